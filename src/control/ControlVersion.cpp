@@ -1,0 +1,3 @@
+namespace control {
+int Version() { return 1; }
+}

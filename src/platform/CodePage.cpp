@@ -1,0 +1,173 @@
+#include "platform/CodePage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex g_pageMutex;
+std::string g_page;              // guarded by g_pageMutex
+std::atomic<unsigned> g_generation{1};
+
+std::string InitialPage() {
+    const char* env = std::getenv("ZELVIEWER_CODEPAGE");
+    return (env && *env) ? std::string(env) : std::string("CP949");
+}
+
+bool IconvKnows(const std::string& name) {
+    iconv_t cd = iconv_open(name.c_str(), "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(cd);
+    return true;
+}
+
+// iconv descriptors are not thread-safe: each thread keeps its own pair and
+// reopens them when the configured page changes.
+struct ThreadConverters {
+    unsigned generation = 0;
+    iconv_t toAnsi = reinterpret_cast<iconv_t>(-1);
+    iconv_t fromAnsi = reinterpret_cast<iconv_t>(-1);
+
+    ~ThreadConverters() { Close(); }
+    void Close() {
+        if (toAnsi != reinterpret_cast<iconv_t>(-1))
+            iconv_close(toAnsi);
+        if (fromAnsi != reinterpret_cast<iconv_t>(-1))
+            iconv_close(fromAnsi);
+        toAnsi = fromAnsi = reinterpret_cast<iconv_t>(-1);
+    }
+    void Refresh() {
+        unsigned gen = g_generation.load(std::memory_order_acquire);
+        if (gen == generation)
+            return;
+        Close();
+        std::string page = GetAnsiCodePage();
+        toAnsi = iconv_open(page.c_str(), "UTF-16LE");
+        fromAnsi = iconv_open("UTF-16LE", page.c_str());
+        generation = gen;
+    }
+};
+
+thread_local ThreadConverters t_conv;
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+} // namespace
+
+bool SetAnsiCodePage(const std::string& name) {
+    if (!IconvKnows(name))
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(g_pageMutex);
+        g_page = name;
+    }
+    g_generation.fetch_add(1, std::memory_order_acq_rel);
+    return true;
+}
+
+std::string GetAnsiCodePage() {
+    std::lock_guard<std::mutex> lock(g_pageMutex);
+    if (g_page.empty()) {
+        g_page = InitialPage();
+        if (!IconvKnows(g_page))
+            g_page = "CP949";
+    }
+    return g_page;
+}
+
+std::string WideToAnsiBytes(std::u16string_view text) {
+    std::string out;
+    if (text.empty())
+        return out;
+    t_conv.Refresh();
+    if (t_conv.toAnsi == reinterpret_cast<iconv_t>(-1)) {
+        for (char16_t c : text)
+            out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        return out;
+    }
+    iconv(t_conv.toAnsi, nullptr, nullptr, nullptr, nullptr);
+    out.reserve(text.size() * 2);
+    // UTF-16LE bytes of the input, independent of the host byte order.
+    std::string in;
+    in.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        in.push_back(static_cast<char>(c & 0xFF));
+        in.push_back(static_cast<char>(c >> 8));
+    }
+    char* inPtr = in.data();
+    size_t inLeft = in.size();
+    char buf[4096];
+    while (inLeft > 0) {
+        char* outPtr = buf;
+        size_t outLeft = sizeof buf;
+        size_t r = iconv(t_conv.toAnsi, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(buf, static_cast<size_t>(outPtr - buf));
+        if (r != static_cast<size_t>(-1))
+            continue;
+        if (errno == E2BIG)
+            continue;
+        // Unconvertible or malformed: one '?' per character, a surrogate pair
+        // counting as one character.
+        size_t index = (in.size() - inLeft) / 2;
+        size_t skip = 2;
+        if (IsHighSurrogate(text[index]) && index + 1 < text.size() && IsLowSurrogate(text[index + 1]))
+            skip = 4;
+        skip = std::min(skip, inLeft);
+        out.push_back('?');
+        inPtr += skip;
+        inLeft -= skip;
+        iconv(t_conv.toAnsi, nullptr, nullptr, nullptr, nullptr);
+    }
+    char* outPtr = buf;
+    size_t outLeft = sizeof buf;
+    iconv(t_conv.toAnsi, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(buf, static_cast<size_t>(outPtr - buf));
+    return out;
+}
+
+CString AnsiBytesToWide(std::string_view bytes) {
+    std::u16string out;
+    if (bytes.empty())
+        return CString(out);
+    t_conv.Refresh();
+    if (t_conv.fromAnsi == reinterpret_cast<iconv_t>(-1)) {
+        for (char b : bytes)
+            out.push_back(static_cast<unsigned char>(b) < 0x80 ? static_cast<char16_t>(b) : u'?');
+        return CString(out);
+    }
+    iconv(t_conv.fromAnsi, nullptr, nullptr, nullptr, nullptr);
+    out.reserve(bytes.size());
+    char* inPtr = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char buf[8192];
+    auto flush = [&](char* end) {
+        for (char* p = buf; p + 1 < end; p += 2)
+            out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                                (static_cast<unsigned char>(p[1]) << 8)));
+    };
+    while (inLeft > 0) {
+        char* outPtr = buf;
+        size_t outLeft = sizeof buf;
+        size_t r = iconv(t_conv.fromAnsi, &inPtr, &inLeft, &outPtr, &outLeft);
+        flush(outPtr);
+        if (r != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        // Malformed or cut-off byte sequence: '?' for the byte, then go on.
+        out.push_back(u'?');
+        ++inPtr;
+        --inLeft;
+        iconv(t_conv.fromAnsi, nullptr, nullptr, nullptr, nullptr);
+    }
+    // iconv may prepend no BOM for UTF-16LE; nothing to strip.
+    return CString(out);
+}
+
+} // namespace platform
