@@ -367,6 +367,36 @@ HttpTimeouts DefaultHttpTimeouts() {
     return t;
 }
 
+namespace {
+
+const char kHex[] = "0123456789ABCDEF";
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+}
+
+// A whole URL as given: bytes no URL may hold (controls, space, non-ASCII)
+// are percent-encoded, the rest left as it is.
+std::string EscapeUrlBytes(const std::string& url) {
+    std::string out;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c >= 0x7F)
+            AppendEscaped(out, c);
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+} // namespace
+
+bool IsNumericHostAddress(const std::string& address) {
+    bool v6 = false;
+    return IsNumericAddress(address, v6);
+}
+
 std::string BuildHttpUrl(bool secure, const std::string& host, int port, const std::string& path) {
     if (host.empty() || port < 0 || port > 65535)
         return std::string();
@@ -383,12 +413,9 @@ std::string BuildHttpUrl(bool secure, const std::string& host, int port, const s
         url += std::to_string(port);
     }
     url += '/';
-    static const char hex[] = "0123456789ABCDEF";
     for (unsigned char c : path) {
         if (c <= 0x20 || c >= 0x7F || c == '#') {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
+            AppendEscaped(url, c);
         } else {
             url += static_cast<char>(c);
         }
@@ -452,7 +479,7 @@ HttpReply SendHttpRequest(const HttpRequest& request, IHttpReplyReader* reader) 
 
     std::string url = request.url.empty()
                           ? BuildHttpUrl(request.secure, request.host, request.port, request.path)
-                          : request.url;
+                          : EscapeUrlBytes(request.url);
     Origin first;
     if (url.empty() || !ParseOrigin(url, first))
         return fail(HttpResult::BadRequest, "the URL is not valid");

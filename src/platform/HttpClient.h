@@ -113,6 +113,9 @@ HttpReply SendHttpRequest(const HttpRequest& request, IHttpReplyReader* reader);
 // is unusable.
 std::string BuildHttpUrl(bool secure, const std::string& host, int port, const std::string& path);
 
+// True for a numeric IPv4 or IPv6 address (what connectAddress accepts).
+bool IsNumericHostAddress(const std::string& address);
+
 // A CA bundle to trust in place of the system's (a deployment with its own
 // CA, and the tests). Empty restores the system's bundle. Process-wide.
 void SetHttpCaBundle(const std::string& path);

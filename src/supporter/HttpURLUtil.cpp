@@ -1,0 +1,561 @@
+#include "supporter/HttpURLUtil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/FileIO.h"
+#include "supporter/ErrorText.h"
+#include "supporter/InflateStream.h"
+#include "supporter/TempFileManager.h"
+#include "supporter/TextEncoding.h"
+#include "supporter/ValueConvert.h"
+
+namespace {
+
+const char* const kModule = "HttpURLUtil";
+// The class library's session has no agent text of its own; the module's
+// application name serves.
+const char* const kSessionAgent = "ZelViewerX";
+const char* const kRawSessionAgent = "ZelViewer40";
+
+std::atomic<IDnsQueryHelper*> g_dnsHelper{nullptr};
+
+// --- files -----------------------------------------------------------------
+
+// A file we write a download into; it is removed again unless Keep() is called,
+// so a failed download never leaves half a file behind.
+class DownloadFile {
+public:
+    explicit DownloadFile(const CString& path) : m_path(path) {
+        std::string native;
+        if (platform::TryNativePath(path, native)) {
+            m_native = native;
+            m_fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        }
+    }
+    ~DownloadFile() {
+        if (m_fd >= 0)
+            close(m_fd);
+        if (!m_keep && !m_native.empty())
+            unlink(m_native.c_str());
+    }
+    DownloadFile(const DownloadFile&) = delete;
+    DownloadFile& operator=(const DownloadFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    bool Write(const uint8_t* data, size_t size) {
+        while (size > 0) {
+            ssize_t n = write(m_fd, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+    // Closes the file and keeps it; false when closing reports a write error.
+    bool Keep() {
+        int fd = m_fd;
+        m_fd = -1;
+        if (close(fd) != 0)
+            return false;
+        m_keep = true;
+        return true;
+    }
+
+private:
+    CString m_path;
+    std::string m_native;
+    int m_fd = -1;
+    bool m_keep = false;
+};
+
+// Writes the body of a 2xx (or, with exact200, a 200) reply into a file.
+class FileReader : public platform::IHttpReplyReader {
+public:
+    FileReader(DownloadFile& file, bool exact200) : m_file(file), m_exact200(exact200) {}
+    bool OnReplyStart(const platform::HttpReply& head) override {
+        return m_exact200 ? head.status == 200 : head.StatusIs2xx();
+    }
+    bool OnReplyData(const uint8_t* data, size_t size) override {
+        m_bytes += size;
+        if (m_bytes > kMaxHttpReplyBytes)
+            return false;
+        return m_file.Write(data, size);
+    }
+
+private:
+    DownloadFile& m_file;
+    bool m_exact200;
+    uint64_t m_bytes = 0;
+};
+
+// Collects a whole reply body up to a bound.
+class BufferReader : public platform::IHttpReplyReader {
+public:
+    explicit BufferReader(uint64_t limit) : m_limit(limit) {}
+    bool OnReplyStart(const platform::HttpReply& head) override {
+        return head.status == 200 && !(head.contentLength && *head.contentLength > m_limit);
+    }
+    bool OnReplyData(const uint8_t* data, size_t size) override {
+        if (bytes.size() + size > m_limit)
+            return false;
+        bytes.insert(bytes.end(), data, data + size);
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+
+private:
+    uint64_t m_limit;
+};
+
+// --- traffic log -----------------------------------------------------------
+
+std::mutex g_logMutex;
+int g_logFd = -1;   // guarded by g_logMutex
+CString g_logPath;  // guarded by g_logMutex
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool IsNameUnit(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+           c == u'-' || c == u'.';
+}
+
+bool NameSuggestsSecret(std::u16string name) {
+    for (char16_t& c : name) {
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    static const char16_t* const words[] = {u"pass", u"pwd", u"secret", u"token", u"credential", u"apikey",
+                                            u"api_key", u"authorization"};
+    for (const char16_t* w : words) {
+        if (name.find(w) != std::u16string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool EndsPlainValue(char16_t c) {
+    return c == u'&' || c == u';' || c == u',' || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' ||
+           c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c == u'}' || c == 0;
+}
+
+std::string Ansi(const CString& text) { return WideToAnsi(text); }
+
+} // namespace
+
+// --- URL parts ---------------------------------------------------------------
+
+void SplitUrl(const CString& url, CString& scheme, CString& host, int& port, CString& path) {
+    scheme.Empty();
+    port = 80;
+    host.Empty();
+    CString rest = url;
+    int at = rest.Find(CString("http://"));
+    if (at >= 0) {
+        port = 80;
+        rest.Delete(at, 7);
+        scheme = CString("http");
+    } else if ((at = rest.Find(CString("https://"))) >= 0) {
+        port = 443;
+        rest.Delete(at, 8);
+        scheme = CString("https");
+    }
+    int colon = rest.Find(u':');
+    if (colon >= 0) {
+        host = rest.Left(colon);
+        rest.Delete(0, colon + 1);
+        int slash = rest.Find(u'/');
+        if (slash >= 0) {
+            port = StringToInt(rest.Left(slash));
+            rest.Delete(0, slash + 1);
+        }
+    } else {
+        int slash = rest.Find(u'/');
+        if (slash >= 0) {
+            host = rest.Left(slash);
+            rest.Delete(0, slash + 1);
+        }
+    }
+    path = rest;
+}
+
+// --- host look-up ------------------------------------------------------------
+
+void SetDnsQueryHelper(IDnsQueryHelper* helper) { g_dnsHelper.store(helper); }
+
+CString ResolveHostViaHelper(const CString& host) {
+    IDnsQueryHelper* helper = g_dnsHelper.load();
+    if (!helper)
+        return host;
+    try {
+        CString address = helper->GetDnsQueryIp(host);
+        return address.IsEmpty() ? host : address;
+    } catch (...) {
+        // A failing helper must not fail the request: the name is looked up as usual.
+        return host;
+    }
+}
+
+// --- request set-up ----------------------------------------------------------
+
+platform::HttpTimeouts ServerSessionTimeouts() {
+    platform::HttpTimeouts t;
+    t.connectMs = 300000;
+    t.sendMs = 300000;
+    t.receiveMs = 3600000;
+    return t;
+}
+
+CString FormHeaderBlock(const CString& cookie) {
+    CString block("Accept: */*\nContent-Type:application/x-www-form-urlencoded");
+    if (!cookie.IsEmpty()) {
+        // A line break inside the cookie would start a header line of its own.
+        CString clean = cookie;
+        clean.Remove(u'\r');
+        clean.Remove(u'\n');
+        block += CString("\nCookie: ") + clean;
+    }
+    return block;
+}
+
+platform::HttpRequest SetUpHttpRequest(const CString& url, const CString& body, const CString& cookie,
+                                       int verb, bool dnsLookup) {
+    platform::HttpRequest r;
+    CString scheme;
+    CString host;
+    CString path;
+    int port = 80;
+    SplitUrl(url, scheme, host, port, path);
+    r.verb = verb == HTTP_VERB_GET ? platform::HttpVerb::Get : platform::HttpVerb::Post;
+    r.secure = scheme == CString("https");
+    r.host = Ansi(host);
+    r.port = port;
+    r.path = Ansi(path);
+    if (dnsLookup) {
+        // Only a numeric address is taken; anything else leaves the name to
+        // the usual look-up.
+        std::string address = Ansi(ResolveHostViaHelper(host));
+        if (address != r.host && platform::IsNumericHostAddress(address))
+            r.connectAddress = address;
+    }
+    r.headerBlock = Ansi(FormHeaderBlock(cookie));
+    if (r.verb == platform::HttpVerb::Post)
+        r.body = Ansi(body);
+    r.userAgent = kSessionAgent;
+    r.timeouts = ServerSessionTimeouts();
+    return r;
+}
+
+CString HttpFailureText(const platform::HttpReply& reply) {
+    bool replied = reply.Completed() || reply.result == platform::HttpResult::ReaderStopped;
+    if (replied && reply.status != 0 && !reply.StatusIs2xx())
+        return FormatString(CString("The server replied with status %d."), reply.status);
+    CString text = CString::FromUtf8(platform::HttpResultName(reply.result));
+    if (!reply.errorText.empty())
+        text += CString(" (") + CString::FromUtf8(reply.errorText) + CString(")");
+    return text;
+}
+
+// --- operations --------------------------------------------------------------
+
+CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead) {
+    if (source.GetLength() >= 5 && source.Left(4) == CString("http")) {
+        platform::HttpRequest r;
+        r.verb = platform::HttpVerb::Get;
+        r.url = source.ToUtf8();
+        r.userAgent = kRawSessionAgent;
+        r.timeouts = platform::DefaultHttpTimeouts();
+        BufferReader reader(kMaxLoadedTextBytes);
+        platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
+        // The length is announced before the text; without it there is nothing
+        // to size the text by, and a reply that ended early is no text.
+        if (!reply.Completed() || reply.status != 200 || !reply.contentLength ||
+            *reply.contentLength > kMaxLoadedTextBytes || reader.bytes.size() != *reply.contentLength)
+            return CString();
+        const uint8_t* bytes = reader.bytes.data();
+        int count = static_cast<int>(reader.bytes.size());
+        reader.bytes.push_back(0);
+        int encoding = IsUtf8Text(reader.bytes.data(), count + 1) ? static_cast<int>(TextEncodingCode::Utf8)
+                                                                   : static_cast<int>(TextEncodingCode::Ansi);
+        bytes = reader.bytes.data();
+        return BytesToString(bytes, count, encoding);
+    }
+
+    CString text;
+    try {
+        std::vector<uint8_t> bytes = platform::ReadWholeFile(source, kMaxLoadedTextBytes);
+        int count = static_cast<int>(bytes.size());
+        int encoding = DetectTextEncoding(bytes.data(), count);
+        if (encoding == static_cast<int>(TextEncodingCode::Utf16LE) ||
+            encoding == static_cast<int>(TextEncodingCode::Utf16BE)) {
+            bool little = encoding == static_cast<int>(TextEncodingCode::Utf16LE);
+            std::u16string units;
+            for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+                char16_t u = little ? static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8))
+                                    : static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1]);
+                if (u == 0)
+                    break; // the text ends at its first zero, as the narrow forms do
+                units.push_back(u);
+            }
+            text = CString(std::move(units));
+        } else {
+            text = BytesToString(bytes.data(), count, encoding);
+        }
+    } catch (CException&) {
+        return CString();
+    }
+    if (deleteAfterRead) {
+        std::string native;
+        if (!platform::TryNativePath(source, native) || unlink(native.c_str()) != 0)
+            return CString();
+    }
+    return text;
+}
+
+bool HttpDownloadToFile(const platform::HttpRequest& request, const CString& targetPath, bool exact200,
+                        platform::HttpReply& reply) {
+    DownloadFile file(targetPath);
+    if (!file.IsOpen()) {
+        reply = platform::HttpReply();
+        reply.errorText = "the target file cannot be written";
+        return false;
+    }
+    FileReader reader(file, exact200);
+    reply = platform::SendHttpRequest(request, &reader);
+    bool good = reply.Completed() && (exact200 ? reply.status == 200 : reply.StatusIs2xx());
+    if (good && !file.Keep()) {
+        reply.errorText = "the target file cannot be written";
+        return false;
+    }
+    return good;
+}
+
+int HttpFetchWithCookie(const CString& url, const CString& targetPath, int& status, const CString& cookie,
+                        bool dnsLookup) {
+    // With or without a cookie the platform adds none of its own: it keeps no store.
+    platform::HttpRequest r = SetUpHttpRequest(url, CString(), cookie, HTTP_VERB_GET, dnsLookup);
+    platform::HttpReply reply;
+    bool ok = HttpDownloadToFile(r, targetPath, true, reply);
+    status = reply.status;
+    return ok ? 1 : 0;
+}
+
+int HttpPostToFile(const CString& url, const CString& body, const CString& targetPath, bool dnsLookup) {
+    platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
+    r.timeouts = platform::DefaultHttpTimeouts();
+    platform::HttpReply reply;
+    if (!HttpDownloadToFile(r, targetPath, false, reply)) {
+        FormatError(CString(kModule), 809, HttpFailureText(reply));
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+// Inflates the reply while it arrives, logging what it reads when asked to.
+class InflatingReader : public platform::IHttpReplyReader {
+public:
+    explicit InflatingReader(bool log) : m_stream(kMaxHttpReplyBytes), m_log(log) {}
+    bool OnReplyStart(const platform::HttpReply& head) override { return head.StatusIs2xx(); }
+    bool OnReplyData(const uint8_t* data, size_t size) override {
+        if (m_log) {
+            WriteHttpTrafficLog(CString("[inbuf]\n"));
+            WriteHttpTrafficLog(BytesToString(data, static_cast<int>(size), 0));
+        }
+        size_t before = output.size();
+        InflateStream::State state = m_stream.Feed(data, size, output);
+        if (m_log) {
+            // Whole 8 KiB output blocks as they fill.
+            size_t blockStart = (before / 8192) * 8192;
+            while (blockStart + 8192 <= output.size()) {
+                if (blockStart + 8192 > before) {
+                    WriteHttpTrafficLog(CString("\n"));
+                    WriteHttpTrafficLog(CString("[outbuf]\n"));
+                    WriteHttpTrafficLog(BytesToString(output.data() + blockStart, 8192, 0));
+                }
+                blockStart += 8192;
+            }
+        }
+        // Bytes after the end of the stream are read and ignored, so that a
+        // reply cut short is still noticed.
+        return state != InflateStream::State::Failed;
+    }
+    bool Finished() const { return m_stream.Finished(); }
+    std::vector<uint8_t> output;
+
+private:
+    InflateStream m_stream;
+    bool m_log;
+};
+
+} // namespace
+
+CString HttpRequestInflated(const CString& url, const CString& body, const CString& cookie, int verb,
+                            bool log, bool dnsLookup) {
+    // The platform keeps no cache of its own, so there is no entry to delete
+    // first. Redirects are followed inside the exchange, within its bounds.
+    platform::HttpRequest r = SetUpHttpRequest(url, body, cookie, verb, dnsLookup);
+    InflatingReader reader(log);
+    platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
+    bool inflateFailed = reply.result == platform::HttpResult::ReaderStopped && reply.StatusIs2xx();
+    if (!inflateFailed && (!reply.Completed() || !reply.StatusIs2xx())) {
+        if (log) {
+            WriteHttpTrafficLog(CString("\n"));
+            WriteHttpTrafficLog(CString("[status != Z_OK]\n"));
+        }
+        FormatError(CString(kModule), 586, HttpFailureText(reply));
+        return CString();
+    }
+    if (inflateFailed || !reader.Finished()) {
+        // Not a zlib stream, or one that ended before its end: no text.
+        if (log) {
+            WriteHttpTrafficLog(CString("\n"));
+            WriteHttpTrafficLog(CString("[status != Z_OK]\n"));
+        }
+        return CString();
+    }
+    CString result = BytesToString(reader.output.data(), static_cast<int>(reader.output.size()), 0);
+    if (log) {
+        WriteHttpTrafficLog(CString("\n"));
+        WriteHttpTrafficLog(CString("[receive]\n"));
+        WriteHttpTrafficLog(result);
+        CloseHttpTrafficLog();
+    }
+    return result;
+}
+
+// --- traffic log ---------------------------------------------------------------
+
+CString MaskSecretsForLog(const CString& text) {
+    const std::u16string& s = text.Str();
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        bool nameStart = IsNameUnit(s[i]) && (i == 0 || !IsNameUnit(s[i - 1]));
+        if (!nameStart) {
+            out.push_back(s[i++]);
+            continue;
+        }
+        size_t end = i;
+        while (end < s.size() && IsNameUnit(s[end]))
+            ++end;
+        out.append(s, i, end - i);
+        if (!NameSuggestsSecret(s.substr(i, end - i))) {
+            i = end;
+            continue;
+        }
+        // name, an optional closing quote, '=' or ':', blanks, then the value.
+        size_t j = end;
+        if (j < s.size() && (s[j] == u'"' || s[j] == u'\''))
+            ++j;
+        while (j < s.size() && s[j] == u' ')
+            ++j;
+        if (j >= s.size() || (s[j] != u'=' && s[j] != u':')) {
+            i = end;
+            continue;
+        }
+        ++j;
+        while (j < s.size() && s[j] == u' ')
+            ++j;
+        out.append(s, end, j - end);
+        size_t valueEnd = j;
+        if (j < s.size() && (s[j] == u'"' || s[j] == u'\'')) {
+            char16_t quote = s[j];
+            out.push_back(quote);
+            valueEnd = s.find(quote, j + 1);
+            if (valueEnd == std::u16string::npos)
+                valueEnd = s.size();
+            out.append(u"****");
+            i = valueEnd;
+            continue;
+        }
+        while (valueEnd < s.size() && !EndsPlainValue(s[valueEnd]))
+            ++valueEnd;
+        if (valueEnd > j)
+            out.append(u"****");
+        i = valueEnd;
+    }
+    return CString(std::move(out));
+}
+
+void WriteHttpTrafficLog(const CString& text) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_logFd < 0) {
+        // The name is made (and the file created, private to this user) in
+        // the per-user temp folder.
+        CString path = MakeTempFilePath(CString(), CString("log"));
+        std::string native;
+        if (path.IsEmpty() || !platform::TryNativePath(path, native))
+            return;
+        int fd = open(native.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return;
+        fchmod(fd, 0600);
+        const uint8_t bom[2] = {0xFF, 0xFE};
+        if (!WriteAll(fd, bom, sizeof bom)) {
+            close(fd);
+            return;
+        }
+        g_logFd = fd;
+        g_logPath = path;
+    }
+    CString entry = FormatString(CString("[%d] %s"), static_cast<int32_t>(timeGetTime()), MaskSecretsForLog(text));
+    std::string bytes;
+    bytes.reserve(entry.Str().size() * 2);
+    for (char16_t u : entry.Str()) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    WriteAll(g_logFd, bytes.data(), bytes.size());
+}
+
+void CloseHttpTrafficLog() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_logFd >= 0)
+        close(g_logFd);
+    g_logFd = -1;
+    g_logPath.Empty();
+}
+
+CString GetHttpTrafficLogPath() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return g_logPath;
+}
+
+void WriteBytesToFile(const CString& path, const uint8_t* bytes, int count) {
+    std::string native;
+    if (!platform::TryNativePath(path, native))
+        return;
+    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    if (bytes && count > 0)
+        WriteAll(fd, bytes, static_cast<size_t>(count));
+    close(fd);
+}

@@ -1,0 +1,287 @@
+#include "supporter/ZelServerUtil.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/HttpClient.h"
+#include "platform/Notifier.h"
+#include "supporter/ByteStringBuilder.h"
+#include "supporter/ErrorText.h"
+#include "supporter/HttpURLUtil.h"
+#include "supporter/InflateStream.h"
+#include "supporter/TempFileManager.h"
+#include "supporter/TextEncoding.h"
+
+namespace {
+
+const char* const kModule = "ZelServerUtil";
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+// The inflated bytes of one whole zlib stream; false when the bytes are not
+// one (damaged, cut short, or larger than a reply may be).
+bool InflateWhole(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    InflateStream stream(kMaxHttpReplyBytes);
+    stream.Feed(data, size, out);
+    return stream.Finished();
+}
+
+// Inflates a reply while it arrives.
+class InflatingReader : public platform::IHttpReplyReader {
+public:
+    InflatingReader() : m_stream(kMaxHttpReplyBytes) {}
+    bool OnReplyStart(const platform::HttpReply& head) override { return head.StatusIs2xx(); }
+    bool OnReplyData(const uint8_t* data, size_t size) override {
+        // Bytes after the end of the stream are read and ignored, so that a
+        // reply cut short is still noticed.
+        return m_stream.Feed(data, size, output) != InflateStream::State::Failed;
+    }
+    bool Finished() const { return m_stream.Finished(); }
+    std::vector<uint8_t> output;
+
+private:
+    InflateStream m_stream;
+};
+
+// Collects a whole (2xx) reply up to a bound.
+class CollectingReader : public platform::IHttpReplyReader {
+public:
+    explicit CollectingReader(uint64_t limit) : m_limit(limit) {}
+    bool OnReplyStart(const platform::HttpReply& head) override { return head.StatusIs2xx(); }
+    bool OnReplyData(const uint8_t* data, size_t size) override {
+        if (bytes.size() + size > m_limit)
+            return false;
+        bytes.insert(bytes.end(), data, data + size);
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+
+private:
+    uint64_t m_limit;
+};
+
+// Reads the page stream as it arrives: the record count, then per record the
+// page number, the block length and the block, each block handed to the
+// control's store as soon as it is whole. Fields may arrive split across any
+// number of pieces.
+class PageStreamReader : public platform::IHttpReplyReader {
+public:
+    explicit PageStreamReader(IHtmlZrfPageSink& sink) : m_sink(sink) {}
+
+    bool OnReplyStart(const platform::HttpReply& head) override { return head.StatusIs2xx(); }
+
+    bool OnReplyData(const uint8_t* data, size_t size) override {
+        while (size > 0 && m_phase != Phase::Failed) {
+            switch (m_phase) {
+            case Phase::Count:
+            case Phase::PageNumber:
+            case Phase::Length:
+                if (FillField(data, size))
+                    TakeField();
+                break;
+            case Phase::Block: {
+                size_t take = std::min<size_t>(size, m_length - m_block.size());
+                m_block.insert(m_block.end(), data, data + take);
+                data += take;
+                size -= take;
+                if (m_block.size() == m_length)
+                    HandOver();
+                break;
+            }
+            case Phase::Done:
+                return true; // anything after the last record is not part of the stream
+            case Phase::Failed:
+                break;
+            }
+        }
+        return m_phase != Phase::Failed;
+    }
+
+    bool Complete() const { return m_phase == Phase::Done; }
+    bool FormatFailed() const { return m_phase == Phase::Failed; }
+    // The 1-based position of the record being read (0 while reading the count).
+    uint32_t Position() const { return m_phase == Phase::Count ? 0 : m_done + 1; }
+
+private:
+    enum class Phase : uint8_t { Count, PageNumber, Length, Block, Done, Failed };
+
+    bool FillField(const uint8_t*& data, size_t& size) {
+        size_t take = std::min<size_t>(size, 4 - m_fieldFill);
+        std::copy(data, data + take, m_field + m_fieldFill);
+        m_fieldFill += take;
+        data += take;
+        size -= take;
+        return m_fieldFill == 4;
+    }
+
+    void TakeField() {
+        uint32_t value = BigEndian32(m_field);
+        m_fieldFill = 0;
+        switch (m_phase) {
+        case Phase::Count:
+            if (value > kMaxStreamPages) {
+                m_phase = Phase::Failed;
+                return;
+            }
+            m_count = value;
+            m_phase = m_count == 0 ? Phase::Done : Phase::PageNumber;
+            return;
+        case Phase::PageNumber:
+            if (value < 1 || value > static_cast<uint32_t>(INT32_MAX)) {
+                m_phase = Phase::Failed;
+                return;
+            }
+            m_page = static_cast<int>(value);
+            m_phase = Phase::Length;
+            return;
+        case Phase::Length:
+            if (value > kMaxPageBlockBytes) {
+                m_phase = Phase::Failed;
+                return;
+            }
+            m_length = value;
+            m_block.clear();
+            // Room grows with the bytes that really come, not with the
+            // length the stream announces.
+            m_block.reserve(std::min<size_t>(m_length, size_t{1} << 20) + 1);
+            m_phase = Phase::Block;
+            if (m_length == 0)
+                HandOver();
+            return;
+        default:
+            return;
+        }
+    }
+
+    void HandOver() {
+        m_block.push_back(0);
+        bool accepted = false;
+        try {
+            accepted = m_sink.setHtmlZrfBytes(m_page, std::move(m_block), static_cast<int>(m_length));
+        } catch (CException&) {
+            accepted = false;
+        }
+        m_block = std::vector<uint8_t>();
+        if (!accepted) {
+            m_phase = Phase::Failed;
+            return;
+        }
+        ++m_done;
+        m_phase = m_done == m_count ? Phase::Done : Phase::PageNumber;
+    }
+
+    IHtmlZrfPageSink& m_sink;
+    Phase m_phase = Phase::Count;
+    uint8_t m_field[4] = {};
+    size_t m_fieldFill = 0;
+    uint32_t m_count = 0;
+    uint32_t m_done = 0;
+    int m_page = 0;
+    uint32_t m_length = 0;
+    std::vector<uint8_t> m_block;
+};
+
+bool ReplyArrived(const platform::HttpReply& reply) { return reply.Completed() && reply.StatusIs2xx(); }
+
+} // namespace
+
+int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup) {
+    platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
+    InflatingReader reader;
+    platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
+    bool inflateFailed = reply.result == platform::HttpResult::ReaderStopped && reply.StatusIs2xx();
+    bool cutShort = reply.result == platform::HttpResult::Truncated && reply.StatusIs2xx();
+    if (!inflateFailed && !cutShort && !ReplyArrived(reply)) {
+        FormatError(CString(kModule), 332, HttpFailureText(reply));
+        return 0;
+    }
+    // A reply that does not inflate whole gives nothing; the callers judge
+    // by the buffer's length.
+    if (ReplyArrived(reply) && reader.Finished() && !reader.output.empty())
+        out.AppendBytes(reader.output.data(), static_cast<int>(reader.output.size()));
+    return 1;
+}
+
+int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second, CString& error,
+                      bool dnsLookup) {
+    platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
+    CollectingReader reader(uint64_t{1} + 8 + uint64_t{2} * kMaxFormPartBytes);
+    platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
+    if (!ReplyArrived(reply)) {
+        FormatError(CString(kModule), 152, HttpFailureText(reply));
+        return 0;
+    }
+    const std::vector<uint8_t>& b = reader.bytes;
+    const uint64_t size = b.size();
+    // Nothing read counts as a failure status.
+    uint8_t status = size > 0 ? b[0] : 0;
+    if (status == 0) {
+        std::vector<uint8_t> message;
+        CString text;
+        if (size > 1 && InflateWhole(b.data() + 1, b.size() - 1, message))
+            text = Utf8ToWide(std::string_view(reinterpret_cast<const char*>(message.data()), message.size()));
+        error = text;
+        AfxMessageBox(text);
+        return 0;
+    }
+
+    auto formatFailure = [] {
+        FormatError(CString(kModule), 152, CString("The form reply is damaged or cut short."));
+        return 0;
+    };
+    // Every length is checked in 64 bits against the bytes that arrived.
+    uint64_t pos = 1;
+    if (pos + 4 > size)
+        return formatFailure();
+    uint64_t l1 = BigEndian32(b.data() + pos);
+    pos += 4;
+    if (l1 > kMaxFormPartBytes || pos + l1 + 4 > size)
+        return formatFailure();
+    std::vector<uint8_t> text1;
+    if (l1 > 0 && !InflateWhole(b.data() + pos, static_cast<size_t>(l1), text1))
+        return formatFailure();
+    pos += l1;
+    uint64_t l2 = BigEndian32(b.data() + pos);
+    pos += 4;
+    if (l2 > kMaxFormPartBytes || pos + l2 > size)
+        return formatFailure();
+    std::vector<uint8_t> text2;
+    if (l2 > 0 && !InflateWhole(b.data() + pos, static_cast<size_t>(l2), text2))
+        return formatFailure();
+
+    first = BytesToString(text1.data(), static_cast<int>(text1.size()), static_cast<int>(TextEncodingCode::Ansi));
+    if (l2 > 0)
+        second =
+            BytesToString(text2.data(), static_cast<int>(text2.size()), static_cast<int>(TextEncodingCode::Ansi));
+    return 1;
+}
+
+int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, const CString& body,
+                         const CString& cookie, bool dnsLookup) {
+    platform::HttpRequest r = SetUpHttpRequest(pageUrl, body, cookie, HTTP_VERB_POST, dnsLookup);
+    PageStreamReader reader(control);
+    platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
+    if (ReplyArrived(reply) && reader.Complete())
+        return 1;
+    if (!reader.FormatFailed() && !ReplyArrived(reply))
+        FormatError(CString(kModule), 510, HttpFailureText(reply));
+    if (control.IsDebugLogOn())
+        control.WriteDebugLog(FormatString(CString("[GetHtmlZrf ERROR] page: %d"), reader.Position()));
+    return 0;
+}
+
+CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup) {
+    CString path = MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"));
+    if (path.IsEmpty())
+        return CString();
+    platform::HttpRequest r = SetUpHttpRequest(url, body, cookie, HTTP_VERB_POST, dnsLookup);
+    platform::HttpReply reply;
+    if (!HttpDownloadToFile(r, path, false, reply)) {
+        FormatError(CString(kModule), 161, HttpFailureText(reply));
+        return CString();
+    }
+    return path;
+}

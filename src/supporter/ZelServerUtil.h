@@ -1,0 +1,57 @@
+#pragma once
+// Requests to the report server's service URL in the server's own reply
+// formats. Every number and length in a reply is an unsigned 32-bit
+// big-endian integer, every compressed part a zlib stream. Lengths are
+// checked against what really arrived before they size anything; a reply
+// cut short is a failure, never a shorter result.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/CString.h"
+
+class ByteStringBuilder;
+
+// The most pages one page stream may announce, and the largest page block.
+constexpr uint32_t kMaxStreamPages = 1000000;
+constexpr uint32_t kMaxPageBlockBytes = uint32_t{256} << 20;
+// The largest part of a form reply (compressed).
+constexpr uint32_t kMaxFormPartBytes = uint32_t{256} << 20;
+
+// What the page download needs of the control: its page store and its debug
+// log. The control implements it.
+class IHtmlZrfPageSink {
+public:
+    virtual ~IHtmlZrfPageSink() = default;
+    // Takes over the compressed block of page `page` (1-based): `block` holds
+    // the `length` bytes of the block followed by one zero byte. False (or a
+    // CException) when the store refuses the page; a page beyond the job's
+    // page count is accepted and dropped by the store.
+    virtual bool setHtmlZrfBytes(int page, std::vector<uint8_t> block, int length) = 0;
+    // The control's "isLog" setting and its debug log.
+    virtual bool IsDebugLogOn() const = 0;
+    virtual void WriteDebugLog(const CString& text) = 0;
+};
+
+// POSTs the body; the reply is one zlib stream whose inflated bytes are
+// appended to `out`. 0 after an exchange failure (error report shown); 1
+// otherwise, with nothing appended when the reply does not inflate whole.
+int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup);
+
+// POSTs the body; the reply is the form reply. 1 on a success reply (the
+// first text set, the second when the reply carries one); 0 on a failure
+// reply (its message in `error` and a message box) or after an exchange or
+// format failure (texts unchanged, error report shown).
+int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second, CString& error,
+                      bool dnsLookup);
+
+// POSTs the body with the cookie; the reply is the page stream, whose page
+// blocks go to the control's store as they arrive. 1 when the whole stream
+// was read; 0 otherwise (pages handed over before stay in the store).
+int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, const CString& body,
+                         const CString& cookie, bool dnsLookup);
+
+// POSTs the body with the cookie and stores the reply, a ZRF file, in a new
+// temp file. The file's path; empty text (and no file) when the exchange
+// failed, the status was not 2xx or the reply was cut short.
+CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup);

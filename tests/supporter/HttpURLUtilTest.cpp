@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "supporter/HttpURLUtil.h"
+#include "supporter/TextEncoding.h"
+#include "supporter/ServerTestSupport.h"
+
+using servertest::PythonEncode;
+using servertest::ServerTest;
+using zeltest::JsonQuote;
+using zeltest::ReadFileBytes;
+
+namespace {
+
+const char* kKorean = "한글 보고서";
+
+CString U(const std::string& utf8) { return CString::FromUtf8(utf8); }
+
+std::string Bytes(const CString& s) { return s.ToUtf8(); }
+
+bool BoxFrom(const std::vector<CString>& boxes, const char* module, int line) {
+    std::string head = std::string("[FILE]\t: ") + module + "\n[LINE]\t: " + std::to_string(line) + "\n";
+    for (const CString& b : boxes) {
+        if (b.ToUtf8().rfind(head, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+} // namespace
+
+TEST(SplitUrl, FollowsTheSearchRulesOfTheServerAddresses) {
+    struct Case {
+        const char* url;
+        const char* scheme;
+        const char* host;
+        int port;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"http://report.example.com:8080/svc/form.jsp?a=1", "http", "report.example.com", 8080, "svc/form.jsp?a=1"},
+        {"https://report.example.com/svc/form.jsp", "https", "report.example.com", 443, "svc/form.jsp"},
+        {"http://host/", "http", "host", 80, ""},
+        // A port without a "/" after it keeps the default and becomes the path.
+        {"http://host:8080", "http", "host", 80, "8080"},
+        {"https://host:8443", "https", "host", 443, "8443"},
+        // Neither a port nor a "/": no host, the name is the path.
+        {"http://host", "http", "", 80, "host"},
+        // A ":" in the path of a URL without a port splits there.
+        {"http://host/a:b/c", "http", "host/a", 0, "c"},
+        // Upper-case prefixes are not schemes.
+        {"HTTP://host/x", "", "HTTP", 0, "/host/x"},
+        // Junk in the port field reads as 0.
+        {"http://host:abc/x", "http", "host", 0, "x"},
+        {"", "", "", 80, ""},
+    };
+    for (const Case& c : cases) {
+        CString scheme("junk"), host("junk"), path("junk");
+        int port = -1;
+        SplitUrl(CString(c.url), scheme, host, port, path);
+        EXPECT_EQ(Bytes(scheme), c.scheme) << c.url;
+        EXPECT_EQ(Bytes(host), c.host) << c.url;
+        EXPECT_EQ(port, c.port) << c.url;
+        EXPECT_EQ(Bytes(path), c.path) << c.url;
+    }
+}
+
+TEST(HttpTrafficLog, MasksValuesOfSecretLookingNames) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"user=kim&password=hunter2&x=1", "user=kim&password=****&x=1"},
+        {"DB_PWD=abc;Server=db", "DB_PWD=****;Server=db"},
+        {"<conn user=\"sa\" passwd=\"s3cr3t\"/>", "<conn user=\"sa\" passwd=\"****\"/>"},
+        {"{\"apiKey\": \"k-123\", \"access_token\":\"t\"}", "{\"apiKey\": \"****\", \"access_token\":\"****\"}"},
+        {"clientSecret = x y", "clientSecret = **** y"},
+        {"password=", "password="},
+        {"no secrets here: pass the salt", "no secrets here: pass the salt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Bytes(MaskSecretsForLog(U(c.in))), c.out) << c.in;
+}
+
+TEST_F(ServerTest, FormRequestCarriesTheFormHeaderBlockCookieAndAnsiBody) {
+    ASSERT_TRUE(server.Script("/svc/form.jsp", R"({"zlib": "ok"})"));
+    std::string url = server.Url("/svc/form.jsp?cmd=1");
+    CString body = U(std::string("name=") + kKorean + "&mode=2");
+    // A line break in the cookie must not turn into a header line of its own.
+    CString result = HttpRequestInflated(U(url), body, U("JSESSIONID=abc\r\nX-Evil: 1"), HTTP_VERB_POST,
+                                         false, false);
+    EXPECT_EQ(Bytes(result), "ok");
+
+    auto got = server.Requests();
+    ASSERT_EQ(got.size(), 1u);
+    const auto& q = got[0];
+    EXPECT_EQ(q.method, "POST");
+    EXPECT_EQ(q.target, "/svc/form.jsp?cmd=1");
+    EXPECT_EQ(q.body, "name=" + PythonEncode(kKorean, "cp949") + "&mode=2");
+    EXPECT_EQ(q.Header("Content-Length"), std::to_string(q.body.size()));
+    EXPECT_NE(q.head.find("\r\nAccept: */*\r\n"), std::string::npos);
+    EXPECT_NE(q.head.find("\r\nContent-Type:application/x-www-form-urlencoded\r\n"), std::string::npos);
+    EXPECT_EQ(q.Header("Cookie"), "JSESSIONID=abcX-Evil: 1");
+    EXPECT_FALSE(q.HasHeader("X-Evil"));
+    EXPECT_EQ(q.Header("User-Agent"), "ZelViewerX");
+    EXPECT_EQ(q.headers.size(), 6u) << q.head;
+}
+
+TEST_F(ServerTest, GetWithoutCookieSendsNoCookieLineAndNoBody) {
+    ASSERT_TRUE(server.Script("/def.jrf", R"({"zlib": "<report/>"})"));
+    CString result = HttpRequestInflated(U(server.Url("/def.jrf")), U("ignored"), CString(), HTTP_VERB_GET,
+                                         false, false);
+    EXPECT_EQ(Bytes(result), "<report/>");
+    auto got = server.Requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_FALSE(got[0].HasHeader("Cookie"));
+    EXPECT_FALSE(got[0].HasHeader("Content-Length"));
+    EXPECT_TRUE(got[0].body.empty());
+}
+
+TEST_F(ServerTest, InflatedReplyIsDecodedFromTheAnsiCodePage) {
+    std::string text = std::string(kKorean) + " " + std::string(30000, 'x');
+    ASSERT_TRUE(server.Script("/svc", "{\"zlib\": " + JsonQuote(text) +
+                                          ", \"encoding\": \"cp949\", \"chunk_size\": 700, \"chunk_delay_ms\": 1}"));
+    CString result = HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, false, false);
+    EXPECT_EQ(Bytes(result), text);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ServerTest, InflatedRequestFailuresGiveEmptyText) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool box; // an exchange failure is reported; a reply that does not decode is not
+    };
+    const Case cases[] = {
+        {"not a zlib stream", R"({"body": "plain text"})", false},
+        {"zlib stream cut inside", R"({"body": [{"zlib_b64": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}], "truncate_at": 6})",
+         true},
+        {"error status with a zlib body", R"({"status": 500, "zlib": "looks fine"})", true},
+        {"redirect loop", R"({"status": 302, "headers": [["Location", "/svc"]]})", true},
+    };
+    for (const Case& c : cases) {
+        sink.Clear();
+        ASSERT_TRUE(server.Script("/svc", c.reply));
+        CString result =
+            HttpRequestInflated(U(server.Url("/svc")), U("a=1"), CString(), HTTP_VERB_POST, false, false);
+        EXPECT_TRUE(result.IsEmpty()) << c.name;
+        EXPECT_EQ(BoxFrom(Boxes(), "HttpURLUtil", 586), c.box) << c.name;
+    }
+    // The loop was cut at the redirect bound.
+    EXPECT_LE(server.Requests().size(), 3u + 11u);
+}
+
+TEST_F(ServerTest, InflatedRequestFollowsARedirectToTheSameService) {
+    ASSERT_TRUE(server.Script(
+        R"({"/old": {"status": 307, "headers": [["Location", "/new"]]}, "/new": {"zlib": "moved here"}})"));
+    CString result = HttpRequestInflated(U(server.Url("/old")), U("a=1"), U("S=1"), HTTP_VERB_POST, false, false);
+    EXPECT_EQ(Bytes(result), "moved here");
+    auto got = server.Requests();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].body, "a=1");
+    EXPECT_EQ(got[1].Header("Cookie"), "S=1");
+}
+
+TEST_F(ServerTest, TrafficLogIsOffUnlessAskedAndThenPrivateAndMasked) {
+    std::string reply = "user=kim&password=hunter2&rows=3";
+    ASSERT_TRUE(server.Script("/svc", "{\"zlib\": " + JsonQuote(reply) + "}"));
+
+    EXPECT_EQ(Bytes(HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, false,
+                                        false)),
+              reply);
+    EXPECT_TRUE(LeftFiles(".log").empty()) << "no log without the flag";
+
+    EXPECT_EQ(Bytes(HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, true,
+                                        false)),
+              reply);
+    EXPECT_TRUE(GetHttpTrafficLogPath().IsEmpty()) << "the request closes its log";
+    auto logs = LeftFiles(".log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find(home.File("data")), std::string::npos) << "the log lives in the per-user folder";
+    struct stat st {};
+    ASSERT_EQ(stat(logs[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    std::string raw = ReadFileBytes(logs[0]);
+    ASSERT_GE(raw.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(raw[0]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(raw[1]), 0xFE);
+    std::u16string units;
+    for (size_t i = 2; i + 1 < raw.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<uint8_t>(raw[i]) | (static_cast<uint8_t>(raw[i + 1]) << 8)));
+    std::string log = CString(units).ToUtf8();
+    EXPECT_EQ(log.rfind("[", 0), 0u);
+    EXPECT_NE(log.find("[receive]\n"), std::string::npos);
+    EXPECT_NE(log.find("user=kim&password=****&rows=3"), std::string::npos) << log;
+    EXPECT_EQ(log.find("hunter2"), std::string::npos);
+}
+
+TEST_F(ServerTest, PostToFileWritesAWholeReplyAndLeavesNothingOnFailure) {
+    std::string target = home.File("data.xml");
+    std::string payload = std::string("<rows>") + std::string(20000, 'r') + "</rows>";
+    ASSERT_TRUE(server.Script("/data", "{\"body\": " + JsonQuote(payload) + "}"));
+    EXPECT_EQ(HttpPostToFile(U(server.Url("/data")), U("q=1"), U(target), false), 1);
+    EXPECT_EQ(ReadFileBytes(target), payload);
+    auto got = server.Requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].body, "q=1");
+    EXPECT_FALSE(got[0].HasHeader("Cookie"));
+
+    struct Case {
+        const char* name;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"error page", R"({"status": 500, "body": "<html>error</html>"})"},
+        {"cut short", "{\"body\": " + JsonQuote(payload) + ", \"truncate_at\": 5000}"},
+        {"stalled", R"({"body": "abc", "chunk_size": 1, "chunk_delay_ms": 5000})"},
+    };
+    for (const Case& c : cases) {
+        sink.Clear();
+        ASSERT_TRUE(server.Script("/data", c.reply));
+        WriteBytesToFile(U(target), nullptr, 0); // the caller's empty file, as the data layer makes it
+        EXPECT_EQ(HttpPostToFile(U(server.Url("/data")), U("q=1"), U(target), false), 0) << c.name;
+        EXPECT_FALSE(zeltest::FileExists(target)) << c.name;
+        EXPECT_TRUE(BoxFrom(Boxes(), "HttpURLUtil", 809)) << c.name;
+    }
+}
+
+TEST_F(ServerTest, FetchWithCookieKeepsOnlyA200Reply) {
+    std::string target = home.File("img.tmp");
+    std::string picture("\x89PNG\r\n\x1a\n\0\x01", 10);
+    ASSERT_TRUE(server.Script("/img.png", "{\"body\": {\"b64\": \"" + zeltest::Base64Encode(picture) + "\"}}"));
+    int status = 0;
+    EXPECT_EQ(HttpFetchWithCookie(U(server.Url("/img.png")), U(target), status, U("S=9"), false), 1);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(ReadFileBytes(target), picture);
+    auto got = server.Requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_EQ(got[0].Header("Cookie"), "S=9");
+
+    ASSERT_TRUE(server.Script("/img.png", R"({"status": 404, "body": "missing"})"));
+    EXPECT_EQ(HttpFetchWithCookie(U(server.Url("/img.png")), U(target), status, CString(), false), 0);
+    EXPECT_EQ(status, 404);
+    EXPECT_FALSE(zeltest::FileExists(target));
+
+    ASSERT_TRUE(server.Script("/img.png", R"({"status": 204})"));
+    EXPECT_EQ(HttpFetchWithCookie(U(server.Url("/img.png")), U(target), status, CString(), false), 0);
+    EXPECT_EQ(status, 204);
+    EXPECT_FALSE(zeltest::FileExists(target));
+    EXPECT_TRUE(Boxes().empty()) << "image fetches fail quietly";
+}
+
+TEST_F(ServerTest, LoadTextFromUrl) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::string expected;
+    };
+    std::string utf8Text = std::string("<data>") + kKorean + "</data>";
+    const Case cases[] = {
+        {"UTF-8 text", "{\"body\": " + JsonQuote(utf8Text) + "}", utf8Text},
+        {"ANSI text", "{\"body\": [{\"text\": " + JsonQuote(kKorean) + ", \"encoding\": \"cp949\"}]}", kKorean},
+        {"text ends at a zero byte", R"({"body": [{"text": "ab"}, {"u8": 0}, {"text": "cd"}]})", "ab"},
+        {"no Content-Length", "{\"body\": \"abc\", \"content_length\": null}", ""},
+        {"status 404", R"({"status": 404, "body": "not found"})", ""},
+        {"cut short", R"({"body": "0123456789", "truncate_at": 3})", ""},
+        {"announced length beyond the bound", R"({"body": "abc", "content_length": 999999999999})", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(server.Script("/t.xml", c.reply));
+        EXPECT_EQ(Bytes(LoadTextFromUrlOrFile(U(server.Url("/t.xml")))), c.expected) << c.name;
+    }
+    auto got = server.Requests();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_EQ(got[0].Header("User-Agent"), "ZelViewer40");
+    EXPECT_FALSE(got[0].HasHeader("Accept")) << "a plain URL open sends no header lines of its own";
+}
+
+TEST_F(ServerTest, LoadTextFromFileDetectsTheEncoding) {
+    std::string bomUtf8 = "\xEF\xBB\xBF" + std::string(kKorean);
+    std::string utf16le = PythonEncode(kKorean, "utf-16-le");
+    std::string utf16be = PythonEncode(kKorean, "utf-16-be");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"UTF-8 with a mark keeps it as U+FEFF", bomUtf8, "\xEF\xBB\xBF" + std::string(kKorean)},
+        {"UTF-8 without a mark", kKorean, kKorean},
+        {"UTF-16 little-endian, mark skipped", "\xFF\xFE" + utf16le, kKorean},
+        {"UTF-16 big-endian, mark skipped", "\xFE\xFF" + utf16be, kKorean},
+        {"ANSI", PythonEncode(kKorean, "cp949"), kKorean},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string path = home.File("text.txt");
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(Bytes(LoadTextFromUrlOrFile(U(path))), c.expected) << c.name;
+        EXPECT_TRUE(zeltest::FileExists(path));
+    }
+    std::string path = home.File("once.txt");
+    WriteFile(path, "read me once");
+    EXPECT_EQ(Bytes(LoadTextFromUrlOrFile(U(path), true)), "read me once");
+    EXPECT_FALSE(zeltest::FileExists(path));
+    EXPECT_TRUE(LoadTextFromUrlOrFile(U(home.File("missing.txt"))).IsEmpty());
+    // Only http and https go over the network; other schemes are file names.
+    EXPECT_TRUE(LoadTextFromUrlOrFile(U("file:///etc/hostname")).IsEmpty());
+    EXPECT_TRUE(LoadTextFromUrlOrFile(U("httpx://127.0.0.1/")).IsEmpty());
+}
+
+TEST_F(ServerTest, WriteBytesToFileCreatesOrReplaces) {
+    std::string path = home.File("out.bin");
+    const uint8_t bytes[] = {1, 0, 2, 0xFF};
+    WriteBytesToFile(U(path), bytes, 4);
+    EXPECT_EQ(ReadFileBytes(path), std::string("\x01\x00\x02\xFF", 4));
+    WriteBytesToFile(U(path), nullptr, 0);
+    EXPECT_TRUE(zeltest::FileExists(path));
+    EXPECT_EQ(ReadFileBytes(path), "");
+}
+
+namespace {
+
+struct FakeDnsHelper : IDnsQueryHelper {
+    std::string answer;
+    bool fail = false;
+    std::vector<std::string> asked;
+    CString GetDnsQueryIp(const CString& host) override {
+        asked.push_back(host.ToUtf8());
+        if (fail)
+            throw std::runtime_error("helper gone");
+        return CString::FromUtf8(answer);
+    }
+};
+
+struct HelperScope {
+    explicit HelperScope(IDnsQueryHelper* h) { SetDnsQueryHelper(h); }
+    ~HelperScope() { SetDnsQueryHelper(nullptr); }
+};
+
+} // namespace
+
+TEST_F(ServerTest, HostLookUpGoesThroughTheHelperAndKeepsTheName) {
+    EXPECT_EQ(Bytes(ResolveHostViaHelper(U("report.zel.test"))), "report.zel.test") << "no helper";
+
+    FakeDnsHelper helper;
+    HelperScope scope(&helper);
+    helper.answer = "127.0.0.1";
+    ASSERT_TRUE(server.Script("/svc", R"({"zlib": "resolved"})"));
+    std::string url = "http://report.zel.test:" + std::to_string(server.Port()) + "/svc";
+    EXPECT_EQ(Bytes(HttpRequestInflated(U(url), CString(), CString(), HTTP_VERB_POST, false, true)), "resolved");
+    EXPECT_EQ(helper.asked, std::vector<std::string>{"report.zel.test"});
+    auto got = server.Requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].Header("Host"), "report.zel.test:" + std::to_string(server.Port()));
+
+    // Without the flag the helper is not asked.
+    helper.asked.clear();
+    HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, false, false);
+    EXPECT_TRUE(helper.asked.empty());
+
+    helper.fail = true;
+    EXPECT_EQ(Bytes(ResolveHostViaHelper(U("a.zel.test"))), "a.zel.test");
+    helper.fail = false;
+    helper.answer = "";
+    EXPECT_EQ(Bytes(ResolveHostViaHelper(U("a.zel.test"))), "a.zel.test");
+}
