@@ -1,5 +1,6 @@
 #include "supporter/ByteStringBuilder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -22,11 +23,15 @@ void ByteStringBuilder::Reserve(int64_t extra) {
     // One below the 32-bit limit, so that Detach's count (content + 1) fits.
     if (needed > INT_MAX - 1)
         throw CMemoryException();
-    std::unique_ptr<uint8_t[]> grown(new uint8_t[static_cast<size_t>(needed)]);
+    // Response bodies and work files arrive in many small pieces: growing to
+    // the exact size would copy the whole content on every append.
+    const int64_t grownCapacity = std::min<int64_t>(std::max<int64_t>(needed, 2 * static_cast<int64_t>(m_capacity)),
+                                                    INT_MAX - 1);
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[static_cast<size_t>(grownCapacity)]);
     if (m_length > 0)
         std::memcpy(grown.get(), m_buffer.get(), static_cast<size_t>(m_length));
     m_buffer = std::move(grown);
-    m_capacity = static_cast<int>(needed);
+    m_capacity = static_cast<int>(grownCapacity);
 }
 
 void ByteStringBuilder::AppendByte(uint8_t b) {

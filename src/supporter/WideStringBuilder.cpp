@@ -1,5 +1,6 @@
 #include "supporter/WideStringBuilder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -21,7 +22,10 @@ void WideStringBuilder::Reserve(int64_t extra) {
         return;
     if (needed + 1 > INT_MAX)
         throw CMemoryException();
-    const int64_t grownCapacity = needed + 1;
+    // XML parts are built from thousands of small appends: grow geometrically
+    // so that the content is not copied on every one of them.
+    const int64_t grownCapacity =
+        std::min<int64_t>(std::max<int64_t>(needed + 1, 2 * static_cast<int64_t>(m_capacity)), INT_MAX);
     std::unique_ptr<char16_t[]> grown(new char16_t[static_cast<size_t>(grownCapacity)]);
     if (m_length > 0)
         std::memcpy(grown.get(), m_buffer.get(), static_cast<size_t>(m_length) * sizeof(char16_t));

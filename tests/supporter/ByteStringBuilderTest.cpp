@@ -25,7 +25,7 @@ TEST(ByteStringBuilder, CapacityArgumentsBelowOneMeanTheDefault) {
     EXPECT_EQ(ByteStringBuilder().GetCapacity(), 1000);
 }
 
-TEST(ByteStringBuilder, GrowsToExactlyTheNeededSize) {
+TEST(ByteStringBuilder, GrowsGeometricallyAndKeepsTheContent) {
     ByteStringBuilder b;
     const uint8_t* first = b.GetData();
     for (int i = 0; i < 1000; ++i)
@@ -33,11 +33,13 @@ TEST(ByteStringBuilder, GrowsToExactlyTheNeededSize) {
     EXPECT_EQ(b.GetCapacity(), 1000);
     EXPECT_EQ(b.GetData(), first) << "filling the array exactly must not reallocate";
     b.AppendByte(0xAB);
-    EXPECT_EQ(b.GetCapacity(), 1001);
+    EXPECT_EQ(b.GetCapacity(), 2000);
     b.AppendBytes(std::vector<uint8_t>(99, 7).data(), 99);
-    EXPECT_EQ(b.GetCapacity(), 1100);
+    EXPECT_EQ(b.GetCapacity(), 2000) << "room left by the last growth is used";
+    b.AppendBytes(std::vector<uint8_t>(5000, 9).data(), 5000);
+    EXPECT_EQ(b.GetCapacity(), 6100) << "a large piece grows to what it needs";
     const std::vector<uint8_t> content = Content(b);
-    ASSERT_EQ(content.size(), 1100u);
+    ASSERT_EQ(content.size(), 6100u);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(content[i], static_cast<uint8_t>(i)) << i;
     EXPECT_EQ(content[1000], 0xAB);

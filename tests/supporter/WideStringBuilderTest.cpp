@@ -9,13 +9,13 @@ TEST(WideStringBuilder, CapacityArgumentsBelowOneMeanTheDefault) {
     EXPECT_EQ(WideStringBuilder(3).GetCapacity(), 3);
 }
 
-TEST(WideStringBuilder, GrowsToTheNeededSizePlusOne) {
+TEST(WideStringBuilder, GrowsGeometrically) {
     WideStringBuilder b;
     for (int i = 0; i < 1000; ++i)
         b.AppendChar(u'x');
     EXPECT_EQ(b.GetCapacity(), 1000);
     b.AppendChar(u'y');
-    EXPECT_EQ(b.GetCapacity(), 1002);
+    EXPECT_EQ(b.GetCapacity(), 2000);
     EXPECT_EQ(b.GetLength(), 1001);
     EXPECT_EQ(b.ToString(), CString(u'x', 1000) + CString(u"y"));
 }
