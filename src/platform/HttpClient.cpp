@@ -306,7 +306,7 @@ HttpResult MapError(CURLcode code, const Transfer& t) {
 // thread only, and a SIGPIPE it caused is taken off again before unblocking:
 // changing the process-wide disposition would race with other threads.
 class SigpipeBlock {
-  public:
+public:
     SigpipeBlock() {
         sigemptyset(&m_set);
         sigaddset(&m_set, SIGPIPE);
@@ -331,7 +331,7 @@ class SigpipeBlock {
     SigpipeBlock(const SigpipeBlock&) = delete;
     SigpipeBlock& operator=(const SigpipeBlock&) = delete;
 
-  private:
+private:
     sigset_t m_set;
     sigset_t m_old;
     bool m_wasPending = false;

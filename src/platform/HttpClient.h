@@ -92,7 +92,7 @@ struct HttpReply {
 
 // Receives the final reply (redirect replies are not passed on).
 class IHttpReplyReader {
-  public:
+public:
     virtual ~IHttpReplyReader() = default;
     // Status and headers are known; the body follows. Returning false ends
     // the transfer (ReaderStopped).

@@ -122,8 +122,8 @@ private:
 // --- traffic log -----------------------------------------------------------
 
 std::mutex g_logMutex;
-int g_logFd = -1;   // guarded by g_logMutex
-CString g_logPath;  // guarded by g_logMutex
+int g_logFd = -1;  // guarded by g_logMutex
+CString g_logPath; // guarded by g_logMutex
 
 bool WriteAll(int fd, const void* data, size_t size) {
     auto* p = static_cast<const uint8_t*>(data);
@@ -149,8 +149,8 @@ bool NameSuggestsSecret(std::u16string name) {
         if (c >= u'A' && c <= u'Z')
             c = static_cast<char16_t>(c - u'A' + u'a');
     }
-    static const char16_t* const words[] = {u"pass", u"pwd", u"secret", u"token", u"credential", u"apikey",
-                                            u"api_key", u"authorization"};
+    static const char16_t* const words[] = {u"pass",       u"pwd",    u"secret",  u"token",
+                                            u"credential", u"apikey", u"api_key", u"authorization"};
     for (const char16_t* w : words) {
         if (name.find(w) != std::u16string::npos)
             return true;
@@ -163,7 +163,9 @@ bool EndsPlainValue(char16_t c) {
            c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c == u'}' || c == 0;
 }
 
-std::string Ansi(const CString& text) { return WideToAnsi(text); }
+std::string Ansi(const CString& text) {
+    return WideToAnsi(text);
+}
 
 } // namespace
 
@@ -205,7 +207,9 @@ void SplitUrl(const CString& url, CString& scheme, CString& host, int& port, CSt
 
 // --- host look-up ------------------------------------------------------------
 
-void SetDnsQueryHelper(IDnsQueryHelper* helper) { g_dnsHelper.store(helper); }
+void SetDnsQueryHelper(IDnsQueryHelper* helper) {
+    g_dnsHelper.store(helper);
+}
 
 CString ResolveHostViaHelper(const CString& host) {
     IDnsQueryHelper* helper = g_dnsHelper.load();
@@ -296,13 +300,12 @@ CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead) {
         if (!reply.Completed() || reply.status != 200 || !reply.contentLength ||
             *reply.contentLength > kMaxLoadedTextBytes || reader.bytes.size() != *reply.contentLength)
             return CString();
-        const uint8_t* bytes = reader.bytes.data();
+        // The UTF-8 test sees the text with its closing zero, as it was read.
         int count = static_cast<int>(reader.bytes.size());
         reader.bytes.push_back(0);
         int encoding = IsUtf8Text(reader.bytes.data(), count + 1) ? static_cast<int>(TextEncodingCode::Utf8)
-                                                                   : static_cast<int>(TextEncodingCode::Ansi);
-        bytes = reader.bytes.data();
-        return BytesToString(bytes, count, encoding);
+                                                                  : static_cast<int>(TextEncodingCode::Ansi);
+        return BytesToString(reader.bytes.data(), count, encoding);
     }
 
     CString text;
@@ -525,7 +528,8 @@ void WriteHttpTrafficLog(const CString& text) {
         g_logFd = fd;
         g_logPath = path;
     }
-    CString entry = FormatString(CString("[%d] %s"), static_cast<int32_t>(timeGetTime()), MaskSecretsForLog(text));
+    CString entry =
+        FormatString(CString("[%d] %s"), static_cast<int32_t>(timeGetTime()), MaskSecretsForLog(text));
     std::string bytes;
     bytes.reserve(entry.Str().size() * 2);
     for (char16_t u : entry.Str()) {

@@ -103,7 +103,7 @@ public:
     bool Complete() const { return m_phase == Phase::Done; }
     bool FormatFailed() const { return m_phase == Phase::Failed; }
     // The 1-based position of the record being read (0 while reading the count).
-    uint32_t Position() const { return m_phase == Phase::Count ? 0 : m_done + 1; }
+    uint32_t Position() const { return m_countRead ? m_done + 1 : 0; }
 
 private:
     enum class Phase : uint8_t { Count, PageNumber, Length, Block, Done, Failed };
@@ -127,6 +127,7 @@ private:
                 return;
             }
             m_count = value;
+            m_countRead = true;
             m_phase = m_count == 0 ? Phase::Done : Phase::PageNumber;
             return;
         case Phase::PageNumber:
@@ -178,13 +179,16 @@ private:
     uint8_t m_field[4] = {};
     size_t m_fieldFill = 0;
     uint32_t m_count = 0;
+    bool m_countRead = false;
     uint32_t m_done = 0;
     int m_page = 0;
     uint32_t m_length = 0;
     std::vector<uint8_t> m_block;
 };
 
-bool ReplyArrived(const platform::HttpReply& reply) { return reply.Completed() && reply.StatusIs2xx(); }
+bool ReplyArrived(const platform::HttpReply& reply) {
+    return reply.Completed() && reply.StatusIs2xx();
+}
 
 } // namespace
 
@@ -205,8 +209,8 @@ int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& ou
     return 1;
 }
 
-int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second, CString& error,
-                      bool dnsLookup) {
+int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second,
+                      CString& error, bool dnsLookup) {
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
     CollectingReader reader(uint64_t{1} + 8 + uint64_t{2} * kMaxFormPartBytes);
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
@@ -222,7 +226,8 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
         std::vector<uint8_t> message;
         CString text;
         if (size > 1 && InflateWhole(b.data() + 1, b.size() - 1, message))
-            text = Utf8ToWide(std::string_view(reinterpret_cast<const char*>(message.data()), message.size()));
+            text =
+                Utf8ToWide(std::string_view(reinterpret_cast<const char*>(message.data()), message.size()));
         error = text;
         AfxMessageBox(text);
         return 0;
@@ -252,10 +257,11 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
     if (l2 > 0 && !InflateWhole(b.data() + pos, static_cast<size_t>(l2), text2))
         return formatFailure();
 
-    first = BytesToString(text1.data(), static_cast<int>(text1.size()), static_cast<int>(TextEncodingCode::Ansi));
+    first =
+        BytesToString(text1.data(), static_cast<int>(text1.size()), static_cast<int>(TextEncodingCode::Ansi));
     if (l2 > 0)
-        second =
-            BytesToString(text2.data(), static_cast<int>(text2.size()), static_cast<int>(TextEncodingCode::Ansi));
+        second = BytesToString(text2.data(), static_cast<int>(text2.size()),
+                               static_cast<int>(TextEncodingCode::Ansi));
     return 1;
 }
 
@@ -273,7 +279,8 @@ int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, cons
     return 0;
 }
 
-CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup) {
+CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie,
+                              bool dnsLookup) {
     CString path = MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"));
     if (path.IsEmpty())
         return CString();

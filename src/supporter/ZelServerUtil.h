@@ -42,8 +42,8 @@ int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& ou
 // first text set, the second when the reply carries one); 0 on a failure
 // reply (its message in `error` and a message box) or after an exchange or
 // format failure (texts unchanged, error report shown).
-int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second, CString& error,
-                      bool dnsLookup);
+int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second,
+                      CString& error, bool dnsLookup);
 
 // POSTs the body with the cookie; the reply is the page stream, whose page
 // blocks go to the control's store as they arrive. 1 when the whole stream

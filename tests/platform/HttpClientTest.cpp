@@ -53,7 +53,7 @@ HttpRequest PostTo(const ReportServerFixture& server, const std::string& path, c
 }
 
 class HttpClientTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(server.Start()) << server.LastError(); }
     void TearDown() override {
         platform::SetHttpTimeoutCap(0);
@@ -353,7 +353,7 @@ TEST_F(HttpClientTest, RedirectsToOtherSchemesAreRefused) {
 }
 
 class HttpsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_FALSE(dir.Path().empty());
         std::string error;

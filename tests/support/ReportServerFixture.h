@@ -35,7 +35,7 @@ struct RecordedRequest {
 };
 
 class ReportServerFixture {
-  public:
+public:
     struct Options {
         std::string certFile; // with keyFile: serve over TLS
         std::string keyFile;
@@ -67,7 +67,7 @@ class ReportServerFixture {
 
     const std::string& LastError() const { return m_error; }
 
-  private:
+private:
     bool Command(const std::string& line, std::string_view payload, std::string& answerLine);
     bool ReadLine(std::string& line, int timeoutMs);
     bool ReadBytes(std::string& out, size_t count, int timeoutMs);
@@ -83,7 +83,7 @@ class ReportServerFixture {
 
 // A temp folder removed with everything in it when the object ends.
 class ScopedTempDir {
-  public:
+public:
     ScopedTempDir();
     ~ScopedTempDir();
     ScopedTempDir(const ScopedTempDir&) = delete;
@@ -91,7 +91,7 @@ class ScopedTempDir {
     const std::string& Path() const { return m_path; }
     std::string File(std::string_view name) const { return m_path + "/" + std::string(name); }
 
-  private:
+private:
     std::string m_path;
 };
 

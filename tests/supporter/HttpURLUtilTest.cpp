@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "supporter/HttpURLUtil.h"
-#include "supporter/TextEncoding.h"
 #include "supporter/ServerTestSupport.h"
+#include "supporter/TextEncoding.h"
 
 using servertest::PythonEncode;
 using servertest::ServerTest;
@@ -18,9 +18,13 @@ namespace {
 
 const char* kKorean = "한글 보고서";
 
-CString U(const std::string& utf8) { return CString::FromUtf8(utf8); }
+CString U(const std::string& utf8) {
+    return CString::FromUtf8(utf8);
+}
 
-std::string Bytes(const CString& s) { return s.ToUtf8(); }
+std::string Bytes(const CString& s) {
+    return s.ToUtf8();
+}
 
 bool BoxFrom(const std::vector<CString>& boxes, const char* module, int line) {
     std::string head = std::string("[FILE]\t: ") + module + "\n[LINE]\t: " + std::to_string(line) + "\n";
@@ -47,7 +51,8 @@ TEST(SplitUrl, FollowsTheSearchRulesOfTheServerAddresses) {
         const char* path;
     };
     const Case cases[] = {
-        {"http://report.example.com:8080/svc/form.jsp?a=1", "http", "report.example.com", 8080, "svc/form.jsp?a=1"},
+        {"http://report.example.com:8080/svc/form.jsp?a=1", "http", "report.example.com", 8080,
+         "svc/form.jsp?a=1"},
         {"https://report.example.com/svc/form.jsp", "https", "report.example.com", 443, "svc/form.jsp"},
         {"http://host/", "http", "host", 80, ""},
         // A port without a "/" after it keeps the default and becomes the path.
@@ -83,7 +88,8 @@ TEST(HttpTrafficLog, MasksValuesOfSecretLookingNames) {
         {"user=kim&password=hunter2&x=1", "user=kim&password=****&x=1"},
         {"DB_PWD=abc;Server=db", "DB_PWD=****;Server=db"},
         {"<conn user=\"sa\" passwd=\"s3cr3t\"/>", "<conn user=\"sa\" passwd=\"****\"/>"},
-        {"{\"apiKey\": \"k-123\", \"access_token\":\"t\"}", "{\"apiKey\": \"****\", \"access_token\":\"****\"}"},
+        {"{\"apiKey\": \"k-123\", \"access_token\":\"t\"}",
+         "{\"apiKey\": \"****\", \"access_token\":\"****\"}"},
         {"clientSecret = x y", "clientSecret = **** y"},
         {"password=", "password="},
         {"no secrets here: pass the salt", "no secrets here: pass the salt"},
@@ -97,8 +103,8 @@ TEST_F(ServerTest, FormRequestCarriesTheFormHeaderBlockCookieAndAnsiBody) {
     std::string url = server.Url("/svc/form.jsp?cmd=1");
     CString body = U(std::string("name=") + kKorean + "&mode=2");
     // A line break in the cookie must not turn into a header line of its own.
-    CString result = HttpRequestInflated(U(url), body, U("JSESSIONID=abc\r\nX-Evil: 1"), HTTP_VERB_POST,
-                                         false, false);
+    CString result =
+        HttpRequestInflated(U(url), body, U("JSESSIONID=abc\r\nX-Evil: 1"), HTTP_VERB_POST, false, false);
     EXPECT_EQ(Bytes(result), "ok");
 
     auto got = server.Requests();
@@ -118,8 +124,8 @@ TEST_F(ServerTest, FormRequestCarriesTheFormHeaderBlockCookieAndAnsiBody) {
 
 TEST_F(ServerTest, GetWithoutCookieSendsNoCookieLineAndNoBody) {
     ASSERT_TRUE(server.Script("/def.jrf", R"({"zlib": "<report/>"})"));
-    CString result = HttpRequestInflated(U(server.Url("/def.jrf")), U("ignored"), CString(), HTTP_VERB_GET,
-                                         false, false);
+    CString result =
+        HttpRequestInflated(U(server.Url("/def.jrf")), U("ignored"), CString(), HTTP_VERB_GET, false, false);
     EXPECT_EQ(Bytes(result), "<report/>");
     auto got = server.Requests();
     ASSERT_EQ(got.size(), 1u);
@@ -131,9 +137,11 @@ TEST_F(ServerTest, GetWithoutCookieSendsNoCookieLineAndNoBody) {
 
 TEST_F(ServerTest, InflatedReplyIsDecodedFromTheAnsiCodePage) {
     std::string text = std::string(kKorean) + " " + std::string(30000, 'x');
-    ASSERT_TRUE(server.Script("/svc", "{\"zlib\": " + JsonQuote(text) +
-                                          ", \"encoding\": \"cp949\", \"chunk_size\": 700, \"chunk_delay_ms\": 1}"));
-    CString result = HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, false, false);
+    ASSERT_TRUE(
+        server.Script("/svc", "{\"zlib\": " + JsonQuote(text) +
+                                  ", \"encoding\": \"cp949\", \"chunk_size\": 700, \"chunk_delay_ms\": 1}"));
+    CString result =
+        HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, false, false);
     EXPECT_EQ(Bytes(result), text);
     EXPECT_TRUE(Boxes().empty());
 }
@@ -146,8 +154,8 @@ TEST_F(ServerTest, InflatedRequestFailuresGiveEmptyText) {
     };
     const Case cases[] = {
         {"not a zlib stream", R"({"body": "plain text"})", false},
-        {"zlib stream cut inside", R"({"body": [{"zlib_b64": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}], "truncate_at": 6})",
-         true},
+        {"zlib stream cut inside",
+         R"({"body": [{"zlib_b64": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}], "truncate_at": 6})", true},
         {"error status with a zlib body", R"({"status": 500, "zlib": "looks fine"})", true},
         {"redirect loop", R"({"status": 302, "headers": [["Location", "/svc"]]})", true},
     };
@@ -166,7 +174,8 @@ TEST_F(ServerTest, InflatedRequestFailuresGiveEmptyText) {
 TEST_F(ServerTest, InflatedRequestFollowsARedirectToTheSameService) {
     ASSERT_TRUE(server.Script(
         R"({"/old": {"status": 307, "headers": [["Location", "/new"]]}, "/new": {"zlib": "moved here"}})"));
-    CString result = HttpRequestInflated(U(server.Url("/old")), U("a=1"), U("S=1"), HTTP_VERB_POST, false, false);
+    CString result =
+        HttpRequestInflated(U(server.Url("/old")), U("a=1"), U("S=1"), HTTP_VERB_POST, false, false);
     EXPECT_EQ(Bytes(result), "moved here");
     auto got = server.Requests();
     ASSERT_EQ(got.size(), 2u);
@@ -178,14 +187,14 @@ TEST_F(ServerTest, TrafficLogIsOffUnlessAskedAndThenPrivateAndMasked) {
     std::string reply = "user=kim&password=hunter2&rows=3";
     ASSERT_TRUE(server.Script("/svc", "{\"zlib\": " + JsonQuote(reply) + "}"));
 
-    EXPECT_EQ(Bytes(HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, false,
-                                        false)),
-              reply);
+    EXPECT_EQ(
+        Bytes(HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, false, false)),
+        reply);
     EXPECT_TRUE(LeftFiles(".log").empty()) << "no log without the flag";
 
-    EXPECT_EQ(Bytes(HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, true,
-                                        false)),
-              reply);
+    EXPECT_EQ(
+        Bytes(HttpRequestInflated(U(server.Url("/svc")), CString(), CString(), HTTP_VERB_POST, true, false)),
+        reply);
     EXPECT_TRUE(GetHttpTrafficLogPath().IsEmpty()) << "the request closes its log";
     auto logs = LeftFiles(".log");
     ASSERT_EQ(logs.size(), 1u);
@@ -200,7 +209,8 @@ TEST_F(ServerTest, TrafficLogIsOffUnlessAskedAndThenPrivateAndMasked) {
     EXPECT_EQ(static_cast<uint8_t>(raw[1]), 0xFE);
     std::u16string units;
     for (size_t i = 2; i + 1 < raw.size(); i += 2)
-        units.push_back(static_cast<char16_t>(static_cast<uint8_t>(raw[i]) | (static_cast<uint8_t>(raw[i + 1]) << 8)));
+        units.push_back(
+            static_cast<char16_t>(static_cast<uint8_t>(raw[i]) | (static_cast<uint8_t>(raw[i + 1]) << 8)));
     std::string log = CString(units).ToUtf8();
     EXPECT_EQ(log.rfind("[", 0), 0u);
     EXPECT_NE(log.find("[receive]\n"), std::string::npos);
@@ -241,7 +251,8 @@ TEST_F(ServerTest, PostToFileWritesAWholeReplyAndLeavesNothingOnFailure) {
 TEST_F(ServerTest, FetchWithCookieKeepsOnlyA200Reply) {
     std::string target = home.File("img.tmp");
     std::string picture("\x89PNG\r\n\x1a\n\0\x01", 10);
-    ASSERT_TRUE(server.Script("/img.png", "{\"body\": {\"b64\": \"" + zeltest::Base64Encode(picture) + "\"}}"));
+    ASSERT_TRUE(
+        server.Script("/img.png", "{\"body\": {\"b64\": \"" + zeltest::Base64Encode(picture) + "\"}}"));
     int status = 0;
     EXPECT_EQ(HttpFetchWithCookie(U(server.Url("/img.png")), U(target), status, U("S=9"), false), 1);
     EXPECT_EQ(status, 200);
@@ -272,7 +283,8 @@ TEST_F(ServerTest, LoadTextFromUrl) {
     std::string utf8Text = std::string("<data>") + kKorean + "</data>";
     const Case cases[] = {
         {"UTF-8 text", "{\"body\": " + JsonQuote(utf8Text) + "}", utf8Text},
-        {"ANSI text", "{\"body\": [{\"text\": " + JsonQuote(kKorean) + ", \"encoding\": \"cp949\"}]}", kKorean},
+        {"ANSI text", "{\"body\": [{\"text\": " + JsonQuote(kKorean) + ", \"encoding\": \"cp949\"}]}",
+         kKorean},
         {"text ends at a zero byte", R"({"body": [{"text": "ab"}, {"u8": 0}, {"text": "cd"}]})", "ab"},
         {"no Content-Length", "{\"body\": \"abc\", \"content_length\": null}", ""},
         {"status 404", R"({"status": 404, "body": "not found"})", ""},
@@ -362,7 +374,8 @@ TEST_F(ServerTest, HostLookUpGoesThroughTheHelperAndKeepsTheName) {
     helper.answer = "127.0.0.1";
     ASSERT_TRUE(server.Script("/svc", R"({"zlib": "resolved"})"));
     std::string url = "http://report.zel.test:" + std::to_string(server.Port()) + "/svc";
-    EXPECT_EQ(Bytes(HttpRequestInflated(U(url), CString(), CString(), HTTP_VERB_POST, false, true)), "resolved");
+    EXPECT_EQ(Bytes(HttpRequestInflated(U(url), CString(), CString(), HTTP_VERB_POST, false, true)),
+              "resolved");
     EXPECT_EQ(helper.asked, std::vector<std::string>{"report.zel.test"});
     auto got = server.Requests();
     ASSERT_EQ(got.size(), 1u);

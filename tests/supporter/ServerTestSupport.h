@@ -19,9 +19,10 @@ namespace servertest {
 // Bytes of a UTF-8 text in another encoding, as python3 encodes them.
 inline std::string PythonEncode(const std::string& utf8, const std::string& encoding) {
     int status = 0;
-    std::string out = zeltest::RunCommand("python3 -c 'import sys; sys.stdout.buffer.write(sys.argv[1].encode(\"" +
-                                              encoding + "\"))' '" + utf8 + "'",
-                                          &status);
+    std::string out =
+        zeltest::RunCommand("python3 -c 'import sys; sys.stdout.buffer.write(sys.argv[1].encode(\"" +
+                                encoding + "\"))' '" + utf8 + "'",
+                            &status);
     EXPECT_EQ(status, 0);
     return out;
 }
@@ -63,7 +64,9 @@ protected:
             setenv(name, value.c_str(), 1);
     }
     // Every file the code under test left in the per-user and system temp folders.
-    std::vector<std::string> LeftFiles(const std::string& part) const { return FilesNamed(home.Path(), part); }
+    std::vector<std::string> LeftFiles(const std::string& part) const {
+        return FilesNamed(home.Path(), part);
+    }
     std::vector<CString> Boxes() const { return sink.Texts(); }
 
     zeltest::ScopedTempDir home;

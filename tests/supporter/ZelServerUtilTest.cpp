@@ -16,7 +16,9 @@ namespace {
 
 const char* kKorean = "한글 보고서";
 
-CString U(const std::string& utf8) { return CString::FromUtf8(utf8); }
+CString U(const std::string& utf8) {
+    return CString::FromUtf8(utf8);
+}
 
 bool BoxFrom(const std::vector<CString>& boxes, const char* module, int line) {
     std::string head = std::string("[FILE]\t: ") + module + "\n[LINE]\t: " + std::to_string(line) + "\n";
@@ -31,7 +33,8 @@ bool BoxFrom(const std::vector<CString>& boxes, const char* module, int line) {
 std::string PythonZlib(const std::string& utf8) {
     int status = 0;
     std::string out = zeltest::RunCommand(
-        "python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.compress(sys.argv[1].encode()))' '" + utf8 + "'",
+        "python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.compress(sys.argv[1].encode()))' '" +
+            utf8 + "'",
         &status);
     EXPECT_EQ(status, 0);
     return out;
@@ -66,7 +69,8 @@ struct RecordingPageSink : IHtmlZrfPageSink {
     void WriteDebugLog(const CString& text) override { log.push_back(text.ToUtf8()); }
 
     std::string Block(size_t i) const {
-        return std::string(reinterpret_cast<const char*>(pages[i].block.data()), static_cast<size_t>(pages[i].length));
+        return std::string(reinterpret_cast<const char*>(pages[i].block.data()),
+                           static_cast<size_t>(pages[i].length));
     }
 };
 
@@ -76,7 +80,7 @@ std::string Pages(const std::vector<std::pair<int, std::string>>& records) {
         json += (i ? ", " : "") + std::string("{\"page\": ") + std::to_string(records[i].first) +
                 ", \"text\": " + JsonQuote(records[i].second) + "}";
     }
-    return json + "]";
+    return json + "]}";
 }
 
 } // namespace
@@ -112,10 +116,12 @@ TEST_F(ServerTest, ServerRequestBadReplies) {
     const Case cases[] = {
         // Callers judge these by the empty buffer.
         {"not a zlib stream", R"({"body": "<html>oops</html>"})", 1, false},
-        {"zlib stream cut short", "{\"body\": [{\"zlib_b64\": \"" + Base64Encode(std::string(5000, 'a')) +
-                                      "\"}], \"truncate_at\": 12}",
+        {"zlib stream cut short",
+         "{\"body\": [{\"zlib_b64\": \"" + Base64Encode(std::string(5000, 'a')) +
+             "\"}], \"truncate_at\": 12}",
          1, false},
-        {"stream ends early without a length", R"({"body": [{"b64": "eNo="}], "content_length": null})", 1, false},
+        {"stream ends early without a length", R"({"body": [{"b64": "eNo="}], "content_length": null})", 1,
+         false},
         // Exchange failures are reported.
         {"error status", R"({"status": 503, "zlib": "busy"})", 0, true},
         {"stalled server", R"({"delay_ms": 6000, "zlib": "late"})", 0, true},
@@ -190,15 +196,17 @@ TEST_F(ServerTest, FormRequestDamagedRepliesChangeNothing) {
     };
     const Case cases[] = {
         {"cut inside the first length", R"({"body": [{"u8": 1}, {"b64": "AAA="}]})"},
-        {"first length beyond the reply", "{\"body\": [{\"u8\": 1}, {\"u32\": 4000}, {\"b64\": \"" + part + "\"}]}"},
+        {"first length beyond the reply",
+         "{\"body\": [{\"u8\": 1}, {\"u32\": 4000}, {\"b64\": \"" + part + "\"}]}"},
         {"first length beyond any bound", R"({"body": [{"u8": 1}, {"u32": 4294967295}, {"text": "x"}]})"},
         {"second length missing",
          "{\"body\": [{\"u8\": 1}, {\"u32\": " + std::to_string(PythonZlib("definition text").size()) +
              "}, {\"b64\": \"" + part + "\"}]}"},
-        {"second part cut short", "{\"body\": [{\"u8\": 1}, {\"u32\": " +
-                                      std::to_string(PythonZlib("definition text").size()) + "}, {\"b64\": \"" +
-                                      part + "\"}, {\"u32\": 100}, {\"text\": \"xy\"}]}"},
-        {"first part not a zlib stream", R"({"body": [{"u8": 1}, {"u32": 4}, {"text": "abcd"}, {"u32": 0}]})"},
+        {"second part cut short",
+         "{\"body\": [{\"u8\": 1}, {\"u32\": " + std::to_string(PythonZlib("definition text").size()) +
+             "}, {\"b64\": \"" + part + "\"}, {\"u32\": 100}, {\"text\": \"xy\"}]}"},
+        {"first part not a zlib stream",
+         R"({"body": [{"u8": 1}, {"u32": 4}, {"text": "abcd"}, {"u32": 0}]})"},
         {"connection closed inside the reply", R"({"form": {"ok": true, "first": "abc", "second": "def"},
                                                   "truncate_at": 9})"},
         {"error status", R"({"status": 500, "form": {"ok": true, "first": "abc", "second": ""}})"},
@@ -207,7 +215,8 @@ TEST_F(ServerTest, FormRequestDamagedRepliesChangeNothing) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/form", c.reply)) << c.name << ": " << server.LastError();
         CString first("f"), second("s"), error("e");
-        EXPECT_EQ(ServerFormRequest(U(server.Url("/form")), CString(), first, second, error, false), 0) << c.name;
+        EXPECT_EQ(ServerFormRequest(U(server.Url("/form")), CString(), first, second, error, false), 0)
+            << c.name;
         EXPECT_EQ(first.ToUtf8(), "f") << c.name;
         EXPECT_EQ(second.ToUtf8(), "s") << c.name;
         EXPECT_EQ(error.ToUtf8(), "e") << c.name;
@@ -221,8 +230,8 @@ TEST_F(ServerTest, PageStreamHandsOverEveryPageAsItArrives) {
     std::vector<std::pair<int, std::string>> records = {
         {3, "<zrf page=\"3\"/>"}, {1, std::string("<zrf page=\"1\">") + kKorean + "</zrf>"}, {2, "<zrf/>"}};
     // One byte per piece: every field arrives split.
-    ASSERT_TRUE(server.Script("/pages", Pages(records).substr(0, Pages(records).size() - 1) +
-                                            ", \"chunk_size\": 1}"));
+    ASSERT_TRUE(server.Script("/pages",
+                              Pages(records).substr(0, Pages(records).size() - 1) + ", \"chunk_size\": 1}"));
     RecordingPageSink pages;
     EXPECT_EQ(DownloadHtmlZrfPages(pages, U(server.Url("/pages")), CString(), U("S=1"), false), 1);
     ASSERT_EQ(pages.pages.size(), 3u);
@@ -273,8 +282,9 @@ TEST_F(ServerTest, PageStreamEdgeCases) {
     EXPECT_EQ(two.pages[1].page, 2);
 
     // Bytes after the last record are not part of the stream.
-    ASSERT_TRUE(server.Script("/pages", "{\"body\": [{\"u32\": 1}, {\"u32\": 1}, {\"u32\": 3}, {\"text\": \"abc\"},"
-                                        " {\"text\": \"trailing\"}]}"));
+    ASSERT_TRUE(server.Script("/pages",
+                              "{\"body\": [{\"u32\": 1}, {\"u32\": 1}, {\"u32\": 3}, {\"text\": \"abc\"},"
+                              " {\"text\": \"trailing\"}]}"));
     RecordingPageSink trailing;
     EXPECT_EQ(DownloadHtmlZrfPages(trailing, U(server.Url("/pages")), CString(), CString(), false), 1);
     ASSERT_EQ(trailing.pages.size(), 1u);
@@ -296,31 +306,39 @@ TEST_F(ServerTest, BrokenPageStreamsFailAndKeepWhatArrived) {
         {"cut inside the count", R"({"body": [{"b64": "AAA="}]})", 0, "[GetHtmlZrf ERROR] page: 0", false},
         {"cut inside a page number", "{\"body\": [{\"u32\": 2}, " + good + ", {\"b64\": \"AAA=\"}]}", 1,
          "[GetHtmlZrf ERROR] page: 2", false},
-        {"cut inside a length", "{\"body\": [{\"u32\": 2}, " + good + ", {\"u32\": 2}, {\"b64\": \"AA==\"}]}", 1,
-         "[GetHtmlZrf ERROR] page: 2", false},
-        {"cut inside a block", "{\"body\": [{\"u32\": 2}, " + good + ", {\"u32\": 2}, {\"u32\": 50}, {\"text\": \"x\"}]}",
+        {"cut inside a length", "{\"body\": [{\"u32\": 2}, " + good + ", {\"u32\": 2}, {\"b64\": \"AA==\"}]}",
          1, "[GetHtmlZrf ERROR] page: 2", false},
+        {"cut inside a block",
+         "{\"body\": [{\"u32\": 2}, " + good + ", {\"u32\": 2}, {\"u32\": 50}, {\"text\": \"x\"}]}", 1,
+         "[GetHtmlZrf ERROR] page: 2", false},
         {"connection closed inside the reply",
-         "{\"body\": [{\"u32\": 2}, " + good + ", {\"u32\": 2}, {\"u32\": 50}, {\"text\": \"x\"}], \"truncate_at\": 30}",
+         "{\"body\": [{\"u32\": 2}, " + good +
+             ", {\"u32\": 2}, {\"u32\": 50}, {\"text\": \"x\"}], \"truncate_at\": 30}",
          1, "[GetHtmlZrf ERROR] page: 2", true},
-        {"page number 0", "{\"body\": [{\"u32\": 2}, " + good + ", {\"u32\": 0}, {\"u32\": 1}, {\"text\": \"x\"}]}", 1,
+        {"page number 0",
+         "{\"body\": [{\"u32\": 2}, " + good + ", {\"u32\": 0}, {\"u32\": 1}, {\"text\": \"x\"}]}", 1,
          "[GetHtmlZrf ERROR] page: 2", false},
-        {"page number beyond 31 bits", R"({"body": [{"u32": 1}, {"u32": 4294967295}, {"u32": 1}, {"text": "x"}]})", 0,
+        {"page number beyond 31 bits",
+         R"({"body": [{"u32": 1}, {"u32": 4294967295}, {"u32": 1}, {"text": "x"}]})", 0,
          "[GetHtmlZrf ERROR] page: 1", false},
-        {"block length beyond any bound", R"({"body": [{"u32": 1}, {"u32": 1}, {"u32": 4294967295}, {"text": "x"}]})",
-         0, "[GetHtmlZrf ERROR] page: 1", false},
-        {"count beyond any bound", R"({"body": [{"u32": 4294967295}]})", 0, "[GetHtmlZrf ERROR] page: 0", false},
-        {"store refuses a page", "{\"body\": [{\"u32\": 2}, " + good + ", {\"u32\": 7}, {\"u32\": 1}, {\"text\": \"x\"}]}",
-         1, "[GetHtmlZrf ERROR] page: 2", false},
-        {"error status", R"({"status": 404, "pages": [{"page": 1, "text": "x"}]})", 0, "[GetHtmlZrf ERROR] page: 0",
-         true},
+        {"block length beyond any bound",
+         R"({"body": [{"u32": 1}, {"u32": 1}, {"u32": 4294967295}, {"text": "x"}]})", 0,
+         "[GetHtmlZrf ERROR] page: 1", false},
+        {"count beyond any bound", R"({"body": [{"u32": 4294967295}]})", 0, "[GetHtmlZrf ERROR] page: 0",
+         false},
+        {"store refuses a page",
+         "{\"body\": [{\"u32\": 2}, " + good + ", {\"u32\": 7}, {\"u32\": 1}, {\"text\": \"x\"}]}", 1,
+         "[GetHtmlZrf ERROR] page: 2", false},
+        {"error status", R"({"status": 404, "pages": [{"page": 1, "text": "x"}]})", 0,
+         "[GetHtmlZrf ERROR] page: 0", true},
     };
     for (const Case& c : cases) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/pages", c.reply)) << c.name << ": " << server.LastError();
         RecordingPageSink pages;
         pages.refusePage = 7;
-        EXPECT_EQ(DownloadHtmlZrfPages(pages, U(server.Url("/pages")), CString(), CString(), false), 0) << c.name;
+        EXPECT_EQ(DownloadHtmlZrfPages(pages, U(server.Url("/pages")), CString(), CString(), false), 0)
+            << c.name;
         EXPECT_EQ(pages.pages.size(), c.kept) << c.name;
         EXPECT_EQ(pages.log, std::vector<std::string>{c.logLine}) << c.name;
         EXPECT_EQ(BoxFrom(Boxes(), "ZelServerUtil", 510), c.box) << c.name;
@@ -347,7 +365,8 @@ TEST_F(ServerTest, ZrfDownloadStoresTheFileByteForByte) {
         std::fwrite(zrf.data(), 1, zrf.size(), f);
         std::fclose(f);
     }
-    ASSERT_TRUE(server.Script("/zrf", "{\"body\": {\"file\": " + JsonQuote(source) + "}, \"chunk_size\": 8000}"));
+    ASSERT_TRUE(
+        server.Script("/zrf", "{\"body\": {\"file\": " + JsonQuote(source) + "}, \"chunk_size\": 8000}"));
     CString path = DownloadZrfToTempFile(U(server.Url("/zrf")), U("id=3"), U("S=2"), false);
     ASSERT_FALSE(path.IsEmpty());
     std::string p = path.ToUtf8();
