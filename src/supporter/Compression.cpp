@@ -1,5 +1,6 @@
 #include "supporter/Compression.h"
 
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
+#include "supporter/ErrorText.h"
 #include "supporter/ByteBuffer.h"
 #include "supporter/ByteStringBuilder.h"
 #include "supporter/StrUtil.h"
@@ -163,14 +165,8 @@ size_t OutputBlockSize(size_t count) {
     return count <= kSmallInputLimit ? kSmallBlockSize : count + kBlockSlack;
 }
 
-// The class library's exception report: source, line, status and the
-// exception's message as it fits a 255-character buffer.
 void ReportReadError(const CString& path, int err) {
-    const CFileException e(CFileException::CauseFromErrno(err), err, path);
-    CString text;
-    text.Format(u"[FILE]\t: %s\n[LINE]\t: %d\n[SCODE]\t: %x\n[MSG]\t: %s", CString(u"StrUtil"), 304,
-                static_cast<uint32_t>(e.GetStatus()), e.GetErrorMessage().Left(254));
-    AfxMessageBox(text, MB_OK);
+    FormatHResultError(CString(u"StrUtil"), 304, CFileException(CFileException::CauseFromErrno(err), err, path));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/Folders.h"
 #include "platform/NamedMutex.h"
 #include "platform/Notifier.h"
+#include "supporter/Compression.h"
 #include "supporter/FileSystemUtil.h"
 
 int32_t TempNameCounter = 0;
@@ -254,4 +255,42 @@ void WriteFileBytes(const CString& path, const uint8_t* bytes, int count) {
     if (count < 0 || (bytes == nullptr && count > 0))
         throw CInvalidArgException();
     platform::WriteFileAtomically(path, bytes, static_cast<size_t>(count));
+}
+
+void DeflateFile(const CString& path) {
+    int count = 0;
+    std::vector<uint8_t> bytes = ReadFileBytes(path, count);
+    int length = 0;
+    std::vector<uint8_t> packed = DeflateBuffer(bytes.data(), count, length);
+    std::vector<uint8_t>().swap(bytes);
+    // Even no input deflates to a few bytes, so no length means failure; the
+    // file must then keep its content rather than be emptied.
+    if (length <= 0)
+        throw CFileException(CFileException::genericException, 0, path);
+    WriteFileBytes(path, packed.data(), length);
+}
+
+CString InflateZrfToTempFile(const CString& source) {
+    // Read and expand first: a source that fails leaves no temp file behind.
+    int count = 0;
+    std::vector<uint8_t> packed = ReadFileBytes(source, count);
+    int length = 0;
+    std::vector<uint8_t> plain = InflateBuffer(packed.data(), count, length);
+    std::vector<uint8_t>().swap(packed);
+    // A damaged or cut stream gives nothing; so does an empty one, and an
+    // empty document is no document either.
+    if (length <= 0)
+        throw CFileException(CFileException::invalidFile, 0, source);
+    CString name = MakeTempFilePath(CString(u"__$$zrf$$__"), CString(u"zrf"));
+    if (name.IsEmpty()) // the reason has been shown already
+        throw CFileException(CFileException::genericException, 0, source);
+    try {
+        WriteFileBytes(name, plain.data(), length);
+    } catch (...) {
+        std::string native;
+        if (platform::TryNativePath(name, native))
+            unlink(native.c_str());
+        throw;
+    }
+    return name;
 }

@@ -69,6 +69,16 @@ std::vector<uint8_t> ReadFileBytes(const CString& path, int& length, bool delete
 // CInvalidArgException for a negative count or missing bytes.
 void WriteFileBytes(const CString& path, const uint8_t* bytes, int count);
 
+// Compresses the file in place (zlib, level 9). When the file cannot be read
+// or compressed it is left as it was and CFileException is raised.
+void DeflateFile(const CString& path);
+
+// A new temp file ("__$$zrf$$__", "zrf") holding the decompressed content of
+// `source`, which stays. Raises CFileException when the source cannot be read
+// (its own cause), is no complete zlib stream or holds nothing (invalidFile),
+// or the result cannot be written; then no new file is left behind.
+CString InflateZrfToTempFile(const CString& source);
+
 namespace tempfile_detail {
 
 // How many names one builder tries before it gives up.

@@ -401,3 +401,94 @@ TEST_F(TempFileManagerTest, FileBytesErrorsAreFileExceptionsWithTheName) {
     EXPECT_TRUE(ErrorOf<CInvalidArgException>([&] { WriteFileBytes(P(scratch / "x"), nullptr, 1); }));
     EXPECT_FALSE(Exists(scratch / "x"));
 }
+
+namespace {
+
+// python3's zlib as the independent reader and writer of the streams.
+int Python(const std::string& script, const std::string& arg1, const std::string& arg2 = "") {
+    std::string command = "python3 -c '" + script + "' '" + arg1 + "' '" + arg2 + "'";
+    return std::system(command.c_str());
+}
+
+size_t CountEntries(const std::string& folder) {
+    size_t n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++n;
+    return n;
+}
+
+std::string SampleContent() {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "row " + std::to_string(i) + std::string(1, char(i % 256)) + " 보고서\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(TempFileManagerTest, DeflateFileLeavesExactlyOneZlibStream) {
+    const std::string file = scratch / "page.zrf", copy = scratch / "original";
+    const std::string content = SampleContent();
+    for (const std::string& text : {content, std::string()}) {
+        testutil::WriteTextFile(file, text);
+        testutil::WriteTextFile(copy, text);
+        DeflateFile(P(file));
+        // The whole file is the stream: no padding after its end.
+        EXPECT_EQ(
+            Python(
+                "import sys,zlib\n"
+                "d=zlib.decompressobj()\n"
+                "out=d.decompress(open(sys.argv[1],\"rb\").read())\n"
+                "sys.exit(0 if d.eof and not d.unused_data and out==open(sys.argv[2],\"rb\").read() else 1)",
+                file, copy),
+            0)
+            << text.size();
+    }
+    auto missing = ErrorOf<CFileException>([&] { DeflateFile(P(scratch / "missing")); });
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->m_cause, CFileException::fileNotFound);
+}
+
+TEST_F(TempFileManagerTest, InflateZrfToTempFileWritesTheContentToANewTempFile) {
+    const std::string source = scratch / "doc.zrf", plain = scratch / "plain";
+    testutil::WriteTextFile(plain, SampleContent());
+    ASSERT_EQ(Python("import sys,zlib\n"
+                     "open(sys.argv[2],\"wb\").write(zlib.compress(open(sys.argv[1],\"rb\").read(),9))",
+                     plain, source),
+              0);
+    const std::string packed = testutil::ReadTextFile(source);
+
+    std::string name = U(InflateZrfToTempFile(P(source)));
+    EXPECT_TRUE(SplitName(name, perUser, "__$$zrf$$__").ok) << name;
+    EXPECT_EQ(testutil::ReadTextFile(name), SampleContent());
+    EXPECT_EQ(ModeOf(name), 0600u);
+    EXPECT_EQ(testutil::ReadTextFile(source), packed); // the source stays
+}
+
+// A stream that does not decode must not turn into an empty or cut temp file
+// that the loader would then take for the document.
+TEST_F(TempFileManagerTest, InflateZrfToTempFileFailsWithoutLeavingAFile) {
+    const std::string source = scratch / "bad.zrf", plain = scratch / "plain";
+    testutil::WriteTextFile(plain, SampleContent());
+    ASSERT_EQ(Python("import sys,zlib\n"
+                     "z=zlib.compress(open(sys.argv[1],\"rb\").read(),9)\n"
+                     "open(sys.argv[2]+\".cut\",\"wb\").write(z[:len(z)//2])\n"
+                     "open(sys.argv[2]+\".empty\",\"wb\").write(zlib.compress(b\"\"))\n"
+                     "open(sys.argv[2]+\".junk\",\"wb\").write(b\"not a zlib stream at all\")",
+                     plain, source),
+              0);
+    ASSERT_NE(EnsureFolderExists(P(perUser)), 0);
+    const size_t before = CountEntries(perUser);
+    for (const char* kind : {".cut", ".empty", ".junk"}) {
+        auto error = ErrorOf<CFileException>([&] { InflateZrfToTempFile(P(source + kind)); });
+        ASSERT_TRUE(error) << kind;
+        EXPECT_EQ(error->m_cause, CFileException::invalidFile) << kind;
+        EXPECT_EQ(error->m_strFileName, P(source + kind));
+    }
+    auto missing = ErrorOf<CFileException>([&] { InflateZrfToTempFile(P(scratch / "missing.zrf")); });
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(CountEntries(perUser), before);
+}
