@@ -1,0 +1,394 @@
+// The control object: construction with its defaults, the interfaces it
+// answers besides the dispatch interface, its window, its events and the
+// order in which it releases everything.
+
+#include "control/ZelViewerXCtrl.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "control/ZelViewerXModule.h"
+#include "platform/Notifier.h"
+
+namespace {
+
+constexpr HRESULT RPC_E_WRONG_THREAD = MakeHResult(0x8001010Eu);
+
+std::string EnvOrEmpty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+} // namespace
+
+// ---- nested interface parts ----
+
+class CZelViewerXCtrl::XConnectionPoint final : public IConnectionPoint {
+  public:
+    explicit XConnectionPoint(CZelViewerXCtrl* owner) : m_owner(owner) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        return m_owner->QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return m_owner->AddRef(); }
+    ULONG Release() override { return m_owner->Release(); }
+    HRESULT GetConnectionInterface(IID* iid) override {
+        if (!iid)
+            return E_POINTER;
+        *iid = IID_DZelViewerXEvents;
+        return S_OK;
+    }
+    HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
+        return m_owner->m_eventSinks.Advise(sink, cookie);
+    }
+    HRESULT Unadvise(DWORD cookie) override { return m_owner->m_eventSinks.Unadvise(cookie); }
+    HRESULT GetEventTable(const DispatchTable** table) override {
+        if (!table)
+            return E_POINTER;
+        *table = &CZelViewerXCtrl::GetEventTable();
+        return S_OK;
+    }
+
+  private:
+    CZelViewerXCtrl* m_owner;
+};
+
+class CZelViewerXCtrl::XObjSafe final : public IObjectSafety {
+  public:
+    explicit XObjSafe(CZelViewerXCtrl* owner) : m_owner(owner) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        return m_owner->QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return m_owner->AddRef(); }
+    ULONG Release() override { return m_owner->Release(); }
+
+    HRESULT GetInterfaceSafetyOptions(const IID& iid, DWORD* supported, DWORD* enabled) override {
+        HRESULT hr = Probe(iid);
+        const DWORD safe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+        if (supported)
+            *supported = safe;
+        if (enabled)
+            *enabled = safe;
+        return hr;
+    }
+
+    HRESULT SetInterfaceSafetyOptions(const IID& iid, DWORD mask, DWORD enabled) override {
+        if (FAILED(Probe(iid)))
+            return E_NOINTERFACE;
+        const DWORD safe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+        // The control cannot be made unsafe: every bit asked for must be one
+        // of the two safety bits and must be enabled.
+        if ((mask & ~safe) != 0 || (mask & ~enabled) != 0)
+            return E_FAIL;
+        return S_OK;
+    }
+
+  private:
+    HRESULT Probe(const IID& iid) {
+        void* p = nullptr;
+        HRESULT hr = m_owner->QueryInterface(iid, &p);
+        if (SUCCEEDED(hr) && p)
+            static_cast<IUnknown*>(p)->Release();
+        return SUCCEEDED(hr) ? S_OK : E_NOINTERFACE;
+    }
+    CZelViewerXCtrl* m_owner;
+};
+
+class CZelViewerXCtrl::XOleObject final : public IOleObject {
+  public:
+    explicit XOleObject(CZelViewerXCtrl* owner) : m_owner(owner) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        return m_owner->QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return m_owner->AddRef(); }
+    ULONG Release() override { return m_owner->Release(); }
+
+    HRESULT DoVerb(LONG verb) override {
+        if (verb != OLEIVERB_PRIMARY && verb != OLEIVERB_SHOW && verb != OLEIVERB_UIACTIVATE &&
+            verb != OLEIVERB_INPLACEACTIVATE)
+            return E_NOTIMPL;
+        return InPlaceActivate([this] { return m_owner->OnCreate() ? S_OK : E_FAIL; });
+    }
+    HRESULT Close(DWORD) override {
+        m_owner->OnDestroy();
+        return S_OK;
+    }
+    HRESULT GetMiscStatus(DWORD* status) override {
+        if (!status)
+            return E_POINTER;
+        *status = kZelViewerXMiscStatus;
+        return S_OK;
+    }
+    HRESULT GetUserClassID(CLSID* clsid) override {
+        if (!clsid)
+            return E_POINTER;
+        *clsid = CLSID_ZelViewerX;
+        return S_OK;
+    }
+
+  private:
+    CZelViewerXCtrl* m_owner;
+};
+
+// ---- construction and teardown ----
+
+CZelViewerXCtrl::CZelViewerXCtrl()
+    : m_xConnectionPoint(std::make_unique<XConnectionPoint>(this)),
+      m_xObjSafe(std::make_unique<XObjSafe>(this)), m_xOleObject(std::make_unique<XOleObject>(this)) {
+    ModuleObjectCreated();
+    m_ownerThread = std::this_thread::get_id();
+    static const char* const kSlotNames[JobSlotCount] = {
+        "retrieve",    "retrieve (plug-in)", "refresh",           "refreshFrame",   "exportReport",
+        "printReport", "ExportFile",         "HTML-ZRF download", "HTML page build"};
+    for (int i = 0; i < JobSlotCount; ++i)
+        m_jobSlots[i].name = kSlotNames[i];
+    // Drawing needs no start-up here: the drawing layer starts with the
+    // first device context, so the token stays 0 and no failure box is due.
+    m_gdiplusToken = 0;
+    InitTempBase();
+}
+
+void CZelViewerXCtrl::InitTempBase() {
+    // The per-user data folder; its temp folder is created when missing.
+    // Without it the system temp path is the base.
+    std::string data = EnvOrEmpty("XDG_DATA_HOME");
+    if (data.empty() || data[0] != '/') {
+        std::string home = EnvOrEmpty("HOME");
+        data = home.empty() ? std::string() : home + "/.local/share";
+    }
+    std::error_code ec;
+    if (!data.empty()) {
+        std::filesystem::path temp = std::filesystem::path(data) / "ZelViewer" / "temp";
+        std::filesystem::create_directories(temp, ec);
+        if (std::filesystem::is_directory(temp, ec)) {
+            ::chmod((std::filesystem::path(data) / "ZelViewer").c_str(), 0700);
+            ::chmod(temp.c_str(), 0700);
+            m_strTempBase = CString::FromUtf8(data + "/");
+            return;
+        }
+    }
+    std::string tmp = EnvOrEmpty("TMPDIR");
+    if (tmp.empty() || tmp[0] != '/')
+        tmp = "/tmp";
+    if (tmp.back() != '/')
+        tmp += '/';
+    m_strTempBase = CString::FromUtf8(tmp);
+}
+
+CZelViewerXCtrl::~CZelViewerXCtrl() {
+    // No job may outlive the control: stop and join whatever still runs
+    // (normally the window's destruction has done so already).
+    OnDestroy();
+    CloseServerConnection();
+    m_pDatasetMap.reset();
+    m_pArgumentMap.reset();
+    m_pSqlMap.reset();
+    if (m_pReportForm)
+        ReleaseReportForm();
+    ClearAllRunData();
+    m_pCommonValues.reset();
+    if (m_pCommonImages) {
+        for (const auto& [id, path] : *m_pCommonImages)
+            std::remove(path.ToUtf8().c_str());
+        m_pCommonImages.reset();
+    }
+    m_pCommonFonts.reset();
+    m_pToolBar.reset();
+    m_pZrfDocument.reset();
+    m_pStatusPopup.reset();
+    m_pStatusBar.reset();
+    m_metaData.clear();
+    for (const auto& path : m_tempFiles)
+        std::remove(path.ToUtf8().c_str());
+    m_tempFiles.RemoveAll();
+    m_pProgressWindow.reset();
+    m_eventSinks.UnadviseAll();
+    ModuleObjectDestroyed();
+}
+
+// ---- IUnknown ----
+
+HRESULT CZelViewerXCtrl::QueryInterface(const IID& iid, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_DZelViewerX)
+        *object = static_cast<IDispatch*>(this);
+    else if (iid == IID_IConnectionPoint)
+        *object = static_cast<IConnectionPoint*>(m_xConnectionPoint.get());
+    else if (iid == IID_IObjectSafety)
+        *object = static_cast<IObjectSafety*>(m_xObjSafe.get());
+    else if (iid == IID_IOleObject)
+        *object = static_cast<IOleObject*>(m_xOleObject.get());
+    else
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+ULONG CZelViewerXCtrl::AddRef() {
+    return ++m_refCount;
+}
+
+ULONG CZelViewerXCtrl::Release() {
+    ULONG n = --m_refCount;
+    if (n == 0)
+        delete this;
+    return n;
+}
+
+HRESULT CZelViewerXCtrl::CheckCallerThread() const {
+    return std::this_thread::get_id() == m_ownerThread ? S_OK : RPC_E_WRONG_THREAD;
+}
+
+// ---- window ----
+
+bool CZelViewerXCtrl::OnCreate() {
+    if (m_pWindow)
+        return true;
+    if (!platform::HasApplication())
+        return false;
+    m_bCancelJobs = false;
+    m_pWindow = std::make_unique<platform::MessageWindow>(
+        [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+    if (m_run.execType.IsEmpty())
+        m_run.execType = CString("TYPE0");
+    m_pStatusPopup = std::make_unique<HeadlessStatusWindow>();
+    m_pStatusBar = std::make_unique<HeadlessStatusWindow>();
+    m_bViewerCreated = TRUE;
+    return true;
+}
+
+void CZelViewerXCtrl::OnDestroy() {
+    // Jobs first: they post to the window and read the state it shows.
+    ForgetThreadHandles();
+    m_pWindow.reset();
+    m_bViewerCreated = FALSE;
+}
+
+bool CZelViewerXCtrl::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return m_pWindow && m_pWindow->PostMessage(message, wParam, lParam);
+}
+
+LRESULT CZelViewerXCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_WORKER_PROGRESS:
+        return OnWorkerProgress(wParam, lParam);
+    case WM_DATA_READY:
+        return OnDataReady(wParam, lParam);
+    case WM_JOB_COMPLETE:
+        return OnJobComplete(wParam, lParam);
+    case WM_FIRE_EVENT: {
+        // An event raised off the window thread, carried here to be fired.
+        auto* ev = reinterpret_cast<std::pair<DISPID, std::vector<Variant>>*>(lParam);
+        if (ev)
+            m_eventSinks.Fire(ev->first, ev->second);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CZelViewerXCtrl::PumpPendingMessages() {
+    platform::PumpPendingMessages();
+}
+
+void CZelViewerXCtrl::EnableToolbar(bool enable) {
+    if (m_pToolBar)
+        m_pToolBar->EnableWindow(enable);
+}
+
+void CZelViewerXCtrl::HideStatusPopup() {
+    if (m_pStatusPopup) {
+        m_pStatusPopup->Hide();
+        m_pStatusPopup->Minimize();
+    }
+}
+
+void CZelViewerXCtrl::HideStatusBar() {
+    if (m_pStatusBar)
+        m_pStatusBar->Hide();
+}
+
+BOOL CZelViewerXCtrl::CheckViewerCreated() {
+    if (m_bViewerCreated)
+        return TRUE;
+    AfxMessageBox(CString("ZelViewer의 생성이 완료되지 않았습니다."), MB_OK);
+    return FALSE;
+}
+
+// ---- events ----
+
+void CZelViewerXCtrl::FireEvent(DISPID id, std::vector<Variant> args) {
+    if (std::this_thread::get_id() == m_ownerThread || !m_pWindow) {
+        if (std::this_thread::get_id() == m_ownerThread)
+            m_eventSinks.Fire(id, std::move(args));
+        return;
+    }
+    // Sinks are called on the window thread only; a job thread hands the
+    // event over and waits until it has been delivered (or the window is gone).
+    std::pair<DISPID, std::vector<Variant>> ev{id, std::move(args)};
+    m_pWindow->SendMessage(WM_FIRE_EVENT, 0, reinterpret_cast<LPARAM>(&ev));
+}
+
+void CZelViewerXCtrl::FirePrintEnd() {
+    FireEvent(EVENTID_PrintEnd, {});
+}
+
+void CZelViewerXCtrl::FireLinkButtonDown(const CString& fileName, const CString& argument) {
+    FireEvent(EVENTID_LinkButtonDown, {Variant(fileName), Variant(argument)});
+}
+
+void CZelViewerXCtrl::FireOnKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) {
+    FireEvent(EVENTID_OnKeyDown,
+              {Variant(nChar), Variant::Bool(shift != 0), Variant::Bool(ctrl != 0), Variant::Bool(alt != 0)});
+}
+
+void CZelViewerXCtrl::FireOnPageMove(int page) {
+    try {
+        FireEvent(EVENTID_OnPageMove, {Variant(static_cast<int32_t>(page))});
+    } catch (...) {
+    }
+}
+
+void CZelViewerXCtrl::FireExportEnd() {
+    FireEvent(EVENTID_ExportEnd, {});
+}
+
+// ---- methods whose work is not built yet ----
+
+void CZelViewerXCtrl::NotBuiltYet(const char* method) {
+    std::lock_guard<std::mutex> lock(m_notBuiltMutex);
+    CString name(method);
+    for (const auto& n : m_notBuiltReported)
+        if (n == name)
+            return;
+    m_notBuiltReported.Add(name);
+    std::fprintf(stderr, "[ZelViewerX] %s: not built yet; the call did nothing.\n", method);
+}
+
+// ---- run data ----
+
+void CZelViewerXCtrl::ClearAllRunData() {
+    // The data layer fills nothing yet; its maps arrive with it.
+}
+
+void CZelViewerXCtrl::ReleaseReportForm() {
+    if (!m_pReportForm)
+        return;
+    if (const auto* pictures = m_pReportForm->GetResourcePictures()) {
+        for (const auto& [id, path] : *pictures)
+            std::remove(path.ToUtf8().c_str());
+        m_pReportForm->ForgetResourcePictures();
+    }
+    m_pReportForm.reset();
+}
+
+void CZelViewerXCtrl::CloseServerConnection() {
+    // The control holds no connection of its own; the data layer's arrive with it.
+}
