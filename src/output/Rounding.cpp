@@ -1,0 +1,255 @@
+#include "output/Rounding.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+uint32_t Magnitude(int n) {
+    return n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+}
+
+// 10^k by square-and-multiply. Every member of the family uses this exact
+// computation so that their results agree to the last bit; very large k
+// give infinity.
+double TenToThe(uint32_t k) {
+    double result = 1.0;
+    double base = 10.0;
+    while (k != 0) {
+        if (k & 1u)
+            result *= base;
+        k >>= 1;
+        if (k != 0)
+            base *= base;
+    }
+    return result;
+}
+
+// 10^n, the reciprocal of 10^|n| for negative n (0 when 10^|n| overflows).
+double DecimalScale(int n) {
+    double p = TenToThe(Magnitude(n));
+    return n < 0 ? 1.0 / p : p;
+}
+
+// 10^|n|: a whole number, exact in a double up to 10^22.
+double PowerOfTen(int n) {
+    return TenToThe(Magnitude(n));
+}
+
+int ClampToInt(int64_t v) {
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+double NudgeAwayFromZero(double x, int n) {
+    if (n < 1 || n > 10)
+        return x;
+    double d = 4.0 / DecimalScale(n + 1);
+    return x >= 0 ? x + d : x - d;
+}
+
+double RoundDecimal(double x, int n) {
+    if (!std::isfinite(x))
+        return x;
+    double c = DecimalScale(n);
+    double s = x < 0 ? -1.0 : 1.0;
+    double scaled = c * std::fabs(x);
+    // More decimals than a double holds: there is nothing left to round.
+    if (!std::isfinite(scaled))
+        return x;
+    double inverse = 1.0 / c;
+    // A power of ten beyond the double range: every finite value rounds to 0.
+    if (c == 0.0 || !std::isfinite(inverse))
+        return 0.0;
+    double e = std::floor(scaled + 0.500001);
+    double r = e * inverse * s;
+    return NudgeAwayFromZero(r, n);
+}
+
+double TruncateDecimal(double x, int n) {
+    if (!std::isfinite(x))
+        return x;
+    double s = x < 0 ? -1.0 : 1.0;
+    double ax = std::fabs(x);
+    double r;
+    if (n > 0) {
+        double l = PowerOfTen(n);
+        double scaled = l * ax;
+        if (!std::isfinite(scaled))
+            return x;
+        double t = std::trunc(NudgeAwayFromZero(scaled, n));
+        r = t * (1.0 / l);
+    } else {
+        double o = PowerOfTen(n);
+        if (!std::isfinite(o))
+            return 0.0;
+        r = std::trunc(ax * (1.0 / o)) * o;
+    }
+    return s * r;
+}
+
+double RoundUpDecimal(double x, int n) {
+    if (!std::isfinite(x))
+        return x;
+    if (n == 0 && std::floor(x) == x)
+        return x;
+    double s = x < 0 ? -1.0 : 1.0;
+    double ax = std::fabs(x);
+    double r;
+    if (n > 0) {
+        double l = PowerOfTen(n);
+        double scaled = l * ax;
+        if (!std::isfinite(scaled))
+            return x;
+        double t = std::trunc(NudgeAwayFromZero(scaled, n));
+        if (ax - t / l >= 1.0 / (10.0 * l))
+            t += 1.0;
+        r = t * (1.0 / l);
+    } else {
+        double o = PowerOfTen(n);
+        if (!std::isfinite(o))
+            return 0.0;
+        // The dead zone is o div 10 in whole numbers: 0 for n = 0.
+        double zone = o >= 10.0 ? o / 10.0 : 0.0;
+        double t = std::trunc(ax / o) * o;
+        if (ax - t >= zone)
+            t += o;
+        r = t;
+    }
+    return s * r;
+}
+
+double FloorDecimal(double x, int n) {
+    return x < 0 ? RoundUpDecimal(x, n) : TruncateDecimal(x, n);
+}
+
+double RoundDecimalByMode(double x, int n, int mode) {
+    switch (mode) {
+    case RoundingMode::HalfUp:
+        return RoundDecimal(x, n);
+    case RoundingMode::Truncate:
+        return TruncateDecimal(x, n);
+    case RoundingMode::Up:
+        return RoundUpDecimal(x, n);
+    case RoundingMode::Floor:
+        return FloorDecimal(x, n);
+    default:
+        return 0.0;
+    }
+}
+
+namespace {
+
+int RoundIntegerWith(int v, int n, int mode) {
+    if (n >= 0)
+        return v;
+    uint32_t k = Magnitude(n);
+    int64_t m = v < 0 ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    // From 10^19 on the power exceeds every int magnitude and every
+    // threshold below, so each mode rounds to 0.
+    if (k > 18)
+        return 0;
+    int64_t e = 1;
+    for (uint32_t i = 0; i < k; ++i)
+        e *= 10;
+    int64_t q = m / e;
+    int64_t r = m - q * e;
+    int64_t magnitude = q * e;
+    switch (mode) {
+    case RoundingMode::HalfUp:
+        if (r >= (5 * e) / 10)
+            magnitude += e;
+        break;
+    case RoundingMode::Truncate:
+        break;
+    case RoundingMode::Up:
+        if (r >= e / 10)
+            magnitude += e;
+        break;
+    default:
+        return 0;
+    }
+    return ClampToInt(v < 0 ? -magnitude : magnitude);
+}
+
+} // namespace
+
+int RoundInteger(int v, int n) {
+    return RoundIntegerWith(v, n, RoundingMode::HalfUp);
+}
+int TruncateInteger(int v, int n) {
+    return RoundIntegerWith(v, n, RoundingMode::Truncate);
+}
+int RoundUpInteger(int v, int n) {
+    return RoundIntegerWith(v, n, RoundingMode::Up);
+}
+int FloorInteger(int v, int n) {
+    return v < 0 ? RoundUpInteger(v, n) : TruncateInteger(v, n);
+}
+
+int RoundIntegerByMode(int v, int n, int mode) {
+    switch (mode) {
+    case RoundingMode::HalfUp:
+        return RoundInteger(v, n);
+    case RoundingMode::Truncate:
+        return TruncateInteger(v, n);
+    case RoundingMode::Up:
+        return RoundUpInteger(v, n);
+    case RoundingMode::Floor:
+        return FloorInteger(v, n);
+    default:
+        return 0;
+    }
+}
+
+bool IsMultipleOf(double value, double step) {
+    // Stepping a negative value up with RoundDecimal never lands on 0 (the
+    // nudge moves every result off zero), so a negative value is never a
+    // multiple; NaN is not one either.
+    if (!(value >= 0))
+        return false;
+    double st = std::fabs(step);
+    if (value == 0)
+        return true;
+    if (!(st > 0) || !std::isfinite(st) || !std::isfinite(value))
+        return false;
+    // A step that rounds away at the eighth decimal never moves the value.
+    if (st * 1e8 < 0.5)
+        return false;
+    // Stepping down is meant for digit counts; a value of millions of steps
+    // is decided by its remainder at eight decimals instead of by a loop.
+    if (value / st > 1e6) {
+        double rem = std::fmod(value, st);
+        return rem * 1e8 < 0.5 || (st - rem) * 1e8 < 0.5;
+    }
+    for (;;) {
+        if (value == 0)
+            return true;
+        double next = std::ceil((value - st) * 1e8 - 0.5) / 1e8;
+        if (next < 0)
+            return false;
+        // A step below the eighth decimal does not move the value: it can
+        // never reach 0.
+        if (next >= value)
+            return false;
+        value = next;
+    }
+}
+
+int AbsInt(int v) {
+    if (v == INT_MIN)
+        return INT_MAX;
+    return v < 0 ? -v : v;
+}
+
+int RemainderInt(int a, int b) {
+    if (b == 0 || b == -1)
+        return 0;
+    return a % b;
+}

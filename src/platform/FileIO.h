@@ -1,0 +1,52 @@
+#pragma once
+// The small file layer under the work-file helpers: paths are CString and go
+// to the file system as UTF-8. Functions named Try... report an errno value;
+// the others raise CFileException (cause and file name) as the class
+// library's file object does.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Exceptions.h"
+
+namespace platform {
+
+// The UTF-8 form of a path; false for a path with an embedded NUL, which no
+// system call could take whole.
+bool TryNativePath(const CString& path, std::string& out);
+
+// Raises CFileException with the cause of `err` and the file name.
+[[noreturn]] void ThrowFileException(int err, const CString& path);
+
+// Creates a new empty file, mode 0600, never through a link and never over an
+// existing name (O_CREAT|O_EXCL|O_NOFOLLOW). Returns 0 or the errno; EEXIST
+// when the name is taken.
+int TryCreateFileExclusive(const CString& path);
+
+// Creates one folder, mode 0700. Returns 0 or the errno; EEXIST when the name
+// is taken by anything.
+int TryMakeFolder(const CString& path);
+
+// Creates every missing folder along `path` (like mkdir -p), each with mode
+// 0700. Returns 0 when all of them are directories afterwards, else the errno
+// (ENOTDIR when a part of the path is something other than a directory).
+int TryMakeFolders(const CString& path);
+
+// The whole content of a regular file. Raises CFileException when the file
+// cannot be opened or read, is no regular file (accessDenied), or is larger
+// than `maxSize` bytes (genericException with the OS error EFBIG): the size is
+// checked in 64 bits before anything is allocated.
+std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize);
+
+// Replaces `path` with `count` bytes, atomically: the bytes go to a new file
+// in the same folder, which is flushed to disk and then renamed over the
+// target. On failure the old file is untouched, the new one removed, and
+// CFileException is raised. A target that is a link is followed, so the file
+// it points to is replaced; an existing target keeps its permission bits, a
+// new one gets 0666 less the umask, as a plainly created file would.
+void WriteFileAtomically(const CString& path, const uint8_t* data, size_t count);
+
+} // namespace platform

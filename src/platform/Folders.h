@@ -1,0 +1,33 @@
+#pragma once
+// The per-user folders the system keeps its settings, data and scratch files
+// in. Every call reads the environment again, so a folder that was deleted or
+// a changed environment is picked up at once.
+
+#include "platform/CString.h"
+
+namespace platform {
+
+// $XDG_DATA_HOME/ZelViewer, or ~/.local/share/ZelViewer; no trailing '/'.
+// Not created here. Empty only when no home folder can be found at all.
+CString GetAppDataFolder();
+
+// $XDG_CONFIG_HOME/ZelViewer, or ~/.config/ZelViewer; no trailing '/'.
+// Not created here. Empty only when no home folder can be found at all.
+CString GetConfigFolder();
+
+// A private folder of the current user under the system temp folder:
+// "${TMPDIR:-/tmp}/zelviewer-<uid>/", with its trailing '/'. It is created
+// with mode 0700 when missing, and used only when it is a real directory (not
+// a link) owned by this user that no one else can enter. Anyone may create
+// names in /tmp, so another user could have made that folder first; then a
+// line goes to standard error and a fresh folder made with mkdtemp
+// ("zelviewer-<uid>-XXXXXX", mode 0700) serves instead, the same one for the
+// rest of the process. Empty when not even that can be made.
+CString GetSystemTempPath();
+
+// $XDG_RUNTIME_DIR when it is an absolute path of a directory owned by this
+// user, else the system temp path; no trailing '/'. Lock files and sockets
+// live here.
+CString GetRuntimeFolder();
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// An 8-bit buffer for raw bytes (response bodies, page-stream data, work
+// files): bytes of any value, zero included, appended piece by piece.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/CString.h"
+
+class ByteStringBuilder {
+  public:
+    ByteStringBuilder();
+    // A capacity of 0 or below means the default of 1000 bytes.
+    explicit ByteStringBuilder(int capacity);
+    ByteStringBuilder(const ByteStringBuilder&) = delete;
+    ByteStringBuilder& operator=(const ByteStringBuilder&) = delete;
+
+    void AppendByte(uint8_t b);
+    // A negative count, or a null pointer with a non-zero count, appends nothing.
+    void AppendBytes(const uint8_t* p, int n);
+    // One byte per UTF-16 code unit: its low 8 bits.
+    void AppendLowBytes(const CString& text);
+
+    // A copy of the content followed by one zero byte; `length` receives the
+    // size of that copy (content + 1). The builder keeps its content.
+    std::vector<uint8_t> Detach(int& length) const;
+
+    int GetLength() const { return m_length; }
+    int GetCapacity() const { return m_capacity; }
+    const uint8_t* GetData() const { return m_buffer.get(); }
+
+  private:
+    // Makes room for `extra` more bytes; the array grows to exactly the size
+    // needed. Throws CMemoryException past the 32-bit length.
+    void Reserve(int64_t extra);
+
+    std::unique_ptr<uint8_t[]> m_buffer;
+    int m_capacity = 0;
+    int m_length = 0;
+};

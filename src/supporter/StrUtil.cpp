@@ -1,0 +1,351 @@
+#include "supporter/StrUtil.h"
+
+#include <climits>
+
+#include "platform/Exceptions.h"
+#include "supporter/ByteStringBuilder.h"
+#include "supporter/TextEncoding.h"
+#include "supporter/WideStringBuilder.h"
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+
+// Value of an alphabet character, or -1 for any character that ends the
+// decoding ('=' included). Only ASCII letters and digits count: every byte of
+// a non-ASCII character in the ANSI code page is above 0x7F, which is never a
+// letter or digit for the C library's classification in its default locale.
+int Base64Value(char16_t c) {
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A';
+    if (c >= u'a' && c <= u'z')
+        return c - u'a' + 26;
+    if (c >= u'0' && c <= u'9')
+        return c - u'0' + 52;
+    if (c == u'+')
+        return 62;
+    if (c == u'/')
+        return 63;
+    return -1;
+}
+
+int HexDigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+bool IsCSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The four characters after "\u" at `pos` (fewer at the end of the text when
+// exactly three are left); characters that are not hex digits are passed
+// over without changing the value. Moves `pos` past what it read.
+char16_t ReadEscapedUnit(const char16_t* text, int length, int& pos) {
+    if (length - pos < 3)
+        throw COleException(E_INVALIDARG);
+    const int end = pos + 4 <= length ? pos + 4 : length;
+    unsigned value = 0;
+    for (; pos < end; ++pos) {
+        const int digit = HexDigitValue(text[pos]);
+        if (digit >= 0)
+            value = (value << 4) | static_cast<unsigned>(digit);
+    }
+    return static_cast<char16_t>(value);
+}
+
+void AppendHex4(CString& out, unsigned value) {
+    out += u'\\';
+    out += u'u';
+    out += kHexDigits[(value >> 12) & 0xF];
+    out += kHexDigits[(value >> 8) & 0xF];
+    out += kHexDigits[(value >> 4) & 0xF];
+    out += kHexDigits[value & 0xF];
+}
+
+// strtol in base 16 over a range of UTF-16 units, clamped to 32 bits.
+int ReadHex(const char16_t* p, const char16_t* end) {
+    while (p < end && IsCSpace(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    if (end - p >= 3 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && HexDigitValue(p[2]) >= 0)
+        p += 2;
+    int64_t value = 0;
+    bool overflow = false;
+    for (; p < end; ++p) {
+        const int digit = HexDigitValue(*p);
+        if (digit < 0)
+            break;
+        if (!overflow) {
+            value = value * 16 + digit;
+            if (value > static_cast<int64_t>(INT_MAX) + 1)
+                overflow = true;
+        }
+    }
+    if (negative) {
+        if (overflow || value > static_cast<int64_t>(INT_MAX) + 1)
+            return INT_MIN;
+        return static_cast<int>(-value);
+    }
+    if (overflow || value > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+CString Base64EncodeBytes(const uint8_t* bytes, int count) {
+    if (bytes == nullptr || count <= 0)
+        return CString();
+    std::u16string out;
+    out.reserve((static_cast<size_t>(count) + 2) / 3 * 4);
+    int i = 0;
+    for (; count - i >= 3; i += 3) {
+        const uint32_t v = (static_cast<uint32_t>(bytes[i]) << 16) |
+                           (static_cast<uint32_t>(bytes[i + 1]) << 8) | bytes[i + 2];
+        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 18) & 0x3F]));
+        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 12) & 0x3F]));
+        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 6) & 0x3F]));
+        out.push_back(static_cast<char16_t>(kAlphabet[v & 0x3F]));
+    }
+    const int rest = count - i;
+    if (rest > 0) {
+        uint32_t v = static_cast<uint32_t>(bytes[i]) << 16;
+        if (rest == 2)
+            v |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 18) & 0x3F]));
+        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 12) & 0x3F]));
+        out.push_back(rest == 2 ? static_cast<char16_t>(kAlphabet[(v >> 6) & 0x3F]) : u'=');
+        out.push_back(u'=');
+    }
+    return CString(std::move(out));
+}
+
+CString Base64EncodeUtf8(const CString& text) {
+    int count = 0;
+    const std::vector<uint8_t> bytes = ToUtf8Bytes(text, count);
+    return Base64EncodeBytes(bytes.data(), count);
+}
+
+std::vector<uint8_t> Base64DecodeBytes(const CString& text, int& count) {
+    const char16_t* p = text.GetString();
+    const int length = text.GetLength();
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(length) / 4 * 3 + 3);
+    int values[4];
+    int kept = 0;
+    for (int i = 0; i < length; ++i) {
+        const int v = Base64Value(p[i]);
+        if (v < 0)
+            break;
+        values[kept++] = v;
+        if (kept == 4) {
+            out.push_back(static_cast<uint8_t>((values[0] << 2) | (values[1] >> 4)));
+            out.push_back(static_cast<uint8_t>(((values[1] & 0x0F) << 4) | (values[2] >> 2)));
+            out.push_back(static_cast<uint8_t>(((values[2] & 0x03) << 6) | values[3]));
+            kept = 0;
+        }
+    }
+    if (kept >= 2)
+        out.push_back(static_cast<uint8_t>((values[0] << 2) | (values[1] >> 4)));
+    if (kept == 3)
+        out.push_back(static_cast<uint8_t>(((values[1] & 0x0F) << 4) | (values[2] >> 2)));
+    count = static_cast<int>(out.size());
+    out.push_back(0);
+    return out;
+}
+
+CString Base64Decode(const CString& text) {
+    int count = 0;
+    const std::vector<uint8_t> bytes = Base64DecodeBytes(text, count);
+    return Utf8ToWide(reinterpret_cast<const char*>(bytes.data()));
+}
+
+CString EscapeText(const CString& text, bool escapeSpace) {
+    const char16_t* p = text.GetString();
+    const int length = text.GetLength();
+    CString out;
+    out.Str().reserve(static_cast<size_t>(length) + 16);
+    for (int i = 0; i < length; ++i) {
+        const char16_t c = p[i];
+        switch (c) {
+        case u'\t':
+            out += u"\\t";
+            continue;
+        case u'\n':
+            out += u"\\n";
+            continue;
+        case u'\f':
+            out += u"\\f";
+            continue;
+        case u'\r':
+            out += u"\\r";
+            continue;
+        case u' ':
+            if (i == 0 || escapeSpace)
+                out += u'\\';
+            out += u' ';
+            continue;
+        case u'\\':
+            out += u"\\\\";
+            continue;
+        default:
+            break;
+        }
+        if (c >= 32 && c <= 126) {
+            if (c == u'=' || c == u':' || c == u'#' || c == u'!')
+                out += u'\\';
+            out += c;
+        } else {
+            AppendHex4(out, c);
+        }
+    }
+    return out;
+}
+
+CString UnescapeText(const CString& text) {
+    const char16_t* p = text.GetString();
+    const int length = text.GetLength();
+    WideStringBuilder out(length < INT_MAX ? length + 1 : length);
+    int i = 0;
+    while (i < length) {
+        const char16_t c = p[i++];
+        if (c != u'\\') {
+            out.AppendChar(c);
+            continue;
+        }
+        if (i >= length)
+            break; // a trailing backslash is dropped
+        const char16_t next = p[i++];
+        switch (next) {
+        case u't':
+            out.AppendChar(u'\t');
+            break;
+        case u'r':
+            out.AppendChar(u'\r');
+            break;
+        case u'n':
+            out.AppendChar(u'\n');
+            break;
+        case u'f':
+            out.AppendChar(u'\f');
+            break;
+        case u'u':
+            out.AppendChar(ReadEscapedUnit(p, length, i));
+            break;
+        default:
+            out.AppendChar(next);
+            break;
+        }
+    }
+    return out.ToString();
+}
+
+CString EscapeBinaryText(const uint8_t* bytes, int count) {
+    CString out;
+    if (bytes == nullptr || count <= 0)
+        return out;
+    out.Str().reserve(static_cast<size_t>(count) + 16);
+    for (int i = 0; i < count; ++i) {
+        const uint8_t b = bytes[i];
+        switch (b) {
+        case 0:
+            out += u"\\e";
+            continue;
+        case '\t':
+            out += u"\\t";
+            continue;
+        case '\n':
+            out += u"\\n";
+            continue;
+        case '\f':
+            out += u"\\f";
+            continue;
+        case '\r':
+            out += u"\\r";
+            continue;
+        case ' ':
+            out += u"\\ ";
+            continue;
+        case '\\':
+            out += u"\\\\";
+            continue;
+        default:
+            break;
+        }
+        if (b >= 33 && b <= 126) {
+            if (b == '!' || b == '#' || b == ':' || b == '=')
+                out += u'\\';
+            out += static_cast<char16_t>(b);
+        } else {
+            AppendHex4(out, b);
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> UnescapeBinaryText(const CString& text, int& count) {
+    const char16_t* p = text.GetString();
+    const int length = text.GetLength();
+    if (length == 0)
+        return {};
+    ByteStringBuilder out(length < INT_MAX ? length + 1 : length);
+    int i = 0;
+    while (i < length) {
+        const char16_t c = p[i++];
+        if (c != u'\\') {
+            out.AppendByte(static_cast<uint8_t>(c & 0xFF));
+            continue;
+        }
+        // A backslash at the very end pairs with the end of the text.
+        const char16_t next = i < length ? p[i++] : u'\0';
+        switch (next) {
+        case u'e':
+            out.AppendByte(0);
+            break;
+        case u'f':
+            out.AppendByte(12);
+            break;
+        case u'n':
+            out.AppendByte(10);
+            break;
+        case u'r':
+            out.AppendByte(13);
+            break;
+        case u't':
+            out.AppendByte(9);
+            break;
+        case u'u':
+            out.AppendByte(static_cast<uint8_t>(ReadEscapedUnit(p, length, i) & 0xFF));
+            break;
+        default:
+            out.AppendByte(static_cast<uint8_t>(next & 0xFF));
+            break;
+        }
+    }
+    return out.Detach(count);
+}
+
+int HexToInt(const CString& text) {
+    const char16_t* p = text.GetString();
+    return ReadHex(p, p + text.GetLength());
+}
+
+std::vector<uint8_t> HexToBytes(const CString& text) {
+    const char16_t* p = text.GetString();
+    const int pairs = text.GetLength() / 2;
+    std::vector<uint8_t> out(static_cast<size_t>(pairs));
+    for (int i = 0; i < pairs; ++i)
+        out[static_cast<size_t>(i)] = static_cast<uint8_t>(ReadHex(p + 2 * i, p + 2 * i + 2) & 0xFF);
+    return out;
+}

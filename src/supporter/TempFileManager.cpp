@@ -1,0 +1,296 @@
+#include "supporter/TempFileManager.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "platform/Folders.h"
+#include "platform/NamedMutex.h"
+#include "platform/Notifier.h"
+#include "supporter/Compression.h"
+#include "supporter/FileSystemUtil.h"
+
+int32_t TempNameCounter = 0;
+
+namespace {
+
+const char16_t kFolderFailedMessage[] = u"임시폴더를 생성할 수 없습니다.";
+const char16_t kFileFailedMessage[] = u"임시파일을 생성할 수 없습니다.";
+const char16_t kNameMutex[] = u"ZelViewerX";
+
+std::atomic<int32_t> g_lastTick{0};
+
+// The named mutex orders the name steps of all processes; threads of this
+// process also meet here first, so one of them failing to reach the lock file
+// never lets two of them share a counter.
+std::mutex g_nameMutex;
+
+class NameLock {
+  public:
+    NameLock() : m_local(g_nameMutex), m_named(CString(kNameMutex)) {}
+
+  private:
+    std::lock_guard<std::mutex> m_local;
+    // Without the lock file the names stay unique anyway: each is created
+    // with O_EXCL, and a clash moves on to the next counter.
+    platform::NamedMutexLock m_named;
+};
+
+// Values 1, 2, ..., 100000000, 0, 1, ...
+int32_t NextCounter() {
+    int32_t old = TempNameCounter;
+    TempNameCounter = old == 100000000 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(old) + 1u);
+    return TempNameCounter;
+}
+
+CString PerUserTempFolder(const CString& appData) {
+    // Without an application-data folder the name would start at the root.
+    if (appData.IsEmpty())
+        return CString();
+    return appData + CString("/ZelReport/ZelViewer4/temp/");
+}
+
+CString FallbackTempFolder() {
+    CString system = platform::GetSystemTempPath();
+    if (system.IsEmpty())
+        return CString();
+    return system + CString("ZelReport/ZelViewer4/temp/");
+}
+
+// The per-user temp folder, made when missing, or else the fallback one.
+CString UsableTempFolder() {
+    CString folder = PerUserTempFolder(platform::GetAppDataFolder());
+    EnsureFolderExists(folder);
+    if (!IsDirectory(folder)) {
+        folder = FallbackTempFolder();
+        EnsureFolderExists(folder);
+    }
+    return folder;
+}
+
+// Makes "<folder><prefix><counter>" as a new folder; 0 or the errno.
+int CreateUniqueSubfolderIn(const CString& folder, const CString& prefix, CString& path) {
+    if (folder.IsEmpty() || !IsDirectory(folder))
+        return ENOENT;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < tempfile_detail::kMaxNameAttempts && err == EEXIST; ++attempt) {
+        path = FormatString(CString(u"%s%s%d"), folder, prefix, NextCounter());
+        err = platform::TryMakeFolder(path);
+    }
+    return err;
+}
+
+} // namespace
+
+namespace tempfile_detail {
+
+CString CreateUniqueFileIn(const CString& folder, const CString& prefix, const CString& extension,
+                           int32_t tick) {
+    // A folder that could not be made has had its message already.
+    if (folder.IsEmpty() || !IsDirectory(folder))
+        return CString();
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        CString path = FormatString(CString(u"%s%s%d_%d.%s"), folder, prefix, tick, NextCounter(), extension);
+        int err = platform::TryCreateFileExclusive(path);
+        if (err == 0)
+            return path;
+        if (err != EEXIST)
+            break;
+    }
+    AfxMessageBox(CString(kFileFailedMessage), MB_OK);
+    return CString();
+}
+
+} // namespace tempfile_detail
+
+CString MakeTempFilePath(const CString& prefix, const CString& extension) {
+    NameLock lock;
+    const int32_t tick = static_cast<int32_t>(timeGetTime());
+    return tempfile_detail::CreateUniqueFileIn(UsableTempFolder(), prefix, extension, tick);
+}
+
+CString MakeSystemTempFilePath(const CString& prefix, const CString& extension) {
+    NameLock lock;
+    const int32_t tick = static_cast<int32_t>(timeGetTime());
+    CString folder = FallbackTempFolder();
+    EnsureFolderExists(folder);
+    return tempfile_detail::CreateUniqueFileIn(folder, prefix, extension, tick);
+}
+
+CString MakeTempSubfolderPath(const CString& prefix) {
+    NameLock lock;
+    CString path;
+    CString folder = PerUserTempFolder(platform::GetAppDataFolder());
+    EnsureFolderExists(folder);
+    if (CreateUniqueSubfolderIn(folder, prefix, path) == 0)
+        return path;
+    folder = FallbackTempFolder();
+    const bool folderMade = EnsureFolderExists(folder) != 0;
+    if (CreateUniqueSubfolderIn(folder, prefix, path) == 0)
+        return path;
+    if (folderMade)
+        AfxMessageBox(CString(kFolderFailedMessage), MB_OK);
+    return CString();
+}
+
+CString GetTempFolder() {
+    CString folder = UsableTempFolder();
+    return folder.IsEmpty() ? folder : folder.Left(folder.GetLength() - 1);
+}
+
+int EnsureFolderExists(const CString& path) {
+    const int last = path.ReverseFind(u'/');
+    // Only what comes before the last '/' is a folder; a path without one
+    // names a file in the current folder and needs nothing made.
+    int err = path.IsEmpty() ? ENOENT : last <= 0 ? 0 : platform::TryMakeFolders(path.Left(last));
+    if (err != 0) {
+        AfxMessageBox(CString(kFolderFailedMessage), MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+CString GetWorkFolder() {
+    CString appData = platform::GetAppDataFolder();
+    if (appData.IsEmpty()) {
+        AfxMessageBox(CString(kFolderFailedMessage), MB_OK);
+        return CString();
+    }
+    CString folder = appData + CString("/ZelReport/");
+    EnsureFolderExists(folder);
+    return folder;
+}
+
+CString BlobFilePath(const CString& prefix) {
+    CString folder = GetWorkFolder();
+    if (folder.IsEmpty())
+        return folder;
+    return folder + prefix + CString("Blob.dat");
+}
+
+int32_t NextUniqueTick() {
+    int32_t last = g_lastTick.load();
+    int32_t tick;
+    do {
+        tick = static_cast<int32_t>(timeGetTime());
+        if (last >= tick)
+            tick = static_cast<int32_t>(static_cast<uint32_t>(last) + 1u);
+    } while (!g_lastTick.compare_exchange_weak(last, tick));
+    return tick;
+}
+
+CString MakeTimestampName(int32_t number) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr)
+        throw CInvalidArgException();
+    char buffer[128];
+    size_t n = std::strftime(buffer, sizeof buffer, "%Y%m%d%H%M%S", &local);
+    CString name = CString::FromUtf8(std::string_view(buffer, n)); // n is 0 when formatting failed
+    name.AppendFormat(CString(u"%d"), number);
+    return name;
+}
+
+int DeleteTempFile(const CString& path) {
+    std::string native;
+    if (!platform::TryNativePath(path, native) || native.empty())
+        return 1;
+    int fd = open(native.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return 1;
+        // No file yet: answer whether one could be made here, leaving none.
+        fd = open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return 1;
+        close(fd);
+        unlink(native.c_str());
+        return 0;
+    }
+    // The file is neither emptied nor truncated: when it turns out to be in
+    // use, it must stay exactly as it was. Programs here do not open files
+    // exclusively; a lock held on it is how one says it is in use.
+    struct stat st {};
+    bool inUse = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+    if (!inUse && flock(fd, LOCK_EX | LOCK_NB) != 0)
+        inUse = true;
+    if (!inUse) {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+            inUse = true;
+    }
+    close(fd);
+    if (inUse)
+        return 1;
+    unlink(native.c_str());
+    return 0;
+}
+
+std::vector<uint8_t> ReadFileBytes(const CString& path, int& length, bool deleteAfterRead) {
+    length = 0;
+    std::vector<uint8_t> bytes = platform::ReadWholeFile(path, static_cast<uint64_t>(INT_MAX));
+    if (deleteAfterRead) {
+        // The bytes are what the caller wants; a temp file left behind when
+        // the delete fails is not worth losing them for.
+        std::string native;
+        if (platform::TryNativePath(path, native))
+            unlink(native.c_str());
+    }
+    length = static_cast<int>(bytes.size());
+    return bytes;
+}
+
+void WriteFileBytes(const CString& path, const uint8_t* bytes, int count) {
+    if (count < 0 || (bytes == nullptr && count > 0))
+        throw CInvalidArgException();
+    platform::WriteFileAtomically(path, bytes, static_cast<size_t>(count));
+}
+
+void DeflateFile(const CString& path) {
+    int count = 0;
+    std::vector<uint8_t> bytes = ReadFileBytes(path, count);
+    int length = 0;
+    std::vector<uint8_t> packed = DeflateBuffer(bytes.data(), count, length);
+    std::vector<uint8_t>().swap(bytes);
+    // Even no input deflates to a few bytes, so no length means failure; the
+    // file must then keep its content rather than be emptied.
+    if (length <= 0)
+        throw CFileException(CFileException::genericException, 0, path);
+    WriteFileBytes(path, packed.data(), length);
+}
+
+CString InflateZrfToTempFile(const CString& source) {
+    // Read and expand first: a source that fails leaves no temp file behind.
+    int count = 0;
+    std::vector<uint8_t> packed = ReadFileBytes(source, count);
+    int length = 0;
+    std::vector<uint8_t> plain = InflateBuffer(packed.data(), count, length);
+    std::vector<uint8_t>().swap(packed);
+    // A damaged or cut stream gives nothing; so does an empty one, and an
+    // empty document is no document either.
+    if (length <= 0)
+        throw CFileException(CFileException::invalidFile, 0, source);
+    CString name = MakeTempFilePath(CString(u"__$$zrf$$__"), CString(u"zrf"));
+    if (name.IsEmpty()) // the reason has been shown already
+        throw CFileException(CFileException::genericException, 0, source);
+    try {
+        WriteFileBytes(name, plain.data(), length);
+    } catch (...) {
+        std::string native;
+        if (platform::TryNativePath(name, native))
+            unlink(native.c_str());
+        throw;
+    }
+    return name;
+}

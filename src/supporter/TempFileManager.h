@@ -1,0 +1,92 @@
+#pragma once
+// Scratch files of the control: the per-user temp folder, unique work-file
+// and sub-folder names, the blob work file, the session name, and whole-file
+// read, write and delete helpers.
+//
+// Folders: the per-user temp folder is "<app data>/ZelReport/ZelViewer4/temp/",
+// the fallback "<system temp path>ZelReport/ZelViewer4/temp/" (the system temp
+// path is this user's private folder under $TMPDIR), the work folder
+// "<app data>/ZelReport/". Every folder made here has mode 0700. Other
+// programs open the files by these names, so the patterns stay as they are.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/CString.h"
+
+// The last counter handed out by the unique-name builders, 0 at start. Only
+// they change it, and only while holding the named mutex "ZelViewerX".
+extern int32_t TempNameCounter;
+
+// Unique names "<folder><prefix><tick>_<counter>.<extension>". The file is
+// created here, empty, with mode 0600 and never over an existing name, so the
+// name is the caller's alone even when several processes ask at once; on a
+// clash the next counter is taken. Empty text, after a message box, when no
+// file could be created.
+CString MakeTempFilePath(const CString& prefix, const CString& extension);
+CString MakeSystemTempFilePath(const CString& prefix, const CString& extension);
+
+// "<temp folder><prefix><counter>", created here (mode 0700) as a new folder
+// of its own; no trailing '/'. Empty text, after a message box, when no folder
+// could be created.
+CString MakeTempSubfolderPath(const CString& prefix);
+
+// The per-user temp folder (or the fallback one) without its trailing '/'.
+CString GetTempFolder();
+
+// Creates every folder of `path` up to its last '/' (a last part without a
+// trailing '/' is a file name). Non-zero when they all exist afterwards; 0
+// after the message box "임시폴더를 생성할 수 없습니다.".
+int EnsureFolderExists(const CString& path);
+
+// The work folder with its trailing '/', created when missing.
+CString GetWorkFolder();
+
+// Work folder + prefix + "Blob.dat"; nothing is created but the folder.
+CString BlobFilePath(const CString& prefix);
+
+// A millisecond tick strictly greater than any this process handed out
+// before (signed comparison).
+int32_t NextUniqueTick();
+
+// Local time as "%Y%m%d%H%M%S" followed by the number in "%d" form. Raises
+// CInvalidArgException when the time cannot be converted.
+CString MakeTimestampName(int32_t number);
+
+// Clears the way for a file to be written at `path`: 1 when the file cannot be
+// opened for writing or another program holds a lock on it (it stays as it
+// was), 0 when it was deleted or could have been created.
+int DeleteTempFile(const CString& path);
+
+// The whole file; `length` gets its size. Raises CFileException (cause and
+// file name) when it cannot be opened or read, or is too large for an int
+// count. With `deleteAfterRead` the file is removed once read.
+std::vector<uint8_t> ReadFileBytes(const CString& path, int& length, bool deleteAfterRead = false);
+
+// Replaces the file with `count` bytes. The bytes are written to a new file in
+// the same folder which then takes the old one's place, so a failure leaves the
+// old file whole and no half-written one. Raises CFileException on failure,
+// CInvalidArgException for a negative count or missing bytes.
+void WriteFileBytes(const CString& path, const uint8_t* bytes, int count);
+
+// Compresses the file in place (zlib, level 9). When the file cannot be read
+// or compressed it is left as it was and CFileException is raised.
+void DeflateFile(const CString& path);
+
+// A new temp file ("__$$zrf$$__", "zrf") holding the decompressed content of
+// `source`, which stays. Raises CFileException when the source cannot be read
+// (its own cause), is no complete zlib stream or holds nothing (invalidFile),
+// or the result cannot be written; then no new file is left behind.
+CString InflateZrfToTempFile(const CString& source);
+
+namespace tempfile_detail {
+
+// How many names one builder tries before it gives up.
+constexpr int kMaxNameAttempts = 1000;
+
+// The creating step of the file-name builders at a given tick; the caller
+// holds the name lock. Empty text when no name could be created.
+CString CreateUniqueFileIn(const CString& folder, const CString& prefix, const CString& extension,
+                           int32_t tick);
+
+} // namespace tempfile_detail

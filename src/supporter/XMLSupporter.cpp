@@ -1,0 +1,171 @@
+#include "supporter/XMLSupporter.h"
+
+#include <new>
+
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "supporter/ErrorText.h"
+#include "supporter/ValueConvert.h"
+
+using platform::XmlDocument;
+using platform::XmlNode;
+
+namespace {
+
+const CString kModule("supporter\\XMLSupporter.cpp");
+
+// The fixed report lines of the attribute readers.
+constexpr uint32_t kStringLine = 138;
+constexpr uint32_t kIntLine = 166;
+constexpr uint32_t kDoubleLine = 198;
+constexpr uint32_t kBoolLine = 229;
+constexpr uint32_t kColorLine = 262;
+
+// Reads the attribute as text and converts a non-empty one. A class-library
+// exception while reading (a string that cannot be allocated) is reported and
+// gives the default; a failing DOM call (ComError) is the caller's.
+template <class T, class Convert>
+T ReadAttribute(const XmlNode& element, const CString& name, T defaultValue, uint32_t line, Convert convert) {
+    if (element.IsNull())
+        throw ComError(E_POINTER);
+    try {
+        CString text = element.GetAttribute(name).value_or(CString());
+        if (text.IsEmpty())
+            return defaultValue;
+        return convert(text);
+    } catch (const CException& e) {
+        FormatHResultError(kModule, line, e);
+    } catch (const std::bad_alloc&) {
+        FormatHResultError(kModule, line, CMemoryException());
+    }
+    return defaultValue;
+}
+
+XmlNode NeedNode(const XmlNode& node) {
+    if (node.IsNull())
+        throw ComError(E_POINTER);
+    return node;
+}
+
+} // namespace
+
+XmlDocument XMLSupporter::LoadXmlText(const CString& text) {
+    return XmlDocument::Parse(StripXmlEncoding(text));
+}
+
+CString XMLSupporter::StripXmlEncoding(const CString& text) {
+    // Only inside a declaration that opens the text: elsewhere a quoted 1.0
+    // and a later "?>" (an attribute value and a processing instruction)
+    // would cut a piece out of the document.
+    int start = 0;
+    while (start < text.GetLength() &&
+           (text[start] == u' ' || text[start] == u'\t' || text[start] == u'\r' || text[start] == u'\n'))
+        ++start;
+    if (text.Mid(start, 5) != CString("<?xml"))
+        return text;
+    const int end = text.Find(CString("?>"), start);
+    const int version = text.Find(CString("\"1.0\""), start);
+    if (end < 0 || version < 0 || version + 5 > end)
+        return text;
+    return text.Left(version + 5) + text.Mid(end);
+}
+
+CString XMLSupporter::GetStringAttribute(const XmlNode& element, const CString& name,
+                                         const CString& defaultValue) {
+    return ReadAttribute<CString>(element, name, defaultValue, kStringLine,
+                                  [](const CString& t) { return t; });
+}
+
+int XMLSupporter::GetIntAttribute(const XmlNode& element, const CString& name, int defaultValue) {
+    return ReadAttribute<int>(element, name, defaultValue, kIntLine,
+                              [](const CString& t) { return StringToInt(t); });
+}
+
+double XMLSupporter::GetDoubleAttribute(const XmlNode& element, const CString& name, double defaultValue) {
+    return ReadAttribute<double>(element, name, defaultValue, kDoubleLine,
+                                 [](const CString& t) { return StringToDouble(t); });
+}
+
+bool XMLSupporter::GetBoolAttribute(const XmlNode& element, const CString& name, bool defaultValue) {
+    return ReadAttribute<bool>(element, name, defaultValue, kBoolLine,
+                               [](const CString& t) { return StringToBool(t); });
+}
+
+COLORREF XMLSupporter::GetColorAttribute(const XmlNode& element, const CString& name, COLORREF defaultValue) {
+    return ReadAttribute<COLORREF>(element, name, defaultValue, kColorLine,
+                                   [](const CString& t) { return ParseRgbColor(t); });
+}
+
+bool XMLSupporter::HasAttribute(const XmlNode& element, const CString& name) {
+    return NeedNode(element).HasAttribute(name);
+}
+
+XmlNode XMLSupporter::GetChildElement(const XmlNode& element, const CString& tag) {
+    // The first descendant of the tag whose parent is the element is the
+    // first child of that tag: walking the children finds it without
+    // listing the whole subtree.
+    const bool any = tag == CString("*");
+    for (XmlNode child = NeedNode(element).FirstChild(); child; child = child.NextSibling()) {
+        if (child.NodeType() == platform::XmlNodeType::Element && (any || child.NodeName() == tag))
+            return child;
+    }
+    return XmlNode();
+}
+
+int XMLSupporter::IsSameNodeXml(const XmlNode& a, const XmlNode& b) {
+    auto throughAnsi = [](const XmlNode& n) {
+        return platform::AnsiBytesToWide(platform::WideToAnsiBytes(NeedNode(n).Xml().View()));
+    };
+    return throughAnsi(a) == throughAnsi(b) ? 1 : 0;
+}
+
+CString XMLSupporter::GetNodePlainText(const XmlNode& node) {
+    return NeedNode(node).Text();
+}
+
+CString XMLSupporter::GetNodeText(const XmlNode& node) {
+    // The DOM trims the text; the blanks around it are recovered from the
+    // node's own markup.
+    CString inner = NeedNode(node).Xml();
+    inner = inner.Mid(inner.Find(u'>') + 1);
+    inner = inner.Left(inner.ReverseFind(u'<'));
+    const CString text = node.Text();
+
+    CString prefix;
+    int last = 0;
+    for (int i = 0; i < inner.GetLength(); ++i) {
+        const char16_t ch = inner[i];
+        if (ch == u' ')
+            prefix += u' ';
+        else if (ch == u'\r')
+            prefix += u'\n';
+        else
+            break;
+        last = i;
+    }
+    CString suffix;
+    for (int i = inner.GetLength() - 1; i > last; --i) {
+        const char16_t ch = inner[i];
+        if (ch == u' ') {
+            suffix += u' ';
+        } else {
+            if (ch == u'\r')
+                suffix += u'\n';
+            break;
+        }
+    }
+    CString result = prefix + text + suffix;
+    result.Replace(CString("\r\n"), CString("\n"));
+    result.Replace(CString("&lt;"), CString("<"));
+    result.Replace(CString("&gt;"), CString(">"));
+    result.Replace(CString("&amp;"), CString("&"));
+    return result;
+}
+
+CString XMLSupporter::GetChildPlainText(const XmlNode& element, const CString& tag) {
+    return GetNodePlainText(GetChildElement(element, tag));
+}
+
+CString XMLSupporter::GetChildText(const XmlNode& element, const CString& tag) {
+    return GetNodeText(GetChildElement(element, tag));
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Test helpers: a scratch folder removed afterwards, environment variables set
+// for one test, and a function run in a child process (optionally as an
+// unprivileged user, since permission checks mean nothing to root).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testutil {
+
+inline constexpr uid_t kNobody = 65534;
+
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern = "/tmp/zeltest-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        // Folders a test made unwritable are opened up first.
+        for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                chmod(it->path().c_str(), 0700);
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+  private:
+    std::string m_path;
+};
+
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+inline void WriteTextFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+inline std::string ReadTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+inline mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Starts `fn` in a child process (which leaves with its result) and returns
+// the child's id; WaitChild gives the result, or -1 when it did not exit.
+inline pid_t StartChild(const std::function<int()>& fn, bool unprivileged = false) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int rc = 100;
+        if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(101);
+        try {
+            rc = fn();
+        } catch (...) {
+            rc = 102;
+        }
+        _exit(rc);
+    }
+    return pid;
+}
+
+inline int WaitChild(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+inline int RunInChild(const std::function<int()>& fn, bool unprivileged = false) {
+    return WaitChild(StartChild(fn, unprivileged));
+}
+
+// Root passes every permission check, so such tests run as nobody; the
+// folder they work in must then belong to nobody.
+inline void GiveToUnprivileged(const std::string& path) {
+    if (geteuid() == 0 && chown(path.c_str(), kNobody, kNobody) != 0)
+        ADD_FAILURE() << "chown " << path;
+}
+
+} // namespace testutil

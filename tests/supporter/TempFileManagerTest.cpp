@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "platform/Notifier.h"
+#include "platform/ScratchFolder.h"
+#include "supporter/FileSystemUtil.h"
+#include "supporter/TempFileManager.h"
+
+using testutil::Exists;
+using testutil::ModeOf;
+using testutil::ScopedEnv;
+using testutil::ScratchFolder;
+
+namespace {
+
+const CString kFolderMessage(u"임시폴더를 생성할 수 없습니다.");
+const CString kFileMessage(u"임시파일을 생성할 수 없습니다.");
+
+CString P(const std::string& s) {
+    return CString::FromUtf8(s);
+}
+std::string U(const CString& s) {
+    return s.ToUtf8();
+}
+
+// What follows `folder` + `prefix` in a unique name: tick, counter, extension.
+struct NameParts {
+    bool ok = false;
+    long long tick = 0;
+    long long counter = 0;
+    std::string extension;
+};
+
+NameParts SplitName(const std::string& name, const std::string& folder, const std::string& prefix) {
+    NameParts parts;
+    if (name.rfind(folder + prefix, 0) != 0)
+        return parts;
+    std::smatch m;
+    std::string rest = name.substr(folder.size() + prefix.size());
+    if (!std::regex_match(rest, m, std::regex(R"((-?\d+)_(\d+)\.([^./]*))")))
+        return parts;
+    parts.ok = true;
+    parts.tick = std::stoll(m[1]);
+    parts.counter = std::stoll(m[2]);
+    parts.extension = m[3];
+    return parts;
+}
+
+class TempFileManagerTest : public ::testing::Test {
+  protected:
+    ScratchFolder scratch;
+    std::string data = scratch / "data";
+    std::string tmp = scratch / "tmp";
+    std::string perUser = data + "/ZelViewer/ZelReport/ZelViewer4/temp/";
+    std::string fallback = tmp + "/zelviewer-" + std::to_string(geteuid()) + "/ZelReport/ZelViewer4/temp/";
+    ScopedEnv dataEnv{"XDG_DATA_HOME", data};
+    ScopedEnv tmpEnv{"TMPDIR", tmp};
+    ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", std::nullopt};
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scopedSink{&sink};
+
+    void SetUp() override {
+        ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+        TempNameCounter = 0;
+    }
+};
+
+template <class E, class F> std::optional<E> ErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST_F(TempFileManagerTest, MakeTempFilePathCreatesAnEmptyPrivateFileUnderTheUniquePattern) {
+    struct Case {
+        CString prefix, extension;
+    } cases[] = {
+        {CString("__$$pdfimg$$__"), CString("png")},
+        {CString("__$$pdfimg$$__"), CString("png")}, // same again: differs in the counter
+        {CString(), CString("log")},
+        {CString(u"보고서"), CString("zrf")},
+    };
+    std::set<std::string> names;
+    long long counter = 0;
+    for (const auto& c : cases) {
+        std::string name = U(MakeTempFilePath(c.prefix, c.extension));
+        NameParts parts = SplitName(name, perUser, U(c.prefix));
+        ASSERT_TRUE(parts.ok) << name;
+        EXPECT_EQ(parts.counter, ++counter);
+        EXPECT_EQ(parts.extension, U(c.extension));
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(ModeOf(name), 0600u);
+        EXPECT_EQ(std::filesystem::file_size(name), 0u);
+    }
+    for (const char* folder : {"/ZelViewer", "/ZelViewer/ZelReport", "/ZelViewer/ZelReport/ZelViewer4",
+                               "/ZelViewer/ZelReport/ZelViewer4/temp"})
+        EXPECT_EQ(ModeOf(data + folder), 0700u) << folder;
+    EXPECT_TRUE(sink.Entries().empty());
+}
+
+TEST_F(TempFileManagerTest, CounterWrapsAfterOneHundredMillion) {
+    TempNameCounter = 99999999;
+    for (long long expected : {100000000LL, 0LL, 1LL}) {
+        NameParts parts = SplitName(U(MakeTempFilePath(CString("w"), CString("tmp"))), perUser, "w");
+        ASSERT_TRUE(parts.ok);
+        EXPECT_EQ(parts.counter, expected);
+    }
+}
+
+TEST_F(TempFileManagerTest, UnusableAppDataFallsBackToTheSystemTempFolder) {
+    testutil::WriteTextFile(scratch / "plainfile", "");
+    ScopedEnv broken("XDG_DATA_HOME", scratch / "plainfile/data");
+
+    std::string name = U(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf")));
+    EXPECT_TRUE(SplitName(name, fallback, "__$$zrf$$__").ok) << name;
+    EXPECT_TRUE(Exists(name));
+    EXPECT_EQ(sink.Texts(), std::vector<CString>{kFolderMessage});
+
+    sink.Clear();
+    EXPECT_EQ(U(GetTempFolder()), fallback.substr(0, fallback.size() - 1));
+    std::string sub = U(MakeTempSubfolderPath(CString("zelreport_odt")));
+    EXPECT_EQ(sub.rfind(fallback + "zelreport_odt", 0), 0u) << sub;
+    EXPECT_TRUE(IsDirectory(P(sub)));
+    EXPECT_EQ(sink.Texts(), (std::vector<CString>{kFolderMessage, kFolderMessage}));
+}
+
+TEST_F(TempFileManagerTest, NoUsableFolderGivesAnEmptyNameNotAFileElsewhere) {
+    testutil::WriteTextFile(scratch / "plainfile", "");
+    ScopedEnv brokenData("XDG_DATA_HOME", scratch / "plainfile/data");
+    ScopedEnv brokenTmp("TMPDIR", scratch / "plainfile/tmp");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.Path());
+
+    EXPECT_TRUE(MakeTempFilePath(CString("p"), CString("x")).IsEmpty());
+    EXPECT_TRUE(MakeSystemTempFilePath(CString("p"), CString("x")).IsEmpty());
+    EXPECT_TRUE(MakeTempSubfolderPath(CString("p")).IsEmpty());
+    EXPECT_FALSE(Exists(scratch / "ZelReport"));
+    std::filesystem::current_path(cwd);
+    // One message for each folder that could not be made, nothing more.
+    for (const CString& text : sink.Texts())
+        EXPECT_EQ(text, kFolderMessage);
+    EXPECT_EQ(sink.Texts().size(), 5u);
+}
+
+TEST_F(TempFileManagerTest, MakeSystemTempFilePathUsesThePrivateSystemTempFolder) {
+    std::string name = U(MakeSystemTempFilePath(CString("__$$html$$__"), CString("html")));
+    NameParts parts = SplitName(name, fallback, "__$$html$$__");
+    ASSERT_TRUE(parts.ok) << name;
+    EXPECT_EQ(parts.counter, 1);
+    EXPECT_EQ(ModeOf(name), 0600u);
+    EXPECT_EQ(ModeOf(tmp + "/zelviewer-" + std::to_string(geteuid())), 0700u);
+}
+
+TEST_F(TempFileManagerTest, ANameInUseMovesToTheNextCounterAndLinksAreNotFollowed) {
+    const std::string folder = scratch / "names/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    testutil::WriteTextFile(folder + "p77_1.zrf", "someone else's");
+    ASSERT_EQ(symlink((scratch / "victim").c_str(), (folder + "p77_2.zrf").c_str()), 0);
+
+    CString name = tempfile_detail::CreateUniqueFileIn(P(folder), CString("p"), CString("zrf"), 77);
+    EXPECT_EQ(U(name), folder + "p77_3.zrf");
+    EXPECT_EQ(testutil::ReadTextFile(folder + "p77_1.zrf"), "someone else's");
+    EXPECT_FALSE(Exists(scratch / "victim"));
+
+    // Every try taken: a clear failure rather than a shared name.
+    TempNameCounter = 0;
+    for (int i = 1; i <= tempfile_detail::kMaxNameAttempts; ++i)
+        testutil::WriteTextFile(folder + "q5_" + std::to_string(i) + ".zrf", "");
+    EXPECT_TRUE(tempfile_detail::CreateUniqueFileIn(P(folder), CString("q"), CString("zrf"), 5).IsEmpty());
+    EXPECT_EQ(sink.Texts(), std::vector<CString>{kFileMessage});
+}
+
+// The counter restarts in every process (here all children even start from
+// the same value) and ticks can be equal, so only the creation of each name
+// keeps them apart.
+TEST_F(TempFileManagerTest, ConcurrentProcessesNeverShareANameOrFolder) {
+    constexpr int kProcesses = 4, kFiles = 200, kFolders = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p)
+        children.push_back(testutil::StartChild([&, p] {
+            std::ofstream out(scratch / ("names" + std::to_string(p)));
+            for (int i = 0; i < kFiles; ++i)
+                out << U(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"))) << '\n';
+            for (int i = 0; i < kFolders; ++i)
+                out << U(MakeTempSubfolderPath(CString("zelreport_docx"))) << '\n';
+            return out.good() ? 0 : 1;
+        }));
+    for (pid_t child : children)
+        EXPECT_EQ(testutil::WaitChild(child), 0);
+
+    std::set<std::string> names;
+    size_t total = 0;
+    for (int p = 0; p < kProcesses; ++p) {
+        std::ifstream in(scratch / ("names" + std::to_string(p)));
+        for (std::string line; std::getline(in, line); ++total) {
+            EXPECT_FALSE(line.empty());
+            names.insert(line);
+        }
+    }
+    EXPECT_EQ(total, size_t(kProcesses) * (kFiles + kFolders));
+    EXPECT_EQ(names.size(), total);
+    size_t onDisk = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(perUser)) {
+        (void)entry;
+        ++onDisk;
+    }
+    EXPECT_EQ(onDisk, total);
+}
+
+TEST_F(TempFileManagerTest, MakeTempSubfolderPathCreatesAFolderOfItsOwn) {
+    ASSERT_NE(EnsureFolderExists(P(perUser)), 0);
+    ASSERT_EQ(mkdir((perUser + "zelreport_docx1").c_str(), 0700), 0); // left by another process
+
+    std::string path = U(MakeTempSubfolderPath(CString("zelreport_docx")));
+    EXPECT_EQ(path, perUser + "zelreport_docx2");
+    EXPECT_TRUE(IsDirectory(P(path)));
+    EXPECT_EQ(ModeOf(path), 0700u);
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+    EXPECT_EQ(GetFolderOfPath(P(path)), GetTempFolder() + CString("/"));
+}
+
+TEST_F(TempFileManagerTest, GetTempFolderHasNoTrailingSlash) {
+    EXPECT_EQ(U(GetTempFolder()), perUser.substr(0, perUser.size() - 1));
+    EXPECT_TRUE(IsDirectory(GetTempFolder()));
+}
+
+TEST_F(TempFileManagerTest, EnsureFolderExistsMakesTheFoldersBeforeTheLastSlash) {
+    EXPECT_EQ(EnsureFolderExists(P(scratch / "x/y/z/file.txt")), 1);
+    EXPECT_TRUE(IsDirectory(P(scratch / "x/y/z")));
+    EXPECT_FALSE(Exists(scratch / "x/y/z/file.txt"));
+    EXPECT_EQ(EnsureFolderExists(P(scratch / "x/q/")), 1);
+    EXPECT_TRUE(IsDirectory(P(scratch / "x/q")));
+    EXPECT_EQ(EnsureFolderExists(CString("relative-file-name")), 1);
+    EXPECT_TRUE(sink.Entries().empty());
+
+    testutil::WriteTextFile(scratch / "plainfile", "");
+    EXPECT_EQ(EnsureFolderExists(P(scratch / "plainfile/sub/")), 0);
+    EXPECT_EQ(sink.Texts(), std::vector<CString>{kFolderMessage});
+}
+
+TEST_F(TempFileManagerTest, WorkFolderAndBlobFile) {
+    const std::string work = data + "/ZelViewer/ZelReport/";
+    EXPECT_EQ(U(GetWorkFolder()), work);
+    EXPECT_EQ(ModeOf(work), 0700u);
+    EXPECT_EQ(U(BlobFilePath(CString("2023120805543312"))), work + "2023120805543312Blob.dat");
+    EXPECT_FALSE(Exists(work + "2023120805543312Blob.dat"));
+}
+
+TEST(TempFileManager, NextUniqueTickAlwaysIncreases) {
+    int32_t last = NextUniqueTick();
+    bool sawStepOfOne = false;
+    for (int i = 0; i < 10000; ++i) {
+        int32_t tick = NextUniqueTick();
+        ASSERT_GT(tick, last);
+        sawStepOfOne = sawStepOfOne || tick == last + 1;
+        last = tick;
+    }
+    EXPECT_TRUE(sawStepOfOne); // many calls fall in one millisecond
+}
+
+TEST(TempFileManager, MakeTimestampNameMatchesTheLocalTimeOfDate) {
+    auto now = [] {
+        std::string out(32, '\0');
+        FILE* pipe = popen("date +%Y%m%d%H%M%S", "r");
+        size_t n = pipe ? fread(out.data(), 1, out.size(), pipe) : 0;
+        if (pipe)
+            pclose(pipe);
+        out.resize(n);
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
+    };
+    std::string before = now();
+    std::string name = U(MakeTimestampName(7));
+    std::string after = now();
+    ASSERT_EQ(before.size(), 14u);
+    ASSERT_EQ(name.size(), 15u) << name;
+    EXPECT_EQ(name.back(), '7');
+    EXPECT_GE(name.substr(0, 14), before);
+    EXPECT_LE(name.substr(0, 14), after);
+    std::string negative = U(MakeTimestampName(-42));
+    EXPECT_EQ(negative.substr(14), "-42");
+}
+
+TEST_F(TempFileManagerTest, DeleteTempFileTellsAFileInUseFromOneThatCanGo) {
+    const std::string file = scratch / "target.pdf";
+    auto fresh = [&] { testutil::WriteTextFile(file, "old export"); };
+
+    fresh();
+    EXPECT_EQ(DeleteTempFile(P(file)), 0);
+    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(DeleteTempFile(P(file)), 0); // could be created: no file is left
+    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(DeleteTempFile(P(scratch / "missing/target.pdf")), 1);
+    EXPECT_EQ(DeleteTempFile(P(scratch.Path())), 1);
+
+    // Held with flock by someone else.
+    fresh();
+    int holder = open(file.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    EXPECT_EQ(DeleteTempFile(P(file)), 1);
+    EXPECT_EQ(testutil::ReadTextFile(file), "old export");
+    close(holder);
+
+    // Held with a POSIX record lock by another process.
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = testutil::StartChild([&] {
+        int fd = open(file.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0)
+            return 1;
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) != 1)
+            return 2;
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(DeleteTempFile(P(file)), 1);
+    EXPECT_EQ(testutil::ReadTextFile(file), "old export");
+    ASSERT_EQ(write(release[1], &c, 1), 1);
+    EXPECT_EQ(testutil::WaitChild(child), 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+    EXPECT_EQ(DeleteTempFile(P(file)), 0);
+}
+
+TEST_F(TempFileManagerTest, DeleteTempFileLeavesAFileItMayNotWrite) {
+    testutil::GiveToUnprivileged(scratch.Path());
+    const std::string file = scratch / "readonly.pdf";
+    int rc = testutil::RunInChild(
+        [&] {
+            testutil::WriteTextFile(file, "keep");
+            chmod(file.c_str(), 0444);
+            return DeleteTempFile(P(file)) == 1 && testutil::ReadTextFile(file) == "keep" ? 0 : 1;
+        },
+        /*unprivileged=*/true);
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(TempFileManagerTest, WriteAndReadFileBytesRoundTrip) {
+    const std::string file = scratch / "work.bin";
+    const std::vector<uint8_t> bytes{0, 1, 2, 0xFF, 0, 'z'};
+    testutil::WriteTextFile(file, "a longer old content");
+    WriteFileBytes(P(file), bytes.data(), static_cast<int>(bytes.size()));
+    int length = -1;
+    EXPECT_EQ(ReadFileBytes(P(file), length), bytes);
+    EXPECT_EQ(length, 6);
+    EXPECT_TRUE(Exists(file));
+
+    WriteFileBytes(P(file), nullptr, 0);
+    EXPECT_TRUE(ReadFileBytes(P(file), length, true).empty());
+    EXPECT_EQ(length, 0);
+    EXPECT_FALSE(Exists(file)); // read, then deleted
+}
+
+TEST_F(TempFileManagerTest, FileBytesErrorsAreFileExceptionsWithTheName) {
+    int length = 99;
+    auto missing = ErrorOf<CFileException>([&] { ReadFileBytes(P(scratch / "missing.zrf"), length); });
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(missing->m_strFileName, P(scratch / "missing.zrf"));
+    EXPECT_EQ(length, 0);
+
+    // Larger than an int count can say: refused, not cut to 32 bits.
+    const std::string huge = scratch / "huge.zrf";
+    std::filesystem::resize_file((testutil::WriteTextFile(huge, ""), huge), uintmax_t(INT_MAX) + 1);
+    auto tooLarge = ErrorOf<CFileException>([&] { ReadFileBytes(P(huge), length); });
+    ASSERT_TRUE(tooLarge);
+    EXPECT_EQ(tooLarge->m_lOsError, EFBIG);
+
+    auto noFolder =
+        ErrorOf<CFileException>([&] { WriteFileBytes(P(scratch / "missing/out.zrf"), nullptr, 0); });
+    ASSERT_TRUE(noFolder);
+    EXPECT_EQ(noFolder->m_strFileName, P(scratch / "missing/out.zrf"));
+    EXPECT_FALSE(Exists(scratch / "missing"));
+
+    const uint8_t one = 1;
+    EXPECT_TRUE(ErrorOf<CInvalidArgException>([&] { WriteFileBytes(P(scratch / "x"), &one, -1); }));
+    EXPECT_TRUE(ErrorOf<CInvalidArgException>([&] { WriteFileBytes(P(scratch / "x"), nullptr, 1); }));
+    EXPECT_FALSE(Exists(scratch / "x"));
+}
+
+namespace {
+
+// python3's zlib as the independent reader and writer of the streams.
+int Python(const std::string& script, const std::string& arg1, const std::string& arg2 = "") {
+    std::string command = "python3 -c '" + script + "' '" + arg1 + "' '" + arg2 + "'";
+    return std::system(command.c_str());
+}
+
+size_t CountEntries(const std::string& folder) {
+    size_t n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++n;
+    return n;
+}
+
+std::string SampleContent() {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "row " + std::to_string(i) + std::string(1, char(i % 256)) + " 보고서\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(TempFileManagerTest, DeflateFileLeavesExactlyOneZlibStream) {
+    const std::string file = scratch / "page.zrf", copy = scratch / "original";
+    const std::string content = SampleContent();
+    for (const std::string& text : {content, std::string()}) {
+        testutil::WriteTextFile(file, text);
+        testutil::WriteTextFile(copy, text);
+        DeflateFile(P(file));
+        // The whole file is the stream: no padding after its end.
+        EXPECT_EQ(
+            Python(
+                "import sys,zlib\n"
+                "d=zlib.decompressobj()\n"
+                "out=d.decompress(open(sys.argv[1],\"rb\").read())\n"
+                "sys.exit(0 if d.eof and not d.unused_data and out==open(sys.argv[2],\"rb\").read() else 1)",
+                file, copy),
+            0)
+            << text.size();
+    }
+    auto missing = ErrorOf<CFileException>([&] { DeflateFile(P(scratch / "missing")); });
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->m_cause, CFileException::fileNotFound);
+}
+
+TEST_F(TempFileManagerTest, InflateZrfToTempFileWritesTheContentToANewTempFile) {
+    const std::string source = scratch / "doc.zrf", plain = scratch / "plain";
+    testutil::WriteTextFile(plain, SampleContent());
+    ASSERT_EQ(Python("import sys,zlib\n"
+                     "open(sys.argv[2],\"wb\").write(zlib.compress(open(sys.argv[1],\"rb\").read(),9))",
+                     plain, source),
+              0);
+    const std::string packed = testutil::ReadTextFile(source);
+
+    std::string name = U(InflateZrfToTempFile(P(source)));
+    EXPECT_TRUE(SplitName(name, perUser, "__$$zrf$$__").ok) << name;
+    EXPECT_EQ(testutil::ReadTextFile(name), SampleContent());
+    EXPECT_EQ(ModeOf(name), 0600u);
+    EXPECT_EQ(testutil::ReadTextFile(source), packed); // the source stays
+}
+
+// A stream that does not decode must not turn into an empty or cut temp file
+// that the loader would then take for the document.
+TEST_F(TempFileManagerTest, InflateZrfToTempFileFailsWithoutLeavingAFile) {
+    const std::string source = scratch / "bad.zrf", plain = scratch / "plain";
+    testutil::WriteTextFile(plain, SampleContent());
+    ASSERT_EQ(Python("import sys,zlib\n"
+                     "z=zlib.compress(open(sys.argv[1],\"rb\").read(),9)\n"
+                     "open(sys.argv[2]+\".cut\",\"wb\").write(z[:len(z)//2])\n"
+                     "open(sys.argv[2]+\".empty\",\"wb\").write(zlib.compress(b\"\"))\n"
+                     "open(sys.argv[2]+\".junk\",\"wb\").write(b\"not a zlib stream at all\")",
+                     plain, source),
+              0);
+    ASSERT_NE(EnsureFolderExists(P(perUser)), 0);
+    const size_t before = CountEntries(perUser);
+    for (const char* kind : {".cut", ".empty", ".junk"}) {
+        auto error = ErrorOf<CFileException>([&] { InflateZrfToTempFile(P(source + kind)); });
+        ASSERT_TRUE(error) << kind;
+        EXPECT_EQ(error->m_cause, CFileException::invalidFile) << kind;
+        EXPECT_EQ(error->m_strFileName, P(source + kind));
+    }
+    auto missing = ErrorOf<CFileException>([&] { InflateZrfToTempFile(P(scratch / "missing.zrf")); });
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(CountEntries(perUser), before);
+}
