@@ -5,7 +5,7 @@
 namespace {
 
 class UnavailableModel : public IReportModelService {
-  public:
+public:
     bool IsAvailable() const override { return false; }
     std::unique_ptr<IReportForm> CreateReportForm(CZelViewerXCtrl*) override { return nullptr; }
     bool LoadReportDefinition(CZelViewerXCtrl*, IReportForm&, const CString&, CString& error) override {
@@ -15,20 +15,23 @@ class UnavailableModel : public IReportModelService {
 };
 
 class UnavailableText : public ITextLayerService {
-  public:
+public:
     // Records come only from the data layer, which is not there either.
     void FreeDatasetInfo(DATASET_DATAINFO*) override {}
+    std::unique_ptr<IScriptFontTable> CreateScriptFontTable() override {
+        return std::make_unique<BasicScriptFontTable>();
+    }
 };
 
 class UnavailableData : public IDataService {
-  public:
+public:
     bool IsAvailable() const override { return false; }
     void SetServletParameters(IReportForm*, const CMap<CString, CString>*) override {}
     void ApplySqlTexts(IReportForm*, const CMap<CString, CString>*) override {}
 };
 
 class UnavailableViewer : public IViewerService {
-  public:
+public:
     bool IsAvailable() const override { return false; }
     bool RunReportPreview(CZelViewerXCtrl*, IReportForm&, CString& error) override {
         error = NotBuiltMessage("preview");
@@ -39,11 +42,12 @@ class UnavailableViewer : public IViewerService {
         return false;
     }
     CString GetDefaultPrinterName() override { return CString(); }
+    bool IsNoPageExportable(CZelViewerXCtrl*) override { return false; }
     void EnumeratePrinterNames(CStringArray& names) override { names.RemoveAll(); }
 };
 
 class UnavailableDocuments : public IDocumentService {
-  public:
+public:
     bool IsAvailable() const override { return false; }
     std::unique_ptr<IZelDocument> LoadZrfFile(const CString&, CString& error) override {
         error = NotBuiltMessage("page document reader");
@@ -52,7 +56,7 @@ class UnavailableDocuments : public IDocumentService {
 };
 
 class UnavailableExport : public IExportService {
-  public:
+public:
     bool IsAvailable() const override { return false; }
     bool Export(CZelViewerXCtrl*, IReportForm*, const CString&, bool, CString& error) override {
         error = NotBuiltMessage("export framework");
@@ -61,7 +65,7 @@ class UnavailableExport : public IExportService {
 };
 
 class UnavailableHelper : public IElevatedHelperService {
-  public:
+public:
     bool IsAvailable() const override { return false; }
     bool HtmlToImage4(const CString&, const CString&, int, int, CString& error) override {
         error = NotBuiltMessage("elevated helper");
@@ -99,4 +103,36 @@ void SetEngineServices(const EngineServices& s) {
 
 CString NotBuiltMessage(const char* subsystem) {
     return CString("The ") + CString(subsystem) + CString(" is not built yet.");
+}
+
+bool BasicScriptFontTable::SetFont(const CString& code, const CString& face) {
+    auto it = m_faces.find(code);
+    if (it == m_faces.end())
+        return false;
+    it->second = face;
+    return true;
+}
+
+bool BasicScriptFontTable::AddScript(const CString& code, const CString& face) {
+    if (m_faces.find(code) == m_faces.end())
+        m_codes.Add(code);
+    m_faces[code] = face;
+    return true;
+}
+
+bool BasicScriptFontTable::AddRange(const CString& code, uint16_t first, uint16_t last) {
+    if (m_faces.find(code) == m_faces.end())
+        return false;
+    m_ranges[code].push_back(static_cast<uint32_t>(first) | (static_cast<uint32_t>(last) << 16));
+    return true;
+}
+
+CString BasicScriptFontTable::GetFace(const CString& code) const {
+    auto it = m_faces.find(code);
+    return it == m_faces.end() ? CString() : it->second;
+}
+
+std::vector<uint32_t> BasicScriptFontTable::GetRanges(const CString& code) const {
+    auto it = m_ranges.find(code);
+    return it == m_ranges.end() ? std::vector<uint32_t>() : it->second;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/Collections.h"
@@ -19,7 +20,7 @@ struct DATASET_DATAINFO;
 
 // A report form of the report model. The control owns the forms it creates.
 class IReportForm {
-  public:
+public:
     virtual ~IReportForm() = default;
     virtual int GetPageCount() const = 0;
     // True once a definition is loaded (the form has its argument information).
@@ -31,14 +32,14 @@ class IReportForm {
 
 // A page document (ZRF). Owned by the control.
 class IZelDocument {
-  public:
+public:
     virtual ~IZelDocument() = default;
     virtual int GetPageCount() const = 0;
 };
 
 // Report definition model and loader.
 class IReportModelService {
-  public:
+public:
     virtual ~IReportModelService() = default;
     virtual bool IsAvailable() const = 0;
     virtual std::unique_ptr<IReportForm> CreateReportForm(CZelViewerXCtrl* owner) = 0;
@@ -50,22 +51,44 @@ class IReportModelService {
 
 // The text layer: the script font table and the data-set record release.
 class IScriptFontTable {
-  public:
+public:
     virtual ~IScriptFontTable() = default;
     virtual bool SetFont(const CString& code, const CString& face) = 0;
     virtual bool AddScript(const CString& code, const CString& face) = 0;
     virtual bool AddRange(const CString& code, uint16_t first, uint16_t last) = 0;
 };
 
+// The table the text layer starts with until it gives its own (with its
+// built-in scripts): scripts, faces and ranges as the settings add them.
+class BasicScriptFontTable : public IScriptFontTable {
+public:
+    bool SetFont(const CString& code, const CString& face) override;
+    bool AddScript(const CString& code, const CString& face) override;
+    bool AddRange(const CString& code, uint16_t first, uint16_t last) override;
+
+    // Codes in the order they were added.
+    const CStringArray& GetCodes() const { return m_codes; }
+    // Empty for an unknown code.
+    CString GetFace(const CString& code) const;
+    // First code unit in the low 16 bits, last in the high 16 bits.
+    std::vector<uint32_t> GetRanges(const CString& code) const;
+
+private:
+    CStringArray m_codes;
+    CMap<CString, CString> m_faces;
+    CMap<CString, std::vector<uint32_t>> m_ranges;
+};
+
 class ITextLayerService {
-  public:
+public:
     virtual ~ITextLayerService() = default;
     virtual void FreeDatasetInfo(DATASET_DATAINFO* record) = 0;
+    virtual std::unique_ptr<IScriptFontTable> CreateScriptFontTable() = 0;
 };
 
 // Data access: binding a form's data sources before its run.
 class IDataService {
-  public:
+public:
     virtual ~IDataService() = default;
     virtual bool IsAvailable() const = 0;
     virtual void SetServletParameters(IReportForm* form, const CMap<CString, CString>* arguments) = 0;
@@ -74,7 +97,7 @@ class IDataService {
 
 // Preview and printing: running a form into pages and printing them.
 class IViewerService {
-  public:
+public:
     virtual ~IViewerService() = default;
     virtual bool IsAvailable() const = 0;
     // Runs the report into the control's preview; false with a reason.
@@ -82,12 +105,15 @@ class IViewerService {
     virtual bool PrintReport(CZelViewerXCtrl* ctrl, IReportForm& form, int firstPage, bool withDialog,
                              CString& error) = 0;
     virtual CString GetDefaultPrinterName() = 0;
+    // The root component of the preview's report may be exported without
+    // paging; false while the preview shows no report.
+    virtual bool IsNoPageExportable(CZelViewerXCtrl* ctrl) = 0;
     virtual void EnumeratePrinterNames(CStringArray& names) = 0;
 };
 
 // Page documents (ZRF).
 class IDocumentService {
-  public:
+public:
     virtual ~IDocumentService() = default;
     virtual bool IsAvailable() const = 0;
     virtual std::unique_ptr<IZelDocument> LoadZrfFile(const CString& path, CString& error) = 0;
@@ -95,7 +121,7 @@ class IDocumentService {
 
 // The export framework.
 class IExportService {
-  public:
+public:
     virtual ~IExportService() = default;
     virtual bool IsAvailable() const = 0;
     // Exports the form (or, without one, the control's shown report) in the
@@ -106,7 +132,7 @@ class IExportService {
 
 // The elevated helper program, called by method name.
 class IElevatedHelperService {
-  public:
+public:
     virtual ~IElevatedHelperService() = default;
     virtual bool IsAvailable() const = 0;
     virtual bool HtmlToImage4(const CString& source, const CString& destination, int width, int height,

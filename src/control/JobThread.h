@@ -12,7 +12,7 @@
 #include <thread>
 
 class JobThread {
-  public:
+public:
     // Throws std::system_error when the system cannot start a thread.
     explicit JobThread(std::function<void()> body);
     ~JobThread();
@@ -32,7 +32,7 @@ class JobThread {
     // The job this job's thread is waiting for right now, or null.
     std::atomic<JobThread*> waitingOn{nullptr};
 
-  private:
+private:
     mutable std::mutex m_mutex;
     std::condition_variable m_finishedCv;
     bool m_finished = false;

@@ -11,7 +11,7 @@
 #include "platform/Collections.h"
 
 class IProgressWindow {
-  public:
+public:
     virtual ~IProgressWindow() = default;
     virtual void SetProgress(int percent, const CString& caption) = 0;
     virtual void SetCaption(const CString& caption) = 0;
@@ -21,7 +21,7 @@ class IProgressWindow {
 };
 
 class IStatusWindow {
-  public:
+public:
     virtual ~IStatusWindow() = default;
     virtual void SetCaption(const CString& caption) = 0;
     virtual void Show() = 0;
@@ -31,7 +31,7 @@ class IStatusWindow {
 };
 
 class IPreviewToolBar {
-  public:
+public:
     virtual ~IPreviewToolBar() = default;
     // Ignored for a count of 1.
     virtual void AppendPageCount(int count) = 0;
@@ -39,7 +39,7 @@ class IPreviewToolBar {
 };
 
 class HeadlessProgressWindow : public IProgressWindow {
-  public:
+public:
     void SetProgress(int percent, const CString& caption) override;
     void SetCaption(const CString& caption) override;
     void Show() override;
@@ -51,7 +51,7 @@ class HeadlessProgressWindow : public IProgressWindow {
     // Every caption shown, in order.
     CStringArray GetCaptionHistory() const;
 
-  private:
+private:
     mutable std::mutex m_mutex;
     int m_percent = 0;
     CString m_caption;
@@ -60,7 +60,7 @@ class HeadlessProgressWindow : public IProgressWindow {
 };
 
 class HeadlessStatusWindow : public IStatusWindow {
-  public:
+public:
     void SetCaption(const CString& caption) override;
     void Show() override;
     void Hide() override;
@@ -70,9 +70,33 @@ class HeadlessStatusWindow : public IStatusWindow {
     CString GetCaption() const;
     bool IsMinimized() const;
 
-  private:
+private:
     mutable std::mutex m_mutex;
     CString m_caption;
     bool m_visible = false;
     bool m_minimized = false;
+};
+
+// The user-interface texts in the language of the control's table.
+class ILocalizedTexts {
+public:
+    virtual ~ILocalizedTexts() = default;
+    // "KR", "ES" or "US".
+    virtual CString GetLanguage() const = 0;
+    virtual void SetLanguage(const CString& code) = 0;
+    // The text under the key in the current language, or the default.
+    virtual CString Message(int key, const CString& defaultText) const = 0;
+};
+
+// Until the preview's tables are there: the language is kept, every text is
+// its default. The first language follows the user's locale setting.
+class BasicLocalizedTexts : public ILocalizedTexts {
+public:
+    BasicLocalizedTexts();
+    CString GetLanguage() const override { return m_language; }
+    void SetLanguage(const CString& code) override { m_language = code; }
+    CString Message(int, const CString& defaultText) const override { return defaultText; }
+
+private:
+    CString m_language;
 };

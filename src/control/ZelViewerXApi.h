@@ -25,11 +25,11 @@ constexpr DWORD INTERFACESAFE_FOR_UNTRUSTED_CALLER = 0x1;
 constexpr DWORD INTERFACESAFE_FOR_UNTRUSTED_DATA = 0x2;
 
 class IObjectSafety : public IUnknown {
-  public:
+public:
     virtual HRESULT GetInterfaceSafetyOptions(const IID& iid, DWORD* supported, DWORD* enabled) = 0;
     virtual HRESULT SetInterfaceSafetyOptions(const IID& iid, DWORD mask, DWORD enabled) = 0;
 
-  protected:
+protected:
     ~IObjectSafety() = default;
 };
 
@@ -44,43 +44,43 @@ constexpr DWORD OLECLOSE_NOSAVE = 1;
 // Activation: the verbs that show the control create its window; Close
 // destroys it (running jobs are stopped first).
 class IOleObject : public IUnknown {
-  public:
+public:
     virtual HRESULT DoVerb(LONG verb) = 0;
     virtual HRESULT Close(DWORD saveOption) = 0;
     virtual HRESULT GetMiscStatus(DWORD* status) = 0;
     virtual HRESULT GetUserClassID(CLSID* clsid) = 0;
 
-  protected:
+protected:
     ~IOleObject() = default;
 };
 
 // The host's parameter bag: named values, read as text.
 class IPropertyBag : public IUnknown {
-  public:
+public:
     // S_OK with the value, E_INVALIDARG when the bag has no such name.
     virtual HRESULT Read(const CString& name, Variant* value) = 0;
     virtual HRESULT Write(const CString& name, const Variant& value) = 0;
 
-  protected:
+protected:
     ~IPropertyBag() = default;
 };
 
 class IPersistPropertyBag : public IUnknown {
-  public:
+public:
     virtual HRESULT InitNew() = 0;
     virtual HRESULT Load(IPropertyBag* bag) = 0;
     virtual HRESULT Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) = 0;
 
-  protected:
+protected:
     ~IPersistPropertyBag() = default;
 };
 
 class IClassFactory : public IUnknown {
-  public:
+public:
     virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
     virtual HRESULT LockServer(BOOL lock) = 0;
 
-  protected:
+protected:
     ~IClassFactory() = default;
 };
 

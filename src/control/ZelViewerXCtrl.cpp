@@ -13,23 +13,20 @@
 #include <system_error>
 
 #include "control/ZelViewerXModule.h"
+#include "platform/Folders.h"
 #include "platform/Notifier.h"
+#include "supporter/TempFileManager.h"
 
 namespace {
 
 constexpr HRESULT RPC_E_WRONG_THREAD = MakeHResult(0x8001010Eu);
-
-std::string EnvOrEmpty(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
 
 } // namespace
 
 // ---- nested interface parts ----
 
 class CZelViewerXCtrl::XConnectionPoint final : public IConnectionPoint {
-  public:
+public:
     explicit XConnectionPoint(CZelViewerXCtrl* owner) : m_owner(owner) {}
     HRESULT QueryInterface(const IID& iid, void** object) override {
         return m_owner->QueryInterface(iid, object);
@@ -53,12 +50,12 @@ class CZelViewerXCtrl::XConnectionPoint final : public IConnectionPoint {
         return S_OK;
     }
 
-  private:
+private:
     CZelViewerXCtrl* m_owner;
 };
 
 class CZelViewerXCtrl::XObjSafe final : public IObjectSafety {
-  public:
+public:
     explicit XObjSafe(CZelViewerXCtrl* owner) : m_owner(owner) {}
     HRESULT QueryInterface(const IID& iid, void** object) override {
         return m_owner->QueryInterface(iid, object);
@@ -87,7 +84,7 @@ class CZelViewerXCtrl::XObjSafe final : public IObjectSafety {
         return S_OK;
     }
 
-  private:
+private:
     HRESULT Probe(const IID& iid) {
         void* p = nullptr;
         HRESULT hr = m_owner->QueryInterface(iid, &p);
@@ -99,7 +96,7 @@ class CZelViewerXCtrl::XObjSafe final : public IObjectSafety {
 };
 
 class CZelViewerXCtrl::XOleObject final : public IOleObject {
-  public:
+public:
     explicit XOleObject(CZelViewerXCtrl* owner) : m_owner(owner) {}
     HRESULT QueryInterface(const IID& iid, void** object) override {
         return m_owner->QueryInterface(iid, object);
@@ -130,7 +127,7 @@ class CZelViewerXCtrl::XOleObject final : public IOleObject {
         return S_OK;
     }
 
-  private:
+private:
     CZelViewerXCtrl* m_owner;
 };
 
@@ -149,34 +146,25 @@ CZelViewerXCtrl::CZelViewerXCtrl()
     // Drawing needs no start-up here: the drawing layer starts with the
     // first device context, so the token stays 0 and no failure box is due.
     m_gdiplusToken = 0;
+    m_pLocalizedTexts = std::make_unique<BasicLocalizedTexts>();
+    m_pScriptFonts = GetEngineServices().text->CreateScriptFontTable();
     InitTempBase();
 }
 
 void CZelViewerXCtrl::InitTempBase() {
-    // The per-user data folder; its temp folder is created when missing.
-    // Without it the system temp path is the base.
-    std::string data = EnvOrEmpty("XDG_DATA_HOME");
-    if (data.empty() || data[0] != '/') {
-        std::string home = EnvOrEmpty("HOME");
-        data = home.empty() ? std::string() : home + "/.local/share";
-    }
-    std::error_code ec;
-    if (!data.empty()) {
-        std::filesystem::path temp = std::filesystem::path(data) / "ZelViewer" / "temp";
-        std::filesystem::create_directories(temp, ec);
-        if (std::filesystem::is_directory(temp, ec)) {
-            ::chmod((std::filesystem::path(data) / "ZelViewer").c_str(), 0700);
-            ::chmod(temp.c_str(), 0700);
-            m_strTempBase = CString::FromUtf8(data + "/");
+    // The per-user data folder, whose temp folder is created when missing;
+    // without it the system temp path is the base.
+    CString appData = platform::GetAppDataFolder();
+    if (!appData.IsEmpty()) {
+        CString base = appData + CString("/");
+        CString temp = base + CString("ZelReport/ZelViewer4/temp/");
+        std::error_code ec;
+        if (EnsureFolderExists(temp) && std::filesystem::is_directory(temp.ToUtf8(), ec)) {
+            m_strTempBase = base;
             return;
         }
     }
-    std::string tmp = EnvOrEmpty("TMPDIR");
-    if (tmp.empty() || tmp[0] != '/')
-        tmp = "/tmp";
-    if (tmp.back() != '/')
-        tmp += '/';
-    m_strTempBase = CString::FromUtf8(tmp);
+    m_strTempBase = platform::GetSystemTempPath();
 }
 
 CZelViewerXCtrl::~CZelViewerXCtrl() {
@@ -377,6 +365,10 @@ void CZelViewerXCtrl::NotBuiltYet(const char* method) {
 void CZelViewerXCtrl::ClearAllRunData() {
     // The data layer fills nothing yet; its maps arrive with it.
 }
+
+void CZelViewerXCtrl::ClearSecondaryRunData() {}
+void CZelViewerXCtrl::ReleaseAppDatasets() {}
+void CZelViewerXCtrl::ReleaseXmlDatasets() {}
 
 void CZelViewerXCtrl::ReleaseReportForm() {
     if (!m_pReportForm)

@@ -188,7 +188,7 @@ struct ZelFileAccessPolicy {
 };
 
 class CZelViewerXCtrl final : public IDispatch {
-  public:
+public:
     CZelViewerXCtrl();
     ~CZelViewerXCtrl();
     CZelViewerXCtrl(const CZelViewerXCtrl&) = delete;
@@ -462,8 +462,19 @@ class CZelViewerXCtrl final : public IDispatch {
     // Logs once per method that it was called and is not built yet.
     void NotBuiltYet(const char* method);
 
+    // ---- runtime settings, language and language fonts ----
+    void SwitchLanguage(const CString& value);
+    void StartCommandTimer(UINT id);
+    void SetLanguageFonts(const CString& value);
+    void AddLanguageFonts(const CString& value);
+    void AddLanguageUnicodeRanges(const CString& value);
+    void HandleLinkButton(const CString& fileName, const CString& argument);
+
     // ---- run data (kept and released here) ----
     void ClearAllRunData();
+    void ClearSecondaryRunData();
+    void ReleaseAppDatasets();
+    void ReleaseXmlDatasets();
     void ReleaseReportForm();
     void CloseServerConnection();
 
@@ -476,8 +487,9 @@ class CZelViewerXCtrl final : public IDispatch {
     CString m_strCommonImageDirAbs = CString("/work/commonimages/");
     CString m_strCommonFile = CString("property/commonitem.xml");
     std::unique_ptr<CMap<CString, CString>> m_pCommonValues, m_pCommonImages, m_pCommonFonts;
-    CMap<CString, CString> m_metaData;
-    CMap<CString, CString> m_metaDataColumns;
+    // Layout descriptions of fixed-length data: key -> field texts; column name -> position.
+    CMap<CString, CStringArray> m_metaData;
+    CMap<CString, int> m_metaDataColumns;
     std::unique_ptr<IReportForm> m_pReportForm;
     ZelRunValues m_run;
     // Preview objects
@@ -508,12 +520,16 @@ class CZelViewerXCtrl final : public IDispatch {
     BOOL m_bZrfPreview = 0;
     std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
     ZelSettings m_set;
+    std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
+    std::array<CString, 15> m_toolbarTexts;
+    std::unique_ptr<IScriptFontTable> m_pScriptFonts;
+    CUIntArray m_startedTimers;
     CString m_strSessionName, m_strSingleDataSource;
     CString m_strTempBase;
     ZelFileAccessPolicy m_fileAccess;
     BOOL m_bModified = 0;
 
-  private:
+private:
     class XConnectionPoint;
     class XObjSafe;
     class XOleObject;

@@ -44,7 +44,7 @@ Variant None() {
 }
 
 class MemberList {
-  public:
+public:
     void Property(DISPID id, const char* name, DispType type, Getter get, Putter put,
                   const char* typeLibName = nullptr) {
         Member m;

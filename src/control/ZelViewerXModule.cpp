@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "control/ZelViewerXCtrl.h"
+#include "platform/Folders.h"
 
 namespace {
 
@@ -224,15 +225,8 @@ BOOL CZelViewerXCtrlFactory::UpdateRegistry(BOOL registering) {
 }
 
 CString GetRegistrationFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && config[0] == '/')
-        base = config;
-    else if (const char* home = std::getenv("HOME"); home && home[0])
-        base = std::string(home) + "/.config";
-    else
-        base = "/tmp";
-    return CString::FromUtf8(base + "/ZelViewer");
+    CString folder = platform::GetConfigFolder();
+    return folder.IsEmpty() ? platform::GetSystemTempPath() + CString("ZelViewer") : folder;
 }
 
 HRESULT ZelViewerXGetClassObject(const CLSID& clsid, const IID& iid, void** object) {

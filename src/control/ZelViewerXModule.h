@@ -21,7 +21,7 @@ HRESULT InPlaceActivate(const std::function<HRESULT()>& activate);
 
 // One class object serves every creation of the control.
 class CZelViewerXCtrlFactory final : public IClassFactory {
-  public:
+public:
     static CZelViewerXCtrlFactory& Instance();
 
     HRESULT QueryInterface(const IID& iid, void** object) override;
@@ -47,7 +47,7 @@ HRESULT ZelViewerXUnregisterServer();
 
 // The module object: start and exit of the module.
 class CZelViewerXApp {
-  public:
+public:
     static CZelViewerXApp& Instance();
     BOOL InitInstance();
     // Releases the module-wide objects of the other subsystems in the order
@@ -55,6 +55,6 @@ class CZelViewerXApp {
     int ExitInstance();
     void AddExitStep(std::function<void()> step);
 
-  private:
+private:
     std::vector<std::function<void()>> m_exitSteps;
 };

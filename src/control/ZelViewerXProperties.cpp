@@ -720,17 +720,6 @@ BOOL CZelViewerXCtrl::RetrieveBind() {
     return FALSE;
 }
 
-// ---- runtime settings ----
-
-void CZelViewerXCtrl::SetVariable(const CString&, const CString&) {
-    WaitForPendingThreads();
-    NotBuiltYet("SetVariable");
-}
-
-CString CZelViewerXCtrl::GetVariable(const CString&) {
-    return CString("NULL");
-}
-
 // ---- streamed pages ----
 
 void CZelViewerXCtrl::printHtmlZrf(int16_t, BOOL, int, int, const CString&) {

@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class ControlJobsTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ctrl = new CZelViewerXCtrl();
         ASSERT_TRUE(ctrl->OnCreate());
@@ -129,7 +129,7 @@ TEST_F(ControlJobsTest, AJobThatWaitsForJobsDoesNotWaitForItself) {
 
 TEST_F(ControlJobsTest, EventsFromAJobReachSinksOnTheWindowThread) {
     class Sink : public IDispatch {
-      public:
+    public:
         HRESULT QueryInterface(const IID&, void** o) override {
             *o = static_cast<IDispatch*>(this);
             AddRef();

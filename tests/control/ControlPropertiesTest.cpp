@@ -8,7 +8,7 @@ using namespace zeltest;
 namespace {
 
 class ControlPropertiesTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ctrl = new CZelViewerXCtrl();
         ctrl->m_strStartupDir = CString("/app");

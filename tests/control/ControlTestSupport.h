@@ -43,7 +43,7 @@ inline HRESULT Put(IDispatch* d, const char* name, Variant v) {
 }
 
 class FakeForm : public IReportForm {
-  public:
+public:
     int GetPageCount() const override { return 1; }
     bool HasArgInfo() const override { return true; }
     const CMap<CString, CString>* GetResourcePictures() const override { return nullptr; }
@@ -53,7 +53,7 @@ class FakeForm : public IReportForm {
 // A report engine whose runs record their thread and can be held until
 // released (or until the control cancels its jobs).
 class HoldingEngine : public IReportModelService, public IViewerService {
-  public:
+public:
     bool IsAvailable() const override { return true; }
     std::unique_ptr<IReportForm> CreateReportForm(CZelViewerXCtrl*) override {
         return std::make_unique<FakeForm>();
@@ -80,6 +80,7 @@ class HoldingEngine : public IReportModelService, public IViewerService {
     bool RunReportPreview(CZelViewerXCtrl*, IReportForm&, CString&) override { return true; }
     bool PrintReport(CZelViewerXCtrl*, IReportForm&, int, bool, CString&) override { return true; }
     CString GetDefaultPrinterName() override { return CString(); }
+    bool IsNoPageExportable(CZelViewerXCtrl*) override { return true; }
     void EnumeratePrinterNames(CStringArray&) override {}
 
     void Release() {
@@ -105,7 +106,7 @@ class HoldingEngine : public IReportModelService, public IViewerService {
 
 // Installs the engine for one test and restores the "not available" one.
 class ScopedEngine {
-  public:
+public:
     explicit ScopedEngine(HoldingEngine& e) {
         EngineServices s;
         s.model = &e;

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "control/ZelViewerXApi.h"
 #include "platform/MessageWindow.h"
@@ -88,7 +90,7 @@ Variant Get(IDispatch* d, const char* name) {
 }
 
 class HostTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_NE(lib.handle, nullptr) << dlerror(); }
     platform::ApplicationScope app;
     Library lib;
@@ -230,8 +232,85 @@ TEST_F(HostTest, ObjectSafety) {
     d->Release();
 }
 
+// A message sink that hands the job thread's message box to the test.
+class JobSink : public IMessageSink {
+public:
+    int Show(const CString& text, const CString&, unsigned) override {
+        texts.push_back(text);
+        if (onShow)
+            onShow();
+        return IDOK;
+    }
+    std::vector<CString> texts;
+    std::function<void()> onShow;
+};
+
+TEST_F(HostTest, ASecondCallWaitsForTheRunningJob) {
+    JobSink sink;
+    lib.setMessageSink(&sink);
+    IDispatch* d = lib.Create();
+    auto* ole = QueryAs<IOleObject>(d, IID_IOleObject);
+    ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
+    Call(d, "SetVariable", {Variant("Viewer.IsRunThread"), Variant("true")});
+    Put(d, "jrfFileName", Variant("a.jrf"));
+    std::atomic<bool> callStarted{false};
+    std::chrono::steady_clock::time_point jobReleased, putReturned;
+    CString readDuringJob;
+    // The job's message box (the engine is missing) stands for a long job:
+    // meanwhile the host calls a getter (at once) and a setter (waits).
+    sink.onShow = [&] {
+        platform::PostTask([&] {
+            callStarted = true;
+            readDuringJob = Call(d, "getJrfFileName").Text();
+            Put(d, "fileURL", Variant("next"));
+            putReturned = std::chrono::steady_clock::now();
+        });
+        for (int i = 0; i < 500 && !callStarted.load(); ++i)
+            std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(100ms);
+        jobReleased = std::chrono::steady_clock::now();
+    };
+    Call(d, "Retrieve");
+    EXPECT_TRUE(callStarted.load());
+    EXPECT_EQ(readDuringJob, CString("a.jrf"));
+    EXPECT_GE(putReturned, jobReleased);
+    EXPECT_EQ(Call(d, "getFileURL").Text(), CString("next"));
+    ASSERT_EQ(sink.texts.size(), 1u);
+    ole->Close(OLECLOSE_NOSAVE);
+    ole->Release();
+    d->Release();
+    EXPECT_EQ(lib.canUnloadNow(), S_OK);
+}
+
+TEST_F(HostTest, DestroyingTheControlDuringAJobNeitherHangsNorLeaks) {
+    JobSink sink;
+    lib.setMessageSink(&sink);
+    IDispatch* d = lib.Create();
+    auto* ole = QueryAs<IOleObject>(d, IID_IOleObject);
+    ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
+    Call(d, "SetVariable", {Variant("isPluginAsync"), Variant("TRUE")});
+    Put(d, "jrfFileName", Variant("a.jrf"));
+    std::atomic<bool> destroying{false};
+    sink.onShow = [&] {
+        // The host tears the control down while this job still runs.
+        platform::PostTask([&] {
+            destroying = true;
+            ole->Close(OLECLOSE_NOSAVE);
+            ole->Release();
+            d->Release();
+        });
+        for (int i = 0; i < 500 && !destroying.load(); ++i)
+            std::this_thread::sleep_for(10ms);
+    };
+    auto start = std::chrono::steady_clock::now();
+    Call(d, "Retrieve"); // the control lives until this call returns
+    EXPECT_TRUE(destroying.load());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(lib.canUnloadNow(), S_OK);
+}
+
 class RegistrationTest : public HostTest {
-  protected:
+protected:
     void SetUp() override {
         HostTest::SetUp();
         dir = std::filesystem::temp_directory_path() / ("zelreg-" + std::to_string(::getpid()));
