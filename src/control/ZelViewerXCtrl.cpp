@@ -131,11 +131,46 @@ private:
     CZelViewerXCtrl* m_owner;
 };
 
+class CZelViewerXCtrl::XPersistPropertyBag final : public IPersistPropertyBag {
+public:
+    explicit XPersistPropertyBag(CZelViewerXCtrl* owner) : m_owner(owner) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        return m_owner->QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return m_owner->AddRef(); }
+    ULONG Release() override { return m_owner->Release(); }
+
+    HRESULT InitNew() override { return Exchange(nullptr, CPropExchange::Mode::Reset); }
+    HRESULT Load(IPropertyBag* bag) override {
+        if (!bag)
+            return E_POINTER;
+        return Exchange(bag, CPropExchange::Mode::Load);
+    }
+    HRESULT Save(IPropertyBag* bag, BOOL, BOOL) override {
+        if (!bag)
+            return E_POINTER;
+        return Exchange(bag, CPropExchange::Mode::Save);
+    }
+
+private:
+    HRESULT Exchange(IPropertyBag* bag, CPropExchange::Mode mode) {
+        try {
+            CPropExchange px(bag, mode);
+            m_owner->DoPropExchange(px);
+            return S_OK;
+        } catch (...) {
+            return E_FAIL;
+        }
+    }
+    CZelViewerXCtrl* m_owner;
+};
+
 // ---- construction and teardown ----
 
 CZelViewerXCtrl::CZelViewerXCtrl()
     : m_xConnectionPoint(std::make_unique<XConnectionPoint>(this)),
-      m_xObjSafe(std::make_unique<XObjSafe>(this)), m_xOleObject(std::make_unique<XOleObject>(this)) {
+      m_xObjSafe(std::make_unique<XObjSafe>(this)), m_xOleObject(std::make_unique<XOleObject>(this)),
+      m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
     static const char* const kSlotNames[JobSlotCount] = {
@@ -210,6 +245,8 @@ HRESULT CZelViewerXCtrl::QueryInterface(const IID& iid, void** object) {
         *object = static_cast<IConnectionPoint*>(m_xConnectionPoint.get());
     else if (iid == IID_IObjectSafety)
         *object = static_cast<IObjectSafety*>(m_xObjSafe.get());
+    else if (iid == IID_IPersistPropertyBag)
+        *object = static_cast<IPersistPropertyBag*>(m_xPersistPropertyBag.get());
     else if (iid == IID_IOleObject)
         *object = static_cast<IOleObject*>(m_xOleObject.get());
     else

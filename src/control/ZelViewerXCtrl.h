@@ -12,6 +12,7 @@
 
 #include "control/EngineServices.h"
 #include "control/JobThread.h"
+#include "control/PropExchange.h"
 #include "control/ViewerWindows.h"
 #include "control/ZelViewerXApi.h"
 #include "platform/Collections.h"
@@ -462,6 +463,11 @@ public:
     // Logs once per method that it was called and is not built yet.
     void NotBuiltYet(const char* method);
 
+    // ---- page parameters ----
+    // Loads, saves or resets the persistent values through the host's bag.
+    void DoPropExchange(CPropExchange& px);
+    BOOL m_bParametersLoaded = 0;
+
     // ---- runtime settings, language and language fonts ----
     void SwitchLanguage(const CString& value);
     void StartCommandTimer(UINT id);
@@ -552,6 +558,7 @@ private:
     std::unique_ptr<XConnectionPoint> m_xConnectionPoint;
     std::unique_ptr<XObjSafe> m_xObjSafe;
     std::unique_ptr<XOleObject> m_xOleObject;
+    std::unique_ptr<XPersistPropertyBag> m_xPersistPropertyBag;
     std::mutex m_notBuiltMutex;
     CStringArray m_notBuiltReported;
 };

@@ -2,60 +2,20 @@
 // the dispatch interface; methods whose work belongs to parts of the system
 // that are not built yet answer with their neutral result.
 
+#include "control/ControlTextHelpers.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
+#include "supporter/StringSplit.h"
+#include "supporter/ValueConvert.h"
 
 namespace {
 
-// Decimal digits after optional blanks and a sign, up to the first other
-// character; 0 when there are none. Out-of-range values saturate.
-int TextToInt(const CString& text) {
-    int i = 0, n = text.GetLength();
-    while (i < n && platform::IsSpaceUnit(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    long long v = 0;
-    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        v = v * 10 + (text[i] - u'0');
-        if (v > 2147483648LL)
-            v = 2147483648LL;
-    }
-    v = negative ? -v : v;
-    if (v > 2147483647LL)
-        v = 2147483647LL;
-    return static_cast<int>(v);
-}
-
-// Key words a host writes for control characters in the data delimiters.
-CString ExpandKeyWords(const CString& value) {
-    CString s = value;
-    s.Replace(CString("TAB"), CString(u"\t"));
-    s.Replace(CString("ENTER"), CString(u"\n"));
-    s.Replace(CString("BACKSPACE"), CString(u"\b"));
-    s.Replace(CString("CARRIAGE-RETURN"), CString(u"\r"));
-    s.Replace(CString("FORM-FEED"), CString(u"\f"));
-    return s;
-}
-
 // Splits at every occurrence of the whole delimiter.
 CStringArray SplitText(const CString& text, const CString& delimiter) {
+    StringSplit split(text, delimiter, false);
     CStringArray parts;
-    if (text.IsEmpty())
-        return parts;
-    int start = 0;
-    for (;;) {
-        int pos = text.Find(delimiter, start);
-        if (pos < 0) {
-            parts.Add(text.Mid(start));
-            break;
-        }
-        parts.Add(text.Mid(start, pos - start));
-        start = pos + delimiter.GetLength();
-    }
+    for (int i = 0; i < split.GetCount(); ++i)
+        parts.Add(split.GetToken(i));
     return parts;
 }
 
@@ -135,7 +95,7 @@ void CZelViewerXCtrl::OnScaleChanged() {
         m_prop.scale = CString("-9998");
     else if (m_prop.scale.CompareNoCase(CString("wholepage")) == 0)
         m_prop.scale = CString("-9999");
-    m_run.scale = TextToInt(m_prop.scale);
+    m_run.scale = StringToInt(m_prop.scale);
     SetModifiedFlag();
 }
 
@@ -322,14 +282,14 @@ void CZelViewerXCtrl::setInvisibletoolbar(const CString& v) {
 }
 void CZelViewerXCtrl::setRowdim(const CString& v) {
     WaitForPendingThreads();
-    m_run.rowdim = ExpandKeyWords(v);
+    m_run.rowdim = ExpandDelimiterWords(v);
 }
 CString CZelViewerXCtrl::getRowdim() {
     return m_run.rowdim;
 }
 void CZelViewerXCtrl::setColdim(const CString& v) {
     WaitForPendingThreads();
-    m_run.coldim = ExpandKeyWords(v);
+    m_run.coldim = ExpandDelimiterWords(v);
 }
 CString CZelViewerXCtrl::getColdim() {
     return m_run.coldim;
