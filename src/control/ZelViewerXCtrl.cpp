@@ -4,7 +4,12 @@
 
 #include "control/ZelViewerXCtrl.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <cerrno>
 #include <cstdio>
@@ -228,6 +233,8 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     for (const auto& path : m_tempFiles)
         std::remove(path.ToUtf8().c_str());
     m_tempFiles.RemoveAll();
+    // The log file stays on disk.
+    CloseLog();
     m_pProgressWindow.reset();
     m_eventSinks.UnadviseAll();
     ModuleObjectDestroyed();
@@ -388,13 +395,17 @@ void CZelViewerXCtrl::FireExportEnd() {
 // ---- methods whose work is not built yet ----
 
 void CZelViewerXCtrl::NotBuiltYet(const char* method) {
-    std::lock_guard<std::mutex> lock(m_notBuiltMutex);
-    CString name(method);
-    for (const auto& n : m_notBuiltReported)
-        if (n == name)
-            return;
-    m_notBuiltReported.Add(name);
-    std::fprintf(stderr, "[ZelViewerX] %s: not built yet; the call did nothing.\n", method);
+    {
+        std::lock_guard<std::mutex> lock(m_notBuiltMutex);
+        CString name(method);
+        for (const auto& n : m_notBuiltReported)
+            if (n == name)
+                return;
+        m_notBuiltReported.Add(name);
+        std::fprintf(stderr, "[ZelViewerX] %s: not built yet; the call did nothing.\n", method);
+    }
+    if (m_set.isLog)
+        WriteLog(CString(method) + CString(": not built yet\n"));
 }
 
 // ---- run data ----
@@ -420,4 +431,72 @@ void CZelViewerXCtrl::ReleaseReportForm() {
 
 void CZelViewerXCtrl::CloseServerConnection() {
     // The control holds no connection of its own; the data layer's arrive with it.
+}
+
+// ---- debug log ----
+
+namespace {
+// A log that grows without end can fill the disk of a long-running host.
+constexpr int64_t kDebugLogLimit = 16 * 1024 * 1024;
+} // namespace
+
+void CZelViewerXCtrl::WriteLog(const CString& message) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    if (m_logFd < 0) {
+        // A new file of this control's own, private to the user (0600); on
+        // failure the next line tries again.
+        CString path = MakeTempFilePath(CString(), CString("log"));
+        if (path.IsEmpty())
+            return;
+        int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return;
+        ::fchmod(fd, 0600);
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        static const unsigned char bom[2] = {0xFF, 0xFE};
+        if (::write(fd, bom, 2) != 2) {
+            ::close(fd);
+            return;
+        }
+        m_logFd = fd;
+        m_logPath = path;
+        m_logSize = 2;
+    }
+    if (m_logSize >= kDebugLogLimit)
+        return;
+    std::timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    ::localtime_r(&ts.tv_sec, &local);
+    CString line = FormatString(CString("[%04d-%02d-%02d] [%02d:%02d:%02d:%03ld] %s"), local.tm_year + 1900,
+                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                static_cast<long>(ts.tv_nsec / 1000000), message);
+    if (m_logSize + 2 * static_cast<int64_t>(line.GetLength()) > kDebugLogLimit)
+        line = CString("[log size limit reached; later lines are dropped]\n");
+    std::string bytes;
+    for (char16_t c : line.View()) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(m_logFd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    m_logSize += static_cast<int64_t>(done);
+    if (line.Find(CString("[log size limit reached")) == 0)
+        m_logSize = kDebugLogLimit;
+}
+
+void CZelViewerXCtrl::CloseLog() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    if (m_logFd >= 0) {
+        ::close(m_logFd);
+        m_logFd = -1;
+    }
 }

@@ -463,6 +463,14 @@ public:
     // Logs once per method that it was called and is not built yet.
     void NotBuiltYet(const char* method);
 
+    // ---- debug log ----
+    // Appends one time-stamped line (callers test "isLog" first). The file
+    // is the control's own in the private temp folder, mode 0600, capped
+    // in size; it stays on disk after the control.
+    void WriteLog(const CString& message);
+    void CloseLog();
+    CString GetLogPath() const { return m_logPath; }
+
     // ---- page parameters ----
     // Loads, saves or resets the persistent values through the host's bag.
     void DoPropExchange(CPropExchange& px);
@@ -559,6 +567,10 @@ private:
     std::unique_ptr<XObjSafe> m_xObjSafe;
     std::unique_ptr<XOleObject> m_xOleObject;
     std::unique_ptr<XPersistPropertyBag> m_xPersistPropertyBag;
+    std::mutex m_logMutex;
+    int m_logFd = -1;
+    int64_t m_logSize = 0;
+    CString m_logPath;
     std::mutex m_notBuiltMutex;
     CStringArray m_notBuiltReported;
 };
