@@ -182,12 +182,6 @@ struct ZelSettings {
     int imageCompression = 0;
 };
 
-// Folders a page may name files in (reading, deleting, writing). A path a
-// page supplies is used only when it lies inside one of them.
-struct ZelFileAccessPolicy {
-    CStringArray allowedFolders;
-};
-
 class CZelViewerXCtrl final : public IDispatch {
 public:
     CZelViewerXCtrl();
@@ -540,7 +534,6 @@ public:
     CUIntArray m_startedTimers;
     CString m_strSessionName, m_strSingleDataSource;
     CString m_strTempBase;
-    ZelFileAccessPolicy m_fileAccess;
     BOOL m_bModified = 0;
 
 private:
