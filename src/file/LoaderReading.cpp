@@ -1,0 +1,99 @@
+#include "file/LoaderReading.h"
+
+#include "platform/Exceptions.h"
+#include "supporter/StrUtil.h"
+#include "supporter/XMLSupporter.h"
+
+using platform::XmlNode;
+
+namespace loader {
+
+void Fail(ReportLoadError error, const CString& message) {
+    throw LoadFailure{error, message};
+}
+
+CString Where(const XmlNode& element) {
+    if (element.IsNull())
+        return CString("the definition");
+    CString where = CString("<") + element.NodeName();
+    const std::optional<CString> id = element.GetAttribute(CString("id"));
+    if (id && !id->IsEmpty()) {
+        // Ids come from outside: keep the message short and on one line.
+        CString shown = id->Left(64);
+        shown.Replace(u'\n', u' ');
+        shown.Replace(u'\r', u' ');
+        where += CString(" id=\"") + shown + CString("\"");
+    }
+    return where + CString(">");
+}
+
+CString Str(const XmlNode& e, const char* name, const CString& def) {
+    return XMLSupporter::GetStringAttribute(e, CString(name), def);
+}
+
+CString Decode(const CString& text, const XmlNode& where) {
+    if (text.Find(u'\\') < 0)
+        return text;
+    try {
+        return UnescapeText(text);
+    } catch (const CException&) {
+        Fail(ReportLoadError::BadValue,
+             Where(where) +
+                 CString(": a value ends in an incomplete \\u escape (four hexadecimal digits expected)."));
+    }
+}
+
+CString Dec(const XmlNode& e, const char* name, const CString& def) {
+    return Decode(Str(e, name, def), e);
+}
+
+int Int(const XmlNode& e, const char* name, int def) {
+    return XMLSupporter::GetIntAttribute(e, CString(name), def);
+}
+
+double Dbl(const XmlNode& e, const char* name, double def) {
+    return XMLSupporter::GetDoubleAttribute(e, CString(name), def);
+}
+
+int Bool(const XmlNode& e, const char* name, int def) {
+    return XMLSupporter::GetBoolAttribute(e, CString(name), def != 0) ? 1 : 0;
+}
+
+COLORREF Color(const XmlNode& e, const char* name, COLORREF def) {
+    return XMLSupporter::GetColorAttribute(e, CString(name), def);
+}
+
+bool Has(const XmlNode& e, const char* name) {
+    return XMLSupporter::HasAttribute(e, CString(name));
+}
+
+std::vector<XmlNode> Children(const XmlNode& e, const char* tag) {
+    std::vector<XmlNode> result;
+    const CString name(tag);
+    for (XmlNode child = e.FirstChild(); child; child = child.NextSibling()) {
+        if (child.NodeType() == platform::XmlNodeType::Element && child.NodeName() == name)
+            result.push_back(child);
+    }
+    return result;
+}
+
+XmlNode Child(const XmlNode& e, const char* tag) {
+    return XMLSupporter::FindChildElement(e, CString(tag));
+}
+
+std::vector<XmlNode> Descendants(const XmlNode& e, const char* tag) {
+    return e.GetElementsByTagName(CString(tag));
+}
+
+CString Text(const XmlNode& e) {
+    return XMLSupporter::GetElementText(e);
+}
+
+CStringArray ChildTexts(const XmlNode& e, const char* tag) {
+    CStringArray texts;
+    for (const XmlNode& child : Children(e, tag))
+        texts.Add(Decode(Text(child), child));
+    return texts;
+}
+
+} // namespace loader
