@@ -42,7 +42,7 @@ void CPageInfo::SetDHeight(double v) {
 // edge the way the print path has always placed it.
 void CPageInfo::SetDTopMargin(double v) {
     m_dtopMargin = v;
-    m_topMargin = RoundPoints(v) + 1;
+    m_topMargin = TruncateToInt(static_cast<double>(RoundPoints(v)) + 1);
 }
 
 void CPageInfo::SetDBottomMargin(double v) {
@@ -52,7 +52,7 @@ void CPageInfo::SetDBottomMargin(double v) {
 
 void CPageInfo::SetDLeftMargin(double v) {
     m_dleftMargin = v;
-    m_leftMargin = RoundPoints(v) + 1;
+    m_leftMargin = TruncateToInt(static_cast<double>(RoundPoints(v)) + 1);
 }
 
 void CPageInfo::SetDRightMargin(double v) {
