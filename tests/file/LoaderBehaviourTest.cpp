@@ -51,8 +51,9 @@ TEST(LoaderRoot, VersionsAndBuildFlag) {
                                  "\"><General/><PageInfo/><BC type=\"BC\" id=\"ROOT\"/></R>";
         LoadResult r = LoadText(CString(text.c_str()));
         EXPECT_EQ(r.status.Ok(), c.loads);
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(r.form->m_buildFlag, c.flag);
+        }
     }
 }
 
