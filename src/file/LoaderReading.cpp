@@ -1,7 +1,10 @@
 #include "file/LoaderReading.h"
 
 #include "platform/Exceptions.h"
+#include <cstring>
+
 #include "supporter/StrUtil.h"
+#include "supporter/ValueConvert.h"
 #include "supporter/XMLSupporter.h"
 
 using platform::XmlNode;
@@ -25,6 +28,58 @@ CString Where(const XmlNode& element) {
         where += CString(" id=\"") + shown + CString("\"");
     }
     return where + CString(">");
+}
+
+AttributeSet::AttributeSet(const XmlNode& element) : m_element(element) {
+    if (element.IsNull())
+        throw ComError(E_POINTER);
+    const int count = element.AttributeCount();
+    m_attributes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        m_attributes.emplace_back(element.AttributeName(i).ToUtf8(), element.AttributeValue(i));
+}
+
+const CString* AttributeSet::Find(const char* name) const {
+    const size_t length = std::strlen(name);
+    for (const auto& [key, value] : m_attributes) {
+        if (key.size() == length && std::memcmp(key.data(), name, length) == 0)
+            return &value;
+    }
+    return nullptr;
+}
+
+const CString* AttributeSet::Value(const char* name) const {
+    const CString* value = Find(name);
+    return value && !value->IsEmpty() ? value : nullptr;
+}
+
+CString AttributeSet::Str(const char* name, const CString& def) const {
+    const CString* v = Value(name);
+    return v ? *v : def;
+}
+
+CString AttributeSet::Dec(const char* name, const CString& def) const {
+    return Decode(Str(name, def), m_element);
+}
+
+int AttributeSet::Int(const char* name, int def) const {
+    const CString* v = Value(name);
+    return v ? StringToInt(*v) : def;
+}
+
+double AttributeSet::Dbl(const char* name, double def) const {
+    const CString* v = Value(name);
+    return v ? StringToDouble(*v) : def;
+}
+
+int AttributeSet::Bool(const char* name, int def) const {
+    const CString* v = Value(name);
+    return v ? (StringToBool(*v) ? 1 : 0) : def;
+}
+
+COLORREF AttributeSet::Color(const char* name, COLORREF def) const {
+    const CString* v = Value(name);
+    return v ? ParseRgbColor(*v) : def;
 }
 
 CString Str(const XmlNode& e, const char* name, const CString& def) {

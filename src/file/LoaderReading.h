@@ -3,6 +3,8 @@
 // defaults, decoded texts, and the children of an element. Failures become
 // LoadFailure, which the loader turns into its status.
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "file/ReportLoadStatus.h"
@@ -32,6 +34,32 @@ double Dbl(const platform::XmlNode& e, const char* name, double def);
 int Bool(const platform::XmlNode& e, const char* name, int def);
 COLORREF Color(const platform::XmlNode& e, const char* name, COLORREF def);
 bool Has(const platform::XmlNode& e, const char* name);
+
+// The attributes of one element, read once. Elements with many attributes
+// (items read some eighty) are looked up here instead of asking the DOM for
+// each name. The same readings as the functions above.
+class AttributeSet {
+public:
+    explicit AttributeSet(const platform::XmlNode& element);
+    const platform::XmlNode& Element() const { return m_element; }
+    // Null when the element has no such attribute.
+    const CString* Find(const char* name) const;
+
+    CString Str(const char* name, const CString& def = CString()) const;
+    CString Dec(const char* name, const CString& def = CString()) const;
+    int Int(const char* name, int def) const;
+    double Dbl(const char* name, double def) const;
+    int Bool(const char* name, int def) const;
+    COLORREF Color(const char* name, COLORREF def) const;
+    bool Has(const char* name) const { return Find(name) != nullptr; }
+
+private:
+    // The value when present and not empty.
+    const CString* Value(const char* name) const;
+
+    platform::XmlNode m_element;
+    std::vector<std::pair<std::string, CString>> m_attributes;
+};
 
 // UnescapeText of an element's text or any text read from the definition.
 CString Decode(const CString& text, const platform::XmlNode& where);

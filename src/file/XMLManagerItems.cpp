@@ -117,31 +117,31 @@ struct BarcodeAttributes {
     int autoScale;
 };
 
-BarcodeAttributes ReadBarcodeAttributes(const XmlNode& e) {
+BarcodeAttributes ReadBarcodeAttributes(const AttributeSet& a) {
     BarcodeAttributes b;
-    b.props.fontColor = Color(e, "barcodefontcolor", 0);
-    b.props.type = Int(e, "barcodetype", -1);
-    b.props.subtype = Str(e, "barcodesubtype");
-    b.props.textVisible = Bool(e, "barcodetextvisible", 1);
-    b.rotate = Int(e, "barrotate", 0);
-    b.baseObjectWidth = Dbl(e, "baseobjectwidth", 0.0);
-    b.pdfColumns = Int(e, "pdfcolumns", 5);
-    b.barWidthScale = Dbl(e, "barwidthscale", 1.0);
-    b.barHeightScale = Dbl(e, "barheightscale", 1.0);
-    b.barHeightOption = Int(e, "barheightoption", 0);
-    b.qrErrorCorrection = Str(e, "qrcodeerrorcorrection", CString("M"));
-    b.qrCellSize = Int(e, "qrcodecellsize", 2);
-    b.encodeMode = Str(e, "encodemode");
+    b.props.fontColor = a.Color("barcodefontcolor", 0);
+    b.props.type = a.Int("barcodetype", -1);
+    b.props.subtype = a.Str("barcodesubtype");
+    b.props.textVisible = a.Bool("barcodetextvisible", 1);
+    b.rotate = a.Int("barrotate", 0);
+    b.baseObjectWidth = a.Dbl("baseobjectwidth", 0.0);
+    b.pdfColumns = a.Int("pdfcolumns", 5);
+    b.barWidthScale = a.Dbl("barwidthscale", 1.0);
+    b.barHeightScale = a.Dbl("barheightscale", 1.0);
+    b.barHeightOption = a.Int("barheightoption", 0);
+    b.qrErrorCorrection = a.Str("qrcodeerrorcorrection", CString("M"));
+    b.qrCellSize = a.Int("qrcodecellsize", 2);
+    b.encodeMode = a.Str("encodemode");
     if (b.encodeMode.IsEmpty())
-        b.encodeMode = Str(e, "qrcodeencodemode", CString("UTF-8"));
-    b.codabarStart = Str(e, "codabarstartchar", CString("A"));
-    b.codabarStop = Str(e, "codabarstopchar", CString("B"));
-    b.codabarChecksum = Int(e, "codabarchecksum", 1);
-    b.checksum = Bool(e, "checksum", 0);
-    b.dataMatrixCellSize = Int(e, "datamatrixcellsize", 3);
-    b.maxiCodeMode = Int(e, "MaxiCodeMode", 2);
-    b.gs1 = Bool(e, "isgs1", 0);
-    b.autoScale = Bool(e, "isAutoScale", 0);
+        b.encodeMode = a.Str("qrcodeencodemode", CString("UTF-8"));
+    b.codabarStart = a.Str("codabarstartchar", CString("A"));
+    b.codabarStop = a.Str("codabarstopchar", CString("B"));
+    b.codabarChecksum = a.Int("codabarchecksum", 1);
+    b.checksum = a.Bool("checksum", 0);
+    b.dataMatrixCellSize = a.Int("datamatrixcellsize", 3);
+    b.maxiCodeMode = a.Int("MaxiCodeMode", 2);
+    b.gs1 = a.Bool("isgs1", 0);
+    b.autoScale = a.Bool("isAutoScale", 0);
     return b;
 }
 
@@ -255,21 +255,22 @@ std::unique_ptr<CTextStyleExprInfo> ReadTextStyleExprs(const XmlNode& item) {
 } // namespace
 
 std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const XmlNode& e) {
+    const AttributeSet a(e);
     ReportItemProps p;
-    p.id = Str(e, "id");
-    p.type = Str(e, "type");
-    p.topLeft = {Int(e, "x1", -1), Int(e, "y1", -1)};
-    p.bottomRight = {Int(e, "x2", -1), Int(e, "y2", -1)};
-    p.bgColor = Color(e, "bgcolor", 0xFFFFFF);
-    p.fgColor = Color(e, "fgcolor", 0);
-    p.visible = Bool(e, "visible", 1);
-    const int previewVisible = Bool(e, "ispreview", 1);
-    const int printVisible = Bool(e, "isprint", 1);
-    p.transparent = Bool(e, "transparent", 1);
-    const BarcodeAttributes barcode = ReadBarcodeAttributes(e);
+    p.id = a.Str("id");
+    p.type = a.Str("type");
+    p.topLeft = {a.Int("x1", -1), a.Int("y1", -1)};
+    p.bottomRight = {a.Int("x2", -1), a.Int("y2", -1)};
+    p.bgColor = a.Color("bgcolor", 0xFFFFFF);
+    p.fgColor = a.Color("fgcolor", 0);
+    p.visible = a.Bool("visible", 1);
+    const int previewVisible = a.Bool("ispreview", 1);
+    const int printVisible = a.Bool("isprint", 1);
+    p.transparent = a.Bool("transparent", 1);
+    const BarcodeAttributes barcode = ReadBarcodeAttributes(a);
 
     // Font: an index into the definition's fonts, or -1 for none.
-    const int fontIndex = Int(e, "font", -1);
+    const int fontIndex = a.Int("font", -1);
     CString commonFontRef;
     if (fontIndex != -1) {
         const FontInfoList& fonts = form.GetFontInfos();
@@ -296,36 +297,36 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
         }
     }
 
-    p.hAlign = Int(e, "halign", 0);
-    p.vAlign = Int(e, "valign", 1);
-    p.underline = Bool(e, "underlined", 0);
-    const int strike = Bool(e, "strike", 0);
-    const COLORREF underlineColor = Color(e, "underlinecolor", p.fgColor);
-    const COLORREF strikeColor = Color(e, "strikecolor", p.fgColor);
-    const bool hasHighlight = Has(e, "texthighlight");
-    const COLORREF highlight = hasHighlight ? Color(e, "texthighlight", 0xFFFFFF) : 0;
-    const int superscript = Bool(e, "superscript", 0);
-    const int subscript = Bool(e, "subscript", 0);
-    const int editable = Bool(e, "iseditable", 0);
-    p.autoSize = Bool(e, "autosize", 0);
-    const int originalSize = Bool(e, "originalsize", 0);
-    const int fixedRate = Bool(e, "fixedrate", 0);
-    const int embedded = Bool(e, "isembeddedimage", 0);
-    const int leftMargin = Int(e, "leftmargin", 0);
-    const int rightMargin = Int(e, "rightmargin", 0);
-    const int topMargin = Int(e, "topmargin", 0);
-    const int bottomMargin = Int(e, "bottommargin", 0);
-    const int lineSpace = Int(e, "linespace", 0);
-    const int textSpace = Int(e, "textspace", 0);
-    const int textWidth = Int(e, "textwidth", 100);
-    const int wordWrap = Bool(e, "iswordwrap", 0);
-    const CString caption = Dec(e, "caption");
-    p.autoFont = Int(e, "autofont", 0);
-    const int merge = Bool(e, "ismerge", 0);
-    const CString initMergeExpr = Dec(e, "initmergeexpr");
-    const int autoFit = Bool(e, "isautofit", 0);
-    const int minTextWidth = Int(e, "mintextwidth", 0);
-    const int pageSkip = Bool(e, "ispageskip", 0);
+    p.hAlign = a.Int("halign", 0);
+    p.vAlign = a.Int("valign", 1);
+    p.underline = a.Bool("underlined", 0);
+    const int strike = a.Bool("strike", 0);
+    const COLORREF underlineColor = a.Color("underlinecolor", p.fgColor);
+    const COLORREF strikeColor = a.Color("strikecolor", p.fgColor);
+    const bool hasHighlight = a.Has("texthighlight");
+    const COLORREF highlight = hasHighlight ? a.Color("texthighlight", 0xFFFFFF) : 0;
+    const int superscript = a.Bool("superscript", 0);
+    const int subscript = a.Bool("subscript", 0);
+    const int editable = a.Bool("iseditable", 0);
+    p.autoSize = a.Bool("autosize", 0);
+    const int originalSize = a.Bool("originalsize", 0);
+    const int fixedRate = a.Bool("fixedrate", 0);
+    const int embedded = a.Bool("isembeddedimage", 0);
+    const int leftMargin = a.Int("leftmargin", 0);
+    const int rightMargin = a.Int("rightmargin", 0);
+    const int topMargin = a.Int("topmargin", 0);
+    const int bottomMargin = a.Int("bottommargin", 0);
+    const int lineSpace = a.Int("linespace", 0);
+    const int textSpace = a.Int("textspace", 0);
+    const int textWidth = a.Int("textwidth", 100);
+    const int wordWrap = a.Bool("iswordwrap", 0);
+    const CString caption = a.Dec("caption");
+    p.autoFont = a.Int("autofont", 0);
+    const int merge = a.Bool("ismerge", 0);
+    const CString initMergeExpr = a.Dec("initmergeexpr");
+    const int autoFit = a.Bool("isautofit", 0);
+    const int minTextWidth = a.Int("mintextwidth", 0);
+    const int pageSkip = a.Bool("ispageskip", 0);
 
     int usesGroupPage = 0;
     for (const XmlNode& x : Children(e, "ItemExpr")) {
@@ -340,11 +341,11 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
     }
     ExpandBorderExpressions(p.expressions);
 
-    p.colName = Dec(e, "colname");
-    p.colType = Str(e, "coltype");
-    p.colInfo = Dec(e, "colinfo");
-    p.format = Dec(e, "format");
-    const CString mask = Dec(e, "mask");
+    p.colName = a.Dec("colname");
+    p.colType = a.Str("coltype");
+    p.colInfo = a.Dec("colinfo");
+    p.format = a.Dec("format");
+    const CString mask = a.Dec("mask");
 
     const XmlNode valueElement = Child(e, "ItemValue");
     if (valueElement.IsNull())
@@ -359,22 +360,22 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
         p.value = Decode(Text(valueElement), valueElement);
     }
 
-    p.thickness = Int(e, "thickness", 1);
-    p.lineType = Int(e, "linetype", 0);
-    p.lineDir = Int(e, "linedir", 0);
-    const int arrowStart = Int(e, "arrowstarttype", 0);
-    const int arrowEnd = Int(e, "arrowendtype", 0);
-    p.brightness = Int(e, "brightness", 0);
-    const int edgeType = Int(e, "edgetype", 0);
-    const int edgeWidth = Int(e, "edgewidth", 0);
-    const int index = Int(e, "index", -1);
-    const CString refItem = Str(e, "refitem");
-    const CString colRefItem = Str(e, "crefitem");
-    const CString rowRefItem = Str(e, "rrefitem");
-    const CString sort = Str(e, "sort");
-    p.linked = Bool(e, "linked", 0);
-    p.linkFileName = Dec(e, "linkfilename");
-    p.linkStyle = Str(e, "linkstyle", CString("REPORT"));
+    p.thickness = a.Int("thickness", 1);
+    p.lineType = a.Int("linetype", 0);
+    p.lineDir = a.Int("linedir", 0);
+    const int arrowStart = a.Int("arrowstarttype", 0);
+    const int arrowEnd = a.Int("arrowendtype", 0);
+    p.brightness = a.Int("brightness", 0);
+    const int edgeType = a.Int("edgetype", 0);
+    const int edgeWidth = a.Int("edgewidth", 0);
+    const int index = a.Int("index", -1);
+    const CString refItem = a.Str("refitem");
+    const CString colRefItem = a.Str("crefitem");
+    const CString rowRefItem = a.Str("rrefitem");
+    const CString sort = a.Str("sort");
+    p.linked = a.Bool("linked", 0);
+    p.linkFileName = a.Dec("linkfilename");
+    p.linkStyle = a.Str("linkstyle", CString("REPORT"));
     if (p.linkStyle == CString("SCRIPT")) {
         p.linkFileName.TrimRight();
         if (!p.linkFileName.IsEmpty() && p.linkFileName[p.linkFileName.GetLength() - 1] == u';')
@@ -383,15 +384,15 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
     for (const XmlNode& arg : Children(e, "LinkArg"))
         p.linkArgs[Dec(arg, "name")] = Decode(Text(arg), arg);
 
-    p.textDirection = Str(e, "textdirection", CString("H"));
-    const int textOrientation = Int(e, "textdirection2", 0);
-    const int htmlCodeProc = Bool(e, "htmlcodeproc", 0);
-    const int htmlCodeProcType = Int(e, "htmlcodeproctype", 0);
+    p.textDirection = a.Str("textdirection", CString("H"));
+    const int textOrientation = a.Int("textdirection2", 0);
+    const int htmlCodeProc = a.Bool("htmlcodeproc", 0);
+    const int htmlCodeProcType = a.Int("htmlcodeproctype", 0);
     // A picture made from HTML takes its size from the box.
     if (htmlCodeProc == 1 && htmlCodeProcType == 1)
         p.autoSize = 0;
 
-    const int borderIndex = Int(e, "border", -1);
+    const int borderIndex = a.Int("border", -1);
     const BorderInfoList& borders = form.GetBorderInfos();
     if (borderIndex < 0 || borderIndex >= static_cast<int>(borders.size()))
         Fail(ReportLoadError::BadIndex,
@@ -444,7 +445,7 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
         item->SetHtmlCodeProcType(htmlCodeProcType);
         break;
     case ItemKind::MetaColumn: {
-        const CString sqlId = Dec(e, "sqlid");
+        const CString sqlId = a.Dec("sqlid");
         item = std::make_unique<CColumnItem>(std::move(p));
         item->SetType(CString("METACOLUMN"));
         item->SetSqlId(sqlId);
@@ -587,12 +588,13 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
 
 std::unique_ptr<CReportItem> XMLManager::ReadGridCellItem(CReportForm& form, const XmlNode& e) {
     std::unique_ptr<CReportItem> item = ReadFormItems(form, e);
-    const int startRow = Int(e, "startrowindex", -1);
-    const int endRow = Int(e, "endrowindex", -1);
-    const int startCol = Int(e, "startcolindex", -1);
-    const int endCol = Int(e, "endcolindex", -1);
-    const int suppressing = Bool(e, "issuppressing", 0);
-    const int merge = Bool(e, "ismerge", 0);
+    const AttributeSet a(e);
+    const int startRow = a.Int("startrowindex", -1);
+    const int endRow = a.Int("endrowindex", -1);
+    const int startCol = a.Int("startcolindex", -1);
+    const int endCol = a.Int("endcolindex", -1);
+    const int suppressing = a.Bool("issuppressing", 0);
+    const int merge = a.Bool("ismerge", 0);
     // Only cells cover grid rows and columns; other kinds stay without a range.
     if (auto* cell = dynamic_cast<CCellItem*>(item.get())) {
         cell->SetStartRowIndex(startRow);
