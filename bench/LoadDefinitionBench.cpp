@@ -14,7 +14,9 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "file/XMLManager.h"
 #include "repository/CReportForm.h"
@@ -26,33 +28,45 @@ namespace {
 constexpr int kBands = 50;
 constexpr int kItemsPerBand = 100;
 
-std::string Item(int band, int i) {
-    const std::string id = "I" + std::to_string(band) + "_" + std::to_string(i);
-    const std::string box = "x1=\"" + std::to_string(i * 5) + "\" y1=\"0\" x2=\"" +
-                            std::to_string(i * 5 + 40) + "\" y2=\"20\" font=\"" + std::to_string(i % 10) +
-                            "\" border=\"" + std::to_string(i % 5) + "\"";
+// Appends the pieces in order (plain appends keep the generator simple for
+// the optimiser, which warns falsely on long chains of string additions).
+void Append(std::string& out, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces)
+        out.append(piece);
+}
+
+void AppendItem(std::string& out, int band, int i) {
+    std::string id = "I";
+    Append(id, {std::to_string(band), "_", std::to_string(i)});
+    std::string box;
+    Append(box,
+           {"x1=\"", std::to_string(i * 5), "\" y1=\"0\" x2=\"", std::to_string(i * 5 + 40),
+            "\" y2=\"20\" font=\"", std::to_string(i % 10), "\" border=\"", std::to_string(i % 5), "\""});
     switch (i % 5) {
     case 0:
-        return "<Item id=\"" + id + "\" type=\"TEXT\" " + box + " fgcolor=\"10.20.30\"><ItemValue> Label " +
-               id +
-               " </ItemValue><TextStyle><Style startindex=\"1\" endindex=\"5\" fontsize=\"14\"/>"
-               "</TextStyle></Item>";
+        Append(out,
+               {"<Item id=\"", id, "\" type=\"TEXT\" ", box, " fgcolor=\"10.20.30\"><ItemValue> Label ", id,
+                " </ItemValue><TextStyle><Style startindex=\"1\" endindex=\"5\" fontsize=\"14\"/>"
+                "</TextStyle></Item>"});
+        break;
     case 1:
-        return "<Item id=\"" + id + "\" type=\"COLUMN\" " + box +
-               " colname=\"AMOUNT\" coltype=\"NUMBER\" format=\"#,##0.00\"><ItemExpr prop=\"8\">if(AMOUNT "
-               "&lt; 0, "
-               "\"255.0.0\", \"0.0.0\")</ItemExpr><ItemExpr prop=\"13\">0</ItemExpr><ItemExpr prop=\"15\">1"
-               "</ItemExpr><ItemValue/></Item>";
+        Append(out, {"<Item id=\"", id, "\" type=\"COLUMN\" ", box,
+                     " colname=\"AMOUNT\" coltype=\"NUMBER\" format=\"#,##0.00\"><ItemExpr prop=\"8\">"
+                     "if(AMOUNT &lt; 0, \"255.0.0\", \"0.0.0\")</ItemExpr><ItemExpr prop=\"13\">0</ItemExpr>"
+                     "<ItemExpr prop=\"15\">1</ItemExpr><ItemValue/></Item>"});
+        break;
     case 2:
-        return "<Item id=\"" + id + "\" type=\"LINE\" " + box + " thickness=\"2\"><ItemValue/></Item>";
+        Append(out, {"<Item id=\"", id, "\" type=\"LINE\" ", box, " thickness=\"2\"><ItemValue/></Item>"});
+        break;
     case 3:
-        return "<Item id=\"" + id + "\" type=\"BARCODE\" " + box +
-               " barcodetype=\"20\" qrcodecellsize=\"3\"><ItemValue>https://example.com/" + id +
-               "</ItemValue></Item>";
+        Append(out, {"<Item id=\"", id, "\" type=\"BARCODE\" ", box,
+                     " barcodetype=\"20\" qrcodecellsize=\"3\"><ItemValue>https://example.com/", id,
+                     "</ItemValue></Item>"});
+        break;
     default:
-        return "<Item id=\"" + id + "\" type=\"CHECKBOX\" " + box +
-               " colname=\"OK\"><ItemValue>Y</ItemValue>"
-               "<LinkArg name=\"A\">1</LinkArg></Item>";
+        Append(out, {"<Item id=\"", id, "\" type=\"CHECKBOX\" ", box,
+                     " colname=\"OK\"><ItemValue>Y</ItemValue><LinkArg name=\"A\">1</LinkArg></Item>"});
+        break;
     }
 }
 
@@ -63,27 +77,23 @@ std::string GenerateDefinition() {
                        "<SQLInfo id=\"Q\" type=\"db\" dbid=\"DB\"><Sql>SELECT * FROM T</Sql>"
                        "<ColumnInfo name=\"AMOUNT\"/><ColumnInfo name=\"OK\"/></SQLInfo><FontInfos>";
     for (int f = 0; f < 10; ++f)
-        text += "<FontInfo name=\"Font" + std::to_string(f) + "\" size=\"" + std::to_string(8 + f) +
-                "\" style=\"0\"/>";
+        Append(text, {"<FontInfo name=\"Font", std::to_string(f), "\" size=\"", std::to_string(8 + f),
+                      "\" style=\"0\"/>"});
     text += "</FontInfos><BorderInfos>";
     for (int b = 0; b < 5; ++b)
-        text += "<BorderInfo><Property id=\"T\" type=\"0\"/><Property id=\"B\" type=\"" +
-                std::to_string(b % 4) + "\"/></BorderInfo>";
+        Append(text, {"<BorderInfo><Property id=\"T\" type=\"0\"/><Property id=\"B\" type=\"",
+                      std::to_string(b % 4), "\"/></BorderInfo>"});
     text +=
         "</BorderInfos><Resources><Images><Image id=\"logo\">iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAA"
         "EElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg==</Image></Images></Resources>"
         "<BC type=\"BC\" id=\"ROOT\"><Band id=\"MP\" height=\"800\">"
         "<Comp type=\"MDC\" id=\"M\" sqlid=\"Q\" rx=\"0\" ry=\"0\" rwidth=\"550\" rheight=\"700\" ly=\"0\">";
     for (int band = 0; band < kBands; ++band) {
-        text += "<Band id=\"" +
-                std::string(band == 0   ? "DH"
-                            : band == 1 ? "DA"
-                                        : "G") +
-                (band > 1 ? "H" + std::to_string(band) : std::string()) +
-                "\" height=\"20\" iteration=\"true\">"
-                "<GroupColumn>AMOUNT</GroupColumn><BandExpr prop=\"3\">20</BandExpr>";
+        const std::string id = band == 0 ? "DH" : band == 1 ? "DA" : "GH" + std::to_string(band);
+        Append(text, {"<Band id=\"", id, "\" height=\"20\" iteration=\"true\">",
+                      "<GroupColumn>AMOUNT</GroupColumn><BandExpr prop=\"3\">20</BandExpr>"});
         for (int i = 0; i < kItemsPerBand; ++i)
-            text += Item(band, i);
+            AppendItem(text, band, i);
         text += "</Band>";
     }
     text += "</Comp></Band></BC></ZelReport>";

@@ -271,7 +271,10 @@ void XMLManager::ReadFontsBordersResources(CReportForm& form, const XmlNode& roo
     if (images.IsNull())
         return;
     const Base64Codec codec;
-    for (const XmlNode& image : Children(images, "Image")) {
+    const std::vector<XmlNode> imageElements = Children(images, "Image");
+    if (!imageElements.empty())
+        form.EnsureResourceImageMap();
+    for (const XmlNode& image : imageElements) {
         const CString id = Str(image, "id");
         const CString text = Text(image);
         if (text.IsEmpty())

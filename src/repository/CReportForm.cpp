@@ -179,6 +179,11 @@ void CReportForm::AddResourceImage(const CString& id, const CString& path) {
     TrackResourceFile(path);
 }
 
+void CReportForm::EnsureResourceImageMap() {
+    if (!m_resourceImages)
+        m_resourceImages = std::make_unique<CMapStringToString>();
+}
+
 void CReportForm::TrackResourceFile(const CString& path) {
     if (!m_resourceFiles)
         m_resourceFiles = std::make_shared<ResourceImageFiles>();

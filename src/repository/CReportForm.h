@@ -117,6 +117,9 @@ public:
     // The files go with the last form (or copy) that maps them.
     const CMapStringToString* GetResourceImages() const { return m_resourceImages.get(); }
     void AddResourceImage(const CString& id, const CString& path);
+    // The definition declared pictures: the map exists, even if none could
+    // be decoded.
+    void EnsureResourceImageMap();
     // Keeps a written file for deletion with the form even when it was not
     // (yet) mapped.
     void TrackResourceFile(const CString& path);
