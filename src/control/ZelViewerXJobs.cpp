@@ -161,6 +161,7 @@ void CZelViewerXCtrl::RetrieveThreadProc() {
 
 int CZelViewerXCtrl::RetrieveJob() {
     m_pZrfDocument.reset();
+    m_pShownDocument.reset();
     m_run.IsZRF = m_prop.IsZRF;
     CString name = m_run.jrfFileName;
     if (m_run.IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0) {

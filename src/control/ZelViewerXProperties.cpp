@@ -181,10 +181,9 @@ void CZelViewerXCtrl::ApplyInvisibleToolbar(const CString& list) {
     }
 }
 
-void CZelViewerXCtrl::SetToolbarGroupVisible(const CString&, BOOL) {
-    // The toolbar's button groups come with the preview toolbar.
+void CZelViewerXCtrl::SetToolbarGroupVisible(const CString& group, BOOL visible) {
     if (m_pToolBar)
-        NotBuiltYet("ShowButtonGroup");
+        m_pToolBar->ShowButtonGroup(group, visible);
 }
 
 // ---- accessor methods ----
@@ -412,12 +411,6 @@ void CZelViewerXCtrl::SetExportParams(const CString& key, const CString& value) 
         m_set.ExportImageCompressionType = value;
 }
 
-BOOL CZelViewerXCtrl::SetDatasetFromApp(const CString&, IUnknown*) {
-    WaitForPendingThreads();
-    NotBuiltYet("SetDatasetFromApp");
-    return TRUE;
-}
-
 void CZelViewerXCtrl::SetDatasetTR(const CString&, const CString&) {
     WaitForPendingThreads();
     NotBuiltYet("SetDatasetTR");
@@ -603,7 +596,7 @@ void CZelViewerXCtrl::showSearchWindow() {
     if (!m_set.PreviewIsSearchable || m_bSearchWindowOpen || !m_pZrfDocument ||
         m_pZrfDocument->GetPageCount() < 1)
         return;
-    NotBuiltYet("showSearchWindow");
+    OnSearch();
 }
 
 void CZelViewerXCtrl::AboutBox() {
