@@ -523,6 +523,9 @@ public:
     // The toolbar goes to the page when it is one of its pages.
     void UpdateToolbarPage(int page);
     void PlaceStatusBar();
+    // A searchable document is shown, or a report (or, in ZRF mode, a
+    // document) is there to page through.
+    bool HasViewablePages() const;
     // The search command: runs the search window while the open flag is set.
     void OnSearch();
 
@@ -612,7 +615,8 @@ private:
     void FireEvent(DISPID id, std::vector<Variant> args);
     HRESULT InvokeEntry(const DispEntry& entry, DISPFLAGS flags, std::vector<Variant>& args, Variant* result);
     void StartRetrieveJob();
-    int MovePage(const char* command);
+    enum class PageMove { First, Previous, Next, Last };
+    int MovePage(PageMove move);
     template <class Body> void RunJob(JobSlotIndex slot, bool threaded, Body body);
     void InitTempBase();
 
