@@ -534,7 +534,20 @@ public:
     // be read, deleted or written: it must lie in the folders of the user's
     // config file (PathConfinement). A refused path is logged (with "isLog")
     // and gives false; the caller then acts as for a file it cannot use.
+    // Every method that reads, deletes or writes a file the page names goes
+    // through here first: SetDatasetFile (read, and delete for a non-zero
+    // type), SetDatasetTRFile, SetDatasetXMLFile and SetMetaInfo (read),
+    // RetrieveZrf and local report files (read), SaveClipBoardImage (write)
+    // and every export to `exportFileName` (write).
     BOOL ConfinePagePath(const CString& path, platform::PathAccess access, CString& resolved);
+    // The same for a source that may also be a web address: addresses that
+    // LoadTextFromUrlOrFile fetches ("http...") come back unchanged.
+    BOOL ConfinePageSource(const CString& source, platform::PathAccess access, CString& resolved);
+    // For an export without dialog: the run value of `exportFileName` is
+    // replaced by its checked form until EndExportToFileName; false, after a
+    // message box, when the page's name is refused (nothing is exported).
+    bool BeginExportToFileName(CString& original);
+    void EndExportToFileName(const CString& original);
 
     // ---- state (read and written by the other parts of the control) ----
     uintptr_t m_gdiplusToken = 0;

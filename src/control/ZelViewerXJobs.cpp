@@ -265,7 +265,13 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         return;
     }
     m_bExportDialog = exportDialog;
-    if (!GetEngineServices().exporter->Export(this, form.get(), type, exportDialog != 0, error)) {
+    CString pageFileName;
+    if (!exportDialog && !BeginExportToFileName(pageFileName))
+        return;
+    bool exported = GetEngineServices().exporter->Export(this, form.get(), type, exportDialog != 0, error);
+    if (!exportDialog)
+        EndExportToFileName(pageFileName);
+    if (!exported) {
         AfxMessageBox(error, MB_OK);
         return;
     }
@@ -300,8 +306,12 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
         return;
     m_run.exportFilePath.Empty();
     m_bExportDialog = 0;
-    CString error;
-    if (!GetEngineServices().exporter->Export(this, m_pReportForm.get(), type, false, error)) {
+    CString error, pageFileName;
+    if (!BeginExportToFileName(pageFileName))
+        return;
+    bool exported = GetEngineServices().exporter->Export(this, m_pReportForm.get(), type, false, error);
+    EndExportToFileName(pageFileName);
+    if (!exported) {
         AfxMessageBox(error, MB_OK);
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Folders.h"
+#include "platform/Notifier.h"
 #include "supporter/TempFileManager.h"
 
 namespace {
@@ -230,4 +231,33 @@ BOOL CZelViewerXCtrl::ConfinePagePath(const CString& path, platform::PathAccess 
     if (m_set.isLog)
         WriteLog(CString("The path \"") + path + CString("\" is refused: ") + reason + CString("\n"));
     return FALSE;
+}
+
+BOOL CZelViewerXCtrl::ConfinePageSource(const CString& source, platform::PathAccess access,
+                                        CString& resolved) {
+    // Read as LoadTextFromUrlOrFile tells an address from a file.
+    if (source.GetLength() >= 5 && source.Left(4) == CString("http")) {
+        resolved = source;
+        return TRUE;
+    }
+    return ConfinePagePath(source, access, resolved);
+}
+
+bool CZelViewerXCtrl::BeginExportToFileName(CString& original) {
+    original = m_run.exportFileName;
+    if (original.IsEmpty())
+        return true;
+    CString resolved;
+    if (!ConfinePagePath(original, platform::PathAccess::Write, resolved)) {
+        AfxMessageBox(CString("[ZelViewer]The export file may not be written there: ") + original, MB_OK);
+        return false;
+    }
+    // The exporter writes the checked path, not a text that could name
+    // another file by the time it is opened.
+    m_run.exportFileName = resolved;
+    return true;
+}
+
+void CZelViewerXCtrl::EndExportToFileName(const CString& original) {
+    m_run.exportFileName = original;
 }
