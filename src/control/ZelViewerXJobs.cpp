@@ -265,12 +265,16 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         return;
     }
     m_bExportDialog = exportDialog;
+    m_run.exportFilePath.Empty();
     CString pageFileName;
     if (!exportDialog && !BeginExportToFileName(pageFileName))
         return;
     bool exported = GetEngineServices().exporter->Export(this, form.get(), type, exportDialog != 0, error);
     if (!exportDialog)
         EndExportToFileName(pageFileName);
+    // The job's form kept its data sets apart from the displayed report's;
+    // they go with the job.
+    ClearSecondaryRunData();
     if (!exported) {
         AfxMessageBox(error, MB_OK);
         return;

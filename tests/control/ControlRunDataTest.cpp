@@ -271,6 +271,34 @@ TEST_F(ControlRunDataTest, TheHostStoresHaveTenThousandSlots) {
     EXPECT_EQ(offers.refs, 1u);
 }
 
+TEST_F(ControlRunDataTest, TheExportJobByFileTakesItsDataSetsAlong) {
+    class Exporter : public IExportService {
+    public:
+        bool IsAvailable() const override { return true; }
+        bool Export(CZelViewerXCtrl* c, IReportForm*, const CString&, bool, CString&) override {
+            // The job's data sets, as the data layer left them for the exporter.
+            SetDataset(c->m_secondaryDatasets, CString("job"), Record("job"));
+            SetDataset(c->m_fourthDatasets, CString("script"), Record("script"));
+            return true;
+        }
+    } exporter;
+    HoldingEngine engine;
+    EngineServices s;
+    s.model = &engine;
+    s.viewer = &engine;
+    s.exporter = &exporter;
+    SetEngineServices(s);
+    ASSERT_TRUE(ctrl->OnCreate());
+    auto shown = Record("shown");
+    std::weak_ptr<DATASET_DATAINFO> watch = shown;
+    SetDataset(ctrl->m_primaryDatasets, CString("shown"), std::move(shown));
+    Call(ctrl, "exportsetReport", {Variant("a.jrf"), Variant(""), Variant("PDF")});
+    EXPECT_TRUE(ctrl->m_secondaryDatasets.empty());
+    EXPECT_TRUE(ctrl->m_fourthDatasets.empty());
+    EXPECT_FALSE(watch.expired()); // the displayed report keeps its data
+    SetEngineServices(EngineServices{});
+}
+
 TEST_F(ControlRunDataTest, DestructionReleasesEverything) {
     HostDataset offers(true);
     ctrl->SetDatasetFromApp(CString("a"), &offers);
