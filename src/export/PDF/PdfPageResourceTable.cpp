@@ -1,6 +1,7 @@
 #include "export/PDF/PdfPageResourceTable.h"
 
 #include "export/PDF/PdfLiteral.h"
+#include "export/PDF/PdfNull.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ CString PdfPageResourceTable::AddProperties(const CString& name, std::unique_ptr
 }
 
 void PdfPageResourceTable::SetColorSpace(const CString& name, std::unique_ptr<PdfObject> object) {
-    if (!object || object->IsNull()) {
+    // The null object carries type code 0, not the null code: both mean null.
+    if (!object || object->IsNull() || dynamic_cast<const PdfNull*>(object.get()) != nullptr) {
         m_colorSpaceDictionary.Remove(name);
         return;
     }
