@@ -128,7 +128,9 @@ bool PdfDocument::NewPage() {
     const PdfPageCanvas* under = m_writer ? m_writer->GetDirectContentUnder() : nullptr;
     const bool nothingDrawn =
         (direct == nullptr || direct->Size() == 0) && (under == nullptr || under->Size() == 0);
-    if (!m_writer || (nothingDrawn && (m_pageEmpty || m_writer->IsPaused()))) {
+    // A writer that is not open (never started, or closed) has no page to finish.
+    if (!m_writer || !m_writer->IsOpen() || !m_pageResources ||
+        (nothingDrawn && (m_pageEmpty || m_writer->IsPaused()))) {
         ApplyNextPageSetup();
         return false;
     }
@@ -162,7 +164,7 @@ void PdfDocument::Close() {
     try {
         NewPage();
         // A file needs a page tree with at least one page.
-        if (m_writer && m_writer->IsOpen() && m_open && m_writer->GetPageCount() == 0)
+        if (m_writer && m_writer->IsOpen() && m_open && m_pageResources && m_writer->GetPageCount() == 0)
             WritePage();
     } catch (CException& e) {
         FormatHResultError("PdfDocument.cpp", 150, e);

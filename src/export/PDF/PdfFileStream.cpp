@@ -164,4 +164,14 @@ void PdfFileStream::Close() {
         Fail(errno);
     m_temp.clear();
     m_committed = true;
+    // Makes the rename itself durable; a failure here no longer loses data.
+    const size_t slash = m_target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : m_target.substr(0, slash);
+    const int dirFd = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
 }

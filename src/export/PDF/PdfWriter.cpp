@@ -63,10 +63,12 @@ std::vector<uint8_t> PdfWriter::HeaderBytes() const {
 void PdfWriter::Open() {
     if (m_open || !m_stream)
         return;
-    DocWriter::Open();
+    // Open only once the header is out: a writer whose file could not be
+    // started has nothing to close.
     const std::vector<uint8_t> header = HeaderBytes();
     m_stream->Write(header.data(), static_cast<int>(header.size()));
     m_body = std::make_unique<PdfFileBody>(this, *m_stream);
+    DocWriter::Open();
 }
 
 std::unique_ptr<PdfIndirectReference> PdfWriter::AddToBody(std::unique_ptr<PdfObject> object, int number) {

@@ -279,6 +279,9 @@ TEST_F(PdfWriterTest, AnUnwritablePathThrowsAndLeavesNoFile) {
         EXPECT_EQ(e.GetMessage(), CString("ERROR: cannot write to stream(2)."));
     }
     EXPECT_FALSE(FileExists(path));
+    // Nothing was started, so closing has nothing to write.
+    EXPECT_NO_THROW(document.Close());
+    EXPECT_FALSE(FileExists(path));
 }
 
 TEST_F(PdfWriterTest, APageReferenceNeverWrittenFailsTheCloseAndKeepsTheOldFile) {
