@@ -60,6 +60,7 @@ public:
 
     // The record of a font, created by `create` on its first use with the
     // next resource name "F<n>" and a reserved reference; written at close.
+    // The font is known by its address, so it must outlive the writer.
     PdfFontUsage* AddFont(const void* font, const std::function<std::unique_ptr<PdfFontUsage>()>& create);
     // Writes an image once per resource name; the reference stays the writer's.
     const PdfIndirectReference* AddImageOnce(std::unique_ptr<PdfImage> image);
