@@ -7,14 +7,14 @@
 #include "platform/CString.h"
 
 class CharTokenizer {
-  public:
+public:
     CharTokenizer(const CString& text, const CString& delimiter);
 
     // True and the next field in token, or false (token empty) when the text
     // is used up. With an empty delimiter the rest of the text is one field.
     bool NextToken(CString& token);
 
-  private:
+private:
     bool DelimiterAt(int index) const;
 
     CString m_text;

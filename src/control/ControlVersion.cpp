@@ -1,3 +1,5 @@
 namespace control {
-int Version() { return 1; }
+int Version() {
+    return 1;
 }
+} // namespace control

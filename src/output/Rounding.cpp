@@ -1,8 +1,10 @@
 #include "output/Rounding.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -70,6 +72,62 @@ double RoundDecimal(double x, int n) {
     double e = std::floor(scaled + 0.500001);
     double r = e * inverse * s;
     return NudgeAwayFromZero(r, n);
+}
+
+double RoundDecimalExact(double x, int n) {
+    if (!std::isfinite(x) || x == 0)
+        return x;
+    // The shortest text that reads back as x: d.ddde<exp>.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    if (res.ec != std::errc())
+        return x;
+    std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+    const size_t e = text.find('e');
+    if (e == std::string_view::npos)
+        return x;
+    std::string digits;
+    for (char c : text.substr(0, e)) {
+        if (c != '.')
+            digits.push_back(c);
+    }
+    int exponent = 0;
+    std::string_view expText = text.substr(e + 1);
+    if (!expText.empty() && expText[0] == '+')
+        expText.remove_prefix(1);
+    std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
+
+    // x = 0.digits * 10^integerDigits; keep the digits down to 10^-n.
+    const long integerDigits = static_cast<long>(exponent) + 1;
+    const long keep = integerDigits + static_cast<long>(n);
+    if (keep >= static_cast<long>(digits.size()))
+        return x;
+    const double sign = x < 0 ? -1.0 : 1.0;
+    if (keep < 0)
+        return sign * 0.0;
+    const bool up = digits[static_cast<size_t>(keep)] >= '5';
+    std::string kept = digits.substr(0, static_cast<size_t>(keep));
+    if (up) {
+        int i = static_cast<int>(kept.size()) - 1;
+        while (i >= 0 && kept[static_cast<size_t>(i)] == '9') {
+            kept[static_cast<size_t>(i)] = '0';
+            --i;
+        }
+        if (i >= 0)
+            ++kept[static_cast<size_t>(i)];
+        else
+            kept.insert(kept.begin(), '1');
+    }
+    if (kept.empty())
+        return sign * 0.0;
+    // kept is the whole number of units of 10^-n.
+    std::string rounded = kept + "e" + std::to_string(-static_cast<long>(n));
+    double value = 0;
+    auto back = std::from_chars(rounded.data(), rounded.data() + rounded.size(), value);
+    // Rounding up past the largest double: there is no nearer value to give.
+    if (back.ec != std::errc())
+        return x;
+    return sign * value;
 }
 
 double TruncateDecimal(double x, int n) {

@@ -22,6 +22,12 @@ double NudgeAwayFromZero(double x, int n);
 // Half up, away from zero; for 1 <= n <= 10 the result carries the nudge
 // (RoundDecimal(1.234, 2) returns 1.234, i.e. 1.23 + 0.004).
 double RoundDecimal(double x, int n);
+// Half up, away from zero, on the decimal value the double stands for (its
+// shortest round-trip text: 1.005 is 1.005, so it gives 1.01), with no bias
+// and no nudge. For values that leave the engine as numbers (cells,
+// exported numbers, expression results), where RoundDecimal's nudge would
+// show up as a wrong last digit.
+double RoundDecimalExact(double x, int n);
 double TruncateDecimal(double x, int n);
 double RoundUpDecimal(double x, int n);
 double FloorDecimal(double x, int n);

@@ -3,7 +3,7 @@
 // and size of each and their ratio. Text uses the standard Helvetica font in
 // both, so no font file is read or embedded.
 //
-//   bench_pdf_pages [pages] [output folder]
+//   PdfPagesBench [pages] [output folder]
 
 #include <sys/stat.h>
 

@@ -1,0 +1,161 @@
+#pragma once
+// The services the control calls in the other subsystems: the report model
+// and loader, the text layer, the data layer, the preview and printing, the
+// page document, the export framework and the elevated helper. The control
+// sees them only through these interfaces; each subsystem registers its
+// implementation at start-up. Until a subsystem is there, its "not
+// available" implementation answers every call with a failure and a clear
+// reason, which the control reports through its usual failure path.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Collections.h"
+
+class CZelViewerXCtrl;
+// The data layer's record of one data set; the control only keeps and frees it.
+struct DATASET_DATAINFO;
+
+// A report form of the report model. The control owns the forms it creates.
+class IReportForm {
+public:
+    virtual ~IReportForm() = default;
+    virtual int GetPageCount() const = 0;
+    // True once a definition is loaded (the form has its argument information).
+    virtual bool HasArgInfo() const = 0;
+    // Picture id to temp-file path of the pictures embedded in the definition.
+    virtual const CMap<CString, CString>* GetResourcePictures() const = 0;
+    virtual void ForgetResourcePictures() = 0;
+};
+
+// A page document (ZRF). Owned by the control.
+class IZelDocument {
+public:
+    virtual ~IZelDocument() = default;
+    virtual int GetPageCount() const = 0;
+};
+
+// Report definition model and loader.
+class IReportModelService {
+public:
+    virtual ~IReportModelService() = default;
+    virtual bool IsAvailable() const = 0;
+    virtual std::unique_ptr<IReportForm> CreateReportForm(CZelViewerXCtrl* owner) = 0;
+    // Builds the model of the definition text into the form; false with a
+    // reason when it cannot.
+    virtual bool LoadReportDefinition(CZelViewerXCtrl* ctrl, IReportForm& form, const CString& definition,
+                                      CString& error) = 0;
+};
+
+// The text layer: the script font table and the data-set record release.
+class IScriptFontTable {
+public:
+    virtual ~IScriptFontTable() = default;
+    virtual bool SetFont(const CString& code, const CString& face) = 0;
+    virtual bool AddScript(const CString& code, const CString& face) = 0;
+    virtual bool AddRange(const CString& code, uint16_t first, uint16_t last) = 0;
+};
+
+// The table the text layer starts with until it gives its own (with its
+// built-in scripts): scripts, faces and ranges as the settings add them.
+class BasicScriptFontTable : public IScriptFontTable {
+public:
+    bool SetFont(const CString& code, const CString& face) override;
+    bool AddScript(const CString& code, const CString& face) override;
+    bool AddRange(const CString& code, uint16_t first, uint16_t last) override;
+
+    // Codes in the order they were added.
+    const CStringArray& GetCodes() const { return m_codes; }
+    // Empty for an unknown code.
+    CString GetFace(const CString& code) const;
+    // First code unit in the low 16 bits, last in the high 16 bits.
+    std::vector<uint32_t> GetRanges(const CString& code) const;
+
+private:
+    CStringArray m_codes;
+    CMap<CString, CString> m_faces;
+    CMap<CString, std::vector<uint32_t>> m_ranges;
+};
+
+class ITextLayerService {
+public:
+    virtual ~ITextLayerService() = default;
+    virtual void FreeDatasetInfo(DATASET_DATAINFO* record) = 0;
+    virtual std::unique_ptr<IScriptFontTable> CreateScriptFontTable() = 0;
+};
+
+// Data access: binding a form's data sources before its run.
+class IDataService {
+public:
+    virtual ~IDataService() = default;
+    virtual bool IsAvailable() const = 0;
+    virtual void SetServletParameters(IReportForm* form, const CMap<CString, CString>* arguments) = 0;
+    virtual void ApplySqlTexts(IReportForm* form, const CMap<CString, CString>* sqlTexts) = 0;
+};
+
+// Preview and printing: running a form into pages and printing them.
+class IViewerService {
+public:
+    virtual ~IViewerService() = default;
+    virtual bool IsAvailable() const = 0;
+    // Runs the report into the control's preview; false with a reason.
+    virtual bool RunReportPreview(CZelViewerXCtrl* ctrl, IReportForm& form, CString& error) = 0;
+    virtual bool PrintReport(CZelViewerXCtrl* ctrl, IReportForm& form, int firstPage, bool withDialog,
+                             CString& error) = 0;
+    virtual CString GetDefaultPrinterName() = 0;
+    // The root component of the preview's report may be exported without
+    // paging; false while the preview shows no report.
+    virtual bool IsNoPageExportable(CZelViewerXCtrl* ctrl) = 0;
+    virtual void EnumeratePrinterNames(CStringArray& names) = 0;
+};
+
+// Page documents (ZRF).
+class IDocumentService {
+public:
+    virtual ~IDocumentService() = default;
+    virtual bool IsAvailable() const = 0;
+    virtual std::unique_ptr<IZelDocument> LoadZrfFile(const CString& path, CString& error) = 0;
+};
+
+// The export framework.
+class IExportService {
+public:
+    virtual ~IExportService() = default;
+    virtual bool IsAvailable() const = 0;
+    // Exports the form (or, without one, the control's shown report) in the
+    // format the type text names; the written path goes to `exportFilePath`.
+    virtual bool Export(CZelViewerXCtrl* ctrl, IReportForm* form, const CString& type, bool withDialog,
+                        CString& error) = 0;
+};
+
+// The elevated helper program, called by method name.
+class IElevatedHelperService {
+public:
+    virtual ~IElevatedHelperService() = default;
+    virtual bool IsAvailable() const = 0;
+    virtual bool HtmlToImage4(const CString& source, const CString& destination, int width, int height,
+                              CString& error) = 0;
+};
+
+// The registered implementations. Unset entries are the "not available" ones.
+struct EngineServices {
+    IReportModelService* model = nullptr;
+    ITextLayerService* text = nullptr;
+    IDataService* data = nullptr;
+    IViewerService* viewer = nullptr;
+    IDocumentService* documents = nullptr;
+    IExportService* exporter = nullptr;
+    IElevatedHelperService* helper = nullptr;
+};
+
+// The services in force; entries never null.
+const EngineServices& GetEngineServices();
+// Registers implementations (null entries keep the "not available" ones).
+// Called once at start-up, before any control is created.
+void SetEngineServices(const EngineServices& services);
+
+// The reason the "not available" implementations give, for a subsystem name
+// such as "report engine".
+CString NotBuiltMessage(const char* subsystem);

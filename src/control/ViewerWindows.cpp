@@ -1,0 +1,98 @@
+#include "control/ViewerWindows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+void HeadlessProgressWindow::SetProgress(int percent, const CString& caption) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_percent = std::clamp(percent, 0, 100);
+    m_caption = caption;
+    m_history.Add(caption);
+}
+
+void HeadlessProgressWindow::SetCaption(const CString& caption) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_caption = caption;
+    m_history.Add(caption);
+}
+
+void HeadlessProgressWindow::Show() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_visible = true;
+}
+
+void HeadlessProgressWindow::Hide() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_visible = false;
+}
+
+bool HeadlessProgressWindow::IsVisible() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_visible;
+}
+
+int HeadlessProgressWindow::GetPercent() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_percent;
+}
+
+CString HeadlessProgressWindow::GetCaption() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_caption;
+}
+
+CStringArray HeadlessProgressWindow::GetCaptionHistory() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_history;
+}
+
+void HeadlessStatusWindow::SetCaption(const CString& caption) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_caption = caption;
+}
+
+void HeadlessStatusWindow::Show() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_visible = true;
+    m_minimized = false;
+}
+
+void HeadlessStatusWindow::Hide() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_visible = false;
+}
+
+void HeadlessStatusWindow::Minimize() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_minimized = true;
+}
+
+bool HeadlessStatusWindow::IsVisible() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_visible;
+}
+
+CString HeadlessStatusWindow::GetCaption() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_caption;
+}
+
+bool HeadlessStatusWindow::IsMinimized() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_minimized;
+}
+
+BasicLocalizedTexts::BasicLocalizedTexts() : m_language("US") {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (!v || !*v)
+            continue;
+        std::string lang(v);
+        if (lang.rfind("ko", 0) == 0)
+            m_language = CString("KR");
+        else if (lang.rfind("es", 0) == 0)
+            m_language = CString("ES");
+        break;
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// What a host sees of the control library: the identities, the interfaces
+// besides the dispatch interface, and the entry points the library exports.
+// A host loads the library with dlopen, gets the class object through
+// DllGetClassObject, creates the control and then drives it only through
+// these interfaces.
+
+#include "platform/Dispatch.h"
+#include "platform/Notifier.h"
+
+// Identities of the module.
+inline constexpr CLSID CLSID_ZelViewerX = platform::MakeGuid("{90BC401C-CCA2-4634-BCEF-7FEACF4416D8}");
+inline constexpr IID IID_DZelViewerX = platform::MakeGuid("{45989A97-4820-4542-A7C2-036B12256C66}");
+inline constexpr IID IID_DZelViewerXEvents = platform::MakeGuid("{4C8C3E5F-125C-479E-B7E1-200CE08A8B6F}");
+inline constexpr GUID LIBID_ZELVIEWERXLib4 = platform::MakeGuid("{C57F362E-DB04-4DD8-B210-469ACF55151C}");
+inline constexpr CLSID CLSID_ZelViewerXPropPage =
+    platform::MakeGuid("{A33F091B-23A1-434A-A535-86B85CD760D9}");
+inline constexpr CLSID CLSID_AdvancePropPage = platform::MakeGuid("{160D700C-834D-41EC-A3FD-427E3FB5FC37}");
+// The interface through which a host activates the control and closes it.
+inline constexpr IID IID_IOleObject = platform::MakeGuid("{00000112-0000-0000-C000-000000000046}");
+
+constexpr const char* kZelViewerXProgID = "ZELVIEWERX4.ZelViewerX4Ctrl.1";
+
+constexpr DWORD INTERFACESAFE_FOR_UNTRUSTED_CALLER = 0x1;
+constexpr DWORD INTERFACESAFE_FOR_UNTRUSTED_DATA = 0x2;
+
+class IObjectSafety : public IUnknown {
+public:
+    virtual HRESULT GetInterfaceSafetyOptions(const IID& iid, DWORD* supported, DWORD* enabled) = 0;
+    virtual HRESULT SetInterfaceSafetyOptions(const IID& iid, DWORD mask, DWORD enabled) = 0;
+
+protected:
+    ~IObjectSafety() = default;
+};
+
+constexpr LONG OLEIVERB_PRIMARY = 0;
+constexpr LONG OLEIVERB_SHOW = -1;
+constexpr LONG OLEIVERB_UIACTIVATE = -4;
+constexpr LONG OLEIVERB_INPLACEACTIVATE = -5;
+
+constexpr DWORD OLECLOSE_SAVEIFDIRTY = 0;
+constexpr DWORD OLECLOSE_NOSAVE = 1;
+
+// Activation: the verbs that show the control create its window; Close
+// destroys it (running jobs are stopped first).
+class IOleObject : public IUnknown {
+public:
+    virtual HRESULT DoVerb(LONG verb) = 0;
+    virtual HRESULT Close(DWORD saveOption) = 0;
+    virtual HRESULT GetMiscStatus(DWORD* status) = 0;
+    virtual HRESULT GetUserClassID(CLSID* clsid) = 0;
+
+protected:
+    ~IOleObject() = default;
+};
+
+// The host's parameter bag: named values, read as text.
+class IPropertyBag : public IUnknown {
+public:
+    // S_OK with the value, E_INVALIDARG when the bag has no such name.
+    virtual HRESULT Read(const CString& name, Variant* value) = 0;
+    virtual HRESULT Write(const CString& name, const Variant& value) = 0;
+
+protected:
+    ~IPropertyBag() = default;
+};
+
+class IPersistPropertyBag : public IUnknown {
+public:
+    virtual HRESULT InitNew() = 0;
+    virtual HRESULT Load(IPropertyBag* bag) = 0;
+    virtual HRESULT Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) = 0;
+
+protected:
+    ~IPersistPropertyBag() = default;
+};
+
+class IClassFactory : public IUnknown {
+public:
+    virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
+    virtual HRESULT LockServer(BOOL lock) = 0;
+
+protected:
+    ~IClassFactory() = default;
+};
+
+// Entry points of the library, looked up by name with dlsym.
+extern "C" {
+using PFN_DllGetClassObject = HRESULT (*)(const CLSID* clsid, const IID* iid, void** object);
+using PFN_DllCanUnloadNow = HRESULT (*)();
+using PFN_DllRegisterServer = HRESULT (*)();
+using PFN_DllUnregisterServer = HRESULT (*)();
+// Message boxes of the control go to the host's sink (nullptr: the log sink).
+using PFN_ZelViewerX_SetMessageSink = void (*)(IMessageSink* sink);
+}

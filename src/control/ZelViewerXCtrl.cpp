@@ -1,0 +1,502 @@
+// The control object: construction with its defaults, the interfaces it
+// answers besides the dispatch interface, its window, its events and the
+// order in which it releases everything.
+
+#include "control/ZelViewerXCtrl.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "control/ZelViewerXModule.h"
+#include "platform/Folders.h"
+#include "platform/Notifier.h"
+#include "supporter/TempFileManager.h"
+
+namespace {
+
+constexpr HRESULT RPC_E_WRONG_THREAD = MakeHResult(0x8001010Eu);
+
+} // namespace
+
+// ---- nested interface parts ----
+
+class CZelViewerXCtrl::XConnectionPoint final : public IConnectionPoint {
+public:
+    explicit XConnectionPoint(CZelViewerXCtrl* owner) : m_owner(owner) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        return m_owner->QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return m_owner->AddRef(); }
+    ULONG Release() override { return m_owner->Release(); }
+    HRESULT GetConnectionInterface(IID* iid) override {
+        if (!iid)
+            return E_POINTER;
+        *iid = IID_DZelViewerXEvents;
+        return S_OK;
+    }
+    HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
+        return m_owner->m_eventSinks.Advise(sink, cookie);
+    }
+    HRESULT Unadvise(DWORD cookie) override { return m_owner->m_eventSinks.Unadvise(cookie); }
+    HRESULT GetEventTable(const DispatchTable** table) override {
+        if (!table)
+            return E_POINTER;
+        *table = &CZelViewerXCtrl::GetEventTable();
+        return S_OK;
+    }
+
+private:
+    CZelViewerXCtrl* m_owner;
+};
+
+class CZelViewerXCtrl::XObjSafe final : public IObjectSafety {
+public:
+    explicit XObjSafe(CZelViewerXCtrl* owner) : m_owner(owner) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        return m_owner->QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return m_owner->AddRef(); }
+    ULONG Release() override { return m_owner->Release(); }
+
+    HRESULT GetInterfaceSafetyOptions(const IID& iid, DWORD* supported, DWORD* enabled) override {
+        HRESULT hr = Probe(iid);
+        const DWORD safe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+        if (supported)
+            *supported = safe;
+        if (enabled)
+            *enabled = safe;
+        return hr;
+    }
+
+    HRESULT SetInterfaceSafetyOptions(const IID& iid, DWORD mask, DWORD enabled) override {
+        if (FAILED(Probe(iid)))
+            return E_NOINTERFACE;
+        const DWORD safe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+        // The control cannot be made unsafe: every bit asked for must be one
+        // of the two safety bits and must be enabled.
+        if ((mask & ~safe) != 0 || (mask & ~enabled) != 0)
+            return E_FAIL;
+        return S_OK;
+    }
+
+private:
+    HRESULT Probe(const IID& iid) {
+        void* p = nullptr;
+        HRESULT hr = m_owner->QueryInterface(iid, &p);
+        if (SUCCEEDED(hr) && p)
+            static_cast<IUnknown*>(p)->Release();
+        return SUCCEEDED(hr) ? S_OK : E_NOINTERFACE;
+    }
+    CZelViewerXCtrl* m_owner;
+};
+
+class CZelViewerXCtrl::XOleObject final : public IOleObject {
+public:
+    explicit XOleObject(CZelViewerXCtrl* owner) : m_owner(owner) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        return m_owner->QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return m_owner->AddRef(); }
+    ULONG Release() override { return m_owner->Release(); }
+
+    HRESULT DoVerb(LONG verb) override {
+        if (verb != OLEIVERB_PRIMARY && verb != OLEIVERB_SHOW && verb != OLEIVERB_UIACTIVATE &&
+            verb != OLEIVERB_INPLACEACTIVATE)
+            return E_NOTIMPL;
+        return InPlaceActivate([this] { return m_owner->OnCreate() ? S_OK : E_FAIL; });
+    }
+    HRESULT Close(DWORD) override {
+        m_owner->OnDestroy();
+        return S_OK;
+    }
+    HRESULT GetMiscStatus(DWORD* status) override {
+        if (!status)
+            return E_POINTER;
+        *status = kZelViewerXMiscStatus;
+        return S_OK;
+    }
+    HRESULT GetUserClassID(CLSID* clsid) override {
+        if (!clsid)
+            return E_POINTER;
+        *clsid = CLSID_ZelViewerX;
+        return S_OK;
+    }
+
+private:
+    CZelViewerXCtrl* m_owner;
+};
+
+class CZelViewerXCtrl::XPersistPropertyBag final : public IPersistPropertyBag {
+public:
+    explicit XPersistPropertyBag(CZelViewerXCtrl* owner) : m_owner(owner) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        return m_owner->QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return m_owner->AddRef(); }
+    ULONG Release() override { return m_owner->Release(); }
+
+    HRESULT InitNew() override { return Exchange(nullptr, CPropExchange::Mode::Reset); }
+    HRESULT Load(IPropertyBag* bag) override {
+        if (!bag)
+            return E_POINTER;
+        return Exchange(bag, CPropExchange::Mode::Load);
+    }
+    HRESULT Save(IPropertyBag* bag, BOOL, BOOL) override {
+        if (!bag)
+            return E_POINTER;
+        return Exchange(bag, CPropExchange::Mode::Save);
+    }
+
+private:
+    HRESULT Exchange(IPropertyBag* bag, CPropExchange::Mode mode) {
+        try {
+            CPropExchange px(bag, mode);
+            m_owner->DoPropExchange(px);
+            return S_OK;
+        } catch (...) {
+            return E_FAIL;
+        }
+    }
+    CZelViewerXCtrl* m_owner;
+};
+
+// ---- construction and teardown ----
+
+CZelViewerXCtrl::CZelViewerXCtrl()
+    : m_xConnectionPoint(std::make_unique<XConnectionPoint>(this)),
+      m_xObjSafe(std::make_unique<XObjSafe>(this)), m_xOleObject(std::make_unique<XOleObject>(this)),
+      m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
+    ModuleObjectCreated();
+    m_ownerThread = std::this_thread::get_id();
+    static const char* const kSlotNames[JobSlotCount] = {
+        "retrieve",    "retrieve (plug-in)", "refresh",           "refreshFrame",   "exportReport",
+        "printReport", "ExportFile",         "HTML-ZRF download", "HTML page build"};
+    for (int i = 0; i < JobSlotCount; ++i)
+        m_jobSlots[i].name = kSlotNames[i];
+    // Drawing needs no start-up here: the drawing layer starts with the
+    // first device context, so the token stays 0 and no failure box is due.
+    m_gdiplusToken = 0;
+    m_pLocalizedTexts = std::make_unique<BasicLocalizedTexts>();
+    m_pScriptFonts = GetEngineServices().text->CreateScriptFontTable();
+    InitTempBase();
+}
+
+void CZelViewerXCtrl::InitTempBase() {
+    // The per-user data folder, whose temp folder is created when missing;
+    // without it the system temp path is the base.
+    CString appData = platform::GetAppDataFolder();
+    if (!appData.IsEmpty()) {
+        CString base = appData + CString("/");
+        CString temp = base + CString("ZelReport/ZelViewer4/temp/");
+        std::error_code ec;
+        if (EnsureFolderExists(temp) && std::filesystem::is_directory(temp.ToUtf8(), ec)) {
+            m_strTempBase = base;
+            return;
+        }
+    }
+    m_strTempBase = platform::GetSystemTempPath();
+}
+
+CZelViewerXCtrl::~CZelViewerXCtrl() {
+    // No job may outlive the control: stop and join whatever still runs
+    // (normally the window's destruction has done so already).
+    OnDestroy();
+    CloseServerConnection();
+    m_pDatasetMap.reset();
+    m_pArgumentMap.reset();
+    m_pSqlMap.reset();
+    if (m_pReportForm)
+        ReleaseReportForm();
+    ClearAllRunData();
+    m_pCommonValues.reset();
+    if (m_pCommonImages) {
+        for (const auto& [id, path] : *m_pCommonImages)
+            std::remove(path.ToUtf8().c_str());
+        m_pCommonImages.reset();
+    }
+    m_pCommonFonts.reset();
+    m_pToolBar.reset();
+    m_pZrfDocument.reset();
+    m_pStatusPopup.reset();
+    m_pStatusBar.reset();
+    m_metaData.clear();
+    for (const auto& path : m_tempFiles)
+        std::remove(path.ToUtf8().c_str());
+    m_tempFiles.RemoveAll();
+    // The log file stays on disk.
+    CloseLog();
+    m_pProgressWindow.reset();
+    m_eventSinks.UnadviseAll();
+    ModuleObjectDestroyed();
+}
+
+// ---- IUnknown ----
+
+HRESULT CZelViewerXCtrl::QueryInterface(const IID& iid, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_DZelViewerX)
+        *object = static_cast<IDispatch*>(this);
+    else if (iid == IID_IConnectionPoint)
+        *object = static_cast<IConnectionPoint*>(m_xConnectionPoint.get());
+    else if (iid == IID_IObjectSafety)
+        *object = static_cast<IObjectSafety*>(m_xObjSafe.get());
+    else if (iid == IID_IPersistPropertyBag)
+        *object = static_cast<IPersistPropertyBag*>(m_xPersistPropertyBag.get());
+    else if (iid == IID_IOleObject)
+        *object = static_cast<IOleObject*>(m_xOleObject.get());
+    else
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+ULONG CZelViewerXCtrl::AddRef() {
+    return ++m_refCount;
+}
+
+ULONG CZelViewerXCtrl::Release() {
+    ULONG n = --m_refCount;
+    if (n == 0)
+        delete this;
+    return n;
+}
+
+HRESULT CZelViewerXCtrl::CheckCallerThread() const {
+    return std::this_thread::get_id() == m_ownerThread ? S_OK : RPC_E_WRONG_THREAD;
+}
+
+// ---- window ----
+
+bool CZelViewerXCtrl::OnCreate() {
+    if (m_pWindow)
+        return true;
+    if (!platform::HasApplication())
+        return false;
+    m_bCancelJobs = false;
+    m_pWindow = std::make_unique<platform::MessageWindow>(
+        [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+    if (m_run.execType.IsEmpty())
+        m_run.execType = CString("TYPE0");
+    m_pStatusPopup = std::make_unique<HeadlessStatusWindow>();
+    m_pStatusBar = std::make_unique<HeadlessStatusWindow>();
+    m_bViewerCreated = TRUE;
+    return true;
+}
+
+void CZelViewerXCtrl::OnDestroy() {
+    // Jobs first: they post to the window and read the state it shows.
+    ForgetThreadHandles();
+    m_pWindow.reset();
+    m_bViewerCreated = FALSE;
+}
+
+bool CZelViewerXCtrl::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return m_pWindow && m_pWindow->PostMessage(message, wParam, lParam);
+}
+
+LRESULT CZelViewerXCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_WORKER_PROGRESS:
+        return OnWorkerProgress(wParam, lParam);
+    case WM_DATA_READY:
+        return OnDataReady(wParam, lParam);
+    case WM_JOB_COMPLETE:
+        return OnJobComplete(wParam, lParam);
+    case WM_FIRE_EVENT: {
+        // An event raised off the window thread, carried here to be fired.
+        auto* ev = reinterpret_cast<std::pair<DISPID, std::vector<Variant>>*>(lParam);
+        if (ev)
+            m_eventSinks.Fire(ev->first, ev->second);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CZelViewerXCtrl::PumpPendingMessages() {
+    platform::PumpPendingMessages();
+}
+
+void CZelViewerXCtrl::EnableToolbar(bool enable) {
+    if (m_pToolBar)
+        m_pToolBar->EnableWindow(enable);
+}
+
+void CZelViewerXCtrl::HideStatusPopup() {
+    if (m_pStatusPopup) {
+        m_pStatusPopup->Hide();
+        m_pStatusPopup->Minimize();
+    }
+}
+
+void CZelViewerXCtrl::HideStatusBar() {
+    if (m_pStatusBar)
+        m_pStatusBar->Hide();
+}
+
+BOOL CZelViewerXCtrl::CheckViewerCreated() {
+    if (m_bViewerCreated)
+        return TRUE;
+    AfxMessageBox(CString("ZelViewer의 생성이 완료되지 않았습니다."), MB_OK);
+    return FALSE;
+}
+
+// ---- events ----
+
+void CZelViewerXCtrl::FireEvent(DISPID id, std::vector<Variant> args) {
+    if (std::this_thread::get_id() == m_ownerThread || !m_pWindow) {
+        if (std::this_thread::get_id() == m_ownerThread)
+            m_eventSinks.Fire(id, std::move(args));
+        return;
+    }
+    // Sinks are called on the window thread only; a job thread hands the
+    // event over and waits until it has been delivered (or the window is gone).
+    std::pair<DISPID, std::vector<Variant>> ev{id, std::move(args)};
+    m_pWindow->SendMessage(WM_FIRE_EVENT, 0, reinterpret_cast<LPARAM>(&ev));
+}
+
+void CZelViewerXCtrl::FirePrintEnd() {
+    FireEvent(EVENTID_PrintEnd, {});
+}
+
+void CZelViewerXCtrl::FireLinkButtonDown(const CString& fileName, const CString& argument) {
+    FireEvent(EVENTID_LinkButtonDown, {Variant(fileName), Variant(argument)});
+}
+
+void CZelViewerXCtrl::FireOnKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) {
+    FireEvent(EVENTID_OnKeyDown,
+              {Variant(nChar), Variant::Bool(shift != 0), Variant::Bool(ctrl != 0), Variant::Bool(alt != 0)});
+}
+
+void CZelViewerXCtrl::FireOnPageMove(int page) {
+    try {
+        FireEvent(EVENTID_OnPageMove, {Variant(static_cast<int32_t>(page))});
+    } catch (...) {
+    }
+}
+
+void CZelViewerXCtrl::FireExportEnd() {
+    FireEvent(EVENTID_ExportEnd, {});
+}
+
+// ---- methods whose work is not built yet ----
+
+void CZelViewerXCtrl::NotBuiltYet(const char* method) {
+    {
+        std::lock_guard<std::mutex> lock(m_notBuiltMutex);
+        CString name(method);
+        for (const auto& n : m_notBuiltReported)
+            if (n == name)
+                return;
+        m_notBuiltReported.Add(name);
+        std::fprintf(stderr, "[ZelViewerX] %s: not built yet; the call did nothing.\n", method);
+    }
+    if (m_set.isLog)
+        WriteLog(CString(method) + CString(": not built yet\n"));
+}
+
+// ---- run data ----
+
+void CZelViewerXCtrl::ClearAllRunData() {
+    // The data layer fills nothing yet; its maps arrive with it.
+}
+
+void CZelViewerXCtrl::ClearSecondaryRunData() {}
+void CZelViewerXCtrl::ReleaseAppDatasets() {}
+void CZelViewerXCtrl::ReleaseXmlDatasets() {}
+
+void CZelViewerXCtrl::ReleaseReportForm() {
+    if (!m_pReportForm)
+        return;
+    if (const auto* pictures = m_pReportForm->GetResourcePictures()) {
+        for (const auto& [id, path] : *pictures)
+            std::remove(path.ToUtf8().c_str());
+        m_pReportForm->ForgetResourcePictures();
+    }
+    m_pReportForm.reset();
+}
+
+void CZelViewerXCtrl::CloseServerConnection() {
+    // The control holds no connection of its own; the data layer's arrive with it.
+}
+
+// ---- debug log ----
+
+namespace {
+// A log that grows without end can fill the disk of a long-running host.
+constexpr int64_t kDebugLogLimit = 16 * 1024 * 1024;
+} // namespace
+
+void CZelViewerXCtrl::WriteLog(const CString& message) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    if (m_logFd < 0) {
+        // A new file of this control's own, private to the user (0600); on
+        // failure the next line tries again.
+        CString path = MakeTempFilePath(CString(), CString("log"));
+        if (path.IsEmpty())
+            return;
+        int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return;
+        ::fchmod(fd, 0600);
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        static const unsigned char bom[2] = {0xFF, 0xFE};
+        if (::write(fd, bom, 2) != 2) {
+            ::close(fd);
+            return;
+        }
+        m_logFd = fd;
+        m_logPath = path;
+        m_logSize = 2;
+    }
+    if (m_logSize >= kDebugLogLimit)
+        return;
+    std::timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    ::localtime_r(&ts.tv_sec, &local);
+    CString line = FormatString(CString("[%04d-%02d-%02d] [%02d:%02d:%02d:%03ld] %s"), local.tm_year + 1900,
+                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                static_cast<long>(ts.tv_nsec / 1000000), message);
+    if (m_logSize + 2 * static_cast<int64_t>(line.GetLength()) > kDebugLogLimit)
+        line = CString("[log size limit reached; later lines are dropped]\n");
+    std::string bytes;
+    for (char16_t c : line.View()) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(m_logFd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    m_logSize += static_cast<int64_t>(done);
+    if (line.Find(CString("[log size limit reached")) == 0)
+        m_logSize = kDebugLogLimit;
+}
+
+void CZelViewerXCtrl::CloseLog() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    if (m_logFd >= 0) {
+        ::close(m_logFd);
+        m_logFd = -1;
+    }
+}

@@ -1,0 +1,569 @@
+#pragma once
+// The report-viewer control: one object per control a host creates. It
+// holds every property, run value and setting, answers the dispatch
+// interface, runs report operations as jobs (inline or on worker threads)
+// and reports through its window, its progress window and its events.
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "control/EngineServices.h"
+#include "control/JobThread.h"
+#include "control/PropExchange.h"
+#include "control/ViewerWindows.h"
+#include "control/ZelViewerXApi.h"
+#include "platform/Collections.h"
+#include "platform/Dispatch.h"
+#include "platform/MessageWindow.h"
+
+// Messages the control window answers.
+constexpr UINT WM_WORKER_PROGRESS = WM_USER + 1;
+constexpr UINT WM_DATA_READY = 0x464;
+constexpr UINT WM_JOB_COMPLETE = 0x465;
+// Carries an event raised on a job thread to the window thread.
+constexpr UINT WM_FIRE_EVENT = WM_USER + 0x7F0;
+
+// Event identifiers of the event interface.
+enum : DISPID {
+    EVENTID_PrintEnd = 1,
+    EVENTID_LinkButtonDown = 2,
+    EVENTID_OnKeyDown = 3,
+    EVENTID_OnPageMove = 4,
+    EVENTID_ExportEnd = 5,
+};
+
+// The values bound to the 57 dispatch properties, in dispatch order: what a
+// property get returns and what the page parameters load and save.
+struct ZelPropertyValues {
+    CString fileURL, servletURL1, servletURL2, jrfFileDir, jrfFileName, datasource, execType, scale, resource,
+        invisibletoolbar, backgroundtoolbar, rowdim, coldim;
+    BOOL margin = 0, progress = 0, toolbar = 0, IsDeflater = 0, UtfData = 0, popupmenu = 0, IsUnicode = 0,
+         imagecache = 0;
+    CString fontElement, servletRootURL;
+    BOOL ServletParams = 0;
+    CString copyfonts, background, exportFileName;
+    double exportDS = 0.0;
+    int initPage = 0;
+    CString invisibleexporttypes;
+    BOOL IsZRF = 0;
+    int printcopies = 0, printleftmargin = 0, printtopmargin = 0;
+    BOOL IsEncrypt = 0;
+    CString ZelServerURL, BarcodePosition, CDPosition, DocName, PageNames;
+    BOOL IsDRM = 0;
+    CString ReportID;
+    BOOL PrintMarginRevision = 0;
+    int printsetmode = 0;
+    CString ReportTitle;
+    BOOL PrintAutoFit = 0, FontRevision = 0;
+    CString PrintDataType, printname, printpapersize;
+    BOOL BarcodeTransparent = 0, IsTableMerge = 0;
+    int exportsetmode = 0;
+    BOOL IsMultiReport = 0;
+    int MultiCount = 0;
+    BOOL isLocalFile = 0, isLocalData = 0;
+};
+
+// The working copies the engine reads (run values), in the control's order.
+struct ZelRunValues {
+    BOOL isLocalFile = 0, isLocalData = 0, isApp = 0;
+    CString fileURL, servletURL1, servletURL2, servletRootURL, jrfFileDir, jrfFileName;
+    CString reportFileList; // the report files of a multi-report run
+    CString datasource, execType, exportFileName;
+    double exportDS = -1.0;
+    BOOL UtfData = 0, IsZRF = 0, IsMultiReport = 0;
+    int MultiCount = 1;
+    BOOL isMultiReportPaging = 0, multiReportImageCache = 0, IsDeflater = 0, IsEncrypt = 0, IsEncrypt64 = 0,
+         progress = 0;
+    int scale = 0;
+    BOOL margin = 0, toolbar = 0;
+    CString resource, invisibletoolbar, backgroundtoolbar, background, rowdim, coldim;
+    BOOL popupmenu = 0, IsUnicode = 0, ServletParams = 0, imagecache = 0;
+    CString arg; // the argument text of setArg
+    CString fontElement;
+    int initPage = 0;
+    int printcopies = 0, printleftmargin = 0, printtopmargin = 0, PrintPagesPerSheet = 1, PrintOrder = 0;
+    BOOL PrintMarginRevision = 0, isScriptPrint = 0, PrintAutoFit = 0, isPrintRotation = 0;
+    int PrintDelayTime = 0;
+    CString PrintDataType, printpapersize;
+    BOOL printMsg = 1;
+    CString DefHangulFontName;
+    BOOL UsePrinterSet = 0, UsePrinterFont = 0;
+    int printsetmode = 0, exportsetmode = 0;
+    CString ReportTitle, DocTitle;
+    BOOL ShowDocList = 0;
+    CString ZelServerURL;
+    CString paramType = CString("00");
+    CString printerTrayName;
+    int printStatus = 0;
+    CString exportFilePath;
+    BOOL IsTableMerge = 0;
+    CString invisibleexporttypes;
+    BOOL FontRevision = 0;
+    CString printname;
+    BOOL BarcodeTransparent = 0;
+};
+
+// Defaults given to the items a host adds at run time.
+struct ZelItemDefaults {
+    COLORREF foreground = 0;
+    COLORREF background = 0xFFFFFF;
+    BOOL transparent = 1;
+    int colspan = 1, rowspan = 1;
+    int margin = 0, leftmargin = 0, topmargin = 0, rightmargin = 0, bottommargin = 0, linespace = 0;
+    int autofont = 0;
+    BOOL merge = 0;
+    CMap<CString, CString> borderSettings; // "leftBorderStyle" -> value
+    CMap<CString, CString> exprSettings;   // "leftBorderStyle", "value", ... -> expression
+};
+
+// The settings without a property of their own (keys of the runtime
+// settings and the page parameters).
+struct ZelSettings {
+    // client data
+    CString ClientType, NexacroDatasetInfos, NexacroDesignData, NexacroRuntimeData;
+    int TRRecordCountLength = 5;
+    // viewer, preview and diagnostics
+    BOOL printViewerControl = 0, preserveDigit = 0, debug = 0, isLog = 0;
+    CString sheetName = CString("Sheet");
+    BOOL MaZrfPreview = 0;
+    CString issueNumber;
+    BOOL issueHistory = 0, saveZrf = 0, isBase64 = 0, isPreviewThread = 0, ExportAsOrgImage = 0,
+         ScrollPage = 0, isPreviewMode = 0;
+    CString VersionFileUrl;
+    BOOL ApplyReportOption = 0, isNewProtocol = 0, isDnsLookup = 0, FastMode = 0, isRuntimeTable = 0;
+    int browserDS = 1;
+    int FreezeRowPos = 0, FreezeColumnPos = 0;
+    BOOL IsPageScrollTop = 0;
+    int ViewerBorderStyle = 1;
+    COLORREF ViewerBorderColor = 0;
+    BOOL ViewerBorderColorSet = 0;
+    COLORREF PreviewBorderColor = 0;
+    BOOL PreviewBorderColorSet = 0;
+    BOOL PreviewIsMultiPageView = 0, PreviewIsSearchable = 0, ViewerIsRunThread = 0;
+    BOOL includeImage = 0, includeImageUrl = 0;
+    int scaleUnit = 10;
+    // printing
+    BOOL PrintIsCollate = 1;
+    BOOL PrintDialogCopiesEnabled = 1, PrintDialogCollateEnabled = 1, PrintDialogRangeEnabled = 1,
+         PrintDialogMarginEnabled = 1, PrintDialogPropertiesEnabled = 1, PrintDialogPapersizeEnabled = 1;
+    int PrintFromIndex = 0, PrintToIndex = 0;
+    CString PrintPrinterName, PrintPaperSize = CString("A4"), PrintCurrentPrinterName, PrintCurrentPaperSize;
+    // export
+    BOOL ExcelIgnorePaging = 0, ExcelAdjustPage = 1, ExcelSkipMasterItem = 0, ExcelExportLineItem = 0,
+         ExcelOrgFontSize = 0, ExcelSheetPerPage = 0, ExcelSheetPerMasterPage = 0, ExcelSheetPerReport = 0,
+         ExcelOrgItemType = 0;
+    int ExcelSheetPerPageCount = 100;
+    CString ExcelPrintPaperSize;
+    int ExcelPrintfitWidth = 0, ExcelPrintfitHeight = 0;
+    BOOL ExcelCurrentAdjustPage = 0, ExcelCurrentIgnorePaging = 0, ExcelCurrentSkipMasterItem = 0;
+    CString ExportHMLTextWrap = CString("InFrontOfText");
+    BOOL ExportHMLTableMerge = 1, ExportHMLTableProtect = 0;
+    CString ExportHMLDefaultExtension = CString("hml");
+    CString ExportImageDefaultExtension = CString("jpg");
+    CString ExportImageCompressionType;
+    BOOL ExportImageTiffPerPage = 0;
+    // Kept in memory only: never saved with the control's state, never logged.
+    CString PDFPassword;
+    BOOL PDFAllowPrinting = 1, PDFAllowModify = 1, PDFAllowCopy = 1, PDFMultiLanguage = 0;
+    CString ExportType, ExportDataDateFormat;
+    BOOL usePDF2 = 1, useTobeCSV = 0, docxTableFixed = 0;
+    BOOL IsRuntimeHtml = 0, IsTableSkipRow = 0;
+    CString HtmlCSS, HtmlCode;
+    double htmlImgScale = 0.0;
+    int htmlTableWidth = 0;
+    int ADOCommandTimeout = -1;
+    // plug-in mode
+    BOOL isPlugin = 0, isPluginAsync = 0;
+    CString PluginCookie, PluginScript, PluginWebPage, PluginDecrypt, PluginDecrypt64;
+    CString Session, SessionID;
+    int imageCompression = 0;
+};
+
+class CZelViewerXCtrl final : public IDispatch {
+public:
+    CZelViewerXCtrl();
+    ~CZelViewerXCtrl();
+    CZelViewerXCtrl(const CZelViewerXCtrl&) = delete;
+    CZelViewerXCtrl& operator=(const CZelViewerXCtrl&) = delete;
+
+    // IUnknown
+    HRESULT QueryInterface(const IID& iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // IDispatch
+    HRESULT GetIDsOfNames(const CString* names, unsigned count, LCID lcid, DISPID* ids) override;
+    HRESULT Invoke(DISPID id, LCID lcid, DISPFLAGS flags, DISPPARAMS& params, Variant* result,
+                   unsigned* argError) override;
+    HRESULT GetTypeInfo(LCID lcid, const DispatchTable** table) override;
+
+    static const DispatchTable& GetDispatchTable();
+    static const DispatchTable& GetEventTable();
+
+    // ---- control window ----
+    // Creates the control's window (in-place activation); false when it cannot.
+    bool OnCreate();
+    // Destroys the window; running jobs are stopped and joined first.
+    void OnDestroy();
+    bool HasWindow() const { return m_pWindow != nullptr; }
+    bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    void PumpPendingMessages();
+    void EnableToolbar(bool enable);
+    void HideStatusPopup();
+    void HideStatusBar();
+    BOOL CheckViewerCreated();
+
+    // ---- jobs, waiting and progress ----
+    enum JobSlotIndex : int {
+        SlotRetrieve,
+        SlotRetrievePlugin,
+        SlotRefresh,
+        SlotRefreshFrame,
+        SlotExportReport,
+        SlotPrintReport,
+        SlotExportFile,
+        SlotHtmlZrfDownload,
+        SlotHtmlPageBuild,
+        JobSlotCount
+    };
+    void WaitForPendingThreads();
+    void WaitForThreadPumping(JobSlotIndex slot);
+    void WaitForRetrieveThread();
+    // Stops every job: asks running jobs to end and joins their threads.
+    void ForgetThreadHandles();
+    // Starts the body on a worker thread in the slot; false when the thread
+    // could not be started.
+    bool StartJobThread(JobSlotIndex slot, std::function<void()> body);
+    bool IsJobSlotBusy(JobSlotIndex slot) const;
+    // Set while the control is being torn down; long job bodies poll it.
+    bool IsJobCancelled() const { return m_bCancelJobs.load(); }
+
+    void ShowProgressWindow();
+    void UpdateProgress(int percent, const CString& caption);
+    void SetProgressText(const CString& caption);
+    void HideProgressWindow();
+    void CloseProgressWindow();
+
+    LRESULT OnWorkerProgress(WPARAM code, LPARAM value);
+    LRESULT OnDataReady(WPARAM, LPARAM);
+    LRESULT OnJobComplete(WPARAM, LPARAM);
+
+    // Job bodies and thread procedures.
+    int RetrieveJob();
+    int RunReport();
+    void RetrieveThreadProc();
+    void RefreshThreadProc();
+    void RefreshFrameThreadProc(const CString& fileName, const CString& argument, const CString& type);
+    void ExportReportThreadProc(const CString& fileName, const CString& argument, const CString& type,
+                                int exportDialog);
+    void PrintReportThreadProc(const CString& fileName, const CString& argument, const CString& third,
+                               int page, int mode);
+    void ExportThreadProc(const CString& type);
+    void RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type);
+    void ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
+                         int exportDialog);
+    void PrintReportJob(const CString& fileName, const CString& argument, const CString& third, int page,
+                        int mode);
+    void ExportFileJob(const CString& type);
+
+    // ---- events ----
+    void FirePrintEnd();
+    void FireLinkButtonDown(const CString& fileName, const CString& argument);
+    void FireOnKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt);
+    void FireOnPageMove(int page);
+    void FireExportEnd();
+
+    // ---- dispatch methods (names as the dispatch interface gives them) ----
+    void Retrieve();
+    void SetDataset(const CString& sqlid, const CString& data);
+    void SetArgument(const CString& name, const CString& value);
+    void SetADOConnection(const CString& provider, const CString& datasource, const CString& userid,
+                          const CString& password);
+    void SetSql(const CString& sqlid, const CString& sql);
+    void refreshFrame(const CString& filename, const CString& argument, const CString& type);
+    void ExportFile(const CString& type);
+    void print();
+    void printset();
+    int firstPage();
+    int previousPage();
+    int nextPage();
+    int lastPage();
+    void setPage(int page);
+    void exportset();
+    void printReport(const CString& filename, const CString& arg);
+    void printReportResizing(const CString& filename, const CString& arg, const CString& sizestr);
+    void zoomIn();
+    void zoomOut();
+    void exportReport(const CString& filename, const CString& arg, const CString& type);
+    void exportsetReport(const CString& filename, const CString& arg, const CString& type);
+    void directPrint();
+    int getCurrPage();
+    void printsetReport(const CString& filename, const CString& arg, int page);
+    void setArg(const CString& arg);
+    void setApp(BOOL isapp);
+    int getTotalPage();
+    void setPageScale(int scale);
+    int getPageScale();
+    void changeMargin();
+    void changeScale(int scale);
+    BOOL SetDatasetFromApp(const CString& sqlid, IUnknown* p);
+    void SetCommonValue(const CString& id, const CString& value);
+    void SetCommonImage(const CString& id, IUnknown* image);
+    void SetCommonFont(const CString& id, const CString& value);
+    void setInVisibleExportTypes(const CString& types);
+    BOOL SaveClipBoardImage(const CString& imageName);
+    BOOL ExistDir(const CString& path);
+    BOOL CreateDir(const CString& path);
+    BOOL DeleteDir(const CString& path);
+    BOOL DeleteFile(const CString& path);
+    BOOL ExistFile(const CString& path);
+    void RetrieveZrf(const CString& filename);
+    BOOL LoadTemplet(const CString& filename);
+    BOOL AddTextItem(const CString& compid, const CString& bandid, const CString& text, int x1, int y1,
+                     int x2, int y2, int halign, int valign, const CString& font, BOOL border);
+    BOOL AddColumnItem(const CString& compid, const CString& bandid, const CString& colid,
+                       const CString& coltype, int x1, int y1, int x2, int y2, int halign, int valign,
+                       const CString& format, const CString& font, BOOL border, BOOL isSuppress);
+    CString AddGroupBand(const CString& compid);
+    BOOL MakeSqlBind(const CString& sqlid, const CString& compid);
+    BOOL RetrieveBind();
+    int getPrintStatus();
+    CString getReportTitle();
+    void setReportTitle(const CString& title);
+    void SetVisibleTbButton(const CString& id, BOOL flag);
+    BOOL DrmStart();
+    void setExportDS(double exportDS);
+    void SetExportParams(const CString& key, const CString& value);
+    void SetVariable(const CString& key, const CString& value);
+    CString GetVariable(const CString& key);
+    void SetDatasetTR(const CString& trid, const CString& data);
+    void SetDatasetTRFile(const CString& trid, const CString& filepath, int16_t type);
+    BOOL SetDatasetXML(const CString& sqlid, const CString& data);
+    BOOL SetDatasetXMLFile(const CString& sqlid, const CString& filepath, int16_t type);
+    void SetMetaInfo(const CString& type, const CString& str);
+    void SetDatasetFile(const CString& sqlid, const CString& filepath, int16_t type);
+    void printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage, int currentPage, const CString& zrfUrl);
+    void exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int totalPage, int currentPage,
+                       const CString& zrfUrl);
+    void showSearchWindow();
+    void refresh();
+    void AboutBox();
+
+    // Accessor methods: set writes the run value (after waiting), get reads it.
+    void setFileURL(const CString& v);
+    CString getFileURL();
+    void setServletURL1(const CString& v);
+    CString getServletURL1();
+    void setServletURL2(const CString& v);
+    CString getServletURL2();
+    void setJrfFileDir(const CString& v);
+    CString getJrfFileDir();
+    void setJrfFileName(const CString& v);
+    CString getJrfFileName();
+    void setDatasource(const CString& v);
+    CString getDatasource();
+    void setProgress(BOOL v);
+    BOOL getProgress();
+    void setMargin(BOOL v);
+    BOOL getMargin();
+    void setToolbar(BOOL v);
+    BOOL getToolbar();
+    void setPageBackground(const CString& v);
+    CString getPageBackground();
+    void setExecType(const CString& v);
+    CString getExecType();
+    void setIsUnicode(BOOL v);
+    BOOL getIsUnicode();
+    void setInvisibletoolbar(const CString& v);
+    void setRowdim(const CString& v);
+    CString getRowdim();
+    void setColdim(const CString& v);
+    CString getColdim();
+    void setServletRootURL(const CString& v);
+    CString getServletRootURL();
+    void setCopyfonts(const CString& v);
+    void setFontElement(const CString& v);
+    CString getFontElement();
+
+    // ---- property change handlers ----
+    void OnFileURLChanged();
+    void OnServletURL1Changed();
+    void OnServletURL2Changed();
+    void OnJrfFileDirChanged();
+    void OnJrfFileNameChanged();
+    void OnDatasourceChanged();
+    void OnExecTypeChanged();
+    void OnScaleChanged();
+    void OnResourceChanged();
+    void OnInvisibletoolbarChanged();
+    void OnBackgroundtoolbarChanged();
+    void OnRowdimChanged();
+    void OnColdimChanged();
+    void OnMarginChanged();
+    void OnProgressChanged();
+    void OnToolbarChanged();
+    void OnIsDeflaterChanged();
+    void OnUtfDataChanged();
+    void OnPopupmenuChanged();
+    void OnIsUnicodeChanged();
+    void OnImagecacheChanged();
+    void OnFontElementChanged();
+    void OnServletRootURLChanged();
+    void OnServletParamsChanged();
+    void OnCopyfontsChanged();
+    void OnBackgroundChanged();
+    void OnExportFileNameChanged();
+    void OnExportDSChanged();
+    void OnInitPageChanged();
+    void OnInvisibleexporttypesChanged();
+    void OnIsZRFChanged();
+    void OnPrintcopiesChanged();
+    void OnPrintleftmarginChanged();
+    void OnPrinttopmarginChanged();
+    void OnIsEncryptChanged();
+    void OnZelServerURLChanged();
+    void OnStoredOnlyChanged(); // BarcodePosition, CDPosition, DocName, PageNames, IsDRM, ReportID,
+                                // BarcodeTransparent
+    void OnPrintMarginRevisionChanged();
+    void OnPrintsetmodeChanged();
+    void OnReportTitleChanged();
+    void OnPrintAutoFitChanged();
+    void OnFontRevisionChanged();
+    void OnPrintDataTypeChanged();
+    void OnPrintnameChanged();
+    void OnPrintpapersizeChanged();
+    void OnIsTableMergeChanged();
+    void OnExportsetmodeChanged();
+    void OnIsMultiReportChanged();
+    void OnMultiCountChanged();
+    void OnIsLocalFileChanged();
+    void OnIsLocalDataChanged();
+    void SetModifiedFlag() { m_bModified = TRUE; }
+    BOOL IsModified() const { return m_bModified; }
+
+    // Hides the named toolbar groups (plug-in mode) or keeps the names for
+    // the toolbar to apply when it builds its buttons.
+    void ApplyInvisibleToolbar(const CString& list);
+    void SetToolbarGroupVisible(const CString& group, BOOL visible);
+
+    // The report folder of display type "TYPE0", joined to the start-up directory.
+    CString ResolveJrfFileDir(const CString& value) const;
+
+    // ---- stubs of methods whose work lives in later parts of the system ----
+    // Logs once per method that it was called and is not built yet.
+    void NotBuiltYet(const char* method);
+
+    // ---- debug log ----
+    // Appends one time-stamped line (callers test "isLog" first). The file
+    // is the control's own in the private temp folder, mode 0600, capped
+    // in size; it stays on disk after the control.
+    void WriteLog(const CString& message);
+    void CloseLog();
+    CString GetLogPath() const { return m_logPath; }
+
+    // ---- page parameters ----
+    // Loads, saves or resets the persistent values through the host's bag.
+    void DoPropExchange(CPropExchange& px);
+    BOOL m_bParametersLoaded = 0;
+
+    // ---- runtime settings, language and language fonts ----
+    void SwitchLanguage(const CString& value);
+    void StartCommandTimer(UINT id);
+    void SetLanguageFonts(const CString& value);
+    void AddLanguageFonts(const CString& value);
+    void AddLanguageUnicodeRanges(const CString& value);
+    void HandleLinkButton(const CString& fileName, const CString& argument);
+
+    // ---- run data (kept and released here) ----
+    void ClearAllRunData();
+    void ClearSecondaryRunData();
+    void ReleaseAppDatasets();
+    void ReleaseXmlDatasets();
+    void ReleaseReportForm();
+    void CloseServerConnection();
+
+    // ---- state (read and written by the other parts of the control) ----
+    uintptr_t m_gdiplusToken = 0;
+    ZelPropertyValues m_prop;
+    CString m_strImageDir = CString("./work/images/");
+    CString m_strImageDirAbs = CString("/work/images/");
+    CString m_strCommonImageDir = CString("./work/commonimages/");
+    CString m_strCommonImageDirAbs = CString("/work/commonimages/");
+    CString m_strCommonFile = CString("property/commonitem.xml");
+    std::unique_ptr<CMap<CString, CString>> m_pCommonValues, m_pCommonImages, m_pCommonFonts;
+    // Layout descriptions of fixed-length data: key -> field texts; column name -> position.
+    CMap<CString, CStringArray> m_metaData;
+    CMap<CString, int> m_metaDataColumns;
+    std::unique_ptr<IReportForm> m_pReportForm;
+    ZelRunValues m_run;
+    // Preview objects
+    std::unique_ptr<IPreviewToolBar> m_pToolBar;
+    int m_nTotalPage = 0;
+    int m_nCurrentPage = 0;
+    BOOL m_bPrintDialog = 0;
+    BOOL m_bExportDialog = 0;
+    // ADO connection; the password is kept in memory only.
+    CString m_adoProvider, m_adoDataSource, m_adoUserId, m_adoPassword;
+    BOOL m_bAdoConnectionSet = 0;
+    CString m_strStartupDir;
+    // Host-supplied data
+    std::unique_ptr<CMap<CString, CString>> m_pDatasetMap, m_pArgumentMap, m_pSqlMap;
+    std::unique_ptr<IProgressWindow> m_pProgressWindow;
+    CStringArray m_hiddenToolbarButtons;
+    int m_nImageCacheSize = 20;
+    CStringArray m_tempFiles; // deleted at teardown
+    BOOL m_bSearchWindowOpen = 0;
+    // Job slots
+    std::array<JobSlot, JobSlotCount> m_jobSlots;
+    // Run texts
+    CString m_strCommonPropertiesText, m_strReportFormText;
+    int m_nFrameWidth = 0, m_nFrameHeight = 0;
+    BOOL m_bViewerCreated = 0;
+    ZelItemDefaults m_item;
+    std::unique_ptr<IZelDocument> m_pZrfDocument;
+    BOOL m_bZrfPreview = 0;
+    std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
+    ZelSettings m_set;
+    std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
+    std::array<CString, 15> m_toolbarTexts;
+    std::unique_ptr<IScriptFontTable> m_pScriptFonts;
+    CUIntArray m_startedTimers;
+    CString m_strSessionName, m_strSingleDataSource;
+    CString m_strTempBase;
+    BOOL m_bModified = 0;
+
+private:
+    class XConnectionPoint;
+    class XObjSafe;
+    class XOleObject;
+    class XPersistPropertyBag;
+
+    HRESULT CheckCallerThread() const;
+    void FireEvent(DISPID id, std::vector<Variant> args);
+    HRESULT InvokeEntry(const DispEntry& entry, DISPFLAGS flags, std::vector<Variant>& args, Variant* result);
+    void StartRetrieveJob();
+    int MovePage(const char* command);
+    template <class Body> void RunJob(JobSlotIndex slot, bool threaded, Body body);
+    void InitTempBase();
+
+    std::atomic<ULONG> m_refCount{1};
+    std::thread::id m_ownerThread;
+    std::atomic<bool> m_bCancelJobs{false};
+    mutable std::mutex m_jobMutex;
+    std::unique_ptr<platform::MessageWindow> m_pWindow;
+    platform::EventSinkList m_eventSinks;
+    std::unique_ptr<XConnectionPoint> m_xConnectionPoint;
+    std::unique_ptr<XObjSafe> m_xObjSafe;
+    std::unique_ptr<XOleObject> m_xOleObject;
+    std::unique_ptr<XPersistPropertyBag> m_xPersistPropertyBag;
+    std::mutex m_logMutex;
+    int m_logFd = -1;
+    int64_t m_logSize = 0;
+    CString m_logPath;
+    std::mutex m_notBuiltMutex;
+    CStringArray m_notBuiltReported;
+};

@@ -1,0 +1,422 @@
+// Jobs: the slots of the control's worker threads, the message-pumping
+// waits that keep two jobs of one control from running at once, the job
+// starters and thread procedures, the progress window and the messages the
+// job threads post to the control window.
+
+#include <system_error>
+
+#include "control/ZelViewerXCtrl.h"
+#include "platform/Notifier.h"
+
+namespace {
+
+// The order in which all jobs are waited for.
+constexpr CZelViewerXCtrl::JobSlotIndex kWaitOrder[] = {
+    CZelViewerXCtrl::SlotRetrieve,        CZelViewerXCtrl::SlotRetrievePlugin,
+    CZelViewerXCtrl::SlotHtmlZrfDownload, CZelViewerXCtrl::SlotHtmlPageBuild,
+    CZelViewerXCtrl::SlotRefresh,         CZelViewerXCtrl::SlotRefreshFrame,
+    CZelViewerXCtrl::SlotExportReport,    CZelViewerXCtrl::SlotPrintReport,
+    CZelViewerXCtrl::SlotExportFile,
+};
+
+const char* const kStartReport = "Start Report..";
+
+} // namespace
+
+// ---- waiting ----
+
+void CZelViewerXCtrl::WaitForPendingThreads() {
+    // The preview's own paging jobs join this wait when the preview arrives.
+    for (JobSlotIndex slot : kWaitOrder)
+        WaitForThreadPumping(slot);
+}
+
+void CZelViewerXCtrl::WaitForThreadPumping(JobSlotIndex slot) {
+    std::shared_ptr<JobThread> job;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        job = m_jobSlots[slot].job;
+    }
+    if (!job)
+        return;
+    // On a job's own thread: never wait for itself, nor for a job that is
+    // waiting for this one (that would never end).
+    JobThread* current = JobThread::Current();
+    if (current) {
+        if (job.get() == current || job->waitingOn.load() == current)
+            return;
+        current->waitingOn = job.get();
+    }
+    platform::WaitPumping([&](std::chrono::milliseconds t) { return job->WaitFor(t); });
+    if (current)
+        current->waitingOn = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        if (m_jobSlots[slot].job == job)
+            m_jobSlots[slot].job.reset();
+    }
+    job->Join();
+}
+
+void CZelViewerXCtrl::WaitForRetrieveThread() {
+    WaitForThreadPumping(SlotRetrieve);
+}
+
+void CZelViewerXCtrl::ForgetThreadHandles() {
+    // Teardown: every running job is asked to stop and its thread joined.
+    // The wait keeps handling messages, so a job that is handing an event
+    // or a message to the window thread gets its answer and can end.
+    m_bCancelJobs = true;
+    std::vector<std::shared_ptr<JobThread>> jobs;
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        for (JobSlotIndex slot : kWaitOrder) {
+            if (m_jobSlots[slot].job)
+                jobs.push_back(std::move(m_jobSlots[slot].job));
+            m_jobSlots[slot].job.reset();
+        }
+    }
+    JobThread* current = JobThread::Current();
+    for (auto& job : jobs) {
+        if (job.get() == current)
+            continue;
+        platform::WaitPumping([&](std::chrono::milliseconds t) { return job->WaitFor(t); });
+        job->Join();
+    }
+    m_bCancelJobs = false;
+}
+
+bool CZelViewerXCtrl::StartJobThread(JobSlotIndex slot, std::function<void()> body) {
+    try {
+        auto job = std::make_shared<JobThread>(std::move(body));
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        m_jobSlots[slot].job = std::move(job);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+bool CZelViewerXCtrl::IsJobSlotBusy(JobSlotIndex slot) const {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return m_jobSlots[slot].job != nullptr;
+}
+
+template <class Body> void CZelViewerXCtrl::RunJob(JobSlotIndex slot, bool threaded, Body body) {
+    if (!threaded) {
+        body();
+        return;
+    }
+    WaitForPendingThreads();
+    if (StartJobThread(slot, std::move(body)))
+        WaitForThreadPumping(slot);
+}
+
+// ---- Retrieve ----
+
+void CZelViewerXCtrl::Retrieve() {
+    WaitForPendingThreads();
+    StartRetrieveJob();
+}
+
+void CZelViewerXCtrl::StartRetrieveJob() {
+    auto startAndWait = [this](JobSlotIndex slot) {
+        try {
+            if (StartJobThread(slot, [this] { RetrieveThreadProc(); }))
+                WaitForThreadPumping(slot);
+        } catch (...) {
+            // A thread that cannot start, or a failing wait, ends the start quietly.
+        }
+    };
+    if (m_set.PreviewIsSearchable) {
+        NotBuiltYet("DisableToolbarButtons");
+        ShowProgressWindow();
+        UpdateProgress(10, CString(kStartReport));
+        startAndWait(SlotRetrieve);
+    } else if (m_set.isPluginAsync) {
+        ShowProgressWindow();
+        UpdateProgress(10, CString(kStartReport));
+        startAndWait(SlotRetrievePlugin);
+    } else if (!m_set.ViewerIsRunThread) {
+        RetrieveJob();
+        return;
+    } else {
+        EnableToolbar(false);
+        ShowProgressWindow();
+        UpdateProgress(10, CString(kStartReport));
+        startAndWait(SlotRetrieve);
+        EnableToolbar(true);
+    }
+    if (m_run.progress && m_pProgressWindow)
+        HideProgressWindow();
+}
+
+void CZelViewerXCtrl::RetrieveThreadProc() {
+    RetrieveJob();
+    if (m_set.PreviewIsSearchable) {
+        HideStatusBar();
+        NotBuiltYet("EnableToolbarAfterRetrieve");
+    }
+}
+
+int CZelViewerXCtrl::RetrieveJob() {
+    m_pZrfDocument.reset();
+    m_run.IsZRF = m_prop.IsZRF;
+    CString name = m_run.jrfFileName;
+    if (m_run.IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0) {
+        m_run.IsZRF = 0;
+        m_bZrfPreview = 1;
+    } else {
+        m_bZrfPreview = 0;
+    }
+    return RunReport();
+}
+
+int CZelViewerXCtrl::RunReport() {
+    ClearAllRunData();
+    if (m_pReportForm)
+        ReleaseReportForm();
+    if (m_run.jrfFileName.IsEmpty())
+        return 1;
+    // The report engine builds and runs the form; until it is there the run
+    // ends here with its reason.
+    const EngineServices& services = GetEngineServices();
+    CString error;
+    std::unique_ptr<IReportForm> form = services.model->CreateReportForm(this);
+    if (!form) {
+        AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
+        return 0;
+    }
+    m_pReportForm = std::move(form);
+    if (!services.model->LoadReportDefinition(this, *m_pReportForm, m_strReportFormText, error) ||
+        !services.viewer->RunReportPreview(this, *m_pReportForm, error)) {
+        AfxMessageBox(error, MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+// ---- report jobs by file ----
+
+void CZelViewerXCtrl::RefreshThreadProc() {
+    NotBuiltYet("refresh command");
+}
+
+void CZelViewerXCtrl::RefreshFrameThreadProc(const CString& fileName, const CString& argument,
+                                             const CString& type) {
+    RefreshFrameJob(fileName, argument, type);
+}
+
+void CZelViewerXCtrl::ExportReportThreadProc(const CString& fileName, const CString& argument,
+                                             const CString& type, int exportDialog) {
+    ExportReportJob(fileName, argument, type, exportDialog);
+}
+
+void CZelViewerXCtrl::PrintReportThreadProc(const CString& fileName, const CString& argument,
+                                            const CString& third, int page, int mode) {
+    PrintReportJob(fileName, argument, third, page, mode);
+}
+
+void CZelViewerXCtrl::ExportThreadProc(const CString& type) {
+    ExportFileJob(type);
+}
+
+namespace {
+
+// Loads a report named by file into a form of the job's own; until the
+// report engine is there this ends with its reason.
+std::unique_ptr<IReportForm> LoadJobForm(CZelViewerXCtrl* ctrl, CString& error) {
+    const EngineServices& services = GetEngineServices();
+    std::unique_ptr<IReportForm> form = services.model->CreateReportForm(ctrl);
+    if (!form) {
+        error = NotBuiltMessage("report engine");
+        return nullptr;
+    }
+    if (!services.model->LoadReportDefinition(ctrl, *form, CString(), error))
+        return nullptr;
+    return form;
+}
+
+} // namespace
+
+void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString&, const CString& type) {
+    WaitForPendingThreads();
+    if (!type.IsEmpty())
+        m_run.execType = type;
+    if (!fileName.IsEmpty())
+        m_run.jrfFileName = fileName;
+    RunReport();
+}
+
+void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
+                                      int exportDialog) {
+    WaitForPendingThreads();
+    if (!CheckViewerCreated())
+        return;
+    if (fileName.IsEmpty() && exportDialog == 0) {
+        ExportFile(type);
+        return;
+    }
+    CString error;
+    std::unique_ptr<IReportForm> form = LoadJobForm(this, error);
+    if (!form || !form->HasArgInfo()) {
+        AfxMessageBox(error, MB_OK);
+        return;
+    }
+    m_bExportDialog = exportDialog;
+    if (!GetEngineServices().exporter->Export(this, form.get(), type, exportDialog != 0, error)) {
+        AfxMessageBox(error, MB_OK);
+        return;
+    }
+    FireExportEnd();
+    (void)argument;
+}
+
+void CZelViewerXCtrl::PrintReportJob(const CString&, const CString&, const CString&, int page, int mode) {
+    WaitForPendingThreads();
+    if (!CheckViewerCreated())
+        return;
+    CString error;
+    std::unique_ptr<IReportForm> form = LoadJobForm(this, error);
+    if (!form || !form->HasArgInfo()) {
+        AfxMessageBox(error, MB_OK);
+        return;
+    }
+    if (!GetEngineServices().viewer->PrintReport(this, *form, page, mode != 0, error)) {
+        AfxMessageBox(error, MB_OK);
+        return;
+    }
+    FirePrintEnd();
+}
+
+void CZelViewerXCtrl::ExportFileJob(const CString& type) {
+    WaitForPendingThreads();
+    if (!CheckViewerCreated())
+        return;
+    // Without a loaded report (or ZRF document) there is nothing to export
+    // and no event.
+    if (m_run.IsZRF ? !m_pZrfDocument : !(m_pReportForm && m_pReportForm->HasArgInfo()))
+        return;
+    m_run.exportFilePath.Empty();
+    m_bExportDialog = 0;
+    CString error;
+    if (!GetEngineServices().exporter->Export(this, m_pReportForm.get(), type, false, error)) {
+        AfxMessageBox(error, MB_OK);
+        return;
+    }
+    FireExportEnd();
+}
+
+void CZelViewerXCtrl::refreshFrame(const CString& filename, const CString& argument, const CString& type) {
+    RunJob(SlotRefreshFrame, m_set.isPluginAsync != 0,
+           [this, filename, argument, type] { RefreshFrameThreadProc(filename, argument, type); });
+}
+
+void CZelViewerXCtrl::ExportFile(const CString& type) {
+    RunJob(SlotExportFile, m_set.isPluginAsync != 0, [this, type] { ExportThreadProc(type); });
+}
+
+void CZelViewerXCtrl::exportReport(const CString& filename, const CString& arg, const CString& type) {
+    RunJob(SlotExportReport, m_set.isPluginAsync != 0,
+           [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 0); });
+}
+
+void CZelViewerXCtrl::exportsetReport(const CString& filename, const CString& arg, const CString& type) {
+    RunJob(SlotExportReport, m_set.isPluginAsync != 0,
+           [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 1); });
+}
+
+void CZelViewerXCtrl::printReport(const CString& filename, const CString& arg) {
+    CString name = filename.IsEmpty() ? m_run.jrfFileName : filename;
+    RunJob(SlotPrintReport, m_set.isPluginAsync != 0,
+           [this, name, arg] { PrintReportThreadProc(name, arg, CString(), 1, 0); });
+}
+
+void CZelViewerXCtrl::printReportResizing(const CString& filename, const CString& arg,
+                                          const CString& sizestr) {
+    CString name = filename.IsEmpty() ? m_run.jrfFileName : filename;
+    RunJob(SlotPrintReport, m_set.isPluginAsync != 0,
+           [this, name, arg, sizestr] { PrintReportThreadProc(name, arg, sizestr, 1, 0); });
+}
+
+void CZelViewerXCtrl::printsetReport(const CString& filename, const CString& arg, int page) {
+    CString name = filename.IsEmpty() ? m_run.jrfFileName : filename;
+    RunJob(SlotPrintReport, m_set.isPluginAsync != 0,
+           [this, name, arg, page] { PrintReportThreadProc(name, arg, CString(), page, 1); });
+}
+
+// ---- progress window ----
+
+void CZelViewerXCtrl::ShowProgressWindow() {
+    if (!m_run.progress)
+        return;
+    if (!m_pProgressWindow)
+        m_pProgressWindow = std::make_unique<HeadlessProgressWindow>();
+    m_pProgressWindow->SetProgress(0, CString());
+    m_pProgressWindow->Show();
+}
+
+void CZelViewerXCtrl::UpdateProgress(int percent, const CString& caption) {
+    if (m_run.progress && m_pProgressWindow && m_pProgressWindow->IsVisible())
+        m_pProgressWindow->SetProgress(percent, caption);
+}
+
+void CZelViewerXCtrl::SetProgressText(const CString& caption) {
+    if (m_run.progress && m_pProgressWindow && m_pProgressWindow->IsVisible())
+        m_pProgressWindow->SetCaption(caption);
+}
+
+void CZelViewerXCtrl::HideProgressWindow() {
+    if (m_run.progress && m_pProgressWindow && m_pProgressWindow->IsVisible())
+        m_pProgressWindow->Hide();
+}
+
+void CZelViewerXCtrl::CloseProgressWindow() {
+    // In plug-in mode the window stays for the next asynchronous job.
+    if (!m_set.isPluginAsync)
+        m_pProgressWindow.reset();
+}
+
+// ---- messages from job threads ----
+
+LRESULT CZelViewerXCtrl::OnWorkerProgress(WPARAM code, LPARAM value) {
+    switch (code) {
+    case 1:
+        if (m_set.PreviewIsSearchable) {
+            if (m_pStatusBar)
+                m_pStatusBar->SetCaption(FormatString(CString("Generating Report : page %d"), value));
+        } else if (m_pStatusPopup) {
+            m_pStatusPopup->SetCaption(FormatString(CString("Page Calculating.. : page %d"), value));
+        }
+        break;
+    case 2:
+        if (m_pToolBar && value != 1)
+            m_pToolBar->AppendPageCount(static_cast<int>(value));
+        m_nTotalPage = static_cast<int>(value);
+        break;
+    case 3:
+        if (!m_set.PreviewIsSearchable)
+            HideStatusPopup();
+        else
+            HideStatusBar();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT CZelViewerXCtrl::OnDataReady(WPARAM, LPARAM) {
+    // Nothing in the system posts this; the retrieve procedure that would
+    // answer it arrives with the report engine.
+    NotBuiltYet("OnDataReady");
+    return 0;
+}
+
+LRESULT CZelViewerXCtrl::OnJobComplete(WPARAM, LPARAM) {
+    if (m_pProgressWindow && m_run.progress && m_pProgressWindow->IsVisible()) {
+        m_pProgressWindow->SetProgress(100, CString("Complete"));
+        CloseProgressWindow();
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The control module: the class factory, the module's registration, the
+// count of live objects that decides whether the module may be unloaded,
+// the process-wide in-place activation guard and the module's exit.
+
+#include <functional>
+
+#include "control/ZelViewerXApi.h"
+
+// OLEMISC_SETCLIENTSITEFIRST | ACTIVATEWHENVISIBLE | INSIDEOUT | CANTLINKINSIDE | RECOMPOSEONRESIZE
+constexpr DWORD kZelViewerXMiscStatus = 0x20191;
+constexpr const char* kZelViewerXUserTypeName = "ZelViewerX4.0 Control";
+
+void ModuleObjectCreated();
+void ModuleObjectDestroyed();
+long ModuleObjectCount();
+
+// Runs the activation unless one is already running in this process; a
+// re-entered activation answers S_OK without activating a second time.
+HRESULT InPlaceActivate(const std::function<HRESULT()>& activate);
+
+// One class object serves every creation of the control.
+class CZelViewerXCtrlFactory final : public IClassFactory {
+public:
+    static CZelViewerXCtrlFactory& Instance();
+
+    HRESULT QueryInterface(const IID& iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override;
+    HRESULT LockServer(BOOL lock) override;
+
+    // Writes (or removes) the control's class entry and its ProgID.
+    BOOL UpdateRegistry(BOOL registering);
+    long LockCount() const;
+};
+
+// The folder registration writes into: $XDG_CONFIG_HOME/ZelViewer (or
+// ~/.config/ZelViewer).
+CString GetRegistrationFolder();
+
+HRESULT ZelViewerXGetClassObject(const CLSID& clsid, const IID& iid, void** object);
+HRESULT ZelViewerXCanUnloadNow();
+// S_OK, SELFREG_E_TYPELIB or SELFREG_E_CLASS, whatever happens inside.
+HRESULT ZelViewerXRegisterServer();
+HRESULT ZelViewerXUnregisterServer();
+
+// The module object: start and exit of the module.
+class CZelViewerXApp {
+public:
+    static CZelViewerXApp& Instance();
+    BOOL InitInstance();
+    // Releases the module-wide objects of the other subsystems in the order
+    // they registered their release (spreadsheet tables, then PDF caches).
+    int ExitInstance();
+    void AddExitStep(std::function<void()> step);
+
+private:
+    std::vector<std::function<void()>> m_exitSteps;
+};

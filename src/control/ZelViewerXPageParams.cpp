@@ -1,0 +1,329 @@
+// The page parameters: every key the control reads from its host's
+// parameter bag, and the steps that follow the reading.
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "control/ControlTextHelpers.h"
+#include "control/PropExchange.h"
+#include "control/ZelViewerXCtrl.h"
+#include "supporter/Compression.h"
+#include "supporter/ErrorText.h"
+#include "supporter/ValueConvert.h"
+
+namespace {
+
+CString HostProgramPath() {
+    char buf[1024];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? CString::FromUtf8(std::string(buf, static_cast<size_t>(n))) : CString();
+}
+
+CString CurrentDirectory() {
+    std::error_code ec;
+    std::string cwd = std::filesystem::current_path(ec).string();
+    return ec ? CString() : CString::FromUtf8(cwd);
+}
+
+int BorderStyleCode(const CString& v) {
+    if (v.CompareNoCase(CString("none")) == 0)
+        return 0;
+    if (v.CompareNoCase(CString("static")) == 0)
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
+    const bool loading = px.IsLoading();
+    ZelPropertyValues& p = m_prop;
+    ZelRunValues& r = m_run;
+    ZelSettings& s = m_set;
+
+    // Host rules: in a browser host only the first exchange reads the keys.
+    if (loading) {
+        CString host = HostProgramPath();
+        if (host.Find(CString("iexplore.exe")) >= 0) {
+            if (m_bParametersLoaded)
+                return;
+            m_bParametersLoaded = TRUE;
+        }
+        px.TextNoDefault("execType", p.execType);
+        if (host.Find(CString("/nexacro.exe")) >= 0 && p.execType.IsEmpty()) {
+            p.execType = r.execType = CString("TYPE0");
+            if (m_bParametersLoaded)
+                return;
+            m_bParametersLoaded = TRUE;
+        }
+    }
+
+    px.Text("ZelServerURL", p.ZelServerURL, CString());
+    px.TextNoDefault("ReportID", p.ReportID);
+    px.Bool("isLog", s.isLog, FALSE);
+    px.Bool("IsEncrypt", p.IsEncrypt, FALSE);
+    px.Bool("IsEncrypt64", r.IsEncrypt64, FALSE);
+    if (loading) {
+        // The server address arrives encoded like the locations.
+        if (r.IsEncrypt64) {
+            p.IsEncrypt = FALSE;
+            p.ZelServerURL = DecodeTransferText(p.ZelServerURL);
+        }
+        if (p.IsEncrypt)
+            p.ZelServerURL = InflateEscapedText(p.ZelServerURL);
+    }
+    px.Bool("isLocalFile", p.isLocalFile, FALSE);
+    px.Bool("isLocalData", p.isLocalData, FALSE);
+    px.Bool("IsDRM", p.IsDRM, FALSE);
+    px.Text("fileURL", p.fileURL, CString());
+    px.Text("servletRootURL", p.servletRootURL, CString());
+    px.Text("servletURL1", p.servletURL1, CString());
+    px.Text("servletURL2", p.servletURL2, CString());
+    px.Text("jrfFileDir", p.jrfFileDir, CString());
+    px.Text("jrfFileName", p.jrfFileName, CString());
+    px.Text("datasource", p.datasource, CString());
+    px.Text("execType", p.execType, CString("TYPE0"));
+    px.Bool("UtfData", p.UtfData, FALSE);
+    px.Bool("IsDeflater", p.IsDeflater, FALSE);
+    px.Bool("IsUnicode", p.IsUnicode, FALSE);
+    px.Bool("progress", p.progress, TRUE);
+    px.Text("scale", p.scale, CString("120"));
+    px.Bool("margin", p.margin, TRUE);
+    px.Bool("toolbar", p.toolbar, TRUE);
+    px.Text("resource", p.resource, CString());
+    px.Text("invisibletoolbar", p.invisibletoolbar, CString());
+    px.Text("rowdim", p.rowdim, CString("^n"));
+    px.Text("coldim", p.coldim, CString("^t"));
+    px.Bool("popupmenu", p.popupmenu, FALSE);
+    px.Bool("ServletParams", p.ServletParams, FALSE);
+    px.Bool("imagecache", p.imagecache, FALSE);
+    px.Text("fontElement", p.fontElement, CString());
+    px.Text("copyfonts", p.copyfonts, CString());
+    px.Text("backgroundtoolbar", p.backgroundtoolbar, CString("255,255,255"));
+    px.Text("background", p.background, CString("255,255,255"));
+    px.Int("initPage", p.initPage, 1);
+    px.Text("invisibleexporttypes", p.invisibleexporttypes, CString());
+    px.Bool("IsZRF", p.IsZRF, FALSE);
+    px.Bool("IsMultiReport", p.IsMultiReport, FALSE);
+    px.Int("MultiCount", p.MultiCount, 1);
+    px.Int("printcopies", p.printcopies, 1);
+    px.Int("PrintPagesPerSheet", r.PrintPagesPerSheet, 1);
+    px.Int("PrintOrder", r.PrintOrder, 0);
+    px.Text("printpapersize", p.printpapersize, CString());
+    px.Text("printname", p.printname, CString());
+    px.Int("printleftmargin", p.printleftmargin, -1);
+    px.Int("printtopmargin", p.printtopmargin, -1);
+    px.Bool("PrintMarginRevision", p.PrintMarginRevision, TRUE);
+    px.Bool("PrintAutoFit", p.PrintAutoFit, TRUE);
+    px.Text("PrintDataType", p.PrintDataType, CString("Default"));
+    if (loading)
+        r.PrintDataType = p.PrintDataType;
+    px.Bool("isScriptPrint", r.isScriptPrint, FALSE);
+    px.Bool("isPrintRotation", r.isPrintRotation, FALSE);
+    px.Int("PrintDelayTime", r.PrintDelayTime, 0);
+    px.Bool("UsePrinterSet", r.UsePrinterSet, FALSE);
+    px.Bool("UsePrinterFont", r.UsePrinterFont, FALSE);
+    px.Bool("printMsg", r.printMsg, TRUE);
+    px.Bool("IsTableMerge", p.IsTableMerge, TRUE);
+    px.Int("printsetmode", p.printsetmode, 1);
+    px.Int("exportsetmode", p.exportsetmode, 1);
+    px.Text("ReportTitle", p.ReportTitle, CString());
+    if (loading)
+        r.ReportTitle = p.ReportTitle;
+    px.Text("DocTitle", r.DocTitle, CString());
+    px.Bool("ShowDocList", r.ShowDocList, FALSE);
+    px.Bool("FontRevision", p.FontRevision, TRUE);
+    px.Bool("BarcodeTransparent", p.BarcodeTransparent, TRUE);
+    if (loading) {
+        r.FontRevision = p.FontRevision ? 1 : 0;
+        r.BarcodeTransparent = p.BarcodeTransparent ? 1 : 0;
+    }
+    px.Double("exportDS", p.exportDS, -1.0);
+    px.Bool("printViewerControl", s.printViewerControl, FALSE);
+    px.Bool("preserveDigit", s.preserveDigit, FALSE);
+    px.Bool("debug", s.debug, FALSE);
+    px.Text("sheetName", s.sheetName, CString("Sheet"));
+    px.Bool("MaZrfPreview", s.MaZrfPreview, FALSE);
+    px.Text("issueNumber", s.issueNumber, CString());
+    px.Bool("issueHistory", s.issueHistory, FALSE);
+    px.Bool("saveZrf", s.saveZrf, FALSE);
+    px.Bool("isBase64", s.isBase64, FALSE);
+    px.Bool("isPreviewThread", s.isPreviewThread, FALSE);
+    px.Bool("ExportAsOrgImage", s.ExportAsOrgImage, FALSE);
+    px.Bool("ScrollPage", s.ScrollPage, FALSE);
+    px.Bool("isPreviewMode", s.isPreviewMode, FALSE);
+    px.Text("DefHangulFontName", r.DefHangulFontName, CString("굴림체"));
+    px.Bool("ApplyReportOption", s.ApplyReportOption, FALSE);
+    px.Bool("isNewProtocol", s.isNewProtocol, FALSE);
+    px.Bool("Excel.IgnorePaging", s.ExcelIgnorePaging, FALSE);
+    px.Bool("Excel.AdjustPage", s.ExcelAdjustPage, TRUE);
+    px.Bool("Excel.SkipMasterItem", s.ExcelSkipMasterItem, FALSE);
+    px.Bool("Excel.ExportLineItem", s.ExcelExportLineItem, FALSE);
+    px.Bool("Excel.OrgFontSize", s.ExcelOrgFontSize, FALSE);
+    px.Bool("Excel.SheetPerPage", s.ExcelSheetPerPage, FALSE);
+    px.Bool("Excel.SheetPerMasterPage", s.ExcelSheetPerMasterPage, FALSE);
+    if (loading && s.ExcelSheetPerMasterPage)
+        s.ExcelSheetPerPage = FALSE;
+    px.Bool("Excel.SheetPerReport", s.ExcelSheetPerReport, FALSE);
+    if (loading && s.ExcelSheetPerReport)
+        s.ExcelSheetPerPage = s.ExcelSheetPerMasterPage = FALSE;
+    px.Int("Excel.SheetPerPageCount", s.ExcelSheetPerPageCount, 100);
+    if (loading && s.ExcelSheetPerPageCount < 1)
+        s.ExcelSheetPerPageCount = 100;
+    px.Bool("Excel.OrgItemType", s.ExcelOrgItemType, FALSE);
+    px.Text("Excel.PrintPaperSize", s.ExcelPrintPaperSize, CString());
+    px.Int("Excel.PrintfitWidth", s.ExcelPrintfitWidth, 0);
+    px.Int("Excel.PrintfitHeight", s.ExcelPrintfitHeight, 0);
+    px.Text("Export.HML.TextWrap", s.ExportHMLTextWrap, CString("InFrontOfText"));
+    px.Bool("Export.HML.TableMerge", s.ExportHMLTableMerge, TRUE);
+    px.Bool("Export.HML.TableProtect", s.ExportHMLTableProtect, FALSE);
+    px.Text("Export.HML.DefaultExtension", s.ExportHMLDefaultExtension, CString("hml"));
+    px.Text("Export.Image.DefaultExtension", s.ExportImageDefaultExtension, CString("jpg"));
+    px.Bool("Export.Image.TiffPerPage", s.ExportImageTiffPerPage, FALSE);
+    // The PDF password is read but never written back with the saved state.
+    if (loading)
+        px.Text("PDF.Password", s.PDFPassword, CString());
+    px.Bool("PDF.AllowPrinting", s.PDFAllowPrinting, TRUE);
+    px.Bool("PDF.AllowModify", s.PDFAllowModify, TRUE);
+    px.Bool("PDF.AllowCopy", s.PDFAllowCopy, TRUE);
+    px.Bool("PDF.MultiLanguage", s.PDFMultiLanguage, FALSE);
+    if (loading) {
+        CString languageFonts;
+        px.Text("LanguageFontName", languageFonts, CString());
+        SetLanguageFonts(languageFonts);
+    }
+    px.Text("Export.Type", s.ExportType, CString());
+    px.Text("Export.Data.DateFormat", s.ExportDataDateFormat, CString());
+    px.Bool("usePDF2", s.usePDF2, TRUE);
+    px.Bool("useTobeCSV", s.useTobeCSV, FALSE);
+    px.Int("scaleUnit", s.scaleUnit, 20);
+    px.Bool("isRuntimeTable", s.isRuntimeTable, FALSE);
+    px.Text("paramType", r.paramType, CString("00"));
+    px.Text("printerTrayName", r.printerTrayName, CString());
+    px.Bool("includeImage", s.includeImage, FALSE);
+    px.Bool("includeImageUrl", s.includeImageUrl, FALSE);
+    px.Bool("Print.isCollate", s.PrintIsCollate, TRUE);
+    px.Bool("Print.Dialog.Copies.Enabled", s.PrintDialogCopiesEnabled, TRUE);
+    px.Bool("Print.Dialog.Collate.Enabled", s.PrintDialogCollateEnabled, TRUE);
+    px.Bool("Print.Dialog.Range.Enabled", s.PrintDialogRangeEnabled, TRUE);
+    px.Bool("Print.Dialog.Margin.Enabled", s.PrintDialogMarginEnabled, TRUE);
+    px.Bool("Print.Dialog.Properties.Enabled", s.PrintDialogPropertiesEnabled, TRUE);
+    px.Bool("Print.Dialog.Papersize.Enabled", s.PrintDialogPapersizeEnabled, TRUE);
+    px.Int("FreezeRowPos", s.FreezeRowPos, 0);
+    px.Int("FreezeColumnPos", s.FreezeColumnPos, 0);
+    px.Bool("IsPageScrollTop", s.IsPageScrollTop, FALSE);
+    if (loading) {
+        CString style, viewerColor, previewColor;
+        px.Text("Viewer.Border.Style", style, CString());
+        s.ViewerBorderStyle = BorderStyleCode(style);
+        px.Text("Viewer.Border.Color", viewerColor, CString());
+        COLORREF color = 0;
+        s.ViewerBorderColorSet = TryParseRgbColor(viewerColor, CString(","), color) ? TRUE : FALSE;
+        s.ViewerBorderColor = color;
+        px.Text("Preview.Border.Color", previewColor, CString());
+        color = 0;
+        s.PreviewBorderColorSet = TryParseRgbColor(previewColor, CString(","), color) ? TRUE : FALSE;
+        s.PreviewBorderColor = color;
+    }
+    px.Bool("Preview.IsMultiPageView", s.PreviewIsMultiPageView, FALSE);
+    px.Bool("Preview.IsSearchable", s.PreviewIsSearchable, FALSE);
+    px.Bool("Viewer.IsRunThread", s.ViewerIsRunThread, TRUE);
+    if (loading) {
+        int cacheSize = -1;
+        px.Int("imagecachesize", cacheSize, -1);
+        if (cacheSize > 0)
+            m_nImageCacheSize = cacheSize;
+    }
+    px.Int("browserDS", s.browserDS, 1);
+    px.Bool("FastMode", s.FastMode, FALSE);
+    px.Bool("isDnsLookup", s.isDnsLookup, FALSE);
+    px.Bool("docxTableFixed", s.docxTableFixed, TRUE);
+    px.Bool("isMultiReportPaging", r.isMultiReportPaging, TRUE);
+
+    if (!loading)
+        return;
+
+    // Start-up directory, then the locations in their transfer form.
+    m_strStartupDir = CurrentDirectory();
+    r.IsEncrypt = p.IsEncrypt;
+    if (r.IsEncrypt || r.IsEncrypt64) {
+        auto decode = r.IsEncrypt ? &InflateEscapedText : &DecodeTransferText;
+        for (CString* v : {&p.fileURL, &p.servletRootURL, &p.servletURL1, &p.servletURL2, &p.jrfFileDir,
+                           &p.jrfFileName, &p.datasource})
+            *v = decode(*v);
+    }
+    r.fileURL = p.fileURL;
+    r.servletRootURL = p.servletRootURL;
+    r.servletURL1 = p.servletURL1;
+    r.servletURL2 = p.servletURL2;
+    r.execType = p.execType;
+    r.isLocalFile = p.isLocalFile;
+    r.isLocalData = p.isLocalData;
+    r.jrfFileName = p.jrfFileName;
+    r.datasource = p.datasource;
+    if (s.debug)
+        FormatError(CString("ZelViewerXCtl"), 1588,
+                    FormatString(CString("[jrfFileName]\t: %s"), r.jrfFileName));
+    r.jrfFileDir = r.execType == CString("TYPE0") ? ResolveJrfFileDir(p.jrfFileDir) : p.jrfFileDir;
+
+    r.UtfData = p.UtfData;
+    r.IsDeflater = p.IsDeflater;
+    r.IsUnicode = p.IsUnicode;
+    r.progress = p.progress;
+    if (p.scale.CompareNoCase(CString("pagewidth")) == 0)
+        p.scale = CString("-9998");
+    else if (p.scale.CompareNoCase(CString("wholepage")) == 0)
+        p.scale = CString("-9999");
+    r.scale = StringToInt(p.scale);
+    r.margin = p.margin;
+    r.toolbar = p.toolbar;
+    r.resource = p.resource;
+    r.invisibletoolbar = p.invisibletoolbar;
+    r.IsZRF = p.IsZRF;
+    r.IsMultiReport = p.IsMultiReport;
+    r.MultiCount = p.MultiCount;
+    const CString& name = r.jrfFileName;
+    if (r.IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0 &&
+        name.Find(u',') < 0 && !r.IsMultiReport) {
+        r.IsZRF = 0;
+        m_bZrfPreview = 1;
+    } else {
+        m_bZrfPreview = 0;
+    }
+    if (r.IsZRF && !m_bZrfPreview)
+        r.invisibletoolbar = r.invisibletoolbar + (r.invisibletoolbar.IsEmpty() ? CString() : CString(",")) +
+                             CString("PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN");
+    r.ZelServerURL = p.ZelServerURL;
+    if (!r.invisibletoolbar.IsEmpty())
+        ApplyInvisibleToolbar(CString(r.invisibletoolbar));
+    r.background = p.background;
+    r.backgroundtoolbar = p.backgroundtoolbar;
+    r.rowdim = ExpandDelimiterWords(p.rowdim);
+    r.coldim = ExpandDelimiterWords(p.coldim);
+    r.popupmenu = p.popupmenu;
+    r.ServletParams = p.ServletParams;
+    r.imagecache = p.imagecache;
+    r.fontElement = p.fontElement;
+    if (!p.copyfonts.IsEmpty())
+        NotBuiltYet("InstallReportFonts");
+    r.initPage = p.initPage;
+    r.invisibleexporttypes = p.invisibleexporttypes;
+    r.printpapersize = p.printpapersize;
+    r.printcopies = p.printcopies == 0 ? 1 : p.printcopies;
+    if (r.PrintPagesPerSheet < 1)
+        r.PrintPagesPerSheet = 1;
+    if (r.PrintOrder < 0)
+        r.PrintOrder = 0;
+    r.printleftmargin = p.printleftmargin;
+    r.printtopmargin = p.printtopmargin;
+    r.PrintMarginRevision = p.PrintMarginRevision;
+    r.PrintAutoFit = p.PrintAutoFit;
+    r.printsetmode = p.printsetmode;
+    r.exportsetmode = p.exportsetmode;
+    r.exportDS = (p.exportDS < 0 && p.exportDS != -1.0) ? -1.0 : p.exportDS;
+    if (!p.printname.IsEmpty())
+        r.printname = p.printname;
+    r.IsTableMerge = p.IsTableMerge;
+}

@@ -1,0 +1,690 @@
+// Property change handlers, the accessor methods and the simple methods of
+// the dispatch interface; methods whose work belongs to parts of the system
+// that are not built yet answer with their neutral result.
+
+#include "control/ControlTextHelpers.h"
+#include "control/ZelViewerXCtrl.h"
+#include "platform/Notifier.h"
+#include "supporter/StringSplit.h"
+#include "supporter/ValueConvert.h"
+
+namespace {
+
+// Splits at every occurrence of the whole delimiter.
+CStringArray SplitText(const CString& text, const CString& delimiter) {
+    StringSplit split(text, delimiter, false);
+    CStringArray parts;
+    for (int i = 0; i < split.GetCount(); ++i)
+        parts.Add(split.GetToken(i));
+    return parts;
+}
+
+} // namespace
+
+CString CZelViewerXCtrl::ResolveJrfFileDir(const CString& value) const {
+    if (!value.IsEmpty() &&
+        ((value.GetAt(1) == u':' && (value.GetAt(2) == u'\\' || value.GetAt(2) == u'/')) ||
+         value.GetAt(0) == u'/'))
+        return value;
+    if (value.GetAt(0) == u'.')
+        return m_strStartupDir + value.Mid(1);
+    if (value.GetAt(0) == u'\\')
+        return m_strStartupDir + value;
+    return m_strStartupDir + CString("/") + value;
+}
+
+// ---- change handlers ----
+
+#define ZEL_COPY_HANDLER(Handler, name)                                                                      \
+    void CZelViewerXCtrl::Handler() {                                                                        \
+        WaitForPendingThreads();                                                                             \
+        m_run.name = m_prop.name;                                                                            \
+        SetModifiedFlag();                                                                                   \
+    }
+
+ZEL_COPY_HANDLER(OnFileURLChanged, fileURL)
+ZEL_COPY_HANDLER(OnServletURL1Changed, servletURL1)
+ZEL_COPY_HANDLER(OnServletURL2Changed, servletURL2)
+ZEL_COPY_HANDLER(OnJrfFileNameChanged, jrfFileName)
+ZEL_COPY_HANDLER(OnDatasourceChanged, datasource)
+ZEL_COPY_HANDLER(OnExecTypeChanged, execType)
+ZEL_COPY_HANDLER(OnResourceChanged, resource)
+ZEL_COPY_HANDLER(OnBackgroundtoolbarChanged, backgroundtoolbar)
+ZEL_COPY_HANDLER(OnRowdimChanged, rowdim)
+ZEL_COPY_HANDLER(OnColdimChanged, coldim)
+ZEL_COPY_HANDLER(OnMarginChanged, margin)
+ZEL_COPY_HANDLER(OnProgressChanged, progress)
+ZEL_COPY_HANDLER(OnIsDeflaterChanged, IsDeflater)
+ZEL_COPY_HANDLER(OnUtfDataChanged, UtfData)
+ZEL_COPY_HANDLER(OnPopupmenuChanged, popupmenu)
+ZEL_COPY_HANDLER(OnIsUnicodeChanged, IsUnicode)
+ZEL_COPY_HANDLER(OnImagecacheChanged, imagecache)
+ZEL_COPY_HANDLER(OnFontElementChanged, fontElement)
+ZEL_COPY_HANDLER(OnServletRootURLChanged, servletRootURL)
+ZEL_COPY_HANDLER(OnBackgroundChanged, background)
+ZEL_COPY_HANDLER(OnPrintleftmarginChanged, printleftmargin)
+ZEL_COPY_HANDLER(OnPrinttopmarginChanged, printtopmargin)
+ZEL_COPY_HANDLER(OnIsEncryptChanged, IsEncrypt)
+ZEL_COPY_HANDLER(OnZelServerURLChanged, ZelServerURL)
+ZEL_COPY_HANDLER(OnPrintMarginRevisionChanged, PrintMarginRevision)
+ZEL_COPY_HANDLER(OnPrintsetmodeChanged, printsetmode)
+ZEL_COPY_HANDLER(OnReportTitleChanged, ReportTitle)
+ZEL_COPY_HANDLER(OnPrintAutoFitChanged, PrintAutoFit)
+ZEL_COPY_HANDLER(OnPrintDataTypeChanged, PrintDataType)
+ZEL_COPY_HANDLER(OnPrintnameChanged, printname)
+ZEL_COPY_HANDLER(OnPrintpapersizeChanged, printpapersize)
+ZEL_COPY_HANDLER(OnIsTableMergeChanged, IsTableMerge)
+ZEL_COPY_HANDLER(OnExportsetmodeChanged, exportsetmode)
+ZEL_COPY_HANDLER(OnIsMultiReportChanged, IsMultiReport)
+ZEL_COPY_HANDLER(OnMultiCountChanged, MultiCount)
+ZEL_COPY_HANDLER(OnIsLocalFileChanged, isLocalFile)
+ZEL_COPY_HANDLER(OnIsLocalDataChanged, isLocalData)
+
+#undef ZEL_COPY_HANDLER
+
+void CZelViewerXCtrl::OnJrfFileDirChanged() {
+    WaitForPendingThreads();
+    m_run.jrfFileDir =
+        m_run.execType == CString("TYPE0") ? ResolveJrfFileDir(m_prop.jrfFileDir) : m_prop.jrfFileDir;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnScaleChanged() {
+    WaitForPendingThreads();
+    if (m_prop.scale.CompareNoCase(CString("pagewidth")) == 0)
+        m_prop.scale = CString("-9998");
+    else if (m_prop.scale.CompareNoCase(CString("wholepage")) == 0)
+        m_prop.scale = CString("-9999");
+    m_run.scale = StringToInt(m_prop.scale);
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnInvisibletoolbarChanged() {
+    WaitForPendingThreads();
+    m_run.invisibletoolbar = m_prop.invisibletoolbar;
+    ApplyInvisibleToolbar(m_run.invisibletoolbar);
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnToolbarChanged() {
+    WaitForPendingThreads();
+    m_run.toolbar = m_prop.toolbar;
+    // The layout of the window with or without toolbar comes with the window's children.
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnServletParamsChanged() {
+    m_run.ServletParams = m_prop.ServletParams;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnCopyfontsChanged() {
+    WaitForPendingThreads();
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnExportFileNameChanged() {
+    m_run.exportFileName = m_prop.exportFileName;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnExportDSChanged() {
+    WaitForPendingThreads();
+    m_run.exportDS = m_prop.exportDS < 0 ? -1.0 : m_prop.exportDS;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnInitPageChanged() {
+    WaitForPendingThreads();
+    m_run.initPage = m_prop.initPage <= 0 ? 1 : m_prop.initPage;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnInvisibleexporttypesChanged() {
+    m_run.invisibleexporttypes = m_prop.invisibleexporttypes;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnIsZRFChanged() {
+    WaitForPendingThreads();
+    m_prop.IsZRF = m_prop.IsZRF ? 1 : 0;
+    m_run.IsZRF = m_prop.IsZRF;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnPrintcopiesChanged() {
+    WaitForPendingThreads();
+    m_run.printcopies = m_prop.printcopies == 0 ? 1 : m_prop.printcopies;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnStoredOnlyChanged() {
+    WaitForPendingThreads();
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::OnFontRevisionChanged() {
+    WaitForPendingThreads();
+    m_run.FontRevision = m_prop.FontRevision ? 1 : 0;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::ApplyInvisibleToolbar(const CString& list) {
+    m_hiddenToolbarButtons.RemoveAll();
+    CStringArray names = SplitText(list, CString(","));
+    if (m_set.isPlugin) {
+        for (const auto& name : names)
+            SetToolbarGroupVisible(name, FALSE);
+    } else {
+        for (const auto& name : names)
+            m_hiddenToolbarButtons.Add(name);
+    }
+}
+
+void CZelViewerXCtrl::SetToolbarGroupVisible(const CString&, BOOL) {
+    // The toolbar's button groups come with the preview toolbar.
+    if (m_pToolBar)
+        NotBuiltYet("ShowButtonGroup");
+}
+
+// ---- accessor methods ----
+
+void CZelViewerXCtrl::setFileURL(const CString& v) {
+    WaitForPendingThreads();
+    m_run.fileURL = v;
+}
+CString CZelViewerXCtrl::getFileURL() {
+    return m_run.fileURL;
+}
+void CZelViewerXCtrl::setServletURL1(const CString& v) {
+    WaitForPendingThreads();
+    m_run.servletURL1 = v;
+}
+CString CZelViewerXCtrl::getServletURL1() {
+    return m_run.servletURL1;
+}
+void CZelViewerXCtrl::setServletURL2(const CString& v) {
+    WaitForPendingThreads();
+    m_run.servletURL2 = v;
+}
+CString CZelViewerXCtrl::getServletURL2() {
+    return m_run.servletURL2;
+}
+void CZelViewerXCtrl::setJrfFileDir(const CString& v) {
+    WaitForPendingThreads();
+    m_run.jrfFileDir = v;
+}
+CString CZelViewerXCtrl::getJrfFileDir() {
+    return m_run.jrfFileDir;
+}
+void CZelViewerXCtrl::setJrfFileName(const CString& v) {
+    WaitForPendingThreads();
+    m_run.jrfFileName = v;
+}
+CString CZelViewerXCtrl::getJrfFileName() {
+    return m_run.jrfFileName;
+}
+void CZelViewerXCtrl::setDatasource(const CString& v) {
+    WaitForPendingThreads();
+    m_run.datasource = v;
+}
+CString CZelViewerXCtrl::getDatasource() {
+    return m_run.datasource;
+}
+void CZelViewerXCtrl::setProgress(BOOL v) {
+    WaitForPendingThreads();
+    m_run.progress = v ? 1 : 0;
+}
+BOOL CZelViewerXCtrl::getProgress() {
+    return m_run.progress;
+}
+void CZelViewerXCtrl::setMargin(BOOL v) {
+    WaitForPendingThreads();
+    m_run.margin = v ? 1 : 0;
+}
+BOOL CZelViewerXCtrl::getMargin() {
+    return m_run.margin;
+}
+void CZelViewerXCtrl::setToolbar(BOOL v) {
+    WaitForPendingThreads();
+    m_run.toolbar = v ? 1 : 0;
+    m_prop.toolbar = m_run.toolbar;
+    if (m_pToolBar)
+        OnToolbarChanged();
+}
+BOOL CZelViewerXCtrl::getToolbar() {
+    return m_run.toolbar;
+}
+void CZelViewerXCtrl::setPageBackground(const CString& v) {
+    WaitForPendingThreads();
+    m_run.background = v;
+}
+CString CZelViewerXCtrl::getPageBackground() {
+    return m_run.background;
+}
+void CZelViewerXCtrl::setExecType(const CString& v) {
+    WaitForPendingThreads();
+    m_run.execType = v;
+}
+CString CZelViewerXCtrl::getExecType() {
+    return m_run.execType;
+}
+void CZelViewerXCtrl::setIsUnicode(BOOL v) {
+    WaitForPendingThreads();
+    m_run.IsUnicode = v ? 1 : 0;
+}
+BOOL CZelViewerXCtrl::getIsUnicode() {
+    return m_run.IsUnicode;
+}
+void CZelViewerXCtrl::setInvisibletoolbar(const CString& v) {
+    WaitForPendingThreads();
+    ApplyInvisibleToolbar(v);
+}
+void CZelViewerXCtrl::setRowdim(const CString& v) {
+    WaitForPendingThreads();
+    m_run.rowdim = ExpandDelimiterWords(v);
+}
+CString CZelViewerXCtrl::getRowdim() {
+    return m_run.rowdim;
+}
+void CZelViewerXCtrl::setColdim(const CString& v) {
+    WaitForPendingThreads();
+    m_run.coldim = ExpandDelimiterWords(v);
+}
+CString CZelViewerXCtrl::getColdim() {
+    return m_run.coldim;
+}
+void CZelViewerXCtrl::setServletRootURL(const CString& v) {
+    WaitForPendingThreads();
+    m_run.servletRootURL = v;
+}
+CString CZelViewerXCtrl::getServletRootURL() {
+    return m_run.servletRootURL;
+}
+void CZelViewerXCtrl::setCopyfonts(const CString&) {
+    WaitForPendingThreads();
+    NotBuiltYet("setCopyfonts (report font installation)");
+}
+void CZelViewerXCtrl::setFontElement(const CString& v) {
+    WaitForPendingThreads();
+    m_run.fontElement = v;
+}
+CString CZelViewerXCtrl::getFontElement() {
+    return m_run.fontElement;
+}
+
+CString CZelViewerXCtrl::getReportTitle() {
+    return m_run.ReportTitle;
+}
+void CZelViewerXCtrl::setReportTitle(const CString& title) {
+    WaitForPendingThreads();
+    m_run.ReportTitle = title;
+}
+void CZelViewerXCtrl::setExportDS(double exportDS) {
+    WaitForPendingThreads();
+    m_run.exportDS = exportDS < 0 ? -1.0 : exportDS;
+}
+void CZelViewerXCtrl::setInVisibleExportTypes(const CString& types) {
+    m_run.invisibleexporttypes = types;
+}
+void CZelViewerXCtrl::setApp(BOOL isapp) {
+    m_run.isApp = isapp ? 1 : 0;
+}
+
+// ---- data and report set-up ----
+
+void CZelViewerXCtrl::SetDataset(const CString& sqlid, const CString& data) {
+    WaitForPendingThreads();
+    if (m_run.IsEncrypt64) {
+        NotBuiltYet("SetDataset (transfer-form decoding)");
+        return;
+    }
+    if (!m_pDatasetMap)
+        m_pDatasetMap = std::make_unique<CMap<CString, CString>>();
+    (*m_pDatasetMap)[sqlid] = data;
+    if (m_run.IsMultiReport)
+        m_run.datasource += sqlid + CString("#\"") + data + CString("\"#");
+}
+
+void CZelViewerXCtrl::SetArgument(const CString& name, const CString& value) {
+    WaitForPendingThreads();
+    if (!m_pArgumentMap)
+        m_pArgumentMap = std::make_unique<CMap<CString, CString>>();
+    (*m_pArgumentMap)[name] = value;
+}
+
+void CZelViewerXCtrl::setArg(const CString& arg) {
+    WaitForPendingThreads();
+    m_run.arg = arg;
+    m_pArgumentMap.reset();
+    if (m_set.isPlugin && m_prop.IsMultiReport)
+        return;
+    CString text = arg;
+    if (text.GetAt(0) == u'#')
+        text = text.Mid(1);
+    CStringArray pieces = SplitText(text, CString("#"));
+    m_pArgumentMap = std::make_unique<CMap<CString, CString>>();
+    for (int i = 0; i < pieces.GetSize(); i += 2)
+        (*m_pArgumentMap)[pieces[i]] = i + 1 < pieces.GetSize() ? pieces[i + 1] : CString();
+}
+
+void CZelViewerXCtrl::SetADOConnection(const CString& provider, const CString& datasource,
+                                       const CString& userid, const CString& password) {
+    WaitForPendingThreads();
+    m_adoProvider = provider;
+    m_adoDataSource = datasource;
+    m_adoUserId = userid;
+    m_adoPassword = password;
+    m_bAdoConnectionSet = TRUE;
+}
+
+void CZelViewerXCtrl::SetSql(const CString& sqlid, const CString& sql) {
+    WaitForPendingThreads();
+    if (!m_pSqlMap || m_pSqlMap->empty())
+        m_pSqlMap = std::make_unique<CMap<CString, CString>>();
+    (*m_pSqlMap)[sqlid] = sql;
+}
+
+void CZelViewerXCtrl::SetCommonValue(const CString& id, const CString& value) {
+    WaitForPendingThreads();
+    if (!m_pCommonValues)
+        m_pCommonValues = std::make_unique<CMap<CString, CString>>();
+    (*m_pCommonValues)[id] = value;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::SetCommonFont(const CString& id, const CString& value) {
+    WaitForPendingThreads();
+    if (!m_pCommonFonts)
+        m_pCommonFonts = std::make_unique<CMap<CString, CString>>();
+    (*m_pCommonFonts)[id] = value;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::SetCommonImage(const CString&, IUnknown*) {
+    WaitForPendingThreads();
+    NotBuiltYet("SetCommonImage");
+}
+
+void CZelViewerXCtrl::SetExportParams(const CString& key, const CString& value) {
+    WaitForPendingThreads();
+    if (key == CString("COMPRESSION"))
+        m_set.ExportImageCompressionType = value;
+}
+
+BOOL CZelViewerXCtrl::SetDatasetFromApp(const CString&, IUnknown*) {
+    WaitForPendingThreads();
+    NotBuiltYet("SetDatasetFromApp");
+    return TRUE;
+}
+
+void CZelViewerXCtrl::SetDatasetTR(const CString&, const CString&) {
+    WaitForPendingThreads();
+    NotBuiltYet("SetDatasetTR");
+}
+
+void CZelViewerXCtrl::SetDatasetTRFile(const CString&, const CString&, int16_t) {
+    WaitForPendingThreads();
+    NotBuiltYet("SetDatasetTRFile");
+}
+
+BOOL CZelViewerXCtrl::SetDatasetXML(const CString&, const CString&) {
+    WaitForPendingThreads();
+    NotBuiltYet("SetDatasetXML");
+    return FALSE;
+}
+
+BOOL CZelViewerXCtrl::SetDatasetXMLFile(const CString&, const CString&, int16_t) {
+    WaitForPendingThreads();
+    NotBuiltYet("SetDatasetXMLFile");
+    return TRUE;
+}
+
+void CZelViewerXCtrl::SetMetaInfo(const CString&, const CString&) {
+    WaitForPendingThreads();
+    NotBuiltYet("SetMetaInfo");
+}
+
+void CZelViewerXCtrl::SetDatasetFile(const CString&, const CString&, int16_t) {
+    WaitForPendingThreads();
+    NotBuiltYet("SetDatasetFile");
+}
+
+// ---- print, export and view ----
+
+void CZelViewerXCtrl::print() {
+    directPrint();
+}
+
+void CZelViewerXCtrl::directPrint() {
+    WaitForPendingThreads();
+    if (!CheckViewerCreated())
+        return;
+    // Without a document or a report nothing is printed and no event raised.
+    if (m_run.IsZRF ? !m_pZrfDocument : !m_pReportForm)
+        return;
+    m_bPrintDialog = 0;
+    CString error;
+    if (m_pReportForm &&
+        GetEngineServices().viewer->PrintReport(this, *m_pReportForm, m_nCurrentPage, false, error))
+        FirePrintEnd();
+    else if (!error.IsEmpty())
+        AfxMessageBox(error, MB_OK);
+}
+
+void CZelViewerXCtrl::printset() {
+    WaitForPendingThreads();
+    if (!CheckViewerCreated())
+        return;
+    if (m_run.IsZRF && !m_pZrfDocument) {
+        AfxMessageBox(CString("[ZelViewer]Document is NULL"), MB_OK);
+        return;
+    }
+    if (!m_run.IsZRF && !m_pReportForm) {
+        AfxMessageBox(CString("[ZelViewer]ReportForm is NULL"), MB_OK);
+        return;
+    }
+    m_bPrintDialog = 1;
+    CString error;
+    if (m_pReportForm &&
+        GetEngineServices().viewer->PrintReport(this, *m_pReportForm, m_nCurrentPage, true, error))
+        FirePrintEnd();
+    else if (!error.IsEmpty())
+        AfxMessageBox(error, MB_OK);
+}
+
+void CZelViewerXCtrl::exportset() {
+    WaitForPendingThreads();
+    if (!CheckViewerCreated())
+        return;
+    m_bExportDialog = 1;
+    m_run.exportFilePath.Empty();
+    if (!m_pReportForm || !m_pReportForm->HasArgInfo())
+        return;
+    CString error;
+    if (GetEngineServices().exporter->Export(this, m_pReportForm.get(), CString(), true, error))
+        FireExportEnd();
+    else
+        AfxMessageBox(error, MB_OK);
+}
+
+void CZelViewerXCtrl::refresh() {
+    WaitForPendingThreads();
+    if (!m_pReportForm)
+        return;
+    ClearAllRunData();
+    CString error;
+    if (!GetEngineServices().viewer->RunReportPreview(this, *m_pReportForm, error))
+        AfxMessageBox(error, MB_OK);
+}
+
+void CZelViewerXCtrl::RetrieveZrf(const CString&) {
+    WaitForPendingThreads();
+    m_pZrfDocument.reset();
+    NotBuiltYet("RetrieveZrf");
+}
+
+int CZelViewerXCtrl::MovePage(const char* command) {
+    if (!CheckViewerCreated())
+        return 0;
+    if (m_pToolBar)
+        NotBuiltYet(command);
+    return m_nCurrentPage;
+}
+
+int CZelViewerXCtrl::firstPage() {
+    return MovePage("firstPage");
+}
+int CZelViewerXCtrl::previousPage() {
+    return MovePage("previousPage");
+}
+int CZelViewerXCtrl::nextPage() {
+    return MovePage("nextPage");
+}
+int CZelViewerXCtrl::lastPage() {
+    return MovePage("lastPage");
+}
+
+void CZelViewerXCtrl::setPage(int page) {
+    if (!CheckViewerCreated())
+        return;
+    if (m_pToolBar && page >= 1 && page <= m_nTotalPage)
+        NotBuiltYet("setPage");
+}
+
+int CZelViewerXCtrl::getCurrPage() {
+    return m_nCurrentPage;
+}
+int CZelViewerXCtrl::getTotalPage() {
+    return m_nTotalPage;
+}
+
+void CZelViewerXCtrl::zoomIn() {
+    if (CheckViewerCreated())
+        NotBuiltYet("zoomIn");
+}
+
+void CZelViewerXCtrl::zoomOut() {
+    if (CheckViewerCreated())
+        NotBuiltYet("zoomOut");
+}
+
+void CZelViewerXCtrl::setPageScale(int scale) {
+    m_run.scale = scale;
+}
+int CZelViewerXCtrl::getPageScale() {
+    return m_run.scale;
+}
+
+void CZelViewerXCtrl::changeMargin() {
+    m_run.margin = m_run.margin ? 0 : 1;
+}
+
+void CZelViewerXCtrl::changeScale(int scale) {
+    if (m_pReportForm)
+        m_run.scale = scale;
+}
+
+int CZelViewerXCtrl::getPrintStatus() {
+    return m_run.printStatus;
+}
+
+void CZelViewerXCtrl::SetVisibleTbButton(const CString& id, BOOL flag) {
+    WaitForPendingThreads();
+    if (m_pToolBar)
+        SetToolbarGroupVisible(id, flag);
+}
+
+BOOL CZelViewerXCtrl::DrmStart() {
+    return TRUE;
+}
+
+void CZelViewerXCtrl::showSearchWindow() {
+    if (!m_set.PreviewIsSearchable || m_bSearchWindowOpen || !m_pZrfDocument ||
+        m_pZrfDocument->GetPageCount() < 1)
+        return;
+    NotBuiltYet("showSearchWindow");
+}
+
+void CZelViewerXCtrl::AboutBox() {
+    MessageBoxWithCaption(CString("ZelViewerX4.0 Control\nVersion 4, 0, 2312, 801"),
+                          CString("About ZelViewerX Control"), MB_OK);
+}
+
+BOOL CZelViewerXCtrl::SaveClipBoardImage(const CString&) {
+    WaitForPendingThreads();
+    // No clipboard picture can be read without the image layer.
+    NotBuiltYet("SaveClipBoardImage");
+    return FALSE;
+}
+
+// The file-system methods are no longer offered to pages.
+BOOL CZelViewerXCtrl::ExistDir(const CString&) {
+    AfxMessageBox(CString("'ExistDir' is not supported anymore!"), MB_OK);
+    return FALSE;
+}
+BOOL CZelViewerXCtrl::CreateDir(const CString&) {
+    AfxMessageBox(CString("'CreateDir' is not supported anymore!"), MB_OK);
+    return FALSE;
+}
+BOOL CZelViewerXCtrl::DeleteDir(const CString&) {
+    AfxMessageBox(CString("'DeleteDir' is not supported anymore!"), MB_OK);
+    return FALSE;
+}
+BOOL CZelViewerXCtrl::DeleteFile(const CString&) {
+    AfxMessageBox(CString("'DeleteFile' is not supported anymore!"), MB_OK);
+    return FALSE;
+}
+BOOL CZelViewerXCtrl::ExistFile(const CString&) {
+    AfxMessageBox(CString("'ExistFile' is not supported anymore!"), MB_OK);
+    return FALSE;
+}
+
+// ---- run-time report building ----
+
+BOOL CZelViewerXCtrl::LoadTemplet(const CString&) {
+    WaitForPendingThreads();
+    NotBuiltYet("LoadTemplet");
+    return FALSE;
+}
+
+BOOL CZelViewerXCtrl::AddTextItem(const CString&, const CString&, const CString&, int, int, int, int, int,
+                                  int, const CString&, BOOL) {
+    WaitForPendingThreads();
+    NotBuiltYet("AddTextItem");
+    return FALSE;
+}
+
+BOOL CZelViewerXCtrl::AddColumnItem(const CString&, const CString&, const CString&, const CString&, int, int,
+                                    int, int, int, int, const CString&, const CString&, BOOL, BOOL) {
+    WaitForPendingThreads();
+    NotBuiltYet("AddColumnItem");
+    return FALSE;
+}
+
+CString CZelViewerXCtrl::AddGroupBand(const CString&) {
+    WaitForPendingThreads();
+    NotBuiltYet("AddGroupBand");
+    return CString();
+}
+
+BOOL CZelViewerXCtrl::MakeSqlBind(const CString&, const CString&) {
+    WaitForPendingThreads();
+    NotBuiltYet("MakeSqlBind");
+    return FALSE;
+}
+
+BOOL CZelViewerXCtrl::RetrieveBind() {
+    WaitForPendingThreads();
+    NotBuiltYet("RetrieveBind");
+    return FALSE;
+}
+
+// ---- streamed pages ----
+
+void CZelViewerXCtrl::printHtmlZrf(int16_t, BOOL, int, int, const CString&) {
+    NotBuiltYet("printHtmlZrf");
+}
+void CZelViewerXCtrl::exportHtmlZrf(int16_t, BOOL, int, int, const CString&) {
+    NotBuiltYet("exportHtmlZrf");
+}

@@ -1,0 +1,42 @@
+// The entry points of the control library. Everything else in the library
+// stays local to it: a host reaches the control only through these.
+
+#include "control/ZelViewerXModule.h"
+
+extern "C" {
+
+HRESULT DllGetClassObject(const CLSID* clsid, const IID* iid, void** object) {
+    if (!clsid || !iid)
+        return E_POINTER;
+    return ZelViewerXGetClassObject(*clsid, *iid, object);
+}
+
+HRESULT DllCanUnloadNow() {
+    return ZelViewerXCanUnloadNow();
+}
+
+HRESULT DllRegisterServer() {
+    return ZelViewerXRegisterServer();
+}
+
+HRESULT DllUnregisterServer() {
+    return ZelViewerXUnregisterServer();
+}
+
+void ZelViewerX_SetMessageSink(IMessageSink* sink) {
+    platform::SetMessageSink(sink);
+}
+
+} // extern "C"
+
+namespace {
+
+// Module start and exit: the library's load and unload.
+__attribute__((constructor)) void ModuleLoad() {
+    CZelViewerXApp::Instance().InitInstance();
+}
+__attribute__((destructor)) void ModuleUnload() {
+    CZelViewerXApp::Instance().ExitInstance();
+}
+
+} // namespace

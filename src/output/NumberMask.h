@@ -1,0 +1,23 @@
+#pragma once
+// Number masks: digit patterns in the manner of spreadsheet number formats
+// ("#", "0", "," and "."), with literal text around them, optional
+// separator markers ("#.##0,00^.^," writes "." between groups and ","
+// before the decimals; "^2,^" selects groups of two below the thousands),
+// and the keywords "krnum" (Korean number words) and "krphone" (Korean
+// telephone number). A value that is not a number is shown as 0 by a digit
+// pattern; nothing is ever reported.
+
+#include "platform/CString.h"
+
+CString FormatNumberMask(const CString& value, const CString& mask);
+
+// Formats the value with one digit pattern and the literal text before its
+// first and after its last pattern character. An invalid pattern ("#0#",
+// "0##", "0.#0") gives the empty text; an empty pattern gives the value,
+// and a pattern without any pattern character is literal text before it.
+CString ApplyNumberPattern(const CString& value, const CString& pattern);
+
+// The integer part grouped by three below the thousands and by two above
+// ("1234567.891" gives "12,34,567.891"), each "." of the rest written as
+// decimalSeparator; nothing is rounded or padded.
+CString FormatTwoDigitGroups(const CString& value, const CString& decimalSeparator);

@@ -1,0 +1,121 @@
+#include "output/RowBuffer.h"
+
+#include <algorithm>
+
+#include "platform/Exceptions.h"
+
+namespace {
+
+// The rows a copy reads: rowCount of them, which the record must hold.
+int RowsToCopy(const DATASET_DATAINFO& record) {
+    const int count = std::max(record.rowCount, 0);
+    if (count > record.rows.GetSize())
+        throw CInvalidArgException();
+    return count;
+}
+
+DatasetRowPtr CopyRow(const DatasetRowPtr& row, int columnCount) {
+    auto copy = std::make_shared<DatasetRow>();
+    const int columns = std::max(columnCount, 0);
+    copy->reserve(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        copy->push_back(row && c < row->GetSize() ? (*row)[static_cast<size_t>(c)] : CString());
+    return copy;
+}
+
+std::unique_ptr<DATASET_DATAINFO> CopyHeader(const DATASET_DATAINFO& record) {
+    auto copy = std::make_unique<DATASET_DATAINFO>();
+    copy->name = record.name;
+    copy->rowCount = record.rowCount;
+    copy->columnCount = record.columnCount;
+    copy->isCopy = 1;
+    return copy;
+}
+
+} // namespace
+
+std::unique_ptr<DATASET_DATAINFO> NewDataset() {
+    return std::make_unique<DATASET_DATAINFO>();
+}
+
+std::unique_ptr<DATASET_DATAINFO> DeepCopyDataset(const DATASET_DATAINFO* record) {
+    if (record == nullptr)
+        return nullptr;
+    const int count = RowsToCopy(*record);
+    auto copy = CopyHeader(*record);
+    copy->rowCount = count;
+    copy->rows.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        copy->rows.push_back(CopyRow(record->rows[static_cast<size_t>(i)], record->columnCount));
+    return copy;
+}
+
+std::unique_ptr<DATASET_DATAINFO> CopyDataset(const DATASET_DATAINFO* record, int deep) {
+    if (deep != 0)
+        return DeepCopyDataset(record);
+    if (record == nullptr)
+        return nullptr;
+    auto copy = CopyHeader(*record);
+    copy->rows = record->rows;
+    return copy;
+}
+
+std::unique_ptr<DATASET_DATAINFO> CopyDatasetRange(const DATASET_DATAINFO* record, int first, int last) {
+    if (record == nullptr)
+        return nullptr;
+    const int count = RowsToCopy(*record);
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    auto copy = CopyHeader(*record);
+    copy->rowCount = 0;
+    if (first > last)
+        return copy;
+    copy->rows.reserve(static_cast<size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        copy->rows.push_back(CopyRow(record->rows[static_cast<size_t>(i)], record->columnCount));
+    copy->rowCount = last - first + 1;
+    return copy;
+}
+
+void FreeDataset(std::unique_ptr<DATASET_DATAINFO> record) {
+    record.reset();
+}
+
+void FreeDataset(std::shared_ptr<DATASET_DATAINFO>& record) {
+    record.reset();
+}
+
+void FillMissingCells(DatasetRow* row, int n) {
+    if (row == nullptr || n <= row->GetSize())
+        return;
+    row->resize(static_cast<size_t>(n));
+}
+
+void ClearRowCells(DatasetRow* row, int n) {
+    if (row == nullptr || n <= 0)
+        return;
+    if (row->GetSize() < n)
+        row->resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        (*row)[static_cast<size_t>(i)].Empty();
+}
+
+void SetDataset(DatasetMap& map, const CString& name, std::shared_ptr<DATASET_DATAINFO> record) {
+    map[name] = std::move(record);
+}
+
+std::unique_ptr<RowInfoArray> CopyRowInfoArray(const RowInfoArray* list) {
+    if (list == nullptr)
+        return nullptr;
+    return std::make_unique<RowInfoArray>(*list);
+}
+
+void MakeBlankRowInfo(ROWDATAINFO& entry, int n) {
+    entry.kind = RowInfoKind::DataRow;
+    entry.group = 0;
+    entry.row = std::make_shared<DatasetRow>(static_cast<size_t>(std::max(n, 0)));
+}
+
+void FreeRowInfoCells(ROWDATAINFO& entry, int /*n*/) {
+    entry.row.reset();
+}

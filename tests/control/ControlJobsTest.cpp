@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "ControlTestSupport.h"
+#include "platform/Notifier.h"
+
+using namespace zeltest;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ControlJobsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ctrl = new CZelViewerXCtrl();
+        ASSERT_TRUE(ctrl->OnCreate());
+        ctrl->m_run.jrfFileName = CString("sample.jrf");
+        ctrl->m_run.progress = 1;
+    }
+    void TearDown() override {
+        if (ctrl)
+            ctrl->Release();
+    }
+    platform::ApplicationScope app;
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scopedSink{&sink};
+    HoldingEngine engine;
+    ScopedEngine scopedEngine{engine};
+    CZelViewerXCtrl* ctrl = nullptr;
+};
+
+TEST_F(ControlJobsTest, RetrieveRunsInlineWithoutThreadSwitches) {
+    Call(ctrl, "Retrieve");
+    EXPECT_EQ(engine.runs, 1);
+    EXPECT_EQ(engine.runThread, std::this_thread::get_id());
+    // No job starter ran: no progress window and no "Start Report.." caption.
+    EXPECT_FALSE(ctrl->m_pProgressWindow);
+}
+
+TEST_F(ControlJobsTest, RetrieveOnAWorkerShowsProgressAndHidesItAfter) {
+    struct Switch {
+        BOOL ZelSettings::*flag;
+        CZelViewerXCtrl::JobSlotIndex slot;
+    };
+    for (auto sw : {Switch{&ZelSettings::ViewerIsRunThread, CZelViewerXCtrl::SlotRetrieve},
+                    Switch{&ZelSettings::isPluginAsync, CZelViewerXCtrl::SlotRetrievePlugin},
+                    Switch{&ZelSettings::PreviewIsSearchable, CZelViewerXCtrl::SlotRetrieve}}) {
+        ctrl->m_set.ViewerIsRunThread = ctrl->m_set.isPluginAsync = ctrl->m_set.PreviewIsSearchable = 0;
+        ctrl->m_set.*(sw.flag) = 1;
+        bool slotBusyDuringRun = false;
+        engine.onRun = [&](CZelViewerXCtrl* c) { slotBusyDuringRun = c->IsJobSlotBusy(sw.slot); };
+        Call(ctrl, "Retrieve");
+        EXPECT_NE(engine.runThread, std::this_thread::get_id());
+        EXPECT_TRUE(slotBusyDuringRun);
+        EXPECT_FALSE(ctrl->IsJobSlotBusy(sw.slot));
+        auto* progress = dynamic_cast<HeadlessProgressWindow*>(ctrl->m_pProgressWindow.get());
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->GetCaptionHistory().back(), CString("Start Report.."));
+        EXPECT_FALSE(progress->IsVisible());
+    }
+}
+
+TEST_F(ControlJobsTest, WithProgressOffNoProgressWindowIsMade) {
+    ctrl->m_run.progress = 0;
+    ctrl->m_set.ViewerIsRunThread = 1;
+    Call(ctrl, "Retrieve");
+    EXPECT_EQ(engine.runs, 1);
+    EXPECT_FALSE(ctrl->m_pProgressWindow);
+}
+
+TEST_F(ControlJobsTest, WorkerProgressMessages) {
+    ctrl->PostMessage(WM_USER + 1, 1, 5);
+    ctrl->PostMessage(WM_USER + 1, 2, 1);
+    platform::PumpPendingMessages();
+    auto* popup = dynamic_cast<HeadlessStatusWindow*>(ctrl->m_pStatusPopup.get());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetCaption(), CString("Page Calculating.. : page 5"));
+    EXPECT_EQ(ctrl->getTotalPage(), 1);
+    popup->Show();
+    ctrl->PostMessage(WM_USER + 1, 3, 0);
+    ctrl->PostMessage(WM_USER + 1, 9, 0); // unknown codes change nothing
+    platform::PumpPendingMessages();
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_TRUE(popup->IsMinimized());
+
+    ctrl->m_set.PreviewIsSearchable = 1;
+    ctrl->PostMessage(WM_USER + 1, 1, 7);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(dynamic_cast<HeadlessStatusWindow*>(ctrl->m_pStatusBar.get())->GetCaption(),
+              CString("Generating Report : page 7"));
+}
+
+TEST_F(ControlJobsTest, ASecondCallWaitsForTheRunningJob) {
+    ctrl->m_set.ViewerIsRunThread = 1;
+    engine.hold = true;
+    std::chrono::steady_clock::time_point putReturned, getReturned;
+    CString seenByGet;
+    std::thread releaser;
+    // A host timer fires while Retrieve waits: it reads at once, and a setter waits.
+    engine.onRun = [&](CZelViewerXCtrl*) {
+        platform::PostTask([&] {
+            seenByGet = Call(ctrl, "getJrfFileName").Text();
+            getReturned = std::chrono::steady_clock::now();
+            releaser = std::thread([&] {
+                std::this_thread::sleep_for(100ms);
+                engine.Release();
+            });
+            Put(ctrl, "fileURL", Variant("changed"));
+            putReturned = std::chrono::steady_clock::now();
+        });
+    };
+    Call(ctrl, "Retrieve");
+    releaser.join();
+    EXPECT_EQ(seenByGet, CString("sample.jrf"));
+    EXPECT_LT(getReturned, engine.finishedAt);
+    EXPECT_GE(putReturned, engine.finishedAt);
+    EXPECT_EQ(ctrl->m_run.fileURL, CString("changed"));
+}
+
+TEST_F(ControlJobsTest, AJobThatWaitsForJobsDoesNotWaitForItself) {
+    ctrl->m_set.isPluginAsync = 1;
+    bool returned = false;
+    engine.onRun = [&](CZelViewerXCtrl* c) {
+        c->WaitForPendingThreads();
+        returned = true;
+    };
+    Call(ctrl, "Retrieve");
+    EXPECT_TRUE(returned);
+}
+
+TEST_F(ControlJobsTest, EventsFromAJobReachSinksOnTheWindowThread) {
+    class Sink : public IDispatch {
+    public:
+        HRESULT QueryInterface(const IID&, void** o) override {
+            *o = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        ULONG AddRef() override { return ++refs; }
+        ULONG Release() override { return --refs; }
+        HRESULT GetIDsOfNames(const CString*, unsigned, LCID, DISPID*) override { return E_NOTIMPL; }
+        HRESULT GetTypeInfo(LCID, const DispatchTable**) override { return E_NOTIMPL; }
+        HRESULT Invoke(DISPID id, LCID, DISPFLAGS, DISPPARAMS& p, Variant*, unsigned*) override {
+            events.push_back(id);
+            threads.push_back(std::this_thread::get_id());
+            args = p.args;
+            return S_OK;
+        }
+        std::atomic<ULONG> refs{1};
+        std::vector<DISPID> events;
+        std::vector<std::thread::id> threads;
+        std::vector<Variant> args;
+    } sink;
+    void* cpv = nullptr;
+    ASSERT_EQ(ctrl->QueryInterface(IID_IConnectionPoint, &cpv), S_OK);
+    auto* cp = static_cast<IConnectionPoint*>(cpv);
+    DWORD cookie = 0;
+    ASSERT_EQ(cp->Advise(&sink, &cookie), S_OK);
+    ctrl->m_set.ViewerIsRunThread = 1;
+    engine.onRun = [](CZelViewerXCtrl* c) {
+        c->FireOnPageMove(3);
+        c->FireLinkButtonDown(CString("a.jrf"), CString("x#1"));
+    };
+    Call(ctrl, "Retrieve");
+    ASSERT_EQ(sink.events, (std::vector<DISPID>{EVENTID_OnPageMove, EVENTID_LinkButtonDown}));
+    for (auto id : sink.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    EXPECT_EQ(sink.args[1].Text(), CString("x#1"));
+    ctrl->FireOnKeyDown(65, TRUE, FALSE, FALSE);
+    EXPECT_EQ(sink.args[0].Type(), VT_I2);
+    EXPECT_EQ(sink.args[1].Type(), VT_BOOL);
+    EXPECT_EQ(cp->Unadvise(cookie), S_OK);
+    cp->Release();
+    EXPECT_EQ(sink.refs, 1u);
+}
+
+TEST_F(ControlJobsTest, ClosingTheWindowDuringAJobStopsAndJoinsIt) {
+    ctrl->m_set.ViewerIsRunThread = 1;
+    engine.hold = true;
+    engine.onRun = [&](CZelViewerXCtrl*) {
+        platform::PostTask([&] {
+            // The host closes the control and drops it while Retrieve still waits.
+            void* ole = nullptr;
+            ctrl->QueryInterface(IID_IOleObject, &ole);
+            static_cast<IOleObject*>(ole)->Close(OLECLOSE_NOSAVE);
+            static_cast<IOleObject*>(ole)->Release();
+            ctrl->Release();
+            ctrl = nullptr;
+        });
+    };
+    auto start = std::chrono::steady_clock::now();
+    CZelViewerXCtrl* c = ctrl;
+    Call(c, "Retrieve"); // the control stays alive until this call returns
+    EXPECT_TRUE(engine.cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(ctrl, nullptr);
+}
+
+TEST_F(ControlJobsTest, WithoutTheEngineRetrieveFailsWithItsReason) {
+    SetEngineServices(EngineServices{});
+    ctrl->m_set.ViewerIsRunThread = 1;
+    Call(ctrl, "Retrieve");
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0], CString("The report engine is not built yet."));
+    // An empty report name is not a failure: nothing to run.
+    sink.Clear();
+    ctrl->m_run.jrfFileName.Empty();
+    Call(ctrl, "Retrieve");
+    EXPECT_TRUE(sink.Texts().empty());
+}
+
+TEST_F(ControlJobsTest, ReportJobsByFileRunInTheirSlots) {
+    SetEngineServices(EngineServices{});
+    ctrl->m_set.isPluginAsync = 1;
+    Call(ctrl, "printReport", {Variant(""), Variant("")});
+    Call(ctrl, "exportsetReport", {Variant("a.jrf"), Variant(""), Variant("PDF")});
+    Call(ctrl, "refreshFrame", {Variant("b.jrf"), Variant(""), Variant("")});
+    EXPECT_EQ(ctrl->m_run.jrfFileName, CString("b.jrf"));
+    for (int i = 0; i < CZelViewerXCtrl::JobSlotCount; ++i)
+        EXPECT_FALSE(ctrl->IsJobSlotBusy(static_cast<CZelViewerXCtrl::JobSlotIndex>(i)));
+    auto texts = sink.Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    for (const auto& t : texts)
+        EXPECT_EQ(t, CString("The report engine is not built yet."));
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "ControlTestSupport.h"
+#include "supporter/Compression.h"
+
+using namespace zeltest;
+
+namespace {
+
+// A host's parameter bag: names and texts, as an object element writes them.
+class Bag : public IPropertyBag {
+public:
+    Bag(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (auto& [k, v] : values)
+            m_values[k] = Variant(CString(v));
+    }
+    HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT Read(const CString& name, Variant* value) override {
+        auto it = m_values.find(name.ToUtf8());
+        if (it == m_values.end())
+            return E_INVALIDARG;
+        *value = it->second;
+        return S_OK;
+    }
+    HRESULT Write(const CString& name, const Variant& value) override {
+        m_values[name.ToUtf8()] = value;
+        return S_OK;
+    }
+    bool Has(const char* name) const { return m_values.count(name) != 0; }
+    std::map<std::string, Variant> m_values;
+};
+
+CString TransferForm(const CString& text) {
+    CString base64 = DeflateToBase64(text), hex;
+    for (char16_t c : base64.View())
+        hex.AppendFormat(CString("%02X"), static_cast<unsigned>(c));
+    return hex;
+}
+
+class ControlPageParamsTest : public testing::Test {
+protected:
+    void SetUp() override { ctrl = new CZelViewerXCtrl(); }
+    void TearDown() override { ctrl->Release(); }
+    void Load(Bag& bag) {
+        void* p = nullptr;
+        ASSERT_EQ(ctrl->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
+        auto* persist = static_cast<IPersistPropertyBag*>(p);
+        ASSERT_EQ(persist->Load(&bag), S_OK);
+        persist->Release();
+    }
+    platform::ApplicationScope app;
+    CZelViewerXCtrl* ctrl = nullptr;
+};
+
+TEST_F(ControlPageParamsTest, APageWithoutParametersGetsTheDefaults) {
+    Bag bag({});
+    Load(bag);
+    const auto& r = ctrl->m_run;
+    EXPECT_EQ(r.execType, CString("TYPE0"));
+    EXPECT_EQ(ctrl->m_prop.scale, CString("120"));
+    EXPECT_EQ(r.scale, 120);
+    EXPECT_EQ(r.toolbar + r.progress + r.margin, 3);
+    EXPECT_EQ(r.MultiCount, 1);
+    EXPECT_EQ(r.rowdim, CString("^n"));
+    EXPECT_EQ(r.coldim, CString("^t"));
+    EXPECT_EQ(ctrl->m_set.sheetName, CString("Sheet"));
+    EXPECT_EQ(r.DefHangulFontName, CString("굴림체"));
+    EXPECT_EQ(ctrl->m_set.ViewerIsRunThread, 1);
+    EXPECT_EQ(ctrl->m_set.usePDF2, 1);
+    EXPECT_EQ(ctrl->m_set.scaleUnit, 20);
+    EXPECT_EQ(ctrl->m_set.docxTableFixed, 1);
+    EXPECT_EQ(r.exportDS, -1.0);
+    EXPECT_EQ(r.printcopies, 1);
+    EXPECT_EQ(r.printleftmargin, -1);
+    EXPECT_EQ(r.PrintDataType, CString("Default"));
+    EXPECT_EQ(r.background, CString("255,255,255"));
+    EXPECT_EQ(r.FontRevision, 1);
+    CString cwd = CString::FromUtf8(std::filesystem::current_path().string());
+    EXPECT_EQ(r.jrfFileDir, cwd + CString("/"));
+}
+
+TEST_F(ControlPageParamsTest, ValuesAreNormalised) {
+    Bag bag({{"scale", "PageWidth"},
+             {"printcopies", "0"},
+             {"PrintPagesPerSheet", "0"},
+             {"PrintOrder", "-3"},
+             {"Excel.SheetPerPageCount", "0"},
+             {"exportDS", "-0.5"},
+             {"Excel.SheetPerPage", "true"},
+             {"Excel.SheetPerMasterPage", "true"},
+             {"Excel.SheetPerReport", "true"},
+             {"rowdim", "TAB"},
+             {"Viewer.Border.Style", "Static"},
+             {"initPage", "not a number"},
+             {"imagecachesize", "0"},
+             {"execType", "TYPE1"},
+             {"jrfFileDir", "forms"}});
+    Load(bag);
+    EXPECT_EQ(ctrl->m_prop.scale, CString("-9998"));
+    EXPECT_EQ(ctrl->m_run.scale, -9998);
+    EXPECT_EQ(ctrl->m_run.printcopies, 1);
+    EXPECT_EQ(ctrl->m_run.PrintPagesPerSheet, 1);
+    EXPECT_EQ(ctrl->m_run.PrintOrder, 0);
+    EXPECT_EQ(ctrl->m_set.ExcelSheetPerPageCount, 100);
+    EXPECT_EQ(ctrl->m_run.exportDS, -1.0);
+    EXPECT_EQ(ctrl->m_set.ExcelSheetPerPage + ctrl->m_set.ExcelSheetPerMasterPage, 0);
+    EXPECT_EQ(ctrl->m_set.ExcelSheetPerReport, 1);
+    EXPECT_EQ(ctrl->m_prop.rowdim, CString("TAB"));
+    EXPECT_EQ(ctrl->m_run.rowdim, CString(u"\t"));
+    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 2);
+    EXPECT_EQ(ctrl->m_run.initPage, 1); // not convertible: the default
+    EXPECT_EQ(ctrl->m_nImageCacheSize, 20);
+    EXPECT_EQ(ctrl->m_run.jrfFileDir, CString("forms")); // resolved only for TYPE0
+
+    Bag other({{"scale", "abc"}, {"exportDS", "0"}, {"Viewer.Border.Style", "NONE"}});
+    Load(other);
+    EXPECT_EQ(ctrl->m_run.scale, 0);
+    EXPECT_EQ(ctrl->m_run.exportDS, 0.0);
+    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 0);
+}
+
+TEST_F(ControlPageParamsTest, ZrfReportFilesAndTheHiddenToolbar) {
+    Bag jrf({{"IsZRF", "true"}, {"jrfFileName", "a.JRF"}});
+    Load(jrf);
+    EXPECT_EQ(ctrl->m_run.IsZRF, 0);
+    EXPECT_EQ(ctrl->m_bZrfPreview, 1);
+    EXPECT_TRUE(ctrl->m_run.invisibletoolbar.IsEmpty());
+
+    Bag zrf({{"IsZRF", "true"}, {"jrfFileName", "a.zrf"}, {"invisibletoolbar", "ZOOM"}});
+    Load(zrf);
+    EXPECT_EQ(ctrl->m_run.IsZRF, 1);
+    EXPECT_EQ(ctrl->m_bZrfPreview, 0);
+    EXPECT_EQ(ctrl->m_run.invisibletoolbar, CString("ZOOM,PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
+    EXPECT_EQ(ctrl->m_hiddenToolbarButtons.GetSize(), 6);
+
+    Bag bare({{"IsZRF", "true"}, {"jrfFileName", "a.zrf"}});
+    Load(bare);
+    EXPECT_EQ(ctrl->m_run.invisibletoolbar, CString("PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
+}
+
+TEST_F(ControlPageParamsTest, EncodedLocations) {
+    std::string server = TransferForm(CString("http://server/zel")).ToUtf8();
+    std::string file = TransferForm(CString("report.jrf")).ToUtf8();
+    Bag both({{"IsEncrypt", "true"},
+              {"IsEncrypt64", "true"},
+              {"ZelServerURL", server.c_str()},
+              {"jrfFileName", file.c_str()}});
+    Load(both);
+    EXPECT_EQ(ctrl->m_prop.IsEncrypt, 0);
+    EXPECT_EQ(ctrl->m_run.ZelServerURL, CString("http://server/zel"));
+    EXPECT_EQ(ctrl->m_run.jrfFileName, CString("report.jrf"));
+
+    std::string escaped = DeflateToEscapedText(CString("http://other/")).ToUtf8();
+    Bag inflate({{"IsEncrypt", "true"}, {"fileURL", escaped.c_str()}});
+    Load(inflate);
+    EXPECT_EQ(ctrl->m_run.IsEncrypt, 1);
+    EXPECT_EQ(ctrl->m_run.fileURL, CString("http://other/"));
+}
+
+TEST_F(ControlPageParamsTest, SavedStateHoldsNoPassword) {
+    Bag in({{"PDF.Password", "s3cret"}, {"ReportTitle", "Sales"}});
+    Load(in);
+    EXPECT_EQ(ctrl->m_set.PDFPassword, CString("s3cret"));
+    EXPECT_EQ(ctrl->m_run.ReportTitle, CString("Sales"));
+    Bag out({});
+    void* p = nullptr;
+    ASSERT_EQ(ctrl->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
+    auto* persist = static_cast<IPersistPropertyBag*>(p);
+    ASSERT_EQ(persist->Save(&out, TRUE, TRUE), S_OK);
+    EXPECT_TRUE(out.Has("ReportTitle"));
+    EXPECT_TRUE(out.Has("sheetName"));
+    EXPECT_FALSE(out.Has("PDF.Password"));
+    for (const auto& [key, value] : out.m_values)
+        EXPECT_NE(value.Text(), CString("s3cret")) << key;
+    // A reset gives the defaults again.
+    ASSERT_EQ(persist->InitNew(), S_OK);
+    EXPECT_TRUE(ctrl->m_set.PDFPassword.IsEmpty());
+    EXPECT_EQ(ctrl->m_run.execType, CString("TYPE0"));
+    persist->Release();
+}
+
+TEST_F(ControlPageParamsTest, LanguageFontsFromTheParameters) {
+    ctrl->m_pScriptFonts->AddScript(CString("KO"), CString("Gulim"));
+    Bag bag({{"LanguageFontName", "ko=Dotum,zz=Other"}});
+    Load(bag);
+    auto* table = dynamic_cast<BasicScriptFontTable*>(ctrl->m_pScriptFonts.get());
+    EXPECT_EQ(table->GetFace(CString("KO")), CString("Dotum"));
+    EXPECT_EQ(table->GetCodes().GetSize(), 1);
+}
+
+} // namespace

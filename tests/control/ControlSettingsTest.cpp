@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "ControlTestSupport.h"
+#include "supporter/Compression.h"
+
+using namespace zeltest;
+
+namespace {
+
+class ControlSettingsTest : public testing::Test {
+protected:
+    void SetUp() override { ctrl = new CZelViewerXCtrl(); }
+    void TearDown() override { ctrl->Release(); }
+    void Set(const char* key, const CString& value) {
+        Call(ctrl, "SetVariable", {Variant(key), Variant(value)});
+    }
+    CString GetV(const char* key) { return Call(ctrl, "GetVariable", {Variant(key)}).Text(); }
+    platform::ApplicationScope app;
+    CZelViewerXCtrl* ctrl = nullptr;
+};
+
+TEST_F(ControlSettingsTest, FlagsIntegersAndTextsRoundTrip) {
+    Set("ISLOG", CString("TRUE"));
+    EXPECT_EQ(ctrl->m_set.isLog, 1);
+    Set("isLog", CString("1")); // only "true" is true
+    EXPECT_EQ(ctrl->m_set.isLog, 0);
+    EXPECT_EQ(GetV("isLog"), CString("NULL")); // not readable through GetVariable
+
+    Set("debug", CString("true"));
+    EXPECT_EQ(GetV("Debug"), CString("true"));
+    Set("PrintDelayTime", CString("  -25x"));
+    EXPECT_EQ(GetV("printdelaytime"), CString("-25"));
+    Set("sheetName", CString(""));
+    EXPECT_EQ(GetV("sheetName"), CString("Sheet"));
+    Set("DefHangulFontName", CString(""));
+    EXPECT_EQ(GetV("DefHangulFontName"), CString("굴림체"));
+    Set("item.margin", CString("4"));
+    EXPECT_EQ(GetV("item.leftmargin"), CString("4"));
+    EXPECT_EQ(GetV("item.bottommargin"), CString("4"));
+    Set("item.leftBorderStyle", CString("dot"));
+    Set("item.leftBorderStyleExpr", CString("a>1"));
+    Set("item.underlineExpr", CString("x"));
+    EXPECT_EQ(ctrl->m_item.borderSettings.at(CString("leftBorderStyle")), CString("dot"));
+    EXPECT_EQ(ctrl->m_item.exprSettings.at(CString("leftBorderStyle")), CString("a>1"));
+    EXPECT_EQ(ctrl->m_item.exprSettings.at(CString("underlined")), CString("x"));
+    Set("item.background", CString("1.2.3"));
+    EXPECT_EQ(ctrl->m_item.background, RGB(1, 2, 3));
+    EXPECT_EQ(GetV("no.such.key"), CString("NULL"));
+    Set("no.such.key", CString("x")); // ignored
+    EXPECT_EQ(GetV("Print.PaperSize"), CString("A4"));
+    EXPECT_EQ(GetV("ADOCommandTimeout"), CString("-1"));
+}
+
+TEST_F(ControlSettingsTest, KeysThatAreAlsoPropertiesWriteTheRunValueOnly) {
+    Put(ctrl, "printcopies", Variant(int32_t{3}));
+    Set("printcopies", CString("0"));
+    EXPECT_EQ(ctrl->m_run.printcopies, 0); // unlike the page parameter
+    EXPECT_EQ(Get(ctrl, "printcopies").I4(), 3);
+    Set("PrintName", CString(""));
+    EXPECT_TRUE(ctrl->m_run.printname.IsEmpty());
+    Set("exportFileName", CString("/tmp/out.pdf"));
+    EXPECT_EQ(ctrl->m_run.exportFileName, CString("/tmp/out.pdf"));
+    EXPECT_TRUE(Get(ctrl, "exportFileName").Text().IsEmpty());
+}
+
+TEST_F(ControlSettingsTest, SheetModesExcludeEachOther) {
+    Set("Excel.SheetPerReport", CString("true"));
+    Set("Excel.SheetPerPage", CString("true"));
+    EXPECT_EQ(ctrl->m_set.ExcelSheetPerPage, 1);
+    EXPECT_EQ(ctrl->m_set.ExcelSheetPerReport, 0);
+    Set("Excel.SheetPerMasterPage", CString("true"));
+    EXPECT_EQ(GetV("Excel.SheetPerPage"), CString("false"));
+    Set("Excel.SheetPerPageCount", CString("0"));
+    EXPECT_EQ(ctrl->m_set.ExcelSheetPerPageCount, 100);
+}
+
+TEST_F(ControlSettingsTest, LanguageSwitch) {
+    ctrl->m_pLocalizedTexts->SetLanguage(CString("US"));
+    Set("Language", CString("kr"));
+    EXPECT_EQ(ctrl->m_pLocalizedTexts->GetLanguage(), CString("KR"));
+    EXPECT_EQ(ctrl->m_toolbarTexts[12], CString("Show List"));
+    EXPECT_EQ(ctrl->m_toolbarTexts[14], CString("Search"));
+    Set("Language", CString("fr"));
+    EXPECT_EQ(ctrl->m_pLocalizedTexts->GetLanguage(), CString("US"));
+    ctrl->m_toolbarTexts[0] = CString("kept");
+    Set("Language", CString("us")); // the same language changes nothing
+    EXPECT_EQ(ctrl->m_toolbarTexts[0], CString("kept"));
+}
+
+TEST_F(ControlSettingsTest, ImmediateKeys) {
+    Set("ImageCacheSize", CString("0"));
+    EXPECT_EQ(ctrl->m_nImageCacheSize, 20);
+    Set("ImageCacheSize", CString("50"));
+    EXPECT_EQ(ctrl->m_nImageCacheSize, 50);
+    Set("Nexacro.RuntimeData", CString(u"a\x1F\x03"
+                                       u"b\x1F\x03"));
+    EXPECT_EQ(ctrl->m_set.NexacroRuntimeData, CString(u"a\x1F"
+                                                      u"b\x1F"));
+    Set("Viewer.Border.Style", CString("Static"));
+    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 2);
+    Set("Viewer.Border.Style", CString("NONE"));
+    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 0);
+    Set("Viewer.Border.Style", CString(""));
+    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 1);
+    Set("Preview.Border.Color", CString("10,20,30"));
+    EXPECT_EQ(ctrl->m_set.PreviewBorderColorSet, 1);
+    EXPECT_EQ(ctrl->m_set.PreviewBorderColor, RGB(10, 20, 30));
+    Set("IsEncrypt64", CString("true"));
+    EXPECT_EQ(ctrl->m_run.IsEncrypt, 0);
+    EXPECT_EQ(ctrl->m_run.IsEncrypt64, 1);
+    // Decoding keys read the transfer form (hex of Base64 of deflated text).
+    CString encoded = DeflateToBase64(CString("plain"));
+    CString hex;
+    for (char16_t c : encoded.View())
+        hex.AppendFormat(CString("%02X"), static_cast<unsigned>(c));
+    Set("PluginDecrypt64", hex);
+    EXPECT_EQ(ctrl->m_set.PluginDecrypt64, CString("plain"));
+    Set("InitData", CString("false"));
+    ctrl->m_pDatasetMap = std::make_unique<CMap<CString, CString>>();
+    Set("InitData", CString("false"));
+    EXPECT_TRUE(ctrl->m_pDatasetMap);
+    Set("InitData", CString("true"));
+    EXPECT_FALSE(ctrl->m_pDatasetMap);
+    Set("PluginAPIRefresh", CString(""));
+    ASSERT_EQ(ctrl->m_startedTimers.GetSize(), 1);
+    EXPECT_EQ(ctrl->m_startedTimers[0], 60003u);
+}
+
+TEST_F(ControlSettingsTest, LanguageFonts) {
+    auto* table = dynamic_cast<BasicScriptFontTable*>(ctrl->m_pScriptFonts.get());
+    ASSERT_NE(table, nullptr);
+    Set("LanguageFontName", CString("ko=Batang")); // unknown code: nothing
+    EXPECT_TRUE(table->GetCodes().empty());
+    Set("AddLanguageFontName", CString(u"ko = 굴림 , ja=MS Gothic,=x,zh"));
+    ASSERT_EQ(table->GetCodes().GetSize(), 2);
+    EXPECT_EQ(table->GetFace(CString("KO")), CString(u"굴림"));
+    EXPECT_EQ(table->GetFace(CString("JA")), CString("MS Gothic"));
+    Set("LanguageFontName", CString("ko=Batang,ko=Dotum"));
+    EXPECT_EQ(table->GetFace(CString("KO")), CString("Dotum"));
+    Set("AddLanguageUnicodeRange", CString("ko=AC00,D7A3"));
+    Set("AddLanguageUnicodeRange", CString("ko=U+AC00,U+D7A3"));
+    Set("AddLanguageUnicodeRange", CString("ko=AC00"));
+    Set("AddLanguageUnicodeRange", CString("xx=0041,005A"));
+    auto ranges = table->GetRanges(CString("KO"));
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0], 0xD7A3AC00u);
+    EXPECT_EQ(ranges[1], 0xD7A3AC00u);
+    EXPECT_TRUE(table->GetRanges(CString("XX")).empty());
+}
+
+TEST_F(ControlSettingsTest, GetOnlyKeys) {
+    HoldingEngine engine;
+    ScopedEngine scoped(engine);
+    EXPECT_EQ(GetV("isEnableNoPage"), CString("false")); // no report shown
+    ctrl->m_pReportForm = std::make_unique<FakeForm>();
+    EXPECT_EQ(GetV("isEnableNoPage"), CString("true"));
+    ctrl->m_run.IsZRF = 1;
+    EXPECT_EQ(GetV("isEnableNoPage"), CString("false"));
+    ctrl->m_run.exportFilePath = CString("/tmp/a.pdf");
+    EXPECT_EQ(GetV("EXPORTFILEPATH"), CString("/tmp/a.pdf"));
+    ctrl->m_run.printStatus = 4;
+    EXPECT_EQ(GetV("printStatus"), CString("4"));
+    EXPECT_EQ(GetV("Print.PrinterList"), CString(""));
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#pragma once
+// Helpers for the control's tests: calls by name through the dispatch
+// interface, and a report engine stand-in whose runs can be held open.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "control/EngineServices.h"
+#include "control/ZelViewerXCtrl.h"
+
+namespace zeltest {
+
+inline DISPID IdOf(IDispatch* d, const char* name) {
+    CString n(name);
+    DISPID id = DISPID_UNKNOWN;
+    d->GetIDsOfNames(&n, 1, 0, &id);
+    return id;
+}
+
+inline Variant Call(IDispatch* d, const char* name, std::vector<Variant> args = {},
+                    HRESULT* hrOut = nullptr) {
+    DISPPARAMS p{std::move(args)};
+    Variant r;
+    HRESULT hr = d->Invoke(IdOf(d, name), 0, DISPATCH_METHOD, p, &r, nullptr);
+    if (hrOut)
+        *hrOut = hr;
+    return r;
+}
+
+inline Variant Get(IDispatch* d, const char* name) {
+    DISPPARAMS p;
+    Variant r;
+    d->Invoke(IdOf(d, name), 0, DISPATCH_PROPERTYGET, p, &r, nullptr);
+    return r;
+}
+
+inline HRESULT Put(IDispatch* d, const char* name, Variant v) {
+    DISPPARAMS p{{std::move(v)}};
+    return d->Invoke(IdOf(d, name), 0, DISPATCH_PROPERTYPUT, p, nullptr, nullptr);
+}
+
+class FakeForm : public IReportForm {
+public:
+    int GetPageCount() const override { return 1; }
+    bool HasArgInfo() const override { return true; }
+    const CMap<CString, CString>* GetResourcePictures() const override { return nullptr; }
+    void ForgetResourcePictures() override {}
+};
+
+// A report engine whose runs record their thread and can be held until
+// released (or until the control cancels its jobs).
+class HoldingEngine : public IReportModelService, public IViewerService {
+public:
+    bool IsAvailable() const override { return true; }
+    std::unique_ptr<IReportForm> CreateReportForm(CZelViewerXCtrl*) override {
+        return std::make_unique<FakeForm>();
+    }
+    bool LoadReportDefinition(CZelViewerXCtrl* ctrl, IReportForm&, const CString&, CString& error) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            runThread = std::this_thread::get_id();
+            ++runs;
+            running = true;
+            cv.notify_all();
+        }
+        if (onRun)
+            onRun(ctrl);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (hold && !ctrl->IsJobCancelled())
+            cv.wait_for(lock, std::chrono::milliseconds(5));
+        cancelled = ctrl->IsJobCancelled();
+        running = false;
+        finishedAt = std::chrono::steady_clock::now();
+        error = CString("stopped");
+        return !cancelled;
+    }
+    bool RunReportPreview(CZelViewerXCtrl*, IReportForm&, CString&) override { return true; }
+    bool PrintReport(CZelViewerXCtrl*, IReportForm&, int, bool, CString&) override { return true; }
+    CString GetDefaultPrinterName() override { return CString(); }
+    bool IsNoPageExportable(CZelViewerXCtrl*) override { return true; }
+    void EnumeratePrinterNames(CStringArray&) override {}
+
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        hold = false;
+        cv.notify_all();
+    }
+    bool WaitRunning(std::chrono::milliseconds timeout) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, timeout, [&] { return running; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool hold = false;
+    bool running = false;
+    bool cancelled = false;
+    int runs = 0;
+    std::thread::id runThread;
+    std::chrono::steady_clock::time_point finishedAt;
+    std::function<void(CZelViewerXCtrl*)> onRun;
+};
+
+// Installs the engine for one test and restores the "not available" one.
+class ScopedEngine {
+public:
+    explicit ScopedEngine(HoldingEngine& e) {
+        EngineServices s;
+        s.model = &e;
+        s.viewer = &e;
+        SetEngineServices(s);
+    }
+    ~ScopedEngine() { SetEngineServices(EngineServices{}); }
+};
+
+} // namespace zeltest

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/RowBuffer.h"
+#include "output/RowSorter.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+std::unique_ptr<DATASET_DATAINFO> MakeDataset(const char* name, int rows, int columns) {
+    auto record = NewDataset();
+    record->name = CString(name);
+    record->columnCount = columns;
+    for (int r = 0; r < rows; ++r) {
+        auto row = std::make_shared<DatasetRow>();
+        for (int c = 0; c < columns; ++c)
+            row->Add(CString(("r" + std::to_string(r) + "c" + std::to_string(c)).c_str()));
+        record->rows.Add(row);
+        ++record->rowCount;
+    }
+    return record;
+}
+
+std::vector<std::string> Column(const DATASET_DATAINFO& record, int column) {
+    std::vector<std::string> values;
+    for (const auto& row : record.rows)
+        values.push_back(row->GetAt(column).ToUtf8());
+    return values;
+}
+
+} // namespace
+
+TEST(RowBuffer, DeepCopyOwnsItsCellsAndFillsShortRows) {
+    auto source = MakeDataset("ds", 3, 2);
+    // A row a reader left short.
+    source->rows[1]->RemoveAt(1);
+    auto copy = DeepCopyDataset(source.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name.ToUtf8(), "ds");
+    EXPECT_EQ(copy->rowCount, 3);
+    EXPECT_EQ(copy->columnCount, 2);
+    EXPECT_EQ(copy->isCopy, 1);
+    ASSERT_EQ(copy->rows[1]->GetSize(), 2);
+    EXPECT_EQ(copy->rows[1]->GetAt(1).ToUtf8(), "");
+    EXPECT_EQ(source->rows[1]->GetSize(), 1);
+    EXPECT_NE(copy->rows[0].get(), source->rows[0].get());
+    copy->rows[0]->SetAt(0, CString("changed"));
+    EXPECT_EQ(source->rows[0]->GetAt(0).ToUtf8(), "r0c0");
+    EXPECT_EQ(DeepCopyDataset(nullptr), nullptr);
+    EXPECT_EQ(CopyDataset(nullptr, 0), nullptr);
+    EXPECT_EQ(CopyDatasetRange(nullptr, 0, 1), nullptr);
+}
+
+TEST(RowBuffer, ShallowCopySharesRowsButNotTheirOrder) {
+    auto source = MakeDataset("ds", 4, 1);
+    auto copy = CopyDataset(source.get(), 0);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->isCopy, 1);
+    EXPECT_EQ(copy->rows[2].get(), source->rows[2].get());
+    SortKeyList keys;
+    keys.Add(SortKey{CString("0"), CString("DESC")});
+    SortRows(copy.get(), &keys);
+    EXPECT_EQ(Column(*copy, 0), (std::vector<std::string>{"r3c0", "r2c0", "r1c0", "r0c0"}));
+    EXPECT_EQ(Column(*source, 0), (std::vector<std::string>{"r0c0", "r1c0", "r2c0", "r3c0"}));
+    // Releasing the copy, even "with its rows", leaves the source whole.
+    FreeDataset(std::move(copy));
+    EXPECT_EQ(Column(*source, 0), (std::vector<std::string>{"r0c0", "r1c0", "r2c0", "r3c0"}));
+}
+
+TEST(RowBuffer, RangeCopiesClampTheirRange) {
+    auto source = MakeDataset("ds", 10, 2);
+    const struct {
+        int first, last, rowCount;
+        const char* firstValue;
+    } cases[] = {
+        {-3, 2, 3, "r0c0"},   {1, 1000, 9, "r1c0"},
+        {4, 4, 1, "r4c0"},    {5, 3, 0, nullptr}, // first > last: an empty copy
+        {20, 30, 0, nullptr},                     // beyond the rows
+        {-9, -2, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto copy = CopyDatasetRange(source.get(), c.first, c.last);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->rowCount, c.rowCount) << c.first << ".." << c.last;
+        EXPECT_EQ(copy->rows.GetSize(), c.rowCount);
+        EXPECT_EQ(copy->isCopy, 1);
+        if (c.firstValue) {
+            EXPECT_EQ(copy->rows[0]->GetAt(0).ToUtf8(), c.firstValue);
+        }
+    }
+}
+
+TEST(RowBuffer, ARecordClaimingMoreRowsThanItHoldsIsACallerError) {
+    auto source = MakeDataset("ds", 2, 1);
+    source->rowCount = 5;
+    EXPECT_THROW(DeepCopyDataset(source.get()), CInvalidArgException);
+    EXPECT_THROW(CopyDatasetRange(source.get(), 0, 1), CInvalidArgException);
+    // The sorter keeps to the rows that are there.
+    SortKeyList keys;
+    keys.Add(SortKey{CString("0"), CString("DESC")});
+    EXPECT_EQ(SortRows(source.get(), &keys), source.get());
+    EXPECT_EQ(Column(*source, 0), (std::vector<std::string>{"r1c0", "r0c0"}));
+}
+
+TEST(RowBuffer, ReaderRowHelpers) {
+    DatasetRow row;
+    ClearRowCells(&row, 3);
+    ASSERT_EQ(row.GetSize(), 3);
+    row.SetAt(0, CString("a"));
+    FillMissingCells(&row, 4);
+    ASSERT_EQ(row.GetSize(), 4);
+    EXPECT_EQ(row.GetAt(0).ToUtf8(), "a");
+    EXPECT_EQ(row.GetAt(3).ToUtf8(), "");
+    FillMissingCells(&row, 2); // never shortens
+    EXPECT_EQ(row.GetSize(), 4);
+    ClearRowCells(&row, 1);
+    EXPECT_EQ(row.GetAt(0).ToUtf8(), "");
+    ClearRowCells(nullptr, 3);
+    FillMissingCells(nullptr, 3);
+    ClearRowCells(&row, -1);
+}
+
+TEST(RowBuffer, SetDatasetReplacesTheRecordUnderAName) {
+    DatasetMap map;
+    std::shared_ptr<DATASET_DATAINFO> first = MakeDataset("a", 1, 1);
+    std::weak_ptr<DATASET_DATAINFO> watch = first;
+    SetDataset(map, CString("a"), std::move(first));
+    SetDataset(map, CString("a"), MakeDataset("a", 2, 1));
+    EXPECT_EQ(map.GetCount(), 1);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(map[CString("a")]->rowCount, 2);
+    FreeDataset(map[CString("a")]);
+    EXPECT_EQ(map[CString("a")], nullptr);
+}
+
+TEST(RowBuffer, RowInfoEntries) {
+    auto source = MakeDataset("ds", 2, 2);
+    RowInfoArray list;
+    list.Add(ROWDATAINFO{RowInfoKind::LinkRunStart, 0, nullptr});
+    list.Add(ROWDATAINFO{RowInfoKind::DataRow, 0, source->rows[0]});
+    list.Add(ROWDATAINFO{RowInfoKind::GroupFooter, 1, nullptr});
+    auto copy = CopyRowInfoArray(&list);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->GetSize(), 3);
+    EXPECT_EQ((*copy)[1].row.get(), source->rows[0].get());
+    EXPECT_EQ((*copy)[2].group, 1);
+    EXPECT_EQ(CopyRowInfoArray(nullptr), nullptr);
+
+    ROWDATAINFO blank;
+    MakeBlankRowInfo(blank, 3);
+    EXPECT_EQ(blank.kind, RowInfoKind::DataRow);
+    EXPECT_EQ(blank.group, 0);
+    ASSERT_TRUE(blank.row);
+    EXPECT_EQ(blank.row->GetSize(), 3);
+    FreeRowInfoCells(blank, 3);
+    EXPECT_EQ(blank.row, nullptr);
+
+    // Releasing an entry that points into a data set never frees the set's row.
+    FreeRowInfoCells((*copy)[1], 2);
+    EXPECT_EQ(source->rows[0]->GetAt(1).ToUtf8(), "r0c1");
+}
