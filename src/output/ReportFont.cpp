@@ -4,25 +4,6 @@
 
 #include "output/OutputControl.h"
 #include "output/TextSupporter.h"
-#include "platform/Folders.h"
-#include "supporter/TempFileManager.h"
-
-std::vector<CString> IOutputControl::GetAllowedPictureFolders() const {
-    std::vector<CString> folders;
-    CString data = platform::GetAppDataFolder();
-    if (!data.IsEmpty())
-        folders.push_back(data);
-    CString temp = GetTempFolder();
-    if (!temp.IsEmpty())
-        folders.push_back(temp);
-    CString system = platform::GetSystemTempPath();
-    if (!system.IsEmpty())
-        folders.push_back(system);
-    CString report = GetReportFolder();
-    if (!report.IsEmpty())
-        folders.push_back(report);
-    return folders;
-}
 
 namespace {
 

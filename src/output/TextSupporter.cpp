@@ -8,6 +8,7 @@
 #include "output/OutputDevice.h"
 #include "output/Rounding.h"
 #include "output/ScriptFontTable.h"
+#include "output/TextDrawTarget.h"
 
 namespace {
 
@@ -33,58 +34,6 @@ bool StartsPair(char16_t c) {
 float Whole(float v) {
     return static_cast<float>(RoundDecimal(v, 0));
 }
-
-// Where a run goes: the PDF device through the facade, every other device
-// (screen, printer, recording device) through its own text output.
-struct TextTarget {
-    CDC* dc;
-    int kind;
-    bool pdf;
-
-    void Out(int x, int y, const char16_t* s, int n, int code) const {
-        if (n <= 0)
-            return;
-        if (pdf) {
-            CString t(s, n);
-            if (code == 0)
-                DeviceTextOut(dc, kind, x, y, t);
-            else
-                DeviceTextOutRotated(dc, kind, x, y, t, code);
-        } else {
-            dc->TextOut(x, y, s, n);
-        }
-    }
-
-    // A one-unit line in the colour.
-    void Line(int x1, int y1, int x2, int y2, COLORREF color) const {
-        CPen pen(PS_SOLID, 1, color);
-        if (pdf) {
-            CPen* old = DeviceSelectPen(dc, kind, &pen);
-            DeviceDrawLine(dc, x2, y2, x1, y1);
-            if (old)
-                DeviceSelectPen(dc, kind, old);
-        } else {
-            CPen* old = dc->SelectObject(&pen);
-            dc->MoveTo(x1, y1);
-            dc->LineTo(x2, y2);
-            if (old)
-                dc->SelectObject(old);
-        }
-    }
-
-    void Fill(CRect r, COLORREF color) const {
-        r.NormalizeRect();
-        CBrush brush(color);
-        if (pdf) {
-            CBrush* old = DeviceSelectBrush(dc, kind, &brush);
-            DeviceFillRect(dc, r, &brush, kind);
-            if (old)
-                DeviceSelectBrush(dc, kind, old);
-        } else {
-            dc->FillRect(r, &brush);
-        }
-    }
-};
 
 // A temporary font of another face with the current font's height, weight
 // (700 when bold, else 400) and italic flag.
@@ -331,7 +280,7 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
     const int kind = GetDeviceKind(dc);
     PDFCDC* pdf = pdfDevice ? pdfDevice : dynamic_cast<PDFCDC*>(dc);
     const bool pdf2 = dynamic_cast<PDFCDC2*>(dc) != nullptr;
-    TextTarget out{dc, kind, pdf != nullptr};
+    TextDrawTarget out{dc, kind, pdf != nullptr};
 
     float X = x, T = top;
     if (modelUnits) {
@@ -530,7 +479,7 @@ void TextSupporter::DrawRtlLine(CDC* dc, float x, float top, float lineWidth, in
                                 int underline, int strikeOut, float scale, int modelUnits) {
     const int kind = GetDeviceKind(dc);
     PDFCDC* pdf = pdfDevice ? pdfDevice : dynamic_cast<PDFCDC*>(dc);
-    TextTarget out{dc, kind, pdf != nullptr};
+    TextDrawTarget out{dc, kind, pdf != nullptr};
     float X = x, T = top;
     if (modelUnits) {
         X = static_cast<float>(RoundedUnits(x * static_cast<double>(scale)));
@@ -844,7 +793,7 @@ void TextSupporter::DrawVerticalColumn(CDC* dc, CFont* upright, CFont* turned, f
                                        float scale, const std::vector<float>& advances) {
     const int kind = GetDeviceKind(dc);
     PDFCDC* pdf = pdfDevice ? pdfDevice : dynamic_cast<PDFCDC*>(dc);
-    TextTarget out{dc, kind, pdf != nullptr};
+    TextDrawTarget out{dc, kind, pdf != nullptr};
     const int X = RoundedUnits(x * static_cast<double>(scale));
     const int Y = RoundedUnits(y * static_cast<double>(scale));
     const int lengthUnits = RoundedUnits(columnLength * static_cast<double>(scale));
