@@ -91,6 +91,19 @@ double Cubic(double x) {
     return 0;
 }
 
+// Pictures without a resolution of their own (and new ones) count as 96
+// dots per inch, as on the screens reports are designed on; Qt would give
+// them its own default.
+void DefaultResolution(QImage& img) {
+    static const int qtDefaultX = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    static const int qtDefaultY = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY();
+    constexpr int kDpm96 = 3780;
+    if (img.dotsPerMeterX() == qtDefaultX || img.dotsPerMeterX() <= 0)
+        img.setDotsPerMeterX(kDpm96);
+    if (img.dotsPerMeterY() == qtDefaultY || img.dotsPerMeterY() <= 0)
+        img.setDotsPerMeterY(kDpm96);
+}
+
 } // namespace
 
 CxImage::CxImage() : m_image(std::make_unique<QImage>()) {}
@@ -125,10 +138,30 @@ bool CxImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t typ
     Destroy();
     if (width == 0 || height == 0 || !platform::BitmapSizeAllowed(width, height))
         return false;
+    if (bpp <= 8) {
+        // A palette picture with a grey ramp, as a new palette starts.
+        const int colours = bpp <= 1 ? 2 : bpp <= 4 ? 16 : 256;
+        QImage img(static_cast<int>(width), static_cast<int>(height), QImage::Format_Indexed8);
+        if (img.isNull())
+            return false;
+        QList<QRgb> table;
+        for (int i = 0; i < colours; ++i) {
+            int v = i * 255 / (colours - 1);
+            table.push_back(qRgb(v, v, v));
+        }
+        img.setColorTable(table);
+        img.fill(0);
+        DefaultResolution(img);
+        *m_image = std::move(img);
+        m_type = type;
+        m_bpp = bpp <= 1 ? 1 : bpp <= 4 ? 4 : 8;
+        return true;
+    }
     QImage img(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
     if (img.isNull())
         return false;
     img.fill(Qt::black);
+    DefaultResolution(img);
     *m_image = std::move(img);
     m_type = type;
     m_bpp = bpp >= 32 ? 32 : 24;
@@ -173,6 +206,7 @@ void CxImage::SetImage(const QImage& image, uint32_t type) {
         }
         break;
     }
+    DefaultResolution(img);
     *m_image = std::move(img);
 }
 

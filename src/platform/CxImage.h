@@ -56,7 +56,9 @@ public:
     CxImage& operator=(const CxImage& source);
     ~CxImage();
 
-    // A new picture of the size, filled black. False for a size out of bounds.
+    // A new picture of the size, filled black (palette entry 0). A bpp of 1, 4
+    // or 8 makes a palette picture of 2, 16 or 256 greys. False for a size
+    // out of bounds.
     bool Create(uint32_t width, uint32_t height, uint32_t bpp = 24, uint32_t type = CXIMAGE_FORMAT_UNKNOWN);
     void Destroy();
     bool Copy(const CxImage& source);
