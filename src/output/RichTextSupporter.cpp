@@ -476,12 +476,15 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
     CFont* previousFont = nullptr;
     bool selected = false;
     int lastFont = -1, lastColour = -1;
+    bool lastWasShifted = false;
     double sum = 0;
     for (int d = start; d < end;) {
         const size_t at = static_cast<size_t>(d);
         const char16_t c = text[d];
         const bool sup = superscripts[at] != 0, sub = subscripts[at] != 0;
-        if (fontIndex[at] != lastFont || sup || sub) {
+        // A character after a raised or lowered one needs its full-size font
+        // again even when both use the same table entry.
+        if (fontIndex[at] != lastFont || sup || sub || lastWasShifted) {
             LOGFONTW lf = fontTable[static_cast<size_t>(fontIndex[at])];
             const double magnitude = Magnitude(lf.lfHeight);
             const double half = (sup || sub) ? 0.5 : 1.0;
@@ -506,6 +509,7 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
             }
             lastFont = fontIndex[at];
         }
+        lastWasShifted = sup || sub;
         if (colourIndex[at] != lastColour) {
             COLORREF col = colourTable[static_cast<size_t>(colourIndex[at])];
             if (pdf)

@@ -98,6 +98,19 @@ TEST_F(RichFixture, SuperscriptsAndSubscriptsMakeTheLineTaller) {
     s.Measure(&dc, &font, 10);
     EXPECT_FLOAT_EQ(s.LineHeight(0, 2), 12.5f);
     EXPECT_FLOAT_EQ(s.widths[1], 2.5f);
+    // The character after a superscript is drawn at full size again.
+    RecordingDC rec;
+    s.DrawInRect(&rec, CRect(0, 0, 100, 20), &font, 0, 0, 0, 0, 1.0f, 1, 0);
+    auto texts = rec.CallsStartingWith("TextOut ");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1].find(",-5,"), std::string::npos) << texts[1];
+    RichTextSupporter after(u"aba", 0, 0, &style);
+    after.Measure(&dc, &font, 10);
+    RecordingDC rec2;
+    after.DrawInRect(&rec2, CRect(0, 0, 100, 20), &font, 0, 0, 0, 0, 1.0f, 1, 0);
+    texts = rec2.CallsStartingWith("TextOut ");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[2].find(",-10,"), std::string::npos) << texts[2];
     TextStyleRun sub = Run(0, 0);
     sub.subscript = 1;
     style.runs = {sub, sup};
