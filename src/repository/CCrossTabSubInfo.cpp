@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "repository/DistinctSort.h"
+#include "output/DistinctSorter.h"
 
 CCrossTabSubInfo::CCrossTabSubInfo(const CString& name) : m_name(name), m_sort("ASC") {}
 
@@ -24,7 +24,7 @@ void CCrossTabSubInfo::BuildDistinctValues() {
         return;
     }
     m_distinctValues = m_values;
-    model_sort::SortDistinctValues(m_distinctValues, m_sort);
+    SortDistinctStrings(m_distinctValues, m_sort);
 }
 
 CString CCrossTabSubInfo::GetValueAt(int i) const {

@@ -1,6 +1,6 @@
 #include "repository/CCrosstabNode.h"
 
-#include "repository/DistinctSort.h"
+#include "output/DistinctSorter.h"
 #include "repository/ModelTypes.h"
 
 namespace {
@@ -59,7 +59,7 @@ void CCrosstabNode::SortChildren(const CStringArray& directions) {
     const CString direction =
         m_level >= 0 && m_level < directions.GetSize() ? directions.GetAt(m_level) : CString();
     if (direction != CString("NONE"))
-        model_sort::SortDistinctValues(m_childKeys, direction);
+        SortDistinctStrings(m_childKeys, direction);
     for (const CString& key : m_childKeys) {
         if (CCrosstabNode* child = FindChild(key))
             child->SortChildren(directions);

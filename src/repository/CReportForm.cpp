@@ -1,5 +1,7 @@
 #include "repository/CReportForm.h"
 
+#include "output/ValueFormat.h"
+
 #include <new>
 
 #include "repository/CDCBand.h"
@@ -267,10 +269,8 @@ void CReportForm::RestoreCarryValues(int page) {
 // Item reference texts.
 
 CString CReportForm::GetItemText(const CString& id) const {
-    // The display text of a value is the value itself: masks are applied
-    // where the value is drawn, not where it is referred to.
     const CReportItem* item = FindItem(id);
-    return item ? item->GetValue() : CString();
+    return item ? GetDisplayText(item->GetValue(), item->GetFormat(), item->GetColumnType()) : CString();
 }
 
 CString CReportForm::GetItemValueText(const CString& id) const {
