@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "output/DateMask.h"
-#include "platform/Exceptions.h"
 #include "output/NumberMask.h"
 #include "output/Rounding.h"
 #include "output/TypedValues.h"
 #include "output/ValueFormat.h"
+#include "platform/Exceptions.h"
 #include "repository/CArgInfo.h"
 #include "supporter/CURLEncode.h"
 #include "supporter/ValueConvert.h"
@@ -21,13 +21,21 @@ namespace {
 using ValuePtr = std::unique_ptr<ExprNode>;
 
 // Stack cells are plain value nodes without children.
-ValuePtr PopValue(ListStack& stack) { return ValuePtr(stack.Pop()); }
+ValuePtr PopValue(ListStack& stack) {
+    return ValuePtr(stack.Pop());
+}
 
-void PushValue(ListStack& stack, int kind, const CString& text) { stack.Push(new ExprNode(kind, text)); }
+void PushValue(ListStack& stack, int kind, const CString& text) {
+    stack.Push(new ExprNode(kind, text));
+}
 
-bool IsSpace(char16_t c) { return platform::IsSpaceUnit(c); }
+bool IsSpace(char16_t c) {
+    return platform::IsSpaceUnit(c);
+}
 
-CString FormatInt(long long value) { return FormatString(CString(u"%d"), value); }
+CString FormatInt(long long value) {
+    return FormatString(CString(u"%d"), value);
+}
 
 bool BothNumeric(const ExprNode& left, const ExprNode& right, double& x, double& y) {
     if (left.kind == ExprKind::Text || right.kind == ExprKind::Text) {
@@ -53,11 +61,13 @@ CString FormatOperatorNumber(double value) {
     return text;
 }
 
-int CompareOrdinal(const CString& a, const CString& b) { return a.Str().compare(b.Str()); }
+int CompareOrdinal(const CString& a, const CString& b) {
+    return a.Str().compare(b.Str());
+}
 
 bool IsAggregateName(const CString& name) {
-    static const char16_t* const names[] = {u"sum",      u"count",      u"max",      u"min",
-                                            u"avg",      u"firstValue", u"lastValue", u"accumsum",
+    static const char16_t* const names[] = {u"sum",           u"count",      u"max",       u"min",
+                                            u"avg",           u"firstValue", u"lastValue", u"accumsum",
                                             u"groupaccumsum", u"pagesum"};
     for (const char16_t* n : names) {
         if (name == CString(n)) {
@@ -67,7 +77,9 @@ bool IsAggregateName(const CString& name) {
     return false;
 }
 
-bool IsDataType(const CString& type) { return type == CString(u"MDC") || type == CString(u"SDC"); }
+bool IsDataType(const CString& type) {
+    return type == CString(u"MDC") || type == CString(u"SDC");
+}
 
 bool AnswersAggregates(const CString& type) {
     return IsDataType(type) || type == CString(u"TABLE") || type == CString(u"GRID") ||
@@ -132,7 +144,28 @@ CString Substr(const CString& text, int argCount, const CString& a2, const CStri
     return text;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+// Each "@" of the mask takes the next character of the value, the other
+// mask characters are copied; a value too short for the mask is returned
+// as it is.
+CString ApplyAtSignMask(const CString& value, const CString& mask) {
+    CString result;
+    int next = 0;
+    for (int i = 0; i < mask.GetLength(); ++i) {
+        if (mask[i] == u'@') {
+            if (next >= value.GetLength()) {
+                return value;
+            }
+            result += value[next++];
+        } else {
+            result += mask[i];
+        }
+    }
+    return result;
+}
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 CString LastDay(const CString& date) {
     int year = StringToInt(date.Left(4));
@@ -407,8 +440,8 @@ bool Evaluator::Aggregate(const ExprNode* node, const CString& name, ListStack& 
     static const struct {
         const char16_t* name;
         int code;
-    } kinds[] = {{u"sum", 1},        {u"count", 2},     {u"max", 3},        {u"min", 4},
-                 {u"avg", 5},        {u"firstValue", 6}, {u"lastValue", 7}, {u"accumsum", 8}};
+    } kinds[] = {{u"sum", 1}, {u"count", 2},      {u"max", 3},       {u"min", 4},
+                 {u"avg", 5}, {u"firstValue", 6}, {u"lastValue", 7}, {u"accumsum", 8}};
     CString type = OwnerType();
     IExpressionComponent* owner = m_context.component;
     for (const auto& entry : kinds) {
@@ -466,18 +499,28 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
     auto pop = [&stack]() { return PopValue(stack); };
 
     if (is(u"page")) {
-        PushValue(stack, ExprKind::Number, GetPageText(m_context));
+        CString value;
+        if (m_context.jrfReport && m_context.hasRepeatPages) {
+            value = CString(u"^page^");
+        } else if (m_context.multiReportPaging) {
+            value = FormatInt(static_cast<long long>(m_context.currentPage) + m_context.pageOffset);
+        } else {
+            value = GetPageText(m_context);
+        }
+        PushValue(stack, ExprKind::Number, value);
     } else if (is(u"pagerow")) {
         PushValue(stack, ExprKind::Number, GetPageRowText(m_context));
     } else if (is(u"totalpage")) {
-        PushValue(stack, ExprKind::Number, GetTotalPageText(m_context));
+        bool placeholder = m_context.jrfReport || (m_context.multiReportPaging && m_context.reportCount > 1);
+        PushValue(stack, ExprKind::Number,
+                  placeholder ? CString(u"^totalpage^") : GetTotalPageText(m_context));
     } else if (is(u"today")) {
         std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
         PushValue(stack, ExprKind::Text,
-                  FormatString(CString(u"%d-%02d-%02d %02d:%02d:%02d"), local.tm_year + 1900, local.tm_mon + 1,
-                                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec));
+                  FormatString(CString(u"%d-%02d-%02d %02d:%02d:%02d"), local.tm_year + 1900,
+                               local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec));
     } else if (is(u"this")) {
         PushValue(stack, ExprKind::Value, m_context.currentValue);
     } else if (is(u"seq") || is(u"seqr")) {
@@ -547,7 +590,8 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
         ValuePtr group = pop();
         int value = 0;
         if (IsDataType(type) || type == CString(u"TABLE")) {
-            value = is(u"grouppage") ? owner->GetGroupPageNumber(group->text) : owner->GetGroupPageCount(group->text);
+            value = is(u"grouppage") ? owner->GetGroupPageNumber(group->text)
+                                     : owner->GetGroupPageCount(group->text);
         }
         PushValue(stack, ExprKind::Number, FormatInt(value));
     } else if (is(u"getValue")) {
@@ -608,7 +652,8 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
             ValuePtr a3 = node->argCount == 3 ? pop() : nullptr;
             ValuePtr a2 = pop();
             ValuePtr a1 = pop();
-            PushValue(stack, ExprKind::Text, Substr(a1->text, node->argCount, a2->text, a3 ? a3->text : CString()));
+            PushValue(stack, ExprKind::Text,
+                      Substr(a1->text, node->argCount, a2->text, a3 ? a3->text : CString()));
         } else {
             PushValue(stack, ExprKind::Text, CString());
         }
@@ -675,7 +720,8 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
     } else if (is(u"abs") || is(u"sqrt")) {
         ValuePtr a1 = pop();
         double x = NumericValue(a1->text);
-        PushValue(stack, ExprKind::Number, TrimNumberText(DoubleToString(is(u"abs") ? std::fabs(x) : std::sqrt(x))));
+        PushValue(stack, ExprKind::Number,
+                  TrimNumberText(DoubleToString(is(u"abs") ? std::fabs(x) : std::sqrt(x))));
     } else if (is(u"round") || is(u"trunc") || is(u"ceil") || is(u"floor")) {
         ValuePtr a2 = pop();
         ValuePtr a1 = pop();
@@ -700,13 +746,7 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
     } else if (is(u"mask")) {
         ValuePtr mask = pop();
         ValuePtr value = pop();
-        CString result;
-        try {
-            result = ApplyTextMask(value->text, mask->text);
-        } catch (...) {
-            result = value->text;
-        }
-        PushValue(stack, ExprKind::Text, result);
+        PushValue(stack, ExprKind::Text, ApplyAtSignMask(value->text, mask->text));
     } else if (is(u"formatnls")) {
         if (node->argCount == 2 || node->argCount == 3) {
             ValuePtr value = node->argCount == 3 ? pop() : nullptr;
@@ -735,9 +775,9 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
         PushValue(stack, ExprKind::Text, LastDay(a1->text));
     } else {
         static const char16_t* const chartNames[] = {
-            u"linkValue",   u"chartLinkValue", u"chartvalue",   u"linkCategory", u"chartLinkCategory",
-            u"chartcategory", u"linkSeries",   u"chartLinkSeries", u"chartseries", u"thisValue",
-            u"thisCategory", u"thisSeries",    u"sumSeries",    u"sumCategory"};
+            u"linkValue",     u"chartLinkValue", u"chartvalue",      u"linkCategory", u"chartLinkCategory",
+            u"chartcategory", u"linkSeries",     u"chartLinkSeries", u"chartseries",  u"thisValue",
+            u"thisCategory",  u"thisSeries",     u"sumSeries",       u"sumCategory"};
         for (const char16_t* chartName : chartNames) {
             if (is(chartName)) {
                 CString value;
@@ -748,9 +788,9 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
                         value.Empty();
                     }
                 }
-                int kind = is(u"thisValue") ? ExprKind::Value
+                int kind = is(u"thisValue")                           ? ExprKind::Value
                            : (is(u"sumSeries") || is(u"sumCategory")) ? ExprKind::Number
-                                                                       : ExprKind::Text;
+                                                                      : ExprKind::Text;
                 PushValue(stack, kind, value);
                 return true;
             }
@@ -816,9 +856,13 @@ CString LimitDecimals(const CString& text, int n) {
     return result;
 }
 
-CString GetPageText(const ExpressionContext& context) { return FormatInt(context.currentPage); }
+CString GetPageText(const ExpressionContext& context) {
+    return FormatInt(context.currentPage);
+}
 
-CString GetTotalPageText(const ExpressionContext& context) { return FormatInt(context.totalPages); }
+CString GetTotalPageText(const ExpressionContext& context) {
+    return FormatInt(context.totalPages);
+}
 
 CString GetPageRowText(ExpressionContext& context) {
     CString value;
@@ -860,7 +904,8 @@ CString Unprotect(CString text) {
 
 } // namespace
 
-CString EvaluateFormExpression(ExpressionContext& context, IExpressionComponent* component, const ExprNode* tree) {
+CString EvaluateFormExpression(ExpressionContext& context, IExpressionComponent* component,
+                               const ExprNode* tree) {
     context.component = component;
     context.item = nullptr;
     return Unprotect(EvaluateExpressionTree(context, tree));

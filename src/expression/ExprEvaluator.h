@@ -11,7 +11,8 @@ CString EvaluateExpressionTree(ExpressionContext& context, const ExprNode* tree)
 
 // Entry points: set the owner (and item), evaluate, and turn the quote
 // protection character U+0008 back into apostrophes.
-CString EvaluateFormExpression(ExpressionContext& context, IExpressionComponent* component, const ExprNode* tree);
+CString EvaluateFormExpression(ExpressionContext& context, IExpressionComponent* component,
+                               const ExprNode* tree);
 CString EvaluateItemExpression(ExpressionContext& context, IExpressionComponent* component, const void* item,
                                const ExprNode* tree);
 // The empty text without a tree.

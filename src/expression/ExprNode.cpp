@@ -142,9 +142,15 @@ int GetExpressionDepth(const ExprNode* node) {
 
 namespace {
 
-EXPRNODE* HookParse(const CString& text) { return ParseExpression(text); }
-EXPRNODE* HookCopy(const EXPRNODE* tree) { return CopyExpressionTree(tree); }
-void HookFree(EXPRNODE* tree) { DeleteExpressionTree(tree); }
+EXPRNODE* HookParse(const CString& text) {
+    return ParseExpression(text);
+}
+EXPRNODE* HookCopy(const EXPRNODE* tree) {
+    return CopyExpressionTree(tree);
+}
+void HookFree(EXPRNODE* tree) {
+    DeleteExpressionTree(tree);
+}
 
 } // namespace
 

@@ -6,8 +6,12 @@
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsBlank(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 class Parser {
 public:
@@ -104,8 +108,9 @@ void Parser::ReadQuoted() {
     while (m_pos < m_length && At(m_pos) != u'\'') {
         ++m_pos;
     }
-    auto* node = new ExprNode(ExprKind::Text, CString(m_text.substr(static_cast<size_t>(start),
-                                                                    static_cast<size_t>(m_pos - start))));
+    auto* node =
+        new ExprNode(ExprKind::Text,
+                     CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start))));
     if (m_pos < m_length) {
         ++m_pos;
     }
@@ -118,8 +123,9 @@ void Parser::ReadNumber() {
     while (m_pos < m_length && (IsDigit(At(m_pos)) || At(m_pos) == u'.' || At(m_pos) == u'E')) {
         ++m_pos;
     }
-    m_operands.Push(new ExprNode(
-        ExprKind::Number, CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start)))));
+    m_operands.Push(
+        new ExprNode(ExprKind::Number,
+                     CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start)))));
     m_expectingOperand = false;
 }
 

@@ -48,8 +48,12 @@ public:
 
     // Aggregates of the argument expression over the owner's rows; kinds of
     // AggregateKind. totalFlag 1 runs the count to the end of the group.
-    virtual CString Aggregate(const ExprNode* /*tree*/, int /*kind*/, int /*totalFlag*/) { return CString(u"0"); }
-    virtual CString GroupRunningSum(const CString& /*group*/, const ExprNode* /*tree*/) { return CString(u"0"); }
+    virtual CString Aggregate(const ExprNode* /*tree*/, int /*kind*/, int /*totalFlag*/) {
+        return CString(u"0");
+    }
+    virtual CString GroupRunningSum(const CString& /*group*/, const ExprNode* /*tree*/) {
+        return CString(u"0");
+    }
     virtual CString SumToGroupStart(const ExprNode* /*tree*/) { return CString(u"0"); }
     // Group counts for a group reference: the current group's number within
     // its enclosing group, or with totalFlag the number of groups; inRange
@@ -104,7 +108,9 @@ public:
     // Host services; the defaults answer empty values.
     virtual CString ReplayRefValue(const CString& /*key*/) { return {}; }
     virtual bool GetCommonValue(const CString& /*name*/, CString& /*value*/) { return false; }
-    virtual CString GetDatasetFirstRowValue(const CString& /*sqlId*/, const CString& /*column*/) { return {}; }
+    virtual CString GetDatasetFirstRowValue(const CString& /*sqlId*/, const CString& /*column*/) {
+        return {};
+    }
     virtual CString GetMetaInfoValue(const CString& /*list*/, int /*position*/) { return {}; }
     virtual CString GetMetaInfoValueByKey(const CString& /*list*/, const CString& /*key*/) { return {}; }
     virtual CString RequestMetaValue(const CString& /*key*/, const CString& /*extra*/) { return {}; }
