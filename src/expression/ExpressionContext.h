@@ -70,6 +70,10 @@ public:
     // The chart functions ("thisValue", "sumSeries", "linkValue", ...) of a
     // chart owner; false when the owner has no chart.
     virtual bool GetChartValue(const CString& /*name*/, CString& /*value*/) { return false; }
+
+    // The text-level evaluator's aggregate over the owner's rows: the
+    // argument expression as text, evaluated by the owner row by row.
+    virtual CString AggregateText(const CString& text, int /*kind*/, int /*totalFlag*/) { return text; }
 };
 
 class ExpressionContext {
@@ -114,4 +118,7 @@ public:
     virtual CString GetMetaInfoValue(const CString& /*list*/, int /*position*/) { return {}; }
     virtual CString GetMetaInfoValueByKey(const CString& /*list*/, const CString& /*key*/) { return {}; }
     virtual CString RequestMetaValue(const CString& /*key*/, const CString& /*extra*/) { return {}; }
+    // The first "MDC" component of the root's main band "MP"; null without
+    // one. Group page numbers of the text-level library are asked of it.
+    virtual IExpressionComponent* FindMainDataComponent() { return nullptr; }
 };

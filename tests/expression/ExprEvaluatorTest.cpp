@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "expression/PrintCString.h"
+
 #include <map>
 #include <memory>
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "expression/PrintCString.h"
+
 #include <string>
 
 #include "expression/ExprNode.h"
