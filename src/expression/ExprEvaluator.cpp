@@ -53,12 +53,11 @@ double NumericValue(const CString& text) {
 }
 
 CString FormatOperatorNumber(double value) {
-    CString text = DoubleToString(value);
     if (std::isfinite(value) && value >= INT_MIN && value <= INT_MAX &&
         value == static_cast<double>(static_cast<int>(value))) {
         return FormatInt(static_cast<int>(value));
     }
-    return text;
+    return DoubleToString(value);
 }
 
 int CompareOrdinal(const CString& a, const CString& b) {
@@ -70,7 +69,7 @@ bool IsAggregateName(const CString& name) {
                                             u"avg",           u"firstValue", u"lastValue", u"accumsum",
                                             u"groupaccumsum", u"pagesum"};
     for (const char16_t* n : names) {
-        if (name == CString(n)) {
+        if (name == n) {
             return true;
         }
     }
@@ -78,16 +77,15 @@ bool IsAggregateName(const CString& name) {
 }
 
 bool IsDataType(const CString& type) {
-    return type == CString(u"MDC") || type == CString(u"SDC");
+    return type == u"MDC" || type == u"SDC";
 }
 
 bool AnswersAggregates(const CString& type) {
-    return IsDataType(type) || type == CString(u"TABLE") || type == CString(u"GRID") ||
-           type == CString(u"CROSSTAB");
+    return IsDataType(type) || type == u"TABLE" || type == u"GRID" || type == u"CROSSTAB";
 }
 
 bool ResolvesReferences(const CString& type) {
-    return AnswersAggregates(type) || type == CString(u"CHART") || type == CString(u"BC");
+    return AnswersAggregates(type) || type == u"CHART" || type == u"BC";
 }
 
 // Padding may not make a result larger than this many code units: a length
@@ -230,17 +228,17 @@ const NlsRow& FindNlsRow(const CString& language) {
 
 CString FormatValueByKind(const CString& kind, const CString& value, const CString& mask) {
     try {
-        if (kind == CString(u"N")) {
+        if (kind == u"N") {
             return FormatNumberMask(value, mask);
         }
-        if (kind == CString(u"D")) {
+        if (kind == u"D") {
             CString date = value;
             if (date.GetLength() == 8) {
                 date = date.Left(4) + CString(u"-") + date.Mid(4, 2) + CString(u"-") + date.Right(2);
             }
             return FormatDateValue(date, mask);
         }
-        if (kind == CString(u"S")) {
+        if (kind == u"S") {
             return ApplyGroupMask(value, mask);
         }
     } catch (...) {
@@ -310,7 +308,7 @@ void Evaluator::Reference(const ExprNode* node, ListStack& stack) {
     CString value;
     switch (node->kind) {
     case ExprKind::Column: {
-        bool indexed = IsDataType(type) || type == CString(u"TABLE");
+        bool indexed = IsDataType(type) || type == u"TABLE";
         if (indexed && node->columnIndex < 0) {
             int index = owner->FindColumnIndex(node->text);
             if (index >= 0) {
@@ -321,13 +319,13 @@ void Evaluator::Reference(const ExprNode* node, ListStack& stack) {
         }
         if (node->columnIndex >= 0) {
             value = indexed ? owner->GetColumnValue(node->columnIndex) : CString();
-        } else if (ResolvesReferences(type) && type != CString(u"GRID")) {
+        } else if (ResolvesReferences(type) && type != u"GRID") {
             value = owner->ResolveReference(node->text);
         }
         break;
     }
     case ExprKind::ItemRef:
-        if (ResolvesReferences(type) && type != CString(u"GRID")) {
+        if (ResolvesReferences(type) && type != u"GRID") {
             value = owner->ResolveReference(CString(u"[I]") + node->text);
         }
         break;
@@ -371,17 +369,17 @@ void Evaluator::Operator(const ExprNode* node, ListStack& stack) {
     ValuePtr right = PopValue(stack);
     ValuePtr left = PopValue(stack);
     const CString& op = node->text;
-    if (op == CString(u"&&") || op == CString(u"||")) {
-        bool a = left->text == CString(u"true");
-        bool b = right->text == CString(u"true");
-        bool result = op == CString(u"&&") ? (a && b) : (a || b);
+    if (op == u"&&" || op == u"||") {
+        bool a = left->text == u"true";
+        bool b = right->text == u"true";
+        bool result = op == u"&&" ? (a && b) : (a || b);
         PushValue(stack, ExprKind::Boolean, BoolToString(result));
         return;
     }
     double x = 0;
     double y = 0;
     bool numeric = BothNumeric(*left, *right, x, y);
-    if (op == CString(u"+") || op == CString(u"-") || op == CString(u"*") || op == CString(u"/")) {
+    if (op == u"+" || op == u"-" || op == u"*" || op == u"/") {
         if (!numeric) {
             PushValue(stack, ExprKind::Text, left->text + right->text);
             return;
@@ -406,17 +404,17 @@ void Evaluator::Operator(const ExprNode* node, ListStack& stack) {
     }
     int cmp = numeric ? (x < y ? -1 : (x > y ? 1 : 0)) : CompareOrdinal(left->text, right->text);
     bool holds = false;
-    if (op == CString(u"=")) {
+    if (op == u"=") {
         holds = cmp == 0;
-    } else if (op == CString(u"<>")) {
+    } else if (op == u"<>") {
         holds = cmp != 0;
-    } else if (op == CString(u"<")) {
+    } else if (op == u"<") {
         holds = cmp < 0;
-    } else if (op == CString(u"<=")) {
+    } else if (op == u"<=") {
         holds = cmp <= 0;
-    } else if (op == CString(u">")) {
+    } else if (op == u">") {
         holds = cmp > 0;
-    } else if (op == CString(u">=")) {
+    } else if (op == u">=") {
         holds = cmp >= 0;
     }
     PushValue(stack, ExprKind::Boolean, BoolToString(holds));
@@ -445,13 +443,13 @@ bool Evaluator::Aggregate(const ExprNode* node, const CString& name, ListStack& 
     CString type = OwnerType();
     IExpressionComponent* owner = m_context.component;
     for (const auto& entry : kinds) {
-        if (name != CString(entry.name)) {
+        if (name != entry.name) {
             continue;
         }
         CString value = CString(u"0");
         if (AnswersAggregates(type)) {
             value = owner->Aggregate(FirstChild(node), entry.code, 0);
-        } else if (type == CString(u"CHART")) {
+        } else if (type == u"CHART") {
             value = m_context.currentValue;
         }
         if (entry.code == 6 || entry.code == 7) {
@@ -461,9 +459,9 @@ bool Evaluator::Aggregate(const ExprNode* node, const CString& name, ListStack& 
         }
         return true;
     }
-    if (name == CString(u"groupaccumsum")) {
+    if (name == u"groupaccumsum") {
         CString value = CString(u"0");
-        if (AnswersAggregates(type) && type != CString(u"CROSSTAB")) {
+        if (AnswersAggregates(type) && type != u"CROSSTAB") {
             const ExprNode* group = FirstChild(node);
             CString groupText = group ? EvaluateExpressionTree(m_context, group) : CString();
             value = owner->GroupRunningSum(groupText, SecondChild(node));
@@ -471,11 +469,11 @@ bool Evaluator::Aggregate(const ExprNode* node, const CString& name, ListStack& 
         PushValue(stack, ExprKind::Number, TrimNumberText(value));
         return true;
     }
-    if (name == CString(u"pagesum")) {
+    if (name == u"pagesum") {
         CString value = CString(u"0");
-        if (AnswersAggregates(type) && type != CString(u"CROSSTAB")) {
+        if (AnswersAggregates(type) && type != u"CROSSTAB") {
             value = owner->SumToGroupStart(FirstChild(node));
-        } else if (type == CString(u"CHART")) {
+        } else if (type == u"CHART") {
             value = m_context.currentValue;
         }
         PushValue(stack, ExprKind::Number, TrimNumberText(value));
@@ -495,7 +493,7 @@ void Evaluator::Function(const ExprNode* node, ListStack& stack) {
 bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListStack& stack) {
     CString type = OwnerType();
     IExpressionComponent* owner = m_context.component;
-    auto is = [&name](const char16_t* candidate) { return name == CString(candidate); };
+    auto is = [&name](const char16_t* candidate) { return name == candidate; };
     auto pop = [&stack]() { return PopValue(stack); };
 
     if (is(u"page")) {
@@ -572,7 +570,7 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
     } else if (is(u"groupcount") || is(u"grouptotalcount") || is(u"groupcount2") || is(u"grouptotalcount2")) {
         ValuePtr group = pop();
         CString value = CString(u"0");
-        if (AnswersAggregates(type) && type != CString(u"CROSSTAB")) {
+        if (AnswersAggregates(type) && type != u"CROSSTAB") {
             bool total = is(u"grouptotalcount") || is(u"grouptotalcount2");
             bool inRange = is(u"groupcount2") || is(u"grouptotalcount2");
             value = owner->CountGroups(group->text, total ? 1 : 0, inRange);
@@ -582,14 +580,14 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
         CString value = CString(u"0");
         if (AnswersAggregates(type)) {
             value = owner->Aggregate(nullptr, AggregateKind::Count, 1);
-        } else if (type == CString(u"CHART")) {
+        } else if (type == u"CHART") {
             value = m_context.currentValue;
         }
         PushValue(stack, ExprKind::Number, TrimNumberText(value));
     } else if (is(u"grouppage") || is(u"grouptotalpage")) {
         ValuePtr group = pop();
         int value = 0;
-        if (IsDataType(type) || type == CString(u"TABLE")) {
+        if (IsDataType(type) || type == u"TABLE") {
             value = is(u"grouppage") ? owner->GetGroupPageNumber(group->text)
                                      : owner->GetGroupPageCount(group->text);
         }
@@ -598,9 +596,9 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
         ValuePtr a2 = pop();
         ValuePtr a1 = pop();
         CString value;
-        if (IsDataType(type) || type == CString(u"TABLE")) {
+        if (IsDataType(type) || type == u"TABLE") {
             value = owner->ResolveColumnReference(a1->text, ParseIntStrict(a2->text));
-        } else if (type == CString(u"CROSSTAB")) {
+        } else if (type == u"CROSSTAB") {
             value = owner->GetCellText(ParseIntStrict(a1->text), ParseIntStrict(a2->text));
         }
         PushValue(stack, ExprKind::Value, value);
@@ -608,7 +606,7 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
         ValuePtr a3 = pop();
         ValuePtr a2 = pop();
         ValuePtr a1 = pop();
-        stack.Push(a1->text == CString(u"true") ? a2.release() : a3.release());
+        stack.Push(a1->text == u"true" ? a2.release() : a3.release());
     } else if (is(u"decode")) {
         if (node->argCount <= 0) {
             throw CInvalidArgException();
@@ -754,8 +752,8 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
             ValuePtr kind = pop();
             const NlsRow& row = FindNlsRow(language->text);
             CString result;
-            bool number = kind->text == CString(u"N");
-            bool date = kind->text == CString(u"D");
+            bool number = kind->text == u"N";
+            bool date = kind->text == u"D";
             if (value == nullptr) {
                 result = number ? CString(row.numberMask) : date ? CString(row.dateMask) : CString();
             } else if (number || date) {
@@ -868,7 +866,7 @@ CString GetPageRowText(ExpressionContext& context) {
     CString value;
     if (context.component != nullptr) {
         CString type = context.component->GetType();
-        if (AnswersAggregates(type) && type != CString(u"CROSSTAB")) {
+        if (AnswersAggregates(type) && type != u"CROSSTAB") {
             value = context.component->GetPageRow();
         }
     }

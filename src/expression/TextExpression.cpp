@@ -17,7 +17,8 @@ namespace {
 
 // Rewriting can be made to run on by values taken from data (a value that
 // holds a parenthesised reference to itself); these bounds end such runs.
-constexpr int kMaxRewriteSteps = 10000;
+constexpr int kMaxRewriteSteps = 1024;
+constexpr int kMaxRewriteLength = 8192;
 constexpr int kMaxConditionDepth = 64;
 
 thread_local int t_conditionDepth = 0;
@@ -188,7 +189,7 @@ CString TextLastDay(const CString& argument, const CString& date) {
 }
 
 bool AnswersAggregates(const CString& type) {
-    return type == CString(u"MDC") || type == CString(u"SDC") || type == CString(u"TABLE");
+    return type == u"MDC" || type == u"SDC" || type == u"TABLE";
 }
 
 } // namespace
@@ -217,7 +218,8 @@ bool IsComparisonAt(const CString& text, int i) {
 }
 
 int SkipMasterReference(const CString& text, int i) {
-    if (i < 0 || text.Mid(i, 4) != CString(u":[M:") || i + 4 >= text.GetLength()) {
+    if (i < 0 || i + 4 >= text.GetLength() || text[i] != u':' || text[i + 1] != u'[' || text[i + 2] != u'M' ||
+        text[i + 3] != u':') {
         return -1;
     }
     return text.Find(u']', i + 1);
@@ -378,8 +380,8 @@ CString ResolveReferenceText(ExpressionContext& context, const CString& text) {
     CString value = name;
     if (context.component != nullptr) {
         CString type = context.component->GetType();
-        if (type == CString(u"MDC") || type == CString(u"SDC") || type == CString(u"CROSSTAB") ||
-            type == CString(u"TABLE") || type == CString(u"CHART") || type == CString(u"BC")) {
+        if (type == u"MDC" || type == u"SDC" || type == u"CROSSTAB" || type == u"TABLE" || type == u"CHART" ||
+            type == u"BC") {
             value = context.component->ResolveReference(name);
         }
     }
@@ -394,12 +396,12 @@ CString EvaluateBinaryOperation(ExpressionContext& context, const CString& op, c
     }
     CString l = ResolveReferenceText(context, left);
     CString r = ResolveReferenceText(context, right);
-    bool logical = op == CString(u"&&") || op == CString(u"||");
+    bool logical = op == u"&&" || op == u"||";
     if ((IsNumericString(l) && IsNumericString(r)) || logical) {
         if (logical) {
-            bool a = l == CString(u"true");
-            bool b = r == CString(u"true");
-            return BoolToString(op == CString(u"&&") ? (a && b) : (a || b));
+            bool a = l == u"true";
+            bool b = r == u"true";
+            return BoolToString(op == u"&&" ? (a && b) : (a || b));
         }
         CString result;
         if (l.IsEmpty()) {
@@ -407,13 +409,13 @@ CString EvaluateBinaryOperation(ExpressionContext& context, const CString& op, c
         } else {
             double x = StringToDouble(l);
             double y = StringToDouble(r);
-            if (op == CString(u"+")) {
+            if (op == u"+") {
                 result = DoubleToString(x + y);
-            } else if (op == CString(u"-")) {
+            } else if (op == u"-") {
                 result = DoubleToString(x - y);
-            } else if (op == CString(u"*")) {
+            } else if (op == u"*") {
                 result = DoubleToString(x * y);
-            } else if (op == CString(u"/")) {
+            } else if (op == u"/") {
                 result = y == 0 ? CString(u"0") : DoubleToString(x / y);
             } else {
                 return QuoteText(StripQuotes(l) + StripQuotes(r));
@@ -428,10 +430,10 @@ CString EvaluateBinaryOperation(ExpressionContext& context, const CString& op, c
         }
         return result;
     }
-    if (op == CString(u"+") || op == CString(u"-")) {
+    if (op == u"+" || op == u"-") {
         // A lone sign against a number folds into the number.
-        if (l == CString(u"+") || l == CString(u"-")) {
-            bool negative = (l == CString(u"-")) != (op == CString(u"-"));
+        if (l == u"+" || l == u"-") {
+            bool negative = (l == u"-") != (op == u"-");
             if (IsNumericString(r)) {
                 return negative ? CString(u"-") + r : r;
             }
@@ -472,24 +474,24 @@ bool EvaluateCondition(ExpressionContext& context, const CString& text) {
         } else {
             cmp = l.Str().compare(r.Str());
         }
-        if (op == CString(u"<>")) {
+        if (op == u"<>") {
             return cmp != 0;
         }
-        if (op == CString(u"<=")) {
+        if (op == u"<=") {
             return cmp <= 0;
         }
-        if (op == CString(u">=")) {
+        if (op == u">=") {
             return cmp >= 0;
         }
-        if (op == CString(u"<")) {
+        if (op == u"<") {
             return cmp < 0;
         }
-        if (op == CString(u"=")) {
+        if (op == u"=") {
             return cmp == 0;
         }
         return cmp > 0;
     }
-    return text == CString(u"true") || text == CString(u"TRUE");
+    return text == u"true" || text == u"TRUE";
 }
 
 CString EvaluateFlatExpression(ExpressionContext& context, const CString& input) {
@@ -498,7 +500,8 @@ CString EvaluateFlatExpression(ExpressionContext& context, const CString& input)
         return BoolToString(EvaluateCondition(context, text));
     }
     int f = FindMainOperator(text);
-    for (int steps = 0; f >= 0 && steps < kMaxRewriteSteps; ++steps) {
+    for (int steps = 0; f >= 0 && steps < kMaxRewriteSteps && text.GetLength() <= kMaxRewriteLength;
+         ++steps) {
         int w = OperatorWidth(text, f);
         CString op = text.Mid(f, w);
         bool leftWhole = false;
@@ -551,7 +554,7 @@ CString EvaluateExpressionText(ExpressionContext& context, const CString& text) 
     CString expr = ProtectAggregateArguments(text);
     int close = FindTopLevelChar(expr, u')');
     for (int steps = 0; close != -1; ++steps) {
-        if (steps >= kMaxRewriteSteps) {
+        if (steps >= kMaxRewriteSteps || expr.GetLength() > kMaxRewriteLength) {
             expr = CString(u"SYNTAX ERROR");
             break;
         }
@@ -624,7 +627,7 @@ CString EvaluateExpressionText(ExpressionContext& context, const CString& text) 
 }
 
 CString CallBuiltinFunction(ExpressionContext& context, const CString& name, const CString& argument) {
-    auto is = [&name](const char16_t* candidate) { return name == CString(candidate); };
+    auto is = [&name](const char16_t* candidate) { return name == candidate; };
     IExpressionComponent* owner = context.component;
     CString type = owner ? owner->GetType() : CString();
     auto sr = [&context](const CString& part) { return ResolveReferenceText(context, StripQuotes(part)); };
@@ -634,7 +637,7 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
     }
     if (is(u"pagerow")) {
         CString value;
-        if (owner != nullptr && (AnswersAggregates(type) || type == CString(u"GRID"))) {
+        if (owner != nullptr && (AnswersAggregates(type) || type == u"GRID")) {
             value = owner->GetPageRow();
         }
         return NormalizeNumberText(value);
@@ -663,9 +666,9 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         int flag = is(u"totalcount") ? 1 : 0;
         CString value = text;
         try {
-            if (AnswersAggregates(type) || type == CString(u"CROSSTAB")) {
+            if (AnswersAggregates(type) || type == u"CROSSTAB") {
                 value = owner->AggregateText(text, entry.kind, flag);
-            } else if (type == CString(u"CHART")) {
+            } else if (type == u"CHART") {
                 value = context.currentValue;
             }
         } catch (...) {
@@ -694,8 +697,7 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         return EvaluateCondition(context, condition) ? parts[1] : parts[2];
     }
     if (is(u"this")) {
-        return context.currentValueType == CString(u"NUMBER") ? context.currentValue
-                                                              : QuoteText(context.currentValue);
+        return context.currentValueType == u"NUMBER" ? context.currentValue : QuoteText(context.currentValue);
     }
     if (is(u"contain")) {
         std::vector<CString> parts = SplitParts(argument, 2);
@@ -869,9 +871,9 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         CString mask = StripQuotes(parts[2]);
         CString result = value;
         try {
-            if (kind == CString(u"N")) {
+            if (kind == u"N") {
                 result = FormatNumberMask(value, mask);
-            } else if (kind == CString(u"D")) {
+            } else if (kind == u"D") {
                 CString date = value;
                 if (date.GetLength() == 8) {
                     date = date.Left(4) + CString(u"-") + date.Mid(4, 2) + CString(u"-") + date.Right(2);
