@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "control/ZelViewerXCtrl.h"
+#include "expression/ExprNode.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -274,6 +275,8 @@ CZelViewerXApp& CZelViewerXApp::Instance() {
 }
 
 BOOL CZelViewerXApp::InitInstance() {
+    // Definitions loaded from now on hold parsed expression trees.
+    InstallExpressionEngine();
     return TRUE;
 }
 

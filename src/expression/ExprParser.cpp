@@ -1,0 +1,430 @@
+// One left-to-right pass with an operand stack and an operator stack.
+
+#include <memory>
+
+#include "expression/ExprNode.h"
+
+namespace {
+
+bool IsBlank(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+class Parser {
+public:
+    explicit Parser(const CString& text) : m_text(text.Str()), m_length(static_cast<int>(m_text.size())) {}
+    ~Parser() {
+        DiscardStack(m_operands);
+        DiscardStack(m_operators);
+    }
+
+    // Throws ListStack::Exception (or a parse failure) when the text does
+    // not parse.
+    ExprNode* Run();
+
+private:
+    struct ParseFailure {};
+
+    static void DiscardStack(ListStack& stack) {
+        while (!stack.IsEmpty()) {
+            DeleteExpressionTree(stack.Pop());
+        }
+    }
+
+    char16_t At(int pos) const { return pos < m_length ? m_text[static_cast<size_t>(pos)] : u'\0'; }
+
+    ExprNode* PopOperandOrEmpty() {
+        if (m_operands.IsEmpty()) {
+            return new ExprNode(ExprKind::Text);
+        }
+        return m_operands.Pop();
+    }
+
+    // Gives the node its two operands and moves it to the operand stack.
+    void CloseAsBinary(ExprNode* node) {
+        ExprNode* right = PopOperandOrEmpty();
+        ExprNode* left = PopOperandOrEmpty();
+        node->children.InsertFront(right);
+        node->children.InsertFront(left);
+        node->done = 1;
+        m_operands.Push(node);
+    }
+
+    static bool IsOpenOperator(const ExprNode* node) {
+        return node->kind == ExprKind::Operator && node->done == 0;
+    }
+
+    void ReadQuoted();
+    void ReadNumber();
+    void ReadReference();
+    void OpenParenthesis();
+    void Comma();
+    void CloseParenthesis();
+    void ReadOperator(char16_t c);
+    void ReadWord(char16_t first);
+    ExprNode* Finish();
+
+    const std::u16string& m_text;
+    int m_length;
+    int m_pos = 0;
+    bool m_expectingOperand = true;
+    ListStack m_operands;
+    ListStack m_operators;
+};
+
+ExprNode* Parser::Run() {
+    while (m_pos < m_length) {
+        char16_t c = At(m_pos++);
+        if (IsBlank(c)) {
+            continue;
+        }
+        if (c == u'\'') {
+            ReadQuoted();
+        } else if (IsDigit(c)) {
+            ReadNumber();
+        } else if (c == u':') {
+            ReadReference();
+        } else if (c == u'(') {
+            OpenParenthesis();
+        } else if (c == u',') {
+            Comma();
+        } else if (c == u')') {
+            CloseParenthesis();
+        } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'|' || c == u'&' || c == u'<' ||
+                   c == u'>' || c == u'=') {
+            ReadOperator(c);
+        } else {
+            ReadWord(c);
+        }
+    }
+    return Finish();
+}
+
+void Parser::ReadQuoted() {
+    int start = m_pos;
+    while (m_pos < m_length && At(m_pos) != u'\'') {
+        ++m_pos;
+    }
+    auto* node =
+        new ExprNode(ExprKind::Text,
+                     CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start))));
+    if (m_pos < m_length) {
+        ++m_pos;
+    }
+    m_operands.Push(node);
+    m_expectingOperand = false;
+}
+
+void Parser::ReadNumber() {
+    int start = m_pos - 1;
+    while (m_pos < m_length && (IsDigit(At(m_pos)) || At(m_pos) == u'.' || At(m_pos) == u'E')) {
+        ++m_pos;
+    }
+    m_operands.Push(
+        new ExprNode(ExprKind::Number,
+                     CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start)))));
+    m_expectingOperand = false;
+}
+
+void Parser::ReadReference() {
+    int kind = ExprKind::Column;
+    CString prefix;
+    bool known = true;
+    if (At(m_pos) == u'[' && m_pos < m_length) {
+        char16_t letter = At(m_pos + 1);
+        m_pos += 2;
+        int skip = 0;
+        switch (letter) {
+        case u'A':
+            kind = ExprKind::Argument;
+            skip = 1;
+            break;
+        case u'C':
+            kind = ExprKind::CommonValue;
+            skip = 2;
+            break;
+        case u'I':
+            kind = ExprKind::ItemRef;
+            skip = 1;
+            break;
+        case u'M':
+            kind = ExprKind::FirstRow;
+            skip = 1;
+            break;
+        default:
+            known = false;
+            break;
+        }
+        m_pos += skip;
+        if (m_pos > m_length) {
+            m_pos = m_length;
+        }
+        if (kind == ExprKind::FirstRow) {
+            int start = m_pos;
+            while (m_pos < m_length && At(m_pos) != u']') {
+                ++m_pos;
+            }
+            prefix = CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start)));
+            prefix += u'#';
+            if (m_pos < m_length) {
+                ++m_pos;
+            }
+        }
+    }
+    int depth = 0;
+    int start = m_pos;
+    while (m_pos < m_length) {
+        char16_t c = At(m_pos);
+        if (depth == 0) {
+            if (c == u'\t' || c == u'\n' || c == u' ' || c == u',' || c == u':' || c == u'=' || c == u'*' ||
+                c == u'+' || c == u'-' || c == u'/') {
+                break;
+            }
+            if ((c == u'|' && At(m_pos + 1) == u'|') || (c == u'&' && At(m_pos + 1) == u'&')) {
+                break;
+            }
+        }
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (depth == 0) {
+                break;
+            }
+            --depth;
+        }
+        ++m_pos;
+    }
+    CString name(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start)));
+    // A bracket letter the language does not know names nothing: it stands
+    // as an empty value so that the operators around it still find an
+    // operand of their own.
+    m_operands.Push(known ? new ExprNode(kind, prefix + name) : new ExprNode(ExprKind::Text));
+    m_expectingOperand = false;
+}
+
+void Parser::OpenParenthesis() {
+    if (!m_operators.IsEmpty()) {
+        ExprNode* top = m_operators.Top();
+        if (top->kind == ExprKind::Function && top->done == 0) {
+            top->done = 1;
+            m_operands.Push(new ExprNode(ExprKind::Marker));
+            return;
+        }
+    }
+    m_operators.Push(new ExprNode(ExprKind::Marker));
+}
+
+void Parser::Comma() {
+    if (m_operators.IsEmpty()) {
+        throw ParseFailure{};
+    }
+    while (!m_operators.IsEmpty()) {
+        ExprNode* top = m_operators.Top();
+        if (!IsOpenOperator(top) || top->children.GetSize() != 0) {
+            break;
+        }
+        CloseAsBinary(m_operators.Pop());
+    }
+    ExprNode* argument = m_operands.Pop();
+    if (argument->kind == ExprKind::Marker) {
+        m_operands.Push(argument);
+        argument = new ExprNode(ExprKind::Text);
+    }
+    argument->done = 1;
+    m_operators.Push(argument);
+    m_expectingOperand = true;
+}
+
+void Parser::CloseParenthesis() {
+    ExprNode* item = m_operators.Pop();
+    while (IsOpenOperator(item)) {
+        CloseAsBinary(item);
+        item = m_operators.Pop();
+    }
+    while (!((item->kind == ExprKind::Function && item->closed == 0) || item->kind == ExprKind::Marker)) {
+        m_operands.Push(item);
+        item = m_operators.Pop();
+    }
+    if (item->kind == ExprKind::Marker) {
+        delete item;
+        return;
+    }
+    // The call's arguments lie above its marker, the first argument on top.
+    std::unique_ptr<ExprNode> function(item);
+    ListStack arguments;
+    try {
+        while (true) {
+            ExprNode* top = m_operands.Pop();
+            if (top->kind == ExprKind::Marker && top->children.GetSize() == 0) {
+                delete top;
+                break;
+            }
+            arguments.Push(top);
+        }
+    } catch (...) {
+        while (!arguments.IsEmpty()) {
+            DeleteExpressionTree(arguments.Pop());
+        }
+        FreeExpressionTree(function.get());
+        throw;
+    }
+    int count = 0;
+    // The stack now holds the last argument on top: inserting at the front
+    // leaves the children in source order.
+    while (!arguments.IsEmpty()) {
+        function->children.InsertFront(arguments.Pop());
+        ++count;
+    }
+    function->argCount = count;
+    function->closed = 1;
+    m_operands.Push(function.release());
+    m_expectingOperand = false;
+}
+
+void Parser::ReadOperator(char16_t c) {
+    CString op;
+    int precedence = 0;
+    switch (c) {
+    case u'+':
+    case u'-':
+        op = CString(c);
+        precedence = 3;
+        break;
+    case u'*':
+    case u'/':
+        op = CString(c);
+        precedence = 5;
+        break;
+    case u'|':
+    case u'&':
+        // The second character is taken whatever it is.
+        if (m_pos < m_length) {
+            ++m_pos;
+        }
+        op = c == u'|' ? CString(u"||") : CString(u"&&");
+        precedence = 1;
+        break;
+    case u'<':
+        if (At(m_pos) == u'>' && m_pos < m_length) {
+            op = CString(u"<>");
+            ++m_pos;
+        } else if (At(m_pos) == u'=' && m_pos < m_length) {
+            op = CString(u"<=");
+            ++m_pos;
+        } else {
+            op = CString(u"<");
+        }
+        precedence = 2;
+        break;
+    case u'>':
+        if (At(m_pos) == u'=' && m_pos < m_length) {
+            op = CString(u">=");
+            ++m_pos;
+        } else {
+            op = CString(u">");
+        }
+        precedence = 2;
+        break;
+    default:
+        op = CString(u"=");
+        precedence = 2;
+        break;
+    }
+    if (m_expectingOperand) {
+        if (c == u'=') {
+            return;
+        }
+        if (c == u'+' || c == u'-') {
+            m_operands.Push(new ExprNode(ExprKind::Number, c == u'+' ? CString(u"+1") : CString(u"-1")));
+            op = CString(u"*");
+            precedence = 5;
+        }
+    } else {
+        m_expectingOperand = true;
+    }
+    while (!m_operators.IsEmpty()) {
+        ExprNode* top = m_operators.Top();
+        if (!IsOpenOperator(top) || top->precedence < precedence) {
+            break;
+        }
+        CloseAsBinary(m_operators.Pop());
+    }
+    auto* node = new ExprNode(ExprKind::Operator, op);
+    node->precedence = precedence;
+    m_operators.Push(node);
+}
+
+void Parser::ReadWord(char16_t first) {
+    std::u16string word(1, first);
+    while (true) {
+        CString lower(word);
+        lower.MakeLower();
+        if (lower == CString(u"true") || lower == CString(u"false")) {
+            m_operands.Push(new ExprNode(ExprKind::Boolean, lower));
+            m_expectingOperand = false;
+            return;
+        }
+        if (m_pos >= m_length) {
+            break;
+        }
+        char16_t next = At(m_pos);
+        if (next == u'(') {
+            auto* function = new ExprNode(ExprKind::Function, CString(word));
+            m_operators.Push(function);
+            m_expectingOperand = true;
+            return;
+        }
+        if (IsBlank(next)) {
+            int look = m_pos;
+            while (look < m_length && IsBlank(At(look))) {
+                ++look;
+            }
+            if (look < m_length && At(look) == u'(') {
+                m_operators.Push(new ExprNode(ExprKind::Function, CString(word)));
+                m_expectingOperand = true;
+                return;
+            }
+        }
+        if (next == u')' || next == u',') {
+            break;
+        }
+        word.push_back(next);
+        ++m_pos;
+    }
+    m_operands.Push(new ExprNode(ExprKind::Text, CString(word)));
+    m_expectingOperand = false;
+}
+
+ExprNode* Parser::Finish() {
+    while (!m_operators.IsEmpty()) {
+        CloseAsBinary(m_operators.Pop());
+    }
+    ExprNode* result = m_operands.Pop();
+    return result;
+}
+
+} // namespace
+
+ExprNode* ParseExpression(const CString& text) {
+    if (text.IsEmpty()) {
+        return new ExprNode(ExprKind::Text);
+    }
+    ExprNode* result = nullptr;
+    try {
+        Parser parser(text);
+        result = parser.Run();
+    } catch (...) {
+        result = nullptr;
+    }
+    if (result != nullptr && GetExpressionDepth(result) > kMaxExpressionDepth) {
+        DeleteExpressionTree(result);
+        result = nullptr;
+    }
+    if (result == nullptr) {
+        return new ExprNode(ExprKind::Text, CString(u"Expr Error"));
+    }
+    return result;
+}
