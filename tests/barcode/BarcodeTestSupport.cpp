@@ -223,6 +223,8 @@ ZxingResult ZxingRead(const std::string& path, const std::string& options) {
     while (std::getline(lines, line)) {
         if (line.rfind("Format:", 0) == 0) {
             result.format = valueOf(line);
+        } else if (line.rfind("Identifier:", 0) == 0) {
+            result.identifier = valueOf(line);
         } else if (line.rfind("Text:", 0) == 0) {
             result.text = valueOf(line);
         } else if (line.rfind("Bytes:", 0) == 0) {
@@ -237,7 +239,7 @@ ZxingResult ZxingRead(const std::string& path, const std::string& options) {
 }
 
 std::string DmtxRead(const std::string& path) {
-    CommandResult r = RunCommand("dmtxread -n -m 10000 " + ShellQuote(path));
+    CommandResult r = RunCommand("dmtxread -m 20000 " + ShellQuote(path));
     return r.status == 0 ? r.output : std::string();
 }
 

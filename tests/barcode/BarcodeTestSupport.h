@@ -53,6 +53,7 @@ std::vector<std::string> ZbarRead(const std::string& path);
 struct ZxingResult {
     std::string format;
     std::string text;
+    std::string identifier; // symbology identifier, "]d2" for GS1 Data Matrix
     std::vector<uint8_t> bytes;
 };
 ZxingResult ZxingRead(const std::string& path, const std::string& options = "");
