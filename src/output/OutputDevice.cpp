@@ -1,0 +1,282 @@
+#include "output/OutputDevice.h"
+
+#include "output/ZelTextSupporter.h"
+
+// ---------------------------------------------------------------------------
+// Measuring of the writers through their reference
+
+CFont* ExportCDC::SelectObject(CFont* font) {
+    if (m_reference)
+        m_reference->SelectObject(font);
+    return CDC::SelectObject(font);
+}
+
+CFont* ExportCDC::GetCurrentFont() const {
+    return m_reference ? m_reference->GetCurrentFont() : CDC::GetCurrentFont();
+}
+
+CSize ExportCDC::GetTextExtent(const char16_t* text, int count) const {
+    return m_reference ? m_reference->GetTextExtent(text, count) : CDC::GetTextExtent(text, count);
+}
+
+BOOL ExportCDC::GetTextMetrics(TEXTMETRICW* metrics) const {
+    return m_reference ? m_reference->GetTextMetrics(metrics) : CDC::GetTextMetrics(metrics);
+}
+
+// ---------------------------------------------------------------------------
+// Classification
+
+int GetDeviceKind(const CDC* dc) {
+    if (!dc)
+        return kDeviceScreen;
+    if (dynamic_cast<const TextCDC*>(dc))
+        return kDeviceText;
+    if (dynamic_cast<const HwpCDC*>(dc))
+        return kDeviceHwp;
+    if (dynamic_cast<const HmlCDC*>(dc))
+        return kDeviceHml;
+    if (dynamic_cast<const PptxCDC*>(dc))
+        return kDevicePptx;
+    if (dynamic_cast<const DocxCDC*>(dc))
+        return kDeviceDocx;
+    if (dynamic_cast<const RtfCDC*>(dc))
+        return kDeviceRtf;
+    if (dynamic_cast<const ZelCDC*>(dc))
+        return kDeviceZrf;
+    if (dynamic_cast<const XLSCDC*>(dc))
+        return kDeviceXls;
+    if (dynamic_cast<const XLSXCDC*>(dc))
+        return kDeviceXlsx;
+    if (dynamic_cast<const PDFCDC*>(dc))
+        return kDevicePdf;
+    if (dynamic_cast<const OdtCDC*>(dc))
+        return kDeviceOdt;
+    if (dynamic_cast<const OdsCDC*>(dc))
+        return kDeviceOds;
+    if (dynamic_cast<const OdpCDC*>(dc))
+        return kDeviceOdp;
+    return kDeviceScreen;
+}
+
+namespace {
+
+int KindOf(const CDC* dc, int kind) {
+    return kind == -1 ? GetDeviceKind(dc) : kind;
+}
+
+// The PDF device behind a kind-6 call, or null when the device context is
+// not one (a caller that passed a wrong kind).
+PDFCDC* Pdf(CDC* dc, int kind) {
+    return kind == kDevicePdf ? dynamic_cast<PDFCDC*>(dc) : nullptr;
+}
+
+// A plain device context for a kind-0 call; a writer's device context
+// passed with kind 0 draws nothing.
+CDC* Plain(CDC* dc, int kind) {
+    if (kind != kDeviceScreen || !dc || dynamic_cast<ExportCDC*>(dc))
+        return nullptr;
+    return dc;
+}
+
+bool Measures(int kind) {
+    return kind >= 0 && kind <= 13;
+}
+
+} // namespace
+
+CBrush* DeviceGetCurrentBrush(CDC* dc, int kind) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->GetCurrentBrush();
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->GetCurrentBrush();
+    return nullptr;
+}
+
+CPen* DeviceGetCurrentPen(CDC* dc, int kind) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->GetCurrentPen();
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->GetCurrentPen();
+    return nullptr;
+}
+
+CFont* DeviceGetCurrentFont(CDC* dc, int kind) {
+    kind = KindOf(dc, kind);
+    if (!dc || !Measures(kind))
+        return nullptr;
+    return dc->GetCurrentFont();
+}
+
+CSize DeviceGetTextExtent(CDC* dc, int kind, const CString& text) {
+    kind = KindOf(dc, kind);
+    if (!dc || !Measures(kind))
+        return CSize();
+    return dc->GetTextExtent(text);
+}
+
+BOOL DeviceGetTextMetrics(CDC* dc, int kind, TEXTMETRICW* metrics) {
+    kind = KindOf(dc, kind);
+    if (!dc || !Measures(kind))
+        return FALSE;
+    return dc->GetTextMetrics(metrics);
+}
+
+CBrush* DeviceSelectBrush(CDC* dc, int kind, CBrush* brush) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->SelectObject(brush);
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->SelectBrush(brush);
+    return nullptr;
+}
+
+CPen* DeviceSelectPen(CDC* dc, int kind, CPen* pen) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->SelectObject(pen);
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->SelectPen(pen);
+    return nullptr;
+}
+
+CFont* DeviceSelectFont(CDC* dc, int kind, CFont* font) {
+    kind = KindOf(dc, kind);
+    if (!dc || !Measures(kind))
+        return nullptr;
+    return dc->SelectObject(font);
+}
+
+CGdiObject* DeviceSelectStockObject(CDC* dc, int kind, int index) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->SelectStockObject(index);
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->SelectStockObject(index);
+    return nullptr;
+}
+
+int DeviceSetBkMode(CDC* dc, int kind, int mode) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->SetBkMode(mode);
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->SetBkMode(mode);
+    return 0;
+}
+
+void DeviceSetTextColor(CDC* dc, int kind, COLORREF color) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        p->SetTextColor(color);
+    else if (PDFCDC* pdf = Pdf(dc, kind))
+        pdf->SetTextColor(color);
+}
+
+void DeviceTextOut(CDC* dc, int kind, int x, int y, const CString& text) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        p->TextOut(x, y, text);
+    else if (PDFCDC* pdf = Pdf(dc, kind))
+        pdf->TextOut(x, y, text);
+}
+
+void DeviceTextOutRotated(CDC* dc, int kind, int x, int y, const CString& text, int orientation) {
+    kind = KindOf(dc, kind);
+    if (orientation == 0 || dynamic_cast<PDFCDC1*>(dc)) {
+        DeviceTextOut(dc, kind, x, y, text);
+        return;
+    }
+    int angle = 0;
+    switch (orientation) {
+    case 1:
+    case 2:
+        angle = 90;
+        break;
+    case 3:
+        angle = 180;
+        break;
+    case 4:
+        angle = 270;
+        break;
+    default:
+        angle = 0;
+        break;
+    }
+    if (CDC* p = Plain(dc, kind))
+        p->TextOut(x, y, text);
+    else if (PDFCDC* pdf = Pdf(dc, kind))
+        pdf->TextOutRotated(x, y, text, angle);
+}
+
+BOOL DeviceEllipse(CDC* dc, int left, int top, int right, int bottom, int kind) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->Ellipse(left, top, right, bottom);
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->Ellipse(left, top, right, bottom);
+    return FALSE;
+}
+
+void DeviceFillRect(CDC* dc, const CRect& rect, CBrush* brush, int kind) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind)) {
+        if (brush)
+            p->FillRect(rect, brush);
+    } else if (PDFCDC* pdf = Pdf(dc, kind)) {
+        pdf->FillRect(rect, brush);
+    }
+}
+
+const void* DeviceGetSafeHdc(CDC* dc, int kind) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->GetSafeHdc();
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->GetReferenceDC() ? pdf->GetReferenceDC()->GetSafeHdc() : nullptr;
+    return nullptr;
+}
+
+CPoint DeviceMoveTo(CDC* dc, int x, int y, int kind) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->MoveTo(x, y);
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->MoveTo(x, y);
+    return CPoint();
+}
+
+void DeviceLineTo(CDC* dc, int x, int y, int kind) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        p->LineTo(x, y);
+    else if (PDFCDC* pdf = Pdf(dc, kind))
+        pdf->LineTo(x, y);
+}
+
+BOOL DevicePolygon(CDC* dc, const CPoint* points, int count, int kind) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        return p->Polygon(points, count);
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        return pdf->Polygon(points, count);
+    return FALSE;
+}
+
+void DeviceRoundRect(CDC* dc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight,
+                     int kind) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        p->RoundRect(left, top, right, bottom, cornerWidth, cornerHeight);
+    else if (PDFCDC* pdf = Pdf(dc, kind))
+        pdf->RoundRect(left, top, right, bottom, cornerWidth, cornerHeight, 1, PS_SOLID);
+}
+
+void AttachPdfDevice(CDC* dc, ZelTextSupporter* supporter, int kind) {
+    kind = KindOf(dc, kind);
+    if (!supporter)
+        return;
+    if (PDFCDC* pdf = Pdf(dc, kind))
+        supporter->pdfDevice = pdf;
+}

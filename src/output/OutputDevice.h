@@ -1,0 +1,50 @@
+#pragma once
+// The drawing facade: one device context is classified once into its
+// output-device kind, and each drawing, selection and measuring operation
+// goes to what that kind understands: GDI for the screen and printer, the
+// PDF device's own operations for both PDF paths, each writer's measuring
+// for the other exports.
+//
+// Every operation takes the kind; -1 asks it to classify the device context
+// itself (what the page renderer does). A kind that does not match the
+// device context's class is treated as a kind that draws nothing.
+
+#include "output/WriterDeviceContexts.h"
+#include "platform/CDC.h"
+
+class ZelTextSupporter;
+
+// The kind of the first class in the fixed order that the device context is
+// (derived classes count): TextCDC 2, HwpCDC 3, HmlCDC 8, PptxCDC 7, DocxCDC 9,
+// RtfCDC 4, ZelCDC 1, XLSCDC 5, XLSXCDC 10, PDFCDC 6, OdtCDC 11, OdsCDC 12,
+// OdpCDC 13; any other device context (and none) is 0.
+int GetDeviceKind(const CDC* dc);
+
+CBrush* DeviceGetCurrentBrush(CDC* dc, int kind);
+CPen* DeviceGetCurrentPen(CDC* dc, int kind);
+CFont* DeviceGetCurrentFont(CDC* dc, int kind);
+// (0, 0) on a kind that does not measure.
+CSize DeviceGetTextExtent(CDC* dc, int kind, const CString& text);
+BOOL DeviceGetTextMetrics(CDC* dc, int kind, TEXTMETRICW* metrics);
+CBrush* DeviceSelectBrush(CDC* dc, int kind, CBrush* brush);
+CPen* DeviceSelectPen(CDC* dc, int kind, CPen* pen);
+CFont* DeviceSelectFont(CDC* dc, int kind, CFont* font);
+CGdiObject* DeviceSelectStockObject(CDC* dc, int kind, int index);
+int DeviceSetBkMode(CDC* dc, int kind, int mode);
+void DeviceSetTextColor(CDC* dc, int kind, COLORREF color);
+void DeviceTextOut(CDC* dc, int kind, int x, int y, const CString& text);
+// Orientation 0 (and the first PDF path) writes unrotated; 1 and 2 turn by
+// 90 degrees, 3 by 180, 4 by 270 on the PDF device; the plain device writes
+// unrotated with whatever (turned) font the caller selected.
+void DeviceTextOutRotated(CDC* dc, int kind, int x, int y, const CString& text, int orientation);
+
+BOOL DeviceEllipse(CDC* dc, int left, int top, int right, int bottom, int kind);
+void DeviceFillRect(CDC* dc, const CRect& rect, CBrush* brush, int kind);
+const void* DeviceGetSafeHdc(CDC* dc, int kind);
+CPoint DeviceMoveTo(CDC* dc, int x, int y, int kind);
+void DeviceLineTo(CDC* dc, int x, int y, int kind);
+BOOL DevicePolygon(CDC* dc, const CPoint* points, int count, int kind);
+void DeviceRoundRect(CDC* dc, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight,
+                     int kind);
+// On the PDF device the text supporter draws through it (its pdfDevice).
+void AttachPdfDevice(CDC* dc, ZelTextSupporter* supporter, int kind);

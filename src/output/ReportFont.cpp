@@ -1,0 +1,136 @@
+#include "output/ReportFont.h"
+
+#include <algorithm>
+
+#include "output/OutputControl.h"
+#include "output/TextSupporter.h"
+
+namespace {
+
+int BoundedSize(int size) {
+    return std::clamp(size, -100000, 100000);
+}
+
+bool IsBold(int style) {
+    return style == 1 || style == 3;
+}
+bool IsItalic(int style) {
+    return style == 2 || style == 3;
+}
+
+const char16_t* const kKnownFontNames[] = {
+    u"ARIAL",       u"ARIAL BLACK",     u"ARIAL NARROW", u"ARIAL ROUNDED MT BOLD",
+    u"COURIER NEW", u"TIMES NEW ROMAN", u"TAHOMA",       u"MS Gothic",
+    u"MS PGothic",  u"MS Mincho",
+};
+
+} // namespace
+
+void CopyFaceName(LOGFONTW& logFont, const CString& face) {
+    std::fill(std::begin(logFont.lfFaceName), std::end(logFont.lfFaceName), u'\0');
+    int n = std::min(face.GetLength(), LF_FACESIZE - 1);
+    for (int i = 0; i < n; ++i)
+        logFont.lfFaceName[i] = face.GetAt(i);
+}
+
+std::unique_ptr<CFont> CreateReportFont(const CString& face, int style, int size, int angle) {
+    LOGFONTW lf;
+    lf.lfHeight = -BoundedSize(size);
+    lf.lfWidth = 0;
+    // Angles beyond a few turns mean the same turn; bounded so x 10 stays in range.
+    lf.lfEscapement = std::clamp(angle, -36000, 36000) * 10;
+    lf.lfOrientation = 0;
+    lf.lfWeight = IsBold(style) ? FW_BOLD : FW_DONTCARE;
+    lf.lfItalic = IsItalic(style) ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    CString resolved = face.CompareNoCase(CString("SansSerif")) == 0 ? CString("Arial") : face;
+    CopyFaceName(lf, resolved);
+    auto font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&lf);
+    return font;
+}
+
+CString ResolveFontSpec(const IOutputControl* owner, const CString& spec) {
+    if (spec.GetLength() < 5 || spec.Left(4) != CString("[CF]"))
+        return spec;
+    CString id = spec.Mid(4);
+    CString face;
+    if (!owner || !owner->FindCommonFont(id, face) || face.IsEmpty())
+        face = owner ? owner->GetDefaultFontFace() : CString("Arial");
+    return face;
+}
+
+std::unique_ptr<CFont> CreateFontFromSpec(const IOutputControl* owner, const CString& spec, int style,
+                                          int size, int angle) {
+    return CreateReportFont(ResolveFontSpec(owner, spec), style, size, angle);
+}
+
+void FillLogFont(LOGFONTW& logFont, int height, const CString& face, int style) {
+    logFont = LOGFONTW();
+    logFont.lfHeight = height;
+    logFont.lfWeight = IsBold(style) ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = IsItalic(style) ? 1 : 0;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    CopyFaceName(logFont, face);
+}
+
+std::unique_ptr<CFont> CreateFontByWeight(const CString& face, int weight, bool italic, int height) {
+    LOGFONTW lf;
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    CopyFaceName(lf, face);
+    auto font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&lf);
+    return font;
+}
+
+FontSelection::~FontSelection() {
+    FontSelectionRestore(*this);
+}
+
+void BeginFontSelection(FontSelection& selection, CDC* device, std::unique_ptr<CFont> font) {
+    FontSelectionRestore(selection);
+    selection.device = device;
+    selection.selected = std::move(font);
+    selection.previous =
+        (device && selection.selected) ? device->SelectObject(selection.selected.get()) : nullptr;
+}
+
+void FontSelectionRestore(FontSelection& selection) {
+    if (selection.device && selection.previous)
+        selection.device->SelectObject(selection.previous);
+    selection.previous = nullptr;
+    selection.device = nullptr;
+    selection.selected.reset();
+}
+
+int IsKnownFontName(const CString& face) {
+    for (const char16_t* name : kKnownFontNames)
+        if (face.CompareNoCase(CString(name)) == 0)
+            return 1;
+    return 0;
+}
+
+int MeasureStringWidth(CDC* device, const CString& face, int style, int size, const CString& text) {
+    if (!device || text.IsEmpty())
+        return 0;
+    size = BoundedSize(size);
+    LOGFONTW lf;
+    FillLogFont(lf, -size, face, style);
+    auto font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&lf);
+    CFont* measuring = font.get();
+    FontSelection selection;
+    BeginFontSelection(selection, device, std::move(font));
+    TextSupporter supporter(text.GetString(), 1, 0, 0, 0);
+    supporter.Measure(device, measuring, static_cast<float>(size));
+    int width = supporter.GetTotalWidth();
+    FontSelectionRestore(selection);
+    return width;
+}
+
+int GetAttribTextWidth(CDC* device, const CString& text) {
+    return device ? device->GetTextExtent(text).cx : 0;
+}

@@ -1,0 +1,353 @@
+#include "output/ZelTextSupporter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsLineFeed(char16_t c) {
+    return c == u'\n';
+}
+bool IsSeparator(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+int CountText(const char16_t* text) {
+    if (!text)
+        return 0;
+    int n = 0;
+    while (text[n] && n < INT32_MAX - 1)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+ZelTextSupporter::ZelTextSupporter(const char16_t* t, int len)
+    : text(t), length(len < 0 ? CountText(t) : len) {
+    if (!text)
+        length = 0;
+    ResizeArrays();
+}
+
+ZelTextSupporter::~ZelTextSupporter() = default;
+
+void ZelTextSupporter::ResizeArrays() {
+    size_t n = static_cast<size_t>(length);
+    widths.assign(n, 0.0f);
+    baseWidths.assign(n, 0.0f);
+    unitFlags.assign(n, 0);
+}
+
+int ZelTextSupporter::Measure(CDC*, CFont*, float) {
+    return 1;
+}
+int ZelTextSupporter::DrawRun(CDC*, float, float, int, int, int, int, float, int) {
+    return 1;
+}
+int ZelTextSupporter::DrawInRect(CDC*, const CRect&, CFont*, int, int, int, int, float, int, int) {
+    return 0;
+}
+int ZelTextSupporter::Wrap(CDC*, const CRect&, CFont*, int, int, int, int) {
+    return 0;
+}
+
+int ZelTextSupporter::GetTotalWidth() const {
+    double sum = 0;
+    for (float w : widths)
+        sum += w;
+    return static_cast<int>(std::clamp(sum, -2147483648.0, 2147483647.0));
+}
+
+int ZelTextSupporter::GetIndexAtWidth(float w) const {
+    float sum = 0;
+    for (int i = 0; i < length; ++i) {
+        sum += widths[static_cast<size_t>(i)];
+        if (sum > w)
+            return i - 1;
+    }
+    return length;
+}
+
+void ZelTextSupporter::GetRangeExtent(int start, int end, float& width, float& lineHeight) const {
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    float sum = 0;
+    for (int i = start; i < end; ++i)
+        sum += widths[static_cast<size_t>(i)];
+    width = sum;
+    lineHeight = height;
+}
+
+void ZelTextSupporter::GetRangeDeviceExtent(CDC* dc, int start, int end, float& width,
+                                            float& lineHeight) const {
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    width = dc ? static_cast<float>(dc->GetTextExtent(text + start, end - start).cx) : 0.0f;
+    lineHeight = height;
+}
+
+void ZelTextSupporter::SetCharWidth(int index, float w) {
+    if (index >= 0 && index < length)
+        widths[static_cast<size_t>(index)] = w;
+}
+
+void ZelTextSupporter::ExpandTab(int lineStart, int i) {
+    if (i < 0 || i >= length)
+        return;
+    lineStart = std::clamp(lineStart, 0, i);
+    float s = 0;
+    for (int k = lineStart; k < i; ++k)
+        s += widths[static_cast<size_t>(k)];
+    // The measured width: a tab widened once is not widened again by a
+    // second layout of the same text.
+    float t = 8 * baseWidths[static_cast<size_t>(i)];
+    if (t <= 0)
+        return;
+    float q = s / t;
+    if (q == std::floor(q))
+        widths[static_cast<size_t>(i)] = t;
+    else
+        widths[static_cast<size_t>(i)] = (std::floor(q) + 1) * t - s;
+}
+
+int ZelTextSupporter::IsFullWidthChar(char16_t c) {
+    return (c >= 0x2E80 && c <= 0x2EFF) || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
+                   (c >= 0x31C0 && c <= 0x31EF) || (c >= 0x3200 && c <= 0x4DBF) ||
+                   (c >= 0x4E00 && c <= 0x9FBF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+                   (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+               ? 1
+               : 0;
+}
+
+void ZelTextSupporter::RestoreMeasuredWidths() {
+    widths = baseWidths;
+}
+
+// ---------------------------------------------------------------------------
+// Search marks
+
+void ZelTextSupporter::SetSearchText(const CString& t, int caseSensitive, int whole) {
+    searchText = t;
+    searchOn = t.IsEmpty() ? 0 : 1;
+    matchCase = caseSensitive;
+    wholeWord = whole;
+}
+
+void ZelTextSupporter::MakeSearchMarks() {
+    hitIndex.clear();
+    hitRects.clear();
+    if (!searchOn || length <= 0 || searchText.IsEmpty())
+        return;
+    const int m = searchText.GetLength();
+    auto same = [&](char16_t a, char16_t b) {
+        return matchCase ? a == b : platform::ToUpperUnit(a) == platform::ToUpperUnit(b);
+    };
+    auto matchesAt = [&](int n) {
+        if (n + m > length)
+            return false;
+        for (int k = 0; k < m; ++k)
+            if (!same(text[n + k], searchText.GetAt(k)))
+                return false;
+        return true;
+    };
+    std::vector<int> marks(static_cast<size_t>(length), -1);
+    int hits = 0;
+    int n = 0;
+    while (n + m <= length) {
+        if (!matchesAt(n)) {
+            ++n;
+            continue;
+        }
+        if (wholeWord) {
+            bool before = n == 0 || text[n - 1] < 0x21;
+            bool after = n + m >= length || text[n + m] < 0x21;
+            if (!before || !after) {
+                ++n;
+                continue;
+            }
+        }
+        for (int k = 0; k < m; ++k)
+            marks[static_cast<size_t>(n + k)] = hits;
+        ++hits;
+        n += m;
+    }
+    if (hits > 0)
+        hitIndex = std::move(marks);
+}
+
+void ZelTextSupporter::AddHitRect(int index, const CRect& rect) {
+    if (hitIndex.empty() || index < 0 || index >= length)
+        return;
+    int hit = hitIndex[static_cast<size_t>(index)];
+    if (hit < 0)
+        return;
+    if (hitRects.size() <= static_cast<size_t>(hit))
+        hitRects.resize(static_cast<size_t>(hit) + 1);
+    hitRects[static_cast<size_t>(hit)].push_back(rect);
+}
+
+// ---------------------------------------------------------------------------
+// Line breaking
+
+int ZelTextSupporter::SkipBlanks(LineBreaker& b, int lineStart) {
+    while (b.position < b.length && b.unitFlags[b.position] == 1 && b.text[b.position] <= 0x20) {
+        char16_t c = b.text[b.position];
+        if (IsLineFeed(c)) {
+            ++b.position;
+            return 0;
+        }
+        if (c == u'\t')
+            ExpandTab(lineStart, b.position);
+        ++b.position;
+    }
+    return b.position < b.length ? 1 : 0;
+}
+
+int ZelTextSupporter::NextLine(LineBreaker& b, float maxWidth, int& outStart, int& outEnd, int lineIndex,
+                               CDC* dc) {
+    b.lastLineEnded = 0;
+    if (b.position >= b.length)
+        return 0;
+    int start = b.position;
+    b.lineWidth = 0;
+    b.lineHeight = height;
+    auto measure = [&](int from, int to, float& w, float& h) {
+        if (hasArabic)
+            GetRangeDeviceExtent(dc, from, to, w, h);
+        else
+            GetRangeExtent(from, to, w, h);
+    };
+
+    while (true) {
+        if (!SkipBlanks(b, start))
+            break;
+        while (b.position < b.length && b.text[b.position] >= 0x20)
+            ++b.position;
+        measure(start, b.position, b.lineWidth, b.lineHeight);
+        if (maxWidth <= b.lineWidth) {
+            if (b.position < b.length && IsLineFeed(b.text[b.position]))
+                ++b.position;
+            break;
+        }
+    }
+    const int natural = b.position;
+
+    if ((b.justify || b.distribute) && lineIndex > 0 &&
+        lineIndex - 1 < static_cast<int>(lineEndFlags.size()) &&
+        lineEndFlags[static_cast<size_t>(lineIndex - 1)] == 0) {
+        while (start < b.position && b.text[start] == u' ')
+            ++start;
+    }
+
+    if (maxWidth < b.lineWidth - 0.001f) {
+        bool found = false;
+        for (int c = b.position - 1; c >= start + 1; --c) {
+            if (b.unitFlags[c] == 0) {
+                --c;
+                if (c < start + 1)
+                    break;
+            }
+            float w = 0, h = 0;
+            measure(start, c, w, h);
+            if (w > maxWidth)
+                continue;
+            found = true;
+            if (b.text[c] == u'\t' && b.unitFlags[c] == 1) {
+                widths[static_cast<size_t>(c)] = maxWidth - w;
+                b.position = c + 1;
+                b.lineWidth = maxWidth;
+            } else if (b.wordWrap && c < b.length && !IsSeparator(b.text[c])) {
+                int j = c - 1;
+                while (j >= start + 1 && !IsSeparator(b.text[j]))
+                    --j;
+                if (j >= start + 1) {
+                    b.position = j + 1;
+                    measure(start, j + 1, b.lineWidth, b.lineHeight);
+                } else {
+                    b.position = c;
+                    b.lineWidth = w;
+                }
+            } else {
+                b.position = c;
+                b.lineWidth = w;
+            }
+            break;
+        }
+        if (!found) {
+            outStart = start;
+            outEnd = start;
+            return 1;
+        }
+    }
+    const int end = b.position;
+
+    if (b.justify) {
+        b.lastLineEnded = natural == end ? 1 : 0;
+        if (natural != end) {
+            int e = end - 1;
+            while (e >= start && text[e] == u' ') {
+                widths[static_cast<size_t>(e)] = 0;
+                --e;
+            }
+            if (e > start) {
+                float content = widths[static_cast<size_t>(start)];
+                int gaps = 0;
+                for (int k = start + 1; k <= e; ++k) {
+                    if (text[k] == u' ')
+                        ++gaps;
+                    else
+                        content += widths[static_cast<size_t>(k)];
+                }
+                if (gaps > 0) {
+                    float gap = (maxWidth - content) / gaps;
+                    for (int k = start + 1; k <= e; ++k)
+                        if (text[k] == u' ')
+                            widths[static_cast<size_t>(k)] = gap;
+                }
+            }
+        }
+    }
+    if (b.distribute) {
+        b.lastLineEnded = natural == end ? 1 : 0;
+        int e = end - 1;
+        while (e >= start && text[e] == u' ') {
+            widths[static_cast<size_t>(e)] = 0;
+            --e;
+        }
+        if (e < start)
+            e = end - 1;
+        int g = start;
+        int leading = 0;
+        while (g <= e && text[g] == u' ') {
+            widths[static_cast<size_t>(g)] = 0;
+            ++g;
+            ++leading;
+        }
+        int lineFeeds = 0;
+        float total = 0;
+        for (int k = start; k <= e; ++k) {
+            if (IsLineFeed(text[k]))
+                ++lineFeeds;
+            total += widths[static_cast<size_t>(k)];
+        }
+        if (natural == end) {
+            int slots = e - start - leading - lineFeeds;
+            if (slots > 0) {
+                float extra = (maxWidth - total) / slots;
+                for (int k = g; k < e; ++k)
+                    widths[static_cast<size_t>(k)] += extra;
+            }
+        } else {
+            int slots = e - start - leading;
+            if (slots > 0) {
+                float extra = (maxWidth - total) / slots;
+                for (int k = g; k <= e; ++k)
+                    widths[static_cast<size_t>(k)] += extra;
+            }
+        }
+    }
+    outStart = start;
+    outEnd = end;
+    return 1;
+}

@@ -1,0 +1,730 @@
+#include "platform/CDC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QString>
+#include <QTransform>
+
+#include "platform/FontEngine.h"
+#include "platform/QtSupport.h"
+
+namespace platform {
+
+void PaintTarget::Attach(CDC& dc, QPainter* painter) {
+    if (!painter) {
+        Detach(dc);
+        return;
+    }
+    auto t = std::make_shared<PaintTarget>();
+    t->painter = painter;
+    dc.m_target = std::move(t);
+}
+
+void PaintTarget::Detach(CDC& dc) {
+    dc.m_target.reset();
+}
+
+std::shared_ptr<BitmapData> PaintTarget::BitmapOf(const CDC& dc) {
+    return dc.m_target ? dc.m_target->bitmap : nullptr;
+}
+
+void EnsureGuiApplication() {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (QCoreApplication::instance())
+        return;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "zelviewer";
+    static char* argv[] = {name, nullptr};
+    // Kept for the life of the process: Qt objects made later rely on it.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+namespace {
+
+// --- glyph outlines as painter paths, in font units ------------------------
+
+class PathSink final : public GlyphOutlineSink {
+public:
+    explicit PathSink(QPainterPath& p) : m_path(p) {}
+    void MoveTo(double x, double y) override { m_path.moveTo(x, y); }
+    void LineTo(double x, double y) override { m_path.lineTo(x, y); }
+    void QuadTo(double cx, double cy, double x, double y) override { m_path.quadTo(cx, cy, x, y); }
+    void CubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) override {
+        m_path.cubicTo(c1x, c1y, c2x, c2y, x, y);
+    }
+    void Close() override { m_path.closeSubpath(); }
+
+private:
+    QPainterPath& m_path;
+};
+
+struct GlyphCache {
+    std::mutex mutex;
+    std::map<std::pair<const FontFace*, uint32_t>, QPainterPath> paths;
+    std::map<const FontFace*, std::shared_ptr<const FontFace>> keep; // keys stay valid
+};
+
+GlyphCache& Glyphs() {
+    static GlyphCache* cache = new GlyphCache();
+    return *cache;
+}
+
+QPainterPath GlyphPath(const std::shared_ptr<const FontFace>& face, uint32_t glyph) {
+    GlyphCache& c = Glyphs();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    auto key = std::make_pair(face.get(), glyph);
+    if (auto it = c.paths.find(key); it != c.paths.end())
+        return it->second;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    PathSink sink(path);
+    face->DecomposeGlyph(glyph, sink);
+    c.keep.emplace(face.get(), face);
+    c.paths.emplace(key, path);
+    return path;
+}
+
+// --- painting ----------------------------------------------------------------
+
+class ScopedPainter {
+public:
+    ScopedPainter(PaintTarget& target, CPoint viewport, bool antialias) {
+        if (target.painter) {
+            m_painter = target.painter;
+            m_painter->save();
+            m_external = true;
+        } else if (target.bitmap && !target.bitmap->image.isNull()) {
+            m_own.begin(&target.bitmap->image);
+            m_painter = &m_own;
+        }
+        if (m_painter) {
+            m_painter->translate(viewport.x, viewport.y);
+            m_painter->setRenderHint(QPainter::Antialiasing, antialias);
+            m_painter->setRenderHint(QPainter::TextAntialiasing, antialias);
+        }
+    }
+    ~ScopedPainter() {
+        if (m_external)
+            m_painter->restore();
+        else if (m_own.isActive())
+            m_own.end();
+    }
+    QPainter* operator->() { return m_painter; }
+    QPainter* get() { return m_painter; }
+    explicit operator bool() const { return m_painter != nullptr; }
+
+private:
+    QPainter m_own;
+    QPainter* m_painter = nullptr;
+    bool m_external = false;
+};
+
+QPen MakePen(const CPen::Handle* h) {
+    if (!h || h->style == PS_NULL)
+        return QPen(Qt::NoPen);
+    QPen pen(ToQColor(h->color));
+    if (h->width <= 1) {
+        // One-pixel lines leave out their last pixel, as GDI draws them.
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+        switch (h->style) {
+        case PS_DASH:
+            pen.setStyle(Qt::DashLine);
+            break;
+        case PS_DOT:
+            pen.setStyle(Qt::DotLine);
+            break;
+        case PS_DASHDOT:
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        case PS_DASHDOTDOT:
+            pen.setStyle(Qt::DashDotDotLine);
+            break;
+        default:
+            break;
+        }
+    } else {
+        // Wide GDI pens are solid with round ends and joins.
+        pen.setWidth(h->width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+QBrush MakeBrush(const CBrush::Handle* h) {
+    if (!h || h->style == BS_NULL)
+        return QBrush(Qt::NoBrush);
+    return QBrush(ToQColor(h->color));
+}
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+} // namespace
+} // namespace platform
+
+using platform::PaintTarget;
+using platform::ScopedPainter;
+
+// ---------------------------------------------------------------------------
+// Construction and objects
+
+CDC::CDC() {
+    SelectStockObject(DEFAULT_GUI_FONT);
+    SelectStockObject(BLACK_PEN);
+    SelectStockObject(WHITE_BRUSH);
+}
+
+CDC::~CDC() = default;
+
+BOOL CDC::CreateCompatibleDC(CDC* reference) {
+    (void)reference;
+    m_memoryDC = true;
+    m_deleted = false;
+    m_target.reset();
+    m_bitmap = nullptr;
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC() {
+    m_deleted = true;
+    m_target.reset();
+    m_bitmap = nullptr;
+    return TRUE;
+}
+
+const void* CDC::GetSafeHdc() const {
+    return m_deleted ? nullptr : this;
+}
+
+bool CDC::HasOutput() const {
+    return m_target && (m_target->painter || m_target->bitmap);
+}
+
+CFont* CDC::SelectObject(CFont* font) {
+    if (!font || !font->IsCreated())
+        return nullptr;
+    CFont* old = m_font;
+    m_font = font;
+    m_fontHandle = font->Instance();
+    return old;
+}
+
+CPen* CDC::SelectObject(CPen* pen) {
+    if (!pen || !pen->IsCreated())
+        return nullptr;
+    CPen* old = m_pen;
+    m_pen = pen;
+    m_penHandle = pen->GetHandle();
+    return old;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush) {
+    if (!brush || !brush->IsCreated())
+        return nullptr;
+    CBrush* old = m_brush;
+    m_brush = brush;
+    m_brushHandle = brush->GetHandle();
+    return old;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+    // Only a memory device context takes a bitmap.
+    if (!bitmap || !bitmap->IsCreated() || !m_memoryDC)
+        return nullptr;
+    CBitmap* old = m_bitmap;
+    m_bitmap = bitmap;
+    auto t = std::make_shared<PaintTarget>();
+    t->bitmap = bitmap->GetData();
+    m_target = std::move(t);
+    return old;
+}
+
+CGdiObject* CDC::SelectObject(CGdiObject* object) {
+    if (!object)
+        return nullptr;
+    switch (object->GetObjectKind()) {
+    case CGdiObject::Kind::Font:
+        return SelectObject(static_cast<CFont*>(object));
+    case CGdiObject::Kind::Pen:
+        return SelectObject(static_cast<CPen*>(object));
+    case CGdiObject::Kind::Brush:
+        return SelectObject(static_cast<CBrush*>(object));
+    case CGdiObject::Kind::Bitmap:
+        return SelectObject(static_cast<CBitmap*>(object));
+    }
+    return nullptr;
+}
+
+CGdiObject* CDC::SelectStockObject(int index) {
+    return SelectObject(platform::GetStockObject(index));
+}
+
+CFont* CDC::GetCurrentFont() const {
+    return m_font;
+}
+CPen* CDC::GetCurrentPen() const {
+    return m_pen;
+}
+CBrush* CDC::GetCurrentBrush() const {
+    return m_brush;
+}
+CBitmap* CDC::GetCurrentBitmap() const {
+    return m_bitmap;
+}
+
+COLORREF CDC::SetTextColor(COLORREF color) {
+    COLORREF old = m_textColor;
+    m_textColor = color & 0x00FFFFFF;
+    return old;
+}
+
+COLORREF CDC::SetBkColor(COLORREF color) {
+    COLORREF old = m_bkColor;
+    m_bkColor = color & 0x00FFFFFF;
+    return old;
+}
+
+int CDC::SetBkMode(int mode) {
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
+    int old = m_bkMode;
+    m_bkMode = mode;
+    return old;
+}
+
+UINT CDC::SetTextAlign(UINT flags) {
+    UINT old = m_textAlign;
+    m_textAlign = flags;
+    return old;
+}
+
+int CDC::SetStretchBltMode(int mode) {
+    int old = m_stretchMode;
+    m_stretchMode = mode;
+    return old;
+}
+
+int CDC::SetPolyFillMode(int mode) {
+    if (mode != ALTERNATE && mode != WINDING)
+        return 0;
+    int old = m_polyFillMode;
+    m_polyFillMode = mode;
+    return old;
+}
+
+std::shared_ptr<const platform::FontInstance> CDC::CurrentFontInstance() const {
+    if (m_fontHandle)
+        return m_fontHandle;
+    return static_cast<CFont*>(platform::GetStockObject(DEFAULT_GUI_FONT))->Instance();
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+BOOL CDC::TextOut(int x, int y, const CString& text) {
+    return TextOut(x, y, text.GetString(), text.GetLength());
+}
+
+CSize CDC::GetTextExtent(const CString& text) const {
+    return GetTextExtent(text.GetString(), text.GetLength());
+}
+
+CSize CDC::GetTextExtent(const char16_t* text, int count) const {
+    auto fi = CurrentFontInstance();
+    int64_t w = (text && count > 0) ? fi->TextWidth(text, count) : 0;
+    w = std::clamp<int64_t>(w, 0, INT32_MAX);
+    return CSize(static_cast<LONG>(w), fi->metrics.tmHeight);
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRICW* metrics) const {
+    if (!metrics || m_deleted)
+        return FALSE;
+    *metrics = CurrentFontInstance()->metrics;
+    return TRUE;
+}
+
+BOOL CDC::GetTextAdvances(const char16_t* text, int count, int* advances) const {
+    if (count < 0 || (count > 0 && (!text || !advances)))
+        return FALSE;
+    CurrentFontInstance()->Advances(text, count, advances);
+    return TRUE;
+}
+
+BOOL CDC::GetCharWidth32(UINT first, UINT last, int* widths) const {
+    if (!widths || last < first || last > 0x10FFFF)
+        return FALSE;
+    auto fi = CurrentFontInstance();
+    for (UINT c = first; c <= last; ++c)
+        widths[c - first] = fi->Advance(static_cast<char32_t>(c));
+    return TRUE;
+}
+
+DWORD CDC::GetFontUnicodeRanges(std::vector<WCRANGE>* ranges) const {
+    if (m_deleted)
+        return 0;
+    const auto& r = CurrentFontInstance()->face->UnicodeRanges();
+    if (ranges)
+        *ranges = r;
+    return static_cast<DWORD>(r.size());
+}
+
+std::string CDC::GetResolvedFontFamily() const {
+    return CurrentFontInstance()->face->FamilyName();
+}
+
+BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
+    if (m_deleted)
+        return FALSE;
+    if (!text || count <= 0)
+        return TRUE;
+    auto fi = CurrentFontInstance();
+    std::vector<int> advances(static_cast<size_t>(count));
+    fi->Advances(text, count, advances.data());
+    double width = 0;
+    for (int a : advances)
+        width += a;
+    if (m_textAlign & TA_UPDATECP) {
+        x = m_position.x;
+        y = m_position.y;
+    }
+    if (m_textAlign & TA_UPDATECP)
+        m_position.x += static_cast<LONG>(width);
+    if (!HasOutput())
+        return TRUE;
+
+    ScopedPainter p(*m_target, m_viewportOrg, m_textAntialiasing);
+    if (!p)
+        return TRUE;
+    const TEXTMETRICW& tm = fi->metrics;
+    double ox = 0;
+    if ((m_textAlign & TA_CENTER) == TA_CENTER)
+        ox = -width / 2.0;
+    else if (m_textAlign & TA_RIGHT)
+        ox = -width;
+    double oy;
+    if ((m_textAlign & TA_BASELINE) == TA_BASELINE)
+        oy = 0;
+    else if (m_textAlign & TA_BOTTOM)
+        oy = -tm.tmDescent;
+    else
+        oy = tm.tmAscent;
+
+    // Escapement is counter-clockwise in tenths of a degree; y grows down.
+    QTransform base;
+    base.translate(x, y);
+    base.rotate(-fi->logFont.lfEscapement / 10.0);
+    base.translate(ox, oy);
+
+    // The painter's own transformation (viewport origin, a lender's
+    // transformation) stays under everything drawn here.
+    const QTransform world = p->transform();
+    base = base * world;
+    if (m_bkMode == OPAQUE) {
+        p->setTransform(base);
+        p->fillRect(QRectF(0, -tm.tmAscent, width, tm.tmHeight), platform::ToQColor(m_bkColor));
+    }
+
+    const platform::FontFace& face = *fi->face;
+    double s = fi->Scale();
+    QColor color = platform::ToQColor(m_textColor);
+    double boldShift = fi->syntheticBold ? std::max(1.0, fi->em / 32.0) : 0.0;
+    double pen = 0;
+    p->setPen(Qt::NoPen);
+    for (int i = 0; i < count; ++i) {
+        char32_t cp = text[i];
+        int units = 1;
+        if (platform::IsHighSurrogate(text[i]) && i + 1 < count && platform::IsLowSurrogate(text[i + 1])) {
+            cp = 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            units = 2;
+        }
+        if (cp >= 0x20) {
+            uint32_t glyph = face.GlyphIndex(cp);
+            QPainterPath path = platform::GlyphPath(fi->face, glyph);
+            if (!path.isEmpty()) {
+                // Font units (y up) to the baseline frame; a synthetic italic
+                // leans the outline as GDI's simulation does.
+                QTransform t(s * fi->xScale, 0, fi->syntheticItalic ? s * fi->xScale * 0.2 : 0, -s, pen, 0);
+                p->setTransform(t * base);
+                p->fillPath(path, color);
+                if (boldShift > 0) {
+                    QTransform shifted = t * QTransform::fromTranslate(boldShift, 0) * base;
+                    p->setTransform(shifted);
+                    p->fillPath(path, color);
+                }
+            }
+        }
+        pen += advances[static_cast<size_t>(i)];
+        i += units - 1;
+    }
+    // Underline and strike-out of the font, one stroke each along the text.
+    if (fi->logFont.lfUnderline || fi->logFont.lfStrikeOut) {
+        p->setTransform(base);
+        auto thick = [&](int units) { return std::max(1.0, std::round(units * s)); };
+        if (fi->logFont.lfUnderline) {
+            double yy = std::round(-face.UnderlinePosition() * s);
+            p->fillRect(QRectF(0, yy, width, thick(face.UnderlineThickness())), color);
+        }
+        if (fi->logFont.lfStrikeOut) {
+            double yy = std::round(-face.StrikeoutPosition() * s);
+            p->fillRect(QRectF(0, yy, width, thick(face.StrikeoutSize())), color);
+        }
+    }
+    p->setTransform(world);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Lines and shapes
+
+CPoint CDC::MoveTo(int x, int y) {
+    CPoint old = m_position;
+    m_position = CPoint(x, y);
+    return old;
+}
+
+BOOL CDC::LineTo(int x, int y) {
+    if (m_deleted)
+        return FALSE;
+    CPoint from = m_position;
+    m_position = CPoint(x, y);
+    if (!HasOutput())
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, m_shapeAntialiasing);
+    if (!p)
+        return TRUE;
+    p->setPen(platform::MakePen(m_penHandle.get()));
+    p->drawLine(QPoint(from.x, from.y), QPoint(x, y));
+    return TRUE;
+}
+
+BOOL CDC::Polyline(const CPoint* points, int count) {
+    if (m_deleted || !points || count < 2)
+        return FALSE;
+    if (!HasOutput())
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, m_shapeAntialiasing);
+    if (!p)
+        return TRUE;
+    QPolygon poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i)
+        poly << QPoint(points[i].x, points[i].y);
+    p->setPen(platform::MakePen(m_penHandle.get()));
+    p->drawPolyline(poly);
+    return TRUE;
+}
+
+BOOL CDC::Polygon(const CPoint* points, int count) {
+    if (m_deleted || !points || count < 2)
+        return FALSE;
+    if (!HasOutput())
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, m_shapeAntialiasing);
+    if (!p)
+        return TRUE;
+    QPolygon poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i)
+        poly << QPoint(points[i].x, points[i].y);
+    p->setPen(platform::MakePen(m_penHandle.get()));
+    p->setBrush(platform::MakeBrush(m_brushHandle.get()));
+    p->drawPolygon(poly, m_polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return TRUE;
+}
+
+namespace {
+// GDI's shapes cover left .. right - 1 and top .. bottom - 1 with their pen.
+QRectF ShapeRect(int l, int t, int r, int b) {
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    return QRectF(l, t, std::max(0, r - l - 1), std::max(0, b - t - 1));
+}
+} // namespace
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+    if (m_deleted)
+        return FALSE;
+    if (!HasOutput())
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, m_shapeAntialiasing);
+    if (!p)
+        return TRUE;
+    p->setPen(platform::MakePen(m_penHandle.get()));
+    p->setBrush(platform::MakeBrush(m_brushHandle.get()));
+    p->drawRect(ShapeRect(left, top, right, bottom));
+    return TRUE;
+}
+
+BOOL CDC::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) {
+    if (m_deleted)
+        return FALSE;
+    if (!HasOutput())
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, m_shapeAntialiasing);
+    if (!p)
+        return TRUE;
+    p->setPen(platform::MakePen(m_penHandle.get()));
+    p->setBrush(platform::MakeBrush(m_brushHandle.get()));
+    p->drawRoundedRect(ShapeRect(left, top, right, bottom), std::abs(cornerWidth) / 2.0,
+                       std::abs(cornerHeight) / 2.0);
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
+    if (m_deleted)
+        return FALSE;
+    if (!HasOutput())
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, m_shapeAntialiasing);
+    if (!p)
+        return TRUE;
+    p->setPen(platform::MakePen(m_penHandle.get()));
+    p->setBrush(platform::MakeBrush(m_brushHandle.get()));
+    p->drawEllipse(ShapeRect(left, top, right, bottom));
+    return TRUE;
+}
+
+void CDC::FillRect(const CRect& rect, CBrush* brush) {
+    if (m_deleted || !brush || !brush->IsCreated() || !HasOutput())
+        return;
+    auto h = brush->GetHandle();
+    if (h->style == BS_NULL)
+        return;
+    CRect r = rect;
+    r.NormalizeRect();
+    if (r.IsRectEmpty())
+        return;
+    ScopedPainter p(*m_target, m_viewportOrg, false);
+    if (!p)
+        return;
+    p->fillRect(QRect(r.left, r.top, r.Width(), r.Height()), platform::ToQColor(h->color));
+}
+
+void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
+    CBrush brush(color);
+    FillRect(rect, &brush);
+}
+
+// ---------------------------------------------------------------------------
+// Pixels
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop) {
+    return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sw, int sh,
+                     DWORD rop) {
+    (void)rop; // only SRCCOPY is used
+    if (m_deleted || !source || width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
+        return FALSE;
+    auto src = PaintTarget::BitmapOf(*source);
+    if (!src)
+        return FALSE;
+    if (!HasOutput())
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, false);
+    if (!p)
+        return TRUE;
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
+    QPoint so(source->GetViewportOrg().x, source->GetViewportOrg().y);
+    p->drawImage(QRect(x, y, width, height), src->image, QRect(sx + so.x(), sy + so.y(), sw, sh));
+    return TRUE;
+}
+
+BOOL CDC::DrawPixels(const CRect& dest, int width, int height, const uint32_t* argb, int stride,
+                     const CRect* clip, bool smooth) {
+    if (m_deleted || !argb || width <= 0 || height <= 0 || stride < width ||
+        !platform::BitmapSizeAllowed(width, height))
+        return FALSE;
+    if (dest.IsRectEmpty())
+        return TRUE;
+    if (!HasOutput())
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, m_shapeAntialiasing);
+    if (!p)
+        return TRUE;
+    QImage view(reinterpret_cast<const uchar*>(argb), width, height, static_cast<qsizetype>(stride) * 4,
+                QImage::Format_ARGB32);
+    if (clip)
+        p->setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()));
+    p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    p->drawImage(QRectF(dest.left, dest.top, dest.Width(), dest.Height()), view);
+    return TRUE;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+    auto bmp = PaintTarget::BitmapOf(*this);
+    if (!bmp)
+        return 0xFFFFFFFF; // CLR_INVALID
+    int px = x + m_viewportOrg.x, py = y + m_viewportOrg.y;
+    if (!bmp->image.valid(px, py))
+        return 0xFFFFFFFF;
+    return platform::FromQRgb(bmp->image.pixel(px, py));
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
+    auto bmp = PaintTarget::BitmapOf(*this);
+    if (!bmp)
+        return 0xFFFFFFFF;
+    int px = x + m_viewportOrg.x, py = y + m_viewportOrg.y;
+    if (!bmp->image.valid(px, py))
+        return 0xFFFFFFFF;
+    bmp->image.setPixel(px, py, platform::ToQColor(color).rgb());
+    return color & 0x00FFFFFF;
+}
+
+// ---------------------------------------------------------------------------
+// Coordinates
+
+CPoint CDC::SetViewportOrg(int x, int y) {
+    CPoint old = m_viewportOrg;
+    m_viewportOrg = CPoint(x, y);
+    return old;
+}
+
+CPoint CDC::OffsetViewportOrg(int dx, int dy) {
+    CPoint old = m_viewportOrg;
+    m_viewportOrg.Offset(dx, dy);
+    return old;
+}
+
+// ---------------------------------------------------------------------------
+// RasterDC
+
+RasterDC::RasterDC(int width, int height, COLORREF background) {
+    CreateCompatibleDC(nullptr);
+    if (m_bitmap.CreateBitmap(width, height)) {
+        m_bitmap.GetData()->image.fill(platform::ToQColor(background));
+        SelectObject(&m_bitmap);
+    }
+}
+
+RasterDC::~RasterDC() = default;
+
+bool RasterDC::SavePng(const CString& path) const {
+    auto data = m_bitmap.GetData();
+    if (!data)
+        return false;
+    QString p = QString::fromStdU16String(path.Str());
+    return data->image.save(p, "PNG");
+}

@@ -1,0 +1,671 @@
+#include "platform/CxImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QTransform>
+
+#include "platform/CDC.h"
+#include "platform/QtSupport.h"
+
+namespace {
+
+uint32_t TypeOfFormat(const QByteArray& format) {
+    QByteArray f = format.toLower();
+    if (f == "bmp" || f == "dib")
+        return CXIMAGE_FORMAT_BMP;
+    if (f == "gif")
+        return CXIMAGE_FORMAT_GIF;
+    if (f == "jpeg" || f == "jpg")
+        return CXIMAGE_FORMAT_JPG;
+    if (f == "png")
+        return CXIMAGE_FORMAT_PNG;
+    if (f == "ico" || f == "cur")
+        return CXIMAGE_FORMAT_ICO;
+    if (f == "tif" || f == "tiff")
+        return CXIMAGE_FORMAT_TIF;
+    return CXIMAGE_FORMAT_UNKNOWN;
+}
+
+const char* FormatOfType(uint32_t type) {
+    switch (type) {
+    case CXIMAGE_FORMAT_BMP:
+        return "BMP";
+    case CXIMAGE_FORMAT_JPG:
+        return "JPEG";
+    case CXIMAGE_FORMAT_PNG:
+        return "PNG";
+    default:
+        return nullptr;
+    }
+}
+
+bool IsIndexed(const QImage& img) {
+    return img.format() == QImage::Format_Indexed8;
+}
+
+bool ReadImage(QImageReader& reader, QImage& out, uint32_t& type) {
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    if (!reader.canRead())
+        return false;
+    QSize size = reader.size();
+    if (size.isValid() && !platform::BitmapSizeAllowed(size.width(), size.height()))
+        return false;
+    QByteArray format = reader.format();
+    QImage img;
+    if (!reader.read(&img) || img.isNull())
+        return false;
+    if (!platform::BitmapSizeAllowed(img.width(), img.height()))
+        return false;
+    type = TypeOfFormat(format);
+    out = std::move(img);
+    return true;
+}
+
+QRgb ToQRgb(RGBQUAD c, int alpha) {
+    return qRgba(c.rgbRed, c.rgbGreen, c.rgbBlue, alpha);
+}
+
+RGBQUAD FromQRgb(QRgb c, bool withAlpha) {
+    RGBQUAD q;
+    q.rgbRed = static_cast<BYTE>(qRed(c));
+    q.rgbGreen = static_cast<BYTE>(qGreen(c));
+    q.rgbBlue = static_cast<BYTE>(qBlue(c));
+    q.rgbReserved = withAlpha ? static_cast<BYTE>(qAlpha(c)) : 0;
+    return q;
+}
+
+// Keys cubic convolution (a = -0.5), the classic bicubic kernel.
+double Cubic(double x) {
+    x = std::fabs(x);
+    if (x <= 1)
+        return (1.5 * x - 2.5) * x * x + 1;
+    if (x < 2)
+        return ((-0.5 * x + 2.5) * x - 4) * x + 2;
+    return 0;
+}
+
+// Pictures without a resolution of their own (and new ones) count as 96
+// dots per inch, as on the screens reports are designed on; Qt would give
+// them its own default.
+void DefaultResolution(QImage& img) {
+    static const int qtDefaultX = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    static const int qtDefaultY = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY();
+    constexpr int kDpm96 = 3780;
+    if (img.dotsPerMeterX() == qtDefaultX || img.dotsPerMeterX() <= 0)
+        img.setDotsPerMeterX(kDpm96);
+    if (img.dotsPerMeterY() == qtDefaultY || img.dotsPerMeterY() <= 0)
+        img.setDotsPerMeterY(kDpm96);
+}
+
+} // namespace
+
+CxImage::CxImage() : m_image(std::make_unique<QImage>()) {}
+
+CxImage::CxImage(const CxImage& source, bool copyPixels, bool copySelection, bool copyAlpha)
+    : m_image(std::make_unique<QImage>()) {
+    (void)copyPixels;
+    (void)copySelection;
+    (void)copyAlpha;
+    Copy(source);
+}
+
+CxImage& CxImage::operator=(const CxImage& source) {
+    if (this != &source)
+        Copy(source);
+    return *this;
+}
+
+CxImage::~CxImage() = default;
+
+bool CxImage::Copy(const CxImage& source) {
+    *m_image = source.m_image->copy();
+    m_type = source.m_type;
+    m_bpp = source.m_bpp;
+    m_transIndex = source.m_transIndex;
+    m_transColor = source.m_transColor;
+    m_jpegQuality = source.m_jpegQuality;
+    return true;
+}
+
+bool CxImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t type) {
+    Destroy();
+    if (width == 0 || height == 0 || !platform::BitmapSizeAllowed(width, height))
+        return false;
+    if (bpp <= 8) {
+        // A palette picture with a grey ramp, as a new palette starts.
+        const int colours = bpp <= 1 ? 2 : bpp <= 4 ? 16 : 256;
+        QImage img(static_cast<int>(width), static_cast<int>(height), QImage::Format_Indexed8);
+        if (img.isNull())
+            return false;
+        QList<QRgb> table;
+        for (int i = 0; i < colours; ++i) {
+            int v = i * 255 / (colours - 1);
+            table.push_back(qRgb(v, v, v));
+        }
+        img.setColorTable(table);
+        img.fill(0);
+        DefaultResolution(img);
+        *m_image = std::move(img);
+        m_type = type;
+        m_bpp = bpp <= 1 ? 1 : bpp <= 4 ? 4 : 8;
+        return true;
+    }
+    QImage img(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (img.isNull())
+        return false;
+    img.fill(Qt::black);
+    DefaultResolution(img);
+    *m_image = std::move(img);
+    m_type = type;
+    m_bpp = bpp >= 32 ? 32 : 24;
+    return true;
+}
+
+void CxImage::Destroy() {
+    *m_image = QImage();
+    m_type = CXIMAGE_FORMAT_UNKNOWN;
+    m_bpp = 0;
+    m_transIndex = -1;
+}
+
+void CxImage::SetImage(const QImage& image, uint32_t type) {
+    QImage img = image;
+    m_transIndex = -1;
+    m_type = type;
+    switch (img.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8: {
+        int colours = img.colorCount();
+        m_bpp = colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
+        if (img.format() != QImage::Format_Indexed8)
+            img = img.convertToFormat(QImage::Format_Indexed8);
+        QList<QRgb> table = img.colorTable();
+        for (int i = 0; i < table.size(); ++i) {
+            if (qAlpha(table[i]) == 0) {
+                m_transIndex = i;
+                break;
+            }
+        }
+        break;
+    }
+    default:
+        if (img.hasAlphaChannel()) {
+            img = img.convertToFormat(QImage::Format_ARGB32);
+            m_bpp = 32;
+        } else {
+            img = img.convertToFormat(QImage::Format_RGB32);
+            m_bpp = 24;
+        }
+        break;
+    }
+    DefaultResolution(img);
+    *m_image = std::move(img);
+}
+
+const QImage& CxImage::Image() const {
+    return *m_image;
+}
+
+bool CxImage::Load(const CString& path, uint32_t type) {
+    (void)type;
+    Destroy();
+    QImageReader reader(QString::fromStdU16String(path.Str()));
+    QImage img;
+    uint32_t found = 0;
+    if (!ReadImage(reader, img, found))
+        return false;
+    SetImage(img, found);
+    return true;
+}
+
+bool CxImage::Decode(const uint8_t* data, size_t size, uint32_t type) {
+    (void)type;
+    Destroy();
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX))
+        return false;
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage img;
+    uint32_t found = 0;
+    if (!ReadImage(reader, img, found))
+        return false;
+    SetImage(img, found);
+    return true;
+}
+
+bool CxImage::CreateFromBitmap(const CBitmap& bitmap) {
+    Destroy();
+    auto data = bitmap.GetData();
+    if (!data || data->image.isNull())
+        return false;
+    SetImage(data->image.copy(), CXIMAGE_FORMAT_BMP);
+    return true;
+}
+
+namespace {
+
+// The picture as it goes into a file of the format: a transparent colour
+// becomes alpha for PNG; JPEG and BMP take the colours as they are.
+QImage ImageForWriting(const CxImage& img, uint32_t type) {
+    const QImage& src = img.Image();
+    if (type == CXIMAGE_FORMAT_PNG && !IsIndexed(src) && !src.hasAlphaChannel() && img.GetTransIndex() >= 0) {
+        std::vector<uint32_t> px = img.GetArgbPixels();
+        QImage out(src.width(), src.height(), QImage::Format_ARGB32);
+        for (int y = 0; y < out.height(); ++y)
+            std::copy_n(px.data() + static_cast<size_t>(y) * out.width(), out.width(),
+                        reinterpret_cast<uint32_t*>(out.scanLine(y)));
+        out.setDotsPerMeterX(src.dotsPerMeterX());
+        out.setDotsPerMeterY(src.dotsPerMeterY());
+        return out;
+    }
+    if (type != CXIMAGE_FORMAT_PNG && src.hasAlphaChannel() && !IsIndexed(src)) {
+        // Formats without alpha keep each pixel's own colour.
+        QImage out = src.copy();
+        for (int y = 0; y < out.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+        return out.convertToFormat(QImage::Format_RGB32);
+    }
+    return src;
+}
+
+} // namespace
+
+bool CxImage::Encode(std::vector<uint8_t>& out, uint32_t type) const {
+    out.clear();
+    const char* format = FormatOfType(type);
+    if (!format || !IsValid())
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (type == CXIMAGE_FORMAT_JPG)
+        writer.setQuality(std::clamp(m_jpegQuality, 1, 100));
+    if (!writer.write(ImageForWriting(*this, type)))
+        return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool CxImage::Save(const CString& path, uint32_t type) const {
+    const char* format = FormatOfType(type);
+    if (!format || !IsValid() || path.IsEmpty())
+        return false;
+    // Written beside the target and renamed over it, so a failure leaves no
+    // half-written picture behind.
+    QSaveFile file(QString::fromStdU16String(path.Str()));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    if (type == CXIMAGE_FORMAT_JPG)
+        writer.setQuality(std::clamp(m_jpegQuality, 1, 100));
+    if (!writer.write(ImageForWriting(*this, type))) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool CxImage::IsValid() const {
+    return !m_image->isNull();
+}
+uint32_t CxImage::GetWidth() const {
+    return static_cast<uint32_t>(std::max(0, m_image->width()));
+}
+uint32_t CxImage::GetHeight() const {
+    return static_cast<uint32_t>(std::max(0, m_image->height()));
+}
+uint32_t CxImage::GetBpp() const {
+    return m_bpp;
+}
+uint32_t CxImage::GetNumColors() const {
+    return IsIndexed(*m_image) ? static_cast<uint32_t>(m_image->colorCount()) : 0;
+}
+
+long CxImage::GetXDPI() const {
+    long dpi = std::lround(m_image->dotsPerMeterX() * 0.0254);
+    return dpi > 0 ? dpi : 96;
+}
+long CxImage::GetYDPI() const {
+    long dpi = std::lround(m_image->dotsPerMeterY() * 0.0254);
+    return dpi > 0 ? dpi : 96;
+}
+void CxImage::SetXDPI(long dpi) {
+    if (dpi > 0)
+        m_image->setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+}
+void CxImage::SetYDPI(long dpi) {
+    if (dpi > 0)
+        m_image->setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+}
+
+RGBQUAD CxImage::GetPixelColor(long x, long y, bool getAlpha) const {
+    if (!m_image->valid(static_cast<int>(x), static_cast<int>(y)))
+        return RGBQUAD{};
+    QRgb c = m_image->pixel(static_cast<int>(x), static_cast<int>(y));
+    RGBQUAD q = FromQRgb(c, getAlpha);
+    if (getAlpha && !AlphaIsValid())
+        q.rgbReserved = 255; // pixels without an alpha channel are opaque
+    if (IsIndexed(*m_image) && getAlpha)
+        q.rgbReserved = 255;
+    return q;
+}
+
+void CxImage::SetPixelColor(long x, long y, RGBQUAD color, bool setAlpha) {
+    int px = static_cast<int>(x), py = static_cast<int>(y);
+    if (!m_image->valid(px, py))
+        return;
+    if (IsIndexed(*m_image)) {
+        // A palette picture takes the nearest palette entry.
+        QList<QRgb> table = m_image->colorTable();
+        int best = 0;
+        long bestDist = LONG_MAX;
+        for (int i = 0; i < table.size(); ++i) {
+            long dr = qRed(table[i]) - color.rgbRed, dg = qGreen(table[i]) - color.rgbGreen,
+                 db = qBlue(table[i]) - color.rgbBlue;
+            long d = dr * dr + dg * dg + db * db;
+            if (d < bestDist) {
+                bestDist = d;
+                best = i;
+            }
+        }
+        m_image->setPixel(px, py, static_cast<uint>(best));
+        return;
+    }
+    int alpha = 255;
+    if (AlphaIsValid())
+        alpha = setAlpha ? color.rgbReserved : qAlpha(m_image->pixel(px, py));
+    m_image->setPixel(px, py, ToQRgb(color, alpha));
+}
+
+BYTE CxImage::GetPixelIndex(long x, long y) const {
+    if (!IsIndexed(*m_image) || !m_image->valid(static_cast<int>(x), static_cast<int>(y)))
+        return 0;
+    return static_cast<BYTE>(m_image->pixelIndex(static_cast<int>(x), static_cast<int>(y)));
+}
+
+RGBQUAD CxImage::GetPaletteColor(BYTE index) const {
+    if (!IsIndexed(*m_image) || index >= m_image->colorCount())
+        return RGBQUAD{};
+    return FromQRgb(m_image->color(index), false);
+}
+
+void CxImage::SetPaletteColor(BYTE index, RGBQUAD color) {
+    if (!IsIndexed(*m_image) || index >= m_image->colorCount())
+        return;
+    int alpha = (static_cast<long>(index) == m_transIndex) ? 0 : 255;
+    m_image->setColor(index, ToQRgb(color, alpha));
+}
+
+void CxImage::SetTransIndex(long index) {
+    if (IsIndexed(*m_image)) {
+        int count = m_image->colorCount();
+        if (m_transIndex >= 0 && m_transIndex < count)
+            m_image->setColor(static_cast<int>(m_transIndex),
+                              m_image->color(static_cast<int>(m_transIndex)) | 0xFF000000u);
+        if (index >= 0 && index < count)
+            m_image->setColor(static_cast<int>(index), m_image->color(static_cast<int>(index)) & 0x00FFFFFFu);
+    }
+    m_transIndex = index < 0 ? -1 : index;
+}
+
+bool CxImage::IsTransparent() const {
+    return m_transIndex >= 0 || AlphaIsValid();
+}
+
+bool CxImage::AlphaIsValid() const {
+    return !IsIndexed(*m_image) && m_image->hasAlphaChannel();
+}
+
+void CxImage::AlphaCreate() {
+    if (!IsValid() || AlphaIsValid())
+        return;
+    *m_image = m_image->convertToFormat(QImage::Format_ARGB32);
+    m_bpp = 32;
+}
+
+void CxImage::AlphaDelete() {
+    if (!AlphaIsValid())
+        return;
+    QImage out = m_image->copy();
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] |= 0xFF000000u;
+    }
+    *m_image = out.convertToFormat(QImage::Format_RGB32);
+    m_bpp = 24;
+}
+
+void CxImage::AlphaStrip() {
+    if (!IsValid())
+        return;
+    if (IsIndexed(*m_image)) {
+        if (m_transIndex >= 0 && m_transIndex < m_image->colorCount())
+            m_image->setColor(static_cast<int>(m_transIndex), ToQRgb(m_transColor, 255));
+        return;
+    }
+    if (!AlphaIsValid())
+        return;
+    QImage out(m_image->width(), m_image->height(), QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(m_image->constScanLine(y));
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            int a = qAlpha(src[x]);
+            auto mix = [a](int c, int bg) { return (c * a + bg * (255 - a) + 127) / 255; };
+            dst[x] = qRgb(mix(qRed(src[x]), m_transColor.rgbRed), mix(qGreen(src[x]), m_transColor.rgbGreen),
+                          mix(qBlue(src[x]), m_transColor.rgbBlue));
+        }
+    }
+    out.setDotsPerMeterX(m_image->dotsPerMeterX());
+    out.setDotsPerMeterY(m_image->dotsPerMeterY());
+    *m_image = std::move(out);
+    m_bpp = 24;
+}
+
+bool CxImage::Crop(long left, long top, long right, long bottom, CxImage* dst) const {
+    if (!IsValid() || !dst)
+        return false;
+    long l = std::clamp<long>(left, 0, GetWidth()), r = std::clamp<long>(right, 0, GetWidth());
+    long t = std::clamp<long>(top, 0, GetHeight()), b = std::clamp<long>(bottom, 0, GetHeight());
+    if (r <= l || b <= t)
+        return false;
+    QImage part = m_image->copy(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l),
+                                static_cast<int>(b - t));
+    if (part.isNull())
+        return false;
+    CxImage& target = *dst;
+    long trans = m_transIndex;
+    RGBQUAD colour = m_transColor;
+    uint32_t type = m_type, bpp = m_bpp;
+    *target.m_image = std::move(part);
+    target.m_type = type;
+    target.m_bpp = bpp;
+    target.m_transIndex = trans;
+    target.m_transColor = colour;
+    target.m_jpegQuality = m_jpegQuality;
+    return true;
+}
+
+bool CxImage::Crop(long left, long top, long right, long bottom) {
+    return static_cast<const CxImage*>(this)->Crop(left, top, right, bottom, this);
+}
+
+bool CxImage::Resample2(long newWidth, long newHeight, InterpolationMethod method, OverflowMethod overflow,
+                        CxImage* dst) const {
+    (void)overflow; // edges always repeat
+    if (!dst || !IsValid() || newWidth <= 0 || newHeight <= 0 ||
+        !platform::BitmapSizeAllowed(newWidth, newHeight))
+        return false;
+    bool alpha = AlphaIsValid() || IsIndexed(*m_image);
+    QImage src = m_image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out;
+    if (method == IM_NEAREST_NEIGHBOUR || method == IM_BILINEAR) {
+        out = src.scaled(static_cast<int>(newWidth), static_cast<int>(newHeight), Qt::IgnoreAspectRatio,
+                         method == IM_BILINEAR ? Qt::SmoothTransformation : Qt::FastTransformation);
+    } else {
+        out = QImage(static_cast<int>(newWidth), static_cast<int>(newHeight),
+                     QImage::Format_ARGB32_Premultiplied);
+        const int sw = src.width(), sh = src.height();
+        const double fx = static_cast<double>(sw) / newWidth, fy = static_cast<double>(sh) / newHeight;
+        auto at = [&](int x, int y) {
+            x = std::clamp(x, 0, sw - 1);
+            y = std::clamp(y, 0, sh - 1);
+            return reinterpret_cast<const QRgb*>(src.constScanLine(y))[x];
+        };
+        for (int y = 0; y < out.height(); ++y) {
+            double syf = (y + 0.5) * fy - 0.5;
+            int sy = static_cast<int>(std::floor(syf));
+            double dy = syf - sy;
+            double wy[4];
+            for (int k = 0; k < 4; ++k)
+                wy[k] = Cubic(dy - (k - 1));
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x) {
+                double sxf = (x + 0.5) * fx - 0.5;
+                int sx = static_cast<int>(std::floor(sxf));
+                double dx = sxf - sx;
+                double wx[4];
+                for (int k = 0; k < 4; ++k)
+                    wx[k] = Cubic(dx - (k - 1));
+                double acc[4] = {0, 0, 0, 0};
+                for (int j = 0; j < 4; ++j) {
+                    for (int i = 0; i < 4; ++i) {
+                        QRgb p = at(sx + i - 1, sy + j - 1);
+                        double w = wx[i] * wy[j];
+                        acc[0] += w * qAlpha(p);
+                        acc[1] += w * qRed(p);
+                        acc[2] += w * qGreen(p);
+                        acc[3] += w * qBlue(p);
+                    }
+                }
+                int a = std::clamp(static_cast<int>(std::lround(acc[0])), 0, 255);
+                auto ch = [a](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, a); };
+                line[x] = qRgba(ch(acc[1]), ch(acc[2]), ch(acc[3]), a);
+            }
+        }
+    }
+    out = out.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    out.setDotsPerMeterX(m_image->dotsPerMeterX());
+    out.setDotsPerMeterY(m_image->dotsPerMeterY());
+    uint32_t type = m_type;
+    long trans = IsIndexed(*m_image) ? -1 : m_transIndex;
+    RGBQUAD colour = m_transColor;
+    *dst->m_image = std::move(out);
+    dst->m_type = type;
+    dst->m_bpp = alpha ? 32 : 24;
+    dst->m_transIndex = trans;
+    dst->m_transColor = colour;
+    return true;
+}
+
+bool CxImage::Resample2(long newWidth, long newHeight, InterpolationMethod method, OverflowMethod overflow) {
+    return static_cast<const CxImage*>(this)->Resample2(newWidth, newHeight, method, overflow, this);
+}
+
+bool CxImage::RotateLeft() {
+    if (!IsValid())
+        return false;
+    *m_image = m_image->transformed(QTransform().rotate(-90));
+    return true;
+}
+
+bool CxImage::RotateRight() {
+    if (!IsValid())
+        return false;
+    *m_image = m_image->transformed(QTransform().rotate(90));
+    return true;
+}
+
+bool CxImage::Rotate180() {
+    if (!IsValid())
+        return false;
+    *m_image = m_image->transformed(QTransform().rotate(180));
+    return true;
+}
+
+bool CxImage::Rotate(double degrees) {
+    if (!IsValid() || !std::isfinite(degrees))
+        return false;
+    QImage src = m_image->convertToFormat(QImage::Format_ARGB32);
+    QImage out = src.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation);
+    if (out.isNull() || !platform::BitmapSizeAllowed(out.width(), out.height()))
+        return false;
+    *m_image = out.convertToFormat(QImage::Format_ARGB32);
+    m_bpp = 32;
+    m_transIndex = -1;
+    return true;
+}
+
+bool CxImage::Mirror() {
+    if (!IsValid())
+        return false;
+    *m_image = m_image->mirrored(true, false);
+    return true;
+}
+
+bool CxImage::Flip() {
+    if (!IsValid())
+        return false;
+    *m_image = m_image->mirrored(false, true);
+    return true;
+}
+
+std::vector<uint32_t> CxImage::GetArgbPixels() const {
+    std::vector<uint32_t> out;
+    if (!IsValid())
+        return out;
+    QImage argb = m_image->convertToFormat(QImage::Format_ARGB32);
+    const int w = argb.width(), h = argb.height();
+    out.resize(static_cast<size_t>(w) * h);
+    bool key = !IsIndexed(*m_image) && !AlphaIsValid() && m_transIndex >= 0;
+    QRgb keyColour = qRgb(m_transColor.rgbRed, m_transColor.rgbGreen, m_transColor.rgbBlue);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        uint32_t* dst = out.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            QRgb p = line[x];
+            if (key && (p | 0xFF000000u) == keyColour)
+                p &= 0x00FFFFFFu;
+            dst[x] = p;
+        }
+    }
+    return out;
+}
+
+bool CxImage::Draw(CDC* dc, const CRect& rect, const CRect* clip, bool smooth) const {
+    if (!dc || !IsValid())
+        return false;
+    std::vector<uint32_t> px = GetArgbPixels();
+    return dc->DrawPixels(rect, static_cast<int>(GetWidth()), static_cast<int>(GetHeight()), px.data(),
+                          static_cast<int>(GetWidth()), clip, smooth) != FALSE;
+}
+
+bool CxImage::Stretch(CDC* dc, const CRect& rect) const {
+    if (!dc || !IsValid())
+        return false;
+    QImage argb = m_image->convertToFormat(QImage::Format_ARGB32);
+    const int w = argb.width(), h = argb.height();
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            px[static_cast<size_t>(y) * w + x] = line[x] | 0xFF000000u;
+    }
+    return dc->DrawPixels(rect, w, h, px.data(), w, nullptr, false) != FALSE;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// Pictures: load (the format found from the content, never from the name),
+// copy, crop, resample, rotate, save as PNG, JPEG or BMP, read and write
+// pixels and palette entries, transparency and alpha, and draw onto a device
+// context. The operations and picture types are those the drawing code was
+// written against; Qt's QImage is behind them.
+//
+// Transparency comes in three forms, as the drawing code expects:
+// - an alpha channel (AlphaIsValid) on a true-colour picture;
+// - a transparent palette index on a palette picture (GetTransIndex);
+// - a transparent colour on a true-colour picture, switched on by setting a
+//   transparent index of 0 or more: pixels of exactly that colour are not
+//   drawn and become transparent when the picture is saved as PNG.
+//
+// Sizes read from a file are checked before pixels are allocated (at most
+// 32767 pixels a side and 2^28 pixels in all).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/GdiTypes.h"
+
+class CDC;
+class CBitmap;
+class QImage;
+
+// Picture types.
+enum : uint32_t {
+    CXIMAGE_FORMAT_UNKNOWN = 0,
+    CXIMAGE_FORMAT_BMP = 1,
+    CXIMAGE_FORMAT_GIF = 2,
+    CXIMAGE_FORMAT_JPG = 3,
+    CXIMAGE_FORMAT_PNG = 4,
+    CXIMAGE_FORMAT_ICO = 5,
+    CXIMAGE_FORMAT_TIF = 6,
+};
+
+struct RGBQUAD {
+    BYTE rgbBlue = 0;
+    BYTE rgbGreen = 0;
+    BYTE rgbRed = 0;
+    BYTE rgbReserved = 0; // alpha where the picture has an alpha channel
+    friend bool operator==(const RGBQUAD&, const RGBQUAD&) = default;
+};
+
+class CxImage {
+public:
+    enum InterpolationMethod { IM_NEAREST_NEIGHBOUR = 1, IM_BILINEAR = 2, IM_BICUBIC = 3, IM_BICUBIC2 = 4 };
+    enum OverflowMethod { OM_REPEAT = 1, OM_BACKGROUND = 2 };
+
+    CxImage();
+    // A copy; pixels, selection and alpha are always copied whole.
+    CxImage(const CxImage& source, bool copyPixels = true, bool copySelection = true, bool copyAlpha = true);
+    CxImage& operator=(const CxImage& source);
+    ~CxImage();
+
+    // A new picture of the size, filled black (palette entry 0). A bpp of 1, 4
+    // or 8 makes a palette picture of 2, 16 or 256 greys. False for a size
+    // out of bounds.
+    bool Create(uint32_t width, uint32_t height, uint32_t bpp = 24, uint32_t type = CXIMAGE_FORMAT_UNKNOWN);
+    void Destroy();
+    bool Copy(const CxImage& source);
+
+    // Loads a picture file or bytes; the format is found from the content,
+    // whatever the type argument says. False when they are not a picture.
+    bool Load(const CString& path, uint32_t type = CXIMAGE_FORMAT_UNKNOWN);
+    bool Decode(const uint8_t* data, size_t size, uint32_t type = CXIMAGE_FORMAT_UNKNOWN);
+    // The pixels of a bitmap (a memory device context's drawing).
+    bool CreateFromBitmap(const CBitmap& bitmap);
+
+    // Writes the picture as BMP, JPEG or PNG; false when it cannot be written
+    // (no pixels, another type, or the file cannot be made).
+    bool Save(const CString& path, uint32_t type) const;
+    bool Encode(std::vector<uint8_t>& out, uint32_t type) const;
+    void SetJpegQuality(int quality) { m_jpegQuality = quality; }
+
+    // True when the picture holds pixels.
+    bool IsValid() const;
+    uint32_t GetWidth() const;
+    uint32_t GetHeight() const;
+    uint32_t GetType() const { return m_type; }
+    uint32_t GetBpp() const;
+    // Palette entries (0 for a true-colour picture) and their size in bytes.
+    uint32_t GetNumColors() const;
+    uint32_t GetPaletteSize() const { return GetNumColors() * 4; }
+    long GetXDPI() const;
+    long GetYDPI() const;
+    void SetXDPI(long dpi);
+    void SetYDPI(long dpi);
+
+    // Pixels; out-of-range reads give black (or index 0), writes do nothing.
+    RGBQUAD GetPixelColor(long x, long y, bool getAlpha = true) const;
+    void SetPixelColor(long x, long y, RGBQUAD color, bool setAlpha = false);
+    BYTE GetPixelIndex(long x, long y) const;
+    RGBQUAD GetPaletteColor(BYTE index) const;
+    void SetPaletteColor(BYTE index, RGBQUAD color);
+
+    long GetTransIndex() const { return m_transIndex; }
+    void SetTransIndex(long index);
+    RGBQUAD GetTransColor() const { return m_transColor; }
+    void SetTransColor(RGBQUAD color) { m_transColor = color; }
+    bool IsTransparent() const;
+
+    bool AlphaIsValid() const;
+    void AlphaCreate();
+    void AlphaDelete();
+    // Blends the alpha channel (and a transparent palette entry) with the
+    // transparent colour and drops it.
+    void AlphaStrip();
+
+    // Keeps left .. right - 1, top .. bottom - 1 (cut to the picture); into
+    // dst when given, else in place.
+    bool Crop(long left, long top, long right, long bottom, CxImage* dst = nullptr) const;
+    bool Crop(long left, long top, long right, long bottom);
+    // Resamples to the size: bicubic interpolation with the edge pixels
+    // repeated (or nearest pixels or bilinear as asked).
+    bool Resample2(long newWidth, long newHeight, InterpolationMethod method = IM_BICUBIC2,
+                   OverflowMethod overflow = OM_REPEAT, CxImage* dst = nullptr) const;
+    bool Resample2(long newWidth, long newHeight, InterpolationMethod method = IM_BICUBIC2,
+                   OverflowMethod overflow = OM_REPEAT);
+    bool RotateLeft();
+    bool RotateRight();
+    bool Rotate180();
+    // Any angle in degrees, clockwise; the picture grows to hold the turn and
+    // the corners become transparent.
+    bool Rotate(double degrees);
+    bool Mirror();
+    bool Flip();
+
+    // Draws the picture into rect on the device context, cut to clip when
+    // given: with alpha and transparency, smoothly when asked.
+    bool Draw(CDC* dc, const CRect& rect, const CRect* clip = nullptr, bool smooth = false) const;
+    // Draws the pixels as they are, ignoring transparency (a plain copy).
+    bool Stretch(CDC* dc, const CRect& rect) const;
+
+    // The pixels as drawn: 0xAARRGGBB, not premultiplied, with every form of
+    // transparency applied. Empty for a picture without pixels.
+    std::vector<uint32_t> GetArgbPixels() const;
+
+    // Internal to src/platform.
+    const QImage& Image() const;
+    void SetImage(const QImage& image, uint32_t type);
+
+private:
+    std::unique_ptr<QImage> m_image;
+    uint32_t m_type = CXIMAGE_FORMAT_UNKNOWN;
+    uint32_t m_bpp = 0;
+    long m_transIndex = -1;
+    RGBQUAD m_transColor{255, 255, 255, 0};
+    int m_jpegQuality = 90;
+};

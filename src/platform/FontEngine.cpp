@@ -1,0 +1,600 @@
+#include "platform/FontEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unordered_map>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_FONT_FORMATS_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include "platform/CString.h"
+
+#ifndef ZEL_FONT_CONFIG_FILE
+#define ZEL_FONT_CONFIG_FILE ""
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr int kBmpSize = 0x10000;
+constexpr int kUnset = -1;
+
+// Half away from zero, as GDI rounds scaled metrics.
+int RoundPixels(double v) {
+    return static_cast<int>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
+
+bool FileReadable(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::u16string LowerName(std::u16string_view s) {
+    std::u16string out(s);
+    for (auto& c : out)
+        c = ToLowerUnit(c);
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Caches shared by every face
+
+struct FontFace::Caches {
+    // Advances of the basic plane in font units; kUnset until first asked.
+    std::unique_ptr<std::atomic<int32_t>[]> advances { new std::atomic<int32_t>[ kBmpSize ] };
+    std::once_flag rangesOnce;
+    std::vector<WCRANGE> ranges;
+    Caches() {
+        for (int i = 0; i < kBmpSize; ++i)
+            advances[i].store(kUnset, std::memory_order_relaxed);
+    }
+};
+
+FontFace::FontFace() : m_caches(std::make_shared<Caches>()) {}
+
+int FontFace::CharAdvance(char32_t cp) const {
+    if (cp < kBmpSize) {
+        int32_t v = m_caches->advances[cp].load(std::memory_order_relaxed);
+        if (v != kUnset)
+            return v;
+        v = GlyphAdvance(GlyphIndex(cp));
+        m_caches->advances[cp].store(v, std::memory_order_relaxed);
+        return v;
+    }
+    return GlyphAdvance(GlyphIndex(cp));
+}
+
+const std::vector<WCRANGE>& FontFace::UnicodeRanges() const {
+    std::call_once(m_caches->rangesOnce, [this] {
+        std::vector<char32_t> points = CoveredCodePoints();
+        std::vector<uint8_t> bmp(kBmpSize, 0);
+        for (char32_t cp : points) {
+            if (cp < kBmpSize)
+                bmp[cp] = 1;
+            else if (cp <= 0x10FFFF)
+                bmp[0xD800 + ((cp - 0x10000) >> 10)] = 1;
+        }
+        std::vector<WCRANGE>& out = m_caches->ranges;
+        for (int i = 0; i < kBmpSize;) {
+            if (!bmp[i]) {
+                ++i;
+                continue;
+            }
+            int start = i;
+            while (i < kBmpSize && bmp[i])
+                ++i;
+            // A run longer than the count field holds is split.
+            for (int s = start; s < i; s += 0xFFFF) {
+                WCRANGE r;
+                r.wcLow = static_cast<char16_t>(s);
+                r.cGlyphs = static_cast<uint16_t>(std::min(0xFFFF, i - s));
+                out.push_back(r);
+            }
+        }
+    });
+    return m_caches->ranges;
+}
+
+// ---------------------------------------------------------------------------
+// A face read with FreeType
+
+namespace {
+
+std::mutex& LibraryMutex() {
+    static std::mutex m;
+    return m;
+}
+
+FT_Library Library() {
+    // Created once and kept: faces live as long as the process.
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0)
+            return static_cast<FT_Library>(nullptr);
+        return l;
+    }();
+    return lib;
+}
+
+struct OutlineBridge {
+    GlyphOutlineSink* sink;
+    bool open = false;
+};
+
+int OnMove(const FT_Vector* to, void* user) {
+    auto* b = static_cast<OutlineBridge*>(user);
+    if (b->open)
+        b->sink->Close();
+    b->sink->MoveTo(to->x, to->y);
+    b->open = true;
+    return 0;
+}
+int OnLine(const FT_Vector* to, void* user) {
+    static_cast<OutlineBridge*>(user)->sink->LineTo(to->x, to->y);
+    return 0;
+}
+int OnConic(const FT_Vector* c, const FT_Vector* to, void* user) {
+    static_cast<OutlineBridge*>(user)->sink->QuadTo(c->x, c->y, to->x, to->y);
+    return 0;
+}
+int OnCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    static_cast<OutlineBridge*>(user)->sink->CubicTo(c1->x, c1->y, c2->x, c2->y, to->x, to->y);
+    return 0;
+}
+
+class FreeTypeFace final : public FontFace {
+public:
+    static std::shared_ptr<FreeTypeFace> Open(const std::string& file, int index) {
+        FT_Face face = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(LibraryMutex());
+            if (!Library() || FT_New_Face(Library(), file.c_str(), index, &face) != 0)
+                return nullptr;
+        }
+        auto f = std::shared_ptr<FreeTypeFace>(new FreeTypeFace(face, file, index));
+        if (f->m_unitsPerEm <= 0)
+            return nullptr;
+        return f;
+    }
+
+    ~FreeTypeFace() override {
+        std::lock_guard<std::mutex> lock(LibraryMutex());
+        FT_Done_Face(m_face);
+    }
+
+    uint32_t GlyphIndex(char32_t cp) const override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return FT_Get_Char_Index(m_face, cp);
+    }
+
+    int GlyphAdvance(uint32_t glyph) const override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        FT_Fixed adv = 0;
+        if (FT_Get_Advance(m_face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &adv) != 0)
+            return 0;
+        return static_cast<int>(adv);
+    }
+
+    bool DecomposeGlyph(uint32_t glyph, GlyphOutlineSink& sink) const override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (FT_Load_Glyph(m_face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+            return false;
+        if (m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            return false;
+        FT_Outline_Funcs funcs{};
+        funcs.move_to = OnMove;
+        funcs.line_to = OnLine;
+        funcs.conic_to = OnConic;
+        funcs.cubic_to = OnCubic;
+        OutlineBridge bridge{&sink};
+        if (FT_Outline_Decompose(&m_face->glyph->outline, &funcs, &bridge) != 0)
+            return false;
+        if (bridge.open)
+            sink.Close();
+        return true;
+    }
+
+protected:
+    std::vector<char32_t> CoveredCodePoints() const override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<char32_t> out;
+        FT_UInt gid = 0;
+        FT_ULong cp = FT_Get_First_Char(m_face, &gid);
+        while (gid != 0) {
+            out.push_back(static_cast<char32_t>(cp));
+            cp = FT_Get_Next_Char(m_face, cp, &gid);
+        }
+        return out;
+    }
+
+private:
+    FreeTypeFace(FT_Face face, const std::string& file, int index) : m_face(face) {
+        FT_Select_Charmap(m_face, FT_ENCODING_UNICODE);
+        m_file = file;
+        m_index = index;
+        m_family = m_face->family_name ? m_face->family_name : "";
+        m_unitsPerEm = m_face->units_per_EM;
+        if (m_unitsPerEm <= 0) // a bitmap-only font has no em of units
+            return;
+        const char* format = FT_Get_Font_Format(m_face);
+        m_trueTypeOutlines = format && std::string(format) == "TrueType";
+        m_italic = (m_face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        m_weight = (m_face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+        m_maxAdvance = m_face->max_advance_width;
+        m_underlinePosition = m_face->underline_position;
+        m_underlineThickness = std::max<int>(1, m_face->underline_thickness);
+        int hheaAscent = m_face->ascender;
+        int hheaDescent = -m_face->descender;
+        m_winAscent = hheaAscent;
+        m_winDescent = hheaDescent;
+        m_strikeoutPosition = m_unitsPerEm / 4;
+        m_strikeoutSize = m_underlineThickness;
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+        auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_HHEA));
+        if (os2 && os2->version != 0xFFFF) {
+            if (os2->usWinAscent + os2->usWinDescent > 0) {
+                m_winAscent = os2->usWinAscent;
+                m_winDescent = os2->usWinDescent;
+            }
+            if (os2->xAvgCharWidth > 0)
+                m_avgCharWidth = os2->xAvgCharWidth;
+            if (os2->usWeightClass > 0)
+                m_weight = os2->usWeightClass;
+            if (os2->yStrikeoutSize > 0)
+                m_strikeoutSize = os2->yStrikeoutSize;
+            if (os2->yStrikeoutPosition > 0)
+                m_strikeoutPosition = os2->yStrikeoutPosition;
+        } else {
+            m_avgCharWidth = std::max(1, m_maxAdvance / 2);
+        }
+        if (hhea) {
+            // GDI's external leading: the line gap less what the Windows
+            // ascent and descent already add over the typographic ones.
+            int gap = hhea->Line_Gap - ((m_winAscent + m_winDescent) - (hhea->Ascender - hhea->Descender));
+            m_externalLeading = std::max(0, gap);
+        }
+    }
+
+    FT_Face m_face;
+    mutable std::mutex m_mutex;
+};
+
+// A face without a file: fixed advances and box glyphs.
+class FixedFace final : public FontFace {
+public:
+    explicit FixedFace(const FixedMetricsFont& f) : m_def(f) {
+        CString name(f.name);
+        m_family = name.ToUtf8();
+        m_unitsPerEm = std::max(1, f.unitsPerEm);
+        m_winAscent = f.ascent;
+        m_winDescent = f.descent;
+        m_avgCharWidth = std::max(1, f.advance);
+        m_maxAdvance = f.advance;
+        for (const auto& a : f.advances) {
+            m_advances[a.first] = a.second;
+            m_maxAdvance = std::max(m_maxAdvance, a.second);
+        }
+        m_underlinePosition = -f.descent / 2;
+        m_underlineThickness = std::max(1, m_unitsPerEm / 20);
+        m_strikeoutPosition = f.ascent / 3;
+        m_strikeoutSize = m_underlineThickness;
+    }
+
+    // Glyph ids are the code points themselves (0 for a missing one).
+    uint32_t GlyphIndex(char32_t cp) const override {
+        if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return 0;
+        for (const auto& m : m_def.missing)
+            if (cp >= m.first && cp <= m.second)
+                return 0;
+        return cp;
+    }
+    int GlyphAdvance(uint32_t glyph) const override {
+        auto it = m_advances.find(glyph);
+        return it != m_advances.end() ? it->second : m_def.advance;
+    }
+    bool DecomposeGlyph(uint32_t glyph, GlyphOutlineSink& sink) const override {
+        if (glyph == ' ' || glyph == 0x3000 || glyph < 0x20)
+            return true; // blanks have no ink
+        double w = GlyphAdvance(glyph);
+        double inset = w * 0.1;
+        sink.MoveTo(inset, 0);
+        sink.LineTo(w - inset, 0);
+        sink.LineTo(w - inset, m_def.ascent * 0.7);
+        sink.LineTo(inset, m_def.ascent * 0.7);
+        sink.Close();
+        return true;
+    }
+
+protected:
+    std::vector<char32_t> CoveredCodePoints() const override {
+        std::vector<char32_t> out;
+        for (char32_t cp = 1; cp < 0x10000; ++cp)
+            if (GlyphIndex(cp))
+                out.push_back(cp);
+        return out;
+    }
+
+private:
+    FixedMetricsFont m_def;
+    std::map<uint32_t, int> m_advances;
+};
+
+// ---------------------------------------------------------------------------
+// Resolution through fontconfig
+
+struct Registry {
+    std::mutex mutex;
+    std::string configFile; // chosen by SetFontConfigFile
+    bool configChosen = false;
+    FcConfig* config = nullptr;
+    bool configTried = false;
+    std::map<std::pair<std::string, int>, std::shared_ptr<const FontFace>> faces;
+    std::map<std::tuple<std::u16string, bool, bool>, ResolvedFace> resolved;
+    std::map<std::u16string, std::shared_ptr<const FontFace>> fixedFaces;
+    std::shared_ptr<const FontFace> lastResort;
+};
+
+Registry& Reg() {
+    static Registry* r = new Registry(); // lives to the process end: faces outlive static destructors
+    return *r;
+}
+
+std::string ChosenConfigFile(const Registry& r) {
+    if (r.configChosen)
+        return r.configFile;
+    if (const char* env = std::getenv("ZELVIEWER_FONTS_CONF"); env && *env)
+        return env;
+    return ZEL_FONT_CONFIG_FILE;
+}
+
+void ReleaseConfigAtExit() {
+    // fontconfig keeps parts of a configuration where a leak checker cannot
+    // see them; giving it back at exit keeps such reports meaningful.
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.config)
+        FcConfigDestroy(r.config);
+    r.config = nullptr;
+}
+
+FcConfig* ConfigLocked(Registry& r) {
+    if (r.configTried)
+        return r.config;
+    r.configTried = true;
+    std::atexit(ReleaseConfigAtExit);
+    std::string file = ChosenConfigFile(r);
+    if (FileReadable(file)) {
+        FcConfig* cfg = FcConfigCreate();
+        if (cfg && FcConfigParseAndLoad(cfg, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) &&
+            FcConfigBuildFonts(cfg)) {
+            r.config = cfg;
+            return cfg;
+        }
+        if (cfg)
+            FcConfigDestroy(cfg);
+    }
+    r.config = FcInitLoadConfigAndFonts();
+    return r.config;
+}
+
+std::shared_ptr<const FontFace> OpenFaceLocked(Registry& r, const std::string& file, int index) {
+    auto key = std::make_pair(file, index);
+    if (auto it = r.faces.find(key); it != r.faces.end())
+        return it->second;
+    std::shared_ptr<const FontFace> face = FreeTypeFace::Open(file, index);
+    if (face)
+        r.faces[key] = face;
+    return face;
+}
+
+std::shared_ptr<const FontFace> LastResortLocked(Registry& r) {
+    if (!r.lastResort) {
+        FixedMetricsFont f;
+        f.name = u"ZelViewer Last Resort";
+        r.lastResort = std::make_shared<FixedFace>(f);
+    }
+    return r.lastResort;
+}
+
+// GDI weights to fontconfig's scale.
+int FcWeightOf(int weight) {
+    if (weight <= 0)
+        weight = 400;
+    weight = std::clamp(weight, 1, 1000);
+    return FcWeightFromOpenType(weight);
+}
+
+} // namespace
+
+ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool italic) {
+    Registry& r = Reg();
+    bool bold = weight >= FW_SEMIBOLD;
+    std::u16string lower = LowerName(faceName);
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (auto it = r.fixedFaces.find(lower); it != r.fixedFaces.end()) {
+        ResolvedFace rf;
+        rf.face = it->second;
+        rf.syntheticBold = bold;
+        rf.syntheticItalic = italic;
+        return rf;
+    }
+    auto key = std::make_tuple(lower, bold, italic);
+    if (auto it = r.resolved.find(key); it != r.resolved.end())
+        return it->second;
+
+    ResolvedFace result;
+    FcConfig* cfg = ConfigLocked(r);
+    FcPattern* pat = FcPatternCreate();
+    if (cfg && pat) {
+        std::string family = CString(faceName).ToUtf8();
+        if (!family.empty())
+            FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pat, FC_WEIGHT, FcWeightOf(bold ? FW_BOLD : FW_NORMAL));
+        FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(cfg, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult res = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(cfg, pat, &res);
+        if (match) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+                result.face = OpenFaceLocked(r, reinterpret_cast<const char*>(file), index);
+                // The file's own weight and slant decide: fontconfig's
+                // configuration marks a match it would embolden or slant as
+                // bold or oblique.
+                if (result.face) {
+                    result.syntheticBold = bold && result.face->WeightClass() < FW_SEMIBOLD;
+                    result.syntheticItalic = italic && !result.face->IsItalic();
+                }
+            }
+            FcPatternDestroy(match);
+        }
+    }
+    if (pat)
+        FcPatternDestroy(pat);
+    if (!result.face) {
+        result.face = LastResortLocked(r);
+        result.syntheticBold = bold;
+        result.syntheticItalic = italic;
+    }
+    r.resolved[key] = result;
+    return result;
+}
+
+void SetFontConfigFile(const std::string& path) {
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.configChosen = !path.empty();
+    r.configFile = path;
+}
+
+std::string GetFontConfigFile() {
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::string file = ChosenConfigFile(r);
+    return FileReadable(file) ? file : std::string();
+}
+
+void RegisterFixedMetricsFont(const FixedMetricsFont& font) {
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.fixedFaces[LowerName(font.name)] = std::make_shared<FixedFace>(font);
+}
+
+// ---------------------------------------------------------------------------
+// Instances
+
+double FontInstance::Scale() const {
+    int upem = face ? face->UnitsPerEm() : 1000;
+    return upem > 0 ? em / upem : 0.0;
+}
+
+int FontInstance::Advance(char32_t cp) const {
+    if (!face)
+        return 0;
+    return RoundPixels(face->CharAdvance(cp) * Scale() * xScale);
+}
+
+void FontInstance::Advances(const char16_t* text, int count, int* out) const {
+    for (int i = 0; i < count; ++i) {
+        char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            out[i] = Advance(cp);
+            out[i + 1] = 0;
+            ++i;
+            continue;
+        }
+        out[i] = Advance(c);
+    }
+}
+
+int64_t FontInstance::TextWidth(const char16_t* text, int count) const {
+    int64_t sum = 0;
+    constexpr int kChunk = 256;
+    int buf[kChunk + 1];
+    for (int i = 0; i < count;) {
+        int n = std::min(kChunk, count - i);
+        // Never split a surrogate pair between two chunks.
+        if (n < count - i && text[i + n - 1] >= 0xD800 && text[i + n - 1] <= 0xDBFF)
+            ++n;
+        Advances(text + i, n, buf);
+        for (int k = 0; k < n; ++k)
+            sum += buf[k];
+        i += n;
+    }
+    return sum;
+}
+
+std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& lf) {
+    auto inst = std::make_shared<FontInstance>();
+    inst->logFont = lf;
+    inst->logFont.lfFaceName[LF_FACESIZE - 1] = 0;
+    std::u16string name(inst->logFont.lfFaceName);
+    ResolvedFace rf = ResolveFontFace(name, lf.lfWeight, lf.lfItalic != 0);
+    inst->face = rf.face;
+    inst->syntheticBold = rf.syntheticBold;
+    inst->syntheticItalic = rf.syntheticItalic;
+    const FontFace& f = *rf.face;
+
+    int upem = f.UnitsPerEm();
+    int cell = std::max(1, f.WinAscent() + f.WinDescent());
+    // Heights from outside (a definition's size) are bounded before they scale.
+    int64_t h = lf.lfHeight;
+    h = std::clamp<int64_t>(h, -100000, 100000);
+    double em;
+    if (h < 0)
+        em = static_cast<double>(-h);
+    else if (h > 0)
+        em = static_cast<double>(h) * upem / cell;
+    else
+        em = 12.0;
+    inst->em = em;
+    double scale = em / upem;
+    if (lf.lfWidth != 0 && f.AverageCharWidth() > 0) {
+        double natural = f.AverageCharWidth() * scale;
+        double wanted = std::min<double>(std::abs(static_cast<int64_t>(lf.lfWidth)), 100000.0);
+        inst->xScale = natural > 0 ? wanted / natural : 1.0;
+    }
+
+    TEXTMETRICW& tm = inst->metrics;
+    tm.tmAscent = RoundPixels(f.WinAscent() * scale);
+    tm.tmDescent = RoundPixels(f.WinDescent() * scale);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - RoundPixels(em));
+    tm.tmExternalLeading = RoundPixels(f.ExternalLeading() * scale);
+    tm.tmAveCharWidth = RoundPixels(f.AverageCharWidth() * scale * inst->xScale);
+    tm.tmMaxCharWidth = RoundPixels(f.MaxAdvance() * scale * inst->xScale);
+    tm.tmWeight = lf.lfWeight > 0 ? lf.lfWeight : FW_NORMAL;
+    tm.tmItalic = lf.lfItalic ? 1 : 0;
+    tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+    tm.tmCharSet = lf.lfCharSet;
+    const auto& ranges = f.UnicodeRanges();
+    if (!ranges.empty()) {
+        tm.tmFirstChar = ranges.front().wcLow;
+        tm.tmLastChar = static_cast<char16_t>(ranges.back().wcLow + ranges.back().cGlyphs - 1);
+    }
+    tm.tmDefaultChar = 0;
+    tm.tmBreakChar = u' ';
+    return inst;
+}
+
+} // namespace platform

@@ -1,0 +1,165 @@
+#pragma once
+// Fonts by Windows face name, with the metrics GDI gives them.
+//
+// A face name from a report definition (굴림, Arial, ...) is resolved through
+// the project's fontconfig file (data/fonts/zelviewer-fonts.conf) to one
+// installed font file; the file is read with FreeType. Metrics follow GDI:
+// - ascent and descent come from the OS/2 table's usWinAscent and
+//   usWinDescent, scaled to the em and rounded;
+// - a negative LOGFONT height is the em height, a positive one the cell
+//   height (ascent + descent), 0 a default em of 12 pixels;
+// - advances are whole pixels per character, without kerning;
+// - one font answers for every character: a character the font lacks takes
+//   the font's default glyph, never another font's (fallback is the callers'
+//   own decision).
+//
+// Which fontconfig file is read: SetFontConfigFile before the first use, else
+// the environment variable ZELVIEWER_FONTS_CONF, else the file of the source
+// tree the library was built from. Without a readable file the system's
+// configuration is used as it is.
+//
+// Every function here is safe to call from several threads.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/GdiTypes.h"
+
+namespace platform {
+
+// Receives a glyph outline in font units, y pointing up.
+class GlyphOutlineSink {
+public:
+    virtual ~GlyphOutlineSink() = default;
+    virtual void MoveTo(double x, double y) = 0;
+    virtual void LineTo(double x, double y) = 0;
+    virtual void QuadTo(double cx, double cy, double x, double y) = 0;
+    virtual void CubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) = 0;
+    virtual void Close() = 0;
+};
+
+// One face of one font file (or a built-in test face). Immutable and shared.
+class FontFace {
+public:
+    virtual ~FontFace() = default;
+
+    const std::string& FamilyName() const { return m_family; }
+    // Empty for a built-in face.
+    const std::string& FilePath() const { return m_file; }
+    int FaceIndex() const { return m_index; }
+    int UnitsPerEm() const { return m_unitsPerEm; }
+    int WinAscent() const { return m_winAscent; }
+    int WinDescent() const { return m_winDescent; }
+    // The gap GDI reports as external leading, in font units.
+    int ExternalLeading() const { return m_externalLeading; }
+    int AverageCharWidth() const { return m_avgCharWidth; }
+    int MaxAdvance() const { return m_maxAdvance; }
+    int WeightClass() const { return m_weight; }
+    bool IsItalic() const { return m_italic; }
+    // True when the outlines are TrueType (glyf) rather than CFF.
+    bool HasTrueTypeOutlines() const { return m_trueTypeOutlines; }
+    int UnderlinePosition() const { return m_underlinePosition; }
+    int UnderlineThickness() const { return m_underlineThickness; }
+    int StrikeoutPosition() const { return m_strikeoutPosition; }
+    int StrikeoutSize() const { return m_strikeoutSize; }
+
+    // 0 (the default glyph) when the font has no glyph for the code point.
+    virtual uint32_t GlyphIndex(char32_t codePoint) const = 0;
+    virtual int GlyphAdvance(uint32_t glyph) const = 0;
+    virtual bool DecomposeGlyph(uint32_t glyph, GlyphOutlineSink& sink) const = 0;
+
+    bool HasGlyph(char32_t codePoint) const { return GlyphIndex(codePoint) != 0; }
+    // The advance in font units; the default glyph's for a missing character.
+    int CharAdvance(char32_t codePoint) const;
+    // The UTF-16 code units the font covers, in ascending runs. A high
+    // surrogate counts as covered when the font has a character of the
+    // supplementary planes that starts with it.
+    const std::vector<WCRANGE>& UnicodeRanges() const;
+
+protected:
+    FontFace();
+    virtual std::vector<char32_t> CoveredCodePoints() const = 0;
+
+    std::string m_family;
+    std::string m_file;
+    int m_index = 0;
+    int m_unitsPerEm = 1000;
+    int m_winAscent = 800;
+    int m_winDescent = 200;
+    int m_externalLeading = 0;
+    int m_avgCharWidth = 500;
+    int m_maxAdvance = 1000;
+    int m_weight = 400;
+    bool m_italic = false;
+    bool m_trueTypeOutlines = true;
+    int m_underlinePosition = -100;
+    int m_underlineThickness = 50;
+    int m_strikeoutPosition = 250;
+    int m_strikeoutSize = 50;
+
+private:
+    struct Caches;
+    std::shared_ptr<Caches> m_caches;
+};
+
+// A face at the size and style of a LOGFONT, with GDI's text metrics.
+class FontInstance {
+public:
+    std::shared_ptr<const FontFace> face;
+    LOGFONTW logFont;
+    double em = 0;     // pixels per em
+    double xScale = 1; // horizontal stretch from a non-zero lfWidth
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+    TEXTMETRICW metrics;
+
+    // Whole-pixel advance of one code point.
+    int Advance(char32_t codePoint) const;
+    // Whole-pixel advances of UTF-16 code units: a surrogate pair's advance
+    // goes to its high unit and its low unit gets 0.
+    void Advances(const char16_t* text, int count, int* out) const;
+    // The sum of the advances (the text extent's width).
+    int64_t TextWidth(const char16_t* text, int count) const;
+    // Font units to pixels along the em.
+    double Scale() const;
+};
+
+// The face a LOGFONT names, at its size. Never null: a face that fontconfig
+// cannot resolve at all falls back to a built-in face of fixed metrics.
+std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont);
+
+// The face a family name resolves to for the weight and italic flag, with
+// the synthetic-style flags when the match lacks the weight or slant.
+struct ResolvedFace {
+    std::shared_ptr<const FontFace> face;
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+};
+ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool italic);
+
+// Names the fontconfig file to read; must come before the first font is made
+// to take effect. An empty path restores the default choice.
+void SetFontConfigFile(const std::string& path);
+// The fontconfig file in use (or to be used); empty when the system's
+// configuration is used.
+std::string GetFontConfigFile();
+
+// A built-in face with fixed metrics, for tests whose expectations must not
+// depend on installed fonts. Every character has `advance` units (or its
+// entry in `advances`); glyphs are solid boxes. A face of this name is found
+// before any installed font, ignoring case.
+struct FixedMetricsFont {
+    std::u16string name;
+    int unitsPerEm = 1000;
+    int ascent = 800;
+    int descent = 200;
+    int advance = 500;
+    std::vector<std::pair<char32_t, int>> advances;
+    // Code points without a glyph (everything else is covered).
+    std::vector<std::pair<char32_t, char32_t>> missing;
+};
+void RegisterFixedMetricsFont(const FixedMetricsFont& font);
+
+} // namespace platform

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "TextTestSupport.h"
+#include "output/TextSupporter.h"
+#include "platform/RecordingDC.h"
+
+using testsupport::LineTexts;
+using testsupport::LogFont;
+
+namespace {
+
+// The wrap edge cases hold on the fixed-metrics face and on real faces; at
+// size 72 every width is a whole advance, so boxes can be exact.
+class WrapEdgeCases : public ::testing::TestWithParam<const char16_t*> {
+protected:
+    const char16_t* Face() const {
+        const char16_t* f = GetParam();
+        return f ? f : testsupport::FixedFace();
+    }
+
+    std::unique_ptr<TextSupporter> Make(const char16_t* text, int lineSpacing = 0, int excludeDescent = 0) {
+        auto s = std::make_unique<TextSupporter>(text, lineSpacing, 0, excludeDescent, 0);
+        LOGFONTW lf = LogFont(Face(), -72);
+        m_font.CreateFontIndirect(&lf);
+        EXPECT_EQ(s->Measure(&m_dc, &m_font, 72), 1);
+        return s;
+    }
+
+    // Lines of the text in a box of the width (and a tall height).
+    std::vector<std::string> Wrap(TextSupporter& s, int width, int wordWrap, int justify = 0,
+                                  int distribute = 0) {
+        s.Wrap(&m_dc, CRect(0, 0, width, 100000), &m_font, 0, justify, distribute, wordWrap);
+        return LineTexts(s);
+    }
+
+    static int Width(const TextSupporter& s, int from, int to) {
+        float w = 0, h = 0;
+        s.GetRangeExtent(from, to, w, h);
+        return static_cast<int>(w);
+    }
+
+    CDC m_dc;
+    CFont m_font;
+};
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST_P(WrapEdgeCases, ABoxOfExactlyTheTextWidthHoldsIt) {
+    auto s = Make(u"abc");
+    int w = Width(*s, 0, 3);
+    EXPECT_EQ(Wrap(*s, w, 0), (Lines{"abc"}));
+    EXPECT_EQ(Wrap(*s, w - 1, 0), (Lines{"ab", "c"}));
+}
+
+TEST_P(WrapEdgeCases, WordWrapBreaksAfterTheSpaceOtherwiseInsideTheWord) {
+    auto s = Make(u"hello world");
+    int w = Width(*s, 0, 8); // "hello wo"
+    EXPECT_EQ(Wrap(*s, w, 1), (Lines{"hello ", "world"}));
+    EXPECT_EQ(Wrap(*s, w, 0), (Lines{"hello wo", "rld"}));
+}
+
+TEST_P(WrapEdgeCases, AWordLongerThanTheBoxIsCutAtTheLastCharacterThatFits) {
+    auto s = Make(u"abcdefgh");
+    int w = Width(*s, 0, 4);
+    EXPECT_EQ(Wrap(*s, w, 1), (Lines{"abcd", "efgh"}));
+}
+
+TEST_P(WrapEdgeCases, LineFeedsEndLinesAndTwoMakeAnEmptyLine) {
+    auto s = Make(u"ab\n\ncd");
+    EXPECT_EQ(Wrap(*s, 100000, 1), (Lines{"ab\n", "\n", "cd"}));
+}
+
+TEST_P(WrapEdgeCases, TabsWidenToEightTimesTheirWidthOrTakeWhatIsLeft) {
+    auto s = Make(u"\tab");
+    float tab = s->baseWidths[0];
+    Wrap(*s, 100000, 0);
+    EXPECT_FLOAT_EQ(s->widths[0], 8 * tab);
+
+    // A tab where the line is full takes exactly the rest and ends the line.
+    auto t = Make(u"abcdefg\tx");
+    int upToTab = Width(*t, 0, 7);
+    int box = upToTab + static_cast<int>(t->baseWidths[7]) / 2;
+    if (upToTab % static_cast<int>(8 * t->baseWidths[7]) == 0)
+        GTEST_SKIP() << "the tab stop falls exactly on the text";
+    EXPECT_EQ(Wrap(*t, box, 0), (Lines{"abcdefg\t", "x"}));
+    EXPECT_FLOAT_EQ(t->widths[7], static_cast<float>(box - upToTab));
+}
+
+TEST_P(WrapEdgeCases, JustifyStretchesBrokenLinesOnlyAndDistributeEveryLine) {
+    const char16_t* text = u"aa bb cc\ndd";
+    auto s = Make(text);
+    int box = Width(*s, 0, 6) + 3; // "aa bb " and a little
+    EXPECT_EQ(Wrap(*s, box, 1, 1, 0), (Lines{"aa bb ", "cc\n", "dd"}));
+    // The broken line's gap takes the free space; its trailing space none.
+    float line0 = 0;
+    for (int i = 0; i < 6; ++i)
+        line0 += s->widths[static_cast<size_t>(i)];
+    EXPECT_NEAR(line0, static_cast<float>(box), 0.01);
+    EXPECT_FLOAT_EQ(s->widths[5], 0.0f);
+    // The paragraph's last line and the single-word line keep their widths.
+    EXPECT_FLOAT_EQ(s->widths[6], s->baseWidths[6]);
+    EXPECT_FLOAT_EQ(s->widths[9], s->baseWidths[9]);
+
+    auto d = Make(u"ab");
+    int wide = Width(*d, 0, 2) + 10;
+    Wrap(*d, wide, 0, 0, 1);
+    // The last line is spread too: the first character takes the free space.
+    EXPECT_FLOAT_EQ(d->widths[0], d->baseWidths[0] + 10);
+    EXPECT_FLOAT_EQ(d->widths[1], d->baseWidths[1]);
+    // A second layout starts again from the measured widths.
+    Wrap(*d, wide, 0, 0, 1);
+    EXPECT_FLOAT_EQ(d->widths[0], d->baseWidths[0] + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, WrapEdgeCases, ::testing::Values(nullptr, u"Arial", u"굴림", u"바탕"),
+                         [](const auto& info) {
+                             return info.param == nullptr ? std::string("Fixed")
+                                                          : std::string("Real") + std::to_string(info.index);
+                         });
+
+TEST(TextSupporter, MetricsScaleFromTheReferenceHeight) {
+    CDC dc;
+    CFont font;
+    LOGFONTW lf = LogFont(testsupport::FixedFace(), -10);
+    font.CreateFontIndirect(&lf);
+    TextSupporter s(u"abc", 2, 1, 0, 0);
+    ASSERT_EQ(s.Measure(&dc, &font, 10), 1);
+    EXPECT_FLOAT_EQ(s.height, 10);
+    EXPECT_FLOAT_EQ(s.ascent, 8);
+    EXPECT_FLOAT_EQ(s.descent, 2);
+    EXPECT_FLOAT_EQ(s.pitch, 12);
+    EXPECT_FLOAT_EQ(s.widths[0], 6); // 5 plus the letter spacing
+    EXPECT_EQ(s.GetTotalWidth(), 18);
+    EXPECT_EQ(s.GetIndexAtWidth(5), -1);
+    EXPECT_EQ(s.GetIndexAtWidth(13), 1);
+    EXPECT_EQ(s.GetIndexAtWidth(100), 3);
+    EXPECT_EQ(s.Measure(nullptr, &font, 10), 0);
+}
+
+TEST(TextSupporter, LineCapacityAndFitting) {
+    CDC dc;
+    CFont font;
+    LOGFONTW lf = LogFont(testsupport::FixedFace(), -10);
+    font.CreateFontIndirect(&lf);
+    // Pitch 12 in a box of 25 gives 3 table entries; pitch 12.5 gives 2.
+    TextSupporter a(u"a\nb\nc\nd", 2, 0, 0, 0);
+    a.Measure(&dc, &font, 10);
+    a.Wrap(&dc, CRect(0, 0, 100, 25), &font, 0, 0, 0, 0);
+    EXPECT_EQ(a.maxLines, 3);
+    EXPECT_EQ(a.fittingLines, 2);
+    EXPECT_EQ(a.firstOverflow, 4); // the end of the last line that fits
+    TextSupporter b(u"a", 0, 0, 0, 0);
+    b.superscript = 1;
+    b.Measure(&dc, &font, 10);
+    EXPECT_FLOAT_EQ(b.pitch, 12.5f);
+    EXPECT_FLOAT_EQ(b.widths[0], 2.5f); // half width
+    b.Wrap(&dc, CRect(0, 0, 100, 25), &font, 0, 0, 0, 0);
+    EXPECT_EQ(b.maxLines, 2);
+
+    // A line whose descent crosses the bottom fits when the descent is left out.
+    TextSupporter c(u"a", 0, 0, 1, 0);
+    c.Measure(&dc, &font, 10);
+    EXPECT_EQ(c.Wrap(&dc, CRect(0, 0, 100, 9), &font, 0, 0, 0, 0), 10);
+    EXPECT_EQ(c.fittingLines, 1);
+    TextSupporter d(u"a", 0, 0, 0, 0);
+    d.Measure(&dc, &font, 10);
+    d.Wrap(&dc, CRect(0, 0, 100, 9), &font, 0, 0, 0, 0);
+    EXPECT_EQ(d.fittingLines, 0);
+
+    // A character wider than the box comes back as an empty line.
+    TextSupporter e(u"abc", 0, 0, 0, 0);
+    e.Measure(&dc, &font, 10);
+    EXPECT_EQ(e.Wrap(&dc, CRect(0, 0, 3, 40), &font, 0, 0, 0, 0), 40);
+    // No height, no text: nothing.
+    TextSupporter none(u"", 0, 0, 0, 0);
+    none.Measure(&dc, &font, 10);
+    EXPECT_EQ(none.Wrap(&dc, CRect(0, 0, 3, 40), &font, 0, 0, 0, 0), 0);
+    // A pitch of 0 (negative line spacing) never divides by zero.
+    TextSupporter z(u"ab ab", -10, 0, 0, 0);
+    z.Measure(&dc, &font, 10);
+    EXPECT_FLOAT_EQ(z.pitch, 0);
+    z.Wrap(&dc, CRect(0, 0, 10, 25), &font, 0, 0, 0, 1);
+    EXPECT_LE(z.maxLines, 6);
+}
+
+TEST(TextSupporter, BoldIsMeasuredWithRegularAdvances) {
+    CDC dc;
+    for (const char16_t* face : {u"Arial", u"굴림", testsupport::FixedFace()}) {
+        CFont regular, bold;
+        LOGFONTW lr = LogFont(face, -20, FW_NORMAL), lb = LogFont(face, -20, FW_BOLD);
+        regular.CreateFontIndirect(&lr);
+        bold.CreateFontIndirect(&lb);
+        TextSupporter a(u"Report 보고서", 0, 0, 0, 0), b(u"Report 보고서", 0, 0, 0, 0);
+        a.Measure(&dc, &regular, 20);
+        b.Measure(&dc, &bold, 20);
+        EXPECT_EQ(a.widths, b.widths) << CString(face).ToUtf8();
+        // The bold face itself is wider: the layout does not follow it.
+        EXPECT_NE(dc.GetTextExtent(CString("Report")).cx, 0);
+    }
+}
+
+TEST(TextSupporter, SearchMarksHitsInOrderAndWholeWords) {
+    CDC dc;
+    CFont font;
+    LOGFONTW lf = LogFont(testsupport::FixedFace(), -10);
+    font.CreateFontIndirect(&lf);
+    TextSupporter s(u"abAB", 0, 0, 0, 0);
+    s.SetSearchText(CString("ab"), 0, 0);
+    s.Measure(&dc, &font, 10);
+    EXPECT_EQ(s.hitIndex, (std::vector<int>{0, 0, 1, 1}));
+    TextSupporter c(u"abAB", 0, 0, 0, 0);
+    c.SetSearchText(CString("ab"), 1, 0);
+    c.Measure(&dc, &font, 10);
+    EXPECT_EQ(c.hitIndex, (std::vector<int>{0, 0, -1, -1}));
+    TextSupporter w(u"xab ab", 0, 0, 0, 0);
+    w.SetSearchText(CString("ab"), 0, 1);
+    w.Measure(&dc, &font, 10);
+    EXPECT_EQ(w.hitIndex, (std::vector<int>{-1, -1, -1, -1, 0, 0}));
+    // Drawing collects a rectangle per marked character.
+    RecordingDC rec;
+    s.DrawInRect(&rec, CRect(0, 0, 100, 20), &font, 0, 0, 0, 0, 1.0f, 1, 0);
+    ASSERT_EQ(s.hitRects.size(), 2u);
+    EXPECT_EQ(s.hitRects[1].size(), 2u);
+    EXPECT_EQ(s.hitRects[1][0], CRect(10, 0, 15, 10));
+}
+
+TEST(TextSupporter, DrawRunPlacesRunsAndDecorations) {
+    CDC base;
+    CFont font;
+    LOGFONTW lf = LogFont(testsupport::FixedFace(), -10);
+    font.CreateFontIndirect(&lf);
+    TextSupporter s(u"ab\tc", 0, 0, 0, 0);
+    s.Measure(&base, &font, 10);
+    RecordingDC dc;
+    s.highlightColour = RGB(255, 255, 0);
+    s.transparent = 0;
+    s.DrawRun(&dc, 10, 20, 0, 4, 1, 1, 2.0f, 1);
+    auto texts = dc.CallsStartingWith("TextOut");
+    ASSERT_EQ(texts.size(), 3u);
+    // Model (10, 20) at scale 2 is (20, 40); the baseline is 8 * 2 below.
+    EXPECT_EQ(texts[0].substr(0, 18), "TextOut 20,56 \"a\" ");
+    EXPECT_EQ(texts[1].substr(0, 18), "TextOut 30,56 \"b\" ");
+    // The tab only advances.
+    EXPECT_EQ(texts[2].substr(0, 18), "TextOut 50,56 \"c\" ");
+    auto fills = dc.CallsStartingWith("FillRect");
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0], "FillRect 20,40,60,60 brush(#FFFF00)");
+    // Underline at the baseline + 2 * scale, strike-out through the middle.
+    auto lines = dc.CallsStartingWith("LineTo");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 13), "LineTo 60,60 ");
+    EXPECT_EQ(lines[1].substr(0, 13), "LineTo 60,52 ");
+
+    // A highlight colour of 0 (black) draws no highlight.
+    RecordingDC plain;
+    s.highlightColour = 0;
+    s.DrawRun(&plain, 0, 0, 0, 4, 0, 0, 1.0f, 1);
+    EXPECT_TRUE(plain.CallsStartingWith("FillRect").empty());
+}
+
+TEST(TextSupporter, DegenerateArgumentsDrawNothingAndNeverTrap) {
+    CDC base;
+    CFont font;
+    LOGFONTW lf = LogFont(testsupport::FixedFace(), -10);
+    font.CreateFontIndirect(&lf);
+    TextSupporter s(u"abc", 0, 0, 0, 0);
+    s.Measure(&base, &font, 10);
+    RecordingDC dc;
+    EXPECT_EQ(s.DrawInRect(&dc, CRect(0, 0, 100, 100), &font, 1, 1, 0, 0, 0.0f, 1, 0), 0);
+    EXPECT_TRUE(dc.Calls().empty());
+    s.orientation = 7;
+    EXPECT_EQ(s.DrawInRect(&dc, CRect(0, 0, 100, 100), &font, 0, 0, 0, 0, 1.0f, 1, 0), 0);
+    EXPECT_TRUE(dc.Calls().empty());
+    s.orientation = 1;
+    s.DrawInRect(&dc, CRect(0, 0, 0, 0), &font, 0, 0, 0, 0, 1.0f, 1, 1);
+    EXPECT_TRUE(dc.CallsStartingWith("TextOut").empty());
+    TextSupporter z(u"a\tb", 0, 0, 0, 0);
+    z.Measure(&base, &font, 0); // size 0: every width and the height are 0
+    EXPECT_EQ(z.Wrap(&dc, CRect(0, 0, 10, 10), &font, 0, 0, 0, 1), 0);
+    EXPECT_EQ(z.DrawInRect(&dc, CRect(0, 0, 10, 10), &font, 0, 0, 0, 0, 1.0f, 1, 1), 0);
+}

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "platform/CDC.h"
+#include "platform/FontEngine.h"
+#include "platform/RecordingDC.h"
+
+namespace {
+
+void RegisterTestFace() {
+    platform::FixedMetricsFont f;
+    f.name = u"ZelTest Box";
+    f.unitsPerEm = 1000;
+    f.ascent = 800;
+    f.descent = 200;
+    f.advance = 500;
+    platform::RegisterFixedMetricsFont(f);
+}
+
+LOGFONTW BoxFont(int height, int escapement = 0) {
+    LOGFONTW lf;
+    lf.lfHeight = height;
+    lf.lfEscapement = escapement;
+    const char16_t name[] = u"ZelTest Box";
+    for (int i = 0; name[i]; ++i)
+        lf.lfFaceName[i] = name[i];
+    return lf;
+}
+
+bool IsInk(COLORREF c) {
+    return c != RGB(255, 255, 255);
+}
+
+} // namespace
+
+TEST(CDC, StateOperationsReturnThePreviousValues) {
+    CDC dc;
+    EXPECT_NE(dc.GetSafeHdc(), nullptr);
+    EXPECT_EQ(dc.SetTextColor(RGB(1, 2, 3)), 0u);
+    EXPECT_EQ(dc.SetTextColor(0), RGB(1, 2, 3));
+    EXPECT_EQ(dc.SetBkMode(TRANSPARENT), OPAQUE);
+    EXPECT_EQ(dc.SetBkMode(99), 0); // not a mode: nothing changes
+    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+    CPen pen(PS_SOLID, 3, RGB(255, 0, 0));
+    CPen* old = dc.SelectObject(&pen);
+    EXPECT_NE(old, nullptr); // the stock black pen
+    EXPECT_EQ(dc.GetCurrentPen(), &pen);
+    EXPECT_EQ(dc.SelectObject(old), &pen);
+    CPen never;
+    EXPECT_EQ(dc.SelectObject(&never), nullptr); // not created: no change
+    EXPECT_EQ(dc.GetCurrentPen(), old);
+    // A plain device context takes no bitmap; a memory one does.
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateBitmap(4, 4));
+    EXPECT_EQ(dc.SelectObject(&bmp), nullptr);
+    EXPECT_FALSE(dc.HasOutput());
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    mem.SelectObject(&bmp);
+    EXPECT_TRUE(mem.HasOutput());
+    EXPECT_TRUE(mem.DeleteDC());
+    EXPECT_EQ(mem.GetSafeHdc(), nullptr);
+}
+
+TEST(CDC, DeletingASelectedObjectLeavesTheDeviceUsable) {
+    RasterDC dc(20, 20);
+    auto pen = std::make_unique<CPen>(PS_SOLID, 1, RGB(255, 0, 0));
+    dc.SelectObject(pen.get());
+    pen->DeleteObject();
+    dc.MoveTo(0, 5);
+    EXPECT_TRUE(dc.LineTo(10, 5));
+    EXPECT_EQ(dc.GetPixel(3, 5), RGB(255, 0, 0));
+}
+
+TEST(CDC, RasterShapesCoverThePixelsGdiCovers) {
+    RasterDC dc(40, 40);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+    CBrush brush(RGB(255, 0, 0));
+    dc.SelectObject(&pen);
+    dc.SelectObject(&brush);
+    // A line leaves out its last pixel.
+    dc.MoveTo(2, 2);
+    dc.LineTo(12, 2);
+    EXPECT_EQ(dc.GetPixel(2, 2), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(11, 2), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(12, 2), RGB(255, 255, 255));
+    // A rectangle's outline runs on left .. right - 1, its inside is filled.
+    dc.Rectangle(10, 10, 20, 20);
+    EXPECT_EQ(dc.GetPixel(10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(19, 19), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(20, 20), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(15, 15), RGB(255, 0, 0));
+    // FillRect covers left .. right - 1; a hollow brush fills nothing.
+    CBrush green(RGB(0, 255, 0));
+    dc.FillRect(CRect(25, 25, 30, 30), &green);
+    EXPECT_EQ(dc.GetPixel(29, 29), RGB(0, 255, 0));
+    EXPECT_EQ(dc.GetPixel(30, 30), RGB(255, 255, 255));
+    dc.FillRect(CRect(0, 30, 10, 40), static_cast<CBrush*>(platform::GetStockObject(NULL_BRUSH)));
+    EXPECT_EQ(dc.GetPixel(5, 35), RGB(255, 255, 255));
+    // The viewport origin moves everything drawn.
+    dc.SetViewportOrg(5, 0);
+    dc.FillRect(CRect(0, 36, 1, 37), &green);
+    EXPECT_EQ(dc.GetPixel(0, 36), RGB(0, 255, 0));
+    dc.SetViewportOrg(0, 0);
+    EXPECT_EQ(dc.GetPixel(5, 36), RGB(0, 255, 0));
+}
+
+TEST(CDC, TextIsPlacedByAlignmentAndTurnedByEscapement) {
+    RegisterTestFace();
+    RasterDC dc(200, 200);
+    dc.SetBkMode(TRANSPARENT);
+    CFont font;
+    LOGFONTW lf = BoxFont(-20);
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    // Boxes are 10 wide per character; ink spans 1 .. 9 and the upper 70% of the ascent (16).
+    EXPECT_EQ(dc.GetTextExtent(CString("abc")), CSize(30, 20));
+    dc.SetTextAlign(TA_BASELINE);
+    dc.TextOut(10, 50, CString("ab"));
+    EXPECT_TRUE(IsInk(dc.GetPixel(15, 45)));
+    EXPECT_FALSE(IsInk(dc.GetPixel(15, 52))); // below the baseline
+    EXPECT_FALSE(IsInk(dc.GetPixel(30, 45))); // after the second box
+    dc.SetTextAlign(TA_TOP | TA_RIGHT);
+    dc.TextOut(100, 100, CString("ab")); // spans 80 .. 100, baseline at 116
+    EXPECT_TRUE(IsInk(dc.GetPixel(85, 110)));
+    EXPECT_FALSE(IsInk(dc.GetPixel(105, 110)));
+
+    // Escapement 900: the text runs upwards from its origin.
+    RasterDC up(200, 200);
+    up.SetBkMode(TRANSPARENT);
+    CFont turned;
+    LOGFONTW tl = BoxFont(-20, 900);
+    turned.CreateFontIndirect(&tl);
+    up.SelectObject(&turned);
+    up.SetTextAlign(TA_BASELINE);
+    up.TextOut(100, 100, CString("ab"));
+    EXPECT_TRUE(IsInk(up.GetPixel(95, 95)));   // left of the origin, above it
+    EXPECT_FALSE(IsInk(up.GetPixel(105, 95))); // the descent side stays clear
+    EXPECT_TRUE(IsInk(up.GetPixel(95, 85)));
+    EXPECT_FALSE(IsInk(up.GetPixel(95, 105)));
+}
+
+TEST(CDC, OpaqueBackgroundFillsTheTextCell) {
+    RegisterTestFace();
+    RasterDC dc(100, 50);
+    CFont font;
+    LOGFONTW lf = BoxFont(-20);
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    dc.SetBkColor(RGB(255, 255, 0));
+    dc.TextOut(0, 0, CString(" "));
+    EXPECT_EQ(dc.GetPixel(5, 19), RGB(255, 255, 0));
+    EXPECT_EQ(dc.GetPixel(5, 21), RGB(255, 255, 255));
+}
+
+TEST(CDC, RecordingDeviceWritesCallsWithTheirState) {
+    RecordingDC dc;
+    CPen pen(PS_SOLID, 2, RGB(255, 0, 0));
+    dc.SelectObject(&pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.MoveTo(1, 2);
+    dc.LineTo(3, 4);
+    CPoint pts[] = {{0, 0}, {5, 0}, {5, 5}};
+    dc.Polygon(pts, 3);
+    dc.Ellipse(0, 0, 10, 10);
+    ASSERT_EQ(dc.Calls().size(), 4u);
+    EXPECT_EQ(dc.Calls()[0], "MoveTo 1,2");
+    EXPECT_EQ(dc.Calls()[1], "LineTo 3,4 pen(0,2,#FF0000)");
+    EXPECT_EQ(dc.Calls()[2], "Polygon 0,0 5,0 5,5 pen(0,2,#FF0000) brush(null)");
+    EXPECT_EQ(dc.Calls()[3], "Ellipse 0,0,10,10 pen(0,2,#FF0000) brush(null)");
+    EXPECT_FALSE(dc.HasOutput());
+}
+
+TEST(CDC, PixelsAreDrawnStretchedAndClipped) {
+    RasterDC dc(20, 20);
+    uint32_t px[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00000000u};
+    CRect clip(0, 0, 15, 20);
+    dc.DrawPixels(CRect(0, 0, 20, 20), 2, 2, px, 2, &clip, false);
+    EXPECT_EQ(dc.GetPixel(2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(12, 2), RGB(0, 255, 0));
+    EXPECT_EQ(dc.GetPixel(17, 2), RGB(255, 255, 255)); // clipped
+    EXPECT_EQ(dc.GetPixel(2, 12), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(12, 12), RGB(255, 255, 255)); // transparent pixel
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "ScratchFolder.h"
+#include "platform/CDC.h"
+#include "platform/CxImage.h"
+
+namespace {
+
+CxImage Gradient(int w, int h) {
+    CxImage img;
+    img.Create(w, h, 24, CXIMAGE_FORMAT_BMP);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.SetPixelColor(x, y, RGBQUAD{static_cast<BYTE>(y * 10), 0, static_cast<BYTE>(x * 10), 0});
+    return img;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST(CxImage, SavesAndLoadsEachFormatFindingTheTypeFromTheContent) {
+    testutil::ScratchFolder dir;
+    CxImage img = Gradient(8, 6);
+    struct Case {
+        uint32_t type;
+        bool lossless;
+    };
+    for (Case c :
+         {Case{CXIMAGE_FORMAT_PNG, true}, Case{CXIMAGE_FORMAT_BMP, true}, Case{CXIMAGE_FORMAT_JPG, false}}) {
+        // A misleading extension does not matter.
+        std::string path = dir.Path() + "/picture" + std::to_string(c.type) + ".img";
+        ASSERT_TRUE(img.Save(CString::FromUtf8(path), c.type));
+        CxImage back;
+        ASSERT_TRUE(back.Load(CString::FromUtf8(path)));
+        EXPECT_EQ(back.GetType(), c.type);
+        EXPECT_EQ(back.GetWidth(), 8u);
+        EXPECT_EQ(back.GetHeight(), 6u);
+        if (c.lossless) {
+            EXPECT_EQ(back.GetPixelColor(3, 4, false), img.GetPixelColor(3, 4, false));
+        }
+        std::vector<uint8_t> bytes = ReadAll(path), encoded;
+        ASSERT_TRUE(img.Encode(encoded, c.type));
+        CxImage fromMemory;
+        ASSERT_TRUE(fromMemory.Decode(bytes.data(), bytes.size()));
+        EXPECT_EQ(fromMemory.GetType(), c.type);
+    }
+    // PNG output passes an independent checker.
+    std::string png = dir.Path() + "/check.png";
+    ASSERT_TRUE(img.Save(CString::FromUtf8(png), CXIMAGE_FORMAT_PNG));
+    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
+}
+
+TEST(CxImage, RefusesWhatIsNotAPictureAndHugeDeclaredSizes) {
+    CxImage img;
+    const uint8_t junk[] = "not a picture at all";
+    EXPECT_FALSE(img.Decode(junk, sizeof junk));
+    EXPECT_FALSE(img.IsValid());
+    EXPECT_FALSE(img.Decode(nullptr, 0));
+    // A BMP header that claims 100000 x 100000 pixels.
+    uint8_t bmp[54] = {'B', 'M'};
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(2, 54 + 4);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 100000);
+    put32(22, 100000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    EXPECT_FALSE(img.Decode(bmp, sizeof bmp));
+    testutil::ScratchFolder dir;
+    EXPECT_FALSE(img.Save(CString::FromUtf8(dir.Path() + "/x.png"), CXIMAGE_FORMAT_PNG)); // no pixels
+    EXPECT_FALSE(
+        Gradient(2, 2).Save(CString::FromUtf8(dir.Path() + "/no/such/folder/x.png"), CXIMAGE_FORMAT_PNG));
+    EXPECT_FALSE(Gradient(2, 2).Save(CString::FromUtf8(dir.Path() + "/x.gif"), CXIMAGE_FORMAT_GIF));
+}
+
+TEST(CxImage, CropResampleAndRotate) {
+    CxImage img = Gradient(10, 8);
+    CxImage part;
+    ASSERT_TRUE(img.Crop(2, 3, 6, 8, &part));
+    EXPECT_EQ(part.GetWidth(), 4u);
+    EXPECT_EQ(part.GetHeight(), 5u);
+    EXPECT_EQ(part.GetPixelColor(0, 0, false), img.GetPixelColor(2, 3, false));
+    EXPECT_FALSE(img.Crop(5, 5, 5, 6, &part)); // empty
+    // A flat picture stays flat; a ramp stays a ramp (bicubic, edges repeated).
+    CxImage flat;
+    flat.Create(5, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            flat.SetPixelColor(x, y, RGBQUAD{40, 80, 120, 0});
+    ASSERT_TRUE(flat.Resample2(13, 7));
+    EXPECT_EQ(flat.GetPixelColor(12, 6, false), (RGBQUAD{40, 80, 120, 0}));
+    CxImage ramp = Gradient(10, 1);
+    ASSERT_TRUE(ramp.Resample2(20, 1));
+    for (int x = 1; x < 20; ++x)
+        EXPECT_GE(ramp.GetPixelColor(x, 0).rgbBlue, ramp.GetPixelColor(x - 1, 0).rgbBlue);
+    EXPECT_FALSE(ramp.Resample2(0, 5));
+    CxImage r = Gradient(4, 2);
+    ASSERT_TRUE(r.RotateRight());
+    EXPECT_EQ(r.GetWidth(), 2u);
+    EXPECT_EQ(r.GetHeight(), 4u);
+}
+
+TEST(CxImage, TransparentColourAndAlpha) {
+    CxImage img = Gradient(4, 4);
+    img.SetPixelColor(1, 1, RGBQUAD{255, 255, 255, 0});
+    EXPECT_FALSE(img.IsTransparent());
+    img.SetTransColor(RGBQUAD{255, 255, 255, 0});
+    img.SetTransIndex(0);
+    EXPECT_TRUE(img.IsTransparent());
+    std::vector<uint32_t> px = img.GetArgbPixels();
+    EXPECT_EQ(px[1 * 4 + 1] >> 24, 0u);
+    EXPECT_EQ(px[0] >> 24, 255u);
+    // Saved as PNG the key colour becomes alpha.
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(img.Encode(png, CXIMAGE_FORMAT_PNG));
+    CxImage back;
+    ASSERT_TRUE(back.Decode(png.data(), png.size()));
+    EXPECT_TRUE(back.AlphaIsValid());
+    EXPECT_EQ(back.GetPixelColor(1, 1).rgbReserved, 0);
+    // Stripping alpha blends with the transparent colour.
+    back.SetTransColor(RGBQUAD{0, 0, 255, 0});
+    back.AlphaStrip();
+    EXPECT_FALSE(back.AlphaIsValid());
+    EXPECT_EQ(back.GetPixelColor(1, 1, false), (RGBQUAD{0, 0, 255, 0}));
+}
+
+TEST(CxImage, MonochromeBitmapKeepsItsPalette) {
+    // A 2 x 2 one-bit BMP written by hand: file header, info header, two
+    // palette entries, two rows of four bytes.
+    std::vector<uint8_t> bmp;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    bmp = {'B', 'M'};
+    put(70, 4), put(0, 4), put(62, 4);
+    put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(1, 2), put(0, 4), put(8, 4), put(0, 4), put(0, 4),
+        put(2, 4), put(0, 4);
+    put(0x000000, 4), put(0xFFFFFF, 4);
+    put(0x80, 4), put(0x40, 4);
+    CxImage img;
+    ASSERT_TRUE(img.Decode(bmp.data(), bmp.size()));
+    EXPECT_EQ(img.GetType(), CXIMAGE_FORMAT_BMP);
+    EXPECT_EQ(img.GetNumColors(), 2u);
+    EXPECT_EQ(img.GetPaletteSize(), 8u);
+    EXPECT_EQ(img.GetBpp(), 1u);
+}
+
+TEST(CxImage, DrawsWithTransparencyAndStretchesWithout) {
+    CxImage img;
+    img.Create(2, 1);
+    img.SetPixelColor(0, 0, RGBQUAD{0, 0, 255, 0});
+    img.SetPixelColor(1, 0, RGBQUAD{0, 255, 0, 0});
+    img.SetTransColor(RGBQUAD{0, 255, 0, 0});
+    img.SetTransIndex(0);
+    RasterDC dc(20, 10);
+    ASSERT_TRUE(img.Draw(&dc, CRect(0, 0, 20, 10)));
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(15, 5), RGB(255, 255, 255));
+    ASSERT_TRUE(img.Stretch(&dc, CRect(0, 0, 20, 10)));
+    EXPECT_EQ(dc.GetPixel(15, 5), RGB(0, 255, 0));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateBitmap(3, 3));
+    CxImage copy;
+    ASSERT_TRUE(copy.CreateFromBitmap(bmp));
+    EXPECT_EQ(copy.GetWidth(), 3u);
+}

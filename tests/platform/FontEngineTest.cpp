@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/CDC.h"
+#include "platform/FontEngine.h"
+
+namespace {
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0)
+        out.append(buf.data(), n);
+    return out;
+}
+
+std::string ConfFile() {
+    return platform::GetFontConfigFile();
+}
+
+LOGFONTW Font(const char16_t* face, int height, int weight = 0) {
+    LOGFONTW lf;
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i)
+        lf.lfFaceName[i] = face[i];
+    return lf;
+}
+
+} // namespace
+
+TEST(FontEngine, WindowsFacesResolveAsFcMatchWithTheProjectConfigurationSays) {
+    ASSERT_FALSE(ConfFile().empty()) << "the project's fontconfig file is not found";
+    struct Case {
+        const char16_t* face;
+        const char* expectedFamily;
+    };
+    const Case cases[] = {
+        {u"굴림", "NanumGothic"},
+        {u"돋움", "NanumGothic"},
+        {u"맑은 고딕", "NanumGothic"},
+        {u"바탕", "NanumMyeongjo"},
+        {u"궁서", "NanumMyeongjo"},
+        {u"Arial", "Liberation Sans"},
+        {u"ARIAL", "Liberation Sans"},
+        {u"Times New Roman", "Liberation Serif"},
+        {u"Courier New", "Liberation Mono"},
+        {u"Tahoma", "DejaVu Sans"},
+        {u"HY견고딕", "NanumGothic"}, // not installed: the Korean default face
+    };
+    for (const auto& c : cases) {
+        platform::ResolvedFace rf = platform::ResolveFontFace(c.face, FW_NORMAL, false);
+        ASSERT_TRUE(rf.face);
+        EXPECT_EQ(rf.face->FamilyName(), c.expectedFamily) << CString(c.face).ToUtf8();
+        // fc-match with the same configuration picks the same file.
+        std::string file = RunCommand("FONTCONFIG_FILE='" + ConfFile() + "' fc-match -f '%{file}' '" +
+                                      CString(c.face).ToUtf8() + "'");
+        EXPECT_EQ(rf.face->FilePath(), file) << CString(c.face).ToUtf8();
+        EXPECT_TRUE(rf.face->HasTrueTypeOutlines()) << CString(c.face).ToUtf8();
+    }
+}
+
+TEST(FontEngine, BoldFindsTheBoldFileAndItalicWithoutOneIsSynthetic) {
+    platform::ResolvedFace bold = platform::ResolveFontFace(u"Arial", FW_BOLD, false);
+    EXPECT_NE(bold.face->FilePath().find("LiberationSans-Bold"), std::string::npos);
+    EXPECT_FALSE(bold.syntheticBold);
+    platform::ResolvedFace italic = platform::ResolveFontFace(u"굴림", FW_NORMAL, true);
+    EXPECT_EQ(italic.face->FamilyName(), "NanumGothic");
+    EXPECT_TRUE(italic.syntheticItalic);
+}
+
+TEST(FontEngine, MetricsFollowGdiFromTheOs2WindowsAscentAndDescent) {
+    // An independent reader of the font files gives the design units.
+    for (const char16_t* face : {u"Arial", u"굴림", u"바탕", u"Courier New"}) {
+        auto fi = platform::CreateFontInstance(Font(face, -72));
+        const std::string& file = fi->face->FilePath();
+        std::string out =
+            RunCommand("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; f=TTFont('" + file +
+                       "'); o=f['OS/2']; c=f.getBestCmap(); "
+                       "print(o.usWinAscent, o.usWinDescent, f['head'].unitsPerEm, "
+                       "f['hmtx'][c[0x41]][0], f['hmtx'][c[0x20]][0])\"");
+        std::istringstream in(out);
+        int asc = 0, desc = 0, upem = 0, advA = 0, advSpace = 0;
+        in >> asc >> desc >> upem >> advA >> advSpace;
+        ASSERT_GT(upem, 0) << out;
+        auto px = [&](double units) { return static_cast<int>(std::floor(units * 72.0 / upem + 0.5)); };
+        EXPECT_EQ(fi->metrics.tmAscent, px(asc)) << fi->face->FamilyName();
+        EXPECT_EQ(fi->metrics.tmDescent, px(desc)) << fi->face->FamilyName();
+        EXPECT_EQ(fi->metrics.tmHeight, px(asc) + px(desc));
+        EXPECT_EQ(fi->Advance(u'A'), px(advA));
+        EXPECT_EQ(fi->Advance(u' '), px(advSpace));
+    }
+    // The figures GDI gives Arial at a 72-pixel em, which Liberation Sans shares.
+    auto arial = platform::CreateFontInstance(Font(u"Arial", -72));
+    EXPECT_EQ(arial->metrics.tmAscent, 65);
+    EXPECT_EQ(arial->metrics.tmDescent, 15);
+    EXPECT_EQ(arial->Advance(u'A'), 48);
+    // A positive height is the cell height: ascent + descent.
+    auto cell = platform::CreateFontInstance(Font(u"Arial", 80));
+    EXPECT_EQ(cell->metrics.tmHeight, 80);
+    EXPECT_LT(cell->em, 80.0);
+}
+
+TEST(FontEngine, ExtentsHaveNoKerningAndSurrogatePairsCountOnce) {
+    CDC dc;
+    CFont font;
+    LOGFONTW lf = Font(u"Arial", -72);
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    // "AV" kerns in Arial's kern table; GDI's extent ignores it.
+    int a = dc.GetTextExtent(CString("A")).cx;
+    int v = dc.GetTextExtent(CString("V")).cx;
+    EXPECT_EQ(dc.GetTextExtent(CString("AV")).cx, a + v);
+    int adv[3] = {-1, -1, -1};
+    const char16_t pair[] = u"\xD840\xDC00x";
+    ASSERT_TRUE(dc.GetTextAdvances(pair, 3, adv));
+    EXPECT_EQ(adv[1], 0);
+    EXPECT_EQ(adv[2], dc.GetTextExtent(CString("x")).cx);
+}
+
+TEST(FontEngine, HugeOrZeroHeightsFromDefinitionsStayBounded) {
+    auto huge = platform::CreateFontInstance(Font(u"Arial", INT32_MIN));
+    EXPECT_LE(huge->em, 100000.0);
+    auto zero = platform::CreateFontInstance(Font(u"Arial", 0));
+    EXPECT_GT(zero->metrics.tmHeight, 0);
+}
+
+TEST(FontEngine, CoverageAgreesWithFcList) {
+    // For each face and sample character, the font we draw with covers the
+    // character exactly when fc-list says its file does.
+    const char16_t* faces[] = {u"굴림",      u"바탕",   u"Arial",       u"Tahoma",
+                               u"MS Gothic", u"SimSun", u"MingLiU-ExtB"};
+    const char32_t samples[] = {0xAC00 /* Hangul */, 0x4E00 /* Han */, 0x0041 /* Latin */,
+                                0x0627 /* Arabic */, 0x0E01 /* Thai */};
+    for (const char16_t* face : faces) {
+        platform::ResolvedFace rf = platform::ResolveFontFace(face, FW_NORMAL, false);
+        for (char32_t cp : samples) {
+            char arg[32];
+            std::snprintf(arg, sizeof arg, ":charset=%x", static_cast<unsigned>(cp));
+            std::string files = RunCommand(std::string("fc-list '") + arg + "' file");
+            bool listed = files.find(rf.face->FilePath() + ":") != std::string::npos;
+            EXPECT_EQ(rf.face->HasGlyph(cp), listed) << CString(face).ToUtf8() << " (" << rf.face->FilePath()
+                                                     << ") U+" << std::hex << static_cast<unsigned>(cp);
+        }
+    }
+}
+
+TEST(FontEngine, UnicodeRangesAreWhatGlyphLookupSays) {
+    auto face = platform::ResolveFontFace(u"굴림", FW_NORMAL, false).face;
+    const auto& ranges = face->UnicodeRanges();
+    ASSERT_FALSE(ranges.empty());
+    auto covered = [&](char16_t c) {
+        for (const auto& r : ranges)
+            if (c >= r.wcLow && c < r.wcLow + r.cGlyphs)
+                return true;
+        return false;
+    };
+    for (char16_t c : {u'A', u'가', u'힣', u'\x0627', u'\x0E01', u'一'})
+        EXPECT_EQ(covered(c), face->HasGlyph(c)) << std::hex << static_cast<int>(c);
+}
+
+TEST(FontEngine, FixedMetricsTestFace) {
+    platform::FixedMetricsFont f;
+    f.name = u"ZelTest Fixed";
+    f.advance = 500;
+    f.advances = {{U'W', 1000}};
+    f.missing = {{0x0600, 0x06FF}};
+    platform::RegisterFixedMetricsFont(f);
+    auto fi = platform::CreateFontInstance(Font(u"zeltest fixed", -72));
+    EXPECT_EQ(fi->face->FamilyName(), "ZelTest Fixed");
+    EXPECT_EQ(fi->metrics.tmAscent, 58); // 800 units at 72/1000 = 57.6
+    EXPECT_EQ(fi->metrics.tmDescent, 14);
+    EXPECT_EQ(fi->Advance(U'a'), 36);
+    EXPECT_EQ(fi->Advance(U'W'), 72);
+    EXPECT_FALSE(fi->face->HasGlyph(0x0627));
+    EXPECT_TRUE(fi->face->HasGlyph(0xAC00));
+}
