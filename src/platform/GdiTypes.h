@@ -66,7 +66,7 @@ struct CRect {
     }
     friend bool operator==(const CRect&, const CRect&) = default;
 };
-using RECT = CRect;
+// RECT itself is the plain rectangle of platform/WinTypes.h.
 
 constexpr int LF_FACESIZE = 32;
 
