@@ -6,6 +6,9 @@
 #include <mutex>
 
 #include "barcode/BarcodeText.h"
+#include "output/CellBorders.h"
+#include "output/OutputDevice.h"
+#include "platform/CDC.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -586,5 +589,86 @@ void DataMatrixBarcode::BuildModuleMatrix() {
             }
             set(1 + c + 2 * (c / s.regionCols), 1 + r + 2 * (r / s.regionRows), dark ? 1 : 0);
         }
+    }
+}
+
+// --- painting ---------------------------------------------------------------------------
+
+void DataMatrixBarcode::Draw(CDC* dc, int x, int y, double scale, int width, int height) {
+    m_originX = x;
+    m_originY = y;
+    m_scale = scale;
+    m_width = width;
+    m_height = height;
+    Paint(dc);
+}
+
+void DataMatrixBarcode::Paint(CDC* dc) {
+    float m = static_cast<float>(m_cellSize);
+    if (m < 1) {
+        m = 1;
+    }
+    if (m_autoScale) {
+        m = 1;
+    }
+    m_moduleSize = m;
+    if (m_text.IsEmpty()) {
+        return;
+    }
+    if (!EnsureEncoded() || dc == nullptr) {
+        return;
+    }
+    if (m > 1 && m_size.symbolCols > 26) {
+        m = m * 0.5f;
+    }
+    m_moduleSize = m;
+    const int q = m_quietMargin;
+    const int W = m_width;
+    const int H = m_height;
+    double f;
+    if (m_autoScale) {
+        const double across = std::trunc(m_size.symbolCols * static_cast<double>(m));
+        const double down = std::trunc(m_size.symbolRows * static_cast<double>(m));
+        f = std::min((W - 2 * q) / across, (H - 2 * q) / down);
+        m_symbolWidth = static_cast<int>(std::trunc(m_size.symbolCols * m * f));
+        m_symbolHeight = static_cast<int>(std::trunc(m_size.symbolRows * m * f));
+    } else {
+        f = m;
+        m_symbolWidth = static_cast<int>(std::trunc(m_size.symbolCols * static_cast<double>(m)));
+        m_symbolHeight = static_cast<int>(std::trunc(m_size.symbolRows * static_cast<double>(m)));
+    }
+    const int h = m_alignment % 3;
+    const int v = m_alignment / 3;
+    if (h != 0 && W > m_symbolWidth + 2 * q) {
+        m_hOffset = h == 1 ? (W - m_symbolWidth) / 2 : W - m_symbolWidth - q;
+    } else {
+        m_hOffset = q;
+    }
+    if (v != 0 && H > m_symbolHeight + 2 * q) {
+        m_vOffset = v == 1 ? (H - m_symbolHeight) / 2 : H - m_symbolHeight - q;
+    } else {
+        m_vOffset = q;
+    }
+    m_vOffset = std::max(m_vOffset, 0);
+
+    const int kind = GetDeviceKind(dc);
+    CBrush brush(m_color);
+    CBrush* previous = DeviceSelectBrush(dc, kind, &brush);
+    for (int i = 0; i < m_size.symbolRows; ++i) {
+        if (std::trunc((i + 1) * f + m_vOffset) > H - q) {
+            break;
+        }
+        for (int j = 0; j < m_size.symbolCols; ++j) {
+            if (std::trunc((j + 1) * f + m_hOffset) > W - q) {
+                break;
+            }
+            if (IsDark(j, i)) {
+                DeviceFillRect(dc, (j * f + m_hOffset) * m_scale + m_originX,
+                               (i * f + m_vOffset) * m_scale + m_originY, f * m_scale, f * m_scale, &brush);
+            }
+        }
+    }
+    if (previous != nullptr) {
+        DeviceSelectBrush(dc, kind, previous);
     }
 }
