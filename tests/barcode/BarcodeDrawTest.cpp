@@ -140,6 +140,32 @@ TEST_F(BarcodeDraw, LinearPlacement) {
     b.SetWidthScale(1.0);
 }
 
+// The height of the first bar, in drawing units, drawn at scale 1.
+int FirstBarHeight(LinearBarcode& b, int width, int height) {
+    RasterDC dc(width + 20, height + 20);
+    b.Draw(&dc, 0, 0, 1.0, width, height);
+    const CRect box = DarkBox(dc);
+    int run = 0;
+    for (int y = 0; y < height; ++y) {
+        run += IsDark(dc, box.left, y) ? 1 : 0;
+    }
+    return run;
+}
+
+TEST_F(BarcodeDraw, LinearBarHeights) {
+    // Margin 3, text 10 high: the symbol is 41 + 10 + 3 = 54 units; bars
+    // keep 41 units while 41 + 9 + 10 < H, else shrink to H - 9 - 10.
+    for (auto [height, bar] : {std::pair<int, int>{70, 41}, {60, 41}, {50, 31}}) {
+        LinearBarcode b = MakeLinear(0, "AB");
+        EXPECT_EQ(b.GetSymbolHeight(), 54);
+        EXPECT_NEAR(FirstBarHeight(b, 300, height), bar, 1) << height;
+    }
+    // Bar-height option 1: margin 1 and bars H - 3 - 10.
+    LinearBarcode fill = MakeLinear(0, "AB");
+    fill.SetBarHeightOption(1);
+    EXPECT_NEAR(FirstBarHeight(fill, 300, 80), 80 - 3 - 10, 1);
+}
+
 TEST_F(BarcodeDraw, LinearTransparency) {
     for (int transparent : {1, 0}) {
         LinearBarcode b = MakeLinear(5, "ABC", 1, "B");
@@ -312,6 +338,17 @@ TEST_F(BarcodeDraw, DataMatrixGeometry) {
     tight.Draw(&dc2, 0, 0, 1.0, 40, 40);
     EXPECT_EQ(tight.GetHorizontalOffset(), 3);
     EXPECT_EQ(tight.GetVerticalOffset(), 3);
+}
+
+TEST_F(BarcodeDraw, DataMatrixCellSizeBelowOne) {
+    for (int cellSize : {0, -2}) {
+        DataMatrixBarcode b(RGB(0, 0, 0), 0, 0, 100, 100, "abc");
+        b.SetCellSize(cellSize);
+        RasterDC dc(200, 200);
+        b.Draw(&dc, 0, 0, 1.0, 100, 100);
+        EXPECT_EQ(b.GetSymbolWidth(), 12) << cellSize;
+        EXPECT_EQ(DarkBox(dc).Width(), 12) << cellSize;
+    }
 }
 
 TEST_F(BarcodeDraw, Pdf417Reads) {
