@@ -16,8 +16,6 @@ public:
 
 class UnavailableText : public ITextLayerService {
 public:
-    // Records come only from the data layer, which is not there either.
-    void FreeDatasetInfo(DATASET_DATAINFO*) override {}
     std::unique_ptr<IScriptFontTable> CreateScriptFontTable() override {
         return std::make_unique<BasicScriptFontTable>();
     }
@@ -44,6 +42,7 @@ public:
     CString GetDefaultPrinterName() override { return CString(); }
     bool IsNoPageExportable(CZelViewerXCtrl*) override { return false; }
     void EnumeratePrinterNames(CStringArray& names) override { names.RemoveAll(); }
+    void RunSearchDialog(CZelViewerXCtrl*) override {}
 };
 
 class UnavailableDocuments : public IDocumentService {

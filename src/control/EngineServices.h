@@ -11,12 +11,21 @@
 #include <memory>
 #include <vector>
 
+#include "output/ArrayHelpers.h"
+#include "output/SearchHitList.h"
 #include "platform/CString.h"
 #include "platform/Collections.h"
+#include "platform/ComTypes.h"
 
 class CZelViewerXCtrl;
-// The data layer's record of one data set; the control only keeps and frees it.
-struct DATASET_DATAINFO;
+
+// The text search's request and the hits of the page shown: the control's
+// names for the records the text layer defines.
+using FindRequest = FindOptions;
+using FindHitList = SearchHitList;
+inline void ResetFindRequest(FindRequest& request) {
+    ResetFindOptions(request);
+}
 
 // A report form of the report model. The control owns the forms it creates.
 class IReportForm {
@@ -35,6 +44,24 @@ class IZelDocument {
 public:
     virtual ~IZelDocument() = default;
     virtual int GetPageCount() const = 0;
+    // Back to the reset find request; the hit list is deleted.
+    virtual void ResetFind() = 0;
+    // The first page (1-based) from the start page on, in the request's
+    // direction, whose text items match; with wrap on the search goes on
+    // from the other end up to the page next to the start page. -1 when no
+    // page matches.
+    virtual int FindFromPage(const FindRequest& request, int startPage) = 0;
+};
+
+// The host application's data-set interface, asked of the objects that
+// SetDatasetFromApp receives.
+inline constexpr IID IID_HostDataSetInterface = platform::MakeGuid("{BD5FF3F5-483D-4C93-BFD4-B2D8E735AEEB}");
+
+// A parsed XML data set of the data layer, kept by the control for the next
+// runs; deleting it releases the document it reads.
+class IXmlDatasetReader {
+public:
+    virtual ~IXmlDatasetReader() = default;
 };
 
 // Report definition model and loader.
@@ -49,7 +76,7 @@ public:
                                       CString& error) = 0;
 };
 
-// The text layer: the script font table and the data-set record release.
+// The text layer: the script font table.
 class IScriptFontTable {
 public:
     virtual ~IScriptFontTable() = default;
@@ -82,7 +109,6 @@ private:
 class ITextLayerService {
 public:
     virtual ~ITextLayerService() = default;
-    virtual void FreeDatasetInfo(DATASET_DATAINFO* record) = 0;
     virtual std::unique_ptr<IScriptFontTable> CreateScriptFontTable() = 0;
 };
 
@@ -109,6 +135,9 @@ public:
     // paging; false while the preview shows no report.
     virtual bool IsNoPageExportable(CZelViewerXCtrl* ctrl) = 0;
     virtual void EnumeratePrinterNames(CStringArray& names) = 0;
+    // Runs the modal search window for the control; its buttons call
+    // CZelViewerXCtrl::FindText.
+    virtual void RunSearchDialog(CZelViewerXCtrl* ctrl) = 0;
 };
 
 // Page documents (ZRF).

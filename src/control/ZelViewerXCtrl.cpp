@@ -188,6 +188,7 @@ CZelViewerXCtrl::CZelViewerXCtrl()
     m_gdiplusToken = 0;
     m_pLocalizedTexts = std::make_unique<BasicLocalizedTexts>();
     m_pScriptFonts = GetEngineServices().text->CreateScriptFontTable();
+    m_pSharedRowCounts = std::make_unique<CMap<const RowInfoArray*, int32_t>>();
     InitTempBase();
 }
 
@@ -212,6 +213,7 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     // (normally the window's destruction has done so already).
     OnDestroy();
     CloseServerConnection();
+    m_pPreview.reset();
     m_pDatasetMap.reset();
     m_pArgumentMap.reset();
     m_pSqlMap.reset();
@@ -226,7 +228,11 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     }
     m_pCommonFonts.reset();
     m_pToolBar.reset();
+    ReleaseAppDatasets();
+    ReleaseXmlDatasets();
     m_pZrfDocument.reset();
+    m_pShownDocument.reset();
+    m_pSharedRowCounts.reset();
     m_pStatusPopup.reset();
     m_pStatusBar.reset();
     m_metaData.clear();
@@ -406,31 +412,6 @@ void CZelViewerXCtrl::NotBuiltYet(const char* method) {
     }
     if (m_set.isLog)
         WriteLog(CString(method) + CString(": not built yet\n"));
-}
-
-// ---- run data ----
-
-void CZelViewerXCtrl::ClearAllRunData() {
-    // The data layer fills nothing yet; its maps arrive with it.
-}
-
-void CZelViewerXCtrl::ClearSecondaryRunData() {}
-void CZelViewerXCtrl::ReleaseAppDatasets() {}
-void CZelViewerXCtrl::ReleaseXmlDatasets() {}
-
-void CZelViewerXCtrl::ReleaseReportForm() {
-    if (!m_pReportForm)
-        return;
-    if (const auto* pictures = m_pReportForm->GetResourcePictures()) {
-        for (const auto& [id, path] : *pictures)
-            std::remove(path.ToUtf8().c_str());
-        m_pReportForm->ForgetResourcePictures();
-    }
-    m_pReportForm.reset();
-}
-
-void CZelViewerXCtrl::CloseServerConnection() {
-    // The control holds no connection of its own; the data layer's arrive with it.
 }
 
 // ---- debug log ----

@@ -15,9 +15,15 @@
 #include "control/PropExchange.h"
 #include "control/ViewerWindows.h"
 #include "control/ZelViewerXApi.h"
+#include "output/RowBuffer.h"
 #include "platform/Collections.h"
 #include "platform/Dispatch.h"
 #include "platform/MessageWindow.h"
+#include "platform/PathConfinement.h"
+#include "supporter/ImageCache.h"
+
+// The decoded pictures of the image layer.
+class CxImage;
 
 // Messages the control window answers.
 constexpr UINT WM_WORKER_PROGRESS = WM_USER + 1;
@@ -477,14 +483,71 @@ public:
     void AddLanguageFonts(const CString& value);
     void AddLanguageUnicodeRanges(const CString& value);
     void HandleLinkButton(const CString& fileName, const CString& argument);
+    // A key pressed in the preview: Ctrl+G (or the keypad's 6 and 7) opens
+    // the search window of a searchable report; the event goes out either way.
+    void HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt);
+    // The toolbar moved to another page (m_nCurrentPage).
+    void NotifyPageMove();
 
     // ---- run data (kept and released here) ----
+    // Reference counts of row buffers that components share: a component
+    // deletes the buffer when ReleaseSharedRows returns 0. -1 for a buffer
+    // that was never registered (the caller then keeps it).
+    int RegisterSharedRows(const RowInfoArray* rows);
+    int AddRefSharedRows(const RowInfoArray* rows);
+    int ReleaseSharedRows(const RowInfoArray* rows);
+    int GetSharedRowsCount(const RowInfoArray* rows) const;
+    void ClearPrimaryDatasets();
+    void ClearSecondaryDatasets();
+    void ClearThirdDatasets();
+    void ClearFourthDatasets();
+    // The secondary map when the flag is set, else the primary one.
+    void ClearDatasets(int secondary);
+    // The run resource map, created on first use.
+    CMap<CString, CString>& GetRunResources();
+    // Deletes the picture files the run resource map names, then their
+    // folders when empty, then the map.
+    void DeleteRunTempFiles();
     void ClearAllRunData();
     void ClearSecondaryRunData();
     void ReleaseAppDatasets();
     void ReleaseXmlDatasets();
     void ReleaseReportForm();
     void CloseServerConnection();
+
+    // ---- text search ----
+    // One step of the search window's "다음" or "이전".
+    void FindText(FindRequest request);
+    // Makes the page document searchable (the first one set stays) and shows it.
+    void SetSearchDocument(std::unique_ptr<IZelDocument> document);
+    // The toolbar goes to the page when it is one of its pages.
+    void UpdateToolbarPage(int page);
+    void PlaceStatusBar();
+    // A searchable document is shown, or a report (or, in ZRF mode, a
+    // document) is there to page through.
+    bool HasViewablePages() const;
+    // The search command: runs the search window while the open flag is set.
+    void OnSearch();
+
+    // ---- page-supplied paths ----
+    // True with the resolved path when a path handed over by the page may
+    // be read, deleted or written: it must lie in the folders of the user's
+    // config file (PathConfinement). A refused path is logged (with "isLog")
+    // and gives false; the caller then acts as for a file it cannot use.
+    // Every method that reads, deletes or writes a file the page names goes
+    // through here first: SetDatasetFile (read, and delete for a non-zero
+    // type), SetDatasetTRFile, SetDatasetXMLFile and SetMetaInfo (read),
+    // RetrieveZrf and local report files (read), SaveClipBoardImage (write)
+    // and every export to `exportFileName` (write).
+    BOOL ConfinePagePath(const CString& path, platform::PathAccess access, CString& resolved);
+    // The same for a source that may also be a web address: addresses that
+    // LoadTextFromUrlOrFile fetches ("http...") come back unchanged.
+    BOOL ConfinePageSource(const CString& source, platform::PathAccess access, CString& resolved);
+    // For an export without dialog: the run value of `exportFileName` is
+    // replaced by its checked form until EndExportToFileName; false, after a
+    // message box, when the page's name is refused (nothing is exported).
+    bool BeginExportToFileName(CString& original);
+    void EndExportToFileName(const CString& original);
 
     // ---- state (read and written by the other parts of the control) ----
     uintptr_t m_gdiplusToken = 0;
@@ -501,6 +564,7 @@ public:
     std::unique_ptr<IReportForm> m_pReportForm;
     ZelRunValues m_run;
     // Preview objects
+    std::unique_ptr<IPreview> m_pPreview;
     std::unique_ptr<IPreviewToolBar> m_pToolBar;
     int m_nTotalPage = 0;
     int m_nCurrentPage = 0;
@@ -514,7 +578,20 @@ public:
     std::unique_ptr<CMap<CString, CString>> m_pDatasetMap, m_pArgumentMap, m_pSqlMap;
     std::unique_ptr<IProgressWindow> m_pProgressWindow;
     CStringArray m_hiddenToolbarButtons;
-    int m_nImageCacheSize = 20;
+    // Run data: the data sets of the displayed run (primary), of background
+    // prints and exports (secondary), and those that query scripts stored by
+    // name for either (third, fourth); the records are the data layer's.
+    DatasetMap m_primaryDatasets, m_secondaryDatasets, m_thirdDatasets, m_fourthDatasets;
+    // Resource name -> text; picture-file entries start with a 10-character marker.
+    std::unique_ptr<CMap<CString, CString>> m_pRunResources;
+    std::unique_ptr<CMap<const RowInfoArray*, int32_t>> m_pSharedRowCounts;
+    ImageCacheT<CxImage> m_imageCache;
+    // Data sets handed over by the host: a name list and, at the same index,
+    // the object (10,000 slots each; a lookup takes the last equal name).
+    std::unique_ptr<CStringArray> m_pAppDatasetIds, m_pXmlDatasetIds;
+    std::vector<IUnknown*> m_appDatasets; // one reference each
+    std::vector<std::unique_ptr<IXmlDatasetReader>> m_xmlDatasets;
+    BOOL m_bXmlDatasetSource = 0;
     CStringArray m_tempFiles; // deleted at teardown
     BOOL m_bSearchWindowOpen = 0;
     // Job slots
@@ -524,7 +601,12 @@ public:
     int m_nFrameWidth = 0, m_nFrameHeight = 0;
     BOOL m_bViewerCreated = 0;
     ZelItemDefaults m_item;
+    // The ZRF document; also the searchable document of the text search.
     std::unique_ptr<IZelDocument> m_pZrfDocument;
+    // A document shown while another one stays the searchable one.
+    std::unique_ptr<IZelDocument> m_pShownDocument;
+    // The request of the previous search step.
+    FindRequest m_lastSearch;
     BOOL m_bZrfPreview = 0;
     std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
     ZelSettings m_set;
@@ -546,7 +628,8 @@ private:
     void FireEvent(DISPID id, std::vector<Variant> args);
     HRESULT InvokeEntry(const DispEntry& entry, DISPFLAGS flags, std::vector<Variant>& args, Variant* result);
     void StartRetrieveJob();
-    int MovePage(const char* command);
+    enum class PageMove { First, Previous, Next, Last };
+    int MovePage(PageMove move);
     template <class Body> void RunJob(JobSlotIndex slot, bool threaded, Body body);
     void InitTempBase();
 

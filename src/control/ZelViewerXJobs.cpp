@@ -161,6 +161,7 @@ void CZelViewerXCtrl::RetrieveThreadProc() {
 
 int CZelViewerXCtrl::RetrieveJob() {
     m_pZrfDocument.reset();
+    m_pShownDocument.reset();
     m_run.IsZRF = m_prop.IsZRF;
     CString name = m_run.jrfFileName;
     if (m_run.IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0) {
@@ -264,7 +265,17 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         return;
     }
     m_bExportDialog = exportDialog;
-    if (!GetEngineServices().exporter->Export(this, form.get(), type, exportDialog != 0, error)) {
+    m_run.exportFilePath.Empty();
+    CString pageFileName;
+    if (!exportDialog && !BeginExportToFileName(pageFileName))
+        return;
+    bool exported = GetEngineServices().exporter->Export(this, form.get(), type, exportDialog != 0, error);
+    if (!exportDialog)
+        EndExportToFileName(pageFileName);
+    // The job's form kept its data sets apart from the displayed report's;
+    // they go with the job.
+    ClearSecondaryRunData();
+    if (!exported) {
         AfxMessageBox(error, MB_OK);
         return;
     }
@@ -299,8 +310,12 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
         return;
     m_run.exportFilePath.Empty();
     m_bExportDialog = 0;
-    CString error;
-    if (!GetEngineServices().exporter->Export(this, m_pReportForm.get(), type, false, error)) {
+    CString error, pageFileName;
+    if (!BeginExportToFileName(pageFileName))
+        return;
+    bool exported = GetEngineServices().exporter->Export(this, m_pReportForm.get(), type, false, error);
+    EndExportToFileName(pageFileName);
+    if (!exported) {
         AfxMessageBox(error, MB_OK);
         return;
     }

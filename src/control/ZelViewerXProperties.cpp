@@ -181,10 +181,9 @@ void CZelViewerXCtrl::ApplyInvisibleToolbar(const CString& list) {
     }
 }
 
-void CZelViewerXCtrl::SetToolbarGroupVisible(const CString&, BOOL) {
-    // The toolbar's button groups come with the preview toolbar.
+void CZelViewerXCtrl::SetToolbarGroupVisible(const CString& group, BOOL visible) {
     if (m_pToolBar)
-        NotBuiltYet("ShowButtonGroup");
+        m_pToolBar->ShowButtonGroup(group, visible);
 }
 
 // ---- accessor methods ----
@@ -412,12 +411,6 @@ void CZelViewerXCtrl::SetExportParams(const CString& key, const CString& value) 
         m_set.ExportImageCompressionType = value;
 }
 
-BOOL CZelViewerXCtrl::SetDatasetFromApp(const CString&, IUnknown*) {
-    WaitForPendingThreads();
-    NotBuiltYet("SetDatasetFromApp");
-    return TRUE;
-}
-
 void CZelViewerXCtrl::SetDatasetTR(const CString&, const CString&) {
     WaitForPendingThreads();
     NotBuiltYet("SetDatasetTR");
@@ -524,32 +517,56 @@ void CZelViewerXCtrl::RetrieveZrf(const CString&) {
     NotBuiltYet("RetrieveZrf");
 }
 
-int CZelViewerXCtrl::MovePage(const char* command) {
+bool CZelViewerXCtrl::HasViewablePages() const {
+    return (m_set.PreviewIsSearchable && m_pZrfDocument) ||
+           ((m_pReportForm || m_run.IsZRF) && (m_pZrfDocument || !m_run.IsZRF));
+}
+
+int CZelViewerXCtrl::MovePage(PageMove move) {
     if (!CheckViewerCreated())
         return 0;
-    if (m_pToolBar)
-        NotBuiltYet(command);
+    // The toolbar's page commands: each move goes through the toolbar,
+    // which shows the page and raises the page-move event.
+    if (m_pToolBar && HasViewablePages()) {
+        const int count = m_pToolBar->GetPageCount();
+        switch (move) {
+        case PageMove::First:
+            m_pToolBar->GoToPage(1);
+            break;
+        case PageMove::Previous:
+            if (m_nCurrentPage > 1)
+                m_pToolBar->GoToPage(m_nCurrentPage - 1);
+            break;
+        case PageMove::Next:
+            if (m_nCurrentPage < count)
+                m_pToolBar->GoToPage(m_nCurrentPage + 1);
+            break;
+        case PageMove::Last:
+            if (m_nCurrentPage < count)
+                m_pToolBar->GoToPage(count);
+            break;
+        }
+    }
     return m_nCurrentPage;
 }
 
 int CZelViewerXCtrl::firstPage() {
-    return MovePage("firstPage");
+    return MovePage(PageMove::First);
 }
 int CZelViewerXCtrl::previousPage() {
-    return MovePage("previousPage");
+    return MovePage(PageMove::Previous);
 }
 int CZelViewerXCtrl::nextPage() {
-    return MovePage("nextPage");
+    return MovePage(PageMove::Next);
 }
 int CZelViewerXCtrl::lastPage() {
-    return MovePage("lastPage");
+    return MovePage(PageMove::Last);
 }
 
 void CZelViewerXCtrl::setPage(int page) {
     if (!CheckViewerCreated())
         return;
-    if (m_pToolBar && page >= 1 && page <= m_nTotalPage)
-        NotBuiltYet("setPage");
+    UpdateToolbarPage(page);
 }
 
 int CZelViewerXCtrl::getCurrPage() {
@@ -603,7 +620,7 @@ void CZelViewerXCtrl::showSearchWindow() {
     if (!m_set.PreviewIsSearchable || m_bSearchWindowOpen || !m_pZrfDocument ||
         m_pZrfDocument->GetPageCount() < 1)
         return;
-    NotBuiltYet("showSearchWindow");
+    OnSearch();
 }
 
 void CZelViewerXCtrl::AboutBox() {

@@ -354,7 +354,7 @@ std::vector<Key> BuildKeys() {
          [](C& c, const CString& v) {
              int n = StringToInt(v);
              if (n > 0)
-                 c.m_nImageCacheSize = n;
+                 c.m_imageCache.SetCapacity(n);
          },
          nullptr},
         {"Language", [](C& c, const CString& v) { c.SwitchLanguage(v); }, nullptr},

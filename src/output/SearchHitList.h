@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Collections.h"
-#include "platform/WinTypes.h"
+#include "platform/GdiTypes.h"
 
 using RectArray = CArray<RECT>;
 

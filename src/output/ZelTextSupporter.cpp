@@ -241,6 +241,26 @@ int ZelTextSupporter::NextLine(LineBreaker& b, float maxWidth, int& outStart, in
     }
 
     if (maxWidth < b.lineWidth - 0.001f) {
+        // The widths of start .. c - 1 for every c, summed forward exactly as
+        // GetRangeExtent sums them, so the search below costs one pass.
+        std::vector<float> upTo;
+        if (!hasArabic) {
+            upTo.resize(static_cast<size_t>(b.position - start + 1));
+            float sum = 0;
+            for (int k = start; k < b.position; ++k) {
+                upTo[static_cast<size_t>(k - start)] = sum;
+                sum += widths[static_cast<size_t>(k)];
+            }
+            upTo[static_cast<size_t>(b.position - start)] = sum;
+        }
+        auto measureTo = [&](int to, float& w, float& h) {
+            if (hasArabic) {
+                measure(start, to, w, h);
+            } else {
+                w = upTo[static_cast<size_t>(to - start)];
+                h = height;
+            }
+        };
         bool found = false;
         for (int c = b.position - 1; c >= start + 1; --c) {
             if (b.unitFlags[c] == 0) {
@@ -249,7 +269,7 @@ int ZelTextSupporter::NextLine(LineBreaker& b, float maxWidth, int& outStart, in
                     break;
             }
             float w = 0, h = 0;
-            measure(start, c, w, h);
+            measureTo(c, w, h);
             if (w > maxWidth)
                 continue;
             found = true;
@@ -263,7 +283,7 @@ int ZelTextSupporter::NextLine(LineBreaker& b, float maxWidth, int& outStart, in
                     --j;
                 if (j >= start + 1) {
                     b.position = j + 1;
-                    measure(start, j + 1, b.lineWidth, b.lineHeight);
+                    measureTo(j + 1, b.lineWidth, b.lineHeight);
                 } else {
                     b.position = c;
                     b.lineWidth = w;

@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPolygon>
@@ -174,6 +178,61 @@ bool IsHighSurrogate(char16_t c) {
 }
 bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Arabic joins its letters and reads right to left: GDI shapes and orders
+// such text when it writes it, so it goes through Qt's text engine with the
+// very font file the font resolved to (no other font is merged in).
+bool NeedsShaping(const char16_t* text, int count) {
+    for (int i = 0; i < count; ++i) {
+        char16_t c = text[i];
+        if ((c >= 0x0600 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
+            return true;
+    }
+    return false;
+}
+
+// A Qt font of the instance's file and size, or none when Qt cannot take
+// the file.
+std::optional<QFont> ShapingFont(const FontInstance& fi) {
+    const std::string& file = fi.face->FilePath();
+    if (file.empty())
+        return std::nullopt;
+    EnsureGuiApplication();
+    static std::mutex mutex;
+    static std::map<std::string, QStringList> families;
+    QStringList names;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = families.find(file);
+        if (it == families.end()) {
+            int id = QFontDatabase::addApplicationFont(QString::fromStdString(file));
+            it = families.emplace(file, id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList())
+                     .first;
+        }
+        names = it->second;
+    }
+    if (names.isEmpty())
+        return std::nullopt;
+    QString family = QString::fromStdString(fi.face->FamilyName());
+    QFont font(names.contains(family) ? family : names.front());
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(fi.em))));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    font.setWeight(fi.face->WeightClass() >= FW_SEMIBOLD ? QFont::Bold : QFont::Normal);
+    font.setItalic(fi.face->IsItalic());
+    if (fi.xScale != 1.0)
+        font.setStretch(std::clamp(static_cast<int>(std::lround(fi.xScale * 100)), 1, 4000));
+    return font;
+}
+
+// The shaped width of the text; -1 when it cannot be shaped.
+double ShapedWidth(const FontInstance& fi, const char16_t* text, int count) {
+    std::optional<QFont> font = ShapingFont(fi);
+    if (!font)
+        return -1;
+    return QFontMetricsF(*font).horizontalAdvance(QString(reinterpret_cast<const QChar*>(text), count));
 }
 
 } // namespace
@@ -349,6 +408,11 @@ CSize CDC::GetTextExtent(const CString& text) const {
 CSize CDC::GetTextExtent(const char16_t* text, int count) const {
     auto fi = CurrentFontInstance();
     int64_t w = (text && count > 0) ? fi->TextWidth(text, count) : 0;
+    if (text && count > 0 && platform::NeedsShaping(text, count)) {
+        double shaped = platform::ShapedWidth(*fi, text, count);
+        if (shaped >= 0)
+            w = std::llround(shaped);
+    }
     w = std::clamp<int64_t>(w, 0, INT32_MAX);
     return CSize(static_cast<LONG>(w), fi->metrics.tmHeight);
 }
@@ -400,6 +464,13 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
     double width = 0;
     for (int a : advances)
         width += a;
+    std::optional<QFont> shaping;
+    if (platform::NeedsShaping(text, count)) {
+        shaping = platform::ShapingFont(*fi);
+        if (shaping)
+            width = std::round(QFontMetricsF(*shaping).horizontalAdvance(
+                QString(reinterpret_cast<const QChar*>(text), count)));
+    }
     if (m_textAlign & TA_UPDATECP) {
         x = m_position.x;
         y = m_position.y;
@@ -443,11 +514,18 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
 
     const platform::FontFace& face = *fi->face;
     double s = fi->Scale();
+    if (shaping) {
+        p->setTransform(base);
+        p->setFont(*shaping);
+        p->setPen(platform::ToQColor(m_textColor));
+        p->setLayoutDirection((m_textAlign & TA_RTLREADING) ? Qt::RightToLeft : Qt::LeftToRight);
+        p->drawText(QPointF(0, 0), QString(reinterpret_cast<const QChar*>(text), count));
+    }
     QColor color = platform::ToQColor(m_textColor);
     double boldShift = fi->syntheticBold ? std::max(1.0, fi->em / 32.0) : 0.0;
     double pen = 0;
     p->setPen(Qt::NoPen);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !shaping; ++i) {
         char32_t cp = text[i];
         int units = 1;
         if (platform::IsHighSurrogate(text[i]) && i + 1 < count && platform::IsLowSurrogate(text[i + 1])) {

@@ -71,6 +71,10 @@ std::map<std::string, std::string> g_fallbackFolders; // temp base -> mkdtemp fo
 
 } // namespace
 
+CString GetHomeFolder() {
+    return CString::FromUtf8(HomeFolder());
+}
+
 CString GetAppDataFolder() {
     return XdgFolder("XDG_DATA_HOME", "/.local/share");
 }

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// The user's home folder: $HOME when it is an absolute path, else the
+// password database's entry; no trailing '/'. Empty when neither names one.
+CString GetHomeFolder();
+
 // $XDG_DATA_HOME/ZelViewer, or ~/.local/share/ZelViewer; no trailing '/'.
 // Not created here. Empty only when no home folder can be found at all.
 CString GetAppDataFolder();

@@ -369,6 +369,8 @@ void ReleaseConfigAtExit() {
     if (r.config)
         FcConfigDestroy(r.config);
     r.config = nullptr;
+    // The default configuration (what Qt's own font database uses) too.
+    FcFini();
 }
 
 FcConfig* ConfigLocked(Registry& r) {

@@ -66,7 +66,7 @@ struct CRect {
     }
     friend bool operator==(const CRect&, const CRect&) = default;
 };
-// RECT itself is the plain rectangle of platform/WinTypes.h.
+using RECT = CRect;
 
 constexpr int LF_FACESIZE = 32;
 

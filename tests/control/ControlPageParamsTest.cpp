@@ -114,7 +114,7 @@ TEST_F(ControlPageParamsTest, ValuesAreNormalised) {
     EXPECT_EQ(ctrl->m_run.rowdim, CString(u"\t"));
     EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 2);
     EXPECT_EQ(ctrl->m_run.initPage, 1); // not convertible: the default
-    EXPECT_EQ(ctrl->m_nImageCacheSize, 20);
+    EXPECT_EQ(ctrl->m_imageCache.GetCapacity(), 20);
     EXPECT_EQ(ctrl->m_run.jrfFileDir, CString("forms")); // resolved only for TYPE0
 
     Bag other({{"scale", "abc"}, {"exportDS", "0"}, {"Viewer.Border.Style", "NONE"}});

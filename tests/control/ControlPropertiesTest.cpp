@@ -54,7 +54,7 @@ TEST_F(ControlPropertiesTest, ConstructorDefaults) {
     EXPECT_EQ(ctrl->m_set.browserDS, 1);
     EXPECT_EQ(ctrl->m_set.usePDF2, 1);
     EXPECT_EQ(ctrl->m_set.ViewerIsRunThread, 0);
-    EXPECT_EQ(ctrl->m_nImageCacheSize, 20);
+    EXPECT_EQ(ctrl->m_imageCache.GetCapacity(), 20);
     EXPECT_FALSE(ctrl->m_pProgressWindow);
     EXPECT_FALSE(ctrl->m_pZrfDocument);
     for (int i = 0; i < CZelViewerXCtrl::JobSlotCount; ++i)

@@ -89,9 +89,9 @@ TEST_F(ControlSettingsTest, LanguageSwitch) {
 
 TEST_F(ControlSettingsTest, ImmediateKeys) {
     Set("ImageCacheSize", CString("0"));
-    EXPECT_EQ(ctrl->m_nImageCacheSize, 20);
+    EXPECT_EQ(ctrl->m_imageCache.GetCapacity(), 20);
     Set("ImageCacheSize", CString("50"));
-    EXPECT_EQ(ctrl->m_nImageCacheSize, 50);
+    EXPECT_EQ(ctrl->m_imageCache.GetCapacity(), 50);
     Set("Nexacro.RuntimeData", CString(u"a\x1F\x03"
                                        u"b\x1F\x03"));
     EXPECT_EQ(ctrl->m_set.NexacroRuntimeData, CString(u"a\x1F"

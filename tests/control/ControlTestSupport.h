@@ -82,6 +82,10 @@ public:
     CString GetDefaultPrinterName() override { return CString(); }
     bool IsNoPageExportable(CZelViewerXCtrl*) override { return true; }
     void EnumeratePrinterNames(CStringArray&) override {}
+    void RunSearchDialog(CZelViewerXCtrl* ctrl) override {
+        if (onSearchDialog)
+            onSearchDialog(ctrl);
+    }
 
     void Release() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -102,6 +106,49 @@ public:
     std::thread::id runThread;
     std::chrono::steady_clock::time_point finishedAt;
     std::function<void(CZelViewerXCtrl*)> onRun;
+    std::function<void(CZelViewerXCtrl*)> onSearchDialog;
+};
+
+// An event sink that records the events it receives with their arguments.
+class EventRecorder : public IDispatch {
+public:
+    HRESULT QueryInterface(const IID&, void** o) override {
+        *o = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetIDsOfNames(const CString*, unsigned, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(LCID, const DispatchTable**) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, LCID, DISPFLAGS, DISPPARAMS& p, Variant*, unsigned*) override {
+        events.push_back(id);
+        args.push_back(p.args);
+        if (onEvent)
+            onEvent(id);
+        return S_OK;
+    }
+    // Connects to the control's events; false when that fails.
+    bool Connect(IUnknown* control) {
+        void* p = nullptr;
+        if (FAILED(control->QueryInterface(IID_IConnectionPoint, &p)))
+            return false;
+        point = static_cast<IConnectionPoint*>(p);
+        return SUCCEEDED(point->Advise(this, &cookie));
+    }
+    void Disconnect() {
+        if (point) {
+            point->Unadvise(cookie);
+            point->Release();
+            point = nullptr;
+        }
+    }
+    std::atomic<ULONG> refs{1};
+    std::vector<DISPID> events;
+    std::vector<std::vector<Variant>> args;
+    std::function<void(DISPID)> onEvent;
+    IConnectionPoint* point = nullptr;
+    DWORD cookie = 0;
 };
 
 // Installs the engine for one test and restores the "not available" one.

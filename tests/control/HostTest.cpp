@@ -14,6 +14,7 @@
 
 #include "control/ZelViewerXApi.h"
 #include "platform/MessageWindow.h"
+#include "supporter/Compression.h"
 
 using namespace std::chrono_literals;
 
@@ -307,6 +308,138 @@ TEST_F(HostTest, DestroyingTheControlDuringAJobNeitherHangsNorLeaks) {
     EXPECT_TRUE(destroying.load());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_EQ(lib.canUnloadNow(), S_OK);
+}
+
+// A host's parameter bag: names and texts, as an object element writes them.
+class Bag : public IPropertyBag {
+public:
+    HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT Read(const CString& name, Variant* value) override {
+        auto it = values.find(name.ToUtf8());
+        if (it == values.end())
+            return E_INVALIDARG;
+        *value = it->second;
+        return S_OK;
+    }
+    HRESULT Write(const CString& name, const Variant& value) override {
+        values[name.ToUtf8()] = value;
+        return S_OK;
+    }
+    std::map<std::string, Variant> values;
+};
+
+TEST_F(HostTest, EveryParameterKindThroughTheHostsBag) {
+    RecordingMessageSink sink;
+    lib.setMessageSink(&sink);
+    IDispatch* d = lib.Create();
+    ASSERT_NE(d, nullptr);
+    auto* persist = QueryAs<IPersistPropertyBag>(d, IID_IPersistPropertyBag);
+    ASSERT_NE(persist, nullptr);
+    Bag in;
+    auto text = [&](const char* key, const CString& value) { in.values[key] = Variant(value); };
+    text("ReportTitle", CString("Sales"));  // text
+    text("toolbar", CString("false"));      // boolean
+    text("IsUnicode", CString("true"));     // boolean
+    text("printcopies", CString("3"));      // integer
+    text("MultiCount", CString("4"));       // integer
+    text("exportDS", CString("1.5"));       // double
+    text("sheetName", CString("Data"));     // setting without a property
+    text("debug", CString("true"));         // flag setting
+    text("PrintDelayTime", CString("250")); // integer setting
+    text("IsEncrypt", CString("true"));     // compressed locations
+    text("fileURL", DeflateToEscapedText(CString("http://other/")));
+    text("PDF.Password", CString("s3cret")); // kept in memory only
+    ASSERT_EQ(persist->Load(&in), S_OK);
+
+    EXPECT_EQ(Get(d, "ReportTitle").Text(), CString("Sales"));
+    EXPECT_FALSE(Get(d, "toolbar").Bool());
+    EXPECT_TRUE(Get(d, "IsUnicode").Bool());
+    EXPECT_EQ(Get(d, "printcopies").I4(), 3);
+    EXPECT_EQ(Get(d, "MultiCount").I4(), 4);
+    EXPECT_EQ(Get(d, "exportDS").R8(), 1.5);
+    EXPECT_EQ(Call(d, "getFileURL").Text(), CString("http://other/"));
+    auto var = [&](const char* key) { return Call(d, "GetVariable", {Variant(key)}).Text(); };
+    EXPECT_EQ(var("sheetName"), CString("Data"));
+    EXPECT_EQ(var("debug"), CString("true"));
+    EXPECT_EQ(var("PrintDelayTime"), CString("250"));
+    // Absent keys take their defaults.
+    EXPECT_EQ(var("scaleUnit"), CString("20"));
+    EXPECT_EQ(Get(d, "scale").Text(), CString("120"));
+    // With "debug" the exchange shows the report file it ends with.
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_NE(sink.Texts()[0].Find(CString("[jrfFileName]")), -1);
+
+    Bag out;
+    ASSERT_EQ(persist->Save(&out, TRUE, TRUE), S_OK);
+    EXPECT_EQ(out.values.count("ReportTitle"), 1u);
+    EXPECT_EQ(out.values.count("PDF.Password"), 0u);
+    for (const auto& [key, value] : out.values)
+        EXPECT_NE(value.Text(), CString("s3cret")) << key;
+    persist->Release();
+    EXPECT_EQ(d->Release(), 0u);
+}
+
+TEST_F(HostTest, EverySettingKeyThroughSetAndGetVariable) {
+    std::ifstream in(std::string(ZEL_TEST_DATA_DIR) + "/control/settings_keys.txt");
+    ASSERT_TRUE(in);
+    struct Key {
+        std::string name, kind, get;
+    };
+    std::vector<Key> keys;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        Key k;
+        fields >> k.name >> k.kind >> k.get;
+        keys.push_back(k);
+    }
+    ASSERT_EQ(keys.size(), 215u);
+
+    RecordingMessageSink sink;
+    lib.setMessageSink(&sink);
+    IDispatch* d = lib.Create();
+    ASSERT_NE(d, nullptr);
+    const std::map<std::string, std::string> special = {
+        {"LanguageFontName", "ko=Dotum"},
+        {"AddLanguageFontName", "ko=Dotum"},
+        {"AddLanguageUnicodeRange", "ko=AC00,D7A3"},
+        {"Language", "KR"},
+    };
+    for (const auto& k : keys) {
+        std::string value = k.kind == "flag"     ? "true"
+                            : k.kind == "int"    ? "7"
+                            : k.kind == "number" ? "1.5"
+                            : k.kind == "rgb."   ? "1.2.3"
+                            : k.kind == "rgb,"   ? "1,2,3"
+                                                 : "v-" + k.name;
+        if (auto it = special.find(k.name); it != special.end())
+            value = it->second;
+        // Keys are matched without regard to case.
+        std::string upper = k.name;
+        for (auto& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        HRESULT hr = E_FAIL;
+        if (k.get != "only")
+            Call(d, "SetVariable", {Variant(upper.c_str()), Variant(CString::FromUtf8(value))}, &hr);
+        else
+            hr = S_OK;
+        EXPECT_EQ(hr, S_OK) << k.name;
+        CString got = Call(d, "GetVariable", {Variant(k.name.c_str())}).Text();
+        if (k.get == "no") {
+            EXPECT_EQ(got, CString("NULL")) << k.name;
+        } else if (k.get == "only") {
+            EXPECT_NE(got, CString("NULL")) << k.name;
+        } else {
+            std::string expected = k.kind == "int" ? "7" : value;
+            EXPECT_EQ(got.ToUtf8(), expected) << k.name;
+        }
+    }
+    EXPECT_EQ(Call(d, "GetVariable", {Variant("no.such.key")}).Text(), CString("NULL"));
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_EQ(d->Release(), 0u);
 }
 
 class RegistrationTest : public HostTest {

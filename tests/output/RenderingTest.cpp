@@ -256,6 +256,18 @@ TEST(Rendering, Pictures) {
     CompareWithReference(dc, "pictures");
 }
 
+TEST(Rendering, ArabicLinesAreJoinedAndRightToLeft) {
+    platform::EnsureGuiApplication();
+    RasterDC dc(220, 60);
+    dc.SetBkMode(TRANSPARENT);
+    // Tahoma (DejaVu Sans here) has Arabic: the line is shaped and ordered.
+    DrawText(dc, u"\x0645\x0631\x062D\x0628\x0627 \x0628\x0643\x0645 2024", u"Tahoma", 16,
+             CRect(5, 5, 215, 27), 2, 0, 0);
+    DrawText(dc, u"\x0627\x0644\x0639\x0631\x0628\x064A\x0629", u"Tahoma", 16, CRect(5, 32, 215, 54), 1, 0,
+             0);
+    CompareWithReference(dc, "arabic");
+}
+
 TEST(Rendering, TheComparisonSeesARealDifference) {
     RasterDC a(60, 40), b(60, 40);
     a.FillSolidRect(CRect(10, 10, 20, 20), RGB(0, 0, 0));

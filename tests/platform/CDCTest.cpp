@@ -181,3 +181,36 @@ TEST(CDC, PixelsAreDrawnStretchedAndClipped) {
     EXPECT_EQ(dc.GetPixel(2, 12), RGB(0, 0, 255));
     EXPECT_EQ(dc.GetPixel(12, 12), RGB(255, 255, 255)); // transparent pixel
 }
+
+TEST(CDC, ArabicIsShapedAsGdiWritesIt) {
+    platform::EnsureGuiApplication();
+    CDC dc;
+    CFont font;
+    LOGFONTW lf;
+    lf.lfHeight = -40;
+    const char16_t face[] = u"Tahoma";
+    std::copy(face, face + 7, lf.lfFaceName);
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    // Joined letters take their joining forms' advances, not the isolated ones.
+    const char16_t word[] = u"\x0633\x0644\x0627\x0645"; // salam
+    int isolated[4];
+    ASSERT_TRUE(dc.GetTextAdvances(word, 4, isolated));
+    int sum = isolated[0] + isolated[1] + isolated[2] + isolated[3];
+    int shaped = dc.GetTextExtent(word, 4).cx;
+    EXPECT_GT(shaped, 0);
+    EXPECT_NE(shaped, sum);
+    RasterDC raster(200, 60);
+    raster.SelectObject(&font);
+    raster.SetBkMode(TRANSPARENT);
+    raster.SetTextAlign(TA_RTLREADING | TA_BASELINE);
+    ASSERT_TRUE(raster.TextOut(20, 45, word, 4));
+    int ink = 0;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 60; ++y)
+            ink += raster.GetPixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(ink, 50);
+    // Ink stays within the shaped extent.
+    for (int y = 0; y < 60; ++y)
+        EXPECT_EQ(raster.GetPixel(20 + shaped + 3, y), RGB(255, 255, 255));
+}

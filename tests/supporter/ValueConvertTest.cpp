@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -183,4 +186,17 @@ TEST(ValueConvert, Lengths) {
     EXPECT_NEAR(PixelsToInches(100), 1.394, 1e-12);
     EXPECT_EQ(MmToPixels(10), 10 * 2.834645669291339);
     EXPECT_EQ(PixelsToMm(72), 72 * 0.35277777777777775);
+}
+
+// Qt hosts switch the C library to the user's locale; numbers crossing files
+// and settings must not pick up a decimal comma from it.
+TEST(ValueConvert, NumbersIgnoreADecimalCommaLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup makes it)";
+    EXPECT_EQ(DoubleToString(1.5), CString(u"1.500000000000"));
+    EXPECT_DOUBLE_EQ(StringToDouble(CString(u"3.25")), 3.25);
+    EXPECT_EQ(StringToDouble(CString(u"3,25")), 0.0);
+    EXPECT_EQ(FormatString(CString(u"%.2f|%g"), 2.5, 0.25), CString(u"2.50|0.25"));
+    std::setlocale(LC_ALL, saved.c_str());
 }

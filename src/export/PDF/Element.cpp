@@ -1,0 +1,5 @@
+#include "export/PDF/Element.h"
+
+bool Element::AddElement(const Element&) {
+    return true;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include "export/PDF/PdfDictionary.h"
+
+class PdfIndirectReference;
+
+// The document catalog: /Type /Catalog and /Pages when there is a page tree.
+class PdfCatalog : public PdfDictionary {
+public:
+    PdfCatalog(const PdfIndirectReference* pages, PdfWriter* writer);
+    void SetAcroForm(const PdfIndirectReference& form);
+
+private:
+    PdfWriter* m_writer;
+};

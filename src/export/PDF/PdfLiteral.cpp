@@ -1,0 +1,5 @@
+#include "export/PDF/PdfLiteral.h"
+
+PdfLiteral::PdfLiteral(const CString& text) : PdfObject(PdfObjectType::None) {
+    SetContent(text);
+}

@@ -1,0 +1,3 @@
+#include "export/PDF/PdfNull.h"
+
+PdfNull::PdfNull() : PdfObject(PdfObjectType::None, {'n', 'u', 'l', 'l'}) {}

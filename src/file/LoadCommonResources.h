@@ -1,0 +1,15 @@
+#pragma once
+// Texts, pictures and fonts that many reports share live in one
+// common-resource document apart from the definitions. This fills the
+// control's three maps from it (common values, common images, common fonts);
+// the maps stay the control's, and only entries are added or replaced.
+//
+// Which CommonFont elements count depends on the host's font set
+// ("fontElement"): without one, the direct children of CommonFontList; with
+// one, every CommonFont below the first child of CommonFontList named like it.
+
+#include "file/ILoaderHost.h"
+#include "platform/Collections.h"
+
+void LoadCommonResources(const CString& text, CMapStringToString& values, CMapStringToString& images,
+                         CMapStringToString& fonts, const ILoaderHost* host);

@@ -1,0 +1,82 @@
+#pragma once
+// The report-definition loader: turns a definition's XML text into a
+// CReportForm with its information objects, data-source and query
+// definitions, and the component tree with its bands, band pages and items.
+//
+// The loader is the only code that reads a definition's XML: the model it
+// builds holds values, never DOM nodes. A definition that cannot be read
+// whole (not XML, an unsupported VERSION, a missing General, PageInfo, BC or
+// ItemValue, a font or border index out of range, a value that cannot be
+// decoded, a picture that cannot be written) gives a failure status with a
+// clear message, and the caller's form stays as it was.
+
+#include <functional>
+#include <memory>
+
+#include "file/ILoaderHost.h"
+#include "file/ReportLoadStatus.h"
+#include "platform/XmlDom.h"
+#include "repository/CReportForm.h"
+#include "repository/component/IChartModel.h"
+
+class CBaseComponent;
+class CReportComponent;
+class CReportItem;
+class CSQLInfo;
+struct ComponentHead;
+
+// Reads the chart definition nested in a CHART element; the chart subsystem
+// installs it. Without one a chart component holds no chart model.
+using ChartDefinitionReader =
+    std::function<std::unique_ptr<IChartModel>(const platform::XmlNode& element, int width, int height)>;
+
+class XMLManager {
+public:
+    explicit XMLManager(ILoaderHost* owner = nullptr);
+    ILoaderHost* GetOwner() const { return m_owner; }
+
+    // Reads the definition into a new form and, when the whole definition was
+    // read, moves it into `form` (which should be newly constructed: its owner
+    // window is kept). On failure `form` is untouched and every picture file
+    // the load wrote is gone.
+    ReportLoadStatus LoadReportDefinition(CReportForm& form, CString text);
+
+    void SetChartDefinitionReader(ChartDefinitionReader reader) { m_chartReader = std::move(reader); }
+
+    // Comments removed ("//" to the line end, "/*" to "*/", not inside double
+    // quotes) and white space trimmed at both ends.
+    static CString CleanScriptText(const CString& text);
+    // An id as it may stand in a file name: ASCII letters, digits, '-' and
+    // '_' kept, every other character '_', at most 64 characters.
+    static CString SafeFileNamePart(const CString& id);
+    // The build flag: BuildNo compared with "2.502.1109.501" as text.
+    static int BuildFlagOf(const CString& buildNo);
+
+private:
+    void ReadFormRoot(CReportForm& form, const platform::XmlNode& root);
+    void ReadFormInfos(CReportForm& form, const platform::XmlNode& root);
+    void ReadGeneralAndPage(CReportForm& form, const platform::XmlNode& root);
+    void ReadArgAndScripts(CReportForm& form, const platform::XmlNode& root);
+    void ReadDataSources(CReportForm& form, const platform::XmlNode& root);
+    std::unique_ptr<CUDSInfo> ReadUdsInfo(const platform::XmlNode& element);
+    void ReadFontsBordersResources(CReportForm& form, const platform::XmlNode& root);
+    std::unique_ptr<CSQLInfo> ReadSqlInfos(const platform::XmlNode& element);
+
+    std::unique_ptr<CReportComponent> ReadFormComponents(CReportForm& form, const platform::XmlNode& element,
+                                                         int depth);
+    void ReadBands(CReportForm& form, CBaseComponent& component, const platform::XmlNode& element, int depth);
+    std::unique_ptr<CReportComponent> ReadChart(CReportForm& form, const platform::XmlNode& element,
+                                                const ComponentHead& head);
+    std::unique_ptr<CReportComponent> ReadTable(CReportForm& form, const platform::XmlNode& element,
+                                                const ComponentHead& head);
+    std::unique_ptr<CReportComponent> ReadGrid(CReportForm& form, const platform::XmlNode& element,
+                                               const ComponentHead& head);
+
+    std::unique_ptr<CReportItem> ReadFormItems(CReportForm& form, const platform::XmlNode& element);
+    std::unique_ptr<CReportItem> ReadGridCellItem(CReportForm& form, const platform::XmlNode& element);
+
+    CWnd* OwnerWnd() const { return m_owner ? m_owner->GetOwnerWnd() : nullptr; }
+
+    ILoaderHost* m_owner;
+    ChartDefinitionReader m_chartReader;
+};

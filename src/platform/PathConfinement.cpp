@@ -1,0 +1,251 @@
+#include "platform/PathConfinement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/Folders.h"
+
+namespace platform {
+
+namespace {
+
+// A config file larger than this is no list of folders.
+constexpr size_t kConfigLimit = 64 * 1024;
+
+std::string TrimAscii(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+std::string ExpandHome(const std::string& folder) {
+    if (folder == "~" || folder.rfind("~/", 0) == 0) {
+        std::string home = GetHomeFolder().ToUtf8();
+        if (home.empty())
+            return std::string();
+        return home + folder.substr(1);
+    }
+    return folder;
+}
+
+// The fully resolved path, or empty when it does not resolve.
+std::string RealPath(const std::string& path) {
+    char* p = ::realpath(path.c_str(), nullptr);
+    if (p == nullptr)
+        return std::string();
+    std::string out(p);
+    std::free(p);
+    return out;
+}
+
+bool IsInside(const std::string& path, const std::string& folder) {
+    if (folder == "/")
+        return true;
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
+}
+
+// True when a name below the folder starts with '.'.
+bool HasHiddenPart(const std::string& path, const std::string& folder) {
+    size_t start = folder == "/" ? 1 : folder.size() + 1;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start && path[start] == '.')
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Resolves the path for the access; empty with a reason when it cannot.
+std::string Resolve(const std::string& path, PathAccess access, std::string& why) {
+    std::string real = RealPath(path);
+    struct stat st {};
+    if (!real.empty()) {
+        if (access == PathAccess::Write && ::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            why = "it names a folder";
+            return std::string();
+        }
+        return real;
+    }
+    if (access != PathAccess::Write || errno != ENOENT) {
+        why = std::string("it cannot be resolved (") + std::strerror(errno) + ")";
+        return std::string();
+    }
+    // A file still to be written: its folder must resolve, and the name must
+    // not be a link that points elsewhere (a dangling link resolves to nothing).
+    if (::lstat(path.c_str(), &st) == 0) {
+        why = "it is a link to nothing";
+        return std::string();
+    }
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    size_t slash = trimmed.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : trimmed.substr(0, slash);
+    std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+    if (folder.empty())
+        folder = "/";
+    if (name.empty() || name == "." || name == ".." || path.back() == '/') {
+        why = "it names no file";
+        return std::string();
+    }
+    std::string realFolder = RealPath(folder);
+    if (realFolder.empty()) {
+        why = std::string("its folder cannot be resolved (") + std::strerror(errno) + ")";
+        return std::string();
+    }
+    return realFolder == "/" ? "/" + name : realFolder + "/" + name;
+}
+
+// Reads the user's config file into folder lines; false when there is none
+// that can be trusted.
+bool ReadConfigFolders(const std::string& file, std::vector<CString>& folders) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            std::fprintf(stderr, "ZelViewer: cannot read %s (%s); the default folders apply\n", file.c_str(),
+                         std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 022) != 0 || static_cast<size_t>(st.st_size) > kConfigLimit) {
+        std::fprintf(stderr,
+                     "ZelViewer: %s is ignored: it must be a regular file of this user that no one else may "
+                     "change, at most %zu bytes; the default folders apply\n",
+                     file.c_str(), kConfigLimit);
+        ::close(fd);
+        return false;
+    }
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > kConfigLimit)
+            break;
+    }
+    ::close(fd);
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = TrimAscii(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line == "@defaults") {
+            for (const auto& f : PathConfinement::GetDefaultFolders())
+                folders.push_back(f);
+            continue;
+        }
+        std::string expanded = ExpandHome(line);
+        if (expanded.empty() || expanded[0] != '/') {
+            std::fprintf(stderr, "ZelViewer: %s: \"%s\" is no absolute folder and is skipped\n", file.c_str(),
+                         line.c_str());
+            continue;
+        }
+        folders.push_back(CString::FromUtf8(expanded));
+    }
+    return true;
+}
+
+} // namespace
+
+PathConfinement::PathConfinement(std::vector<CString> folders) : m_folders(std::move(folders)) {}
+
+CString PathConfinement::GetConfigFilePath() {
+    CString folder = GetConfigFolder();
+    if (folder.IsEmpty())
+        return CString();
+    return folder + CString("/allowed-folders.conf");
+}
+
+std::vector<CString> PathConfinement::GetDefaultFolders() {
+    std::vector<CString> folders;
+    for (CString f : {GetAppDataFolder(), GetSystemTempPath(), GetHomeFolder()}) {
+        while (f.GetLength() > 1 && f.Right(1) == CString("/"))
+            f = f.Left(f.GetLength() - 1);
+        if (!f.IsEmpty())
+            folders.push_back(f);
+    }
+    return folders;
+}
+
+PathConfinement PathConfinement::ForCurrentUser() {
+    CString file = GetConfigFilePath();
+    std::vector<CString> folders;
+    if (!file.IsEmpty() && ReadConfigFolders(file.ToUtf8(), folders))
+        return PathConfinement(std::move(folders));
+    return PathConfinement(GetDefaultFolders());
+}
+
+bool PathConfinement::TryResolve(const CString& path, PathAccess access, CString& resolved) const {
+    CString reason;
+    return TryResolve(path, access, resolved, reason);
+}
+
+bool PathConfinement::TryResolve(const CString& path, PathAccess access, CString& resolved,
+                                 CString& reason) const {
+    resolved.Empty();
+    reason.Empty();
+    if (path.IsEmpty() || path.Find(u'\0') >= 0) {
+        reason = CString("the path is empty or holds a NUL character");
+        return false;
+    }
+    CString slashed = path;
+    slashed.Replace(CString("\\"), CString("/"));
+    std::string why;
+    std::string real = Resolve(ExpandHome(slashed.ToUtf8()), access, why);
+    if (real.empty()) {
+        reason = CString::FromUtf8(why);
+        return false;
+    }
+    // The config folder holds the list of folders: reaching it would let a
+    // page widen its own limit.
+    std::string config = GetConfigFolder().ToUtf8();
+    if (!config.empty()) {
+        std::string realConfig = RealPath(config);
+        if (IsInside(real, config) || (!realConfig.empty() && IsInside(real, realConfig))) {
+            reason = CString("it lies in the settings folder");
+            return false;
+        }
+    }
+    bool inside = false;
+    for (const auto& f : m_folders) {
+        std::string folder = RealPath(ExpandHome(f.ToUtf8()));
+        if (folder.empty() || !IsInside(real, folder))
+            continue;
+        inside = true;
+        if (HasHiddenPart(real, folder))
+            continue;
+        if (real == folder && access != PathAccess::Read)
+            continue;
+        resolved = CString::FromUtf8(real);
+        return true;
+    }
+    reason = inside ? CString("it is hidden or is an allowed folder itself")
+                    : CString("it lies outside the allowed folders");
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,100 @@
+#pragma once
+// Styled runs of one item text over the item's own style (the defaults). A
+// run field counts as set when it differs from "not set" (face not empty,
+// style and size not -1, colours not 0) or, for the flags, from the default
+// of the same name; fields that are not set take the default.
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "platform/Collections.h"
+#include "platform/WinTypes.h"
+
+// One run over the characters startindex..endindex (inclusive, 0-based).
+struct TextStyleInfo {
+    TextStyleInfo() = default;
+    TextStyleInfo(int start, int end) : startindex(start), endindex(end) {}
+
+    int startindex = 0;
+    int endindex = 0;
+    CString fontname;
+    int fontstyle = -1;
+    int fontsize = -1;
+    COLORREF fontcolor = 0;
+    int underline = 0;
+    int strike = 0;
+    COLORREF bgcolor = 0;
+    int bgtransparent = 1;
+    int superscript = 0;
+    int subscript = 0;
+    int lineheight = 0;
+};
+
+// The font a run asks for, with unset parts taken from the defaults. The
+// font layer turns it into a font; height is the negative of the size.
+struct TextStyleFont {
+    CString faceName;
+    int style = 0;
+    int height = 0;
+};
+
+class CRichTextStyleInfo : public CObject {
+public:
+    CRichTextStyleInfo() = default;
+    CRichTextStyleInfo(const CRichTextStyleInfo&) = default;
+    CRichTextStyleInfo& operator=(const CRichTextStyleInfo&) = default;
+    const char* GetKindName() const override { return "CRichTextStyleInfo"; }
+
+    // Appends a copy; returns its index.
+    int AddStyle(const TextStyleInfo& run);
+    // Inserts a copy before the first run that starts later; runs with equal
+    // starts keep the order they came in.
+    void InsertStyle(const TextStyleInfo& run);
+    int GetStyleCount() const { return static_cast<int>(m_runs.size()); }
+    const std::vector<TextStyleInfo>& GetStyles() const { return m_runs; }
+    std::vector<TextStyleInfo>& GetStyles() { return m_runs; }
+
+    bool HasOwnFont(const TextStyleInfo& run) const;
+    TextStyleFont GetStyleFont(const TextStyleInfo& run) const;
+    // -1 when the run's flag equals the default, else 1 for on and 0 for off.
+    int GetUnderlineState(const TextStyleInfo& run) const { return FlagState(run.underline, m_underline); }
+    int GetStrikeState(const TextStyleInfo& run) const { return FlagState(run.strike, m_strike); }
+    int GetNoHighlightState(const TextStyleInfo& run) const {
+        return FlagState(run.bgtransparent, m_bgtransparent);
+    }
+    int GetSuperscriptState(const TextStyleInfo& run) const {
+        return FlagState(run.superscript, m_superscript);
+    }
+    int GetSubscriptState(const TextStyleInfo& run) const { return FlagState(run.subscript, m_subscript); }
+    // -1 when equal to the default, else the run's value.
+    int GetLineHeightState(const TextStyleInfo& run) const {
+        return run.lineheight == m_lineheight ? -1 : run.lineheight;
+    }
+
+    // The defaults (the item's own style).
+    CString m_fontname;
+    int m_fontstyle = -1;
+    int m_fontsize = -1;
+    COLORREF m_fontcolor = 0;
+    int m_underline = 0;
+    int m_strike = 0;
+    COLORREF m_bgcolor = 0;
+    int m_bgtransparent = 1;
+    int m_superscript = 0;
+    int m_subscript = 0;
+    int m_lineheight = 0;
+
+private:
+    static int FlagState(int value, int defaultValue) {
+        if (value == defaultValue)
+            return -1;
+        return value != 0 ? 1 : 0;
+    }
+
+    std::vector<TextStyleInfo> m_runs;
+};
+
+inline std::unique_ptr<CRichTextStyleInfo> CopyRichTextStyleInfo(const CRichTextStyleInfo& source) {
+    return std::make_unique<CRichTextStyleInfo>(source);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Small types shared by the report model.
+
+#include <climits>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "platform/CString.h"
+
+// The control's window. The model only hands it on to the code that draws
+// and asks the control for settings; it never looks inside.
+class CWnd;
+// The page-description document a form built for a ZRF file renders from;
+// borrowed, never owned by the model.
+class ZelDocument;
+
+// A corner of an item, in points.
+struct ItemPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// Model maps keyed by id and owning their values. Ordered, so that a walk
+// over a map gives the same order on every run.
+template <class T> using OwnedMap = std::map<CString, std::unique_ptr<T>>;
+
+// The integer part of a scaled coordinate, kept inside the int range: a
+// hostile factor or size must not make the conversion undefined.
+inline int TruncateToInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+inline int ScaleCoordinate(int v, double factor) {
+    return TruncateToInt(static_cast<double>(v) * factor);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// An ellipse filling the item's box.
+
+#include "repository/item/CReportItem.h"
+
+class CCircleItem : public ReportItemOf<CCircleItem> {
+public:
+    explicit CCircleItem(ReportItemProps props) : ReportItemOf(std::move(props)) {}
+    const char* GetKindName() const override { return "CCircleItem"; }
+};

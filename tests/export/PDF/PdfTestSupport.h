@@ -1,0 +1,144 @@
+#pragma once
+// Shared helpers of the PDF library's tests: an in-memory output stream, a
+// scratch folder, and running the independent checkers (qpdf, poppler,
+// mupdf, python3).
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "export/PDF/PdfStreamBase.h"
+
+namespace pdftest {
+
+class MemoryStream : public PdfStreamBase {
+public:
+    int Write(const uint8_t* bytes, int count) override {
+        if (count <= 0)
+            return count;
+        data.insert(data.end(), bytes, bytes + count);
+        m_bytesWritten += count;
+        return count;
+    }
+    std::string Text() const { return std::string(data.begin(), data.end()); }
+    std::vector<uint8_t> data;
+};
+
+// The bytes an object writes, without a writer.
+template <class T> std::string Serialize(T& object) {
+    MemoryStream stream;
+    object.WriteTo(nullptr, stream);
+    return stream.Text();
+}
+
+struct CommandResult {
+    int status = -1;
+    std::string output; // standard output and standard error together
+};
+
+inline CommandResult RunCommand(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+inline bool HaveTool(const std::string& name) {
+    return RunCommand("command -v " + name).status == 0;
+}
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern =
+            (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/zelpdfXXXXXX");
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) != nullptr)
+            m_path = buffer.data();
+    }
+    ~ScratchFolder() {
+        if (!m_path.empty())
+            RunCommand("rm -rf '" + m_path + "'");
+    }
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool FileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+inline std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
+
+} // namespace pdftest
+
+namespace pdftest {
+
+// Runs qpdf --check, pdftoppm and mutool draw on the file; empty when all
+// three accept it without a warning, else what they said.
+inline std::string CheckWithReaders(const std::string& path, const std::string& password = std::string()) {
+    std::string problems;
+    const std::string qpdfPassword = password.empty() ? "" : " --password=" + Quote(password);
+    CommandResult qpdf = RunCommand("qpdf --check" + qpdfPassword + " " + Quote(path));
+    if (qpdf.status != 0 || qpdf.output.find("WARNING") != std::string::npos ||
+        qpdf.output.find("No syntax or stream encoding errors found") == std::string::npos)
+        problems += "qpdf: " + qpdf.output;
+    const std::string prefix = path + ".render";
+    const std::string popplerPassword = password.empty() ? "" : " -upw " + Quote(password);
+    CommandResult poppler =
+        RunCommand("pdftoppm -r 20 -png" + popplerPassword + " " + Quote(path) + " " + Quote(prefix));
+    if (poppler.status != 0 || !poppler.output.empty())
+        problems += "pdftoppm: " + poppler.output;
+    const std::string mupdfPassword = password.empty() ? "" : " -p " + Quote(password);
+    CommandResult mupdf = RunCommand("mutool draw -q -r 20" + mupdfPassword + " -o " +
+                                     Quote(prefix + "-mu-%d.png") + " " + Quote(path));
+    // This build of mupdf says so on every run, whatever the file.
+    const std::string noIcc = "warning: ICC support is not available\n";
+    for (size_t at; (at = mupdf.output.find(noIcc)) != std::string::npos;)
+        mupdf.output.erase(at, noIcc.size());
+    if (mupdf.status != 0 || mupdf.output.find("warning") != std::string::npos ||
+        mupdf.output.find("error") != std::string::npos)
+        problems += "mutool: " + mupdf.output;
+    RunCommand("rm -f " + Quote(prefix) + "*");
+    return problems;
+}
+
+// One line of pdfinfo's output ("Pages", "Page    1 size", ...), the value only.
+inline std::string PdfInfoValue(const std::string& path, const std::string& key,
+                                const std::string& extra = "") {
+    CommandResult info = RunCommand("pdfinfo " + extra + " " + Quote(path));
+    const size_t at = info.output.find(key + ":");
+    if (at == std::string::npos)
+        return std::string();
+    size_t start = at + key.size() + 1;
+    while (start < info.output.size() && info.output[start] == ' ')
+        ++start;
+    const size_t end = info.output.find('\n', start);
+    return info.output.substr(start, end - start);
+}
+
+} // namespace pdftest
