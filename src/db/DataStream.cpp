@@ -25,11 +25,15 @@ const char16_t* const Corrupt = u"The data stream of the report server is corrup
 
 namespace {
 
-CString K(const CString& text) { return CURLEncode().URLEncode(Base64EncodeUtf8(text)); }
+CString K(const CString& text) {
+    return CURLEncode().URLEncode(Base64EncodeUtf8(text));
+}
 
 // The deflated form of one request value: Base64 of the deflated bytes,
 // escaped as a properties text, then URL-encoded.
-CString Deflated(const CString& text) { return CURLEncode().URLEncode(EscapeText(DeflateToBase64(text), true)); }
+CString Deflated(const CString& text) {
+    return CURLEncode().URLEncode(EscapeText(DeflateToBase64(text), true));
+}
 
 // UTF-8 bytes appended as UTF-16, with the cell conversions of the stream:
 // CR LF and a lone CR become LF, two U+0008 become '#'. Ill-formed bytes
@@ -149,12 +153,14 @@ public:
                 open = false;
                 continue;
             }
-            if (tag != DataStreamTag::DatasetStart && tag != DataStreamTag::Row && tag != DataStreamTag::Picture)
+            if (tag != DataStreamTag::DatasetStart && tag != DataStreamTag::Row &&
+                tag != DataStreamTag::Picture)
                 continue;
             if (size - pos < 4)
                 return Fail(error, u"a record length is cut short", at);
-            int32_t length = static_cast<int32_t>((uint32_t{data[pos]} << 24) | (uint32_t{data[pos + 1]} << 16) |
-                                                  (uint32_t{data[pos + 2]} << 8) | uint32_t{data[pos + 3]});
+            int32_t length =
+                static_cast<int32_t>((uint32_t{data[pos]} << 24) | (uint32_t{data[pos + 1]} << 16) |
+                                     (uint32_t{data[pos + 2]} << 8) | uint32_t{data[pos + 3]});
             pos += 4;
             if (length <= 0)
                 return Fail(error, u"a record has no length", at);
@@ -181,7 +187,8 @@ private:
     bool Fail(CString& error, const char16_t* what, size_t offset) {
         error = CString(DataStreamText::Corrupt) + CString(": ") + CString(what);
         CString where;
-        where.Format(u" (byte %d).", static_cast<int>(std::min<size_t>(offset, std::numeric_limits<int>::max())));
+        where.Format(u" (byte %d).",
+                     static_cast<int>(std::min<size_t>(offset, std::numeric_limits<int>::max())));
         error += where;
         return false;
     }
@@ -268,10 +275,12 @@ private:
         size_t limit = current.pendingColumns ? std::numeric_limits<size_t>::max()
                                               : static_cast<size_t>(std::max(record.columnCount, 0));
         static const std::string_view kMarker = "<ZEL^BLOB>";
-        bool slow = m_context.settings.UtfData ||
-                    std::string_view(reinterpret_cast<const char*>(p), n).find(kMarker) != std::string_view::npos;
+        bool slow =
+            m_context.settings.UtfData ||
+            std::string_view(reinterpret_cast<const char*>(p), n).find(kMarker) != std::string_view::npos;
         if (slow) {
-            CString text = m_context.Pictures().ResolveBlobMarkers(DecodeUtf8(p, n), m_context.settings.UtfData);
+            CString text =
+                m_context.Pictures().ResolveBlobMarkers(DecodeUtf8(p, n), m_context.settings.UtfData);
             SplitWide(text, limit);
         } else {
             SplitBytes(p, n, limit);
@@ -412,8 +421,8 @@ bool ReceiveDataset(DataContext& context, const CReportForm& form, DatasetMap& t
         error = DataStreamText::NoReply;
         return false;
     }
-    return ParseDatasetStream(context, form, target, buffer.GetData(), static_cast<size_t>(buffer.GetLength()),
-                              autoColumns, error);
+    return ParseDatasetStream(context, form, target, buffer.GetData(),
+                              static_cast<size_t>(buffer.GetLength()), autoColumns, error);
 }
 
 CString RequestMetaValue(DataContext& context, const CString& first, const CString& second) {

@@ -98,7 +98,7 @@ int ShapeColumns(const CReportForm& form, const CString& sqlid) {
 } // namespace
 
 std::unique_ptr<DATASET_DATAINFO> ReadDelimitedDataset(DataContext& context, const CReportForm& form,
-                                                        const CString& sqlid, const CString& payload) {
+                                                       const CString& sqlid, const CString& payload) {
     if (payload.IsEmpty())
         return nullptr;
     int n = ShapeColumns(form, sqlid);
@@ -126,8 +126,8 @@ std::unique_ptr<DATASET_DATAINFO> ReadDelimitedDataset(DataContext& context, con
     return record;
 }
 
-std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext&, const CReportForm& form, const CString& sqlid,
-                                                        const CString& payload) {
+std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext&, const CReportForm& form,
+                                                       const CString& sqlid, const CString& payload) {
     if (sqlid.IsEmpty() || payload.IsEmpty())
         return nullptr;
     int n = ShapeColumns(form, sqlid);
@@ -208,8 +208,8 @@ bool IsSsvPayload(const CString& payload) {
     return payload.View().substr(0, head.size()) == head;
 }
 
-std::unique_ptr<DATASET_DATAINFO> ReadSsvDataset(DataContext& context, const CReportForm& form, const CString& sqlid,
-                                                  const CString& payload) {
+std::unique_ptr<DATASET_DATAINFO> ReadSsvDataset(DataContext& context, const CReportForm& form,
+                                                 const CString& sqlid, const CString& payload) {
     if (sqlid.IsEmpty() || payload.IsEmpty())
         return nullptr;
     std::vector<std::u16string_view> records = SplitSsv(payload.View(), RS);
@@ -221,7 +221,8 @@ std::unique_ptr<DATASET_DATAINFO> ReadSsvDataset(DataContext& context, const CRe
     int n = info->GetColumnCount();
     std::vector<bool> blob(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c)
-        blob[static_cast<size_t>(c)] = (*info->GetColumns())[static_cast<size_t>(c)]->GetType() == CString("BLOB");
+        blob[static_cast<size_t>(c)] =
+            (*info->GetColumns())[static_cast<size_t>(c)]->GetType() == CString("BLOB");
 
     size_t header = 0;
     std::vector<int> map; // header unit k -> column, -1 when skipped

@@ -16,16 +16,16 @@ class CReportForm;
 // Rows at the row delimiter, cells at the column delimiter, both matched as
 // whole texts; CR LF and a lone CR in a cell become LF.
 std::unique_ptr<DATASET_DATAINFO> ReadDelimitedDataset(DataContext& context, const CReportForm& form,
-                                                        const CString& sqlid, const CString& payload);
+                                                       const CString& sqlid, const CString& payload);
 
 // Comma-separated, LF-ended records with double-quoted fields.
 std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext& context, const CReportForm& form,
-                                                        const CString& sqlid, const CString& payload);
+                                                       const CString& sqlid, const CString& payload);
 
 // The SSV text: records at U+001E, units at U+001F, a "_RowType_" header,
 // U+0003 for a null, BLOB columns as Base64.
 std::unique_ptr<DATASET_DATAINFO> ReadSsvDataset(DataContext& context, const CReportForm& form,
-                                                  const CString& sqlid, const CString& payload);
+                                                 const CString& sqlid, const CString& payload);
 
 // True when the payload is one for ReadSsvDataset ("SSV:utf-8" and U+001E).
 bool IsSsvPayload(const CString& payload);

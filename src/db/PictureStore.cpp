@@ -24,7 +24,9 @@ CString WithSlash(CString folder) {
 
 CPictureStore::CPictureStore(const CString& rootFolder) : m_root(WithSlash(rootFolder)) {}
 
-void CPictureStore::SetReportFileName(const CString& jrfFileName) { m_baseName = ReportBaseName(jrfFileName); }
+void CPictureStore::SetReportFileName(const CString& jrfFileName) {
+    m_baseName = ReportBaseName(jrfFileName);
+}
 
 CString CPictureStore::ReportBaseName(const CString& jrfFileName) {
     CString name = jrfFileName;
@@ -69,8 +71,8 @@ bool CPictureStore::SaveBlobImage(const CString& name, const uint8_t* bytes, siz
         return false;
     // A new file of its own for every picture, so a picture never overwrites
     // another one, even one of the same name from an earlier load.
-    CString path = tempfile_detail::CreateUniqueFileIn(GetPictureFolder(), name + CString("_"), CString("img"),
-                                                      NextUniqueTick());
+    CString path = tempfile_detail::CreateUniqueFileIn(GetPictureFolder(), name + CString("_"),
+                                                       CString("img"), NextUniqueTick());
     if (path.IsEmpty())
         return false;
     m_writtenFiles.push_back(path);
