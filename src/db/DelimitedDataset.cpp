@@ -175,6 +175,10 @@ std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext&, const CRepo
     for (size_t i = 0; i < p.size(); ++i) {
         char16_t ch = p[i];
         if (ch == u'\n' && i + 1 == p.size()) {
+            // An unclosed quote must not take the line end added above into
+            // its cell.
+            if ((quotes & 1) != 0 && !field.empty() && field.back() == u'\r')
+                field.pop_back();
             if (pending || !fields.empty() || !field.empty()) {
                 finishField();
                 AppendRow(*record, fields);
