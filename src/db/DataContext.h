@@ -5,9 +5,12 @@
 // below it.
 
 #include <functional>
+#include <vector>
 
 #include "db/PictureStore.h"
 #include "platform/CString.h"
+
+class CReportForm;
 
 struct DataSettings {
     // Row and cell delimiters of delimited data and of the server's row texts.
@@ -23,6 +26,26 @@ struct DataSettings {
     CString paramType = CString("00");
     CString jrfFileName;
     CString ClientType;
+    // The control's own work folder: the only place from which files named
+    // by the page ("LDfile") are deleted after reading.
+    CString workFolder;
+    // Where the data of a run comes from.
+    bool isLocalData = false;
+    CString servletURL2;
+    CString nexacroDatasetInfos; // "Nexacro.DatasetInfos"
+    CString nexacroRuntimeData;  // "Nexacro.RuntimeData"
+    // SQL ids whose data the host hands over itself: never requested.
+    std::vector<CString> appSqlIds;
+};
+
+// What the data load needs of the expression engine's SQL text utilities.
+// Until one is set, texts pass through unchanged and carry no arguments.
+struct QueryTextServices {
+    // Comments removed.
+    std::function<CString(const CString&)> scanSqlText;
+    // Bind references replaced by "?" and the "#"-separated trailer of the
+    // arguments' types and values appended.
+    std::function<CString(const CReportForm&, const CString&)> bindSqlArguments;
 };
 
 class DataContext {
@@ -31,6 +54,7 @@ public:
 
     DataSettings settings;
     CPictureStore& Pictures() { return m_pictures; }
+    QueryTextServices queryText;
 
     // Debug log of the control; nothing when no sink is set.
     std::function<void(const CString&)> logSink;

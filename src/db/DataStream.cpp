@@ -362,6 +362,10 @@ CString BuildDataRequest(const DataSettings& settings, const CString& dbid, cons
     return body;
 }
 
+CString BuildDataRequestKey(const CString& text) {
+    return K(text);
+}
+
 CString BuildNexacroRequestHead(const CString& datasetInfos) {
     return K(CString("procid")) + CString("=DATA&paramType=nexacro&") + K(CString("dsinfos")) + CString("=") +
            K(datasetInfos);

@@ -39,6 +39,10 @@ CString BuildDataRequest(const DataSettings& settings, const CString& dbid, cons
 // The request of the selected SQL definitions of the nexacro client.
 CString BuildNexacroRequestHead(const CString& datasetInfos);
 
+// K(text): the URL-encoded Base64 of the UTF-8 text, as every key and
+// value of a request is sent.
+CString BuildDataRequestKey(const CString& text);
+
 // The meta-value request body.
 CString BuildMetaValueRequest(const CString& first, const CString& second);
 
