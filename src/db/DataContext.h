@@ -55,6 +55,10 @@ public:
     DataSettings settings;
     CPictureStore& Pictures() { return m_pictures; }
     QueryTextServices queryText;
+    // The folders from which the page may name files to read; empty: the
+    // folders the user's config allows (platform::PathConfinement). Never
+    // taken from the page.
+    std::vector<CString> readableFolders;
 
     // Debug log of the control; nothing when no sink is set.
     std::function<void(const CString&)> logSink;

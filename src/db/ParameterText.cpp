@@ -44,7 +44,10 @@ CString ReadTextSource(DataContext& context, const CString& source, bool deleteA
         return LoadTextFromUrlOrFile(source, false);
     }
     CString resolved;
-    if (!platform::PathConfinement::ForCurrentUser().TryResolve(source, platform::PathAccess::Read, resolved))
+    platform::PathConfinement readable = context.readableFolders.empty()
+                                             ? platform::PathConfinement::ForCurrentUser()
+                                             : platform::PathConfinement(context.readableFolders);
+    if (!readable.TryResolve(source, platform::PathAccess::Read, resolved))
         return CString();
     CString text = LoadTextFromUrlOrFile(resolved, false);
     if (deleteAfterRead && !context.settings.workFolder.IsEmpty()) {
