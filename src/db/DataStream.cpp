@@ -39,7 +39,10 @@ CString Deflated(const CString& text) {
 // CR LF and a lone CR become LF, two U+0008 become '#'. Ill-formed bytes
 // become U+FFFD.
 void AppendCellText(std::u16string& out, const uint8_t* p, size_t n, bool convert) {
-    out.reserve(out.size() + n);
+    // Short cells stay in the string's own buffer; n bytes are an upper
+    // bound of the UTF-16 units, so only long cells reserve.
+    if (n > 32)
+        out.reserve(out.size() + n);
     size_t i = 0;
     while (i < n) {
         uint8_t b = p[i];
@@ -233,6 +236,30 @@ private:
         }
     }
 
+    void SplitBytesInto(const uint8_t* p, size_t n, DatasetRow& row) {
+        const size_t dl = m_coldim.size();
+        size_t start = 0;
+        size_t cell = 0;
+        while (start < n && cell < row.size()) {
+            size_t end = n;
+            if (dl > 0) {
+                const uint8_t* hit = Find(p + start, n - start);
+                if (hit != nullptr)
+                    end = static_cast<size_t>(hit - p);
+            }
+            CString& target = row[cell++];
+            AppendCellText(target.Str(), p + start, end - start, true);
+            if (!m_pictureNames.empty() && target.View().substr(0, 5) == u"BLOB_") {
+                auto it = m_pictureNames.find(target.Str());
+                if (it != m_pictureNames.end())
+                    target = it->second;
+            }
+            if (end == n)
+                break;
+            start = end + dl;
+        }
+    }
+
     const uint8_t* Find(const uint8_t* p, size_t n) const {
         const size_t dl = m_coldim.size();
         const uint8_t first = static_cast<uint8_t>(m_coldim[0]);
@@ -278,6 +305,15 @@ private:
         bool slow =
             m_context.settings.UtfData ||
             std::string_view(reinterpret_cast<const char*>(p), n).find(kMarker) != std::string_view::npos;
+        if (!slow && !current.pendingColumns) {
+            // The common case: cells decoded straight into the new row.
+            auto row = std::make_shared<DatasetRow>();
+            row->resize(static_cast<size_t>(record.columnCount));
+            SplitBytesInto(p, n, *row);
+            record.rows.Add(std::move(row));
+            ++record.rowCount;
+            return true;
+        }
         if (slow) {
             CString text =
                 m_context.Pictures().ResolveBlobMarkers(DecodeUtf8(p, n), m_context.settings.UtfData);
