@@ -11,6 +11,7 @@
 #include "platform/CString.h"
 
 class CReportForm;
+class IPkiDecryptControl;
 
 struct DataSettings {
     // Row and cell delimiters of delimited data and of the server's row texts.
@@ -55,6 +56,9 @@ public:
     DataSettings settings;
     CPictureStore& Pictures() { return m_pictures; }
     QueryTextServices queryText;
+    // The PKI control for encrypted payloads; null: the platform's (none
+    // here).
+    IPkiDecryptControl* pkiControl = nullptr;
     // The folders from which the page may name files to read; empty: the
     // folders the user's config allows (platform::PathConfinement). Never
     // taken from the page.

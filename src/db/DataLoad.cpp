@@ -4,6 +4,7 @@
 
 #include "db/DataStream.h"
 #include "db/DelimitedDataset.h"
+#include "db/EncryptedDataset.h"
 #include "db/UdsTextDataset.h"
 #include "repository/CReportForm.h"
 
@@ -164,10 +165,12 @@ bool ReceiveDatasets(DataContext& context, CReportForm& form, const CStringArray
             if (Contains(ids, sqlid))
                 record = ReadSsvDataset(context, form, sqlid, text);
         } else if (text.Left(5) == CString("ZORed")) {
-            // Encrypted payloads need the PKI control, which this platform
-            // does not have.
-            error = CString(u"ZORed: decryption is not available.");
-            continue;
+            if (Contains(ids, sqlid)) {
+                record = ReadEncryptedDataset(context, form, sqlid, text, context.pkiControl);
+                if (!record)
+                    error =
+                        CString("ZORed: the encrypted data set ") + sqlid + CString(" could not be read.");
+            }
         } else if (context.settings.useTobeCSV) {
             record = ReadQuotedCsvDataset(context, form, sqlid, text);
         } else {

@@ -8,6 +8,7 @@
 #include "db/DataStream.h"
 #include "db/ParameterText.h"
 #include "db/UdsTextDataset.h"
+#include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
 
 using namespace dbtest;
@@ -241,21 +242,29 @@ TEST_F(LocalDataTest, TheServerLoadSendsOneBodyForAllDataSources) {
 }
 
 TEST_F(LocalDataTest, PayloadsChooseTheirReader) {
-    auto form = MakeForm({{"D", {"A", "B"}, ""}, {"S", {"A", "B"}, ""}});
+    auto form = MakeForm({{"D", {"A", "B"}, ""}, {"S", {"A", "B"}, ""}, {"Z", {"A", "B"}, ""}});
     ParameterMap payloads;
     payloads.SetAt(CString("D"), CString("1^t2"));
     payloads.SetAt(CString("S"), CString::FromUtf8("SSV:utf-8\x1e"
                                                    "d\x1e"
                                                    "_RowType_\x1f"
                                                    "A:S\x1eN\x1fx\x1e"));
-    payloads.SetAt(CString("Z"), CString("ZORed..."));
+    payloads.SetAt(CString("Z"), CString::FromUtf8("ZORed\x1ek1\x1e"
+                                                   "A\x1f"
+                                                   "B\x1eY\x1fN\x1eN\x1fN\x1e"
+                                                   "x\x1fy"));
     context.settings.ClientType = CString("nexacro");
     DatasetMap target;
     CString error;
     CStringArray ids;
     ids.Add(CString("S"));
+    ids.Add(CString("Z"));
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scoped(&sink);
     EXPECT_FALSE(ReceiveDatasets(context, *form, ids, &payloads, target, true, error));
     EXPECT_NE(error.ToUtf8().find("ZORed"), std::string::npos);
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0].ToUtf8(), "TrustPKI Load FAILED. (Err 01)");
     std::shared_ptr<DATASET_DATAINFO> r;
     ASSERT_TRUE(target.Lookup(CString("D"), r));
     EXPECT_EQ(Rows(*r), (Table{{"1", "2"}}));
