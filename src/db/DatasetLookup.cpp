@@ -112,3 +112,28 @@ std::unique_ptr<DATASET_DATAINFO> QueryDatasetForScript(DataContext& context, co
     *copy = std::move(*found);
     return copy;
 }
+
+void StoreScriptDataset(DatasetMaps& maps, bool secondaryRun, const CString& name,
+                        std::shared_ptr<DATASET_DATAINFO> record) {
+    if (!record)
+        return;
+    record->isCopy = 0;
+    SetDataset(maps.Scripted(secondaryRun), name, std::move(record));
+}
+
+CString GetDatasetFirstRowValue(DatasetMaps& maps, bool secondaryRun, const CReportForm& form,
+                                const CString& sqlid, const CString& reference) {
+    const CSQLInfo* sql = form.FindSqlInfo(sqlid);
+    if (sql == nullptr)
+        return CString();
+    int bracket = reference.Find(u']');
+    CString column = bracket >= 0 ? reference.Mid(bracket + 1) : reference;
+    auto data = FindDatasetBySqlId(maps, secondaryRun, sqlid, nullptr);
+    if (!data || data->rowCount < 1 || data->rows.GetSize() < 1 || !data->rows.GetAt(0))
+        return CString();
+    int index = sql->FindColumnIndex(column);
+    const DatasetRow& row = *data->rows.GetAt(0);
+    if (index < 0 || index >= data->columnCount || static_cast<size_t>(index) >= row.size())
+        return CString();
+    return row[static_cast<size_t>(index)];
+}

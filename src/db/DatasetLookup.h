@@ -47,3 +47,13 @@ std::unique_ptr<DATASET_DATAINFO> CopyDatasetBySqlId(DatasetMaps& maps, bool sec
 std::unique_ptr<DATASET_DATAINFO> QueryDatasetForScript(DataContext& context, const CReportForm& form,
                                                         const CString& dbid, const CString& query,
                                                         CString& error);
+
+// Stores a data set a query script built (isCopy becomes 0) under its name,
+// in the fourth map for a secondary run, else the third; nothing for null.
+void StoreScriptDataset(DatasetMaps& maps, bool secondaryRun, const CString& name,
+                        std::shared_ptr<DATASET_DATAINFO> record);
+
+// The first row's cell of the column "[sqlid]column" (only the part after
+// the first "]" counts); empty when there is none.
+CString GetDatasetFirstRowValue(DatasetMaps& maps, bool secondaryRun, const CReportForm& form,
+                                const CString& sqlid, const CString& reference);

@@ -57,6 +57,28 @@ TEST(DatasetLookupTest, ScriptDataSetsFirstAndSortedViewsShareTheRows) {
               FindDatasetBySqlId(maps, false, CString("Q"), nullptr)->rows.GetAt(0).get());
 }
 
+TEST(DatasetLookupTest, ScriptDataSetsAndFirstRowValues) {
+    DatasetMaps maps;
+    auto form = MakeForm({{"Q1", {"ID", "TOTAL"}, ""}, {"E", {"A"}, ""}});
+    SetDataset(maps.primary, CString("Q1"), Make("Q1", {{"1", "99"}, {"2", "5"}, {"3", "7"}}));
+    SetDataset(maps.primary, CString("E"), Make("E", {}));
+    EXPECT_EQ(GetDatasetFirstRowValue(maps, false, *form, CString("Q1"), CString("[OTHER]total")).ToUtf8(),
+              "99");
+    EXPECT_EQ(GetDatasetFirstRowValue(maps, false, *form, CString("Q1"), CString("TOTAL")).ToUtf8(), "99");
+    EXPECT_EQ(GetDatasetFirstRowValue(maps, false, *form, CString("Q1"), CString("[Q1]NOPE")).ToUtf8(), "");
+    EXPECT_EQ(GetDatasetFirstRowValue(maps, false, *form, CString("E"), CString("A")).ToUtf8(), "");
+    EXPECT_EQ(GetDatasetFirstRowValue(maps, true, *form, CString("Q1"), CString("TOTAL")).ToUtf8(), "");
+
+    auto built = Make("S", {{"v"}});
+    built->isCopy = 1;
+    StoreScriptDataset(maps, true, CString("S"), built);
+    EXPECT_EQ(built->isCopy, 0);
+    EXPECT_EQ(FindDataset(maps, true, CString("S"), CString(), nullptr), built);
+    EXPECT_EQ(FindDataset(maps, false, CString("S"), CString(), nullptr), nullptr);
+    StoreScriptDataset(maps, true, CString("S"), Make("S", {{"w"}}));
+    EXPECT_EQ(Rows(*FindDataset(maps, true, CString("S"), CString(), nullptr)), (Table{{"w"}}));
+}
+
 TEST(DatasetLookupTest, GroupedRowsStartAGroupAtEachNewKey) {
     DatasetMaps maps;
     SetDataset(maps.primary, CString("Q"), Make("Q", {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"a", "4"}}));
