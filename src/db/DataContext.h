@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/PictureStore.h"
+#include "output/RowBuffer.h"
 #include "platform/CString.h"
 
 class CReportForm;
@@ -59,6 +60,10 @@ public:
     // The PKI control for encrypted payloads; null: the platform's (none
     // here).
     IPkiDecryptControl* pkiControl = nullptr;
+    // The host-data step of a load (the data sets the host handed over, by
+    // MakeDatasetInfoAppData or MakeDatasetInfoAppDataXML); the control sets
+    // it when the host has handed any. False with the error text on failure.
+    std::function<bool(const CReportForm&, DatasetMap&, CString&)> hostDataStep;
     // The folders from which the page may name files to read; empty: the
     // folders the user's config allows (platform::PathConfinement). Never
     // taken from the page.

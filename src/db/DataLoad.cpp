@@ -66,6 +66,10 @@ void ReadLocalDataTexts(DataContext& context, CReportForm& form, const CStringAr
     }
 }
 
+bool HostDataStep(DataContext& context, const CReportForm& form, DatasetMap& target, CString& error) {
+    return !context.hostDataStep || context.hostDataStep(form, target, error);
+}
+
 } // namespace
 
 CString PrepareQueryText(DataContext& context, const CString& input) {
@@ -140,15 +144,17 @@ bool LoadFormData(DataContext& context, CReportForm& form, const CStringArray& i
         }
         if (body.Right(1) == CString("&"))
             body = body.Left(body.GetLength() - 1);
-        return ReceiveDataset(context, form, target, body, false, error);
+        if (!ReceiveDataset(context, form, target, body, false, error))
+            return false;
+        return HostDataStep(context, form, target, error);
     }
     const bool fileTexts = s.servletURL2.GetLength() > 6 && (s.servletURL2.Left(6) == CString("LDfile") ||
                                                              s.servletURL2.Left(6) == CString("LRfile"));
     if (!fileTexts && !s.servletURL2.IsEmpty())
-        return true;
+        return HostDataStep(context, form, target, error);
     target.clear();
     ReadLocalDataTexts(context, form, ids, target);
-    return true;
+    return HostDataStep(context, form, target, error);
 }
 
 bool ReceiveDatasets(DataContext& context, CReportForm& form, const CStringArray& ids,
