@@ -44,6 +44,10 @@ public:
     void SetComments(const CString& v) { m_comments = v; }
     void SetIsMeta(int v) { m_ismeta = v; }
     void SetDataSourceBinding(const CString& v) { m_binding = v; }
+    // The rows the page handed over for this query, read instead of asking
+    // the server (empty until set).
+    const CString& GetDataText() const { return m_dataText; }
+    void SetDataText(const CString& v) { m_dataText = v; }
     // Each frees the list it replaces.
     void SetTables(std::unique_ptr<TableInfoList> tables) { m_tables = std::move(tables); }
     void SetColumns(std::unique_ptr<ColumnInfoList> columns) { m_columns = std::move(columns); }
@@ -68,4 +72,5 @@ private:
     int m_textflag;
     int m_ismeta;
     CString m_binding;
+    CString m_dataText;
 };

@@ -1,0 +1,81 @@
+#pragma once
+// What the data readers need of the control: its data settings, its picture
+// store and its debug log. The control fills one for each load; tests build
+// their own. Readers never reach the control itself, so the data layer stays
+// below it.
+
+#include <functional>
+#include <vector>
+
+#include "db/PictureStore.h"
+#include "output/RowBuffer.h"
+#include "platform/CString.h"
+
+class CReportForm;
+class IPkiDecryptControl;
+
+struct DataSettings {
+    // Row and cell delimiters of delimited data and of the server's row texts.
+    CString rowdim = CString("^n");
+    CString coldim = CString("^t");
+    // Row texts of the server arrive URL-escaped.
+    bool UtfData = false;
+    bool isLog = false;
+    bool isDnsLookup = false;
+    bool useTobeCSV = false;
+    CString ZelServerURL;
+    // "01" sends deflated request values; anything else plain ones.
+    CString paramType = CString("00");
+    CString jrfFileName;
+    CString ClientType;
+    // The control's own work folder: the only place from which files named
+    // by the page ("LDfile") are deleted after reading.
+    CString workFolder;
+    // Where the data of a run comes from.
+    bool isLocalData = false;
+    CString servletURL2;
+    CString nexacroDatasetInfos; // "Nexacro.DatasetInfos"
+    CString nexacroRuntimeData;  // "Nexacro.RuntimeData"
+    // SQL ids whose data the host hands over itself: never requested.
+    std::vector<CString> appSqlIds;
+};
+
+// What the data load needs of the expression engine's SQL text utilities.
+// Until one is set, texts pass through unchanged and carry no arguments.
+struct QueryTextServices {
+    // Comments removed.
+    std::function<CString(const CString&)> scanSqlText;
+    // Bind references replaced by "?" and the "#"-separated trailer of the
+    // arguments' types and values appended.
+    std::function<CString(const CReportForm&, const CString&)> bindSqlArguments;
+};
+
+class DataContext {
+public:
+    explicit DataContext(CPictureStore& pictures) : m_pictures(pictures) {}
+
+    DataSettings settings;
+    CPictureStore& Pictures() { return m_pictures; }
+    QueryTextServices queryText;
+    // The PKI control for encrypted payloads; null: the platform's (none
+    // here).
+    IPkiDecryptControl* pkiControl = nullptr;
+    // The host-data step of a load (the data sets the host handed over, by
+    // MakeDatasetInfoAppData or MakeDatasetInfoAppDataXML); the control sets
+    // it when the host has handed any. False with the error text on failure.
+    std::function<bool(const CReportForm&, DatasetMap&, CString&)> hostDataStep;
+    // The folders from which the page may name files to read; empty: the
+    // folders the user's config allows (platform::PathConfinement). Never
+    // taken from the page.
+    std::vector<CString> readableFolders;
+
+    // Debug log of the control; nothing when no sink is set.
+    std::function<void(const CString&)> logSink;
+    void WriteLog(const CString& text) const {
+        if (settings.isLog && logSink)
+            logSink(text);
+    }
+
+private:
+    CPictureStore& m_pictures;
+};

@@ -1,0 +1,189 @@
+#include "db/DataLoad.h"
+
+#include <algorithm>
+
+#include "db/DataStream.h"
+#include "db/DelimitedDataset.h"
+#include "db/EncryptedDataset.h"
+#include "db/UdsTextDataset.h"
+#include "repository/CReportForm.h"
+
+namespace {
+
+bool Contains(const CStringArray& ids, const CString& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool Contains(const std::vector<CString>& ids, const CString& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+struct Source {
+    const CDBInfo* info;
+    const CString* id;
+};
+
+// DB infos and UDS infos together, in map order.
+std::vector<Source> DataSources(const CReportForm& form) {
+    std::vector<Source> out;
+    if (const DbInfoMap* db = form.GetDbInfos())
+        for (const auto& e : *db)
+            if (e.second)
+                out.push_back({e.second.get(), &e.first});
+    if (const UdsInfoMap* uds = form.GetUdsInfos())
+        for (const auto& e : *uds)
+            if (e.second)
+                out.push_back({e.second.get(), &e.first});
+    return out;
+}
+
+const CUDSInfo* AsUds(const CDBInfo* info) {
+    return dynamic_cast<const CUDSInfo*>(info);
+}
+
+template <class F> void ForEachSelected(const SqlInfoMap* map, const CString& dbid, F&& f) {
+    if (map == nullptr)
+        return;
+    for (const auto& e : *map)
+        if (e.second && e.second->GetDbId() == dbid)
+            f(*e.second);
+}
+
+void ReadLocalDataTexts(DataContext& context, CReportForm& form, const CStringArray& ids,
+                        DatasetMap& target) {
+    for (const Source& source : DataSources(form)) {
+        auto read = [&](const CSQLInfo& sql) {
+            CString text = context.Pictures().ResolveBlobMarkers(sql.GetDataText(), context.settings.UtfData);
+            auto record = ReadUdsTextDataset(context, form, source.info, &sql, text);
+            if (record)
+                SetDataset(target, sql.GetId(), std::shared_ptr<DATASET_DATAINFO>(record.release()));
+        };
+        ForEachSelected(form.GetSqlInfos(), *source.id, [&](const CSQLInfo& sql) {
+            if (Contains(ids, sql.GetId()))
+                read(sql);
+        });
+        ForEachSelected(form.GetMetaSqlInfos(), *source.id, read);
+    }
+}
+
+bool HostDataStep(DataContext& context, const CReportForm& form, DatasetMap& target, CString& error) {
+    return !context.hostDataStep || context.hostDataStep(form, target, error);
+}
+
+} // namespace
+
+CString PrepareQueryText(DataContext& context, const CString& input) {
+    CString text = input + CString("\n");
+    text.Replace(CString("\n"), CString("\n "));
+    if (context.queryText.scanSqlText)
+        text = context.queryText.scanSqlText(text);
+    text.Replace(u'\t', u' ');
+    text.Replace(CString("#"), CString(u"\b\b"));
+    return text;
+}
+
+bool LoadFormData(DataContext& context, CReportForm& form, const CStringArray& ids, DatasetMap& target,
+                  CString& error) {
+    error.Empty();
+    const DataSettings& s = context.settings;
+    const bool nexacro = s.ClientType == CString("nexacro");
+    if (nexacro && !s.nexacroRuntimeData.IsEmpty())
+        return true;
+    if (ids.empty()) {
+        target.clear();
+        return true;
+    }
+    if (nexacro && !s.nexacroDatasetInfos.IsEmpty()) {
+        CString body = BuildNexacroRequestHead(s.nexacroDatasetInfos);
+        for (const Source& source : DataSources(form)) {
+            CString columns;
+            if (const CUDSInfo* uds = AsUds(source.info)) {
+                if (const CStringArray* names = uds->GetColumnNames(); names != nullptr && !names->empty()) {
+                    columns = CString("COLUMNLIST=");
+                    for (size_t i = 0; i < names->size(); ++i)
+                        columns += (i ? CString(",") : CString()) + (*names)[i];
+                }
+            }
+            auto block = [&](const CSQLInfo& sql) {
+                body += CString("&") + BuildDataRequestKey(CString("sqlids")) + CString("=") +
+                        BuildDataRequestKey(sql.GetId()) + CString("&") +
+                        BuildDataRequestKey(CString("sqlcolumns")) + CString("=") +
+                        BuildDataRequestKey(columns);
+            };
+            ForEachSelected(form.GetSqlInfos(), *source.id, [&](const CSQLInfo& sql) {
+                if (Contains(ids, sql.GetId()))
+                    block(sql);
+            });
+            ForEachSelected(form.GetMetaSqlInfos(), *source.id, block);
+        }
+        return ReceiveDataset(context, form, target, body, false, error);
+    }
+    if (!s.isLocalData) {
+        CString body = BuildReportFileParameter(s);
+        for (const Source& source : DataSources(form)) {
+            const CUDSInfo* uds = AsUds(source.info);
+            CString dataSource =
+                source.info->GetDataSource().IsEmpty() ? *source.id : source.info->GetDataSource();
+            CString dbtype = uds != nullptr ? CString("UDS") : CString("DB");
+            CString dburl =
+                (uds != nullptr && uds->GetUdsType() == CString("Servlet")) ? uds->GetUrl() : CString();
+            auto block = [&](const CSQLInfo& sql) {
+                if (Contains(s.appSqlIds, sql.GetId()))
+                    return;
+                CString query = PrepareQueryText(context, sql.GetQueryText());
+                query = context.queryText.bindSqlArguments ? context.queryText.bindSqlArguments(form, query)
+                                                           : query + CString("#");
+                body += BuildDataRequest(s, *source.id, dbtype, CString("sql"), sql.GetId(),
+                                         source.info->GetDbCharset(), dataSource, query, dburl);
+            };
+            ForEachSelected(form.GetSqlInfos(), *source.id, [&](const CSQLInfo& sql) {
+                if (Contains(ids, sql.GetId()))
+                    block(sql);
+            });
+            ForEachSelected(form.GetMetaSqlInfos(), *source.id, block);
+        }
+        if (body.Right(1) == CString("&"))
+            body = body.Left(body.GetLength() - 1);
+        if (!ReceiveDataset(context, form, target, body, false, error))
+            return false;
+        return HostDataStep(context, form, target, error);
+    }
+    const bool fileTexts = s.servletURL2.GetLength() > 6 && (s.servletURL2.Left(6) == CString("LDfile") ||
+                                                             s.servletURL2.Left(6) == CString("LRfile"));
+    if (!fileTexts && !s.servletURL2.IsEmpty())
+        return HostDataStep(context, form, target, error);
+    target.clear();
+    ReadLocalDataTexts(context, form, ids, target);
+    return HostDataStep(context, form, target, error);
+}
+
+bool ReceiveDatasets(DataContext& context, CReportForm& form, const CStringArray& ids,
+                     const ParameterMap* payloads, DatasetMap& target, bool clearTarget, CString& error) {
+    error.Empty();
+    if (payloads == nullptr)
+        return LoadFormData(context, form, ids, target, error);
+    if (clearTarget)
+        target.clear();
+    const bool nexacro = context.settings.ClientType == CString("nexacro");
+    for (const auto& [sqlid, text] : *payloads) {
+        std::unique_ptr<DATASET_DATAINFO> record;
+        if (nexacro && IsSsvPayload(text)) {
+            if (Contains(ids, sqlid))
+                record = ReadSsvDataset(context, form, sqlid, text);
+        } else if (text.Left(5) == CString("ZORed")) {
+            if (Contains(ids, sqlid)) {
+                record = ReadEncryptedDataset(context, form, sqlid, text, context.pkiControl);
+                if (!record)
+                    error =
+                        CString("ZORed: the encrypted data set ") + sqlid + CString(" could not be read.");
+            }
+        } else if (context.settings.useTobeCSV) {
+            record = ReadQuotedCsvDataset(context, form, sqlid, text);
+        } else {
+            record = ReadDelimitedDataset(context, form, sqlid, text);
+        }
+        if (record)
+            SetDataset(target, sqlid, std::shared_ptr<DATASET_DATAINFO>(record.release()));
+    }
+    return error.IsEmpty();
+}

@@ -1,0 +1,483 @@
+#include "db/DataStream.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "repository/CReportForm.h"
+#include "supporter/ByteStringBuilder.h"
+#include "supporter/CURLEncode.h"
+#include "supporter/Compression.h"
+#include "supporter/StrUtil.h"
+#include "supporter/TextEncoding.h"
+#include "supporter/ZelServerUtil.h"
+
+namespace DataStreamText {
+const char16_t* const RequestFailed = u"The data request to the report server failed.";
+const char16_t* const NoReply = u"The report server sent no readable data.";
+const char16_t* const Corrupt = u"The data stream of the report server is corrupt";
+} // namespace DataStreamText
+
+namespace {
+
+CString K(const CString& text) {
+    return CURLEncode().URLEncode(Base64EncodeUtf8(text));
+}
+
+// The deflated form of one request value: Base64 of the deflated bytes,
+// escaped as a properties text, then URL-encoded.
+CString Deflated(const CString& text) {
+    return CURLEncode().URLEncode(EscapeText(DeflateToBase64(text), true));
+}
+
+// UTF-8 bytes appended as UTF-16, with the cell conversions of the stream:
+// CR LF and a lone CR become LF, two U+0008 become '#'. Ill-formed bytes
+// become U+FFFD.
+void AppendCellText(std::u16string& out, const uint8_t* p, size_t n, bool convert) {
+    // Short cells stay in the string's own buffer; n bytes are an upper
+    // bound of the UTF-16 units, so only long cells reserve.
+    if (n > 32)
+        out.reserve(out.size() + n);
+    size_t i = 0;
+    while (i < n) {
+        uint8_t b = p[i];
+        if (b < 0x80) {
+            char16_t c = b;
+            if (convert && c == u'\r') {
+                out.push_back(u'\n');
+                if (i + 1 < n && p[i + 1] == '\n')
+                    ++i;
+            } else if (convert && c == u'\b' && i + 1 < n && p[i + 1] == '\b') {
+                out.push_back(u'#');
+                ++i;
+            } else {
+                out.push_back(c);
+            }
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        size_t extra = 0;
+        uint32_t min = 0;
+        if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            extra = 1;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            extra = 2;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07;
+            extra = 3;
+            min = 0x10000;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        size_t k = 1;
+        for (; k <= extra && i + k < n; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                break;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (k <= extra || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            i += k;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += extra + 1;
+    }
+}
+
+CString DecodeUtf8(const uint8_t* p, size_t n) {
+    std::u16string s;
+    AppendCellText(s, p, n, false);
+    return CString(std::move(s));
+}
+
+// A cell from UTF-16 text, with the same conversions.
+CString ConvertCell(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == u'\r') {
+            out.push_back(u'\n');
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\b' && i + 1 < text.size() && text[i + 1] == u'\b') {
+            out.push_back(u'#');
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return CString(std::move(out));
+}
+
+struct OpenDataset {
+    std::shared_ptr<DATASET_DATAINFO> record;
+    bool pendingColumns = false; // autoColumns and no column count yet
+};
+
+class StreamReader {
+public:
+    StreamReader(DataContext& context, const CReportForm& form, bool autoColumns)
+        : m_context(context), m_form(form), m_autoColumns(autoColumns),
+          m_coldim(context.settings.coldim.ToUtf8()), m_coldimWide(context.settings.coldim.View()) {}
+
+    bool Read(const uint8_t* data, size_t size, std::vector<std::shared_ptr<DATASET_DATAINFO>>& done,
+              CString& error) {
+        size_t pos = 0;
+        bool open = false;
+        OpenDataset current;
+        while (pos < size) {
+            uint8_t tag = data[pos];
+            size_t at = pos;
+            ++pos;
+            if (tag == DataStreamTag::DatasetEnd) {
+                if (open && current.record)
+                    done.push_back(std::move(current.record));
+                current = OpenDataset();
+                open = false;
+                continue;
+            }
+            if (tag != DataStreamTag::DatasetStart && tag != DataStreamTag::Row &&
+                tag != DataStreamTag::Picture)
+                continue;
+            if (size - pos < 4)
+                return Fail(error, u"a record length is cut short", at);
+            int32_t length =
+                static_cast<int32_t>((uint32_t{data[pos]} << 24) | (uint32_t{data[pos + 1]} << 16) |
+                                     (uint32_t{data[pos + 2]} << 8) | uint32_t{data[pos + 3]});
+            pos += 4;
+            if (length <= 0)
+                return Fail(error, u"a record has no length", at);
+            if (static_cast<uint64_t>(length) > static_cast<uint64_t>(size - pos))
+                return Fail(error, u"a record runs past the end of the data", at);
+            const uint8_t* body = data + pos;
+            pos += static_cast<size_t>(length);
+            if (tag == DataStreamTag::DatasetStart) {
+                current = Start(DecodeUtf8(body, static_cast<size_t>(length)));
+                open = true;
+            } else if (tag == DataStreamTag::Row) {
+                if (current.record && !AddRow(current, body, static_cast<size_t>(length)))
+                    return Fail(error, u"a data set holds too many rows", at);
+            } else {
+                SavePicture(body, static_cast<size_t>(length));
+            }
+        }
+        if (open)
+            return Fail(error, u"the data end inside a data set", size);
+        return true;
+    }
+
+private:
+    bool Fail(CString& error, const char16_t* what, size_t offset) {
+        error = CString(DataStreamText::Corrupt) + CString(": ") + CString(what);
+        CString where;
+        where.Format(u" (byte %d).",
+                     static_cast<int>(std::min<size_t>(offset, std::numeric_limits<int>::max())));
+        error += where;
+        return false;
+    }
+
+    OpenDataset Start(const CString& name) {
+        OpenDataset open;
+        const CSQLInfo* info = m_form.FindSqlInfo(name);
+        if (info == nullptr && !m_autoColumns)
+            return open;
+        open.record = std::shared_ptr<DATASET_DATAINFO>(NewDataset().release());
+        open.record->name = name;
+        open.record->isCopy = 0;
+        if (m_autoColumns) {
+            open.pendingColumns = true;
+        } else {
+            open.record->columnCount = info->GetColumnCount();
+        }
+        return open;
+    }
+
+    // Splits the row text at the column delimiter into m_tokens (at most
+    // `limit` of them, none for an empty text).
+    void SplitBytes(const uint8_t* p, size_t n, size_t limit) {
+        m_tokens.clear();
+        if (n == 0)
+            return;
+        const size_t dl = m_coldim.size();
+        size_t start = 0;
+        while (start < n && m_tokens.size() < limit) {
+            size_t end = n;
+            if (dl > 0) {
+                const uint8_t* hit = Find(p + start, n - start);
+                if (hit != nullptr)
+                    end = static_cast<size_t>(hit - p);
+            }
+            std::u16string cell;
+            AppendCellText(cell, p + start, end - start, true);
+            m_tokens.emplace_back(std::move(cell));
+            if (end == n)
+                break;
+            start = end + dl;
+        }
+    }
+
+    void SplitBytesInto(const uint8_t* p, size_t n, DatasetRow& row) {
+        const size_t dl = m_coldim.size();
+        size_t start = 0;
+        size_t cell = 0;
+        while (start < n && cell < row.size()) {
+            size_t end = n;
+            if (dl > 0) {
+                const uint8_t* hit = Find(p + start, n - start);
+                if (hit != nullptr)
+                    end = static_cast<size_t>(hit - p);
+            }
+            CString& target = row[cell++];
+            AppendCellText(target.Str(), p + start, end - start, true);
+            if (!m_pictureNames.empty() && target.View().substr(0, 5) == u"BLOB_") {
+                auto it = m_pictureNames.find(target.Str());
+                if (it != m_pictureNames.end())
+                    target = it->second;
+            }
+            if (end == n)
+                break;
+            start = end + dl;
+        }
+    }
+
+    const uint8_t* Find(const uint8_t* p, size_t n) const {
+        const size_t dl = m_coldim.size();
+        const uint8_t first = static_cast<uint8_t>(m_coldim[0]);
+        const uint8_t* end = p + n;
+        while (static_cast<size_t>(end - p) >= dl) {
+            const void* hit = std::memchr(p, first, static_cast<size_t>(end - p) - dl + 1);
+            if (hit == nullptr)
+                return nullptr;
+            const uint8_t* h = static_cast<const uint8_t*>(hit);
+            if (std::memcmp(h, m_coldim.data(), dl) == 0)
+                return h;
+            p = h + 1;
+        }
+        return nullptr;
+    }
+
+    void SplitWide(const CString& text, size_t limit) {
+        m_tokens.clear();
+        std::u16string_view s = text.View();
+        if (s.empty())
+            return;
+        size_t start = 0;
+        while (start < s.size() && m_tokens.size() < limit) {
+            size_t end = m_coldimWide.empty() ? std::u16string_view::npos : s.find(m_coldimWide, start);
+            if (end == std::u16string_view::npos)
+                end = s.size();
+            m_tokens.push_back(ConvertCell(s.substr(start, end - start)));
+            if (end == s.size())
+                break;
+            start = end + m_coldimWide.size();
+        }
+    }
+
+    bool AddRow(OpenDataset& current, const uint8_t* p, size_t n) {
+        DATASET_DATAINFO& record = *current.record;
+        if (record.rowCount == std::numeric_limits<int>::max())
+            return false;
+        if (n == 0 && current.pendingColumns)
+            return true;
+        size_t limit = current.pendingColumns ? std::numeric_limits<size_t>::max()
+                                              : static_cast<size_t>(std::max(record.columnCount, 0));
+        static const std::string_view kMarker = "<ZEL^BLOB>";
+        bool slow =
+            m_context.settings.UtfData ||
+            std::string_view(reinterpret_cast<const char*>(p), n).find(kMarker) != std::string_view::npos;
+        if (!slow && !current.pendingColumns) {
+            // The common case: cells decoded straight into the new row.
+            auto row = std::make_shared<DatasetRow>();
+            row->resize(static_cast<size_t>(record.columnCount));
+            SplitBytesInto(p, n, *row);
+            record.rows.Add(std::move(row));
+            ++record.rowCount;
+            return true;
+        }
+        if (slow) {
+            CString text =
+                m_context.Pictures().ResolveBlobMarkers(DecodeUtf8(p, n), m_context.settings.UtfData);
+            SplitWide(text, limit);
+        } else {
+            SplitBytes(p, n, limit);
+        }
+        if (current.pendingColumns) {
+            if (m_tokens.empty())
+                return true;
+            if (m_tokens.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+                return false;
+            record.columnCount = static_cast<int>(m_tokens.size());
+            current.pendingColumns = false;
+        }
+        auto row = std::make_shared<DatasetRow>();
+        row->resize(static_cast<size_t>(record.columnCount));
+        size_t count = std::min(m_tokens.size(), row->size());
+        for (size_t i = 0; i < count; ++i) {
+            CString& cell = m_tokens[i];
+            if (!m_pictureNames.empty() && cell.View().substr(0, 5) == u"BLOB_") {
+                auto it = m_pictureNames.find(cell.Str());
+                if (it != m_pictureNames.end())
+                    cell = it->second;
+            }
+            (*row)[i] = std::move(cell);
+        }
+        record.rows.Add(std::move(row));
+        ++record.rowCount;
+        return true;
+    }
+
+    void SavePicture(const uint8_t* p, size_t n) {
+        // The server names the stream's pictures BLOB_0, BLOB_1, ... in their
+        // order; each gets a name of the shared allocator, and cells that name
+        // a stream picture are given that name (empty when it was not written).
+        CString local;
+        local.Format(u"BLOB_%d", m_pictureCounter++);
+        CPictureStore& store = m_context.Pictures();
+        CString name = store.AllocateName();
+        m_pictureNames[local.Str()] = store.SaveBlobImage(name, p, n) ? name : CString();
+    }
+
+    DataContext& m_context;
+    const CReportForm& m_form;
+    bool m_autoColumns;
+    std::string m_coldim;
+    std::u16string m_coldimWide;
+    std::vector<CString> m_tokens;
+    std::unordered_map<std::u16string, CString> m_pictureNames;
+    int m_pictureCounter = 0;
+};
+
+} // namespace
+
+CString BuildReportFileParameter(const DataSettings& settings) {
+    return K(CString("jrfFileName")) + CString("=") + K(settings.jrfFileName) + CString("&");
+}
+
+CString BuildDataRequest(const DataSettings& settings, const CString& dbid, const CString& dbtype,
+                         const CString& type, const CString& sqlid, const CString& charset,
+                         const CString& dataSource, const CString& query, const CString& servletUrl) {
+    CString values[8] = {dbid, dbtype, type, sqlid, charset, dataSource, query, servletUrl};
+    bool deflated = settings.paramType == CString("01");
+    if (deflated) {
+        // A value whose conversion fails goes as it was, with those after it.
+        try {
+            for (CString& v : values)
+                v = Deflated(v);
+        } catch (const CException&) {
+        }
+    } else {
+        for (CString& v : values)
+            v = K(v);
+    }
+    const char* keys[8] = {"dbid", "dbtype", "type", "sqlid", "dbCharset", "dataSource", "qry", "dburl"};
+    CString body = K(CString("procid")) + CString(deflated ? "=DATA2&" : "=DATA&");
+    body += K(CString("jrfFileName")) + CString("=") + K(CString()) + CString("&");
+    for (int i = 0; i < 8; ++i)
+        body += K(CString(keys[i])) + CString("=") + values[i] + CString("&");
+    body += K(CString("coldim")) + CString("=") + K(settings.coldim) + CString("&");
+    return body;
+}
+
+CString BuildDataRequestKey(const CString& text) {
+    return K(text);
+}
+
+CString BuildNexacroRequestHead(const CString& datasetInfos) {
+    return K(CString("procid")) + CString("=DATA&paramType=nexacro&") + K(CString("dsinfos")) + CString("=") +
+           K(datasetInfos);
+}
+
+CString BuildMetaValueRequest(const CString& first, const CString& second) {
+    return K(CString("procid")) + CString("=METAVALUENLS&arg1=") + K(first) + CString("&arg2=") + K(second);
+}
+
+bool ParseDatasetStream(DataContext& context, const CReportForm& form, DatasetMap& target,
+                        const uint8_t* data, size_t size, bool autoColumns, CString& error) {
+    error.Empty();
+    if (size == 0)
+        return true;
+    if (data == nullptr) {
+        error = DataStreamText::NoReply;
+        return false;
+    }
+    std::vector<std::shared_ptr<DATASET_DATAINFO>> done;
+    try {
+        StreamReader reader(context, form, autoColumns);
+        if (!reader.Read(data, size, done, error))
+            return false;
+    } catch (const std::bad_alloc&) {
+        error = CString(DataStreamText::Corrupt) + CString(": out of memory.");
+        return false;
+    } catch (const CException&) {
+        error = CString(DataStreamText::Corrupt) + CString(".");
+        return false;
+    }
+    for (auto& record : done) {
+        CString name = record->name;
+        SetDataset(target, name, std::move(record));
+    }
+    return true;
+}
+
+bool ReceiveDataset(DataContext& context, const CReportForm& form, DatasetMap& target, const CString& body,
+                    bool autoColumns, CString& error) {
+    error.Empty();
+    if (body.IsEmpty())
+        return true;
+    context.WriteLog(CString("ReceiveDataset START\n"));
+    ByteStringBuilder buffer(10000);
+    int sent = 0;
+    try {
+        sent = ServerRequest(context.settings.ZelServerURL, body, buffer, context.settings.isDnsLookup);
+    } catch (const CException&) {
+        sent = 0;
+    }
+    context.WriteLog(CString("ReceiveDataset END\n"));
+    if (!sent) {
+        error = DataStreamText::RequestFailed;
+        return false;
+    }
+    if (buffer.GetLength() <= 0) {
+        error = DataStreamText::NoReply;
+        return false;
+    }
+    return ParseDatasetStream(context, form, target, buffer.GetData(),
+                              static_cast<size_t>(buffer.GetLength()), autoColumns, error);
+}
+
+CString RequestMetaValue(DataContext& context, const CString& first, const CString& second) {
+    if (first.IsEmpty())
+        return CString();
+    CString result;
+    try {
+        ByteStringBuilder buffer(10000);
+        ServerRequest(context.settings.ZelServerURL, BuildMetaValueRequest(first, second), buffer,
+                      context.settings.isDnsLookup);
+        if (buffer.GetLength() > 0) {
+            result = DecodeUtf8(buffer.GetData(), static_cast<size_t>(buffer.GetLength()));
+            result = context.Pictures().ResolveBlobMarkers(result, context.settings.UtfData);
+        }
+    } catch (const CException&) {
+    }
+    return result;
+}

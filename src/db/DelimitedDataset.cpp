@@ -1,0 +1,288 @@
+#include "db/DelimitedDataset.h"
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "repository/CReportForm.h"
+#include "supporter/Base64Codec.h"
+#include "supporter/TextEncoding.h"
+
+namespace {
+
+constexpr char16_t RS = 0x1E;
+constexpr char16_t US = 0x1F;
+constexpr char16_t NullUnit = 0x03;
+
+// CR LF and a lone CR become LF.
+CString NormalizeLineEnds(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            out.push_back(u'\n');
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return CString(std::move(out));
+}
+
+// Tokens at every occurrence of the whole delimiter; two in a row give an
+// empty token, one at the very end none, an empty text none. An empty
+// delimiter leaves the text one token.
+template <typename F> void ForEachToken(std::u16string_view text, std::u16string_view delimiter, F&& f) {
+    if (text.empty())
+        return;
+    size_t start = 0;
+    for (;;) {
+        size_t end = delimiter.empty() ? std::u16string_view::npos : text.find(delimiter, start);
+        if (end == std::u16string_view::npos) {
+            f(text.substr(start));
+            return;
+        }
+        f(text.substr(start, end - start));
+        start = end + delimiter.size();
+        if (start >= text.size())
+            return;
+    }
+}
+
+// Whole-delimiter split of the SSV records and units: an empty token between
+// separators counts, text after the last one only when not empty, and a CR
+// just before a separator is dropped.
+std::vector<std::u16string_view> SplitSsv(std::u16string_view text, char16_t separator) {
+    std::vector<std::u16string_view> out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(separator, start);
+        if (end == std::u16string_view::npos) {
+            if (start < text.size())
+                out.push_back(text.substr(start));
+            return out;
+        }
+        size_t stop = end;
+        if (stop > start && text[stop - 1] == u'\r')
+            --stop;
+        out.push_back(text.substr(start, stop - start));
+        start = end + 1;
+    }
+}
+
+std::unique_ptr<DATASET_DATAINFO> NewShapedDataset(const CString& sqlid, int columns) {
+    auto record = NewDataset();
+    record->name = sqlid;
+    record->columnCount = columns;
+    record->isCopy = 0;
+    return record;
+}
+
+void AppendRow(DATASET_DATAINFO& record, std::vector<CString>& cells) {
+    auto row = std::make_shared<DatasetRow>();
+    row->resize(static_cast<size_t>(record.columnCount));
+    size_t count = std::min(cells.size(), row->size());
+    for (size_t i = 0; i < count; ++i)
+        (*row)[i] = std::move(cells[i]);
+    record.rows.Add(std::move(row));
+    ++record.rowCount;
+}
+
+int ShapeColumns(const CReportForm& form, const CString& sqlid) {
+    const CSQLInfo* info = form.FindSqlInfo(sqlid);
+    return info != nullptr ? info->GetColumnCount() : 0;
+}
+
+} // namespace
+
+std::unique_ptr<DATASET_DATAINFO> ReadDelimitedDataset(DataContext& context, const CReportForm& form,
+                                                       const CString& sqlid, const CString& payload) {
+    if (payload.IsEmpty())
+        return nullptr;
+    int n = ShapeColumns(form, sqlid);
+    if (n < 1)
+        return nullptr;
+    auto record = NewShapedDataset(sqlid, n);
+    std::u16string rowdim(context.settings.rowdim.View());
+    std::u16string coldim(context.settings.coldim.View());
+    std::vector<CString> cells;
+    bool full = false;
+    ForEachToken(payload.View(), rowdim, [&](std::u16string_view rowText) {
+        if (full)
+            return;
+        cells.clear();
+        ForEachToken(rowText, coldim, [&](std::u16string_view cell) {
+            if (cells.size() < static_cast<size_t>(n))
+                cells.push_back(NormalizeLineEnds(cell));
+        });
+        if (record->rowCount == std::numeric_limits<int>::max()) {
+            full = true;
+            return;
+        }
+        AppendRow(*record, cells);
+    });
+    return record;
+}
+
+std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext&, const CReportForm& form,
+                                                       const CString& sqlid, const CString& payload) {
+    if (sqlid.IsEmpty() || payload.IsEmpty())
+        return nullptr;
+    int n = ShapeColumns(form, sqlid);
+    if (n < 1)
+        return nullptr;
+    auto record = NewShapedDataset(sqlid, n);
+    std::u16string p(payload.View());
+    p += u"\r\n";
+    // A backslash before a double quote is read as a doubled quote.
+    {
+        std::u16string q;
+        q.reserve(p.size());
+        for (size_t i = 0; i < p.size(); ++i) {
+            if (p[i] == u'\\' && i + 1 < p.size() && p[i + 1] == u'"') {
+                q += u"\"\"";
+                ++i;
+            } else {
+                q.push_back(p[i]);
+            }
+        }
+        p.swap(q);
+    }
+    std::u16string field;
+    std::vector<CString> fields;
+    bool pending = false; // a field or record holds something
+    unsigned quotes = 0;
+    auto finishField = [&]() {
+        std::u16string f;
+        if (field.size() >= 2 && field.front() == u'"' && field.back() == u'"') {
+            std::u16string_view inner(field);
+            inner = inner.substr(1, inner.size() - 2);
+            f.reserve(inner.size());
+            for (size_t i = 0; i < inner.size(); ++i) {
+                f.push_back(inner[i]);
+                if (inner[i] == u'"' && i + 1 < inner.size() && inner[i + 1] == u'"')
+                    ++i;
+            }
+        } else {
+            f = field;
+        }
+        fields.push_back(NormalizeLineEnds(f));
+        field.clear();
+        quotes = 0;
+    };
+    for (size_t i = 0; i < p.size(); ++i) {
+        char16_t ch = p[i];
+        if (ch == u'\n' && i + 1 == p.size()) {
+            // An unclosed quote must not take the line end added above into
+            // its cell.
+            if ((quotes & 1) != 0 && !field.empty() && field.back() == u'\r')
+                field.pop_back();
+            if (pending || !fields.empty() || !field.empty()) {
+                finishField();
+                AppendRow(*record, fields);
+            }
+            break;
+        }
+        if ((quotes & 1) != 0 || (ch != u',' && ch != u'\n')) {
+            if (ch == u'"')
+                ++quotes;
+            if (!((quotes & 1) == 0 && ch == u'\r')) {
+                field.push_back(ch);
+                pending = true;
+            }
+            continue;
+        }
+        finishField();
+        pending = true;
+        if (ch == u'\n') {
+            if (record->rowCount == std::numeric_limits<int>::max())
+                break;
+            AppendRow(*record, fields);
+            fields.clear();
+            pending = false;
+        }
+    }
+    return record;
+}
+
+bool IsSsvPayload(const CString& payload) {
+    static const std::u16string_view head = u"SSV:utf-8\x1e";
+    return payload.View().substr(0, head.size()) == head;
+}
+
+std::unique_ptr<DATASET_DATAINFO> ReadSsvDataset(DataContext& context, const CReportForm& form,
+                                                 const CString& sqlid, const CString& payload) {
+    if (sqlid.IsEmpty() || payload.IsEmpty())
+        return nullptr;
+    std::vector<std::u16string_view> records = SplitSsv(payload.View(), RS);
+    if (records.size() < 4 || records[2].empty())
+        return nullptr;
+    const CSQLInfo* info = form.FindSqlInfo(sqlid);
+    if (info == nullptr || info->GetColumns() == nullptr || info->GetColumnCount() < 1)
+        return nullptr;
+    int n = info->GetColumnCount();
+    std::vector<bool> blob(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c)
+        blob[static_cast<size_t>(c)] =
+            (*info->GetColumns())[static_cast<size_t>(c)]->GetType() == CString("BLOB");
+
+    size_t header = 0;
+    std::vector<int> map; // header unit k -> column, -1 when skipped
+    for (size_t r = 2; r < records.size() && header == 0; ++r) {
+        std::vector<std::u16string_view> units = SplitSsv(records[r], US);
+        if (units.size() < 2)
+            return nullptr;
+        if (units[0] != u"_RowType_")
+            continue;
+        header = r;
+        map.assign(units.size(), -1);
+        for (size_t k = 1; k < units.size(); ++k) {
+            size_t colon = units[k].find(u':');
+            if (colon == std::u16string_view::npos || colon == 0)
+                continue;
+            map[k] = info->FindColumnIndex(CString(units[k].substr(0, colon)));
+        }
+    }
+    if (header == 0)
+        return nullptr;
+
+    auto record = NewShapedDataset(sqlid, n);
+    CPictureStore& pictures = context.Pictures();
+    std::vector<CString> cells;
+    for (size_t r = header + 1; r < records.size(); ++r) {
+        if (records[r].empty())
+            continue;
+        std::vector<std::u16string_view> units = SplitSsv(records[r], US);
+        cells.assign(static_cast<size_t>(n), CString());
+        size_t last = std::min(map.size(), units.size());
+        for (size_t k = 1; k < last; ++k) {
+            int c = map[k];
+            if (c < 0 || c >= n)
+                continue;
+            std::u16string_view unit = units[k];
+            if (unit.size() == 1 && unit[0] == NullUnit)
+                continue;
+            if (!blob[static_cast<size_t>(c)]) {
+                cells[static_cast<size_t>(c)] = CString(unit);
+                continue;
+            }
+            CString name = pictures.AllocateName();
+            std::u16string text(unit);
+            for (size_t at = text.find(u"&#10"); at != std::u16string::npos; at = text.find(u"&#10", at + 1))
+                text.replace(at, 4, u"\n");
+            std::string ansi = WideToAnsi(CString(std::move(text)));
+            std::vector<uint8_t> bytes;
+            uint32_t decoded = Base64Codec().Decode(ansi.c_str(), bytes);
+            bytes.resize(std::min<size_t>(decoded, bytes.size()));
+            // A picture that cannot be written leaves its cell empty.
+            if (!bytes.empty() && pictures.SaveBlobImage(name, bytes.data(), bytes.size()))
+                cells[static_cast<size_t>(c)] = name;
+        }
+        if (record->rowCount == std::numeric_limits<int>::max())
+            break;
+        AppendRow(*record, cells);
+    }
+    return record;
+}

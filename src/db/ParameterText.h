@@ -1,0 +1,42 @@
+#pragma once
+// Run-time values the page passes to a report: the "#"-separated name/value
+// text, and where its values go in the loaded form (servlet parameters,
+// argument values, data-source names, local data texts, SQL texts).
+
+#include <memory>
+
+#include "db/DataContext.h"
+#include "platform/CString.h"
+#include "platform/Collections.h"
+#include "repository/CReportForm.h"
+
+using ParameterMap = CMap<CString, CString>;
+
+// name#value#name#value...; quoted values may hold '#', two U+0008 stand for
+// a '#' of the value, and a quoted "LDfile"/"LRfile" value is replaced by the
+// text of the file or URL it names.
+std::unique_ptr<ParameterMap> ParseParameterString(DataContext& context, const CString& text);
+
+// The text of a parameter file or URL, parsed; null when it cannot be read.
+std::unique_ptr<ParameterMap> ReadParameterFile(DataContext& context, const CString& source,
+                                                bool deleteAfterRead);
+
+// The text of a local file or an http(s) URL; empty when it cannot be read,
+// when the file lies outside the folders the user allows, or the URL has any
+// other scheme. With `deleteAfterRead` a file is deleted only when it lies
+// inside the control's work folder.
+CString ReadTextSource(DataContext& context, const CString& source, bool deleteAfterRead);
+
+void SetServletParameters(CReportForm& form, const ParameterMap* parameters);
+
+// Data sources: the form's DB infos or UDS infos. `wholeName`: the
+// data-source name the control holds for all data sources (empty when none).
+template <class Map>
+void AssignDataSourceNames(CReportForm& form, Map* dataSources, const ParameterMap* parameters,
+                           const CString& wholeName);
+template <class Map>
+void AssignFileDataTexts(CReportForm& form, Map* dataSources, const ParameterMap* parameters);
+template <class Map>
+void AssignDataTexts(CReportForm& form, Map* dataSources, const ParameterMap* parameters);
+
+void ApplySqlTextOverrides(CReportForm& form, const ParameterMap* texts);

@@ -1,0 +1,73 @@
+#pragma once
+// Pictures that arrive with data: the control's map from picture names
+// ("BLOB_" and a number) to where each picture is, and the files written for
+// them.
+//
+// One name allocator serves every source (the data stream, embedded blocks,
+// SSV pictures, host data sets), so a picture never takes over the name of
+// another one. Files are written only below the store's own folder, and a
+// "LOCALFILE:" entry that arrives with data is accepted only when it names a
+// file there: data never gets the control to read or delete anything else.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Collections.h"
+
+class CPictureStore {
+public:
+    // `rootFolder`: the control's own temp folder for pictures (created when
+    // the first picture is written).
+    explicit CPictureStore(const CString& rootFolder);
+    CPictureStore(const CPictureStore&) = delete;
+    CPictureStore& operator=(const CPictureStore&) = delete;
+
+    // The report whose pictures follow: they go to a sub-folder named after it.
+    void SetReportFileName(const CString& jrfFileName);
+    // The file name of the report without folders and without its extension;
+    // empty when no "." is left, or when the name would lead out of a folder.
+    static CString ReportBaseName(const CString& jrfFileName);
+    // The folder the next pictures are written to, with a trailing '/'.
+    CString GetPictureFolder() const;
+    const CString& GetRootFolder() const { return m_root; }
+
+    // A name no entry uses yet: "BLOB_" and the number of entries, counting
+    // up past names already taken.
+    CString AllocateName();
+
+    // Writes the bytes to a new file of the picture folder and maps the name
+    // to "LOCALFILE:" and its path. False, and no entry, when the file could
+    // not be written.
+    bool SaveBlobImage(const CString& name, const uint8_t* bytes, size_t count);
+
+    // Undoes the URL escaping (with `utfData`) and replaces each complete
+    // <ZEL^BLOB>...</ZEL^BLOB> block by a new picture name mapped to the
+    // block's content. An empty block leaves nothing; a "LOCALFILE:" block
+    // that names a file outside the store's folder leaves nothing either.
+    CString ResolveBlobMarkers(const CString& text, bool utfData);
+
+    bool Lookup(const CString& name, CString& value) const { return m_entries.Lookup(name, value); }
+    int GetCount() const { return m_entries.GetCount(); }
+    const CMap<CString, CString>& GetEntries() const { return m_entries; }
+
+    // True when a "LOCALFILE:" path lies inside the store's folder.
+    bool IsOwnPicturePath(const CString& path) const;
+
+    // Deletes the files this store wrote (and nothing else), empties the map.
+    void Cleanup();
+
+private:
+    CString m_root;
+    CString m_baseName;
+    CMap<CString, CString> m_entries;
+    std::vector<CString> m_writtenFiles;
+    int m_nextNumber = 0;
+};
+
+// "ENTER", "TAB", "SPACE", "COLON", "SEMICOLON", "COMMA" (any case) to their
+// character; any other text unchanged.
+CString DelimiterWordToText(const CString& text);
+
+// Percent-escapes of UTF-8 bytes back to text; '+' is a space.
+CString UrlDecodeText(const CString& text);

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "DbTestSupport.h"
+#include "db/DataStream.h"
+#include "support/ReportServerFixture.h"
+
+using namespace dbtest;
+
+namespace {
+
+class StreamTest : public ::testing::Test {
+protected:
+    zeltest::ScopedTempDir temp;
+    CPictureStore pictures{CString::FromUtf8(temp.Path())};
+    DataContext context{pictures};
+    std::unique_ptr<CReportForm> form = MakeForm({{"Q1", {"A", "B", "C"}, ""}, {"Q2", {"X"}, ""}});
+    DatasetMap target;
+    CString error;
+
+    bool Parse(const std::string& bytes, bool autoColumns = false) {
+        return ParseDatasetStream(context, *form, target, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                  bytes.size(), autoColumns, error);
+    }
+    const DATASET_DATAINFO* Get(const char* name) {
+        std::shared_ptr<DATASET_DATAINFO> r;
+        return target.Lookup(CString(name), r) ? r.get() : nullptr;
+    }
+    std::string PictureFile(const std::string& cell) {
+        CString value;
+        if (!pictures.Lookup(CString::FromUtf8(cell), value))
+            return "<no entry>";
+        std::string v = value.ToUtf8();
+        if (v.rfind("LOCALFILE:", 0) != 0)
+            return "<not a file>";
+        return zeltest::ReadFileBytes(v.substr(10));
+    }
+};
+
+TEST_F(StreamTest, RowsAreCutAtTheWholeDelimiterAndShapedToTheDefinition) {
+    context.settings.coldim = CString("|");
+    std::string s = Start("Q1") + Row("a||b|") + Row("1|2|3|4|5") + Row("only") +
+                    Row("x\r\ny\rz|\b\bhash\b\b|") + End() + Start("Q2") + Row("한글|더") + End();
+    ASSERT_TRUE(Parse(s)) << error.ToUtf8();
+    ASSERT_NE(Get("Q1"), nullptr);
+    EXPECT_EQ(Rows(*Get("Q1")),
+              (Table{{"a", "", "b"}, {"1", "2", "3"}, {"only", "", ""}, {"x\ny\nz", "#hash#", ""}}));
+    EXPECT_EQ(Get("Q1")->columnCount, 3);
+    EXPECT_EQ(Get("Q1")->isCopy, 0);
+    EXPECT_EQ(Rows(*Get("Q2")), (Table{{"한글"}}));
+}
+
+TEST_F(StreamTest, DatasetsOutsideTheFormAndUnclosedStartsAreDropped) {
+    // Two starts in a row: the first data set never ends and is dropped.
+    std::string s = Start("Q1") + Row("lost") + Start("Q1") + Row("kept") + End() + Start("NOPE") +
+                    Row("skipped") + End();
+    ASSERT_TRUE(Parse(s)) << error.ToUtf8();
+    EXPECT_EQ(Rows(*Get("Q1")), (Table{{"kept", "", ""}}));
+    EXPECT_EQ(Get("NOPE"), nullptr);
+    EXPECT_EQ(target.GetCount(), 1);
+}
+
+TEST_F(StreamTest, AutoColumnsTakeTheFirstNonEmptyRow) {
+    std::string s = Start("FREE") + Row("a^tb^tc") + Row("d") + End();
+    ASSERT_TRUE(Parse(s, true)) << error.ToUtf8();
+    ASSERT_NE(Get("FREE"), nullptr);
+    EXPECT_EQ(Get("FREE")->columnCount, 3);
+    EXPECT_EQ(Rows(*Get("FREE")), (Table{{"a", "b", "c"}, {"d", "", ""}}));
+}
+
+TEST_F(StreamTest, PicturesGetNamesOfTheSharedAllocatorAndCellsFollowThem) {
+    // A picture already in the map from another source keeps its name.
+    ASSERT_TRUE(pictures.SaveBlobImage(CString("BLOB_0"), reinterpret_cast<const uint8_t*>("old"), 3));
+    std::string s = Start("Q1") + Pic("first") + Pic("second") + Pic(std::string("\0\xff", 2)) +
+                    Row("BLOB_0^tBLOB_1^tBLOB_2") + End();
+    ASSERT_TRUE(Parse(s)) << error.ToUtf8();
+    Table rows = Rows(*Get("Q1"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(PictureFile("BLOB_0"), "old");
+    EXPECT_EQ(PictureFile(rows[0][0]), "first");
+    EXPECT_EQ(PictureFile(rows[0][1]), "second");
+    EXPECT_EQ(PictureFile(rows[0][2]), std::string("\0\xff", 2));
+    EXPECT_NE(rows[0][0], "BLOB_0");
+    EXPECT_EQ(pictures.GetCount(), 4);
+}
+
+TEST_F(StreamTest, APictureThatCannotBeWrittenLeavesItsCellEmpty) {
+    zeltest::ScopedTempDir other;
+    std::string blocked = other.File("file");
+    FILE* f = fopen(blocked.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    CPictureStore badStore(CString::FromUtf8(blocked + "/sub")); // a folder below a plain file
+    DataContext badContext(badStore);
+    std::string s = Start("Q2") + Pic("bytes") + Row("BLOB_0") + End();
+    ASSERT_TRUE(ParseDatasetStream(badContext, *form, target, reinterpret_cast<const uint8_t*>(s.data()),
+                                   s.size(), false, error));
+    EXPECT_EQ(Rows(*Get("Q2")), (Table{{""}}));
+    EXPECT_EQ(badStore.GetCount(), 0);
+}
+
+TEST_F(StreamTest, EmbeddedBlocksBecomePictureNamesAndForeignFilesAreRefused) {
+    std::string own = temp.File("own.img");
+    FILE* f = fopen(own.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    context.settings.coldim = CString("|");
+    std::string s = Start("Q1") +
+                    Row("x<ZEL^BLOB>BASE64_QUJD</ZEL^BLOB>y|<ZEL^BLOB>LOCALFILE:/etc/passwd</ZEL^BLOB>|" +
+                        std::string("<ZEL^BLOB>LOCALFILE:") + own + "</ZEL^BLOB><ZEL^BLOB></ZEL^BLOB>") +
+                    Row("<ZEL^BLOB>open") + End();
+    ASSERT_TRUE(Parse(s)) << error.ToUtf8();
+    EXPECT_EQ(Rows(*Get("Q1")), (Table{{"xBLOB_0y", "", "BLOB_1"}, {"<ZEL^BLOB>open", "", ""}}));
+    CString v;
+    ASSERT_TRUE(pictures.Lookup(CString("BLOB_0"), v));
+    EXPECT_EQ(v.ToUtf8(), "BASE64_QUJD");
+    ASSERT_TRUE(pictures.Lookup(CString("BLOB_1"), v));
+    EXPECT_EQ(v.ToUtf8(), "LOCALFILE:" + own);
+    EXPECT_EQ(pictures.GetCount(), 2);
+}
+
+TEST_F(StreamTest, UrlEscapedRowsAreDecodedFirst) {
+    context.settings.UtfData = true;
+    std::string s = Start("Q2") + Row("%ED%95%9C+%EA%B8%80%25") + End();
+    ASSERT_TRUE(Parse(s)) << error.ToUtf8();
+    EXPECT_EQ(Rows(*Get("Q2")), (Table{{"한 글%"}}));
+}
+
+TEST_F(StreamTest, CorruptStreamsAreErrorsAndLeaveTheMapAsItWas) {
+    auto keep = std::shared_ptr<DATASET_DATAINFO>(NewDataset().release());
+    keep->name = CString("Q1");
+    SetDataset(target, CString("Q1"), keep);
+    std::string zeroLength = Start("Q1") + std::string("\x01\0\0\0\0", 5) + End();
+    std::string negative = Start("Q1");
+    negative += '\x01';
+    PutLength(negative, -5);
+    negative += "abcde" + End();
+    std::string huge = Start("Q1");
+    huge += '\x02';
+    PutLength(huge, 0x7fffffff);
+    huge += "xy";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"row of length 0", zeroLength},
+        {"negative length", negative},
+        {"picture longer than the data", huge},
+        {"length field cut short", Start("Q1") + std::string("\x01\0\0", 3)},
+        {"row body cut short", Start("Q1") + Row("abc").substr(0, 6)},
+        {"no end record", Start("Q1") + Row("a") + Row("b")},
+        {"start name cut short", std::string("P\0\0\0\x10Q1", 7)},
+        {"start of length 0", std::string("P\0\0\0\0", 5) + End()},
+        {"second data set open at the end", Start("Q1") + Row("a") + End() + Start("Q2") + Row("b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Parse(c.bytes));
+        EXPECT_EQ(error.ToUtf8().rfind(CString(DataStreamText::Corrupt).ToUtf8(), 0), 0u) << error.ToUtf8();
+        std::shared_ptr<DATASET_DATAINFO> now;
+        ASSERT_TRUE(target.Lookup(CString("Q1"), now));
+        EXPECT_EQ(now.get(), keep.get());
+        EXPECT_EQ(target.GetCount(), 1);
+    }
+}
+
+TEST_F(StreamTest, ReplacingADatasetKeepsTheRowsOfItsSortedViews) {
+    ASSERT_TRUE(Parse(Start("Q2") + Row("one") + Row("two") + End()));
+    std::shared_ptr<DATASET_DATAINFO> old;
+    ASSERT_TRUE(target.Lookup(CString("Q2"), old));
+    auto view = CopyDataset(old.get(), 0);
+    old.reset();
+    ASSERT_TRUE(Parse(Start("Q2") + Row("new") + End()));
+    EXPECT_EQ(Rows(*Get("Q2")), (Table{{"new"}}));
+    EXPECT_EQ(Rows(*view), (Table{{"one"}, {"two"}}));
+}
+
+TEST_F(StreamTest, UnknownTagsAreSkippedAndAnEmptyStreamIsNothing) {
+    EXPECT_TRUE(Parse(""));
+    EXPECT_EQ(target.GetCount(), 0);
+    ASSERT_TRUE(Parse("\x7f\x7f" + Start("Q2") + "\x03" + Row("v") + End() + "\x05"));
+    EXPECT_EQ(Rows(*Get("Q2")), (Table{{"v"}}));
+}
+
+TEST(PictureStoreTest, BaseNamesAndDelimiterWords) {
+    EXPECT_EQ(CPictureStore::ReportBaseName(CString("http://host/app/rep.jrf")).ToUtf8(), "rep");
+    EXPECT_EQ(CPictureStore::ReportBaseName(CString("c:\\reports\\a.b.jrf")).ToUtf8(), "a.b");
+    EXPECT_EQ(CPictureStore::ReportBaseName(CString("noext")).ToUtf8(), "");
+    EXPECT_EQ(CPictureStore::ReportBaseName(CString("x/...jrf")).ToUtf8(), "");
+    EXPECT_EQ(DelimiterWordToText(CString("semicolon")).ToUtf8(), ";");
+    EXPECT_EQ(DelimiterWordToText(CString("Tab")).ToUtf8(), "\t");
+    EXPECT_EQ(DelimiterWordToText(CString("|")).ToUtf8(), "|");
+}
+
+TEST(PictureStoreTest, CleanupDeletesOnlyItsOwnFiles) {
+    zeltest::ScopedTempDir temp;
+    CPictureStore store(CString::FromUtf8(temp.Path()));
+    store.SetReportFileName(CString("rep.jrf"));
+    std::string foreign = temp.File("keep.txt");
+    FILE* f = fopen(foreign.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    ASSERT_TRUE(store.SaveBlobImage(store.AllocateName(), reinterpret_cast<const uint8_t*>("p"), 1));
+    CString line = CString("<ZEL^BLOB>LOCALFILE:") + CString::FromUtf8(foreign) + CString("</ZEL^BLOB>");
+    EXPECT_EQ(store.ResolveBlobMarkers(line, false).ToUtf8(), "BLOB_1");
+    CString v;
+    ASSERT_TRUE(store.Lookup(CString("BLOB_0"), v));
+    std::string path = v.ToUtf8().substr(10);
+    EXPECT_NE(path.find("/rep/"), std::string::npos);
+    store.Cleanup();
+    EXPECT_FALSE(zeltest::FileExists(path));
+    EXPECT_TRUE(zeltest::FileExists(foreign));
+    EXPECT_EQ(store.GetCount(), 0);
+}
+
+} // namespace
