@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/ArgumentFilter.h"
 #include "repository/CReportForm.h"
 #include "supporter/Base64Codec.h"
 #include "supporter/TextEncoding.h"
@@ -248,15 +249,33 @@ std::unique_ptr<DATASET_DATAINFO> ReadSsvDataset(DataContext& context, const CRe
     if (header == 0)
         return nullptr;
 
+    // Payloads handed in for a user data source arrive unfiltered; the
+    // report's WHERE conditions on arguments are applied here instead.
+    ArgumentFilter filter;
+    if (form.FindUdsInfo(sqlid) != nullptr) {
+        filter = BuildArgumentFilter(form, *info, false);
+        if (filter.hasWhereClause && filter.Empty())
+            return nullptr;
+    }
+
     auto record = NewShapedDataset(sqlid, n);
     CPictureStore& pictures = context.Pictures();
     std::vector<CString> cells;
+    std::vector<std::pair<int, CString>> tested;
     for (size_t r = header + 1; r < records.size(); ++r) {
         if (records[r].empty())
             continue;
         std::vector<std::u16string_view> units = SplitSsv(records[r], US);
-        cells.assign(static_cast<size_t>(n), CString());
         size_t last = std::min(map.size(), units.size());
+        if (!filter.Empty()) {
+            tested.clear();
+            for (size_t k = 1; k < last; ++k)
+                if (map[k] >= 0)
+                    tested.emplace_back(map[k], CString(units[k]));
+            if (!RowPassesArgumentFilter(filter, tested))
+                continue;
+        }
+        cells.assign(static_cast<size_t>(n), CString());
         for (size_t k = 1; k < last; ++k) {
             int c = map[k];
             if (c < 0 || c >= n)

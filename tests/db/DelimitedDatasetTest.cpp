@@ -197,4 +197,58 @@ TEST_F(TextReaderTest, SsvPicturesAreSavedUnderNewNames) {
     EXPECT_EQ(zeltest::ReadFileBytes(v.ToUtf8().substr(10)), "xyz");
 }
 
+TEST_F(TextReaderTest, SsvOfUserDataSourceIsFilteredByArguments) {
+    auto f = MakeForm({{"F", {"A", "B"}, "SELECT A, B FROM T WHERE A = 'X' "},
+                       {"W", {"A", "B"}, "SELECT A, B FROM T WHERE C = 'X' "},
+                       {"G", {"A", "B"}, "SELECT A, B FROM T WHERE A = 'X' "}});
+    auto args = std::make_unique<CArgInfo>();
+    auto names = std::make_unique<CStringArray>();
+    auto types = std::make_unique<CStringArray>();
+    auto values = std::make_unique<CStringArray>();
+    names->Add(CString("X"));
+    types->Add(CString("STRING"));
+    values->Add(CString("k"));
+    args->SetArgNames(std::move(names));
+    args->SetArgTypes(std::move(types));
+    args->SetArgValues(std::move(values));
+    f->SetArgInfo(std::move(args));
+    auto uds = std::make_unique<UdsInfoMap>();
+    for (const char* id : {"F", "W"}) {
+        UdsFields fields;
+        fields.udstype = CString("File");
+        fields.id = CString(id);
+        (*uds)[CString(id)] = std::make_unique<CUDSInfo>(UdsForm::Stream, fields, nullptr, nullptr, nullptr);
+    }
+    f->SetUdsInfos(std::move(uds));
+
+    // The second column comes first in the payload, so the filter must follow
+    // the header's mapping, not the unit position.
+    const std::string payload = "SSV:utf-8\x1e"
+                                "d\x1e"
+                                "_RowType_\x1f"
+                                "B:S\x1f"
+                                "A:S\x1e"
+                                "N\x1f"
+                                "1\x1fk\x1e"
+                                "N\x1f"
+                                "2\x1fK\x1e"
+                                "N\x1f"
+                                "3\x1f\x03\x1e"
+                                "N\x1f"
+                                "4\x1e"
+                                "N\x1f"
+                                "5\x1fk\x1e";
+    auto read = [&](const char* id) {
+        auto r = ReadSsvDataset(context, *f, CString(id), CString::FromUtf8(payload));
+        return r ? Rows(*r) : Table{{"<none>"}};
+    };
+    // Exact, case-sensitive match; a null marker is compared as itself; a
+    // record without a unit for A passes.
+    EXPECT_EQ(read("F"), (Table{{"k", "1"}, {"", "4"}, {"k", "5"}}));
+    // A WHERE clause that names none of the columns yields no data set.
+    EXPECT_EQ(read("W"), (Table{{"<none>"}}));
+    // Without a user data source of the same id nothing is filtered.
+    EXPECT_EQ(read("G").size(), 5u);
+}
+
 } // namespace
