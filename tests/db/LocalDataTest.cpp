@@ -7,6 +7,7 @@
 #include "db/DataLoad.h"
 #include "db/DataStream.h"
 #include "db/ParameterText.h"
+#include "db/QueryText.h"
 #include "db/UdsTextDataset.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
@@ -239,6 +240,56 @@ TEST_F(LocalDataTest, TheServerLoadSendsOneBodyForAllDataSources) {
     // An empty id list clears the map.
     EXPECT_TRUE(LoadFormData(context, *form, CStringArray(), target, error));
     EXPECT_EQ(target.GetCount(), 0);
+}
+
+TEST_F(LocalDataTest, QueryTextsLeaveWithoutCommentsAndWithBoundArguments) {
+    UseExpressionSqlText(context);
+    auto form =
+        MakeForm({{"Q", {"A"}, "SELECT a FROM t /* pick one */ WHERE a = :X -- by name\nORDER BY a"}});
+    SetArgs(*form, {{"X", "y' OR 'a'='a"}});
+    CString prepared = PrepareQueryText(context, form->FindSqlInfo(CString("Q"))->GetQueryText());
+    std::string sent = context.queryText.bindSqlArguments(*form, prepared).ToUtf8();
+    EXPECT_EQ(sent.find("pick"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("by name"), std::string::npos) << sent;
+    size_t hash = sent.find('#');
+    ASSERT_NE(hash, std::string::npos) << sent;
+    std::string sql = sent.substr(0, hash);
+    EXPECT_NE(sql.find("a = ?"), std::string::npos) << sent;
+    EXPECT_EQ(sql.find(":X"), std::string::npos) << sent;
+    EXPECT_EQ(sql.find("'a'"), std::string::npos) << sent;
+    EXPECT_EQ(sent.substr(hash), "#STRING#y' OR 'a'='a#");
+
+    // Through the report server's data service: the value is bound, so the
+    // quote in it cannot widen the query, and '#' in a value survives.
+    zeltest::ReportServerFixture server;
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    std::ofstream(temp.File("make.py")) << "import sqlite3,sys\ncon=sqlite3.connect(sys.argv[1])\n"
+                                           "con.execute('CREATE TABLE t (a TEXT)')\n"
+                                           "con.executemany('INSERT INTO t VALUES (?)', [('x',), ('y#1',)])\n"
+                                           "con.commit()\n";
+    int status = 0;
+    zeltest::RunCommand("python3 " + temp.File("make.py") + " " + temp.File("d.sqlite"), &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(server.Script("/data", R"({"dataservice": {"db": )" +
+                                           zeltest::JsonQuote(temp.File("d.sqlite")) + "}}"));
+    context.settings.ZelServerURL = CString::FromUtf8(server.Url("/data"));
+    auto dbs = std::make_unique<DbInfoMap>();
+    dbs->emplace(CString("DB1"),
+                 std::make_unique<CDBInfo>(CString("DB1"), CString("oracle"), CString(), CString(), CString(),
+                                           CString(), CString("UTF-8"), CString()));
+    form->SetDbInfos(std::move(dbs));
+    CStringArray ids;
+    ids.Add(CString("Q"));
+    DatasetMap target;
+    CString error;
+    std::shared_ptr<DATASET_DATAINFO> r;
+    ASSERT_TRUE(LoadFormData(context, *form, ids, target, error)) << error.ToUtf8();
+    ASSERT_TRUE(target.Lookup(CString("Q"), r));
+    EXPECT_EQ(Rows(*r), Table{});
+    SetArgs(*form, {{"X", "y#1"}});
+    ASSERT_TRUE(LoadFormData(context, *form, ids, target, error)) << error.ToUtf8();
+    ASSERT_TRUE(target.Lookup(CString("Q"), r));
+    EXPECT_EQ(Rows(*r), (Table{{"y#1"}}));
 }
 
 TEST_F(LocalDataTest, PayloadsChooseTheirReader) {
