@@ -5,14 +5,18 @@
 // below it.
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "db/PictureStore.h"
 #include "output/RowBuffer.h"
 #include "platform/CString.h"
+#include "platform/Collections.h"
 
 class CReportForm;
 class IPkiDecryptControl;
+class TrDataEntry;
 
 struct DataSettings {
     // Row and cell delimiters of delimited data and of the server's row texts.
@@ -38,6 +42,8 @@ struct DataSettings {
     CString nexacroRuntimeData;  // "Nexacro.RuntimeData"
     // SQL ids whose data the host hands over itself: never requested.
     std::vector<CString> appSqlIds;
+    // "TR.RecordCountLength": width of the record-count fields of TR data.
+    int trRecordCountLength = 5;
 };
 
 // What the data load needs of the expression engine's SQL text utilities.
@@ -60,6 +66,11 @@ public:
     // The PKI control for encrypted payloads; null: the platform's (none
     // here).
     IPkiDecryptControl* pkiControl = nullptr;
+    // What the host handed over for a local run, owned by the control: TR
+    // entries (SetDatasetTR, SetDatasetTRFile) and payload texts by SQL id
+    // (SetDataset). Null or empty: none.
+    const std::map<CString, std::unique_ptr<TrDataEntry>>* trEntries = nullptr;
+    const CMap<CString, CString>* payloads = nullptr;
     // The host-data step of a load (the data sets the host handed over, by
     // MakeDatasetInfoAppData or MakeDatasetInfoAppDataXML); the control sets
     // it when the host has handed any. False with the error text on failure.

@@ -5,6 +5,7 @@
 #include "db/DataStream.h"
 #include "db/DelimitedDataset.h"
 #include "db/EncryptedDataset.h"
+#include "db/TrDataEntry.h"
 #include "db/UdsTextDataset.h"
 #include "repository/CReportForm.h"
 
@@ -153,6 +154,14 @@ bool LoadFormData(DataContext& context, CReportForm& form, const CStringArray& i
     if (!fileTexts && !s.servletURL2.IsEmpty())
         return HostDataStep(context, form, target, error);
     target.clear();
+    if (!fileTexts) {
+        // Data the host handed over itself is the whole load: no host-data
+        // step follows it.
+        if (context.trEntries != nullptr && !context.trEntries->empty())
+            return ParseFixedLengthRecords(context, form, *context.trEntries, s.trRecordCountLength, target);
+        if (nexacro && context.payloads != nullptr && context.payloads->GetCount() > 0)
+            return ReceiveDatasets(context, form, ids, context.payloads, target, false, error);
+    }
     ReadLocalDataTexts(context, form, ids, target);
     return HostDataStep(context, form, target, error);
 }

@@ -17,7 +17,9 @@ CString PrepareQueryText(DataContext& context, const CString& text);
 // Fills `target` (the control's primary or secondary map, as the form's run
 // asks) for the SQL ids. False, with `error`, when the server request
 // failed or its reply could not be read: the caller reports it instead of
-// showing an empty report. An empty id list clears the map.
+// showing an empty report. An empty id list clears the map. TR data that
+// does not match the report's layout gives false with an empty `error`: its
+// box has been shown already.
 bool LoadFormData(DataContext& context, CReportForm& form, const CStringArray& ids, DatasetMap& target,
                   CString& error);
 

@@ -324,4 +324,30 @@ TEST_F(LocalDataTest, PayloadsChooseTheirReader) {
     EXPECT_EQ(target.GetCount(), 2);
 }
 
+TEST_F(LocalDataTest, ALocalNexacroLoadReadsTheHostsPayloads) {
+    auto form = MakeForm({{"D", {"A", "B"}, ""}});
+    ParameterMap payloads;
+    payloads.SetAt(CString("D"), CString("1^t2^n3"));
+    context.settings.isLocalData = true;
+    context.settings.ClientType = CString("nexacro");
+    context.payloads = &payloads;
+    bool hostStep = false;
+    context.hostDataStep = [&](const CReportForm&, DatasetMap&, CString&) { return hostStep = true; };
+    DatasetMap target;
+    target.SetAt(CString("OLD"), std::make_shared<DATASET_DATAINFO>());
+    CStringArray ids;
+    ids.Add(CString("D"));
+    CString error;
+    ASSERT_TRUE(LoadFormData(context, *form, ids, target, error)) << error.ToUtf8();
+    std::shared_ptr<DATASET_DATAINFO> r;
+    ASSERT_TRUE(target.Lookup(CString("D"), r));
+    EXPECT_EQ(Rows(*r), (Table{{"1", "2"}, {"3", ""}}));
+    EXPECT_EQ(target.GetCount(), 1);
+    EXPECT_FALSE(hostStep);
+    // Other clients read the local data texts, then the host's data.
+    context.settings.ClientType = CString();
+    ASSERT_TRUE(LoadFormData(context, *form, ids, target, error)) << error.ToUtf8();
+    EXPECT_TRUE(hostStep);
+}
+
 } // namespace

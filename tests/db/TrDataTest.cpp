@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "DbTestSupport.h"
+#include "db/DataLoad.h"
 #include "db/TrDataEntry.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
@@ -99,6 +100,32 @@ TEST_F(TrTest, LayoutErrorsStopWithTheBox) {
     EXPECT_TRUE(ParseFixedLengthRecords(context, *form, unknown, 5, target));
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_NE(sink.Texts()[0].ToUtf8().find("\nCheck your TR ID"), std::string::npos);
+}
+
+TEST_F(TrTest, ALocalLoadWithTrEntriesReadsOnlyThem) {
+    TrEntryMap entries;
+    entries[CString("T1")] =
+        std::make_unique<TrDataEntry>(CString("T1"), CString::FromUtf8("002한12ab 34001z"));
+    context.settings.isLocalData = true;
+    context.settings.trRecordCountLength = 3;
+    context.trEntries = &entries;
+    bool hostStep = false;
+    context.hostDataStep = [&](const CReportForm&, DatasetMap&, CString&) { return hostStep = true; };
+    target.SetAt(CString("OLD"), std::make_shared<DATASET_DATAINFO>());
+    CStringArray ids;
+    ids.Add(CString("T1_A"));
+    CString error;
+    ASSERT_TRUE(LoadFormData(context, *form, ids, target, error)) << error.ToUtf8();
+    EXPECT_EQ(Get("T1_A"), (Table{{"한", "12"}, {"ab", "34"}}));
+    EXPECT_EQ(Get("T1_B"), (Table{{"z"}}));
+    EXPECT_EQ(target.GetCount(), 2);
+    EXPECT_FALSE(hostStep);
+
+    // A layout mismatch fails the load; its box is the only message.
+    entries[CString("T1")] = std::make_unique<TrDataEntry>(CString("T1"), CString("00"));
+    EXPECT_FALSE(LoadFormData(context, *form, ids, target, error));
+    EXPECT_TRUE(error.IsEmpty());
+    EXPECT_EQ(sink.Texts().size(), 1u);
 }
 
 TEST_F(TrTest, SingleLayoutFromAFile) {
