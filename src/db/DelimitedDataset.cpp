@@ -1,5 +1,7 @@
 #include "db/DelimitedDataset.h"
 
+#include "db/DelimitedText.h"
+
 #include <limits>
 #include <string>
 #include <string_view>
@@ -15,42 +17,6 @@ namespace {
 constexpr char16_t RS = 0x1E;
 constexpr char16_t US = 0x1F;
 constexpr char16_t NullUnit = 0x03;
-
-// CR LF and a lone CR become LF.
-CString NormalizeLineEnds(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            out.push_back(u'\n');
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return CString(std::move(out));
-}
-
-// Tokens at every occurrence of the whole delimiter; two in a row give an
-// empty token, one at the very end none, an empty text none. An empty
-// delimiter leaves the text one token.
-template <typename F> void ForEachToken(std::u16string_view text, std::u16string_view delimiter, F&& f) {
-    if (text.empty())
-        return;
-    size_t start = 0;
-    for (;;) {
-        size_t end = delimiter.empty() ? std::u16string_view::npos : text.find(delimiter, start);
-        if (end == std::u16string_view::npos) {
-            f(text.substr(start));
-            return;
-        }
-        f(text.substr(start, end - start));
-        start = end + delimiter.size();
-        if (start >= text.size())
-            return;
-    }
-}
 
 // Whole-delimiter split of the SSV records and units: an empty token between
 // separators counts, text after the last one only when not empty, and a CR

@@ -3,44 +3,9 @@
 #include <limits>
 
 #include "db/ArgumentFilter.h"
+#include "db/DelimitedText.h"
 #include "repository/CReportForm.h"
 #include "supporter/ValueConvert.h"
-
-namespace {
-
-CString LineEndsToLf(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            out.push_back(u'\n');
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return CString(std::move(out));
-}
-
-template <typename F> void Tokens(std::u16string_view text, std::u16string_view delimiter, F&& f) {
-    if (text.empty())
-        return;
-    size_t start = 0;
-    for (;;) {
-        size_t end = delimiter.empty() ? std::u16string_view::npos : text.find(delimiter, start);
-        if (end == std::u16string_view::npos) {
-            f(text.substr(start));
-            return;
-        }
-        f(text.substr(start, end - start));
-        start = end + delimiter.size();
-        if (start >= text.size())
-            return;
-    }
-}
-
-} // namespace
 
 std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const CReportForm& form,
                                                      const CDBInfo* dataSource, const CSQLInfo* sql,
@@ -96,17 +61,17 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
     ArgumentFilter filter = BuildArgumentFilter(form, *sql, true);
     std::vector<std::pair<int, CString>> values;
     std::u16string col(coldim.View());
-    Tokens(text.View(), rowdim.View(), [&](std::u16string_view rowText) {
+    ForEachToken(text.View(), rowdim.View(), [&](std::u16string_view rowText) {
         if (record->rowCount == std::numeric_limits<int>::max())
             return;
         auto row = std::make_shared<DatasetRow>();
         row->resize(static_cast<size_t>(n));
         values.clear();
         int read = 0;
-        Tokens(rowText, col, [&](std::u16string_view cellText) {
+        ForEachToken(rowText, col, [&](std::u16string_view cellText) {
             if (read >= n)
                 return;
-            CString cell = LineEndsToLf(cellText);
+            CString cell = NormalizeLineEnds(cellText);
             if (trim)
                 cell.Trim();
             values.emplace_back(read, cell);
