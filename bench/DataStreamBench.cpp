@@ -176,10 +176,10 @@ void BM_ReadQuotedCsv(benchmark::State& state) {
     Report(state);
 }
 
-BENCHMARK(BM_PeerZlibInflate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ParseDatasetStream)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InflateAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadQuotedCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PeerZlibInflate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ParseDatasetStream)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_InflateAndParse)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReadQuotedCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

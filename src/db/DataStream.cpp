@@ -1,9 +1,11 @@
 #include "db/DataStream.h"
 
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,28 +37,31 @@ CString Deflated(const CString& text) {
     return CURLEncode().URLEncode(EscapeText(DeflateToBase64(text), true));
 }
 
-// UTF-8 bytes appended as UTF-16, with the cell conversions of the stream:
-// CR LF and a lone CR become LF, two U+0008 become '#'. Ill-formed bytes
-// become U+FFFD.
-void AppendCellText(std::u16string& out, const uint8_t* p, size_t n, bool convert) {
-    // Short cells stay in the string's own buffer; n bytes are an upper
-    // bound of the UTF-16 units, so only long cells reserve.
-    if (n > 32)
-        out.reserve(out.size() + n);
+// Decodes UTF-8 bytes into UTF-16 units at dst, which has room for n units
+// (UTF-8 never needs more units than bytes), with the cell conversions of
+// the stream when `convert` is set: CR LF and a lone CR become LF, two
+// U+0008 become '#'. Ill-formed bytes become U+FFFD. Returns the units
+// written.
+size_t DecodeCell(char16_t* dst, const uint8_t* p, size_t n, bool convert) {
+    char16_t* w = dst;
     size_t i = 0;
     while (i < n) {
+        // Most cells are plain ASCII: copy those bytes in a tight loop.
+        while (i < n && p[i] < 0x80 && (p[i] >= 0x20 || !convert))
+            *w++ = p[i++];
+        if (i == n)
+            break;
         uint8_t b = p[i];
         if (b < 0x80) {
-            char16_t c = b;
-            if (convert && c == u'\r') {
-                out.push_back(u'\n');
+            if (b == '\r') {
+                *w++ = u'\n';
                 if (i + 1 < n && p[i + 1] == '\n')
                     ++i;
-            } else if (convert && c == u'\b' && i + 1 < n && p[i + 1] == '\b') {
-                out.push_back(u'#');
+            } else if (b == '\b' && i + 1 < n && p[i + 1] == '\b') {
+                *w++ = u'#';
                 ++i;
             } else {
-                out.push_back(c);
+                *w++ = b;
             }
             ++i;
             continue;
@@ -77,7 +82,7 @@ void AppendCellText(std::u16string& out, const uint8_t* p, size_t n, bool conver
             extra = 3;
             min = 0x10000;
         } else {
-            out.push_back(0xFFFD);
+            *w++ = 0xFFFD;
             ++i;
             continue;
         }
@@ -88,19 +93,36 @@ void AppendCellText(std::u16string& out, const uint8_t* p, size_t n, bool conver
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
         if (k <= extra || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
+            *w++ = 0xFFFD;
             i += k;
             continue;
         }
         if (cp >= 0x10000) {
+            // Four bytes give two units: still no more units than bytes.
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *w++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *w++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *w++ = static_cast<char16_t>(cp);
         }
         i += extra + 1;
     }
+    return static_cast<size_t>(w - dst);
+}
+
+// UTF-8 bytes appended as UTF-16 (see DecodeCell). Short cells are decoded
+// on the stack and appended once, so the string allocates at most once, at
+// its final size.
+void AppendCellText(std::u16string& out, const uint8_t* p, size_t n, bool convert) {
+    constexpr size_t kShort = 128;
+    if (n <= kShort) {
+        char16_t buffer[kShort];
+        out.append(buffer, DecodeCell(buffer, p, n, convert));
+        return;
+    }
+    const size_t old = out.size();
+    out.resize(old + n);
+    out.resize(old + DecodeCell(out.data() + old, p, n, convert));
 }
 
 CString DecodeUtf8(const uint8_t* p, size_t n) {
@@ -142,6 +164,8 @@ public:
 
     bool Read(const uint8_t* data, size_t size, std::vector<std::shared_ptr<DATASET_DATAINFO>>& done,
               CString& error) {
+        if (ReadPlain(data, size, done))
+            return true;
         size_t pos = 0;
         bool open = false;
         OpenDataset current;
@@ -187,6 +211,118 @@ public:
     }
 
 private:
+    struct RowRef {
+        const uint8_t* body;
+        uint32_t length;
+        uint32_t set;
+        uint32_t slot;
+    };
+
+    // A large stream without pictures, picture markers or escaped rows is
+    // read by several threads: its rows do not depend on each other, so once
+    // a first pass has found every row record, the cells are decoded in
+    // parallel into rows made for them. False, having stored nothing, when
+    // the stream is not of that kind; a corrupt stream is also left to the
+    // serial reader, which says what is wrong.
+    bool ReadPlain(const uint8_t* data, size_t size, std::vector<std::shared_ptr<DATASET_DATAINFO>>& done) {
+        constexpr size_t kMinRows = 65536;
+        constexpr size_t kRowsPerThread = 32768;
+        const unsigned cores = std::min(std::thread::hardware_concurrency(), 8u);
+        if (m_autoColumns || m_context.settings.UtfData || cores < 2 || size < kMinRows)
+            return false;
+        static constexpr std::string_view kMarker = "<ZEL^BLOB>";
+        std::vector<std::shared_ptr<DATASET_DATAINFO>> sets;
+        std::vector<uint32_t> closed;
+        std::vector<RowRef> rows;
+        size_t pos = 0;
+        bool open = false;
+        int64_t current = -1;
+        while (pos < size) {
+            const uint8_t tag = data[pos++];
+            if (tag == DataStreamTag::DatasetEnd) {
+                if (open && current >= 0)
+                    closed.push_back(static_cast<uint32_t>(current));
+                open = false;
+                current = -1;
+                continue;
+            }
+            if (tag == DataStreamTag::Picture)
+                return false;
+            if (tag != DataStreamTag::DatasetStart && tag != DataStreamTag::Row)
+                continue;
+            if (size - pos < 4)
+                return false;
+            const int32_t length =
+                static_cast<int32_t>((uint32_t{data[pos]} << 24) | (uint32_t{data[pos + 1]} << 16) |
+                                     (uint32_t{data[pos + 2]} << 8) | uint32_t{data[pos + 3]});
+            pos += 4;
+            if (length <= 0 || static_cast<uint64_t>(length) > static_cast<uint64_t>(size - pos))
+                return false;
+            const uint8_t* body = data + pos;
+            pos += static_cast<size_t>(length);
+            if (tag == DataStreamTag::DatasetStart) {
+                OpenDataset started = Start(DecodeUtf8(body, static_cast<size_t>(length)));
+                open = true;
+                current = -1;
+                if (started.record) {
+                    if (sets.size() == std::numeric_limits<uint32_t>::max())
+                        return false;
+                    current = static_cast<int64_t>(sets.size());
+                    sets.push_back(std::move(started.record));
+                }
+                continue;
+            }
+            if (current < 0)
+                continue;
+            DATASET_DATAINFO& record = *sets[static_cast<size_t>(current)];
+            if (record.rowCount == std::numeric_limits<int>::max())
+                return false;
+            if (std::string_view(reinterpret_cast<const char*>(body), static_cast<size_t>(length))
+                    .find(kMarker) != std::string_view::npos)
+                return false;
+            rows.push_back(RowRef{body, static_cast<uint32_t>(length), static_cast<uint32_t>(current),
+                                  static_cast<uint32_t>(record.rowCount)});
+            ++record.rowCount;
+        }
+        if (open || rows.size() < kMinRows)
+            return false;
+
+        for (auto& record : sets)
+            record->rows.resize(static_cast<size_t>(record->rowCount));
+        const size_t threads = std::min<size_t>(cores, (rows.size() + kRowsPerThread - 1) / kRowsPerThread);
+        std::vector<std::exception_ptr> failures(threads);
+        auto work = [&](size_t t) {
+            try {
+                const size_t first = rows.size() * t / threads;
+                const size_t last = rows.size() * (t + 1) / threads;
+                for (size_t i = first; i < last; ++i) {
+                    const RowRef& ref = rows[i];
+                    DATASET_DATAINFO& record = *sets[ref.set];
+                    auto row = std::make_shared<DatasetRow>();
+                    row->resize(static_cast<size_t>(std::max(record.columnCount, 0)));
+                    SplitBytesInto(ref.body, ref.length, *row);
+                    record.rows[ref.slot] = std::move(row);
+                }
+            } catch (...) {
+                failures[t] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> pool;
+        pool.reserve(threads - 1);
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work, t);
+        work(0);
+        for (auto& thread : pool)
+            thread.join();
+        for (auto& failure : failures) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+        for (uint32_t index : closed)
+            done.push_back(sets[index]);
+        return true;
+    }
+
     bool Fail(CString& error, const char16_t* what, size_t offset) {
         error = CString(DataStreamText::Corrupt) + CString(": ") + CString(what);
         CString where;
@@ -227,16 +363,15 @@ private:
                 if (hit != nullptr)
                     end = static_cast<size_t>(hit - p);
             }
-            std::u16string cell;
-            AppendCellText(cell, p + start, end - start, true);
-            m_tokens.emplace_back(std::move(cell));
+            m_tokens.emplace_back();
+            AppendCellText(m_tokens.back().Str(), p + start, end - start, true);
             if (end == n)
                 break;
             start = end + dl;
         }
     }
 
-    void SplitBytesInto(const uint8_t* p, size_t n, DatasetRow& row) {
+    void SplitBytesInto(const uint8_t* p, size_t n, DatasetRow& row) const {
         const size_t dl = m_coldim.size();
         size_t start = 0;
         size_t cell = 0;
@@ -260,18 +395,17 @@ private:
         }
     }
 
+    // The first column delimiter in p[0, n), or null. Cells are short, so a
+    // plain loop beats a library search call per cell.
     const uint8_t* Find(const uint8_t* p, size_t n) const {
         const size_t dl = m_coldim.size();
+        if (n < dl)
+            return nullptr;
         const uint8_t first = static_cast<uint8_t>(m_coldim[0]);
-        const uint8_t* end = p + n;
-        while (static_cast<size_t>(end - p) >= dl) {
-            const void* hit = std::memchr(p, first, static_cast<size_t>(end - p) - dl + 1);
-            if (hit == nullptr)
-                return nullptr;
-            const uint8_t* h = static_cast<const uint8_t*>(hit);
-            if (std::memcmp(h, m_coldim.data(), dl) == 0)
-                return h;
-            p = h + 1;
+        const uint8_t* last = p + (n - dl);
+        for (const uint8_t* q = p; q <= last; ++q) {
+            if (*q == first && std::memcmp(q + 1, m_coldim.data() + 1, dl - 1) == 0)
+                return q;
         }
         return nullptr;
     }

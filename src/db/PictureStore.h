@@ -51,6 +51,12 @@ public:
     int GetCount() const { return m_entries.GetCount(); }
     const CMap<CString, CString>& GetEntries() const { return m_entries; }
 
+    // The session's blob work file, in which cells that hold a byte offset
+    // find their picture; empty (the default): such cells have none. The
+    // control sets it from its session name; nothing here writes the file.
+    void SetBlobFile(const CString& path) { m_blobFile = path; }
+    const CString& GetBlobFile() const { return m_blobFile; }
+
     // True when a "LOCALFILE:" path lies inside the store's folder.
     bool IsOwnPicturePath(const CString& path) const;
 
@@ -60,6 +66,7 @@ public:
 private:
     CString m_root;
     CString m_baseName;
+    CString m_blobFile;
     CMap<CString, CString> m_entries;
     std::vector<CString> m_writtenFiles;
     int m_nextNumber = 0;

@@ -7,6 +7,8 @@
 #include "db/PictureStore.h"
 #include "output/ImageOutput.h"
 #include "platform/CxImage.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
 #include "supporter/Base64Codec.h"
 #include "supporter/StrUtil.h"
 #include "supporter/TextEncoding.h"
@@ -36,6 +38,33 @@ std::unique_ptr<CxImage> SaveAndLoad(CPictureStore& pictures, const CString& nam
     return LoadOwnFile(pictures, entry.Mid(kLocalFile.GetLength()));
 }
 
+// A cell that is a byte offset (decimal digits only) into the blob work
+// file: there a 4-byte big-endian length and that many picture bytes.
+std::unique_ptr<CxImage> LoadBlobFilePicture(CPictureStore& pictures, const CString& value) {
+    const CString& file = pictures.GetBlobFile();
+    std::u16string_view digits = value.View();
+    if (file.IsEmpty() || digits.empty() || digits.size() > 18)
+        return nullptr;
+    uint64_t offset = 0;
+    for (char16_t c : digits) {
+        if (c < u'0' || c > u'9')
+            return nullptr;
+        offset = offset * 10 + static_cast<uint64_t>(c - u'0');
+    }
+    try {
+        std::vector<uint8_t> head = platform::ReadFileRange(file, offset, 4);
+        const uint32_t length = (uint32_t{head[0]} << 24) | (uint32_t{head[1]} << 16) |
+                                (uint32_t{head[2]} << 8) | uint32_t{head[3]};
+        if (length == 0)
+            return nullptr;
+        // The range is checked against the file's size before any allocation.
+        std::vector<uint8_t> bytes = platform::ReadFileRange(file, offset + 4, length);
+        return SaveAndLoad(pictures, value, bytes.data(), bytes.size());
+    } catch (const CException&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<CxImage> LoadPictureValue(CPictureStore& pictures, const CString& value) {
@@ -63,6 +92,7 @@ std::unique_ptr<CxImage> LoadPictureValue(CPictureStore& pictures, const CString
         }
         if (value.Find(CString("http")) >= 0)
             return LoadImageFromSource(value, CString());
+        return LoadBlobFilePicture(pictures, value);
     } catch (const std::exception&) {
         return nullptr;
     }

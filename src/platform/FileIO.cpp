@@ -112,7 +112,10 @@ int TryMakeFolders(const CString& path) {
     return 0;
 }
 
-std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize) {
+namespace {
+
+// Opens a regular file for reading; its size at that moment goes to `size`.
+int OpenRegularFile(const CString& path, uint64_t& size) {
     std::string native;
     if (!TryNativePath(path, native))
         ThrowFileException(EINVAL, path);
@@ -130,7 +133,46 @@ std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize) {
         close(fd);
         ThrowFileException(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
     }
-    const uint64_t size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    size = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    return fd;
+}
+
+} // namespace
+
+std::vector<uint8_t> ReadFileRange(const CString& path, uint64_t offset, size_t count) {
+    uint64_t size = 0;
+    int fd = OpenRegularFile(path, size);
+    if (offset > size || count > size - offset) {
+        close(fd);
+        ThrowFileException(EINVAL, path);
+    }
+    std::vector<uint8_t> data;
+    try {
+        data.resize(count);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        throw CMemoryException();
+    }
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(fd, data.data() + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A file that shrank meanwhile no longer holds the range.
+            int err = n < 0 ? errno : EINVAL;
+            close(fd);
+            ThrowFileException(err, path);
+        }
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+    return data;
+}
+
+std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize) {
+    uint64_t size = 0;
+    int fd = OpenRegularFile(path, size);
     if (size > maxSize) {
         close(fd);
         ThrowFileException(EFBIG, path);

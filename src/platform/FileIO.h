@@ -41,6 +41,11 @@ int TryMakeFolders(const CString& path);
 // checked in 64 bits before anything is allocated.
 std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize);
 
+// `count` bytes of a regular file from byte `offset` on. Raises
+// CFileException when the file cannot be opened or read, is no regular file,
+// or does not hold the whole range (checked before anything is allocated).
+std::vector<uint8_t> ReadFileRange(const CString& path, uint64_t offset, size_t count);
+
 // Replaces `path` with `count` bytes, atomically: the bytes go to a new file
 // in the same folder, which is flushed to disk and then renamed over the
 // target. On failure the old file is untouched, the new one removed, and

@@ -165,6 +165,41 @@ TEST_F(StreamTest, CorruptStreamsAreErrorsAndLeaveTheMapAsItWas) {
     }
 }
 
+// Large streams are read by several threads; the rows must be exactly those
+// of the one-thread reader, which a picture record anywhere forces.
+TEST_F(StreamTest, LargeStreamsReadTheSameWithSeveralThreads) {
+    std::string body;
+    body += Start("Q1") + Row("lost") + Start("Q1");
+    const std::string samples[] = {"한글^t더^t", "x\r\ny^t\b\bz\b\b", "^t^t^t^t", "only", "a^tb^tc^td",
+                                   std::string("\xff\xfe^t\xf0\x9f\x98\x80", 9)};
+    for (int i = 0; i < 70000; ++i)
+        body += Row(std::to_string(i) + "^t" + samples[i % 6]);
+    body += End() + Start("NOPE") + Row("skipped") + End() + Start("Q2");
+    for (int i = 0; i < 30000; ++i)
+        body += Row("v" + std::to_string(i));
+    body += End();
+
+    ASSERT_TRUE(Parse(body)) << error.ToUtf8();
+    Table q1 = Rows(*Get("Q1"));
+    Table q2 = Rows(*Get("Q2"));
+    EXPECT_EQ(Get("NOPE"), nullptr);
+    ASSERT_EQ(q1.size(), 70000u);
+    EXPECT_EQ(q1[1], (std::vector<std::string>{"1", "x\ny", "#z#"}));
+    EXPECT_EQ(q1[5][1], "\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(q2.back(), (std::vector<std::string>{"v29999"}));
+
+    target.clear();
+    ASSERT_TRUE(Parse(body + Pic("p"))) << error.ToUtf8();
+    EXPECT_EQ(Rows(*Get("Q1")), q1);
+    EXPECT_EQ(Rows(*Get("Q2")), q2);
+
+    // Cut short, it is refused as a whole like any corrupt stream.
+    target.clear();
+    EXPECT_FALSE(Parse(body.substr(0, body.size() - 3)));
+    EXPECT_EQ(error.ToUtf8().rfind(CString(DataStreamText::Corrupt).ToUtf8(), 0), 0u) << error.ToUtf8();
+    EXPECT_EQ(target.GetCount(), 0);
+}
+
 TEST_F(StreamTest, ReplacingADatasetKeepsTheRowsOfItsSortedViews) {
     ASSERT_TRUE(Parse(Start("Q2") + Row("one") + Row("two") + End()));
     std::shared_ptr<DATASET_DATAINFO> old;

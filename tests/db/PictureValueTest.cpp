@@ -82,4 +82,41 @@ TEST_F(PictureValueTest, FailuresGiveNoPicture) {
     }
 }
 
+TEST_F(PictureValueTest, ByteOffsetsReadTheBlobWorkFile) {
+    // Offset 0: a length far past the end; 6: the picture; then a picture of
+    // length 0 and a length field cut short.
+    std::string blob = std::string("\x7f\xff\xff\xf0" "ab", 6);
+    const std::string pictureAt = std::to_string(blob.size());
+    for (int shift : {24, 16, 8, 0})
+        blob.push_back(static_cast<char>(png.size() >> shift));
+    blob.append(reinterpret_cast<const char*>(png.data()), png.size());
+    const std::string emptyAt = std::to_string(blob.size());
+    blob.append(std::string(4, '\0'));
+    const std::string cutAt = std::to_string(blob.size());
+    blob.append("\0\0");
+    std::ofstream(temp.File("sessionBlob.dat"), std::ios::binary).write(blob.data(), blob.size());
+
+    // Without a blob file an offset names nothing.
+    EXPECT_EQ(LoadPictureValue(pictures, CString::FromUtf8(pictureAt)), nullptr);
+    pictures.SetBlobFile(CString::FromUtf8(temp.File("sessionBlob.dat")));
+    ExpectPicture(LoadPictureValue(pictures, CString::FromUtf8(pictureAt)));
+    // The picture is kept as a file of the store under the cell's value.
+    CString entry;
+    ASSERT_TRUE(pictures.Lookup(CString::FromUtf8(pictureAt), entry));
+    EXPECT_TRUE(pictures.IsOwnPicturePath(entry.Mid(10)));
+
+    for (const std::string& value : {std::string("0"), emptyAt, cutAt, std::to_string(blob.size()),
+                                     std::string("18446744073709551615"), std::string("99999999999999"),
+                                     " " + pictureAt, pictureAt + "x", "-" + pictureAt, std::string("+6")}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(LoadPictureValue(pictures, CString::FromUtf8(value)), nullptr);
+    }
+    // A blob file that is missing or a folder gives none as well.
+    pictures.Cleanup();
+    pictures.SetBlobFile(CString::FromUtf8(temp.File("missing.dat")));
+    EXPECT_EQ(LoadPictureValue(pictures, CString("6")), nullptr);
+    pictures.SetBlobFile(CString::FromUtf8(temp.Path()));
+    EXPECT_EQ(LoadPictureValue(pictures, CString("6")), nullptr);
+}
+
 } // namespace
