@@ -410,6 +410,13 @@ void AdoConnection::Open(const CString& connectionString, const CString& user, c
     for (const auto& [k, v] : ParseConnectionText(text))
         if (Upper(k) == CString("PASSWORD") || Upper(k) == CString("PWD"))
             handles->secrets.push_back(v);
+    // A driver that echoes its connection text shows a braced value with
+    // its '}' doubled: that form is masked as well.
+    for (size_t i = 0, n = handles->secrets.size(); i < n; ++i) {
+        CString escaped = handles->secrets[i];
+        if (escaped.Replace(CString("}"), CString("}}")) > 0)
+            handles->secrets.push_back(escaped);
+    }
     CString odbcText;
     try {
         odbcText = MapAdoConnectionString(text, user, password);
@@ -421,6 +428,9 @@ void AdoConnection::Open(const CString& connectionString, const CString& user, c
     SQLSetEnvAttr(handles->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, handles->env, &handles->dbc)))
         RaiseOdbc(SQL_HANDLE_ENV, handles->env, handles->secrets, "The connection could not be created.");
+    // The connection time-out the original objects default to, so that an
+    // unreachable server cannot hold the load for good.
+    SQLSetConnectAttr(handles->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0);
     std::string narrow = Narrow(odbcText);
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;

@@ -208,7 +208,7 @@ TEST_F(AdoDataLoadTest, ArgumentsAreBoundAsParameters) {
         const char* sql;
         Table want;
     } cases[] = {
-        {"STRING", "x' OR '1'='1", "SELECT id FROM t WHERE name = 'x' OR '1'='1' AND id = :A", {}},
+        {"STRING", "' OR ''='", "SELECT id FROM t WHERE name = :A", {}},
         {"STRING", "x' OR '1'='1", "SELECT id FROM t WHERE name = :A", {{"4"}}},
         {"STRING", "1 OR 1=1", "SELECT id FROM t WHERE id = :A", {}},
         {"STRING", "홍길동", "SELECT id FROM t WHERE name = :A", {{"1"}}},
