@@ -238,7 +238,10 @@ CString DecimalText(CString text) {
 
 CString QuoteConnectionValue(const CString& value) {
     bool needs = value.Find(u';') >= 0 || value.Find(u'{') >= 0 || value.Find(u'}') >= 0;
-    if (!value.IsEmpty() && (value.GetAt(0) == u' ' || value.GetAt(value.GetLength() - 1) == u' '))
+    // Blanks at the ends would be dropped, and a leading quote would start
+    // a quoted value.
+    if (!value.IsEmpty() && (IsSpaceUnit(value.GetAt(0)) || IsSpaceUnit(value.GetAt(value.GetLength() - 1)) ||
+                             value.GetAt(0) == u'"' || value.GetAt(0) == u'\''))
         needs = true;
     if (!needs)
         return value;
@@ -283,7 +286,7 @@ std::vector<std::pair<CString, CString>> ParseConnectionText(const CString& text
         CString key = text.Mid(i, eq - i);
         key.Trim();
         int j = eq + 1;
-        while (j < n && text.GetAt(j) == u' ')
+        while (j < n && IsSpaceUnit(text.GetAt(j)))
             ++j;
         CString value;
         if (j < n && (text.GetAt(j) == u'{' || text.GetAt(j) == u'"' || text.GetAt(j) == u'\'')) {

@@ -282,6 +282,28 @@ TEST_F(AdoDataLoadTest, AFailingQueryIsReportedAndTheNextOneRuns) {
     ExpectNoPassword();
 }
 
+TEST_F(AdoDataLoadTest, MetaDefinitionsLoadWithoutBeingAsked) {
+    auto form = MakeForm({{"Q", {"A"}, "SELECT 1"}, {"NOT_ASKED", {"A"}, "SELECT 2"}});
+    auto metaForm = MakeForm({{"M1", {"N"}, "SELECT count(*) FROM t"}, {"M2", {"N"}, "  "}});
+    auto meta = std::make_unique<SqlInfoMap>();
+    for (auto& e : *metaForm->GetSqlInfos())
+        (*meta)[e.first] = std::move(e.second);
+    form->SetMetaSqlInfos(std::move(meta));
+    AddDataSource(*form);
+    ASSERT_TRUE(LoadFormData(context, *form, {CString("Q")}, target, error)) << error.ToUtf8();
+    EXPECT_NE(Get("Q"), nullptr);
+    EXPECT_EQ(Get("NOT_ASKED"), nullptr);
+    ASSERT_NE(Get("M1"), nullptr);
+    EXPECT_EQ(Rows(*Get("M1")), (Table{{"4"}}));
+    // A meta definition without a query asks nothing of the database.
+    EXPECT_EQ(Get("M2"), nullptr);
+    // An empty id list clears the map and opens no connection.
+    context.adoConnection.dataSource = CString::FromUtf8(temp.File("missing.sqlite"));
+    EXPECT_TRUE(LoadFormData(context, *form, {}, target, error));
+    EXPECT_EQ(target.GetCount(), 0);
+    EXPECT_TRUE(sink.Entries().empty());
+}
+
 TEST(AdoStoredProcedure, CallEscapesAreAdaptedForSqlServer) {
     struct Case {
         const char* in;

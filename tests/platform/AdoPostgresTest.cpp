@@ -137,6 +137,13 @@ TEST_F(AdoPostgresTest, ValuesAndBoundParameters) {
         EXPECT_EQ(r->GetFieldValue(0).GetInteger(), k.count);
     }
 
+    // A command time-out ends a query that runs longer.
+    AdoCommand slow;
+    slow.SetActiveConnection(c);
+    slow.SetCommandText(CString("SELECT pg_sleep(5)"));
+    slow.SetCommandTimeout(1);
+    EXPECT_THROW(slow.Execute(), ComError);
+
     AdoCommand bad;
     bad.SetActiveConnection(c);
     bad.SetCommandText(CString("SELEC 1"));

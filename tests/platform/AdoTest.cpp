@@ -62,6 +62,29 @@ TEST(AdoConnectionText, ValuesAreBracedSoTheyCannotAddKeywords) {
     }
 }
 
+TEST(AdoConnectionText, AnyValueRoundTripsAsOneValue) {
+    // Values made of the characters that matter to the syntax: each must come
+    // back as exactly the value it was, never as a further keyword.
+    const char16_t alphabet[] = u";{}= \t\"'a가";
+    uint32_t seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        CString value;
+        seed = seed * 1103515245u + 12345u;
+        int length = static_cast<int>((seed >> 16) % 8);
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            value += alphabet[(seed >> 16) % (sizeof alphabet / sizeof alphabet[0] - 1)];
+        }
+        CString text = BuildOdbcConnectionText(
+            {{CString("K"), value}, {CString("Driver"), value}, {CString("Z"), CString("1")}});
+        auto pairs = ParseConnectionText(text);
+        ASSERT_EQ(pairs.size(), 3u) << text.ToUtf8();
+        EXPECT_EQ(pairs[0].second, value) << text.ToUtf8();
+        EXPECT_EQ(pairs[1].second, value) << text.ToUtf8();
+        EXPECT_EQ(pairs[2].first.ToUtf8(), "Z");
+    }
+}
+
 TEST(AdoConnectionText, ProvidersMapToOdbcConnections) {
     struct Case {
         const char* adoText;
