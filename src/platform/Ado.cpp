@@ -81,11 +81,29 @@ CString MaskAll(const CString& text, const std::vector<CString>& secrets) {
 
 // The driver's diagnostic records as one text: "SQLSTATE: message", records
 // separated by "; ".
-CString Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+CString Diagnostics(SQLSMALLINT type, SQLHANDLE handle, bool wide) {
     CString text;
     if (handle == nullptr)
         return text;
-    for (SQLSMALLINT i = 1; i <= 8; ++i) {
+    for (SQLSMALLINT i = 1; i <= 8 && wide; ++i) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR message[1024] = {};
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &native, message, 1024, &length);
+        if (!Succeeded(rc))
+            return text;
+        if (!text.IsEmpty())
+            text += CString("; ");
+        auto units = [](const SQLWCHAR* p, size_t max) {
+            std::u16string out;
+            for (size_t k = 0; k < max && p[k] != 0; ++k)
+                out.push_back(static_cast<char16_t>(p[k]));
+            return CString(out);
+        };
+        text += units(state, 5) + CString(": ") + units(message, 1023);
+    }
+    for (SQLSMALLINT i = 1; i <= 8 && !wide; ++i) {
         SQLCHAR state[6] = {};
         SQLINTEGER native = 0;
         SQLCHAR message[1024] = {};
@@ -102,8 +120,8 @@ CString Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
 }
 
 [[noreturn]] void RaiseOdbc(SQLSMALLINT type, SQLHANDLE handle, const std::vector<CString>& secrets,
-                            const char* what) {
-    CString description = Diagnostics(type, handle);
+                            const char* what, bool wide = false) {
+    CString description = Diagnostics(type, handle, wide);
     if (description.IsEmpty())
         description = CString(what);
     throw ComError(E_FAIL, CString(kSource), MaskAll(description, secrets));
@@ -471,7 +489,8 @@ void AdoConnection::Close() {
         RaiseAdo(kObjectClosed, "Operation is not allowed when the object is closed.");
     SQLRETURN rc = SQLDisconnect(m_handles->dbc);
     if (!Succeeded(rc))
-        RaiseOdbc(SQL_HANDLE_DBC, m_handles->dbc, m_handles->secrets, "The connection could not be closed.");
+        RaiseOdbc(SQL_HANDLE_DBC, m_handles->dbc, m_handles->secrets, "The connection could not be closed.",
+                  m_handles->wide);
     m_handles->connected = false;
     m_handles.reset();
 }
@@ -507,7 +526,8 @@ std::unique_ptr<AdoRecordset> AdoCommand::Execute() {
     statement->connection = m_connection;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_connection->dbc, &statement->stmt))) {
         statement->stmt = SQL_NULL_HSTMT;
-        RaiseOdbc(SQL_HANDLE_DBC, m_connection->dbc, secrets, "The statement could not be created.");
+        RaiseOdbc(SQL_HANDLE_DBC, m_connection->dbc, secrets, "The statement could not be created.",
+                  m_connection->wide);
     }
     SQLHSTMT stmt = statement->stmt;
     if (m_timeout > 0)
@@ -524,7 +544,7 @@ std::unique_ptr<AdoRecordset> AdoCommand::Execute() {
         rc = SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
     }
     if (!Succeeded(rc))
-        RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The command could not be prepared.");
+        RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The command could not be prepared.", m_connection->wide);
 
     SQLUSMALLINT position = 0;
     for (const Parameter& p : m_parameters) {
@@ -632,19 +652,19 @@ std::unique_ptr<AdoRecordset> AdoCommand::Execute() {
         rc = SQLBindParameter(stmt, position, SQL_PARAM_INPUT, cType, sqlType, columnSize, digits, data,
                               bufferLength, &b.indicator);
         if (!Succeeded(rc))
-            RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "A parameter could not be bound.");
+            RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "A parameter could not be bound.", m_connection->wide);
         statement->buffers.push_back(std::move(buffer));
     }
 
     rc = SQLExecute(stmt);
     if (!Succeeded(rc) && rc != SQL_NO_DATA)
-        RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The command failed.");
+        RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The command failed.", m_connection->wide);
     // The first result that has columns is the recordset; statements before
     // it (row counts of a batch) are passed over.
     for (;;) {
         SQLSMALLINT columns = 0;
         if (!Succeeded(SQLNumResultCols(stmt, &columns)))
-            RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The result could not be read.");
+            RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The result could not be read.", m_connection->wide);
         if (columns > 0) {
             statement->hasResult = true;
             for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
@@ -652,7 +672,8 @@ std::unique_ptr<AdoRecordset> AdoCommand::Execute() {
                 SQLULEN size = 0;
                 if (!Succeeded(
                         SQLDescribeCol(stmt, c, nullptr, 0, &nameLength, &type, &size, &decimals, &nullable)))
-                    RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The result could not be read.");
+                    RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The result could not be read.",
+                              m_connection->wide);
                 statement->columnTypes.push_back(type);
             }
             break;
@@ -661,7 +682,7 @@ std::unique_ptr<AdoRecordset> AdoCommand::Execute() {
         if (rc == SQL_NO_DATA)
             break;
         if (!Succeeded(rc))
-            RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The command failed.");
+            RaiseOdbc(SQL_HANDLE_STMT, stmt, secrets, "The command failed.", m_connection->wide);
     }
     return std::make_unique<AdoRecordset>(std::move(statement));
 }
@@ -685,7 +706,8 @@ bool GetLongData(const AdoStatementHandles& s, SQLUSMALLINT column, Fetch kind, 
         if (rc == SQL_NO_DATA)
             return true;
         if (!Succeeded(rc))
-            RaiseOdbc(SQL_HANDLE_STMT, s.stmt, s.connection->secrets, "A field could not be read.");
+            RaiseOdbc(SQL_HANDLE_STMT, s.stmt, s.connection->secrets, "A field could not be read.",
+                      s.connection->wide);
         if (indicator == SQL_NULL_DATA)
             return false;
         const size_t room = sizeof chunk - terminator;
@@ -762,7 +784,7 @@ void AdoRecordset::FetchRecord() {
         return;
     }
     if (!Succeeded(rc))
-        RaiseOdbc(SQL_HANDLE_STMT, s.stmt, secrets, "The next record could not be read.");
+        RaiseOdbc(SQL_HANDLE_STMT, s.stmt, secrets, "The next record could not be read.", s.connection->wide);
     m_eof = false;
     const bool wide = s.connection->wide;
     for (size_t i = 0; i < s.columnTypes.size(); ++i) {
@@ -770,7 +792,7 @@ void AdoRecordset::FetchRecord() {
         SQLLEN indicator = 0;
         auto check = [&](SQLRETURN r) {
             if (!Succeeded(r))
-                RaiseOdbc(SQL_HANDLE_STMT, s.stmt, secrets, "A field could not be read.");
+                RaiseOdbc(SQL_HANDLE_STMT, s.stmt, secrets, "A field could not be read.", s.connection->wide);
         };
         switch (s.columnTypes[i]) {
         case SQL_TINYINT:
