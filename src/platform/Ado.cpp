@@ -25,6 +25,11 @@ struct AdoConnectionHandles {
     // equals. Such a database gets date parameters as those texts.
     bool datesAsText = false;
     std::vector<CString> secrets;
+    // Statements not yet released; closing the connection closes them first,
+    // as the original closes a connection's open recordsets.
+    std::vector<AdoStatementHandles*> statements;
+
+    void CloseStatements();
 
     ~AdoConnectionHandles() {
         if (connected)
@@ -55,13 +60,28 @@ struct AdoStatementHandles {
     std::vector<SQLSMALLINT> columnTypes;
     bool hasResult = false;
 
-    ~AdoStatementHandles() {
+    void Release() {
         if (stmt != SQL_NULL_HSTMT) {
             SQLFreeStmt(stmt, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+            stmt = SQL_NULL_HSTMT;
+        }
+        hasResult = false;
+    }
+
+    ~AdoStatementHandles() {
+        Release();
+        if (connection) {
+            auto& list = connection->statements;
+            list.erase(std::remove(list.begin(), list.end(), this), list.end());
         }
     }
 };
+
+void AdoConnectionHandles::CloseStatements() {
+    for (AdoStatementHandles* statement : statements)
+        statement->Release();
+}
 
 namespace {
 
@@ -487,6 +507,7 @@ long AdoConnection::GetState() const {
 void AdoConnection::Close() {
     if (!m_handles || !m_handles->connected)
         RaiseAdo(kObjectClosed, "Operation is not allowed when the object is closed.");
+    m_handles->CloseStatements();
     SQLRETURN rc = SQLDisconnect(m_handles->dbc);
     if (!Succeeded(rc))
         RaiseOdbc(SQL_HANDLE_DBC, m_handles->dbc, m_handles->secrets, "The connection could not be closed.",
@@ -524,6 +545,7 @@ std::unique_ptr<AdoRecordset> AdoCommand::Execute() {
     const std::vector<CString>& secrets = m_connection->secrets;
     auto statement = std::make_unique<AdoStatementHandles>();
     statement->connection = m_connection;
+    m_connection->statements.push_back(statement.get());
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_connection->dbc, &statement->stmt))) {
         statement->stmt = SQL_NULL_HSTMT;
         RaiseOdbc(SQL_HANDLE_DBC, m_connection->dbc, secrets, "The statement could not be created.",

@@ -248,6 +248,18 @@ TEST_F(AdoSqliteTest, FailuresCarryTheDriversText) {
     missing.SetConnectionString(CString::FromUtf8("Provider=SQLite;Data Source=" + path));
     EXPECT_THROW(missing.Open(CString(), CString(), CString()), ComError);
     EXPECT_FALSE(zeltest::FileExists(path));
+    // A recordset still open when its connection closes: the close goes
+    // through and the recordset can still be released safely.
+    {
+        AdoCommand command2;
+        command2.SetActiveConnection(c);
+        command2.SetCommandText(CString("SELECT id FROM t"));
+        auto rs = command2.Execute();
+        c.Close();
+        EXPECT_EQ(c.GetState(), 0);
+        rs.reset();
+        EXPECT_THROW(command2.Execute(), ComError);
+    }
     // A command without an open connection.
     AdoCommand orphan;
     orphan.SetCommandText(CString("SELECT 1"));
