@@ -44,6 +44,19 @@ struct DataSettings {
     std::vector<CString> appSqlIds;
     // "TR.RecordCountLength": width of the record-count fields of TR data.
     int trRecordCountLength = 5;
+    // "ADOCommandTimeout": seconds a database query may run; 0 or less
+    // leaves the driver's default.
+    int ADOCommandTimeout = -1;
+};
+
+// The database the host named with SetADOConnection. Held in memory only:
+// never logged, never part of a message.
+struct AdoConnectionValues {
+    bool isSet = false;
+    CString provider;
+    CString dataSource;
+    CString userId;
+    CString password;
 };
 
 // What the data load needs of the expression engine's SQL text utilities.
@@ -54,6 +67,10 @@ struct QueryTextServices {
     // Bind references replaced by "?" and the "#"-separated trailer of the
     // arguments' types and values appended.
     std::function<CString(const CReportForm&, const CString&)> bindSqlArguments;
+    // Bind references replaced by "?"; each mark's argument type and value
+    // appended to the two lists, for binding as parameters.
+    std::function<CString(const CReportForm&, const CString&, CStringArray&, CStringArray&)>
+        bindSqlArgumentLists;
 };
 
 class DataContext {
@@ -61,6 +78,8 @@ public:
     explicit DataContext(CPictureStore& pictures) : m_pictures(pictures) {}
 
     DataSettings settings;
+    // Set: the form's SQL data sets come from this database, not the server.
+    AdoConnectionValues adoConnection;
     CPictureStore& Pictures() { return m_pictures; }
     QueryTextServices queryText;
     // The PKI control for encrypted payloads; null: the platform's (none

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "db/AdoDataSource.h"
+#include "db/AdoQueryRunner.h"
 #include "db/DataStream.h"
 #include "db/DelimitedDataset.h"
 #include "db/EncryptedDataset.h"
 #include "db/TrDataEntry.h"
 #include "db/UdsTextDataset.h"
 #include "repository/CReportForm.h"
+#include "supporter/ErrorText.h"
 
 namespace {
 
@@ -71,6 +74,68 @@ bool HostDataStep(DataContext& context, const CReportForm& form, DatasetMap& tar
     return !context.hostDataStep || context.hostDataStep(form, target, error);
 }
 
+// Texts prepared for the server carry '#' as two U+0008 for its reply
+// format; the database must see the '#' of the query itself.
+CString DatabaseQueryText(const CString& prepared) {
+    CString text = prepared;
+    text.Replace(CString(u"\b\b"), CString("#"));
+    return text;
+}
+
+const char16_t* const kConnectionFailed = u"Connection is Faild!";
+
+bool LoadFromDatabase(DataContext& context, CReportForm& form, const CStringArray& ids, DatasetMap& target,
+                      CString& error) {
+    const AdoConnectionValues& values = context.adoConnection;
+    target.clear();
+    std::unique_ptr<platform::AdoConnection> connection =
+        AdoConnector(values.provider, values.dataSource, values.userId, values.password);
+    if (!connection) {
+        error = CString(kConnectionFailed);
+        return false;
+    }
+    bool ok = true;
+    auto run = [&](const CSQLInfo& sql, const CString& prepared) {
+        CStringArray types, marks;
+        CString text = prepared;
+        if (context.queryText.bindSqlArgumentLists)
+            text = context.queryText.bindSqlArgumentLists(form, prepared, types, marks);
+        CString queryError;
+        if (!RunSqlIntoDataset(context, connection.get(), sql.GetId(), sql.GetColumnCount(),
+                               DatabaseQueryText(text), types, marks, target, queryError)) {
+            ok = false;
+            // Every failing query is reported, in one text.
+            if (!queryError.IsEmpty())
+                error += (error.IsEmpty() ? CString() : CString("\n\n")) + queryError;
+        }
+    };
+    try {
+        for (const Source& source : DataSources(form)) {
+            ForEachSelected(form.GetSqlInfos(), *source.id, [&](const CSQLInfo& sql) {
+                if (Contains(ids, sql.GetId()))
+                    run(sql, PrepareQueryText(context, sql.GetQueryText()));
+            });
+            ForEachSelected(form.GetMetaSqlInfos(), *source.id, [&](const CSQLInfo& sql) {
+                CString prepared = PrepareQueryText(context, sql.GetQueryText());
+                CString probe = prepared;
+                probe.Trim();
+                if (!probe.IsEmpty())
+                    run(sql, prepared);
+            });
+        }
+        if (!CloseAdoConnection(connection))
+            ok = false;
+    } catch (const CException& e) {
+        FormatHResultError(CString("DataConnector"), 0, e);
+        try {
+            CloseAdoConnection(connection);
+        } catch (...) {
+        }
+        ok = false;
+    }
+    return ok;
+}
+
 } // namespace
 
 CString PrepareQueryText(DataContext& context, const CString& input) {
@@ -119,6 +184,8 @@ bool LoadFormData(DataContext& context, CReportForm& form, const CStringArray& i
         }
         return ReceiveDataset(context, form, target, body, false, error);
     }
+    if (context.adoConnection.isSet)
+        return LoadFromDatabase(context, form, ids, target, error);
     if (!s.isLocalData) {
         CString body = BuildReportFileParameter(s);
         for (const Source& source : DataSources(form)) {

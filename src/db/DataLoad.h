@@ -1,7 +1,8 @@
 #pragma once
 // Filling a report form's data sets before it is laid out: one request to
-// the report server for every data set of the form, or the local data texts,
-// or payload texts the host handed over.
+// the report server for every data set of the form, or queries on the
+// database the host named, or the local data texts, or payload texts the
+// host handed over.
 
 #include "db/DataContext.h"
 #include "db/ParameterText.h"
@@ -19,7 +20,9 @@ CString PrepareQueryText(DataContext& context, const CString& text);
 // failed or its reply could not be read: the caller reports it instead of
 // showing an empty report. An empty id list clears the map. TR data that
 // does not match the report's layout gives false with an empty `error`: its
-// box has been shown already.
+// box has been shown already. With a database connection set: false with
+// "Connection is Faild!" when it cannot be opened, or with the error texts
+// of the queries that failed (the others are loaded all the same).
 bool LoadFormData(DataContext& context, CReportForm& form, const CStringArray& ids, DatasetMap& target,
                   CString& error);
 

@@ -1,5 +1,6 @@
 #include "db/PictureStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -62,17 +63,32 @@ CString CPictureStore::AllocateName() {
 }
 
 bool CPictureStore::SaveBlobImage(const CString& name, const uint8_t* bytes, size_t count) {
+    return WriteBlobFile(GetPictureFolder(), name, bytes, count);
+}
+
+bool CPictureStore::SaveBlobImageIn(const CString& subfolder, const CString& name, const uint8_t* bytes,
+                                    size_t count) {
+    if (subfolder.IsEmpty() || subfolder == CString(".") || subfolder == CString("..") ||
+        subfolder.Find(u'/') >= 0 || subfolder.Find(u'\\') >= 0 || subfolder.Find(u'\0') >= 0)
+        return false;
+    if (std::find(m_subfolders.begin(), m_subfolders.end(), subfolder) == m_subfolders.end())
+        m_subfolders.push_back(subfolder);
+    return WriteBlobFile(m_root + subfolder + CString("/"), name, bytes, count);
+}
+
+bool CPictureStore::WriteBlobFile(const CString& pictureFolder, const CString& name, const uint8_t* bytes,
+                                  size_t count) {
     if (name.IsEmpty() || (bytes == nullptr && count > 0))
         return false;
     std::error_code ec;
-    std::string folder = GetPictureFolder().ToUtf8();
+    std::string folder = pictureFolder.ToUtf8();
     std::filesystem::create_directories(folder, ec);
     if (ec)
         return false;
     // A new file of its own for every picture, so a picture never overwrites
     // another one, even one of the same name from an earlier load.
-    CString path = tempfile_detail::CreateUniqueFileIn(GetPictureFolder(), name + CString("_"),
-                                                       CString("img"), NextUniqueTick());
+    CString path = tempfile_detail::CreateUniqueFileIn(pictureFolder, name + CString("_"), CString("img"),
+                                                       NextUniqueTick());
     if (path.IsEmpty())
         return false;
     m_writtenFiles.push_back(path);
@@ -132,6 +148,11 @@ void CPictureStore::Cleanup() {
         std::error_code ec;
         std::filesystem::remove(GetPictureFolder().ToUtf8(), ec); // only when empty
     }
+    for (const CString& subfolder : m_subfolders) {
+        std::error_code ec;
+        std::filesystem::remove((m_root + subfolder).ToUtf8(), ec); // only when empty
+    }
+    m_subfolders.clear();
     m_entries.clear();
     m_nextNumber = 0;
 }

@@ -40,6 +40,9 @@ public:
     // to "LOCALFILE:" and its path. False, and no entry, when the file could
     // not be written.
     bool SaveBlobImage(const CString& name, const uint8_t* bytes, size_t count);
+    // The same in a folder of its own below the store's root (`subfolder`, one
+    // plain folder name such as "ADOBLOB"); false for any other name.
+    bool SaveBlobImageIn(const CString& subfolder, const CString& name, const uint8_t* bytes, size_t count);
 
     // Undoes the URL escaping (with `utfData`) and replaces each complete
     // <ZEL^BLOB>...</ZEL^BLOB> block by a new picture name mapped to the
@@ -67,8 +70,11 @@ private:
     CString m_root;
     CString m_baseName;
     CString m_blobFile;
+    bool WriteBlobFile(const CString& folder, const CString& name, const uint8_t* bytes, size_t count);
+
     CMap<CString, CString> m_entries;
     std::vector<CString> m_writtenFiles;
+    std::vector<CString> m_subfolders;
     int m_nextNumber = 0;
 };
 

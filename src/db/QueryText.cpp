@@ -9,4 +9,8 @@ void UseExpressionSqlText(DataContext& context) {
     context.queryText.bindSqlArguments = [](const CReportForm& form, const CString& text) {
         return BindSqlArguments(text, form.GetArgInfo());
     };
+    context.queryText.bindSqlArgumentLists = [](const CReportForm& form, const CString& text,
+                                                CStringArray& types, CStringArray& values) {
+        return BindSqlArgumentLists(text, form.GetArgInfo(), types, values);
+    };
 }

@@ -91,3 +91,30 @@ CString CFileException::GetErrorMessage() const {
     }
     return FormatString(CString(what), m_strFileName);
 }
+
+CString ComError::ErrorMessage() const {
+    switch (static_cast<uint32_t>(m_hr)) {
+    case 0x00000000u:
+        return CString("No error");
+    case 0x80004005u:
+        return CString("Unspecified error");
+    case 0x80004003u:
+        return CString("Invalid pointer");
+    case 0x80004001u:
+        return CString("Not implemented");
+    case 0x8007000Eu:
+        return CString("Not enough memory resources are available to complete this operation.");
+    case 0x80070057u:
+        return CString("The parameter is incorrect.");
+    case 0x80070005u:
+        return CString("Access is denied.");
+    case 0x8000FFFFu:
+        return CString("Catastrophic failure");
+    case 0x80040E14u:
+        return CString("One or more errors occurred during processing of command.");
+    case 0x80040E31u:
+        return CString("Query timeout expired");
+    default:
+        return FormatString(CString("Unknown error 0x%08X"), static_cast<uint32_t>(m_hr));
+    }
+}

@@ -11,7 +11,9 @@
 using SCODE = int32_t;
 using HRESULT = int32_t;
 
-constexpr HRESULT MakeHResult(uint32_t v) { return static_cast<HRESULT>(v); }
+constexpr HRESULT MakeHResult(uint32_t v) {
+    return static_cast<HRESULT>(v);
+}
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_UNEXPECTED = MakeHResult(0x8000FFFFu);
@@ -95,9 +97,19 @@ public:
 class ComError : public std::exception {
 public:
     explicit ComError(HRESULT hr) : m_hr(hr) {}
+    // With the source and description the failing object reported; empty
+    // texts stand for none.
+    ComError(HRESULT hr, const CString& source, const CString& description)
+        : m_hr(hr), m_source(source), m_description(description) {}
     HRESULT Error() const { return m_hr; }
+    // The system's message text for the code, without a line end.
+    CString ErrorMessage() const;
+    const CString& Source() const { return m_source; }
+    const CString& Description() const { return m_description; }
     const char* what() const noexcept override { return "COM error"; }
 
 private:
     HRESULT m_hr;
+    CString m_source;
+    CString m_description;
 };

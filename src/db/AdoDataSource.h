@@ -1,0 +1,64 @@
+#pragma once
+// The database path of the data load: a connection opened from the values
+// the host page handed over, one command per SQL text with its arguments
+// bound as positional parameters, and the recordset read into a data set.
+// Byte-array fields become picture files of the picture store.
+
+#include <memory>
+
+#include "output/RowBuffer.h"
+#include "platform/Ado.h"
+#include "platform/CString.h"
+
+class CPictureStore;
+
+// The picture files of byte-array fields go to this folder of the store.
+inline const char16_t* const kAdoBlobFolder = u"ADOBLOB";
+
+// An open connection, or null after showing the error box. Provider "ODBC"
+// (any case): the data source is the ODBC connection text or DSN, user and
+// password go to Open. Any other provider: the connection string
+// "Provider=...;Data Source=...;User ID=...;Password=..." with each value
+// braced when it holds ';', '{' or '}', so a value cannot add a keyword.
+std::unique_ptr<platform::AdoConnection> AdoConnector(const CString& provider, const CString& dataSource,
+                                                      const CString& userId, const CString& password);
+
+// Closes the connection when it is open and releases it (the pointer is null
+// afterwards). False after showing the error box of a failing close.
+bool CloseAdoConnection(std::unique_ptr<platform::AdoConnection>& connection);
+
+// A command of the SQL text on the connection. Raises ComError.
+std::unique_ptr<platform::AdoCommand> CreateAdoCommand(platform::AdoConnection& connection,
+                                                       const CString& sql);
+
+void SetAdoCommandTimeout(platform::AdoCommand& command, int seconds);
+
+// Appends one input parameter bound from the type name (any case):
+// "NUMBER" a number read from the text (0 when none can be read), "DATE"
+// a date of "YYYYMMDD" or "YYYY-MM-DD", "DATETIME" those or
+// "YYYY-MM-DD HH:MM:SS", anything else the text itself. A date whose parts
+// form no valid date binds NULL. `position` is not used: parameters bind in
+// the order of the calls.
+void AddAdoParameter(platform::AdoCommand& command, int position, const CString& typeName,
+                     const CString& value);
+
+// The recordset of the command; null when a class-library exception was
+// reported instead. ComError passes through.
+std::unique_ptr<platform::AdoRecordset> ExecuteQuery(platform::AdoCommand& command);
+
+// Appends one row of `record.columnCount` cells per record, then closes the
+// recordset. Fields beyond the record's column count are not read. Raises
+// ComError(E_POINTER) for no recordset and lets ComError of the reading
+// pass; rows read before a class-library exception stay.
+void FetchAdoRecordset(std::unique_ptr<platform::AdoRecordset> recordset, DATASET_DATAINFO& record,
+                       CPictureStore& pictures);
+
+// The cell text of a field value; byte arrays become pictures of the store.
+CString AdoCellText(const platform::AdoValue& value, CPictureStore& pictures);
+
+// "[SQL Error]\n<message of the code>\nCode = <8 hex digits>\nSource = ...\n
+// Description = ..." (a missing text as "(null)").
+CString FormatSqlError(const ComError& error);
+
+// The error box of a connection that could not be opened or closed.
+void ShowAdoErrorBox(const ComError& error);
