@@ -88,9 +88,10 @@ void CZelViewerXCtrl::ForgetThreadHandles() {
 
 bool CZelViewerXCtrl::StartJobThread(JobSlotIndex slot, std::function<void()> body) {
     try {
-        auto job = std::make_shared<JobThread>(std::move(body));
+        // The thread starts inside the lock, so its body cannot look at the
+        // slot (or wait for it) before the job is stored there.
         std::lock_guard<std::mutex> lock(m_jobMutex);
-        m_jobSlots[slot].job = std::move(job);
+        m_jobSlots[slot].job = std::make_shared<JobThread>(std::move(body));
         return true;
     } catch (const std::system_error&) {
         return false;
