@@ -80,6 +80,37 @@ void RegisterKoreanFont(HPDF_Doc doc, const std::string& fullName, int style) {
         HPDF_Doc_RegisterFontDef(doc, def); // frees the definition when it refuses it
 }
 
+// libHaru writes font names into the file as they are, so a blank or a
+// delimiter would break the font's dictionaries ("Malgun Gothic"). Blanks
+// are dropped, as font names are written without them, and delimiters
+// become '-'.
+std::string PdfFontName(const std::string& name) {
+    std::string out;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7F)
+            continue;
+        switch (c) {
+        case '(':
+        case ')':
+        case '<':
+        case '>':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '/':
+        case '%':
+        case '#':
+            out.push_back('-');
+            break;
+        default:
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
+
 const std::map<std::u16string, std::u16string>& KoreanFontNameMap() {
     static const std::map<std::u16string, std::u16string> map = {
         {u"바탕", u"Batang"},
@@ -254,8 +285,7 @@ CFont* HaruPdfCDC::SelectObject(CFont* font) {
         }
         const long long size = std::llabs(static_cast<long long>(lf.lfHeight));
         if (size > 0 && name.CompareNoCase(CString("System")) != 0) {
-            const std::string base = platform::WideToAnsiBytes(name.View());
-            const std::string full = base + suffix;
+            const std::string full = PdfFontName(platform::WideToAnsiBytes(name.View())) + suffix;
             HPDF_Doc doc = m_state->Doc();
             if (!HPDF_Doc_FindFontDef(doc, full.c_str()))
                 RegisterKoreanFont(doc, full, style);

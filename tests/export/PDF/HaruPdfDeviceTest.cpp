@@ -9,6 +9,7 @@
 #include "export/PDF/HaruPdfDevice.h"
 #include "export/PDF/PdfTestSupport.h"
 #include "platform/CDC.h"
+#include "platform/CodePage.h"
 #include "platform/Notifier.h"
 
 using pdftest::RunCommand;
@@ -211,3 +212,105 @@ TEST_F(HaruPdfDeviceTest, DrawsEveryOperation) {
 }
 
 } // namespace
+
+namespace {
+
+// Writes one page through a fresh writer; `paint` draws on its device.
+template <class Paint> bool WritePage(CDC* reference, const std::string& path, Paint paint) {
+    HaruPdfWriter writer(reference, CString::FromUtf8(path), kPage, kPage);
+    writer.NewPage();
+    {
+        auto dc = writer.CreateDC();
+        dc->SetViewportOrg(kOrgX, kOrgY);
+        paint(*dc);
+    }
+    return writer.Save();
+}
+
+} // namespace
+
+// Latin and Korean text comes back exactly, set in the Korean CID fonts
+// under the mapped face names with the style of the weight and italic flag.
+TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
+    const std::string pdf = Path("text.pdf");
+    ASSERT_TRUE(WritePage(&reference, pdf, [](HaruPdfCDC& dc) {
+        Font gulimBold(u"굴림", -14, FW_BOLD);
+        Font batangItalic(u"바탕", -12, FW_NORMAL, true);
+        Font dotumBoldItalic(u"돋움", -12, FW_BOLD, true);
+        Font semibold(u"궁서", -12, FW_SEMIBOLD);
+        Font heavy(u"새굴림", -12, 800);
+        Font own(u"My (Face)", -12);
+        Font korean(u"나눔고딕", -12);
+        Font malgun(u"맑은 고딕", -12);
+        Font system(u"sYsTeM", -30);
+        Font noSize(u"HY견고딕", 0);
+        dc.SelectObject(&gulimBold.font);
+        dc.TextOut(10, 20, CString("Hello ZelViewer 123"));
+        dc.SelectObject(&batangItalic.font);
+        dc.TextOut(10, 50, CString("안녕하세요 보고서"));
+        dc.SelectObject(&dotumBoldItalic.font);
+        dc.TextOut(10, 80, CString("합계: 1,234원"));
+        dc.SelectObject(&semibold.font);
+        dc.TextOut(10, 110, CString("Semi"));
+        dc.SelectObject(&heavy.font);
+        dc.TextOut(10, 140, CString("Heavy"));
+        dc.SelectObject(&own.font);
+        dc.TextOut(10, 170, CString("Own face"));
+        dc.SelectObject(&korean.font);
+        dc.TextOut(10, 260, CString("나눔"));
+        dc.SelectObject(&malgun.font);
+        dc.TextOut(10, 290, CString("맑은"));
+        // Neither changes the page's font: the text keeps the last one.
+        dc.SelectObject(&system.font);
+        dc.SelectObject(&noSize.font);
+        dc.TextOut(10, 200, CString("Kept"));
+        dc.TextOut(10, 230, CString(""));
+    }));
+    EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").status, 0);
+
+    const auto text = RunCommand("pdftotext -layout '" + pdf + "' -");
+    ASSERT_EQ(text.status, 0) << text.output;
+    std::vector<std::string> lines;
+    std::istringstream in(text.output);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\f'))
+            line.pop_back();
+        const size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos)
+            lines.push_back(line.substr(start));
+    }
+    const std::vector<std::string> expected = {"Hello ZelViewer 123",
+                                               "안녕하세요 보고서",
+                                               "합계: 1,234원",
+                                               "Semi",
+                                               "Heavy",
+                                               "Own face",
+                                               "Kept",
+                                               "나눔",
+                                               "맑은"};
+    EXPECT_EQ(lines, expected) << text.output;
+
+    const auto fonts = RunCommand("pdffonts '" + pdf + "'");
+    ASSERT_EQ(fonts.status, 0) << fonts.output;
+    // Name and type of each font, in the order of first use.
+    std::vector<std::string> names;
+    std::istringstream rows(fonts.output);
+    std::string row;
+    std::getline(rows, row);
+    std::getline(rows, row);
+    while (std::getline(rows, row)) {
+        std::istringstream cols(row);
+        std::string name, cid, type, zero, encoding, embedded;
+        cols >> name >> cid >> type >> zero >> encoding >> embedded;
+        EXPECT_EQ(cid + " " + type + " " + zero, "CID Type 0") << row;
+        EXPECT_EQ(encoding, "KSCms-UHC-H") << row;
+        EXPECT_EQ(embedded, "no") << row;
+        names.push_back(name);
+    }
+    const std::string nanum = platform::WideToAnsiBytes(u"나눔고딕");
+    const std::vector<std::string> expectedNames = {"Gulim,Bold", "Batang,Italic", "Dotum,BoldItalic",
+                                                    "Gungsuh",    "NewGulim",      "My-Face-",
+                                                    nanum,        "MalgunGothic"};
+    // A face that is not in the map keeps its name, in the legacy code page.
+    EXPECT_EQ(names, expectedNames) << fonts.output;
+}
