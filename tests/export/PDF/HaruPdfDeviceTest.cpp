@@ -314,3 +314,91 @@ TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
     // A face that is not in the map keeps its name, in the legacy code page.
     EXPECT_EQ(names, expectedNames) << fonts.output;
 }
+
+namespace {
+
+// Writes a page of text, protected as the exporter protects it.
+bool WriteProtected(CDC* reference, const std::string& path, const CString& password, int permission) {
+    HaruPdfWriter writer(reference, CString::FromUtf8(path), kPage, kPage);
+    writer.SetPasswords(password);
+    writer.SetPermission(permission);
+    writer.NewPage();
+    {
+        auto dc = writer.CreateDC();
+        Font font(u"돋움", -12);
+        dc->SelectObject(&font.font);
+        dc->TextOut(10, 20, CString("Secret 비밀"));
+    }
+    return writer.Save();
+}
+
+} // namespace
+
+TEST_F(HaruPdfDeviceTest, PasswordOpensWithOwnerRights) {
+    const std::string pdf = Path("locked.pdf");
+    ASSERT_TRUE(WriteProtected(&reference, pdf, CString("s3cret"), 4 /* print */));
+
+    const auto owner = RunCommand("qpdf --show-encryption --password=s3cret '" + pdf + "'");
+    EXPECT_EQ(owner.status, 0) << owner.output;
+    EXPECT_NE(owner.output.find("Supplied password is owner password"), std::string::npos) << owner.output;
+    EXPECT_NE(owner.output.find("User password = s3cret1\n"), std::string::npos) << owner.output;
+    EXPECT_NE(owner.output.find("R = 3"), std::string::npos) << owner.output; // 128-bit keys
+    EXPECT_EQ(RunCommand("qpdf --check --password=s3cret '" + pdf + "'").status, 0);
+    EXPECT_EQ(RunCommand("pdfinfo -opw s3cret '" + pdf + "'").status, 0);
+    EXPECT_EQ(RunCommand("pdfinfo -upw s3cret1 '" + pdf + "'").status, 0);
+    const auto text = RunCommand("pdftotext -opw s3cret '" + pdf + "' -");
+    EXPECT_NE(text.output.find("Secret 비밀"), std::string::npos) << text.output;
+
+    EXPECT_NE(RunCommand("qpdf --check '" + pdf + "'").status, 0);
+    EXPECT_NE(RunCommand("qpdf --check --password=wrong '" + pdf + "'").status, 0);
+    EXPECT_NE(RunCommand("pdfinfo '" + pdf + "'").status, 0);
+    EXPECT_NE(RunCommand("pdftotext '" + pdf + "' -").status, 0);
+}
+
+TEST_F(HaruPdfDeviceTest, EmptyPasswordOpensUnderThePermissions) {
+    struct Case {
+        CString ownerSetting;
+        int permission;
+        const char* encrypted; // pdfinfo's description
+    };
+    const Case cases[] = {
+        {CString(), 4, "print:yes copy:no change:no addNotes:no"},
+        {CString(), 16 | 32, "print:no copy:yes change:no addNotes:yes"},
+        {CString("4321"), 4 | 8 | 16, "print:yes copy:yes change:yes addNotes:no"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encrypted);
+        SetHaruDefaultOwnerPassword(c.ownerSetting);
+        const std::string pdf = Path("open" + std::to_string(n++) + ".pdf");
+        ASSERT_TRUE(WriteProtected(&reference, pdf, CString(), c.permission));
+        EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").status, 0);
+        const auto info = RunCommand("pdfinfo '" + pdf + "'");
+        EXPECT_EQ(info.status, 0) << info.output;
+        EXPECT_NE(info.output.find(std::string("Encrypted:       yes (") + c.encrypted), std::string::npos)
+            << info.output;
+        EXPECT_NE(RunCommand("pdftotext '" + pdf + "' -").output.find("Secret 비밀"), std::string::npos);
+        // The owner rights belong to the setting's password, and to nobody
+        // when the setting is empty.
+        const auto asOwner = RunCommand("qpdf --show-encryption --password=4321 '" + pdf + "'");
+        EXPECT_EQ(asOwner.output.find("Supplied password is owner password") != std::string::npos,
+                  !c.ownerSetting.IsEmpty())
+            << asOwner.output;
+    }
+    SetHaruDefaultOwnerPassword(CString());
+}
+
+TEST_F(HaruPdfDeviceTest, DocumentInformation) {
+    const std::string pdf = Path("info.pdf");
+    ASSERT_TRUE(WritePage(&reference, pdf, [](HaruPdfCDC&) {}));
+    const auto info = RunCommand("pdfinfo '" + pdf + "'");
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("Creator:         ZelReport v4.0\n"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Producer:        ZelReport v4.0 (4.0.1504.701)\n"), std::string::npos)
+        << info.output;
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_NE(info.output.find(std::string("Author:          ") + host + "\n"), std::string::npos)
+        << info.output;
+    EXPECT_NE(info.output.find("Page size:       400 x 400 pts"), std::string::npos) << info.output;
+}
