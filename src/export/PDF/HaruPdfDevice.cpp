@@ -9,10 +9,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 
 #include "export/PDF/PdfCrypto.h"
+#include "export/PDF/PdfPngReader.h"
 #include "export/PDF/ShapeOutlines.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -41,20 +44,33 @@ HPDF_REAL Component(unsigned byte) {
 }
 
 // libHaru keeps the first error on the document and then refuses every
-// later document call, saving included. Each device operation clears it when
-// it is done, so that one refused call loses only its own output.
+// later call, saving included. Each operation clears it when it is done, so
+// that one refused call loses only its own output; and since a refused call
+// may leave a path or a text object open (libHaru refuses the closing call
+// too while the error stands), such an object is ended first, or it would
+// keep every later shape and text off the page.
 class ErrorScope {
 public:
-    explicit ErrorScope(HPDF_Doc doc) : m_doc(doc) {}
+    explicit ErrorScope(HPDF_Doc doc, HPDF_Page page = nullptr) : m_doc(doc), m_page(page) {}
     ~ErrorScope() {
-        if (m_doc && HPDF_GetError(m_doc) != HPDF_OK)
+        if (!m_doc || HPDF_GetError(m_doc) == HPDF_OK)
+            return;
+        HPDF_ResetError(m_doc);
+        if (m_page) {
+            const HPDF_UINT16 mode = HPDF_Page_GetGMode(m_page);
+            if (mode == HPDF_GMODE_PATH_OBJECT)
+                HPDF_Page_EndPath(m_page);
+            else if (mode == HPDF_GMODE_TEXT_OBJECT)
+                HPDF_Page_EndText(m_page);
             HPDF_ResetError(m_doc);
+        }
     }
     ErrorScope(const ErrorScope&) = delete;
     ErrorScope& operator=(const ErrorScope&) = delete;
 
 private:
     HPDF_Doc m_doc;
+    HPDF_Page m_page;
 };
 
 std::string HostName() {
@@ -196,7 +212,7 @@ HaruPdfCDC::HaruPdfCDC(std::shared_ptr<HaruSession> session, void* page, CDC* re
     HPDF_Page p = m_state->Page();
     if (!p)
         return;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     HPDF_Page_SetLineWidth(p, 0.5f);
     HPDF_Page_SetFilter(p, HPDF_STREAM_FILTER_FLATE_DECODE);
     HPDF_SetCompressionMode(m_state->Doc(), HPDF_COMP_ALL);
@@ -267,7 +283,7 @@ CFont* HaruPdfCDC::SelectObject(CFont* font) {
     if (font->GetLogFont(&lf) == 0)
         return nullptr; // a font never created selects nothing anywhere
     if (HPDF_Page page = m_state->Page()) {
-        ErrorScope errors(m_state->Doc());
+        ErrorScope errors(m_state->Doc(), m_state->Page());
         const CString name = MapKoreanFaceName(CString(lf.lfFaceName));
         const bool bold = lf.lfWeight == FW_BOLD;
         const bool italic = lf.lfItalic == 1;
@@ -302,7 +318,7 @@ COLORREF HaruPdfCDC::SetTextColor(COLORREF color) {
     const COLORREF previous = GetTextColor();
     CDC::SetTextColor(color);
     if (HPDF_Page page = m_state->Page()) {
-        ErrorScope errors(m_state->Doc());
+        ErrorScope errors(m_state->Doc(), m_state->Page());
         SetFill(page, color);
     }
     return previous;
@@ -312,7 +328,7 @@ CBrush* HaruPdfCDC::SelectBrush(CBrush* brush) {
     if (!brush)
         return nullptr;
     if (HPDF_Page page = m_state->Page()) {
-        ErrorScope errors(m_state->Doc());
+        ErrorScope errors(m_state->Doc(), m_state->Page());
         SetFill(page, BrushColor(brush));
     }
     SetBrushMode(BLACK_BRUSH);
@@ -324,7 +340,7 @@ CPen* HaruPdfCDC::SelectPen(CPen* pen) {
     if (!pen)
         return nullptr;
     if (HPDF_Page page = m_state->Page()) {
-        ErrorScope errors(m_state->Doc());
+        ErrorScope errors(m_state->Doc(), m_state->Page());
         LOGPEN lp{};
         pen->GetLogPen(&lp);
         const COLORREF c = lp.lopnColor;
@@ -345,7 +361,7 @@ CPoint HaruPdfCDC::MoveTo(int x, int y) {
 BOOL HaruPdfCDC::LineTo(int x, int y) {
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     if (s.page) {
-        ErrorScope errors(m_state->Doc());
+        ErrorScope errors(m_state->Doc(), m_state->Page());
         HPDF_Page_MoveTo(s.page, Real(m_state->penX), Real(m_state->penY));
         HPDF_Page_LineTo(s.page, Real(s.X(x)), Real(s.Y(y)));
         HPDF_Page_Stroke(s.page);
@@ -359,7 +375,7 @@ BOOL HaruPdfCDC::Polygon(const CPoint* points, int count) {
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     if (!s.page || !points || count <= 0)
         return TRUE;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     HPDF_Page_MoveTo(s.page, Real(s.X(points[0].x)), Real(s.Y(points[0].y)));
     for (int i = 1; i < count; ++i)
         HPDF_Page_LineTo(s.page, Real(s.X(points[i].x)), Real(s.Y(points[i].y)));
@@ -376,7 +392,7 @@ void HaruPdfCDC::FillRect(const CRect& rect, CBrush* brush) {
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     if (!s.page)
         return;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     SetFill(s.page, BrushColor(brush));
     HPDF_Page_Rectangle(s.page, Real(s.X(rect.left)), Real(s.Y(rect.bottom)),
                         Real(static_cast<double>(rect.right) - rect.left),
@@ -388,7 +404,7 @@ void HaruPdfCDC::FillEllipse(int left, int top, int right, int bottom) {
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     if (!s.page)
         return;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     PDFArc arc(s.X(left), s.Y(bottom), static_cast<double>(right) - left, static_cast<double>(bottom) - top,
                0, 360, ARC_PIE);
     WriteOutline(s.page, arc, false);
@@ -399,7 +415,7 @@ BOOL HaruPdfCDC::Ellipse(int left, int top, int right, int bottom) {
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     if (!s.page)
         return TRUE;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     PDFArc arc(s.X(left), s.Y(bottom), static_cast<double>(right) - left, static_cast<double>(bottom) - top,
                0, 360, ARC_PIE);
     WriteOutline(s.page, arc, true);
@@ -423,7 +439,7 @@ BOOL HaruPdfCDC::TextOut(int x, int y, const char16_t* text, int count) {
     const std::string bytes =
         text && count > 0 ? platform::WideToAnsiBytes(std::u16string_view(text, static_cast<size_t>(count)))
                           : std::string();
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     HPDF_Page_BeginText(s.page);
     HPDF_Page_MoveTextPos(s.page, Real(s.X(x)), Real(s.Y(y)));
     HPDF_Page_ShowText(s.page, bytes.c_str());
@@ -442,7 +458,7 @@ void HaruPdfCDC::TextOutRotated(int x, int y, const CString& text, int angle) {
     if (!font || font->GetLogFont(&lf) == 0 || lf.lfHeight == 0)
         return;
     const double theta = -angle / 180.0 * 3.141592;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     HPDF_Page_BeginText(s.page);
     HPDF_Page_SetTextMatrix(s.page, Real(std::cos(theta)), Real(std::sin(theta)), Real(-std::sin(theta)),
                             Real(std::cos(theta)), Real(s.X(x)), Real(s.Y(y)));
@@ -458,7 +474,17 @@ void HaruPdfCDC::DrawImage(int x, int y, int width, int height, int flags, const
     std::string native;
     if (!platform::TryNativePath(platform::AnsiBytesToWide(ansiPath), native))
         return;
-    ErrorScope errors(m_state->Doc());
+    // libHaru's PNG loader stops the whole process on a damaged file, so the
+    // picture is checked by the library's own reader first, which reports
+    // the damage. A file that is not there stays silent, as libHaru is.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(native, ec))
+        return;
+    PdfPngReader check(CString::FromUtf8(native));
+    check.Process();
+    if (!check.HasImage())
+        return;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     HPDF_Image image = HPDF_LoadPngImageFromFile(m_state->Doc(), native.c_str());
     if (!image)
         return;
@@ -491,7 +517,7 @@ void HaruPdfCDC::FillRoundRect(int x1, int y1, int x2, int y2, int r, int) {
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     if (!s.page)
         return;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     const double w = static_cast<double>(x2) - x1, h = static_cast<double>(y2) - y1;
     const double rects[3][4] = {
         {s.X(x1) + r, s.Y(y2), w - 2.0 * r, h},
@@ -513,7 +539,7 @@ void HaruPdfCDC::FillPie(int x, int y, int width, int height, int start, int ext
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     if (!s.page)
         return;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     PDFArc arc(s.X(x), s.Y(static_cast<double>(y) + height), width, height, start, extent, ARC_PIE);
     WriteOutline(s.page, arc, false);
     HPDF_Page_Fill(s.page);
@@ -523,7 +549,7 @@ void HaruPdfCDC::Arc(int x, int y, int width, int height, int start, int extent)
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     if (!s.page)
         return;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     PDFArc arc(s.X(x), s.Y(static_cast<double>(y) + height), width, height, start, extent, ARC_OPEN);
     WriteOutline(s.page, arc, false);
     HPDF_Page_Stroke(s.page);
@@ -534,7 +560,7 @@ void HaruPdfCDC::DrawRGBImage(int x, int y, int width, int height, const std::ve
     if (!s.page || width <= 0 || height <= 0 || !platform::BitmapSizeAllowed(width, height) ||
         pixels.size() / 3 < static_cast<uint64_t>(width) * static_cast<uint64_t>(height))
         return;
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     HPDF_Image image = HPDF_LoadRawImageFromMem(m_state->Doc(), pixels.data(), static_cast<HPDF_UINT>(width),
                                                 static_cast<HPDF_UINT>(height), HPDF_CS_DEVICE_RGB, 8);
     if (!image)
@@ -561,7 +587,7 @@ void HaruPdfCDC::DrawBitmap(CDC* source, CBitmap* bitmap, int x, int y, int widt
             rgb.push_back(GetGValue(c));
             rgb.push_back(GetBValue(c));
         }
-    ErrorScope errors(m_state->Doc());
+    ErrorScope errors(m_state->Doc(), m_state->Page());
     HPDF_Image image = HPDF_LoadRawImageFromMem(m_state->Doc(), rgb.data(), static_cast<HPDF_UINT>(width),
                                                 static_cast<HPDF_UINT>(height), HPDF_CS_DEVICE_RGB, 8);
     if (!image)
@@ -570,6 +596,9 @@ void HaruPdfCDC::DrawBitmap(CDC* source, CBitmap* bitmap, int x, int y, int widt
     HPDF_Page_GSave(s.page);
     HPDF_Page_Concat(s.page, Real(iw), 0, 0, Real(ih), Real(s.X(x)), Real(s.Y(y) - ih));
     HPDF_Page_ExecuteXObject(s.page, image);
+    // The saved state is restored even when the picture was refused.
+    if (HPDF_GetError(m_state->Doc()) != HPDF_OK)
+        HPDF_ResetError(m_state->Doc());
     HPDF_Page_GRestore(s.page);
 }
 

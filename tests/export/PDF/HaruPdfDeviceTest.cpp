@@ -402,3 +402,143 @@ TEST_F(HaruPdfDeviceTest, DocumentInformation) {
         << info.output;
     EXPECT_NE(info.output.find("Page size:       400 x 400 pts"), std::string::npos) << info.output;
 }
+
+namespace {
+
+// The page's content operators, uncompressed by qpdf.
+std::string PageContent(const std::string& pdf, const std::string& qdf) {
+    if (RunCommand("qpdf --qdf --object-streams=disable '" + pdf + "' '" + qdf + "'").status != 0)
+        return std::string();
+    std::ifstream in(qdf, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t marker = all.find("%% Contents for page 1");
+    const size_t begin = all.find("stream\n", marker);
+    const size_t end = all.find("endstream", begin);
+    if (marker == std::string::npos || begin == std::string::npos || end == std::string::npos)
+        return std::string();
+    return all.substr(begin + 7, end - begin - 7);
+}
+
+} // namespace
+
+// Device points become page points through the margins origin; the device's
+// stored state answers as the drawing layer expects.
+TEST_F(HaruPdfDeviceTest, CoordinatesAndState) {
+    const std::string pdf = Path("a4.pdf");
+    HaruPdfWriter writer(&reference, CString::FromUtf8(pdf), 595, 842);
+    writer.NewPage();
+    {
+        auto dc = writer.CreateDC();
+        EXPECT_EQ(dc->GetOutputDeviceKind(), kDevicePdf);
+        EXPECT_EQ(dc->GetBkMode(), TRANSPARENT);
+        EXPECT_EQ(dc->GetBrushMode(), BLACK_BRUSH);
+        EXPECT_EQ(dc->SetViewportOrg(36, 40), CPoint(0, 0));
+        EXPECT_EQ(dc->MoveTo(0, 0), CPoint(0, 0));
+        dc->LineTo(100, 0);
+        EXPECT_EQ(dc->MoveTo(10, 20), CPoint(10, 20));
+        EXPECT_EQ(dc->SetTextColor(RGB(255, 0, 0)), RGB(0, 0, 0)); // the previous colour
+        EXPECT_EQ(dc->SetTextColor(RGB(0, 0, 255)), RGB(255, 0, 0));
+        EXPECT_EQ(dc->GetTextColor(), RGB(0, 0, 255));
+        EXPECT_EQ(dc->SetBkMode(OPAQUE), TRANSPARENT);
+        EXPECT_EQ(dc->SelectStockObject(NULL_BRUSH), nullptr);
+        EXPECT_EQ(dc->GetBrushMode(), NULL_BRUSH);
+        CBrush brush(RGB(0, 255, 0));
+        dc->SelectBrush(&brush);
+        EXPECT_EQ(dc->GetBrushMode(), BLACK_BRUSH);
+        EXPECT_EQ(dc->GetCurrentBrush(), &brush); // the reference's
+        EXPECT_TRUE(dc->FindImage(CString("key")).IsEmpty());
+        EXPECT_TRUE(dc->AddImageName(CString("key")).IsEmpty());
+
+        Font font(u"굴림", -10);
+        dc->SelectObject(&font.font);
+        dc->TextOut(20, 40, CString("")); // the text object and position, no string
+        dc->TextOutRotated(20, 60, CString("R"), 90);
+        dc->FillRect(CRect(0, 0, 10, 10), &brush);
+    }
+    ASSERT_TRUE(writer.Save());
+    const std::string content = PageContent(pdf, Path("a4-qdf.pdf"));
+    ASSERT_FALSE(content.empty());
+    EXPECT_NE(content.find("0.5 w\n"), std::string::npos) << content;
+    EXPECT_NE(content.find("36 802 m\n136 802 l\nS\n"), std::string::npos) << content;
+    EXPECT_NE(content.find("1 0 0 rg\n0 0 1 rg\n"), std::string::npos) << content; // text colour is the fill
+    EXPECT_NE(content.find("BT\n56 762 Td\nET\n"), std::string::npos) << content;
+    EXPECT_NE(content.find("BT\n0 -1 1 0 56 742 Tm\n"), std::string::npos) << content; // clockwise
+    EXPECT_NE(content.find("36 792 10 10 re\nf\n"), std::string::npos) << content;
+}
+
+// A call that libHaru refuses loses only its own output: the page goes on
+// and the file is still written.
+TEST_F(HaruPdfDeviceTest, RefusedCallsLoseOnlyTheirOwnOutput) {
+    const std::string pdf = Path("refused.pdf");
+    const std::string damaged = Path("damaged.png");
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << "\x89PNG\r\n\x1a\n not really";
+    }
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scope(&sink);
+    ASSERT_TRUE(WritePage(&reference, pdf, [&](HaruPdfCDC& dc) {
+        dc.TextOut(10, 10, CString("no font yet"));
+        dc.DrawImage(10, 20, 10, 10, 1, Path("missing.png"), CString(), CString());
+        dc.DrawImage(10, 20, 10, 10, 1, damaged, CString(), CString());
+        Font huge(u"굴림", -2000);
+        dc.SelectObject(&huge.font);
+        EXPECT_EQ(dc.SelectObject(static_cast<CFont*>(nullptr)), nullptr);
+        const CPoint one[] = {{5, 5}};
+        dc.Polygon(one, 1);
+        dc.Polygon(nullptr, 3);
+        dc.DrawBitmap(nullptr, nullptr, 0, 0, 10, 10);
+        dc.DrawRGBImage(0, 0, -5, 10, std::vector<BYTE>(30));
+        Font font(u"굴림", -12);
+        dc.SelectObject(&font.font);
+        dc.TextOut(10, 50, CString("still here"));
+    }));
+    // The damaged picture is reported by the picture reader.
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<CString>{CString("corrupted png file"), CString("PDFCDC1::SelectFont = NULL")}));
+    EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").status, 0);
+    const auto text = RunCommand("pdftotext '" + pdf + "' -");
+    EXPECT_NE(text.output.find("still here"), std::string::npos)
+        << text.output << PageContent(pdf, Path("r.qdf"));
+    EXPECT_EQ(text.output.find("no font yet"), std::string::npos) << text.output;
+}
+
+TEST_F(HaruPdfDeviceTest, SavesOnceAndNeverLeavesAPartialFile) {
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scope(&sink);
+
+    // A folder in the way: nothing is written and the failure is reported.
+    const std::string blocked = Path("blocked.pdf");
+    ASSERT_EQ(RunCommand("mkdir '" + blocked + "'").status, 0);
+    HaruPdfWriter failing(&reference, CString::FromUtf8(blocked), kPage, kPage);
+    failing.NewPage();
+    EXPECT_FALSE(failing.Save());
+    EXPECT_FALSE(sink.Texts().empty());
+
+    // An earlier file survives a failed save over it.
+    const std::string earlier = Path("earlier.pdf");
+    ASSERT_TRUE(WritePage(&reference, earlier, [](HaruPdfCDC&) {}));
+    const auto before = RunCommand("cat '" + earlier + "'").output;
+    ASSERT_EQ(RunCommand("chmod 500 '" + folder.Path() + "'").status, 0);
+    if (access(folder.Path().c_str(), W_OK) != 0) { // root may write anyway
+        HaruPdfWriter again(&reference, CString::FromUtf8(earlier), kPage, kPage);
+        again.NewPage();
+        EXPECT_FALSE(again.Save());
+        EXPECT_EQ(RunCommand("cat '" + earlier + "'").output, before);
+    }
+    RunCommand("chmod 700 '" + folder.Path() + "'");
+
+    // One save; a device kept past it draws nothing and does not fail.
+    const std::string once = Path("once.pdf");
+    HaruPdfWriter writer(&reference, CString::FromUtf8(once), kPage, kPage);
+    EXPECT_EQ(writer.NewPage(), 0);
+    auto dc = writer.CreateDC();
+    EXPECT_TRUE(writer.Save());
+    EXPECT_FALSE(writer.Save());
+    EXPECT_EQ(writer.NewPage(), static_cast<int>(0x1025) /* no document */);
+    dc->LineTo(10, 10);
+    dc->TextOut(0, 0, CString("late"));
+    dc->FillPie(0, 0, 10, 10, 0, 90);
+    writer.SetPasswords(CString("late"));
+    EXPECT_EQ(RunCommand("qpdf --check '" + once + "'").status, 0);
+}
