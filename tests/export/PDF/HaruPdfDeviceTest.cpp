@@ -106,8 +106,10 @@ TEST_F(HaruPdfDeviceTest, DrawsEveryOperation) {
     RasterDC picture(20, 10, RGB(255, 255, 255));
     CBrush red(RGB(255, 0, 0));
     picture.FillRect(CRect(10, 0, 20, 10), &red);
-    const std::string png = Path("picture.png");
-    ASSERT_TRUE(picture.SavePng(CString::FromUtf8(png)));
+    // The drawing layer names the file in the legacy code page.
+    const CString pngPath = CString::FromUtf8(Path("그림.png"));
+    ASSERT_TRUE(picture.SavePng(pngPath));
+    const std::string png = platform::WideToAnsiBytes(pngPath.View());
     RasterDC source(8, 8, RGB(0, 0, 255));
 
     HaruPdfWriter writer(&reference, CString::FromUtf8(pdf), kPage, kPage);
@@ -233,7 +235,7 @@ template <class Paint> bool WritePage(CDC* reference, const std::string& path, P
 // under the mapped face names with the style of the weight and italic flag.
 TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
     const std::string pdf = Path("text.pdf");
-    ASSERT_TRUE(WritePage(&reference, pdf, [](HaruPdfCDC& dc) {
+    ASSERT_TRUE(WritePage(&reference, pdf, [this](HaruPdfCDC& dc) {
         Font gulimBold(u"굴림", -14, FW_BOLD);
         Font batangItalic(u"바탕", -12, FW_NORMAL, true);
         Font dotumBoldItalic(u"돋움", -12, FW_BOLD, true);
@@ -261,8 +263,9 @@ TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
         dc.SelectObject(&malgun.font);
         dc.TextOut(10, 290, CString("맑은"));
         // Neither changes the page's font: the text keeps the last one.
-        dc.SelectObject(&system.font);
-        dc.SelectObject(&noSize.font);
+        EXPECT_EQ(dc.SelectObject(&system.font), &malgun.font); // the reference's previous font
+        EXPECT_EQ(dc.SelectObject(&noSize.font), &system.font);
+        EXPECT_EQ(reference.GetCurrentFont(), &noSize.font);
         dc.TextOut(10, 200, CString("Kept"));
         dc.TextOut(10, 230, CString(""));
     }));
@@ -529,7 +532,7 @@ TEST_F(HaruPdfDeviceTest, SavesOnceAndNeverLeavesAPartialFile) {
     RunCommand("chmod 700 '" + folder.Path() + "'");
 
     // One save; a device kept past it draws nothing and does not fail.
-    const std::string once = Path("once.pdf");
+    const std::string once = Path("보고서.pdf");
     HaruPdfWriter writer(&reference, CString::FromUtf8(once), kPage, kPage);
     EXPECT_EQ(writer.NewPage(), 0);
     auto dc = writer.CreateDC();
