@@ -301,7 +301,10 @@ CFont* HaruPdfCDC::SelectObject(CFont* font) {
         }
         const long long size = std::llabs(static_cast<long long>(lf.lfHeight));
         if (size > 0 && name.CompareNoCase(CString("System")) != 0) {
-            const std::string full = PdfFontName(platform::WideToAnsiBytes(name.View())) + suffix;
+            std::string base = PdfFontName(platform::WideToAnsiBytes(name.View()));
+            if (base.empty())
+                base = "DotumChe"; // a font without a face gets the one whose metrics all fonts here use
+            const std::string full = base + suffix;
             HPDF_Doc doc = m_state->Doc();
             if (!HPDF_Doc_FindFontDef(doc, full.c_str()))
                 RegisterKoreanFont(doc, full, style);

@@ -262,8 +262,11 @@ TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
         dc.TextOut(10, 260, CString("나눔"));
         dc.SelectObject(&malgun.font);
         dc.TextOut(10, 290, CString("맑은"));
+        Font faceless(u"", -12, FW_BOLD);
+        dc.SelectObject(&faceless.font);
+        dc.TextOut(10, 320, CString("Faceless"));
         // Neither changes the page's font: the text keeps the last one.
-        EXPECT_EQ(dc.SelectObject(&system.font), &malgun.font); // the reference's previous font
+        EXPECT_EQ(dc.SelectObject(&system.font), &faceless.font); // the reference's previous font
         EXPECT_EQ(dc.SelectObject(&noSize.font), &system.font);
         EXPECT_EQ(reference.GetCurrentFont(), &noSize.font);
         dc.TextOut(10, 200, CString("Kept"));
@@ -290,7 +293,8 @@ TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
                                                "Own face",
                                                "Kept",
                                                "나눔",
-                                               "맑은"};
+                                               "맑은",
+                                               "Faceless"};
     EXPECT_EQ(lines, expected) << text.output;
 
     const auto fonts = RunCommand("pdffonts '" + pdf + "'");
@@ -313,7 +317,7 @@ TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
     const std::string nanum = platform::WideToAnsiBytes(u"나눔고딕");
     const std::vector<std::string> expectedNames = {"Gulim,Bold", "Batang,Italic", "Dotum,BoldItalic",
                                                     "Gungsuh",    "NewGulim",      "My-Face-",
-                                                    nanum,        "MalgunGothic"};
+                                                    nanum,        "MalgunGothic",  "DotumChe,Bold"};
     // A face that is not in the map keeps its name, in the legacy code page.
     EXPECT_EQ(names, expectedNames) << fonts.output;
 }
