@@ -199,6 +199,7 @@ struct HaruPdfCDC::State {
     // GDI keeps a current position across LineTo calls; a PDF path does not
     // outlive its stroke, so the position is kept here, in page space.
     double penX = 0, penY = 0;
+    bool hasPen = false; // before any MoveTo the position is the device's (0, 0)
 
     HPDF_Doc Doc() const { return session ? session->doc : nullptr; }
     // The page while its document exists.
@@ -358,11 +359,14 @@ CPoint HaruPdfCDC::MoveTo(int x, int y) {
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     m_state->penX = s.X(x);
     m_state->penY = s.Y(y);
+    m_state->hasPen = true;
     return CPoint(x, y);
 }
 
 BOOL HaruPdfCDC::LineTo(int x, int y) {
     const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!m_state->hasPen)
+        MoveTo(0, 0);
     if (s.page) {
         ErrorScope errors(m_state->Doc(), m_state->Page());
         HPDF_Page_MoveTo(s.page, Real(m_state->penX), Real(m_state->penY));

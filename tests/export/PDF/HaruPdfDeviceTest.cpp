@@ -440,8 +440,7 @@ TEST_F(HaruPdfDeviceTest, CoordinatesAndState) {
         EXPECT_EQ(dc->GetBkMode(), TRANSPARENT);
         EXPECT_EQ(dc->GetBrushMode(), BLACK_BRUSH);
         EXPECT_EQ(dc->SetViewportOrg(36, 40), CPoint(0, 0));
-        EXPECT_EQ(dc->MoveTo(0, 0), CPoint(0, 0));
-        dc->LineTo(100, 0);
+        dc->LineTo(100, 0); // from the device's (0, 0), as GDI starts
         EXPECT_EQ(dc->MoveTo(10, 20), CPoint(10, 20));
         EXPECT_EQ(dc->SetTextColor(RGB(255, 0, 0)), RGB(0, 0, 0)); // the previous colour
         EXPECT_EQ(dc->SetTextColor(RGB(0, 0, 255)), RGB(255, 0, 0));
