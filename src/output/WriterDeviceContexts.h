@@ -191,10 +191,28 @@ public:
 
 // Both PDF paths. The drawing operations the facade uses are the device's
 // own; measuring is the reference's, like every writer's.
+//
+// A device coordinate is one PDF point; the device point (x, y) is the page
+// point (origin.x + x, page height - origin.y - y), the origin being the
+// viewport origin (the page margins). Colours reach the page as byte / 255.
+// The operations below that are not pure draw nothing here; each PDF path
+// overrides the ones it supports.
 class PDFCDC : public ExportCDC {
 public:
-    using ExportCDC::ExportCDC;
+    // Background transparent, text black, closed shapes filled.
+    explicit PDFCDC(CDC* reference);
     int GetOutputDeviceKind() const override { return kDevicePdf; }
+
+    // Only the brush mode is kept: NULL_BRUSH makes closed shapes
+    // outline-only, any other index filled. Nothing is selected; null.
+    CGdiObject* SelectStockObject(int index) override;
+    int GetBrushMode() const { return m_brushMode; }
+    // Stores the colour and returns it; the PDF paths also make it the fill
+    // colour and return the previous one.
+    COLORREF SetTextColor(COLORREF color) override;
+    // The reference's current objects.
+    CPen* GetCurrentPen() const override;
+    CBrush* GetCurrentBrush() const override;
 
     // Each makes the object's colour the fill (stroke) colour, selects it
     // into the reference as well and returns the object selected before.
@@ -224,6 +242,26 @@ public:
                                int cornerHeight) = 0;
     // The name of the picture embedded earlier under the key, or empty.
     virtual CString FindImage(const CString& key) const = 0;
+    // Records the key for a picture about to be embedded; the name it will
+    // have, or empty.
+    virtual CString AddImageName(const CString& key);
+
+    // The pie (FillPie) or the open arc (Arc) of the ellipse inscribed in the
+    // box, from `start` degrees over `extent` degrees.
+    virtual void FillPie(int x, int y, int width, int height, int start, int extent);
+    virtual void Arc(int x, int y, int width, int height, int start, int extent);
+    // width x height pixels of three bytes (R, G, B), rows top to bottom; a
+    // buffer shorter than that draws nothing.
+    virtual void DrawRGBImage(int x, int y, int width, int height, const std::vector<BYTE>& pixels);
+    // width x height pixels read through the source device context, which
+    // has the bitmap selected.
+    virtual void DrawBitmap(CDC* source, CBitmap* bitmap, int x, int y, int width, int height);
+
+protected:
+    void SetBrushMode(int mode) { m_brushMode = mode; }
+
+private:
+    int m_brushMode = BLACK_BRUSH;
 };
 
 class PDFCDC1 : public PDFCDC {

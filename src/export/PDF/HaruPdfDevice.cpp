@@ -1,0 +1,717 @@
+#include "export/PDF/HaruPdfDevice.h"
+
+#include <hpdf.h>
+#include <hpdf_doc.h>
+#include <hpdf_fontdef.h>
+#include <hpdf_pages.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "export/PDF/PdfCrypto.h"
+#include "export/PDF/PdfPngReader.h"
+#include "export/PDF/ShapeOutlines.h"
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "platform/Notifier.h"
+
+struct HaruSession {
+    HPDF_Doc doc = nullptr; // null once saved or when creation failed
+};
+
+namespace {
+
+constexpr const char* kKoreanEncoding = "KSCms-UHC-H";
+constexpr const char* kCreator = "ZelReport v4.0";
+constexpr const char* kProducer = "ZelReport v4.0 (4.0.1504.701)";
+
+std::mutex g_ownerPasswordMutex;
+CString g_defaultOwnerPassword; // guarded by g_ownerPasswordMutex
+
+HPDF_REAL Real(double v) {
+    return static_cast<HPDF_REAL>(v);
+}
+
+HPDF_REAL Component(unsigned byte) {
+    return static_cast<HPDF_REAL>(byte / 255.0);
+}
+
+// libHaru keeps the first error on the document and then refuses every
+// later call, saving included. Each operation clears it when it is done, so
+// that one refused call loses only its own output; and since a refused call
+// may leave a path or a text object open (libHaru refuses the closing call
+// too while the error stands), such an object is ended first, or it would
+// keep every later shape and text off the page.
+class ErrorScope {
+public:
+    explicit ErrorScope(HPDF_Doc doc, HPDF_Page page = nullptr) : m_doc(doc), m_page(page) {}
+    ~ErrorScope() {
+        if (!m_doc || HPDF_GetError(m_doc) == HPDF_OK)
+            return;
+        HPDF_ResetError(m_doc);
+        if (m_page) {
+            const HPDF_UINT16 mode = HPDF_Page_GetGMode(m_page);
+            if (mode == HPDF_GMODE_PATH_OBJECT)
+                HPDF_Page_EndPath(m_page);
+            else if (mode == HPDF_GMODE_TEXT_OBJECT)
+                HPDF_Page_EndText(m_page);
+            HPDF_ResetError(m_doc);
+        }
+    }
+    ErrorScope(const ErrorScope&) = delete;
+    ErrorScope& operator=(const ErrorScope&) = delete;
+
+private:
+    HPDF_Doc m_doc;
+    HPDF_Page m_page;
+};
+
+std::string HostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return std::string();
+    return platform::WideToAnsiBytes(CString::FromUtf8(name).View());
+}
+
+// Adds a CID font definition named `fullName` with the metrics of libHaru's
+// DotumChe of the same style, so that any face can be set in the Korean
+// encoding: the reader substitutes the font by name.
+void RegisterKoreanFont(HPDF_Doc doc, const std::string& fullName, int style) {
+    static const char* const kMetrics[] = {"DotumChe", "DotumChe,Bold", "DotumChe,Italic",
+                                           "DotumChe,BoldItalic"};
+    if (style < 0 || style > 3 || fullName.size() > HPDF_LIMIT_MAX_NAME_LEN)
+        return;
+    HPDF_FontDef metrics = HPDF_Doc_FindFontDef(doc, kMetrics[style]);
+    if (!metrics || !metrics->init_fn)
+        return;
+    HPDF_FontDef def = HPDF_CIDFontDef_New(doc->mmgr, const_cast<char*>(fullName.c_str()), metrics->init_fn);
+    if (def)
+        HPDF_Doc_RegisterFontDef(doc, def); // frees the definition when it refuses it
+}
+
+// libHaru writes font names into the file as they are, so a blank or a
+// delimiter would break the font's dictionaries ("Malgun Gothic"). Blanks
+// are dropped, as font names are written without them, and delimiters
+// become '-'.
+std::string PdfFontName(const std::string& name) {
+    std::string out;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7F)
+            continue;
+        switch (c) {
+        case '(':
+        case ')':
+        case '<':
+        case '>':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '/':
+        case '%':
+        case '#':
+            out.push_back('-');
+            break;
+        default:
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
+
+const std::map<std::u16string, std::u16string>& KoreanFontNameMap() {
+    static const std::map<std::u16string, std::u16string> map = {
+        {u"바탕", u"Batang"},
+        {u"바탕체", u"BatangChe"},
+        {u"궁서", u"Gungsuh"},
+        {u"궁서체", u"GungsuhChe"},
+        {u"굴림", u"Gulim"},
+        {u"굴림체", u"GulimChe"},
+        {u"돋움", u"Dotum"},
+        {u"돋움체", u"DotumChe"},
+        {u"HY그래픽M", u"HYGraphic-Medium"},
+        {u"HY궁서B", u"HYGungSo-Bold"},
+        {u"HY견고딕", u"HYGothic-Extra"},
+        {u"HY중고딕", u"HYGothic-Medium"},
+        {u"HY헤드라인M", u"HYHeadLine-Medium"},
+        {u"HY견명조", u"HYMyeongJo-Extra"},
+        {u"HY신명조", u"HYSinMyeongJo-Medium"},
+        {u"HY엽서L", u"HYPost-Light"},
+        {u"HY얕은샘물M", u"HYShortSamul-Medium"},
+        {u"휴먼옛체", u"Yet R"},
+        {u"휴먼매직체", u"Magic R"},
+        {u"맑은 고딕", u"Malgun Gothic"},
+        {u"새굴림", u"New Gulim"},
+    };
+    return map;
+}
+
+std::string RandomOwnerPassword() {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : pdfcrypto::RandomBytes(16)) {
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 15]);
+    }
+    return out;
+}
+
+void ShowException(const CException& e) {
+    CString text = e.GetErrorMessage();
+    AfxMessageBox(text.IsEmpty() ? CString::FromUtf8(e.what()) : text, MB_ICONERROR);
+}
+
+} // namespace
+
+void HaruErrorHandler(unsigned long, unsigned long, void*) {}
+
+CString MapKoreanFaceName(const CString& face) {
+    const auto& map = KoreanFontNameMap();
+    auto it = map.find(face.Str());
+    return it != map.end() && !it->second.empty() ? CString(it->second) : face;
+}
+
+void SetHaruDefaultOwnerPassword(const CString& password) {
+    std::lock_guard<std::mutex> lock(g_ownerPasswordMutex);
+    g_defaultOwnerPassword = password;
+}
+
+CString GetHaruDefaultOwnerPassword() {
+    std::lock_guard<std::mutex> lock(g_ownerPasswordMutex);
+    return g_defaultOwnerPassword;
+}
+
+// ---------------------------------------------------------------------------
+// HaruPdfCDC
+
+struct HaruPdfCDC::State {
+    std::shared_ptr<HaruSession> session;
+    HPDF_Page page = nullptr;
+    int bkMode = TRANSPARENT;
+    // GDI keeps a current position across LineTo calls; a PDF path does not
+    // outlive its stroke, so the position is kept here, in page space.
+    double penX = 0, penY = 0;
+    bool hasPen = false; // before any MoveTo the position is the device's (0, 0)
+
+    HPDF_Doc Doc() const { return session ? session->doc : nullptr; }
+    // The page while its document exists.
+    HPDF_Page Page() const { return Doc() ? page : nullptr; }
+};
+
+HaruPdfCDC::HaruPdfCDC(std::shared_ptr<HaruSession> session, void* page, CDC* reference)
+    : PDFCDC1(reference), m_state(std::make_unique<State>()) {
+    m_state->session = std::move(session);
+    m_state->page = static_cast<HPDF_Page>(page);
+    HPDF_Page p = m_state->Page();
+    if (!p)
+        return;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    HPDF_Page_SetLineWidth(p, 0.5f);
+    HPDF_Page_SetFilter(p, HPDF_STREAM_FILTER_FLATE_DECODE);
+    HPDF_SetCompressionMode(m_state->Doc(), HPDF_COMP_ALL);
+}
+
+HaruPdfCDC::~HaruPdfCDC() = default;
+
+namespace {
+
+struct PageSpace {
+    HPDF_Page page;
+    CPoint origin;
+    double height;
+    double X(double x) const { return origin.x + x; }
+    double Y(double y) const { return height - (origin.y + y); }
+};
+
+PageSpace SpaceOf(HPDF_Page page, const CDC& dc) {
+    return PageSpace{page, dc.GetViewportOrg(), page ? HPDF_Page_GetHeight(page) : 0.0};
+}
+
+// Writes the outline as a path; `skipLines` leaves its straight segments out.
+void WriteOutline(HPDF_Page page, ShapeOutline& outline, bool skipLines) {
+    for (; !outline.IsDone(); outline.Next()) {
+        double c[6] = {};
+        switch (outline.CurrentSegment(c)) {
+        case SEG_MOVETO:
+            HPDF_Page_MoveTo(page, Real(c[0]), Real(c[1]));
+            break;
+        case SEG_LINETO:
+            if (!skipLines)
+                HPDF_Page_LineTo(page, Real(c[0]), Real(c[1]));
+            break;
+        case SEG_QUADTO:
+            HPDF_Page_CurveTo2(page, Real(c[0]), Real(c[1]), Real(c[2]), Real(c[3]));
+            break;
+        case SEG_CUBICTO:
+            HPDF_Page_CurveTo(page, Real(c[0]), Real(c[1]), Real(c[2]), Real(c[3]), Real(c[4]), Real(c[5]));
+            break;
+        case SEG_CLOSE:
+            HPDF_Page_ClosePath(page);
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+COLORREF BrushColor(CBrush* brush) {
+    LOGBRUSH lb{};
+    if (brush)
+        brush->GetLogBrush(&lb);
+    return lb.lbColor;
+}
+
+void SetFill(HPDF_Page page, COLORREF c) {
+    HPDF_Page_SetRGBFill(page, Component(GetRValue(c)), Component(GetGValue(c)), Component(GetBValue(c)));
+}
+
+} // namespace
+
+CFont* HaruPdfCDC::SelectObject(CFont* font) {
+    if (!font) {
+        AfxMessageBox(CString("PDFCDC1::SelectFont = NULL"));
+        return nullptr;
+    }
+    LOGFONTW lf{};
+    if (font->GetLogFont(&lf) == 0)
+        return nullptr; // a font never created selects nothing anywhere
+    if (HPDF_Page page = m_state->Page()) {
+        ErrorScope errors(m_state->Doc(), m_state->Page());
+        const CString name = MapKoreanFaceName(CString(lf.lfFaceName));
+        const bool bold = lf.lfWeight == FW_BOLD;
+        const bool italic = lf.lfItalic == 1;
+        const char* suffix = "";
+        int style = 0;
+        if (bold && italic) {
+            suffix = ",BoldItalic";
+            style = 3;
+        } else if (italic) {
+            suffix = ",Italic";
+            style = 2;
+        } else if (bold) {
+            suffix = ",Bold";
+            style = 1;
+        }
+        const long long size = std::llabs(static_cast<long long>(lf.lfHeight));
+        if (size > 0 && name.CompareNoCase(CString("System")) != 0) {
+            std::string base = PdfFontName(platform::WideToAnsiBytes(name.View()));
+            if (base.empty())
+                base = "DotumChe"; // a font without a face gets the one whose metrics all fonts here use
+            const std::string full = base + suffix;
+            HPDF_Doc doc = m_state->Doc();
+            if (!HPDF_Doc_FindFontDef(doc, full.c_str()))
+                RegisterKoreanFont(doc, full, style);
+            if (HPDF_Font f = HPDF_GetFont(doc, full.c_str(), kKoreanEncoding))
+                HPDF_Page_SetFontAndSize(page, f, static_cast<HPDF_REAL>(size));
+        }
+    }
+    CDC::SelectObject(font);
+    CDC* ref = GetReferenceDC();
+    return ref ? ref->SelectObject(font) : nullptr;
+}
+
+COLORREF HaruPdfCDC::SetTextColor(COLORREF color) {
+    const COLORREF previous = GetTextColor();
+    CDC::SetTextColor(color);
+    if (HPDF_Page page = m_state->Page()) {
+        ErrorScope errors(m_state->Doc(), m_state->Page());
+        SetFill(page, color);
+    }
+    return previous;
+}
+
+CBrush* HaruPdfCDC::SelectBrush(CBrush* brush) {
+    if (!brush)
+        return nullptr;
+    if (HPDF_Page page = m_state->Page()) {
+        ErrorScope errors(m_state->Doc(), m_state->Page());
+        SetFill(page, BrushColor(brush));
+    }
+    SetBrushMode(BLACK_BRUSH);
+    CDC* ref = GetReferenceDC();
+    return ref ? ref->SelectObject(brush) : nullptr;
+}
+
+CPen* HaruPdfCDC::SelectPen(CPen* pen) {
+    if (!pen)
+        return nullptr;
+    if (HPDF_Page page = m_state->Page()) {
+        ErrorScope errors(m_state->Doc(), m_state->Page());
+        LOGPEN lp{};
+        pen->GetLogPen(&lp);
+        const COLORREF c = lp.lopnColor;
+        HPDF_Page_SetRGBStroke(page, Component(GetRValue(c)), Component(GetGValue(c)),
+                               Component(GetBValue(c)));
+    }
+    CDC* ref = GetReferenceDC();
+    return ref ? ref->SelectObject(pen) : nullptr;
+}
+
+CPoint HaruPdfCDC::MoveTo(int x, int y) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    m_state->penX = s.X(x);
+    m_state->penY = s.Y(y);
+    m_state->hasPen = true;
+    return CPoint(x, y);
+}
+
+BOOL HaruPdfCDC::LineTo(int x, int y) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!m_state->hasPen)
+        MoveTo(0, 0);
+    if (s.page) {
+        ErrorScope errors(m_state->Doc(), m_state->Page());
+        HPDF_Page_MoveTo(s.page, Real(m_state->penX), Real(m_state->penY));
+        HPDF_Page_LineTo(s.page, Real(s.X(x)), Real(s.Y(y)));
+        HPDF_Page_Stroke(s.page);
+    }
+    m_state->penX = s.X(x);
+    m_state->penY = s.Y(y);
+    return TRUE;
+}
+
+BOOL HaruPdfCDC::Polygon(const CPoint* points, int count) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page || !points || count <= 0)
+        return TRUE;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    HPDF_Page_MoveTo(s.page, Real(s.X(points[0].x)), Real(s.Y(points[0].y)));
+    for (int i = 1; i < count; ++i)
+        HPDF_Page_LineTo(s.page, Real(s.X(points[i].x)), Real(s.Y(points[i].y)));
+    HPDF_Page_LineTo(s.page, Real(s.X(points[0].x)), Real(s.Y(points[0].y)));
+    HPDF_Page_ClosePath(s.page);
+    if (GetBrushMode() == NULL_BRUSH)
+        HPDF_Page_Stroke(s.page);
+    else
+        HPDF_Page_FillStroke(s.page);
+    return TRUE;
+}
+
+void HaruPdfCDC::FillRect(const CRect& rect, CBrush* brush) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page)
+        return;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    SetFill(s.page, BrushColor(brush));
+    HPDF_Page_Rectangle(s.page, Real(s.X(rect.left)), Real(s.Y(rect.bottom)),
+                        Real(static_cast<double>(rect.right) - rect.left),
+                        Real(static_cast<double>(rect.bottom) - rect.top));
+    HPDF_Page_Fill(s.page);
+}
+
+void HaruPdfCDC::FillEllipse(int left, int top, int right, int bottom) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page)
+        return;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    PDFArc arc(s.X(left), s.Y(bottom), static_cast<double>(right) - left, static_cast<double>(bottom) - top,
+               0, 360, ARC_PIE);
+    WriteOutline(s.page, arc, false);
+    HPDF_Page_Fill(s.page);
+}
+
+BOOL HaruPdfCDC::Ellipse(int left, int top, int right, int bottom) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page)
+        return TRUE;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    PDFArc arc(s.X(left), s.Y(bottom), static_cast<double>(right) - left, static_cast<double>(bottom) - top,
+               0, 360, ARC_PIE);
+    WriteOutline(s.page, arc, true);
+    if (GetBrushMode() == NULL_BRUSH)
+        HPDF_Page_Stroke(s.page);
+    else
+        HPDF_Page_FillStroke(s.page);
+    return TRUE;
+}
+
+int HaruPdfCDC::SetBkMode(int mode) {
+    const int previous = m_state->bkMode;
+    m_state->bkMode = mode;
+    return previous;
+}
+
+BOOL HaruPdfCDC::TextOut(int x, int y, const char16_t* text, int count) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page)
+        return TRUE;
+    const std::string bytes =
+        text && count > 0 ? platform::WideToAnsiBytes(std::u16string_view(text, static_cast<size_t>(count)))
+                          : std::string();
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    HPDF_Page_BeginText(s.page);
+    HPDF_Page_MoveTextPos(s.page, Real(s.X(x)), Real(s.Y(y)));
+    HPDF_Page_ShowText(s.page, bytes.c_str());
+    HPDF_Page_EndText(s.page);
+    return TRUE;
+}
+
+void HaruPdfCDC::TextOutRotated(int x, int y, const CString& text, int angle) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page || text.IsEmpty())
+        return;
+    // Report fonts carry negative heights (character height); only a font
+    // without a size has nothing to set.
+    CFont* font = GetCurrentFont();
+    LOGFONTW lf{};
+    if (!font || font->GetLogFont(&lf) == 0 || lf.lfHeight == 0)
+        return;
+    const double theta = -angle / 180.0 * 3.141592;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    HPDF_Page_BeginText(s.page);
+    HPDF_Page_SetTextMatrix(s.page, Real(std::cos(theta)), Real(std::sin(theta)), Real(-std::sin(theta)),
+                            Real(std::cos(theta)), Real(s.X(x)), Real(s.Y(y)));
+    HPDF_Page_ShowText(s.page, platform::WideToAnsiBytes(text.View()).c_str());
+    HPDF_Page_EndText(s.page);
+}
+
+void HaruPdfCDC::DrawImage(int x, int y, int width, int height, int flags, const std::string& ansiPath,
+                           const CString&, const CString&) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page || ansiPath.empty())
+        return;
+    std::string native;
+    if (!platform::TryNativePath(platform::AnsiBytesToWide(ansiPath), native))
+        return;
+    // libHaru's PNG loader stops the whole process on a damaged file, so the
+    // picture is checked by the library's own reader first, which reports
+    // the damage. A file that is not there stays silent, as libHaru is.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(native, ec))
+        return;
+    PdfPngReader check(CString::FromUtf8(native));
+    check.Process();
+    if (!check.HasImage())
+        return;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    HPDF_Image image = HPDF_LoadPngImageFromFile(m_state->Doc(), native.c_str());
+    if (!image)
+        return;
+    if (flags)
+        HPDF_Image_SetColorMask(image, 255, 255, 255, 255, 255, 255);
+    HPDF_Page_DrawImage(s.page, image, Real(s.X(x)), Real(s.Y(y) - height), Real(width), Real(height));
+}
+
+void HaruPdfCDC::RoundRect(int x1, int y1, int x2, int y2, int r, int, int, int) {
+    // Each edge and each corner is a path of its own.
+    MoveTo(x2 - r, y1);
+    LineTo(x1 + r, y1);
+    Arc(x1, y1, 2 * r, 2 * r, 90, 90);
+    MoveTo(x2, y2 - r);
+    LineTo(x2, y1 + r);
+    Arc(x2 - 2 * r, y1, 2 * r, 2 * r, 0, 90);
+    MoveTo(x2 - r, y2);
+    LineTo(x1 + r, y2);
+    Arc(x2 - 2 * r, y2 - 2 * r, 2 * r, 2 * r, 270, 90);
+    MoveTo(x1, y2 - r);
+    LineTo(x1, y1 + r);
+    Arc(x1, y2 - 2 * r, 2 * r, 2 * r, 180, 90);
+}
+
+void HaruPdfCDC::FillRoundRect(int x1, int y1, int x2, int y2, int r, int) {
+    FillPie(x1, y1, 2 * r, 2 * r, 90, 90);
+    FillPie(x2 - 2 * r, y1, 2 * r, 2 * r, 0, 90);
+    FillPie(x2 - 2 * r, y2 - 2 * r, 2 * r, 2 * r, 270, 90);
+    FillPie(x1, y2 - 2 * r, 2 * r, 2 * r, 180, 90);
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page)
+        return;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    const double w = static_cast<double>(x2) - x1, h = static_cast<double>(y2) - y1;
+    const double rects[3][4] = {
+        {s.X(x1) + r, s.Y(y2), w - 2.0 * r, h},
+        {s.X(x1), s.Y(static_cast<double>(y2) - r), static_cast<double>(r), h - 2.0 * r},
+        {s.X(static_cast<double>(x2) - r), s.Y(static_cast<double>(y2) - r), static_cast<double>(r),
+         h - 2.0 * r},
+    };
+    for (const auto& rc : rects) {
+        HPDF_Page_Rectangle(s.page, Real(rc[0]), Real(rc[1]), Real(rc[2]), Real(rc[3]));
+        HPDF_Page_Fill(s.page);
+    }
+}
+
+CString HaruPdfCDC::FindImage(const CString&) const {
+    return CString();
+}
+
+void HaruPdfCDC::FillPie(int x, int y, int width, int height, int start, int extent) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page)
+        return;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    PDFArc arc(s.X(x), s.Y(static_cast<double>(y) + height), width, height, start, extent, ARC_PIE);
+    WriteOutline(s.page, arc, false);
+    HPDF_Page_Fill(s.page);
+}
+
+void HaruPdfCDC::Arc(int x, int y, int width, int height, int start, int extent) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page)
+        return;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    PDFArc arc(s.X(x), s.Y(static_cast<double>(y) + height), width, height, start, extent, ARC_OPEN);
+    WriteOutline(s.page, arc, false);
+    HPDF_Page_Stroke(s.page);
+}
+
+void HaruPdfCDC::DrawRGBImage(int x, int y, int width, int height, const std::vector<BYTE>& pixels) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page || width <= 0 || height <= 0 || !platform::BitmapSizeAllowed(width, height) ||
+        pixels.size() / 3 < static_cast<uint64_t>(width) * static_cast<uint64_t>(height))
+        return;
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    HPDF_Image image = HPDF_LoadRawImageFromMem(m_state->Doc(), pixels.data(), static_cast<HPDF_UINT>(width),
+                                                static_cast<HPDF_UINT>(height), HPDF_CS_DEVICE_RGB, 8);
+    if (!image)
+        return;
+    HPDF_Image_SetColorMask(image, 255, 255, 255, 255, 255, 255);
+    const double iw = HPDF_Image_GetWidth(image), ih = HPDF_Image_GetHeight(image);
+    HPDF_Page_DrawImage(s.page, image, Real(s.X(x)), Real(s.Y(y) - ih), Real(iw), Real(ih));
+}
+
+void HaruPdfCDC::DrawBitmap(CDC* source, CBitmap* bitmap, int x, int y, int width, int height) {
+    const PageSpace s = SpaceOf(m_state->Page(), *this);
+    if (!s.page || !source || !bitmap || !bitmap->IsCreated() || width <= 0 || height <= 0 ||
+        !platform::BitmapSizeAllowed(width, height))
+        return;
+    // Pixels the source cannot give (outside its bitmap) come out white.
+    std::vector<BYTE> rgb;
+    rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
+            COLORREF c = source->GetPixel(col, row);
+            if (c == 0xFFFFFFFF)
+                c = RGB(255, 255, 255);
+            rgb.push_back(GetRValue(c));
+            rgb.push_back(GetGValue(c));
+            rgb.push_back(GetBValue(c));
+        }
+    ErrorScope errors(m_state->Doc(), m_state->Page());
+    HPDF_Image image = HPDF_LoadRawImageFromMem(m_state->Doc(), rgb.data(), static_cast<HPDF_UINT>(width),
+                                                static_cast<HPDF_UINT>(height), HPDF_CS_DEVICE_RGB, 8);
+    if (!image)
+        return;
+    const double iw = HPDF_Image_GetWidth(image), ih = HPDF_Image_GetHeight(image);
+    HPDF_Page_GSave(s.page);
+    HPDF_Page_Concat(s.page, Real(iw), 0, 0, Real(ih), Real(s.X(x)), Real(s.Y(y) - ih));
+    HPDF_Page_ExecuteXObject(s.page, image);
+    // The saved state is restored even when the picture was refused.
+    if (HPDF_GetError(m_state->Doc()) != HPDF_OK)
+        HPDF_ResetError(m_state->Doc());
+    HPDF_Page_GRestore(s.page);
+}
+
+// ---------------------------------------------------------------------------
+// HaruPdfWriter
+
+HaruPdfWriter::HaruPdfWriter(CDC* reference, const CString& path, int pageWidth, int pageHeight)
+    : m_reference(reference), m_path(path), m_pageWidth(pageWidth), m_pageHeight(pageHeight),
+      m_session(std::make_shared<HaruSession>()) {
+    HPDF_Doc doc = HPDF_New(&HaruErrorHandler, nullptr);
+    if (!doc)
+        return;
+    // The document information entries are part of creating a document: a
+    // document without them is not made at all.
+    const std::string author = HostName();
+    if (HPDF_SetInfoAttr(doc, HPDF_INFO_AUTHOR, author.c_str()) != HPDF_OK ||
+        HPDF_SetInfoAttr(doc, HPDF_INFO_CREATOR, kCreator) != HPDF_OK ||
+        HPDF_SetInfoAttr(doc, HPDF_INFO_PRODUCER, kProducer) != HPDF_OK) {
+        HPDF_Free(doc);
+        return;
+    }
+    ErrorScope errors(doc);
+    HPDF_UseKREncodings(doc);
+    HPDF_UseKRFonts(doc);
+    m_session->doc = doc;
+}
+
+HaruPdfWriter::~HaruPdfWriter() {
+    if (m_session->doc) {
+        HPDF_Free(m_session->doc);
+        m_session->doc = nullptr;
+    }
+}
+
+bool HaruPdfWriter::HasDocument() const {
+    return m_session->doc != nullptr;
+}
+
+void HaruPdfWriter::SetPasswords(const CString& password) {
+    HPDF_Doc doc = m_session->doc;
+    if (!doc)
+        return;
+    ErrorScope errors(doc);
+    std::string owner, user;
+    if (!password.IsEmpty()) {
+        owner = platform::WideToAnsiBytes(password.View());
+        user = owner + "1";
+    } else {
+        const CString setting = GetHaruDefaultOwnerPassword();
+        owner = setting.IsEmpty() ? RandomOwnerPassword() : platform::WideToAnsiBytes(setting.View());
+    }
+    if (HPDF_SetPassword(doc, owner.c_str(), user.c_str()) == HPDF_OK)
+        // 128-bit keys rather than libHaru's 40-bit default.
+        HPDF_SetEncryptionMode(doc, HPDF_ENCRYPT_R3, 16);
+}
+
+void HaruPdfWriter::SetPermission(int bits) {
+    HPDF_Doc doc = m_session->doc;
+    if (!doc)
+        return;
+    ErrorScope errors(doc);
+    HPDF_SetPermission(doc, static_cast<HPDF_UINT>(bits));
+}
+
+int HaruPdfWriter::NewPage() {
+    HPDF_Doc doc = m_session->doc;
+    if (!doc)
+        return static_cast<int>(HPDF_INVALID_DOCUMENT);
+    ErrorScope errors(doc);
+    HPDF_Page page = HPDF_AddPage(doc);
+    if (!page)
+        return static_cast<int>(HPDF_GetError(doc));
+    m_page = page;
+    HPDF_Page_SetWidth(page, Real(m_pageWidth));
+    return static_cast<int>(HPDF_Page_SetHeight(page, Real(m_pageHeight)));
+}
+
+std::unique_ptr<HaruPdfCDC> HaruPdfWriter::CreateDC() {
+    return std::make_unique<HaruPdfCDC>(m_session, m_page, m_reference);
+}
+
+bool HaruPdfWriter::Save() {
+    HPDF_Doc doc = m_session->doc;
+    if (!doc)
+        return false;
+    // The file is written from memory in one step, so that a failure leaves
+    // neither half a file nor a damaged earlier one behind.
+    bool saved = false;
+    try {
+        HPDF_ResetError(doc);
+        if (HPDF_SaveToStream(doc) == HPDF_OK) {
+            std::vector<uint8_t> bytes(HPDF_GetStreamSize(doc));
+            HPDF_UINT32 got = static_cast<HPDF_UINT32>(bytes.size());
+            const HPDF_STATUS st = HPDF_ReadFromStream(doc, bytes.data(), &got);
+            if ((st == HPDF_OK || st == HPDF_STREAM_EOF) && got == bytes.size() && !bytes.empty()) {
+                platform::WriteFileAtomically(m_path, bytes.data(), bytes.size());
+                saved = true;
+            }
+        }
+    } catch (const CException& e) {
+        ShowException(e);
+    } catch (const std::bad_alloc&) {
+        ShowException(CMemoryException());
+    }
+    HPDF_Free(doc);
+    m_session->doc = nullptr;
+    m_page = nullptr;
+    return saved;
+}
