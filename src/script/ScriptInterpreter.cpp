@@ -294,10 +294,11 @@ void ScriptInterpreter::IncDec(CNode& node, int32_t op, bool prefix) {
     node.Value() = prefix ? it->second : before;
 }
 
+// Execute only dispatches: each kind's work is in a function of its own, so
+// the frame that every level of a deep tree keeps on the stack stays small.
 const ScriptValue& ScriptInterpreter::Execute(CNode& node, const CNode* parent) {
     (void)parent;
     Step();
-    const int32_t op = node.GetOperator();
     switch (node.GetKind()) {
     case K::StatementList:
     case K::ExpressionList:
@@ -305,127 +306,43 @@ const ScriptValue& ScriptInterpreter::Execute(CNode& node, const CNode* parent) 
         for (int i = 0; i < node.GetChildCount(); ++i)
             Execute(*node.GetChild(i), &node);
         break;
-    case K::Declaration: {
-        const CString type = ValueToText(node.Value());
-        CNode& list = *node.GetChild(0);
-        for (int i = 0; i < list.GetChildCount(); ++i) {
-            Step();
-            Declare(*list.GetChild(i), type);
-        }
+    case K::Declaration:
+        ExecuteDeclaration(node);
         break;
-    }
     case K::Assignment:
         node.Value() = Assign(node);
         break;
-    case K::Conditional: {
-        const bool chosen = Truth(Execute(*node.GetChild(0), &node));
-        node.Value() = Execute(*node.GetChild(chosen ? 1 : 2), &node);
-        break;
-    }
+    case K::Conditional:
     case K::LogicalOr:
-    case K::LogicalAnd: {
-        const bool left = Truth(Execute(*node.GetChild(0), &node));
-        const bool isOr = node.GetKind() == K::LogicalOr;
-        if (left == isOr)
-            node.Value() = MakeBoolean(left);
-        else
-            node.Value() = MakeBoolean(Truth(Execute(*node.GetChild(1), &node)));
+    case K::LogicalAnd:
+        ExecuteLogic(node);
         break;
-    }
     case K::Equality:
     case K::Relation:
     case K::Additive:
-    case K::Multiplicative: {
-        ScriptValue left = Execute(*node.GetChild(0), &node);
-        const ScriptValue& right = Execute(*node.GetChild(1), &node);
-        if (node.GetKind() == K::Equality) {
-            const bool eq = Equal(left, right);
-            node.Value() = MakeBoolean(op == Op(T::EqEq) ? eq : !eq);
-        } else if (node.GetKind() == K::Relation) {
-            node.Value() = MakeBoolean(Relate(op, left, right));
-        } else {
-            node.Value() = Arithmetic(op, left, right);
-        }
+    case K::Multiplicative:
+        ExecuteBinary(node);
         break;
-    }
-    case K::Cast: {
-        const CString text = ValueToText(Execute(*node.GetChild(0), &node));
-        if (op == Op(T::KwBoolean))
-            node.Value() = MakeBoolean(text == CString("true"));
-        else if (op == Op(T::KwString))
-            node.Value() = MakeString(text);
-        else if (op == Op(T::KwInt))
-            node.Value() = MakeInteger(StringToInt(text));
-        else
-            node.Value() = MakeDouble(StringToDouble(text));
+    case K::Cast:
+        ExecuteCast(node);
         break;
-    }
     case K::Prefix:
-        if (op == Op(T::PlusPlus) || op == Op(T::MinusMinus)) {
-            IncDec(node, op, true);
-        } else {
-            const ScriptValue& v = Execute(*node.GetChild(0), &node);
-            if (op == Op(T::Minus))
-                node.Value() = Negate(v);
-            else if (std::holds_alternative<CInteger>(v) || std::holds_alternative<CDouble>(v))
-                node.Value() = v;
-            else
-                node.Value() = ScriptValue();
-        }
-        break;
-    case K::Not: {
-        CNode& operand = *node.GetChild(0);
-        node.Value() = MakeBoolean(!Truth(Execute(operand, &node)));
-        node.SetName(operand.GetName());
-        break;
-    }
+    case K::Not:
     case K::Postfix:
-        IncDec(node, op, false);
+        ExecuteUnary(node);
         break;
     case K::Name:
-        if (node.IsPrimary()) {
-            CNode& child = *node.GetChild(0);
-            node.Value() = Execute(child, &node);
-            node.SetName(child.GetName());
-            if (std::holds_alternative<CArgInfo*>(node.Value()) ||
-                (child.GetKind() == K::Constant && child.GetOperator() == Op(T::Colon))) {
-                const CArgInfo* args = m_state.form != nullptr ? m_state.form->GetArgInfo() : nullptr;
-                node.Value() = MakeString(args != nullptr ? args->GetArgValue(child.GetName()) : CString());
-            }
-        } else {
-            node.Value() = ReadVariable(node.GetName());
-        }
+        ExecuteName(node);
         break;
     case K::If:
-        if (Truth(Execute(*node.GetChild(0), &node)))
-            Execute(*node.GetChild(1), &node);
-        else if (node.GetChildCount() > 2)
-            Execute(*node.GetChild(2), &node);
-        break;
     case K::Loop:
-        if (op == Op(T::KwWhile)) {
-            while (Truth(Execute(*node.GetChild(0), &node)))
-                Execute(*node.GetChild(1), &node);
-        } else {
-            Execute(*node.GetChild(0), &node);
-            auto holds = [&] {
-                CNode& condition = *node.GetChild(1);
-                return condition.GetKind() == K::Null || Truth(Execute(condition, &node));
-            };
-            while (holds()) {
-                Execute(*node.GetChild(3), &node);
-                Execute(*node.GetChild(2), &node);
-            }
-        }
+        ExecuteControl(node);
         break;
-    case K::Write: {
-        CString line;
-        line.Format(CString("Value of %s : %s"), node.GetName(), ValueToText(ReadVariable(node.GetName())));
-        m_state.Output(line.ToUtf8() + "\n");
+    case K::Write:
+        ExecuteWrite(node);
         break;
-    }
     case K::Constant:
-        if (op == Op(T::Colon)) {
+        if (node.GetOperator() == Op(T::Colon)) {
             CArgInfo* args = m_state.form != nullptr ? m_state.form->GetArgInfo() : nullptr;
             node.Value() = args != nullptr ? ScriptValue(args) : ScriptValue();
         }
@@ -440,4 +357,120 @@ const ScriptValue& ScriptInterpreter::Execute(CNode& node, const CNode* parent) 
         break;
     }
     return node.Value();
+}
+
+void ScriptInterpreter::ExecuteDeclaration(CNode& node) {
+    const CString type = ValueToText(node.Value());
+    CNode& list = *node.GetChild(0);
+    for (int i = 0; i < list.GetChildCount(); ++i) {
+        Step();
+        Declare(*list.GetChild(i), type);
+    }
+}
+
+void ScriptInterpreter::ExecuteLogic(CNode& node) {
+    const bool first = Truth(Execute(*node.GetChild(0), &node));
+    if (node.GetKind() == K::Conditional) {
+        node.Value() = Execute(*node.GetChild(first ? 1 : 2), &node);
+        return;
+    }
+    const bool isOr = node.GetKind() == K::LogicalOr;
+    if (first == isOr)
+        node.Value() = MakeBoolean(first);
+    else
+        node.Value() = MakeBoolean(Truth(Execute(*node.GetChild(1), &node)));
+}
+
+void ScriptInterpreter::ExecuteBinary(CNode& node) {
+    const int32_t op = node.GetOperator();
+    ScriptValue left = Execute(*node.GetChild(0), &node);
+    const ScriptValue& right = Execute(*node.GetChild(1), &node);
+    if (node.GetKind() == K::Equality) {
+        const bool eq = Equal(left, right);
+        node.Value() = MakeBoolean(op == Op(T::EqEq) ? eq : !eq);
+    } else if (node.GetKind() == K::Relation) {
+        node.Value() = MakeBoolean(Relate(op, left, right));
+    } else {
+        node.Value() = Arithmetic(op, left, right);
+    }
+}
+
+void ScriptInterpreter::ExecuteCast(CNode& node) {
+    const int32_t op = node.GetOperator();
+    const CString text = ValueToText(Execute(*node.GetChild(0), &node));
+    if (op == Op(T::KwBoolean))
+        node.Value() = MakeBoolean(text == CString("true"));
+    else if (op == Op(T::KwString))
+        node.Value() = MakeString(text);
+    else if (op == Op(T::KwInt))
+        node.Value() = MakeInteger(StringToInt(text));
+    else
+        node.Value() = MakeDouble(StringToDouble(text));
+}
+
+void ScriptInterpreter::ExecuteUnary(CNode& node) {
+    const int32_t op = node.GetOperator();
+    if (node.GetKind() == K::Postfix) {
+        IncDec(node, op, false);
+    } else if (node.GetKind() == K::Not) {
+        CNode& operand = *node.GetChild(0);
+        node.Value() = MakeBoolean(!Truth(Execute(operand, &node)));
+        node.SetName(operand.GetName());
+    } else if (op == Op(T::PlusPlus) || op == Op(T::MinusMinus)) {
+        IncDec(node, op, true);
+    } else {
+        const ScriptValue& v = Execute(*node.GetChild(0), &node);
+        if (op == Op(T::Minus))
+            node.Value() = Negate(v);
+        else if (std::holds_alternative<CInteger>(v) || std::holds_alternative<CDouble>(v))
+            node.Value() = v;
+        else
+            node.Value() = ScriptValue();
+    }
+}
+
+void ScriptInterpreter::ExecuteName(CNode& node) {
+    if (!node.IsPrimary()) {
+        node.Value() = ReadVariable(node.GetName());
+        return;
+    }
+    CNode& child = *node.GetChild(0);
+    node.Value() = Execute(child, &node);
+    node.SetName(child.GetName());
+    // An argument reference reads as its argument's value.
+    if (std::holds_alternative<CArgInfo*>(node.Value()) ||
+        (child.GetKind() == K::Constant && child.GetOperator() == Op(T::Colon))) {
+        const CArgInfo* args = m_state.form != nullptr ? m_state.form->GetArgInfo() : nullptr;
+        node.Value() = MakeString(args != nullptr ? args->GetArgValue(child.GetName()) : CString());
+    }
+}
+
+void ScriptInterpreter::ExecuteControl(CNode& node) {
+    if (node.GetKind() == K::If) {
+        if (Truth(Execute(*node.GetChild(0), &node)))
+            Execute(*node.GetChild(1), &node);
+        else if (node.GetChildCount() > 2)
+            Execute(*node.GetChild(2), &node);
+        return;
+    }
+    if (node.GetOperator() == Op(T::KwWhile)) {
+        while (Truth(Execute(*node.GetChild(0), &node)))
+            Execute(*node.GetChild(1), &node);
+        return;
+    }
+    Execute(*node.GetChild(0), &node);
+    for (;;) {
+        // An empty condition holds.
+        CNode& condition = *node.GetChild(1);
+        if (condition.GetKind() != K::Null && !Truth(Execute(condition, &node)))
+            break;
+        Execute(*node.GetChild(3), &node);
+        Execute(*node.GetChild(2), &node);
+    }
+}
+
+void ScriptInterpreter::ExecuteWrite(CNode& node) {
+    CString line;
+    line.Format(CString("Value of %s : %s"), node.GetName(), ValueToText(ReadVariable(node.GetName())));
+    m_state.Output(line.ToUtf8() + "\n");
 }

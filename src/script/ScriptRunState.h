@@ -45,6 +45,14 @@ public:
 
 private:
     void Step();
+    void ExecuteDeclaration(CNode& node);
+    void ExecuteLogic(CNode& node);
+    void ExecuteBinary(CNode& node);
+    void ExecuteCast(CNode& node);
+    void ExecuteUnary(CNode& node);
+    void ExecuteName(CNode& node);
+    void ExecuteControl(CNode& node);
+    void ExecuteWrite(CNode& node);
     void Declare(CNode& declarator, const CString& type);
     ScriptValue Assign(CNode& node);
     void IncDec(CNode& node, int32_t op, bool prefix);
