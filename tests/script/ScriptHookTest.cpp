@@ -15,6 +15,7 @@
 #include "db/QueryText.h"
 #include "platform/Notifier.h"
 #include "repository/CReportForm.h"
+#include "script/FormDataRun.h"
 #include "support/ReportServerFixture.h"
 
 namespace {
@@ -176,6 +177,44 @@ TEST_F(ScriptHookTest, EachCallerTreatsErrorsItsOwnWay) {
     EXPECT_EQ(sink.Texts().size(), 1u);
     // Every failed run gave the engine back.
     EXPECT_EQ(scripttest::RunScript("x = 1; write x;").out, "Value of x : 1\n");
+}
+
+TEST_F(ScriptHookTest, TheSharedRunSequenceLoadsBetweenTheHooks) {
+    auto metas = std::make_unique<SqlInfoMap>();
+    auto columns = std::make_unique<ColumnInfoList>();
+    columns->push_back(
+        std::make_unique<CColumnInfo>(CString("0"), CString("N"), CString("NUMBER"), CString(), CString()));
+    (*metas)[CString("M")] = std::make_unique<CSQLInfo>(
+        CString("M"), CString("db"), CString("DB1"), CString("SELECT count(*) FROM u"), CString(), CString(),
+        CString(), nullptr, std::move(columns), 0, 1);
+    form->SetMetaSqlInfos(std::move(metas));
+    AddScript(*form, "sqlPre",
+              ":K = \"a#b\"; SQLInfo q = form.sqlinfos.get(\"Q1\"); q.setSql(q.getSql() + \" LIMIT 1\");");
+    AddScript(*form, "sqlPost", "DataSet m = form.getDataset(\"M\"); m.next(); n = m.getString(1); write n;");
+    form->FindSqlInfo(CString("Q1"))->SetSql(CString("SELECT k FROM u WHERE k <> :K ORDER BY k"));
+    std::vector<std::string> order;
+    FormDataRunSteps steps;
+    steps.collectSqlIds = [&order](CReportForm&, CStringArray& ids) {
+        order.push_back("collect");
+        ids.Add(CString("Q1"));
+    };
+    steps.resolveMetaColumns = [&order](CReportForm&) { order.push_back("meta"); };
+    ASSERT_TRUE(RunFormDataLoad(*form, context, maps, env, ScriptHookErrors::ShowAll, steps, error))
+        << error.ToUtf8();
+    EXPECT_EQ(order, (std::vector<std::string>{"collect", "meta"}));
+    EXPECT_EQ(output, "Value of n : 3\n");
+    std::shared_ptr<DATASET_DATAINFO> fetched;
+    ASSERT_TRUE(maps.primary.Lookup(CString("Q1"), fetched));
+    EXPECT_EQ(dbtest::Rows(*fetched), (dbtest::Table{{"z", ""}}));
+
+    // A failed load stops the sequence before "sqlPost".
+    server.Stop();
+    output.clear();
+    order.clear();
+    EXPECT_FALSE(RunFormDataLoad(*form, context, maps, env, ScriptHookErrors::ShowAll, steps, error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(order, (std::vector<std::string>{"collect"}));
+    EXPECT_EQ(output, "");
 }
 
 } // namespace
