@@ -41,6 +41,13 @@ constexpr int32_t FormAccess = 27;
 constexpr int32_t Call = 28;
 // A trace call: evaluates nothing.
 constexpr int32_t Trace = 29;
+// Statements the language accepts without giving them a node of their own;
+// they have their customary meaning here.
+constexpr int32_t Break = 30;
+constexpr int32_t Continue = 31;
+constexpr int32_t Switch = 32;
+constexpr int32_t CaseLabel = 33;
+constexpr int32_t DefaultLabel = 34;
 } // namespace ScriptNodeKind
 
 // Operators that are not tokens.

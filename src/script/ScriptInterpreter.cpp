@@ -303,8 +303,15 @@ const ScriptValue& ScriptInterpreter::Execute(CNode& node, const CNode* parent) 
     case K::StatementList:
     case K::ExpressionList:
     case K::ArgumentList:
-        for (int i = 0; i < node.GetChildCount(); ++i)
+        for (int i = 0; i < node.GetChildCount() && m_jump == 0; ++i)
             Execute(*node.GetChild(i), &node);
+        break;
+    case K::Break:
+    case K::Continue:
+        m_jump = node.GetKind();
+        break;
+    case K::Switch:
+        ExecuteSwitch(node);
         break;
     case K::Declaration:
         ExecuteDeclaration(node);
@@ -454,8 +461,19 @@ void ScriptInterpreter::ExecuteControl(CNode& node) {
         return;
     }
     if (node.GetOperator() == Op(T::KwWhile)) {
-        while (Truth(Execute(*node.GetChild(0), &node)))
+        while (Truth(Execute(*node.GetChild(0), &node))) {
             Execute(*node.GetChild(1), &node);
+            if (EndsLoop())
+                return;
+        }
+        return;
+    }
+    if (node.GetOperator() == Op(T::KwDo)) {
+        do {
+            Execute(*node.GetChild(1), &node);
+            if (EndsLoop())
+                return;
+        } while (Truth(Execute(*node.GetChild(0), &node)));
         return;
     }
     Execute(*node.GetChild(0), &node);
@@ -465,8 +483,42 @@ void ScriptInterpreter::ExecuteControl(CNode& node) {
         if (condition.GetKind() != K::Null && !Truth(Execute(condition, &node)))
             break;
         Execute(*node.GetChild(3), &node);
+        if (EndsLoop())
+            return;
         Execute(*node.GetChild(2), &node);
     }
+}
+
+bool ScriptInterpreter::EndsLoop() {
+    const bool ends = m_jump == K::Break;
+    m_jump = 0;
+    return ends;
+}
+
+// Runs the items from the first case label whose value equals the switch's
+// (else from the default label) to the end or a break; labels are passed
+// over, and a continue goes on to the enclosing loop.
+void ScriptInterpreter::ExecuteSwitch(CNode& node) {
+    const ScriptValue value = Execute(*node.GetChild(0), &node);
+    CNode& items = *node.GetChild(1);
+    int start = -1;
+    for (int i = 0; i < items.GetChildCount() && start < 0; ++i) {
+        CNode& item = *items.GetChild(i);
+        if (item.GetKind() == K::CaseLabel && Equal(value, Execute(*item.GetChild(0), &item)))
+            start = i;
+    }
+    for (int i = 0; i < items.GetChildCount() && start < 0; ++i)
+        if (items.GetChild(i)->GetKind() == K::DefaultLabel)
+            start = i;
+    if (start < 0)
+        return;
+    for (int i = start; i < items.GetChildCount() && m_jump == 0; ++i) {
+        CNode& item = *items.GetChild(i);
+        if (item.GetKind() != K::CaseLabel && item.GetKind() != K::DefaultLabel)
+            Execute(item, &items);
+    }
+    if (m_jump == K::Break)
+        m_jump = 0;
 }
 
 void ScriptInterpreter::ExecuteWrite(CNode& node) {

@@ -248,9 +248,36 @@ private:
             auto node = std::make_unique<CNode>(K::Loop, static_cast<int32_t>(T::KwWhile));
             node->AddChild(Expression());
             Expect(T::RParen);
-            node->AddChild(Statement());
+            node->AddChild(LoopBody());
             return Checked(std::move(node));
         }
+        case T::KwDo: {
+            // do ... while: the condition first among the children, as in a
+            // while loop.
+            Take();
+            auto body = LoopBody();
+            Expect(T::KwWhile);
+            Expect(T::LParen);
+            auto node = std::make_unique<CNode>(K::Loop, static_cast<int32_t>(T::KwDo));
+            node->AddChild(Expression());
+            Expect(T::RParen);
+            Expect(T::Semicolon);
+            node->AddChild(std::move(body));
+            return Checked(std::move(node));
+        }
+        case T::KwBreak:
+        case T::KwContinue: {
+            // Jumps leave the innermost loop (or switch, for break); a jump
+            // with nowhere to go, or to a label, is an error.
+            Take();
+            const bool isBreak = kind == T::KwBreak;
+            if ((isBreak && m_loops == 0 && m_switches == 0) || (!isBreak && m_loops == 0))
+                throw ParseError();
+            Expect(T::Semicolon);
+            return std::make_unique<CNode>(isBreak ? K::Break : K::Continue);
+        }
+        case T::KwSwitch:
+            return Switch();
         case T::KwFor:
             return For();
         case T::KwWrite: {
@@ -260,20 +287,15 @@ private:
             Expect(T::Semicolon);
             return node;
         }
-        case T::KwDo:
-        case T::KwSwitch:
         case T::KwCase:
         case T::KwDefault:
-        case T::KwBreak:
-        case T::KwContinue:
-            // Accepted by the grammar but without meaning in the tree: a
-            // script that uses them is rejected rather than run half-right.
+            // Case labels have a meaning only directly inside a switch.
             throw ParseError();
         default:
             break;
         }
         if (kind == T::Identifier && Peek(1).kind == T::Colon)
-            throw ParseError(); // a label
+            throw ParseError(); // a label: nothing can jump to it
         auto node = Expression();
         Expect(T::Semicolon);
         return node;
@@ -309,7 +331,49 @@ private:
         }
         node->AddChild(ExpressionList());
         Expect(T::RParen);
-        node->AddChild(Statement());
+        node->AddChild(LoopBody());
+        return Checked(std::move(node));
+    }
+
+    std::unique_ptr<CNode> LoopBody() {
+        ++m_loops;
+        auto body = Statement();
+        --m_loops;
+        return body;
+    }
+
+    // switch: the expression, then the block's items with the case labels
+    // among them as label nodes.
+    std::unique_ptr<CNode> Switch() {
+        Take();
+        Expect(T::LParen);
+        auto node = std::make_unique<CNode>(K::Switch);
+        node->AddChild(Expression());
+        Expect(T::RParen);
+        Expect(T::LBrace);
+        auto list = std::make_unique<CNode>(K::StatementList);
+        bool hasDefault = false;
+        ++m_switches;
+        while (!Accept(T::RBrace)) {
+            if (Accept(T::KwCase)) {
+                auto label = std::make_unique<CNode>(K::CaseLabel);
+                label->AddChild(Conditional());
+                Expect(T::Colon);
+                list->AddChild(Checked(std::move(label)));
+            } else if (Accept(T::KwDefault)) {
+                if (hasDefault)
+                    throw ParseError();
+                hasDefault = true;
+                Expect(T::Colon);
+                list->AddChild(std::make_unique<CNode>(K::DefaultLabel));
+            } else if (CanBeginItem(Peek().kind)) {
+                list->AddChild(Checked(Item()));
+            } else {
+                throw ParseError();
+            }
+        }
+        --m_switches;
+        node->AddChild(Checked(std::move(list)));
         return Checked(std::move(node));
     }
 
@@ -536,6 +600,8 @@ private:
     ScriptScanner m_scanner;
     std::deque<ScriptToken> m_tokens;
     int m_depth = 0;
+    int m_loops = 0;
+    int m_switches = 0;
 };
 
 } // namespace

@@ -53,6 +53,10 @@ private:
     void ExecuteName(CNode& node);
     void ExecuteControl(CNode& node);
     void ExecuteWrite(CNode& node);
+    void ExecuteSwitch(CNode& node);
+    // After a loop's body: true when the loop ends here (a break), clearing
+    // a continue on the way.
+    bool EndsLoop();
     void Declare(CNode& declarator, const CString& type);
     ScriptValue Assign(CNode& node);
     void IncDec(CNode& node, int32_t op, bool prefix);
@@ -63,4 +67,7 @@ private:
     std::vector<ScriptValue> Arguments(CNode& node, int needed);
 
     ScriptRunState& m_state;
+    // A break or continue on its way to the loop or switch it leaves; the
+    // statements between are skipped.
+    int32_t m_jump = 0;
 };
