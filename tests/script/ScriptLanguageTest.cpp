@@ -151,6 +151,10 @@ TEST(ScriptValues, LiteralsConversionsAndOperators) {
         // identifiers that only look like keywords
         {"Form = 1; True = 2; NULL = 3; x = Form + True + NULL;", "6"},
         {"iff = 4; x = iff;", "4"},
+        // the text is read in the legacy code page: Hangul names and texts
+        // survive, characters it lacks become '?'
+        {"String 이름 = \"홍길동\"; x = 이름 + StrUtil.length(이름);", "홍길동3"},
+        {"x = \"a😀b\";", "a?b"},
         // comments and blanks
         {"x = 1 /* a * b */;", "1"},
         {"x = 1 /**/;", "1"},
