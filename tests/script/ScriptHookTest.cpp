@@ -147,6 +147,20 @@ TEST_F(ScriptHookTest, AFormWithoutHooksLoadsUnchangedAndSilently) {
     EXPECT_EQ(output + errors, "");
 }
 
+TEST_F(ScriptHookTest, AQueryOnAnUnknownDataSourceAsksNoServer) {
+    AddScript(
+        *form, "sqlPost",
+        "DataSet r = Statement.executeQuery(\"NOPE\", \"SELECT 1\"); n = r.getSize(); write n;"
+        " DataSet s = Statement.executeQuery(\"DB1\", \"SELECT * FROM missing\"); m = s.getSize(); write m;");
+    EXPECT_EQ(RunScriptHook(*form, CString("sqlPost"), env, ScriptHookErrors::PassAll), 0);
+    EXPECT_EQ(output, "Value of n : 0\nValue of m : 0\n");
+    // Only the second query reached the server; its failure is the
+    // exchange's own box, and the script goes on with an empty result.
+    EXPECT_EQ(server.Requests().size(), 1u);
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_NE(sink.Texts()[0].ToUtf8().find("status 500"), std::string::npos);
+}
+
 TEST_F(ScriptHookTest, AFailingPreScriptIsShownAndTheLoadStillRuns) {
     AddScript(*form, "sqlPre", "int z = 0; :A = 1; int y = 5 / z; :A = 2;");
     ASSERT_TRUE(LoadWithHooks()) << error.ToUtf8();
