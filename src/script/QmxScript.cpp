@@ -1,0 +1,152 @@
+#include "script/QmxScript.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "platform/CodePage.h"
+#include "platform/Exceptions.h"
+#include "platform/Notifier.h"
+#include "repository/CReportForm.h"
+#include "script/ScriptParser.h"
+#include "script/ScriptRunState.h"
+#include "supporter/ErrorText.h"
+
+namespace {
+
+// The engine's one run context. The mutex is held from ScriptInit to
+// ScriptCleanup by the thread that bound the form.
+std::mutex g_runMutex;
+std::atomic<std::thread::id> g_owner{};
+ScriptRunState g_state;
+
+bool OwnedByThisThread() {
+    return g_owner.load() == std::this_thread::get_id();
+}
+
+void ReleaseState() {
+    g_state.bytes.clear();
+    g_state.bytes.shrink_to_fit();
+    g_state.form = nullptr;
+    g_state.environment = ScriptEnvironment();
+    g_state.variables.clear();
+    g_state.queryResults.clear();
+    g_state.stringArrays.clear();
+    g_state.steps = 0;
+}
+
+} // namespace
+
+void ScriptRunState::Output(const std::string& text) const {
+    if (environment.output)
+        environment.output(text);
+    else
+        std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void ScriptRunState::ErrorOutput(const std::string& text) const {
+    if (environment.errorOutput)
+        environment.errorOutput(text);
+    else
+        std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void ScriptInit(CReportForm* form, const CString& text) {
+    ScriptInit(form, text, ScriptEnvironment());
+}
+
+void ScriptInit(CReportForm* form, const CString& text, const ScriptEnvironment& environment) {
+    if (OwnedByThisThread()) {
+        // A second init without cleanup starts over rather than deadlocking.
+        ReleaseState();
+    } else {
+        g_runMutex.lock();
+        g_owner.store(std::this_thread::get_id());
+    }
+    g_state.form = form;
+    g_state.environment = environment;
+    g_state.bytes = platform::WideToAnsiBytes(text.View());
+}
+
+int ScriptRun() {
+    if (!OwnedByThisThread())
+        return 1;
+    ScriptRunState& state = g_state;
+    state.steps = 0;
+    std::string echoed;
+    try {
+        ScriptParseResult parsed = ParseScript(state.bytes, [&echoed](char c) { echoed.push_back(c); });
+        if (!echoed.empty())
+            state.Output(echoed);
+        switch (parsed.status) {
+        case ScriptParseStatus::StackOverflow:
+            state.ErrorOutput("Syntax error: parser stack overflow\n");
+            return 2;
+        case ScriptParseStatus::SyntaxError:
+            state.ErrorOutput("Syntax error: parse error\n");
+            return 1;
+        default:
+            break;
+        }
+        ScriptInterpreter interpreter(state);
+        interpreter.Execute(*parsed.program);
+        CNode::FreeTree(std::move(parsed.program));
+        if (parsed.status == ScriptParseStatus::StoppedAtToken) {
+            state.ErrorOutput("Syntax error: parse error\n");
+            return 1;
+        }
+        return 0;
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const CException&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw CMemoryException();
+    } catch (const std::exception&) {
+        // An index the class library's arrays refused.
+        throw CInvalidArgException();
+    }
+}
+
+void ScriptCleanup() {
+    if (!OwnedByThisThread())
+        return;
+    ReleaseState();
+    g_owner.store(std::thread::id());
+    g_runMutex.unlock();
+}
+
+int RunScriptHook(CReportForm& form, const CString& hookName, const ScriptEnvironment& environment,
+                  ScriptHookErrors errors) {
+    const ScriptInfoMap* scripts = form.GetScriptInfos();
+    if (scripts == nullptr)
+        return -1;
+    auto it = scripts->find(hookName);
+    if (it == scripts->end() || !it->second)
+        return -1;
+    const CString text = it->second->GetScriptText();
+    struct Cleanup {
+        ~Cleanup() { ScriptCleanup(); }
+    };
+    ScriptInit(&form, text, environment);
+    Cleanup cleanup;
+    const CString shortName = hookName.Mid(3);
+    try {
+        return ScriptRun();
+    } catch (const ScriptError&) {
+        if (errors != ScriptHookErrors::ShowAll)
+            throw;
+        AfxMessageBox(CString("[") + shortName + CString("Script Error]\n"), MB_OK);
+    } catch (const CException& e) {
+        if (errors == ScriptHookErrors::PassAll)
+            throw;
+        FormatHResultError(CString(__FILE__), __LINE__, e);
+    } catch (...) {
+        if (errors != ScriptHookErrors::ShowAll)
+            throw;
+        AfxMessageBox(shortName + CString("Script Error"), MB_OK);
+    }
+    return 3;
+}
