@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/CString.h"
 
 namespace fonttest {
 
@@ -62,30 +65,35 @@ struct FontSpec {
     std::vector<int> advances; // font units, unitsPerEm 1000
     bool longLoca = false;
     std::string postScriptName = "TestFont";
+    // Full names (name ID 4) with their language IDs, UTF-8.
+    std::vector<std::pair<std::string, int>> fullNames = {{"Test Font Regular", 0x409}};
     // Tables to replace or add after building (tag -> bytes).
     std::map<std::string, std::vector<uint8_t>> overrides;
     std::vector<std::string> drop;
 };
 
-inline std::vector<uint8_t> NameTable(const std::string& postScriptName) {
+inline std::vector<uint8_t> NameTable(const std::string& postScriptName,
+                                      const std::vector<std::pair<std::string, int>>& fullNames) {
     Bytes records, strings;
     int count = 0;
-    auto add = [&](int nameId, const std::string& ascii) {
+    auto add = [&](int nameId, const std::string& utf8, int language) {
         Bytes s;
-        for (char c : ascii)
-            s.U16(static_cast<unsigned char>(c));
+        const CString text = CString::FromUtf8(utf8);
+        for (char16_t c : text.Str())
+            s.U16(c);
         records.U16(3)
             .U16(1)
-            .U16(0x409)
+            .U16(language)
             .U16(nameId)
             .U16(static_cast<int>(s.data.size()))
             .U16(static_cast<int>(strings.data.size()));
         strings.Append(s.data);
         ++count;
     };
-    add(1, "Test Family");
-    add(4, "Test Font Regular");
-    add(6, postScriptName);
+    add(1, "Test Family", 0x409);
+    for (const auto& [name, language] : fullNames)
+        add(4, name, language);
+    add(6, postScriptName, 0x409);
     Bytes t;
     t.U16(0).U16(count).U16(6 + 12 * count).Append(records.data).Append(strings.data);
     return t.data;
@@ -155,7 +163,7 @@ inline std::vector<uint8_t> BuildFont(const FontSpec& spec) {
     tables["cmap"] = cmap.data;
     tables["loca"] = loca.data;
     tables["glyf"] = glyf.data;
-    tables["name"] = NameTable(spec.postScriptName);
+    tables["name"] = NameTable(spec.postScriptName, spec.fullNames);
     tables["OS/2"] = os2.data;
     tables["post"] = post.data;
     for (const auto& [tag, bytes] : spec.overrides)
