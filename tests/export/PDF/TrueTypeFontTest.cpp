@@ -583,3 +583,40 @@ TEST(TrueTypeFontTest, EmbedsSubsetThatReadersAccept) {
         darkTop += static_cast<unsigned char>(pgm[i]) < 128;
     EXPECT_GT(dark + darkTop, 50u);
 }
+
+TEST(GlyphNamesTest, NamesByUnicodeValue) {
+    FreePdfFontCaches();
+    EXPECT_EQ(GlyphNameForCode(0x41), CString());
+    InitPdfFontCaches();
+    const int size = GlyphNameCacheSize();
+    EXPECT_EQ(size, StandardGlyphNameCount);
+    InitPdfFontCaches();
+    EXPECT_EQ(GlyphNameCacheSize(), size);
+    struct Case {
+        int32_t code;
+        const char* name;
+    };
+    for (const Case& c : {Case{0x41, "A"}, Case{0x20, "space"}, Case{0xA0, "space"}, Case{0x2206, "Delta"},
+                          Case{0x394, "Delta"}, Case{0xF6C9, "Acute"}, Case{0x410, "afii10017"}, Case{0x1F, ""},
+                          Case{0x4E00, ""}, Case{0x20AC, "Euro"}})
+        EXPECT_EQ(GlyphNameForCode(c.code), CString(c.name)) << std::hex << c.code;
+    for (int i = 1; i < StandardGlyphNameCount; ++i)
+        EXPECT_LE(std::string(StandardGlyphNames[i - 1].name), std::string(StandardGlyphNames[i].name));
+    EXPECT_EQ(std::string(SubsetTablesExtended[10]), "name");
+    EXPECT_EQ(std::string(SubsetTablesPlain[0]), "cvt ");
+}
+
+TEST(GlyphNamesTest, SingleByteTablesOfATrueTypeFont) {
+    InitPdfFontCaches();
+    ScratchFolder folder;
+    WriteFile(folder.File("t.ttf"), BuildFont(TenGlyphs()));
+    TrueTypeFont font(CString(folder.File("t.ttf").c_str()), "Cp1252", false, nullptr, CString(), false);
+    EXPECT_EQ(font.GetFontType(), BaseFont::FONT_TYPE_TT);
+    EXPECT_FALSE(font.IsSymbolic());
+    EXPECT_EQ(font.UnicodeOfCode(0x80), u'\u20AC');
+    EXPECT_EQ(font.GlyphNameOfCode(0x80), CString("Euro"));
+    EXPECT_EQ(font.GlyphNameOfCode(0x41), CString("A"));
+    EXPECT_EQ(font.WidthOfCode(0x42), 600); // 'B' is glyph 1
+    EXPECT_EQ(font.WidthOfCode(0x80), 0);   // no glyph for the euro sign
+    EXPECT_EQ(font.TextToBytes("AB"), (std::vector<uint8_t>{0x41, 0x42}));
+}
