@@ -20,6 +20,10 @@ TrueTypeFontUnicode::TrueTypeFontUnicode(const CString& fileSpec, const CString&
     const bool identity = encoding == CString("Identity-H") || encoding == CString("Identity-V");
     if (IsReadableFileType() && identity && embedded) {
         ReadFont(alternativePath, false);
+        // Without a map for its kind of font the text cannot be looked up
+        // by character; its codes then go to the page as they are.
+        if (m_os2.fsType != 2 && ((!m_symbolic && !m_cmap31) || (m_symbolic && !m_cmap10)))
+            m_directBytes = true;
         if (m_symbolic) {
             // A symbol font's single-byte tables come from its own codes.
             const CString savedEncoding = m_encoding;

@@ -99,6 +99,38 @@ inline std::vector<uint8_t> NameTable(const std::string& postScriptName,
     return t.data;
 }
 
+// A format-4 character map subtable, one segment per character.
+inline std::vector<uint8_t> Format4(const std::map<int, int>& map) {
+    std::vector<std::pair<int, int>> segs(map.begin(), map.end());
+    segs.push_back({0xFFFF, 0});
+    const int segCount = static_cast<int>(segs.size());
+    Bytes sub;
+    sub.U16(4).U16(16 + 8 * segCount).U16(0).U16(segCount * 2).U16(0).U16(0).U16(0);
+    for (auto& s : segs)
+        sub.U16(s.first);
+    sub.U16(0);
+    for (auto& s : segs)
+        sub.U16(s.first);
+    for (auto& s : segs)
+        sub.U16(s.first == 0xFFFF ? 1 : (s.second - s.first) & 0xFFFF);
+    for (size_t i = 0; i < segs.size(); ++i)
+        sub.U16(0);
+    return sub.data;
+}
+
+// A 'cmap' table of the given subtables: (platform, encoding) -> subtable.
+inline std::vector<uint8_t>
+CmapTable(const std::vector<std::pair<std::pair<int, int>, std::vector<uint8_t>>>& subtables) {
+    Bytes header, bodies;
+    header.U16(0).U16(static_cast<int>(subtables.size()));
+    const uint32_t start = 4 + 8 * static_cast<uint32_t>(subtables.size());
+    for (const auto& [id, bytes] : subtables) {
+        header.U16(id.first).U16(id.second).U32(start + static_cast<uint32_t>(bodies.data.size()));
+        bodies.Append(bytes);
+    }
+    return header.Append(bodies.data).data;
+}
+
 inline std::vector<uint8_t> BuildFont(const FontSpec& spec) {
     std::map<std::string, std::vector<uint8_t>> tables;
     const int glyphCount = static_cast<int>(spec.glyphs.size());
@@ -128,23 +160,7 @@ inline std::vector<uint8_t> BuildFont(const FontSpec& spec) {
     Bytes maxp;
     maxp.U32(0x00005000).U16(glyphCount);
     Bytes cmap;
-    {
-        std::vector<std::pair<int, int>> segs(spec.cmap.begin(), spec.cmap.end());
-        segs.push_back({0xFFFF, 0});
-        const int segCount = static_cast<int>(segs.size());
-        Bytes sub;
-        sub.U16(4).U16(16 + 8 * segCount).U16(0).U16(segCount * 2).U16(0).U16(0).U16(0);
-        for (auto& s : segs)
-            sub.U16(s.first);
-        sub.U16(0);
-        for (auto& s : segs)
-            sub.U16(s.first);
-        for (auto& s : segs)
-            sub.U16(s.first == 0xFFFF ? 1 : (s.second - s.first) & 0xFFFF);
-        for (size_t i = 0; i < segs.size(); ++i)
-            sub.U16(0);
-        cmap.U16(0).U16(1).U16(3).U16(1).U32(12).Append(sub.data);
-    }
+    cmap.U16(0).U16(1).U16(3).U16(1).U32(12).Append(Format4(spec.cmap));
     Bytes os2;
     os2.U16(0).U16(500).U16(400).U16(5).U16(0);
     for (int i = 0; i < 11; ++i)

@@ -597,8 +597,8 @@ TEST(GlyphNamesTest, NamesByUnicodeValue) {
         const char* name;
     };
     for (const Case& c : {Case{0x41, "A"}, Case{0x20, "space"}, Case{0xA0, "space"}, Case{0x2206, "Delta"},
-                          Case{0x394, "Delta"}, Case{0xF6C9, "Acute"}, Case{0x410, "afii10017"}, Case{0x1F, ""},
-                          Case{0x4E00, ""}, Case{0x20AC, "Euro"}})
+                          Case{0x394, "Delta"}, Case{0xF6C9, "Acute"}, Case{0x410, "afii10017"},
+                          Case{0x1F, ""}, Case{0x4E00, ""}, Case{0x20AC, "Euro"}})
         EXPECT_EQ(GlyphNameForCode(c.code), CString(c.name)) << std::hex << c.code;
     for (int i = 1; i < StandardGlyphNameCount; ++i)
         EXPECT_LE(std::string(StandardGlyphNames[i - 1].name), std::string(StandardGlyphNames[i].name));
@@ -619,4 +619,62 @@ TEST(GlyphNamesTest, SingleByteTablesOfATrueTypeFont) {
     EXPECT_EQ(font.WidthOfCode(0x42), 600); // 'B' is glyph 1
     EXPECT_EQ(font.WidthOfCode(0x80), 0);   // no glyph for the euro sign
     EXPECT_EQ(font.TextToBytes("AB"), (std::vector<uint8_t>{0x41, 0x42}));
+}
+
+TEST(TrueTypeFontTest, CharacterMapKinds) {
+    ScratchFolder folder;
+    // A symbol font: (3,0) with code 0xF041, and a (1,0) format-0 map that
+    // the (3,0) map replaces.
+    FontSpec symbol = TenGlyphs();
+    Bytes format0;
+    format0.U16(0).U16(262).U16(0);
+    for (int code = 0; code < 256; ++code)
+        format0.U8(code == 'A' ? 5 : 0);
+    symbol.overrides["cmap"] = CmapTable({{{1, 0}, format0.data}, {{3, 0}, Format4({{0xF041, 3}})}});
+    WriteFile(folder.File("s.ttf"), BuildFont(symbol));
+    TrueTypeFontUnicode font(folder.File("s.ttf").c_str(), "Identity-H", true);
+    EXPECT_TRUE(font.IsSymbolic());
+    ASSERT_TRUE(font.LookupGlyph(0x41).has_value());
+    EXPECT_EQ(font.LookupGlyph(0x41)->glyph, 3);
+    EXPECT_FALSE(font.LookupGlyph(0xF041).has_value());
+    const std::unique_ptr<PdfDictionary> descriptor = font.BuildDescriptor(nullptr, CString());
+    EXPECT_EQ(descriptor->Get("Flags")->ToText(), CString("4"));
+
+    // A (3,10) format-12 map answers first, also beyond the BMP.
+    FontSpec extended = TenGlyphs();
+    Bytes format12;
+    format12.U16(12).U16(0).U32(28).U32(0).U32(1).U32(0x1F600).U32(0x1F601).U32(8);
+    extended.overrides["cmap"] = CmapTable({{{3, 1}, Format4({{'A', 1}})}, {{3, 10}, format12.data}});
+    WriteFile(folder.File("e.ttf"), BuildFont(extended));
+    auto emoji =
+        std::make_shared<TrueTypeFontUnicode>(CString(folder.File("e.ttf").c_str()), "Identity-H", true);
+    EXPECT_FALSE(emoji->LookupGlyph('A').has_value());
+    ASSERT_TRUE(emoji->LookupGlyph(0x1F601).has_value());
+    EXPECT_EQ(emoji->LookupGlyph(0x1F601)->glyph, 9);
+    PdfFontUsage usage(emoji);
+    EXPECT_EQ(*usage.ConvertToBytes(CString(u"\U0001F600")), (std::vector<uint8_t>{0, 8}));
+    EXPECT_EQ(usage.GetGlyphUsage().at(8).unicode, 0x1F600);
+}
+
+TEST(TrueTypeFontTest, FontWithoutShownGlyphsAndVerticalFonts) {
+    ScratchFolder folder;
+    WriteFile(folder.File("t.ttf"), BuildFont(TenGlyphs()));
+    const std::string path = folder.File("empty.pdf");
+    auto font =
+        std::make_shared<TrueTypeFontUnicode>(CString(folder.File("t.ttf").c_str()), "Identity-H", true);
+    WritePdf(path, font, CString("???"));
+    EXPECT_EQ(CheckWithReaders(path), "");
+    const CommandResult qpdf = RunCommand("qpdf --qdf --object-streams=disable " + Quote(path) + " -");
+    EXPECT_EQ(qpdf.output.find("/ToUnicode"), std::string::npos);
+    EXPECT_EQ(qpdf.output.find("/W "), std::string::npos);
+    EXPECT_NE(qpdf.output.find("/DW 1000"), std::string::npos);
+    EXPECT_NE(qpdf.output.find("/FontFile2"), std::string::npos);
+
+    TrueTypeFontUnicode vertical(folder.File("t.ttf").c_str(), "Identity-V", true);
+    EXPECT_TRUE(vertical.IsVertical());
+    const std::unique_ptr<PdfDictionary> cid =
+        vertical.BuildCidFont(PdfIndirectReference(5, 0), CString(), {{3, 500, 'D'}});
+    EXPECT_EQ(cid->Get("DW"), nullptr);
+    EXPECT_EQ(cid->Get("W"), nullptr);
+    EXPECT_EQ(cid->Get("CIDToGIDMap")->ToText(), CString("/Identity"));
 }
