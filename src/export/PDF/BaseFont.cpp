@@ -1,6 +1,7 @@
 #include "export/PDF/BaseFont.h"
 
 #include <ctime>
+#include <mutex>
 #include <random>
 #include <unordered_map>
 
@@ -188,9 +189,12 @@ CString BaseFont::NormalizeEncodingName(const CString& encoding) {
 }
 
 CString BaseFont::MakeSubsetTag() {
-    // Seeded by the second, as the tags of one export may well be equal: the
-    // tag only has to make the subset's name differ from the full font's.
-    std::minstd_rand random(static_cast<unsigned>(std::time(nullptr)));
+    // One generator for the process, seeded by the time of the first tag:
+    // fonts subset within the same second must still get different tags, or
+    // a reader that knows fonts by name would mix up two subsets of one font.
+    static std::minstd_rand random(static_cast<unsigned>(std::time(nullptr)));
+    static std::mutex guard;
+    std::lock_guard<std::mutex> lock(guard);
     CString tag;
     for (int i = 0; i < 6; ++i) {
         const int r = static_cast<int>(random() % 10);

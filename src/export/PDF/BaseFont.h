@@ -102,7 +102,7 @@ public:
                                               const FontBytes& extraBytes = nullptr);
     static CString StripStyleSuffix(const CString& name);
     static CString NormalizeEncodingName(const CString& encoding);
-    // Six capitals and "+"; equal within one second.
+    // Six capitals and "+"; each call draws new letters from one generator.
     static CString MakeSubsetTag();
     static std::vector<CString> CollectionFontNames(const CString& collectionFile);
     // None when no font can be made of the name.

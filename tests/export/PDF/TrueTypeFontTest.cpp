@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -101,6 +102,11 @@ TEST(BaseFontTest, NameHelpers) {
     EXPECT_FALSE(BaseFont::IsTrueTypeFileName(".ttf"));
     const std::string tag = BaseFont::MakeSubsetTag().ToUtf8();
     EXPECT_TRUE(std::regex_match(tag, std::regex("[ACFHKNPSUX]{6}\\+"))) << tag;
+    // Tags made one after the other differ, also within one second.
+    std::set<std::string> tags;
+    for (int i = 0; i < 20; ++i)
+        tags.insert(BaseFont::MakeSubsetTag().ToUtf8());
+    EXPECT_GT(tags.size(), 15u);
     const auto& pages = BaseFont::CodePageNames();
     EXPECT_STREQ(pages[0], "1252 Latin 1");
     EXPECT_STREQ(pages[21], "1361 Korean Johab");
@@ -677,4 +683,34 @@ TEST(TrueTypeFontTest, FontWithoutShownGlyphsAndVerticalFonts) {
     EXPECT_EQ(cid->Get("DW"), nullptr);
     EXPECT_EQ(cid->Get("W"), nullptr);
     EXPECT_EQ(cid->Get("CIDToGIDMap")->ToText(), CString("/Identity"));
+}
+
+// Random damage to a small font, many times over: each damaged file is read,
+// used and written without a crash or a read outside the data (ASan).
+TEST(TrueTypeFontTest, RandomlyDamagedFontsFailCleanly) {
+    ScratchFolder folder;
+    const std::vector<uint8_t> original = BuildFont(TenGlyphs());
+    const std::vector<uint8_t> collection = BuildCollection({original, original});
+    std::minstd_rand random(20261217);
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scope(&sink);
+    for (int round = 0; round < 300; ++round) {
+        const bool asCollection = round % 3 == 2;
+        std::vector<uint8_t> font = asCollection ? collection : original;
+        const int flips = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < flips; ++i)
+            font[random() % font.size()] = static_cast<uint8_t>(random());
+        if (round % 10 == 0)
+            font.resize(random() % font.size());
+        const std::string path = folder.File(asCollection ? "r.ttc" : "r.ttf");
+        WriteFile(path, font);
+        const CString spec = CString(path.c_str()) + CString(asCollection ? ",1" : "");
+        auto damaged = std::make_shared<TrueTypeFontUnicode>(spec, "Identity-H", true);
+        try {
+            WritePdf(folder.File("r.pdf"), damaged, CString("ABCDEFGHIJ"));
+        } catch (PdfException&) {
+        }
+        if (asCollection)
+            BaseFont::CollectionFontNames(path.c_str());
+    }
 }
