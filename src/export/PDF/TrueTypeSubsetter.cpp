@@ -166,6 +166,13 @@ void TrueTypeSubsetter::BuildNewGlyphTable() {
     m_realGlyfSize = 0;
     for (const int glyph : m_sortedGlyphs)
         m_realGlyfSize += GlyphLength(glyph);
+    // Ascending locations keep a subset within the font's own outlines;
+    // locations that run back and forth could make it any size.
+    int64_t highest = 0;
+    for (const int64_t location : m_locations)
+        highest = std::max(highest, location);
+    if (m_realGlyfSize > std::min(highest, m_glyfLength))
+        throw CFileException(CFileException::invalidFile, 0, m_fileName);
     m_newGlyf.assign(static_cast<size_t>(Padded(m_realGlyfSize)), 0);
     m_newLocations.assign(m_locations.size(), 0);
     int64_t written = 0;

@@ -441,11 +441,18 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
                          g[11] = 32; // more components follow, but none do
                          s.glyphs[7] = g;
                      })});
-    cases.push_back({"locations running backwards and past glyf", [&] {
+    cases.push_back({"a location past glyf", [&] {
                          std::vector<uint8_t> f = BuildFont(TenGlyphs());
                          const size_t loca = TableOffset(f, "loca");
                          poke16(f, loca + 2 * 7, 0xFFFF);
-                         poke16(f, loca + 2 * 3, 1);
+                         return f;
+                     }()});
+    cases.push_back({"locations running back and forth", [&] {
+                         std::vector<uint8_t> f = BuildFont(TenGlyphs());
+                         const size_t loca = TableOffset(f, "loca");
+                         const int end = Be16(f, loca + 2 * 10);
+                         for (int k = 0; k <= 10; ++k)
+                             poke16(f, loca + 2 * size_t(k), k % 2 == 0 ? 0 : end);
                          return f;
                      }()});
     cases.push_back({"huge cmap segment count", [&] {
@@ -487,6 +494,10 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
     }
     cases.push_back({"not a font", std::vector<uint8_t>(100, 0x41)});
     cases.push_back({"empty file", {}});
+    // Damage the reader and the subsetter work around without a word; the
+    // file written must then still be sound.
+    const std::set<std::string> tolerated = {"composite glyphs that refer to each other",
+                                             "a location past glyf", "em of zero"};
 
     for (const Case& c : cases) {
         const std::string path = folder.File("d.ttf");
@@ -495,12 +506,18 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
         platform::ScopedMessageSink scope(&sink);
         auto font = std::make_shared<TrueTypeFontUnicode>(CString(path.c_str()), "Identity-H", true);
         font->MetricValue(1, 12);
+        bool threw = false;
         try {
             WritePdf(folder.File("d.pdf"), font, CString("ABCDEFGHIJ"));
         } catch (PdfException&) {
-            // A structural fault of the font ends the writing: a clean failure.
+            threw = true; // a structural fault of the font ends the writing
         }
-        SUCCEED() << c.name;
+        const bool reported = threw || !sink.Entries().empty();
+        EXPECT_EQ(reported, tolerated.count(c.name) == 0) << c.name;
+        if (!reported) {
+            const CommandResult check = RunCommand("qpdf --check " + Quote(folder.File("d.pdf")));
+            EXPECT_EQ(check.status, 0) << c.name << check.output;
+        }
     }
 }
 
