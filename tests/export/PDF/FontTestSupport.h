@@ -64,7 +64,7 @@ struct FontSpec {
     std::map<int, int> cmap;
     std::vector<int> advances; // font units, unitsPerEm 1000
     bool longLoca = false;
-    std::string postScriptName = "TestFont";
+    std::string postScriptName = "TestFont"; // empty: no name ID 6 record
     // Full names (name ID 4) with their language IDs, UTF-8.
     std::vector<std::pair<std::string, int>> fullNames = {{"Test Font Regular", 0x409}};
     // Tables to replace or add after building (tag -> bytes).
@@ -93,7 +93,8 @@ inline std::vector<uint8_t> NameTable(const std::string& postScriptName,
     add(1, "Test Family", 0x409);
     for (const auto& [name, language] : fullNames)
         add(4, name, language);
-    add(6, postScriptName, 0x409);
+    if (!postScriptName.empty())
+        add(6, postScriptName, 0x409);
     Bytes t;
     t.U16(0).U16(count).U16(6 + 12 * count).Append(records.data).Append(strings.data);
     return t.data;

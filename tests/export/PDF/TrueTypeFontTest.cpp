@@ -224,6 +224,22 @@ TEST(TrueTypeFontTest, ReadsMetricsNamesAndSpecification) {
     EXPECT_EQ(descriptor->Get("Descent")->ToText(), CString("-200"));
     EXPECT_EQ(descriptor->Get("FontFile2"), nullptr);
 
+    // Without a PostScript name record the file's name stands in, blanks
+    // made hyphens; an upper-case type is read too.
+    FontSpec unnamed = TenGlyphs();
+    unnamed.postScriptName.clear();
+    WriteFile(folder.File("My Font.TTF"), BuildFont(unnamed));
+    TrueTypeFontUnicode named(folder.File("My Font.TTF").c_str(), "Identity-H", true);
+    EXPECT_EQ(named.PostScriptName(), CString("My-Font.TTF"));
+    // A 'post' italic angle of 0xFFF38000 is -12.5 degrees.
+    FontSpec italic = TenGlyphs();
+    Bytes post;
+    post.U32(0x00030000).U32(0xFFF38000).U16(0).U16(0).U32(0);
+    italic.overrides["post"] = post.data;
+    WriteFile(folder.File("i.ttf"), BuildFont(italic));
+    EXPECT_FLOAT_EQ(TrueTypeFontUnicode(folder.File("i.ttf").c_str(), "Identity-H", true).MetricValue(4, 10),
+                    -12.5f);
+
     // A specification too short to name a font file reads nothing.
     TrueTypeFontUnicode none(".ttf", "Identity-H", true);
     EXPECT_FALSE(none.LookupGlyph('A').has_value());
