@@ -566,6 +566,11 @@ void TrueTypeFont::ReadKerning() {
     c.Seek(2);
     const int nTables = c.U16();
     int64_t position = 4;
+    // Pairs the table has room for. Large tables often carry a subtable
+    // length that has wrapped past 16 bits, so the length alone cannot be
+    // trusted; this keeps damaged headers from reading the same bytes again
+    // and again.
+    int64_t pairBudget = c.Size() / 6;
     for (int k = 0; k < nTables; ++k) {
         c.Seek(position);
         c.Skip(2);
@@ -573,6 +578,9 @@ void TrueTypeFont::ReadKerning() {
         const int coverage = c.U16();
         if ((coverage & 0xFFF7) == 1) {
             const int nPairs = c.U16();
+            pairBudget -= nPairs;
+            if (pairBudget < 0)
+                break;
             c.Skip(6);
             for (int i = 0; i < nPairs; ++i) {
                 const int32_t pair = c.S32();

@@ -513,7 +513,8 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
     // Damage the reader and the subsetter work around without a word; the
     // file written must then still be sound.
     const std::set<std::string> tolerated = {"composite glyphs that refer to each other",
-                                             "a location past glyf", "em of zero"};
+                                             "a location past glyf", "em of zero",
+                                             "kerning with huge counts"};
 
     for (const Case& c : cases) {
         const std::string path = folder.File("d.ttf");
