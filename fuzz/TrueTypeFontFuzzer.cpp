@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         std::vector<CString> names;
         EnumerateTTC(ttc).GetNames(names);
-        for (const CString& spec : {ttf, ttc + CString(",0"), ttc + CString(",1")}) {
-            auto font = std::make_shared<TrueTypeFontUnicode>(spec, "Identity-H", true);
+        for (const CString& fontName : {ttf, ttc + CString(",0"), ttc + CString(",1")}) {
+            auto font = std::make_shared<TrueTypeFontUnicode>(fontName, "Identity-H", true);
             for (int key = 1; key <= 20; ++key)
                 font->MetricValue(key, 12);
             Document document;

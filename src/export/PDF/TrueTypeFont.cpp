@@ -53,12 +53,12 @@ TrueTypeFont::TrueTypeFont() = default;
 
 TrueTypeFont::TrueTypeFont(const CString&, const CString&, bool, const FontBytes&) {}
 
-TrueTypeFont::TrueTypeFont(const CString& fileSpec, const CString& encoding, bool embedded, const FontBytes&,
+TrueTypeFont::TrueTypeFont(const CString& fontFile, const CString& encoding, bool embedded, const FontBytes&,
                            const CString& alternativePath, bool namesOnly) {
     m_fontType = FONT_TYPE_TT;
     m_encoding = encoding;
     m_embedded = embedded;
-    ParseFileSpec(fileSpec);
+    ParseFontFileName(fontFile);
     if (IsReadableFileType())
         ReadFont(alternativePath, namesOnly);
     BuildEncodingTables();
@@ -66,9 +66,9 @@ TrueTypeFont::TrueTypeFont(const CString& fileSpec, const CString& encoding, boo
 
 TrueTypeFont::~TrueTypeFont() = default;
 
-void TrueTypeFont::ParseFileSpec(const CString& fileSpec) {
-    const CString base = StripStyleSuffix(fileSpec);
-    m_style = fileSpec.Mid(base.GetLength());
+void TrueTypeFont::ParseFontFileName(const CString& fontFile) {
+    const CString base = StripStyleSuffix(fontFile);
+    m_style = fontFile.Mid(base.GetLength());
     const int ttc = LowerCopy(base).Find(CString(".ttc,"));
     m_fileName = ttc >= 0 ? base.Left(ttc + 4) : base;
     m_collectionIndexText =

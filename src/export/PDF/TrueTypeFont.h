@@ -31,12 +31,12 @@ public:
     // An empty font: nothing read, font type 0.
     TrueTypeFont();
     // The single-byte font the factory asks for: empty, the arguments unused.
-    TrueTypeFont(const CString& fileSpec, const CString& encoding, bool embedded, const FontBytes& fontBytes);
-    // Reads the font of `fileSpec` (a path, optionally ",Bold", ",Italic" or
+    TrueTypeFont(const CString& fontFile, const CString& encoding, bool embedded, const FontBytes& fontBytes);
+    // Reads the font of `fontFile` (a path, optionally ",Bold", ",Italic" or
     // ",BoldItalic", or a collection's path with ",<index>"), from
     // `alternativePath` when one is given. With namesOnly only the table
     // directory and the names are read.
-    TrueTypeFont(const CString& fileSpec, const CString& encoding, bool embedded, const FontBytes& fontBytes,
+    TrueTypeFont(const CString& fontFile, const CString& encoding, bool embedded, const FontBytes& fontBytes,
                  const CString& alternativePath, bool namesOnly);
     ~TrueTypeFont() override;
 
@@ -76,8 +76,8 @@ public:
 protected:
     using CharacterMap = std::unordered_map<int32_t, TrueTypeGlyphEntry>;
 
-    // Splits the specification into file name, style and collection index.
-    void ParseFileSpec(const CString& fileSpec);
+    // Splits the font file name into file name, style and collection index.
+    void ParseFontFileName(const CString& fontFile);
     // The file name's type is one this reader reads.
     bool IsReadableFileType() const;
     void ReadFont(const CString& alternativePath, bool namesOnly);

@@ -11,9 +11,9 @@
 #include "export/PDF/TrueTypeSubsetter.h"
 #include "platform/Notifier.h"
 
-TrueTypeFontUnicode::TrueTypeFontUnicode(const CString& fileSpec, const CString& encoding, bool embedded,
+TrueTypeFontUnicode::TrueTypeFontUnicode(const CString& fontFile, const CString& encoding, bool embedded,
                                          const FontBytes&, const CString& alternativePath) {
-    ParseFileSpec(fileSpec);
+    ParseFontFileName(fontFile);
     m_encoding = encoding;
     m_embedded = embedded;
     m_fontType = FONT_TYPE_TTUNICODE;

@@ -13,7 +13,7 @@ class TrueTypeFontUnicode : public TrueTypeFont {
 public:
     // Reads the font only for a .ttf/.otf/.ttc file, the encoding
     // "Identity-H" or "Identity-V" and embedding on.
-    TrueTypeFontUnicode(const CString& fileSpec, const CString& encoding, bool embedded,
+    TrueTypeFontUnicode(const CString& fontFile, const CString& encoding, bool embedded,
                         const FontBytes& fontBytes = nullptr, const CString& alternativePath = CString());
     ~TrueTypeFontUnicode() override;
 

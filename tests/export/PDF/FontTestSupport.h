@@ -57,7 +57,7 @@ inline std::vector<uint8_t> CompositeGlyph(const std::vector<int>& components) {
     return g.data;
 }
 
-struct FontSpec {
+struct FontRecipe {
     // Glyph outlines by number; a missing or empty entry is an empty glyph.
     std::vector<std::vector<uint8_t>> glyphs;
     // Character -> glyph for the (3,1) format-4 map, one segment per entry.
@@ -132,12 +132,12 @@ CmapTable(const std::vector<std::pair<std::pair<int, int>, std::vector<uint8_t>>
     return header.Append(bodies.data).data;
 }
 
-inline std::vector<uint8_t> BuildFont(const FontSpec& spec) {
+inline std::vector<uint8_t> BuildFont(const FontRecipe& recipe) {
     std::map<std::string, std::vector<uint8_t>> tables;
-    const int glyphCount = static_cast<int>(spec.glyphs.size());
+    const int glyphCount = static_cast<int>(recipe.glyphs.size());
     Bytes glyf, loca;
     std::vector<uint32_t> offsets;
-    for (const auto& g : spec.glyphs) {
+    for (const auto& g : recipe.glyphs) {
         offsets.push_back(static_cast<uint32_t>(glyf.data.size()));
         glyf.Append(g);
         while (glyf.data.size() % 2)
@@ -145,23 +145,23 @@ inline std::vector<uint8_t> BuildFont(const FontSpec& spec) {
     }
     offsets.push_back(static_cast<uint32_t>(glyf.data.size()));
     for (uint32_t o : offsets)
-        spec.longLoca ? loca.U32(o) : loca.U16(static_cast<int>(o / 2));
+        recipe.longLoca ? loca.U32(o) : loca.U16(static_cast<int>(o / 2));
     Bytes head;
     head.U32(0x00010000).U32(0x00010000).U32(0).U32(0x5F0F3CF5).U16(0).U16(1000);
     head.U32(0).U32(0).U32(0).U32(0);
     head.U16(0).U16(0xFF38 & 0xFFFF).U16(1000).U16(900).U16(0).U16(8).U16(2);
-    head.U16(spec.longLoca ? 1 : 0).U16(0);
+    head.U16(recipe.longLoca ? 1 : 0).U16(0);
     Bytes hhea;
-    const int metrics = static_cast<int>(spec.advances.size());
+    const int metrics = static_cast<int>(recipe.advances.size());
     hhea.U32(0x00010000).U16(800).U16(0xFF38).U16(0).U16(1000).U16(0).U16(0).U16(1000).U16(1).U16(0);
     hhea.U16(0).U16(0).U16(0).U16(0).U16(0).U16(0).U16(metrics);
     Bytes hmtx;
-    for (int a : spec.advances)
+    for (int a : recipe.advances)
         hmtx.U16(a).U16(0);
     Bytes maxp;
     maxp.U32(0x00005000).U16(glyphCount);
     Bytes cmap;
-    cmap.U16(0).U16(1).U16(3).U16(1).U32(12).Append(Format4(spec.cmap));
+    cmap.U16(0).U16(1).U16(3).U16(1).U32(12).Append(Format4(recipe.cmap));
     Bytes os2;
     os2.U16(0).U16(500).U16(400).U16(5).U16(0);
     for (int i = 0; i < 11; ++i)
@@ -180,12 +180,12 @@ inline std::vector<uint8_t> BuildFont(const FontSpec& spec) {
     tables["cmap"] = cmap.data;
     tables["loca"] = loca.data;
     tables["glyf"] = glyf.data;
-    tables["name"] = NameTable(spec.postScriptName, spec.fullNames);
+    tables["name"] = NameTable(recipe.postScriptName, recipe.fullNames);
     tables["OS/2"] = os2.data;
     tables["post"] = post.data;
-    for (const auto& [tag, bytes] : spec.overrides)
+    for (const auto& [tag, bytes] : recipe.overrides)
         tables[tag] = bytes;
-    for (const auto& tag : spec.drop)
+    for (const auto& tag : recipe.drop)
         tables.erase(tag);
     const int n = static_cast<int>(tables.size());
     Bytes file;

@@ -21,13 +21,13 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> NamedFont(const std::string& postScript,
                                std::vector<std::pair<std::string, int>> fullNames) {
-    FontSpec spec;
-    spec.glyphs = {SimpleGlyph(), SimpleGlyph()};
-    spec.cmap['A'] = 1;
-    spec.advances = {500, 600};
-    spec.postScriptName = postScript;
-    spec.fullNames = std::move(fullNames);
-    return BuildFont(spec);
+    FontRecipe recipe;
+    recipe.glyphs = {SimpleGlyph(), SimpleGlyph()};
+    recipe.cmap['A'] = 1;
+    recipe.advances = {500, 600};
+    recipe.postScriptName = postScript;
+    recipe.fullNames = std::move(fullNames);
+    return BuildFont(recipe);
 }
 
 FontFileNames Names(const char* postScript, std::vector<std::pair<const char*, int>> full) {

@@ -49,17 +49,17 @@ int Be16(const std::vector<uint8_t>& b, size_t at) {
 
 // A font of ten glyphs: 1-6 and 9 simple, 7 a composite of 8, 8 a
 // composite of 1 and 2; characters A-J map to glyphs 0-9.
-FontSpec TenGlyphs() {
-    FontSpec spec;
-    spec.glyphs.resize(10);
+FontRecipe TenGlyphs() {
+    FontRecipe recipe;
+    recipe.glyphs.resize(10);
     for (int g : {0, 1, 2, 3, 4, 5, 6, 9})
-        spec.glyphs[static_cast<size_t>(g)] = SimpleGlyph();
-    spec.glyphs[7] = CompositeGlyph({8});
-    spec.glyphs[8] = CompositeGlyph({1, 2});
+        recipe.glyphs[static_cast<size_t>(g)] = SimpleGlyph();
+    recipe.glyphs[7] = CompositeGlyph({8});
+    recipe.glyphs[8] = CompositeGlyph({1, 2});
     for (int c = 0; c < 10; ++c)
-        spec.cmap['A' + c] = c;
-    spec.advances = {500, 600, 700, 1000, 550, 650, 750, 1000, 500};
-    return spec;
+        recipe.cmap['A' + c] = c;
+    recipe.advances = {500, 600, 700, 1000, 550, 650, 750, 1000, 500};
+    return recipe;
 }
 
 // Writes one page showing `text` in the font and closes the document.
@@ -200,8 +200,8 @@ TEST(TrueTypeFontTest, GlyphsAndWidthsMatchFontTools) {
 TEST(TrueTypeFontTest, ReadsMetricsNamesAndSpecification) {
     ScratchFolder folder;
     WriteFile(folder.File("t.ttf"), BuildFont(TenGlyphs()));
-    const CString spec = CString(folder.File("t.ttf").c_str()) + CString(",Bold");
-    TrueTypeFontUnicode font(spec, "Identity-H", true);
+    const CString boldName = CString(folder.File("t.ttf").c_str()) + CString(",Bold");
+    TrueTypeFontUnicode font(boldName, "Identity-H", true);
     EXPECT_EQ(font.GetStyle(), CString(",Bold"));
     EXPECT_EQ(font.GetFileName(), CString(folder.File("t.ttf").c_str()));
     EXPECT_FLOAT_EQ(font.MetricValue(1, 10), 8.0f);    // sTypoAscender 800
@@ -226,13 +226,13 @@ TEST(TrueTypeFontTest, ReadsMetricsNamesAndSpecification) {
 
     // Without a PostScript name record the file's name stands in, blanks
     // made hyphens; an upper-case type is read too.
-    FontSpec unnamed = TenGlyphs();
+    FontRecipe unnamed = TenGlyphs();
     unnamed.postScriptName.clear();
     WriteFile(folder.File("My Font.TTF"), BuildFont(unnamed));
     TrueTypeFontUnicode named(folder.File("My Font.TTF").c_str(), "Identity-H", true);
     EXPECT_EQ(named.PostScriptName(), CString("My-Font.TTF"));
     // A 'post' italic angle of 0xFFF38000 is -12.5 degrees.
-    FontSpec italic = TenGlyphs();
+    FontRecipe italic = TenGlyphs();
     Bytes post;
     post.U32(0x00030000).U32(0xFFF38000).U16(0).U16(0).U32(0);
     italic.overrides["post"] = post.data;
@@ -240,20 +240,20 @@ TEST(TrueTypeFontTest, ReadsMetricsNamesAndSpecification) {
     EXPECT_FLOAT_EQ(TrueTypeFontUnicode(folder.File("i.ttf").c_str(), "Identity-H", true).MetricValue(4, 10),
                     -12.5f);
 
-    // A specification too short to name a font file reads nothing.
+    // A name too short to be a font file reads nothing.
     TrueTypeFontUnicode none(".ttf", "Identity-H", true);
     EXPECT_FALSE(none.LookupGlyph('A').has_value());
     // Nor does embedding off or another encoding.
-    TrueTypeFontUnicode notEmbedded(spec, "Identity-H", false);
+    TrueTypeFontUnicode notEmbedded(boldName, "Identity-H", false);
     EXPECT_FALSE(notEmbedded.LookupGlyph('A').has_value());
 }
 
 TEST(TrueTypeFontTest, FontUsageTurnsTextIntoGlyphs) {
     ScratchFolder folder;
-    FontSpec spec = TenGlyphs();
-    spec.cmap[0x20] = 1;
-    spec.cmap[0xA0] = 1;
-    WriteFile(folder.File("t.ttf"), BuildFont(spec));
+    FontRecipe recipe = TenGlyphs();
+    recipe.cmap[0x20] = 1;
+    recipe.cmap[0xA0] = 1;
+    WriteFile(folder.File("t.ttf"), BuildFont(recipe));
     auto font =
         std::make_shared<TrueTypeFontUnicode>(CString(folder.File("t.ttf").c_str()), "Identity-H", true);
     PdfFontUsage usage(font);
@@ -314,9 +314,9 @@ TEST(TrueTypeSubsetterTest, KeepsUsedGlyphsAndTheirComponents) {
         {"past the last glyph", {4, 40}, false, {0, 4}},
     };
     for (const Case& c : cases) {
-        FontSpec spec = TenGlyphs();
-        spec.longLoca = c.longLoca;
-        const std::vector<uint8_t> original = BuildFont(spec);
+        FontRecipe recipe = TenGlyphs();
+        recipe.longLoca = c.longLoca;
+        const std::vector<uint8_t> original = BuildFont(recipe);
         WriteFile(folder.File("t.ttf"), original);
         RandomAccessFileOrArray reader;
         int error = 0;
@@ -374,9 +374,9 @@ TEST(TrueTypeSubsetterTest, StructuralFaultsThrow) {
     };
     for (const Case& c : {Case{"no head", {"head"}, 20003}, Case{"no loca", {"loca"}, 20003},
                           Case{"no glyf", {"glyf"}, 20003}}) {
-        FontSpec spec = TenGlyphs();
-        spec.drop = c.drop;
-        WriteFile(folder.File("t.ttf"), BuildFont(spec));
+        FontRecipe recipe = TenGlyphs();
+        recipe.drop = c.drop;
+        WriteFile(folder.File("t.ttf"), BuildFont(recipe));
         RandomAccessFileOrArray reader;
         int error = 0;
         ASSERT_TRUE(reader.Open(CString(folder.File("t.ttf").c_str()), error));
@@ -408,12 +408,12 @@ TEST(TrueTypeSubsetterTest, StructuralFaultsThrow) {
 // read outside the file (run under ASan).
 TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
     ScratchFolder folder;
-    auto damaged = [](const std::function<void(FontSpec&, std::vector<uint8_t>&)>& damage) {
-        FontSpec spec = TenGlyphs();
+    auto damaged = [](const std::function<void(FontRecipe&, std::vector<uint8_t>&)>& damage) {
+        FontRecipe recipe = TenGlyphs();
         std::vector<uint8_t> font;
-        damage(spec, font);
+        damage(recipe, font);
         if (font.empty())
-            font = BuildFont(spec);
+            font = BuildFont(recipe);
         return font;
     };
     auto poke16 = [](std::vector<uint8_t>& b, size_t at, int v) {
@@ -447,11 +447,11 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
                          return f;
                      }()});
     cases.push_back(
-        {"composite glyphs that refer to each other", damaged([](FontSpec& s, std::vector<uint8_t>&) {
+        {"composite glyphs that refer to each other", damaged([](FontRecipe& s, std::vector<uint8_t>&) {
              s.glyphs[7] = CompositeGlyph({8, 7});
              s.glyphs[8] = CompositeGlyph({7, 8, 40000});
          })});
-    cases.push_back({"composite without its components", damaged([](FontSpec& s, std::vector<uint8_t>&) {
+    cases.push_back({"composite without its components", damaged([](FontRecipe& s, std::vector<uint8_t>&) {
                          std::vector<uint8_t> g = CompositeGlyph({8});
                          g[10] = 0;
                          g[11] = 32; // more components follow, but none do
@@ -498,12 +498,12 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
                          poke16(f, TableOffset(f, "name") + 4, 0xFFF0);
                          return f;
                      }()});
-    cases.push_back({"kerning with huge counts", damaged([](FontSpec& s, std::vector<uint8_t>&) {
+    cases.push_back({"kerning with huge counts", damaged([](FontRecipe& s, std::vector<uint8_t>&) {
                          Bytes kern;
                          kern.U16(0).U16(0xFFFF).U16(0).U16(0).U16(1).U16(0xFFFF).U16(0).U16(0).U16(0);
                          s.overrides["kern"] = kern.data;
                      })});
-    cases.push_back({"em of zero", damaged([](FontSpec&, std::vector<uint8_t>&) {})});
+    cases.push_back({"em of zero", damaged([](FontRecipe&, std::vector<uint8_t>&) {})});
     {
         std::vector<uint8_t>& f = cases.back().font;
         poke16(f, TableOffset(f, "head") + 18, 0);
@@ -540,7 +540,7 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
 
 TEST(EnumerateTTCTest, ListsMembers) {
     ScratchFolder folder;
-    FontSpec a = TenGlyphs(), b = TenGlyphs(), c = TenGlyphs();
+    FontRecipe a = TenGlyphs(), b = TenGlyphs(), c = TenGlyphs();
     a.postScriptName = "First";
     b.postScriptName = "Second";
     c.postScriptName = "Third";
@@ -665,7 +665,7 @@ TEST(TrueTypeFontTest, CharacterMapKinds) {
     ScratchFolder folder;
     // A symbol font: (3,0) with code 0xF041, and a (1,0) format-0 map that
     // the (3,0) map replaces.
-    FontSpec symbol = TenGlyphs();
+    FontRecipe symbol = TenGlyphs();
     Bytes format0;
     format0.U16(0).U16(262).U16(0);
     for (int code = 0; code < 256; ++code)
@@ -681,7 +681,7 @@ TEST(TrueTypeFontTest, CharacterMapKinds) {
     EXPECT_EQ(descriptor->Get("Flags")->ToText(), CString("4"));
 
     // A (3,10) format-12 map answers first, also beyond the BMP.
-    FontSpec extended = TenGlyphs();
+    FontRecipe extended = TenGlyphs();
     Bytes format12;
     format12.U16(12).U16(0).U32(28).U32(0).U32(1).U32(0x1F600).U32(0x1F601).U32(8);
     extended.overrides["cmap"] = CmapTable({{{3, 1}, Format4({{'A', 1}})}, {{3, 10}, format12.data}});
@@ -738,8 +738,8 @@ TEST(TrueTypeFontTest, RandomlyDamagedFontsFailCleanly) {
             font.resize(random() % font.size());
         const std::string path = folder.File(asCollection ? "r.ttc" : "r.ttf");
         WriteFile(path, font);
-        const CString spec = CString(path.c_str()) + CString(asCollection ? ",1" : "");
-        auto damaged = std::make_shared<TrueTypeFontUnicode>(spec, "Identity-H", true);
+        const CString recipe = CString(path.c_str()) + CString(asCollection ? ",1" : "");
+        auto damaged = std::make_shared<TrueTypeFontUnicode>(recipe, "Identity-H", true);
         try {
             WritePdf(folder.File("r.pdf"), damaged, CString("ABCDEFGHIJ"));
         } catch (PdfException&) {
