@@ -1,0 +1,126 @@
+#include "export/PDF/PdfFontRegistry.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "platform/FontEngine.h"
+
+namespace {
+
+_BaseFontParameters RecordFor(const CString& fontFile) {
+    _BaseFontParameters record;
+    record.fontFile = fontFile;
+    record.encoding = "Cp1252";
+    record.embedded = true;
+    record.cached = true;
+    return record;
+}
+
+// The face Windows gives its icon titles on Korean systems; the project's
+// fontconfig file maps it to the Korean gothic face the preview uses.
+const char16_t* const kInterfaceFace = u"맑은 고딕";
+
+} // namespace
+
+PdfFontRegistry::PdfFontRegistry() : m_defaultFace(kInterfaceFace) {}
+
+PdfFontRegistry::~PdfFontRegistry() = default;
+
+int PdfFontRegistry::ScanFolder(const CString& folder) {
+    std::vector<CString> paths;
+    std::error_code error;
+    const std::filesystem::path root(folder.ToUtf8());
+    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+        paths.push_back(CString::FromUtf8(it->path().string()));
+    int count = 0;
+    for (const CString& path : paths) {
+        CString type = path.Right(4);
+        type.MakeLower();
+        try {
+            if (type == CString(".ttf") || type == CString(".otf") || type == CString(".afm")) {
+                const std::optional<FontFileNames> names = BaseFont::ReadFontFileNames(path, "Cp1252");
+                if (!names)
+                    continue;
+                AddFontNames(*names, path);
+                ++count;
+            } else if (type == CString(".ttc")) {
+                const std::vector<CString> members = BaseFont::CollectionFontNames(path);
+                for (size_t j = 0; j < members.size(); ++j) {
+                    const CString member = FormatString("%s,%d", path, static_cast<int>(j));
+                    const std::optional<FontFileNames> names = BaseFont::ReadFontFileNames(member, "Cp1252");
+                    if (!names)
+                        break;
+                    AddFontNames(*names, member);
+                }
+                ++count;
+            }
+        } catch (CException&) {
+            // One unreadable file must not end the scan.
+        } catch (std::bad_alloc&) {
+        }
+    }
+    return count;
+}
+
+void PdfFontRegistry::AddFontNames(const FontFileNames& names, const CString& fontFile) {
+    if (names.fullNames.empty())
+        return;
+    CString mainName = names.fullNames.front().name;
+    for (const _FontNameSubInfo& entry : names.fullNames) {
+        if (entry.languageId == 1033) {
+            mainName = entry.name;
+            break;
+        }
+    }
+    m_faces[mainName] = RecordFor(fontFile);
+    for (const _FontNameSubInfo& entry : names.fullNames)
+        m_aliases[entry.name] = mainName;
+    m_aliases[names.postScriptName] = mainName;
+}
+
+_BaseFontParameters PdfFontRegistry::GetParameters(const CString& face) const {
+    const auto alias = m_aliases.find(face);
+    if (alias == m_aliases.end())
+        return _BaseFontParameters();
+    if (const auto found = m_faces.find(alias->second); found != m_faces.end() && !found->second.IsEmpty())
+        return found->second;
+    const auto own = m_faces.find(face);
+    return own == m_faces.end() ? _BaseFontParameters() : own->second;
+}
+
+_BaseFontParameters PdfFontRegistry::PlatformParameters(const CString& face) {
+    if (face.IsEmpty())
+        return _BaseFontParameters();
+    const platform::ResolvedFace resolved = platform::ResolveFontFace(face.Str(), 400, false);
+    if (!resolved.face || resolved.face->FilePath().empty() || !resolved.face->HasTrueTypeOutlines())
+        return _BaseFontParameters();
+    CString path = CString::FromUtf8(resolved.face->FilePath());
+    CString type = path.Right(4);
+    type.MakeLower();
+    if (type == CString(".ttc"))
+        path = FormatString("%s,%d", path, resolved.face->FaceIndex());
+    else if (resolved.face->FaceIndex() != 0 || (type != CString(".ttf") && type != CString(".otf")))
+        return _BaseFontParameters(); // a member of a file the reader cannot address
+    return RecordFor(path);
+}
+
+_BaseFontParameters PdfFontRegistry::ParametersForFace(const CString& face) const {
+    if (m_platformLookup) {
+        _BaseFontParameters record = PlatformParameters(face);
+        if (!record.IsEmpty())
+            return record;
+    }
+    return GetParameters(face);
+}
+
+std::shared_ptr<BaseFont> PdfFontRegistry::CreateFontForFace(const CString& face) {
+    _BaseFontParameters record = ParametersForFace(face);
+    if (record.IsEmpty())
+        record = ParametersForFace(m_defaultFace);
+    if (record.IsEmpty())
+        return nullptr;
+    return BaseFont::OpenFont(record.fontFile, "Identity-H", record.embedded, record.cached, record.fontBytes,
+                              record.extraBytes);
+}

@@ -1,0 +1,83 @@
+#include "export/PDF/PdfFontUsage.h"
+
+#include "export/PDF/PdfWriter.h"
+#include "export/PDF/TrueTypeFontUnicode.h"
+#include "platform/Exceptions.h"
+
+PdfFontUsage::PdfFontUsage(std::shared_ptr<BaseFont> font) : m_font(std::move(font)) {
+    m_fontType = m_font ? m_font->GetFontType() : -1;
+}
+
+PdfFontUsage* PdfFontUsage::ForFont(PdfWriter& writer, const std::shared_ptr<BaseFont>& font) {
+    if (!font)
+        return nullptr;
+    return writer.AddFont(font.get(), [&font] { return std::make_unique<PdfFontUsage>(font); });
+}
+
+bool IsLeadSurrogate(int unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsTrailSurrogate(int unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+bool IsSurrogatePairAt(const CString& text, int index) {
+    return index >= 0 && index <= text.GetLength() - 2 && IsLeadSurrogate(text[index]) &&
+           IsTrailSurrogate(text[index + 1]);
+}
+
+int CodePointAt(const CString& text, int index) {
+    if (index < 0 || index + 1 >= text.GetLength())
+        throw CInvalidArgException();
+    return text[index] * 1024 + text[index + 1] - 56613888;
+}
+
+std::optional<std::vector<uint8_t>> PdfFontUsage::ConvertToBytes(const CString& text) {
+    if (!m_font)
+        return std::nullopt;
+    if (m_fontType == 0 || m_fontType == 1) {
+        std::vector<uint8_t> bytes = m_font->TextToBytes(text);
+        for (const uint8_t b : bytes)
+            m_marks[b] = 1;
+        return bytes;
+    }
+    if (m_fontType != BaseFont::FONT_TYPE_TTUNICODE)
+        return std::nullopt;
+    auto* font = dynamic_cast<TrueTypeFont*>(m_font.get());
+    std::vector<uint8_t> bytes;
+    for (int j = 0; j < text.GetLength(); ++j) {
+        int c = text[j];
+        if (text.GetLength() > 1 && IsSurrogatePairAt(text, j)) {
+            c = CodePointAt(text, j);
+            ++j;
+        }
+        const std::optional<TrueTypeGlyphEntry> entry = font != nullptr ? font->GetMetrics(c) : std::nullopt;
+        // Two-byte codes cannot name a glyph past 0xFFFF.
+        if (!entry || entry->glyph > 0xFFFF)
+            continue;
+        m_glyphs.emplace(entry->glyph, GlyphUsage{entry->glyph, entry->width, c});
+        bytes.push_back(static_cast<uint8_t>(entry->glyph >> 8));
+        bytes.push_back(static_cast<uint8_t>(entry->glyph));
+    }
+    return bytes;
+}
+
+void PdfFontUsage::WriteFont(PdfWriter& writer) {
+    if (!m_font)
+        return;
+    if (m_fontType == 0 || m_fontType == 1) {
+        int first = 0;
+        while (first < 256 && m_marks[static_cast<size_t>(first)] == 0)
+            ++first;
+        int last = 255;
+        if (first == 256) {
+            first = 255;
+        } else {
+            while (last > first && m_marks[static_cast<size_t>(last)] == 0)
+                --last;
+        }
+        m_font->EmitFontObjects(writer, *m_reference, first, last, m_subset, m_marks.data(), nullptr);
+    } else if (m_fontType == BaseFont::FONT_TYPE_TTUNICODE) {
+        m_font->EmitFontObjects(writer, *m_reference, 0, 0, m_subset, nullptr, &m_glyphs);
+    }
+}
