@@ -10,5 +10,6 @@ public:
     void SetAcroForm(const PdfIndirectReference& form);
 
 private:
-    PdfWriter* m_writer;
+    // Kept as the design keeps it; the catalog writes nothing through it yet.
+    [[maybe_unused]] PdfWriter* m_writer;
 };
