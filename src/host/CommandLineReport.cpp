@@ -51,9 +51,29 @@ private:
     int m_count = 0;
 };
 
-bool IsRegularFile(const std::string& path) {
+// What a file looked like, so that a run that leaves an older file in place
+// is not taken for one that wrote it.
+struct FileState {
+    bool exists = false;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileState& o) const {
+        return exists == o.exists && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+FileState StateOf(const std::string& path) {
+    FileState f;
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        f.exists = true;
+        f.inode = st.st_ino;
+        f.size = st.st_size;
+        f.modified = st.st_mtim;
+    }
+    return f;
 }
 
 } // namespace
@@ -84,10 +104,7 @@ int RunCommandLineReport(int argc, char** argv) {
     }
     const std::string out = options["--out"];
     const CString format = CString::FromUtf8(options.count("--format") ? options["--format"] : "pdf");
-    if (IsRegularFile(out) && std::remove(out.c_str()) != 0) {
-        std::fprintf(stderr, "ZelViewer4: cannot replace %s\n", out.c_str());
-        return kExitFailed;
-    }
+    const FileState before = StateOf(out);
 
     platform::ApplicationScope app;
     ControlLibrary library;
@@ -130,7 +147,7 @@ int RunCommandLineReport(int argc, char** argv) {
             });
             if (sink.Failed())
                 std::fprintf(stderr, "ZelViewer4: %s\n", sink.First().ToUtf8().c_str());
-            else if (!IsRegularFile(out))
+            else if (const FileState after = StateOf(out); !after.exists || after == before)
                 std::fprintf(stderr, "ZelViewer4: the report produced no file %s\n", out.c_str());
             else
                 result = 0;

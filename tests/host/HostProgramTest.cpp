@@ -148,12 +148,21 @@ TEST(HostProgramTest, CommandLineRunReportsTheControlsFailure) {
     RuntimeFolder folder;
     const std::string out = folder.Path() + "/out.pdf";
     const std::string err = folder.Path() + "/err.txt";
+    // An earlier export at the same place is neither lost nor taken for this run's file.
+    std::FILE* old = std::fopen(out.c_str(), "w");
+    ASSERT_NE(old, nullptr);
+    std::fputs("old", old);
+    std::fclose(old);
     std::string command = std::string("'") + ZEL_HOST_PROGRAM + "' --report '" + folder.Path() +
                           "/r.jrf' --data local --arg 'a#1' --format PDF --out '" + out + "' 2>'" + err + "'";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_NE(::access(out.c_str(), F_OK), 0);
+    std::FILE* kept = std::fopen(out.c_str(), "r");
+    ASSERT_NE(kept, nullptr);
+    char oldText[8] = {};
+    EXPECT_EQ(std::fread(oldText, 1, sizeof oldText, kept), 3u);
+    std::fclose(kept);
     FILE* f = std::fopen(err.c_str(), "r");
     ASSERT_NE(f, nullptr);
     char buf[512] = {};
