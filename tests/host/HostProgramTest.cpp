@@ -171,7 +171,7 @@ TEST(HostProgramTest, CommandLineRunReportsTheControlsFailure) {
     EXPECT_NE(std::string(buf, n).find("ZelViewer4: "), std::string::npos) << buf;
 
     // Usage errors.
-    for (const char* args : {" --report x", " --out y", " --bogus 1", " --report"}) {
+    for (const char* args : {" --report x", " --out y", " --report x --bogus 1", " --report"}) {
         status = std::system((std::string("'") + ZEL_HOST_PROGRAM + "'" + args + " 2>/dev/null").c_str());
         EXPECT_EQ(WEXITSTATUS(status), 2) << args;
     }

@@ -90,8 +90,13 @@ int RunHostWindow(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0)
-        return RunCommandLineReport(argc, argv);
+    // Only a known option starts a command-line run: a request text handed
+    // over by the bridge always holds records, so it never equals one.
+    if (argc > 1) {
+        for (const char* option : {"--report", "--out", "--format", "--data", "--arg", "--help"})
+            if (std::strcmp(argv[1], option) == 0)
+                return RunCommandLineReport(argc, argv);
+    }
     platform::GuiApplicationScope app(argc, argv);
     return RunHostWindow(argc, argv);
 }
