@@ -1,0 +1,152 @@
+#include "host/ControlLibrary.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+std::string ProgramFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+template <class T> T* QueryAs(IUnknown* u, const IID& iid) {
+    void* p = nullptr;
+    return u && SUCCEEDED(u->QueryInterface(iid, &p)) ? static_cast<T*>(p) : nullptr;
+}
+
+} // namespace
+
+ControlLibrary::ControlLibrary() {
+    std::string beside = ProgramFolder() + "/libZelViewerX.so";
+    if (::access(beside.c_str(), R_OK) == 0) {
+        Load(beside);
+        return;
+    }
+#ifdef ZEL_CONTROL_LIBRARY
+    Load(ZEL_CONTROL_LIBRARY);
+#else
+    m_error = "libZelViewerX.so not found beside the program";
+#endif
+}
+
+ControlLibrary::ControlLibrary(const std::string& path) {
+    Load(path);
+}
+
+void ControlLibrary::Load(const std::string& path) {
+    m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) {
+        const char* e = ::dlerror();
+        m_error = e ? e : "dlopen failed";
+        return;
+    }
+    m_getClassObject = reinterpret_cast<PFN_DllGetClassObject>(::dlsym(m_handle, "DllGetClassObject"));
+    m_setMessageSink =
+        reinterpret_cast<PFN_ZelViewerX_SetMessageSink>(::dlsym(m_handle, "ZelViewerX_SetMessageSink"));
+    if (!m_getClassObject) {
+        m_error = "the library has no DllGetClassObject";
+        ::dlclose(m_handle);
+        m_handle = nullptr;
+    }
+}
+
+ControlLibrary::~ControlLibrary() {
+    if (m_handle) {
+        if (m_setMessageSink)
+            m_setMessageSink(nullptr);
+        ::dlclose(m_handle);
+    }
+}
+
+IDispatch* ControlLibrary::CreateControl() {
+    if (!m_getClassObject)
+        return nullptr;
+    void* f = nullptr;
+    if (FAILED(m_getClassObject(&CLSID_ZelViewerX, &IID_IClassFactory, &f)) || !f)
+        return nullptr;
+    auto* factory = static_cast<IClassFactory*>(f);
+    void* d = nullptr;
+    HRESULT hr = factory->CreateInstance(nullptr, IID_IDispatch, &d);
+    factory->Release();
+    return SUCCEEDED(hr) ? static_cast<IDispatch*>(d) : nullptr;
+}
+
+void ControlLibrary::SetMessageSink(IMessageSink* sink) {
+    if (m_setMessageSink)
+        m_setMessageSink(sink);
+}
+
+// Receives the control's events; the site lives longer than its advice.
+class HostControlSite::EventSink final : public IDispatch {
+public:
+    explicit EventSink(HostControlSite& site) : m_site(site) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_DZelViewerXEvents) {
+            *object = static_cast<IDispatch*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetIDsOfNames(const CString*, unsigned, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(LCID, const DispatchTable**) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, LCID, DISPFLAGS, DISPPARAMS&, Variant*, unsigned*) override {
+        if (m_site.m_onEvent)
+            m_site.m_onEvent(id);
+        return S_OK;
+    }
+
+private:
+    HostControlSite& m_site;
+};
+
+HostControlSite::HostControlSite(ControlLibrary& library, std::function<void(DISPID)> onEvent)
+    : m_library(library), m_onEvent(std::move(onEvent)), m_sink(std::make_unique<EventSink>(*this)) {}
+
+HostControlSite::~HostControlSite() {
+    DestroyControl();
+}
+
+bool HostControlSite::CreateControl() {
+    DestroyControl();
+    IDispatch* control = m_library.CreateControl();
+    if (!control)
+        return false;
+    auto* ole = QueryAs<IOleObject>(control, IID_IOleObject);
+    if (!ole || FAILED(ole->DoVerb(OLEIVERB_INPLACEACTIVATE))) {
+        if (ole)
+            ole->Release();
+        control->Release();
+        return false;
+    }
+    ole->Release();
+    m_control = control;
+    m_events = QueryAs<IConnectionPoint>(control, IID_IConnectionPoint);
+    if (m_events && FAILED(m_events->Advise(m_sink.get(), &m_cookie))) {
+        m_events->Release();
+        m_events = nullptr;
+    }
+    return true;
+}
+
+void HostControlSite::DestroyControl() {
+    if (!m_control)
+        return;
+    if (m_events) {
+        m_events->Unadvise(m_cookie);
+        m_events->Release();
+        m_events = nullptr;
+    }
+    if (auto* ole = QueryAs<IOleObject>(m_control, IID_IOleObject)) {
+        ole->Close(OLECLOSE_NOSAVE);
+        ole->Release();
+    }
+    m_control->Release();
+    m_control = nullptr;
+}

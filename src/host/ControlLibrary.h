@@ -1,0 +1,55 @@
+#pragma once
+// The report control's shared library, loaded at run time, and the control
+// objects a host creates from it. The control is reached only through its
+// dispatch interface, its activation interface and its event source.
+
+#include <functional>
+#include <memory>
+
+#include "control/ZelViewerXApi.h"
+#include "host/ZelViewerDlg.h"
+
+class ControlLibrary {
+public:
+    // Loads the library: the file beside the running program first, then the
+    // one the build made. `error` says why when it fails.
+    ControlLibrary();
+    explicit ControlLibrary(const std::string& path);
+    ~ControlLibrary();
+    ControlLibrary(const ControlLibrary&) = delete;
+    ControlLibrary& operator=(const ControlLibrary&) = delete;
+
+    bool IsLoaded() const { return m_handle != nullptr; }
+    const std::string& GetError() const { return m_error; }
+    // A new control by its class identifier; null on failure. The caller releases it.
+    IDispatch* CreateControl();
+    // Message boxes of the control go to the sink (null: the library's own log sink).
+    void SetMessageSink(IMessageSink* sink);
+
+private:
+    void Load(const std::string& path);
+    void* m_handle = nullptr;
+    PFN_DllGetClassObject m_getClassObject = nullptr;
+    PFN_ZelViewerX_SetMessageSink m_setMessageSink = nullptr;
+    std::string m_error;
+};
+
+// The host window's control site: one activated control at a time, with its
+// PrintEnd and ExportEnd events handed to the callback.
+class HostControlSite final : public IControlSite {
+public:
+    HostControlSite(ControlLibrary& library, std::function<void(DISPID)> onEvent);
+    ~HostControlSite() override;
+    bool CreateControl() override;
+    void DestroyControl() override;
+    IDispatch* GetControl() override { return m_control; }
+
+private:
+    class EventSink;
+    ControlLibrary& m_library;
+    std::function<void(DISPID)> m_onEvent;
+    IDispatch* m_control = nullptr;
+    IConnectionPoint* m_events = nullptr;
+    DWORD m_cookie = 0;
+    std::unique_ptr<EventSink> m_sink;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The payload forms of the host's command messages and the request records
+// (key US value, records separated by RS), shared by the host and the bridge.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/CString.h"
+
+constexpr char16_t kRecordSeparator = 0x1E;
+constexpr char16_t kUnitSeparator = 0x1F;
+
+// The records of a request text in order, each split into key and value.
+std::vector<std::pair<CString, CString>> SplitRequestRecords(const CString& text);
+
+// Payload readers. None reads past the payload: a text without its NUL ends
+// with the payload.
+// NUL-terminated UTF-16 text.
+CString ReadWideText(const std::vector<uint8_t>& bytes);
+// NUL-terminated text in the ANSI code page.
+CString ReadNarrowText(const std::vector<uint8_t>& bytes);
+// Up to four entries: LE32 count, then per entry LE32 length and the bytes.
+// Entries past the fourth are ignored; a count or length beyond the payload
+// ends the list there.
+std::vector<CString> ReadStringList(const std::vector<uint8_t>& bytes);
+// The text after the first RS (all of it when there is none), split at its
+// first '#' into name and value; without '#' the name is empty.
+std::pair<CString, CString> SplitSubCommand(const CString& text);
+// Split at the first '#'; without '#' the identifier is empty.
+std::pair<CString, CString> SplitPairText(const CString& text);
+
+// The usual decimal conversion: optional blanks and sign, leading digits, 0
+// when there are none; saturates instead of overflowing.
+long ReadDecimal(const CString& text);
+
+// UTF-16 text with its NUL, padded with zero bytes up to `byteCount` when
+// that is larger.
+std::vector<uint8_t> MakeWidePayload(const CString& text, size_t byteCount = 0);
+// A string list payload of the entries in the ANSI code page.
+std::vector<uint8_t> MakeStringListPayload(const std::vector<CString>& entries);

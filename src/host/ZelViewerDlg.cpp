@@ -1,0 +1,516 @@
+#include "host/ZelViewerDlg.h"
+
+#include <string>
+
+#include "host/ArgumentDecoding.h"
+#include "host/ControlCalls.h"
+#include "host/HostProtocol.h"
+#include "platform/Notifier.h"
+
+namespace {
+
+enum HostCode : uint64_t {
+    SETVIEWER = 0,
+    SETJRFFILEDIR = 1,
+    SETJRFFILENAME = 2,
+    SETDATASET = 4,
+    SETISDRM = 5,
+    SETZELSERVERURL = 6,
+    SETDOCNAME = 7,
+    RETRIEVE = 8,
+    SETRESIZE = 9,
+    SETFONTREVISION = 10,
+    SETPRINTCOPIES = 11,
+    EXPORTFILE = 12,
+    EXPORTSET = 13,
+    PRINT = 14,
+    PRINTSET = 15,
+    DIRECTPRINT = 16,
+    PRINTREPORT = 17,
+    PRINTSETREPORT = 18,
+    PRINTREPORTRESIZING = 19,
+    EXPORTREPORT = 20,
+    EXPORTSETREPORT = 21,
+    LOADTEMPLET = 23,
+    RETRIEVEBIND = 24,
+    RETRIEVEZRF = 25,
+    PRINTHTMLZRF = 26,
+    EXPORTHTMLZRF = 27,
+    SETVISIBLETBBUTTON = 88,
+    SETPROGRESS = 89,
+    FIRSTPAGE = 90,
+    PREVIOUSPAGE = 91,
+    NEXTPAGE = 92,
+    LASTPAGE = 93,
+    SETPAGE = 94,
+    ZOOMIN = 95,
+    ZOOMOUT = 96,
+    REFRESH = 97,
+    SETVARIABLE = 98,
+    REPORTINFO = 200,
+    ABOUTBOX = 300,
+};
+
+constexpr uint64_t kRetrieveEnd = 100;
+constexpr uint64_t kExportResult = 101;
+constexpr uint64_t kPrintResult = 102;
+
+bool Is(const CString& key, const char* name) {
+    return key.CompareNoCase(CString(name)) == 0;
+}
+
+// The value of a key of the result table, keys compared without case; empty when absent.
+const CString* Find(const std::map<CString, CString>& table, const char* key) {
+    for (const auto& [k, v] : table)
+        if (Is(k, key))
+            return &v;
+    return nullptr;
+}
+
+CString ValueOf(const std::map<CString, CString>& table, const char* key) {
+    const CString* v = Find(table, key);
+    return v ? *v : CString();
+}
+
+struct KeyRow {
+    const char* key;
+    const char* target; // dispatch name, or null for the special rows
+    bool decode;
+    bool property;
+};
+
+// Rows in the order they are tested; the special rows ("reqtype", "resize",
+// "IsEncrypt", "IsEncrypt64", "isDRM") are handled before the table.
+const KeyRow kKeyRows[] = {
+    {"fileUrl", "setFileURL", true, false},
+    {"zelserverUrl", "ZelServerUrl", true, true},
+    {"jrfFileDir", "setJrfFileDir", true, false},
+    {"jrfFileName", "setJrfFileName", true, false},
+    {"dataSource", "setDatasource", true, false},
+    {"scale", "setPageScale", false, false},
+    {"resource", "resource", false, true},
+    {"invisibletoolbar", "invisibletoolbar", false, true},
+    {"rowdim", "rowdim", false, true},
+    {"coldim", "coldim", false, true},
+    {"toolbar", "toolbar", false, true},
+    {"progress", "setProgress", false, false},
+    {"isLocalFile", "isLocalFile", false, true},
+    {"isLocalData", "isLocalData", false, true},
+    {"popupmenu", "popupmenu", false, true},
+    {"servletRootUrl", "setServletRootURL", true, false},
+    {"exportFileName", "exportFileName", false, true},
+    {"exportDS", "exportDS", false, true},
+    {"invisibleexporttypes", "invisibleexporttypes", false, true},
+    {"IsZRF", "IsZRF", false, true},
+    {"printCopies", "printcopies", false, true},
+    {"printleftmargin", "printleftmargin", false, true},
+    {"printtopmargin", "printtopmargin", false, true},
+    {"BarcodePosition", "BarcodePosition", false, true},
+    {"CDPosition", "CDPosition", false, true},
+    {"DocName", "DocName", false, true},
+    {"PageNames", "PageNames", false, true},
+    {"ReportID", "ReportID", false, true},
+    {"PrintMarginRevision", "PrintMarginRevision", false, true},
+    {"printsetmode", "printsetmode", false, true},
+    {"printpapersize", "printpapersize", false, true},
+    {"ReportTitle", "ReportTitle", false, true},
+    {"fontElement", "fontElement", false, true},
+    {"PrintAutoFit", "PrintAutoFit", false, true},
+    {"fontRevision", "FontRevision", false, true},
+    {"exportsetmode", "exportsetmode", false, true},
+    {"isMultiReport", "IsMultiReport", false, true},
+    {"multiCount", "MultiCount", false, true},
+    {"arg", "setArg", true, false},
+};
+
+} // namespace
+
+CZelViewerDlg::CZelViewerDlg(IHostWindow& window, IControlSite& site, HostReplySender reply)
+    : m_window(window), m_site(site), m_reply(std::move(reply)) {}
+
+void CZelViewerDlg::OnInitDialog(const CString& commandLine) {
+    m_window.ShowMinimized();
+    if (!commandLine.IsEmpty()) {
+        OnInsertcontrol();
+        setExecType(CString("TYPE4"));
+        SetReportInfos(commandLine);
+    }
+}
+
+void CZelViewerDlg::OnInsertcontrol() {
+    OnDestroycontrol();
+    if (!m_site.CreateControl())
+        MessageBoxWithCaption(CString("ERROR!!"), CString("Could not place control"), MB_OK);
+}
+
+void CZelViewerDlg::OnDestroycontrol() {
+    m_site.DestroyControl();
+}
+
+void CZelViewerDlg::OnClose() {
+    OnDestroycontrol();
+}
+
+void CZelViewerDlg::setResize(const CString& top, const CString& left, const CString& right,
+                              const CString& bottom) {
+    if (top.CompareNoCase(CString("max")) == 0) {
+        m_window.ShowMaximized();
+    } else if (top.CompareNoCase(CString("min")) == 0) {
+        m_window.ShowMinimized();
+    } else if (top.CompareNoCase(CString("hide")) == 0) {
+        m_window.Hide();
+        m_window.PostShowWindowHide();
+    } else {
+        const long width = ReadDecimal(right);
+        const long height = ReadDecimal(bottom);
+        if (width == 0 && height == 0) {
+            m_window.ShowMinimized();
+            m_window.PostShowWindowHide();
+        } else {
+            m_window.RestoreAt(static_cast<int>(ReadDecimal(left)), static_cast<int>(ReadDecimal(top)),
+                               static_cast<int>(width), static_cast<int>(height));
+        }
+    }
+    m_placementApplied = true;
+}
+
+void CZelViewerDlg::SendPrintStatus() {
+    const int status = getPrintStatus();
+    if (m_requester.IsEmpty()) {
+        AfxMessageBox(CString("error!!"), MB_OK);
+        return;
+    }
+    CString text = CString::FromUtf8(std::to_string(status));
+    // Four bytes per character: the text and its NUL, as the receiver expects.
+    m_reply(m_requester, kPrintResult, MakeWidePayload(text, 4 * static_cast<size_t>(text.GetLength())));
+}
+
+void CZelViewerDlg::SendExportStatus() {
+    CString path = getExportFilePath();
+    if (path.IsEmpty())
+        path = CString("0");
+    if (m_requester.IsEmpty()) {
+        AfxMessageBox(CString("error!!"), MB_OK);
+        return;
+    }
+    m_reply(m_requester, kExportResult, MakeWidePayload(path, 4 * static_cast<size_t>(path.GetLength())));
+}
+
+void CZelViewerDlg::Method(const char* name, std::vector<Variant> args) {
+    IDispatch* control = m_site.GetControl();
+    if (!control)
+        return;
+    Variant result;
+    // A name the control does not know, or a failing call, is passed over.
+    InvokeControlMethod(control, CString(name), std::move(args), &result);
+}
+
+void CZelViewerDlg::PutProperty(const char* name, const CString& value) {
+    IDispatch* control = m_site.GetControl();
+    if (!control)
+        return;
+    PutControlProperty(control, CString(name), {Variant(value)});
+}
+
+void CZelViewerDlg::setIsDRM(const CString& v) {
+    if (v.CompareNoCase(CString("true")) == 0)
+        DrmStart();
+}
+
+void CZelViewerDlg::printHtmlZrf(int16_t type, bool streaming, int32_t total, int32_t current,
+                                 const CString& url) {
+    Method("printHtmlZrf",
+           {Variant(type), Variant::Bool(streaming), Variant(total), Variant(current), Variant(url)});
+}
+
+void CZelViewerDlg::exportHtmlZrf(int16_t type, bool streaming, int32_t total, int32_t current,
+                                  const CString& url) {
+    Method("exportHtmlZrf",
+           {Variant(type), Variant::Bool(streaming), Variant(total), Variant(current), Variant(url)});
+}
+
+int CZelViewerDlg::getPrintStatus() {
+    IDispatch* control = m_site.GetControl();
+    if (!control)
+        return 0;
+    Variant result;
+    if (FAILED(InvokeControlMethod(control, CString("getPrintStatus"), {}, &result)))
+        return 0;
+    return result.I4();
+}
+
+CString CZelViewerDlg::getExportFilePath() {
+    IDispatch* control = m_site.GetControl();
+    if (!control)
+        return CString();
+    Variant result;
+    if (FAILED(InvokeControlMethod(control, CString("getVariable"), {Variant("exportFilePath")}, &result)))
+        return CString();
+    return result.Type() == VT_BSTR ? result.Text() : CString();
+}
+
+CString CZelViewerDlg::Decode(const CString& value) const {
+    if (m_escapedDeflate)
+        return DecodeEscapedDeflate(value);
+    if (m_hexBase64)
+        return DecodeHexBase64Deflate(value);
+    return value;
+}
+
+void CZelViewerDlg::ApplyResizeList(const CString& value) {
+    CString parts[4];
+    int found = 0;
+    int start = 0;
+    for (;;) {
+        int hash = value.Find(u'#', start);
+        if (hash < 0)
+            break;
+        if (found < 4) {
+            CString part = value.Mid(start, hash - start);
+            // A value ending in a carriage return stays empty but keeps its place.
+            if (!part.IsEmpty() && part[part.GetLength() - 1] == u'\r')
+                part = CString();
+            parts[found] = part;
+        }
+        ++found;
+        start = hash + 1;
+    }
+    if (found == 1) {
+        parts[1] = CString("0");
+        parts[2] = CString("0");
+        parts[3] = CString("0");
+    }
+    setResize(parts[0], parts[1], parts[2], parts[3]);
+}
+
+void CZelViewerDlg::ApplyRecord(const CString& key, const CString& value) {
+    if (value.IsEmpty() && !Is(key, "exportFileName"))
+        return;
+    if (Is(key, "reqtype"))
+        return;
+    if (Is(key, "resize")) {
+        ApplyResizeList(value);
+        return;
+    }
+    if (Is(key, "IsEncrypt")) {
+        m_escapedDeflate = value.CompareNoCase(CString("TRUE")) == 0;
+        PutProperty("IsEncrypt", value);
+        return;
+    }
+    if (Is(key, "IsEncrypt64")) {
+        if (value.CompareNoCase(CString("TRUE")) == 0) {
+            m_hexBase64 = true;
+            m_escapedDeflate = false;
+        } else {
+            m_hexBase64 = false;
+        }
+        SetVariable(key, value);
+        return;
+    }
+    if (Is(key, "isDRM")) {
+        setIsDRM(value);
+        return;
+    }
+    for (const auto& row : kKeyRows) {
+        if (!Is(key, row.key))
+            continue;
+        CString v = row.decode ? Decode(value) : value;
+        if (row.property)
+            PutProperty(row.target, v);
+        else
+            Method(row.target, v);
+        return;
+    }
+    SetVariable(key, value);
+}
+
+std::map<CString, CString> CZelViewerDlg::SetReportInfos(const CString& request) {
+    std::map<CString, CString> table;
+    for (const auto& [key, value] : SplitRequestRecords(request)) {
+        table[key] = value;
+        ApplyRecord(key, value);
+    }
+    return table;
+}
+
+void CZelViewerDlg::DefaultPlacementIfNeeded() {
+    if (m_placementApplied)
+        return;
+    CString height = CString::FromUtf8(std::to_string(m_window.GetScreenHeight() - 35));
+    setResize(CString("0"), CString("0"), CString("900"), height);
+}
+
+void CZelViewerDlg::RememberRequester(const CString& sender) {
+    if (m_requester.IsEmpty() && !sender.IsEmpty())
+        m_requester = sender;
+}
+
+void CZelViewerDlg::HtmlZrf(uint64_t code, const std::vector<uint8_t>& payload, const CString& sender) {
+    auto table = SetReportInfos(ReadWideText(payload));
+    RememberRequester(sender);
+    const bool print = code == PRINTHTMLZRF;
+    int16_t type = print ? 1 : 11;
+    if (const CString* v = Find(table, print ? "isprintsetup" : "exporttype"); v && !v->IsEmpty())
+        type = static_cast<int16_t>(ReadDecimal(*v));
+    bool streaming = true;
+    if (const CString* v = Find(table, "isstreaming"))
+        streaming = v->CompareNoCase(CString("true")) == 0;
+    const auto total = static_cast<int32_t>(ReadDecimal(ValueOf(table, "TOTALPAGE")));
+    const auto current = static_cast<int32_t>(ReadDecimal(ValueOf(table, "CURRENTPAGE")));
+    const CString url = ValueOf(table, "ZRFURL");
+    if (print)
+        printHtmlZrf(type, streaming, total, current, url);
+    else
+        exportHtmlZrf(type, streaming, total, current, url);
+}
+
+intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
+                                   const std::vector<uint8_t>& payload) {
+    auto narrow = [&] { return ReadNarrowText(payload); };
+    auto wide = [&] { return ReadWideText(payload); };
+    auto replyRetrieveEnd = [&] {
+        if (!sender.IsEmpty())
+            m_reply(sender, kRetrieveEnd, MakeWidePayload(CString("RetrieveEnd")));
+    };
+    switch (code) {
+    case SETVIEWER:
+        OnInsertcontrol();
+        setExecType(CString("TYPE4"));
+        break;
+    case SETJRFFILEDIR:
+        setJrfFileDir(narrow());
+        break;
+    case SETJRFFILENAME:
+        setJrfFileName(narrow());
+        break;
+    case SETDATASET: {
+        auto [name, value] = SplitSubCommand(wide());
+        setDataSet(name, value);
+        break;
+    }
+    case SETISDRM:
+        setIsDRM(narrow());
+        break;
+    case SETZELSERVERURL:
+        PutProperty("ZelServerUrl", narrow());
+        break;
+    case SETDOCNAME:
+        PutProperty("DocName", narrow());
+        break;
+    case RETRIEVE:
+    case RETRIEVEBIND:
+    case RETRIEVEZRF:
+        DefaultPlacementIfNeeded();
+        if (code == RETRIEVE)
+            retrieve();
+        else if (code == RETRIEVEBIND)
+            retrieveBind();
+        else
+            retrieveZrf(wide());
+        RememberRequester(sender);
+        m_placementApplied = false;
+        replyRetrieveEnd();
+        break;
+    case SETRESIZE: {
+        auto list = ReadStringList(payload);
+        list.resize(4);
+        setResize(list[0], list[1], list[2], list[3]);
+        break;
+    }
+    case SETFONTREVISION:
+        PutProperty("FontRevision", narrow());
+        break;
+    case SETPRINTCOPIES:
+        PutProperty("printcopies", narrow());
+        break;
+    case EXPORTFILE:
+        exportFile(wide());
+        break;
+    case EXPORTSET:
+        exportset();
+        break;
+    case PRINT:
+        print();
+        break;
+    case PRINTSET:
+        printset();
+        break;
+    case DIRECTPRINT:
+        directPrint();
+        break;
+    case PRINTREPORT:
+    case PRINTSETREPORT:
+    case PRINTREPORTRESIZING:
+    case EXPORTREPORT:
+    case EXPORTSETREPORT: {
+        auto table = SetReportInfos(wide());
+        const CString file = ValueOf(table, "jrfFileName");
+        const CString args = ValueOf(table, "args");
+        if (code == PRINTREPORT)
+            printReport(file, args);
+        else if (code == PRINTSETREPORT)
+            printSetReport(file, args, ValueOf(table, "pagenum"));
+        else if (code == PRINTREPORTRESIZING)
+            printReportResizing(file, args, ValueOf(table, "papersize"));
+        else if (code == EXPORTREPORT)
+            exportReport(file, args, ValueOf(table, "exporttype"));
+        else
+            exportSetReport(file, args, ValueOf(table, "exporttype"));
+        break;
+    }
+    case LOADTEMPLET:
+        setJrfFileDir(CString());
+        loadTemplet(wide());
+        break;
+    case PRINTHTMLZRF:
+    case EXPORTHTMLZRF:
+        HtmlZrf(code, payload, sender);
+        break;
+    case SETVISIBLETBBUTTON: {
+        auto [id, value] = SplitPairText(wide());
+        setVisibleTbButton(id, value);
+        break;
+    }
+    case SETPROGRESS:
+        setProgress(wide());
+        break;
+    case FIRSTPAGE:
+        firstPage();
+        break;
+    case PREVIOUSPAGE:
+        previousPage();
+        break;
+    case NEXTPAGE:
+        nextPage();
+        break;
+    case LASTPAGE:
+        lastPage();
+        break;
+    case SETPAGE:
+        setPage(wide());
+        break;
+    case ZOOMIN:
+        zoomIn();
+        break;
+    case ZOOMOUT:
+        zoomOut();
+        break;
+    case REFRESH:
+        refresh();
+        break;
+    case SETVARIABLE: {
+        auto [name, value] = SplitSubCommand(wide());
+        SetVariable(name, value);
+        break;
+    }
+    case REPORTINFO:
+        SetReportInfos(wide());
+        break;
+    case ABOUTBOX:
+        aboutBox();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

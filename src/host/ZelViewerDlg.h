@@ -1,0 +1,157 @@
+#pragma once
+// The viewer host's main window: it holds the report control, takes the
+// command messages of other programs (code in dwData, payload in the bytes),
+// forwards them to the control by dispatch name and sends print and export
+// results back to the program that asked for them.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Dispatch.h"
+
+// The window's title, by which senders find the host.
+inline const char* const kZelViewerHostTitle = "ZelViewer Client 4.0";
+
+// Where the host's main window is placed and shown.
+class IHostWindow {
+public:
+    virtual ~IHostWindow() = default;
+    virtual void ShowMaximized() = 0; // and bring to the foreground
+    virtual void ShowMinimized() = 0;
+    virtual void Hide() = 0;
+    // WM_SHOWWINDOW (wParam 0, lParam 4) posted to the window itself.
+    virtual void PostShowWindowHide() = 0;
+    virtual void RestoreAt(int left, int top, int width, int height) = 0; // and bring to the foreground
+    virtual int GetScreenHeight() = 0;
+};
+
+// The control inside the window: created and destroyed on request.
+class IControlSite {
+public:
+    virtual ~IControlSite() = default;
+    // Destroys any control and creates a new one; false when it could not be created.
+    virtual bool CreateControl() = 0;
+    virtual void DestroyControl() = 0;
+    // The control's dispatch interface, or null when there is none.
+    virtual IDispatch* GetControl() = 0;
+};
+
+// Sends a result message (code, payload) to the window with that title.
+using HostReplySender =
+    std::function<void(const CString& window, uint64_t code, const std::vector<uint8_t>& payload)>;
+
+class CZelViewerDlg {
+public:
+    CZelViewerDlg(IHostWindow& window, IControlSite& site, HostReplySender reply);
+
+    // Opening the window: with a request on the command line the control is
+    // created and the request applied at once.
+    void OnInitDialog(const CString& commandLine);
+    // One command message; `sender` is the sending window's title (empty when
+    // it has none). Always 0.
+    intptr_t OnCopyData(const CString& sender, uint64_t code, const std::vector<uint8_t>& payload);
+    // WM_CLOSE: the control's window goes, then the window.
+    void OnClose();
+
+    void OnInsertcontrol();
+    void OnDestroycontrol();
+    void setResize(const CString& top, const CString& left, const CString& right, const CString& bottom);
+
+    // The control's PrintEnd and ExportEnd events.
+    void SendPrintStatus();
+    void SendExportStatus();
+
+    // Applies every record of the request and returns them by key (last value wins).
+    std::map<CString, CString> SetReportInfos(const CString& request);
+
+    // Forwarders: each sets one property or calls one method of the control by name.
+    void setFileUrl(const CString& v) { Method("setFileURL", v); }
+    void setJrfFileDir(const CString& v) { Method("setJrfFileDir", v); }
+    void setJrfFileName(const CString& v) { Method("setJrfFileName", v); }
+    void setDatasource(const CString& v) { Method("setDatasource", v); }
+    void setScale(const CString& v) { Method("setPageScale", v); }
+    void setProgress(const CString& v) { Method("setProgress", v); }
+    void setServletRootUrl(const CString& v) { Method("setServletRootURL", v); }
+    void setArg(const CString& v) { Method("setArg", v); }
+    void setExecType(const CString& v) { Method("setExecType", v); }
+    void exportFile(const CString& v) { Method("ExportFile", v); }
+    void setPage(const CString& v) { Method("setPage", v); }
+    void loadTemplet(const CString& v) { Method("LoadTemplet", v); }
+    void retrieveZrf(const CString& v) { Method("RetrieveZrf", v); }
+    void setIsDRM(const CString& v);
+
+    void retrieve() { Method("Retrieve"); }
+    void retrieveBind() { Method("RetrieveBind"); }
+    void DrmStart() { Method("DrmStart"); }
+    void exportset() { Method("exportset"); }
+    void print() { Method("print"); }
+    void printset() { Method("printset"); }
+    void directPrint() { Method("directPrint"); }
+    void firstPage() { Method("firstPage"); }
+    void previousPage() { Method("previousPage"); }
+    void nextPage() { Method("nextPage"); }
+    void lastPage() { Method("lastPage"); }
+    void zoomIn() { Method("zoomIn"); }
+    void zoomOut() { Method("zoomOut"); }
+    void refresh() { Method("refresh"); }
+    void aboutBox() { Method("aboutBox"); }
+
+    void setVisibleTbButton(const CString& id, const CString& flag) {
+        Method("SetVisibleTbButton", id, flag);
+    }
+    void setDataSet(const CString& id, const CString& data) { Method("SetDataset", id, data); }
+    void SetVariable(const CString& name, const CString& value) { Method("SetVariable", name, value); }
+    void printReport(const CString& file, const CString& args) { Method("printReport", file, args); }
+    void printSetReport(const CString& file, const CString& args, const CString& page) {
+        Method("printsetReport", file, args, page);
+    }
+    void printReportResizing(const CString& file, const CString& args, const CString& size) {
+        Method("printReportResizing", file, args, size);
+    }
+    void exportReport(const CString& file, const CString& args, const CString& type) {
+        Method("exportReport", file, args, type);
+    }
+    void exportSetReport(const CString& file, const CString& args, const CString& type) {
+        Method("exportsetReport", file, args, type);
+    }
+    void printHtmlZrf(int16_t type, bool streaming, int32_t total, int32_t current, const CString& url);
+    void exportHtmlZrf(int16_t type, bool streaming, int32_t total, int32_t current, const CString& url);
+
+    int getPrintStatus();
+    CString getExportFilePath();
+
+    // Property puts, by the name each passes.
+    void PutProperty(const char* name, const CString& value);
+
+    const CString& GetRequester() const { return m_requester; }
+    bool IsPlacementApplied() const { return m_placementApplied; }
+    bool IsEscapedDeflate() const { return m_escapedDeflate; }
+    bool IsHexBase64() const { return m_hexBase64; }
+
+private:
+    void Method(const char* name, std::vector<Variant> args = {});
+    void Method(const char* name, const CString& a) { Method(name, std::vector<Variant>{Variant(a)}); }
+    void Method(const char* name, const CString& a, const CString& b) {
+        Method(name, std::vector<Variant>{Variant(a), Variant(b)});
+    }
+    void Method(const char* name, const CString& a, const CString& b, const CString& c) {
+        Method(name, std::vector<Variant>{Variant(a), Variant(b), Variant(c)});
+    }
+    CString Decode(const CString& value) const;
+    void ApplyRecord(const CString& key, const CString& value);
+    void ApplyResizeList(const CString& value);
+    void DefaultPlacementIfNeeded();
+    void RememberRequester(const CString& sender);
+    void HtmlZrf(uint64_t code, const std::vector<uint8_t>& payload, const CString& sender);
+
+    IHostWindow& m_window;
+    IControlSite& m_site;
+    HostReplySender m_reply;
+    CString m_requester;
+    bool m_placementApplied = false;
+    bool m_escapedDeflate = false;
+    bool m_hexBase64 = false;
+};

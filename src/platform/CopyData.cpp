@@ -1,0 +1,320 @@
+#include "platform/CopyData.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/Folders.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kMagic = 0x5A564344; // "ZVCD"
+constexpr UINT kDeliverMessage = WM_USER + 0x4A;
+// A peer that connected must send its whole record within this time.
+constexpr int kReadTimeoutMs = 10000;
+
+struct Header {
+    uint32_t magic;
+    uint32_t message;
+    uint64_t code;
+    uint32_t titleLength;
+    uint32_t dataLength;
+};
+
+bool WriteAll(int fd, const void* data, size_t length) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (length > 0) {
+        ssize_t n = ::send(fd, p, length, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads exactly `length` bytes; with a time-out, a peer that stalls is dropped.
+bool ReadAll(int fd, void* data, size_t length, int timeoutMs) {
+    auto* p = static_cast<uint8_t*>(data);
+    while (length > 0) {
+        if (timeoutMs >= 0) {
+            pollfd pfd{fd, POLLIN, 0};
+            int r = ::poll(&pfd, 1, timeoutMs);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return false;
+        }
+        ssize_t n = ::recv(fd, p, length, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool MakeAddress(const CString& path, sockaddr_un& address) {
+    std::string bytes = path.ToUtf8();
+    if (bytes.empty() || bytes.size() >= sizeof(address.sun_path))
+        return false;
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.data(), bytes.size());
+    return true;
+}
+
+int ConnectTo(const CString& title) {
+    sockaddr_un address;
+    if (!MakeAddress(GetCopyDataSocketPath(title), address))
+        return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool IsPrivateFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 0077) == 0;
+}
+
+} // namespace
+
+CString GetCopyDataFolder() {
+    CString runtime = GetRuntimeFolder();
+    if (runtime.IsEmpty())
+        return CString();
+    std::string folder = runtime.ToUtf8() + "/zelviewer-windows";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return CString();
+    if (!IsPrivateFolder(folder))
+        return CString();
+    return CString::FromUtf8(folder);
+}
+
+CString GetCopyDataSocketPath(const CString& title) {
+    if (title.IsEmpty() || title.Find(u'/') >= 0 || title.Find(u'\0') >= 0)
+        return CString();
+    CString folder = GetCopyDataFolder();
+    if (folder.IsEmpty())
+        return CString();
+    CString path = folder + CString("/") + title;
+    if (path.ToUtf8().size() >= sizeof(sockaddr_un{}.sun_path))
+        return CString();
+    return path;
+}
+
+struct CopyDataWindow::Impl {
+    CString title;
+    CString error;
+    std::string path;
+    Handler handler;
+    int listenFd = -1;
+    int wakePipe[2] = {-1, -1};
+    std::thread thread;
+    std::unique_ptr<MessageWindow> window;
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::optional<CopyDataMessage> pending;
+    bool done = false;
+    bool stopping = false;
+    LRESULT result = 0;
+
+    // On the owner's thread: runs the handler on the waiting record.
+    void Deliver() {
+        std::optional<CopyDataMessage> message;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            message.swap(pending);
+        }
+        if (!message)
+            return;
+        LRESULT r = handler ? handler(*message) : 0;
+        std::lock_guard<std::mutex> lock(mutex);
+        result = r;
+        done = true;
+        cv.notify_all();
+    }
+
+    void Serve(int fd) {
+        ucred peer{};
+        socklen_t length = sizeof(peer);
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid())
+            return;
+        Header header{};
+        if (!ReadAll(fd, &header, sizeof(header), kReadTimeoutMs) || header.magic != kMagic ||
+            header.titleLength > kMaxCopyDataTitle || header.dataLength > kMaxCopyDataBytes)
+            return;
+        std::string sender(header.titleLength, '\0');
+        CopyDataMessage message;
+        message.bytes.resize(header.dataLength);
+        if (!ReadAll(fd, sender.data(), sender.size(), kReadTimeoutMs) ||
+            !ReadAll(fd, message.bytes.data(), message.bytes.size(), kReadTimeoutMs))
+            return;
+        message.message = header.message;
+        message.code = header.code;
+        message.sender = CString::FromUtf8(sender);
+        LRESULT r = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (stopping)
+                return;
+            pending = std::move(message);
+            done = false;
+            window->PostMessage(kDeliverMessage, 0, 0);
+            cv.wait(lock, [&] { return done || stopping; });
+            pending.reset();
+            r = done ? result : 0;
+        }
+        int64_t answer = r;
+        WriteAll(fd, &answer, sizeof(answer));
+    }
+
+    void Run() {
+        for (;;) {
+            pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+            int r = ::poll(fds, 2, -1);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0 || (fds[1].revents & POLLIN))
+                return;
+            if (!(fds[0].revents & POLLIN))
+                continue;
+            int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            Serve(fd);
+            ::close(fd);
+        }
+    }
+};
+
+CopyDataWindow::CopyDataWindow(const CString& title, Handler handler) : m_impl(std::make_unique<Impl>()) {
+    Impl& d = *m_impl;
+    d.title = title;
+    d.handler = std::move(handler);
+    d.window =
+        std::make_unique<MessageWindow>([impl = m_impl.get()](UINT message, WPARAM, LPARAM) -> LRESULT {
+            if (message == kDeliverMessage)
+                impl->Deliver();
+            return 0;
+        });
+    CString path = GetCopyDataSocketPath(title);
+    sockaddr_un address;
+    if (path.IsEmpty() || !MakeAddress(path, address)) {
+        d.error = CString("no usable socket path for the window");
+        return;
+    }
+    d.path = path.ToUtf8();
+    // A socket left behind by a program that ended is replaced; a live one is not.
+    if (FindCopyDataWindow(title)) {
+        d.error = CString("another window already has this title");
+        d.path.clear();
+        return;
+    }
+    ::unlink(d.path.c_str());
+    d.listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (d.listenFd < 0) {
+        d.error = CString("socket failed");
+        return;
+    }
+    mode_t old = ::umask(0077);
+    int bound = ::bind(d.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::umask(old);
+    if (bound != 0 || ::chmod(d.path.c_str(), 0600) != 0 || ::listen(d.listenFd, 16) != 0 ||
+        ::pipe2(d.wakePipe, O_CLOEXEC) != 0) {
+        d.error = CString::FromUtf8(std::string("cannot listen: ") + std::strerror(errno));
+        ::close(d.listenFd);
+        d.listenFd = -1;
+        return;
+    }
+    d.thread = std::thread([&d] { d.Run(); });
+}
+
+CopyDataWindow::~CopyDataWindow() {
+    Impl& d = *m_impl;
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.stopping = true;
+        d.cv.notify_all();
+    }
+    if (d.thread.joinable()) {
+        char c = 1;
+        [[maybe_unused]] ssize_t n = ::write(d.wakePipe[1], &c, 1);
+        d.thread.join();
+    }
+    if (d.listenFd >= 0) {
+        ::close(d.listenFd);
+        ::unlink(d.path.c_str());
+    }
+    for (int fd : d.wakePipe)
+        if (fd >= 0)
+            ::close(fd);
+    d.window.reset();
+}
+
+bool CopyDataWindow::IsListening() const {
+    return m_impl->listenFd >= 0;
+}
+
+CString CopyDataWindow::GetError() const {
+    return m_impl->error;
+}
+
+const CString& CopyDataWindow::GetTitle() const {
+    return m_impl->title;
+}
+
+bool FindCopyDataWindow(const CString& title) {
+    int fd = ConnectTo(title);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool SendCopyData(const CString& title, const CString& sender, UINT message, uint64_t code,
+                  const std::vector<uint8_t>& bytes, LRESULT* result) {
+    if (result)
+        *result = 0;
+    std::string senderBytes = sender.ToUtf8();
+    if (bytes.size() > kMaxCopyDataBytes || senderBytes.size() > kMaxCopyDataTitle)
+        return false;
+    int fd = ConnectTo(title);
+    if (fd < 0)
+        return false;
+    Header header{kMagic, message, code, static_cast<uint32_t>(senderBytes.size()),
+                  static_cast<uint32_t>(bytes.size())};
+    int64_t answer = 0;
+    bool ok = WriteAll(fd, &header, sizeof(header)) && WriteAll(fd, senderBytes.data(), senderBytes.size()) &&
+              WriteAll(fd, bytes.data(), bytes.size()) && ReadAll(fd, &answer, sizeof(answer), -1);
+    ::close(fd);
+    if (ok && result)
+        *result = static_cast<LRESULT>(answer);
+    return ok;
+}
+
+} // namespace platform

@@ -1,0 +1,147 @@
+// Packed request values, made by python3's zlib and base64 rather than by our own writer.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/ArgumentDecoding.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+std::string Run(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+std::string HexOf(const std::string& text) {
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+// zlib stream of the text's CP949 bytes, from python3.
+std::vector<uint8_t> Compressed(const std::string& utf8) {
+    std::string hex = Run("python3 -c \"import sys,zlib; sys.stdout.write(zlib.compress(bytes.fromhex('" +
+                          HexOf(utf8) + "').decode('utf-8').encode('cp949')).hex())\"");
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string Base64Of(const std::vector<uint8_t>& bytes) {
+    std::string hex;
+    for (auto b : bytes)
+        hex += HexOf(std::string(1, static_cast<char>(b)));
+    return Run("python3 -c \"import sys,base64; sys.stdout.write(base64.b64encode(bytes.fromhex('" + hex +
+               "')).decode())\"");
+}
+
+// One character per byte; the escapes are chosen by the caller.
+CString Escaped(const std::vector<uint8_t>& bytes, bool escapeNewline, bool escapeAll) {
+    std::u16string s;
+    for (auto b : bytes) {
+        if (b == '\\') {
+            s += u"\\\\";
+        } else if (b == 10 && escapeNewline) {
+            s += u"\\n";
+        } else if (b == 0) {
+            s += u"\\e";
+        } else if (escapeAll) {
+            // "\u" with a high byte that only the low 8 bits survive.
+            static const char16_t* digits = u"0123456789ABCDEF";
+            s += u"\\u01";
+            s += digits[b >> 4];
+            s += digits[b & 15];
+        } else {
+            s += static_cast<char16_t>(b);
+        }
+    }
+    return CString(s);
+}
+
+} // namespace
+
+TEST(ArgumentDecodingTest, RoundTripsThroughBothForms) {
+    const std::string texts[] = {"http://server/report?x=1&y=2", "보고서/월간 매출.jrf",
+                                 "line\nbreak\\slash\"quote", std::string(3000, 'a')};
+    for (const std::string& s : texts) {
+        const char* text = s.c_str();
+        std::vector<uint8_t> z = Compressed(text);
+        ASSERT_FALSE(z.empty());
+        const CString expected = CString::FromUtf8(text);
+        EXPECT_EQ(DecodeEscapedDeflate(Escaped(z, true, false)), expected) << text;
+        EXPECT_EQ(DecodeEscapedDeflate(Escaped(z, false, false)), expected) << text;
+        EXPECT_EQ(DecodeEscapedDeflate(Escaped(z, false, true)), expected) << text;
+        const std::string b64 = Base64Of(z);
+        EXPECT_EQ(DecodeHexBase64Deflate(CString::FromUtf8(HexOf(b64))), expected) << text;
+        // An odd last character is ignored.
+        EXPECT_EQ(DecodeHexBase64Deflate(CString::FromUtf8(HexOf(b64) + "7")), expected) << text;
+    }
+}
+
+TEST(ArgumentDecodingTest, FailuresGiveAnEmptyText) {
+    std::vector<uint8_t> z = Compressed("abcdefghij");
+    const std::string b64 = Base64Of(z);
+    std::vector<uint8_t> truncated(z.begin(), z.end() - 3);
+    struct {
+        const char* what;
+        CString value;
+    } cases[] = {
+        {"empty escaped", DecodeEscapedDeflate(CString())},
+        {"empty hex", DecodeHexBase64Deflate(CString())},
+        {"not compressed", DecodeEscapedDeflate(CString("plain text"))},
+        {"not compressed hex", DecodeHexBase64Deflate(CString::FromUtf8(HexOf("cGxhaW4=")))},
+        {"truncated", DecodeEscapedDeflate(Escaped(truncated, true, false))},
+        // A line break inside the Base64 text ends it there.
+        {"line break",
+         DecodeHexBase64Deflate(CString::FromUtf8(HexOf(b64.substr(0, 8) + "\n" + b64.substr(8))))},
+        {"lone backslash", DecodeEscapedDeflate(CString("\\"))},
+        {"short \\u", DecodeEscapedDeflate(CString("\\u4"))},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.value.IsEmpty()) << c.what;
+}
+
+TEST(ArgumentDecodingTest, PaddingAndEscapesGiveTheSameBytes) {
+    // A stream whose Base64 form ends in "=": the bytes before it decode.
+    for (const char* text : {"a", "ab", "abc", "abcd"}) {
+        std::vector<uint8_t> z = Compressed(text);
+        const std::string b64 = Base64Of(z);
+        EXPECT_EQ(DecodeHexBase64Deflate(CString::FromUtf8(HexOf(b64))), CString(text)) << b64;
+        // Without its padding it decodes the same.
+        std::string bare = b64.substr(0, b64.find('='));
+        EXPECT_EQ(DecodeHexBase64Deflate(CString::FromUtf8(HexOf(bare))), CString(text)) << bare;
+    }
+    // "\u0041" and "\u0141" both stand for 0x41: compare through a stream
+    // holding the byte 'A' written both ways.
+    std::vector<uint8_t> z = Compressed("AAAA");
+    std::u16string plain, viaU;
+    for (auto b : z) {
+        if (b == 'A') {
+            plain += u"\\u0041";
+            viaU += u"\\u0141";
+        } else {
+            std::u16string one = Escaped({b}, true, false).Str();
+            plain += one;
+            viaU += one;
+        }
+    }
+    EXPECT_EQ(DecodeEscapedDeflate(CString(plain)), CString("AAAA"));
+    EXPECT_EQ(DecodeEscapedDeflate(CString(viaU)), CString("AAAA"));
+}

@@ -1,0 +1,178 @@
+// The built host program, driven over its socket by a small client window the
+// way the bridge drives it, and run from the command line.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/HostProtocol.h"
+#include "host/ZelViewerDlg.h"
+#include "platform/CopyData.h"
+#include "platform/MessageWindow.h"
+
+extern char** environ;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A private runtime folder for the host and this test.
+class RuntimeFolder {
+public:
+    RuntimeFolder() {
+        char pattern[] = "/tmp/zelhost-test-XXXXXX";
+        m_path = ::mkdtemp(pattern);
+        ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    ~RuntimeFolder() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+// Waits for the child's end; -1 after the time-out (the child is then killed).
+int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(20ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        platform::PumpPendingMessages();
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
+    RuntimeFolder folder;
+    platform::ApplicationScope app;
+    std::mutex mutex;
+    std::vector<std::pair<uint64_t, CString>> received;
+    const CString me("HostProgramTest client");
+    platform::CopyDataWindow client(me, [&](const platform::CopyDataMessage& m) -> LRESULT {
+        std::lock_guard<std::mutex> lock(mutex);
+        received.emplace_back(m.code, ReadWideText(m.bytes));
+        return 0;
+    });
+    ASSERT_TRUE(client.IsListening()) << client.GetError().ToUtf8();
+
+    const CString host(kZelViewerHostTitle);
+    pid_t pid = Spawn({ZEL_HOST_PROGRAM});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return platform::FindCopyDataWindow(host); }))
+        << "the host window never appeared";
+
+    // The socket is the user's alone, in a folder no one else may enter.
+    struct stat st {};
+    const std::string socketPath = platform::GetCopyDataSocketPath(host).ToUtf8();
+    ASSERT_EQ(::stat(socketPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((folder.Path() + "/zelviewer-windows").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // Sends run on a worker thread so that this thread keeps handling the host's replies.
+    auto send = [&](uint64_t code, const std::vector<uint8_t>& bytes) {
+        LRESULT r = -1;
+        bool ok = false;
+        std::thread t([&] { ok = platform::SendCopyData(host, me, platform::WM_COPYDATA, code, bytes, &r); });
+        WaitFor([&] { return ok; }, 30s);
+        t.join();
+        EXPECT_TRUE(ok) << code;
+        EXPECT_EQ(r, 0) << code;
+    };
+    send(0, {});
+    send(200, MakeWidePayload(CString(u"reqtype\x1Fretrieve\x1EjrfFileName\x1F"
+                                      u"a.jrf\x1E")));
+    send(8, {});
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !received.empty();
+    }));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(received[0].first, 100u);
+        EXPECT_EQ(received[0].second, CString("RetrieveEnd"));
+    }
+    // An unknown code is ignored and the host stays up.
+    send(150, {});
+    EXPECT_TRUE(platform::FindCopyDataWindow(host));
+
+    // A record too large for the protocol is refused without harm.
+    std::vector<uint8_t> huge(platform::kMaxCopyDataBytes + 1);
+    EXPECT_FALSE(platform::SendCopyData(host, me, platform::WM_COPYDATA, 200, huge));
+
+    std::thread closer([&] { platform::SendCopyData(host, me, platform::WM_CLOSE, 0, {}); });
+    EXPECT_EQ(WaitExit(pid, 30s), 0);
+    closer.join();
+    EXPECT_FALSE(platform::FindCopyDataWindow(host));
+}
+
+TEST(HostProgramTest, CommandLineRunReportsTheControlsFailure) {
+    RuntimeFolder folder;
+    const std::string out = folder.Path() + "/out.pdf";
+    const std::string err = folder.Path() + "/err.txt";
+    // An earlier export at the same place is neither lost nor taken for this run's file.
+    std::FILE* old = std::fopen(out.c_str(), "w");
+    ASSERT_NE(old, nullptr);
+    std::fputs("old", old);
+    std::fclose(old);
+    std::string command = std::string("'") + ZEL_HOST_PROGRAM + "' --report '" + folder.Path() +
+                          "/r.jrf' --data local --arg 'a#1' --format PDF --out '" + out + "' 2>'" + err + "'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    std::FILE* kept = std::fopen(out.c_str(), "r");
+    ASSERT_NE(kept, nullptr);
+    char oldText[8] = {};
+    EXPECT_EQ(std::fread(oldText, 1, sizeof oldText, kept), 3u);
+    std::fclose(kept);
+    FILE* f = std::fopen(err.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[512] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    EXPECT_NE(std::string(buf, n).find("ZelViewer4: "), std::string::npos) << buf;
+
+    // Usage errors.
+    for (const char* args : {" --report x", " --out y", " --report x --bogus 1", " --report"}) {
+        status = std::system((std::string("'") + ZEL_HOST_PROGRAM + "'" + args + " 2>/dev/null").c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    }
+}

@@ -1,0 +1,336 @@
+// The host's command messages against a stand-in control that records every
+// call by dispatch name, and a window that records its placements.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/HostProtocol.h"
+#include "host/ZelViewerDlg.h"
+#include "platform/Notifier.h"
+#include "supporter/Compression.h"
+
+namespace {
+
+// Records "name(arg,arg)" for methods and "name=arg" for property puts.
+class RecordingControl final : public IDispatch {
+public:
+    HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetTypeInfo(LCID, const DispatchTable**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(const CString* names, unsigned, LCID, DISPID* ids) override {
+        if (names[0] == CString("unknownName"))
+            return DISP_E_UNKNOWNNAME;
+        m_names.push_back(names[0].ToUtf8());
+        ids[0] = static_cast<DISPID>(m_names.size() - 1);
+        return S_OK;
+    }
+    HRESULT Invoke(DISPID id, LCID, DISPFLAGS flags, DISPPARAMS& p, Variant* result, unsigned*) override {
+        std::ostringstream s;
+        s << m_names[static_cast<size_t>(id)];
+        if (flags == DISPATCH_PROPERTYPUT) {
+            s << "=" << Describe(p.args.at(0));
+        } else {
+            s << "(";
+            for (size_t i = 0; i < p.args.size(); ++i)
+                s << (i ? "," : "") << Describe(p.args[i]);
+            s << ")";
+        }
+        calls.push_back(s.str());
+        if (result && m_names[static_cast<size_t>(id)] == "getPrintStatus")
+            *result = Variant(int32_t{-999});
+        if (result && m_names[static_cast<size_t>(id)] == "getVariable")
+            *result = Variant(exportPath);
+        return S_OK;
+    }
+    static std::string Describe(const Variant& v) {
+        switch (v.Type()) {
+        case VT_I2:
+            return "i2:" + std::to_string(v.I2());
+        case VT_I4:
+            return "i4:" + std::to_string(v.I4());
+        case VT_BOOL:
+            return v.Bool() ? "true" : "false";
+        default:
+            return "'" + v.Text().ToUtf8() + "'";
+        }
+    }
+    std::vector<std::string> calls;
+    CString exportPath;
+
+private:
+    std::vector<std::string> m_names;
+};
+
+class RecordingSite final : public IControlSite {
+public:
+    bool CreateControl() override {
+        ++creations;
+        present = canCreate;
+        return canCreate;
+    }
+    void DestroyControl() override {
+        if (present)
+            ++destructions;
+        present = false;
+    }
+    IDispatch* GetControl() override { return present ? &control : nullptr; }
+    RecordingControl control;
+    bool canCreate = true;
+    bool present = false;
+    int creations = 0, destructions = 0;
+};
+
+class RecordingWindow final : public IHostWindow {
+public:
+    void ShowMaximized() override { log.push_back("max"); }
+    void ShowMinimized() override { log.push_back("min"); }
+    void Hide() override { log.push_back("hide"); }
+    void PostShowWindowHide() override { log.push_back("post-hide"); }
+    void RestoreAt(int l, int t, int w, int h) override {
+        log.push_back("at " + std::to_string(l) + "," + std::to_string(t) + " " + std::to_string(w) + "x" +
+                      std::to_string(h));
+    }
+    int GetScreenHeight() override { return 1080; }
+    std::vector<std::string> log;
+};
+
+struct Reply {
+    std::string to;
+    uint64_t code;
+    std::vector<uint8_t> bytes;
+};
+
+CString Request(std::initializer_list<std::pair<const char*, const char*>> records, bool trailingRs = true) {
+    std::u16string s;
+    size_t i = 0;
+    for (const auto& [k, v] : records) {
+        s += CString::FromUtf8(k).Str();
+        s += kUnitSeparator;
+        s += CString::FromUtf8(v).Str();
+        if (trailingRs || ++i < records.size())
+            s += kRecordSeparator;
+    }
+    return CString(s);
+}
+
+class ZelViewerDlgTest : public testing::Test {
+protected:
+    ZelViewerDlgTest()
+        : dlg(window, site,
+              [this](const CString& to, uint64_t code, const std::vector<uint8_t>& bytes) {
+                  replies.push_back({to.ToUtf8(), code, bytes});
+              }),
+          scoped(&messages) {
+        site.CreateControl();
+    }
+    std::vector<std::string>& Calls() { return site.control.calls; }
+    void Send(uint64_t code, const CString& text, const char* sender = "bridge") {
+        dlg.OnCopyData(CString(sender), code, MakeWidePayload(text));
+    }
+    RecordingWindow window;
+    RecordingSite site;
+    std::vector<Reply> replies;
+    CZelViewerDlg dlg;
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scoped;
+};
+
+} // namespace
+
+TEST_F(ZelViewerDlgTest, RequestRecordsGoToTheirForwarders) {
+    struct {
+        CString request;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {Request({{"reqtype", "retrieve"}, {"fileUrl", "http://x/"}}), {"setFileURL('http://x/')"}},
+        {Request({{"JRFFILENAME", "a.jrf"}}, false), {"setJrfFileName('a.jrf')"}},
+        {Request({{"jrfFileName", ""}, {"exportFileName", ""}}), {"exportFileName=''"}},
+        {Request({{"sheetName", "Data"}, {"args", "a#b"}}),
+         {"SetVariable('sheetName','Data')", "SetVariable('args','a#b')"}},
+        {Request({{"scale", "120"}, {"zelserverUrl", "http://z/"}, {"printCopies", "2"}}),
+         {"setPageScale('120')", "ZelServerUrl='http://z/'", "printcopies='2'"}},
+        {Request({{"isDRM", "TRUE"}, {"isDRM", "yes"}}), {"DrmStart()"}},
+        {Request({{"arg", "p1#p2"}, {"dataSource", "DS"}}), {"setArg('p1#p2')", "setDatasource('DS')"}},
+        // A carriage return before RS is not part of the record; a record without US is all value.
+        {CString(u"DocName\x1F"
+                 u"doc\r\x1E"
+                 u"novalue\x1E"),
+         {"DocName='doc'", "SetVariable('','novalue')"}},
+    };
+    for (auto& c : cases) {
+        Calls().clear();
+        dlg.SetReportInfos(c.request);
+        EXPECT_EQ(Calls(), c.calls) << c.request.ToUtf8();
+    }
+}
+
+TEST_F(ZelViewerDlgTest, PackingFlagsFollowTheirRecordsAndStay) {
+    const CString packed = DeflateToEscapedText(CString("http://packed/"));
+    const std::string p = packed.ToUtf8();
+    // Flag after the value: passed on as it is; the flag then stays for the next request.
+    dlg.SetReportInfos(Request({{"fileUrl", p.c_str()}, {"IsEncrypt", "TRUE"}}));
+    EXPECT_EQ(Calls()[0], "setFileURL('" + p + "')");
+    EXPECT_EQ(Calls()[1], "IsEncrypt='TRUE'");
+    Calls().clear();
+    dlg.SetReportInfos(Request({{"fileUrl", p.c_str()}}));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"setFileURL('http://packed/')"});
+    // "IsEncrypt64" true clears the escaped flag; "IsEncrypt" TRUE leaves the hex flag.
+    dlg.SetReportInfos(Request({{"IsEncrypt64", "true"}}));
+    EXPECT_FALSE(dlg.IsEscapedDeflate());
+    EXPECT_TRUE(dlg.IsHexBase64());
+    dlg.SetReportInfos(Request({{"IsEncrypt", "TRUE"}}));
+    EXPECT_TRUE(dlg.IsEscapedDeflate());
+    EXPECT_TRUE(dlg.IsHexBase64());
+    Calls().clear();
+    // Both set: the escaped form wins; a value that does not decode is passed on empty.
+    dlg.SetReportInfos(Request({{"jrfFileDir", p.c_str()}, {"servletRootUrl", "not packed"}}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"setJrfFileDir('http://packed/')", "setServletRootURL('')"}));
+}
+
+TEST_F(ZelViewerDlgTest, ResizeListsAndPlacement) {
+    struct {
+        const char* resize;
+        std::string log;
+    } cases[] = {
+        {"max#", "max"},
+        {"MIN#", "min"},
+        {"hide#", "hide post-hide"},
+        {"10#20#800#600#", "at 20,10 800x600"},
+        {"10#20#800#600", "at 20,10 800x0"},
+        {"0#0#0#0#", "min post-hide"},
+        {"5#", "min post-hide"}, // one '#': the others read "0"
+        {"1#2#3#4#5#6#", "at 2,1 3x4"},
+        {"1#\r#300#400#", "at 0,1 300x400"},
+    };
+    for (const auto& c : cases) {
+        window.log.clear();
+        dlg.SetReportInfos(Request({{"resize", c.resize}}));
+        std::string joined;
+        for (const auto& l : window.log)
+            joined += (joined.empty() ? "" : " ") + l;
+        EXPECT_EQ(joined, c.log) << c.resize;
+    }
+    // A string list (code 9) with its four entries, extra ones ignored.
+    window.log.clear();
+    dlg.OnCopyData(
+        CString("b"), 9,
+        MakeStringListPayload({CString("0"), CString("0"), CString("900"), CString("700"), CString("x")}));
+    EXPECT_EQ(window.log, std::vector<std::string>{"at 0,0 900x700"});
+}
+
+TEST_F(ZelViewerDlgTest, RetrievePlacesRepliesAndRemembersTheRequester) {
+    dlg.OnCopyData(CString("bridge"), 8, {});
+    EXPECT_EQ(window.log, std::vector<std::string>{"at 0,0 900x1045"});
+    EXPECT_EQ(Calls(), std::vector<std::string>{"Retrieve()"});
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].to, "bridge");
+    EXPECT_EQ(replies[0].code, 100u);
+    EXPECT_EQ(ReadWideText(replies[0].bytes), CString("RetrieveEnd"));
+    EXPECT_EQ(dlg.GetRequester(), CString("bridge"));
+    EXPECT_FALSE(dlg.IsPlacementApplied());
+
+    // A placement before the next retrieve suppresses the default one, once.
+    window.log.clear();
+    dlg.OnCopyData(CString("b"), 9, MakeStringListPayload({CString("max")}));
+    dlg.OnCopyData(CString("other"), 24, {});
+    dlg.OnCopyData(CString("other"), 25, MakeWidePayload(CString("http://x/a.zrf")));
+    EXPECT_EQ(window.log, (std::vector<std::string>{"max", "at 0,0 900x1045"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"Retrieve()", "RetrieveBind()", "RetrieveZrf('http://x/a.zrf')"}));
+    EXPECT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[2].to, "other");
+    EXPECT_EQ(dlg.GetRequester(), CString("bridge")); // kept from the first
+
+    // Results go to the first requester, four bytes per character.
+    replies.clear();
+    site.control.exportPath = CString("/tmp/out.pdf");
+    dlg.SendExportStatus();
+    site.control.exportPath = CString();
+    dlg.SendExportStatus();
+    dlg.SendPrintStatus();
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0].code, 101u);
+    EXPECT_EQ(ReadWideText(replies[0].bytes), CString("/tmp/out.pdf"));
+    EXPECT_EQ(replies[0].bytes.size(), 4u * 12);
+    EXPECT_EQ(ReadWideText(replies[1].bytes), CString("0"));
+    EXPECT_EQ(replies[2].code, 102u);
+    EXPECT_EQ(ReadWideText(replies[2].bytes), CString("-999"));
+}
+
+TEST_F(ZelViewerDlgTest, WithoutSenderOrRequesterNothingIsSent) {
+    dlg.OnCopyData(CString(), 8, {});
+    EXPECT_TRUE(replies.empty());
+    EXPECT_TRUE(dlg.GetRequester().IsEmpty());
+    dlg.SendPrintStatus();
+    EXPECT_TRUE(replies.empty());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], CString("error!!"));
+    // Unknown codes do nothing and answer 0.
+    Calls().clear();
+    EXPECT_EQ(dlg.OnCopyData(CString("b"), 3, {}), 0);
+    EXPECT_EQ(dlg.OnCopyData(CString("b"), 150, {}), 0);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ZelViewerDlgTest, CommandPayloadForms) {
+    struct {
+        uint64_t code;
+        std::vector<uint8_t> payload;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, {}, {"setExecType('TYPE4')"}},
+        {1, {'d', 'i', 'r', 0, 'x'}, {"setJrfFileDir('dir')"}},
+        {4,
+         MakeWidePayload(CString(u"reqtype\x1Fsetdataset\x1E"
+                                 u"DS1#a#b")),
+         {"SetDataset('DS1','a#b')"}},
+        {98, MakeWidePayload(CString("noseparator")), {"SetVariable('','noseparator')"}},
+        {88, MakeWidePayload(CString("btnPrint#false")), {"SetVisibleTbButton('btnPrint','false')"}},
+        {23, MakeWidePayload(CString("t.jrf")), {"setJrfFileDir('')", "LoadTemplet('t.jrf')"}},
+        {20,
+         MakeWidePayload(Request({{"jrfFileName", "r.jrf"}, {"ARGS", "a"}, {"exporttype", "PDF"}})),
+         {"setJrfFileName('r.jrf')", "SetVariable('ARGS','a')", "SetVariable('exporttype','PDF')",
+          "exportReport('r.jrf','a','PDF')"}},
+        {26,
+         MakeWidePayload(Request({{"TOTALPAGE", "10"}, {"CURRENTPAGE", "3"}, {"ZRFURL", "u"}})),
+         {"SetVariable('TOTALPAGE','10')", "SetVariable('CURRENTPAGE','3')", "SetVariable('ZRFURL','u')",
+          "printHtmlZrf(i2:1,true,i4:10,i4:3,'u')"}},
+        {26, MakeWidePayload(Request({{"isstreaming", ""}})), {"printHtmlZrf(i2:1,false,i4:0,i4:0,'')"}},
+        {27,
+         MakeWidePayload(Request({{"isstreaming", "TRUE"}})),
+         {"SetVariable('isstreaming','TRUE')", "exportHtmlZrf(i2:11,true,i4:0,i4:0,'')"}},
+        // A wide text without its NUL ends with the payload.
+        {94, {'3', 0, '4'}, {"setPage('3')"}},
+        {300, {}, {"aboutBox()"}},
+    };
+    for (auto& c : cases) {
+        Calls().clear();
+        dlg.OnCopyData(CString("b"), c.code, c.payload);
+        EXPECT_EQ(Calls(), c.calls) << c.code;
+    }
+    EXPECT_EQ(site.creations, 2); // the fixture's and code 0's
+    EXPECT_EQ(site.destructions, 1);
+}
+
+TEST_F(ZelViewerDlgTest, StartWithARequestAndControlFailures) {
+    RecordingSite other;
+    RecordingWindow win;
+    CZelViewerDlg started(win, other, [](const CString&, uint64_t, const std::vector<uint8_t>&) {});
+    started.OnInitDialog(Request({{"reqtype", "drmstart"}, {"isDRM", "true"}}));
+    EXPECT_EQ(win.log, std::vector<std::string>{"min"});
+    EXPECT_EQ(other.control.calls, (std::vector<std::string>{"setExecType('TYPE4')", "DrmStart()"}));
+
+    other.canCreate = false;
+    started.OnCopyData(CString("b"), 0, {});
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, CString("ERROR!!"));
+    EXPECT_EQ(messages.Entries()[0].caption, CString("Could not place control"));
+    // Without a control nothing is called and the results read as empty.
+    EXPECT_EQ(started.getPrintStatus(), 0);
+    EXPECT_TRUE(started.getExportFilePath().IsEmpty());
+}
