@@ -40,6 +40,7 @@ PdfPageCanvas::PdfPageCanvas(PdfWriter* writer) : m_writer(writer) {}
 
 void PdfPageCanvas::Reset() {
     m_buffer.Reset();
+    ++m_resetCount;
     m_inText = false;
     m_xTLM = m_yTLM = 0;
     m_leading = 0;

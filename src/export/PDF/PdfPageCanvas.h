@@ -154,6 +154,8 @@ public:
     const PdfOutputBuffer& GetBuffer() const { return m_buffer; }
     PdfWriter* GetWriter() const { return m_writer; }
     bool InText() const { return m_inText; }
+    // How often the canvas was emptied: a new value means a new page.
+    int GetResetCount() const { return m_resetCount; }
 
 private:
     PdfOutputBuffer& Number(float v);
@@ -166,6 +168,7 @@ private:
     PdfWriter* m_writer;
     PdfOutputBuffer m_buffer;
     bool m_inText = false;
+    int m_resetCount = 0;
     PdfFontUsage* m_font = nullptr;
     float m_fontSize = 0;
     float m_xTLM = 0, m_yTLM = 0;
