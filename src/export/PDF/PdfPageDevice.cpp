@@ -345,7 +345,13 @@ BOOL PdfPageDevice::TextOut(int x, int y, const char16_t* text, int count) {
     WriteStrokeColor(GetTextColor());
     SetLineWidthDirect(1.0f);
     m_canvas->BeginText();
-    m_canvas->SetFontAndSize(m_currentFont, m_fontSize);
+    if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize)) {
+        // Without a page to name the font on, the text would be shown in
+        // whatever font the canvas last had.
+        m_canvas->EndText();
+        m_canvas->RestoreState();
+        return FALSE;
+    }
     const float px = ToPdfX(static_cast<float>(x)), py = ToPdfY(static_cast<float>(y));
     bool fakeBold = false;
     if (m_style <= 0) {
@@ -373,7 +379,11 @@ void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle)
     WriteStrokeColor(GetTextColor());
     m_canvas->SaveState();
     m_canvas->BeginText();
-    m_canvas->SetFontAndSize(m_currentFont, m_fontSize);
+    if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize)) {
+        m_canvas->EndText();
+        m_canvas->RestoreState();
+        return;
+    }
     const float px = ToPdfX(static_cast<float>(x)), py = ToPdfY(static_cast<float>(y));
     bool fakeBold = false;
     if (m_style <= 0 && angle <= 0) {

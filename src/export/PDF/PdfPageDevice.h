@@ -50,7 +50,8 @@ public:
     void FillEllipse(int left, int top, int right, int bottom) override;
     BOOL Ellipse(int left, int top, int right, int bottom) override;
     int SetBkMode(int mode) override;
-    // FALSE, and nothing written, when no font can be found for the face.
+    // FALSE, and no text written, when no font can be found for the face or
+    // the canvas has no page to name it on.
     BOOL TextOut(int x, int y, const char16_t* text, int count) override;
     using CDC::TextOut;
     // Turned clockwise on the page by the angle in degrees.

@@ -281,6 +281,23 @@ TEST_F(PdfPageDeviceTest, AFaceWithoutAnyFontDrawsNoText) {
     EXPECT_EQ(Since(*canvas, mark), "");
 }
 
+TEST_F(PdfPageDeviceTest, ACanvasWithoutAPageShowsNoText) {
+    if (!registry.CreateFontForFace(CString("Arial")))
+        GTEST_SKIP() << "no TrueType font for Arial (fonts-liberation2)";
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scope(&sink);
+    PdfPageCanvas loose(nullptr);
+    PdfPageDevice dc(&reference, &loose, kPageWidth, kPageHeight, &registry);
+    const auto font = MakeFont(u"Arial", -12);
+    dc.SelectObject(font.get());
+    EXPECT_FALSE(dc.TextOut(1, 1, CString("x")));
+    dc.TextOutRotated(1, 1, CString("x"), 45);
+    EXPECT_EQ(Text(loose).find("Tj"), std::string::npos);
+    EXPECT_EQ(Text(loose).find("Tf"), std::string::npos);
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_FALSE(loose.InText());
+}
+
 // ---------------------------------------------------------------------------
 // A whole page, read back by independent tools.
 
