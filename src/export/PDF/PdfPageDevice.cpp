@@ -1,0 +1,438 @@
+#include "export/PDF/PdfPageDevice.h"
+
+#include <cmath>
+
+#include "export/PDF/BaseFont.h"
+#include "export/PDF/Font.h"
+#include "export/PDF/PdfFontRegistry.h"
+#include "export/PDF/PdfPageCanvas.h"
+#include "export/PDF/ShapeOutlines.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+COLORREF BrushColor(const CBrush* brush) {
+    LOGBRUSH lb{};
+    brush->GetLogBrush(&lb);
+    return lb.lbColor;
+}
+
+bool IsHollow(const CBrush* brush) {
+    LOGBRUSH lb{};
+    return brush->GetLogBrush(&lb) != 0 && lb.lbStyle == BS_NULL;
+}
+
+} // namespace
+
+PdfPageDevice::PdfPageDevice(CDC* reference, PdfPageCanvas* canvas, float pageWidth, float pageHeight,
+                             PdfFontRegistry* registry)
+    : PDFCDC2(reference), m_canvas(canvas), m_pageWidth(pageWidth), m_pageHeight(pageHeight),
+      m_registry(registry) {
+    SetBrushMode(BLACK_BRUSH);
+    if (m_canvas != nullptr) {
+        m_canvas->SetLineWidth(0.5f);
+        m_canvas->SaveState();
+        m_pageMark = m_canvas->GetResetCount();
+    }
+}
+
+PdfPageDevice::~PdfPageDevice() {
+    // A canvas that was emptied meanwhile holds the next page, which never
+    // saw the "q".
+    if (m_canvas != nullptr && m_canvas->GetResetCount() == m_pageMark && !m_canvas->InText())
+        m_canvas->RestoreState();
+}
+
+float PdfPageDevice::ToPdfX(float x) const {
+    return static_cast<float>(GetViewportOrg().x) + x;
+}
+
+float PdfPageDevice::ToPdfY(float y) const {
+    return m_pageHeight - static_cast<float>(GetViewportOrg().y) - y;
+}
+
+void PdfPageDevice::WriteStrokeColor(COLORREF color) {
+    m_canvas->SetRGBColorStroke(static_cast<int>(GetRValue(color)), static_cast<int>(GetGValue(color)),
+                                static_cast<int>(GetBValue(color)));
+}
+
+void PdfPageDevice::WriteFillColor(COLORREF color) {
+    m_canvas->SetRGBColorFill(static_cast<int>(GetRValue(color)), static_cast<int>(GetGValue(color)),
+                              static_cast<int>(GetBValue(color)));
+}
+
+CFont* PdfPageDevice::SelectObject(CFont* font) {
+    if (font == nullptr)
+        return nullptr;
+    LOGFONTW lf{};
+    if (font->GetLogFont(&lf) == 0)
+        return nullptr; // a font never created selects nothing anywhere
+    // abs(INT_MIN) would overflow.
+    m_fontSize = std::fabs(static_cast<float>(lf.lfHeight));
+    m_faceName = CString(lf.lfFaceName);
+    m_style = lf.lfItalic == 1 ? Font::ITALIC : Font::NORMAL;
+    if (lf.lfWeight == FW_BOLD)
+        m_style |= Font::BOLD;
+    m_escapement = lf.lfEscapement;
+    return PDFCDC2::SelectObject(font);
+}
+
+COLORREF PdfPageDevice::SetTextColor(COLORREF color) {
+    const COLORREF previous = GetTextColor();
+    CDC::SetTextColor(color);
+    if (m_canvas != nullptr)
+        WriteFillColor(color);
+    return previous;
+}
+
+CBrush* PdfPageDevice::SelectBrush(CBrush* brush) {
+    if (brush == nullptr)
+        return nullptr;
+    m_fillColor = BrushColor(brush);
+    SetBrushMode(BLACK_BRUSH);
+    if (m_canvas != nullptr)
+        WriteFillColor(m_fillColor);
+    CDC* ref = GetReferenceDC();
+    return ref ? ref->SelectObject(brush) : nullptr;
+}
+
+CPen* PdfPageDevice::SelectPen(CPen* pen) {
+    if (pen == nullptr)
+        return nullptr;
+    LOGPEN lp{};
+    pen->GetLogPen(&lp);
+    m_strokeColor = lp.lopnColor;
+    if (m_canvas != nullptr)
+        WriteStrokeColor(m_strokeColor);
+    CDC* ref = GetReferenceDC();
+    return ref ? ref->SelectObject(pen) : nullptr;
+}
+
+int PdfPageDevice::SetBkMode(int mode) {
+    return CDC::SetBkMode(mode);
+}
+
+CPoint PdfPageDevice::MoveTo(int x, int y) {
+    m_lastX = x;
+    m_lastY = y;
+    if (m_canvas != nullptr) {
+        m_canvas->MoveTo(ToPdfX(static_cast<float>(x)), ToPdfY(static_cast<float>(y)));
+        m_pathOpen = true;
+    }
+    return CPoint(x, y);
+}
+
+BOOL PdfPageDevice::LineTo(int x, int y) {
+    if (m_canvas == nullptr)
+        return FALSE;
+    // After a stroke the page has no current point: start again from the
+    // remembered one, so that a second line from the same point is a path.
+    if (!m_pathOpen)
+        m_canvas->MoveTo(ToPdfX(static_cast<float>(m_lastX)), ToPdfY(static_cast<float>(m_lastY)));
+    m_canvas->LineTo(ToPdfX(static_cast<float>(x)), ToPdfY(static_cast<float>(y)));
+    m_canvas->Stroke();
+    m_pathOpen = false;
+    return TRUE;
+}
+
+void PdfPageDevice::FollowOutline(ShapeOutline& outline, Paint paint) {
+    if (m_canvas == nullptr)
+        return;
+    // A MoveTo whose path no LineTo ended is abandoned by the new shape.
+    m_pathOpen = false;
+    int segments = 0;
+    double coords[6];
+    for (; !outline.IsDone(); outline.Next()) {
+        const int type = outline.CurrentSegment(coords);
+        float p[6];
+        for (int i = 0; i < 6; i += 2) {
+            p[i] = ToPdfX(static_cast<float>(coords[i]));
+            p[i + 1] = ToPdfY(static_cast<float>(coords[i + 1]));
+        }
+        switch (type) {
+        case SEG_MOVETO:
+            m_canvas->MoveTo(p[0], p[1]);
+            break;
+        case SEG_LINETO:
+            m_canvas->LineTo(p[0], p[1]);
+            break;
+        case SEG_QUADTO:
+            m_canvas->CurveTo(p[0], p[1], p[2], p[3]);
+            break;
+        case SEG_CUBICTO:
+            m_canvas->CurveTo(p[0], p[1], p[2], p[3], p[4], p[5]);
+            break;
+        case SEG_CLOSE:
+            m_canvas->ClosePath();
+            break;
+        default:
+            continue; // no segment: nothing written, nothing counted
+        }
+        ++segments;
+    }
+    switch (paint) {
+    case Paint::Fill:
+        if (segments > 0)
+            m_canvas->Fill();
+        break;
+    case Paint::Stroke:
+        if (segments > 0)
+            m_canvas->Stroke();
+        break;
+    case Paint::Clip:
+        if (segments == 0)
+            m_canvas->Rectangle(0, 0, 0, 0);
+        m_canvas->Clip();
+        m_canvas->NewPath();
+        break;
+    }
+}
+
+BOOL PdfPageDevice::Polygon(const CPoint* points, int count) {
+    if (points == nullptr || count <= 0)
+        return FALSE;
+    ZelPolygon outline(points, count);
+    FollowOutline(outline, GetBrushMode() == NULL_BRUSH ? Paint::Stroke : Paint::Fill);
+    return TRUE;
+}
+
+void PdfPageDevice::FillRect(const CRect& rect, CBrush* brush) {
+    if (brush == nullptr || m_canvas == nullptr || IsHollow(brush))
+        return;
+    m_fillColor = BrushColor(brush);
+    WriteFillColor(m_fillColor);
+    ZelRectangle outline(rect.left, rect.top, static_cast<double>(rect.right) - rect.left,
+                         static_cast<double>(rect.bottom) - rect.top);
+    FollowOutline(outline, Paint::Fill);
+}
+
+void PdfPageDevice::FillEllipse(int left, int top, int right, int bottom) {
+    ZelArc outline(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top, 0, 360,
+                   ARC_OPEN);
+    FollowOutline(outline, Paint::Fill);
+}
+
+BOOL PdfPageDevice::Ellipse(int left, int top, int right, int bottom) {
+    ZelArc outline(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top, 0, 360,
+                   ARC_OPEN);
+    FollowOutline(outline, Paint::Stroke);
+    return TRUE;
+}
+
+void PdfPageDevice::FillPie(int x, int y, int width, int height, int start, int extent) {
+    ZelArc outline(x, y, width, height, start, extent, ARC_PIE);
+    FollowOutline(outline, Paint::Fill);
+}
+
+void PdfPageDevice::Arc(int x, int y, int width, int height, int start, int extent) {
+    ZelArc outline(x, y, width, height, start, extent, ARC_OPEN);
+    FollowOutline(outline, Paint::Stroke);
+}
+
+void PdfPageDevice::SetPenWidth(double width) {
+    if (width == m_penWidth || m_canvas == nullptr)
+        return;
+    m_canvas->SetLineWidth(static_cast<float>(width * 0.5));
+    m_penWidth = width;
+}
+
+void PdfPageDevice::SetLineWidthDirect(float width) {
+    if (width == static_cast<float>(m_penWidth * 0.5) || m_canvas == nullptr)
+        return;
+    m_canvas->SetLineWidth(width);
+    m_penWidth = 2.0 * width;
+}
+
+void PdfPageDevice::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight,
+                              int penWidth, int) {
+    SetPenWidth(penWidth);
+    double x = left, y = top, w = static_cast<double>(right) - left, h = static_cast<double>(bottom) - top;
+    if (penWidth > 1) {
+        const double d = (penWidth * 0.5 - 0.5) * 0.5;
+        x += d;
+        y += d;
+        w -= 2 * d;
+        h -= 2 * d;
+    }
+    ZelRoundRectangle outline(x, y, w, h, cornerWidth, cornerHeight);
+    FollowOutline(outline, Paint::Stroke);
+}
+
+void PdfPageDevice::FillRoundRect(int left, int top, int right, int bottom, int cornerWidth,
+                                  int cornerHeight) {
+    ZelRoundRectangle outline(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top,
+                              cornerWidth, cornerHeight);
+    FollowOutline(outline, Paint::Fill);
+}
+
+void PdfPageDevice::SetColor(COLORREF color) {
+    if (m_canvas == nullptr)
+        return;
+    m_strokeColor = color;
+    m_fillColor = color;
+    WriteStrokeColor(color);
+    WriteFillColor(color);
+}
+
+void PdfPageDevice::DrawStyledLine(double x1, double y1, double x2, double y2, int penWidth, int) {
+    if (m_canvas == nullptr)
+        return;
+    SetPenWidth(penWidth);
+    if (penWidth * 0.5 > 1) {
+        // A thick horizontal or vertical line is moved by half its growth
+        // so that it keeps to the cell edge it belongs to; a sloped line is
+        // drawn where it is.
+        const double d = (penWidth * 0.5 - 0.5) * 0.5;
+        if (x1 != x2 && y1 == y2) {
+            y1 += d;
+            y2 = y1;
+        } else if (x1 == x2) {
+            x1 += d;
+            x2 = x1;
+        }
+    }
+    m_pathOpen = false;
+    m_canvas->MoveTo(ToPdfX(static_cast<float>(x1)), ToPdfY(static_cast<float>(y1)));
+    m_canvas->LineTo(ToPdfX(static_cast<float>(x2)), ToPdfY(static_cast<float>(y2)));
+    m_canvas->Stroke();
+}
+
+void PdfPageDevice::DrawStyledRect(double x, double y, double width, double height, int penWidth, int) {
+    SetPenWidth(penWidth);
+    if (penWidth > 1) {
+        const double d = (penWidth * 0.5 - 0.5) * 0.5;
+        x += d;
+        y += d;
+        width -= 2 * d;
+        height -= 2 * d;
+    }
+    ZelRectangle outline(x, y, width, height);
+    FollowOutline(outline, Paint::Stroke);
+}
+
+std::shared_ptr<BaseFont> PdfPageDevice::GetFont() {
+    auto it = m_fontCache.find(m_faceName);
+    if (it != m_fontCache.end() && it->second)
+        return it->second;
+    std::shared_ptr<BaseFont> font = m_registry ? m_registry->CreateFontForFace(m_faceName) : nullptr;
+    m_fontCache[m_faceName] = font;
+    return font;
+}
+
+bool PdfPageDevice::WriteStyle(float a, float b, float c, float d, float x, float y) {
+    m_canvas->SetTextMatrix(a, b, c, d, x, y);
+    if (m_style != Font::BOLD && m_style != Font::BOLDITALIC)
+        return false;
+    CString name = m_currentFont->PostScriptName();
+    name.MakeLower();
+    if (name.Find(CString("bold"), 1) >= 0)
+        return false; // the font itself is bold
+    m_canvas->SetTextRenderingMode(2);
+    SetLineWidthDirect(0.3f);
+    return true;
+}
+
+BOOL PdfPageDevice::TextOut(int x, int y, const char16_t* text, int count) {
+    if (text == nullptr || count <= 0)
+        return TRUE;
+    if (m_canvas == nullptr)
+        return FALSE;
+    m_currentFont = GetFont();
+    if (!m_currentFont)
+        return FALSE;
+    const CString value(std::u16string_view(text, static_cast<size_t>(count)));
+    m_canvas->SaveState();
+    WriteStrokeColor(GetTextColor());
+    SetLineWidthDirect(1.0f);
+    m_canvas->BeginText();
+    if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize)) {
+        // Without a page to name the font on, the text would be shown in
+        // whatever font the canvas last had.
+        m_canvas->EndText();
+        m_canvas->RestoreState();
+        return FALSE;
+    }
+    const float px = ToPdfX(static_cast<float>(x)), py = ToPdfY(static_cast<float>(y));
+    bool fakeBold = false;
+    if (m_style <= 0) {
+        m_canvas->MoveText(px, py);
+    } else {
+        float shear = 0;
+        if (m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
+            shear = static_cast<float>(m_escapement == 0 ? 20 : -m_escapement) / 100.0f;
+        fakeBold = WriteStyle(1, 0, shear, 1, px, py);
+    }
+    const bool shown = m_canvas->ShowText(value);
+    if (fakeBold)
+        m_canvas->SetTextRenderingMode(0);
+    m_canvas->EndText();
+    m_canvas->RestoreState();
+    return shown ? TRUE : FALSE;
+}
+
+void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle) {
+    if (text.IsEmpty() || m_canvas == nullptr)
+        return;
+    m_currentFont = GetFont();
+    if (!m_currentFont)
+        return;
+    WriteStrokeColor(GetTextColor());
+    m_canvas->SaveState();
+    m_canvas->BeginText();
+    if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize)) {
+        m_canvas->EndText();
+        m_canvas->RestoreState();
+        return;
+    }
+    const float px = ToPdfX(static_cast<float>(x)), py = ToPdfY(static_cast<float>(y));
+    bool fakeBold = false;
+    if (m_style <= 0 && angle <= 0) {
+        m_canvas->MoveText(px, py);
+    } else {
+        float k = 0;
+        if (m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
+            k = static_cast<float>(m_escapement == 0 ? 20 : -m_escapement) +
+                m_currentFont->MetricValue(4, 1000);
+        if (angle > 0) {
+            const float c = -k / 100.0f;
+            const float theta = static_cast<float>(angle) * 3.141592f / 180.0f;
+            const float cs = std::cos(theta), sn = std::sin(theta);
+            fakeBold = WriteStyle(cs, c * cs - sn, sn, c * sn + cs, px, py);
+        } else {
+            fakeBold = WriteStyle(1, 0, k / 100.0f, 1, px, py);
+        }
+    }
+    m_canvas->ShowText(text);
+    if (fakeBold)
+        m_canvas->SetTextRenderingMode(0);
+    m_canvas->EndText();
+    m_canvas->RestoreState();
+}
+
+void PdfPageDevice::DrawImage(int x, int y, int width, int height, int, const std::string& ansiPath,
+                              const CString& embeddedName, const CString& key) {
+    PlaceImage(x, y, width, height, platform::AnsiBytesToWide(ansiPath), embeddedName, key);
+}
+
+void PdfPageDevice::DrawImage(int x, int y, int width, int height, const CString& path) {
+    // The path stays wide: a detour through the legacy code page would lose
+    // the characters it lacks.
+    PlaceImage(x, y, width, height, path, CString(), CString());
+}
+
+void PdfPageDevice::PlaceImage(int x, int y, int width, int height, const CString& path, const CString& name,
+                               const CString& key) {
+    if (m_canvas == nullptr)
+        return;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    m_canvas->AddImage(name, key, path, w, 0, 0, h, ToPdfX(static_cast<float>(x)),
+                       ToPdfY(static_cast<float>(y)) - h);
+}
+
+CString PdfPageDevice::FindImage(const CString& key) const {
+    return m_canvas ? m_canvas->GetImageName(key) : CString();
+}
+
+CString PdfPageDevice::AddImageName(const CString& key) {
+    return m_canvas ? m_canvas->AddImageName(key) : CString();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The PDF page device of the export over the document library (the
+// control's usePDF2 option, on by default): every drawing operation of a
+// report page becomes content operators on the page canvas of the writer.
+// Curved and closed shapes are built from ZelShape outlines in device space
+// and flipped onto the page; fonts come from the font registry and are
+// embedded as subsets; bold and italic are simulated (a stroked outline and
+// a shear), never taken from another font file.
+//
+// One device per page: the exporter makes it on the canvas of the current
+// page, sets the margin origin with SetViewportOrg, lets the report paint
+// and deletes it before the page is turned.
+
+#include <map>
+#include <memory>
+
+#include "output/WriterDeviceContexts.h"
+#include "platform/CString.h"
+
+class BaseFont;
+class PdfFontRegistry;
+class PdfPageCanvas;
+class ShapeOutline;
+
+class PdfPageDevice final : public PDFCDC2 {
+public:
+    // Writes a 0.5 point line width and opens a saved state on the canvas.
+    PdfPageDevice(CDC* reference, PdfPageCanvas* canvas, float pageWidth, float pageHeight,
+                  PdfFontRegistry* registry);
+    // Closes the saved state of the constructor while the canvas still
+    // holds this page's content.
+    ~PdfPageDevice() override;
+
+    // Keeps face, size, weight, italic and escapement for the text
+    // operations; the font also goes to the reference, whose result is
+    // returned. A null font changes nothing.
+    CFont* SelectObject(CFont* font) override;
+    using PDFCDC2::SelectObject;
+    // Also the fill colour; returns the previous text colour.
+    COLORREF SetTextColor(COLORREF color) override;
+
+    CBrush* SelectBrush(CBrush* brush) override;
+    CPen* SelectPen(CPen* pen) override;
+    CPoint MoveTo(int x, int y) override;
+    // A line from the point of the last MoveTo; that point stays.
+    BOOL LineTo(int x, int y) override;
+    BOOL Polygon(const CPoint* points, int count) override;
+    // The brush's colour stays the fill colour. A hollow brush fills nothing.
+    void FillRect(const CRect& rect, CBrush* brush) override;
+    void FillEllipse(int left, int top, int right, int bottom) override;
+    BOOL Ellipse(int left, int top, int right, int bottom) override;
+    int SetBkMode(int mode) override;
+    // FALSE, and no text written, when no font can be found for the face or
+    // the canvas has no page to name it on.
+    BOOL TextOut(int x, int y, const char16_t* text, int count) override;
+    using CDC::TextOut;
+    // Turned clockwise on the page by the angle in degrees.
+    void TextOutRotated(int x, int y, const CString& text, int angle) override;
+    // The picture's top-left corner lands on (x, y); the transparency flag
+    // is not used (PNG alpha becomes a soft mask).
+    void DrawImage(int x, int y, int width, int height, int flags, const std::string& ansiPath,
+                   const CString& embeddedName, const CString& key) override;
+    void DrawImage(int x, int y, int width, int height, const CString& path);
+    void RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight, int penWidth,
+                   int penStyle) override;
+    using CDC::RoundRect;
+    void FillRoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) override;
+    CString FindImage(const CString& key) const override;
+    CString AddImageName(const CString& key) override;
+    void FillPie(int x, int y, int width, int height, int start, int extent) override;
+    void Arc(int x, int y, int width, int height, int start, int extent) override;
+
+    // Stroke and fill colour at once.
+    void SetColor(COLORREF color) override;
+    // Pen styles are accepted and ignored: every line is solid.
+    void DrawStyledLine(double x1, double y1, double x2, double y2, int penWidth, int penStyle) override;
+    void DrawStyledRect(double x, double y, double width, double height, int penWidth, int penStyle) override;
+
+    float ToPdfX(float x) const;
+    float ToPdfY(float y) const;
+    PdfPageCanvas* GetCanvas() const { return m_canvas; }
+
+private:
+    enum class Paint { Fill, Stroke, Clip };
+    void FollowOutline(ShapeOutline& outline, Paint paint);
+    void PlaceImage(int x, int y, int width, int height, const CString& path, const CString& name,
+                    const CString& key);
+    void SetPenWidth(double width);
+    void SetLineWidthDirect(float width);
+    std::shared_ptr<BaseFont> GetFont();
+    // The shear and fake bold of the style; true when fake bold was used.
+    bool WriteStyle(float a, float b, float c, float d, float x, float y);
+    void WriteStrokeColor(COLORREF color);
+    void WriteFillColor(COLORREF color);
+
+    PdfPageCanvas* m_canvas;
+    float m_pageWidth;
+    float m_pageHeight;
+    PdfFontRegistry* m_registry;
+    std::map<CString, std::shared_ptr<BaseFont>> m_fontCache;
+    std::shared_ptr<BaseFont> m_currentFont;
+    CString m_faceName;
+    float m_fontSize = 0;
+    int m_style = 0;
+    int m_escapement = 0;
+    double m_penWidth = 1;
+    int m_lastX = 0, m_lastY = 0;
+    bool m_pathOpen = false; // a MoveTo began a path that no paint ended yet
+    COLORREF m_strokeColor = 0;
+    COLORREF m_fillColor = 0;
+    int m_pageMark = 0; // the canvas's reset count when the "q" was written
+};

@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include "PdfTestSupport.h"
+#include "export/PDF/BaseFont.h"
+#include "export/PDF/Document.h"
+#include "export/PDF/GlyphNames.h"
+#include "export/PDF/PdfDocument.h"
+#include "export/PDF/PdfEncodings.h"
+#include "export/PDF/PdfFileStream.h"
+#include "export/PDF/PdfFontRegistry.h"
+#include "export/PDF/PdfFontUsage.h"
+#include "export/PDF/PdfPageCanvas.h"
+#include "export/PDF/PdfPageDevice.h"
+#include "export/PDF/PdfWriter.h"
+#include "platform/CDC.h"
+#include "platform/CodePage.h"
+#include "platform/Notifier.h"
+
+using namespace pdftest;
+
+namespace {
+
+const std::string kPictures = std::string(ZEL_TEST_DATA_DIR) + "/export/PDF/";
+constexpr float kPageWidth = 595, kPageHeight = 842;
+
+std::string Text(const PdfPageCanvas& canvas) {
+    const PdfOutputBuffer& b = canvas.GetBuffer();
+    return std::string(reinterpret_cast<const char*>(b.Bytes()), static_cast<size_t>(b.Size()));
+}
+
+// The lines written since the mark.
+std::string Since(const PdfPageCanvas& canvas, size_t mark) {
+    return Text(canvas).substr(mark);
+}
+
+std::unique_ptr<CFont> MakeFont(const char16_t* face, int height, int weight = FW_NORMAL, bool italic = false,
+                                int escapement = 0) {
+    auto font = std::make_unique<CFont>();
+    font->CreateFont(height, 0, escapement, 0, weight, italic ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, face);
+    return font;
+}
+
+class PdfPageDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitPdfFontCaches();
+        InitPdfEncodingMaps();
+        BaseFont::InitPdfStandardFontNames();
+        auto memory = std::make_unique<MemoryStream>();
+        writer = PdfWriter::Create(document, std::move(memory));
+        document.Open();
+        canvas = writer->GetDirectContent();
+        device = std::make_unique<PdfPageDevice>(&reference, canvas, kPageWidth, kPageHeight, &registry);
+    }
+    size_t Mark() const { return static_cast<size_t>(canvas->Size()); }
+    // The text bytes the page's font gives for the text, as a literal string.
+    std::string Literal(const CString& text) const {
+        const std::optional<std::vector<uint8_t>> bytes = canvas->GetCurrentFont()->ConvertToBytes(text);
+        const std::vector<uint8_t> lit =
+            PdfPageCanvas::EscapeString(bytes->data(), static_cast<int>(bytes->size()));
+        return std::string(lit.begin(), lit.end());
+    }
+
+    CDC reference;
+    PdfFontRegistry registry;
+    Document document;
+    PdfWriter* writer = nullptr;
+    PdfPageCanvas* canvas = nullptr;
+    std::unique_ptr<PdfPageDevice> device;
+};
+
+TEST_F(PdfPageDeviceTest, ConstructionSetsTheLineWidthAndSavesTheState) {
+    EXPECT_EQ(Text(*canvas), "0.5 w\nq\n");
+    device.reset();
+    EXPECT_EQ(Text(*canvas), "0.5 w\nq\nQ\n"); // the state is closed on the same page
+    {
+        PdfPageDevice second(&reference, canvas, kPageWidth, kPageHeight, &registry);
+        canvas->Reset(); // the page was turned under the device
+        PdfPageDevice third(&reference, canvas, kPageWidth, kPageHeight, &registry);
+    }
+    // The next page gets the third device's "q" and "Q", not the second's "Q".
+    EXPECT_EQ(Text(*canvas), "0.5 w\nq\nQ\n");
+}
+
+TEST_F(PdfPageDeviceTest, WorkedExampleOfTextOut) {
+    const auto font = MakeFont(u"Arial", -12);
+    device->SelectObject(font.get());
+    device->SetTextColor(RGB(255, 0, 0));
+    if (!registry.CreateFontForFace(CString("Arial")))
+        GTEST_SKIP() << "no TrueType font for Arial (fonts-liberation2)";
+    const size_t mark = Mark();
+    ASSERT_TRUE(device->TextOut(10, 20, CString("A")));
+    EXPECT_EQ(Since(*canvas, mark),
+              "q\n1 0 0 RG\n1 w\nBT\n/F1 12 Tf\n10 822 Td\n" + Literal(CString("A")) + "Tj\nET\nQ\n");
+    // The line width is already 1: the second text does not write it.
+    const size_t second = Mark();
+    device->SetViewportOrg(36, 40);
+    ASSERT_TRUE(device->TextOut(10, 20, CString("A")));
+    EXPECT_EQ(Since(*canvas, second),
+              "q\n1 0 0 RG\nBT\n/F1 12 Tf\n46 782 Td\n" + Literal(CString("A")) + "Tj\nET\nQ\n");
+    // Empty texts write nothing.
+    const size_t empty = Mark();
+    EXPECT_TRUE(device->TextOut(1, 1, CString()));
+    device->TextOutRotated(1, 1, CString(), 90);
+    EXPECT_EQ(Mark(), empty);
+}
+
+TEST_F(PdfPageDeviceTest, SimulatedStylesAndRotation) {
+    if (!registry.CreateFontForFace(CString("Arial")))
+        GTEST_SKIP() << "no TrueType font for Arial (fonts-liberation2)";
+    struct Case {
+        const char* what;
+        int weight;
+        bool italic;
+        int escapement;
+        int angle; // -1: TextOut
+        const char* matrix;
+        bool fakeBold;
+    } cases[] = {
+        {"italic", FW_NORMAL, true, 0, -1, "1 0 0.2 1 10 822 Tm", false},
+        {"italic with escapement", FW_NORMAL, true, 10, -1, "1 0 -0.1 1 10 822 Tm", false},
+        {"bold", FW_BOLD, false, 0, -1, "1 0 0 1 10 822 Tm", true},
+        {"semi-bold is plain", 600, false, 0, -1, "10 822 Td", false},
+        {"rotated plain, angle 0", FW_NORMAL, false, 0, 0, "10 822 Td", false},
+        {"rotated plain, angle 90", FW_NORMAL, false, 0, 90, "0 -1 1 0 10 822 Tm", false},
+        {"rotated bold italic, angle 0", FW_BOLD, true, 0, 0, "1 0 0.2 1 10 822 Tm", true},
+    };
+    for (const Case& c : cases) {
+        const auto font = MakeFont(u"Arial", -12, c.weight, c.italic, c.escapement);
+        device->SelectObject(font.get());
+        const size_t mark = Mark();
+        if (c.angle < 0)
+            device->TextOut(10, 20, CString("Ab"));
+        else
+            device->TextOutRotated(10, 20, CString("Ab"), c.angle);
+        const std::string drawn = Since(*canvas, mark);
+        EXPECT_NE(drawn.find(std::string("\n") + c.matrix + "\n"), std::string::npos) << c.what << "\n"
+                                                                                      << drawn;
+        EXPECT_EQ(drawn.find("2 Tr\n0.3 w\n") != std::string::npos, c.fakeBold) << c.what << "\n" << drawn;
+        EXPECT_EQ(drawn.find("0 Tr\nET\n") != std::string::npos, c.fakeBold) << c.what;
+    }
+}
+
+TEST_F(PdfPageDeviceTest, ABoldFontFileIsNotMadeBolderAgain) {
+    ScratchFolder folder;
+    const std::string bold = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+    if (!FileExists(bold))
+        GTEST_SKIP() << "fonts-liberation2 is needed";
+    RunCommand("ln -s " + Quote(bold) + " " + Quote(folder.File("bold.ttf")));
+    PdfFontRegistry scanned;
+    scanned.SetPlatformLookup(false);
+    ASSERT_EQ(scanned.ScanFolder(CString::FromUtf8(folder.Path())), 1);
+    PdfPageDevice dc(&reference, canvas, kPageWidth, kPageHeight, &scanned);
+    const auto font = MakeFont(u"Liberation Sans Bold", -12, FW_BOLD);
+    dc.SelectObject(font.get());
+    const size_t mark = Mark();
+    ASSERT_TRUE(dc.TextOut(10, 20, CString("Ab")));
+    const std::string drawn = Since(*canvas, mark);
+    EXPECT_NE(drawn.find("Tm\n"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("Tr"), std::string::npos) << drawn;
+}
+
+TEST_F(PdfPageDeviceTest, ShapesFillOrStrokeAsTheyShould) {
+    const CPoint triangle[] = {{0, 0}, {10, 0}, {5, 10}};
+    const auto last = [this](size_t mark) {
+        const std::string s = Since(*canvas, mark);
+        return s.empty() ? std::string() : s.substr(s.rfind('\n', s.size() - 2) + 1);
+    };
+    size_t mark = Mark();
+    device->SelectStockObject(NULL_BRUSH);
+    device->Polygon(triangle, 3);
+    EXPECT_EQ(last(mark), "S\n");
+    CBrush blue(RGB(0, 0, 255));
+    mark = Mark();
+    device->SelectBrush(&blue);
+    device->Polygon(triangle, 3);
+    EXPECT_EQ(Since(*canvas, mark).substr(0, 9), "0 0 1 rg\n");
+    EXPECT_EQ(last(mark), "f\n");
+    device->SelectStockObject(NULL_BRUSH);
+    mark = Mark();
+    device->FillEllipse(0, 0, 10, 10);
+    EXPECT_EQ(last(mark), "f\n");
+    device->SelectBrush(&blue);
+    mark = Mark();
+    device->Ellipse(0, 0, 10, 10);
+    EXPECT_EQ(last(mark), "S\n");
+    mark = Mark();
+    device->FillPie(0, 0, 10, 10, 0, 90);
+    EXPECT_EQ(last(mark), "f\n");
+    mark = Mark();
+    device->Arc(0, 0, 10, 10, 0, 90);
+    EXPECT_EQ(last(mark), "S\n");
+    // No segment, no paint operator.
+    mark = Mark();
+    device->FillEllipse(10, 10, 0, 0);
+    device->Polygon(triangle, 0);
+    device->Polygon(nullptr, 3);
+    EXPECT_EQ(Since(*canvas, mark), "");
+    // A hollow brush fills nothing.
+    CBrush hollow;
+    hollow.CreateNullBrush();
+    mark = Mark();
+    device->FillRect(CRect(0, 0, 5, 5), &hollow);
+    device->FillRect(CRect(0, 0, 5, 5), nullptr);
+    EXPECT_EQ(Since(*canvas, mark), "");
+    mark = Mark();
+    device->FillRect(CRect(0, 0, 5, 5), &blue);
+    EXPECT_EQ(Since(*canvas, mark), "0 0 1 rg\n0 842 m\n5 842 l\n5 837 l\n0 837 l\n0 842 l\nh\nf\n");
+}
+
+TEST_F(PdfPageDeviceTest, PenWidthsInsetsAndLines) {
+    size_t mark = Mark();
+    device->DrawStyledRect(0, 0, 10, 10, 1, PS_SOLID); // the width of construction: nothing new
+    EXPECT_EQ(Since(*canvas, mark), "0 842 m\n10 842 l\n10 832 l\n0 832 l\n0 842 l\nh\nS\n");
+    mark = Mark();
+    device->DrawStyledRect(0, 0, 10, 10, 2, PS_SOLID); // the outer edge stays where width 1 has it
+    EXPECT_EQ(Since(*canvas, mark),
+              "1 w\n0.25 841.75 m\n9.75 841.75 l\n9.75 832.25 l\n0.25 832.25 l\n0.25 841.75 l\nh\nS\n");
+    mark = Mark();
+    device->DrawStyledRect(0, 0, 10, 10, 4, PS_DASH);
+    EXPECT_EQ(Since(*canvas, mark),
+              "2 w\n0.75 841.25 m\n9.25 841.25 l\n9.25 832.75 l\n0.75 832.75 l\n0.75 841.25 l\nh\nS\n");
+    mark = Mark();
+    device->DrawStyledLine(10, 0, 10, 20, 3, PS_SOLID); // vertical: half a point right
+    EXPECT_EQ(Since(*canvas, mark), "1.5 w\n10.5 842 m\n10.5 822 l\nS\n");
+    mark = Mark();
+    device->DrawStyledLine(0, 5, 20, 5, 3, PS_SOLID); // horizontal: down the page
+    EXPECT_EQ(Since(*canvas, mark), "0 836.5 m\n20 836.5 l\nS\n");
+    mark = Mark();
+    device->DrawStyledLine(0, 0, 20, 10, 3, PS_SOLID); // sloped: where it is
+    EXPECT_EQ(Since(*canvas, mark), "0 842 m\n20 832 l\nS\n");
+    mark = Mark();
+    device->RoundRect(0, 0, 20, 20, 4, 4, 4, PS_SOLID);
+    EXPECT_EQ(Since(*canvas, mark).substr(0, 4), "2 w\n");
+    EXPECT_NE(Since(*canvas, mark).find(" m\n"), std::string::npos);
+}
+
+TEST_F(PdfPageDeviceTest, LinesStartFromTheLastMoveToPoint) {
+    size_t mark = Mark();
+    device->MoveTo(0, 0);
+    device->LineTo(0, 10);
+    EXPECT_EQ(Since(*canvas, mark), "0 842 m\n0 832 l\nS\n");
+    // The last point stays (0, 0), and the page gets it again: after "S"
+    // a PDF path has no current point.
+    mark = Mark();
+    device->LineTo(5, 20);
+    EXPECT_EQ(Since(*canvas, mark), "0 842 m\n5 822 l\nS\n");
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    mark = Mark();
+    device->SelectPen(&red);
+    device->SetColor(RGB(0, 255, 0));
+    EXPECT_EQ(Since(*canvas, mark), "1 0 0 RG\n0 1 0 RG\n0 1 0 rg\n");
+}
+
+TEST_F(PdfPageDeviceTest, FontsSelectThroughTheReference) {
+    const auto font = MakeFont(u"Arial", -12);
+    EXPECT_EQ(device->SelectObject(static_cast<CFont*>(nullptr)), nullptr);
+    device->SelectObject(font.get());
+    EXPECT_EQ(reference.GetCurrentFont(), font.get());
+    CFont never;
+    EXPECT_EQ(device->SelectObject(&never), nullptr);
+    EXPECT_EQ(reference.GetCurrentFont(), font.get());
+    EXPECT_EQ(device->SetTextColor(RGB(1, 2, 3)), RGB(0, 0, 0));
+    EXPECT_EQ(device->SetTextColor(RGB(0, 0, 0)), RGB(1, 2, 3));
+}
+
+TEST_F(PdfPageDeviceTest, AFaceWithoutAnyFontDrawsNoText) {
+    PdfFontRegistry empty;
+    empty.SetPlatformLookup(false);
+    empty.SetDefaultFace(CString());
+    PdfPageDevice dc(&reference, canvas, kPageWidth, kPageHeight, &empty);
+    const auto font = MakeFont(u"Nothing Like It", -12);
+    dc.SelectObject(font.get());
+    const size_t mark = Mark();
+    EXPECT_FALSE(dc.TextOut(1, 1, CString("x")));
+    dc.TextOutRotated(1, 1, CString("x"), 45);
+    EXPECT_EQ(Since(*canvas, mark), "");
+}
+
+TEST_F(PdfPageDeviceTest, ACanvasWithoutAPageShowsNoText) {
+    if (!registry.CreateFontForFace(CString("Arial")))
+        GTEST_SKIP() << "no TrueType font for Arial (fonts-liberation2)";
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scope(&sink);
+    PdfPageCanvas loose(nullptr);
+    PdfPageDevice dc(&reference, &loose, kPageWidth, kPageHeight, &registry);
+    const auto font = MakeFont(u"Arial", -12);
+    dc.SelectObject(font.get());
+    EXPECT_FALSE(dc.TextOut(1, 1, CString("x")));
+    dc.TextOutRotated(1, 1, CString("x"), 45);
+    EXPECT_EQ(Text(loose).find("Tj"), std::string::npos);
+    EXPECT_EQ(Text(loose).find("Tf"), std::string::npos);
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_FALSE(loose.InText());
+}
+
+// ---------------------------------------------------------------------------
+// A whole page, read back by independent tools.
+
+constexpr int kScale = 2;
+constexpr int kOrgX = 20, kOrgY = 30;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    COLORREF At(double x, double y) const {
+        const int px = static_cast<int>((kOrgX + x) * kScale), py = static_cast<int>((kOrgY + y) * kScale);
+        if (px < 0 || py < 0 || px >= width || py >= height)
+            return 0xFFFFFFFF;
+        const size_t i = (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 3;
+        return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
+    }
+};
+
+Picture Render(const std::string& pdf, const std::string& stem) {
+    Picture pic;
+    if (RunCommand("pdftoppm -r " + std::to_string(72 * kScale) + " -singlefile " + Quote(pdf) + " " +
+                   Quote(stem))
+            .status != 0)
+        return pic;
+    std::ifstream in(stem + ".ppm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> pic.width >> pic.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || pic.width <= 0 || pic.height <= 0)
+        return Picture();
+    pic.rgb.resize(static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 3);
+    in.read(reinterpret_cast<char*>(pic.rgb.data()), static_cast<std::streamsize>(pic.rgb.size()));
+    return pic;
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance = 40) {
+    auto close = [tolerance](int p, int q) { return std::abs(p - q) <= tolerance; };
+    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
+           close(GetBValue(a), GetBValue(b));
+}
+
+TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
+    for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdftoppm", "mutool"})
+        if (!HaveTool(tool))
+            GTEST_SKIP() << "poppler-utils, qpdf and mupdf-tools are needed (scripts/setup)";
+    InitPdfFontCaches();
+    InitPdfEncodingMaps();
+    BaseFont::InitPdfStandardFontNames();
+    PdfFontRegistry registry;
+    if (!registry.CreateFontForFace(CString("Arial")) || !registry.CreateFontForFace(CString(u"굴림")))
+        GTEST_SKIP() << "fonts-liberation2 and fonts-nanum are needed";
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scope(&sink);
+    ScratchFolder folder;
+    const std::string path = folder.File("page.pdf");
+    CDC reference;
+    {
+        Document document;
+        PdfWriter* writer =
+            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(path)));
+        document.Open();
+        {
+            PdfPageDevice dc(&reference, writer->GetDirectContent(), kPageWidth, kPageHeight, &registry);
+            dc.SetViewportOrg(kOrgX, kOrgY);
+            CBrush red(RGB(255, 0, 0)), green(RGB(0, 160, 0)), blue(RGB(0, 0, 255));
+            CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+            dc.SelectPen(&black);
+            // Filled shapes.
+            dc.FillRect(CRect(0, 0, 40, 30), &red);
+            dc.SelectBrush(&green);
+            dc.FillEllipse(60, 0, 100, 30);
+            dc.FillPie(120, 0, 40, 40, 0, 90);
+            dc.FillRoundRect(180, 0, 230, 30, 10, 10);
+            const CPoint triangle[] = {{250, 30}, {290, 30}, {270, 0}};
+            dc.SelectBrush(&blue);
+            dc.Polygon(triangle, 3);
+            // Outlines.
+            dc.SelectStockObject(NULL_BRUSH);
+            const CPoint square[] = {{300, 0}, {330, 0}, {330, 30}, {300, 30}};
+            dc.Polygon(square, 4);
+            dc.Ellipse(0, 50, 40, 80);
+            dc.Arc(60, 50, 40, 30, 0, 180);
+            dc.RoundRect(120, 50, 170, 80, 8, 8, 4, PS_SOLID);
+            dc.DrawStyledRect(190, 50, 40, 30, 6, PS_SOLID);
+            dc.DrawStyledLine(250, 50, 250, 80, 2, PS_SOLID);
+            dc.DrawStyledLine(260, 50, 300, 80, 8, PS_DOT);
+            dc.MoveTo(310, 50);
+            dc.LineTo(340, 50);
+            dc.LineTo(340, 80);
+            dc.SetColor(RGB(0, 0, 0));
+            // Text: Latin and Korean, plain, bold, italic and rotated.
+            const auto arial = MakeFont(u"Arial", -14);
+            const auto arialBold = MakeFont(u"Arial", -14, FW_BOLD);
+            const auto gulim = MakeFont(u"굴림", -14, FW_BOLD, true);
+            dc.SetTextColor(RGB(0, 0, 0));
+            dc.SelectObject(arial.get());
+            dc.TextOut(0, 130, CString("Hello (PDF) \\ world"));
+            dc.SelectObject(arialBold.get());
+            dc.TextOut(0, 160, CString("Bold text"));
+            dc.SelectObject(gulim.get());
+            dc.TextOut(0, 190, CString(u"한글 보고서"));
+            dc.SelectObject(arial.get());
+            dc.TextOutRotated(400, 100, CString("Turned"), 90);
+            // Pictures with and without alpha, one placed twice by name, and
+            // one that is not there.
+            dc.DrawImage(0, 220, 60, 40, 1,
+                         platform::WideToAnsiBytes(CString::FromUtf8(kPictures + "rgb8.png").View()),
+                         CString(), CString("opaque"));
+            dc.DrawImage(80, 220, 60, 40, CString::FromUtf8(kPictures + "rgba8.png"));
+            const CString name = dc.FindImage(CString("opaque"));
+            EXPECT_EQ(name, CString("img0"));
+            dc.DrawImage(160, 220, 60, 40, 1, std::string(), name, CString("opaque"));
+            dc.DrawImage(240, 220, 60, 40, CString("/nonexistent/picture.png"));
+            // Odd input: zero sizes and huge coordinates.
+            dc.FillRect(CRect(500, 500, 500, 500), &red);
+            dc.FillEllipse(0, 0, 0, 0);
+            dc.Arc(0, 0, 0, 0, 0, 0);
+            dc.RoundRect(0, 0, 0, 0, 0, 0, 0, PS_SOLID);
+            dc.DrawStyledLine(1e12, -1e12, 1e12, 1e12, 1, PS_SOLID);
+            dc.MoveTo(std::numeric_limits<int>::max(), std::numeric_limits<int>::min());
+            dc.LineTo(std::numeric_limits<int>::min(), 0);
+            dc.FillPie(0, 0, 100000000, 100000000, 0, 45);
+        }
+        document.Close();
+    }
+    EXPECT_EQ(CheckWithReaders(path), "");
+
+    // Subset TrueType fonts, embedded.
+    const CommandResult fonts =
+        RunCommand("pdffonts " + Quote(path) + " | awk 'NR>2{print $1, $(NF-4), $(NF-3), $(NF-2)}'");
+    std::istringstream lines(fonts.output);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_NE(line.find('+'), std::string::npos) << line; // a subset tag
+        EXPECT_NE(line.find("yes yes yes"), std::string::npos) << fonts.output;
+    }
+    EXPECT_EQ(count, 2) << fonts.output;
+
+    // The text comes back exactly.
+    const CommandResult text = RunCommand("pdftotext -raw " + Quote(path) + " -");
+    for (const char* expected : {"Hello (PDF) \\ world", "Bold text", "한글 보고서", "Turned"})
+        EXPECT_NE(text.output.find(expected), std::string::npos) << expected << "\n" << text.output;
+
+    // Pixels that must be drawn, and must be empty.
+    const Picture pic = Render(path, folder.File("page"));
+    ASSERT_GT(pic.width, 0);
+    EXPECT_TRUE(Near(pic.At(20, 15), RGB(255, 0, 0)));        // the rectangle
+    EXPECT_TRUE(Near(pic.At(80, 15), RGB(0, 160, 0)));        // the ellipse
+    EXPECT_TRUE(Near(pic.At(205, 15), RGB(0, 160, 0)));       // the round rectangle
+    EXPECT_TRUE(Near(pic.At(270, 25), RGB(0, 0, 255)));       // the triangle
+    EXPECT_TRUE(Near(pic.At(315, 15), RGB(255, 255, 255)));   // inside the outlined square
+    EXPECT_TRUE(Near(pic.At(20, 65), RGB(255, 255, 255)));    // inside the outlined ellipse
+    EXPECT_TRUE(Near(pic.At(42, 15), RGB(255, 255, 255)));    // beside the rectangle
+    EXPECT_TRUE(Near(pic.At(330, 0.25), RGB(0, 0, 0), 120));  // the outlined square's top edge
+    EXPECT_FALSE(Near(pic.At(30, 240), RGB(255, 255, 255)));  // the opaque picture
+    EXPECT_FALSE(Near(pic.At(190, 240), RGB(255, 255, 255))); // placed again by name
+    EXPECT_TRUE(Near(pic.At(270, 240), RGB(255, 255, 255)));  // the missing one
+    // Angles grow towards +y of the device, clockwise on the page: the pie
+    // of 0 to 90 degrees is the lower right quarter.
+    EXPECT_TRUE(Near(pic.At(150, 28), RGB(0, 160, 0)));
+    EXPECT_TRUE(Near(pic.At(150, 12), RGB(255, 255, 255)));
+    EXPECT_TRUE(Near(pic.At(130, 28), RGB(255, 255, 255)));
+    EXPECT_EQ(sink.Texts().size(), 1u); // the missing picture's own message
+}
+
+} // namespace
