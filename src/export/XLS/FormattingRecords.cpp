@@ -45,7 +45,7 @@ FormattingRecords::~FormattingRecords() {
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (XFRecord* xf : all) {
-        if (!IsStaticFormat(xf)) {
+        if (std::find(m_kept.begin(), m_kept.end(), xf) == m_kept.end()) {
             delete xf;
         }
     }

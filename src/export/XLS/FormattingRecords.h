@@ -77,8 +77,9 @@ public:
 
 protected:
     // XF records that belong to the process (the static cell formats) and are
-    // never deleted by a registry.
-    virtual bool IsStaticFormat(const XFRecord*) const { return false; }
+    // never deleted by a registry. A list, not a virtual test: the destructor
+    // needs it after the subclass is gone.
+    void KeepOnDestruction(const XFRecord* xf) { m_kept.push_back(xf); }
 
 private:
     std::vector<FormatRecord*> m_formatsList; // borrowed
@@ -87,5 +88,5 @@ private:
     int m_nextCustomIndexNumber = CUSTOM_OFFSET;
     Fonts* m_fonts;
     std::unique_ptr<PaletteRecord> m_palette;
-    std::vector<std::unique_ptr<FormatRecord>> m_duplicateFormats;
+    std::vector<const XFRecord*> m_kept;
 };

@@ -89,7 +89,9 @@ ZEL_XLS_FLAG_RECORD(WNineteenFourRecord, NINETEENFOUR, flag ? 1 : 0)
     public:                                                                                                  \
         Name() : FixedRecord(Type::TypeName, std::vector<uint8_t>{__VA_ARGS__}) {}                           \
     };
-ZEL_XLS_CONST_RECORD(CodepageRecord, CODEPAGE, 0x12, 0x52)
+// 1200: every text of a BIFF8 workbook is UTF-16. (The value 0x5212 names no code
+// page, and readers refuse a workbook that carries it.)
+ZEL_XLS_CONST_RECORD(CodepageRecord, CODEPAGE, 0xB0, 0x04)
 ZEL_XLS_CONST_RECORD(CountryRecord, COUNTRY, 1, 0, 44, 0)
 ZEL_XLS_CONST_RECORD(DSFRecord, DSF, 0, 0)
 ZEL_XLS_CONST_RECORD(EOFRecord, EOF_)

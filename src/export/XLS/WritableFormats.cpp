@@ -319,6 +319,12 @@ WritableFonts::WritableFonts() {
 }
 
 WritableFormattingRecords::WritableFormattingRecords(Fonts* fonts) : FormattingRecords(fonts) {
+    for (const XFRecord* xf : {static_cast<XFRecord*>(&WritableDefaults::NormalStyle()),
+                               static_cast<XFRecord*>(&WritableDefaults::HyperlinkStyle()),
+                               static_cast<XFRecord*>(&WritableDefaults::HiddenStyle()),
+                               static_cast<XFRecord*>(&WritableDefaults::DefaultDateFormat())}) {
+        KeepOnDestruction(xf);
+    }
     WritableFont* defaultFont = &WritableDefaults::DefaultFont();
     DisplayFormat* general = WBuiltInFormat::Get(0);
     auto style = [&](FontRecord* font, DisplayFormat* format, int bits) {

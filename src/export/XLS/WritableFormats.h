@@ -186,7 +186,4 @@ private:
 class WritableFormattingRecords : public FormattingRecords {
 public:
     explicit WritableFormattingRecords(Fonts* fonts);
-
-protected:
-    bool IsStaticFormat(const XFRecord* xf) const override { return WritableDefaults::IsStatic(xf); }
 };

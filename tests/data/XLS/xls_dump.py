@@ -21,7 +21,7 @@ for sh in book.sheets():
             cells.append({
                 "r": r, "c": c, "type": cell.ctype, "value": cell.value,
                 "format": fmt.format_str if fmt else None,
-                "font": font.name, "height": font.height, "bold": font.bold,
+                "font": font.name, "height": font.height, "weight": font.weight,
                 "italic": font.italic, "underline": font.underline_type, "colour": font.colour_index,
                 "align": xf.alignment.hor_align, "wrap": xf.alignment.text_wrapped,
                 "borders": [b.left_line_style, b.right_line_style, b.top_line_style, b.bottom_line_style],

@@ -95,7 +95,7 @@ TEST(XlsRecords, FixedBodies) {
          "03 00 00 00 00 00 00 01 00 00 00 00 00 00 00"},
         {"PRECISION", PrecisionRecord(false).GetData(), "01 00"},
         {"BOOKBOOL", BookboolRecord(true).GetData(), "00 00"},
-        {"CODEPAGE", CodepageRecord().GetData(), "12 52"},
+        {"CODEPAGE", CodepageRecord().GetData(), "B0 04"},
         {"SUPBOOK", WSupbookRecord(3).GetData(), "03 00 01 04"},
         {"WSBOOL", WorkspaceInformationRecord().GetData(), "C1 04"},
         {"PANE one frozen row", WPaneRecord(0, 1).GetData(), "00 00 01 00 01 00 00 00 02 00"},

@@ -35,7 +35,7 @@ inline CommandResult RunCommand(const std::string& command, bool withStderr = tr
 }
 
 inline bool HavePython(const std::string& module) {
-    return RunCommand("python3 -c 'import " + module + "'").status == 0;
+    return RunCommand("/usr/bin/python3 -c 'import " + module + "'").status == 0;
 }
 
 inline bool HaveTool(const std::string& name) {
