@@ -10,6 +10,7 @@
 #include "platform/Exceptions.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -148,6 +149,26 @@ CString WNumberRecord::GetContents() const {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, m_value);
     return CString(std::string(buf, res.ptr).c_str());
+}
+
+WDateRecord::WDateRecord(int column, int row, int64_t millis, CellFormat* format, bool timeOnly)
+    : WCellValue(Type::NUMBER, column, row, format), m_time(timeOnly) {
+    double value = static_cast<double>(millis) / 86400000.0 + 25569.0;
+    // The spreadsheet counts 29 February 1900, which never was.
+    if (value < 61) {
+        value -= 1;
+    }
+    if (timeOnly) {
+        value -= std::floor(value);
+    }
+    m_value = value;
+}
+
+std::vector<uint8_t> WDateRecord::GetData() const {
+    std::vector<uint8_t> data = WCellValue::GetData();
+    data.resize(14, 0);
+    DoubleHelper::GetIEEEBytes(m_value, data.data(), 6);
+    return data;
 }
 
 WFormulaRecord::WFormulaRecord(int column, int row, const CString& formula)

@@ -129,6 +129,23 @@ private:
     double m_value;
 };
 
+// A date written as a NUMBER record holding the spreadsheet's day count.
+class WDateRecord : public WCellValue {
+public:
+    // `millis`: milliseconds since 1 January 1970 UTC.
+    WDateRecord(int column, int row, int64_t millis, CellFormat* format, bool timeOnly);
+    WDateRecord(int column, int row, const WDateRecord& other)
+        : WCellValue(Type::NUMBER, column, row, other), m_value(other.m_value), m_time(other.m_time) {}
+    std::vector<uint8_t> GetData() const override;
+    const CellType* GetType() const override { return &CellType::DATE; }
+    double GetValue() const override { return m_value; }
+    bool IsTime() const override { return m_time; }
+
+private:
+    double m_value;
+    bool m_time;
+};
+
 class WFormulaRecord : public WCellValue {
 public:
     WFormulaRecord(int column, int row, const CString& formula);

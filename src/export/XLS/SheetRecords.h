@@ -250,8 +250,15 @@ public:
 
 class WHorizontalPageBreaksRecord : public WritableRecordData {
 public:
+    // The application keeps at most 1026 manual breaks; more would also
+    // need a CONTINUE that cuts through an entry.
+    static constexpr size_t MAX_BREAKS = 1026;
     explicit WHorizontalPageBreaksRecord(std::vector<int> rows)
-        : WritableRecordData(Type::HORIZONTALPAGEBREAKS), m_rows(std::move(rows)) {}
+        : WritableRecordData(Type::HORIZONTALPAGEBREAKS), m_rows(std::move(rows)) {
+        if (m_rows.size() > MAX_BREAKS) {
+            m_rows.resize(MAX_BREAKS);
+        }
+    }
     std::vector<uint8_t> GetData() const override;
 
 private:

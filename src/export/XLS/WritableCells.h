@@ -42,6 +42,17 @@ public:
     WritableCell* CopyTo(int c, int r) const override { return new WBlank(c, r, *this); }
 };
 
+class WDateTime : public WDateRecord {
+public:
+    WDateTime(int c, int r, int64_t millis, CellFormat* f = nullptr, bool timeOnly = false)
+        : WDateRecord(c, r, millis, f ? f : DefaultDateFormat(), timeOnly) {}
+    WDateTime(int c, int r, const WDateTime& other) : WDateRecord(c, r, other) {}
+    WritableCell* CopyTo(int c, int r) const override { return new WDateTime(c, r, *this); }
+
+private:
+    static CellFormat* DefaultDateFormat();
+};
+
 class WBoolean : public WBooleanRecord {
 public:
     WBoolean(int c, int r, bool value) : WBooleanRecord(c, r, value) {}

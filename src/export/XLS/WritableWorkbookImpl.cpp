@@ -21,6 +21,10 @@ std::shared_ptr<DrawingRecordWriter> GetDrawingRecordWriter() {
     return DrawingWriterSlot();
 }
 
+CellFormat* WDateTime::DefaultDateFormat() {
+    return &WritableDefaults::DefaultDateFormat();
+}
+
 void DrawingGroup::Write(WFile& out) const {
     if (auto writer = GetDrawingRecordWriter()) {
         writer->WriteGroup(out, m_drawings);

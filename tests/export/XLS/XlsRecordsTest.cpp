@@ -168,6 +168,13 @@ TEST(XlsRecords, CellBodies) {
     EXPECT_EQ(Hex(WBlank(3, 2, &f15).GetBytes()), "01 02 06 00 02 00 03 00 0F 00");
     EXPECT_EQ(Hex(WBoolean(0, 0, true, &f15).GetBytes()), "05 02 08 00 00 00 00 00 0F 00 01 00");
     EXPECT_EQ(Hex(WNumber(0, 0, 1.5, &f15).GetData()), "00 00 00 00 0F 00 00 00 00 00 00 00 F8 3F");
+    // 1 January 1970 is day 25569; a time-only cell keeps the fraction.
+    EXPECT_EQ(WDateTime(0, 0, 0, &f15).GetValue(), 25569.0);
+    EXPECT_EQ(WDateTime(0, 0, 86400000LL * 3 / 2, &f15, true).GetValue(), 0.5);
+    // The day count skips the 29 February 1900 the application counts.
+    EXPECT_EQ(WDateTime(0, 0, -25509LL * 86400000, &f15).GetValue(), 59.0); // 28 February 1900
+    EXPECT_EQ(WDateTime(0, 0, -25508LL * 86400000, &f15).GetValue(), 61.0); // 1 March 1900
+    EXPECT_EQ(WHorizontalPageBreaksRecord(std::vector<int>(2000, 1)).GetData().size(), 2u + 6 * 1026);
     WFormula formula(0, 0, CString("1+1"), {0x1E, 0x01, 0x00, 0x1E, 0x01, 0x00, 0x03}, &f15);
     const auto fb = formula.GetData();
     EXPECT_EQ(Hex({fb.begin() + 6, fb.begin() + 22}), "00 00 00 00 00 00 10 40 02 00 00 00 E0 FC 07 00");
