@@ -70,6 +70,8 @@ void Fill(WritableWorkbookImpl& wb, Formats& f) {
     EXPECT_TRUE(report->AddCell(new WLabel(3, 0, kKorean)));
     for (int c = 0; c < 4; ++c)
         report->AddCell(new WNumber(c, 1, c + 1));
+    // 1+1 as compiled tokens: the readers recalculate it.
+    EXPECT_TRUE(report->AddCell(new WFormula(4, 0, CString("1+1"), {0x1E, 1, 0, 0x1E, 1, 0, 0x03}, nullptr)));
     report->AddCell(new WLabel(0, 3, CString("merged")));
     report->MergeCells(0, 3, 2, 3);
     report->AddCell(new WLabel(0, 5, LongText(10000)));
@@ -111,7 +113,7 @@ TEST(XlsWorkbook, ReadBackByXlrd) {
     ASSERT_NE(d.find("\"sheets\""), std::string::npos) << d;
     const char* expected[] = {
         // sheets, order and names
-        "\"name\": \"\\ubcf4\\uace0\\uc11c\", \"nrows\": 6, \"ncols\": 4",
+        "\"name\": \"\\ubcf4\\uace0\\uc11c\", \"nrows\": 6, \"ncols\": 5",
         "\"name\": \"Data\", \"nrows\": 2000, \"ncols\": 2",
         // heading: font, alignment, wrap, borders, background
         "{\"r\": 0, \"c\": 0, \"type\": 1, \"value\": \"Hello\", \"format\": \"@\", \"font\": \"Times New "
@@ -153,7 +155,7 @@ TEST(XlsWorkbook, LibreOfficeSeesTheSameCells) {
     const std::vector<uint8_t> csvBytes = xlstest::ReadFile(b->folder.File("report.csv"));
     ASSERT_FALSE(csvBytes.empty()) << r.output;
     const std::string csv(csvBytes.begin(), csvBytes.end());
-    EXPECT_NE(csv.find("Hello,\"1,234.50\",-0.25," + CString(kKorean).ToUtf8()), std::string::npos)
+    EXPECT_NE(csv.find("Hello,\"1,234.50\",-0.25," + CString(kKorean).ToUtf8() + ",2\n"), std::string::npos)
         << csv.substr(0, 200);
     EXPECT_NE(csv.find("\n1,2,3,4"), std::string::npos);
     EXPECT_NE(csv.find("\nmerged"), std::string::npos);
