@@ -135,6 +135,10 @@ const Colour Colour::BLACK(0x7FFF, u"black", 0, 0, 0), Colour::WHITE(9, u"white"
     Colour::PLUM(61, u"plum", 153, 51, 102), Colour::INDIGO(62, u"indigo", 51, 51, 153),
     Colour::GREY_80_PERCENT(63, u"grey 80%", 51, 51, 51), Colour::UNKNOWN(32750, u"unknown", 0, 0, 0);
 
+struct ColourRegistryAccess {
+    static void MarkUser(Colour& c) { c.m_user = true; }
+};
+
 namespace {
 
 struct ColourRegistry {
@@ -235,6 +239,27 @@ const Colour& Colour::FindColour(int red, int green, int blue) {
     }
     const int value = static_cast<int>(reg.colours.size()) + 1;
     reg.user.emplace_back(value, FormatString(CString("%s%d"), CString("user"), value), red, green, blue);
+    ColourRegistryAccess::MarkUser(reg.user.back());
     reg.colours.push_back(&reg.user.back());
     return reg.user.back();
+}
+
+int Colour::GetWrittenValue() const {
+    if (!m_user) {
+        return m_value;
+    }
+    const Colour* best = &PALETTE_BLACK;
+    long bestDistance = -1;
+    for (const Colour* c : Registry().colours) {
+        if (c->m_user || c->m_value < 8 || c->m_value > 63) {
+            continue;
+        }
+        const long dr = c->m_red - m_red, dg = c->m_green - m_green, db = c->m_blue - m_blue;
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    return best->m_value;
 }

@@ -101,6 +101,11 @@ public:
     int GetGreen() const { return m_green; }
     int GetBlue() const { return m_blue; }
     CString GetDescription() const { return m_description; }
+    bool IsUserColour() const { return m_user; }
+    // The value records store: a user colour is not in the palette (no
+    // PALETTE record is written), so it is written as the palette colour
+    // nearest to it instead of a number that names another colour or none.
+    int GetWrittenValue() const;
 
     // The first registered colour with the value, else UNKNOWN.
     static const Colour& GetInternalColour(int value);
@@ -124,6 +129,9 @@ private:
     int m_green;
     int m_blue;
     CString m_description;
+    bool m_user = false;
+
+    friend struct ColourRegistryAccess;
 };
 
 class PaperSize {

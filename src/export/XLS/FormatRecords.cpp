@@ -205,8 +205,8 @@ std::vector<uint8_t> XFRecord::GetData() const {
                            ((m_line[2]->GetValue() & 0x0F) << 8) | ((m_line[3]->GetValue() & 0x0F) << 12);
     IntegerHelper::GetTwoBytes(borderMask, data.data(), 10);
     if (borderMask != 0) {
-        const int lc = m_lineColour[0]->GetValue(), rc = m_lineColour[1]->GetValue();
-        const int tc = m_lineColour[2]->GetValue(), bc = m_lineColour[3]->GetValue();
+        const int lc = m_lineColour[0]->GetWrittenValue(), rc = m_lineColour[1]->GetWrittenValue();
+        const int tc = m_lineColour[2]->GetWrittenValue(), bc = m_lineColour[3]->GetWrittenValue();
         data[12] = static_cast<uint8_t>((lc & 0x7F) | ((rc & 0x01) << 7));
         data[13] = static_cast<uint8_t>((rc >> 1) & 0x3F);
         data[14] = static_cast<uint8_t>((tc & 0x7F) | ((bc & 0x01) << 7));
@@ -216,10 +216,10 @@ std::vector<uint8_t> XFRecord::GetData() const {
     const bool up = m_line[5] != &BorderLineStyle::NONE;
     int diagonalColour = 0;
     if (down || up) {
-        if (m_lineColour[4]->GetValue() > 0) {
-            diagonalColour = m_lineColour[4]->GetValue();
-        } else if (m_lineColour[5]->GetValue() > 0) {
-            diagonalColour = m_lineColour[5]->GetValue();
+        if (m_lineColour[4]->GetWrittenValue() > 0) {
+            diagonalColour = m_lineColour[4]->GetWrittenValue();
+        } else if (m_lineColour[5]->GetWrittenValue() > 0) {
+            diagonalColour = m_lineColour[5]->GetWrittenValue();
         }
         diagonalColour &= 0xFF;
         if (down)
@@ -233,7 +233,7 @@ std::vector<uint8_t> XFRecord::GetData() const {
         patternWord |= ((diagonalColour >> 2) & 0x1F) | 0x0220;
     }
     IntegerHelper::GetTwoBytes(patternWord, data.data(), 16);
-    IntegerHelper::GetTwoBytes(m_backgroundColour->GetValue() | 0x2000, data.data(), 18);
+    IntegerHelper::GetTwoBytes(m_backgroundColour->GetWrittenValue() | 0x2000, data.data(), 18);
     return data;
 }
 

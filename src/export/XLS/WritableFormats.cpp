@@ -56,13 +56,13 @@ WritableFont::WritableFont(const WFontName& name, int pointSize, int weight, boo
 
 WritableFont::WritableFont(const CString& name, int pointSize, int weight, bool italic,
                            const UnderlineStyle& underline, const Colour& colour, const ScriptStyle& script)
-    : WritableFontRecord(name, pointSize, weight, italic, underline.GetValue(), colour.GetValue(),
+    : WritableFontRecord(name, pointSize, weight, italic, underline.GetValue(), colour.GetWrittenValue(),
                          script.GetValue()) {}
 
 bool WritableFont::Matches(const CString& face, int size, int weight, bool italic, const Colour& colour,
                            const UnderlineStyle& underline) const {
     if (GetName() != face || GetPointSize() != size || GetBoldWeight() != weight || IsItalic() != italic ||
-        GetColourValue() != colour.GetValue()) {
+        GetColourValue() != colour.GetWrittenValue()) {
         return false;
     }
     return GetUnderlineValue() == underline.GetValue() ||

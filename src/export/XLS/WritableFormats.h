@@ -56,7 +56,7 @@ public:
     bool SetBoldStyle(const BoldStyle& b) { return SetBoldStyleGuarded(b.GetValue()); }
     bool SetItalic(bool i) { return SetItalicGuarded(i); }
     bool SetUnderlineStyle(const UnderlineStyle& u) { return SetUnderlineStyleGuarded(u.GetValue()); }
-    bool SetColour(const Colour& c) { return SetColourGuarded(c.GetValue()); }
+    bool SetColour(const Colour& c) { return SetColourGuarded(c.GetWrittenValue()); }
     bool SetScriptStyle(const ScriptStyle& s) { return SetScriptStyleGuarded(s.GetValue()); }
 
     bool Matches(const CString& face, int size, int weight, bool italic, const Colour& colour,

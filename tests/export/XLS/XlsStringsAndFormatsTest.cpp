@@ -231,3 +231,21 @@ TEST(XlsUtil, ParsingAndTokens) {
     EXPECT_TRUE(stack.IsEmpty());
     EXPECT_THROW(stack.Pop(), CException);
 }
+
+// A colour far from every registered one becomes a user colour; it is not in
+// the file's palette, so records carry the nearest palette colour instead.
+TEST(XlsFormats, UserColoursAreWrittenAsNearestPaletteColour) {
+    const Colour& user = Colour::FindColour(90, 10, 240);
+    ASSERT_TRUE(user.IsUserColour());
+    const int written = user.GetWrittenValue();
+    EXPECT_GE(written, 8);
+    EXPECT_LE(written, 63);
+    WFont font(CString("Arial"), 10, 400, false, UnderlineStyle::NO_UNDERLINE, user);
+    EXPECT_EQ(font.GetColourValue(), written);
+    EXPECT_TRUE(font.Matches(CString("Arial"), 10, 400, false, user, UnderlineStyle::NO_UNDERLINE));
+    WritableCellFormat f(&font);
+    f.SetBackground(user);
+    const auto body = f.GetData();
+    EXPECT_EQ(body[18], written);
+    EXPECT_EQ(Colour::RED.GetWrittenValue(), 10);
+}
