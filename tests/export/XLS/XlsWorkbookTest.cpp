@@ -225,3 +225,27 @@ TEST(XlsWorkbook, FailedWriteLeavesNoFile) {
     EXPECT_FALSE(wb->GetLastError().IsEmpty());
     EXPECT_EQ(RunCommand("ls -A '" + folder.Path() + "'").output, "");
 }
+
+// Texts longer than their record's count field allows are cut to the limit,
+// so the workbook stays readable.
+TEST(XlsWorkbook, OverlongNamesAreCut) {
+    if (!xlstest::HavePython("xlrd"))
+        GTEST_SKIP() << "python3-xlrd missing";
+    xlstest::ScratchFolder folder;
+    const std::string path = folder.File("long.xls");
+    {
+        auto wb = CreateWorkbook(CString::FromUtf8(path));
+        WritableSheet* s = wb->CreateSheet(CString(u'\ud55c', 40), 0);
+        s->SetHeader(CString('h', 300), CString(), CString());
+        WFont font(CString('f', 300), 10, 400, false, UnderlineStyle::NO_UNDERLINE, Colour::BLACK);
+        WNumberFormat format(CString('0', 300));
+        s->AddCell(new WNumber(0, 0, 1, new WritableCellFormat(&font, &format)));
+        ASSERT_TRUE(wb->Close());
+    }
+    const auto r =
+        RunCommand("/usr/bin/python3 -c \"import xlrd; b=xlrd.open_workbook('" + path +
+                   "', formatting_info=True); s=b.sheet_by_index(0); x=b.xf_list[s.cell_xf_index(0,0)]; "
+                   "print(len(s.name), len(b.font_list[x.font_index].name), "
+                   "len(b.format_map[x.format_key].format_str))\"");
+    EXPECT_EQ(r.output, "31 255 255\n");
+}
