@@ -1,0 +1,92 @@
+#pragma once
+// The workbook's registry of fonts, number formats and XF records: it numbers
+// them as cells arrive, merges equal ones before writing, and writes the
+// FORMAT, XF and STYLE records. Also the index mapping and the palette.
+
+#include "export/XLS/FormatRecords.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class IndexMapping {
+public:
+    explicit IndexMapping(int size) : m_newIndices(static_cast<size_t>(size > 0 ? size : 0), 0) {}
+    // Indices outside the mapping are ignored / map to themselves, so a bad
+    // index can never reach outside the array.
+    void SetMapping(int oldIndex, int newIndex) {
+        if (oldIndex >= 0 && static_cast<size_t>(oldIndex) < m_newIndices.size()) {
+            m_newIndices[static_cast<size_t>(oldIndex)] = newIndex;
+        }
+    }
+    int GetNewIndex(int oldIndex) const {
+        if (oldIndex >= 0 && static_cast<size_t>(oldIndex) < m_newIndices.size()) {
+            return m_newIndices[static_cast<size_t>(oldIndex)];
+        }
+        return oldIndex;
+    }
+
+private:
+    std::vector<int> m_newIndices;
+};
+
+struct XRGB {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+class PaletteRecord : public WritableRecordData {
+public:
+    PaletteRecord();
+    std::vector<uint8_t> GetData() const override;
+    void SetColourRGB(const Colour& colour, int red, int green, int blue);
+    bool IsDirty() const { return m_dirty; }
+    XRGB GetColourRGB(int value) const;
+
+private:
+    XRGB m_rgbColours[56];
+    bool m_dirty = false;
+};
+
+class FormattingRecords {
+public:
+    static constexpr int CUSTOM_OFFSET = 164;
+    static constexpr int NUM_DEFAULT_XF = 21;
+
+    explicit FormattingRecords(Fonts* fonts) : m_fonts(fonts) {}
+    virtual ~FormattingRecords();
+    FormattingRecords(const FormattingRecords&) = delete;
+    FormattingRecords& operator=(const FormattingRecords&) = delete;
+
+    void AddStyle(XFRecord* xf);
+    void AddFormat(DisplayFormat* format);
+    // Raises CInvalidArgException for an index outside the list.
+    XFRecord* GetXFRecord(int index) const;
+    Fonts* GetFonts() const { return m_fonts; }
+    PaletteRecord* GetPalette() const { return m_palette.get(); }
+    int GetNumberOfFormatRecords() const { return static_cast<int>(m_formatsList.size()); }
+    int GetNumberOfXFRecords() const { return static_cast<int>(m_xfRecords.size()); }
+    const std::vector<FormatRecord*>& GetFormatsList() const { return m_formatsList; }
+    void SetColourRGB(const Colour& c, int r, int g, int b);
+
+    IndexMapping RenumberFonts();
+    IndexMapping RenumberDisplayFormats();
+    IndexMapping Renumber(const IndexMapping& fontMapping, const IndexMapping& formatMapping);
+    void Write(WFile& out) const;
+
+protected:
+    // XF records that belong to the process (the static cell formats) and are
+    // never deleted by a registry. A list, not a virtual test: the destructor
+    // needs it after the subclass is gone.
+    void KeepOnDestruction(const XFRecord* xf) { m_kept.push_back(xf); }
+
+private:
+    std::vector<FormatRecord*> m_formatsList; // borrowed
+    std::vector<XFRecord*> m_xfRecords;       // owned except static formats
+    std::vector<XFRecord*> m_mergedXFRecords;
+    int m_nextCustomIndexNumber = CUSTOM_OFFSET;
+    Fonts* m_fonts;
+    std::unique_ptr<PaletteRecord> m_palette;
+    std::vector<const XFRecord*> m_kept;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Writes one worksheet substream, BOF to EOF, in its fixed record order, with
+// the rows in blocks of 32 indexed by INDEX and DBCELL records.
+
+#include "export/XLS/CellReference.h"
+#include "export/XLS/SheetRecords.h"
+#include "export/XLS/WritableCells.h"
+
+#include <memory>
+
+class WFile;
+class WritableSheetImpl;
+
+class SheetWriter {
+public:
+    SheetWriter(WFile& out, WritableSheetImpl* sheet, const WorkbookSettings& ws);
+    ~SheetWriter();
+
+    void SetHeader(std::unique_ptr<WHeaderRecord> h) { m_header = std::move(h); }
+    void SetFooter(std::unique_ptr<WFooterRecord> f) { m_footer = std::move(f); }
+    // Gives every merged range the outline of its top-left cell's borders.
+    void CheckMergedBorders();
+    void Write();
+
+private:
+    WFile& m_outputFile;
+    WritableSheetImpl* m_sheet;
+    const WorkbookSettings& m_workbookSettings;
+    std::unique_ptr<WHeaderRecord> m_header;
+    std::unique_ptr<WFooterRecord> m_footer;
+    WorkspaceInformationRecord m_workspaceOptions;
+    SheetDrawingWriter m_drawingWriter;
+};

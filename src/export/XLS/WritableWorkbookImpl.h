@@ -1,0 +1,96 @@
+#pragma once
+// The workbook built by one export: its sheets in order, its formats, fonts
+// and shared strings, and the writing of the globals substream followed by
+// every sheet substream; Close wraps the stream into the compound file.
+
+#include "export/XLS/FormulaParser.h"
+#include "export/XLS/SharedStrings.h"
+#include "export/XLS/SheetRecords.h"
+#include "export/XLS/WCompoundFile.h"
+#include "export/XLS/WritableFormats.h"
+#include "export/XLS/WritableSheetImpl.h"
+
+#include <memory>
+#include <vector>
+
+class WFormulaRecord;
+
+class WritableWorkbook {
+public:
+    virtual ~WritableWorkbook() = default;
+    virtual WritableSheet* GetSheet(const CString& name) const = 0;
+    // Raises CInvalidArgException for an index out of range.
+    virtual WritableSheet* GetSheet(int index) const = 0;
+    virtual int GetNumberOfSheets() const = 0;
+    // Writes the file; false when it could not be written (GetLastError says
+    // why) and the target was left as it was.
+    virtual bool Close() = 0;
+    virtual WritableSheet* CreateSheet(const CString& name, int index) = 0;
+    virtual std::unique_ptr<WritableSheet> RemoveSheet(int index) = 0;
+    virtual WritableSheet* MoveSheet(int fromIndex, int toIndex) = 0;
+    virtual void Write() = 0;
+    virtual void SetProtected(bool prot) = 0;
+    virtual Cell* FindCellByName(const CString&) { return nullptr; }
+};
+
+class WritableWorkbookImpl : public WritableWorkbook, public ExternalSheet, public WorkbookMethods {
+public:
+    WritableWorkbookImpl(const CString& path, std::unique_ptr<WorkbookSettings> settings);
+    ~WritableWorkbookImpl() override;
+
+    WritableSheet* GetSheet(const CString& name) const override;
+    WritableSheet* GetSheet(int index) const override;
+    int GetNumberOfSheets() const override { return static_cast<int>(m_sheets.size()); }
+    bool Close() override;
+    WritableSheet* CreateSheet(const CString& name, int index) override;
+    std::unique_ptr<WritableSheet> RemoveSheet(int index) override;
+    WritableSheet* MoveSheet(int fromIndex, int toIndex) override;
+    void Write() override;
+    void SetProtected(bool prot) override { m_wbProtected = prot; }
+
+    CString GetExternalSheetName(int index) override;
+    int GetExternalSheetIndex(int index) override;
+    int GetExternalSheetIndex(const CString& sheetName) override;
+    int GetLastExternalSheetIndex(int index) override;
+    int GetLastExternalSheetIndex(const CString& sheetName) override;
+
+    void AddDrawing(const Drawing* d);
+    void RemoveDrawing(const Drawing* d);
+    void AddReferencingCell(WFormulaRecord* cell) { m_rcirCells.push_back(cell); }
+    void RowInserted(WritableSheetImpl* sheet, int row);
+    void RowRemoved(WritableSheetImpl* sheet, int row);
+    void ColumnInserted(WritableSheetImpl* sheet, int column);
+    void ColumnRemoved(WritableSheetImpl* sheet, int column);
+    void Renumber();
+
+    CString GetLastError() const { return m_lastError; }
+    // True when the workbook holds pictures that no drawing-record writer
+    // could put into the file.
+    bool HasUnwrittenPictures() const;
+    const WFile& GetOutput() const { return *m_outputFile; }
+    FormattingRecords& GetFormattingRecords() { return *m_formatRecords; }
+    SharedStrings& GetSharedStrings() { return m_sharedStrings; }
+    const WorkbookSettings& GetSettings() const { return *m_settings; }
+
+private:
+    std::unique_ptr<WorkbookSettings> m_settings;
+    std::unique_ptr<WFile> m_outputFile;
+    std::unique_ptr<WritableFonts> m_fonts;
+    std::unique_ptr<WritableFormattingRecords> m_formatRecords;
+    SharedStrings m_sharedStrings;
+    std::unique_ptr<WExternalSheetRecord> m_externSheet;
+    std::vector<std::unique_ptr<WSupbookRecord>> m_supbooks;
+    bool m_wbProtected = false;
+    std::vector<WFormulaRecord*> m_rcirCells;
+    std::unique_ptr<DrawingGroup> m_drawingGroup;
+    bool m_written = false;
+    CString m_lastError;
+    // Declared last: sheets (and their cells) go before the formats they use.
+    std::vector<std::unique_ptr<WritableSheetImpl>> m_sheets;
+};
+
+// Makes the workbook writer for a target file; nothing touches the disk
+// before Close.
+std::unique_ptr<WritableWorkbookImpl> CreateWorkbook(const CString& path);
+std::unique_ptr<WritableWorkbookImpl> CreateWorkbook(const CString& path,
+                                                     std::unique_ptr<WorkbookSettings> settings);
