@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/ReportServerFixture.h"
+
 #include "export/PDF/PdfStreamBase.h"
 
 namespace pdftest {
@@ -44,15 +46,7 @@ struct CommandResult {
 
 inline CommandResult RunCommand(const std::string& command) {
     CommandResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = zeltest::RunCommand(command + " 2>&1", &result.status);
     return result;
 }
 
@@ -60,26 +54,8 @@ inline bool HaveTool(const std::string& name) {
     return RunCommand("command -v " + name).status == 0;
 }
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/zelpdfXXXXXX");
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr)
-            m_path = buffer.data();
-    }
-    ~ScratchFolder() {
-        if (!m_path.empty())
-            RunCommand("rm -rf '" + m_path + "'");
-    }
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+// A scratch folder removed with everything in it.
+using ScratchFolder = zeltest::ScopedTempDir;
 
 inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
