@@ -12,7 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/Notifier.h"
 
-using pdftest::RunCommand;
+using namespace pdftest;
 
 namespace {
 
@@ -20,54 +20,8 @@ constexpr int kPage = 400; // points, square pages
 constexpr int kOrgX = 20, kOrgY = 30;
 constexpr int kScale = 2; // rendering resolution: pixels per point
 
-// A rendered page (pdftoppm, binary PPM).
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    // The pixel under the device point (x, y) of a device with the test's
-    // origin.
-    COLORREF At(double x, double y) const {
-        const int px = static_cast<int>((kOrgX + x) * kScale), py = static_cast<int>((kOrgY + y) * kScale);
-        if (px < 0 || py < 0 || px >= width || py >= height)
-            return 0xFFFFFFFF;
-        const size_t i = (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 3;
-        return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
-    }
-    // True when some pixel within a point of (x, y) is much darker than white.
-    bool InkNear(double x, double y) const {
-        for (double dx = -1; dx <= 1; dx += 0.5)
-            for (double dy = -1; dy <= 1; dy += 0.5) {
-                const COLORREF c = At(x + dx, y + dy);
-                if (c != 0xFFFFFFFF && (GetRValue(c) < 160 || GetGValue(c) < 160 || GetBValue(c) < 160))
-                    return true;
-            }
-        return false;
-    }
-};
-
-Picture Render(const std::string& pdf, const std::string& stem) {
-    Picture pic;
-    const auto r = RunCommand("pdftoppm -r " + std::to_string(72 * kScale) + " -singlefile '" + pdf + "' '" +
-                              stem + "'");
-    if (r.status != 0)
-        return pic;
-    std::ifstream in(stem + ".ppm", std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> pic.width >> pic.height >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || pic.width <= 0 || pic.height <= 0)
-        return Picture();
-    pic.rgb.resize(static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 3);
-    in.read(reinterpret_cast<char*>(pic.rgb.data()), static_cast<std::streamsize>(pic.rgb.size()));
-    return pic;
-}
-
-bool Near(COLORREF a, COLORREF b, int tolerance = 40) {
-    auto close = [tolerance](int p, int q) { return std::abs(p - q) <= tolerance; };
-    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
-           close(GetBValue(a), GetBValue(b));
+RenderedPage Render(const std::string& pdf, const std::string& stem) {
+    return RenderPage(pdf, stem, kScale, kOrgX, kOrgY);
 }
 
 std::string Hex(COLORREF c) {
@@ -159,7 +113,7 @@ TEST_F(HaruPdfDeviceTest, DrawsEveryOperation) {
 
     const auto check = RunCommand("qpdf --check '" + pdf + "'");
     EXPECT_EQ(check.status, 0) << check.output;
-    const Picture pic = Render(pdf, Path("shapes"));
+    const RenderedPage pic = Render(pdf, Path("shapes"));
     ASSERT_GT(pic.width, 0);
     EXPECT_EQ(pic.width, kPage * kScale);
 

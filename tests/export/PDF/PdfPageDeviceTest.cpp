@@ -304,40 +304,8 @@ TEST_F(PdfPageDeviceTest, ACanvasWithoutAPageShowsNoText) {
 constexpr int kScale = 2;
 constexpr int kOrgX = 20, kOrgY = 30;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    COLORREF At(double x, double y) const {
-        const int px = static_cast<int>((kOrgX + x) * kScale), py = static_cast<int>((kOrgY + y) * kScale);
-        if (px < 0 || py < 0 || px >= width || py >= height)
-            return 0xFFFFFFFF;
-        const size_t i = (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 3;
-        return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
-    }
-};
-
-Picture Render(const std::string& pdf, const std::string& stem) {
-    Picture pic;
-    if (RunCommand("pdftoppm -r " + std::to_string(72 * kScale) + " -singlefile " + Quote(pdf) + " " +
-                   Quote(stem))
-            .status != 0)
-        return pic;
-    std::ifstream in(stem + ".ppm", std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> pic.width >> pic.height >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || pic.width <= 0 || pic.height <= 0)
-        return Picture();
-    pic.rgb.resize(static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 3);
-    in.read(reinterpret_cast<char*>(pic.rgb.data()), static_cast<std::streamsize>(pic.rgb.size()));
-    return pic;
-}
-
-bool Near(COLORREF a, COLORREF b, int tolerance = 40) {
-    auto close = [tolerance](int p, int q) { return std::abs(p - q) <= tolerance; };
-    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
-           close(GetBValue(a), GetBValue(b));
+RenderedPage Render(const std::string& pdf, const std::string& stem) {
+    return RenderPage(pdf, stem, kScale, kOrgX, kOrgY);
 }
 
 TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
@@ -445,7 +413,7 @@ TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
         EXPECT_NE(text.output.find(expected), std::string::npos) << expected << "\n" << text.output;
 
     // Pixels that must be drawn, and must be empty.
-    const Picture pic = Render(path, folder.File("page"));
+    const RenderedPage pic = Render(path, folder.File("page"));
     ASSERT_GT(pic.width, 0);
     EXPECT_TRUE(Near(pic.At(20, 15), RGB(255, 0, 0)));        // the rectangle
     EXPECT_TRUE(Near(pic.At(80, 15), RGB(0, 160, 0)));        // the ellipse

@@ -16,6 +16,7 @@
 #include "support/ReportServerFixture.h"
 
 #include "export/PDF/PdfStreamBase.h"
+#include "platform/WinTypes.h"
 
 namespace pdftest {
 
@@ -68,6 +69,63 @@ inline bool FileExists(const std::string& path) {
 
 inline std::string Quote(const std::string& s) {
     return "'" + s + "'";
+}
+
+// A page rendered by pdftoppm (binary PPM) at `scale` pixels per point, read
+// in device points of a device whose origin sits at (orgX, orgY) points.
+struct RenderedPage {
+    int width = 0, height = 0;
+    int scale = 1;
+    double orgX = 0, orgY = 0;
+    std::vector<uint8_t> rgb;
+
+    // The pixel under the device point (x, y); 0xFFFFFFFF outside the page.
+    COLORREF At(double x, double y) const {
+        const int px = static_cast<int>((orgX + x) * scale), py = static_cast<int>((orgY + y) * scale);
+        if (px < 0 || py < 0 || px >= width || py >= height)
+            return 0xFFFFFFFF;
+        const size_t i = (static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 3;
+        return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
+    }
+    // True when some pixel within a point of (x, y) is much darker than white.
+    bool InkNear(double x, double y) const {
+        for (double dx = -1; dx <= 1; dx += 0.5)
+            for (double dy = -1; dy <= 1; dy += 0.5) {
+                const COLORREF c = At(x + dx, y + dy);
+                if (c != 0xFFFFFFFF && (GetRValue(c) < 160 || GetGValue(c) < 160 || GetBValue(c) < 160))
+                    return true;
+            }
+        return false;
+    }
+};
+
+// Renders the first page; an empty page (width 0) when pdftoppm fails.
+inline RenderedPage RenderPage(const std::string& pdf, const std::string& stem, int scale, double orgX,
+                               double orgY) {
+    RenderedPage pic;
+    if (RunCommand("pdftoppm -r " + std::to_string(72 * scale) + " -singlefile " + Quote(pdf) + " " +
+                   Quote(stem))
+            .status != 0)
+        return pic;
+    std::ifstream in(stem + ".ppm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> pic.width >> pic.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || pic.width <= 0 || pic.height <= 0)
+        return RenderedPage();
+    pic.scale = scale;
+    pic.orgX = orgX;
+    pic.orgY = orgY;
+    pic.rgb.resize(static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 3);
+    in.read(reinterpret_cast<char*>(pic.rgb.data()), static_cast<std::streamsize>(pic.rgb.size()));
+    return pic;
+}
+
+inline bool Near(COLORREF a, COLORREF b, int tolerance = 40) {
+    auto close = [tolerance](int p, int q) { return std::abs(p - q) <= tolerance; };
+    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
+           close(GetBValue(a), GetBValue(b));
 }
 
 } // namespace pdftest
