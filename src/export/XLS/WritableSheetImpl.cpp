@@ -348,6 +348,11 @@ bool WritableSheetImpl::AddImage(WritableImage* image) {
             return false;
         }
     }
+    // A picture no reader can decode would be a broken store entry in the
+    // file; it is refused here, where the caller still learns of it.
+    if (DetectBlipType(image->GetPictureBytes()) == nullptr) {
+        return false;
+    }
     if (m_workbook) {
         m_workbook->AddDrawing(image);
     }

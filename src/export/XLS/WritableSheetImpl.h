@@ -54,7 +54,8 @@ public:
     virtual void SetPageSetup(const PageOrientation& o, double headerMargin, double footerMargin) = 0;
     virtual void SetPageSetup(const PageOrientation& o) = 0;
     virtual void AddRowPageBreak(int row) = 0;
-    // The sheet takes the picture; false when it was refused (and deleted).
+    // The sheet takes the picture; false when it was refused (and deleted):
+    // a file that is not a PNG, or bytes that are no PNG or JPEG picture.
     virtual bool AddImage(WritableImage* image) = 0;
     virtual int GetNumberOfImages() const = 0;
     virtual WritableImage* GetImage(int index) const = 0;

@@ -5,39 +5,8 @@
 
 #include <algorithm>
 
-namespace {
-
-std::shared_ptr<DrawingRecordWriter>& DrawingWriterSlot() {
-    static std::shared_ptr<DrawingRecordWriter> writer;
-    return writer;
-}
-
-} // namespace
-
-void SetDrawingRecordWriter(std::shared_ptr<DrawingRecordWriter> writer) {
-    DrawingWriterSlot() = std::move(writer);
-}
-std::shared_ptr<DrawingRecordWriter> GetDrawingRecordWriter() {
-    return DrawingWriterSlot();
-}
-
 CellFormat* WDateTime::DefaultDateFormat() {
     return &WritableDefaults::DefaultDateFormat();
-}
-
-void DrawingGroup::Write(WFile& out) const {
-    if (auto writer = GetDrawingRecordWriter()) {
-        writer->WriteGroup(out, m_drawings);
-    }
-}
-
-void SheetDrawingWriter::Write(WFile& out) const {
-    if (m_drawings.empty() || m_settings.GetDrawingsDisabled()) {
-        return;
-    }
-    if (auto writer = GetDrawingRecordWriter()) {
-        writer->WriteSheet(out, m_drawings);
-    }
 }
 
 std::unique_ptr<WritableWorkbookImpl> CreateWorkbook(const CString& path) {
@@ -171,22 +140,17 @@ int WritableWorkbookImpl::GetLastExternalSheetIndex(const CString& sheetName) {
     return GetExternalSheetIndex(sheetName);
 }
 
-void WritableWorkbookImpl::AddDrawing(const Drawing* d) {
+void WritableWorkbookImpl::AddDrawing(Drawing* d) {
     if (!m_drawingGroup) {
         m_drawingGroup = std::make_unique<DrawingGroup>();
     }
     m_drawingGroup->Add(d);
 }
 
-void WritableWorkbookImpl::RemoveDrawing(const Drawing* d) {
+void WritableWorkbookImpl::RemoveDrawing(Drawing* d) {
     if (m_drawingGroup) {
         m_drawingGroup->Remove(d);
     }
-}
-
-bool WritableWorkbookImpl::HasUnwrittenPictures() const {
-    return m_drawingGroup && !m_drawingGroup->GetDrawings().empty() && !GetDrawingRecordWriter() &&
-           !m_settings->GetDrawingsDisabled();
 }
 
 // Formula cells are told about inserted and removed lines through their
@@ -266,7 +230,7 @@ void WritableWorkbookImpl::Write() {
         }
         out.Write(*m_externSheet);
     }
-    if (m_drawingGroup) {
+    if (m_drawingGroup && !m_settings->GetDrawingsDisabled()) {
         m_drawingGroup->Write(out);
     }
     m_sharedStrings.Write(out);

@@ -54,8 +54,8 @@ public:
     int GetLastExternalSheetIndex(int index) override;
     int GetLastExternalSheetIndex(const CString& sheetName) override;
 
-    void AddDrawing(const Drawing* d);
-    void RemoveDrawing(const Drawing* d);
+    void AddDrawing(Drawing* d);
+    void RemoveDrawing(Drawing* d);
     void AddReferencingCell(WFormulaRecord* cell) { m_rcirCells.push_back(cell); }
     void RowInserted(WritableSheetImpl* sheet, int row);
     void RowRemoved(WritableSheetImpl* sheet, int row);
@@ -64,9 +64,7 @@ public:
     void Renumber();
 
     CString GetLastError() const { return m_lastError; }
-    // True when the workbook holds pictures that no drawing-record writer
-    // could put into the file.
-    bool HasUnwrittenPictures() const;
+    const DrawingGroup* GetDrawingGroup() const { return m_drawingGroup.get(); }
     const WFile& GetOutput() const { return *m_outputFile; }
     FormattingRecords& GetFormattingRecords() { return *m_formatRecords; }
     SharedStrings& GetSharedStrings() { return m_sharedStrings; }

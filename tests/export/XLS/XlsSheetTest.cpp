@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 struct Book {
@@ -182,15 +184,24 @@ TEST(XlsSheet, ViewsBreaksAndPictures) {
     b.sheet->AddCell(new WLabel(3, 0, CString("x")));
     EXPECT_TRUE(b.sheet->FindCell(3, 0) != nullptr);
 
-    const std::pair<const char*, bool> files[] = {
-        {"a.PNG", true}, {"a.png", true}, {"a.jpg", false}, {"noext", false}, {"dot.", false}};
+    // A picture file must be named .png and hold a picture; bytes must be a
+    // PNG or JPEG picture.
+    xlstest::ScratchFolder folder;
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0};
+    for (const char* name : {"a.PNG", "a.png", "a.jpg", "noext", "dot.", "junk.png"}) {
+        std::ofstream(folder.File(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::string(name) == "junk.png" ? 4 : 12);
+    }
+    const std::pair<const char*, bool> files[] = {{"a.PNG", true}, {"a.png", true},   {"a.jpg", false},
+                                                  {"noext", false}, {"dot.", false},   {"junk.png", false},
+                                                  {"missing.png", false}};
     for (const auto& [name, accepted] : files)
-        EXPECT_EQ(b.sheet->AddImage(new WritableImage(0, 0, 1, 1, CString(name))), accepted) << name;
-    EXPECT_TRUE(b.sheet->AddImage(new WritableImage(0, 0, 1, 1, std::vector<uint8_t>{1, 2, 3})));
+        EXPECT_EQ(b.sheet->AddImage(new WritableImage(0, 0, 1, 1, CString::FromUtf8(folder.File(name)))),
+                  accepted)
+            << name;
+    EXPECT_FALSE(b.sheet->AddImage(new WritableImage(0, 0, 1, 1, std::vector<uint8_t>{1, 2, 3})));
+    EXPECT_TRUE(b.sheet->AddImage(new WritableImage(0, 0, 1, 1, png)));
     EXPECT_EQ(b.sheet->GetNumberOfImages(), 3);
-    // No drawing-record writer is plugged in: the pictures cannot be written
-    // and the workbook says so.
-    EXPECT_TRUE(b.wb->HasUnwrittenPictures());
 
     const auto codes = Codes(SheetRecords(*b.wb));
     EXPECT_EQ(Count(codes, 0x7D), 2); // COLINFO, one per column
