@@ -260,7 +260,7 @@ Dgg::Cluster Dgg::GetIdCluster(int index) const {
 
 Dg::Dg(int numDrawings)
     : EscherAtom(EscherRecordType::DG), m_drawingId(1), m_shapeCount(numDrawings + 1),
-      m_lastSpid(numDrawings + 1024 + 1) {
+      m_lastSpid(numDrawings + 1026) {
     SetInstance(m_drawingId);
 }
 

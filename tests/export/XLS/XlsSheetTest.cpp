@@ -192,8 +192,8 @@ TEST(XlsSheet, ViewsBreaksAndPictures) {
         std::ofstream(folder.File(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::string(name) == "junk.png" ? 4 : 12);
     }
-    const std::pair<const char*, bool> files[] = {{"a.PNG", true}, {"a.png", true},   {"a.jpg", false},
-                                                  {"noext", false}, {"dot.", false},   {"junk.png", false},
+    const std::pair<const char*, bool> files[] = {{"a.PNG", true},       {"a.png", true}, {"a.jpg", false},
+                                                  {"noext", false},      {"dot.", false}, {"junk.png", false},
                                                   {"missing.png", false}};
     for (const auto& [name, accepted] : files)
         EXPECT_EQ(b.sheet->AddImage(new WritableImage(0, 0, 1, 1, CString::FromUtf8(folder.File(name)))),
