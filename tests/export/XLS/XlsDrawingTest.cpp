@@ -238,6 +238,8 @@ TEST(XlsPictures, WorkbookWithPngAndJpegOnTwoSheets) {
         ASSERT_TRUE(wb->Close()) << wb->GetLastError().ToUtf8();
         stream = wb->GetOutput().GetData();
     }
+    if (const char* keep = std::getenv("ZEL_XLS_KEEP"))
+        xlstest::RunCommand("cp '" + path + "' '" + keep + "'");
     const auto subs = Substreams(stream);
     ASSERT_EQ(subs.size(), 3u);
 
