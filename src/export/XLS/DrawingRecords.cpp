@@ -10,9 +10,7 @@
 
 namespace {
 
-// A picture store entry holds 32-bit sizes; a file this large is no picture
-// for a report and is treated as unreadable.
-constexpr std::streamoff kMaxPictureFile = 256 * 1024 * 1024;
+constexpr std::streamoff kMaxPictureFile = static_cast<std::streamoff>(Drawing::MAX_PICTURE_BYTES);
 
 constexpr int kShapeIdBase = 1024;
 

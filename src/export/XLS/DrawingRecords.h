@@ -56,6 +56,10 @@ private:
 // store is written.
 class Drawing : public EscherStream {
 public:
+    // The picture store's sizes are 32-bit; a picture this large is no
+    // picture for a report and is refused.
+    static constexpr size_t MAX_PICTURE_BYTES = 256u * 1024 * 1024;
+
     Drawing(double x, double y, double width, double height, std::vector<uint8_t> bytes)
         : m_x(x), m_y(y), m_width(width), m_height(height), m_data(std::move(bytes)) {}
     Drawing(double x, double y, double width, double height, const CString& path)

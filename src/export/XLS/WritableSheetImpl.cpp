@@ -350,7 +350,8 @@ bool WritableSheetImpl::AddImage(WritableImage* image) {
     }
     // A picture no reader can decode would be a broken store entry in the
     // file; it is refused here, where the caller still learns of it.
-    if (DetectBlipType(image->GetPictureBytes()) == nullptr) {
+    const std::vector<uint8_t> bytes = image->GetPictureBytes();
+    if (DetectBlipType(bytes) == nullptr || bytes.size() > Drawing::MAX_PICTURE_BYTES) {
         return false;
     }
     if (m_workbook) {
