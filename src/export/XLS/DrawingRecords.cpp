@@ -2,6 +2,7 @@
 
 #include "export/XLS/WCompoundFile.h"
 #include "export/XLS/WorkbookSettings.h"
+#include "platform/Exceptions.h"
 
 #include <charconv>
 #include <fstream>
@@ -193,4 +194,33 @@ void SheetDrawingWriter::Write(WFile& out) const {
         out.Write(MsoDrawingRecord(shapes[static_cast<size_t>(k)]));
         out.Write(ObjRecord(m_drawings[static_cast<size_t>(k)]->GetObjectId()));
     }
+}
+
+void DrawingGroup::AppendGroupData(const MsoDrawingGroupRecord& record) {
+    const std::vector<uint8_t> body = record.GetData();
+    m_groupData.insert(m_groupData.end(), body.begin(), body.end());
+    m_readContainer.reset();
+}
+
+void DrawingGroup::AppendContinueData(const std::vector<uint8_t>& body) {
+    m_groupData.insert(m_groupData.end(), body.begin(), body.end());
+    m_readContainer.reset();
+}
+
+std::vector<uint8_t> DrawingGroup::GetPictureBytes(int blipId) {
+    if (!m_readContainer) {
+        m_readContainer =
+            ReadEscherRecord(this, std::make_shared<const std::vector<uint8_t>>(m_groupData), 0);
+    }
+    // The store is the group container's second child.
+    auto* group = dynamic_cast<EscherContainer*>(m_readContainer.get());
+    auto* store = group ? dynamic_cast<EscherContainer*>(group->GetChild(1)) : nullptr;
+    if (store == nullptr) {
+        throw CInvalidArgException();
+    }
+    const auto* entry = dynamic_cast<const BlipStoreEntry*>(store->GetChild(blipId - 1));
+    if (entry == nullptr) {
+        throw CInvalidArgException();
+    }
+    return entry->GetPictureBytes();
 }

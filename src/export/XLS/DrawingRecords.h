@@ -135,6 +135,13 @@ public:
     std::vector<uint8_t> GetStreamData() const override { return m_groupData; }
     // The MSODRAWINGGROUP body for the drawings added so far.
     std::vector<uint8_t> BuildGroupData() const;
+    // A workbook being read hands over MSODRAWINGGROUP and its CONTINUE
+    // records' bodies in order.
+    void AppendGroupData(const MsoDrawingGroupRecord& record);
+    void AppendContinueData(const std::vector<uint8_t>& body);
+    // The picture of store entry `blipId` (1-based) of read group data;
+    // raises CInvalidArgException when there is no such entry.
+    std::vector<uint8_t> GetPictureBytes(int blipId);
 
 private:
     void Assign(Drawing* d);
@@ -146,6 +153,7 @@ private:
     int m_numCharts = 0;
     std::map<std::u16string, Drawing*> m_imageKeys;
     std::vector<uint8_t> m_groupData;
+    std::unique_ptr<EscherRecord> m_readContainer;
 };
 
 class SheetDrawingWriter {

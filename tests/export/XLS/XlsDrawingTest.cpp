@@ -177,7 +177,18 @@ TEST(EscherRecords, DrawingGroupIds) {
     EXPECT_EQ(g.GetDrawings().size(), 3u);
     // The entry that b owned is now c's, so its bytes are still there.
     const std::vector<uint8_t> data = g.BuildGroupData();
-    EXPECT_NE(std::search(data.begin(), data.end(), png.begin(), png.end()), data.end());
+
+    // Read back in two pieces, as a record and its CONTINUE: each entry
+    // gives its picture, and a number past the store is an error.
+    DrawingGroup read(Origin::READ_IN);
+    read.AppendGroupData(MsoDrawingGroupRecord(std::vector<uint8_t>(data.begin(), data.begin() + 50)));
+    read.AppendContinueData(std::vector<uint8_t>(data.begin() + 50, data.end()));
+    for (int blip = 1; blip <= 3; ++blip)
+        EXPECT_EQ(read.GetPictureBytes(blip), png) << blip;
+    EXPECT_THROW(read.GetPictureBytes(4), CInvalidArgException);
+    EXPECT_THROW(read.GetPictureBytes(0), CInvalidArgException);
+    DrawingGroup empty(Origin::READ_IN);
+    EXPECT_THROW(empty.GetPictureBytes(1), CInvalidArgException);
 }
 
 namespace {
