@@ -4,6 +4,7 @@
 #include "export/XLS/RowRecords.h"
 #include "export/XLS/SharedStrings.h"
 #include "export/XLS/SheetRecords.h"
+#include "export/XLS/StringFormulaParser.h"
 #include "export/XLS/WritableFormats.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
@@ -19,8 +20,12 @@ XFRecord* AsXF(CellFormat* format) {
     return xf != nullptr ? xf : &WritableDefaults::NormalStyle();
 }
 
+// The workbook's own formula compiler, unless a caller installs another.
 FormulaParserFactory& Factory() {
-    static FormulaParserFactory factory;
+    static FormulaParserFactory factory = [](const CString& formula, ExternalSheet& es, WorkbookMethods& wm,
+                                             const WorkbookSettings&) -> std::unique_ptr<FormulaParser> {
+        return std::make_unique<StringFormulaParser>(formula, &es, &wm);
+    };
     return factory;
 }
 
