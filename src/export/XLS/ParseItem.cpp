@@ -251,6 +251,12 @@ void CellReference3d::OnRowRemoved(int sheetIndex, int row, bool) {
 
 // Area
 
+Area::Area(const CellReference& first, const CellReference& last)
+    : m_column1(first.GetColumn()), m_row1(first.GetRow()), m_column2(last.GetColumn()),
+      m_row2(last.GetRow()), m_column1Relative(first.IsColumnRelative()),
+      m_row1Relative(first.IsRowRelative()), m_column2Relative(last.IsColumnRelative()),
+      m_row2Relative(last.IsRowRelative()) {}
+
 Area::Area(const CString& text) {
     ReadCorners(text);
 }

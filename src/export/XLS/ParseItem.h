@@ -52,6 +52,8 @@ class CellReference : public Operand {
 public:
     // Raises CInvalidArgException for a reference outside the sheet.
     explicit CellReference(const CString& text);
+    CellReference(int column, int row, bool columnRelative, bool rowRelative)
+        : m_column(column), m_row(row), m_columnRelative(columnRelative), m_rowRelative(rowRelative) {}
     FormulaBytes GetBytes() override;
     void WriteText(CString& text) const override;
     void ShiftRelativeReferences(int columnDelta, int rowDelta) override;
@@ -77,6 +79,8 @@ protected:
 class CellReference3d : public CellReference {
 public:
     CellReference3d(const CString& text, ExternalSheet* workbook);
+    CellReference3d(int sheetIndex, const CellReference& cell, ExternalSheet* workbook)
+        : CellReference(cell), m_sheetIndex(sheetIndex), m_workbook(workbook) {}
     FormulaBytes GetBytes() override;
     void WriteText(CString& text) const override;
     void OnColumnInserted(int sheetIndex, int column, bool currentSheet) override;
@@ -93,6 +97,8 @@ private:
 class Area : public Operand {
 public:
     explicit Area(const CString& text);
+    // The two corners, each with its own relative flags.
+    Area(const CellReference& first, const CellReference& last);
     FormulaBytes GetBytes() override;
     void WriteText(CString& text) const override;
     void ShiftRelativeReferences(int columnDelta, int rowDelta) override;
@@ -112,6 +118,8 @@ protected:
 class Area3d : public Area {
 public:
     Area3d(const CString& text, ExternalSheet* workbook);
+    Area3d(int sheetIndex, const CellReference& first, const CellReference& last, ExternalSheet* workbook)
+        : Area(first, last), m_sheetIndex(sheetIndex), m_workbook(workbook) {}
     FormulaBytes GetBytes() override;
     void WriteText(CString& text) const override;
     void OnColumnInserted(int sheetIndex, int column, bool currentSheet) override;
@@ -132,6 +140,7 @@ public:
 class IntegerValue : public NumberValue {
 public:
     explicit IntegerValue(const CString& text);
+    explicit IntegerValue(double value) : m_value(value) {}
     FormulaBytes GetBytes() override;
     void WriteText(CString& text) const override;
     double Value() const override { return m_value; }
@@ -370,6 +379,8 @@ public:
     static constexpr int GOTO_MASK = 0x08;
 
     explicit Attribute(const Function& function);
+    explicit Attribute(int options) : m_options(options) {}
+    int GetOptions() const { return m_options; }
     void SetIfConditions(VariableArgFunction* conditions);
     void TakeOperands(ItemStack& stack) override;
     int Precedence() const override { return 3; }

@@ -5,6 +5,7 @@
 #include "XlsTestSupport.h"
 
 #include "export/XLS/StringFormulaParser.h"
+#include "export/XLS/TokenFormulaParser.h"
 #include "export/XLS/WritableWorkbookImpl.h"
 #include "export/XLS/Yylex.h"
 #include "platform/Exceptions.h"
@@ -347,4 +348,59 @@ TEST(XlsFormula, XlrdReadsFormulaCells) {
     for (size_t i = 0; i < std::size(kFormulas); ++i)
         expected += " 2";
     EXPECT_EQ(r.output, expected + "\n");
+}
+
+namespace {
+
+std::vector<uint8_t> FromHex(const std::string& hex) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 3)
+        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+} // namespace
+
+// Tokens read back into a tree give the formula's text and the same tokens.
+TEST(XlsFormula, TokensReadBack) {
+    struct Case {
+        const char* hex;
+        const char* text;
+        const char* back; // the tokens written back, when they differ
+    };
+    const Case cases[] = {
+        {"44 00 00 00 C0 44 00 00 01 C0 03", "A1+B1", nullptr},
+        {"1E 02 00 1E 03 00 07", "2^3", nullptr},
+        {"1E 32 00 14", "50%", nullptr},
+        {"44 00 00 00 C0 44 00 00 01 C0 08", "A1&B1", nullptr},
+        {"25 00 00 09 00 00 C0 00 C0 19 10 00 00", "SUM(A1:A10)", nullptr},
+        {"44 00 00 00 C0 44 00 00 01 C0 42 02 07 00", "MAX(A1,B1)", nullptr},
+        {"44 00 00 00 C0 1E 02 00 41 1B 00", "ROUND(A1,2)", nullptr},
+        {"44 00 00 00 C0 1E 00 00 0D 19 02 07 00 1E 01 00 19 08 0A 00 1E 02 00 19 08 03 00 42 03 01 00",
+         "IF(A1>0,1,2)", nullptr},
+        {"1E 01 00 1C 07", "1", "1E 01 00"},
+        {"19 01 00 00 1E 01 00", "1", "1E 01 00"},
+        {"17 02 00 61 62", "\"ab\"", "17 02 01 61 00 62 00"},
+        {"1D 01", "TRUE", nullptr},
+    };
+    TwoSheets sheets;
+    WorkbookMethods names;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hex);
+        TokenFormulaParser p(FromHex(c.hex), &sheets, &names);
+        p.Parse();
+        EXPECT_EQ(p.GetFormula().ToUtf8(), c.text);
+        EXPECT_EQ(xlstest::Hex(p.GetBytes()), c.back != nullptr ? c.back : c.hex);
+    }
+    // A copied formula moves its relative references.
+    TokenFormulaParser copy(FromHex("44 00 00 00 C0 44 00 00 01 00 03"), &sheets, &names);
+    copy.Parse();
+    copy.AdjustRelativeCellReferences(1, 1);
+    EXPECT_EQ(xlstest::Hex(copy.GetBytes()), "44 01 00 01 C0 44 00 00 01 00 03");
+    // Truncated items and operators without operands are refused.
+    for (const char* bad : {"44 00 00", "03", "1E 01 00 03", "17 05 01 61 00", "", "29 FF 00 1E 01 00"}) {
+        SCOPED_TRACE(bad);
+        TokenFormulaParser p(FromHex(bad), &sheets, &names);
+        EXPECT_THROW(p.Parse(), CInvalidArgException);
+    }
 }
