@@ -174,6 +174,7 @@ void TokenFormulaParser::ParseTokens(size_t count, int depth) {
         } else {
             // A token this compiler does not know ends the reading.
             m_position = m_tokens.size();
+            m_readWhole = false;
             break;
         }
     }

@@ -20,6 +20,8 @@ public:
     // an operator without its operands, or give no formula.
     void Parse() override;
     CString GetFormula() const override;
+    // False when the reading stopped at a token this compiler does not know.
+    bool ReadWhole() const { return m_readWhole; }
     std::vector<uint8_t> GetBytes() const override;
     void AdjustRelativeCellReferences(int columnOffset, int rowOffset) override;
     void ColumnInserted(int sheetIndex, int column, bool currentSheet) override;
@@ -37,6 +39,7 @@ private:
 
     std::vector<uint8_t> m_tokens;
     size_t m_position = 0;
+    bool m_readWhole = true;
     ParseItem* m_root = nullptr;
     ItemStack m_stack;
     ExternalSheet* m_workbook;

@@ -404,3 +404,18 @@ TEST(XlsFormula, TokensReadBack) {
         EXPECT_THROW(p.Parse(), CInvalidArgException);
     }
 }
+
+// A formula cell copied elsewhere refers to the cells around its new place.
+TEST(XlsFormula, CopiedCellsMoveTheirReferences) {
+    xlstest::ScratchFolder folder;
+    auto wb = CreateWorkbook(CString::FromUtf8(folder.File("copy.xls")));
+    WritableSheet* sheet = wb->CreateSheet(CString("S"), 0);
+    auto* original = new WFormula(1, 0, CString("A1+$A$1+SUM(A1:A2)"));
+    ASSERT_TRUE(sheet->AddCell(original));
+    std::unique_ptr<WritableCell> copy(original->CopyTo(2, 3));
+    EXPECT_EQ(copy->GetContents().ToUtf8(), "B4+A1+SUM(B4:B5)");
+    const std::vector<uint8_t> data = copy->GetFormulaData();
+    ASSERT_GT(data.size(), 16u);
+    EXPECT_EQ(xlstest::Hex(std::vector<uint8_t>(data.begin() + 16, data.end())),
+              "44 03 00 01 C0 44 00 00 00 00 03 25 03 00 04 00 01 C0 01 C0 19 10 00 00 03");
+}
