@@ -4,6 +4,8 @@
 #include "export/XLS/RowRecords.h"
 #include "export/XLS/SharedStrings.h"
 #include "export/XLS/SheetRecords.h"
+#include "export/XLS/StringFormulaParser.h"
+#include "export/XLS/TokenFormulaParser.h"
 #include "export/XLS/WritableFormats.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
@@ -19,8 +21,12 @@ XFRecord* AsXF(CellFormat* format) {
     return xf != nullptr ? xf : &WritableDefaults::NormalStyle();
 }
 
+// The workbook's own formula compiler, unless a caller installs another.
 FormulaParserFactory& Factory() {
-    static FormulaParserFactory factory;
+    static FormulaParserFactory factory = [](const CString& formula, ExternalSheet& es, WorkbookMethods& wm,
+                                             const WorkbookSettings&) -> std::unique_ptr<FormulaParser> {
+        return std::make_unique<StringFormulaParser>(formula, &es, &wm);
+    };
     return factory;
 }
 
@@ -184,7 +190,29 @@ WFormulaRecord::WFormulaRecord(int column, int row, const CString& formula, std:
 
 WFormulaRecord::WFormulaRecord(int column, int row, const WFormulaRecord& other)
     : WCellValue(Type::FORMULA, column, row, other), m_formulaToParse(other.m_formulaToParse),
-      m_formulaString(other.m_formulaString), m_tokens(other.m_tokens), m_precompiled(other.m_precompiled) {}
+      m_formulaString(other.m_formulaString), m_tokens(other.m_tokens), m_precompiled(other.m_precompiled) {
+    // A copy refers to the cells around its new place: its relative
+    // references move by the distance between the two cells. Tokens the
+    // reader cannot take whole are kept as they were.
+    if (m_tokens.empty()) {
+        return;
+    }
+    try {
+        WritableWorkbookImpl* wb = other.GetSheet() != nullptr ? other.GetSheet()->GetWorkbook() : nullptr;
+        TokenFormulaParser parser(m_tokens, wb, wb);
+        parser.Parse();
+        if (parser.ReadWhole()) {
+            parser.AdjustRelativeCellReferences(column - other.GetColumn(), row - other.GetRow());
+            std::vector<uint8_t> moved = parser.GetBytes();
+            if (!moved.empty()) {
+                m_tokens = std::move(moved);
+                m_formulaString = parser.GetFormula();
+                m_formulaToParse = m_formulaString;
+            }
+        }
+    } catch (const CException&) {
+    }
+}
 
 WFormulaRecord::~WFormulaRecord() = default;
 

@@ -1,8 +1,9 @@
 #pragma once
-// What a formula cell needs of the formula compiler. The compiler itself is
-// another subsystem; it plugs in through SetFormulaParserFactory. Without one,
-// a formula given as text cannot be compiled and is refused when it is added
-// to a sheet; a formula given with its compiled tokens needs no compiler.
+// What a formula cell needs of the formula compiler. The workbook's own
+// compiler (StringFormulaParser) is installed by default; another plugs in
+// through SetFormulaParserFactory, and with an empty factory a formula given
+// as text is refused when it is added to a sheet. A formula given with its
+// compiled tokens needs no compiler.
 
 #include "platform/CString.h"
 
@@ -29,7 +30,8 @@ class WorkbookMethods {
 public:
     virtual ~WorkbookMethods() = default;
     virtual CString GetName(int) { return CString(); }
-    virtual int GetNameIndex(const CString&) { return 0; }
+    // The name's index, or -1 when the workbook does not define it.
+    virtual int GetNameIndex(const CString&) { return -1; }
 };
 
 class FormulaParser {

@@ -86,6 +86,12 @@ TEST(XlsSheet, OutOfRangeCellsAreRefused) {
 // Without a formula compiler a formula given as text is refused whole; one
 // given with its tokens is written.
 TEST(XlsSheet, FormulaCellsNeedTokens) {
+    const FormulaParserFactory compiler = GetFormulaParserFactory();
+    SetFormulaParserFactory({});
+    struct Restore {
+        const FormulaParserFactory& f;
+        ~Restore() { SetFormulaParserFactory(f); }
+    } restore{compiler};
     Book b;
     b.sheet->AddCell(new WNumber(0, 0, 5));
     EXPECT_FALSE(b.sheet->AddCell(new WFormula(0, 0, CString("A2*2"))));

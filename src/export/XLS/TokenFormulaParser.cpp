@@ -1,0 +1,226 @@
+#include "export/XLS/TokenFormulaParser.h"
+
+#include "platform/Exceptions.h"
+
+#include <cstring>
+
+TokenFormulaParser::TokenFormulaParser(std::vector<uint8_t> tokens, ExternalSheet* workbook,
+                                       WorkbookMethods* names)
+    : m_tokens(std::move(tokens)), m_workbook(workbook), m_names(names) {}
+
+TokenFormulaParser::~TokenFormulaParser() = default;
+
+template <class T, class... Args> T* TokenFormulaParser::Make(Args&&... args) {
+    auto item = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = item.get();
+    m_items.push_back(std::move(item));
+    return raw;
+}
+
+int TokenFormulaParser::Read8() {
+    if (m_position >= m_tokens.size()) {
+        throw CInvalidArgException();
+    }
+    return m_tokens[m_position++];
+}
+
+int TokenFormulaParser::Read16() {
+    const int low = Read8();
+    return low | (Read8() << 8);
+}
+
+CellReference TokenFormulaParser::ReadCell() {
+    const int row = Read16();
+    const int field = Read16();
+    return CellReference(field & 0xFF, row, (field & 0x4000) != 0, (field & 0x8000) != 0);
+}
+
+void TokenFormulaParser::Parse() {
+    ParseTokens(m_tokens.size(), 0);
+    if (m_stack.empty()) {
+        throw CInvalidArgException();
+    }
+    m_root = m_stack.back();
+    m_stack.pop_back();
+}
+
+void TokenFormulaParser::PushOperator(Operator* op) {
+    op->TakeOperands(m_stack);
+    m_stack.push_back(op);
+}
+
+void TokenFormulaParser::ParseTokens(size_t count, int depth) {
+    if (depth > MAX_NESTING) {
+        throw CInvalidArgException();
+    }
+    const size_t end = m_position + count;
+    if (end > m_tokens.size()) {
+        throw CInvalidArgException();
+    }
+    std::vector<Attribute*> ifs;
+    while (m_position < end) {
+        const int code = Read8();
+        const Token& t = Token::FromCode(code);
+        if (&t == &Token::tRef) {
+            const CellReference cell = ReadCell();
+            m_stack.push_back(Make<CellReference>(cell));
+        } else if (&t == &Token::tRef3d) {
+            const int sheet = Read16();
+            const CellReference cell = ReadCell();
+            m_stack.push_back(Make<CellReference3d>(sheet, cell, m_workbook));
+        } else if (&t == &Token::tArea || &t == &Token::tArea3d) {
+            const int sheet = &t == &Token::tArea3d ? Read16() : -1;
+            const int row1 = Read16();
+            const int row2 = Read16();
+            const int field1 = Read16();
+            const int field2 = Read16();
+            const CellReference first(field1 & 0xFF, row1, (field1 & 0x4000) != 0, (field1 & 0x8000) != 0);
+            const CellReference last(field2 & 0xFF, row2, (field2 & 0x4000) != 0, (field2 & 0x8000) != 0);
+            if (sheet < 0) {
+                m_stack.push_back(Make<Area>(first, last));
+            } else {
+                m_stack.push_back(Make<Area3d>(sheet, first, last, m_workbook));
+            }
+        } else if (&t == &Token::tInt) {
+            m_stack.push_back(Make<IntegerValue>(static_cast<double>(Read16())));
+        } else if (&t == &Token::tNum) {
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i) {
+                bits |= static_cast<uint64_t>(Read8()) << (8 * i);
+            }
+            double v = 0;
+            std::memcpy(&v, &bits, sizeof v);
+            m_stack.push_back(Make<DoubleValue>(v));
+        } else if (&t == &Token::tBool) {
+            m_stack.push_back(Make<BooleanValue>(Read8() == 1));
+        } else if (&t == &Token::tStr) {
+            const int n = Read8();
+            const int flags = Read8();
+            std::u16string text;
+            for (int i = 0; i < n; ++i) {
+                text.push_back(static_cast<char16_t>((flags & 1) != 0 ? Read16() : Read8()));
+            }
+            m_stack.push_back(Make<StringValue>(CString(text)));
+        } else if (&t == &Token::tMissArg) {
+            m_stack.push_back(Make<MissingArg>());
+        } else if (&t == &Token::tAdd) {
+            PushOperator(Make<Add>());
+        } else if (&t == &Token::tSub) {
+            PushOperator(Make<Subtract>());
+        } else if (&t == &Token::tMul) {
+            PushOperator(Make<Multiply>());
+        } else if (&t == &Token::tDiv) {
+            PushOperator(Make<Divide>());
+        } else if (&t == &Token::tPower) {
+            PushOperator(Make<Power>());
+        } else if (&t == &Token::tConcat) {
+            PushOperator(Make<Concatenate>());
+        } else if (&t == &Token::tLT) {
+            PushOperator(Make<LessThan>());
+        } else if (&t == &Token::tLE) {
+            PushOperator(Make<LessEqual>());
+        } else if (&t == &Token::tEQ) {
+            PushOperator(Make<Equal>());
+        } else if (&t == &Token::tGE) {
+            PushOperator(Make<GreaterEqual>());
+        } else if (&t == &Token::tGT) {
+            PushOperator(Make<GreaterThan>());
+        } else if (&t == &Token::tNE) {
+            PushOperator(Make<NotEqual>());
+        } else if (&t == &Token::tUplus) {
+            PushOperator(Make<UnaryPlus>());
+        } else if (&t == &Token::tUminus) {
+            PushOperator(Make<UnaryMinus>());
+        } else if (&t == &Token::tPercent) {
+            PushOperator(Make<Percent>());
+        } else if (&t == &Token::tParen) {
+            PushOperator(Make<Parenthesis>());
+        } else if (&t == &Token::tFunc) {
+            PushOperator(Make<BuiltInFunction>(Function::FromCode(Read16())));
+        } else if (&t == &Token::tAttr) {
+            const int options = Read8();
+            Read16();
+            if ((options & Attribute::SUM_MASK) != 0) {
+                PushOperator(Make<Attribute>(Attribute::SUM_MASK));
+            } else if ((options & Attribute::IF_MASK) != 0) {
+                ifs.push_back(Make<Attribute>(0));
+            }
+            // volatile marks and jumps are rebuilt when the formula is written
+        } else if (&t == &Token::tFuncVar) {
+            const int count = Read8() & 0x7F;
+            const Function& f = Function::FromCode(Read16());
+            auto* v = Make<VariableArgFunction>(f, count, true);
+            if (&f == &Function::IfToken()) {
+                v->TakeOperands(m_stack);
+                Attribute* a = nullptr;
+                if (!ifs.empty()) {
+                    a = ifs.back();
+                    ifs.pop_back();
+                } else {
+                    a = Make<Attribute>(0);
+                }
+                a->SetIfConditions(v);
+                m_stack.push_back(a);
+            } else {
+                PushOperator(v);
+            }
+        } else if (&t == &Token::tMemFunc) {
+            // The tokens inside are a range the formula is volatile for: they
+            // are read for their own sake and the range after them stands.
+            const int length = Read16();
+            ParseTokens(static_cast<size_t>(length), depth + 1);
+        } else if (&t == &Token::tRange) {
+            PushOperator(Make<RangeSeparator>());
+        } else {
+            // A token this compiler does not know ends the reading.
+            m_position = m_tokens.size();
+            m_readWhole = false;
+            break;
+        }
+    }
+}
+
+CString TokenFormulaParser::GetFormula() const {
+    CString text;
+    if (m_root != nullptr) {
+        m_root->WriteText(text);
+    }
+    return text;
+}
+
+std::vector<uint8_t> TokenFormulaParser::GetBytes() const {
+    if (m_root == nullptr) {
+        return {};
+    }
+    std::vector<uint8_t> bytes = m_root->GetBytes();
+    if (m_root->IsVolatile()) {
+        bytes.insert(bytes.begin(), {Token::tAttr.Code(), 0x01, 0x00, 0x00});
+    }
+    return bytes;
+}
+
+void TokenFormulaParser::AdjustRelativeCellReferences(int columnOffset, int rowOffset) {
+    if (m_root != nullptr) {
+        m_root->ShiftRelativeReferences(columnOffset, rowOffset);
+    }
+}
+void TokenFormulaParser::ColumnInserted(int sheetIndex, int column, bool currentSheet) {
+    if (m_root != nullptr) {
+        m_root->OnColumnInserted(sheetIndex, column, currentSheet);
+    }
+}
+void TokenFormulaParser::ColumnRemoved(int sheetIndex, int column, bool currentSheet) {
+    if (m_root != nullptr) {
+        m_root->OnColumnRemoved(sheetIndex, column, currentSheet);
+    }
+}
+void TokenFormulaParser::RowInserted(int sheetIndex, int row, bool currentSheet) {
+    if (m_root != nullptr) {
+        m_root->OnRowInserted(sheetIndex, row, currentSheet);
+    }
+}
+void TokenFormulaParser::RowRemoved(int sheetIndex, int row, bool currentSheet) {
+    if (m_root != nullptr) {
+        m_root->OnRowRemoved(sheetIndex, row, currentSheet);
+    }
+}
