@@ -2,13 +2,12 @@
 // Compiles formula text (no leading "=") into a tree of items and gives back
 // its BIFF8 tokens and its text.
 
-#include "export/XLS/FormulaParser.h"
-#include "export/XLS/ParseItem.h"
+#include "export/XLS/ItemTreeFormula.h"
 
 #include <memory>
 #include <vector>
 
-class StringFormulaParser : public FormulaParser {
+class StringFormulaParser : public ItemTreeFormula {
 public:
     // Nesting of parentheses and calls deeper than this is refused.
     static constexpr int MAX_NESTING = 64;
@@ -24,13 +23,6 @@ public:
 
     // Raises CInvalidArgException for text that gives no sound formula.
     void Parse() override;
-    CString GetFormula() const override;
-    std::vector<uint8_t> GetBytes() const override;
-    void AdjustRelativeCellReferences(int columnOffset, int rowOffset) override;
-    void ColumnInserted(int sheetIndex, int column, bool currentSheet) override;
-    void ColumnRemoved(int sheetIndex, int column, bool currentSheet) override;
-    void RowInserted(int sheetIndex, int row, bool currentSheet) override;
-    void RowRemoved(int sheetIndex, int row, bool currentSheet) override;
 
 private:
     void Tokenize();
@@ -41,7 +33,6 @@ private:
     template <class T, class... Args> T* Make(Args&&... args);
 
     CString m_formula;
-    ParseItem* m_root = nullptr;
     std::unique_ptr<ItemStack> m_arguments;
     ExternalSheet* m_workbook;
     WorkbookMethods* m_names;
