@@ -151,6 +151,46 @@ CString ConvertCell(std::u16string_view text) {
     return CString(std::move(out));
 }
 
+// One record of the stream. Next reads the record at `pos` and moves past
+// it; it fails (with the reason, `pos` unchanged) on a record whose length
+// is cut short, not positive, or runs past the end. Unknown tags are records
+// without a body, as are data-set ends.
+struct StreamRecord {
+    uint8_t tag = 0;
+    size_t at = 0;
+    const uint8_t* body = nullptr;
+    size_t length = 0;
+
+    bool HasBody() const {
+        return tag == DataStreamTag::DatasetStart || tag == DataStreamTag::Row ||
+               tag == DataStreamTag::Picture;
+    }
+
+    const char16_t* Next(const uint8_t* data, size_t size, size_t& pos) {
+        at = pos;
+        tag = data[pos];
+        body = nullptr;
+        length = 0;
+        if (!HasBody()) {
+            ++pos;
+            return nullptr;
+        }
+        if (size - at - 1 < 4)
+            return u"a record length is cut short";
+        const uint8_t* p = data + at + 1;
+        const int32_t n = static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
+                                               (uint32_t{p[2]} << 8) | uint32_t{p[3]});
+        if (n <= 0)
+            return u"a record has no length";
+        if (static_cast<uint64_t>(n) > static_cast<uint64_t>(size - at - 5))
+            return u"a record runs past the end of the data";
+        body = p + 4;
+        length = static_cast<size_t>(n);
+        pos = at + 5 + length;
+        return nullptr;
+    }
+};
+
 struct OpenDataset {
     std::shared_ptr<DATASET_DATAINFO> record;
     bool pendingColumns = false; // autoColumns and no column count yet
@@ -169,40 +209,23 @@ public:
         size_t pos = 0;
         bool open = false;
         OpenDataset current;
+        StreamRecord record;
         while (pos < size) {
-            uint8_t tag = data[pos];
-            size_t at = pos;
-            ++pos;
-            if (tag == DataStreamTag::DatasetEnd) {
+            if (const char16_t* what = record.Next(data, size, pos))
+                return Fail(error, what, record.at);
+            if (record.tag == DataStreamTag::DatasetEnd) {
                 if (open && current.record)
                     done.push_back(std::move(current.record));
                 current = OpenDataset();
                 open = false;
-                continue;
-            }
-            if (tag != DataStreamTag::DatasetStart && tag != DataStreamTag::Row &&
-                tag != DataStreamTag::Picture)
-                continue;
-            if (size - pos < 4)
-                return Fail(error, u"a record length is cut short", at);
-            int32_t length =
-                static_cast<int32_t>((uint32_t{data[pos]} << 24) | (uint32_t{data[pos + 1]} << 16) |
-                                     (uint32_t{data[pos + 2]} << 8) | uint32_t{data[pos + 3]});
-            pos += 4;
-            if (length <= 0)
-                return Fail(error, u"a record has no length", at);
-            if (static_cast<uint64_t>(length) > static_cast<uint64_t>(size - pos))
-                return Fail(error, u"a record runs past the end of the data", at);
-            const uint8_t* body = data + pos;
-            pos += static_cast<size_t>(length);
-            if (tag == DataStreamTag::DatasetStart) {
-                current = Start(DecodeUtf8(body, static_cast<size_t>(length)));
+            } else if (record.tag == DataStreamTag::DatasetStart) {
+                current = Start(DecodeUtf8(record.body, record.length));
                 open = true;
-            } else if (tag == DataStreamTag::Row) {
-                if (current.record && !AddRow(current, body, static_cast<size_t>(length)))
-                    return Fail(error, u"a data set holds too many rows", at);
-            } else {
-                SavePicture(body, static_cast<size_t>(length));
+            } else if (record.tag == DataStreamTag::Row) {
+                if (current.record && !AddRow(current, record.body, record.length))
+                    return Fail(error, u"a data set holds too many rows", record.at);
+            } else if (record.tag == DataStreamTag::Picture) {
+                SavePicture(record.body, record.length);
             }
         }
         if (open)
@@ -237,8 +260,11 @@ private:
         size_t pos = 0;
         bool open = false;
         int64_t current = -1;
+        StreamRecord item;
         while (pos < size) {
-            const uint8_t tag = data[pos++];
+            if (item.Next(data, size, pos) != nullptr || item.tag == DataStreamTag::Picture)
+                return false;
+            const uint8_t tag = item.tag;
             if (tag == DataStreamTag::DatasetEnd) {
                 if (open && current >= 0)
                     closed.push_back(static_cast<uint32_t>(current));
@@ -246,22 +272,12 @@ private:
                 current = -1;
                 continue;
             }
-            if (tag == DataStreamTag::Picture)
-                return false;
-            if (tag != DataStreamTag::DatasetStart && tag != DataStreamTag::Row)
+            if (!item.HasBody())
                 continue;
-            if (size - pos < 4)
-                return false;
-            const int32_t length =
-                static_cast<int32_t>((uint32_t{data[pos]} << 24) | (uint32_t{data[pos + 1]} << 16) |
-                                     (uint32_t{data[pos + 2]} << 8) | uint32_t{data[pos + 3]});
-            pos += 4;
-            if (length <= 0 || static_cast<uint64_t>(length) > static_cast<uint64_t>(size - pos))
-                return false;
-            const uint8_t* body = data + pos;
-            pos += static_cast<size_t>(length);
+            const uint8_t* body = item.body;
+            const size_t length = item.length;
             if (tag == DataStreamTag::DatasetStart) {
-                OpenDataset started = Start(DecodeUtf8(body, static_cast<size_t>(length)));
+                OpenDataset started = Start(DecodeUtf8(body, length));
                 open = true;
                 current = -1;
                 if (started.record) {
@@ -277,8 +293,8 @@ private:
             DATASET_DATAINFO& record = *sets[static_cast<size_t>(current)];
             if (record.rowCount == std::numeric_limits<int>::max())
                 return false;
-            if (std::string_view(reinterpret_cast<const char*>(body), static_cast<size_t>(length))
-                    .find(kMarker) != std::string_view::npos)
+            if (std::string_view(reinterpret_cast<const char*>(body), length).find(kMarker) !=
+                std::string_view::npos)
                 return false;
             rows.push_back(RowRef{body, static_cast<uint32_t>(length), static_cast<uint32_t>(current),
                                   static_cast<uint32_t>(record.rowCount)});
