@@ -8,11 +8,11 @@
 #include "barcode/MaxiCodeBarcode.h"
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
-#include "output/Rounding.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
 #include "supporter/ErrorText.h"
+#include "supporter/Rounding.h"
 
 namespace {
 

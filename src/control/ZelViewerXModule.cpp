@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "control/ZelViewerXCtrl.h"
-#include "expression/ExprNode.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -275,8 +274,6 @@ CZelViewerXApp& CZelViewerXApp::Instance() {
 }
 
 BOOL CZelViewerXApp::InitInstance() {
-    // Definitions loaded from now on hold parsed expression trees.
-    InstallExpressionEngine();
     return TRUE;
 }
 

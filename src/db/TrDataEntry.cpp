@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "db/ParameterText.h"
-#include "output/TypedValues.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
@@ -14,6 +13,7 @@
 #include "repository/CReportForm.h"
 #include "supporter/TempFileManager.h"
 #include "supporter/TextEncoding.h"
+#include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
 
 const char16_t* const kTrLayoutErrorText =

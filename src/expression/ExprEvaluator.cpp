@@ -8,12 +8,12 @@
 
 #include "output/DateMask.h"
 #include "output/NumberMask.h"
-#include "output/Rounding.h"
-#include "output/TypedValues.h"
 #include "output/ValueFormat.h"
 #include "platform/Exceptions.h"
 #include "repository/CArgInfo.h"
 #include "supporter/CURLEncode.h"
+#include "supporter/Rounding.h"
+#include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
 
 namespace {

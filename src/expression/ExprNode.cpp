@@ -139,25 +139,3 @@ int GetExpressionDepth(const ExprNode* node) {
     }
     return deepest;
 }
-
-namespace {
-
-EXPRNODE* HookParse(const CString& text) {
-    return ParseExpression(text);
-}
-EXPRNODE* HookCopy(const EXPRNODE* tree) {
-    return CopyExpressionTree(tree);
-}
-void HookFree(EXPRNODE* tree) {
-    DeleteExpressionTree(tree);
-}
-
-} // namespace
-
-void InstallExpressionEngine() {
-    ExpressionEngineHooks hooks;
-    hooks.parse = &HookParse;
-    hooks.copy = &HookCopy;
-    hooks.free = &HookFree;
-    SetExpressionEngineHooks(hooks);
-}

@@ -118,7 +118,3 @@ void DeleteExpressionTree(ExprNode* node);
 
 // The depth of a tree (a lone node is 1).
 int GetExpressionDepth(const ExprNode* node);
-
-// Installs ParseExpression, CopyExpressionTree and release into the report
-// model, so that loaded definitions hold parsed trees.
-void InstallExpressionEngine();

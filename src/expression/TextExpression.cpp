@@ -8,9 +8,9 @@
 #include "expression/ExprEvaluator.h"
 #include "output/DateMask.h"
 #include "output/NumberMask.h"
-#include "output/Rounding.h"
-#include "output/TypedValues.h"
 #include "output/ValueFormat.h"
+#include "supporter/Rounding.h"
+#include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
 
 namespace {

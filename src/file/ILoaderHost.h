@@ -2,7 +2,7 @@
 // What the definition loader needs of the control that owns it. The control
 // implements this; tests and command-line hosts may pass their own, or none
 // (then: no servlet override, fast layout and log off, no common fonts, the
-// default face "Arial", no window).
+// default face "Arial").
 
 #include "platform/Collections.h"
 #include "repository/ModelTypes.h"
@@ -11,8 +11,6 @@ class ILoaderHost {
 public:
     virtual ~ILoaderHost() = default;
 
-    // The window stored in every component and item read.
-    virtual CWnd* GetOwnerWnd() const = 0;
     // Servlet address overrides of user data sources ("Servlet" kind): the
     // first that is not empty replaces the address in the definition.
     virtual CString GetServletRootURL() const = 0;

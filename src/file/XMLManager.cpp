@@ -32,7 +32,8 @@ CString RemoveDoctype(const CString& text) {
 
 } // namespace
 
-XMLManager::XMLManager(ILoaderHost* owner) : m_owner(owner) {}
+XMLManager::XMLManager(ILoaderHost* owner, const IExpressionParser* parser)
+    : m_owner(owner), m_parser(parser) {}
 
 int XMLManager::BuildFlagOf(const CString& buildNo) {
     return buildNo.Str() >= CString("2.502.1109.501").Str() ? 1 : 0;
@@ -71,7 +72,7 @@ ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString tex
         if (root.IsNull())
             return ReportLoadStatus::Failure(ReportLoadError::NotXml,
                                              CString("The report definition has no document element."));
-        CReportForm fresh(form.GetOwnerWindow());
+        CReportForm fresh;
         ReadFormRoot(fresh, root);
         // Fonts and borders serve only the readers of this load.
         fresh.ClearLoadDefinitions();

@@ -17,6 +17,7 @@
 #include "file/ReportLoadStatus.h"
 #include "platform/XmlDom.h"
 #include "repository/CReportForm.h"
+#include "repository/ExpressionTree.h"
 #include "repository/component/IChartModel.h"
 
 class CBaseComponent;
@@ -32,13 +33,14 @@ using ChartDefinitionReader =
 
 class XMLManager {
 public:
-    explicit XMLManager(ILoaderHost* owner = nullptr);
+    // Expressions read are parsed with the parser; without one the model
+    // holds their texts only.
+    explicit XMLManager(ILoaderHost* owner = nullptr, const IExpressionParser* parser = nullptr);
     ILoaderHost* GetOwner() const { return m_owner; }
 
     // Reads the definition into a new form and, when the whole definition was
-    // read, moves it into `form` (which should be newly constructed: its owner
-    // window is kept). On failure `form` is untouched and every picture file
-    // the load wrote is gone.
+    // read, moves it into `form`. On failure `form` is untouched and every
+    // picture file the load wrote is gone.
     ReportLoadStatus LoadReportDefinition(CReportForm& form, CString text);
 
     void SetChartDefinitionReader(ChartDefinitionReader reader) { m_chartReader = std::move(reader); }
@@ -75,8 +77,7 @@ private:
     std::unique_ptr<CReportItem> ReadFormItems(CReportForm& form, const platform::XmlNode& element);
     std::unique_ptr<CReportItem> ReadGridCellItem(CReportForm& form, const platform::XmlNode& element);
 
-    CWnd* OwnerWnd() const { return m_owner ? m_owner->GetOwnerWnd() : nullptr; }
-
     ILoaderHost* m_owner;
+    const IExpressionParser* m_parser;
     ChartDefinitionReader m_chartReader;
 };

@@ -154,7 +154,6 @@ std::unique_ptr<CReportComponent> XMLManager::ReadFormComponents(CReportForm& fo
             banded->RestackBands();
         }
     }
-    component->SetOwnerWnd(OwnerWnd());
     if (m_owner && m_owner->IsFastMode() &&
         (type == CString("MDC") || type == CString("SDC") || type == CString("TABLE"))) {
         component->UpdateFastMode();
@@ -208,7 +207,7 @@ void XMLManager::ReadBands(CReportForm& form, CBaseComponent& component, const X
         int heightExpression = 0;
         for (const XmlNode& x : Children(b, "BandExpr")) {
             const CString code = Str(x, "prop");
-            expressions.insert_or_assign(code, ExpressionTree(Decode(Text(x), x)));
+            expressions.insert_or_assign(code, ExpressionTree(Decode(Text(x), x), m_parser));
             if (code == CString("3"))
                 heightExpression = 1;
         }
@@ -334,8 +333,8 @@ std::unique_ptr<CReportComponent> XMLManager::ReadTable(CReportForm& form, const
     table->SetBandSizeControl(bandSizeControl);
     table->SetSkipRow(Bool(element, "skiprow", 0));
     for (const XmlNode& p : Children(element, "LineProperty"))
-        table->AddLineProperty(
-            std::make_unique<CTableLineProperty>(Str(p, "type"), Decode(Text(p), p), Str(p, "itemids")));
+        table->AddLineProperty(std::make_unique<CTableLineProperty>(Str(p, "type"), Decode(Text(p), p),
+                                                                    Str(p, "itemids"), m_parser));
 
     for (const XmlNode& i : Children(element, "Item")) {
         std::unique_ptr<CReportItem> item = ReadFormItems(form, i);

@@ -334,7 +334,7 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
         const CString text = Decode(Text(x), x);
         if (text.IsEmpty())
             continue;
-        p.expressions.insert_or_assign(prop, ExpressionTree(text));
+        p.expressions.insert_or_assign(prop, ExpressionTree(text, m_parser));
         if (!usesGroupPage &&
             (text.Find(CString("grouppage")) >= 0 || text.Find(CString("grouptotalpage")) >= 0))
             usesGroupPage = 1;
@@ -582,7 +582,6 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
     if (richText)
         item->SetRichTextStyle(std::move(richText));
     item->SetUsesGroupPage(usesGroupPage);
-    item->SetOwnerWnd(OwnerWnd());
     return item;
 }
 

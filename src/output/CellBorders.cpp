@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "output/Rounding.h"
 #include "output/WriterDeviceContexts.h"
+#include "supporter/Rounding.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "output/TypedValues.h"
+#include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
 
 namespace {

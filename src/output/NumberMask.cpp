@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "output/KoreanNumberFormat.h"
-#include "output/Rounding.h"
-#include "output/TypedValues.h"
+#include "supporter/Rounding.h"
 #include "supporter/StringSearch.h"
+#include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
 
 namespace {

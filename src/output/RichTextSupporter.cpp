@@ -7,8 +7,8 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
-#include "output/Rounding.h"
 #include "output/TextDrawTarget.h"
+#include "supporter/Rounding.h"
 
 // ---------------------------------------------------------------------------
 // Style states

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "output/TypedValues.h"
 #include "platform/Exceptions.h"
+#include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
 
 namespace {

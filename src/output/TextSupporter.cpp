@@ -6,9 +6,9 @@
 
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
-#include "output/Rounding.h"
 #include "output/ScriptFontTable.h"
 #include "output/TextDrawTarget.h"
+#include "supporter/Rounding.h"
 
 namespace {
 

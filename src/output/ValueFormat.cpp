@@ -6,9 +6,9 @@
 #include "output/DateMask.h"
 #include "output/KoreanNumberFormat.h"
 #include "output/NumberMask.h"
-#include "output/TypedValues.h"
 #include "supporter/StringSearch.h"
 #include "supporter/StringSplit.h"
+#include "supporter/TypedValues.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "repository/CPageInfo.h"
 
-#include "output/Rounding.h"
 #include "repository/ModelTypes.h"
+#include "supporter/Rounding.h"
 
 CPageInfo::CPageInfo(const CString& orientation, double dwidth, double dheight, double dtopmargin,
                      double dbottommargin, double dleftmargin, double drightmargin, const CString& pageSize)

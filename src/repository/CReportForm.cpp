@@ -27,10 +27,7 @@ template <class T> std::unique_ptr<T> CopyPtr(const std::unique_ptr<T>& source) 
 
 } // namespace
 
-CReportForm::CReportForm() : CReportForm(nullptr) {}
-
-CReportForm::CReportForm(CWnd* owner)
-    : m_ownerWindow(owner), m_metaValueCache(std::make_unique<CMapStringToString>()) {}
+CReportForm::CReportForm() : m_metaValueCache(std::make_unique<CMapStringToString>()) {}
 
 CReportForm::CReportForm(const CReportForm& other)
     : CObject(other), m_currentPage(other.m_currentPage), m_totalPages(other.m_totalPages),
@@ -54,9 +51,8 @@ CReportForm::CReportForm(const CReportForm& other)
                             [](const CPreSQLInfo& v) { return std::make_unique<CPreSQLInfo>(v); })),
       m_scriptInfos(CopyMap(other.m_scriptInfos,
                             [](const CScriptInfo& v) { return std::make_unique<CScriptInfo>(v); })),
-      m_ownerWindow(other.m_ownerWindow), m_resourceImages(CopyPtr(other.m_resourceImages)),
-      m_resourceFiles(other.m_resourceFiles), m_metaValueCache(CopyPtr(other.m_metaValueCache)),
-      m_serials(other.m_serials) {
+      m_resourceImages(CopyPtr(other.m_resourceImages)), m_resourceFiles(other.m_resourceFiles),
+      m_metaValueCache(CopyPtr(other.m_metaValueCache)), m_serials(other.m_serials) {
     if (other.m_rootComponent) {
         std::unique_ptr<CReportComponent> root = other.m_rootComponent->Clone();
         m_rootComponent.reset(static_cast<CBaseComponent*>(root.release()));

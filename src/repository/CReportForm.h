@@ -5,8 +5,8 @@
 //
 // The form owns its information objects, its definition maps with their
 // values, the root component (which owns the rest of the tree), and the
-// run-state maps and arrays. The owner window, the objects being evaluated
-// and the page-description document are borrowed.
+// run-state maps and arrays. The objects being evaluated and the
+// page-description document are borrowed; the form knows no window.
 
 #include <array>
 #include <map>
@@ -43,7 +43,6 @@ using BorderInfoList = CTypedOwnerArray<CBorderInfo>;
 class CReportForm : public CObject {
 public:
     CReportForm();
-    explicit CReportForm(CWnd* owner);
     // Deep copy; see CloneReportForm.
     CReportForm(const CReportForm& other);
     CReportForm& operator=(const CReportForm&) = delete;
@@ -77,7 +76,6 @@ public:
     void SetOsCharset(const CString& v) { m_osCharset = v; }
     CMapStringToString* GetMetaValueCache() const { return m_metaValueCache.get(); }
     void SetMetaValueCache(std::unique_ptr<CMapStringToString> v);
-    CWnd* GetOwnerWindow() const { return m_ownerWindow; }
 
     // Lookups; null for an id that is not present (ids are case-sensitive).
     CSQLInfo* FindSqlInfo(const CString& id) const;
@@ -180,7 +178,6 @@ private:
     std::unique_ptr<PreSqlInfoMap> m_preSqlInfos;
     std::unique_ptr<ScriptInfoMap> m_scriptInfos;
     std::unique_ptr<CBaseComponent> m_rootComponent;
-    CWnd* m_ownerWindow = nullptr;
     FontInfoList m_fontInfos;
     BorderInfoList m_borderInfos;
     std::unique_ptr<CMapStringToString> m_resourceImages;
@@ -190,7 +187,7 @@ private:
 };
 
 // A new deep copy of the form (its own component tree); null when memory
-// for it cannot be had. The copy shares the owner window and the resource
-// picture files, continues the serial numbers, and has no group runs, no
-// load definitions and no page-description document.
+// for it cannot be had. The copy shares the resource picture files,
+// continues the serial numbers, and has no group runs, no load definitions
+// and no page-description document.
 std::unique_ptr<CReportForm> CloneReportForm(const CReportForm& form);

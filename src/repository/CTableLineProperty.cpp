@@ -3,8 +3,9 @@
 #include "supporter/StringSplit.h"
 
 CTableLineProperty::CTableLineProperty(const CString& type, const CString& expressionText,
-                                       const CString& itemIds)
-    : m_type(type), m_expressionText(expressionText), m_expression(expressionText), m_itemIds(itemIds) {}
+                                       const CString& itemIds, const IExpressionParser* parser)
+    : m_type(type), m_expressionText(expressionText), m_expression(expressionText, parser),
+      m_itemIds(itemIds) {}
 
 CStringArray CTableLineProperty::GetItemIds() const {
     StringSplit split(m_itemIds, CString(","), false);

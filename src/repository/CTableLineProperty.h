@@ -9,8 +9,9 @@
 
 class CTableLineProperty : public CObject {
 public:
-    // Parses the condition text.
-    CTableLineProperty(const CString& type, const CString& expressionText, const CString& itemIds);
+    // Parses the condition text with the parser, when there is one.
+    CTableLineProperty(const CString& type, const CString& expressionText, const CString& itemIds,
+                       const IExpressionParser* parser = nullptr);
     CTableLineProperty(const CTableLineProperty&) = default;
     const char* GetKindName() const override { return "CTableLineProperty"; }
 

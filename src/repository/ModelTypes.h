@@ -8,9 +8,6 @@
 
 #include "platform/CString.h"
 
-// The control's window. The model only hands it on to the code that draws
-// and asks the control for settings; it never looks inside.
-class CWnd;
 // The page-description document a form built for a ZRF file renders from;
 // borrowed, never owned by the model.
 class ZelDocument;

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cmath>
 
-#include "output/Rounding.h"
-#include "output/TypedValues.h"
 #include "platform/Exceptions.h"
+#include "supporter/Rounding.h"
+#include "supporter/TypedValues.h"
 
 namespace {
 

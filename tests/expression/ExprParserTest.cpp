@@ -5,6 +5,7 @@
 #include <string>
 
 #include "expression/ExprNode.h"
+#include "expression/ExprTreeParser.h"
 
 namespace {
 
@@ -154,18 +155,18 @@ TEST(ExprParser, ContainersRaiseTheirOwnExceptions) {
     }
 }
 
-TEST(ExprParser, InstalledEngineGivesLoadedExpressionsTrees) {
-    InstallExpressionEngine();
-    {
-        ExpressionTree holder(CString("1+2"));
-        ASSERT_NE(holder.GetTree(), nullptr);
-        EXPECT_EQ(Describe(holder.GetTree()), "11:+[3:1,3:2]");
-        ExpressionTree copy(holder);
-        ASSERT_NE(copy.GetTree(), nullptr);
-        EXPECT_NE(copy.GetTree(), holder.GetTree());
-        EXPECT_EQ(Describe(copy.GetTree()), "11:+[3:1,3:2]");
-    }
-    SetExpressionEngineHooks(ExpressionEngineHooks{});
+TEST(ExprParser, TheLoadersParserGivesHoldersTheirOwnTrees) {
+    const ExprTreeParser parser;
+    ExpressionTree holder(CString("1+2"), &parser);
+    ASSERT_NE(holder.GetTree(), nullptr);
+    EXPECT_EQ(Describe(holder.GetTree()), "11:+[3:1,3:2]");
+    ExpressionTree copy(holder);
+    ASSERT_NE(copy.GetTree(), nullptr);
+    EXPECT_NE(copy.GetTree(), holder.GetTree());
+    EXPECT_EQ(Describe(copy.GetTree()), "11:+[3:1,3:2]");
+    ExpressionTree broken(CString("1)"), &parser);
+    ASSERT_NE(broken.GetTree(), nullptr);
+    EXPECT_EQ(Describe(broken.GetTree()), "2:Expr Error");
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST(BrokenDefinitions, EachGivesItsErrorAndLeavesTheFormAlone) {
         const int picturesBefore = CountResourceFiles("broken");
 
         FakeLoaderHost host;
-        CReportForm form(host.window);
+        CReportForm form;
         form.SetReportInfo(std::make_unique<CReportInfo>(CString("before")));
         XMLManager loader(&host);
         const ReportLoadStatus status = loader.LoadReportDefinition(

@@ -157,7 +157,6 @@ TEST_F(SalesExample, BandsAndComponents) {
     EXPECT_EQ(U8(mdc->GetCaption()), "Sales lines");
     EXPECT_EQ(mdc->GetNupLines(), 2);
     EXPECT_EQ(mdc->GetMaxRows(), 40);
-    EXPECT_EQ(mdc->GetOwnerWnd(), host.window);
     ASSERT_EQ(mdc->GetBandCount(), 4);
     EXPECT_EQ(mdc->GetGroupPageUse(), 1) << "G_PAGE uses group page numbers";
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "LoaderTestSupport.h"
+#include "expression/ExprNode.h"
+#include "expression/ExprTreeParser.h"
 #include "platform/Notifier.h"
 #include "repository/component/CChartComponent.h"
 #include "repository/component/CGridComponent.h"
@@ -21,8 +23,9 @@ std::string U8(const CString& s) {
     return s.ToUtf8();
 }
 
-LoadResult MustLoad(const CString& text, ILoaderHost* host = nullptr) {
-    LoadResult r = LoadText(text, host);
+LoadResult MustLoad(const CString& text, ILoaderHost* host = nullptr,
+                    const IExpressionParser* parser = nullptr) {
+    LoadResult r = LoadText(text, host, parser);
     EXPECT_TRUE(r.status.Ok()) << U8(r.status.message);
     return r;
 }
@@ -379,7 +382,6 @@ TEST(LoaderItems, DefaultsOfAMinimalItem) {
     EXPECT_EQ(i.GetFontSize(), -1);
     EXPECT_EQ(i.GetBackTransparent(), 1);
     EXPECT_EQ(i.GetHighlightColor(), 0u);
-    EXPECT_EQ(i.GetOwnerWnd(), nullptr);
     EXPECT_EQ(i.GetUnderlineColor(), 0u);
     EXPECT_EQ(i.GetRichTextStyle(), nullptr);
 }
@@ -452,6 +454,43 @@ TEST(LoaderItems, ExpressionsAndGroupPages) {
     EXPECT_EQ(b.UsesGroupPage(), 1);
     EXPECT_EQ(U8(b.GetExpressions().at(CString("0")).GetText()), "y");
     EXPECT_EQ(r.form->GetRootComponent()->GetGroupPageUse(), 1);
+}
+
+TEST(LoaderItems, TheHandedParserGivesEveryExpressionItsTree) {
+    const CString text = Definition(Band(
+        "MP", "<Item id=\"A\" type=\"TEXT\" border=\"0\"><ItemExpr prop=\"0\">:x + 1</ItemExpr>"
+              "<ItemExpr prop=\"8\">1</ItemExpr><ItemValue/></Item><BandExpr prop=\"3\">20</BandExpr>"
+              "<Comp type=\"TABLE\" id=\"T\"><LineProperty type=\"H\" itemids=\"C\">:y == 2</LineProperty>"
+              "<Item id=\"C\" type=\"CELL\" border=\"0\"><ItemValue/></Item></Comp>"));
+    const ExprTreeParser engine;
+    for (const IExpressionParser* parser :
+         {static_cast<const IExpressionParser*>(nullptr), static_cast<const IExpressionParser*>(&engine)}) {
+        SCOPED_TRACE(parser ? "with the engine's parser" : "without a parser");
+        LoadResult r = MustLoad(text, nullptr, parser);
+        const ExpressionMap& item = r.form->FindItem(CString("A"))->GetExpressions();
+        const ExpressionTree& band =
+            r.form->GetRootComponent()->GetBand(1)->GetExpressionMap().at(CString("3"));
+        auto* table = dynamic_cast<CTableComponent*>(r.form->FindComponent(CString("T")));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->GetLineProperties().size(), 1u);
+        const ExpressionTree& rule = table->GetLineProperties()[0]->GetExpression();
+        EXPECT_EQ(U8(rule.GetText()), ":y == 2");
+        if (!parser) {
+            EXPECT_EQ(item.at(CString("0")).GetTree(), nullptr);
+            EXPECT_EQ(band.GetTree(), nullptr);
+            EXPECT_EQ(rule.GetTree(), nullptr);
+            continue;
+        }
+        ASSERT_NE(item.at(CString("0")).GetTree(), nullptr);
+        EXPECT_EQ(item.at(CString("0")).GetTree()->kind, ExprKind::Operator);
+        ASSERT_NE(band.GetTree(), nullptr);
+        EXPECT_EQ(U8(band.GetTree()->text), "20");
+        ASSERT_NE(rule.GetTree(), nullptr);
+        EXPECT_EQ(rule.GetTree()->kind, ExprKind::Operator);
+        // The four border sides of "8" each hold their own copy of its tree.
+        EXPECT_NE(item.at(CString("22")).GetTree(), nullptr);
+        EXPECT_NE(item.at(CString("22")).GetTree(), item.at(CString("25")).GetTree());
+    }
 }
 
 TEST(LoaderItems, HighlightUnderlineAndLinks) {

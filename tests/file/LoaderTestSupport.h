@@ -12,7 +12,6 @@
 
 class FakeLoaderHost : public ILoaderHost {
 public:
-    CWnd* GetOwnerWnd() const override { return window; }
     CString GetServletRootURL() const override { return servletRootURL; }
     CString GetFileURL() const override { return fileURL; }
     bool IsFastMode() const override { return fastMode; }
@@ -22,7 +21,6 @@ public:
     CString GetDefaultFontName() const override { return CString("Arial"); }
     CString GetFontElement() const override { return fontElement; }
 
-    CWnd* window = reinterpret_cast<CWnd*>(0x1000);
     CString servletRootURL;
     CString fileURL;
     bool fastMode = false;
@@ -45,10 +43,11 @@ struct LoadResult {
     std::unique_ptr<CReportForm> form;
 };
 
-inline LoadResult LoadText(const CString& text, ILoaderHost* host = nullptr) {
+inline LoadResult LoadText(const CString& text, ILoaderHost* host = nullptr,
+                           const IExpressionParser* parser = nullptr) {
     LoadResult r;
-    r.form = std::make_unique<CReportForm>(host ? host->GetOwnerWnd() : nullptr);
-    XMLManager loader(host);
+    r.form = std::make_unique<CReportForm>();
+    XMLManager loader(host, parser);
     r.status = loader.LoadReportDefinition(*r.form, text);
     return r;
 }

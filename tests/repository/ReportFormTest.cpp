@@ -184,32 +184,35 @@ TEST(CReportForm, ResourcePicturesGoWithTheLastForm) {
 // the expressions the model holds show.
 std::atomic<int> g_liveTrees{0};
 
-EXPRNODE* FakeParse(const CString& text) {
-    if (text == CString("bad"))
-        return nullptr;
-    ++g_liveTrees;
-    return reinterpret_cast<EXPRNODE*>(new CString(text));
-}
-EXPRNODE* FakeCopy(const EXPRNODE* tree) {
-    ++g_liveTrees;
-    return reinterpret_cast<EXPRNODE*>(new CString(*reinterpret_cast<const CString*>(tree)));
-}
-void FakeFree(EXPRNODE* tree) {
-    --g_liveTrees;
-    delete reinterpret_cast<CString*>(tree);
-}
+class CountedTree : public IParsedExpression {
+public:
+    explicit CountedTree(const CString& text) : m_text(text) { ++g_liveTrees; }
+    ~CountedTree() override { --g_liveTrees; }
+    std::unique_ptr<IParsedExpression> Clone() const override {
+        return std::make_unique<CountedTree>(m_text);
+    }
+    EXPRNODE* GetRoot() const override { return reinterpret_cast<EXPRNODE*>(const_cast<CString*>(&m_text)); }
+
+private:
+    CString m_text;
+};
+
+class CountingParser : public IExpressionParser {
+public:
+    std::unique_ptr<IParsedExpression> Parse(const CString& text) const override {
+        if (text == CString("bad"))
+            return nullptr;
+        return std::make_unique<CountedTree>(text);
+    }
+};
 
 TEST(ExpressionTree, TreesFollowTheirHolders) {
-    ExpressionEngineHooks hooks;
-    hooks.parse = FakeParse;
-    hooks.copy = FakeCopy;
-    hooks.free = FakeFree;
-    SetExpressionEngineHooks(hooks);
+    const CountingParser parser;
     {
         ExpressionMap exprs;
-        exprs.insert_or_assign(CString("3"), ExpressionTree(CString("a + 1")));
-        exprs.insert_or_assign(CString("4"), ExpressionTree(CString("bad")));
-        exprs.insert_or_assign(CString("3"), ExpressionTree(CString("b")));
+        exprs.insert_or_assign(CString("3"), ExpressionTree(CString("a + 1"), &parser));
+        exprs.insert_or_assign(CString("4"), ExpressionTree(CString("bad"), &parser));
+        exprs.insert_or_assign(CString("3"), ExpressionTree(CString("b"), &parser));
         EXPECT_EQ(g_liveTrees.load(), 1);
         EXPECT_EQ(exprs.at(CString("4")).GetTree(), nullptr);
         EXPECT_EQ(exprs.at(CString("4")).GetText(), CString("bad"));
@@ -221,14 +224,16 @@ TEST(ExpressionTree, TreesFollowTheirHolders) {
                   band.GetExpressionMap().at(CString("3")).GetTree());
         copy->SetExpressionMap(ExpressionMap());
         EXPECT_EQ(g_liveTrees.load(), 1);
-        CTableLineProperty rule(CString("H"), CString("x"), CString("A"));
+        CTableLineProperty rule(CString("H"), CString("x"), CString("A"), &parser);
         CTableLineProperty ruleCopy(rule);
         EXPECT_EQ(g_liveTrees.load(), 3);
-        ruleCopy.SetExpression(ExpressionTree(CString("y")));
+        ruleCopy.SetExpression(ExpressionTree(CString("y"), &parser));
         EXPECT_EQ(g_liveTrees.load(), 3);
+        ruleCopy.SetExpression(ExpressionTree(CString("z")));
+        EXPECT_EQ(g_liveTrees.load(), 2) << "a holder made without a parser keeps the text alone";
+        EXPECT_EQ(ruleCopy.GetExpression().GetTree(), nullptr);
     }
     EXPECT_EQ(g_liveTrees.load(), 0);
-    SetExpressionEngineHooks(ExpressionEngineHooks());
 }
 
 TEST(CRichTextStyleInfo, RunsAndStates) {

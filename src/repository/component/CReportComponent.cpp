@@ -10,8 +10,7 @@ CReportComponent::CReportComponent(const CString& type, const CString& id, int r
 CReportComponent::CReportComponent(const CReportComponent& other)
     : CObject(other), m_type(other.m_type), m_id(other.m_id), m_rx(other.m_rx), m_ry(other.m_ry),
       m_rwidth(other.m_rwidth), m_rheight(other.m_rheight), m_ly(other.m_ly), m_sqlid(other.m_sqlid),
-      m_caption(other.m_caption), m_ownerWnd(other.m_ownerWnd), m_groupPageUse(other.m_groupPageUse),
-      m_fastFlag(other.m_fastFlag) {}
+      m_caption(other.m_caption), m_groupPageUse(other.m_groupPageUse), m_fastFlag(other.m_fastFlag) {}
 
 CReportItem* CReportComponent::FindItem(const CString&) const {
     return nullptr;

@@ -52,8 +52,6 @@ public:
     const CString& GetSqlId() const { return m_sqlid; }
     const CString& GetCaption() const { return m_caption; }
     void SetCaption(const CString& v) { m_caption = v; }
-    CWnd* GetOwnerWnd() const { return m_ownerWnd; }
-    void SetOwnerWnd(CWnd* wnd) { m_ownerWnd = wnd; }
     CReportComponent* GetParent() const { return m_parent; }
     void SetParent(CReportComponent* parent) { m_parent = parent; }
     int GetGroupPageUse() const { return m_groupPageUse; }
@@ -73,7 +71,6 @@ private:
     int m_ly;
     CString m_sqlid;
     CString m_caption;
-    CWnd* m_ownerWnd = nullptr;
     CReportComponent* m_parent = nullptr;
     int m_groupPageUse = 0;
     int m_fastFlag = 0;

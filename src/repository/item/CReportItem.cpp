@@ -20,7 +20,7 @@ CReportItem::CReportItem(const CReportItem& other)
       m_superscript(other.m_superscript), m_subscript(other.m_subscript),
       m_richTextStyle(other.m_richTextStyle ? CopyRichTextStyleInfo(*other.m_richTextStyle) : nullptr),
       m_textStyleExprs(other.m_textStyleExprs ? CopyTextStyleExprInfo(*other.m_textStyleExprs) : nullptr),
-      m_usesGroupPage(other.m_usesGroupPage), m_ownerWnd(other.m_ownerWnd), m_editable(other.m_editable),
+      m_usesGroupPage(other.m_usesGroupPage), m_editable(other.m_editable),
       m_htmlCodeProc(other.m_htmlCodeProc), m_htmlCodeProcType(other.m_htmlCodeProcType),
       m_sqlId(other.m_sqlId), m_pageBandMarker(other.m_pageBandMarker),
       m_tableEdgeItem(other.m_tableEdgeItem), m_imageSource(other.m_imageSource) {}

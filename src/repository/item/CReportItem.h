@@ -125,8 +125,6 @@ public:
     // Nonzero when the item's expressions use group page numbers.
     int UsesGroupPage() const { return m_usesGroupPage; }
     void SetUsesGroupPage(int v) { m_usesGroupPage = v; }
-    CWnd* GetOwnerWnd() const { return m_ownerWnd; }
-    void SetOwnerWnd(CWnd* wnd) { m_ownerWnd = wnd; }
     int GetEditable() const { return m_editable; }
     void SetEditable(int v) { m_editable = v; }
     int GetHtmlCodeProc() const { return m_htmlCodeProc; }
@@ -175,7 +173,6 @@ private:
     std::unique_ptr<CRichTextStyleInfo> m_richTextStyle;
     std::unique_ptr<CTextStyleExprInfo> m_textStyleExprs;
     int m_usesGroupPage = 0;
-    CWnd* m_ownerWnd = nullptr;
     int m_editable = 0;
     int m_htmlCodeProc = 0;
     int m_htmlCodeProcType = 0;

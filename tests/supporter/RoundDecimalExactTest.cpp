@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TestProcess.h"
-#include "output/Rounding.h"
+#include "output/TestProcess.h"
+#include "supporter/Rounding.h"
 
 TEST(RoundDecimalExact, HalvesOfTheDecimalValueGoAwayFromZero) {
     const struct {

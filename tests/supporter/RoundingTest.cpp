@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "output/Rounding.h"
+#include "supporter/Rounding.h"
 
 namespace {
 

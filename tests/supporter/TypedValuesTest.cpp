@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "output/TypedValues.h"
+#include "supporter/TypedValues.h"
 
 namespace {
 

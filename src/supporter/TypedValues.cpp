@@ -1,4 +1,4 @@
-#include "output/TypedValues.h"
+#include "supporter/TypedValues.h"
 
 #include <charconv>
 #include <string>

@@ -1,4 +1,4 @@
-#include "output/Rounding.h"
+#include "supporter/Rounding.h"
 
 #include <charconv>
 #include <climits>
