@@ -8,7 +8,7 @@
 
 #include <mutex>
 
-#include "control/EngineServices.h"
+#include "engine/EngineServices.h"
 #include "platform/Collections.h"
 
 class IProgressWindow {

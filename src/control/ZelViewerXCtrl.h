@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "control/EngineServices.h"
+#include "engine/EngineServices.h"
 #include "control/JobThread.h"
 #include "control/PropExchange.h"
 #include "control/ViewerWindows.h"

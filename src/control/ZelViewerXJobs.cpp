@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
 
@@ -20,6 +21,17 @@ constexpr CZelViewerXCtrl::JobSlotIndex kWaitOrder[] = {
 };
 
 const char* const kStartReport = "Start Report..";
+
+// The report file of a run: the file name, inside the report folder unless
+// it is a full path or an address of its own.
+CString ReportSourceName(const ZelRunValues& run) {
+    const CString& name = run.jrfFileName;
+    if (run.jrfFileDir.IsEmpty() || name.Left(1) == CString("/") || name.Left(4) == CString("http"))
+        return name;
+    if (run.jrfFileDir.Right(1) == CString("/"))
+        return run.jrfFileDir + name;
+    return run.jrfFileDir + CString("/") + name;
+}
 
 } // namespace
 
@@ -184,14 +196,20 @@ int CZelViewerXCtrl::RunReport() {
     // ends here with its reason.
     const EngineServices& services = GetEngineServices();
     CString error;
-    std::unique_ptr<IReportForm> form = services.model->CreateReportForm(this);
+    std::unique_ptr<IReportForm> form = services.model->CreateReportForm();
     if (!form) {
         AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
         return 0;
     }
     m_pReportForm = std::move(form);
-    if (!services.model->LoadReportDefinition(this, *m_pReportForm, m_strReportFormText, error) ||
-        !services.viewer->RunReportPreview(this, *m_pReportForm, error)) {
+    ControlEngineContext context(*this);
+    // A definition text the run was handed goes to the loader as it is;
+    // otherwise the report is read from its folder and file name.
+    const bool loaded =
+        m_strReportFormText.IsEmpty()
+            ? services.model->LoadReportFile(context, *m_pReportForm, ReportSourceName(m_run), error)
+            : services.model->LoadReportDefinition(context, *m_pReportForm, m_strReportFormText, error);
+    if (!loaded || !services.viewer->RunReportPreview(context, *m_pReportForm, error)) {
         AfxMessageBox(error, MB_OK);
         return 0;
     }
@@ -225,16 +243,17 @@ void CZelViewerXCtrl::ExportThreadProc(const CString& type) {
 
 namespace {
 
-// Loads a report named by file into a form of the job's own; until the
-// report engine is there this ends with its reason.
-std::unique_ptr<IReportForm> LoadJobForm(CZelViewerXCtrl* ctrl, CString& error) {
+// Loads a report named by file into a form of the job's own; a definition
+// that cannot be read or loaded ends the job with the reason.
+std::unique_ptr<IReportForm> LoadJobForm(CZelViewerXCtrl* ctrl, const CString& fileName, CString& error) {
     const EngineServices& services = GetEngineServices();
-    std::unique_ptr<IReportForm> form = services.model->CreateReportForm(ctrl);
+    std::unique_ptr<IReportForm> form = services.model->CreateReportForm();
     if (!form) {
         error = NotBuiltMessage("report engine");
         return nullptr;
     }
-    if (!services.model->LoadReportDefinition(ctrl, *form, CString(), error))
+    ControlEngineContext context(*ctrl);
+    if (!services.model->LoadReportFile(context, *form, fileName, error))
         return nullptr;
     return form;
 }
@@ -260,7 +279,7 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         return;
     }
     CString error;
-    std::unique_ptr<IReportForm> form = LoadJobForm(this, error);
+    std::unique_ptr<IReportForm> form = LoadJobForm(this, fileName, error);
     if (!form || !form->HasArgInfo()) {
         AfxMessageBox(error, MB_OK);
         return;
@@ -270,7 +289,8 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     CString pageFileName;
     if (!exportDialog && !BeginExportToFileName(pageFileName))
         return;
-    bool exported = GetEngineServices().exporter->Export(this, form.get(), type, exportDialog != 0, error);
+    ControlEngineContext context(*this);
+    bool exported = GetEngineServices().exporter->Export(context, form.get(), type, exportDialog != 0, error);
     if (!exportDialog)
         EndExportToFileName(pageFileName);
     // The job's form kept its data sets apart from the displayed report's;
@@ -284,17 +304,19 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     (void)argument;
 }
 
-void CZelViewerXCtrl::PrintReportJob(const CString&, const CString&, const CString&, int page, int mode) {
+void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString&, const CString&, int page,
+                                     int mode) {
     WaitForPendingThreads();
     if (!CheckViewerCreated())
         return;
     CString error;
-    std::unique_ptr<IReportForm> form = LoadJobForm(this, error);
+    std::unique_ptr<IReportForm> form = LoadJobForm(this, fileName, error);
     if (!form || !form->HasArgInfo()) {
         AfxMessageBox(error, MB_OK);
         return;
     }
-    if (!GetEngineServices().viewer->PrintReport(this, *form, page, mode != 0, error)) {
+    ControlEngineContext context(*this);
+    if (!GetEngineServices().viewer->PrintReport(context, *form, page, mode != 0, error)) {
         AfxMessageBox(error, MB_OK);
         return;
     }
@@ -314,7 +336,8 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
     CString error, pageFileName;
     if (!BeginExportToFileName(pageFileName))
         return;
-    bool exported = GetEngineServices().exporter->Export(this, m_pReportForm.get(), type, false, error);
+    ControlEngineContext context(*this);
+    bool exported = GetEngineServices().exporter->Export(context, m_pReportForm.get(), type, false, error);
     EndExportToFileName(pageFileName);
     if (!exported) {
         AfxMessageBox(error, MB_OK);

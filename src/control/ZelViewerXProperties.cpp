@@ -2,6 +2,7 @@
 // the dispatch interface; methods whose work belongs to parts of the system
 // that are not built yet answer with their neutral result.
 
+#include "control/ControlEngineContext.h"
 #include "control/ControlTextHelpers.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
@@ -458,8 +459,9 @@ void CZelViewerXCtrl::directPrint() {
         return;
     m_bPrintDialog = 0;
     CString error;
+    ControlEngineContext context(*this);
     if (m_pReportForm &&
-        GetEngineServices().viewer->PrintReport(this, *m_pReportForm, m_nCurrentPage, false, error))
+        GetEngineServices().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage, false, error))
         FirePrintEnd();
     else if (!error.IsEmpty())
         AfxMessageBox(error, MB_OK);
@@ -479,8 +481,9 @@ void CZelViewerXCtrl::printset() {
     }
     m_bPrintDialog = 1;
     CString error;
+    ControlEngineContext context(*this);
     if (m_pReportForm &&
-        GetEngineServices().viewer->PrintReport(this, *m_pReportForm, m_nCurrentPage, true, error))
+        GetEngineServices().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage, true, error))
         FirePrintEnd();
     else if (!error.IsEmpty())
         AfxMessageBox(error, MB_OK);
@@ -495,7 +498,8 @@ void CZelViewerXCtrl::exportset() {
     if (!m_pReportForm || !m_pReportForm->HasArgInfo())
         return;
     CString error;
-    if (GetEngineServices().exporter->Export(this, m_pReportForm.get(), CString(), true, error))
+    ControlEngineContext context(*this);
+    if (GetEngineServices().exporter->Export(context, m_pReportForm.get(), CString(), true, error))
         FireExportEnd();
     else
         AfxMessageBox(error, MB_OK);
@@ -507,7 +511,8 @@ void CZelViewerXCtrl::refresh() {
         return;
     ClearAllRunData();
     CString error;
-    if (!GetEngineServices().viewer->RunReportPreview(this, *m_pReportForm, error))
+    ControlEngineContext context(*this);
+    if (!GetEngineServices().viewer->RunReportPreview(context, *m_pReportForm, error))
         AfxMessageBox(error, MB_OK);
 }
 

@@ -2,6 +2,7 @@
 // search window's buttons, and the events the preview raises through the
 // control (keys and page moves).
 
+#include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
 
@@ -112,7 +113,8 @@ void CZelViewerXCtrl::OnSearch() {
         return;
     }
     m_bSearchWindowOpen = TRUE;
-    services.viewer->RunSearchDialog(this);
+    ControlEngineContext context(*this);
+    services.viewer->RunSearchDialog(context);
     m_bSearchWindowOpen = FALSE;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
 #include "supporter/Compression.h"
@@ -384,7 +385,8 @@ std::vector<Key> BuildKeys() {
          [](C& c) {
              if (c.m_run.IsZRF || !c.m_pReportForm)
                  return FlagText(FALSE);
-             return FlagText(GetEngineServices().viewer->IsNoPageExportable(&c));
+             ControlEngineContext context(c);
+             return FlagText(GetEngineServices().viewer->IsNoPageExportable(context));
          }},
         {"Excel.CurrentAdjustPage", nullptr, [](C& c) { return FlagText(c.m_set.ExcelCurrentAdjustPage); }},
         {"Excel.CurrentIgnorePaging", nullptr, [](C& c) { return FlagText(c.m_set.ExcelCurrentIgnorePaging); }},

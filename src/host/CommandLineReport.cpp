@@ -1,16 +1,21 @@
 #include "host/CommandLineReport.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "host/ControlCalls.h"
 #include "host/ControlLibrary.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "platform/Folders.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
 
@@ -20,10 +25,16 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
 // A report that neither ends nor fails within this time counts as failed.
 constexpr auto kReportTimeLimit = std::chrono::minutes(10);
+// The largest definition or written file the command line copies.
+constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
+// Until pages can be laid out, the loaded model as text is what a run writes.
+constexpr const char* kDefaultFormat = "model";
 
 void Usage() {
     std::fprintf(stderr, "usage: ZelViewer4 --report <definition> --out <file> [--format <type>] "
-                         "[--data <source>] [--arg <arguments>]\n");
+                         "[--data <source>] [--arg <arguments>]\n"
+                         "  --format model (the default) writes the model the definition builds; other\n"
+                         "  formats need page layout and fail until it exists\n");
 }
 
 // The control's message boxes during a run: each one is a failure of the run.
@@ -51,29 +62,51 @@ private:
     int m_count = 0;
 };
 
-// What a file looked like, so that a run that leaves an older file in place
-// is not taken for one that wrote it.
-struct FileState {
-    bool exists = false;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    bool operator==(const FileState& o) const {
-        return exists == o.exists && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The control reads and writes only files inside the folders the user allows
+// pages to reach. The files of a command line are the user's own, so the run
+// works on copies in a private folder of the temp path: the definition goes
+// in, and only a file the run really wrote goes out to --out, replacing an
+// earlier one whole.
+class StagingFolder {
+public:
+    StagingFolder() {
+        const std::string temp = platform::GetSystemTempPath().ToUtf8();
+        if (temp.empty())
+            return;
+        std::string pattern = temp + "cmdline-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
     }
+    ~StagingFolder() {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    bool IsReady() const { return !m_path.empty(); }
+    std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
 };
 
-FileState StateOf(const std::string& path) {
-    FileState f;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        f.exists = true;
-        f.inode = st.st_ino;
-        f.size = st.st_size;
-        f.modified = st.st_mtim;
+// Copies a whole file; false with the reason.
+bool CopyFileWhole(const std::string& from, const std::string& to, std::string& error) {
+    try {
+        std::vector<uint8_t> bytes = platform::ReadWholeFile(CString::FromUtf8(from), kMaxFileBytes);
+        platform::WriteFileAtomically(CString::FromUtf8(to), bytes.data(), bytes.size());
+        return true;
+    } catch (const CException& e) {
+        error = e.GetErrorMessage().ToUtf8();
+        return false;
     }
-    return f;
 }
 
 } // namespace
@@ -103,8 +136,22 @@ int RunCommandLineReport(int argc, char** argv) {
         return kExitUsage;
     }
     const std::string out = options["--out"];
-    const CString format = CString::FromUtf8(options.count("--format") ? options["--format"] : "pdf");
-    const FileState before = StateOf(out);
+    const CString format =
+        CString::FromUtf8(options.count("--format") ? options["--format"] : kDefaultFormat);
+    StagingFolder staging;
+    if (!staging.IsReady()) {
+        std::fprintf(stderr, "ZelViewer4: no private temp folder could be made for the run\n");
+        return kExitFailed;
+    }
+    const std::string report = options["--report"];
+    const std::string stagedReport = staging.PathOf(report.substr(report.find_last_of('/') + 1));
+    const std::string stagedOut = staging.PathOf("export");
+    std::string copyError;
+    if (!CopyFileWhole(report, stagedReport, copyError)) {
+        std::fprintf(stderr, "ZelViewer4: cannot read the report definition %s: %s\n", report.c_str(),
+                     copyError.c_str());
+        return kExitFailed;
+    }
 
     platform::ApplicationScope app;
     ControlLibrary library;
@@ -132,9 +179,9 @@ int RunCommandLineReport(int argc, char** argv) {
         if (options.count("--data"))
             InvokeControlMethod(control, CString("setDatasource"),
                                 {Variant(CString::FromUtf8(options["--data"]))}, &ignored);
-        PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(out))});
+        PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(stagedOut))});
         HRESULT hr = InvokeControlMethod(control, CString("exportReport"),
-                                         {Variant(CString::FromUtf8(options["--report"])),
+                                         {Variant(CString::FromUtf8(stagedReport)),
                                           Variant(CString::FromUtf8(options["--arg"])), Variant(format)},
                                          &ignored);
         if (FAILED(hr)) {
@@ -147,8 +194,10 @@ int RunCommandLineReport(int argc, char** argv) {
             });
             if (sink.Failed())
                 std::fprintf(stderr, "ZelViewer4: %s\n", sink.First().ToUtf8().c_str());
-            else if (const FileState after = StateOf(out); !after.exists || after == before)
+            else if (!IsRegularFile(stagedOut))
                 std::fprintf(stderr, "ZelViewer4: the report produced no file %s\n", out.c_str());
+            else if (!CopyFileWhole(stagedOut, out, copyError))
+                std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", out.c_str(), copyError.c_str());
             else
                 result = 0;
         }

@@ -130,8 +130,11 @@ TEST_F(BridgeProgramTest, APageDrivesTheHostThroughTheBridge) {
     int status = pclose(p);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output << "\n--- bridge:\n" << Slurp(log);
 
-    // The host got the retrieve and reported the control's failure.
-    EXPECT_NE(Slurp(log).find("The report engine is not built yet."), std::string::npos) << Slurp(log);
+    // The host got the retrieve and reported the control's failure: the
+    // engine finds no report definition under the name the page gave.
+    EXPECT_NE(Slurp(log).find("The report definition is missing or may not be read there: "),
+              std::string::npos)
+        << Slurp(log);
 
     ::kill(bridge, SIGTERM);
     EXPECT_EQ(WaitExit(bridge, 30s), 0) << Slurp(log);

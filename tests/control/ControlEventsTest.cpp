@@ -17,11 +17,11 @@ std::mutex g_timelineMutex;
 class TimelineEngine : public HoldingEngine, public IExportService {
 public:
     bool IsAvailable() const override { return true; }
-    bool PrintReport(CZelViewerXCtrl*, IReportForm&, int, bool withDialog, CString&) override {
+    bool PrintReport(IEngineContext&, IReportForm&, int, bool withDialog, CString&) override {
         Log(withDialog ? "print with dialog" : "print");
         return true;
     }
-    bool Export(CZelViewerXCtrl*, IReportForm*, const CString& type, bool, CString&) override {
+    bool Export(IEngineContext&, IReportForm*, const CString& type, bool, CString&) override {
         Log("export " + type.ToUtf8());
         return true;
     }

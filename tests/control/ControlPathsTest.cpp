@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 class RecordingExporter : public IExportService {
 public:
     bool IsAvailable() const override { return true; }
-    bool Export(CZelViewerXCtrl* ctrl, IReportForm*, const CString&, bool withDialog, CString&) override {
-        targets.push_back(ctrl->m_run.exportFileName);
+    bool Export(IEngineContext& context, IReportForm*, const CString&, bool withDialog, CString&) override {
+        targets.push_back(context.GetExportFileName());
         dialogs.push_back(withDialog);
         return true;
     }

@@ -275,7 +275,8 @@ TEST_F(ControlRunDataTest, TheExportJobByFileTakesItsDataSetsAlong) {
     class Exporter : public IExportService {
     public:
         bool IsAvailable() const override { return true; }
-        bool Export(CZelViewerXCtrl* c, IReportForm*, const CString&, bool, CString&) override {
+        bool Export(IEngineContext& context, IReportForm*, const CString&, bool, CString&) override {
+            CZelViewerXCtrl* c = &ControlOf(context);
             // The job's data sets, as the data layer left them for the exporter.
             SetDataset(c->m_secondaryDatasets, CString("job"), Record("job"));
             SetDataset(c->m_fourthDatasets, CString("script"), Record("script"));

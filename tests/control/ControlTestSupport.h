@@ -8,8 +8,9 @@
 #include <mutex>
 #include <thread>
 
-#include "control/EngineServices.h"
+#include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
+#include "engine/EngineServices.h"
 
 namespace zeltest {
 
@@ -42,6 +43,11 @@ inline HRESULT Put(IDispatch* d, const char* name, Variant v) {
     return d->Invoke(IdOf(d, name), 0, DISPATCH_PROPERTYPUT, p, nullptr, nullptr);
 }
 
+// The control behind the context the control hands its services.
+inline CZelViewerXCtrl& ControlOf(IEngineContext& context) {
+    return static_cast<ControlEngineContext&>(context).GetControl();
+}
+
 class FakeForm : public IReportForm {
 public:
     int GetPageCount() const override { return 1; }
@@ -55,10 +61,13 @@ public:
 class HoldingEngine : public IReportModelService, public IViewerService {
 public:
     bool IsAvailable() const override { return true; }
-    std::unique_ptr<IReportForm> CreateReportForm(CZelViewerXCtrl*) override {
-        return std::make_unique<FakeForm>();
+    std::unique_ptr<IReportForm> CreateReportForm() override { return std::make_unique<FakeForm>(); }
+    bool LoadReportFile(IEngineContext& context, IReportForm& form, const CString&, CString& error) override {
+        return LoadReportDefinition(context, form, CString(), error);
     }
-    bool LoadReportDefinition(CZelViewerXCtrl* ctrl, IReportForm&, const CString&, CString& error) override {
+    bool LoadReportDefinition(IEngineContext& context, IReportForm&, const CString&,
+                              CString& error) override {
+        CZelViewerXCtrl* ctrl = &ControlOf(context);
         {
             std::unique_lock<std::mutex> lock(mutex);
             runThread = std::this_thread::get_id();
@@ -77,14 +86,14 @@ public:
         error = CString("stopped");
         return !cancelled;
     }
-    bool RunReportPreview(CZelViewerXCtrl*, IReportForm&, CString&) override { return true; }
-    bool PrintReport(CZelViewerXCtrl*, IReportForm&, int, bool, CString&) override { return true; }
+    bool RunReportPreview(IEngineContext&, IReportForm&, CString&) override { return true; }
+    bool PrintReport(IEngineContext&, IReportForm&, int, bool, CString&) override { return true; }
     CString GetDefaultPrinterName() override { return CString(); }
-    bool IsNoPageExportable(CZelViewerXCtrl*) override { return true; }
+    bool IsNoPageExportable(IEngineContext&) override { return true; }
     void EnumeratePrinterNames(CStringArray&) override {}
-    void RunSearchDialog(CZelViewerXCtrl* ctrl) override {
+    void RunSearchDialog(IEngineContext& context) override {
         if (onSearchDialog)
-            onSearchDialog(ctrl);
+            onSearchDialog(&ControlOf(context));
     }
 
     void Release() {

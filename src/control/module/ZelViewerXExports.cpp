@@ -2,6 +2,7 @@
 // stays local to it: a host reaches the control only through these.
 
 #include "control/ZelViewerXModule.h"
+#include "engine/EngineLibrary.h"
 
 extern "C" {
 
@@ -31,8 +32,10 @@ void ZelViewerX_SetMessageSink(IMessageSink* sink) {
 
 namespace {
 
-// Module start and exit: the library's load and unload.
+// Module start and exit: the library's load and unload. The engine's
+// services are registered here, before a host can create a control.
 __attribute__((constructor)) void ModuleLoad() {
+    SetEngineServices(GetEngineLibraryServices());
     CZelViewerXApp::Instance().InitInstance();
 }
 __attribute__((destructor)) void ModuleUnload() {

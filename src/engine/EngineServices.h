@@ -2,30 +2,21 @@
 // The services the control calls in the other subsystems: the report model
 // and loader, the text layer, the data layer, the preview and printing, the
 // page document, the export framework and the elevated helper. The control
-// sees them only through these interfaces; each subsystem registers its
-// implementation at start-up. Until a subsystem is there, its "not
-// available" implementation answers every call with a failure and a clear
-// reason, which the control reports through its usual failure path.
+// sees them only through these interfaces and hands each call the narrow
+// context of its run values (IEngineContext); the engine library implements
+// them (EngineLibrary.h) and the control module registers them at start-up.
+// Until a subsystem is there, its "not available" implementation answers
+// every call with a failure and a clear reason, which the control reports
+// through its usual failure path.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "output/ArrayHelpers.h"
-#include "output/SearchHitList.h"
+#include "engine/IEngineContext.h"
 #include "platform/CString.h"
 #include "platform/Collections.h"
 #include "platform/ComTypes.h"
-
-class CZelViewerXCtrl;
-
-// The text search's request and the hits of the page shown: the control's
-// names for the records the text layer defines.
-using FindRequest = FindOptions;
-using FindHitList = SearchHitList;
-inline void ResetFindRequest(FindRequest& request) {
-    ResetFindOptions(request);
-}
 
 // A report form of the report model. The control owns the forms it creates.
 class IReportForm {
@@ -69,11 +60,17 @@ class IReportModelService {
 public:
     virtual ~IReportModelService() = default;
     virtual bool IsAvailable() const = 0;
-    virtual std::unique_ptr<IReportForm> CreateReportForm(CZelViewerXCtrl* owner) = 0;
-    // Builds the model of the definition text into the form; false with a
-    // reason when it cannot.
-    virtual bool LoadReportDefinition(CZelViewerXCtrl* ctrl, IReportForm& form, const CString& definition,
+    // A new, empty form; null when the model is not there.
+    virtual std::unique_ptr<IReportForm> CreateReportForm() = 0;
+    // Builds the model of the definition text into the form; false with the
+    // loader's reason when it cannot (the form then stays as it was).
+    virtual bool LoadReportDefinition(IEngineContext& context, IReportForm& form, const CString& definition,
                                       CString& error) = 0;
+    // Reads the definition the file name or address names (through the
+    // context, which decides what may be read) and builds it into the form;
+    // false with the reader's or the loader's reason.
+    virtual bool LoadReportFile(IEngineContext& context, IReportForm& form, const CString& source,
+                                CString& error) = 0;
 };
 
 // The text layer: the script font table.
@@ -127,17 +124,17 @@ public:
     virtual ~IViewerService() = default;
     virtual bool IsAvailable() const = 0;
     // Runs the report into the control's preview; false with a reason.
-    virtual bool RunReportPreview(CZelViewerXCtrl* ctrl, IReportForm& form, CString& error) = 0;
-    virtual bool PrintReport(CZelViewerXCtrl* ctrl, IReportForm& form, int firstPage, bool withDialog,
+    virtual bool RunReportPreview(IEngineContext& context, IReportForm& form, CString& error) = 0;
+    virtual bool PrintReport(IEngineContext& context, IReportForm& form, int firstPage, bool withDialog,
                              CString& error) = 0;
     virtual CString GetDefaultPrinterName() = 0;
     // The root component of the preview's report may be exported without
     // paging; false while the preview shows no report.
-    virtual bool IsNoPageExportable(CZelViewerXCtrl* ctrl) = 0;
+    virtual bool IsNoPageExportable(IEngineContext& context) = 0;
     virtual void EnumeratePrinterNames(CStringArray& names) = 0;
-    // Runs the modal search window for the control; its buttons call
-    // CZelViewerXCtrl::FindText.
-    virtual void RunSearchDialog(CZelViewerXCtrl* ctrl) = 0;
+    // Runs the modal search window for the control; its buttons call the
+    // context's FindText.
+    virtual void RunSearchDialog(IEngineContext& context) = 0;
 };
 
 // Page documents (ZRF).
@@ -154,8 +151,9 @@ public:
     virtual ~IExportService() = default;
     virtual bool IsAvailable() const = 0;
     // Exports the form (or, without one, the control's shown report) in the
-    // format the type text names; the written path goes to `exportFilePath`.
-    virtual bool Export(CZelViewerXCtrl* ctrl, IReportForm* form, const CString& type, bool withDialog,
+    // format the type text names; the written path goes to the context
+    // (SetExportFilePath).
+    virtual bool Export(IEngineContext& context, IReportForm* form, const CString& type, bool withDialog,
                         CString& error) = 0;
 };
 
@@ -168,7 +166,8 @@ public:
                               CString& error) = 0;
 };
 
-// The registered implementations. Unset entries are the "not available" ones.
+// The registered implementations. Unset entries are the "not available" ones;
+// the control module registers the engine library's (GetEngineLibraryServices).
 struct EngineServices {
     IReportModelService* model = nullptr;
     ITextLayerService* text = nullptr;

@@ -1,4 +1,4 @@
-#include "control/EngineServices.h"
+#include "engine/EngineServices.h"
 
 #include <mutex>
 
@@ -7,8 +7,12 @@ namespace {
 class UnavailableModel : public IReportModelService {
 public:
     bool IsAvailable() const override { return false; }
-    std::unique_ptr<IReportForm> CreateReportForm(CZelViewerXCtrl*) override { return nullptr; }
-    bool LoadReportDefinition(CZelViewerXCtrl*, IReportForm&, const CString&, CString& error) override {
+    std::unique_ptr<IReportForm> CreateReportForm() override { return nullptr; }
+    bool LoadReportDefinition(IEngineContext&, IReportForm&, const CString&, CString& error) override {
+        error = NotBuiltMessage("report engine");
+        return false;
+    }
+    bool LoadReportFile(IEngineContext&, IReportForm&, const CString&, CString& error) override {
         error = NotBuiltMessage("report engine");
         return false;
     }
@@ -31,18 +35,18 @@ public:
 class UnavailableViewer : public IViewerService {
 public:
     bool IsAvailable() const override { return false; }
-    bool RunReportPreview(CZelViewerXCtrl*, IReportForm&, CString& error) override {
+    bool RunReportPreview(IEngineContext&, IReportForm&, CString& error) override {
         error = NotBuiltMessage("preview");
         return false;
     }
-    bool PrintReport(CZelViewerXCtrl*, IReportForm&, int, bool, CString& error) override {
+    bool PrintReport(IEngineContext&, IReportForm&, int, bool, CString& error) override {
         error = NotBuiltMessage("printing");
         return false;
     }
     CString GetDefaultPrinterName() override { return CString(); }
-    bool IsNoPageExportable(CZelViewerXCtrl*) override { return false; }
+    bool IsNoPageExportable(IEngineContext&) override { return false; }
     void EnumeratePrinterNames(CStringArray& names) override { names.RemoveAll(); }
-    void RunSearchDialog(CZelViewerXCtrl*) override {}
+    void RunSearchDialog(IEngineContext&) override {}
 };
 
 class UnavailableDocuments : public IDocumentService {
@@ -57,7 +61,7 @@ public:
 class UnavailableExport : public IExportService {
 public:
     bool IsAvailable() const override { return false; }
-    bool Export(CZelViewerXCtrl*, IReportForm*, const CString&, bool, CString& error) override {
+    bool Export(IEngineContext&, IReportForm*, const CString&, bool, CString& error) override {
         error = NotBuiltMessage("export framework");
         return false;
     }

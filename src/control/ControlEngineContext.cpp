@@ -1,0 +1,66 @@
+#include "control/ControlEngineContext.h"
+
+#include "control/ZelViewerXCtrl.h"
+#include "supporter/HttpURLUtil.h"
+
+CString ControlEngineContext::GetServletRootURL() const {
+    return m_ctrl.m_run.servletRootURL;
+}
+
+CString ControlEngineContext::GetFileURL() const {
+    return m_ctrl.m_run.fileURL;
+}
+
+bool ControlEngineContext::IsFastMode() const {
+    return m_ctrl.m_set.FastMode != 0;
+}
+
+bool ControlEngineContext::IsLogOn() const {
+    return m_ctrl.m_set.isLog != 0;
+}
+
+void ControlEngineContext::WriteLog(const CString& text) {
+    m_ctrl.WriteLog(text);
+}
+
+const CMapStringToString* ControlEngineContext::GetCommonFontMap() const {
+    return m_ctrl.m_pCommonFonts.get();
+}
+
+CString ControlEngineContext::GetDefaultFontName() const {
+    return CString("Arial");
+}
+
+CString ControlEngineContext::GetFontElement() const {
+    return m_ctrl.m_run.fontElement;
+}
+
+bool ControlEngineContext::ReadReportSource(const CString& source, CString& text, CString& error) {
+    CString resolved;
+    if (!m_ctrl.ConfinePageSource(source, platform::PathAccess::Read, resolved)) {
+        error = CString("The report definition is missing or may not be read there: ") + source;
+        return false;
+    }
+    text = LoadTextFromUrlOrFile(resolved);
+    if (text.IsEmpty()) {
+        error = CString("The report definition could not be read: ") + source;
+        return false;
+    }
+    return true;
+}
+
+bool ControlEngineContext::IsJobCancelled() const {
+    return m_ctrl.IsJobCancelled();
+}
+
+CString ControlEngineContext::GetExportFileName() const {
+    return m_ctrl.m_run.exportFileName;
+}
+
+void ControlEngineContext::SetExportFilePath(const CString& path) {
+    m_ctrl.m_run.exportFilePath = path;
+}
+
+void ControlEngineContext::FindText(const FindRequest& request) {
+    m_ctrl.FindText(request);
+}

@@ -1,0 +1,18 @@
+#include "engine/EngineLibrary.h"
+
+#include "engine/EngineDataService.h"
+#include "engine/EngineExportService.h"
+#include "engine/ReportModelService.h"
+
+EngineServices GetEngineLibraryServices() {
+    // The services hold no state of their own: every call gets what it needs
+    // from its context and its form.
+    static ReportModelService model;
+    static EngineDataService data;
+    static EngineExportService exporter;
+    EngineServices services;
+    services.model = &model;
+    services.data = &data;
+    services.exporter = &exporter;
+    return services;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the engine's services need of the control that calls them: a few of
+// its run values and settings, its debug log, its export target and its
+// callbacks. The control implements this over its own state and hands it to
+// every service call; the engine never sees the control itself, so it builds
+// and is tested without one.
+
+#include "file/ILoaderHost.h"
+#include "output/ArrayHelpers.h"
+#include "output/SearchHitList.h"
+#include "platform/CString.h"
+#include "platform/Collections.h"
+
+// The text search's request and the hits of the page shown: the control's
+// names for the records the text layer defines.
+using FindRequest = FindOptions;
+using FindHitList = SearchHitList;
+inline void ResetFindRequest(FindRequest& request) {
+    ResetFindOptions(request);
+}
+
+// The loader's settings (servlet overrides, fast mode, the debug log, common
+// fonts) are the loader's own host interface.
+class IEngineContext : public ILoaderHost {
+public:
+    // The text of a report definition named by file or address; false, with
+    // the reason, when it may not or cannot be read.
+    virtual bool ReadReportSource(const CString& source, CString& text, CString& error) = 0;
+
+    // ---- jobs ----
+    // Set while the control is being torn down; long runs poll it and stop.
+    virtual bool IsJobCancelled() const = 0;
+
+    // ---- export ----
+    // The file an export without dialog writes: the control's checked
+    // `exportFileName`; empty when none is set.
+    virtual CString GetExportFileName() const = 0;
+    // Records the file an export wrote (the control's `exportFilePath`).
+    virtual void SetExportFilePath(const CString& path) = 0;
+
+    // ---- text search ----
+    // One step of the search window's buttons.
+    virtual void FindText(const FindRequest& request) = 0;
+};

@@ -1,0 +1,36 @@
+#include "engine/ReportModelService.h"
+
+#include "engine/EngineReportForm.h"
+#include "expression/ExprTreeParser.h"
+#include "file/XMLManager.h"
+
+std::unique_ptr<IReportForm> ReportModelService::CreateReportForm() {
+    return std::make_unique<EngineReportForm>();
+}
+
+bool ReportModelService::LoadReportDefinition(IEngineContext& context, IReportForm& form,
+                                              const CString& definition, CString& error) {
+    EngineReportForm* own = EngineReportForm::FromInterface(&form);
+    if (!own) {
+        error = CString("The report form was not made by the report engine.");
+        return false;
+    }
+    // Item and band expressions are parsed while the definition loads, so
+    // the layout meets trees rather than texts.
+    static const ExprTreeParser parser;
+    XMLManager loader(&context, &parser);
+    ReportLoadStatus status = loader.LoadReportDefinition(own->GetForm(), definition);
+    if (!status.Ok()) {
+        error = status.message;
+        return false;
+    }
+    return true;
+}
+
+bool ReportModelService::LoadReportFile(IEngineContext& context, IReportForm& form, const CString& source,
+                                        CString& error) {
+    CString text;
+    if (!context.ReadReportSource(source, text, error))
+        return false;
+    return LoadReportDefinition(context, form, text, error);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The report model and its loader as the control's model service: a form is
+// the model's CReportForm, and a definition is read by the real loader
+// (XMLManager) with the settings the control's context gives.
+
+#include "engine/EngineServices.h"
+
+class ReportModelService final : public IReportModelService {
+public:
+    bool IsAvailable() const override { return true; }
+    std::unique_ptr<IReportForm> CreateReportForm() override;
+    // On failure `error` is the loader's own message and the form stays as
+    // it was.
+    bool LoadReportDefinition(IEngineContext& context, IReportForm& form, const CString& definition,
+                              CString& error) override;
+    bool LoadReportFile(IEngineContext& context, IReportForm& form, const CString& source,
+                        CString& error) override;
+};

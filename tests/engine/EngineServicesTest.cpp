@@ -1,0 +1,236 @@
+// The engine library's services as the control module registers them, called
+// with a context of the test's own: the real loader reads the sample and
+// broken definitions, the data service writes into the loaded model, and the
+// export service writes the model text or refuses what does not exist yet.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/ParameterText.h"
+#include "engine/EngineExportService.h"
+#include "engine/EngineLibrary.h"
+#include "engine/EngineReportForm.h"
+#include "engine/ReportModelText.h"
+#include "file/XMLManager.h"
+#include "platform/ScratchFolder.h"
+#include "repository/CSQLInfo.h"
+#include "repository/CUDSInfo.h"
+#include "supporter/HttpURLUtil.h"
+
+namespace {
+
+using testutil::ReadTextFile;
+using testutil::ScratchFolder;
+using testutil::WriteTextFile;
+
+// The control's part, played by the test: files are read as they are named.
+class TestContext final : public IEngineContext {
+public:
+    CString GetServletRootURL() const override { return CString(); }
+    CString GetFileURL() const override { return CString(); }
+    bool IsFastMode() const override { return false; }
+    bool IsLogOn() const override { return false; }
+    void WriteLog(const CString&) override {}
+    const CMapStringToString* GetCommonFontMap() const override { return nullptr; }
+    CString GetDefaultFontName() const override { return CString("Arial"); }
+    CString GetFontElement() const override { return CString(); }
+    bool ReadReportSource(const CString& source, CString& text, CString& error) override {
+        text = LoadTextFromUrlOrFile(source);
+        if (text.IsEmpty())
+            error = CString("unreadable: ") + source;
+        return !text.IsEmpty();
+    }
+    bool IsJobCancelled() const override { return false; }
+    CString GetExportFileName() const override { return exportFileName; }
+    void SetExportFilePath(const CString& path) override { exportFilePath = path; }
+    void FindText(const FindRequest&) override {}
+
+    CString exportFileName, exportFilePath;
+};
+
+std::string Example(const char* name) {
+    return std::string(ZEL_EXAMPLES_DIR) + "/" + name;
+}
+
+class EngineServicesTest : public testing::Test {
+protected:
+    std::unique_ptr<IReportForm> Load(const std::string& path, CString& error) {
+        std::unique_ptr<IReportForm> form = services.model->CreateReportForm();
+        if (!services.model->LoadReportFile(context, *form, CString::FromUtf8(path), error))
+            return nullptr;
+        return form;
+    }
+
+    // Registered as the control module does at start-up: the entries the
+    // engine leaves empty are the "not available" ones.
+    static EngineServices Register() {
+        SetEngineServices(GetEngineLibraryServices());
+        return GetEngineServices();
+    }
+    void TearDown() override { SetEngineServices(EngineServices{}); }
+
+    EngineServices services = Register();
+    TestContext context;
+    ScratchFolder scratch;
+};
+
+TEST_F(EngineServicesTest, TheSampleReportsLoadAndExportTheirModels) {
+    struct Case {
+        const char* file;
+        const char* page;
+        const char* counts;
+        const char* treeLine;
+    };
+    const Case cases[] = {
+        {"sales_by_region.xml", "page: A4 Portrait 595x842\n", "components: 2, bands: 7, items: 15\n",
+         "    MDC SALES_MDC\n      band DH: 2 items\n"},
+        {"layout_gallery.xml", "page: B4 Portrait 709x1001\n", "components: 8, bands: 14, items: 16\n",
+         "BC ROOT\n"},
+        {"data_sources.xml", "page: A4 Landscape 595x842\n", "components: 2, bands: 4, items: 1\n",
+         "BC ROOT\n"},
+    };
+    ASSERT_TRUE(services.model->IsAvailable());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CString error;
+        std::unique_ptr<IReportForm> form = Load(Example(c.file), error);
+        ASSERT_TRUE(form) << error.ToUtf8();
+        EXPECT_TRUE(form->HasArgInfo());
+        EXPECT_EQ(form->GetPageCount(), 0); // nothing is laid out yet
+
+        const std::string out = scratch / (std::string(c.file) + ".model.txt");
+        context.exportFileName = CString::FromUtf8(out);
+        context.exportFilePath.Empty();
+        ASSERT_TRUE(services.exporter->Export(context, form.get(), CString("MODEL"), false, error))
+            << error.ToUtf8();
+        EXPECT_EQ(context.exportFilePath, context.exportFileName);
+        const std::string text = ReadTextFile(out);
+        EXPECT_EQ(text.rfind(std::string(c.page) + c.counts, 0), 0u) << text;
+        EXPECT_NE(text.find(c.treeLine), std::string::npos) << text;
+        // The file holds exactly the model text of the loaded form.
+        EXPECT_EQ(text, DescribeReportModel(EngineReportForm::FromInterface(form.get())->GetForm()));
+    }
+}
+
+TEST_F(EngineServicesTest, ABrokenDefinitionFailsWithTheLoadersOwnMessage) {
+    const std::string good = ReadTextFile(Example("data_sources.xml"));
+    ASSERT_FALSE(good.empty());
+    std::string noPage = good;
+    noPage.erase(noPage.find("<PageInfo"),
+                 noPage.find("/>", noPage.find("<PageInfo")) + 2 - noPage.find("<PageInfo"));
+    const std::string texts[] = {"not xml at all", "<ZelReport VERSION=\"2.5\"><General/></ZelReport>",
+                                 noPage, "<ZelReport VERSION=\"9.9\"><General/></ZelReport>"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        CReportForm direct;
+        const ReportLoadStatus expected = XMLManager().LoadReportDefinition(direct, CString::FromUtf8(text));
+        ASSERT_FALSE(expected.Ok());
+
+        std::unique_ptr<IReportForm> form = services.model->CreateReportForm();
+        CString error;
+        EXPECT_FALSE(services.model->LoadReportDefinition(context, *form, CString::FromUtf8(text), error));
+        EXPECT_EQ(error, expected.message);
+        EXPECT_FALSE(form->HasArgInfo()); // the form stays as it was
+
+        const std::string path = scratch / "broken.xml";
+        WriteTextFile(path, text);
+        error.Empty();
+        EXPECT_FALSE(Load(path, error));
+        EXPECT_EQ(error, expected.message);
+    }
+    // The context's own reason when the file cannot be read at all.
+    CString error;
+    EXPECT_FALSE(Load(scratch / "missing.xml", error));
+    EXPECT_EQ(error, CString::FromUtf8("unreadable: " + (scratch / "missing.xml")));
+}
+
+TEST_F(EngineServicesTest, OnlyTheModelFormatIsWrittenAndAFailureKeepsTheEarlierFile) {
+    CString error;
+    std::unique_ptr<IReportForm> form = Load(Example("sales_by_region.xml"), error);
+    ASSERT_TRUE(form) << error.ToUtf8();
+    const std::string out = scratch / "earlier.txt";
+    WriteTextFile(out, "earlier");
+    context.exportFileName = CString::FromUtf8(out);
+
+    struct Case {
+        const char* type;
+        bool dialog;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"PDF", false, "The export format \"PDF\" is not available yet"},
+        {"", false, "The export format \"\" is not available yet"},
+        {"model", true, "The export dialog is not available yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        error.Empty();
+        EXPECT_FALSE(services.exporter->Export(context, form.get(), CString(c.type), c.dialog, error));
+        EXPECT_EQ(error.Find(CString(c.message)), 0) << error.ToUtf8();
+        EXPECT_EQ(ReadTextFile(out), "earlier");
+    }
+    // A folder that is not there: nothing written, the reason given.
+    context.exportFileName = CString::FromUtf8(scratch / "no/such/folder/out.txt");
+    EXPECT_FALSE(services.exporter->Export(context, form.get(), CString("model"), false, error));
+    EXPECT_EQ(error.Find(CString("The export file could not be written")), 0) << error.ToUtf8();
+    EXPECT_TRUE(context.exportFilePath.IsEmpty());
+    // No form, no file name.
+    context.exportFileName = CString::FromUtf8(out);
+    EXPECT_FALSE(services.exporter->Export(context, nullptr, CString("model"), false, error));
+    context.exportFileName.Empty();
+    EXPECT_FALSE(services.exporter->Export(context, form.get(), CString("model"), false, error));
+    EXPECT_EQ(error, CString("No export file name is set."));
+    EXPECT_EQ(ReadTextFile(out), "earlier");
+}
+
+TEST_F(EngineServicesTest, TheDataServiceWritesIntoTheLoadedModel) {
+    CString error;
+    std::unique_ptr<IReportForm> sales = Load(Example("sales_by_region.xml"), error);
+    ASSERT_TRUE(sales) << error.ToUtf8();
+    CReportForm& salesForm = EngineReportForm::FromInterface(sales.get())->GetForm();
+    ASSERT_NE(salesForm.FindSqlInfo(CString("SALES")), nullptr);
+    CMap<CString, CString> sql;
+    sql[CString("SALES")] = CString("SELECT 1");
+    sql[CString("NO_SUCH_QUERY")] = CString("SELECT 2");
+    services.data->ApplySqlTexts(sales.get(), &sql);
+    EXPECT_EQ(salesForm.FindSqlInfo(CString("SALES"))->GetSql(), CString("SELECT 1"));
+    services.data->ApplySqlTexts(sales.get(), nullptr); // nothing handed over: nothing changes
+    EXPECT_EQ(salesForm.FindSqlInfo(CString("SALES"))->GetSql(), CString("SELECT 1"));
+
+    std::unique_ptr<IReportForm> sources = Load(Example("data_sources.xml"), error);
+    ASSERT_TRUE(sources) << error.ToUtf8();
+    CReportForm& sourcesForm = EngineReportForm::FromInterface(sources.get())->GetForm();
+    CMap<CString, CString> params;
+    params[CString("SERVLET_CSV")] = CString("region=north");
+    services.data->SetServletParameters(sources.get(), &params);
+    EXPECT_EQ(sourcesForm.FindUdsInfo(CString("SERVLET_CSV"))->GetServletParam(), CString("region=north"));
+
+    // A form the engine did not make is left alone rather than misread.
+    class OtherForm : public IReportForm {
+    public:
+        int GetPageCount() const override { return 0; }
+        bool HasArgInfo() const override { return false; }
+        const CMap<CString, CString>* GetResourcePictures() const override { return nullptr; }
+        void ForgetResourcePictures() override {}
+    } other;
+    services.data->ApplySqlTexts(&other, &sql);
+    EXPECT_FALSE(services.model->LoadReportDefinition(context, other, CString("<x/>"), error));
+}
+
+TEST_F(EngineServicesTest, SubsystemsThatDoNotExistYetSaySo) {
+    CString error;
+    std::unique_ptr<IReportForm> form = Load(Example("sales_by_region.xml"), error);
+    ASSERT_TRUE(form) << error.ToUtf8();
+    EXPECT_FALSE(services.viewer->IsAvailable());
+    EXPECT_FALSE(services.viewer->RunReportPreview(context, *form, error));
+    EXPECT_EQ(error, CString("The preview is not built yet."));
+    EXPECT_FALSE(services.viewer->PrintReport(context, *form, 1, false, error));
+    EXPECT_EQ(error, CString("The printing is not built yet."));
+    EXPECT_FALSE(services.documents->LoadZrfFile(CString("a.zrf"), error));
+    EXPECT_EQ(error, CString("The page document reader is not built yet."));
+    EXPECT_FALSE(services.helper->HtmlToImage4(CString("a"), CString("b"), 1, 1, error));
+    EXPECT_EQ(error, CString("The elevated helper is not built yet."));
+}
+
+} // namespace
