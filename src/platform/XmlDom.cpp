@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 #include <unordered_set>
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 
 namespace platform {
@@ -1430,28 +1431,10 @@ bool XmlDocument::Save(const CString& path) const {
         if (target.empty())
             return false;
         std::string bytes = SaveUtf8();
-        std::string temp = target + ".XXXXXX";
-        int fd = mkstemp(temp.data());
-        if (fd < 0)
-            return false;
-        size_t done = 0;
-        bool ok = true;
-        while (done < bytes.size()) {
-            ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
-                break;
-            }
-            done += static_cast<size_t>(w);
-        }
-        ok = (::fsync(fd) == 0) && ok;
-        ok = (::close(fd) == 0) && ok;
-        if (ok && std::rename(temp.c_str(), target.c_str()) == 0)
-            return true;
-        std::remove(temp.c_str());
-        return false;
+        // A new file is private to the user, as documents saved here always were.
+        return TryWriteFileAtomically(CString::FromUtf8(target),
+                                      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                      0600) == 0;
     } catch (...) {
         return false;
     }
