@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "control/ZelViewerXCtrl.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -41,31 +42,9 @@ bool WriteFileAtomically(const fs::path& path, const std::string& content) {
     fs::create_directories(path.parent_path(), ec);
     if (!fs::is_directory(path.parent_path(), ec))
         return false;
-    std::string tmp = path.string() + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    return platform::TryWriteFileAtomically(CString::FromUtf8(path.string()),
+                                            reinterpret_cast<const uint8_t*>(content.data()), content.size(),
+                                            0644) == 0;
 }
 
 // Removing an entry that is not there counts as done.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -10,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ByteReader.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "repository/CReportForm.h"
 #include "supporter/ByteStringBuilder.h"
@@ -151,9 +154,9 @@ CString ConvertCell(std::u16string_view text) {
     return CString(std::move(out));
 }
 
-// One record of the stream. Next reads the record at `pos` and moves past
-// it; it fails (with the reason, `pos` unchanged) on a record whose length
-// is cut short, not positive, or runs past the end. Unknown tags are records
+// One record of the stream, read through the bounds-checked byte reader. It
+// fails (with the reason) on a record whose length is cut short, not
+// positive, or runs past the end. Unknown tags are records
 // without a body, as are data-set ends.
 struct StreamRecord {
     uint8_t tag = 0;
@@ -166,27 +169,25 @@ struct StreamRecord {
                tag == DataStreamTag::Picture;
     }
 
-    const char16_t* Next(const uint8_t* data, size_t size, size_t& pos) {
-        at = pos;
-        tag = data[pos];
+    // Reads the record at the reader's position and moves past it; the
+    // reader must not be at its end. What is wrong, or null.
+    const char16_t* Next(platform::ByteReader& in) {
+        at = static_cast<size_t>(in.Position());
         body = nullptr;
         length = 0;
-        if (!HasBody()) {
-            ++pos;
+        in.TryReadU8(tag);
+        if (!HasBody())
             return nullptr;
-        }
-        if (size - at - 1 < 4)
+        int32_t n = 0;
+        if (!in.TryReadI32Be(n))
             return u"a record length is cut short";
-        const uint8_t* p = data + at + 1;
-        const int32_t n = static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
-                                               (uint32_t{p[2]} << 8) | uint32_t{p[3]});
         if (n <= 0)
             return u"a record has no length";
-        if (static_cast<uint64_t>(n) > static_cast<uint64_t>(size - at - 5))
+        std::span<const uint8_t> bytes;
+        if (!in.TryReadBytes(n, bytes))
             return u"a record runs past the end of the data";
-        body = p + 4;
-        length = static_cast<size_t>(n);
-        pos = at + 5 + length;
+        body = bytes.data();
+        length = bytes.size();
         return nullptr;
     }
 };
@@ -206,12 +207,12 @@ public:
               CString& error) {
         if (ReadPlain(data, size, done))
             return true;
-        size_t pos = 0;
+        platform::ByteReader in(data, size);
         bool open = false;
         OpenDataset current;
         StreamRecord record;
-        while (pos < size) {
-            if (const char16_t* what = record.Next(data, size, pos))
+        while (!in.AtEnd()) {
+            if (const char16_t* what = record.Next(in))
                 return Fail(error, what, record.at);
             if (record.tag == DataStreamTag::DatasetEnd) {
                 if (open && current.record)
@@ -257,12 +258,12 @@ private:
         std::vector<std::shared_ptr<DATASET_DATAINFO>> sets;
         std::vector<uint32_t> closed;
         std::vector<RowRef> rows;
-        size_t pos = 0;
+        platform::ByteReader in(data, size);
         bool open = false;
         int64_t current = -1;
         StreamRecord item;
-        while (pos < size) {
-            if (item.Next(data, size, pos) != nullptr || item.tag == DataStreamTag::Picture)
+        while (!in.AtEnd()) {
+            if (item.Next(in) != nullptr || item.tag == DataStreamTag::Picture)
                 return false;
             const uint8_t tag = item.tag;
             if (tag == DataStreamTag::DatasetEnd) {
@@ -342,8 +343,7 @@ private:
     bool Fail(CString& error, const char16_t* what, size_t offset) {
         error = CString(DataStreamText::Corrupt) + CString(": ") + CString(what);
         CString where;
-        where.Format(u" (byte %d).",
-                     static_cast<int>(std::min<size_t>(offset, std::numeric_limits<int>::max())));
+        where.Format(u" (byte %d).", platform::SaturatingCast<int>(offset));
         error += where;
         return false;
     }

@@ -9,6 +9,7 @@
 #include "output/DateMask.h"
 #include "output/NumberMask.h"
 #include "output/ValueFormat.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "repository/CArgInfo.h"
 #include "supporter/CURLEncode.h"
@@ -806,16 +807,7 @@ bool ReadExpressionNumber(const CString& text, double& value) {
 }
 
 int ClampToInt(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0) {
-        return INT_MAX;
-    }
-    if (value <= -2147483648.0) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    return platform::SaturatingCast<int>(value);
 }
 
 CString TrimNumberText(const CString& text) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/ByteReader.h"
 #include "platform/CodePage.h"
 
 std::vector<std::pair<CString, CString>> SplitRequestRecords(const CString& text) {
@@ -33,12 +34,10 @@ std::vector<std::pair<CString, CString>> SplitRequestRecords(const CString& text
 
 CString ReadWideText(const std::vector<uint8_t>& bytes) {
     std::u16string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-        if (c == 0)
-            break;
-        text.push_back(c);
-    }
+    platform::ByteReader in(bytes);
+    uint16_t c = 0;
+    while (in.TryReadU16Le(c) && c != 0)
+        text.push_back(static_cast<char16_t>(c));
     return CString(std::move(text));
 }
 
@@ -49,30 +48,18 @@ CString ReadNarrowText(const std::vector<uint8_t>& bytes) {
     return platform::AnsiBytesToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), n));
 }
 
-namespace {
-bool ReadLe32(const std::vector<uint8_t>& bytes, size_t& pos, uint32_t& value) {
-    if (bytes.size() < 4 || pos > bytes.size() - 4)
-        return false;
-    value = static_cast<uint32_t>(bytes[pos]) | (static_cast<uint32_t>(bytes[pos + 1]) << 8) |
-            (static_cast<uint32_t>(bytes[pos + 2]) << 16) | (static_cast<uint32_t>(bytes[pos + 3]) << 24);
-    pos += 4;
-    return true;
-}
-} // namespace
-
 std::vector<CString> ReadStringList(const std::vector<uint8_t>& bytes) {
     std::vector<CString> entries;
-    size_t pos = 0;
+    platform::ByteReader in(bytes);
     uint32_t count = 0;
-    if (!ReadLe32(bytes, pos, count))
+    if (!in.TryReadU32Le(count))
         return entries;
     for (uint32_t i = 0; i < count && i < 4; ++i) {
         uint32_t length = 0;
-        if (!ReadLe32(bytes, pos, length) || length > bytes.size() - pos)
+        std::string_view entry;
+        if (!in.TryReadU32Le(length) || !in.TryReadChars(length, entry))
             break;
-        entries.push_back(platform::AnsiBytesToWide(
-            std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), length)));
-        pos += length;
+        entries.push_back(platform::AnsiBytesToWide(entry));
     }
     return entries;
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "output/WriterDeviceContexts.h"
+#include "platform/CheckedCast.h"
 #include "supporter/Rounding.h"
 
 namespace {
@@ -162,13 +163,7 @@ struct ThickLine {
 } // namespace
 
 int TruncUnit(double v) {
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
+    return platform::SaturatingCast<int>(v);
 }
 
 int DeviceUnit(double v) {

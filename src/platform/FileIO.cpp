@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <new>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/AtomicFileWriter.h"
 
 namespace platform {
 
@@ -21,35 +21,9 @@ int OpenRetry(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t count) {
-    while (count > 0) {
-        size_t chunk = count < (size_t(1) << 30) ? count : (size_t(1) << 30);
-        ssize_t n = write(fd, data, chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool IsDirectoryPath(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A name nobody can guess in advance: the folder may be shared (a user may
-// export into /tmp), and O_EXCL|O_NOFOLLOW already refuses anything planted.
-std::string TempNameIn(const std::string& folder) {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    return folder + "/.zeltmp-" + std::to_string(getpid()) + "-" + std::to_string(random());
 }
 
 } // namespace
@@ -215,72 +189,8 @@ std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize) {
 }
 
 void WriteFileAtomically(const CString& path, const uint8_t* data, size_t count) {
-    std::string target;
-    if (!TryNativePath(path, target) || target.empty())
-        ThrowFileException(target.empty() ? ENOENT : EINVAL, path);
-    if (data == nullptr && count > 0)
-        ThrowFileException(EINVAL, path);
-
-    // Writing through a link replaces the file it points to, as writing in
-    // place would; a dangling link is replaced by the file itself.
-    struct stat st {};
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    bool exists = false;
-    if (stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            ThrowFileException(EISDIR, path);
-        if (!S_ISREG(st.st_mode))
-            ThrowFileException(EINVAL, path); // a device or FIFO is never replaced by a file
-        exists = true;
-    }
-    const mode_t mode = exists ? (st.st_mode & 0777) : 0666;
-
-    size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = TempNameIn(folder == "/" ? std::string() : folder);
-        fd = OpenRetry(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        ThrowFileException(errno, path);
-    if (exists) {
-        // Keep the old file's owner (possible for root only) and exact mode.
-        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // not permitted to ordinary users: the new file is theirs anyway
-        }
-        fchmod(fd, mode);
-    }
-    auto fail = [&](int err) {
-        if (fd >= 0)
-            close(fd);
-        unlink(temp.c_str());
+    if (int err = TryWriteFileAtomically(path, data, count))
         ThrowFileException(err, path);
-    };
-    if (!WriteAll(fd, data, count))
-        fail(errno);
-    if (fsync(fd) != 0)
-        fail(errno);
-    int closed = close(fd);
-    fd = -1;
-    if (closed != 0)
-        fail(errno);
-    if (rename(temp.c_str(), target.c_str()) != 0)
-        fail(errno);
-    // Make the rename itself durable; a failure here no longer loses data.
-    int dirFd = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
 }
 
 } // namespace platform

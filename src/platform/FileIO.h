@@ -46,12 +46,11 @@ std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize);
 // or does not hold the whole range (checked before anything is allocated).
 std::vector<uint8_t> ReadFileRange(const CString& path, uint64_t offset, size_t count);
 
-// Replaces `path` with `count` bytes, atomically: the bytes go to a new file
-// in the same folder, which is flushed to disk and then renamed over the
-// target. On failure the old file is untouched, the new one removed, and
-// CFileException is raised. A target that is a link is followed, so the file
-// it points to is replaced; an existing target keeps its permission bits, a
-// new one gets 0666 less the umask, as a plainly created file would.
+// Replaces `path` with `count` bytes, atomically, through AtomicFileWriter:
+// on failure the old file is untouched, no work file is left, and
+// CFileException is raised. A link at `path` is replaced by the new file,
+// never written through; an existing file keeps its permission bits, a new
+// one gets 0666 less the umask, as a plainly created file would.
 void WriteFileAtomically(const CString& path, const uint8_t* data, size_t count);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/CString.h"
+#include "platform/CheckedCast.h"
 
 // The page-description document a form built for a ZRF file renders from;
 // borrowed, never owned by the model.
@@ -25,13 +26,7 @@ template <class T> using OwnedMap = std::map<CString, std::unique_ptr<T>>;
 // The integer part of a scaled coordinate, kept inside the int range: a
 // hostile factor or size must not make the conversion undefined.
 inline int TruncateToInt(double v) {
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
+    return platform::SaturatingCast<int>(v);
 }
 
 inline int ScaleCoordinate(int v, double factor) {

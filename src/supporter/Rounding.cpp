@@ -1,5 +1,6 @@
 #include "supporter/Rounding.h"
 
+#include "platform/CheckedCast.h"
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -37,14 +38,6 @@ double DecimalScale(int n) {
 // 10^|n|: a whole number, exact in a double up to 10^22.
 double PowerOfTen(int n) {
     return TenToThe(Magnitude(n));
-}
-
-int ClampToInt(int64_t v) {
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
 }
 
 } // namespace
@@ -233,7 +226,7 @@ int RoundIntegerWith(int v, int n, int mode) {
     default:
         return 0;
     }
-    return ClampToInt(v < 0 ? -magnitude : magnitude);
+    return platform::SaturatingCast<int>(v < 0 ? -magnitude : magnitude);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "supporter/Rounding.h"
 #include "supporter/TypedValues.h"
@@ -38,14 +39,6 @@ int64_t ReadLeadingInteger(std::u16string_view text, int64_t lowest, int64_t hig
         }
     }
     return v;
-}
-
-int ClampToInt(int64_t v) {
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
 }
 
 } // namespace
@@ -181,11 +174,11 @@ double PixelsToInches(double pixels) {
 }
 
 int CssPxToPixels(int cssPx) {
-    return ClampToInt(static_cast<int64_t>(cssPx) * 72 / 96);
+    return platform::SaturatingCast<int>(static_cast<int64_t>(cssPx) * 72 / 96);
 }
 
 int PixelsToCssPx(int pixels) {
-    return ClampToInt(static_cast<int64_t>(pixels) * 96 / 72);
+    return platform::SaturatingCast<int>(static_cast<int64_t>(pixels) * 96 / 72);
 }
 
 double DeviceToPixels(int dpi, int v) {
@@ -195,5 +188,5 @@ double DeviceToPixels(int dpi, int v) {
 }
 
 int PixelsToDevice(int dpi, int pixels) {
-    return ClampToInt(static_cast<int64_t>(dpi) * pixels / 72);
+    return platform::SaturatingCast<int>(static_cast<int64_t>(dpi) * pixels / 72);
 }

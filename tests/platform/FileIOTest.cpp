@@ -140,17 +140,20 @@ TEST(FileIO, WriteAtomicallyReplacesContentAndKeepsMode) {
     EXPECT_EQ(testutil::ReadTextFile(scratch / "fresh"), "");
 }
 
-TEST(FileIO, WriteThroughALinkReplacesTheFileItPointsTo) {
+// A link at the final name is never written through: whoever planted it
+// must not get another file overwritten.
+TEST(FileIO, WriteOverALinkReplacesTheLinkAndNotItsTarget) {
     ScratchFolder scratch;
     ASSERT_EQ(mkdir((scratch / "real").c_str(), 0700), 0);
     testutil::WriteTextFile(scratch / "real/file", "old");
     ASSERT_EQ(symlink("real/file", (scratch / "link").c_str()), 0);
     platform::WriteFileAtomically(P(scratch / "link"), reinterpret_cast<const uint8_t*>("xy"), 2);
-    EXPECT_EQ(testutil::ReadTextFile(scratch / "real/file"), "xy");
+    EXPECT_EQ(testutil::ReadTextFile(scratch / "real/file"), "old");
     struct stat st {};
-    lstat((scratch / "link").c_str(), &st);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_FALSE(HasLeftovers(scratch / "real"));
+    ASSERT_EQ(lstat((scratch / "link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(testutil::ReadTextFile(scratch / "link"), "xy");
+    EXPECT_FALSE(HasLeftovers(scratch.Path()));
 }
 
 TEST(FileIO, WriteFailuresLeaveTheOldFileAndNoHalfFile) {

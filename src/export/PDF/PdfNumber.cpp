@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/PDF/PdfOutputBuffer.h"
+#include "platform/CheckedCast.h"
 
 PdfNumber::PdfNumber(int value) : PdfObject(PdfObjectType::Number), m_value(value) {
     const std::string text = std::to_string(value);
@@ -20,11 +21,5 @@ PdfNumber::PdfNumber(double value) : PdfObject(PdfObjectType::Number), m_value(v
 }
 
 int PdfNumber::IntValue() const {
-    if (std::isnan(m_value))
-        return 0;
-    if (m_value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (m_value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(m_value);
+    return platform::SaturatingCast<int>(m_value);
 }

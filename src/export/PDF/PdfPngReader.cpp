@@ -4,6 +4,8 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 #include "export/PDF/PdfArray.h"
 #include "export/PDF/PdfLiteral.h"
@@ -11,14 +13,13 @@
 #include "export/PDF/PdfNumber.h"
 #include "export/PDF/PdfString.h"
 #include "export/PDF/RandomAccessFileOrArray.h"
+#include "platform/ByteReader.h"
 #include "platform/Notifier.h"
 
 // What libpng reports of one picture: the header, the colour chunks and the
 // deinterlaced rows at the file's own bit depth.
 struct PdfPngReader::Decoded {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t offset = 0;
+    platform::ByteReader input;
     char error[160] = {};
 
     png_uint_32 width = 0, height = 0;
@@ -55,10 +56,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 void OnPngRead(png_structp png, png_bytep out, size_t count) {
     auto* d = static_cast<Decoded*>(png_get_io_ptr(png));
-    if (count > d->size - d->offset)
+    if (!d->input.TryCopy(out, static_cast<int64_t>(count)))
         png_error(png, "Read Error");
-    std::memcpy(out, d->data + d->offset, count);
-    d->offset += count;
 }
 
 bool ReserveRows(Decoded* d) {
@@ -187,19 +186,22 @@ bool PdfPngReader::ReadFile(std::vector<uint8_t>& file) {
 }
 
 bool PdfPngReader::CollectIdat(const std::vector<uint8_t>& file) {
-    size_t pos = 8;
-    while (pos + 12 <= file.size()) {
-        const uint32_t length = (static_cast<uint32_t>(file[pos]) << 24) |
-                                (static_cast<uint32_t>(file[pos + 1]) << 16) |
-                                (static_cast<uint32_t>(file[pos + 2]) << 8) | file[pos + 3];
-        if (length > file.size() - pos - 12)
+    platform::ByteReader in(file);
+    in.Seek(8); // past the signature
+    while (in.Has(12)) {
+        uint32_t length = 0;
+        std::string_view type;
+        std::span<const uint8_t> body;
+        in.TryReadU32Be(length);
+        in.TryReadChars(4, type);
+        // The chunk's data and its CRC must both be there.
+        if (!in.TryReadBytes(length, body) || !in.Has(4))
             return false;
-        const uint8_t* type = file.data() + pos + 4;
-        if (std::memcmp(type, "IDAT", 4) == 0)
-            m_idat.insert(m_idat.end(), type + 4, type + 4 + length);
-        if (std::memcmp(type, "IEND", 4) == 0)
+        in.Skip(4);
+        if (type == "IDAT")
+            m_idat.insert(m_idat.end(), body.begin(), body.end());
+        if (type == "IEND")
             return !m_idat.empty();
-        pos += 12 + static_cast<size_t>(length);
     }
     return !m_idat.empty();
 }
@@ -281,8 +283,7 @@ void PdfPngReader::Process() {
     if (!ReadFile(file))
         return;
     auto decoded = std::make_unique<Decoded>();
-    decoded->data = file.data();
-    decoded->size = file.size();
+    decoded->input = platform::ByteReader(file);
     if (!DecodeWithLibpng(decoded.get())) {
         const bool filter = std::strstr(decoded->error, "filter") != nullptr;
         AfxMessageBox(filter ? kFilterUnknown : kCorrupted, MB_OK);

@@ -1,0 +1,217 @@
+#include "platform/AtomicFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/FileIO.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+int OpenAtRetry(int folderFd, const char* name, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = openat(folderFd, name, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(fd, data, count < (size_t(1) << 30) ? count : (size_t(1) << 30));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A name nobody can guess in advance: the folder may be shared (a user may
+// export into /tmp), and O_EXCL|O_NOFOLLOW already refuses anything planted.
+std::string WorkName() {
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    return ".zeltmp-" + std::to_string(getpid()) + "-" + std::to_string(random());
+}
+
+bool IsSingleName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Discard();
+    if (m_folderFd >= 0)
+        close(m_folderFd);
+}
+
+int AtomicFileWriter::Fail(int err) {
+    if (m_lastError == 0)
+        m_lastError = err != 0 ? err : EIO;
+    Discard();
+    return m_lastError;
+}
+
+void AtomicFileWriter::Discard() {
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        unlinkat(m_folderFd, m_temp.c_str(), 0);
+        m_temp.clear();
+    }
+    m_buffer.reset();
+    m_buffered = 0;
+}
+
+int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned newFileMode) {
+    if (m_folderFd >= 0 || m_lastError != 0)
+        return Fail(EBUSY); // one target per writer
+    if (!IsSingleName(name))
+        return Fail(EINVAL);
+    m_folderFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (m_folderFd < 0)
+        return Fail(errno);
+    m_name = name;
+
+    struct stat st {};
+    bool keepOld = false;
+    if (fstatat(m_folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return Fail(EISDIR);
+        // A link is replaced by the new file; a device or FIFO never is.
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            return Fail(EINVAL);
+        keepOld = S_ISREG(st.st_mode);
+    } else if (errno != ENOENT) {
+        return Fail(errno);
+    }
+    const mode_t mode = keepOld ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode & 0777);
+
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_temp = WorkName();
+        m_fd = OpenAtRetry(m_folderFd, m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           mode & 0777);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        const int err = errno;
+        m_temp.clear();
+        return Fail(err);
+    }
+    if (keepOld) {
+        // Keep the old file's owner (possible for root only) and exact mode,
+        // which the umask may have cut.
+        if (fchown(m_fd, st.st_uid, st.st_gid) != 0) {
+            // not permitted to ordinary users: the new file is theirs anyway
+        }
+        fchmod(m_fd, mode);
+    }
+    m_buffer = std::make_unique<uint8_t[]>(kBufferSize);
+    return 0;
+}
+
+int AtomicFileWriter::TryOpen(const CString& path, unsigned newFileMode) {
+    std::string native;
+    if (!TryNativePath(path, native))
+        return Fail(EINVAL);
+    if (native.empty())
+        return Fail(ENOENT);
+    if (native.back() == '/')
+        return Fail(EISDIR);
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+    const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    const int folderFd = OpenAtRetry(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return Fail(errno);
+    const int err = TryOpen(folderFd, name, newFileMode);
+    close(folderFd);
+    return err;
+}
+
+int AtomicFileWriter::TryFlush() {
+    if (m_buffered > 0 && !WriteAll(m_fd, m_buffer.get(), m_buffered))
+        return Fail(errno);
+    m_buffered = 0;
+    return 0;
+}
+
+int AtomicFileWriter::TryWrite(const uint8_t* data, size_t count) {
+    if (m_lastError != 0)
+        return m_lastError;
+    if (m_fd < 0)
+        return Fail(EBADF);
+    if (count == 0)
+        return 0;
+    if (data == nullptr)
+        return Fail(EINVAL);
+    if (count > kBufferSize - m_buffered) {
+        if (int err = TryFlush())
+            return err;
+        if (count >= kBufferSize)
+            return WriteAll(m_fd, data, count) ? 0 : Fail(errno);
+    }
+    std::memcpy(m_buffer.get() + m_buffered, data, count);
+    m_buffered += count;
+    return 0;
+}
+
+int AtomicFileWriter::TryCommit() {
+    if (m_committed)
+        return 0;
+    if (m_lastError != 0)
+        return m_lastError;
+    if (m_fd < 0)
+        return Fail(EBADF);
+    if (int err = TryFlush())
+        return err;
+    if (fsync(m_fd) != 0)
+        return Fail(errno);
+    const int closed = close(m_fd);
+    m_fd = -1;
+    if (closed != 0)
+        return Fail(errno);
+    // renameat replaces whatever entry has the name, a link included, and
+    // never writes through it.
+    if (renameat(m_folderFd, m_temp.c_str(), m_folderFd, m_name.c_str()) != 0)
+        return Fail(errno);
+    m_temp.clear();
+    m_buffer.reset();
+    m_committed = true;
+    // Makes the rename itself durable; a failure here no longer loses data.
+    fsync(m_folderFd);
+    return 0;
+}
+
+int TryWriteFileAtomically(const CString& path, const uint8_t* data, size_t count, unsigned newFileMode) {
+    if (data == nullptr && count > 0)
+        return EINVAL;
+    AtomicFileWriter writer;
+    if (int err = writer.TryOpen(path, newFileMode))
+        return err;
+    if (int err = writer.TryWrite(data, count))
+        return err;
+    return writer.TryCommit();
+}
+
+} // namespace platform

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/AtomicFileWriter.h"
+#include "platform/ScratchFolder.h"
+
+using platform::AtomicFileWriter;
+using testutil::ScratchFolder;
+
+namespace {
+
+CString P(const std::string& s) {
+    return CString::FromUtf8(s);
+}
+
+// The names in a folder other than the ones a test put there itself.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FolderFd {
+public:
+    explicit FolderFd(const std::string& path)
+        : m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderFd() {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Written in pieces of every size around the buffer's, the file holds
+// exactly the bytes given, in order.
+TEST(AtomicFileWriterTest, StreamsPiecesIntoPlace) {
+    ScratchFolder scratch;
+    std::string expected;
+    AtomicFileWriter writer;
+    ASSERT_EQ(writer.TryOpen(P(scratch / "out.bin")), 0);
+    const size_t pieces[] = {1, 65535, 2, 65536, 0, 200000, 7};
+    for (size_t size : pieces) {
+        std::string piece(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            piece[i] = static_cast<char>('a' + (expected.size() + i) % 26);
+        ASSERT_EQ(writer.TryWrite(reinterpret_cast<const uint8_t*>(piece.data()), piece.size()), 0);
+        expected += piece;
+    }
+    // Nothing shows under the name before the commit.
+    EXPECT_FALSE(testutil::Exists(scratch / "out.bin"));
+    ASSERT_EQ(writer.TryCommit(), 0);
+    EXPECT_TRUE(writer.IsCommitted());
+    EXPECT_EQ(writer.TryCommit(), 0);
+    EXPECT_EQ(testutil::ReadTextFile(scratch / "out.bin"), expected);
+    EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"out.bin"});
+}
+
+// The writer works in the folder it was handed, whatever its path becomes.
+TEST(AtomicFileWriterTest, WritesIntoTheOpenFolderEvenWhenItsPathMoves) {
+    ScratchFolder scratch;
+    ASSERT_EQ(mkdir((scratch / "a").c_str(), 0700), 0);
+    AtomicFileWriter writer;
+    {
+        FolderFd folder(scratch / "a");
+        ASSERT_GE(folder.Get(), 0);
+        ASSERT_EQ(writer.TryOpen(folder.Get(), "file.txt"), 0);
+    }
+    ASSERT_EQ(rename((scratch / "a").c_str(), (scratch / "b").c_str()), 0);
+    ASSERT_EQ(mkdir((scratch / "a").c_str(), 0700), 0);
+    ASSERT_EQ(writer.TryWrite(reinterpret_cast<const uint8_t*>("moved"), 5), 0);
+    ASSERT_EQ(writer.TryCommit(), 0);
+    EXPECT_EQ(testutil::ReadTextFile(scratch / "b/file.txt"), "moved");
+    EXPECT_TRUE(Names(scratch / "a").empty());
+}
+
+TEST(AtomicFileWriterTest, AnUncommittedWriterLeavesTheOldFileAndNothingElse) {
+    ScratchFolder scratch;
+    const std::string file = scratch / "keep.txt";
+    testutil::WriteTextFile(file, "precious");
+    {
+        AtomicFileWriter writer;
+        ASSERT_EQ(writer.TryOpen(P(file)), 0);
+        ASSERT_EQ(writer.TryWrite(reinterpret_cast<const uint8_t*>("half"), 4), 0);
+    }
+    AtomicFileWriter discarded;
+    ASSERT_EQ(discarded.TryOpen(P(file)), 0);
+    discarded.Discard();
+    EXPECT_EQ(discarded.TryWrite(reinterpret_cast<const uint8_t*>("x"), 1), EBADF);
+    EXPECT_EQ(discarded.TryCommit(), EBADF);
+    EXPECT_EQ(testutil::ReadTextFile(file), "precious");
+    EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"keep.txt"});
+}
+
+// A failure half-way (here the file size limit, hit while streaming and
+// again at the final flush) is reported, sticks, and touches nothing.
+TEST(AtomicFileWriterTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
+    ScratchFolder scratch;
+    const std::string file = scratch / "keep.txt";
+    testutil::WriteTextFile(file, "precious");
+    for (size_t piece : {size_t{1} << 20, size_t{60000}}) {
+        int rc = testutil::RunInChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{65536, 65536};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::vector<uint8_t> big(piece, 'x');
+            AtomicFileWriter writer;
+            if (writer.TryOpen(P(file)) != 0)
+                return 1;
+            int err = 0;
+            for (int i = 0; i < 4 && err == 0; ++i)
+                err = writer.TryWrite(big.data(), big.size());
+            if (err == 0)
+                err = writer.TryCommit();
+            if (err != EFBIG || writer.GetLastError() != EFBIG || writer.TryCommit() != EFBIG)
+                return 2;
+            return writer.IsCommitted() ? 3 : 0;
+        });
+        EXPECT_EQ(rc, 0) << piece;
+        EXPECT_EQ(testutil::ReadTextFile(file), "precious");
+        EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"keep.txt"});
+    }
+}
+
+// A link planted at the final name is replaced by a regular file; the file it
+// pointed to keeps its content, and a dangling link gets no file created at
+// its target either.
+TEST(AtomicFileWriterTest, ALinkAtTheNameIsReplacedNotFollowed) {
+    ScratchFolder scratch;
+    testutil::WriteTextFile(scratch / "victim", "untouched");
+    chmod((scratch / "victim").c_str(), 0604);
+    ASSERT_EQ(symlink((scratch / "victim").c_str(), (scratch / "out").c_str()), 0);
+    ASSERT_EQ(symlink((scratch / "nowhere").c_str(), (scratch / "dangling").c_str()), 0);
+    for (const char* name : {"out", "dangling"}) {
+        FolderFd folder(scratch.Path());
+        AtomicFileWriter writer;
+        ASSERT_EQ(writer.TryOpen(folder.Get(), name, 0600), 0) << name;
+        ASSERT_EQ(writer.TryWrite(reinterpret_cast<const uint8_t*>("new"), 3), 0);
+        ASSERT_EQ(writer.TryCommit(), 0);
+        struct stat st {};
+        ASSERT_EQ(lstat((scratch / name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        // The new file takes nothing from the link's target.
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        EXPECT_EQ(testutil::ReadTextFile(scratch / name), "new");
+    }
+    EXPECT_EQ(testutil::ReadTextFile(scratch / "victim"), "untouched");
+    EXPECT_EQ(testutil::ModeOf(scratch / "victim"), 0604u);
+    EXPECT_FALSE(testutil::Exists(scratch / "nowhere"));
+}
+
+TEST(AtomicFileWriterTest, KeepsTheModeOfTheFileItReplaces) {
+    ScratchFolder scratch;
+    const std::string file = scratch / "mode.txt";
+    testutil::WriteTextFile(file, "old");
+    chmod(file.c_str(), 0751);
+    ASSERT_EQ(platform::TryWriteFileAtomically(P(file), reinterpret_cast<const uint8_t*>("n"), 1, 0600), 0);
+    EXPECT_EQ(testutil::ModeOf(file), 0751u);
+    EXPECT_EQ(testutil::ReadTextFile(file), "n");
+}
+
+TEST(AtomicFileWriterTest, ErrorsAreReportedAndLeaveNothing) {
+    ScratchFolder scratch;
+    ASSERT_EQ(mkdir((scratch / "dir").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((scratch / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        int error;
+    } cases[] = {
+        {"", ENOENT},
+        {scratch / "missing/out", ENOENT},
+        {scratch / "dir", EISDIR},
+        {scratch / "dir/", EISDIR},
+        {scratch / "fifo", EINVAL},
+        {scratch / "fifo/out", ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        AtomicFileWriter writer;
+        EXPECT_EQ(writer.TryOpen(P(c.path)), c.error) << c.path;
+        EXPECT_EQ(writer.GetLastError(), c.error) << c.path;
+        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_EQ(writer.TryWrite(reinterpret_cast<const uint8_t*>("x"), 1), c.error) << c.path;
+        EXPECT_EQ(writer.TryCommit(), c.error) << c.path;
+    }
+    FolderFd folder(scratch.Path());
+    for (const char* name : {"", ".", "..", "a/b"}) {
+        AtomicFileWriter writer;
+        EXPECT_EQ(writer.TryOpen(folder.Get(), name), EINVAL) << name;
+    }
+    AtomicFileWriter closedFolder;
+    EXPECT_EQ(closedFolder.TryOpen(-1, "x"), EBADF);
+    EXPECT_EQ(platform::TryWriteFileAtomically(P(scratch / "n"), nullptr, 1), EINVAL);
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"dir", "fifo"}));
+
+    // A folder the user may not write to refuses the work file.
+    const std::string locked = scratch / "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+    testutil::GiveToUnprivileged(locked);
+    testutil::WriteTextFile(locked + "/file", "old");
+    testutil::GiveToUnprivileged(locked + "/file");
+    chmod(locked.c_str(), 0500);
+    int rc = testutil::RunInChild(
+        [&] { return platform::TryWriteFileAtomically(P(locked + "/file"), nullptr, 0) == EACCES ? 0 : 1; },
+        true);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(testutil::ReadTextFile(locked + "/file"), "old");
+}
+
+} // namespace
