@@ -16,7 +16,7 @@ void CRichTextStyleInfo::InsertStyle(const TextStyleInfo& run) {
 }
 
 bool CRichTextStyleInfo::HasOwnFont(const TextStyleInfo& run) const {
-    return !run.fontname.IsEmpty() || run.fontstyle != -1 || run.fontsize != -1;
+    return RunHasOwnFont(run);
 }
 
 TextStyleFont CRichTextStyleInfo::GetStyleFont(const TextStyleInfo& run) const {

@@ -8,28 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "output/RichTextStyle.h"
 #include "platform/Collections.h"
 #include "platform/WinTypes.h"
 
-// One run over the characters startindex..endindex (inclusive, 0-based).
-struct TextStyleInfo {
-    TextStyleInfo() = default;
-    TextStyleInfo(int start, int end) : startindex(start), endindex(end) {}
-
-    int startindex = 0;
-    int endindex = 0;
-    CString fontname;
-    int fontstyle = -1;
-    int fontsize = -1;
-    COLORREF fontcolor = 0;
-    int underline = 0;
-    int strike = 0;
-    COLORREF bgcolor = 0;
-    int bgtransparent = 1;
-    int superscript = 0;
-    int subscript = 0;
-    int lineheight = 0;
-};
+// One run over the characters startindex..endindex (inclusive, 0-based):
+// the record the rich-text layout reads.
+using TextStyleInfo = TextStyleRun;
 
 // The font a run asks for, with unset parts taken from the defaults. The
 // font layer turns it into a font; height is the negative of the size.
@@ -58,15 +43,15 @@ public:
     bool HasOwnFont(const TextStyleInfo& run) const;
     TextStyleFont GetStyleFont(const TextStyleInfo& run) const;
     // -1 when the run's flag equals the default, else 1 for on and 0 for off.
-    int GetUnderlineState(const TextStyleInfo& run) const { return FlagState(run.underline, m_underline); }
-    int GetStrikeState(const TextStyleInfo& run) const { return FlagState(run.strike, m_strike); }
+    int GetUnderlineState(const TextStyleInfo& run) const { return RunFlagState(run.underline, m_underline); }
+    int GetStrikeState(const TextStyleInfo& run) const { return RunFlagState(run.strike, m_strike); }
     int GetNoHighlightState(const TextStyleInfo& run) const {
-        return FlagState(run.bgtransparent, m_bgtransparent);
+        return RunFlagState(run.bgtransparent, m_bgtransparent);
     }
     int GetSuperscriptState(const TextStyleInfo& run) const {
-        return FlagState(run.superscript, m_superscript);
+        return RunFlagState(run.superscript, m_superscript);
     }
-    int GetSubscriptState(const TextStyleInfo& run) const { return FlagState(run.subscript, m_subscript); }
+    int GetSubscriptState(const TextStyleInfo& run) const { return RunFlagState(run.subscript, m_subscript); }
     // -1 when equal to the default, else the run's value.
     int GetLineHeightState(const TextStyleInfo& run) const {
         return run.lineheight == m_lineheight ? -1 : run.lineheight;
@@ -86,12 +71,6 @@ public:
     int m_lineheight = 0;
 
 private:
-    static int FlagState(int value, int defaultValue) {
-        if (value == defaultValue)
-            return -1;
-        return value != 0 ? 1 : 0;
-    }
-
     std::vector<TextStyleInfo> m_runs;
 };
 
