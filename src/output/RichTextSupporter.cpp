@@ -241,8 +241,7 @@ int RichTextSupporter::Measure(CDC* dc, CFont* font, float sizeArg) {
 }
 
 float RichTextSupporter::MaxCharHeight(int start, int end, int* tallest) const {
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     float best = 0;
     int at = start;
     for (int i = start; i < end; ++i) {
@@ -258,8 +257,7 @@ float RichTextSupporter::MaxCharHeight(int start, int end, int* tallest) const {
 
 float RichTextSupporter::LineHeight(int start, int end, int* tallest) const {
     float h = MaxCharHeight(start, end, tallest);
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     float sup = 0, sub = 0;
     for (int i = start; i < end; ++i) {
         if (superscripts[static_cast<size_t>(i)])
@@ -375,8 +373,7 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
     (void)strikeOut;
     if (!dc || fontTable.empty())
         return 1;
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     const TextDrawTarget out = DrawTarget(dc);
     const int kind = out.kind;
     const bool pdf = out.pdf;

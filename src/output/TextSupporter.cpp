@@ -223,8 +223,7 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
                            float scale, int modelUnits) {
     if (!dc)
         return 1;
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     const TextDrawTarget out = DrawTarget(dc);
     const int kind = out.kind;
     const bool pdf = out.pdf;

@@ -55,6 +55,11 @@ int ZelTextSupporter::Wrap(CDC*, const CRect&, CFont*, int, int, int, int) {
     return 0;
 }
 
+void ZelTextSupporter::ClampRange(int& start, int& end) const {
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+}
+
 TextDrawTarget ZelTextSupporter::DrawTarget(CDC* dc) const {
     const bool pdf = pdfDevice != nullptr || dynamic_cast<PDFCDC*>(dc) != nullptr;
     return TextDrawTarget{dc, GetDeviceKind(dc), pdf};
@@ -156,8 +161,7 @@ int ZelTextSupporter::GetIndexAtWidth(float w) const {
 }
 
 void ZelTextSupporter::GetRangeExtent(int start, int end, float& width, float& lineHeight) const {
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     float sum = 0;
     for (int i = start; i < end; ++i)
         sum += widths[static_cast<size_t>(i)];
@@ -167,8 +171,7 @@ void ZelTextSupporter::GetRangeExtent(int start, int end, float& width, float& l
 
 void ZelTextSupporter::GetRangeDeviceExtent(CDC* dc, int start, int end, float& width,
                                             float& lineHeight) const {
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     width = dc ? static_cast<float>(dc->GetTextExtent(text + start, end - start).cx) : 0.0f;
     lineHeight = height;
 }

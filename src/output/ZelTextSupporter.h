@@ -131,6 +131,8 @@ protected:
     // Justification changes widths; every layout starts from the measured ones.
     void RestoreMeasuredWidths();
 
+    // Keeps a character range inside the text: 0 <= start <= end <= length.
+    void ClampRange(int& start, int& end) const;
     // Where this supporter's drawing on dc goes: the PDF device set for it, or
     // dc's own kind.
     TextDrawTarget DrawTarget(CDC* dc) const;
