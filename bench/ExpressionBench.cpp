@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,16 +76,15 @@ void BM_TreeItemExpression(benchmark::State& state) {
     Rows();
     RowOwner owner;
     ExpressionContext context;
-    ExprNode* tree = ParseExpression(CString(kItemExpression));
+    std::unique_ptr<ExprNode> tree = ParseExpression(CString(kItemExpression));
     size_t length = 0;
     for (auto _ : state) {
         for (int row = 0; row < kRows; ++row) {
             owner.current = row;
-            length += EvaluateFormExpression(context, &owner, tree).GetLength();
+            length += EvaluateFormExpression(context, &owner, tree.get()).GetLength();
         }
     }
     benchmark::DoNotOptimize(length);
-    DeleteExpressionTree(tree);
     state.counters["evaluations/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kRows, benchmark::Counter::kIsRate);
 }

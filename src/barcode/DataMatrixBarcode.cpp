@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "barcode/BarcodeText.h"
+#include "barcode/GaloisField.h"
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "platform/CDC.h"
@@ -48,33 +49,14 @@ const DataMatrixSize kDataMatrixSymbolSizes[] = {
 };
 constexpr int kMaxDataCodewords = 1558;
 
-// GF(256) with the prime polynomial x^8 + x^5 + x^3 + x^2 + 1 and generator 2.
-struct Gf256 {
-    int exp[256];
-    int log[256];
-    Gf256() {
-        int x = 1;
-        for (int i = 0; i < 255; ++i) {
-            exp[i] = x;
-            log[x] = i;
-            x <<= 1;
-            if (x & 0x100) {
-                x ^= 0x12D;
-            }
-        }
-        exp[255] = exp[0];
-        log[0] = 0;
-    }
-    int Multiply(int a, int b) const { return a == 0 || b == 0 ? 0 : exp[(log[a] + log[b]) % 255]; }
-};
-
-const Gf256& Field() {
-    static const Gf256 field;
+// GF(256) with the prime polynomial x^8 + x^5 + x^3 + x^2 + 1.
+const GaloisField& Field() {
+    static const GaloisField field(256, 0x12D);
     return field;
 }
 
-// The generator polynomial with roots 2^1 .. 2^n, from the coefficient of
-// x^(n-1) down to the constant term (the leading 1 left out).
+// The generator polynomial for n check words; a count that no symbol uses
+// takes the one of 68.
 const std::vector<int>& Generator(int n) {
     static std::mutex lock;
     static std::map<int, std::vector<int>> cache;
@@ -87,22 +69,7 @@ const std::vector<int>& Generator(int n) {
     if (found != cache.end()) {
         return found->second;
     }
-    const Gf256& gf = Field();
-    // coefficients[i] of x^i, built by multiplying (x + 2^k) for k = 1 .. n.
-    std::vector<int> poly{1};
-    for (int k = 1; k <= n; ++k) {
-        std::vector<int> next(poly.size() + 1, 0);
-        for (size_t i = 0; i < poly.size(); ++i) {
-            next[i + 1] ^= poly[i];
-            next[i] ^= gf.Multiply(poly[i], gf.exp[k]);
-        }
-        poly = next;
-    }
-    std::vector<int> g(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) {
-        g[static_cast<size_t>(j)] = poly[static_cast<size_t>(n - 1 - j)];
-    }
-    return cache.emplace(n, std::move(g)).first->second;
+    return cache.emplace(n, Field().Generator(n)).first->second;
 }
 
 bool IsDigitValue(const DataMatrixBarcode::Value& v) {
@@ -126,17 +93,7 @@ int Randomize253(int codeword, int position) {
 // --- Reed-Solomon -------------------------------------------------------------------
 
 std::vector<uint8_t> DataMatrixReedSolomon::Encode(const std::vector<uint8_t>& data, int errorCount) const {
-    const std::vector<int>& g = Generator(errorCount);
-    const int e = static_cast<int>(g.size());
-    const Gf256& gf = Field();
-    std::vector<int> r(static_cast<size_t>(e), 0);
-    for (uint8_t d : data) {
-        const int c = d ^ r[0];
-        for (int j = 0; j < e - 1; ++j) {
-            r[j] = gf.Multiply(c, g[j]) ^ r[j + 1];
-        }
-        r[e - 1] = gf.Multiply(c, g[e - 1]);
-    }
+    const std::vector<int> r = Field().CheckWords(data, Generator(errorCount));
     return std::vector<uint8_t>(r.begin(), r.end());
 }
 

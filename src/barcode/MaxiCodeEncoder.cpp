@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "barcode/BarcodeText.h"
+#include "barcode/GaloisField.h"
 #include "barcode/MaxiCodeBarcode.h"
 #include "supporter/ValueConvert.h"
 
@@ -73,66 +74,18 @@ bool AllDigits(const std::string& s) {
 }
 
 // GF(64) with the primitive polynomial x^6 + x + 1.
-struct Gf64 {
-    int exp[64];
-    int log[64];
-    Gf64() {
-        int x = 1;
-        for (int i = 0; i < 63; ++i) {
-            exp[i] = x;
-            log[x] = i;
-            x <<= 1;
-            if (x & 0x40) {
-                x ^= 0x43;
-            }
-        }
-        exp[63] = exp[0];
-        log[0] = 0;
-    }
-    int Multiply(int a, int b) const { return a == 0 || b == 0 ? 0 : exp[(log[a] + log[b]) % 63]; }
-};
-
-const Gf64& Field() {
-    static const Gf64 field;
+const GaloisField& Field() {
+    static const GaloisField field(64, 0x43);
     return field;
 }
 
-// The generator with roots a^1 .. a^n, highest degree first without the
-// leading 1; counts other than 10, 20 and 28 use the one of 10.
-std::vector<int> Generator(int n) {
-    if (n != 10 && n != 20 && n != 28) {
-        n = 10;
-    }
-    const Gf64& gf = Field();
-    std::vector<int> poly{1}; // poly[i] is the coefficient of x^i
-    for (int k = 1; k <= n; ++k) {
-        std::vector<int> next(poly.size() + 1, 0);
-        for (size_t i = 0; i < poly.size(); ++i) {
-            next[i + 1] ^= poly[i];
-            next[i] ^= gf.Multiply(poly[i], gf.exp[k]);
-        }
-        poly = next;
-    }
-    std::vector<int> g(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) {
-        g[static_cast<size_t>(j)] = poly[static_cast<size_t>(n - 1 - j)];
-    }
-    return g;
-}
-
+// The check words of the data; counts other than 10, 20 and 28 use the
+// generator of 10.
 std::vector<int> ReedSolomon(const std::vector<int>& data, int e) {
-    const std::vector<int> g = Generator(e);
-    e = static_cast<int>(g.size());
-    const Gf64& gf = Field();
-    std::vector<int> r(static_cast<size_t>(e), 0);
-    for (int v : data) {
-        const int f = v ^ r[0];
-        for (int k = 0; k < e - 1; ++k) {
-            r[k] = gf.Multiply(f, g[k]) ^ r[k + 1];
-        }
-        r[e - 1] = gf.Multiply(f, g[e - 1]);
+    if (e != 10 && e != 20 && e != 28) {
+        e = 10;
     }
-    return r;
+    return Field().CheckWords(data, Field().Generator(e));
 }
 
 // The number of codewords the data of the mode may fill.

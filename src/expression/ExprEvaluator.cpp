@@ -23,11 +23,11 @@ using ValuePtr = std::unique_ptr<ExprNode>;
 
 // Stack cells are plain value nodes without children.
 ValuePtr PopValue(ListStack& stack) {
-    return ValuePtr(stack.Pop());
+    return stack.Pop();
 }
 
 void PushValue(ListStack& stack, int kind, const CString& text) {
-    stack.Push(new ExprNode(kind, text));
+    stack.Push(std::make_unique<ExprNode>(kind, text));
 }
 
 bool IsSpace(char16_t c) {
@@ -271,8 +271,8 @@ void Evaluator::Walk(const ExprNode* node, ListStack& stack, int depth) {
         throw CInvalidArgException();
     }
     if (!(node->kind == ExprKind::Function && IsAggregateName(node->text))) {
-        for (auto it = node->children.Begin(); it.IsValid(); it.Next()) {
-            Walk(it.Get(), stack, depth + 1);
+        for (const std::unique_ptr<ExprNode>& child : node->children) {
+            Walk(child.get(), stack, depth + 1);
         }
     }
     Evaluate(node, stack);
@@ -422,17 +422,11 @@ void Evaluator::Operator(const ExprNode* node, ListStack& stack) {
 }
 
 const ExprNode* FirstChild(const ExprNode* node) {
-    auto it = node->children.Begin();
-    return it.IsValid() ? it.Get() : nullptr;
+    return node->children.empty() ? nullptr : node->children[0].get();
 }
 
 const ExprNode* SecondChild(const ExprNode* node) {
-    auto it = node->children.Begin();
-    if (!it.IsValid()) {
-        return nullptr;
-    }
-    it.Next();
-    return it.IsValid() ? it.Get() : nullptr;
+    return node->children.size() < 2 ? nullptr : node->children[1].get();
 }
 
 bool Evaluator::Aggregate(const ExprNode* node, const CString& name, ListStack& stack) {
@@ -607,7 +601,7 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
         ValuePtr a3 = pop();
         ValuePtr a2 = pop();
         ValuePtr a1 = pop();
-        stack.Push(a1->text == u"true" ? a2.release() : a3.release());
+        stack.Push(a1->text == u"true" ? std::move(a2) : std::move(a3));
     } else if (is(u"decode")) {
         if (node->argCount <= 0) {
             throw CInvalidArgException();
@@ -634,7 +628,7 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
                 chosen = node->argCount % 2 == 0 ? values.size() - 1 : 0;
             }
         }
-        stack.Push(values[chosen].release());
+        stack.Push(std::move(values[chosen]));
     } else if (is(u"contain")) {
         ValuePtr part = pop();
         ValuePtr text = pop();
@@ -878,9 +872,6 @@ CString EvaluateExpressionTree(ExpressionContext& context, const ExprNode* tree)
         result = top->text;
     } catch (...) {
         result.Empty();
-    }
-    while (!stack.IsEmpty()) {
-        delete stack.Pop();
     }
     return result;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Expression trees of the report's own expression language: the node
-// record, the two small containers parsing and evaluation run on, and
-// parsing, deep copy and release of a tree.
+// record (each node owns its children), the stack parsing and evaluation
+// run on, and parsing and deep copy of a tree.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/CString.h"
 #include "repository/ExpressionTree.h"
@@ -26,77 +28,42 @@ constexpr int Value = 15;
 
 using ExprNode = EXPRNODE;
 
-// A singly linked list of node pointers behind a sentinel head. It never
-// owns the nodes it points to.
-class SimpleList {
-public:
-    enum Exception { BadIterator = 0, Empty = 1 };
-
-    struct Cell {
-        ExprNode* node = nullptr;
-        Cell* next = nullptr;
-    };
-
-    class Iterator {
-    public:
-        explicit Iterator(Cell* cell) : m_cell(cell) {}
-        bool IsValid() const { return m_cell != nullptr; }
-        ExprNode* Get() const;
-        void Next();
-
-    private:
-        Cell* m_cell;
-    };
-
-    SimpleList() = default;
-    SimpleList(const SimpleList&) = delete;
-    SimpleList& operator=(const SimpleList&) = delete;
-    ~SimpleList() { Clear(); }
-
-    void InsertFront(ExprNode* node);
-    ExprNode* RemoveFront();
-    ExprNode* Front() const;
-    int GetSize() const { return m_count; }
-    Iterator Begin() const { return Iterator(m_head.next); }
-    // Releases the cells, not the nodes.
-    void Clear();
-
-private:
-    Cell m_head;
-    int m_count = 0;
-};
-
-// A stack on a SimpleList: push inserts at the front.
-class ListStack {
-public:
-    enum Exception { PopEmpty = 1, TopEmpty = 2 };
-
-    void Push(ExprNode* node) { m_list.InsertFront(node); }
-    ExprNode* Pop();
-    ExprNode* Top() const;
-    int GetCount() const { return m_list.GetSize(); }
-    bool IsEmpty() const { return m_list.GetSize() == 0; }
-    void Clear() { m_list.Clear(); }
-
-private:
-    SimpleList m_list;
-};
-
 struct EXPRNODE {
     explicit EXPRNODE(int nodeKind = ExprKind::Text) : kind(nodeKind) {}
     EXPRNODE(int nodeKind, const CString& nodeText) : text(nodeText), kind(nodeKind) {}
     EXPRNODE(const EXPRNODE&) = delete;
     EXPRNODE& operator=(const EXPRNODE&) = delete;
+    // Releases the subtrees without recursing, so that a tree the parser
+    // refuses for its depth is freed whatever that depth is.
+    ~EXPRNODE();
 
     CString text;
     int argCount = 0;
     int precedence = 0;
     uint8_t done = 0;
     uint8_t closed = 0;
-    // Operands or arguments in source order; the node owns them.
-    SimpleList children;
+    // Operands or arguments in source order.
+    std::vector<std::unique_ptr<EXPRNODE>> children;
     int kind;
     int columnIndex = -1;
+};
+
+// A stack of nodes it owns, for parsing and evaluation. Taking from an empty
+// stack throws, which the parser and the evaluator treat as a text that does
+// not parse or evaluate.
+class ListStack {
+public:
+    enum Exception { PopEmpty = 1, TopEmpty = 2 };
+
+    void Push(std::unique_ptr<ExprNode> node) { m_nodes.push_back(std::move(node)); }
+    std::unique_ptr<ExprNode> Pop();
+    ExprNode* Top() const;
+    int GetCount() const { return static_cast<int>(m_nodes.size()); }
+    bool IsEmpty() const { return m_nodes.empty(); }
+    void Clear() { m_nodes.clear(); }
+
+private:
+    std::vector<std::unique_ptr<ExprNode>> m_nodes;
 };
 
 // The deepest tree the parser hands out. Evaluation, copying and the
@@ -107,14 +74,9 @@ constexpr int kMaxExpressionDepth = 256;
 // The root of a new tree, never null: an empty text gives an empty text
 // node, a text that cannot be parsed (or nests deeper than
 // kMaxExpressionDepth) the text node "Expr Error".
-ExprNode* ParseExpression(const CString& text);
-// A deep copy with the children in the same order.
-ExprNode* CopyExpressionTree(const ExprNode* node);
-// Releases the node's children and their subtrees; the caller deletes the
-// node itself afterwards.
-void FreeExpressionTree(ExprNode* node);
-// FreeExpressionTree followed by deleting the node; nothing for null.
-void DeleteExpressionTree(ExprNode* node);
+std::unique_ptr<ExprNode> ParseExpression(const CString& text);
+// A deep copy with the children in the same order; null for null.
+std::unique_ptr<ExprNode> CopyExpressionTree(const ExprNode* node);
 
 // The depth of a tree (a lone node is 1).
 int GetExpressionDepth(const ExprNode* node);

@@ -1,6 +1,7 @@
 // One left-to-right pass with an operand stack and an operator stack.
 
 #include <memory>
+#include <vector>
 
 #include "expression/ExprNode.h"
 
@@ -16,41 +17,31 @@ bool IsDigit(char16_t c) {
 class Parser {
 public:
     explicit Parser(const CString& text) : m_text(text.Str()), m_length(static_cast<int>(m_text.size())) {}
-    ~Parser() {
-        DiscardStack(m_operands);
-        DiscardStack(m_operators);
-    }
 
     // Throws ListStack::Exception (or a parse failure) when the text does
     // not parse.
-    ExprNode* Run();
+    std::unique_ptr<ExprNode> Run();
 
 private:
     struct ParseFailure {};
 
-    static void DiscardStack(ListStack& stack) {
-        while (!stack.IsEmpty()) {
-            DeleteExpressionTree(stack.Pop());
-        }
-    }
-
     char16_t At(int pos) const { return pos < m_length ? m_text[static_cast<size_t>(pos)] : u'\0'; }
 
-    ExprNode* PopOperandOrEmpty() {
+    std::unique_ptr<ExprNode> PopOperandOrEmpty() {
         if (m_operands.IsEmpty()) {
-            return new ExprNode(ExprKind::Text);
+            return std::make_unique<ExprNode>(ExprKind::Text);
         }
         return m_operands.Pop();
     }
 
     // Gives the node its two operands and moves it to the operand stack.
-    void CloseAsBinary(ExprNode* node) {
-        ExprNode* right = PopOperandOrEmpty();
-        ExprNode* left = PopOperandOrEmpty();
-        node->children.InsertFront(right);
-        node->children.InsertFront(left);
+    void CloseAsBinary(std::unique_ptr<ExprNode> node) {
+        std::unique_ptr<ExprNode> right = PopOperandOrEmpty();
+        std::unique_ptr<ExprNode> left = PopOperandOrEmpty();
+        node->children.push_back(std::move(left));
+        node->children.push_back(std::move(right));
         node->done = 1;
-        m_operands.Push(node);
+        m_operands.Push(std::move(node));
     }
 
     static bool IsOpenOperator(const ExprNode* node) {
@@ -65,7 +56,7 @@ private:
     void CloseParenthesis();
     void ReadOperator(char16_t c);
     void ReadWord(char16_t first);
-    ExprNode* Finish();
+    std::unique_ptr<ExprNode> Finish();
 
     const std::u16string& m_text;
     int m_length;
@@ -75,7 +66,7 @@ private:
     ListStack m_operators;
 };
 
-ExprNode* Parser::Run() {
+std::unique_ptr<ExprNode> Parser::Run() {
     while (m_pos < m_length) {
         char16_t c = At(m_pos++);
         if (IsBlank(c)) {
@@ -108,13 +99,13 @@ void Parser::ReadQuoted() {
     while (m_pos < m_length && At(m_pos) != u'\'') {
         ++m_pos;
     }
-    auto* node =
-        new ExprNode(ExprKind::Text,
-                     CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start))));
+    auto node = std::make_unique<ExprNode>(
+        ExprKind::Text,
+        CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start))));
     if (m_pos < m_length) {
         ++m_pos;
     }
-    m_operands.Push(node);
+    m_operands.Push(std::move(node));
     m_expectingOperand = false;
 }
 
@@ -123,9 +114,9 @@ void Parser::ReadNumber() {
     while (m_pos < m_length && (IsDigit(At(m_pos)) || At(m_pos) == u'.' || At(m_pos) == u'E')) {
         ++m_pos;
     }
-    m_operands.Push(
-        new ExprNode(ExprKind::Number,
-                     CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start)))));
+    m_operands.Push(std::make_unique<ExprNode>(
+        ExprKind::Number,
+        CString(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start)))));
     m_expectingOperand = false;
 }
 
@@ -201,7 +192,8 @@ void Parser::ReadReference() {
     // A bracket letter the language does not know names nothing: it stands
     // as an empty value so that the operators around it still find an
     // operand of their own.
-    m_operands.Push(known ? new ExprNode(kind, prefix + name) : new ExprNode(ExprKind::Text));
+    m_operands.Push(known ? std::make_unique<ExprNode>(kind, prefix + name)
+                          : std::make_unique<ExprNode>(ExprKind::Text));
     m_expectingOperand = false;
 }
 
@@ -210,11 +202,11 @@ void Parser::OpenParenthesis() {
         ExprNode* top = m_operators.Top();
         if (top->kind == ExprKind::Function && top->done == 0) {
             top->done = 1;
-            m_operands.Push(new ExprNode(ExprKind::Marker));
+            m_operands.Push(std::make_unique<ExprNode>(ExprKind::Marker));
             return;
         }
     }
-    m_operators.Push(new ExprNode(ExprKind::Marker));
+    m_operators.Push(std::make_unique<ExprNode>(ExprKind::Marker));
 }
 
 void Parser::Comma() {
@@ -223,64 +215,47 @@ void Parser::Comma() {
     }
     while (!m_operators.IsEmpty()) {
         ExprNode* top = m_operators.Top();
-        if (!IsOpenOperator(top) || top->children.GetSize() != 0) {
+        if (!IsOpenOperator(top) || !top->children.empty()) {
             break;
         }
         CloseAsBinary(m_operators.Pop());
     }
-    ExprNode* argument = m_operands.Pop();
+    std::unique_ptr<ExprNode> argument = m_operands.Pop();
     if (argument->kind == ExprKind::Marker) {
-        m_operands.Push(argument);
-        argument = new ExprNode(ExprKind::Text);
+        m_operands.Push(std::move(argument));
+        argument = std::make_unique<ExprNode>(ExprKind::Text);
     }
     argument->done = 1;
-    m_operators.Push(argument);
+    m_operators.Push(std::move(argument));
     m_expectingOperand = true;
 }
 
 void Parser::CloseParenthesis() {
-    ExprNode* item = m_operators.Pop();
-    while (IsOpenOperator(item)) {
-        CloseAsBinary(item);
+    std::unique_ptr<ExprNode> item = m_operators.Pop();
+    while (IsOpenOperator(item.get())) {
+        CloseAsBinary(std::move(item));
         item = m_operators.Pop();
     }
     while (!((item->kind == ExprKind::Function && item->closed == 0) || item->kind == ExprKind::Marker)) {
-        m_operands.Push(item);
+        m_operands.Push(std::move(item));
         item = m_operators.Pop();
     }
     if (item->kind == ExprKind::Marker) {
-        delete item;
         return;
     }
     // The call's arguments lie above its marker, the first argument on top.
-    std::unique_ptr<ExprNode> function(item);
-    ListStack arguments;
-    try {
-        while (true) {
-            ExprNode* top = m_operands.Pop();
-            if (top->kind == ExprKind::Marker && top->children.GetSize() == 0) {
-                delete top;
-                break;
-            }
-            arguments.Push(top);
+    std::vector<std::unique_ptr<ExprNode>> arguments;
+    while (true) {
+        std::unique_ptr<ExprNode> top = m_operands.Pop();
+        if (top->kind == ExprKind::Marker && top->children.empty()) {
+            break;
         }
-    } catch (...) {
-        while (!arguments.IsEmpty()) {
-            DeleteExpressionTree(arguments.Pop());
-        }
-        FreeExpressionTree(function.get());
-        throw;
+        arguments.push_back(std::move(top));
     }
-    int count = 0;
-    // The stack now holds the last argument on top: inserting at the front
-    // leaves the children in source order.
-    while (!arguments.IsEmpty()) {
-        function->children.InsertFront(arguments.Pop());
-        ++count;
-    }
-    function->argCount = count;
-    function->closed = 1;
-    m_operands.Push(function.release());
+    item->argCount = static_cast<int>(arguments.size());
+    item->children = std::move(arguments);
+    item->closed = 1;
+    m_operands.Push(std::move(item));
     m_expectingOperand = false;
 }
 
@@ -338,7 +313,8 @@ void Parser::ReadOperator(char16_t c) {
             return;
         }
         if (c == u'+' || c == u'-') {
-            m_operands.Push(new ExprNode(ExprKind::Number, c == u'+' ? CString(u"+1") : CString(u"-1")));
+            m_operands.Push(
+                std::make_unique<ExprNode>(ExprKind::Number, c == u'+' ? CString(u"+1") : CString(u"-1")));
             op = CString(u"*");
             precedence = 5;
         }
@@ -352,9 +328,9 @@ void Parser::ReadOperator(char16_t c) {
         }
         CloseAsBinary(m_operators.Pop());
     }
-    auto* node = new ExprNode(ExprKind::Operator, op);
+    auto node = std::make_unique<ExprNode>(ExprKind::Operator, op);
     node->precedence = precedence;
-    m_operators.Push(node);
+    m_operators.Push(std::move(node));
 }
 
 void Parser::ReadWord(char16_t first) {
@@ -363,7 +339,7 @@ void Parser::ReadWord(char16_t first) {
         CString lower(word);
         lower.MakeLower();
         if (lower == CString(u"true") || lower == CString(u"false")) {
-            m_operands.Push(new ExprNode(ExprKind::Boolean, lower));
+            m_operands.Push(std::make_unique<ExprNode>(ExprKind::Boolean, lower));
             m_expectingOperand = false;
             return;
         }
@@ -372,8 +348,7 @@ void Parser::ReadWord(char16_t first) {
         }
         char16_t next = At(m_pos);
         if (next == u'(') {
-            auto* function = new ExprNode(ExprKind::Function, CString(word));
-            m_operators.Push(function);
+            m_operators.Push(std::make_unique<ExprNode>(ExprKind::Function, CString(word)));
             m_expectingOperand = true;
             return;
         }
@@ -383,7 +358,7 @@ void Parser::ReadWord(char16_t first) {
                 ++look;
             }
             if (look < m_length && At(look) == u'(') {
-                m_operators.Push(new ExprNode(ExprKind::Function, CString(word)));
+                m_operators.Push(std::make_unique<ExprNode>(ExprKind::Function, CString(word)));
                 m_expectingOperand = true;
                 return;
             }
@@ -394,37 +369,35 @@ void Parser::ReadWord(char16_t first) {
         word.push_back(next);
         ++m_pos;
     }
-    m_operands.Push(new ExprNode(ExprKind::Text, CString(word)));
+    m_operands.Push(std::make_unique<ExprNode>(ExprKind::Text, CString(word)));
     m_expectingOperand = false;
 }
 
-ExprNode* Parser::Finish() {
+std::unique_ptr<ExprNode> Parser::Finish() {
     while (!m_operators.IsEmpty()) {
         CloseAsBinary(m_operators.Pop());
     }
-    ExprNode* result = m_operands.Pop();
-    return result;
+    return m_operands.Pop();
 }
 
 } // namespace
 
-ExprNode* ParseExpression(const CString& text) {
+std::unique_ptr<ExprNode> ParseExpression(const CString& text) {
     if (text.IsEmpty()) {
-        return new ExprNode(ExprKind::Text);
+        return std::make_unique<ExprNode>(ExprKind::Text);
     }
-    ExprNode* result = nullptr;
+    std::unique_ptr<ExprNode> result;
     try {
         Parser parser(text);
         result = parser.Run();
     } catch (...) {
-        result = nullptr;
+        result.reset();
     }
-    if (result != nullptr && GetExpressionDepth(result) > kMaxExpressionDepth) {
-        DeleteExpressionTree(result);
-        result = nullptr;
+    if (result != nullptr && GetExpressionDepth(result.get()) > kMaxExpressionDepth) {
+        result.reset();
     }
     if (result == nullptr) {
-        return new ExprNode(ExprKind::Text, CString(u"Expr Error"));
+        return std::make_unique<ExprNode>(ExprKind::Text, CString(u"Expr Error"));
     }
     return result;
 }

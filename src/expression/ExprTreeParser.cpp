@@ -4,21 +4,18 @@
 
 namespace {
 
-// One tree of ParseExpression, freed with it.
+// One tree of ParseExpression, owned for as long as the model holds it.
 class ParsedExprTree final : public IParsedExpression {
 public:
-    explicit ParsedExprTree(ExprNode* root) : m_root(root) {}
-    ParsedExprTree(const ParsedExprTree&) = delete;
-    ParsedExprTree& operator=(const ParsedExprTree&) = delete;
-    ~ParsedExprTree() override { DeleteExpressionTree(m_root); }
+    explicit ParsedExprTree(std::unique_ptr<ExprNode> root) : m_root(std::move(root)) {}
 
     std::unique_ptr<IParsedExpression> Clone() const override {
-        return std::make_unique<ParsedExprTree>(CopyExpressionTree(m_root));
+        return std::make_unique<ParsedExprTree>(CopyExpressionTree(m_root.get()));
     }
-    ExprNode* GetRoot() const override { return m_root; }
+    ExprNode* GetRoot() const override { return m_root.get(); }
 
 private:
-    ExprNode* m_root;
+    std::unique_ptr<ExprNode> m_root;
 };
 
 } // namespace

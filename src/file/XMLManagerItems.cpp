@@ -196,23 +196,23 @@ std::unique_ptr<CRichTextStyleInfo> ReadTextStyle(const XmlNode& item, const CRe
     if (styles.empty())
         return nullptr;
     auto info = std::make_unique<CRichTextStyleInfo>();
-    info->m_fontname = built.GetFaceName();
-    info->m_fontstyle = built.GetFontStyle();
-    info->m_fontsize = built.GetFontSize();
-    info->m_fontcolor = built.GetForeColor();
-    info->m_underline = built.GetUnderline();
-    info->m_strike = built.GetStrike();
-    info->m_bgcolor = built.GetHighlightColor();
-    info->m_bgtransparent = built.GetBackTransparent();
-    info->m_superscript = built.GetSuperscript();
-    info->m_subscript = built.GetSubscript();
+    info->m_defaults.fontname = built.GetFaceName();
+    info->m_defaults.fontstyle = built.GetFontStyle();
+    info->m_defaults.fontsize = built.GetFontSize();
+    info->m_defaults.fontcolor = built.GetForeColor();
+    info->m_defaults.underline = built.GetUnderline();
+    info->m_defaults.strike = built.GetStrike();
+    info->m_defaults.bgcolor = built.GetHighlightColor();
+    info->m_defaults.bgtransparent = built.GetBackTransparent();
+    info->m_defaults.superscript = built.GetSuperscript();
+    info->m_defaults.subscript = built.GetSubscript();
     for (const XmlNode& s : styles) {
         TextStyleInfo run(Int(s, "startindex", -1), Int(s, "endindex", -1));
         const CString face = Dec(s, "fontname");
         const int style = Int(s, "fontstyle", -1);
         const int size = Int(s, "fontsize", -1);
-        const COLORREF color = Color(s, "fontcolor", info->m_fontcolor);
-        const COLORREF highlight = Color(s, "bgcolor", info->m_bgcolor);
+        const COLORREF color = Color(s, "fontcolor", info->m_defaults.fontcolor);
+        const COLORREF highlight = Color(s, "bgcolor", info->m_defaults.bgcolor);
         if (!face.IsEmpty())
             run.fontname = face;
         if (style != -1)
@@ -223,16 +223,16 @@ std::unique_ptr<CRichTextStyleInfo> ReadTextStyle(const XmlNode& item, const CRe
             run.fontcolor = color;
         if (highlight != 0)
             run.bgcolor = highlight;
-        run.underline = Bool(s, "underlined", info->m_underline);
-        run.strike = Bool(s, "strike", info->m_strike);
-        run.bgtransparent = Bool(s, "bgtransparent", info->m_bgtransparent);
-        run.superscript = Bool(s, "superscript", info->m_superscript);
-        run.subscript = Bool(s, "subscript", info->m_subscript);
+        run.underline = Bool(s, "underlined", info->m_defaults.underline);
+        run.strike = Bool(s, "strike", info->m_defaults.strike);
+        run.bgtransparent = Bool(s, "bgtransparent", info->m_defaults.bgtransparent);
+        run.superscript = Bool(s, "superscript", info->m_defaults.superscript);
+        run.subscript = Bool(s, "subscript", info->m_defaults.subscript);
         const bool setsSomething =
             !run.fontname.IsEmpty() || run.fontstyle != -1 || run.fontsize != -1 || run.fontcolor != 0 ||
-            run.bgcolor != 0 || run.underline != info->m_underline || run.strike != info->m_strike ||
-            run.bgtransparent != info->m_bgtransparent || run.superscript != info->m_superscript ||
-            run.subscript != info->m_subscript;
+            run.bgcolor != 0 || run.underline != info->m_defaults.underline ||
+            run.strike != info->m_defaults.strike || run.bgtransparent != info->m_defaults.bgtransparent ||
+            run.superscript != info->m_defaults.superscript || run.subscript != info->m_defaults.subscript;
         if (setsSomething)
             info->AddStyle(run);
     }

@@ -442,30 +442,6 @@ void DrawImageItem(const IOutputControl* control, CDC* dc, const IImageItem* ite
 
 namespace {
 
-// The download, kept in memory and cut off at the cap.
-class CappedReader : public platform::IHttpReplyReader {
-public:
-    explicit CappedReader(uint64_t cap) : m_cap(cap) {}
-    bool OnReplyStart(const platform::HttpReply& head) override {
-        if (head.status != 200)
-            return false;
-        return !(head.contentLength && *head.contentLength > m_cap);
-    }
-    bool OnReplyData(const uint8_t* data, size_t size) override {
-        if (bytes.size() + size > m_cap) {
-            overflow = true;
-            return false;
-        }
-        bytes.insert(bytes.end(), data, data + size);
-        return true;
-    }
-    std::vector<uint8_t> bytes;
-    bool overflow = false;
-
-private:
-    uint64_t m_cap;
-};
-
 // "scheme://host:port" of an http or https address, lower case, with the
 // scheme's default port filled in; empty for anything else.
 CString Origin(const CString& url) {
@@ -547,7 +523,7 @@ std::unique_ptr<CxImage> LoadImageFromSource(const CString& source, const CStrin
         for (int attempt = 0; attempt < 3; ++attempt) {
             platform::HttpRequest request =
                 SetUpHttpRequest(src, CString(), sentCookie, HTTP_VERB_GET, false);
-            CappedReader reader(cap);
+            platform::HttpBodyCollector reader(cap, true);
             platform::HttpReply reply = platform::SendHttpRequest(request, &reader);
             bool ok = reply.Completed() && reply.status == 200 && !reader.overflow;
             if (ok)

@@ -12,7 +12,12 @@
 #include "platform/CString.h"
 #include "platform/GdiTypes.h"
 
+// One run over the characters startindex..endindex; the model keeps its runs
+// in this record too.
 struct TextStyleRun {
+    TextStyleRun() = default;
+    TextStyleRun(int start, int end) : startindex(start), endindex(end) {}
+
     int startindex = 0;
     int endindex = 0; // inclusive
     CString fontname;

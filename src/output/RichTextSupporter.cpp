@@ -93,15 +93,9 @@ int RichTextSupporter::AssignRunRange(CDC* dc, int start, int end, int font, int
         return 1;
     LOGFONTW lf = fontTable[static_cast<size_t>(font)];
     const int u = Magnitude(lf.lfHeight);
-    lf.lfHeight = -72;
-    lf.lfWidth = 0;
-    if (lf.lfWeight == FW_BOLD)
-        lf.lfWeight = FW_DONTCARE;
     CFont measuring;
-    measuring.CreateFontIndirect(&lf);
     CDC memory;
-    memory.CreateCompatibleDC(dc);
-    memory.SelectObject(&measuring);
+    SelectMeasuringFont(dc, lf, measuring, memory);
     const int count = end - start + 1;
     std::vector<int> adv(static_cast<size_t>(count), 0);
     memory.GetTextAdvances(text + start, count, adv.data());
@@ -247,8 +241,7 @@ int RichTextSupporter::Measure(CDC* dc, CFont* font, float sizeArg) {
 }
 
 float RichTextSupporter::MaxCharHeight(int start, int end, int* tallest) const {
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     float best = 0;
     int at = start;
     for (int i = start; i < end; ++i) {
@@ -264,8 +257,7 @@ float RichTextSupporter::MaxCharHeight(int start, int end, int* tallest) const {
 
 float RichTextSupporter::LineHeight(int start, int end, int* tallest) const {
     float h = MaxCharHeight(start, end, tallest);
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     float sup = 0, sub = 0;
     for (int i = start; i < end; ++i) {
         if (superscripts[static_cast<size_t>(i)])
@@ -290,13 +282,7 @@ int RichTextSupporter::Wrap(CDC* dc, const CRect& rect, CFont* font, int countAl
     const int64_t cap = static_cast<int64_t>(length) + 1;
     int64_t count = cap;
     if (fontTable.size() < 2) {
-        if (pitch > 0) {
-            double q = boxH / static_cast<double>(pitch);
-            count = static_cast<int64_t>(std::clamp(q, 0.0, static_cast<double>(cap)));
-            int64_t p100 = static_cast<int64_t>(pitch * 100.0f);
-            if (p100 > 0 && (boxH * 100) % p100 > 0)
-                ++count;
-        }
+        count = PitchLineCount(boxH, cap);
     } else {
         int64_t m = INT64_MAX;
         LOGFONTW given;
@@ -311,48 +297,12 @@ int RichTextSupporter::Wrap(CDC* dc, const CRect& rect, CFont* font, int countAl
                 ++count;
         }
     }
-    maxLines = static_cast<int>(std::clamp<int64_t>(count, 0, cap));
-    lines.assign(static_cast<size_t>(maxLines), {0, 0});
-    lineWidths.assign(static_cast<size_t>(maxLines), 0);
-    lineEndFlags.assign(static_cast<size_t>(maxLines), 0);
-    fittingLines = 0;
-    firstOverflow = -1;
-    int lastFit = 0;
-    float y = 0;
-    int lineNumber = 0;
-
-    LineBreaker b;
-    b.text = text;
-    b.length = length;
-    b.unitFlags = unitFlags.data();
-    b.justify = justify != 0;
-    b.distribute = distribute != 0;
-    b.wordWrap = wordWrap;
-    int s = 0, e = 0;
-    while (NextLine(b, boxW, s, e, fittingLines, dc)) {
-        if (s == e)
-            return static_cast<int>(std::clamp<int64_t>(boxH, INT32_MIN, INT32_MAX));
-        const float h = LineHeight(s, e);
-        if (h + y - 0.001f < boxH) {
-            ++fittingLines;
-        } else {
-            firstOverflow = lastFit;
-            if (!countAll)
-                break;
-        }
-        if (fittingLines > 0 && fittingLines < maxLines)
-            lineEndFlags[static_cast<size_t>(fittingLines - 1)] = b.lastLineEnded;
-        if (lineNumber < maxLines) {
-            lines[static_cast<size_t>(lineNumber)] = {s, e};
-            lineWidths[static_cast<size_t>(lineNumber)] = static_cast<int>(b.lineWidth);
-            m_storedLines = lineNumber + 1;
-        }
-        if (firstOverflow < 0)
-            lastFit = e;
-        y += h + lineSpacing;
-        ++lineNumber;
-    }
-    return static_cast<int>(std::ceil(y - lineSpacing));
+    // Each line is as tall as its tallest character.
+    return BreakLines(dc, boxW, boxH, count, countAll, justify, distribute, wordWrap,
+                      [this](int s, int e, float y) {
+                          const float h = LineHeight(s, e);
+                          return LineStep{h + y, h + lineSpacing};
+                      });
 }
 
 // ---------------------------------------------------------------------------
@@ -423,16 +373,12 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
     (void)strikeOut;
     if (!dc || fontTable.empty())
         return 1;
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
-    const int kind = GetDeviceKind(dc);
-    PDFCDC* pdf = pdfDevice ? pdfDevice : dynamic_cast<PDFCDC*>(dc);
-    TextDrawTarget out{dc, kind, pdf != nullptr};
+    ClampRange(start, end);
+    const TextDrawTarget out = DrawTarget(dc);
+    const int kind = out.kind;
+    const bool pdf = out.pdf;
     float X = x, T = top;
-    if (modelUnits) {
-        X = static_cast<float>(RoundedUnits(x * static_cast<double>(scale)));
-        T = static_cast<float>(RoundedUnits(top * static_cast<double>(scale)));
-    }
+    OriginToDevice(X, T, scale, modelUnits);
     const int Xi = static_cast<int>(X), Ti = static_cast<int>(T);
     const UINT oldAlign = dc->SetTextAlign(TA_BASELINE);
     const COLORREF oldColor = dc->GetTextColor();

@@ -155,16 +155,9 @@ int TextSupporter::Measure(CDC* dc, CFont* font, float sz) {
     if (!source || !source->GetLogFont(&lf))
         return 0;
     const bool hasWidth = lf.lfWidth != 0;
-    lf.lfHeight = -72;
-    lf.lfWidth = 0;
-    // Bold text takes the advances of its regular weight.
-    if (lf.lfWeight == FW_BOLD)
-        lf.lfWeight = FW_DONTCARE;
     CFont measuring;
-    measuring.CreateFontIndirect(&lf);
     CDC memory;
-    memory.CreateCompatibleDC(dc);
-    memory.SelectObject(&measuring);
+    SelectMeasuringFont(dc, lf, measuring, memory);
     hasArabic = 0;
     std::vector<int> raw(static_cast<size_t>(length), 0);
     MeasureCharWidths(&memory, raw);
@@ -213,59 +206,14 @@ int TextSupporter::Wrap(CDC* dc, const CRect& rect, CFont* font, int countAll, i
     const int boxH = static_cast<int>(std::clamp<int64_t>(boxH64, INT32_MIN, INT32_MAX));
     const float boxW = static_cast<float>(boxW64);
 
-    // A text never has more lines than characters, so the table is bounded
-    // by the text whatever the box and the pitch (which may be 0).
-    int64_t cap = static_cast<int64_t>(length) + 1;
-    int64_t lineCount = cap;
-    if (pitch > 0) {
-        double q = boxH / static_cast<double>(pitch);
-        lineCount = std::clamp<int64_t>(static_cast<int64_t>(std::max(0.0, std::min(q, 1e15))), 0, cap);
-        int64_t p100 = static_cast<int64_t>(pitch * 100.0f);
-        if (p100 > 0 && (static_cast<int64_t>(boxH) * 100) % p100 > 0)
-            ++lineCount;
-    }
-    maxLines = static_cast<int>(std::clamp<int64_t>(lineCount, 0, cap));
-    lines.assign(static_cast<size_t>(maxLines), {0, 0});
-    lineWidths.assign(static_cast<size_t>(maxLines), 0);
-    lineEndFlags.assign(static_cast<size_t>(maxLines), 0);
-    fittingLines = 0;
-    firstOverflow = -1;
-    int lastFit = 0;
-    float y = 0;
-    int lineNumber = 0;
-
-    LineBreaker b;
-    b.text = text;
-    b.length = length;
-    b.unitFlags = unitFlags.data();
-    b.justify = justify != 0;
-    b.distribute = distribute != 0;
-    b.wordWrap = wordWrap;
-    int s = 0, e = 0;
-    while (NextLine(b, boxW, s, e, fittingLines, dc)) {
-        if (s == e)
-            return boxH;
-        float bottom = y + height - (excludeDescent ? std::ceil(descent) : 0.0f);
-        if (bottom - 0.001f < boxH) {
-            ++fittingLines;
-        } else {
-            firstOverflow = lastFit;
-            if (!countAll)
-                break;
-        }
-        if (fittingLines > 0 && fittingLines < maxLines)
-            lineEndFlags[static_cast<size_t>(fittingLines - 1)] = b.lastLineEnded;
-        if (lineNumber < maxLines) {
-            lines[static_cast<size_t>(lineNumber)] = {s, e};
-            lineWidths[static_cast<size_t>(lineNumber)] = static_cast<int>(b.lineWidth);
-            m_storedLines = lineNumber + 1;
-        }
-        if (firstOverflow < 0)
-            lastFit = e;
-        y += pitch;
-        ++lineNumber;
-    }
-    return static_cast<int>(std::ceil(y - lineSpacing));
+    const int64_t lineCount = PitchLineCount(boxH, static_cast<int64_t>(length) + 1);
+    // Every line is one pitch below the last; a line fits when its glyphs
+    // (without the descent where that is asked for) end inside the box.
+    return BreakLines(dc, boxW, boxH, lineCount, countAll, justify, distribute, wordWrap,
+                      [this](int, int, float y) {
+                          const float bottom = y + height - (excludeDescent ? std::ceil(descent) : 0.0f);
+                          return LineStep{bottom, pitch};
+                      });
 }
 
 // ---------------------------------------------------------------------------
@@ -275,18 +223,14 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
                            float scale, int modelUnits) {
     if (!dc)
         return 1;
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
-    const int kind = GetDeviceKind(dc);
-    PDFCDC* pdf = pdfDevice ? pdfDevice : dynamic_cast<PDFCDC*>(dc);
+    ClampRange(start, end);
+    const TextDrawTarget out = DrawTarget(dc);
+    const int kind = out.kind;
+    const bool pdf = out.pdf;
     const bool pdf2 = dynamic_cast<PDFCDC2*>(dc) != nullptr;
-    TextDrawTarget out{dc, kind, pdf != nullptr};
 
     float X = x, T = top;
-    if (modelUnits) {
-        X = static_cast<float>(RoundedUnits(x * static_cast<double>(scale)));
-        T = static_cast<float>(RoundedUnits(top * static_cast<double>(scale)));
-    }
+    OriginToDevice(X, T, scale, modelUnits);
     if (lineBox > height)
         T += (lineBox - height) * 0.5f * scale;
     const UINT oldAlign = dc->SetTextAlign(TA_BASELINE);
@@ -477,14 +421,11 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
 
 void TextSupporter::DrawRtlLine(CDC* dc, float x, float top, float lineWidth, int start, int end,
                                 int underline, int strikeOut, float scale, int modelUnits) {
-    const int kind = GetDeviceKind(dc);
-    PDFCDC* pdf = pdfDevice ? pdfDevice : dynamic_cast<PDFCDC*>(dc);
-    TextDrawTarget out{dc, kind, pdf != nullptr};
+    const TextDrawTarget out = DrawTarget(dc);
+    const int kind = out.kind;
+    const bool pdf = out.pdf;
     float X = x, T = top;
-    if (modelUnits) {
-        X = static_cast<float>(RoundedUnits(x * static_cast<double>(scale)));
-        T = static_cast<float>(RoundedUnits(top * static_cast<double>(scale)));
-    }
+    OriginToDevice(X, T, scale, modelUnits);
     const UINT oldAlign = dc->SetTextAlign(TA_RTLREADING | TA_BASELINE);
     const float as = ascent * scale;
     const int asWhole = static_cast<int>(as);
@@ -791,9 +732,9 @@ void TextSupporter::DrawVertical(CDC* dc, const CRect& rect, CFont* drawing, int
 void TextSupporter::DrawVerticalColumn(CDC* dc, CFont* upright, CFont* turned, float x, float y,
                                        float columnLength, int start, int end, int underline, int strikeOut,
                                        float scale, const std::vector<float>& advances) {
-    const int kind = GetDeviceKind(dc);
-    PDFCDC* pdf = pdfDevice ? pdfDevice : dynamic_cast<PDFCDC*>(dc);
-    TextDrawTarget out{dc, kind, pdf != nullptr};
+    const TextDrawTarget out = DrawTarget(dc);
+    const int kind = out.kind;
+    const bool pdf = out.pdf;
     const int X = RoundedUnits(x * static_cast<double>(scale));
     const int Y = RoundedUnits(y * static_cast<double>(scale));
     const int lengthUnits = RoundedUnits(columnLength * static_cast<double>(scale));

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/OutputDevice.h"
+#include "output/TextDrawTarget.h"
+
 namespace {
 
 bool IsLineFeed(char16_t c) {
@@ -52,6 +55,94 @@ int ZelTextSupporter::Wrap(CDC*, const CRect&, CFont*, int, int, int, int) {
     return 0;
 }
 
+void ZelTextSupporter::ClampRange(int& start, int& end) const {
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+}
+
+TextDrawTarget ZelTextSupporter::DrawTarget(CDC* dc) const {
+    const bool pdf = pdfDevice != nullptr || dynamic_cast<PDFCDC*>(dc) != nullptr;
+    return TextDrawTarget{dc, GetDeviceKind(dc), pdf};
+}
+
+void ZelTextSupporter::OriginToDevice(float& x, float& y, float scale, int modelUnits) {
+    if (!modelUnits)
+        return;
+    x = static_cast<float>(RoundedUnits(x * static_cast<double>(scale)));
+    y = static_cast<float>(RoundedUnits(y * static_cast<double>(scale)));
+}
+
+void ZelTextSupporter::SelectMeasuringFont(CDC* dc, LOGFONTW lf, CFont& measuring, CDC& memory) {
+    lf.lfHeight = -72;
+    lf.lfWidth = 0;
+    if (lf.lfWeight == FW_BOLD)
+        lf.lfWeight = FW_DONTCARE;
+    measuring.CreateFontIndirect(&lf);
+    memory.CreateCompatibleDC(dc);
+    memory.SelectObject(&measuring);
+}
+
+int64_t ZelTextSupporter::PitchLineCount(int64_t boxH, int64_t cap) const {
+    if (!(pitch > 0))
+        return cap;
+    double q = boxH / static_cast<double>(pitch);
+    int64_t count = static_cast<int64_t>(std::clamp(q, 0.0, static_cast<double>(cap)));
+    int64_t p100 = static_cast<int64_t>(pitch * 100.0f);
+    if (p100 > 0 && (boxH * 100) % p100 > 0)
+        ++count;
+    return count;
+}
+
+int ZelTextSupporter::BreakLines(CDC* dc, float boxW, int64_t boxH, int64_t lineCount, int countAll,
+                                 int justify, int distribute, int wordWrap,
+                                 const std::function<LineStep(int, int, float)>& step) {
+    // A text never has more lines than characters, so the table is bounded
+    // by the text whatever the box and the pitch (which may be 0).
+    const int64_t cap = static_cast<int64_t>(length) + 1;
+    maxLines = static_cast<int>(std::clamp<int64_t>(lineCount, 0, cap));
+    lines.assign(static_cast<size_t>(maxLines), {0, 0});
+    lineWidths.assign(static_cast<size_t>(maxLines), 0);
+    lineEndFlags.assign(static_cast<size_t>(maxLines), 0);
+    fittingLines = 0;
+    firstOverflow = -1;
+    int lastFit = 0;
+    float y = 0;
+    int lineNumber = 0;
+
+    LineBreaker b;
+    b.text = text;
+    b.length = length;
+    b.unitFlags = unitFlags.data();
+    b.justify = justify != 0;
+    b.distribute = distribute != 0;
+    b.wordWrap = wordWrap;
+    int s = 0, e = 0;
+    while (NextLine(b, boxW, s, e, fittingLines, dc)) {
+        if (s == e)
+            return static_cast<int>(std::clamp<int64_t>(boxH, INT32_MIN, INT32_MAX));
+        const LineStep placed = step(s, e, y);
+        if (placed.bottom - 0.001f < boxH) {
+            ++fittingLines;
+        } else {
+            firstOverflow = lastFit;
+            if (!countAll)
+                break;
+        }
+        if (fittingLines > 0 && fittingLines < maxLines)
+            lineEndFlags[static_cast<size_t>(fittingLines - 1)] = b.lastLineEnded;
+        if (lineNumber < maxLines) {
+            lines[static_cast<size_t>(lineNumber)] = {s, e};
+            lineWidths[static_cast<size_t>(lineNumber)] = static_cast<int>(b.lineWidth);
+            m_storedLines = lineNumber + 1;
+        }
+        if (firstOverflow < 0)
+            lastFit = e;
+        y += placed.advance;
+        ++lineNumber;
+    }
+    return static_cast<int>(std::ceil(y - lineSpacing));
+}
+
 int ZelTextSupporter::GetTotalWidth() const {
     double sum = 0;
     for (float w : widths)
@@ -70,8 +161,7 @@ int ZelTextSupporter::GetIndexAtWidth(float w) const {
 }
 
 void ZelTextSupporter::GetRangeExtent(int start, int end, float& width, float& lineHeight) const {
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     float sum = 0;
     for (int i = start; i < end; ++i)
         sum += widths[static_cast<size_t>(i)];
@@ -81,8 +171,7 @@ void ZelTextSupporter::GetRangeExtent(int start, int end, float& width, float& l
 
 void ZelTextSupporter::GetRangeDeviceExtent(CDC* dc, int start, int end, float& width,
                                             float& lineHeight) const {
-    start = std::clamp(start, 0, length);
-    end = std::clamp(end, start, length);
+    ClampRange(start, end);
     width = dc ? static_cast<float>(dc->GetTextExtent(text + start, end - start).cx) : 0.0f;
     lineHeight = height;
 }

@@ -12,6 +12,7 @@
 // supporter is used by one thread at a time.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ class PDFCDC;
 class ScriptFontTable;
 
 class ZelTextSupporter;
+struct TextDrawTarget;
 
 // The working record of one layout.
 struct LineBreaker {
@@ -128,6 +130,35 @@ protected:
     void ResizeArrays();
     // Justification changes widths; every layout starts from the measured ones.
     void RestoreMeasuredWidths();
+
+    // Keeps a character range inside the text: 0 <= start <= end <= length.
+    void ClampRange(int& start, int& end) const;
+    // Where this supporter's drawing on dc goes: the PDF device set for it, or
+    // dc's own kind.
+    TextDrawTarget DrawTarget(CDC* dc) const;
+    // A drawing origin in device units: scaled and rounded when it is given
+    // in model units, else as it is.
+    static void OriginToDevice(float& x, float& y, float scale, int modelUnits);
+    // Selects into `memory` (made compatible with dc) the font of lf at the
+    // reference height of 72 that widths are measured with; bold text takes
+    // the advances of its regular weight.
+    static void SelectMeasuringFont(CDC* dc, LOGFONTW lf, CFont& measuring, CDC& memory);
+    // Lines of the pitch a box boxH tall holds, a part line counted, at most cap.
+    int64_t PitchLineCount(int64_t boxH, int64_t cap) const;
+    // Where a broken line's bottom falls (for the fit test) and how far below
+    // its top the next line starts.
+    struct LineStep {
+        float bottom;
+        float advance;
+    };
+    // The layout both supporters share: sizes the line table for lineCount
+    // lines (never more than the characters plus one), breaks the text for a
+    // box boxW wide and boxH tall, and records each line's range, width and
+    // end flag. `step` gives a line's placement from its range and its top y.
+    // Returns the laid-out height, or the box height when a line comes back
+    // empty.
+    int BreakLines(CDC* dc, float boxW, int64_t boxH, int64_t lineCount, int countAll, int justify,
+                   int distribute, int wordWrap, const std::function<LineStep(int, int, float)>& step);
 
     int m_storedLines = 0;
 };

@@ -469,6 +469,26 @@ const char* HttpResultName(HttpResult result) {
     return "the transfer failed";
 }
 
+bool HttpBodyCollector::OnReplyStart(const HttpReply& head) {
+    const bool wanted = m_only200 ? head.status == 200 : head.StatusIs2xx();
+    if (!wanted)
+        return false;
+    if (head.contentLength && *head.contentLength > m_limit) {
+        overflow = true;
+        return false;
+    }
+    return true;
+}
+
+bool HttpBodyCollector::OnReplyData(const uint8_t* data, size_t size) {
+    if (bytes.size() + size > m_limit) {
+        overflow = true;
+        return false;
+    }
+    bytes.insert(bytes.end(), data, data + size);
+    return true;
+}
+
 HttpReply SendHttpRequest(const HttpRequest& request, IHttpReplyReader* reader) {
     HttpReply reply;
     auto fail = [&](HttpResult result, std::string text) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -102,6 +103,23 @@ public:
     }
     // A piece of the body. Returning false ends the transfer (ReaderStopped).
     virtual bool OnReplyData(const uint8_t* data, size_t size) = 0;
+};
+
+// Keeps the body of a wanted reply in memory, up to a limit: a reply whose
+// announced or arriving body is longer ends the transfer with `overflow` set.
+// Wanted are the 2xx replies, or with only200 just the 200 ones.
+class HttpBodyCollector : public IHttpReplyReader {
+public:
+    HttpBodyCollector(uint64_t limit, bool only200) : m_limit(limit), m_only200(only200) {}
+    bool OnReplyStart(const HttpReply& head) override;
+    bool OnReplyData(const uint8_t* data, size_t size) override;
+
+    std::vector<uint8_t> bytes;
+    bool overflow = false;
+
+private:
+    uint64_t m_limit;
+    bool m_only200;
 };
 
 // Sends the request and pushes the final reply's body to the reader (which

@@ -16,14 +16,14 @@ void CRichTextStyleInfo::InsertStyle(const TextStyleInfo& run) {
 }
 
 bool CRichTextStyleInfo::HasOwnFont(const TextStyleInfo& run) const {
-    return !run.fontname.IsEmpty() || run.fontstyle != -1 || run.fontsize != -1;
+    return RunHasOwnFont(run);
 }
 
 TextStyleFont CRichTextStyleInfo::GetStyleFont(const TextStyleInfo& run) const {
     TextStyleFont font;
-    font.faceName = run.fontname.IsEmpty() ? m_fontname : run.fontname;
-    font.style = run.fontstyle != -1 ? run.fontstyle : m_fontstyle;
-    const int size = run.fontsize != -1 ? run.fontsize : m_fontsize;
+    font.faceName = run.fontname.IsEmpty() ? m_defaults.fontname : run.fontname;
+    font.style = run.fontstyle != -1 ? run.fontstyle : m_defaults.fontstyle;
+    const int size = run.fontsize != -1 ? run.fontsize : m_defaults.fontsize;
     font.height = size == INT_MIN ? INT_MAX : -size;
     return font;
 }

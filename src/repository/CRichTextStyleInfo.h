@@ -8,28 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "output/RichTextStyle.h"
 #include "platform/Collections.h"
 #include "platform/WinTypes.h"
 
-// One run over the characters startindex..endindex (inclusive, 0-based).
-struct TextStyleInfo {
-    TextStyleInfo() = default;
-    TextStyleInfo(int start, int end) : startindex(start), endindex(end) {}
-
-    int startindex = 0;
-    int endindex = 0;
-    CString fontname;
-    int fontstyle = -1;
-    int fontsize = -1;
-    COLORREF fontcolor = 0;
-    int underline = 0;
-    int strike = 0;
-    COLORREF bgcolor = 0;
-    int bgtransparent = 1;
-    int superscript = 0;
-    int subscript = 0;
-    int lineheight = 0;
-};
+// One run over the characters startindex..endindex (inclusive, 0-based):
+// the record the rich-text layout reads.
+using TextStyleInfo = TextStyleRun;
 
 // The font a run asks for, with unset parts taken from the defaults. The
 // font layer turns it into a font; height is the negative of the size.
@@ -39,7 +24,8 @@ struct TextStyleFont {
     int height = 0;
 };
 
-class CRichTextStyleInfo : public CObject {
+// The layout reads it as it is, through IRichTextStyle.
+class CRichTextStyleInfo : public CObject, public IRichTextStyle {
 public:
     CRichTextStyleInfo() = default;
     CRichTextStyleInfo(const CRichTextStyleInfo&) = default;
@@ -51,47 +37,37 @@ public:
     // Inserts a copy before the first run that starts later; runs with equal
     // starts keep the order they came in.
     void InsertStyle(const TextStyleInfo& run);
-    int GetStyleCount() const { return static_cast<int>(m_runs.size()); }
+    int GetStyleCount() const override { return static_cast<int>(m_runs.size()); }
     const std::vector<TextStyleInfo>& GetStyles() const { return m_runs; }
     std::vector<TextStyleInfo>& GetStyles() { return m_runs; }
+    TextStyleRun GetDefaults() const override { return m_defaults; }
+    TextStyleRun GetStyle(int index) const override { return m_runs.at(static_cast<size_t>(index)); }
 
     bool HasOwnFont(const TextStyleInfo& run) const;
     TextStyleFont GetStyleFont(const TextStyleInfo& run) const;
     // -1 when the run's flag equals the default, else 1 for on and 0 for off.
-    int GetUnderlineState(const TextStyleInfo& run) const { return FlagState(run.underline, m_underline); }
-    int GetStrikeState(const TextStyleInfo& run) const { return FlagState(run.strike, m_strike); }
+    int GetUnderlineState(const TextStyleInfo& run) const {
+        return RunFlagState(run.underline, m_defaults.underline);
+    }
+    int GetStrikeState(const TextStyleInfo& run) const { return RunFlagState(run.strike, m_defaults.strike); }
     int GetNoHighlightState(const TextStyleInfo& run) const {
-        return FlagState(run.bgtransparent, m_bgtransparent);
+        return RunFlagState(run.bgtransparent, m_defaults.bgtransparent);
     }
     int GetSuperscriptState(const TextStyleInfo& run) const {
-        return FlagState(run.superscript, m_superscript);
+        return RunFlagState(run.superscript, m_defaults.superscript);
     }
-    int GetSubscriptState(const TextStyleInfo& run) const { return FlagState(run.subscript, m_subscript); }
+    int GetSubscriptState(const TextStyleInfo& run) const {
+        return RunFlagState(run.subscript, m_defaults.subscript);
+    }
     // -1 when equal to the default, else the run's value.
     int GetLineHeightState(const TextStyleInfo& run) const {
-        return run.lineheight == m_lineheight ? -1 : run.lineheight;
+        return run.lineheight == m_defaults.lineheight ? -1 : run.lineheight;
     }
 
-    // The defaults (the item's own style).
-    CString m_fontname;
-    int m_fontstyle = -1;
-    int m_fontsize = -1;
-    COLORREF m_fontcolor = 0;
-    int m_underline = 0;
-    int m_strike = 0;
-    COLORREF m_bgcolor = 0;
-    int m_bgtransparent = 1;
-    int m_superscript = 0;
-    int m_subscript = 0;
-    int m_lineheight = 0;
+    // The defaults: the item's own style (the range is not used).
+    TextStyleRun m_defaults;
 
 private:
-    static int FlagState(int value, int defaultValue) {
-        if (value == defaultValue)
-            return -1;
-        return value != 0 ? 1 : 0;
-    }
-
     std::vector<TextStyleInfo> m_runs;
 };
 

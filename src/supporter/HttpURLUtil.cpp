@@ -100,25 +100,6 @@ private:
     uint64_t m_bytes = 0;
 };
 
-// Collects a whole reply body up to a bound.
-class BufferReader : public platform::IHttpReplyReader {
-public:
-    explicit BufferReader(uint64_t limit) : m_limit(limit) {}
-    bool OnReplyStart(const platform::HttpReply& head) override {
-        return head.status == 200 && !(head.contentLength && *head.contentLength > m_limit);
-    }
-    bool OnReplyData(const uint8_t* data, size_t size) override {
-        if (bytes.size() + size > m_limit)
-            return false;
-        bytes.insert(bytes.end(), data, data + size);
-        return true;
-    }
-    std::vector<uint8_t> bytes;
-
-private:
-    uint64_t m_limit;
-};
-
 // --- traffic log -----------------------------------------------------------
 
 std::mutex g_logMutex;
@@ -293,7 +274,7 @@ CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead) {
         r.url = source.ToUtf8();
         r.userAgent = kRawSessionAgent;
         r.timeouts = platform::DefaultHttpTimeouts();
-        BufferReader reader(kMaxLoadedTextBytes);
+        platform::HttpBodyCollector reader(kMaxLoadedTextBytes, true);
         platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
         // The length is announced before the text; without it there is nothing
         // to size the text by, and a reply that ended early is no text.

@@ -46,23 +46,6 @@ private:
     InflateStream m_stream;
 };
 
-// Collects a whole (2xx) reply up to a bound.
-class CollectingReader : public platform::IHttpReplyReader {
-public:
-    explicit CollectingReader(uint64_t limit) : m_limit(limit) {}
-    bool OnReplyStart(const platform::HttpReply& head) override { return head.StatusIs2xx(); }
-    bool OnReplyData(const uint8_t* data, size_t size) override {
-        if (bytes.size() + size > m_limit)
-            return false;
-        bytes.insert(bytes.end(), data, data + size);
-        return true;
-    }
-    std::vector<uint8_t> bytes;
-
-private:
-    uint64_t m_limit;
-};
-
 // Reads the page stream as it arrives: the record count, then per record the
 // page number, the block length and the block, each block handed to the
 // control's store as soon as it is whole. Fields may arrive split across any
@@ -212,7 +195,7 @@ int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& ou
 int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second,
                       CString& error, bool dnsLookup) {
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
-    CollectingReader reader(uint64_t{1} + 8 + uint64_t{2} * kMaxFormPartBytes);
+    platform::HttpBodyCollector reader(uint64_t{1} + 8 + uint64_t{2} * kMaxFormPartBytes, false);
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
     if (!ReplyArrived(reply)) {
         FormatError(CString(kModule), 152, HttpFailureText(reply));

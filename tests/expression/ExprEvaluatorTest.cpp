@@ -101,10 +101,8 @@ public:
 };
 
 CString Eval(ExpressionContext& context, const char* text) {
-    ExprNode* tree = ParseExpression(CString(text));
-    CString result = EvaluateExpressionTree(context, tree);
-    DeleteExpressionTree(tree);
-    return result;
+    std::unique_ptr<ExprNode> tree = ParseExpression(CString(text));
+    return EvaluateExpressionTree(context, tree.get());
 }
 
 struct Case {
@@ -194,21 +192,19 @@ TEST(ExprEvaluator, ReferencesAskTheOwnerByType) {
                            {":[M:SQL1]col", "SQL1/col"},
                        });
     // The column position is cached in the tree.
-    ExprNode* tree = ParseExpression(CString(":qty"));
+    std::unique_ptr<ExprNode> tree = ParseExpression(CString(":qty"));
     int before = mdc.lookups;
-    EXPECT_EQ(EvaluateExpressionTree(context, tree), CString(u"3"));
-    EXPECT_EQ(EvaluateExpressionTree(context, tree), CString(u"3"));
+    EXPECT_EQ(EvaluateExpressionTree(context, tree.get()), CString(u"3"));
+    EXPECT_EQ(EvaluateExpressionTree(context, tree.get()), CString(u"3"));
     EXPECT_EQ(mdc.lookups, before + 1);
     EXPECT_EQ(tree->columnIndex, 1);
-    DeleteExpressionTree(tree);
     // The entry points turn the quote protection back into apostrophes.
     tree = ParseExpression(CString(":name"));
-    EXPECT_EQ(EvaluateExpressionTree(context, tree), CString(u"O\bBrien"));
-    EXPECT_EQ(EvaluateFormExpression(context, &mdc, tree), CString(u"O'Brien"));
-    EXPECT_EQ(EvaluateItemExpression(context, &mdc, &mdc, tree), CString(u"O'Brien"));
+    EXPECT_EQ(EvaluateExpressionTree(context, tree.get()), CString(u"O\bBrien"));
+    EXPECT_EQ(EvaluateFormExpression(context, &mdc, tree.get()), CString(u"O'Brien"));
+    EXPECT_EQ(EvaluateItemExpression(context, &mdc, &mdc, tree.get()), CString(u"O'Brien"));
     EXPECT_EQ(context.item, &mdc);
     EXPECT_EQ(EvaluateChartComponentExpression(context, &mdc, nullptr), CString());
-    DeleteExpressionTree(tree);
 
     // Owners of other kinds resolve nothing.
     FakeComponent other("VMDC");
@@ -440,13 +436,12 @@ TEST(ExprEvaluator, NumberTexts) {
 
 TEST(ExprEvaluator, TreesEvaluateAgainAndCopiesAlike) {
     TestContext context;
-    ExprNode* tree = ParseExpression(CString("if(2 > 1, concat('a', str(3*4)), 'no')"));
-    ExprNode* copy = CopyExpressionTree(tree);
-    EXPECT_EQ(EvaluateExpressionTree(context, tree), CString(u"a12"));
-    EXPECT_EQ(EvaluateExpressionTree(context, tree), CString(u"a12"));
-    EXPECT_EQ(EvaluateExpressionTree(context, copy), CString(u"a12"));
-    DeleteExpressionTree(tree);
-    DeleteExpressionTree(copy);
+    std::unique_ptr<ExprNode> tree = ParseExpression(CString("if(2 > 1, concat('a', str(3*4)), 'no')"));
+    std::unique_ptr<ExprNode> copy = CopyExpressionTree(tree.get());
+    EXPECT_EQ(EvaluateExpressionTree(context, tree.get()), CString(u"a12"));
+    EXPECT_EQ(EvaluateExpressionTree(context, tree.get()), CString(u"a12"));
+    tree.reset();
+    EXPECT_EQ(EvaluateExpressionTree(context, copy.get()), CString(u"a12"));
     EXPECT_EQ(EvaluateExpressionTree(context, nullptr), CString());
 }
 

@@ -12,15 +12,15 @@ namespace {
 // A compact picture of a tree: kind:text, children in brackets.
 std::string Describe(const ExprNode* node) {
     std::string out = std::to_string(node->kind) + ":" + node->text.ToUtf8();
-    if (node->children.GetSize() > 0) {
+    if (!node->children.empty()) {
         out += "[";
         bool first = true;
-        for (auto it = node->children.Begin(); it.IsValid(); it.Next()) {
+        for (const std::unique_ptr<ExprNode>& child : node->children) {
             if (!first) {
                 out += ",";
             }
             first = false;
-            out += Describe(it.Get());
+            out += Describe(child.get());
         }
         out += "]";
     }
@@ -28,10 +28,7 @@ std::string Describe(const ExprNode* node) {
 }
 
 std::string ParseDescribe(const char* text) {
-    ExprNode* tree = ParseExpression(CString(text));
-    std::string out = Describe(tree);
-    DeleteExpressionTree(tree);
-    return out;
+    return Describe(ParseExpression(CString(text)).get());
 }
 
 TEST(ExprParser, BuildsTheTreesOfTheLanguage) {
@@ -86,13 +83,11 @@ TEST(ExprParser, BuildsTheTreesOfTheLanguage) {
 }
 
 TEST(ExprParser, CallsCountTheirArguments) {
-    ExprNode* tree = ParseExpression(CString("f(1, 2, 3)"));
+    std::unique_ptr<ExprNode> tree = ParseExpression(CString("f(1, 2, 3)"));
     EXPECT_EQ(tree->argCount, 3);
     EXPECT_EQ(tree->closed, 1);
-    DeleteExpressionTree(tree);
     tree = ParseExpression(CString("f()"));
     EXPECT_EQ(tree->argCount, 0);
-    DeleteExpressionTree(tree);
 }
 
 TEST(ExprParser, MalformedTextsGiveExprError) {
@@ -121,25 +116,19 @@ TEST(ExprParser, DeepNestingIsRefusedNotRecursedInto) {
 }
 
 TEST(ExprParser, CopyKeepsShapeAndCacheAndIsIndependent) {
-    ExprNode* tree = ParseExpression(CString("f(:a, 1+2, 'x')"));
-    tree->children.Front()->columnIndex = 4;
-    ExprNode* copy = CopyExpressionTree(tree);
-    EXPECT_EQ(Describe(copy), Describe(tree));
+    std::unique_ptr<ExprNode> tree = ParseExpression(CString("f(:a, 1+2, 'x')"));
+    tree->children.front()->columnIndex = 4;
+    std::unique_ptr<ExprNode> copy = CopyExpressionTree(tree.get());
+    EXPECT_EQ(Describe(copy.get()), Describe(tree.get()));
     EXPECT_EQ(copy->argCount, 3);
-    EXPECT_EQ(copy->children.Front()->columnIndex, 4);
-    EXPECT_NE(copy->children.Front(), tree->children.Front());
-    DeleteExpressionTree(tree);
-    EXPECT_EQ(Describe(copy), "1:f[4:a,11:+[3:1,3:2],2:x]");
-    DeleteExpressionTree(copy);
+    EXPECT_EQ(copy->children.front()->columnIndex, 4);
+    EXPECT_NE(copy->children.front(), tree->children.front());
+    tree.reset();
+    EXPECT_EQ(Describe(copy.get()), "1:f[4:a,11:+[3:1,3:2],2:x]");
+    EXPECT_EQ(CopyExpressionTree(nullptr), nullptr);
 }
 
-TEST(ExprParser, ContainersRaiseTheirOwnExceptions) {
-    SimpleList list;
-    EXPECT_THROW(list.RemoveFront(), SimpleList::Exception);
-    EXPECT_THROW(list.Front(), SimpleList::Exception);
-    SimpleList::Iterator end = list.Begin();
-    EXPECT_FALSE(end.IsValid());
-    EXPECT_THROW(end.Next(), SimpleList::Exception);
+TEST(ExprParser, StackRaisesItsOwnExceptions) {
     ListStack stack;
     try {
         stack.Pop();

@@ -198,7 +198,7 @@ TEST_F(SalesExample, Items) {
     EXPECT_EQ(style->GetStyles()[1].fontcolor, RGB(0, 0, 128));
     EXPECT_EQ(style->GetStyles()[2].fontcolor, RGB(200, 0, 0));
     EXPECT_EQ(style->GetUnderlineState(style->GetStyles()[2]), 1);
-    EXPECT_EQ(U8(style->m_fontname), "NanumGothic");
+    EXPECT_EQ(U8(style->m_defaults.fontname), "NanumGothic");
 
     CReportItem* amount = form->FindItem(CString("D_AMOUNT"));
     ASSERT_NE(amount, nullptr);

@@ -256,10 +256,10 @@ TEST(CRichTextStyleInfo, RunsAndStates) {
     EXPECT_EQ(inserted.GetStyles()[2].fontsize, 2);
 
     CRichTextStyleInfo defaults;
-    defaults.m_fontname = CString("Arial");
-    defaults.m_fontstyle = 1;
-    defaults.m_fontsize = 10;
-    defaults.m_underline = 1;
+    defaults.m_defaults.fontname = CString("Arial");
+    defaults.m_defaults.fontstyle = 1;
+    defaults.m_defaults.fontsize = 10;
+    defaults.m_defaults.underline = 1;
     TextStyleInfo run(0, 1);
     run.fontsize = 14;
     const TextStyleFont font = defaults.GetStyleFont(run);
@@ -271,11 +271,21 @@ TEST(CRichTextStyleInfo, RunsAndStates) {
     EXPECT_EQ(defaults.GetUnderlineState(run), -1);
     run.underline = 0;
     EXPECT_EQ(defaults.GetUnderlineState(run), 0);
-    defaults.m_underline = 0;
+    defaults.m_defaults.underline = 0;
     run.underline = 1;
     EXPECT_EQ(defaults.GetUnderlineState(run), 1);
     run.lineheight = 7;
     EXPECT_EQ(defaults.GetLineHeightState(run), 7);
+    // The layout reads the same runs and defaults through its own interface.
+    defaults.AddStyle(run);
+    const IRichTextStyle& layoutView = defaults;
+    EXPECT_EQ(layoutView.GetDefaults().fontname, CString("Arial"));
+    EXPECT_EQ(layoutView.GetDefaults().fontsize, 10);
+    ASSERT_EQ(layoutView.GetStyleCount(), 1);
+    EXPECT_EQ(layoutView.GetStyle(0).fontsize, 14);
+    EXPECT_EQ(layoutView.GetStyle(0).lineheight, 7);
+    EXPECT_EQ(RunFlagState(layoutView.GetStyle(0).underline, layoutView.GetDefaults().underline),
+              defaults.GetUnderlineState(run));
 
     std::unique_ptr<CRichTextStyleInfo> copy = CopyRichTextStyleInfo(style);
     copy->AddStyle(TextStyleInfo(9, 9));

@@ -198,9 +198,8 @@ std::string ReportServerFixture::BaseUrl() const {
     return std::string(m_tls ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(m_port);
 }
 
-bool ReportServerFixture::ReadBytes(std::string& out, size_t count, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (m_buffered.size() < count) {
+bool ReportServerFixture::ReadMore(std::chrono::steady_clock::time_point deadline) {
+    while (true) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                           std::chrono::steady_clock::now());
         if (left.count() <= 0)
@@ -216,6 +215,15 @@ bool ReportServerFixture::ReadBytes(std::string& out, size_t count, int timeoutM
         if (got <= 0)
             return false;
         m_buffered.append(buffer, static_cast<size_t>(got));
+        return true;
+    }
+}
+
+bool ReportServerFixture::ReadBytes(std::string& out, size_t count, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_buffered.size() < count) {
+        if (!ReadMore(deadline))
+            return false;
     }
     out = m_buffered.substr(0, count);
     m_buffered.erase(0, count);
@@ -232,21 +240,8 @@ bool ReportServerFixture::ReadLine(std::string& line, int timeoutMs) {
             m_buffered.erase(0, nl + 1);
             return true;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                          std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (!ReadMore(deadline))
             return false;
-        pollfd p{m_fromServer, POLLIN, 0};
-        int n = poll(&p, 1, static_cast<int>(left.count()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        char buffer[4096];
-        ssize_t got = read(m_fromServer, buffer, sizeof buffer);
-        if (got <= 0)
-            return false;
-        m_buffered.append(buffer, static_cast<size_t>(got));
     }
 }
 

@@ -12,6 +12,7 @@
 //
 // The reply keys are described at the top of report_server.py.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +70,9 @@ public:
 
 private:
     bool Command(const std::string& line, std::string_view payload, std::string& answerLine);
+    // Waits until the deadline for the server's next bytes and buffers them;
+    // false on time-out or when the server has closed its side.
+    bool ReadMore(std::chrono::steady_clock::time_point deadline);
     bool ReadLine(std::string& line, int timeoutMs);
     bool ReadBytes(std::string& out, size_t count, int timeoutMs);
 

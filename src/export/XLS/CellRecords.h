@@ -18,7 +18,8 @@ class XFRecord;
 class WritableCell : public Cell {
 public:
     virtual void SetCellFormat(CellFormat* format) = 0;
-    virtual WritableCell* CopyTo(int column, int row) const = 0;
+    // A new cell like this one at another place.
+    virtual std::unique_ptr<WritableCell> CopyTo(int column, int row) const = 0;
 };
 
 class WCellValue : public WritableRecordData, public WritableCell {

@@ -32,7 +32,9 @@ public:
     const CellType* GetType() const override { return &CellType::EMPTY; }
     bool IsTransient() const override { return true; }
     void SetCellFormat(CellFormat*) override {}
-    WritableCell* CopyTo(int column, int row) const override { return new EmptyCell(column, row); }
+    std::unique_ptr<WritableCell> CopyTo(int column, int row) const override {
+        return std::make_unique<EmptyCell>(column, row);
+    }
 
 private:
     int m_row;

@@ -37,18 +37,11 @@ std::vector<uint8_t> PaletteRecord::GetData() const {
     return data;
 }
 
-FormattingRecords::~FormattingRecords() {
-    // A merged XF may also still sit in the list when a caller registered the
-    // same object twice; delete every object once.
-    std::vector<XFRecord*> all = m_xfRecords;
-    all.insert(all.end(), m_mergedXFRecords.begin(), m_mergedXFRecords.end());
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    for (XFRecord* xf : all) {
-        if (std::find(m_kept.begin(), m_kept.end(), xf) == m_kept.end()) {
-            delete xf;
-        }
-    }
+FormattingRecords::~FormattingRecords() = default;
+
+XFRecord* FormattingRecords::AdoptFormat(std::unique_ptr<XFRecord> xf) {
+    m_adopted.push_back(std::move(xf));
+    return m_adopted.back().get();
 }
 
 void FormattingRecords::AddStyle(XFRecord* xf) {
@@ -145,9 +138,6 @@ IndexMapping FormattingRecords::Renumber(const IndexMapping& fontMapping, const 
                 mapping.SetMapping(i, mapping.GetNewIndex(kept->GetXFIndex()));
                 ++numRemoved;
                 dup = true;
-                if (kept != xf) {
-                    m_mergedXFRecords.push_back(xf);
-                }
                 break;
             }
         }

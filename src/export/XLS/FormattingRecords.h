@@ -59,6 +59,11 @@ public:
     FormattingRecords(const FormattingRecords&) = delete;
     FormattingRecords& operator=(const FormattingRecords&) = delete;
 
+    // Keeps the format for the registry's lifetime and hands it back; a cell
+    // of the workbook may then use it. Formats the caller keeps itself (the
+    // process-wide defaults, ones on the stack) are never given here.
+    XFRecord* AdoptFormat(std::unique_ptr<XFRecord> xf);
+    // Numbers the format into the XF list; it does not change its owner.
     void AddStyle(XFRecord* xf);
     void AddFormat(DisplayFormat* format);
     // Raises CInvalidArgException for an index outside the list.
@@ -75,18 +80,11 @@ public:
     IndexMapping Renumber(const IndexMapping& fontMapping, const IndexMapping& formatMapping);
     void Write(WFile& out) const;
 
-protected:
-    // XF records that belong to the process (the static cell formats) and are
-    // never deleted by a registry. A list, not a virtual test: the destructor
-    // needs it after the subclass is gone.
-    void KeepOnDestruction(const XFRecord* xf) { m_kept.push_back(xf); }
-
 private:
     std::vector<FormatRecord*> m_formatsList; // borrowed
-    std::vector<XFRecord*> m_xfRecords;       // owned except static formats
-    std::vector<XFRecord*> m_mergedXFRecords;
+    std::vector<XFRecord*> m_xfRecords;       // in file order; adopted or the caller's
+    std::vector<std::unique_ptr<XFRecord>> m_adopted;
     int m_nextCustomIndexNumber = CUSTOM_OFFSET;
     Fonts* m_fonts;
     std::unique_ptr<PaletteRecord> m_palette;
-    std::vector<const XFRecord*> m_kept;
 };

@@ -76,7 +76,7 @@ void MergedCells::Write(WFile& out) {
                 if (!found) {
                     found = true;
                 } else {
-                    m_sheet->AddCell(new WBlank(c, row));
+                    m_sheet->AddCell(std::make_unique<WBlank>(c, row));
                 }
             }
         }

@@ -13,6 +13,7 @@
 #include "platform/Collections.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ExternalSheet;
@@ -318,20 +319,20 @@ public:
 // The lexer's "+" or "-" before the compiler knows whether it is binary.
 class StringOperator : public Operator {
 public:
-    virtual Operator* BinaryForm() const = 0; // a new item, owned by the caller
-    virtual Operator* UnaryForm() const = 0;
+    virtual std::unique_ptr<Operator> BinaryForm() const = 0;
+    virtual std::unique_ptr<Operator> UnaryForm() const = 0;
     void TakeOperands(ItemStack&) override {}
     int Precedence() const override { return 0; }
 };
 class Plus : public StringOperator {
 public:
-    Operator* BinaryForm() const override { return new Add(); }
-    Operator* UnaryForm() const override { return new UnaryPlus(); }
+    std::unique_ptr<Operator> BinaryForm() const override { return std::make_unique<Add>(); }
+    std::unique_ptr<Operator> UnaryForm() const override { return std::make_unique<UnaryPlus>(); }
 };
 class Minus : public StringOperator {
 public:
-    Operator* BinaryForm() const override { return new Subtract(); }
-    Operator* UnaryForm() const override { return new UnaryMinus(); }
+    std::unique_ptr<Operator> BinaryForm() const override { return std::make_unique<Subtract>(); }
+    std::unique_ptr<Operator> UnaryForm() const override { return std::make_unique<UnaryMinus>(); }
 };
 
 class Parenthesis : public Operator {

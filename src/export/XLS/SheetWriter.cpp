@@ -154,7 +154,7 @@ void SheetWriter::Write() {
 
 void SheetWriter::CheckMergedBorders() {
     const std::vector<SheetRangeImpl> ranges = m_sheet->GetMergedCells();
-    std::vector<XFRecord*> made; // owned by the registry once a cell uses them
+    std::vector<XFRecord*> made; // adopted by the registry
     for (const SheetRangeImpl& range : ranges) {
         WCellValue* topLeft = m_sheet->FindCell(range.GetFirstColumn(), range.GetFirstRow());
         if (topLeft == nullptr) {
@@ -178,7 +178,7 @@ void SheetWriter::CheckMergedBorders() {
                     return existing;
                 }
             }
-            made.push_back(fresh.release());
+            made.push_back(m_sheet->m_formattingRecords->AdoptFormat(std::move(fresh)));
             return made.back();
         };
         auto sidesOf = [](bool left, bool right, bool top, bool bottom) {
@@ -206,7 +206,7 @@ void SheetWriter::CheckMergedBorders() {
             }
         };
         auto blank = [&](int c, int r, bool left, bool right, bool top, bool bottom) {
-            m_sheet->AddCell(new WBlank(c, r, format(sidesOf(left, right, top, bottom))));
+            m_sheet->AddCell(std::make_unique<WBlank>(c, r, format(sidesOf(left, right, top, bottom))));
         };
 
         topLeft->SetCellFormat(format(sidesOf(true, c1 == c2, true, r1 == r2)));
@@ -228,13 +228,6 @@ void SheetWriter::CheckMergedBorders() {
             blank(c2, r2, c1 == c2, true, r1 == r2, true);
             for (int c = c1 + 1; c < c2; ++c)
                 blank(c, r2, false, false, r1 == r2, true);
-        }
-    }
-    // Formats that no cell took (their cell was refused) are not the
-    // registry's; free them here.
-    for (XFRecord* xf : made) {
-        if (!xf->IsInitialized()) {
-            delete xf;
         }
     }
 }

@@ -69,7 +69,7 @@ ParseItem* StringFormulaParser::ParseLevel(size_t& position, int depth) {
             bool prefix = false;
             if (auto* so = dynamic_cast<StringOperator*>(t)) {
                 const bool unary = operands.empty() || dynamic_cast<Operator*>(previous) != nullptr;
-                std::unique_ptr<Operator> replaced(unary ? so->UnaryForm() : so->BinaryForm());
+                std::unique_ptr<Operator> replaced = unary ? so->UnaryForm() : so->BinaryForm();
                 op = replaced.get();
                 m_items.push_back(std::move(replaced));
                 prefix = unary;
@@ -188,4 +188,3 @@ void StringFormulaParser::CompileFunctionCall(const StringFunction& f, size_t& p
     }
     operands.push_back(item);
 }
-

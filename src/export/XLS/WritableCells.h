@@ -12,7 +12,9 @@ public:
     WLabel(int c, int r, const CString& text) : WLabelRecord(c, r, text) {}
     WLabel(int c, int r, const CString& text, CellFormat* f) : WLabelRecord(c, r, text, f) {}
     WLabel(int c, int r, const WLabel& other) : WLabelRecord(c, r, other) {}
-    WritableCell* CopyTo(int c, int r) const override { return new WLabel(c, r, *this); }
+    std::unique_ptr<WritableCell> CopyTo(int c, int r) const override {
+        return std::make_unique<WLabel>(c, r, *this);
+    }
 };
 
 class WNumber : public WNumberRecord {
@@ -20,7 +22,9 @@ public:
     WNumber(int c, int r, double value) : WNumberRecord(c, r, value) {}
     WNumber(int c, int r, double value, CellFormat* f) : WNumberRecord(c, r, value, f) {}
     WNumber(int c, int r, const WNumber& other) : WNumberRecord(c, r, other) {}
-    WritableCell* CopyTo(int c, int r) const override { return new WNumber(c, r, *this); }
+    std::unique_ptr<WritableCell> CopyTo(int c, int r) const override {
+        return std::make_unique<WNumber>(c, r, *this);
+    }
 };
 
 class WFormula : public WFormulaRecord {
@@ -31,7 +35,9 @@ public:
     WFormula(int c, int r, const CString& formula, std::vector<uint8_t> tokens, CellFormat* f)
         : WFormulaRecord(c, r, formula, std::move(tokens), f) {}
     WFormula(int c, int r, const WFormula& other) : WFormulaRecord(c, r, other) {}
-    WritableCell* CopyTo(int c, int r) const override { return new WFormula(c, r, *this); }
+    std::unique_ptr<WritableCell> CopyTo(int c, int r) const override {
+        return std::make_unique<WFormula>(c, r, *this);
+    }
 };
 
 class WBlank : public BlankRecord {
@@ -39,7 +45,9 @@ public:
     WBlank(int c, int r) : BlankRecord(c, r) {}
     WBlank(int c, int r, CellFormat* f) : BlankRecord(c, r, f) {}
     WBlank(int c, int r, const WBlank& other) : BlankRecord(c, r, other) {}
-    WritableCell* CopyTo(int c, int r) const override { return new WBlank(c, r, *this); }
+    std::unique_ptr<WritableCell> CopyTo(int c, int r) const override {
+        return std::make_unique<WBlank>(c, r, *this);
+    }
 };
 
 class WDateTime : public WDateRecord {
@@ -47,7 +55,9 @@ public:
     WDateTime(int c, int r, int64_t millis, CellFormat* f = nullptr, bool timeOnly = false)
         : WDateRecord(c, r, millis, f ? f : DefaultDateFormat(), timeOnly) {}
     WDateTime(int c, int r, const WDateTime& other) : WDateRecord(c, r, other) {}
-    WritableCell* CopyTo(int c, int r) const override { return new WDateTime(c, r, *this); }
+    std::unique_ptr<WritableCell> CopyTo(int c, int r) const override {
+        return std::make_unique<WDateTime>(c, r, *this);
+    }
 
 private:
     static CellFormat* DefaultDateFormat();
@@ -57,8 +67,8 @@ class WBoolean : public WBooleanRecord {
 public:
     WBoolean(int c, int r, bool value) : WBooleanRecord(c, r, value) {}
     WBoolean(int c, int r, bool value, CellFormat* f) : WBooleanRecord(c, r, value, f) {}
-    WritableCell* CopyTo(int c, int r) const override {
-        return new WBoolean(c, r, GetBooleanValue(), GetCellFormat());
+    std::unique_ptr<WritableCell> CopyTo(int c, int r) const override {
+        return std::make_unique<WBoolean>(c, r, GetBooleanValue(), GetCellFormat());
     }
 };
 

@@ -319,21 +319,15 @@ WritableFonts::WritableFonts() {
 }
 
 WritableFormattingRecords::WritableFormattingRecords(Fonts* fonts) : FormattingRecords(fonts) {
-    for (const XFRecord* xf : {static_cast<XFRecord*>(&WritableDefaults::NormalStyle()),
-                               static_cast<XFRecord*>(&WritableDefaults::HyperlinkStyle()),
-                               static_cast<XFRecord*>(&WritableDefaults::HiddenStyle()),
-                               static_cast<XFRecord*>(&WritableDefaults::DefaultDateFormat())}) {
-        KeepOnDestruction(xf);
-    }
     WritableFont* defaultFont = &WritableDefaults::DefaultFont();
     DisplayFormat* general = WBuiltInFormat::Get(0);
     auto style = [&](FontRecord* font, DisplayFormat* format, int bits) {
-        auto* xf = new StyleXFRecord(font, format);
+        auto xf = std::make_unique<StyleXFRecord>(font, format);
         xf->SetLocked(true);
         if (bits != 0) {
             xf->SetCellOptions(bits);
         }
-        AddStyle(xf);
+        AddStyle(AdoptFormat(std::move(xf)));
     };
     style(defaultFont, general, 0);
     style(fonts->GetFont(1), general, 0xF400);

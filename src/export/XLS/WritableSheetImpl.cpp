@@ -111,14 +111,15 @@ ColumnRowView WritableSheetImpl::GetRowView(int row) {
     return view;
 }
 
-bool WritableSheetImpl::AddCell(WritableCell* cell) {
-    std::unique_ptr<WritableCell> owned(cell);
-    auto* value = dynamic_cast<WCellValue*>(cell);
-    if (value == nullptr || value->IsReferenced()) {
-        // A cell already on a sheet belongs to that sheet.
-        if (value != nullptr && value->IsReferenced()) {
-            owned.release();
-        }
+bool WritableSheetImpl::AddCell(std::unique_ptr<WritableCell> cell) {
+    auto* value = dynamic_cast<WCellValue*>(cell.get());
+    if (value == nullptr) {
+        return false;
+    }
+    if (value->IsReferenced()) {
+        // A cell already on a sheet belongs to that sheet, whatever pointer
+        // it came back in; it is refused and left to its owner.
+        (void)cell.release();
         return false;
     }
     const int row = value->GetRow();
@@ -130,7 +131,7 @@ bool WritableSheetImpl::AddCell(WritableCell* cell) {
     if (rr == nullptr) {
         return false;
     }
-    owned.release();
+    (void)cell.release(); // now held as the row's WCellValue
     std::unique_ptr<WCellValue> previous = rr->TakeCell(column);
     rr->AddCell(std::unique_ptr<WCellValue>(value));
     try {
@@ -287,7 +288,7 @@ const SheetRangeImpl* WritableSheetImpl::MergeCells(int c1, int r1, int c2, int 
     }
     if (c2 >= m_numColumns || r2 >= m_numRows) {
         if (FindCell(c2, r2) == nullptr) {
-            AddCell(new WBlank(c2, r2));
+            AddCell(std::make_unique<WBlank>(c2, r2));
         } else {
             m_numRows = std::max(m_numRows, r2 + 1);
             m_numColumns = std::max(m_numColumns, c2 + 1);
@@ -334,8 +335,7 @@ void WritableSheetImpl::AddRowPageBreak(int row) {
     }
 }
 
-bool WritableSheetImpl::AddImage(WritableImage* image) {
-    std::unique_ptr<WritableImage> owned(image);
+bool WritableSheetImpl::AddImage(std::unique_ptr<WritableImage> image) {
     if (image == nullptr) {
         return false;
     }
@@ -355,9 +355,9 @@ bool WritableSheetImpl::AddImage(WritableImage* image) {
         return false;
     }
     if (m_workbook) {
-        m_workbook->AddDrawing(image);
+        m_workbook->AddDrawing(image.get());
     }
-    m_images.push_back(std::move(owned));
+    m_images.push_back(std::move(image));
     return true;
 }
 

@@ -27,10 +27,9 @@ public:
     virtual SheetSettings& GetSettings() = 0;
     virtual int GetRows() const = 0;
     virtual int GetColumns() const = 0;
-    // The sheet takes the cell in every case; false when it was refused (a
-    // position outside the sheet, a cell of another sheet, a formula that
-    // could not be compiled) and has been deleted.
-    virtual bool AddCell(WritableCell* cell) = 0;
+    // The sheet takes the cell; false when it was refused (a position outside
+    // the sheet, a formula that could not be compiled) and has been deleted.
+    virtual bool AddCell(std::unique_ptr<WritableCell> cell) = 0;
     virtual void SetName(const CString& name) = 0;
     virtual void SetHidden(bool hidden) = 0;
     virtual void SetProtected(bool prot) = 0;
@@ -56,7 +55,7 @@ public:
     virtual void AddRowPageBreak(int row) = 0;
     // The sheet takes the picture; false when it was refused (and deleted):
     // a file that is not a PNG, or bytes that are no PNG or JPEG picture.
-    virtual bool AddImage(WritableImage* image) = 0;
+    virtual bool AddImage(std::unique_ptr<WritableImage> image) = 0;
     virtual int GetNumberOfImages() const = 0;
     virtual WritableImage* GetImage(int index) const = 0;
 };
@@ -88,7 +87,7 @@ public:
     int GetColumnWidth(int column) const { return GetColumnView(column).GetDimension(); }
 
     // Writable side.
-    bool AddCell(WritableCell* cell) override;
+    bool AddCell(std::unique_ptr<WritableCell> cell) override;
     void SetName(const CString& name) override { m_name = name; }
     void SetHidden(bool hidden) override { m_settings.SetHidden(hidden); }
     void SetProtected(bool prot) override { m_settings.SetProtected(prot); }
@@ -111,7 +110,7 @@ public:
     void SetPageSetup(const PageOrientation& o, double headerMargin, double footerMargin) override;
     void SetPageSetup(const PageOrientation& o) override;
     void AddRowPageBreak(int row) override;
-    bool AddImage(WritableImage* image) override;
+    bool AddImage(std::unique_ptr<WritableImage> image) override;
     int GetNumberOfImages() const override { return static_cast<int>(m_images.size()); }
     WritableImage* GetImage(int index) const override;
     std::unique_ptr<WritableImage> RemoveImage(WritableImage* image);

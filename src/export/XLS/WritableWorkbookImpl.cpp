@@ -58,6 +58,12 @@ bool WritableWorkbookImpl::Close() {
     return true;
 }
 
+WritableCellFormat* WritableWorkbookImpl::AddCellFormat(std::unique_ptr<WritableCellFormat> format) {
+    WritableCellFormat* kept = format.get();
+    m_formatRecords->AdoptFormat(std::move(format));
+    return kept;
+}
+
 WritableSheet* WritableWorkbookImpl::CreateSheet(const CString& name, int index) {
     auto sheet = std::make_unique<WritableSheetImpl>(name, *m_outputFile, m_formatRecords.get(),
                                                      &m_sharedStrings, *m_settings, this);

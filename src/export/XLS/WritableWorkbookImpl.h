@@ -26,6 +26,9 @@ public:
     // why) and the target was left as it was.
     virtual bool Close() = 0;
     virtual WritableSheet* CreateSheet(const CString& name, int index) = 0;
+    // Keeps a cell format for the workbook's lifetime so that cells of its
+    // sheets may use it; returns it.
+    virtual WritableCellFormat* AddCellFormat(std::unique_ptr<WritableCellFormat> format) = 0;
     virtual std::unique_ptr<WritableSheet> RemoveSheet(int index) = 0;
     virtual WritableSheet* MoveSheet(int fromIndex, int toIndex) = 0;
     virtual void Write() = 0;
@@ -43,6 +46,7 @@ public:
     int GetNumberOfSheets() const override { return static_cast<int>(m_sheets.size()); }
     bool Close() override;
     WritableSheet* CreateSheet(const CString& name, int index) override;
+    WritableCellFormat* AddCellFormat(std::unique_ptr<WritableCellFormat> format) override;
     std::unique_ptr<WritableSheet> RemoveSheet(int index) override;
     WritableSheet* MoveSheet(int fromIndex, int toIndex) override;
     void Write() override;

@@ -1,22 +1,11 @@
 #pragma once
-// A subtotal cell of a crosstab.
+// A subtotal cell of a crosstab: a data cell whose header pair includes a
+// subtotal header, so it has the data cell's index and references.
 
-#include "repository/item/CReportItem.h"
+#include "repository/component/CCRDataItem.h"
 
-class CCRSumItem : public ReportItemOf<CCRSumItem> {
+class CCRSumItem : public ReportItemOf<CCRSumItem, CCRDataItem> {
 public:
-    CCRSumItem(ReportItemProps props, int index, const CString& columnRefItemId, const CString& rowRefItemId)
-        : ReportItemOf(std::move(props)), m_index(index), m_columnRef(columnRefItemId),
-          m_rowRef(rowRefItemId) {}
+    using ReportItemOf::ReportItemOf;
     const char* GetKindName() const override { return "CCRSumItem"; }
-
-    int GetIndex() const { return m_index; }
-    // The column and row header cells the value belongs to.
-    const CString& GetColumnRefItemId() const { return m_columnRef; }
-    const CString& GetRowRefItemId() const { return m_rowRef; }
-
-private:
-    int m_index;
-    CString m_columnRef;
-    CString m_rowRef;
 };

@@ -237,15 +237,15 @@ TEST(XlsPictures, WorkbookWithPngAndJpegOnTwoSheets) {
         auto wb = CreateWorkbook(CString::FromUtf8(path));
         WritableSheet* s1 = wb->CreateSheet(CString("One"), 0);
         WritableSheet* s2 = wb->CreateSheet(CString("Two"), 1);
-        s1->AddCell(new WLabel(0, 0, CString("first")));
-        s2->AddCell(new WNumber(0, 0, 42));
-        EXPECT_TRUE(s1->AddImage(new WritableImage(1, 2, 3, 4, png)));
-        EXPECT_TRUE(s1->AddImage(new WritableImage(5.25, 1, 2, 2, jpeg)));
+        s1->AddCell(std::make_unique<WLabel>(0, 0, CString("first")));
+        s2->AddCell(std::make_unique<WNumber>(0, 0, 42));
+        EXPECT_TRUE(s1->AddImage(std::make_unique<WritableImage>(1, 2, 3, 4, png)));
+        EXPECT_TRUE(s1->AddImage(std::make_unique<WritableImage>(5.25, 1, 2, 2, jpeg)));
         // A damaged picture (a PNG cut after its signature plus garbage
         // replaced by text) is refused and the rest is still written.
-        EXPECT_FALSE(
-            s2->AddImage(new WritableImage(0, 0, 1, 1, std::vector<uint8_t>{'<', 'h', 't', 'm', 'l'})));
-        EXPECT_TRUE(s2->AddImage(new WritableImage(2, 3, 2, 2, png)));
+        EXPECT_FALSE(s2->AddImage(
+            std::make_unique<WritableImage>(0, 0, 1, 1, std::vector<uint8_t>{'<', 'h', 't', 'm', 'l'})));
+        EXPECT_TRUE(s2->AddImage(std::make_unique<WritableImage>(2, 3, 2, 2, png)));
         ASSERT_TRUE(wb->Close()) << wb->GetLastError().ToUtf8();
         stream = wb->GetOutput().GetData();
     }
@@ -374,7 +374,7 @@ TEST(XlsPictures, LargeStoreContinuesAndNoPicturesNoRecords) {
         auto wb = CreateWorkbook(CString("/nonexistent/never.xls"));
         WritableSheet* s = wb->CreateSheet(CString("S"), 0);
         if (withPicture) {
-            EXPECT_TRUE(s->AddImage(new WritableImage(0, 0, 4, 4, big)));
+            EXPECT_TRUE(s->AddImage(std::make_unique<WritableImage>(0, 0, 4, 4, big)));
         }
         wb->Write();
         const auto subs = Substreams(wb->GetOutput().GetData());

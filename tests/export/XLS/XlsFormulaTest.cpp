@@ -289,15 +289,15 @@ std::unique_ptr<FormulaBook> BuildFormulaBook() {
     auto wb = CreateWorkbook(CString::FromUtf8(b->path));
     WritableSheet* sheet = wb->CreateSheet(CString("Report"), 0);
     WritableSheet* data = wb->CreateSheet(CString("Data"), 1);
-    data->AddCell(new WNumber(0, 0, 42));
-    data->AddCell(new WNumber(0, 1, 8));
+    data->AddCell(std::make_unique<WNumber>(0, 0, 42));
+    data->AddCell(std::make_unique<WNumber>(0, 1, 8));
     for (int r = 0; r < 3; ++r)
-        sheet->AddCell(new WNumber(0, r, r + 1));
+        sheet->AddCell(std::make_unique<WNumber>(0, r, r + 1));
     int row = 0;
     for (const Expected& e : kFormulas)
-        EXPECT_TRUE(sheet->AddCell(new WFormula(1, row++, CString(e.formula)))) << e.formula;
+        EXPECT_TRUE(sheet->AddCell(std::make_unique<WFormula>(1, row++, CString(e.formula)))) << e.formula;
     // A formula the compiler refuses leaves no cell behind.
-    EXPECT_FALSE(sheet->AddCell(new WFormula(2, 0, CString("1+"))));
+    EXPECT_FALSE(sheet->AddCell(std::make_unique<WFormula>(2, 0, CString("1+"))));
     EXPECT_TRUE(wb->Close()) << wb->GetLastError().ToUtf8();
     return b;
 }
@@ -410,9 +410,10 @@ TEST(XlsFormula, CopiedCellsMoveTheirReferences) {
     xlstest::ScratchFolder folder;
     auto wb = CreateWorkbook(CString::FromUtf8(folder.File("copy.xls")));
     WritableSheet* sheet = wb->CreateSheet(CString("S"), 0);
-    auto* original = new WFormula(1, 0, CString("A1+$A$1+SUM(A1:A2)"));
-    ASSERT_TRUE(sheet->AddCell(original));
-    std::unique_ptr<WritableCell> copy(original->CopyTo(2, 3));
+    auto owned = std::make_unique<WFormula>(1, 0, CString("A1+$A$1+SUM(A1:A2)"));
+    const WFormula* original = owned.get();
+    ASSERT_TRUE(sheet->AddCell(std::move(owned)));
+    std::unique_ptr<WritableCell> copy = original->CopyTo(2, 3);
     EXPECT_EQ(copy->GetContents().ToUtf8(), "B4+A1+SUM(B4:B5)");
     const std::vector<uint8_t> data = copy->GetFormulaData();
     ASSERT_GT(data.size(), 16u);

@@ -65,21 +65,22 @@ std::string Sides(WritableSheetImpl* sheet, int c, int r) {
 // corrupt records; the sheet's size is unchanged.
 TEST(XlsSheet, OutOfRangeCellsAreRefused) {
     Book b;
-    EXPECT_FALSE(b.sheet->AddCell(new WLabel(0, 65536, CString("x"))));
-    EXPECT_FALSE(b.sheet->AddCell(new WLabel(256, 0, CString("x"))));
-    EXPECT_FALSE(b.sheet->AddCell(new WNumber(-1, 0, 1)));
-    EXPECT_TRUE(b.sheet->AddCell(new WNumber(255, 65535, 1)));
+    EXPECT_FALSE(b.sheet->AddCell(std::make_unique<WLabel>(0, 65536, CString("x"))));
+    EXPECT_FALSE(b.sheet->AddCell(std::make_unique<WLabel>(256, 0, CString("x"))));
+    EXPECT_FALSE(b.sheet->AddCell(std::make_unique<WNumber>(-1, 0, 1)));
+    EXPECT_TRUE(b.sheet->AddCell(std::make_unique<WNumber>(255, 65535, 1)));
     EXPECT_EQ(b.sheet->GetRows(), 65536);
     EXPECT_EQ(b.sheet->GetColumns(), 256);
     EXPECT_EQ(b.sheet->MergeCells(2, 5, 1, 7), nullptr);
     EXPECT_EQ(b.sheet->MergeCells(0, 0, 0, 70000), nullptr);
     // A second cell at a place replaces the first.
-    EXPECT_TRUE(b.sheet->AddCell(new WLabel(1, 1, CString("a"))));
-    EXPECT_TRUE(b.sheet->AddCell(new WLabel(1, 1, CString("b"))));
+    EXPECT_TRUE(b.sheet->AddCell(std::make_unique<WLabel>(1, 1, CString("a"))));
+    EXPECT_TRUE(b.sheet->AddCell(std::make_unique<WLabel>(1, 1, CString("b"))));
     EXPECT_EQ(b.sheet->FindCell(1, 1)->GetContents(), CString("b"));
     // A label longer than a cell holds is cut, not written with a wrong count.
-    WLabel* longLabel = new WLabel(2, 2, CString(u'\uac00', 40000));
-    EXPECT_TRUE(b.sheet->AddCell(longLabel));
+    auto owned = std::make_unique<WLabel>(2, 2, CString(u'\uac00', 40000));
+    const WLabel* longLabel = owned.get();
+    EXPECT_TRUE(b.sheet->AddCell(std::move(owned)));
     EXPECT_EQ(longLabel->GetContents().GetLength(), 32767);
 }
 
@@ -93,12 +94,13 @@ TEST(XlsSheet, FormulaCellsNeedTokens) {
         ~Restore() { SetFormulaParserFactory(f); }
     } restore{compiler};
     Book b;
-    b.sheet->AddCell(new WNumber(0, 0, 5));
-    EXPECT_FALSE(b.sheet->AddCell(new WFormula(0, 0, CString("A2*2"))));
+    b.sheet->AddCell(std::make_unique<WNumber>(0, 0, 5));
+    EXPECT_FALSE(b.sheet->AddCell(std::make_unique<WFormula>(0, 0, CString("A2*2"))));
     EXPECT_EQ(b.sheet->FindCell(0, 0)->GetValue(), 5.0); // the old cell stays
-    EXPECT_FALSE(b.sheet->AddCell(new WFormula(1, 0, CString("x"), {}, nullptr)));
-    EXPECT_TRUE(
-        b.sheet->AddCell(new WFormula(1, 0, CString("1+1"), {0x1E, 1, 0, 0x1E, 1, 0, 0x03}, nullptr)));
+    EXPECT_FALSE(
+        b.sheet->AddCell(std::make_unique<WFormula>(1, 0, CString("x"), std::vector<uint8_t>{}, nullptr)));
+    EXPECT_TRUE(b.sheet->AddCell(std::make_unique<WFormula>(
+        1, 0, CString("1+1"), std::vector<uint8_t>{0x1E, 1, 0, 0x1E, 1, 0, 0x03}, nullptr)));
     const auto codes = Codes(SheetRecords(*b.wb));
     EXPECT_EQ(Count(codes, 0x06), 1);
 }
@@ -115,9 +117,10 @@ TEST(XlsSheet, MergedBordersOutlineTheRange) {
     };
     for (const Case& c : cases) {
         Book b;
-        auto* f = new WritableCellFormat(&WritableDefaults::DefaultFont());
+        WritableCellFormat* f =
+            b.wb->AddCellFormat(std::make_unique<WritableCellFormat>(&WritableDefaults::DefaultFont()));
         f->SetBorder(Border::ALL, BorderLineStyle::THIN);
-        b.sheet->AddCell(new WLabel(0, 0, CString("top"), f));
+        b.sheet->AddCell(std::make_unique<WLabel>(0, 0, CString("top"), f));
         b.sheet->MergeCells(0, 0, c.c2, c.r2);
         b.sheet->Prepare();
         std::vector<std::string> got;
@@ -129,7 +132,7 @@ TEST(XlsSheet, MergedBordersOutlineTheRange) {
         EXPECT_EQ(got, c.expected) << c.c2 << "," << c.r2;
     }
     Book plain;
-    plain.sheet->AddCell(new WLabel(0, 0, CString("top")));
+    plain.sheet->AddCell(std::make_unique<WLabel>(0, 0, CString("top")));
     plain.sheet->MergeCells(0, 0, 2, 2);
     plain.sheet->Prepare();
     EXPECT_EQ(plain.sheet->FindCell(1, 0), nullptr);
@@ -137,11 +140,11 @@ TEST(XlsSheet, MergedBordersOutlineTheRange) {
 
 TEST(XlsSheet, MergedRangesAreCleanedWhenWritten) {
     Book b;
-    b.sheet->AddCell(new WLabel(0, 0, CString("keep")));
-    b.sheet->AddCell(new WLabel(2, 0, CString("drop")));
+    b.sheet->AddCell(std::make_unique<WLabel>(0, 0, CString("keep")));
+    b.sheet->AddCell(std::make_unique<WLabel>(2, 0, CString("drop")));
     b.sheet->MergeCells(0, 0, 2, 0);
     b.sheet->MergeCells(0, 0, 1, 1); // overlaps the first: dropped
-    b.sheet->AddCell(new WLabel(5, 5, CString("corner")));
+    b.sheet->AddCell(std::make_unique<WLabel>(5, 5, CString("corner")));
     b.sheet->MergeCells(4, 4, 5, 5);
     const auto records = SheetRecords(*b.wb);
     EXPECT_EQ(b.sheet->FindCell(2, 0)->GetType(), &CellType::EMPTY);
@@ -187,7 +190,7 @@ TEST(XlsSheet, ViewsBreaksAndPictures) {
     b.sheet->SetRowView(2, 0, true);
     EXPECT_TRUE(b.sheet->GetRow(2)->IsCollapsed());
     EXPECT_EQ(b.sheet->GetRow(2)->GetRowHeight(), 255);
-    b.sheet->AddCell(new WLabel(3, 0, CString("x")));
+    b.sheet->AddCell(std::make_unique<WLabel>(3, 0, CString("x")));
     EXPECT_TRUE(b.sheet->FindCell(3, 0) != nullptr);
 
     // A picture file must be named .png and hold a picture; bytes must be a
@@ -202,11 +205,13 @@ TEST(XlsSheet, ViewsBreaksAndPictures) {
                                                   {"noext", false},      {"dot.", false}, {"junk.png", false},
                                                   {"missing.png", false}};
     for (const auto& [name, accepted] : files)
-        EXPECT_EQ(b.sheet->AddImage(new WritableImage(0, 0, 1, 1, CString::FromUtf8(folder.File(name)))),
+        EXPECT_EQ(b.sheet->AddImage(
+                      std::make_unique<WritableImage>(0, 0, 1, 1, CString::FromUtf8(folder.File(name)))),
                   accepted)
             << name;
-    EXPECT_FALSE(b.sheet->AddImage(new WritableImage(0, 0, 1, 1, std::vector<uint8_t>{1, 2, 3})));
-    EXPECT_TRUE(b.sheet->AddImage(new WritableImage(0, 0, 1, 1, png)));
+    EXPECT_FALSE(
+        b.sheet->AddImage(std::make_unique<WritableImage>(0, 0, 1, 1, std::vector<uint8_t>{1, 2, 3})));
+    EXPECT_TRUE(b.sheet->AddImage(std::make_unique<WritableImage>(0, 0, 1, 1, png)));
     EXPECT_EQ(b.sheet->GetNumberOfImages(), 3);
 
     const auto codes = Codes(SheetRecords(*b.wb));
@@ -270,7 +275,7 @@ TEST(XlsSheet, DefaultAndProtectedSheetRecords) {
 TEST(XlsSheet, RowBlocksAreIndexed) {
     Book b;
     for (int r = 0; r < 33; ++r)
-        b.sheet->AddCell(new WNumber(0, r, r + 0.5));
+        b.sheet->AddCell(std::make_unique<WNumber>(0, r, r + 0.5));
     const auto records = SheetRecords(*b.wb);
     const std::vector<uint8_t>& stream = b.wb->GetOutput().GetData();
     std::vector<size_t> dbcells;

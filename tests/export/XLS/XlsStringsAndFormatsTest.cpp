@@ -98,9 +98,9 @@ TEST(XlsSharedStrings, XlrdReadsSplitStrings) {
         auto wb = CreateWorkbook(CString::FromUtf8(path));
         WritableSheet* s = wb->CreateSheet(CString("S"), 0);
         // Fills the SST to 8211 bytes of strings: the next starts a CONTINUE.
-        s->AddCell(new WLabel(0, 0, Text(4104, u'a')));
-        s->AddCell(new WLabel(0, 1, Text(10000, u'\uac00')));
-        s->AddCell(new WLabel(0, 2, CString("tail")));
+        s->AddCell(std::make_unique<WLabel>(0, 0, Text(4104, u'a')));
+        s->AddCell(std::make_unique<WLabel>(0, 1, Text(10000, u'\uac00')));
+        s->AddCell(std::make_unique<WLabel>(0, 2, CString("tail")));
         ASSERT_TRUE(wb->Close());
     }
     const auto r =
@@ -140,13 +140,13 @@ TEST(XlsFormattingRecords, EqualCellFormatsShareOneXf) {
     auto wb = CreateWorkbook(CString("/nonexistent/x.xls"));
     WritableSheet* s = wb->CreateSheet(CString("S"), 0);
     WFont font(CString("Arial"), 11, 700, false, UnderlineStyle::NO_UNDERLINE, Colour::BLUE);
-    auto* f1 = new WritableCellFormat(&font);
-    auto* f2 = new WritableCellFormat(&font);
-    auto* f3 = new WritableCellFormat(&font);
+    WritableCellFormat* f1 = wb->AddCellFormat(std::make_unique<WritableCellFormat>(&font));
+    WritableCellFormat* f2 = wb->AddCellFormat(std::make_unique<WritableCellFormat>(&font));
+    WritableCellFormat* f3 = wb->AddCellFormat(std::make_unique<WritableCellFormat>(&font));
     f3->SetWrap(true);
-    s->AddCell(new WLabel(0, 0, CString("a"), f1));
-    s->AddCell(new WLabel(1, 0, CString("b"), f2));
-    s->AddCell(new WLabel(2, 0, CString("c"), f3));
+    s->AddCell(std::make_unique<WLabel>(0, 0, CString("a"), f1));
+    s->AddCell(std::make_unique<WLabel>(1, 0, CString("b"), f2));
+    s->AddCell(std::make_unique<WLabel>(2, 0, CString("c"), f3));
     EXPECT_EQ(f1->GetXFIndex(), 21);
     EXPECT_EQ(f2->GetXFIndex(), 22);
     EXPECT_EQ(f3->GetXFIndex(), 23);

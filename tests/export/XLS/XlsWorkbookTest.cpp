@@ -60,30 +60,32 @@ void Fill(WritableWorkbookImpl& wb, Formats& f) {
     BorderMap thin;
     for (const Border* side : {&Border::TOP, &Border::BOTTOM, &Border::LEFT, &Border::RIGHT})
         thin[side] = &BorderLineStyle::THIN;
-    auto* heading = new WritableCellFormat(&f.times, Alignment::CENTRE, VerticalAlignment::CENTRE,
-                                           &Colour::YELLOW, true, thin, CString(), CString("string"));
-    EXPECT_TRUE(report->AddCell(new WLabel(0, 0, CString("Hello"), heading)));
-    auto* money = new WritableCellFormat(&f.twoPlaces);
-    auto* money2 = new WritableCellFormat(&f.twoPlacesAgain);
-    EXPECT_TRUE(report->AddCell(new WNumber(1, 0, 1234.5, money)));
-    EXPECT_TRUE(report->AddCell(new WNumber(2, 0, -0.25, money2)));
-    EXPECT_TRUE(report->AddCell(new WLabel(3, 0, kKorean)));
+    WritableCellFormat* heading = wb.AddCellFormat(
+        std::make_unique<WritableCellFormat>(&f.times, Alignment::CENTRE, VerticalAlignment::CENTRE,
+                                             &Colour::YELLOW, true, thin, CString(), CString("string")));
+    EXPECT_TRUE(report->AddCell(std::make_unique<WLabel>(0, 0, CString("Hello"), heading)));
+    WritableCellFormat* money = wb.AddCellFormat(std::make_unique<WritableCellFormat>(&f.twoPlaces));
+    WritableCellFormat* money2 = wb.AddCellFormat(std::make_unique<WritableCellFormat>(&f.twoPlacesAgain));
+    EXPECT_TRUE(report->AddCell(std::make_unique<WNumber>(1, 0, 1234.5, money)));
+    EXPECT_TRUE(report->AddCell(std::make_unique<WNumber>(2, 0, -0.25, money2)));
+    EXPECT_TRUE(report->AddCell(std::make_unique<WLabel>(3, 0, kKorean)));
     for (int c = 0; c < 4; ++c)
-        report->AddCell(new WNumber(c, 1, c + 1));
+        report->AddCell(std::make_unique<WNumber>(c, 1, c + 1));
     // 1+1 as compiled tokens: the readers recalculate it.
-    EXPECT_TRUE(report->AddCell(new WFormula(4, 0, CString("1+1"), {0x1E, 1, 0, 0x1E, 1, 0, 0x03}, nullptr)));
-    report->AddCell(new WLabel(0, 3, CString("merged")));
+    EXPECT_TRUE(report->AddCell(std::make_unique<WFormula>(
+        4, 0, CString("1+1"), std::vector<uint8_t>{0x1E, 1, 0, 0x1E, 1, 0, 0x03}, nullptr)));
+    report->AddCell(std::make_unique<WLabel>(0, 3, CString("merged")));
     report->MergeCells(0, 3, 2, 3);
-    report->AddCell(new WLabel(0, 5, LongText(10000)));
-    report->AddCell(new WLabel(1, 5, LongText(5000)));
+    report->AddCell(std::make_unique<WLabel>(0, 5, LongText(10000)));
+    report->AddCell(std::make_unique<WLabel>(1, 5, LongText(5000)));
     report->SetColumnView(1, 20.5);
     report->SetRowView(0, 30);
     report->AddRowPageBreak(4);
 
     WritableSheet* data = wb.CreateSheet(CString("Data"), 1);
     for (int r = 0; r < 2000; ++r) {
-        data->AddCell(new WNumber(0, r, r * 1.5));
-        data->AddCell(new WLabel(1, r, FormatString(CString("row %d"), r)));
+        data->AddCell(std::make_unique<WNumber>(0, r, r * 1.5));
+        data->AddCell(std::make_unique<WLabel>(1, r, FormatString(CString("row %d"), r)));
     }
 }
 
@@ -220,7 +222,7 @@ TEST(XlsWorkbook, FailedWriteLeavesNoFile) {
     xlstest::ScratchFolder folder;
     const std::string target = folder.File("missing-dir/out.xls");
     auto wb = CreateWorkbook(CString::FromUtf8(target));
-    wb->CreateSheet(CString("S"), 0)->AddCell(new WLabel(0, 0, CString("x")));
+    wb->CreateSheet(CString("S"), 0)->AddCell(std::make_unique<WLabel>(0, 0, CString("x")));
     EXPECT_FALSE(wb->Close());
     EXPECT_FALSE(wb->GetLastError().IsEmpty());
     EXPECT_EQ(RunCommand("ls -A '" + folder.Path() + "'").output, "");
@@ -239,7 +241,8 @@ TEST(XlsWorkbook, OverlongNamesAreCut) {
         s->SetHeader(CString('h', 300), CString(), CString());
         WFont font(CString('f', 300), 10, 400, false, UnderlineStyle::NO_UNDERLINE, Colour::BLACK);
         WNumberFormat format(CString('0', 300));
-        s->AddCell(new WNumber(0, 0, 1, new WritableCellFormat(&font, &format)));
+        s->AddCell(std::make_unique<WNumber>(
+            0, 0, 1, wb->AddCellFormat(std::make_unique<WritableCellFormat>(&font, &format))));
         ASSERT_TRUE(wb->Close());
     }
     const auto r =
