@@ -59,47 +59,6 @@ private:
     CZelViewerXCtrl* m_owner;
 };
 
-class CZelViewerXCtrl::XObjSafe final : public IObjectSafety {
-public:
-    explicit XObjSafe(CZelViewerXCtrl* owner) : m_owner(owner) {}
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        return m_owner->QueryInterface(iid, object);
-    }
-    ULONG AddRef() override { return m_owner->AddRef(); }
-    ULONG Release() override { return m_owner->Release(); }
-
-    HRESULT GetInterfaceSafetyOptions(const IID& iid, DWORD* supported, DWORD* enabled) override {
-        HRESULT hr = Probe(iid);
-        const DWORD safe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-        if (supported)
-            *supported = safe;
-        if (enabled)
-            *enabled = safe;
-        return hr;
-    }
-
-    HRESULT SetInterfaceSafetyOptions(const IID& iid, DWORD mask, DWORD enabled) override {
-        if (FAILED(Probe(iid)))
-            return E_NOINTERFACE;
-        const DWORD safe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-        // The control cannot be made unsafe: every bit asked for must be one
-        // of the two safety bits and must be enabled.
-        if ((mask & ~safe) != 0 || (mask & ~enabled) != 0)
-            return E_FAIL;
-        return S_OK;
-    }
-
-private:
-    HRESULT Probe(const IID& iid) {
-        void* p = nullptr;
-        HRESULT hr = m_owner->QueryInterface(iid, &p);
-        if (SUCCEEDED(hr) && p)
-            static_cast<IUnknown*>(p)->Release();
-        return SUCCEEDED(hr) ? S_OK : E_NOINTERFACE;
-    }
-    CZelViewerXCtrl* m_owner;
-};
-
 class CZelViewerXCtrl::XOleObject final : public IOleObject {
 public:
     explicit XOleObject(CZelViewerXCtrl* owner) : m_owner(owner) {}
@@ -174,7 +133,7 @@ private:
 
 CZelViewerXCtrl::CZelViewerXCtrl()
     : m_xConnectionPoint(std::make_unique<XConnectionPoint>(this)),
-      m_xObjSafe(std::make_unique<XObjSafe>(this)), m_xOleObject(std::make_unique<XOleObject>(this)),
+      m_xOleObject(std::make_unique<XOleObject>(this)),
       m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
@@ -183,9 +142,6 @@ CZelViewerXCtrl::CZelViewerXCtrl()
         "printReport", "ExportFile",         "HTML-ZRF download", "HTML page build"};
     for (int i = 0; i < JobSlotCount; ++i)
         m_jobSlots[i].name = kSlotNames[i];
-    // Drawing needs no start-up here: the drawing layer starts with the
-    // first device context, so the token stays 0 and no failure box is due.
-    m_gdiplusToken = 0;
     m_pLocalizedTexts = std::make_unique<BasicLocalizedTexts>();
     m_pScriptFonts = GetEngineServices().text->CreateScriptFontTable();
     m_pSharedRowCounts = std::make_unique<CMap<const RowInfoArray*, int32_t>>();
@@ -256,8 +212,6 @@ HRESULT CZelViewerXCtrl::QueryInterface(const IID& iid, void** object) {
         *object = static_cast<IDispatch*>(this);
     else if (iid == IID_IConnectionPoint)
         *object = static_cast<IConnectionPoint*>(m_xConnectionPoint.get());
-    else if (iid == IID_IObjectSafety)
-        *object = static_cast<IObjectSafety*>(m_xObjSafe.get());
     else if (iid == IID_IPersistPropertyBag)
         *object = static_cast<IPersistPropertyBag*>(m_xPersistPropertyBag.get());
     else if (iid == IID_IOleObject)

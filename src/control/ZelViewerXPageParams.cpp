@@ -60,87 +60,30 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
         }
     }
 
-    px.Text("ZelServerURL", p.ZelServerURL, CString());
-    px.TextNoDefault("ReportID", p.ReportID);
-    px.Bool("isLog", s.isLog, FALSE);
-    px.Bool("IsEncrypt", p.IsEncrypt, FALSE);
-    px.Bool("IsEncrypt64", r.IsEncrypt64, FALSE);
-    if (loading) {
-        // The server address arrives encoded like the locations.
-        if (r.IsEncrypt64) {
-            p.IsEncrypt = FALSE;
-            p.ZelServerURL = DecodeTransferText(p.ZelServerURL);
-        }
-        if (p.IsEncrypt)
-            p.ZelServerURL = InflateEscapedText(p.ZelServerURL);
+    // The properties' page parameters, from the property table.
+    for (const ControlProperty& property : GetPropertyTable()) {
+        if (property.HasFlag(kNoPageParam))
+            continue;
+        const bool withDefault = !property.HasFlag(kPageParamNoDefault);
+        std::visit(
+            [&](const auto& slot) {
+                using Value = typename std::decay_t<decltype(slot)>::ValueType;
+                Value::Exchange(px, property.name, p.*slot.value, slot.defaultValue, withDefault);
+            },
+            property.slot);
     }
-    px.Bool("isLocalFile", p.isLocalFile, FALSE);
-    px.Bool("isLocalData", p.isLocalData, FALSE);
-    px.Bool("IsDRM", p.IsDRM, FALSE);
-    px.Text("fileURL", p.fileURL, CString());
-    px.Text("servletRootURL", p.servletRootURL, CString());
-    px.Text("servletURL1", p.servletURL1, CString());
-    px.Text("servletURL2", p.servletURL2, CString());
-    px.Text("jrfFileDir", p.jrfFileDir, CString());
-    px.Text("jrfFileName", p.jrfFileName, CString());
-    px.Text("datasource", p.datasource, CString());
-    px.Text("execType", p.execType, CString("TYPE0"));
-    px.Bool("UtfData", p.UtfData, FALSE);
-    px.Bool("IsDeflater", p.IsDeflater, FALSE);
-    px.Bool("IsUnicode", p.IsUnicode, FALSE);
-    px.Bool("progress", p.progress, TRUE);
-    px.Text("scale", p.scale, CString("120"));
-    px.Bool("margin", p.margin, TRUE);
-    px.Bool("toolbar", p.toolbar, TRUE);
-    px.Text("resource", p.resource, CString());
-    px.Text("invisibletoolbar", p.invisibletoolbar, CString());
-    px.Text("rowdim", p.rowdim, CString("^n"));
-    px.Text("coldim", p.coldim, CString("^t"));
-    px.Bool("popupmenu", p.popupmenu, FALSE);
-    px.Bool("ServletParams", p.ServletParams, FALSE);
-    px.Bool("imagecache", p.imagecache, FALSE);
-    px.Text("fontElement", p.fontElement, CString());
-    px.Text("copyfonts", p.copyfonts, CString());
-    px.Text("backgroundtoolbar", p.backgroundtoolbar, CString("255,255,255"));
-    px.Text("background", p.background, CString("255,255,255"));
-    px.Int("initPage", p.initPage, 1);
-    px.Text("invisibleexporttypes", p.invisibleexporttypes, CString());
-    px.Bool("IsZRF", p.IsZRF, FALSE);
-    px.Bool("IsMultiReport", p.IsMultiReport, FALSE);
-    px.Int("MultiCount", p.MultiCount, 1);
-    px.Int("printcopies", p.printcopies, 1);
+    px.Bool("isLog", s.isLog, FALSE);
+    px.Bool("IsEncrypt64", r.IsEncrypt64, FALSE);
     px.Int("PrintPagesPerSheet", r.PrintPagesPerSheet, 1);
     px.Int("PrintOrder", r.PrintOrder, 0);
-    px.Text("printpapersize", p.printpapersize, CString());
-    px.Text("printname", p.printname, CString());
-    px.Int("printleftmargin", p.printleftmargin, -1);
-    px.Int("printtopmargin", p.printtopmargin, -1);
-    px.Bool("PrintMarginRevision", p.PrintMarginRevision, TRUE);
-    px.Bool("PrintAutoFit", p.PrintAutoFit, TRUE);
-    px.Text("PrintDataType", p.PrintDataType, CString("Default"));
-    if (loading)
-        r.PrintDataType = p.PrintDataType;
     px.Bool("isScriptPrint", r.isScriptPrint, FALSE);
     px.Bool("isPrintRotation", r.isPrintRotation, FALSE);
     px.Int("PrintDelayTime", r.PrintDelayTime, 0);
     px.Bool("UsePrinterSet", r.UsePrinterSet, FALSE);
     px.Bool("UsePrinterFont", r.UsePrinterFont, FALSE);
     px.Bool("printMsg", r.printMsg, TRUE);
-    px.Bool("IsTableMerge", p.IsTableMerge, TRUE);
-    px.Int("printsetmode", p.printsetmode, 1);
-    px.Int("exportsetmode", p.exportsetmode, 1);
-    px.Text("ReportTitle", p.ReportTitle, CString());
-    if (loading)
-        r.ReportTitle = p.ReportTitle;
     px.Text("DocTitle", r.DocTitle, CString());
     px.Bool("ShowDocList", r.ShowDocList, FALSE);
-    px.Bool("FontRevision", p.FontRevision, TRUE);
-    px.Bool("BarcodeTransparent", p.BarcodeTransparent, TRUE);
-    if (loading) {
-        r.FontRevision = p.FontRevision ? 1 : 0;
-        r.BarcodeTransparent = p.BarcodeTransparent ? 1 : 0;
-    }
-    px.Double("exportDS", p.exportDS, -1.0);
     px.Bool("printViewerControl", s.printViewerControl, FALSE);
     px.Bool("preserveDigit", s.preserveDigit, FALSE);
     px.Bool("debug", s.debug, FALSE);
@@ -244,6 +187,18 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
 
     if (!loading)
         return;
+
+    // The server address arrives encoded like the locations.
+    if (r.IsEncrypt64) {
+        p.IsEncrypt = FALSE;
+        p.ZelServerURL = DecodeTransferText(p.ZelServerURL);
+    }
+    if (p.IsEncrypt)
+        p.ZelServerURL = InflateEscapedText(p.ZelServerURL);
+    r.PrintDataType = p.PrintDataType;
+    r.ReportTitle = p.ReportTitle;
+    r.FontRevision = p.FontRevision ? 1 : 0;
+    r.BarcodeTransparent = p.BarcodeTransparent ? 1 : 0;
 
     // Start-up directory, then the locations in their transfer form.
     m_strStartupDir = CurrentDirectory();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "control/ControlPropertyTable.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
 #include "supporter/Compression.h"
@@ -183,14 +184,6 @@ std::vector<Key> BuildKeys() {
         // printing
         ZEL_FLAG("isPrintRotation", m_run.isPrintRotation, true),
         ZEL_INT("PrintDelayTime", m_run.PrintDelayTime, true),
-        ZEL_INT("printcopies", m_run.printcopies, false),
-        ZEL_INT("printleftmargin", m_run.printleftmargin, false),
-        ZEL_INT("printtopmargin", m_run.printtopmargin, false),
-        ZEL_FLAG("PrintMarginRevision", m_run.PrintMarginRevision, false),
-        ZEL_INT("printsetmode", m_run.printsetmode, false),
-        ZEL_FLAG("PrintAutoFit", m_run.PrintAutoFit, false),
-        ZEL_TEXT("PrintDataType", m_run.PrintDataType, false),
-        ZEL_TEXT("printpapersize", m_run.printpapersize, false),
         ZEL_FLAG("UsePrinterSet", m_run.UsePrinterSet, true),
         ZEL_FLAG("UsePrinterFont", m_run.UsePrinterFont, true),
         ZEL_FLAG("printMsg", m_run.printMsg, false),
@@ -326,7 +319,6 @@ std::vector<Key> BuildKeys() {
         ZEL_TEXT("printerTrayName", m_run.printerTrayName, false),
         ZEL_INT("PrintPagesPerSheet", m_run.PrintPagesPerSheet, true),
         ZEL_INT("PrintOrder", m_run.PrintOrder, true),
-        ZEL_TEXT("PrintName", m_run.printname, false),
         ZEL_TEXT("DocTitle", m_run.DocTitle, false),
         ZEL_FLAG("ShowDocList", m_run.ShowDocList, false),
         ZEL_FLAG("Print.isCollate", m_set.PrintIsCollate, false),
@@ -342,14 +334,12 @@ std::vector<Key> BuildKeys() {
         ZEL_FLAG("Export.HML.TableProtect", m_set.ExportHMLTableProtect, false),
         ZEL_TEXT("Export.Type", m_set.ExportType, false),
         ZEL_TEXT("Export.Data.DateFormat", m_set.ExportDataDateFormat, false),
-        ZEL_TEXT("exportFileName", m_run.exportFileName, false),
         ZEL_TEXT("Export.Image.DefaultExtension", m_set.ExportImageDefaultExtension, false),
         ZEL_TEXT("Export.Image.CompressionType", m_set.ExportImageCompressionType, false),
         ZEL_FLAG("Export.Image.TiffPerPage", m_set.ExportImageTiffPerPage, false),
         ZEL_INT("browserDS", m_set.browserDS, false),
         ZEL_TEXT("Session", m_set.Session, false),
         ZEL_TEXT("SessionID", m_set.SessionID, false),
-        ZEL_FLAG("imagecache", m_run.imagecache, false),
         {"ImageCacheSize",
          [](C& c, const CString& v) {
              int n = StringToInt(v);
@@ -391,6 +381,18 @@ std::vector<Key> BuildKeys() {
         {"Excel.CurrentSkipMasterItem", nullptr,
          [](C& c) { return FlagText(c.m_set.ExcelCurrentSkipMasterItem); }},
     };
+    // The settings that write a property's run value, from the property table.
+    for (const ControlProperty& property : C::GetPropertyTable()) {
+        if (!property.HasFlag(kRuntimeSetting))
+            continue;
+        Setter set = std::visit(
+            [](const auto& slot) -> Setter {
+                using Value = typename std::decay_t<decltype(slot)>::ValueType;
+                return [slot](C& c, const CString& v) { c.m_run.*slot.run = Value::FromSetting(v); };
+            },
+            property.slot);
+        k.push_back({property.name, std::move(set), nullptr});
+    }
     // The 24 border settings and 18 border expressions of new items.
     static std::deque<std::string> names; // stable storage of the generated key names
     for (const char* b : kBorderKeys) {
