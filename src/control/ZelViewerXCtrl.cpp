@@ -4,14 +4,6 @@
 
 #include "control/ZelViewerXCtrl.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <ctime>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,14 +129,8 @@ CZelViewerXCtrl::CZelViewerXCtrl()
       m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
-    static const char* const kSlotNames[JobSlotCount] = {
-        "retrieve",    "retrieve (plug-in)", "refresh",           "refreshFrame",   "exportReport",
-        "printReport", "ExportFile",         "HTML-ZRF download", "HTML page build"};
-    for (int i = 0; i < JobSlotCount; ++i)
-        m_jobSlots[i].name = kSlotNames[i];
     m_pLocalizedTexts = std::make_unique<BasicLocalizedTexts>();
     m_pScriptFonts = GetEngineServices().text->CreateScriptFontTable();
-    m_pSharedRowCounts = std::make_unique<CMap<const RowInfoArray*, int32_t>>();
     InitTempBase();
 }
 
@@ -184,11 +170,11 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     }
     m_pCommonFonts.reset();
     m_pToolBar.reset();
-    ReleaseAppDatasets();
-    ReleaseXmlDatasets();
+    m_runData.ReleaseAppDatasets();
+    m_runData.ReleaseXmlDatasets();
     m_pZrfDocument.reset();
     m_pShownDocument.reset();
-    m_pSharedRowCounts.reset();
+    m_runData.ForgetSharedRowCounts();
     m_pStatusPopup.reset();
     m_pStatusBar.reset();
     m_metaData.clear();
@@ -196,7 +182,7 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
         std::remove(path.ToUtf8().c_str());
     m_tempFiles.RemoveAll();
     // The log file stays on disk.
-    CloseLog();
+    m_log.Close();
     m_pProgressWindow.reset();
     m_eventSinks.UnadviseAll();
     ModuleObjectDestroyed();
@@ -244,7 +230,7 @@ bool CZelViewerXCtrl::OnCreate() {
         return true;
     if (!platform::HasApplication())
         return false;
-    m_bCancelJobs = false;
+    m_jobs.ClearCancel();
     m_pWindow = std::make_unique<platform::MessageWindow>(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
     if (m_run.execType.IsEmpty())
@@ -366,72 +352,4 @@ void CZelViewerXCtrl::NotBuiltYet(const char* method) {
     }
     if (m_set.isLog)
         WriteLog(CString(method) + CString(": not built yet\n"));
-}
-
-// ---- debug log ----
-
-namespace {
-// A log that grows without end can fill the disk of a long-running host.
-constexpr int64_t kDebugLogLimit = 16 * 1024 * 1024;
-} // namespace
-
-void CZelViewerXCtrl::WriteLog(const CString& message) {
-    std::lock_guard<std::mutex> lock(m_logMutex);
-    if (m_logFd < 0) {
-        // A new file of this control's own, private to the user (0600); on
-        // failure the next line tries again.
-        CString path = MakeTempFilePath(CString(), CString("log"));
-        if (path.IsEmpty())
-            return;
-        int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            return;
-        ::fchmod(fd, 0600);
-        ::flock(fd, LOCK_EX | LOCK_NB);
-        static const unsigned char bom[2] = {0xFF, 0xFE};
-        if (::write(fd, bom, 2) != 2) {
-            ::close(fd);
-            return;
-        }
-        m_logFd = fd;
-        m_logPath = path;
-        m_logSize = 2;
-    }
-    if (m_logSize >= kDebugLogLimit)
-        return;
-    std::timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    ::localtime_r(&ts.tv_sec, &local);
-    CString line = FormatString(CString("[%04d-%02d-%02d] [%02d:%02d:%02d:%03ld] %s"), local.tm_year + 1900,
-                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                                static_cast<long>(ts.tv_nsec / 1000000), message);
-    if (m_logSize + 2 * static_cast<int64_t>(line.GetLength()) > kDebugLogLimit)
-        line = CString("[log size limit reached; later lines are dropped]\n");
-    std::string bytes;
-    for (char16_t c : line.View()) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(m_logFd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    m_logSize += static_cast<int64_t>(done);
-    if (line.Find(CString("[log size limit reached")) == 0)
-        m_logSize = kDebugLogLimit;
-}
-
-void CZelViewerXCtrl::CloseLog() {
-    std::lock_guard<std::mutex> lock(m_logMutex);
-    if (m_logFd >= 0) {
-        ::close(m_logFd);
-        m_logFd = -1;
-    }
 }

@@ -10,22 +10,21 @@
 #include <mutex>
 #include <thread>
 
+#include "control/ControlJobs.h"
+#include "control/ControlLog.h"
 #include "control/ControlPropertyTable.h"
+#include "control/ControlRunData.h"
+#include "control/ControlSearch.h"
 #include "control/ControlValues.h"
 #include "control/EngineServices.h"
 #include "control/JobThread.h"
 #include "control/PropExchange.h"
 #include "control/ViewerWindows.h"
 #include "control/ZelViewerXApi.h"
-#include "output/RowBuffer.h"
 #include "platform/Collections.h"
 #include "platform/Dispatch.h"
 #include "platform/MessageWindow.h"
 #include "platform/PathConfinement.h"
-#include "supporter/ImageCache.h"
-
-// The decoded pictures of the image layer.
-class CxImage;
 
 // Messages the control window answers.
 constexpr UINT WM_WORKER_PROGRESS = WM_USER + 1;
@@ -79,29 +78,22 @@ public:
     BOOL CheckViewerCreated();
 
     // ---- jobs, waiting and progress ----
-    enum JobSlotIndex : int {
-        SlotRetrieve,
-        SlotRetrievePlugin,
-        SlotRefresh,
-        SlotRefreshFrame,
-        SlotExportReport,
-        SlotPrintReport,
-        SlotExportFile,
-        SlotHtmlZrfDownload,
-        SlotHtmlPageBuild,
-        JobSlotCount
-    };
-    void WaitForPendingThreads();
-    void WaitForThreadPumping(JobSlotIndex slot);
-    void WaitForRetrieveThread();
+    // The job slots are ControlJobs'; their names stay the control's.
+    using JobSlotIndex = ::JobSlotIndex;
+    using enum ::JobSlotIndex;
+    void WaitForPendingThreads() { m_jobs.WaitForAll(); }
+    void WaitForThreadPumping(JobSlotIndex slot) { m_jobs.WaitFor(slot); }
+    void WaitForRetrieveThread() { m_jobs.WaitFor(SlotRetrieve); }
     // Stops every job: asks running jobs to end and joins their threads.
-    void ForgetThreadHandles();
+    void ForgetThreadHandles() { m_jobs.StopAll(); }
     // Starts the body on a worker thread in the slot; false when the thread
     // could not be started.
-    bool StartJobThread(JobSlotIndex slot, std::function<void()> body);
-    bool IsJobSlotBusy(JobSlotIndex slot) const;
+    bool StartJobThread(JobSlotIndex slot, std::function<void()> body) {
+        return m_jobs.Start(slot, std::move(body));
+    }
+    bool IsJobSlotBusy(JobSlotIndex slot) const { return m_jobs.IsBusy(slot); }
     // Set while the control is being torn down; long job bodies poll it.
-    bool IsJobCancelled() const { return m_bCancelJobs.load(); }
+    bool IsJobCancelled() const { return m_jobs.IsCancelled(); }
 
     void ShowProgressWindow();
     void UpdateProgress(int percent, const CString& caption);
@@ -257,7 +249,7 @@ public:
     Variant GetProperty(const ControlProperty& property) const;
     // Stores the value and runs the property's change step.
     void PutProperty(const ControlProperty& property, const Variant& value);
-    void SetModifiedFlag() { m_bModified = TRUE; }
+    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
     BOOL IsModified() const { return m_bModified; }
 
     // Hides the named toolbar groups (plug-in mode) or keeps the names for
@@ -273,17 +265,12 @@ public:
     void NotBuiltYet(const char* method);
 
     // ---- debug log ----
-    // Appends one time-stamped line (callers test "isLog" first). The file
-    // is the control's own in the private temp folder, mode 0600, capped
-    // in size; it stays on disk after the control.
-    void WriteLog(const CString& message);
-    void CloseLog();
-    CString GetLogPath() const { return m_logPath; }
+    void WriteLog(const CString& message) { m_log.Write(message); }
+    CString GetLogPath() const { return m_log.GetPath(); }
 
     // ---- page parameters ----
     // Loads, saves or resets the persistent values through the host's bag.
     void DoPropExchange(CPropExchange& px);
-    BOOL m_bParametersLoaded = 0;
 
     // ---- runtime settings, language and language fonts ----
     void SwitchLanguage(const CString& value);
@@ -298,29 +285,12 @@ public:
     // The toolbar moved to another page (m_nCurrentPage).
     void NotifyPageMove();
 
-    // ---- run data (kept and released here) ----
-    // Reference counts of row buffers that components share: a component
-    // deletes the buffer when ReleaseSharedRows returns 0. -1 for a buffer
-    // that was never registered (the caller then keeps it).
-    int RegisterSharedRows(const RowInfoArray* rows);
-    int AddRefSharedRows(const RowInfoArray* rows);
-    int ReleaseSharedRows(const RowInfoArray* rows);
-    int GetSharedRowsCount(const RowInfoArray* rows) const;
-    void ClearPrimaryDatasets();
-    void ClearSecondaryDatasets();
-    void ClearThirdDatasets();
-    void ClearFourthDatasets();
-    // The secondary map when the flag is set, else the primary one.
-    void ClearDatasets(int secondary);
-    // The run resource map, created on first use.
-    CMap<CString, CString>& GetRunResources();
-    // Deletes the picture files the run resource map names, then their
-    // folders when empty, then the map.
-    void DeleteRunTempFiles();
+    // ---- run data ----
+    // The displayed run's data (ControlRunData::ClearAll).
     void ClearAllRunData();
+    // The data of background prints and exports (ControlRunData::ClearSecondary).
     void ClearSecondaryRunData();
-    void ReleaseAppDatasets();
-    void ReleaseXmlDatasets();
+    // Deletes the form's picture files, then the form.
     void ReleaseReportForm();
     void CloseServerConnection();
 
@@ -335,7 +305,7 @@ public:
     // A searchable document is shown, or a report (or, in ZRF mode, a
     // document) is there to page through.
     bool HasViewablePages() const;
-    // The search command: runs the search window while the open flag is set.
+    // The search command: runs the search window (ControlSearch::RunDialog).
     void OnSearch();
 
     // ---- page-supplied paths ----
@@ -358,73 +328,53 @@ public:
     bool BeginExportToFileName(CString& original);
     void EndExportToFileName(const CString& original);
 
-    // ---- state (read and written by the other parts of the control) ----
-    ZelPropertyValues m_prop;
-    CString m_strImageDir = CString("./work/images/");
-    CString m_strImageDirAbs = CString("/work/images/");
-    CString m_strCommonImageDir = CString("./work/commonimages/");
-    CString m_strCommonImageDirAbs = CString("/work/commonimages/");
-    CString m_strCommonFile = CString("property/commonitem.xml");
-    std::unique_ptr<CMap<CString, CString>> m_pCommonValues, m_pCommonImages, m_pCommonFonts;
-    // Layout descriptions of fixed-length data: key -> field texts; column name -> position.
-    CMap<CString, CStringArray> m_metaData;
-    CMap<CString, int> m_metaDataColumns;
-    std::unique_ptr<IReportForm> m_pReportForm;
-    ZelRunValues m_run;
-    // Preview objects
-    std::unique_ptr<IPreview> m_pPreview;
-    std::unique_ptr<IPreviewToolBar> m_pToolBar;
-    int m_nTotalPage = 0;
-    int m_nCurrentPage = 0;
-    BOOL m_bPrintDialog = 0;
-    BOOL m_bExportDialog = 0;
-    // ADO connection; the password is kept in memory only.
-    CString m_adoProvider, m_adoDataSource, m_adoUserId, m_adoPassword;
-    BOOL m_bAdoConnectionSet = 0;
-    CString m_strStartupDir;
-    // Host-supplied data
-    std::unique_ptr<CMap<CString, CString>> m_pDatasetMap, m_pArgumentMap, m_pSqlMap;
-    std::unique_ptr<IProgressWindow> m_pProgressWindow;
-    CStringArray m_hiddenToolbarButtons;
-    // Run data: the data sets of the displayed run (primary), of background
-    // prints and exports (secondary), and those that query scripts stored by
-    // name for either (third, fourth); the records are the data layer's.
-    DatasetMap m_primaryDatasets, m_secondaryDatasets, m_thirdDatasets, m_fourthDatasets;
-    // Resource name -> text; picture-file entries start with a 10-character marker.
-    std::unique_ptr<CMap<CString, CString>> m_pRunResources;
-    std::unique_ptr<CMap<const RowInfoArray*, int32_t>> m_pSharedRowCounts;
-    ImageCacheT<CxImage> m_imageCache;
-    // Data sets handed over by the host: a name list and, at the same index,
-    // the object (10,000 slots each; a lookup takes the last equal name).
-    std::unique_ptr<CStringArray> m_pAppDatasetIds, m_pXmlDatasetIds;
-    std::vector<IUnknown*> m_appDatasets; // one reference each
-    std::vector<std::unique_ptr<IXmlDatasetReader>> m_xmlDatasets;
-    BOOL m_bXmlDatasetSource = 0;
-    CStringArray m_tempFiles; // deleted at teardown
-    BOOL m_bSearchWindowOpen = 0;
-    // Job slots
-    std::array<JobSlot, JobSlotCount> m_jobSlots;
-    // Run texts
-    CString m_strCommonPropertiesText, m_strReportFormText;
-    int m_nFrameWidth = 0, m_nFrameHeight = 0;
-    BOOL m_bViewerCreated = 0;
-    ZelItemDefaults m_item;
+    // ---- the control's state, for its parts, the engine's services and tests ----
+    ZelPropertyValues& Properties() { return m_prop; }
+    ZelRunValues& RunValues() { return m_run; }
+    const ZelRunValues& RunValues() const { return m_run; }
+    ZelSettings& Settings() { return m_set; }
+    const ZelSettings& Settings() const { return m_set; }
+    ZelItemDefaults& ItemDefaults() { return m_item; }
+    ControlRunData& RunData() { return m_runData; }
+    const ControlSearch& Search() const { return m_search; }
+
+    IReportForm* GetReportForm() const { return m_pReportForm.get(); }
+    void SetReportForm(std::unique_ptr<IReportForm> form) { m_pReportForm = std::move(form); }
     // The ZRF document; also the searchable document of the text search.
-    std::unique_ptr<IZelDocument> m_pZrfDocument;
-    // A document shown while another one stays the searchable one.
-    std::unique_ptr<IZelDocument> m_pShownDocument;
-    // The request of the previous search step.
-    FindRequest m_lastSearch;
-    BOOL m_bZrfPreview = 0;
-    std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
-    ZelSettings m_set;
-    std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
-    std::array<CString, 15> m_toolbarTexts;
-    std::unique_ptr<IScriptFontTable> m_pScriptFonts;
-    CUIntArray m_startedTimers;
-    CString m_strSessionName, m_strSingleDataSource;
-    CString m_strTempBase;
-    BOOL m_bModified = 0;
+    IZelDocument* GetZrfDocument() const { return m_pZrfDocument.get(); }
+    void ResetZrfDocument() { m_pZrfDocument.reset(); }
+    IPreview* GetPreview() const { return m_pPreview.get(); }
+    void SetPreview(std::unique_ptr<IPreview> preview) { m_pPreview = std::move(preview); }
+    IPreviewToolBar* GetToolBar() const { return m_pToolBar.get(); }
+    void SetToolBar(std::unique_ptr<IPreviewToolBar> toolBar) { m_pToolBar = std::move(toolBar); }
+    // The toolbar sets the page it shows.
+    void SetCurrentPage(int page) { m_nCurrentPage = page; }
+    IProgressWindow* GetProgressWindow() const { return m_pProgressWindow.get(); }
+    IStatusWindow* GetStatusPopup() const { return m_pStatusPopup.get(); }
+    IStatusWindow* GetStatusBar() const { return m_pStatusBar.get(); }
+    // A ".jrf" report named in ZRF mode is previewed as a report.
+    BOOL IsZrfPreview() const { return m_bZrfPreview; }
+    // The toolbar buttons hidden by name until the toolbar builds them.
+    const CStringArray& GetHiddenToolbarButtons() const { return m_hiddenToolbarButtons; }
+    ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }
+    std::array<CString, 15>& ToolbarTexts() { return m_toolbarTexts; }
+    IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
+    // The command timers started by runtime settings, by id.
+    const CUIntArray& GetStartedTimers() const { return m_startedTimers; }
+    // Host-supplied maps; null until the host has set an entry.
+    const CMap<CString, CString>* GetDatasetMap() const { return m_pDatasetMap.get(); }
+    const CMap<CString, CString>* GetArgumentMap() const { return m_pArgumentMap.get(); }
+    bool HasAdoConnection() const { return m_bAdoConnectionSet != 0; }
+    const CString& GetAdoPassword() const { return m_adoPassword; }
+    const CString& GetStartupDir() const { return m_strStartupDir; }
+    void SetStartupDir(const CString& dir) { m_strStartupDir = dir; }
+    // The per-user data folder (or the system temp path), ending in '/'.
+    const CString& GetTempBase() const { return m_strTempBase; }
+    const CString& GetImageDir() const { return m_strImageDir; }
+    const CString& GetImageDirAbs() const { return m_strImageDirAbs; }
+    const CString& GetCommonImageDir() const { return m_strCommonImageDir; }
+    const CString& GetCommonImageDirAbs() const { return m_strCommonImageDirAbs; }
+    const CString& GetCommonFile() const { return m_strCommonFile; }
 
 private:
     // Change steps of the properties that do more than copy to their run value.
@@ -453,22 +403,75 @@ private:
     void StartRetrieveJob();
     enum class PageMove { First, Previous, Next, Last };
     int MovePage(PageMove move);
-    template <class Body> void RunJob(JobSlotIndex slot, bool threaded, Body body);
     void InitTempBase();
+    // Decodes the property values of the locations and copies them to the
+    // run values, as the page parameters do after reading them.
+    void DecodeLocations(CString (*decode)(const CString&));
+    // The keys of SetVariable and GetVariable (ZelViewerXSettings.cpp).
+    struct SettingKey;
+    static std::vector<SettingKey> BuildSettingKeys();
+    static const SettingKey* FindSettingKey(const CString& name, bool forSet);
 
     std::atomic<ULONG> m_refCount{1};
     std::thread::id m_ownerThread;
-    std::atomic<bool> m_bCancelJobs{false};
-    mutable std::mutex m_jobMutex;
     std::unique_ptr<platform::MessageWindow> m_pWindow;
     platform::EventSinkList m_eventSinks;
     std::unique_ptr<XConnectionPoint> m_xConnectionPoint;
     std::unique_ptr<XOleObject> m_xOleObject;
     std::unique_ptr<XPersistPropertyBag> m_xPersistPropertyBag;
-    std::mutex m_logMutex;
-    int m_logFd = -1;
-    int64_t m_logSize = 0;
-    CString m_logPath;
+    ControlLog m_log;
     std::mutex m_notBuiltMutex;
     CStringArray m_notBuiltReported;
+
+    ZelPropertyValues m_prop;
+    CString m_strImageDir = CString("./work/images/");
+    CString m_strImageDirAbs = CString("/work/images/");
+    CString m_strCommonImageDir = CString("./work/commonimages/");
+    CString m_strCommonImageDirAbs = CString("/work/commonimages/");
+    CString m_strCommonFile = CString("property/commonitem.xml");
+    std::unique_ptr<CMap<CString, CString>> m_pCommonValues, m_pCommonImages, m_pCommonFonts;
+    // Layout descriptions of fixed-length data: key -> field texts; column name -> position.
+    CMap<CString, CStringArray> m_metaData;
+    CMap<CString, int> m_metaDataColumns;
+    std::unique_ptr<IReportForm> m_pReportForm;
+    ZelRunValues m_run;
+    // Preview objects
+    std::unique_ptr<IPreview> m_pPreview;
+    std::unique_ptr<IPreviewToolBar> m_pToolBar;
+    int m_nTotalPage = 0;
+    int m_nCurrentPage = 0;
+    BOOL m_bPrintDialog = 0;
+    BOOL m_bExportDialog = 0;
+    // ADO connection; the password is kept in memory only.
+    CString m_adoProvider, m_adoDataSource, m_adoUserId, m_adoPassword;
+    BOOL m_bAdoConnectionSet = 0;
+    CString m_strStartupDir;
+    // Host-supplied data
+    std::unique_ptr<CMap<CString, CString>> m_pDatasetMap, m_pArgumentMap, m_pSqlMap;
+    std::unique_ptr<IProgressWindow> m_pProgressWindow;
+    CStringArray m_hiddenToolbarButtons;
+    CStringArray m_tempFiles; // deleted at teardown
+    // Run texts
+    CString m_strCommonPropertiesText, m_strReportFormText;
+    int m_nFrameWidth = 0, m_nFrameHeight = 0;
+    BOOL m_bViewerCreated = 0;
+    ZelItemDefaults m_item;
+    // The ZRF document; also the searchable document of the text search.
+    std::unique_ptr<IZelDocument> m_pZrfDocument;
+    // A document shown while another one stays the searchable one.
+    std::unique_ptr<IZelDocument> m_pShownDocument;
+    BOOL m_bZrfPreview = 0;
+    std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
+    ZelSettings m_set;
+    std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
+    std::array<CString, 15> m_toolbarTexts;
+    std::unique_ptr<IScriptFontTable> m_pScriptFonts;
+    CUIntArray m_startedTimers;
+    CString m_strSessionName, m_strSingleDataSource;
+    CString m_strTempBase;
+    BOOL m_bModified = 0;
+    BOOL m_bParametersLoaded = 0;
+    ControlRunData m_runData;
+    ControlSearch m_search{*this};
+    ControlJobs m_jobs;
 };

@@ -177,7 +177,7 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
         int cacheSize = -1;
         px.Int("imagecachesize", cacheSize, -1);
         if (cacheSize > 0)
-            m_imageCache.SetCapacity(cacheSize);
+            m_runData.ImageCache().SetCapacity(cacheSize);
     }
     px.Int("browserDS", s.browserDS, 1);
     px.Bool("FastMode", s.FastMode, FALSE);

@@ -604,7 +604,7 @@ BOOL CZelViewerXCtrl::DrmStart() {
 }
 
 void CZelViewerXCtrl::showSearchWindow() {
-    if (!m_set.PreviewIsSearchable || m_bSearchWindowOpen || !m_pZrfDocument ||
+    if (!m_set.PreviewIsSearchable || m_search.IsWindowOpen() || !m_pZrfDocument ||
         m_pZrfDocument->GetPageCount() < 1)
         return;
     OnSearch();

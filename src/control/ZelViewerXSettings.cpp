@@ -19,12 +19,6 @@ using C = CZelViewerXCtrl;
 using Setter = std::function<void(C&, const CString&)>;
 using Getter = std::function<CString(C&)>;
 
-struct Key {
-    const char* name;
-    Setter set; // null: GetVariable only
-    Getter get; // null: SetVariable only
-};
-
 CString FlagText(BOOL b) {
     return BoolToString(b != 0);
 }
@@ -32,18 +26,28 @@ BOOL Flag(const CString& v) {
     return StringToBool(v) ? TRUE : FALSE;
 }
 
+} // namespace
+
+struct CZelViewerXCtrl::SettingKey {
+    const char* name;
+    Setter set; // null: GetVariable only
+    Getter get; // null: SetVariable only
+};
+
+namespace {
+
 #define ZEL_FLAG(name, member, gettable)                                                                     \
-    Key {                                                                                                    \
+    SettingKey {                                                                                             \
         name, [](C& c, const CString& v) { c.member = Flag(v); },                                            \
             gettable ? Getter([](C& c) { return FlagText(c.member); }) : Getter()                            \
     }
 #define ZEL_INT(name, member, gettable)                                                                      \
-    Key {                                                                                                    \
+    SettingKey {                                                                                             \
         name, [](C& c, const CString& v) { c.member = StringToInt(v); },                                     \
             gettable ? Getter([](C& c) { return IntToString(c.member); }) : Getter()                         \
     }
 #define ZEL_TEXT(name, member, gettable)                                                                     \
-    Key {                                                                                                    \
+    SettingKey {                                                                                             \
         name, [](C& c, const CString& v) { c.member = v; },                                                  \
             gettable ? Getter([](C& c) { return c.member; }) : Getter()                                      \
     }
@@ -95,26 +99,25 @@ int BorderStyleCode(const CString& v) {
     return 1; // "bevel" and anything else
 }
 
-// Decodes the property values of the locations and copies them to the run
-// values, as the page parameters do after reading them.
-void DecodeLocations(C& c, CString (*decode)(const CString&)) {
-    for (CString* p :
-         {&c.m_prop.ZelServerURL, &c.m_prop.fileURL, &c.m_prop.servletRootURL, &c.m_prop.servletURL1,
-          &c.m_prop.servletURL2, &c.m_prop.jrfFileDir, &c.m_prop.jrfFileName, &c.m_prop.datasource})
+} // namespace
+
+void CZelViewerXCtrl::DecodeLocations(CString (*decode)(const CString&)) {
+    for (CString* p : {&m_prop.ZelServerURL, &m_prop.fileURL, &m_prop.servletRootURL, &m_prop.servletURL1,
+                       &m_prop.servletURL2, &m_prop.jrfFileDir, &m_prop.jrfFileName, &m_prop.datasource})
         *p = decode(*p);
-    c.m_run.fileURL = c.m_prop.fileURL;
-    c.m_run.servletRootURL = c.m_prop.servletRootURL;
-    c.m_run.servletURL1 = c.m_prop.servletURL1;
-    c.m_run.servletURL2 = c.m_prop.servletURL2;
-    c.m_run.execType = c.m_prop.execType;
-    c.m_run.jrfFileName = c.m_prop.jrfFileName;
-    c.m_run.datasource = c.m_prop.datasource;
-    c.m_run.jrfFileDir =
-        c.m_run.execType == CString("TYPE0") ? c.ResolveJrfFileDir(c.m_prop.jrfFileDir) : c.m_prop.jrfFileDir;
+    m_run.fileURL = m_prop.fileURL;
+    m_run.servletRootURL = m_prop.servletRootURL;
+    m_run.servletURL1 = m_prop.servletURL1;
+    m_run.servletURL2 = m_prop.servletURL2;
+    m_run.execType = m_prop.execType;
+    m_run.jrfFileName = m_prop.jrfFileName;
+    m_run.datasource = m_prop.datasource;
+    m_run.jrfFileDir =
+        m_run.execType == CString("TYPE0") ? ResolveJrfFileDir(m_prop.jrfFileDir) : m_prop.jrfFileDir;
 }
 
-std::vector<Key> BuildKeys() {
-    std::vector<Key> k = {
+std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
+    std::vector<SettingKey> k = {
         // client data
         ZEL_TEXT("ClientType", m_set.ClientType, false),
         {"Nexacro.DatasetInfos",
@@ -137,8 +140,8 @@ std::vector<Key> BuildKeys() {
              c.ClearAllRunData();
              c.ClearSecondaryRunData();
              c.m_pDatasetMap.reset();
-             c.ReleaseAppDatasets();
-             c.ReleaseXmlDatasets();
+             c.m_runData.ReleaseAppDatasets();
+             c.m_runData.ReleaseXmlDatasets();
              c.m_set.NexacroDatasetInfos.Empty();
              c.m_set.NexacroDesignData.Empty();
              c.m_set.NexacroRuntimeData.Empty();
@@ -305,8 +308,8 @@ std::vector<Key> BuildKeys() {
         ZEL_TEXT("PluginCookie", m_set.PluginCookie, false),
         ZEL_TEXT("PluginScript", m_set.PluginScript, false),
         ZEL_TEXT("PluginWebPage", m_set.PluginWebPage, false),
-        {"PluginIsEncrypt", [](C& c, const CString&) { DecodeLocations(c, &InflateEscapedText); }, nullptr},
-        {"PluginIsEncrypt64", [](C& c, const CString&) { DecodeLocations(c, &DecodeTransferText); }, nullptr},
+        {"PluginIsEncrypt", [](C& c, const CString&) { c.DecodeLocations(&InflateEscapedText); }, nullptr},
+        {"PluginIsEncrypt64", [](C& c, const CString&) { c.DecodeLocations(&DecodeTransferText); }, nullptr},
         {"PluginDecrypt", [](C& c, const CString& v) { c.m_set.PluginDecrypt = InflateEscapedText(v); }, nullptr},
         {"PluginDecrypt64", [](C& c, const CString& v) { c.m_set.PluginDecrypt64 = DecodeTransferText(v); },
          nullptr},
@@ -344,7 +347,7 @@ std::vector<Key> BuildKeys() {
          [](C& c, const CString& v) {
              int n = StringToInt(v);
              if (n > 0)
-                 c.m_imageCache.SetCapacity(n);
+                 c.m_runData.ImageCache().SetCapacity(n);
          },
          nullptr},
         {"Language", [](C& c, const CString& v) { c.SwitchLanguage(v); }, nullptr},
@@ -418,8 +421,8 @@ std::vector<Key> BuildKeys() {
 #undef ZEL_INT
 #undef ZEL_TEXT
 
-const Key* FindKey(const CString& name, bool forSet) {
-    static const std::vector<Key> keys = BuildKeys();
+const CZelViewerXCtrl::SettingKey* CZelViewerXCtrl::FindSettingKey(const CString& name, bool forSet) {
+    static const std::vector<SettingKey> keys = BuildSettingKeys();
     for (const auto& k : keys) {
         if ((forSet ? static_cast<bool>(k.set) : static_cast<bool>(k.get)) &&
             name.CompareNoCase(CString(k.name)) == 0)
@@ -428,16 +431,14 @@ const Key* FindKey(const CString& name, bool forSet) {
     return nullptr;
 }
 
-} // namespace
-
 void CZelViewerXCtrl::SetVariable(const CString& key, const CString& value) {
     WaitForPendingThreads();
-    if (const Key* k = FindKey(key, true))
+    if (const SettingKey* k = FindSettingKey(key, true))
         k->set(*this, value);
 }
 
 CString CZelViewerXCtrl::GetVariable(const CString& key) {
-    const Key* k = FindKey(key, false);
+    const SettingKey* k = FindSettingKey(key, false);
     return k ? k->get(*this) : CString("NULL");
 }
 
