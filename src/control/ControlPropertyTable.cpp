@@ -38,6 +38,17 @@ template <class T, DispType Kind> T PropertyValueKind<T, Kind>::FromSetting(cons
         return StringToDouble(text);
 }
 
+template <class T, DispType Kind> CString PropertyValueKind<T, Kind>::ToSetting(const T& v) {
+    if constexpr (Kind == DispType::Bstr)
+        return v;
+    else if constexpr (Kind == DispType::Bool)
+        return BoolToString(v != 0);
+    else if constexpr (Kind == DispType::I4)
+        return IntToString(v);
+    else
+        return DoubleToString(v);
+}
+
 template <class T, DispType Kind>
 void PropertyValueKind<T, Kind>::Exchange(CPropExchange& px, const char* key, T& member,
                                           const T& defaultValue, bool withDefault) {

@@ -26,6 +26,7 @@ template <class T, DispType Kind> struct PropertyValueKind {
     static Variant ToVariant(const T& v);
     static T FromVariant(const Variant& v);
     static T FromSetting(const CString& text);
+    static CString ToSetting(const T& v);
     // A text read without its default leaves the member as it was.
     static void Exchange(CPropExchange& px, const char* key, T& member, const T& defaultValue,
                          bool withDefault);

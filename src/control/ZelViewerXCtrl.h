@@ -42,6 +42,9 @@ enum : DISPID {
     EVENTID_ExportEnd = 5,
 };
 
+// A key of the runtime settings (ZelViewerXSettings.cpp).
+struct ControlSettingKey;
+
 class CZelViewerXCtrl final : public IDispatch {
 public:
     CZelViewerXCtrl();
@@ -408,9 +411,8 @@ private:
     // run values, as the page parameters do after reading them.
     void DecodeLocations(CString (*decode)(const CString&));
     // The keys of SetVariable and GetVariable (ZelViewerXSettings.cpp).
-    struct SettingKey;
-    static std::vector<SettingKey> BuildSettingKeys();
-    static const SettingKey* FindSettingKey(const CString& name, bool forSet);
+    static std::vector<ControlSettingKey> BuildSettingKeys();
+    static const ControlSettingKey* FindSettingKey(const CString& name, bool forSet);
 
     std::atomic<ULONG> m_refCount{1};
     std::thread::id m_ownerThread;

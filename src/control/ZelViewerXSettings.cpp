@@ -28,7 +28,7 @@ BOOL Flag(const CString& v) {
 
 } // namespace
 
-struct CZelViewerXCtrl::SettingKey {
+struct ControlSettingKey {
     const char* name;
     Setter set; // null: GetVariable only
     Getter get; // null: SetVariable only
@@ -36,21 +36,40 @@ struct CZelViewerXCtrl::SettingKey {
 
 namespace {
 
-#define ZEL_FLAG(name, member, gettable)                                                                     \
-    SettingKey {                                                                                             \
-        name, [](C& c, const CString& v) { c.member = Flag(v); },                                            \
-            gettable ? Getter([](C& c) { return FlagText(c.member); }) : Getter()                            \
-    }
-#define ZEL_INT(name, member, gettable)                                                                      \
-    SettingKey {                                                                                             \
-        name, [](C& c, const CString& v) { c.member = StringToInt(v); },                                     \
-            gettable ? Getter([](C& c) { return IntToString(c.member); }) : Getter()                         \
-    }
-#define ZEL_TEXT(name, member, gettable)                                                                     \
-    SettingKey {                                                                                             \
-        name, [](C& c, const CString& v) { c.member = v; },                                                  \
-            gettable ? Getter([](C& c) { return c.member; }) : Getter()                                      \
-    }
+enum SettingAccess : bool { kSetOnly = false, kSetAndGet = true };
+
+ZelSettings& GroupOf(C& c, const ZelSettings*) {
+    return c.Settings();
+}
+ZelRunValues& GroupOf(C& c, const ZelRunValues*) {
+    return c.RunValues();
+}
+ZelItemDefaults& GroupOf(C& c, const ZelItemDefaults*) {
+    return c.ItemDefaults();
+}
+
+// A key that writes one member of a value group, converted as the property
+// table converts its type, and with kSetAndGet reads it back.
+template <class Value, class Group>
+ControlSettingKey ValueKey(const char* name, typename Value::Type Group::*member, SettingAccess access) {
+    auto group = [](C& c) -> Group& { return GroupOf(c, static_cast<const Group*>(nullptr)); };
+    Setter set = [member, group](C& c, const CString& v) { group(c).*member = Value::FromSetting(v); };
+    Getter get;
+    if (access == kSetAndGet)
+        get = [member, group](C& c) { return Value::ToSetting(group(c).*member); };
+    return {name, std::move(set), std::move(get)};
+}
+template <class Group>
+ControlSettingKey FlagKey(const char* name, BOOL Group::*member, SettingAccess access) {
+    return ValueKey<FlagValue>(name, member, access);
+}
+template <class Group> ControlSettingKey IntKey(const char* name, int Group::*member, SettingAccess access) {
+    return ValueKey<IntValue>(name, member, access);
+}
+template <class Group>
+ControlSettingKey TextKey(const char* name, CString Group::*member, SettingAccess access) {
+    return ValueKey<TextValue>(name, member, access);
+}
 
 const char* const kBorderKeys[] = {
     "leftBorder",         "leftBorderStyle",         "leftBorderThickness",         "leftBorderColor",
@@ -116,16 +135,16 @@ void CZelViewerXCtrl::DecodeLocations(CString (*decode)(const CString&)) {
         m_run.execType == CString("TYPE0") ? ResolveJrfFileDir(m_prop.jrfFileDir) : m_prop.jrfFileDir;
 }
 
-std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
-    std::vector<SettingKey> k = {
+std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
+    std::vector<ControlSettingKey> k = {
         // client data
-        ZEL_TEXT("ClientType", m_set.ClientType, false),
+        TextKey("ClientType", &ZelSettings::ClientType, kSetOnly),
         {"Nexacro.DatasetInfos",
          [](C& c, const CString& v) {
              c.m_set.NexacroDatasetInfos = (c.m_run.IsEncrypt64 && !v.IsEmpty()) ? DecodeTransferText(v) : v;
          },
          nullptr},
-        ZEL_TEXT("Nexacro.DesignData", m_set.NexacroDesignData, false),
+        TextKey("Nexacro.DesignData", &ZelSettings::NexacroDesignData, kSetOnly),
         {"Nexacro.RuntimeData",
          [](C& c, const CString& v) {
              CString text = (c.m_run.IsEncrypt64 && !v.IsEmpty()) ? DecodeTransferText(v) : v;
@@ -147,7 +166,7 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
              c.m_set.NexacroRuntimeData.Empty();
          },
          nullptr},
-        ZEL_INT("TR.RecordCountLength", m_set.TRRecordCountLength, false),
+        IntKey("TR.RecordCountLength", &ZelSettings::TRRecordCountLength, kSetOnly),
         {"TR.InitMeta",
          [](C& c, const CString& v) {
              if (StringToBool(v))
@@ -162,37 +181,37 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
          },
          nullptr},
         // viewer, preview and diagnostics
-        ZEL_FLAG("printViewerControl", m_set.printViewerControl, true),
-        ZEL_FLAG("preserveDigit", m_set.preserveDigit, true),
-        ZEL_FLAG("debug", m_set.debug, true),
-        ZEL_FLAG("isLog", m_set.isLog, false),
-        ZEL_FLAG("isMultiReportPaging", m_run.isMultiReportPaging, false),
+        FlagKey("printViewerControl", &ZelSettings::printViewerControl, kSetAndGet),
+        FlagKey("preserveDigit", &ZelSettings::preserveDigit, kSetAndGet),
+        FlagKey("debug", &ZelSettings::debug, kSetAndGet),
+        FlagKey("isLog", &ZelSettings::isLog, kSetOnly),
+        FlagKey("isMultiReportPaging", &ZelRunValues::isMultiReportPaging, kSetOnly),
         {"sheetName", [](C& c, const CString& v) { c.m_set.sheetName = v.IsEmpty() ? CString("Sheet") : v; },
          [](C& c) { return c.m_set.sheetName; }},
-        ZEL_FLAG("MaZrfPreview", m_set.MaZrfPreview, true),
-        ZEL_TEXT("issueNumber", m_set.issueNumber, true),
-        ZEL_FLAG("issueHistory", m_set.issueHistory, true),
-        ZEL_FLAG("saveZrf", m_set.saveZrf, true),
-        ZEL_FLAG("isBase64", m_set.isBase64, true),
-        ZEL_FLAG("isPreviewThread", m_set.isPreviewThread, true),
-        ZEL_FLAG("ExportAsOrgImage", m_set.ExportAsOrgImage, true),
-        ZEL_FLAG("ScrollPage", m_set.ScrollPage, true),
-        ZEL_FLAG("isPreviewMode", m_set.isPreviewMode, true),
+        FlagKey("MaZrfPreview", &ZelSettings::MaZrfPreview, kSetAndGet),
+        TextKey("issueNumber", &ZelSettings::issueNumber, kSetAndGet),
+        FlagKey("issueHistory", &ZelSettings::issueHistory, kSetAndGet),
+        FlagKey("saveZrf", &ZelSettings::saveZrf, kSetAndGet),
+        FlagKey("isBase64", &ZelSettings::isBase64, kSetAndGet),
+        FlagKey("isPreviewThread", &ZelSettings::isPreviewThread, kSetAndGet),
+        FlagKey("ExportAsOrgImage", &ZelSettings::ExportAsOrgImage, kSetAndGet),
+        FlagKey("ScrollPage", &ZelSettings::ScrollPage, kSetAndGet),
+        FlagKey("isPreviewMode", &ZelSettings::isPreviewMode, kSetAndGet),
         {"DefHangulFontName",
          [](C& c, const CString& v) { c.m_run.DefHangulFontName = v.IsEmpty() ? CString("굴림체") : v; },
          [](C& c) { return c.m_run.DefHangulFontName; }},
-        ZEL_TEXT("VersionFileUrl", m_set.VersionFileUrl, true),
-        ZEL_FLAG("ApplyReportOption", m_set.ApplyReportOption, true),
-        ZEL_FLAG("isNewProtocol", m_set.isNewProtocol, true),
+        TextKey("VersionFileUrl", &ZelSettings::VersionFileUrl, kSetAndGet),
+        FlagKey("ApplyReportOption", &ZelSettings::ApplyReportOption, kSetAndGet),
+        FlagKey("isNewProtocol", &ZelSettings::isNewProtocol, kSetAndGet),
         // printing
-        ZEL_FLAG("isPrintRotation", m_run.isPrintRotation, true),
-        ZEL_INT("PrintDelayTime", m_run.PrintDelayTime, true),
-        ZEL_FLAG("UsePrinterSet", m_run.UsePrinterSet, true),
-        ZEL_FLAG("UsePrinterFont", m_run.UsePrinterFont, true),
-        ZEL_FLAG("printMsg", m_run.printMsg, false),
-        ZEL_INT("FreezeRowPos", m_set.FreezeRowPos, false),
-        ZEL_INT("FreezeColumnPos", m_set.FreezeColumnPos, false),
-        ZEL_FLAG("IsPageScrollTop", m_set.IsPageScrollTop, false),
+        FlagKey("isPrintRotation", &ZelRunValues::isPrintRotation, kSetAndGet),
+        IntKey("PrintDelayTime", &ZelRunValues::PrintDelayTime, kSetAndGet),
+        FlagKey("UsePrinterSet", &ZelRunValues::UsePrinterSet, kSetAndGet),
+        FlagKey("UsePrinterFont", &ZelRunValues::UsePrinterFont, kSetAndGet),
+        FlagKey("printMsg", &ZelRunValues::printMsg, kSetOnly),
+        IntKey("FreezeRowPos", &ZelSettings::FreezeRowPos, kSetOnly),
+        IntKey("FreezeColumnPos", &ZelSettings::FreezeColumnPos, kSetOnly),
+        FlagKey("IsPageScrollTop", &ZelSettings::IsPageScrollTop, kSetOnly),
         {"Viewer.Border.Style", [](C& c, const CString& v) { c.m_set.ViewerBorderStyle = BorderStyleCode(v); },
          nullptr},
         {"Viewer.Border.Color",
@@ -209,17 +228,17 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
              c.m_set.PreviewBorderColor = color;
          },
          nullptr},
-        ZEL_FLAG("Preview.IsMultiPageView", m_set.PreviewIsMultiPageView, false),
-        ZEL_FLAG("Preview.IsSearchable", m_set.PreviewIsSearchable, false),
-        ZEL_FLAG("includeImage", m_set.includeImage, false),
-        ZEL_FLAG("includeImageUrl", m_set.includeImageUrl, false),
-        ZEL_FLAG("Viewer.IsRunThread", m_set.ViewerIsRunThread, false),
+        FlagKey("Preview.IsMultiPageView", &ZelSettings::PreviewIsMultiPageView, kSetOnly),
+        FlagKey("Preview.IsSearchable", &ZelSettings::PreviewIsSearchable, kSetOnly),
+        FlagKey("includeImage", &ZelSettings::includeImage, kSetOnly),
+        FlagKey("includeImageUrl", &ZelSettings::includeImageUrl, kSetOnly),
+        FlagKey("Viewer.IsRunThread", &ZelSettings::ViewerIsRunThread, kSetOnly),
         // item defaults
         {"item.foreground", [](C& c, const CString& v) { c.m_item.foreground = ParseRgbColor(v); }, nullptr},
         {"item.background", [](C& c, const CString& v) { c.m_item.background = ParseRgbColor(v); }, nullptr},
-        ZEL_FLAG("item.transparent", m_item.transparent, false),
-        ZEL_INT("item.colspan", m_item.colspan, false),
-        ZEL_INT("item.rowspan", m_item.rowspan, false),
+        FlagKey("item.transparent", &ZelItemDefaults::transparent, kSetOnly),
+        IntKey("item.colspan", &ZelItemDefaults::colspan, kSetOnly),
+        IntKey("item.rowspan", &ZelItemDefaults::rowspan, kSetOnly),
         {"item.margin",
          [](C& c, const CString& v) {
              int m = StringToInt(v);
@@ -227,20 +246,20 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
                  c.m_item.bottommargin = m;
          },
          [](C& c) { return IntToString(c.m_item.margin); }},
-        ZEL_INT("item.leftmargin", m_item.leftmargin, true),
-        ZEL_INT("item.topmargin", m_item.topmargin, true),
-        ZEL_INT("item.rightmargin", m_item.rightmargin, true),
-        ZEL_INT("item.bottommargin", m_item.bottommargin, true),
-        ZEL_INT("item.linespace", m_item.linespace, true),
-        ZEL_INT("item.autofont", m_item.autofont, false),
-        ZEL_FLAG("item.merge", m_item.merge, false),
+        IntKey("item.leftmargin", &ZelItemDefaults::leftmargin, kSetAndGet),
+        IntKey("item.topmargin", &ZelItemDefaults::topmargin, kSetAndGet),
+        IntKey("item.rightmargin", &ZelItemDefaults::rightmargin, kSetAndGet),
+        IntKey("item.bottommargin", &ZelItemDefaults::bottommargin, kSetAndGet),
+        IntKey("item.linespace", &ZelItemDefaults::linespace, kSetAndGet),
+        IntKey("item.autofont", &ZelItemDefaults::autofont, kSetOnly),
+        FlagKey("item.merge", &ZelItemDefaults::merge, kSetOnly),
         // export
-        ZEL_FLAG("Excel.IgnorePaging", m_set.ExcelIgnorePaging, true),
-        ZEL_FLAG("Excel.AdjustPage", m_set.ExcelAdjustPage, true),
-        ZEL_FLAG("Excel.SkipMasterItem", m_set.ExcelSkipMasterItem, true),
-        ZEL_FLAG("Excel.ExportLineItem", m_set.ExcelExportLineItem, false),
-        ZEL_FLAG("Excel.OrgFontSize", m_set.ExcelOrgFontSize, false),
-        ZEL_FLAG("Excel.OrgItemType", m_set.ExcelOrgItemType, false),
+        FlagKey("Excel.IgnorePaging", &ZelSettings::ExcelIgnorePaging, kSetAndGet),
+        FlagKey("Excel.AdjustPage", &ZelSettings::ExcelAdjustPage, kSetAndGet),
+        FlagKey("Excel.SkipMasterItem", &ZelSettings::ExcelSkipMasterItem, kSetAndGet),
+        FlagKey("Excel.ExportLineItem", &ZelSettings::ExcelExportLineItem, kSetOnly),
+        FlagKey("Excel.OrgFontSize", &ZelSettings::ExcelOrgFontSize, kSetOnly),
+        FlagKey("Excel.OrgItemType", &ZelSettings::ExcelOrgItemType, kSetOnly),
         {"Excel.SheetPerPage",
          [](C& c, const CString& v) {
              c.m_set.ExcelSheetPerPage = Flag(v);
@@ -268,26 +287,26 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
              c.m_set.ExcelSheetPerPageCount = n < 1 ? 100 : n;
          },
          nullptr},
-        ZEL_TEXT("Excel.PrintPaperSize", m_set.ExcelPrintPaperSize, true),
-        ZEL_INT("Excel.PrintfitWidth", m_set.ExcelPrintfitWidth, true),
-        ZEL_INT("Excel.PrintfitHeight", m_set.ExcelPrintfitHeight, true),
-        ZEL_TEXT("PDF.Password", m_set.PDFPassword, false),
-        ZEL_FLAG("PDF.AllowPrinting", m_set.PDFAllowPrinting, false),
-        ZEL_FLAG("PDF.AllowModify", m_set.PDFAllowModify, false),
-        ZEL_FLAG("PDF.AllowCopy", m_set.PDFAllowCopy, false),
-        ZEL_FLAG("PDF.MultiLanguage", m_set.PDFMultiLanguage, false),
+        TextKey("Excel.PrintPaperSize", &ZelSettings::ExcelPrintPaperSize, kSetAndGet),
+        IntKey("Excel.PrintfitWidth", &ZelSettings::ExcelPrintfitWidth, kSetAndGet),
+        IntKey("Excel.PrintfitHeight", &ZelSettings::ExcelPrintfitHeight, kSetAndGet),
+        TextKey("PDF.Password", &ZelSettings::PDFPassword, kSetOnly),
+        FlagKey("PDF.AllowPrinting", &ZelSettings::PDFAllowPrinting, kSetOnly),
+        FlagKey("PDF.AllowModify", &ZelSettings::PDFAllowModify, kSetOnly),
+        FlagKey("PDF.AllowCopy", &ZelSettings::PDFAllowCopy, kSetOnly),
+        FlagKey("PDF.MultiLanguage", &ZelSettings::PDFMultiLanguage, kSetOnly),
         {"LanguageFontName", [](C& c, const CString& v) { c.SetLanguageFonts(v); }, nullptr},
         {"AddLanguageFontName", [](C& c, const CString& v) { c.AddLanguageFonts(v); }, nullptr},
         {"AddLanguageUnicodeRange", [](C& c, const CString& v) { c.AddLanguageUnicodeRanges(v); }, nullptr},
-        ZEL_FLAG("IsRuntimeHtml", m_set.IsRuntimeHtml, false),
-        ZEL_FLAG("IsTableSkipRow", m_set.IsTableSkipRow, false),
-        ZEL_TEXT("HtmlCSS", m_set.HtmlCSS, false),
-        ZEL_TEXT("HtmlCode", m_set.HtmlCode, false),
+        FlagKey("IsRuntimeHtml", &ZelSettings::IsRuntimeHtml, kSetOnly),
+        FlagKey("IsTableSkipRow", &ZelSettings::IsTableSkipRow, kSetOnly),
+        TextKey("HtmlCSS", &ZelSettings::HtmlCSS, kSetOnly),
+        TextKey("HtmlCode", &ZelSettings::HtmlCode, kSetOnly),
         {"htmlImgScale", [](C& c, const CString& v) { c.m_set.htmlImgScale = StringToDouble(v); }, nullptr},
-        ZEL_FLAG("usePDF2", m_set.usePDF2, true),
-        ZEL_INT("htmlTableWidth", m_set.htmlTableWidth, false),
-        ZEL_FLAG("useTobeCSV", m_set.useTobeCSV, true),
-        ZEL_INT("ADOCommandTimeout", m_set.ADOCommandTimeout, true),
+        FlagKey("usePDF2", &ZelSettings::usePDF2, kSetAndGet),
+        IntKey("htmlTableWidth", &ZelSettings::htmlTableWidth, kSetOnly),
+        FlagKey("useTobeCSV", &ZelSettings::useTobeCSV, kSetAndGet),
+        IntKey("ADOCommandTimeout", &ZelSettings::ADOCommandTimeout, kSetAndGet),
         {"scaleUnit",
          [](C& c, const CString& v) {
              c.m_set.scaleUnit = StringToInt(v);
@@ -295,7 +314,7 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
                  c.NotBuiltYet("RebuildZoomList");
          },
          [](C& c) { return IntToString(c.m_set.scaleUnit); }},
-        ZEL_FLAG("isRuntimeTable", m_set.isRuntimeTable, true),
+        FlagKey("isRuntimeTable", &ZelSettings::isRuntimeTable, kSetAndGet),
         // plug-in mode
         {"isPlugin",
          [](C& c, const CString& v) {
@@ -304,10 +323,10 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
                  c.ApplyInvisibleToolbar(c.m_run.invisibletoolbar);
          },
          nullptr},
-        ZEL_FLAG("isPluginAsync", m_set.isPluginAsync, false),
-        ZEL_TEXT("PluginCookie", m_set.PluginCookie, false),
-        ZEL_TEXT("PluginScript", m_set.PluginScript, false),
-        ZEL_TEXT("PluginWebPage", m_set.PluginWebPage, false),
+        FlagKey("isPluginAsync", &ZelSettings::isPluginAsync, kSetOnly),
+        TextKey("PluginCookie", &ZelSettings::PluginCookie, kSetOnly),
+        TextKey("PluginScript", &ZelSettings::PluginScript, kSetOnly),
+        TextKey("PluginWebPage", &ZelSettings::PluginWebPage, kSetOnly),
         {"PluginIsEncrypt", [](C& c, const CString&) { c.DecodeLocations(&InflateEscapedText); }, nullptr},
         {"PluginIsEncrypt64", [](C& c, const CString&) { c.DecodeLocations(&DecodeTransferText); }, nullptr},
         {"PluginDecrypt", [](C& c, const CString& v) { c.m_set.PluginDecrypt = InflateEscapedText(v); }, nullptr},
@@ -318,31 +337,31 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
         {"PluginAPIDirectPrint", [](C& c, const CString&) { c.StartCommandTimer(60002); }, nullptr},
         {"PluginAPIRefresh", [](C& c, const CString&) { c.StartCommandTimer(60003); }, nullptr},
         // remaining keys
-        ZEL_TEXT("paramType", m_run.paramType, false),
-        ZEL_TEXT("printerTrayName", m_run.printerTrayName, false),
-        ZEL_INT("PrintPagesPerSheet", m_run.PrintPagesPerSheet, true),
-        ZEL_INT("PrintOrder", m_run.PrintOrder, true),
-        ZEL_TEXT("DocTitle", m_run.DocTitle, false),
-        ZEL_FLAG("ShowDocList", m_run.ShowDocList, false),
-        ZEL_FLAG("Print.isCollate", m_set.PrintIsCollate, false),
-        ZEL_FLAG("Print.Dialog.Copies.Enabled", m_set.PrintDialogCopiesEnabled, false),
-        ZEL_FLAG("Print.Dialog.Collate.Enabled", m_set.PrintDialogCollateEnabled, false),
-        ZEL_FLAG("Print.Dialog.Range.Enabled", m_set.PrintDialogRangeEnabled, false),
-        ZEL_FLAG("Print.Dialog.Margin.Enabled", m_set.PrintDialogMarginEnabled, false),
-        ZEL_FLAG("Print.Dialog.Properties.Enabled", m_set.PrintDialogPropertiesEnabled, false),
-        ZEL_FLAG("Print.Dialog.Papersize.Enabled", m_set.PrintDialogPapersizeEnabled, false),
-        ZEL_TEXT("Export.HML.TextWrap", m_set.ExportHMLTextWrap, false),
-        ZEL_TEXT("Export.HML.DefaultExtension", m_set.ExportHMLDefaultExtension, false),
-        ZEL_FLAG("Export.HML.TableMerge", m_set.ExportHMLTableMerge, false),
-        ZEL_FLAG("Export.HML.TableProtect", m_set.ExportHMLTableProtect, false),
-        ZEL_TEXT("Export.Type", m_set.ExportType, false),
-        ZEL_TEXT("Export.Data.DateFormat", m_set.ExportDataDateFormat, false),
-        ZEL_TEXT("Export.Image.DefaultExtension", m_set.ExportImageDefaultExtension, false),
-        ZEL_TEXT("Export.Image.CompressionType", m_set.ExportImageCompressionType, false),
-        ZEL_FLAG("Export.Image.TiffPerPage", m_set.ExportImageTiffPerPage, false),
-        ZEL_INT("browserDS", m_set.browserDS, false),
-        ZEL_TEXT("Session", m_set.Session, false),
-        ZEL_TEXT("SessionID", m_set.SessionID, false),
+        TextKey("paramType", &ZelRunValues::paramType, kSetOnly),
+        TextKey("printerTrayName", &ZelRunValues::printerTrayName, kSetOnly),
+        IntKey("PrintPagesPerSheet", &ZelRunValues::PrintPagesPerSheet, kSetAndGet),
+        IntKey("PrintOrder", &ZelRunValues::PrintOrder, kSetAndGet),
+        TextKey("DocTitle", &ZelRunValues::DocTitle, kSetOnly),
+        FlagKey("ShowDocList", &ZelRunValues::ShowDocList, kSetOnly),
+        FlagKey("Print.isCollate", &ZelSettings::PrintIsCollate, kSetOnly),
+        FlagKey("Print.Dialog.Copies.Enabled", &ZelSettings::PrintDialogCopiesEnabled, kSetOnly),
+        FlagKey("Print.Dialog.Collate.Enabled", &ZelSettings::PrintDialogCollateEnabled, kSetOnly),
+        FlagKey("Print.Dialog.Range.Enabled", &ZelSettings::PrintDialogRangeEnabled, kSetOnly),
+        FlagKey("Print.Dialog.Margin.Enabled", &ZelSettings::PrintDialogMarginEnabled, kSetOnly),
+        FlagKey("Print.Dialog.Properties.Enabled", &ZelSettings::PrintDialogPropertiesEnabled, kSetOnly),
+        FlagKey("Print.Dialog.Papersize.Enabled", &ZelSettings::PrintDialogPapersizeEnabled, kSetOnly),
+        TextKey("Export.HML.TextWrap", &ZelSettings::ExportHMLTextWrap, kSetOnly),
+        TextKey("Export.HML.DefaultExtension", &ZelSettings::ExportHMLDefaultExtension, kSetOnly),
+        FlagKey("Export.HML.TableMerge", &ZelSettings::ExportHMLTableMerge, kSetOnly),
+        FlagKey("Export.HML.TableProtect", &ZelSettings::ExportHMLTableProtect, kSetOnly),
+        TextKey("Export.Type", &ZelSettings::ExportType, kSetOnly),
+        TextKey("Export.Data.DateFormat", &ZelSettings::ExportDataDateFormat, kSetOnly),
+        TextKey("Export.Image.DefaultExtension", &ZelSettings::ExportImageDefaultExtension, kSetOnly),
+        TextKey("Export.Image.CompressionType", &ZelSettings::ExportImageCompressionType, kSetOnly),
+        FlagKey("Export.Image.TiffPerPage", &ZelSettings::ExportImageTiffPerPage, kSetOnly),
+        IntKey("browserDS", &ZelSettings::browserDS, kSetOnly),
+        TextKey("Session", &ZelSettings::Session, kSetOnly),
+        TextKey("SessionID", &ZelSettings::SessionID, kSetOnly),
         {"ImageCacheSize",
          [](C& c, const CString& v) {
              int n = StringToInt(v);
@@ -351,11 +370,11 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
          },
          nullptr},
         {"Language", [](C& c, const CString& v) { c.SwitchLanguage(v); }, nullptr},
-        ZEL_FLAG("FastMode", m_set.FastMode, false),
-        ZEL_FLAG("isDnsLookup", m_set.isDnsLookup, false),
-        ZEL_FLAG("docxTableFixed", m_set.docxTableFixed, false),
-        ZEL_INT("Print.FromIndex", m_set.PrintFromIndex, true),
-        ZEL_INT("Print.ToIndex", m_set.PrintToIndex, true),
+        FlagKey("FastMode", &ZelSettings::FastMode, kSetOnly),
+        FlagKey("isDnsLookup", &ZelSettings::isDnsLookup, kSetOnly),
+        FlagKey("docxTableFixed", &ZelSettings::docxTableFixed, kSetOnly),
+        IntKey("Print.FromIndex", &ZelSettings::PrintFromIndex, kSetAndGet),
+        IntKey("Print.ToIndex", &ZelSettings::PrintToIndex, kSetAndGet),
         // read only
         {"printStatus", nullptr, [](C& c) { return IntToString(c.m_run.printStatus); }},
         {"exportFilePath", nullptr, [](C& c) { return c.m_run.exportFilePath; }},
@@ -417,12 +436,8 @@ std::vector<CZelViewerXCtrl::SettingKey> CZelViewerXCtrl::BuildSettingKeys() {
     return k;
 }
 
-#undef ZEL_FLAG
-#undef ZEL_INT
-#undef ZEL_TEXT
-
-const CZelViewerXCtrl::SettingKey* CZelViewerXCtrl::FindSettingKey(const CString& name, bool forSet) {
-    static const std::vector<SettingKey> keys = BuildSettingKeys();
+const ControlSettingKey* CZelViewerXCtrl::FindSettingKey(const CString& name, bool forSet) {
+    static const std::vector<ControlSettingKey> keys = BuildSettingKeys();
     for (const auto& k : keys) {
         if ((forSet ? static_cast<bool>(k.set) : static_cast<bool>(k.get)) &&
             name.CompareNoCase(CString(k.name)) == 0)
@@ -433,12 +448,12 @@ const CZelViewerXCtrl::SettingKey* CZelViewerXCtrl::FindSettingKey(const CString
 
 void CZelViewerXCtrl::SetVariable(const CString& key, const CString& value) {
     WaitForPendingThreads();
-    if (const SettingKey* k = FindSettingKey(key, true))
+    if (const ControlSettingKey* k = FindSettingKey(key, true))
         k->set(*this, value);
 }
 
 CString CZelViewerXCtrl::GetVariable(const CString& key) {
-    const SettingKey* k = FindSettingKey(key, false);
+    const ControlSettingKey* k = FindSettingKey(key, false);
     return k ? k->get(*this) : CString("NULL");
 }
 

@@ -67,6 +67,34 @@ TEST_F(ControlPropertiesTest, ConstructorDefaults) {
     EXPECT_EQ(ctrl->GetTempBase().Right(1), CString("/"));
 }
 
+// Every row of the property table says what a change does: a step of its
+// own, or the run value that takes the new value (a runtime setting of the
+// property writes that run value, so it must be there). A put of each
+// property's default through the dispatch interface marks the control
+// modified and reads back.
+TEST_F(ControlPropertiesTest, EveryPropertyRowSaysWhatAChangeDoes) {
+    const auto& table = CZelViewerXCtrl::GetPropertyTable();
+    DISPID previous = 0;
+    for (const ControlProperty& p : table) {
+        SCOPED_TRACE(p.name);
+        EXPECT_GT(p.id, previous); // dispatch order
+        previous = p.id;
+        const bool hasRun = std::visit([](const auto& slot) { return slot.run != nullptr; }, p.slot);
+        EXPECT_TRUE(p.onChanged != nullptr || hasRun);
+        EXPECT_TRUE(hasRun || !p.HasFlag(kRuntimeSetting));
+        const Variant value = std::visit(
+            [](const auto& slot) {
+                using Value = typename std::decay_t<decltype(slot)>::ValueType;
+                return Value::ToVariant(slot.defaultValue);
+            },
+            p.slot);
+        ctrl->SetModifiedFlag(FALSE);
+        ASSERT_EQ(Put(ctrl, p.name, value), S_OK);
+        EXPECT_TRUE(ctrl->IsModified());
+        EXPECT_TRUE(Get(ctrl, p.name) == value);
+    }
+}
+
 TEST_F(ControlPropertiesTest, ChangeHandlersNormalise) {
     struct Case {
         const char* property;
