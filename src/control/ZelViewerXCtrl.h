@@ -412,6 +412,9 @@ private:
     void DecodeLocations(CString (*decode)(const CString&));
     // The keys of SetVariable and GetVariable (ZelViewerXSettings.cpp).
     static std::vector<ControlSettingKey> BuildSettingKeys();
+    static const std::vector<ControlSettingKey>& GetSettingKeys();
+    // The page parameters of the settings whose keys carry a page default.
+    void ExchangeSettings(CPropExchange& px);
     static const ControlSettingKey* FindSettingKey(const CString& name, bool forSet);
 
     std::atomic<ULONG> m_refCount{1};

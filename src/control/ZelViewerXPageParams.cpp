@@ -72,39 +72,14 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
             },
             property.slot);
     }
-    px.Bool("isLog", s.isLog, FALSE);
+    // The settings that are page parameters too, from the runtime settings' keys.
+    ExchangeSettings(px);
+    // The settings whose page parameter is read differently from their
+    // runtime setting, or that have no runtime setting.
     px.Bool("IsEncrypt64", r.IsEncrypt64, FALSE);
-    px.Int("PrintPagesPerSheet", r.PrintPagesPerSheet, 1);
-    px.Int("PrintOrder", r.PrintOrder, 0);
     px.Bool("isScriptPrint", r.isScriptPrint, FALSE);
-    px.Bool("isPrintRotation", r.isPrintRotation, FALSE);
-    px.Int("PrintDelayTime", r.PrintDelayTime, 0);
-    px.Bool("UsePrinterSet", r.UsePrinterSet, FALSE);
-    px.Bool("UsePrinterFont", r.UsePrinterFont, FALSE);
-    px.Bool("printMsg", r.printMsg, TRUE);
-    px.Text("DocTitle", r.DocTitle, CString());
-    px.Bool("ShowDocList", r.ShowDocList, FALSE);
-    px.Bool("printViewerControl", s.printViewerControl, FALSE);
-    px.Bool("preserveDigit", s.preserveDigit, FALSE);
-    px.Bool("debug", s.debug, FALSE);
     px.Text("sheetName", s.sheetName, CString("Sheet"));
-    px.Bool("MaZrfPreview", s.MaZrfPreview, FALSE);
-    px.Text("issueNumber", s.issueNumber, CString());
-    px.Bool("issueHistory", s.issueHistory, FALSE);
-    px.Bool("saveZrf", s.saveZrf, FALSE);
-    px.Bool("isBase64", s.isBase64, FALSE);
-    px.Bool("isPreviewThread", s.isPreviewThread, FALSE);
-    px.Bool("ExportAsOrgImage", s.ExportAsOrgImage, FALSE);
-    px.Bool("ScrollPage", s.ScrollPage, FALSE);
-    px.Bool("isPreviewMode", s.isPreviewMode, FALSE);
     px.Text("DefHangulFontName", r.DefHangulFontName, CString("굴림체"));
-    px.Bool("ApplyReportOption", s.ApplyReportOption, FALSE);
-    px.Bool("isNewProtocol", s.isNewProtocol, FALSE);
-    px.Bool("Excel.IgnorePaging", s.ExcelIgnorePaging, FALSE);
-    px.Bool("Excel.AdjustPage", s.ExcelAdjustPage, TRUE);
-    px.Bool("Excel.SkipMasterItem", s.ExcelSkipMasterItem, FALSE);
-    px.Bool("Excel.ExportLineItem", s.ExcelExportLineItem, FALSE);
-    px.Bool("Excel.OrgFontSize", s.ExcelOrgFontSize, FALSE);
     px.Bool("Excel.SheetPerPage", s.ExcelSheetPerPage, FALSE);
     px.Bool("Excel.SheetPerMasterPage", s.ExcelSheetPerMasterPage, FALSE);
     if (loading && s.ExcelSheetPerMasterPage)
@@ -115,48 +90,15 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     px.Int("Excel.SheetPerPageCount", s.ExcelSheetPerPageCount, 100);
     if (loading && s.ExcelSheetPerPageCount < 1)
         s.ExcelSheetPerPageCount = 100;
-    px.Bool("Excel.OrgItemType", s.ExcelOrgItemType, FALSE);
-    px.Text("Excel.PrintPaperSize", s.ExcelPrintPaperSize, CString());
-    px.Int("Excel.PrintfitWidth", s.ExcelPrintfitWidth, 0);
-    px.Int("Excel.PrintfitHeight", s.ExcelPrintfitHeight, 0);
-    px.Text("Export.HML.TextWrap", s.ExportHMLTextWrap, CString("InFrontOfText"));
-    px.Bool("Export.HML.TableMerge", s.ExportHMLTableMerge, TRUE);
-    px.Bool("Export.HML.TableProtect", s.ExportHMLTableProtect, FALSE);
-    px.Text("Export.HML.DefaultExtension", s.ExportHMLDefaultExtension, CString("hml"));
-    px.Text("Export.Image.DefaultExtension", s.ExportImageDefaultExtension, CString("jpg"));
-    px.Bool("Export.Image.TiffPerPage", s.ExportImageTiffPerPage, FALSE);
     // The PDF password is read but never written back with the saved state.
     if (loading)
         px.Text("PDF.Password", s.PDFPassword, CString());
-    px.Bool("PDF.AllowPrinting", s.PDFAllowPrinting, TRUE);
-    px.Bool("PDF.AllowModify", s.PDFAllowModify, TRUE);
-    px.Bool("PDF.AllowCopy", s.PDFAllowCopy, TRUE);
-    px.Bool("PDF.MultiLanguage", s.PDFMultiLanguage, FALSE);
     if (loading) {
         CString languageFonts;
         px.Text("LanguageFontName", languageFonts, CString());
         SetLanguageFonts(languageFonts);
     }
-    px.Text("Export.Type", s.ExportType, CString());
-    px.Text("Export.Data.DateFormat", s.ExportDataDateFormat, CString());
-    px.Bool("usePDF2", s.usePDF2, TRUE);
-    px.Bool("useTobeCSV", s.useTobeCSV, FALSE);
     px.Int("scaleUnit", s.scaleUnit, 20);
-    px.Bool("isRuntimeTable", s.isRuntimeTable, FALSE);
-    px.Text("paramType", r.paramType, CString("00"));
-    px.Text("printerTrayName", r.printerTrayName, CString());
-    px.Bool("includeImage", s.includeImage, FALSE);
-    px.Bool("includeImageUrl", s.includeImageUrl, FALSE);
-    px.Bool("Print.isCollate", s.PrintIsCollate, TRUE);
-    px.Bool("Print.Dialog.Copies.Enabled", s.PrintDialogCopiesEnabled, TRUE);
-    px.Bool("Print.Dialog.Collate.Enabled", s.PrintDialogCollateEnabled, TRUE);
-    px.Bool("Print.Dialog.Range.Enabled", s.PrintDialogRangeEnabled, TRUE);
-    px.Bool("Print.Dialog.Margin.Enabled", s.PrintDialogMarginEnabled, TRUE);
-    px.Bool("Print.Dialog.Properties.Enabled", s.PrintDialogPropertiesEnabled, TRUE);
-    px.Bool("Print.Dialog.Papersize.Enabled", s.PrintDialogPapersizeEnabled, TRUE);
-    px.Int("FreezeRowPos", s.FreezeRowPos, 0);
-    px.Int("FreezeColumnPos", s.FreezeColumnPos, 0);
-    px.Bool("IsPageScrollTop", s.IsPageScrollTop, FALSE);
     if (loading) {
         CString style, viewerColor, previewColor;
         px.Text("Viewer.Border.Style", style, CString());
@@ -170,20 +112,12 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
         s.PreviewBorderColorSet = TryParseRgbColor(previewColor, CString(","), color) ? TRUE : FALSE;
         s.PreviewBorderColor = color;
     }
-    px.Bool("Preview.IsMultiPageView", s.PreviewIsMultiPageView, FALSE);
-    px.Bool("Preview.IsSearchable", s.PreviewIsSearchable, FALSE);
-    px.Bool("Viewer.IsRunThread", s.ViewerIsRunThread, TRUE);
     if (loading) {
         int cacheSize = -1;
         px.Int("imagecachesize", cacheSize, -1);
         if (cacheSize > 0)
             m_runData.ImageCache().SetCapacity(cacheSize);
     }
-    px.Int("browserDS", s.browserDS, 1);
-    px.Bool("FastMode", s.FastMode, FALSE);
-    px.Bool("isDnsLookup", s.isDnsLookup, FALSE);
-    px.Bool("docxTableFixed", s.docxTableFixed, TRUE);
-    px.Bool("isMultiReportPaging", r.isMultiReportPaging, TRUE);
 
     if (!loading)
         return;

@@ -3,9 +3,11 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "control/ControlPropertyTable.h"
+#include "control/PropExchange.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
 #include "supporter/Compression.h"
@@ -32,6 +34,8 @@ struct ControlSettingKey {
     const char* name;
     Setter set; // null: GetVariable only
     Getter get; // null: SetVariable only
+    // Set for a key that is a page parameter too (reset to its default).
+    std::function<void(C&, CPropExchange&)> exchange = nullptr;
 };
 
 namespace {
@@ -49,26 +53,36 @@ ZelItemDefaults& GroupOf(C& c, const ZelItemDefaults*) {
 }
 
 // A key that writes one member of a value group, converted as the property
-// table converts its type, and with kSetAndGet reads it back.
+// table converts its type, and with kSetAndGet reads it back. Given a page
+// default, the key is also a page parameter of the same name.
 template <class Value, class Group>
-ControlSettingKey ValueKey(const char* name, typename Value::Type Group::*member, SettingAccess access) {
+ControlSettingKey ValueKey(const char* name, typename Value::Type Group::*member, SettingAccess access,
+                           std::optional<typename Value::Type> pageDefault) {
     auto group = [](C& c) -> Group& { return GroupOf(c, static_cast<const Group*>(nullptr)); };
-    Setter set = [member, group](C& c, const CString& v) { group(c).*member = Value::FromSetting(v); };
-    Getter get;
+    ControlSettingKey key{
+        name, [member, group](C& c, const CString& v) { group(c).*member = Value::FromSetting(v); }, nullptr};
     if (access == kSetAndGet)
-        get = [member, group](C& c) { return Value::ToSetting(group(c).*member); };
-    return {name, std::move(set), std::move(get)};
+        key.get = [member, group](C& c) { return Value::ToSetting(group(c).*member); };
+    if (pageDefault)
+        key.exchange = [name, member, group, d = *pageDefault](C& c, CPropExchange& px) {
+            Value::Exchange(px, name, group(c).*member, d, true);
+        };
+    return key;
 }
 template <class Group>
-ControlSettingKey FlagKey(const char* name, BOOL Group::*member, SettingAccess access) {
-    return ValueKey<FlagValue>(name, member, access);
-}
-template <class Group> ControlSettingKey IntKey(const char* name, int Group::*member, SettingAccess access) {
-    return ValueKey<IntValue>(name, member, access);
+ControlSettingKey FlagKey(const char* name, BOOL Group::*member, SettingAccess access,
+                          std::optional<BOOL> pageDefault = std::nullopt) {
+    return ValueKey<FlagValue>(name, member, access, pageDefault);
 }
 template <class Group>
-ControlSettingKey TextKey(const char* name, CString Group::*member, SettingAccess access) {
-    return ValueKey<TextValue>(name, member, access);
+ControlSettingKey IntKey(const char* name, int Group::*member, SettingAccess access,
+                         std::optional<int> pageDefault = std::nullopt) {
+    return ValueKey<IntValue>(name, member, access, pageDefault);
+}
+template <class Group>
+ControlSettingKey TextKey(const char* name, CString Group::*member, SettingAccess access,
+                          std::optional<CString> pageDefault = std::nullopt) {
+    return ValueKey<TextValue>(name, member, access, std::move(pageDefault));
 }
 
 const char* const kBorderKeys[] = {
@@ -181,37 +195,37 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
          },
          nullptr},
         // viewer, preview and diagnostics
-        FlagKey("printViewerControl", &ZelSettings::printViewerControl, kSetAndGet),
-        FlagKey("preserveDigit", &ZelSettings::preserveDigit, kSetAndGet),
-        FlagKey("debug", &ZelSettings::debug, kSetAndGet),
-        FlagKey("isLog", &ZelSettings::isLog, kSetOnly),
-        FlagKey("isMultiReportPaging", &ZelRunValues::isMultiReportPaging, kSetOnly),
+        FlagKey("printViewerControl", &ZelSettings::printViewerControl, kSetAndGet, FALSE),
+        FlagKey("preserveDigit", &ZelSettings::preserveDigit, kSetAndGet, FALSE),
+        FlagKey("debug", &ZelSettings::debug, kSetAndGet, FALSE),
+        FlagKey("isLog", &ZelSettings::isLog, kSetOnly, FALSE),
+        FlagKey("isMultiReportPaging", &ZelRunValues::isMultiReportPaging, kSetOnly, TRUE),
         {"sheetName", [](C& c, const CString& v) { c.m_set.sheetName = v.IsEmpty() ? CString("Sheet") : v; },
          [](C& c) { return c.m_set.sheetName; }},
-        FlagKey("MaZrfPreview", &ZelSettings::MaZrfPreview, kSetAndGet),
-        TextKey("issueNumber", &ZelSettings::issueNumber, kSetAndGet),
-        FlagKey("issueHistory", &ZelSettings::issueHistory, kSetAndGet),
-        FlagKey("saveZrf", &ZelSettings::saveZrf, kSetAndGet),
-        FlagKey("isBase64", &ZelSettings::isBase64, kSetAndGet),
-        FlagKey("isPreviewThread", &ZelSettings::isPreviewThread, kSetAndGet),
-        FlagKey("ExportAsOrgImage", &ZelSettings::ExportAsOrgImage, kSetAndGet),
-        FlagKey("ScrollPage", &ZelSettings::ScrollPage, kSetAndGet),
-        FlagKey("isPreviewMode", &ZelSettings::isPreviewMode, kSetAndGet),
+        FlagKey("MaZrfPreview", &ZelSettings::MaZrfPreview, kSetAndGet, FALSE),
+        TextKey("issueNumber", &ZelSettings::issueNumber, kSetAndGet, CString()),
+        FlagKey("issueHistory", &ZelSettings::issueHistory, kSetAndGet, FALSE),
+        FlagKey("saveZrf", &ZelSettings::saveZrf, kSetAndGet, FALSE),
+        FlagKey("isBase64", &ZelSettings::isBase64, kSetAndGet, FALSE),
+        FlagKey("isPreviewThread", &ZelSettings::isPreviewThread, kSetAndGet, FALSE),
+        FlagKey("ExportAsOrgImage", &ZelSettings::ExportAsOrgImage, kSetAndGet, FALSE),
+        FlagKey("ScrollPage", &ZelSettings::ScrollPage, kSetAndGet, FALSE),
+        FlagKey("isPreviewMode", &ZelSettings::isPreviewMode, kSetAndGet, FALSE),
         {"DefHangulFontName",
          [](C& c, const CString& v) { c.m_run.DefHangulFontName = v.IsEmpty() ? CString("굴림체") : v; },
          [](C& c) { return c.m_run.DefHangulFontName; }},
         TextKey("VersionFileUrl", &ZelSettings::VersionFileUrl, kSetAndGet),
-        FlagKey("ApplyReportOption", &ZelSettings::ApplyReportOption, kSetAndGet),
-        FlagKey("isNewProtocol", &ZelSettings::isNewProtocol, kSetAndGet),
+        FlagKey("ApplyReportOption", &ZelSettings::ApplyReportOption, kSetAndGet, FALSE),
+        FlagKey("isNewProtocol", &ZelSettings::isNewProtocol, kSetAndGet, FALSE),
         // printing
-        FlagKey("isPrintRotation", &ZelRunValues::isPrintRotation, kSetAndGet),
-        IntKey("PrintDelayTime", &ZelRunValues::PrintDelayTime, kSetAndGet),
-        FlagKey("UsePrinterSet", &ZelRunValues::UsePrinterSet, kSetAndGet),
-        FlagKey("UsePrinterFont", &ZelRunValues::UsePrinterFont, kSetAndGet),
-        FlagKey("printMsg", &ZelRunValues::printMsg, kSetOnly),
-        IntKey("FreezeRowPos", &ZelSettings::FreezeRowPos, kSetOnly),
-        IntKey("FreezeColumnPos", &ZelSettings::FreezeColumnPos, kSetOnly),
-        FlagKey("IsPageScrollTop", &ZelSettings::IsPageScrollTop, kSetOnly),
+        FlagKey("isPrintRotation", &ZelRunValues::isPrintRotation, kSetAndGet, FALSE),
+        IntKey("PrintDelayTime", &ZelRunValues::PrintDelayTime, kSetAndGet, 0),
+        FlagKey("UsePrinterSet", &ZelRunValues::UsePrinterSet, kSetAndGet, FALSE),
+        FlagKey("UsePrinterFont", &ZelRunValues::UsePrinterFont, kSetAndGet, FALSE),
+        FlagKey("printMsg", &ZelRunValues::printMsg, kSetOnly, TRUE),
+        IntKey("FreezeRowPos", &ZelSettings::FreezeRowPos, kSetOnly, 0),
+        IntKey("FreezeColumnPos", &ZelSettings::FreezeColumnPos, kSetOnly, 0),
+        FlagKey("IsPageScrollTop", &ZelSettings::IsPageScrollTop, kSetOnly, FALSE),
         {"Viewer.Border.Style", [](C& c, const CString& v) { c.m_set.ViewerBorderStyle = BorderStyleCode(v); },
          nullptr},
         {"Viewer.Border.Color",
@@ -228,11 +242,11 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
              c.m_set.PreviewBorderColor = color;
          },
          nullptr},
-        FlagKey("Preview.IsMultiPageView", &ZelSettings::PreviewIsMultiPageView, kSetOnly),
-        FlagKey("Preview.IsSearchable", &ZelSettings::PreviewIsSearchable, kSetOnly),
-        FlagKey("includeImage", &ZelSettings::includeImage, kSetOnly),
-        FlagKey("includeImageUrl", &ZelSettings::includeImageUrl, kSetOnly),
-        FlagKey("Viewer.IsRunThread", &ZelSettings::ViewerIsRunThread, kSetOnly),
+        FlagKey("Preview.IsMultiPageView", &ZelSettings::PreviewIsMultiPageView, kSetOnly, FALSE),
+        FlagKey("Preview.IsSearchable", &ZelSettings::PreviewIsSearchable, kSetOnly, FALSE),
+        FlagKey("includeImage", &ZelSettings::includeImage, kSetOnly, FALSE),
+        FlagKey("includeImageUrl", &ZelSettings::includeImageUrl, kSetOnly, FALSE),
+        FlagKey("Viewer.IsRunThread", &ZelSettings::ViewerIsRunThread, kSetOnly, TRUE),
         // item defaults
         {"item.foreground", [](C& c, const CString& v) { c.m_item.foreground = ParseRgbColor(v); }, nullptr},
         {"item.background", [](C& c, const CString& v) { c.m_item.background = ParseRgbColor(v); }, nullptr},
@@ -254,12 +268,12 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
         IntKey("item.autofont", &ZelItemDefaults::autofont, kSetOnly),
         FlagKey("item.merge", &ZelItemDefaults::merge, kSetOnly),
         // export
-        FlagKey("Excel.IgnorePaging", &ZelSettings::ExcelIgnorePaging, kSetAndGet),
-        FlagKey("Excel.AdjustPage", &ZelSettings::ExcelAdjustPage, kSetAndGet),
-        FlagKey("Excel.SkipMasterItem", &ZelSettings::ExcelSkipMasterItem, kSetAndGet),
-        FlagKey("Excel.ExportLineItem", &ZelSettings::ExcelExportLineItem, kSetOnly),
-        FlagKey("Excel.OrgFontSize", &ZelSettings::ExcelOrgFontSize, kSetOnly),
-        FlagKey("Excel.OrgItemType", &ZelSettings::ExcelOrgItemType, kSetOnly),
+        FlagKey("Excel.IgnorePaging", &ZelSettings::ExcelIgnorePaging, kSetAndGet, FALSE),
+        FlagKey("Excel.AdjustPage", &ZelSettings::ExcelAdjustPage, kSetAndGet, TRUE),
+        FlagKey("Excel.SkipMasterItem", &ZelSettings::ExcelSkipMasterItem, kSetAndGet, FALSE),
+        FlagKey("Excel.ExportLineItem", &ZelSettings::ExcelExportLineItem, kSetOnly, FALSE),
+        FlagKey("Excel.OrgFontSize", &ZelSettings::ExcelOrgFontSize, kSetOnly, FALSE),
+        FlagKey("Excel.OrgItemType", &ZelSettings::ExcelOrgItemType, kSetOnly, FALSE),
         {"Excel.SheetPerPage",
          [](C& c, const CString& v) {
              c.m_set.ExcelSheetPerPage = Flag(v);
@@ -287,14 +301,14 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
              c.m_set.ExcelSheetPerPageCount = n < 1 ? 100 : n;
          },
          nullptr},
-        TextKey("Excel.PrintPaperSize", &ZelSettings::ExcelPrintPaperSize, kSetAndGet),
-        IntKey("Excel.PrintfitWidth", &ZelSettings::ExcelPrintfitWidth, kSetAndGet),
-        IntKey("Excel.PrintfitHeight", &ZelSettings::ExcelPrintfitHeight, kSetAndGet),
+        TextKey("Excel.PrintPaperSize", &ZelSettings::ExcelPrintPaperSize, kSetAndGet, CString()),
+        IntKey("Excel.PrintfitWidth", &ZelSettings::ExcelPrintfitWidth, kSetAndGet, 0),
+        IntKey("Excel.PrintfitHeight", &ZelSettings::ExcelPrintfitHeight, kSetAndGet, 0),
         TextKey("PDF.Password", &ZelSettings::PDFPassword, kSetOnly),
-        FlagKey("PDF.AllowPrinting", &ZelSettings::PDFAllowPrinting, kSetOnly),
-        FlagKey("PDF.AllowModify", &ZelSettings::PDFAllowModify, kSetOnly),
-        FlagKey("PDF.AllowCopy", &ZelSettings::PDFAllowCopy, kSetOnly),
-        FlagKey("PDF.MultiLanguage", &ZelSettings::PDFMultiLanguage, kSetOnly),
+        FlagKey("PDF.AllowPrinting", &ZelSettings::PDFAllowPrinting, kSetOnly, TRUE),
+        FlagKey("PDF.AllowModify", &ZelSettings::PDFAllowModify, kSetOnly, TRUE),
+        FlagKey("PDF.AllowCopy", &ZelSettings::PDFAllowCopy, kSetOnly, TRUE),
+        FlagKey("PDF.MultiLanguage", &ZelSettings::PDFMultiLanguage, kSetOnly, FALSE),
         {"LanguageFontName", [](C& c, const CString& v) { c.SetLanguageFonts(v); }, nullptr},
         {"AddLanguageFontName", [](C& c, const CString& v) { c.AddLanguageFonts(v); }, nullptr},
         {"AddLanguageUnicodeRange", [](C& c, const CString& v) { c.AddLanguageUnicodeRanges(v); }, nullptr},
@@ -303,9 +317,9 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
         TextKey("HtmlCSS", &ZelSettings::HtmlCSS, kSetOnly),
         TextKey("HtmlCode", &ZelSettings::HtmlCode, kSetOnly),
         {"htmlImgScale", [](C& c, const CString& v) { c.m_set.htmlImgScale = StringToDouble(v); }, nullptr},
-        FlagKey("usePDF2", &ZelSettings::usePDF2, kSetAndGet),
+        FlagKey("usePDF2", &ZelSettings::usePDF2, kSetAndGet, TRUE),
         IntKey("htmlTableWidth", &ZelSettings::htmlTableWidth, kSetOnly),
-        FlagKey("useTobeCSV", &ZelSettings::useTobeCSV, kSetAndGet),
+        FlagKey("useTobeCSV", &ZelSettings::useTobeCSV, kSetAndGet, FALSE),
         IntKey("ADOCommandTimeout", &ZelSettings::ADOCommandTimeout, kSetAndGet),
         {"scaleUnit",
          [](C& c, const CString& v) {
@@ -314,7 +328,7 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
                  c.NotBuiltYet("RebuildZoomList");
          },
          [](C& c) { return IntToString(c.m_set.scaleUnit); }},
-        FlagKey("isRuntimeTable", &ZelSettings::isRuntimeTable, kSetAndGet),
+        FlagKey("isRuntimeTable", &ZelSettings::isRuntimeTable, kSetAndGet, FALSE),
         // plug-in mode
         {"isPlugin",
          [](C& c, const CString& v) {
@@ -337,29 +351,29 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
         {"PluginAPIDirectPrint", [](C& c, const CString&) { c.StartCommandTimer(60002); }, nullptr},
         {"PluginAPIRefresh", [](C& c, const CString&) { c.StartCommandTimer(60003); }, nullptr},
         // remaining keys
-        TextKey("paramType", &ZelRunValues::paramType, kSetOnly),
-        TextKey("printerTrayName", &ZelRunValues::printerTrayName, kSetOnly),
-        IntKey("PrintPagesPerSheet", &ZelRunValues::PrintPagesPerSheet, kSetAndGet),
-        IntKey("PrintOrder", &ZelRunValues::PrintOrder, kSetAndGet),
-        TextKey("DocTitle", &ZelRunValues::DocTitle, kSetOnly),
-        FlagKey("ShowDocList", &ZelRunValues::ShowDocList, kSetOnly),
-        FlagKey("Print.isCollate", &ZelSettings::PrintIsCollate, kSetOnly),
-        FlagKey("Print.Dialog.Copies.Enabled", &ZelSettings::PrintDialogCopiesEnabled, kSetOnly),
-        FlagKey("Print.Dialog.Collate.Enabled", &ZelSettings::PrintDialogCollateEnabled, kSetOnly),
-        FlagKey("Print.Dialog.Range.Enabled", &ZelSettings::PrintDialogRangeEnabled, kSetOnly),
-        FlagKey("Print.Dialog.Margin.Enabled", &ZelSettings::PrintDialogMarginEnabled, kSetOnly),
-        FlagKey("Print.Dialog.Properties.Enabled", &ZelSettings::PrintDialogPropertiesEnabled, kSetOnly),
-        FlagKey("Print.Dialog.Papersize.Enabled", &ZelSettings::PrintDialogPapersizeEnabled, kSetOnly),
-        TextKey("Export.HML.TextWrap", &ZelSettings::ExportHMLTextWrap, kSetOnly),
-        TextKey("Export.HML.DefaultExtension", &ZelSettings::ExportHMLDefaultExtension, kSetOnly),
-        FlagKey("Export.HML.TableMerge", &ZelSettings::ExportHMLTableMerge, kSetOnly),
-        FlagKey("Export.HML.TableProtect", &ZelSettings::ExportHMLTableProtect, kSetOnly),
-        TextKey("Export.Type", &ZelSettings::ExportType, kSetOnly),
-        TextKey("Export.Data.DateFormat", &ZelSettings::ExportDataDateFormat, kSetOnly),
-        TextKey("Export.Image.DefaultExtension", &ZelSettings::ExportImageDefaultExtension, kSetOnly),
+        TextKey("paramType", &ZelRunValues::paramType, kSetOnly, CString("00")),
+        TextKey("printerTrayName", &ZelRunValues::printerTrayName, kSetOnly, CString()),
+        IntKey("PrintPagesPerSheet", &ZelRunValues::PrintPagesPerSheet, kSetAndGet, 1),
+        IntKey("PrintOrder", &ZelRunValues::PrintOrder, kSetAndGet, 0),
+        TextKey("DocTitle", &ZelRunValues::DocTitle, kSetOnly, CString()),
+        FlagKey("ShowDocList", &ZelRunValues::ShowDocList, kSetOnly, FALSE),
+        FlagKey("Print.isCollate", &ZelSettings::PrintIsCollate, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Copies.Enabled", &ZelSettings::PrintDialogCopiesEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Collate.Enabled", &ZelSettings::PrintDialogCollateEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Range.Enabled", &ZelSettings::PrintDialogRangeEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Margin.Enabled", &ZelSettings::PrintDialogMarginEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Properties.Enabled", &ZelSettings::PrintDialogPropertiesEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Papersize.Enabled", &ZelSettings::PrintDialogPapersizeEnabled, kSetOnly, TRUE),
+        TextKey("Export.HML.TextWrap", &ZelSettings::ExportHMLTextWrap, kSetOnly, CString("InFrontOfText")),
+        TextKey("Export.HML.DefaultExtension", &ZelSettings::ExportHMLDefaultExtension, kSetOnly, CString("hml")),
+        FlagKey("Export.HML.TableMerge", &ZelSettings::ExportHMLTableMerge, kSetOnly, TRUE),
+        FlagKey("Export.HML.TableProtect", &ZelSettings::ExportHMLTableProtect, kSetOnly, FALSE),
+        TextKey("Export.Type", &ZelSettings::ExportType, kSetOnly, CString()),
+        TextKey("Export.Data.DateFormat", &ZelSettings::ExportDataDateFormat, kSetOnly, CString()),
+        TextKey("Export.Image.DefaultExtension", &ZelSettings::ExportImageDefaultExtension, kSetOnly, CString("jpg")),
         TextKey("Export.Image.CompressionType", &ZelSettings::ExportImageCompressionType, kSetOnly),
-        FlagKey("Export.Image.TiffPerPage", &ZelSettings::ExportImageTiffPerPage, kSetOnly),
-        IntKey("browserDS", &ZelSettings::browserDS, kSetOnly),
+        FlagKey("Export.Image.TiffPerPage", &ZelSettings::ExportImageTiffPerPage, kSetOnly, FALSE),
+        IntKey("browserDS", &ZelSettings::browserDS, kSetOnly, 1),
         TextKey("Session", &ZelSettings::Session, kSetOnly),
         TextKey("SessionID", &ZelSettings::SessionID, kSetOnly),
         {"ImageCacheSize",
@@ -370,9 +384,9 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
          },
          nullptr},
         {"Language", [](C& c, const CString& v) { c.SwitchLanguage(v); }, nullptr},
-        FlagKey("FastMode", &ZelSettings::FastMode, kSetOnly),
-        FlagKey("isDnsLookup", &ZelSettings::isDnsLookup, kSetOnly),
-        FlagKey("docxTableFixed", &ZelSettings::docxTableFixed, kSetOnly),
+        FlagKey("FastMode", &ZelSettings::FastMode, kSetOnly, FALSE),
+        FlagKey("isDnsLookup", &ZelSettings::isDnsLookup, kSetOnly, FALSE),
+        FlagKey("docxTableFixed", &ZelSettings::docxTableFixed, kSetOnly, TRUE),
         IntKey("Print.FromIndex", &ZelSettings::PrintFromIndex, kSetAndGet),
         IntKey("Print.ToIndex", &ZelSettings::PrintToIndex, kSetAndGet),
         // read only
@@ -436,14 +450,24 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
     return k;
 }
 
-const ControlSettingKey* CZelViewerXCtrl::FindSettingKey(const CString& name, bool forSet) {
+const std::vector<ControlSettingKey>& CZelViewerXCtrl::GetSettingKeys() {
     static const std::vector<ControlSettingKey> keys = BuildSettingKeys();
-    for (const auto& k : keys) {
+    return keys;
+}
+
+const ControlSettingKey* CZelViewerXCtrl::FindSettingKey(const CString& name, bool forSet) {
+    for (const auto& k : GetSettingKeys()) {
         if ((forSet ? static_cast<bool>(k.set) : static_cast<bool>(k.get)) &&
             name.CompareNoCase(CString(k.name)) == 0)
             return &k;
     }
     return nullptr;
+}
+
+void CZelViewerXCtrl::ExchangeSettings(CPropExchange& px) {
+    for (const auto& k : GetSettingKeys())
+        if (k.exchange)
+            k.exchange(*this, px);
 }
 
 void CZelViewerXCtrl::SetVariable(const CString& key, const CString& value) {
