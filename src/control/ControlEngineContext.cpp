@@ -4,19 +4,19 @@
 #include "supporter/HttpURLUtil.h"
 
 CString ControlEngineContext::GetServletRootURL() const {
-    return m_ctrl.m_run.servletRootURL;
+    return m_ctrl.RunValues().servletRootURL;
 }
 
 CString ControlEngineContext::GetFileURL() const {
-    return m_ctrl.m_run.fileURL;
+    return m_ctrl.RunValues().fileURL;
 }
 
 bool ControlEngineContext::IsFastMode() const {
-    return m_ctrl.m_set.FastMode != 0;
+    return m_ctrl.Settings().FastMode != 0;
 }
 
 bool ControlEngineContext::IsLogOn() const {
-    return m_ctrl.m_set.isLog != 0;
+    return m_ctrl.Settings().isLog != 0;
 }
 
 void ControlEngineContext::WriteLog(const CString& text) {
@@ -24,7 +24,7 @@ void ControlEngineContext::WriteLog(const CString& text) {
 }
 
 const CMapStringToString* ControlEngineContext::GetCommonFontMap() const {
-    return m_ctrl.m_pCommonFonts.get();
+    return m_ctrl.GetCommonFonts();
 }
 
 CString ControlEngineContext::GetDefaultFontName() const {
@@ -32,7 +32,7 @@ CString ControlEngineContext::GetDefaultFontName() const {
 }
 
 CString ControlEngineContext::GetFontElement() const {
-    return m_ctrl.m_run.fontElement;
+    return m_ctrl.RunValues().fontElement;
 }
 
 bool ControlEngineContext::ReadReportSource(const CString& source, CString& text, CString& error) {
@@ -54,11 +54,11 @@ bool ControlEngineContext::IsJobCancelled() const {
 }
 
 CString ControlEngineContext::GetExportFileName() const {
-    return m_ctrl.m_run.exportFileName;
+    return m_ctrl.RunValues().exportFileName;
 }
 
 void ControlEngineContext::SetExportFilePath(const CString& path) {
-    m_ctrl.m_run.exportFilePath = path;
+    m_ctrl.RunValues().exportFilePath = path;
 }
 
 void ControlEngineContext::FindText(const FindRequest& request) {

@@ -21,18 +21,6 @@ inline constexpr IID IID_IOleObject = platform::MakeGuid("{00000112-0000-0000-C0
 
 constexpr const char* kZelViewerXProgID = "ZELVIEWERX4.ZelViewerX4Ctrl.1";
 
-constexpr DWORD INTERFACESAFE_FOR_UNTRUSTED_CALLER = 0x1;
-constexpr DWORD INTERFACESAFE_FOR_UNTRUSTED_DATA = 0x2;
-
-class IObjectSafety : public IUnknown {
-public:
-    virtual HRESULT GetInterfaceSafetyOptions(const IID& iid, DWORD* supported, DWORD* enabled) = 0;
-    virtual HRESULT SetInterfaceSafetyOptions(const IID& iid, DWORD mask, DWORD enabled) = 0;
-
-protected:
-    ~IObjectSafety() = default;
-};
-
 constexpr LONG OLEIVERB_PRIMARY = 0;
 constexpr LONG OLEIVERB_SHOW = -1;
 constexpr LONG OLEIVERB_UIACTIVATE = -4;

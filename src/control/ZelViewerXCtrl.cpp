@@ -4,14 +4,6 @@
 
 #include "control/ZelViewerXCtrl.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <ctime>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,47 +48,6 @@ public:
     }
 
 private:
-    CZelViewerXCtrl* m_owner;
-};
-
-class CZelViewerXCtrl::XObjSafe final : public IObjectSafety {
-public:
-    explicit XObjSafe(CZelViewerXCtrl* owner) : m_owner(owner) {}
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        return m_owner->QueryInterface(iid, object);
-    }
-    ULONG AddRef() override { return m_owner->AddRef(); }
-    ULONG Release() override { return m_owner->Release(); }
-
-    HRESULT GetInterfaceSafetyOptions(const IID& iid, DWORD* supported, DWORD* enabled) override {
-        HRESULT hr = Probe(iid);
-        const DWORD safe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-        if (supported)
-            *supported = safe;
-        if (enabled)
-            *enabled = safe;
-        return hr;
-    }
-
-    HRESULT SetInterfaceSafetyOptions(const IID& iid, DWORD mask, DWORD enabled) override {
-        if (FAILED(Probe(iid)))
-            return E_NOINTERFACE;
-        const DWORD safe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-        // The control cannot be made unsafe: every bit asked for must be one
-        // of the two safety bits and must be enabled.
-        if ((mask & ~safe) != 0 || (mask & ~enabled) != 0)
-            return E_FAIL;
-        return S_OK;
-    }
-
-private:
-    HRESULT Probe(const IID& iid) {
-        void* p = nullptr;
-        HRESULT hr = m_owner->QueryInterface(iid, &p);
-        if (SUCCEEDED(hr) && p)
-            static_cast<IUnknown*>(p)->Release();
-        return SUCCEEDED(hr) ? S_OK : E_NOINTERFACE;
-    }
     CZelViewerXCtrl* m_owner;
 };
 
@@ -174,21 +125,12 @@ private:
 
 CZelViewerXCtrl::CZelViewerXCtrl()
     : m_xConnectionPoint(std::make_unique<XConnectionPoint>(this)),
-      m_xObjSafe(std::make_unique<XObjSafe>(this)), m_xOleObject(std::make_unique<XOleObject>(this)),
+      m_xOleObject(std::make_unique<XOleObject>(this)),
       m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
-    static const char* const kSlotNames[JobSlotCount] = {
-        "retrieve",    "retrieve (plug-in)", "refresh",           "refreshFrame",   "exportReport",
-        "printReport", "ExportFile",         "HTML-ZRF download", "HTML page build"};
-    for (int i = 0; i < JobSlotCount; ++i)
-        m_jobSlots[i].name = kSlotNames[i];
-    // Drawing needs no start-up here: the drawing layer starts with the
-    // first device context, so the token stays 0 and no failure box is due.
-    m_gdiplusToken = 0;
     m_pLocalizedTexts = std::make_unique<BasicLocalizedTexts>();
     m_pScriptFonts = GetEngineServices().text->CreateScriptFontTable();
-    m_pSharedRowCounts = std::make_unique<CMap<const RowInfoArray*, int32_t>>();
     InitTempBase();
 }
 
@@ -228,11 +170,11 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     }
     m_pCommonFonts.reset();
     m_pToolBar.reset();
-    ReleaseAppDatasets();
-    ReleaseXmlDatasets();
+    m_runData.ReleaseAppDatasets();
+    m_runData.ReleaseXmlDatasets();
     m_pZrfDocument.reset();
     m_pShownDocument.reset();
-    m_pSharedRowCounts.reset();
+    m_runData.ForgetSharedRowCounts();
     m_pStatusPopup.reset();
     m_pStatusBar.reset();
     m_metaData.clear();
@@ -240,7 +182,7 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
         std::remove(path.ToUtf8().c_str());
     m_tempFiles.RemoveAll();
     // The log file stays on disk.
-    CloseLog();
+    m_log.Close();
     m_pProgressWindow.reset();
     m_eventSinks.UnadviseAll();
     ModuleObjectDestroyed();
@@ -256,8 +198,6 @@ HRESULT CZelViewerXCtrl::QueryInterface(const IID& iid, void** object) {
         *object = static_cast<IDispatch*>(this);
     else if (iid == IID_IConnectionPoint)
         *object = static_cast<IConnectionPoint*>(m_xConnectionPoint.get());
-    else if (iid == IID_IObjectSafety)
-        *object = static_cast<IObjectSafety*>(m_xObjSafe.get());
     else if (iid == IID_IPersistPropertyBag)
         *object = static_cast<IPersistPropertyBag*>(m_xPersistPropertyBag.get());
     else if (iid == IID_IOleObject)
@@ -290,7 +230,7 @@ bool CZelViewerXCtrl::OnCreate() {
         return true;
     if (!platform::HasApplication())
         return false;
-    m_bCancelJobs = false;
+    m_jobs.ClearCancel();
     m_pWindow = std::make_unique<platform::MessageWindow>(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
     if (m_run.execType.IsEmpty())
@@ -412,72 +352,4 @@ void CZelViewerXCtrl::NotBuiltYet(const char* method) {
     }
     if (m_set.isLog)
         WriteLog(CString(method) + CString(": not built yet\n"));
-}
-
-// ---- debug log ----
-
-namespace {
-// A log that grows without end can fill the disk of a long-running host.
-constexpr int64_t kDebugLogLimit = 16 * 1024 * 1024;
-} // namespace
-
-void CZelViewerXCtrl::WriteLog(const CString& message) {
-    std::lock_guard<std::mutex> lock(m_logMutex);
-    if (m_logFd < 0) {
-        // A new file of this control's own, private to the user (0600); on
-        // failure the next line tries again.
-        CString path = MakeTempFilePath(CString(), CString("log"));
-        if (path.IsEmpty())
-            return;
-        int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            return;
-        ::fchmod(fd, 0600);
-        ::flock(fd, LOCK_EX | LOCK_NB);
-        static const unsigned char bom[2] = {0xFF, 0xFE};
-        if (::write(fd, bom, 2) != 2) {
-            ::close(fd);
-            return;
-        }
-        m_logFd = fd;
-        m_logPath = path;
-        m_logSize = 2;
-    }
-    if (m_logSize >= kDebugLogLimit)
-        return;
-    std::timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    ::localtime_r(&ts.tv_sec, &local);
-    CString line = FormatString(CString("[%04d-%02d-%02d] [%02d:%02d:%02d:%03ld] %s"), local.tm_year + 1900,
-                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                                static_cast<long>(ts.tv_nsec / 1000000), message);
-    if (m_logSize + 2 * static_cast<int64_t>(line.GetLength()) > kDebugLogLimit)
-        line = CString("[log size limit reached; later lines are dropped]\n");
-    std::string bytes;
-    for (char16_t c : line.View()) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(m_logFd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    m_logSize += static_cast<int64_t>(done);
-    if (line.Find(CString("[log size limit reached")) == 0)
-        m_logSize = kDebugLogLimit;
-}
-
-void CZelViewerXCtrl::CloseLog() {
-    std::lock_guard<std::mutex> lock(m_logMutex);
-    if (m_logFd >= 0) {
-        ::close(m_logFd);
-        m_logFd = -1;
-    }
 }

@@ -10,20 +10,21 @@
 #include <mutex>
 #include <thread>
 
+#include "control/ControlJobs.h"
+#include "control/ControlLog.h"
+#include "control/ControlPropertyTable.h"
+#include "control/ControlRunData.h"
+#include "control/ControlSearch.h"
+#include "control/ControlValues.h"
 #include "engine/EngineServices.h"
 #include "control/JobThread.h"
 #include "control/PropExchange.h"
 #include "control/ViewerWindows.h"
 #include "control/ZelViewerXApi.h"
-#include "output/RowBuffer.h"
 #include "platform/Collections.h"
 #include "platform/Dispatch.h"
 #include "platform/MessageWindow.h"
 #include "platform/PathConfinement.h"
-#include "supporter/ImageCache.h"
-
-// The decoded pictures of the image layer.
-class CxImage;
 
 // Messages the control window answers.
 constexpr UINT WM_WORKER_PROGRESS = WM_USER + 1;
@@ -41,152 +42,8 @@ enum : DISPID {
     EVENTID_ExportEnd = 5,
 };
 
-// The values bound to the 57 dispatch properties, in dispatch order: what a
-// property get returns and what the page parameters load and save.
-struct ZelPropertyValues {
-    CString fileURL, servletURL1, servletURL2, jrfFileDir, jrfFileName, datasource, execType, scale, resource,
-        invisibletoolbar, backgroundtoolbar, rowdim, coldim;
-    BOOL margin = 0, progress = 0, toolbar = 0, IsDeflater = 0, UtfData = 0, popupmenu = 0, IsUnicode = 0,
-         imagecache = 0;
-    CString fontElement, servletRootURL;
-    BOOL ServletParams = 0;
-    CString copyfonts, background, exportFileName;
-    double exportDS = 0.0;
-    int initPage = 0;
-    CString invisibleexporttypes;
-    BOOL IsZRF = 0;
-    int printcopies = 0, printleftmargin = 0, printtopmargin = 0;
-    BOOL IsEncrypt = 0;
-    CString ZelServerURL, BarcodePosition, CDPosition, DocName, PageNames;
-    BOOL IsDRM = 0;
-    CString ReportID;
-    BOOL PrintMarginRevision = 0;
-    int printsetmode = 0;
-    CString ReportTitle;
-    BOOL PrintAutoFit = 0, FontRevision = 0;
-    CString PrintDataType, printname, printpapersize;
-    BOOL BarcodeTransparent = 0, IsTableMerge = 0;
-    int exportsetmode = 0;
-    BOOL IsMultiReport = 0;
-    int MultiCount = 0;
-    BOOL isLocalFile = 0, isLocalData = 0;
-};
-
-// The working copies the engine reads (run values), in the control's order.
-struct ZelRunValues {
-    BOOL isLocalFile = 0, isLocalData = 0, isApp = 0;
-    CString fileURL, servletURL1, servletURL2, servletRootURL, jrfFileDir, jrfFileName;
-    CString reportFileList; // the report files of a multi-report run
-    CString datasource, execType, exportFileName;
-    double exportDS = -1.0;
-    BOOL UtfData = 0, IsZRF = 0, IsMultiReport = 0;
-    int MultiCount = 1;
-    BOOL isMultiReportPaging = 0, multiReportImageCache = 0, IsDeflater = 0, IsEncrypt = 0, IsEncrypt64 = 0,
-         progress = 0;
-    int scale = 0;
-    BOOL margin = 0, toolbar = 0;
-    CString resource, invisibletoolbar, backgroundtoolbar, background, rowdim, coldim;
-    BOOL popupmenu = 0, IsUnicode = 0, ServletParams = 0, imagecache = 0;
-    CString arg; // the argument text of setArg
-    CString fontElement;
-    int initPage = 0;
-    int printcopies = 0, printleftmargin = 0, printtopmargin = 0, PrintPagesPerSheet = 1, PrintOrder = 0;
-    BOOL PrintMarginRevision = 0, isScriptPrint = 0, PrintAutoFit = 0, isPrintRotation = 0;
-    int PrintDelayTime = 0;
-    CString PrintDataType, printpapersize;
-    BOOL printMsg = 1;
-    CString DefHangulFontName;
-    BOOL UsePrinterSet = 0, UsePrinterFont = 0;
-    int printsetmode = 0, exportsetmode = 0;
-    CString ReportTitle, DocTitle;
-    BOOL ShowDocList = 0;
-    CString ZelServerURL;
-    CString paramType = CString("00");
-    CString printerTrayName;
-    int printStatus = 0;
-    CString exportFilePath;
-    BOOL IsTableMerge = 0;
-    CString invisibleexporttypes;
-    BOOL FontRevision = 0;
-    CString printname;
-    BOOL BarcodeTransparent = 0;
-};
-
-// Defaults given to the items a host adds at run time.
-struct ZelItemDefaults {
-    COLORREF foreground = 0;
-    COLORREF background = 0xFFFFFF;
-    BOOL transparent = 1;
-    int colspan = 1, rowspan = 1;
-    int margin = 0, leftmargin = 0, topmargin = 0, rightmargin = 0, bottommargin = 0, linespace = 0;
-    int autofont = 0;
-    BOOL merge = 0;
-    CMap<CString, CString> borderSettings; // "leftBorderStyle" -> value
-    CMap<CString, CString> exprSettings;   // "leftBorderStyle", "value", ... -> expression
-};
-
-// The settings without a property of their own (keys of the runtime
-// settings and the page parameters).
-struct ZelSettings {
-    // client data
-    CString ClientType, NexacroDatasetInfos, NexacroDesignData, NexacroRuntimeData;
-    int TRRecordCountLength = 5;
-    // viewer, preview and diagnostics
-    BOOL printViewerControl = 0, preserveDigit = 0, debug = 0, isLog = 0;
-    CString sheetName = CString("Sheet");
-    BOOL MaZrfPreview = 0;
-    CString issueNumber;
-    BOOL issueHistory = 0, saveZrf = 0, isBase64 = 0, isPreviewThread = 0, ExportAsOrgImage = 0,
-         ScrollPage = 0, isPreviewMode = 0;
-    CString VersionFileUrl;
-    BOOL ApplyReportOption = 0, isNewProtocol = 0, isDnsLookup = 0, FastMode = 0, isRuntimeTable = 0;
-    int browserDS = 1;
-    int FreezeRowPos = 0, FreezeColumnPos = 0;
-    BOOL IsPageScrollTop = 0;
-    int ViewerBorderStyle = 1;
-    COLORREF ViewerBorderColor = 0;
-    BOOL ViewerBorderColorSet = 0;
-    COLORREF PreviewBorderColor = 0;
-    BOOL PreviewBorderColorSet = 0;
-    BOOL PreviewIsMultiPageView = 0, PreviewIsSearchable = 0, ViewerIsRunThread = 0;
-    BOOL includeImage = 0, includeImageUrl = 0;
-    int scaleUnit = 10;
-    // printing
-    BOOL PrintIsCollate = 1;
-    BOOL PrintDialogCopiesEnabled = 1, PrintDialogCollateEnabled = 1, PrintDialogRangeEnabled = 1,
-         PrintDialogMarginEnabled = 1, PrintDialogPropertiesEnabled = 1, PrintDialogPapersizeEnabled = 1;
-    int PrintFromIndex = 0, PrintToIndex = 0;
-    CString PrintPrinterName, PrintPaperSize = CString("A4"), PrintCurrentPrinterName, PrintCurrentPaperSize;
-    // export
-    BOOL ExcelIgnorePaging = 0, ExcelAdjustPage = 1, ExcelSkipMasterItem = 0, ExcelExportLineItem = 0,
-         ExcelOrgFontSize = 0, ExcelSheetPerPage = 0, ExcelSheetPerMasterPage = 0, ExcelSheetPerReport = 0,
-         ExcelOrgItemType = 0;
-    int ExcelSheetPerPageCount = 100;
-    CString ExcelPrintPaperSize;
-    int ExcelPrintfitWidth = 0, ExcelPrintfitHeight = 0;
-    BOOL ExcelCurrentAdjustPage = 0, ExcelCurrentIgnorePaging = 0, ExcelCurrentSkipMasterItem = 0;
-    CString ExportHMLTextWrap = CString("InFrontOfText");
-    BOOL ExportHMLTableMerge = 1, ExportHMLTableProtect = 0;
-    CString ExportHMLDefaultExtension = CString("hml");
-    CString ExportImageDefaultExtension = CString("jpg");
-    CString ExportImageCompressionType;
-    BOOL ExportImageTiffPerPage = 0;
-    // Kept in memory only: never saved with the control's state, never logged.
-    CString PDFPassword;
-    BOOL PDFAllowPrinting = 1, PDFAllowModify = 1, PDFAllowCopy = 1, PDFMultiLanguage = 0;
-    CString ExportType, ExportDataDateFormat;
-    BOOL usePDF2 = 1, useTobeCSV = 0, docxTableFixed = 0;
-    BOOL IsRuntimeHtml = 0, IsTableSkipRow = 0;
-    CString HtmlCSS, HtmlCode;
-    double htmlImgScale = 0.0;
-    int htmlTableWidth = 0;
-    int ADOCommandTimeout = -1;
-    // plug-in mode
-    BOOL isPlugin = 0, isPluginAsync = 0;
-    CString PluginCookie, PluginScript, PluginWebPage, PluginDecrypt, PluginDecrypt64;
-    CString Session, SessionID;
-    int imageCompression = 0;
-};
+// A key of the runtime settings (ZelViewerXSettings.cpp).
+struct ControlSettingKey;
 
 class CZelViewerXCtrl final : public IDispatch {
 public:
@@ -224,29 +81,22 @@ public:
     BOOL CheckViewerCreated();
 
     // ---- jobs, waiting and progress ----
-    enum JobSlotIndex : int {
-        SlotRetrieve,
-        SlotRetrievePlugin,
-        SlotRefresh,
-        SlotRefreshFrame,
-        SlotExportReport,
-        SlotPrintReport,
-        SlotExportFile,
-        SlotHtmlZrfDownload,
-        SlotHtmlPageBuild,
-        JobSlotCount
-    };
-    void WaitForPendingThreads();
-    void WaitForThreadPumping(JobSlotIndex slot);
-    void WaitForRetrieveThread();
+    // The job slots are ControlJobs'; their names stay the control's.
+    using JobSlotIndex = ::JobSlotIndex;
+    using enum ::JobSlotIndex;
+    void WaitForPendingThreads() { m_jobs.WaitForAll(); }
+    void WaitForThreadPumping(JobSlotIndex slot) { m_jobs.WaitFor(slot); }
+    void WaitForRetrieveThread() { m_jobs.WaitFor(SlotRetrieve); }
     // Stops every job: asks running jobs to end and joins their threads.
-    void ForgetThreadHandles();
+    void ForgetThreadHandles() { m_jobs.StopAll(); }
     // Starts the body on a worker thread in the slot; false when the thread
     // could not be started.
-    bool StartJobThread(JobSlotIndex slot, std::function<void()> body);
-    bool IsJobSlotBusy(JobSlotIndex slot) const;
+    bool StartJobThread(JobSlotIndex slot, std::function<void()> body) {
+        return m_jobs.Start(slot, std::move(body));
+    }
+    bool IsJobSlotBusy(JobSlotIndex slot) const { return m_jobs.IsBusy(slot); }
     // Set while the control is being torn down; long job bodies poll it.
-    bool IsJobCancelled() const { return m_bCancelJobs.load(); }
+    bool IsJobCancelled() const { return m_jobs.IsCancelled(); }
 
     void ShowProgressWindow();
     void UpdateProgress(int percent, const CString& caption);
@@ -395,60 +245,14 @@ public:
     void setFontElement(const CString& v);
     CString getFontElement();
 
-    // ---- property change handlers ----
-    void OnFileURLChanged();
-    void OnServletURL1Changed();
-    void OnServletURL2Changed();
-    void OnJrfFileDirChanged();
-    void OnJrfFileNameChanged();
-    void OnDatasourceChanged();
-    void OnExecTypeChanged();
-    void OnScaleChanged();
-    void OnResourceChanged();
-    void OnInvisibletoolbarChanged();
-    void OnBackgroundtoolbarChanged();
-    void OnRowdimChanged();
-    void OnColdimChanged();
-    void OnMarginChanged();
-    void OnProgressChanged();
-    void OnToolbarChanged();
-    void OnIsDeflaterChanged();
-    void OnUtfDataChanged();
-    void OnPopupmenuChanged();
-    void OnIsUnicodeChanged();
-    void OnImagecacheChanged();
-    void OnFontElementChanged();
-    void OnServletRootURLChanged();
-    void OnServletParamsChanged();
-    void OnCopyfontsChanged();
-    void OnBackgroundChanged();
-    void OnExportFileNameChanged();
-    void OnExportDSChanged();
-    void OnInitPageChanged();
-    void OnInvisibleexporttypesChanged();
-    void OnIsZRFChanged();
-    void OnPrintcopiesChanged();
-    void OnPrintleftmarginChanged();
-    void OnPrinttopmarginChanged();
-    void OnIsEncryptChanged();
-    void OnZelServerURLChanged();
-    void OnStoredOnlyChanged(); // BarcodePosition, CDPosition, DocName, PageNames, IsDRM, ReportID,
-                                // BarcodeTransparent
-    void OnPrintMarginRevisionChanged();
-    void OnPrintsetmodeChanged();
-    void OnReportTitleChanged();
-    void OnPrintAutoFitChanged();
-    void OnFontRevisionChanged();
-    void OnPrintDataTypeChanged();
-    void OnPrintnameChanged();
-    void OnPrintpapersizeChanged();
-    void OnIsTableMergeChanged();
-    void OnExportsetmodeChanged();
-    void OnIsMultiReportChanged();
-    void OnMultiCountChanged();
-    void OnIsLocalFileChanged();
-    void OnIsLocalDataChanged();
-    void SetModifiedFlag() { m_bModified = TRUE; }
+    // ---- properties ----
+    // The dispatch properties, in dispatch order (ControlPropertyTable.cpp).
+    static const ControlPropertyTable& GetPropertyTable();
+    static const ControlProperty* FindProperty(DISPID id);
+    Variant GetProperty(const ControlProperty& property) const;
+    // Stores the value and runs the property's change step.
+    void PutProperty(const ControlProperty& property, const Variant& value);
+    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
     BOOL IsModified() const { return m_bModified; }
 
     // Hides the named toolbar groups (plug-in mode) or keeps the names for
@@ -464,17 +268,12 @@ public:
     void NotBuiltYet(const char* method);
 
     // ---- debug log ----
-    // Appends one time-stamped line (callers test "isLog" first). The file
-    // is the control's own in the private temp folder, mode 0600, capped
-    // in size; it stays on disk after the control.
-    void WriteLog(const CString& message);
-    void CloseLog();
-    CString GetLogPath() const { return m_logPath; }
+    void WriteLog(const CString& message) { m_log.Write(message); }
+    CString GetLogPath() const { return m_log.GetPath(); }
 
     // ---- page parameters ----
     // Loads, saves or resets the persistent values through the host's bag.
     void DoPropExchange(CPropExchange& px);
-    BOOL m_bParametersLoaded = 0;
 
     // ---- runtime settings, language and language fonts ----
     void SwitchLanguage(const CString& value);
@@ -489,29 +288,12 @@ public:
     // The toolbar moved to another page (m_nCurrentPage).
     void NotifyPageMove();
 
-    // ---- run data (kept and released here) ----
-    // Reference counts of row buffers that components share: a component
-    // deletes the buffer when ReleaseSharedRows returns 0. -1 for a buffer
-    // that was never registered (the caller then keeps it).
-    int RegisterSharedRows(const RowInfoArray* rows);
-    int AddRefSharedRows(const RowInfoArray* rows);
-    int ReleaseSharedRows(const RowInfoArray* rows);
-    int GetSharedRowsCount(const RowInfoArray* rows) const;
-    void ClearPrimaryDatasets();
-    void ClearSecondaryDatasets();
-    void ClearThirdDatasets();
-    void ClearFourthDatasets();
-    // The secondary map when the flag is set, else the primary one.
-    void ClearDatasets(int secondary);
-    // The run resource map, created on first use.
-    CMap<CString, CString>& GetRunResources();
-    // Deletes the picture files the run resource map names, then their
-    // folders when empty, then the map.
-    void DeleteRunTempFiles();
+    // ---- run data ----
+    // The displayed run's data (ControlRunData::ClearAll).
     void ClearAllRunData();
+    // The data of background prints and exports (ControlRunData::ClearSecondary).
     void ClearSecondaryRunData();
-    void ReleaseAppDatasets();
-    void ReleaseXmlDatasets();
+    // Deletes the form's picture files, then the form.
     void ReleaseReportForm();
     void CloseServerConnection();
 
@@ -526,7 +308,7 @@ public:
     // A searchable document is shown, or a report (or, in ZRF mode, a
     // document) is there to page through.
     bool HasViewablePages() const;
-    // The search command: runs the search window while the open flag is set.
+    // The search command: runs the search window (ControlSearch::RunDialog).
     void OnSearch();
 
     // ---- page-supplied paths ----
@@ -549,8 +331,105 @@ public:
     bool BeginExportToFileName(CString& original);
     void EndExportToFileName(const CString& original);
 
-    // ---- state (read and written by the other parts of the control) ----
-    uintptr_t m_gdiplusToken = 0;
+    // ---- the control's state, for its parts, the engine's services and tests ----
+    ZelPropertyValues& Properties() { return m_prop; }
+    ZelRunValues& RunValues() { return m_run; }
+    const ZelRunValues& RunValues() const { return m_run; }
+    ZelSettings& Settings() { return m_set; }
+    const ZelSettings& Settings() const { return m_set; }
+    ZelItemDefaults& ItemDefaults() { return m_item; }
+    ControlRunData& RunData() { return m_runData; }
+    const ControlSearch& Search() const { return m_search; }
+
+    IReportForm* GetReportForm() const { return m_pReportForm.get(); }
+    void SetReportForm(std::unique_ptr<IReportForm> form) { m_pReportForm = std::move(form); }
+    // The ZRF document; also the searchable document of the text search.
+    IZelDocument* GetZrfDocument() const { return m_pZrfDocument.get(); }
+    void ResetZrfDocument() { m_pZrfDocument.reset(); }
+    IPreview* GetPreview() const { return m_pPreview.get(); }
+    void SetPreview(std::unique_ptr<IPreview> preview) { m_pPreview = std::move(preview); }
+    IPreviewToolBar* GetToolBar() const { return m_pToolBar.get(); }
+    void SetToolBar(std::unique_ptr<IPreviewToolBar> toolBar) { m_pToolBar = std::move(toolBar); }
+    // The toolbar sets the page it shows.
+    void SetCurrentPage(int page) { m_nCurrentPage = page; }
+    IProgressWindow* GetProgressWindow() const { return m_pProgressWindow.get(); }
+    IStatusWindow* GetStatusPopup() const { return m_pStatusPopup.get(); }
+    IStatusWindow* GetStatusBar() const { return m_pStatusBar.get(); }
+    // A ".jrf" report named in ZRF mode is previewed as a report.
+    BOOL IsZrfPreview() const { return m_bZrfPreview; }
+    // The toolbar buttons hidden by name until the toolbar builds them.
+    const CStringArray& GetHiddenToolbarButtons() const { return m_hiddenToolbarButtons; }
+    ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }
+    std::array<CString, 15>& ToolbarTexts() { return m_toolbarTexts; }
+    IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
+    // The command timers started by runtime settings, by id.
+    const CUIntArray& GetStartedTimers() const { return m_startedTimers; }
+    // Host-supplied maps; null until the host has set an entry.
+    const CMap<CString, CString>* GetDatasetMap() const { return m_pDatasetMap.get(); }
+    const CMap<CString, CString>* GetArgumentMap() const { return m_pArgumentMap.get(); }
+    bool HasAdoConnection() const { return m_bAdoConnectionSet != 0; }
+    const CString& GetAdoPassword() const { return m_adoPassword; }
+    const CString& GetStartupDir() const { return m_strStartupDir; }
+    void SetStartupDir(const CString& dir) { m_strStartupDir = dir; }
+    // The per-user data folder (or the system temp path), ending in '/'.
+    const CString& GetTempBase() const { return m_strTempBase; }
+    const CString& GetImageDir() const { return m_strImageDir; }
+    const CString& GetImageDirAbs() const { return m_strImageDirAbs; }
+    const CString& GetCommonImageDir() const { return m_strCommonImageDir; }
+    const CString& GetCommonImageDirAbs() const { return m_strCommonImageDirAbs; }
+    const CString& GetCommonFile() const { return m_strCommonFile; }
+    // The shared font table the common resources gave; null before they load.
+    const CMap<CString, CString>* GetCommonFonts() const { return m_pCommonFonts.get(); }
+
+private:
+    // Change steps of the properties that do more than copy to their run value.
+    void OnJrfFileDirChanged();
+    void OnScaleChanged();
+    void OnInvisibletoolbarChanged();
+    void OnToolbarChanged();
+    void OnServletParamsChanged();
+    void OnCopyfontsChanged();
+    void OnExportFileNameChanged();
+    void OnExportDSChanged();
+    void OnInitPageChanged();
+    void OnInvisibleexporttypesChanged();
+    void OnIsZRFChanged();
+    void OnPrintcopiesChanged();
+    void OnStoredOnlyChanged();
+    void OnFontRevisionChanged();
+
+    class XConnectionPoint;
+    class XOleObject;
+    class XPersistPropertyBag;
+
+    HRESULT CheckCallerThread() const;
+    void FireEvent(DISPID id, std::vector<Variant> args);
+    HRESULT InvokeEntry(const DispEntry& entry, DISPFLAGS flags, std::vector<Variant>& args, Variant* result);
+    void StartRetrieveJob();
+    enum class PageMove { First, Previous, Next, Last };
+    int MovePage(PageMove move);
+    void InitTempBase();
+    // Decodes the property values of the locations and copies them to the
+    // run values, as the page parameters do after reading them.
+    void DecodeLocations(CString (*decode)(const CString&));
+    // The keys of SetVariable and GetVariable (ZelViewerXSettings.cpp).
+    static std::vector<ControlSettingKey> BuildSettingKeys();
+    static const std::vector<ControlSettingKey>& GetSettingKeys();
+    // The page parameters of the settings whose keys carry a page default.
+    void ExchangeSettings(CPropExchange& px);
+    static const ControlSettingKey* FindSettingKey(const CString& name, bool forSet);
+
+    std::atomic<ULONG> m_refCount{1};
+    std::thread::id m_ownerThread;
+    std::unique_ptr<platform::MessageWindow> m_pWindow;
+    platform::EventSinkList m_eventSinks;
+    std::unique_ptr<XConnectionPoint> m_xConnectionPoint;
+    std::unique_ptr<XOleObject> m_xOleObject;
+    std::unique_ptr<XPersistPropertyBag> m_xPersistPropertyBag;
+    ControlLog m_log;
+    std::mutex m_notBuiltMutex;
+    CStringArray m_notBuiltReported;
+
     ZelPropertyValues m_prop;
     CString m_strImageDir = CString("./work/images/");
     CString m_strImageDirAbs = CString("/work/images/");
@@ -578,24 +457,7 @@ public:
     std::unique_ptr<CMap<CString, CString>> m_pDatasetMap, m_pArgumentMap, m_pSqlMap;
     std::unique_ptr<IProgressWindow> m_pProgressWindow;
     CStringArray m_hiddenToolbarButtons;
-    // Run data: the data sets of the displayed run (primary), of background
-    // prints and exports (secondary), and those that query scripts stored by
-    // name for either (third, fourth); the records are the data layer's.
-    DatasetMap m_primaryDatasets, m_secondaryDatasets, m_thirdDatasets, m_fourthDatasets;
-    // Resource name -> text; picture-file entries start with a 10-character marker.
-    std::unique_ptr<CMap<CString, CString>> m_pRunResources;
-    std::unique_ptr<CMap<const RowInfoArray*, int32_t>> m_pSharedRowCounts;
-    ImageCacheT<CxImage> m_imageCache;
-    // Data sets handed over by the host: a name list and, at the same index,
-    // the object (10,000 slots each; a lookup takes the last equal name).
-    std::unique_ptr<CStringArray> m_pAppDatasetIds, m_pXmlDatasetIds;
-    std::vector<IUnknown*> m_appDatasets; // one reference each
-    std::vector<std::unique_ptr<IXmlDatasetReader>> m_xmlDatasets;
-    BOOL m_bXmlDatasetSource = 0;
     CStringArray m_tempFiles; // deleted at teardown
-    BOOL m_bSearchWindowOpen = 0;
-    // Job slots
-    std::array<JobSlot, JobSlotCount> m_jobSlots;
     // Run texts
     CString m_strCommonPropertiesText, m_strReportFormText;
     int m_nFrameWidth = 0, m_nFrameHeight = 0;
@@ -605,8 +467,6 @@ public:
     std::unique_ptr<IZelDocument> m_pZrfDocument;
     // A document shown while another one stays the searchable one.
     std::unique_ptr<IZelDocument> m_pShownDocument;
-    // The request of the previous search step.
-    FindRequest m_lastSearch;
     BOOL m_bZrfPreview = 0;
     std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
     ZelSettings m_set;
@@ -617,36 +477,8 @@ public:
     CString m_strSessionName, m_strSingleDataSource;
     CString m_strTempBase;
     BOOL m_bModified = 0;
-
-private:
-    class XConnectionPoint;
-    class XObjSafe;
-    class XOleObject;
-    class XPersistPropertyBag;
-
-    HRESULT CheckCallerThread() const;
-    void FireEvent(DISPID id, std::vector<Variant> args);
-    HRESULT InvokeEntry(const DispEntry& entry, DISPFLAGS flags, std::vector<Variant>& args, Variant* result);
-    void StartRetrieveJob();
-    enum class PageMove { First, Previous, Next, Last };
-    int MovePage(PageMove move);
-    template <class Body> void RunJob(JobSlotIndex slot, bool threaded, Body body);
-    void InitTempBase();
-
-    std::atomic<ULONG> m_refCount{1};
-    std::thread::id m_ownerThread;
-    std::atomic<bool> m_bCancelJobs{false};
-    mutable std::mutex m_jobMutex;
-    std::unique_ptr<platform::MessageWindow> m_pWindow;
-    platform::EventSinkList m_eventSinks;
-    std::unique_ptr<XConnectionPoint> m_xConnectionPoint;
-    std::unique_ptr<XObjSafe> m_xObjSafe;
-    std::unique_ptr<XOleObject> m_xOleObject;
-    std::unique_ptr<XPersistPropertyBag> m_xPersistPropertyBag;
-    std::mutex m_logMutex;
-    int m_logFd = -1;
-    int64_t m_logSize = 0;
-    CString m_logPath;
-    std::mutex m_notBuiltMutex;
-    CStringArray m_notBuiltReported;
+    BOOL m_bParametersLoaded = 0;
+    ControlRunData m_runData;
+    ControlSearch m_search{*this};
+    ControlJobs m_jobs;
 };

@@ -1,6 +1,6 @@
-// The dispatch interface of the control: the table of its 57 properties,
-// its methods and its events, and the calls that route a dispatch call to
-// the member that answers it.
+// The dispatch interface of the control: its properties (from the property
+// table), its methods and its events, and the calls that route a dispatch
+// call to the member that answers it.
 
 #include <functional>
 
@@ -11,12 +11,10 @@ namespace {
 using C = CZelViewerXCtrl;
 using Args = std::vector<Variant>;
 using Getter = std::function<Variant(C&, Args&)>;
-using Putter = std::function<void(C&, const Variant&)>;
 
 struct Member {
     DispEntry entry;
-    Getter call; // a method, or a property get
-    Putter put;  // a property put
+    Getter call;
 };
 
 DispParam P(const char* name, DispType type) {
@@ -45,18 +43,6 @@ Variant None() {
 
 class MemberList {
 public:
-    void Property(DISPID id, const char* name, DispType type, Getter get, Putter put,
-                  const char* typeLibName = nullptr) {
-        Member m;
-        m.entry.id = id;
-        m.entry.name = CString(name);
-        m.entry.kind = DispKind::Property;
-        m.entry.type = type;
-        m.entry.typeLibName = CString(typeLibName ? typeLibName : name);
-        m.call = std::move(get);
-        m.put = std::move(put);
-        members.push_back(std::move(m));
-    }
     void Method(DISPID id, const char* name, DispType result, std::vector<DispParam> params, Getter call,
                 bool inTypeLibrary = true) {
         Member m;
@@ -72,94 +58,8 @@ public:
     std::vector<Member> members;
 };
 
-#define ZEL_PROP_BSTR(id, name, handler)                                                                     \
-    l.Property(                                                                                              \
-        id, #name, BSTR_, [](C& c, Args&) { return Bstr(c.m_prop.name); },                                   \
-        [](C& c, const Variant& v) {                                                                         \
-            c.m_prop.name = v.Text();                                                                        \
-            c.handler();                                                                                     \
-        })
-#define ZEL_PROP_BOOL(id, name, handler, ...)                                                                \
-    l.Property(                                                                                              \
-        id, #name, BOOL_, [](C& c, Args&) { return Flag(c.m_prop.name); },                                   \
-        [](C& c, const Variant& v) {                                                                         \
-            c.m_prop.name = v.Bool() ? TRUE : FALSE;                                                         \
-            c.handler();                                                                                     \
-        } __VA_OPT__(, ) __VA_ARGS__)
-#define ZEL_PROP_I4(id, name, handler)                                                                       \
-    l.Property(                                                                                              \
-        id, #name, I4_, [](C& c, Args&) { return Int(c.m_prop.name); },                                      \
-        [](C& c, const Variant& v) {                                                                         \
-            c.m_prop.name = v.I4();                                                                          \
-            c.handler();                                                                                     \
-        })
-
 std::vector<Member> BuildMembers() {
     MemberList l;
-    // Properties 1-57.
-    ZEL_PROP_BSTR(1, fileURL, OnFileURLChanged);
-    ZEL_PROP_BSTR(2, servletURL1, OnServletURL1Changed);
-    ZEL_PROP_BSTR(3, servletURL2, OnServletURL2Changed);
-    ZEL_PROP_BSTR(4, jrfFileDir, OnJrfFileDirChanged);
-    ZEL_PROP_BSTR(5, jrfFileName, OnJrfFileNameChanged);
-    ZEL_PROP_BSTR(6, datasource, OnDatasourceChanged);
-    ZEL_PROP_BSTR(7, execType, OnExecTypeChanged);
-    ZEL_PROP_BSTR(8, scale, OnScaleChanged);
-    ZEL_PROP_BSTR(9, resource, OnResourceChanged);
-    ZEL_PROP_BSTR(10, invisibletoolbar, OnInvisibletoolbarChanged);
-    ZEL_PROP_BSTR(11, backgroundtoolbar, OnBackgroundtoolbarChanged);
-    ZEL_PROP_BSTR(12, rowdim, OnRowdimChanged);
-    ZEL_PROP_BSTR(13, coldim, OnColdimChanged);
-    ZEL_PROP_BOOL(14, margin, OnMarginChanged);
-    ZEL_PROP_BOOL(15, progress, OnProgressChanged);
-    ZEL_PROP_BOOL(16, toolbar, OnToolbarChanged);
-    ZEL_PROP_BOOL(17, IsDeflater, OnIsDeflaterChanged);
-    ZEL_PROP_BOOL(18, UtfData, OnUtfDataChanged, "utfData");
-    ZEL_PROP_BOOL(19, popupmenu, OnPopupmenuChanged);
-    ZEL_PROP_BOOL(20, IsUnicode, OnIsUnicodeChanged);
-    ZEL_PROP_BOOL(21, imagecache, OnImagecacheChanged);
-    ZEL_PROP_BSTR(22, fontElement, OnFontElementChanged);
-    ZEL_PROP_BSTR(23, servletRootURL, OnServletRootURLChanged);
-    ZEL_PROP_BOOL(24, ServletParams, OnServletParamsChanged);
-    ZEL_PROP_BSTR(25, copyfonts, OnCopyfontsChanged);
-    ZEL_PROP_BSTR(26, background, OnBackgroundChanged);
-    ZEL_PROP_BSTR(27, exportFileName, OnExportFileNameChanged);
-    l.Property(
-        28, "exportDS", R8_, [](C& c, Args&) { return Variant(c.m_prop.exportDS); },
-        [](C& c, const Variant& v) {
-            c.m_prop.exportDS = v.R8();
-            c.OnExportDSChanged();
-        });
-    ZEL_PROP_I4(29, initPage, OnInitPageChanged);
-    ZEL_PROP_BSTR(30, invisibleexporttypes, OnInvisibleexporttypesChanged);
-    ZEL_PROP_BOOL(31, IsZRF, OnIsZRFChanged);
-    ZEL_PROP_I4(32, printcopies, OnPrintcopiesChanged);
-    ZEL_PROP_I4(33, printleftmargin, OnPrintleftmarginChanged);
-    ZEL_PROP_I4(34, printtopmargin, OnPrinttopmarginChanged);
-    ZEL_PROP_BOOL(35, IsEncrypt, OnIsEncryptChanged);
-    ZEL_PROP_BSTR(36, ZelServerURL, OnZelServerURLChanged);
-    ZEL_PROP_BSTR(37, BarcodePosition, OnStoredOnlyChanged);
-    ZEL_PROP_BSTR(38, CDPosition, OnStoredOnlyChanged);
-    ZEL_PROP_BSTR(39, DocName, OnStoredOnlyChanged);
-    ZEL_PROP_BSTR(40, PageNames, OnStoredOnlyChanged);
-    ZEL_PROP_BOOL(41, IsDRM, OnStoredOnlyChanged);
-    ZEL_PROP_BSTR(42, ReportID, OnStoredOnlyChanged);
-    ZEL_PROP_BOOL(43, PrintMarginRevision, OnPrintMarginRevisionChanged);
-    ZEL_PROP_I4(44, printsetmode, OnPrintsetmodeChanged);
-    ZEL_PROP_BSTR(45, ReportTitle, OnReportTitleChanged);
-    ZEL_PROP_BOOL(46, PrintAutoFit, OnPrintAutoFitChanged);
-    ZEL_PROP_BOOL(47, FontRevision, OnFontRevisionChanged);
-    ZEL_PROP_BSTR(48, PrintDataType, OnPrintDataTypeChanged);
-    ZEL_PROP_BSTR(49, printname, OnPrintnameChanged);
-    ZEL_PROP_BSTR(50, printpapersize, OnPrintpapersizeChanged);
-    ZEL_PROP_BOOL(51, BarcodeTransparent, OnStoredOnlyChanged);
-    ZEL_PROP_BOOL(52, IsTableMerge, OnIsTableMergeChanged, "isTableMerge");
-    ZEL_PROP_I4(53, exportsetmode, OnExportsetmodeChanged);
-    ZEL_PROP_BOOL(54, IsMultiReport, OnIsMultiReportChanged);
-    ZEL_PROP_I4(55, MultiCount, OnMultiCountChanged);
-    ZEL_PROP_BOOL(56, isLocalFile, OnIsLocalFileChanged);
-    ZEL_PROP_BOOL(57, isLocalData, OnIsLocalDataChanged);
-
     // Methods 58-158.
     l.Method(58, "Retrieve", VOID_, {}, [](C& c, Args&) { return c.Retrieve(), None(); });
     l.Method(59, "SetDataset", VOID_, {P("sqlid", BSTR_), P("data", BSTR_)},
@@ -360,10 +260,6 @@ std::vector<Member> BuildMembers() {
     return std::move(l.members);
 }
 
-#undef ZEL_PROP_BSTR
-#undef ZEL_PROP_BOOL
-#undef ZEL_PROP_I4
-
 const std::vector<Member>& Members() {
     static const std::vector<Member> members = BuildMembers();
     return members;
@@ -378,6 +274,16 @@ const Member* FindMember(DISPID id) {
 
 DispatchTable MakeTable() {
     DispatchTable t;
+    // The properties first, as their table gives them, then the methods.
+    for (const ControlProperty& p : CZelViewerXCtrl::GetPropertyTable()) {
+        DispEntry e;
+        e.id = p.id;
+        e.name = CString(p.name);
+        e.kind = DispKind::Property;
+        e.type = p.GetDispType();
+        e.typeLibName = CString(p.typeLibName ? p.typeLibName : p.name);
+        t.Add(std::move(e));
+    }
     for (const auto& m : Members())
         t.Add(m.entry);
     return t;
@@ -429,15 +335,23 @@ HRESULT CZelViewerXCtrl::GetTypeInfo(LCID, const DispatchTable** table) {
 
 HRESULT CZelViewerXCtrl::InvokeEntry(const DispEntry& entry, DISPFLAGS flags, std::vector<Variant>& args,
                                      Variant* result) {
+    if (entry.kind == DispKind::Property) {
+        const ControlProperty* property = FindProperty(entry.id);
+        if (!property)
+            return DISP_E_MEMBERNOTFOUND;
+        if (flags & DISPATCH_PROPERTYPUT) {
+            PutProperty(*property, args[0]);
+            if (result)
+                result->Clear();
+            return S_OK;
+        }
+        if (result)
+            *result = GetProperty(*property);
+        return S_OK;
+    }
     const Member* m = FindMember(entry.id);
     if (!m)
         return DISP_E_MEMBERNOTFOUND;
-    if (entry.kind == DispKind::Property && (flags & DISPATCH_PROPERTYPUT)) {
-        m->put(*this, args[0]);
-        if (result)
-            result->Clear();
-        return S_OK;
-    }
     Variant r = m->call(*this, args);
     if (result)
         *result = std::move(r);

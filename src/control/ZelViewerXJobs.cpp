@@ -1,24 +1,12 @@
-// Jobs: the slots of the control's worker threads, the message-pumping
-// waits that keep two jobs of one control from running at once, the job
-// starters and thread procedures, the progress window and the messages the
-// job threads post to the control window.
-
-#include <system_error>
+// The control's jobs: the starters and thread procedures of its report
+// operations (the threads, slots and waits are ControlJobs'), the progress
+// window and the messages the job threads post to the control window.
 
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
 
 namespace {
-
-// The order in which all jobs are waited for.
-constexpr CZelViewerXCtrl::JobSlotIndex kWaitOrder[] = {
-    CZelViewerXCtrl::SlotRetrieve,        CZelViewerXCtrl::SlotRetrievePlugin,
-    CZelViewerXCtrl::SlotHtmlZrfDownload, CZelViewerXCtrl::SlotHtmlPageBuild,
-    CZelViewerXCtrl::SlotRefresh,         CZelViewerXCtrl::SlotRefreshFrame,
-    CZelViewerXCtrl::SlotExportReport,    CZelViewerXCtrl::SlotPrintReport,
-    CZelViewerXCtrl::SlotExportFile,
-};
 
 const char* const kStartReport = "Start Report..";
 
@@ -34,96 +22,6 @@ CString ReportSourceName(const ZelRunValues& run) {
 }
 
 } // namespace
-
-// ---- waiting ----
-
-void CZelViewerXCtrl::WaitForPendingThreads() {
-    // The preview's own paging jobs join this wait when the preview arrives.
-    for (JobSlotIndex slot : kWaitOrder)
-        WaitForThreadPumping(slot);
-}
-
-void CZelViewerXCtrl::WaitForThreadPumping(JobSlotIndex slot) {
-    std::shared_ptr<JobThread> job;
-    {
-        std::lock_guard<std::mutex> lock(m_jobMutex);
-        job = m_jobSlots[slot].job;
-    }
-    if (!job)
-        return;
-    // On a job's own thread: never wait for itself, nor for a job that is
-    // waiting for this one (that would never end).
-    JobThread* current = JobThread::Current();
-    if (current) {
-        if (job.get() == current || job->waitingOn.load() == current)
-            return;
-        current->waitingOn = job.get();
-    }
-    platform::WaitPumping([&](std::chrono::milliseconds t) { return job->WaitFor(t); });
-    if (current)
-        current->waitingOn = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_jobMutex);
-        if (m_jobSlots[slot].job == job)
-            m_jobSlots[slot].job.reset();
-    }
-    job->Join();
-}
-
-void CZelViewerXCtrl::WaitForRetrieveThread() {
-    WaitForThreadPumping(SlotRetrieve);
-}
-
-void CZelViewerXCtrl::ForgetThreadHandles() {
-    // Teardown: every running job is asked to stop and its thread joined.
-    // The wait keeps handling messages, so a job that is handing an event
-    // or a message to the window thread gets its answer and can end.
-    m_bCancelJobs = true;
-    std::vector<std::shared_ptr<JobThread>> jobs;
-    {
-        std::lock_guard<std::mutex> lock(m_jobMutex);
-        for (JobSlotIndex slot : kWaitOrder) {
-            if (m_jobSlots[slot].job)
-                jobs.push_back(std::move(m_jobSlots[slot].job));
-            m_jobSlots[slot].job.reset();
-        }
-    }
-    JobThread* current = JobThread::Current();
-    for (auto& job : jobs) {
-        if (job.get() == current)
-            continue;
-        platform::WaitPumping([&](std::chrono::milliseconds t) { return job->WaitFor(t); });
-        job->Join();
-    }
-    m_bCancelJobs = false;
-}
-
-bool CZelViewerXCtrl::StartJobThread(JobSlotIndex slot, std::function<void()> body) {
-    try {
-        // The thread starts inside the lock, so its body cannot look at the
-        // slot (or wait for it) before the job is stored there.
-        std::lock_guard<std::mutex> lock(m_jobMutex);
-        m_jobSlots[slot].job = std::make_shared<JobThread>(std::move(body));
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
-bool CZelViewerXCtrl::IsJobSlotBusy(JobSlotIndex slot) const {
-    std::lock_guard<std::mutex> lock(m_jobMutex);
-    return m_jobSlots[slot].job != nullptr;
-}
-
-template <class Body> void CZelViewerXCtrl::RunJob(JobSlotIndex slot, bool threaded, Body body) {
-    if (!threaded) {
-        body();
-        return;
-    }
-    WaitForPendingThreads();
-    if (StartJobThread(slot, std::move(body)))
-        WaitForThreadPumping(slot);
-}
 
 // ---- Retrieve ----
 
@@ -347,41 +245,41 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
 }
 
 void CZelViewerXCtrl::refreshFrame(const CString& filename, const CString& argument, const CString& type) {
-    RunJob(SlotRefreshFrame, m_set.isPluginAsync != 0,
-           [this, filename, argument, type] { RefreshFrameThreadProc(filename, argument, type); });
+    m_jobs.Run(SlotRefreshFrame, m_set.isPluginAsync != 0,
+               [this, filename, argument, type] { RefreshFrameThreadProc(filename, argument, type); });
 }
 
 void CZelViewerXCtrl::ExportFile(const CString& type) {
-    RunJob(SlotExportFile, m_set.isPluginAsync != 0, [this, type] { ExportThreadProc(type); });
+    m_jobs.Run(SlotExportFile, m_set.isPluginAsync != 0, [this, type] { ExportThreadProc(type); });
 }
 
 void CZelViewerXCtrl::exportReport(const CString& filename, const CString& arg, const CString& type) {
-    RunJob(SlotExportReport, m_set.isPluginAsync != 0,
-           [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 0); });
+    m_jobs.Run(SlotExportReport, m_set.isPluginAsync != 0,
+               [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 0); });
 }
 
 void CZelViewerXCtrl::exportsetReport(const CString& filename, const CString& arg, const CString& type) {
-    RunJob(SlotExportReport, m_set.isPluginAsync != 0,
-           [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 1); });
+    m_jobs.Run(SlotExportReport, m_set.isPluginAsync != 0,
+               [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 1); });
 }
 
 void CZelViewerXCtrl::printReport(const CString& filename, const CString& arg) {
     CString name = filename.IsEmpty() ? m_run.jrfFileName : filename;
-    RunJob(SlotPrintReport, m_set.isPluginAsync != 0,
-           [this, name, arg] { PrintReportThreadProc(name, arg, CString(), 1, 0); });
+    m_jobs.Run(SlotPrintReport, m_set.isPluginAsync != 0,
+               [this, name, arg] { PrintReportThreadProc(name, arg, CString(), 1, 0); });
 }
 
 void CZelViewerXCtrl::printReportResizing(const CString& filename, const CString& arg,
                                           const CString& sizestr) {
     CString name = filename.IsEmpty() ? m_run.jrfFileName : filename;
-    RunJob(SlotPrintReport, m_set.isPluginAsync != 0,
-           [this, name, arg, sizestr] { PrintReportThreadProc(name, arg, sizestr, 1, 0); });
+    m_jobs.Run(SlotPrintReport, m_set.isPluginAsync != 0,
+               [this, name, arg, sizestr] { PrintReportThreadProc(name, arg, sizestr, 1, 0); });
 }
 
 void CZelViewerXCtrl::printsetReport(const CString& filename, const CString& arg, int page) {
     CString name = filename.IsEmpty() ? m_run.jrfFileName : filename;
-    RunJob(SlotPrintReport, m_set.isPluginAsync != 0,
-           [this, name, arg, page] { PrintReportThreadProc(name, arg, CString(), page, 1); });
+    m_jobs.Run(SlotPrintReport, m_set.isPluginAsync != 0,
+               [this, name, arg, page] { PrintReportThreadProc(name, arg, CString(), page, 1); });
 }
 
 // ---- progress window ----

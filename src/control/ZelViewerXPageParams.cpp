@@ -60,108 +60,26 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
         }
     }
 
-    px.Text("ZelServerURL", p.ZelServerURL, CString());
-    px.TextNoDefault("ReportID", p.ReportID);
-    px.Bool("isLog", s.isLog, FALSE);
-    px.Bool("IsEncrypt", p.IsEncrypt, FALSE);
+    // The properties' page parameters, from the property table.
+    for (const ControlProperty& property : GetPropertyTable()) {
+        if (property.HasFlag(kNoPageParam))
+            continue;
+        const bool withDefault = !property.HasFlag(kPageParamNoDefault);
+        std::visit(
+            [&](const auto& slot) {
+                using Value = typename std::decay_t<decltype(slot)>::ValueType;
+                Value::Exchange(px, property.name, p.*slot.value, slot.defaultValue, withDefault);
+            },
+            property.slot);
+    }
+    // The settings that are page parameters too, from the runtime settings' keys.
+    ExchangeSettings(px);
+    // The settings whose page parameter is read differently from their
+    // runtime setting, or that have no runtime setting.
     px.Bool("IsEncrypt64", r.IsEncrypt64, FALSE);
-    if (loading) {
-        // The server address arrives encoded like the locations.
-        if (r.IsEncrypt64) {
-            p.IsEncrypt = FALSE;
-            p.ZelServerURL = DecodeTransferText(p.ZelServerURL);
-        }
-        if (p.IsEncrypt)
-            p.ZelServerURL = InflateEscapedText(p.ZelServerURL);
-    }
-    px.Bool("isLocalFile", p.isLocalFile, FALSE);
-    px.Bool("isLocalData", p.isLocalData, FALSE);
-    px.Bool("IsDRM", p.IsDRM, FALSE);
-    px.Text("fileURL", p.fileURL, CString());
-    px.Text("servletRootURL", p.servletRootURL, CString());
-    px.Text("servletURL1", p.servletURL1, CString());
-    px.Text("servletURL2", p.servletURL2, CString());
-    px.Text("jrfFileDir", p.jrfFileDir, CString());
-    px.Text("jrfFileName", p.jrfFileName, CString());
-    px.Text("datasource", p.datasource, CString());
-    px.Text("execType", p.execType, CString("TYPE0"));
-    px.Bool("UtfData", p.UtfData, FALSE);
-    px.Bool("IsDeflater", p.IsDeflater, FALSE);
-    px.Bool("IsUnicode", p.IsUnicode, FALSE);
-    px.Bool("progress", p.progress, TRUE);
-    px.Text("scale", p.scale, CString("120"));
-    px.Bool("margin", p.margin, TRUE);
-    px.Bool("toolbar", p.toolbar, TRUE);
-    px.Text("resource", p.resource, CString());
-    px.Text("invisibletoolbar", p.invisibletoolbar, CString());
-    px.Text("rowdim", p.rowdim, CString("^n"));
-    px.Text("coldim", p.coldim, CString("^t"));
-    px.Bool("popupmenu", p.popupmenu, FALSE);
-    px.Bool("ServletParams", p.ServletParams, FALSE);
-    px.Bool("imagecache", p.imagecache, FALSE);
-    px.Text("fontElement", p.fontElement, CString());
-    px.Text("copyfonts", p.copyfonts, CString());
-    px.Text("backgroundtoolbar", p.backgroundtoolbar, CString("255,255,255"));
-    px.Text("background", p.background, CString("255,255,255"));
-    px.Int("initPage", p.initPage, 1);
-    px.Text("invisibleexporttypes", p.invisibleexporttypes, CString());
-    px.Bool("IsZRF", p.IsZRF, FALSE);
-    px.Bool("IsMultiReport", p.IsMultiReport, FALSE);
-    px.Int("MultiCount", p.MultiCount, 1);
-    px.Int("printcopies", p.printcopies, 1);
-    px.Int("PrintPagesPerSheet", r.PrintPagesPerSheet, 1);
-    px.Int("PrintOrder", r.PrintOrder, 0);
-    px.Text("printpapersize", p.printpapersize, CString());
-    px.Text("printname", p.printname, CString());
-    px.Int("printleftmargin", p.printleftmargin, -1);
-    px.Int("printtopmargin", p.printtopmargin, -1);
-    px.Bool("PrintMarginRevision", p.PrintMarginRevision, TRUE);
-    px.Bool("PrintAutoFit", p.PrintAutoFit, TRUE);
-    px.Text("PrintDataType", p.PrintDataType, CString("Default"));
-    if (loading)
-        r.PrintDataType = p.PrintDataType;
     px.Bool("isScriptPrint", r.isScriptPrint, FALSE);
-    px.Bool("isPrintRotation", r.isPrintRotation, FALSE);
-    px.Int("PrintDelayTime", r.PrintDelayTime, 0);
-    px.Bool("UsePrinterSet", r.UsePrinterSet, FALSE);
-    px.Bool("UsePrinterFont", r.UsePrinterFont, FALSE);
-    px.Bool("printMsg", r.printMsg, TRUE);
-    px.Bool("IsTableMerge", p.IsTableMerge, TRUE);
-    px.Int("printsetmode", p.printsetmode, 1);
-    px.Int("exportsetmode", p.exportsetmode, 1);
-    px.Text("ReportTitle", p.ReportTitle, CString());
-    if (loading)
-        r.ReportTitle = p.ReportTitle;
-    px.Text("DocTitle", r.DocTitle, CString());
-    px.Bool("ShowDocList", r.ShowDocList, FALSE);
-    px.Bool("FontRevision", p.FontRevision, TRUE);
-    px.Bool("BarcodeTransparent", p.BarcodeTransparent, TRUE);
-    if (loading) {
-        r.FontRevision = p.FontRevision ? 1 : 0;
-        r.BarcodeTransparent = p.BarcodeTransparent ? 1 : 0;
-    }
-    px.Double("exportDS", p.exportDS, -1.0);
-    px.Bool("printViewerControl", s.printViewerControl, FALSE);
-    px.Bool("preserveDigit", s.preserveDigit, FALSE);
-    px.Bool("debug", s.debug, FALSE);
     px.Text("sheetName", s.sheetName, CString("Sheet"));
-    px.Bool("MaZrfPreview", s.MaZrfPreview, FALSE);
-    px.Text("issueNumber", s.issueNumber, CString());
-    px.Bool("issueHistory", s.issueHistory, FALSE);
-    px.Bool("saveZrf", s.saveZrf, FALSE);
-    px.Bool("isBase64", s.isBase64, FALSE);
-    px.Bool("isPreviewThread", s.isPreviewThread, FALSE);
-    px.Bool("ExportAsOrgImage", s.ExportAsOrgImage, FALSE);
-    px.Bool("ScrollPage", s.ScrollPage, FALSE);
-    px.Bool("isPreviewMode", s.isPreviewMode, FALSE);
     px.Text("DefHangulFontName", r.DefHangulFontName, CString("굴림체"));
-    px.Bool("ApplyReportOption", s.ApplyReportOption, FALSE);
-    px.Bool("isNewProtocol", s.isNewProtocol, FALSE);
-    px.Bool("Excel.IgnorePaging", s.ExcelIgnorePaging, FALSE);
-    px.Bool("Excel.AdjustPage", s.ExcelAdjustPage, TRUE);
-    px.Bool("Excel.SkipMasterItem", s.ExcelSkipMasterItem, FALSE);
-    px.Bool("Excel.ExportLineItem", s.ExcelExportLineItem, FALSE);
-    px.Bool("Excel.OrgFontSize", s.ExcelOrgFontSize, FALSE);
     px.Bool("Excel.SheetPerPage", s.ExcelSheetPerPage, FALSE);
     px.Bool("Excel.SheetPerMasterPage", s.ExcelSheetPerMasterPage, FALSE);
     if (loading && s.ExcelSheetPerMasterPage)
@@ -172,48 +90,15 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     px.Int("Excel.SheetPerPageCount", s.ExcelSheetPerPageCount, 100);
     if (loading && s.ExcelSheetPerPageCount < 1)
         s.ExcelSheetPerPageCount = 100;
-    px.Bool("Excel.OrgItemType", s.ExcelOrgItemType, FALSE);
-    px.Text("Excel.PrintPaperSize", s.ExcelPrintPaperSize, CString());
-    px.Int("Excel.PrintfitWidth", s.ExcelPrintfitWidth, 0);
-    px.Int("Excel.PrintfitHeight", s.ExcelPrintfitHeight, 0);
-    px.Text("Export.HML.TextWrap", s.ExportHMLTextWrap, CString("InFrontOfText"));
-    px.Bool("Export.HML.TableMerge", s.ExportHMLTableMerge, TRUE);
-    px.Bool("Export.HML.TableProtect", s.ExportHMLTableProtect, FALSE);
-    px.Text("Export.HML.DefaultExtension", s.ExportHMLDefaultExtension, CString("hml"));
-    px.Text("Export.Image.DefaultExtension", s.ExportImageDefaultExtension, CString("jpg"));
-    px.Bool("Export.Image.TiffPerPage", s.ExportImageTiffPerPage, FALSE);
     // The PDF password is read but never written back with the saved state.
     if (loading)
         px.Text("PDF.Password", s.PDFPassword, CString());
-    px.Bool("PDF.AllowPrinting", s.PDFAllowPrinting, TRUE);
-    px.Bool("PDF.AllowModify", s.PDFAllowModify, TRUE);
-    px.Bool("PDF.AllowCopy", s.PDFAllowCopy, TRUE);
-    px.Bool("PDF.MultiLanguage", s.PDFMultiLanguage, FALSE);
     if (loading) {
         CString languageFonts;
         px.Text("LanguageFontName", languageFonts, CString());
         SetLanguageFonts(languageFonts);
     }
-    px.Text("Export.Type", s.ExportType, CString());
-    px.Text("Export.Data.DateFormat", s.ExportDataDateFormat, CString());
-    px.Bool("usePDF2", s.usePDF2, TRUE);
-    px.Bool("useTobeCSV", s.useTobeCSV, FALSE);
     px.Int("scaleUnit", s.scaleUnit, 20);
-    px.Bool("isRuntimeTable", s.isRuntimeTable, FALSE);
-    px.Text("paramType", r.paramType, CString("00"));
-    px.Text("printerTrayName", r.printerTrayName, CString());
-    px.Bool("includeImage", s.includeImage, FALSE);
-    px.Bool("includeImageUrl", s.includeImageUrl, FALSE);
-    px.Bool("Print.isCollate", s.PrintIsCollate, TRUE);
-    px.Bool("Print.Dialog.Copies.Enabled", s.PrintDialogCopiesEnabled, TRUE);
-    px.Bool("Print.Dialog.Collate.Enabled", s.PrintDialogCollateEnabled, TRUE);
-    px.Bool("Print.Dialog.Range.Enabled", s.PrintDialogRangeEnabled, TRUE);
-    px.Bool("Print.Dialog.Margin.Enabled", s.PrintDialogMarginEnabled, TRUE);
-    px.Bool("Print.Dialog.Properties.Enabled", s.PrintDialogPropertiesEnabled, TRUE);
-    px.Bool("Print.Dialog.Papersize.Enabled", s.PrintDialogPapersizeEnabled, TRUE);
-    px.Int("FreezeRowPos", s.FreezeRowPos, 0);
-    px.Int("FreezeColumnPos", s.FreezeColumnPos, 0);
-    px.Bool("IsPageScrollTop", s.IsPageScrollTop, FALSE);
     if (loading) {
         CString style, viewerColor, previewColor;
         px.Text("Viewer.Border.Style", style, CString());
@@ -227,23 +112,27 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
         s.PreviewBorderColorSet = TryParseRgbColor(previewColor, CString(","), color) ? TRUE : FALSE;
         s.PreviewBorderColor = color;
     }
-    px.Bool("Preview.IsMultiPageView", s.PreviewIsMultiPageView, FALSE);
-    px.Bool("Preview.IsSearchable", s.PreviewIsSearchable, FALSE);
-    px.Bool("Viewer.IsRunThread", s.ViewerIsRunThread, TRUE);
     if (loading) {
         int cacheSize = -1;
         px.Int("imagecachesize", cacheSize, -1);
         if (cacheSize > 0)
-            m_imageCache.SetCapacity(cacheSize);
+            m_runData.ImageCache().SetCapacity(cacheSize);
     }
-    px.Int("browserDS", s.browserDS, 1);
-    px.Bool("FastMode", s.FastMode, FALSE);
-    px.Bool("isDnsLookup", s.isDnsLookup, FALSE);
-    px.Bool("docxTableFixed", s.docxTableFixed, TRUE);
-    px.Bool("isMultiReportPaging", r.isMultiReportPaging, TRUE);
 
     if (!loading)
         return;
+
+    // The server address arrives encoded like the locations.
+    if (r.IsEncrypt64) {
+        p.IsEncrypt = FALSE;
+        p.ZelServerURL = DecodeTransferText(p.ZelServerURL);
+    }
+    if (p.IsEncrypt)
+        p.ZelServerURL = InflateEscapedText(p.ZelServerURL);
+    r.PrintDataType = p.PrintDataType;
+    r.ReportTitle = p.ReportTitle;
+    r.FontRevision = p.FontRevision ? 1 : 0;
+    r.BarcodeTransparent = p.BarcodeTransparent ? 1 : 0;
 
     // Start-up directory, then the locations in their transfer form.
     m_strStartupDir = CurrentDirectory();

@@ -1,8 +1,10 @@
-// Property change handlers, the accessor methods and the simple methods of
+// Property gets and puts, the change handlers of the properties that do
+// more than copy their value to the run value, the accessor methods and the simple methods of
 // the dispatch interface; methods whose work belongs to parts of the system
 // that are not built yet answer with their neutral result.
 
 #include "control/ControlEngineContext.h"
+#include "control/ControlPropertyTable.h"
 #include "control/ControlTextHelpers.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
@@ -36,52 +38,37 @@ CString CZelViewerXCtrl::ResolveJrfFileDir(const CString& value) const {
 
 // ---- change handlers ----
 
-#define ZEL_COPY_HANDLER(Handler, name)                                                                      \
-    void CZelViewerXCtrl::Handler() {                                                                        \
-        WaitForPendingThreads();                                                                             \
-        m_run.name = m_prop.name;                                                                            \
-        SetModifiedFlag();                                                                                   \
-    }
+const ControlProperty* CZelViewerXCtrl::FindProperty(DISPID id) {
+    for (const ControlProperty& p : GetPropertyTable())
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
 
-ZEL_COPY_HANDLER(OnFileURLChanged, fileURL)
-ZEL_COPY_HANDLER(OnServletURL1Changed, servletURL1)
-ZEL_COPY_HANDLER(OnServletURL2Changed, servletURL2)
-ZEL_COPY_HANDLER(OnJrfFileNameChanged, jrfFileName)
-ZEL_COPY_HANDLER(OnDatasourceChanged, datasource)
-ZEL_COPY_HANDLER(OnExecTypeChanged, execType)
-ZEL_COPY_HANDLER(OnResourceChanged, resource)
-ZEL_COPY_HANDLER(OnBackgroundtoolbarChanged, backgroundtoolbar)
-ZEL_COPY_HANDLER(OnRowdimChanged, rowdim)
-ZEL_COPY_HANDLER(OnColdimChanged, coldim)
-ZEL_COPY_HANDLER(OnMarginChanged, margin)
-ZEL_COPY_HANDLER(OnProgressChanged, progress)
-ZEL_COPY_HANDLER(OnIsDeflaterChanged, IsDeflater)
-ZEL_COPY_HANDLER(OnUtfDataChanged, UtfData)
-ZEL_COPY_HANDLER(OnPopupmenuChanged, popupmenu)
-ZEL_COPY_HANDLER(OnIsUnicodeChanged, IsUnicode)
-ZEL_COPY_HANDLER(OnImagecacheChanged, imagecache)
-ZEL_COPY_HANDLER(OnFontElementChanged, fontElement)
-ZEL_COPY_HANDLER(OnServletRootURLChanged, servletRootURL)
-ZEL_COPY_HANDLER(OnBackgroundChanged, background)
-ZEL_COPY_HANDLER(OnPrintleftmarginChanged, printleftmargin)
-ZEL_COPY_HANDLER(OnPrinttopmarginChanged, printtopmargin)
-ZEL_COPY_HANDLER(OnIsEncryptChanged, IsEncrypt)
-ZEL_COPY_HANDLER(OnZelServerURLChanged, ZelServerURL)
-ZEL_COPY_HANDLER(OnPrintMarginRevisionChanged, PrintMarginRevision)
-ZEL_COPY_HANDLER(OnPrintsetmodeChanged, printsetmode)
-ZEL_COPY_HANDLER(OnReportTitleChanged, ReportTitle)
-ZEL_COPY_HANDLER(OnPrintAutoFitChanged, PrintAutoFit)
-ZEL_COPY_HANDLER(OnPrintDataTypeChanged, PrintDataType)
-ZEL_COPY_HANDLER(OnPrintnameChanged, printname)
-ZEL_COPY_HANDLER(OnPrintpapersizeChanged, printpapersize)
-ZEL_COPY_HANDLER(OnIsTableMergeChanged, IsTableMerge)
-ZEL_COPY_HANDLER(OnExportsetmodeChanged, exportsetmode)
-ZEL_COPY_HANDLER(OnIsMultiReportChanged, IsMultiReport)
-ZEL_COPY_HANDLER(OnMultiCountChanged, MultiCount)
-ZEL_COPY_HANDLER(OnIsLocalFileChanged, isLocalFile)
-ZEL_COPY_HANDLER(OnIsLocalDataChanged, isLocalData)
+Variant CZelViewerXCtrl::GetProperty(const ControlProperty& property) const {
+    return std::visit(
+        [this](const auto& slot) {
+            using Value = typename std::decay_t<decltype(slot)>::ValueType;
+            return Value::ToVariant(m_prop.*slot.value);
+        },
+        property.slot);
+}
 
-#undef ZEL_COPY_HANDLER
+void CZelViewerXCtrl::PutProperty(const ControlProperty& property, const Variant& value) {
+    std::visit(
+        [&](const auto& slot) {
+            using Value = typename std::decay_t<decltype(slot)>::ValueType;
+            m_prop.*slot.value = Value::FromVariant(value);
+            if (property.onChanged) {
+                (this->*property.onChanged)();
+            } else if (slot.run) {
+                WaitForPendingThreads();
+                m_run.*slot.run = m_prop.*slot.value;
+                SetModifiedFlag();
+            }
+        },
+        property.slot);
+}
 
 void CZelViewerXCtrl::OnJrfFileDirChanged() {
     WaitForPendingThreads();
@@ -622,7 +609,7 @@ BOOL CZelViewerXCtrl::DrmStart() {
 }
 
 void CZelViewerXCtrl::showSearchWindow() {
-    if (!m_set.PreviewIsSearchable || m_bSearchWindowOpen || !m_pZrfDocument ||
+    if (!m_set.PreviewIsSearchable || m_search.IsWindowOpen() || !m_pZrfDocument ||
         m_pZrfDocument->GetPageCount() < 1)
         return;
     OnSearch();

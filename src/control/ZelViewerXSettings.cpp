@@ -3,9 +3,12 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "control/ControlEngineContext.h"
+#include "control/ControlPropertyTable.h"
+#include "control/PropExchange.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
 #include "supporter/Compression.h"
@@ -19,12 +22,6 @@ using C = CZelViewerXCtrl;
 using Setter = std::function<void(C&, const CString&)>;
 using Getter = std::function<CString(C&)>;
 
-struct Key {
-    const char* name;
-    Setter set; // null: GetVariable only
-    Getter get; // null: SetVariable only
-};
-
 CString FlagText(BOOL b) {
     return BoolToString(b != 0);
 }
@@ -32,21 +29,62 @@ BOOL Flag(const CString& v) {
     return StringToBool(v) ? TRUE : FALSE;
 }
 
-#define ZEL_FLAG(name, member, gettable)                                                                     \
-    Key {                                                                                                    \
-        name, [](C& c, const CString& v) { c.member = Flag(v); },                                            \
-            gettable ? Getter([](C& c) { return FlagText(c.member); }) : Getter()                            \
-    }
-#define ZEL_INT(name, member, gettable)                                                                      \
-    Key {                                                                                                    \
-        name, [](C& c, const CString& v) { c.member = StringToInt(v); },                                     \
-            gettable ? Getter([](C& c) { return IntToString(c.member); }) : Getter()                         \
-    }
-#define ZEL_TEXT(name, member, gettable)                                                                     \
-    Key {                                                                                                    \
-        name, [](C& c, const CString& v) { c.member = v; },                                                  \
-            gettable ? Getter([](C& c) { return c.member; }) : Getter()                                      \
-    }
+} // namespace
+
+struct ControlSettingKey {
+    const char* name;
+    Setter set; // null: GetVariable only
+    Getter get; // null: SetVariable only
+    // Set for a key that is a page parameter too (reset to its default).
+    std::function<void(C&, CPropExchange&)> exchange = nullptr;
+};
+
+namespace {
+
+enum SettingAccess : bool { kSetOnly = false, kSetAndGet = true };
+
+ZelSettings& GroupOf(C& c, const ZelSettings*) {
+    return c.Settings();
+}
+ZelRunValues& GroupOf(C& c, const ZelRunValues*) {
+    return c.RunValues();
+}
+ZelItemDefaults& GroupOf(C& c, const ZelItemDefaults*) {
+    return c.ItemDefaults();
+}
+
+// A key that writes one member of a value group, converted as the property
+// table converts its type, and with kSetAndGet reads it back. Given a page
+// default, the key is also a page parameter of the same name.
+template <class Value, class Group>
+ControlSettingKey ValueKey(const char* name, typename Value::Type Group::*member, SettingAccess access,
+                           std::optional<typename Value::Type> pageDefault) {
+    auto group = [](C& c) -> Group& { return GroupOf(c, static_cast<const Group*>(nullptr)); };
+    ControlSettingKey key{
+        name, [member, group](C& c, const CString& v) { group(c).*member = Value::FromSetting(v); }, nullptr};
+    if (access == kSetAndGet)
+        key.get = [member, group](C& c) { return Value::ToSetting(group(c).*member); };
+    if (pageDefault)
+        key.exchange = [name, member, group, d = *pageDefault](C& c, CPropExchange& px) {
+            Value::Exchange(px, name, group(c).*member, d, true);
+        };
+    return key;
+}
+template <class Group>
+ControlSettingKey FlagKey(const char* name, BOOL Group::*member, SettingAccess access,
+                          std::optional<BOOL> pageDefault = std::nullopt) {
+    return ValueKey<FlagValue>(name, member, access, pageDefault);
+}
+template <class Group>
+ControlSettingKey IntKey(const char* name, int Group::*member, SettingAccess access,
+                         std::optional<int> pageDefault = std::nullopt) {
+    return ValueKey<IntValue>(name, member, access, pageDefault);
+}
+template <class Group>
+ControlSettingKey TextKey(const char* name, CString Group::*member, SettingAccess access,
+                          std::optional<CString> pageDefault = std::nullopt) {
+    return ValueKey<TextValue>(name, member, access, std::move(pageDefault));
+}
 
 const char* const kBorderKeys[] = {
     "leftBorder",         "leftBorderStyle",         "leftBorderThickness",         "leftBorderColor",
@@ -95,34 +133,33 @@ int BorderStyleCode(const CString& v) {
     return 1; // "bevel" and anything else
 }
 
-// Decodes the property values of the locations and copies them to the run
-// values, as the page parameters do after reading them.
-void DecodeLocations(C& c, CString (*decode)(const CString&)) {
-    for (CString* p :
-         {&c.m_prop.ZelServerURL, &c.m_prop.fileURL, &c.m_prop.servletRootURL, &c.m_prop.servletURL1,
-          &c.m_prop.servletURL2, &c.m_prop.jrfFileDir, &c.m_prop.jrfFileName, &c.m_prop.datasource})
+} // namespace
+
+void CZelViewerXCtrl::DecodeLocations(CString (*decode)(const CString&)) {
+    for (CString* p : {&m_prop.ZelServerURL, &m_prop.fileURL, &m_prop.servletRootURL, &m_prop.servletURL1,
+                       &m_prop.servletURL2, &m_prop.jrfFileDir, &m_prop.jrfFileName, &m_prop.datasource})
         *p = decode(*p);
-    c.m_run.fileURL = c.m_prop.fileURL;
-    c.m_run.servletRootURL = c.m_prop.servletRootURL;
-    c.m_run.servletURL1 = c.m_prop.servletURL1;
-    c.m_run.servletURL2 = c.m_prop.servletURL2;
-    c.m_run.execType = c.m_prop.execType;
-    c.m_run.jrfFileName = c.m_prop.jrfFileName;
-    c.m_run.datasource = c.m_prop.datasource;
-    c.m_run.jrfFileDir =
-        c.m_run.execType == CString("TYPE0") ? c.ResolveJrfFileDir(c.m_prop.jrfFileDir) : c.m_prop.jrfFileDir;
+    m_run.fileURL = m_prop.fileURL;
+    m_run.servletRootURL = m_prop.servletRootURL;
+    m_run.servletURL1 = m_prop.servletURL1;
+    m_run.servletURL2 = m_prop.servletURL2;
+    m_run.execType = m_prop.execType;
+    m_run.jrfFileName = m_prop.jrfFileName;
+    m_run.datasource = m_prop.datasource;
+    m_run.jrfFileDir =
+        m_run.execType == CString("TYPE0") ? ResolveJrfFileDir(m_prop.jrfFileDir) : m_prop.jrfFileDir;
 }
 
-std::vector<Key> BuildKeys() {
-    std::vector<Key> k = {
+std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
+    std::vector<ControlSettingKey> k = {
         // client data
-        ZEL_TEXT("ClientType", m_set.ClientType, false),
+        TextKey("ClientType", &ZelSettings::ClientType, kSetOnly),
         {"Nexacro.DatasetInfos",
          [](C& c, const CString& v) {
              c.m_set.NexacroDatasetInfos = (c.m_run.IsEncrypt64 && !v.IsEmpty()) ? DecodeTransferText(v) : v;
          },
          nullptr},
-        ZEL_TEXT("Nexacro.DesignData", m_set.NexacroDesignData, false),
+        TextKey("Nexacro.DesignData", &ZelSettings::NexacroDesignData, kSetOnly),
         {"Nexacro.RuntimeData",
          [](C& c, const CString& v) {
              CString text = (c.m_run.IsEncrypt64 && !v.IsEmpty()) ? DecodeTransferText(v) : v;
@@ -137,14 +174,14 @@ std::vector<Key> BuildKeys() {
              c.ClearAllRunData();
              c.ClearSecondaryRunData();
              c.m_pDatasetMap.reset();
-             c.ReleaseAppDatasets();
-             c.ReleaseXmlDatasets();
+             c.m_runData.ReleaseAppDatasets();
+             c.m_runData.ReleaseXmlDatasets();
              c.m_set.NexacroDatasetInfos.Empty();
              c.m_set.NexacroDesignData.Empty();
              c.m_set.NexacroRuntimeData.Empty();
          },
          nullptr},
-        ZEL_INT("TR.RecordCountLength", m_set.TRRecordCountLength, false),
+        IntKey("TR.RecordCountLength", &ZelSettings::TRRecordCountLength, kSetOnly),
         {"TR.InitMeta",
          [](C& c, const CString& v) {
              if (StringToBool(v))
@@ -159,45 +196,37 @@ std::vector<Key> BuildKeys() {
          },
          nullptr},
         // viewer, preview and diagnostics
-        ZEL_FLAG("printViewerControl", m_set.printViewerControl, true),
-        ZEL_FLAG("preserveDigit", m_set.preserveDigit, true),
-        ZEL_FLAG("debug", m_set.debug, true),
-        ZEL_FLAG("isLog", m_set.isLog, false),
-        ZEL_FLAG("isMultiReportPaging", m_run.isMultiReportPaging, false),
+        FlagKey("printViewerControl", &ZelSettings::printViewerControl, kSetAndGet, FALSE),
+        FlagKey("preserveDigit", &ZelSettings::preserveDigit, kSetAndGet, FALSE),
+        FlagKey("debug", &ZelSettings::debug, kSetAndGet, FALSE),
+        FlagKey("isLog", &ZelSettings::isLog, kSetOnly, FALSE),
+        FlagKey("isMultiReportPaging", &ZelRunValues::isMultiReportPaging, kSetOnly, TRUE),
         {"sheetName", [](C& c, const CString& v) { c.m_set.sheetName = v.IsEmpty() ? CString("Sheet") : v; },
          [](C& c) { return c.m_set.sheetName; }},
-        ZEL_FLAG("MaZrfPreview", m_set.MaZrfPreview, true),
-        ZEL_TEXT("issueNumber", m_set.issueNumber, true),
-        ZEL_FLAG("issueHistory", m_set.issueHistory, true),
-        ZEL_FLAG("saveZrf", m_set.saveZrf, true),
-        ZEL_FLAG("isBase64", m_set.isBase64, true),
-        ZEL_FLAG("isPreviewThread", m_set.isPreviewThread, true),
-        ZEL_FLAG("ExportAsOrgImage", m_set.ExportAsOrgImage, true),
-        ZEL_FLAG("ScrollPage", m_set.ScrollPage, true),
-        ZEL_FLAG("isPreviewMode", m_set.isPreviewMode, true),
+        FlagKey("MaZrfPreview", &ZelSettings::MaZrfPreview, kSetAndGet, FALSE),
+        TextKey("issueNumber", &ZelSettings::issueNumber, kSetAndGet, CString()),
+        FlagKey("issueHistory", &ZelSettings::issueHistory, kSetAndGet, FALSE),
+        FlagKey("saveZrf", &ZelSettings::saveZrf, kSetAndGet, FALSE),
+        FlagKey("isBase64", &ZelSettings::isBase64, kSetAndGet, FALSE),
+        FlagKey("isPreviewThread", &ZelSettings::isPreviewThread, kSetAndGet, FALSE),
+        FlagKey("ExportAsOrgImage", &ZelSettings::ExportAsOrgImage, kSetAndGet, FALSE),
+        FlagKey("ScrollPage", &ZelSettings::ScrollPage, kSetAndGet, FALSE),
+        FlagKey("isPreviewMode", &ZelSettings::isPreviewMode, kSetAndGet, FALSE),
         {"DefHangulFontName",
          [](C& c, const CString& v) { c.m_run.DefHangulFontName = v.IsEmpty() ? CString("굴림체") : v; },
          [](C& c) { return c.m_run.DefHangulFontName; }},
-        ZEL_TEXT("VersionFileUrl", m_set.VersionFileUrl, true),
-        ZEL_FLAG("ApplyReportOption", m_set.ApplyReportOption, true),
-        ZEL_FLAG("isNewProtocol", m_set.isNewProtocol, true),
+        TextKey("VersionFileUrl", &ZelSettings::VersionFileUrl, kSetAndGet),
+        FlagKey("ApplyReportOption", &ZelSettings::ApplyReportOption, kSetAndGet, FALSE),
+        FlagKey("isNewProtocol", &ZelSettings::isNewProtocol, kSetAndGet, FALSE),
         // printing
-        ZEL_FLAG("isPrintRotation", m_run.isPrintRotation, true),
-        ZEL_INT("PrintDelayTime", m_run.PrintDelayTime, true),
-        ZEL_INT("printcopies", m_run.printcopies, false),
-        ZEL_INT("printleftmargin", m_run.printleftmargin, false),
-        ZEL_INT("printtopmargin", m_run.printtopmargin, false),
-        ZEL_FLAG("PrintMarginRevision", m_run.PrintMarginRevision, false),
-        ZEL_INT("printsetmode", m_run.printsetmode, false),
-        ZEL_FLAG("PrintAutoFit", m_run.PrintAutoFit, false),
-        ZEL_TEXT("PrintDataType", m_run.PrintDataType, false),
-        ZEL_TEXT("printpapersize", m_run.printpapersize, false),
-        ZEL_FLAG("UsePrinterSet", m_run.UsePrinterSet, true),
-        ZEL_FLAG("UsePrinterFont", m_run.UsePrinterFont, true),
-        ZEL_FLAG("printMsg", m_run.printMsg, false),
-        ZEL_INT("FreezeRowPos", m_set.FreezeRowPos, false),
-        ZEL_INT("FreezeColumnPos", m_set.FreezeColumnPos, false),
-        ZEL_FLAG("IsPageScrollTop", m_set.IsPageScrollTop, false),
+        FlagKey("isPrintRotation", &ZelRunValues::isPrintRotation, kSetAndGet, FALSE),
+        IntKey("PrintDelayTime", &ZelRunValues::PrintDelayTime, kSetAndGet, 0),
+        FlagKey("UsePrinterSet", &ZelRunValues::UsePrinterSet, kSetAndGet, FALSE),
+        FlagKey("UsePrinterFont", &ZelRunValues::UsePrinterFont, kSetAndGet, FALSE),
+        FlagKey("printMsg", &ZelRunValues::printMsg, kSetOnly, TRUE),
+        IntKey("FreezeRowPos", &ZelSettings::FreezeRowPos, kSetOnly, 0),
+        IntKey("FreezeColumnPos", &ZelSettings::FreezeColumnPos, kSetOnly, 0),
+        FlagKey("IsPageScrollTop", &ZelSettings::IsPageScrollTop, kSetOnly, FALSE),
         {"Viewer.Border.Style", [](C& c, const CString& v) { c.m_set.ViewerBorderStyle = BorderStyleCode(v); },
          nullptr},
         {"Viewer.Border.Color",
@@ -214,17 +243,17 @@ std::vector<Key> BuildKeys() {
              c.m_set.PreviewBorderColor = color;
          },
          nullptr},
-        ZEL_FLAG("Preview.IsMultiPageView", m_set.PreviewIsMultiPageView, false),
-        ZEL_FLAG("Preview.IsSearchable", m_set.PreviewIsSearchable, false),
-        ZEL_FLAG("includeImage", m_set.includeImage, false),
-        ZEL_FLAG("includeImageUrl", m_set.includeImageUrl, false),
-        ZEL_FLAG("Viewer.IsRunThread", m_set.ViewerIsRunThread, false),
+        FlagKey("Preview.IsMultiPageView", &ZelSettings::PreviewIsMultiPageView, kSetOnly, FALSE),
+        FlagKey("Preview.IsSearchable", &ZelSettings::PreviewIsSearchable, kSetOnly, FALSE),
+        FlagKey("includeImage", &ZelSettings::includeImage, kSetOnly, FALSE),
+        FlagKey("includeImageUrl", &ZelSettings::includeImageUrl, kSetOnly, FALSE),
+        FlagKey("Viewer.IsRunThread", &ZelSettings::ViewerIsRunThread, kSetOnly, TRUE),
         // item defaults
         {"item.foreground", [](C& c, const CString& v) { c.m_item.foreground = ParseRgbColor(v); }, nullptr},
         {"item.background", [](C& c, const CString& v) { c.m_item.background = ParseRgbColor(v); }, nullptr},
-        ZEL_FLAG("item.transparent", m_item.transparent, false),
-        ZEL_INT("item.colspan", m_item.colspan, false),
-        ZEL_INT("item.rowspan", m_item.rowspan, false),
+        FlagKey("item.transparent", &ZelItemDefaults::transparent, kSetOnly),
+        IntKey("item.colspan", &ZelItemDefaults::colspan, kSetOnly),
+        IntKey("item.rowspan", &ZelItemDefaults::rowspan, kSetOnly),
         {"item.margin",
          [](C& c, const CString& v) {
              int m = StringToInt(v);
@@ -232,20 +261,20 @@ std::vector<Key> BuildKeys() {
                  c.m_item.bottommargin = m;
          },
          [](C& c) { return IntToString(c.m_item.margin); }},
-        ZEL_INT("item.leftmargin", m_item.leftmargin, true),
-        ZEL_INT("item.topmargin", m_item.topmargin, true),
-        ZEL_INT("item.rightmargin", m_item.rightmargin, true),
-        ZEL_INT("item.bottommargin", m_item.bottommargin, true),
-        ZEL_INT("item.linespace", m_item.linespace, true),
-        ZEL_INT("item.autofont", m_item.autofont, false),
-        ZEL_FLAG("item.merge", m_item.merge, false),
+        IntKey("item.leftmargin", &ZelItemDefaults::leftmargin, kSetAndGet),
+        IntKey("item.topmargin", &ZelItemDefaults::topmargin, kSetAndGet),
+        IntKey("item.rightmargin", &ZelItemDefaults::rightmargin, kSetAndGet),
+        IntKey("item.bottommargin", &ZelItemDefaults::bottommargin, kSetAndGet),
+        IntKey("item.linespace", &ZelItemDefaults::linespace, kSetAndGet),
+        IntKey("item.autofont", &ZelItemDefaults::autofont, kSetOnly),
+        FlagKey("item.merge", &ZelItemDefaults::merge, kSetOnly),
         // export
-        ZEL_FLAG("Excel.IgnorePaging", m_set.ExcelIgnorePaging, true),
-        ZEL_FLAG("Excel.AdjustPage", m_set.ExcelAdjustPage, true),
-        ZEL_FLAG("Excel.SkipMasterItem", m_set.ExcelSkipMasterItem, true),
-        ZEL_FLAG("Excel.ExportLineItem", m_set.ExcelExportLineItem, false),
-        ZEL_FLAG("Excel.OrgFontSize", m_set.ExcelOrgFontSize, false),
-        ZEL_FLAG("Excel.OrgItemType", m_set.ExcelOrgItemType, false),
+        FlagKey("Excel.IgnorePaging", &ZelSettings::ExcelIgnorePaging, kSetAndGet, FALSE),
+        FlagKey("Excel.AdjustPage", &ZelSettings::ExcelAdjustPage, kSetAndGet, TRUE),
+        FlagKey("Excel.SkipMasterItem", &ZelSettings::ExcelSkipMasterItem, kSetAndGet, FALSE),
+        FlagKey("Excel.ExportLineItem", &ZelSettings::ExcelExportLineItem, kSetOnly, FALSE),
+        FlagKey("Excel.OrgFontSize", &ZelSettings::ExcelOrgFontSize, kSetOnly, FALSE),
+        FlagKey("Excel.OrgItemType", &ZelSettings::ExcelOrgItemType, kSetOnly, FALSE),
         {"Excel.SheetPerPage",
          [](C& c, const CString& v) {
              c.m_set.ExcelSheetPerPage = Flag(v);
@@ -273,26 +302,26 @@ std::vector<Key> BuildKeys() {
              c.m_set.ExcelSheetPerPageCount = n < 1 ? 100 : n;
          },
          nullptr},
-        ZEL_TEXT("Excel.PrintPaperSize", m_set.ExcelPrintPaperSize, true),
-        ZEL_INT("Excel.PrintfitWidth", m_set.ExcelPrintfitWidth, true),
-        ZEL_INT("Excel.PrintfitHeight", m_set.ExcelPrintfitHeight, true),
-        ZEL_TEXT("PDF.Password", m_set.PDFPassword, false),
-        ZEL_FLAG("PDF.AllowPrinting", m_set.PDFAllowPrinting, false),
-        ZEL_FLAG("PDF.AllowModify", m_set.PDFAllowModify, false),
-        ZEL_FLAG("PDF.AllowCopy", m_set.PDFAllowCopy, false),
-        ZEL_FLAG("PDF.MultiLanguage", m_set.PDFMultiLanguage, false),
+        TextKey("Excel.PrintPaperSize", &ZelSettings::ExcelPrintPaperSize, kSetAndGet, CString()),
+        IntKey("Excel.PrintfitWidth", &ZelSettings::ExcelPrintfitWidth, kSetAndGet, 0),
+        IntKey("Excel.PrintfitHeight", &ZelSettings::ExcelPrintfitHeight, kSetAndGet, 0),
+        TextKey("PDF.Password", &ZelSettings::PDFPassword, kSetOnly),
+        FlagKey("PDF.AllowPrinting", &ZelSettings::PDFAllowPrinting, kSetOnly, TRUE),
+        FlagKey("PDF.AllowModify", &ZelSettings::PDFAllowModify, kSetOnly, TRUE),
+        FlagKey("PDF.AllowCopy", &ZelSettings::PDFAllowCopy, kSetOnly, TRUE),
+        FlagKey("PDF.MultiLanguage", &ZelSettings::PDFMultiLanguage, kSetOnly, FALSE),
         {"LanguageFontName", [](C& c, const CString& v) { c.SetLanguageFonts(v); }, nullptr},
         {"AddLanguageFontName", [](C& c, const CString& v) { c.AddLanguageFonts(v); }, nullptr},
         {"AddLanguageUnicodeRange", [](C& c, const CString& v) { c.AddLanguageUnicodeRanges(v); }, nullptr},
-        ZEL_FLAG("IsRuntimeHtml", m_set.IsRuntimeHtml, false),
-        ZEL_FLAG("IsTableSkipRow", m_set.IsTableSkipRow, false),
-        ZEL_TEXT("HtmlCSS", m_set.HtmlCSS, false),
-        ZEL_TEXT("HtmlCode", m_set.HtmlCode, false),
+        FlagKey("IsRuntimeHtml", &ZelSettings::IsRuntimeHtml, kSetOnly),
+        FlagKey("IsTableSkipRow", &ZelSettings::IsTableSkipRow, kSetOnly),
+        TextKey("HtmlCSS", &ZelSettings::HtmlCSS, kSetOnly),
+        TextKey("HtmlCode", &ZelSettings::HtmlCode, kSetOnly),
         {"htmlImgScale", [](C& c, const CString& v) { c.m_set.htmlImgScale = StringToDouble(v); }, nullptr},
-        ZEL_FLAG("usePDF2", m_set.usePDF2, true),
-        ZEL_INT("htmlTableWidth", m_set.htmlTableWidth, false),
-        ZEL_FLAG("useTobeCSV", m_set.useTobeCSV, true),
-        ZEL_INT("ADOCommandTimeout", m_set.ADOCommandTimeout, true),
+        FlagKey("usePDF2", &ZelSettings::usePDF2, kSetAndGet, TRUE),
+        IntKey("htmlTableWidth", &ZelSettings::htmlTableWidth, kSetOnly),
+        FlagKey("useTobeCSV", &ZelSettings::useTobeCSV, kSetAndGet, FALSE),
+        IntKey("ADOCommandTimeout", &ZelSettings::ADOCommandTimeout, kSetAndGet),
         {"scaleUnit",
          [](C& c, const CString& v) {
              c.m_set.scaleUnit = StringToInt(v);
@@ -300,7 +329,7 @@ std::vector<Key> BuildKeys() {
                  c.NotBuiltYet("RebuildZoomList");
          },
          [](C& c) { return IntToString(c.m_set.scaleUnit); }},
-        ZEL_FLAG("isRuntimeTable", m_set.isRuntimeTable, true),
+        FlagKey("isRuntimeTable", &ZelSettings::isRuntimeTable, kSetAndGet, FALSE),
         // plug-in mode
         {"isPlugin",
          [](C& c, const CString& v) {
@@ -309,12 +338,12 @@ std::vector<Key> BuildKeys() {
                  c.ApplyInvisibleToolbar(c.m_run.invisibletoolbar);
          },
          nullptr},
-        ZEL_FLAG("isPluginAsync", m_set.isPluginAsync, false),
-        ZEL_TEXT("PluginCookie", m_set.PluginCookie, false),
-        ZEL_TEXT("PluginScript", m_set.PluginScript, false),
-        ZEL_TEXT("PluginWebPage", m_set.PluginWebPage, false),
-        {"PluginIsEncrypt", [](C& c, const CString&) { DecodeLocations(c, &InflateEscapedText); }, nullptr},
-        {"PluginIsEncrypt64", [](C& c, const CString&) { DecodeLocations(c, &DecodeTransferText); }, nullptr},
+        FlagKey("isPluginAsync", &ZelSettings::isPluginAsync, kSetOnly),
+        TextKey("PluginCookie", &ZelSettings::PluginCookie, kSetOnly),
+        TextKey("PluginScript", &ZelSettings::PluginScript, kSetOnly),
+        TextKey("PluginWebPage", &ZelSettings::PluginWebPage, kSetOnly),
+        {"PluginIsEncrypt", [](C& c, const CString&) { c.DecodeLocations(&InflateEscapedText); }, nullptr},
+        {"PluginIsEncrypt64", [](C& c, const CString&) { c.DecodeLocations(&DecodeTransferText); }, nullptr},
         {"PluginDecrypt", [](C& c, const CString& v) { c.m_set.PluginDecrypt = InflateEscapedText(v); }, nullptr},
         {"PluginDecrypt64", [](C& c, const CString& v) { c.m_set.PluginDecrypt64 = DecodeTransferText(v); },
          nullptr},
@@ -323,47 +352,44 @@ std::vector<Key> BuildKeys() {
         {"PluginAPIDirectPrint", [](C& c, const CString&) { c.StartCommandTimer(60002); }, nullptr},
         {"PluginAPIRefresh", [](C& c, const CString&) { c.StartCommandTimer(60003); }, nullptr},
         // remaining keys
-        ZEL_TEXT("paramType", m_run.paramType, false),
-        ZEL_TEXT("printerTrayName", m_run.printerTrayName, false),
-        ZEL_INT("PrintPagesPerSheet", m_run.PrintPagesPerSheet, true),
-        ZEL_INT("PrintOrder", m_run.PrintOrder, true),
-        ZEL_TEXT("PrintName", m_run.printname, false),
-        ZEL_TEXT("DocTitle", m_run.DocTitle, false),
-        ZEL_FLAG("ShowDocList", m_run.ShowDocList, false),
-        ZEL_FLAG("Print.isCollate", m_set.PrintIsCollate, false),
-        ZEL_FLAG("Print.Dialog.Copies.Enabled", m_set.PrintDialogCopiesEnabled, false),
-        ZEL_FLAG("Print.Dialog.Collate.Enabled", m_set.PrintDialogCollateEnabled, false),
-        ZEL_FLAG("Print.Dialog.Range.Enabled", m_set.PrintDialogRangeEnabled, false),
-        ZEL_FLAG("Print.Dialog.Margin.Enabled", m_set.PrintDialogMarginEnabled, false),
-        ZEL_FLAG("Print.Dialog.Properties.Enabled", m_set.PrintDialogPropertiesEnabled, false),
-        ZEL_FLAG("Print.Dialog.Papersize.Enabled", m_set.PrintDialogPapersizeEnabled, false),
-        ZEL_TEXT("Export.HML.TextWrap", m_set.ExportHMLTextWrap, false),
-        ZEL_TEXT("Export.HML.DefaultExtension", m_set.ExportHMLDefaultExtension, false),
-        ZEL_FLAG("Export.HML.TableMerge", m_set.ExportHMLTableMerge, false),
-        ZEL_FLAG("Export.HML.TableProtect", m_set.ExportHMLTableProtect, false),
-        ZEL_TEXT("Export.Type", m_set.ExportType, false),
-        ZEL_TEXT("Export.Data.DateFormat", m_set.ExportDataDateFormat, false),
-        ZEL_TEXT("exportFileName", m_run.exportFileName, false),
-        ZEL_TEXT("Export.Image.DefaultExtension", m_set.ExportImageDefaultExtension, false),
-        ZEL_TEXT("Export.Image.CompressionType", m_set.ExportImageCompressionType, false),
-        ZEL_FLAG("Export.Image.TiffPerPage", m_set.ExportImageTiffPerPage, false),
-        ZEL_INT("browserDS", m_set.browserDS, false),
-        ZEL_TEXT("Session", m_set.Session, false),
-        ZEL_TEXT("SessionID", m_set.SessionID, false),
-        ZEL_FLAG("imagecache", m_run.imagecache, false),
+        TextKey("paramType", &ZelRunValues::paramType, kSetOnly, CString("00")),
+        TextKey("printerTrayName", &ZelRunValues::printerTrayName, kSetOnly, CString()),
+        IntKey("PrintPagesPerSheet", &ZelRunValues::PrintPagesPerSheet, kSetAndGet, 1),
+        IntKey("PrintOrder", &ZelRunValues::PrintOrder, kSetAndGet, 0),
+        TextKey("DocTitle", &ZelRunValues::DocTitle, kSetOnly, CString()),
+        FlagKey("ShowDocList", &ZelRunValues::ShowDocList, kSetOnly, FALSE),
+        FlagKey("Print.isCollate", &ZelSettings::PrintIsCollate, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Copies.Enabled", &ZelSettings::PrintDialogCopiesEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Collate.Enabled", &ZelSettings::PrintDialogCollateEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Range.Enabled", &ZelSettings::PrintDialogRangeEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Margin.Enabled", &ZelSettings::PrintDialogMarginEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Properties.Enabled", &ZelSettings::PrintDialogPropertiesEnabled, kSetOnly, TRUE),
+        FlagKey("Print.Dialog.Papersize.Enabled", &ZelSettings::PrintDialogPapersizeEnabled, kSetOnly, TRUE),
+        TextKey("Export.HML.TextWrap", &ZelSettings::ExportHMLTextWrap, kSetOnly, CString("InFrontOfText")),
+        TextKey("Export.HML.DefaultExtension", &ZelSettings::ExportHMLDefaultExtension, kSetOnly, CString("hml")),
+        FlagKey("Export.HML.TableMerge", &ZelSettings::ExportHMLTableMerge, kSetOnly, TRUE),
+        FlagKey("Export.HML.TableProtect", &ZelSettings::ExportHMLTableProtect, kSetOnly, FALSE),
+        TextKey("Export.Type", &ZelSettings::ExportType, kSetOnly, CString()),
+        TextKey("Export.Data.DateFormat", &ZelSettings::ExportDataDateFormat, kSetOnly, CString()),
+        TextKey("Export.Image.DefaultExtension", &ZelSettings::ExportImageDefaultExtension, kSetOnly, CString("jpg")),
+        TextKey("Export.Image.CompressionType", &ZelSettings::ExportImageCompressionType, kSetOnly),
+        FlagKey("Export.Image.TiffPerPage", &ZelSettings::ExportImageTiffPerPage, kSetOnly, FALSE),
+        IntKey("browserDS", &ZelSettings::browserDS, kSetOnly, 1),
+        TextKey("Session", &ZelSettings::Session, kSetOnly),
+        TextKey("SessionID", &ZelSettings::SessionID, kSetOnly),
         {"ImageCacheSize",
          [](C& c, const CString& v) {
              int n = StringToInt(v);
              if (n > 0)
-                 c.m_imageCache.SetCapacity(n);
+                 c.m_runData.ImageCache().SetCapacity(n);
          },
          nullptr},
         {"Language", [](C& c, const CString& v) { c.SwitchLanguage(v); }, nullptr},
-        ZEL_FLAG("FastMode", m_set.FastMode, false),
-        ZEL_FLAG("isDnsLookup", m_set.isDnsLookup, false),
-        ZEL_FLAG("docxTableFixed", m_set.docxTableFixed, false),
-        ZEL_INT("Print.FromIndex", m_set.PrintFromIndex, true),
-        ZEL_INT("Print.ToIndex", m_set.PrintToIndex, true),
+        FlagKey("FastMode", &ZelSettings::FastMode, kSetOnly, FALSE),
+        FlagKey("isDnsLookup", &ZelSettings::isDnsLookup, kSetOnly, FALSE),
+        FlagKey("docxTableFixed", &ZelSettings::docxTableFixed, kSetOnly, TRUE),
+        IntKey("Print.FromIndex", &ZelSettings::PrintFromIndex, kSetAndGet),
+        IntKey("Print.ToIndex", &ZelSettings::PrintToIndex, kSetAndGet),
         // read only
         {"printStatus", nullptr, [](C& c) { return IntToString(c.m_run.printStatus); }},
         {"exportFilePath", nullptr, [](C& c) { return c.m_run.exportFilePath; }},
@@ -393,6 +419,18 @@ std::vector<Key> BuildKeys() {
         {"Excel.CurrentSkipMasterItem", nullptr,
          [](C& c) { return FlagText(c.m_set.ExcelCurrentSkipMasterItem); }},
     };
+    // The settings that write a property's run value, from the property table.
+    for (const ControlProperty& property : C::GetPropertyTable()) {
+        if (!property.HasFlag(kRuntimeSetting))
+            continue;
+        Setter set = std::visit(
+            [](const auto& slot) -> Setter {
+                using Value = typename std::decay_t<decltype(slot)>::ValueType;
+                return [slot](C& c, const CString& v) { c.m_run.*slot.run = Value::FromSetting(v); };
+            },
+            property.slot);
+        k.push_back({property.name, std::move(set), nullptr});
+    }
     // The 24 border settings and 18 border expressions of new items.
     static std::deque<std::string> names; // stable storage of the generated key names
     for (const char* b : kBorderKeys) {
@@ -414,13 +452,13 @@ std::vector<Key> BuildKeys() {
     return k;
 }
 
-#undef ZEL_FLAG
-#undef ZEL_INT
-#undef ZEL_TEXT
+const std::vector<ControlSettingKey>& CZelViewerXCtrl::GetSettingKeys() {
+    static const std::vector<ControlSettingKey> keys = BuildSettingKeys();
+    return keys;
+}
 
-const Key* FindKey(const CString& name, bool forSet) {
-    static const std::vector<Key> keys = BuildKeys();
-    for (const auto& k : keys) {
+const ControlSettingKey* CZelViewerXCtrl::FindSettingKey(const CString& name, bool forSet) {
+    for (const auto& k : GetSettingKeys()) {
         if ((forSet ? static_cast<bool>(k.set) : static_cast<bool>(k.get)) &&
             name.CompareNoCase(CString(k.name)) == 0)
             return &k;
@@ -428,16 +466,20 @@ const Key* FindKey(const CString& name, bool forSet) {
     return nullptr;
 }
 
-} // namespace
+void CZelViewerXCtrl::ExchangeSettings(CPropExchange& px) {
+    for (const auto& k : GetSettingKeys())
+        if (k.exchange)
+            k.exchange(*this, px);
+}
 
 void CZelViewerXCtrl::SetVariable(const CString& key, const CString& value) {
     WaitForPendingThreads();
-    if (const Key* k = FindKey(key, true))
+    if (const ControlSettingKey* k = FindSettingKey(key, true))
         k->set(*this, value);
 }
 
 CString CZelViewerXCtrl::GetVariable(const CString& key) {
-    const Key* k = FindKey(key, false);
+    const ControlSettingKey* k = FindSettingKey(key, false);
     return k ? k->get(*this) : CString("NULL");
 }
 

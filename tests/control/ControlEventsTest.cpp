@@ -40,7 +40,7 @@ public:
     int GetPageCount() const override { return m_count; }
     void GoToPage(int page) override {
         m_engine.Log("page " + std::to_string(page));
-        m_ctrl->m_nCurrentPage = page;
+        m_ctrl->SetCurrentPage(page);
         m_ctrl->NotifyPageMove();
     }
     void ShowButtonGroup(const CString&, BOOL) override {}
@@ -70,7 +70,7 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
     void* ole = nullptr;
     ASSERT_EQ(d->QueryInterface(IID_IOleObject, &ole), S_OK);
     ASSERT_EQ(static_cast<IOleObject*>(ole)->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
-    ctrl->m_pToolBar = std::make_unique<Toolbar>(ctrl, engine);
+    ctrl->SetToolBar(std::make_unique<Toolbar>(ctrl, engine));
 
     EventRecorder events;
     ASSERT_TRUE(events.Connect(d));
@@ -94,7 +94,7 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
     Call(d, "Retrieve");
     EXPECT_NE(engine.runThread, std::this_thread::get_id());
     EXPECT_EQ(Call(d, "getTotalPage").I4(), 3);
-    ctrl->m_nCurrentPage = 1;
+    ctrl->SetCurrentPage(1);
     EXPECT_EQ(Call(d, "nextPage").I4(), 2);
     EXPECT_EQ(Call(d, "lastPage").I4(), 3);
     Call(d, "print");

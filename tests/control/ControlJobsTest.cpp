@@ -13,8 +13,8 @@ protected:
     void SetUp() override {
         ctrl = new CZelViewerXCtrl();
         ASSERT_TRUE(ctrl->OnCreate());
-        ctrl->m_run.jrfFileName = CString("sample.jrf");
-        ctrl->m_run.progress = 1;
+        ctrl->RunValues().jrfFileName = CString("sample.jrf");
+        ctrl->RunValues().progress = 1;
     }
     void TearDown() override {
         if (ctrl)
@@ -33,7 +33,7 @@ TEST_F(ControlJobsTest, RetrieveRunsInlineWithoutThreadSwitches) {
     EXPECT_EQ(engine.runs, 1);
     EXPECT_EQ(engine.runThread, std::this_thread::get_id());
     // No job starter ran: no progress window and no "Start Report.." caption.
-    EXPECT_FALSE(ctrl->m_pProgressWindow);
+    EXPECT_FALSE(ctrl->GetProgressWindow());
 }
 
 TEST_F(ControlJobsTest, RetrieveOnAWorkerShowsProgressAndHidesItAfter) {
@@ -44,15 +44,16 @@ TEST_F(ControlJobsTest, RetrieveOnAWorkerShowsProgressAndHidesItAfter) {
     for (auto sw : {Switch{&ZelSettings::ViewerIsRunThread, CZelViewerXCtrl::SlotRetrieve},
                     Switch{&ZelSettings::isPluginAsync, CZelViewerXCtrl::SlotRetrievePlugin},
                     Switch{&ZelSettings::PreviewIsSearchable, CZelViewerXCtrl::SlotRetrieve}}) {
-        ctrl->m_set.ViewerIsRunThread = ctrl->m_set.isPluginAsync = ctrl->m_set.PreviewIsSearchable = 0;
-        ctrl->m_set.*(sw.flag) = 1;
+        ctrl->Settings().ViewerIsRunThread = ctrl->Settings().isPluginAsync =
+            ctrl->Settings().PreviewIsSearchable = 0;
+        ctrl->Settings().*(sw.flag) = 1;
         bool slotBusyDuringRun = false;
         engine.onRun = [&](CZelViewerXCtrl* c) { slotBusyDuringRun = c->IsJobSlotBusy(sw.slot); };
         Call(ctrl, "Retrieve");
         EXPECT_NE(engine.runThread, std::this_thread::get_id());
         EXPECT_TRUE(slotBusyDuringRun);
         EXPECT_FALSE(ctrl->IsJobSlotBusy(sw.slot));
-        auto* progress = dynamic_cast<HeadlessProgressWindow*>(ctrl->m_pProgressWindow.get());
+        auto* progress = dynamic_cast<HeadlessProgressWindow*>(ctrl->GetProgressWindow());
         ASSERT_NE(progress, nullptr);
         EXPECT_EQ(progress->GetCaptionHistory().back(), CString("Start Report.."));
         EXPECT_FALSE(progress->IsVisible());
@@ -60,18 +61,18 @@ TEST_F(ControlJobsTest, RetrieveOnAWorkerShowsProgressAndHidesItAfter) {
 }
 
 TEST_F(ControlJobsTest, WithProgressOffNoProgressWindowIsMade) {
-    ctrl->m_run.progress = 0;
-    ctrl->m_set.ViewerIsRunThread = 1;
+    ctrl->RunValues().progress = 0;
+    ctrl->Settings().ViewerIsRunThread = 1;
     Call(ctrl, "Retrieve");
     EXPECT_EQ(engine.runs, 1);
-    EXPECT_FALSE(ctrl->m_pProgressWindow);
+    EXPECT_FALSE(ctrl->GetProgressWindow());
 }
 
 TEST_F(ControlJobsTest, WorkerProgressMessages) {
     ctrl->PostMessage(WM_USER + 1, 1, 5);
     ctrl->PostMessage(WM_USER + 1, 2, 1);
     platform::PumpPendingMessages();
-    auto* popup = dynamic_cast<HeadlessStatusWindow*>(ctrl->m_pStatusPopup.get());
+    auto* popup = dynamic_cast<HeadlessStatusWindow*>(ctrl->GetStatusPopup());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetCaption(), CString("Page Calculating.. : page 5"));
     EXPECT_EQ(ctrl->getTotalPage(), 1);
@@ -82,15 +83,15 @@ TEST_F(ControlJobsTest, WorkerProgressMessages) {
     EXPECT_FALSE(popup->IsVisible());
     EXPECT_TRUE(popup->IsMinimized());
 
-    ctrl->m_set.PreviewIsSearchable = 1;
+    ctrl->Settings().PreviewIsSearchable = 1;
     ctrl->PostMessage(WM_USER + 1, 1, 7);
     platform::PumpPendingMessages();
-    EXPECT_EQ(dynamic_cast<HeadlessStatusWindow*>(ctrl->m_pStatusBar.get())->GetCaption(),
+    EXPECT_EQ(dynamic_cast<HeadlessStatusWindow*>(ctrl->GetStatusBar())->GetCaption(),
               CString("Generating Report : page 7"));
 }
 
 TEST_F(ControlJobsTest, ASecondCallWaitsForTheRunningJob) {
-    ctrl->m_set.ViewerIsRunThread = 1;
+    ctrl->Settings().ViewerIsRunThread = 1;
     engine.hold = true;
     std::chrono::steady_clock::time_point putReturned, getReturned;
     CString seenByGet;
@@ -113,11 +114,11 @@ TEST_F(ControlJobsTest, ASecondCallWaitsForTheRunningJob) {
     EXPECT_EQ(seenByGet, CString("sample.jrf"));
     EXPECT_LT(getReturned, engine.finishedAt);
     EXPECT_GE(putReturned, engine.finishedAt);
-    EXPECT_EQ(ctrl->m_run.fileURL, CString("changed"));
+    EXPECT_EQ(ctrl->RunValues().fileURL, CString("changed"));
 }
 
 TEST_F(ControlJobsTest, AJobThatWaitsForJobsDoesNotWaitForItself) {
-    ctrl->m_set.isPluginAsync = 1;
+    ctrl->Settings().isPluginAsync = 1;
     bool returned = false;
     engine.onRun = [&](CZelViewerXCtrl* c) {
         c->WaitForPendingThreads();
@@ -155,7 +156,7 @@ TEST_F(ControlJobsTest, EventsFromAJobReachSinksOnTheWindowThread) {
     auto* cp = static_cast<IConnectionPoint*>(cpv);
     DWORD cookie = 0;
     ASSERT_EQ(cp->Advise(&sink, &cookie), S_OK);
-    ctrl->m_set.ViewerIsRunThread = 1;
+    ctrl->Settings().ViewerIsRunThread = 1;
     engine.onRun = [](CZelViewerXCtrl* c) {
         c->FireOnPageMove(3);
         c->FireLinkButtonDown(CString("a.jrf"), CString("x#1"));
@@ -174,7 +175,7 @@ TEST_F(ControlJobsTest, EventsFromAJobReachSinksOnTheWindowThread) {
 }
 
 TEST_F(ControlJobsTest, ClosingTheWindowDuringAJobStopsAndJoinsIt) {
-    ctrl->m_set.ViewerIsRunThread = 1;
+    ctrl->Settings().ViewerIsRunThread = 1;
     engine.hold = true;
     engine.onRun = [&](CZelViewerXCtrl*) {
         platform::PostTask([&] {
@@ -197,24 +198,24 @@ TEST_F(ControlJobsTest, ClosingTheWindowDuringAJobStopsAndJoinsIt) {
 
 TEST_F(ControlJobsTest, WithoutTheEngineRetrieveFailsWithItsReason) {
     SetEngineServices(EngineServices{});
-    ctrl->m_set.ViewerIsRunThread = 1;
+    ctrl->Settings().ViewerIsRunThread = 1;
     Call(ctrl, "Retrieve");
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(sink.Texts()[0], CString("The report engine is not built yet."));
     // An empty report name is not a failure: nothing to run.
     sink.Clear();
-    ctrl->m_run.jrfFileName.Empty();
+    ctrl->RunValues().jrfFileName.Empty();
     Call(ctrl, "Retrieve");
     EXPECT_TRUE(sink.Texts().empty());
 }
 
 TEST_F(ControlJobsTest, ReportJobsByFileRunInTheirSlots) {
     SetEngineServices(EngineServices{});
-    ctrl->m_set.isPluginAsync = 1;
+    ctrl->Settings().isPluginAsync = 1;
     Call(ctrl, "printReport", {Variant(""), Variant("")});
     Call(ctrl, "exportsetReport", {Variant("a.jrf"), Variant(""), Variant("PDF")});
     Call(ctrl, "refreshFrame", {Variant("b.jrf"), Variant(""), Variant("")});
-    EXPECT_EQ(ctrl->m_run.jrfFileName, CString("b.jrf"));
+    EXPECT_EQ(ctrl->RunValues().jrfFileName, CString("b.jrf"));
     for (int i = 0; i < CZelViewerXCtrl::JobSlotCount; ++i)
         EXPECT_FALSE(ctrl->IsJobSlotBusy(static_cast<CZelViewerXCtrl::JobSlotIndex>(i)));
     auto texts = sink.Texts();

@@ -60,20 +60,20 @@ protected:
 TEST_F(ControlPageParamsTest, APageWithoutParametersGetsTheDefaults) {
     Bag bag({});
     Load(bag);
-    const auto& r = ctrl->m_run;
+    const auto& r = ctrl->RunValues();
     EXPECT_EQ(r.execType, CString("TYPE0"));
-    EXPECT_EQ(ctrl->m_prop.scale, CString("120"));
+    EXPECT_EQ(ctrl->Properties().scale, CString("120"));
     EXPECT_EQ(r.scale, 120);
     EXPECT_EQ(r.toolbar + r.progress + r.margin, 3);
     EXPECT_EQ(r.MultiCount, 1);
     EXPECT_EQ(r.rowdim, CString("^n"));
     EXPECT_EQ(r.coldim, CString("^t"));
-    EXPECT_EQ(ctrl->m_set.sheetName, CString("Sheet"));
+    EXPECT_EQ(ctrl->Settings().sheetName, CString("Sheet"));
     EXPECT_EQ(r.DefHangulFontName, CString("굴림체"));
-    EXPECT_EQ(ctrl->m_set.ViewerIsRunThread, 1);
-    EXPECT_EQ(ctrl->m_set.usePDF2, 1);
-    EXPECT_EQ(ctrl->m_set.scaleUnit, 20);
-    EXPECT_EQ(ctrl->m_set.docxTableFixed, 1);
+    EXPECT_EQ(ctrl->Settings().ViewerIsRunThread, 1);
+    EXPECT_EQ(ctrl->Settings().usePDF2, 1);
+    EXPECT_EQ(ctrl->Settings().scaleUnit, 20);
+    EXPECT_EQ(ctrl->Settings().docxTableFixed, 1);
     EXPECT_EQ(r.exportDS, -1.0);
     EXPECT_EQ(r.printcopies, 1);
     EXPECT_EQ(r.printleftmargin, -1);
@@ -101,46 +101,46 @@ TEST_F(ControlPageParamsTest, ValuesAreNormalised) {
              {"execType", "TYPE1"},
              {"jrfFileDir", "forms"}});
     Load(bag);
-    EXPECT_EQ(ctrl->m_prop.scale, CString("-9998"));
-    EXPECT_EQ(ctrl->m_run.scale, -9998);
-    EXPECT_EQ(ctrl->m_run.printcopies, 1);
-    EXPECT_EQ(ctrl->m_run.PrintPagesPerSheet, 1);
-    EXPECT_EQ(ctrl->m_run.PrintOrder, 0);
-    EXPECT_EQ(ctrl->m_set.ExcelSheetPerPageCount, 100);
-    EXPECT_EQ(ctrl->m_run.exportDS, -1.0);
-    EXPECT_EQ(ctrl->m_set.ExcelSheetPerPage + ctrl->m_set.ExcelSheetPerMasterPage, 0);
-    EXPECT_EQ(ctrl->m_set.ExcelSheetPerReport, 1);
-    EXPECT_EQ(ctrl->m_prop.rowdim, CString("TAB"));
-    EXPECT_EQ(ctrl->m_run.rowdim, CString(u"\t"));
-    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 2);
-    EXPECT_EQ(ctrl->m_run.initPage, 1); // not convertible: the default
-    EXPECT_EQ(ctrl->m_imageCache.GetCapacity(), 20);
-    EXPECT_EQ(ctrl->m_run.jrfFileDir, CString("forms")); // resolved only for TYPE0
+    EXPECT_EQ(ctrl->Properties().scale, CString("-9998"));
+    EXPECT_EQ(ctrl->RunValues().scale, -9998);
+    EXPECT_EQ(ctrl->RunValues().printcopies, 1);
+    EXPECT_EQ(ctrl->RunValues().PrintPagesPerSheet, 1);
+    EXPECT_EQ(ctrl->RunValues().PrintOrder, 0);
+    EXPECT_EQ(ctrl->Settings().ExcelSheetPerPageCount, 100);
+    EXPECT_EQ(ctrl->RunValues().exportDS, -1.0);
+    EXPECT_EQ(ctrl->Settings().ExcelSheetPerPage + ctrl->Settings().ExcelSheetPerMasterPage, 0);
+    EXPECT_EQ(ctrl->Settings().ExcelSheetPerReport, 1);
+    EXPECT_EQ(ctrl->Properties().rowdim, CString("TAB"));
+    EXPECT_EQ(ctrl->RunValues().rowdim, CString(u"\t"));
+    EXPECT_EQ(ctrl->Settings().ViewerBorderStyle, 2);
+    EXPECT_EQ(ctrl->RunValues().initPage, 1); // not convertible: the default
+    EXPECT_EQ(ctrl->RunData().ImageCache().GetCapacity(), 20);
+    EXPECT_EQ(ctrl->RunValues().jrfFileDir, CString("forms")); // resolved only for TYPE0
 
     Bag other({{"scale", "abc"}, {"exportDS", "0"}, {"Viewer.Border.Style", "NONE"}});
     Load(other);
-    EXPECT_EQ(ctrl->m_run.scale, 0);
-    EXPECT_EQ(ctrl->m_run.exportDS, 0.0);
-    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 0);
+    EXPECT_EQ(ctrl->RunValues().scale, 0);
+    EXPECT_EQ(ctrl->RunValues().exportDS, 0.0);
+    EXPECT_EQ(ctrl->Settings().ViewerBorderStyle, 0);
 }
 
 TEST_F(ControlPageParamsTest, ZrfReportFilesAndTheHiddenToolbar) {
     Bag jrf({{"IsZRF", "true"}, {"jrfFileName", "a.JRF"}});
     Load(jrf);
-    EXPECT_EQ(ctrl->m_run.IsZRF, 0);
-    EXPECT_EQ(ctrl->m_bZrfPreview, 1);
-    EXPECT_TRUE(ctrl->m_run.invisibletoolbar.IsEmpty());
+    EXPECT_EQ(ctrl->RunValues().IsZRF, 0);
+    EXPECT_EQ(ctrl->IsZrfPreview(), 1);
+    EXPECT_TRUE(ctrl->RunValues().invisibletoolbar.IsEmpty());
 
     Bag zrf({{"IsZRF", "true"}, {"jrfFileName", "a.zrf"}, {"invisibletoolbar", "ZOOM"}});
     Load(zrf);
-    EXPECT_EQ(ctrl->m_run.IsZRF, 1);
-    EXPECT_EQ(ctrl->m_bZrfPreview, 0);
-    EXPECT_EQ(ctrl->m_run.invisibletoolbar, CString("ZOOM,PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
-    EXPECT_EQ(ctrl->m_hiddenToolbarButtons.GetSize(), 6);
+    EXPECT_EQ(ctrl->RunValues().IsZRF, 1);
+    EXPECT_EQ(ctrl->IsZrfPreview(), 0);
+    EXPECT_EQ(ctrl->RunValues().invisibletoolbar, CString("ZOOM,PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
+    EXPECT_EQ(ctrl->GetHiddenToolbarButtons().GetSize(), 6);
 
     Bag bare({{"IsZRF", "true"}, {"jrfFileName", "a.zrf"}});
     Load(bare);
-    EXPECT_EQ(ctrl->m_run.invisibletoolbar, CString("PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
+    EXPECT_EQ(ctrl->RunValues().invisibletoolbar, CString("PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
 }
 
 TEST_F(ControlPageParamsTest, EncodedLocations) {
@@ -151,22 +151,22 @@ TEST_F(ControlPageParamsTest, EncodedLocations) {
               {"ZelServerURL", server.c_str()},
               {"jrfFileName", file.c_str()}});
     Load(both);
-    EXPECT_EQ(ctrl->m_prop.IsEncrypt, 0);
-    EXPECT_EQ(ctrl->m_run.ZelServerURL, CString("http://server/zel"));
-    EXPECT_EQ(ctrl->m_run.jrfFileName, CString("report.jrf"));
+    EXPECT_EQ(ctrl->Properties().IsEncrypt, 0);
+    EXPECT_EQ(ctrl->RunValues().ZelServerURL, CString("http://server/zel"));
+    EXPECT_EQ(ctrl->RunValues().jrfFileName, CString("report.jrf"));
 
     std::string escaped = DeflateToEscapedText(CString("http://other/")).ToUtf8();
     Bag inflate({{"IsEncrypt", "true"}, {"fileURL", escaped.c_str()}});
     Load(inflate);
-    EXPECT_EQ(ctrl->m_run.IsEncrypt, 1);
-    EXPECT_EQ(ctrl->m_run.fileURL, CString("http://other/"));
+    EXPECT_EQ(ctrl->RunValues().IsEncrypt, 1);
+    EXPECT_EQ(ctrl->RunValues().fileURL, CString("http://other/"));
 }
 
 TEST_F(ControlPageParamsTest, SavedStateHoldsNoPassword) {
     Bag in({{"PDF.Password", "s3cret"}, {"ReportTitle", "Sales"}});
     Load(in);
-    EXPECT_EQ(ctrl->m_set.PDFPassword, CString("s3cret"));
-    EXPECT_EQ(ctrl->m_run.ReportTitle, CString("Sales"));
+    EXPECT_EQ(ctrl->Settings().PDFPassword, CString("s3cret"));
+    EXPECT_EQ(ctrl->RunValues().ReportTitle, CString("Sales"));
     Bag out({});
     void* p = nullptr;
     ASSERT_EQ(ctrl->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
@@ -179,16 +179,16 @@ TEST_F(ControlPageParamsTest, SavedStateHoldsNoPassword) {
         EXPECT_NE(value.Text(), CString("s3cret")) << key;
     // A reset gives the defaults again.
     ASSERT_EQ(persist->InitNew(), S_OK);
-    EXPECT_TRUE(ctrl->m_set.PDFPassword.IsEmpty());
-    EXPECT_EQ(ctrl->m_run.execType, CString("TYPE0"));
+    EXPECT_TRUE(ctrl->Settings().PDFPassword.IsEmpty());
+    EXPECT_EQ(ctrl->RunValues().execType, CString("TYPE0"));
     persist->Release();
 }
 
 TEST_F(ControlPageParamsTest, LanguageFontsFromTheParameters) {
-    ctrl->m_pScriptFonts->AddScript(CString("KO"), CString("Gulim"));
+    ctrl->GetScriptFonts().AddScript(CString("KO"), CString("Gulim"));
     Bag bag({{"LanguageFontName", "ko=Dotum,zz=Other"}});
     Load(bag);
-    auto* table = dynamic_cast<BasicScriptFontTable*>(ctrl->m_pScriptFonts.get());
+    auto* table = dynamic_cast<BasicScriptFontTable*>(&ctrl->GetScriptFonts());
     EXPECT_EQ(table->GetFace(CString("KO")), CString("Dotum"));
     EXPECT_EQ(table->GetCodes().GetSize(), 1);
 }

@@ -55,7 +55,7 @@ protected:
         SetEngineServices(s);
         ctrl = new CZelViewerXCtrl();
         ASSERT_TRUE(ctrl->OnCreate());
-        ctrl->m_pReportForm = std::make_unique<FakeForm>();
+        ctrl->SetReportForm(std::make_unique<FakeForm>());
         ASSERT_TRUE(events.Connect(ctrl));
     }
     void TearDown() override {
@@ -113,7 +113,7 @@ TEST_F(ControlPathsTest, ExportsWriteOnlyInsideTheAllowedFolders) {
                                            CString::FromUtf8(c.name));
         }
         // The page's own text stays what it set.
-        EXPECT_EQ(ctrl->m_run.exportFileName.ToUtf8(), c.name);
+        EXPECT_EQ(ctrl->RunValues().exportFileName.ToUtf8(), c.name);
     }
     // Without a file name the exporter chooses; nothing to check.
     exporter.targets.clear();

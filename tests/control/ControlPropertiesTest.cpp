@@ -11,7 +11,7 @@ class ControlPropertiesTest : public testing::Test {
 protected:
     void SetUp() override {
         ctrl = new CZelViewerXCtrl();
-        ctrl->m_strStartupDir = CString("/app");
+        ctrl->SetStartupDir(CString("/app"));
     }
     void TearDown() override { ctrl->Release(); }
     platform::ApplicationScope app;
@@ -19,49 +19,80 @@ protected:
 };
 
 TEST_F(ControlPropertiesTest, ConstructorDefaults) {
-    EXPECT_EQ(ctrl->m_strImageDir, CString("./work/images/"));
-    EXPECT_EQ(ctrl->m_strImageDirAbs, CString("/work/images/"));
-    EXPECT_EQ(ctrl->m_strCommonImageDir, CString("./work/commonimages/"));
-    EXPECT_EQ(ctrl->m_strCommonImageDirAbs, CString("/work/commonimages/"));
-    EXPECT_EQ(ctrl->m_strCommonFile, CString("property/commonitem.xml"));
-    EXPECT_EQ(ctrl->m_run.exportDS, -1.0);
-    EXPECT_EQ(ctrl->m_run.MultiCount, 1);
-    EXPECT_EQ(ctrl->m_set.sheetName, CString("Sheet"));
-    EXPECT_EQ(ctrl->m_run.paramType, CString("00"));
-    EXPECT_EQ(ctrl->m_set.PrintPaperSize, CString("A4"));
-    EXPECT_EQ(ctrl->m_item.background, 0xFFFFFFu);
-    EXPECT_EQ(ctrl->m_item.transparent, 1);
-    EXPECT_EQ(ctrl->m_item.colspan, 1);
-    EXPECT_EQ(ctrl->m_item.rowspan, 1);
-    EXPECT_EQ(ctrl->m_set.ExcelAdjustPage, 1);
-    EXPECT_EQ(ctrl->m_set.ExcelSheetPerPageCount, 100);
-    EXPECT_EQ(ctrl->m_set.ExportHMLTextWrap, CString("InFrontOfText"));
-    EXPECT_EQ(ctrl->m_set.ExportHMLTableMerge, 1);
-    EXPECT_EQ(ctrl->m_set.ExportHMLDefaultExtension, CString("hml"));
-    EXPECT_EQ(ctrl->m_set.ExportImageDefaultExtension, CString("jpg"));
-    EXPECT_EQ(ctrl->m_set.PDFAllowPrinting + ctrl->m_set.PDFAllowModify + ctrl->m_set.PDFAllowCopy, 3);
-    EXPECT_EQ(ctrl->m_set.PrintDialogCopiesEnabled + ctrl->m_set.PrintDialogCollateEnabled +
-                  ctrl->m_set.PrintDialogRangeEnabled + ctrl->m_set.PrintDialogMarginEnabled +
-                  ctrl->m_set.PrintDialogPropertiesEnabled + ctrl->m_set.PrintDialogPapersizeEnabled,
+    EXPECT_EQ(ctrl->GetImageDir(), CString("./work/images/"));
+    EXPECT_EQ(ctrl->GetImageDirAbs(), CString("/work/images/"));
+    EXPECT_EQ(ctrl->GetCommonImageDir(), CString("./work/commonimages/"));
+    EXPECT_EQ(ctrl->GetCommonImageDirAbs(), CString("/work/commonimages/"));
+    EXPECT_EQ(ctrl->GetCommonFile(), CString("property/commonitem.xml"));
+    EXPECT_EQ(ctrl->RunValues().exportDS, -1.0);
+    EXPECT_EQ(ctrl->RunValues().MultiCount, 1);
+    EXPECT_EQ(ctrl->Settings().sheetName, CString("Sheet"));
+    EXPECT_EQ(ctrl->RunValues().paramType, CString("00"));
+    EXPECT_EQ(ctrl->Settings().PrintPaperSize, CString("A4"));
+    EXPECT_EQ(ctrl->ItemDefaults().background, 0xFFFFFFu);
+    EXPECT_EQ(ctrl->ItemDefaults().transparent, 1);
+    EXPECT_EQ(ctrl->ItemDefaults().colspan, 1);
+    EXPECT_EQ(ctrl->ItemDefaults().rowspan, 1);
+    EXPECT_EQ(ctrl->Settings().ExcelAdjustPage, 1);
+    EXPECT_EQ(ctrl->Settings().ExcelSheetPerPageCount, 100);
+    EXPECT_EQ(ctrl->Settings().ExportHMLTextWrap, CString("InFrontOfText"));
+    EXPECT_EQ(ctrl->Settings().ExportHMLTableMerge, 1);
+    EXPECT_EQ(ctrl->Settings().ExportHMLDefaultExtension, CString("hml"));
+    EXPECT_EQ(ctrl->Settings().ExportImageDefaultExtension, CString("jpg"));
+    EXPECT_EQ(ctrl->Settings().PDFAllowPrinting + ctrl->Settings().PDFAllowModify +
+                  ctrl->Settings().PDFAllowCopy,
+              3);
+    EXPECT_EQ(ctrl->Settings().PrintDialogCopiesEnabled + ctrl->Settings().PrintDialogCollateEnabled +
+                  ctrl->Settings().PrintDialogRangeEnabled + ctrl->Settings().PrintDialogMarginEnabled +
+                  ctrl->Settings().PrintDialogPropertiesEnabled +
+                  ctrl->Settings().PrintDialogPapersizeEnabled,
               6);
-    EXPECT_EQ(ctrl->m_set.PrintIsCollate, 1);
-    EXPECT_EQ(ctrl->m_run.printMsg, 1);
-    EXPECT_EQ(ctrl->m_run.PrintPagesPerSheet, 1);
-    EXPECT_EQ(ctrl->m_set.ADOCommandTimeout, -1);
-    EXPECT_EQ(ctrl->m_set.scaleUnit, 10);
-    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 1);
-    EXPECT_EQ(ctrl->m_set.TRRecordCountLength, 5);
-    EXPECT_EQ(ctrl->m_set.browserDS, 1);
-    EXPECT_EQ(ctrl->m_set.usePDF2, 1);
-    EXPECT_EQ(ctrl->m_set.ViewerIsRunThread, 0);
-    EXPECT_EQ(ctrl->m_imageCache.GetCapacity(), 20);
-    EXPECT_FALSE(ctrl->m_pProgressWindow);
-    EXPECT_FALSE(ctrl->m_pZrfDocument);
+    EXPECT_EQ(ctrl->Settings().PrintIsCollate, 1);
+    EXPECT_EQ(ctrl->RunValues().printMsg, 1);
+    EXPECT_EQ(ctrl->RunValues().PrintPagesPerSheet, 1);
+    EXPECT_EQ(ctrl->Settings().ADOCommandTimeout, -1);
+    EXPECT_EQ(ctrl->Settings().scaleUnit, 10);
+    EXPECT_EQ(ctrl->Settings().ViewerBorderStyle, 1);
+    EXPECT_EQ(ctrl->Settings().TRRecordCountLength, 5);
+    EXPECT_EQ(ctrl->Settings().browserDS, 1);
+    EXPECT_EQ(ctrl->Settings().usePDF2, 1);
+    EXPECT_EQ(ctrl->Settings().ViewerIsRunThread, 0);
+    EXPECT_EQ(ctrl->RunData().ImageCache().GetCapacity(), 20);
+    EXPECT_FALSE(ctrl->GetProgressWindow());
+    EXPECT_FALSE(ctrl->GetZrfDocument());
     for (int i = 0; i < CZelViewerXCtrl::JobSlotCount; ++i)
         EXPECT_FALSE(ctrl->IsJobSlotBusy(static_cast<CZelViewerXCtrl::JobSlotIndex>(i)));
     // The temp base is the per-user data folder or the system temp path.
-    EXPECT_FALSE(ctrl->m_strTempBase.IsEmpty());
-    EXPECT_EQ(ctrl->m_strTempBase.Right(1), CString("/"));
+    EXPECT_FALSE(ctrl->GetTempBase().IsEmpty());
+    EXPECT_EQ(ctrl->GetTempBase().Right(1), CString("/"));
+}
+
+// Every row of the property table says what a change does: a step of its
+// own, or the run value that takes the new value (a runtime setting of the
+// property writes that run value, so it must be there). A put of each
+// property's default through the dispatch interface marks the control
+// modified and reads back.
+TEST_F(ControlPropertiesTest, EveryPropertyRowSaysWhatAChangeDoes) {
+    const auto& table = CZelViewerXCtrl::GetPropertyTable();
+    DISPID previous = 0;
+    for (const ControlProperty& p : table) {
+        SCOPED_TRACE(p.name);
+        EXPECT_GT(p.id, previous); // dispatch order
+        previous = p.id;
+        const bool hasRun = std::visit([](const auto& slot) { return slot.run != nullptr; }, p.slot);
+        EXPECT_TRUE(p.onChanged != nullptr || hasRun);
+        EXPECT_TRUE(hasRun || !p.HasFlag(kRuntimeSetting));
+        const Variant value = std::visit(
+            [](const auto& slot) {
+                using Value = typename std::decay_t<decltype(slot)>::ValueType;
+                return Value::ToVariant(slot.defaultValue);
+            },
+            p.slot);
+        ctrl->SetModifiedFlag(FALSE);
+        ASSERT_EQ(Put(ctrl, p.name, value), S_OK);
+        EXPECT_TRUE(ctrl->IsModified());
+        EXPECT_TRUE(Get(ctrl, p.name) == value);
+    }
 }
 
 TEST_F(ControlPropertiesTest, ChangeHandlersNormalise) {
@@ -73,35 +104,40 @@ TEST_F(ControlPropertiesTest, ChangeHandlersNormalise) {
     const Case cases[] = {
         {"scale", Variant("PageWidth"),
          [](CZelViewerXCtrl& c) {
-             EXPECT_EQ(c.m_prop.scale, CString("-9998"));
-             EXPECT_EQ(c.m_run.scale, -9998);
+             EXPECT_EQ(c.Properties().scale, CString("-9998"));
+             EXPECT_EQ(c.RunValues().scale, -9998);
          }},
-        {"scale", Variant("WHOLEPAGE"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.scale, -9999); }},
-        {"scale", Variant("150"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.scale, 150); }},
-        {"scale", Variant("abc"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.scale, 0); }},
-        {"printcopies", Variant(int32_t{0}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.printcopies, 1); }},
-        {"printcopies", Variant(int32_t{-2}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.printcopies, -2); }},
-        {"initPage", Variant(int32_t{0}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.initPage, 1); }},
-        {"initPage", Variant(int32_t{-5}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.initPage, 1); }},
-        {"initPage", Variant(int32_t{3}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.initPage, 3); }},
-        {"exportDS", Variant(-0.5), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.exportDS, -1.0); }},
-        {"exportDS", Variant(int32_t{-1}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.exportDS, -1.0); }},
-        {"exportDS", Variant(0.0), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.exportDS, 0.0); }},
+        {"scale", Variant("WHOLEPAGE"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().scale, -9999); }},
+        {"scale", Variant("150"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().scale, 150); }},
+        {"scale", Variant("abc"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().scale, 0); }},
+        {"printcopies", Variant(int32_t{0}),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().printcopies, 1); }},
+        {"printcopies", Variant(int32_t{-2}),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().printcopies, -2); }},
+        {"initPage", Variant(int32_t{0}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().initPage, 1); }},
+        {"initPage", Variant(int32_t{-5}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().initPage, 1); }},
+        {"initPage", Variant(int32_t{3}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().initPage, 3); }},
+        {"exportDS", Variant(-0.5), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().exportDS, -1.0); }},
+        {"exportDS", Variant(int32_t{-1}),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().exportDS, -1.0); }},
+        {"exportDS", Variant(0.0), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().exportDS, 0.0); }},
         {"IsZRF", Variant(int32_t{5}),
          [](CZelViewerXCtrl& c) {
-             EXPECT_EQ(c.m_prop.IsZRF, 1);
-             EXPECT_EQ(c.m_run.IsZRF, 1);
+             EXPECT_EQ(c.Properties().IsZRF, 1);
+             EXPECT_EQ(c.RunValues().IsZRF, 1);
          }},
-        {"FontRevision", Variant::Bool(true), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.FontRevision, 1); }},
-        {"rowdim", Variant("ENTER"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.rowdim, CString("ENTER")); }},
+        {"FontRevision", Variant::Bool(true),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().FontRevision, 1); }},
+        {"rowdim", Variant("ENTER"),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().rowdim, CString("ENTER")); }},
         {"printname", Variant("Office"),
-         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_run.printname, CString("Office")); }},
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().printname, CString("Office")); }},
         {"DocName", Variant("kept"),
-         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.m_prop.DocName, CString("kept")); }},
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.Properties().DocName, CString("kept")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.property);
-        ctrl->m_bModified = FALSE;
+        ctrl->SetModifiedFlag(FALSE);
         ASSERT_EQ(Put(ctrl, c.property, c.value), S_OK);
         c.check(*ctrl);
         EXPECT_TRUE(ctrl->IsModified());
@@ -115,7 +151,7 @@ TEST_F(ControlPropertiesTest, ChangeHandlersNormalise) {
 }
 
 TEST_F(ControlPropertiesTest, JrfFileDirIsResolvedOnlyForTYPE0) {
-    ctrl->m_run.execType = CString("TYPE0");
+    ctrl->RunValues().execType = CString("TYPE0");
     const std::pair<const char*, const char*> cases[] = {
         {"forms", "/app/forms"},
         {"./forms", "/app/forms"},
@@ -127,13 +163,13 @@ TEST_F(ControlPropertiesTest, JrfFileDirIsResolvedOnlyForTYPE0) {
     };
     for (const auto& [in, out] : cases) {
         Put(ctrl, "jrfFileDir", Variant(in));
-        EXPECT_EQ(ctrl->m_run.jrfFileDir, CString(out)) << in;
+        EXPECT_EQ(ctrl->RunValues().jrfFileDir, CString(out)) << in;
     }
-    ctrl->m_run.execType = CString("type0");
+    ctrl->RunValues().execType = CString("type0");
     Put(ctrl, "jrfFileDir", Variant("forms"));
-    EXPECT_EQ(ctrl->m_run.jrfFileDir, CString("forms"));
+    EXPECT_EQ(ctrl->RunValues().jrfFileDir, CString("forms"));
     // The accessor method copies without resolving.
-    ctrl->m_run.execType = CString("TYPE0");
+    ctrl->RunValues().execType = CString("TYPE0");
     Call(ctrl, "setJrfFileDir", {Variant("forms")});
     EXPECT_EQ(Call(ctrl, "getJrfFileDir").Text(), CString("forms"));
 }
@@ -152,7 +188,7 @@ TEST_F(ControlPropertiesTest, AccessorsWorkOnRunValuesOnly) {
     EXPECT_EQ(Call(ctrl, "getRowdim").Text(), CString("tab"));
 
     Call(ctrl, "setExportDS", {Variant(-0.5)});
-    EXPECT_EQ(ctrl->m_run.exportDS, -1.0);
+    EXPECT_EQ(ctrl->RunValues().exportDS, -1.0);
     // Flags given as I4: any non-zero value is true, returned as a flag.
     Call(ctrl, "setProgress", {Variant(int32_t{5})});
     Variant p = Call(ctrl, "getProgress");
@@ -160,45 +196,45 @@ TEST_F(ControlPropertiesTest, AccessorsWorkOnRunValuesOnly) {
     EXPECT_TRUE(p.Bool());
     Call(ctrl, "setToolbar", {Variant("0")});
     EXPECT_FALSE(Call(ctrl, "getToolbar").Bool());
-    EXPECT_EQ(ctrl->m_prop.toolbar, 0);
+    EXPECT_EQ(ctrl->Properties().toolbar, 0);
     Call(ctrl, "setReportTitle", {Variant("T")});
     EXPECT_EQ(Call(ctrl, "getReportTitle").Text(), CString("T"));
     Call(ctrl, "setApp", {Variant(int32_t{-1})});
-    EXPECT_EQ(ctrl->m_run.isApp, 1);
+    EXPECT_EQ(ctrl->RunValues().isApp, 1);
     Call(ctrl, "setInVisibleExportTypes", {Variant("PDF,Xlsx")});
-    EXPECT_EQ(ctrl->m_run.invisibleexporttypes, CString("PDF,Xlsx"));
+    EXPECT_EQ(ctrl->RunValues().invisibleexporttypes, CString("PDF,Xlsx"));
     Call(ctrl, "setInvisibletoolbar", {Variant("PRINT,EXPORT")});
-    ASSERT_EQ(ctrl->m_hiddenToolbarButtons.GetSize(), 2);
-    EXPECT_EQ(ctrl->m_hiddenToolbarButtons[1], CString("EXPORT"));
-    EXPECT_TRUE(ctrl->m_run.invisibletoolbar.IsEmpty());
+    ASSERT_EQ(ctrl->GetHiddenToolbarButtons().GetSize(), 2);
+    EXPECT_EQ(ctrl->GetHiddenToolbarButtons()[1], CString("EXPORT"));
+    EXPECT_TRUE(ctrl->RunValues().invisibletoolbar.IsEmpty());
 }
 
 TEST_F(ControlPropertiesTest, ArgumentsAndStoredInputs) {
     for (const char* text : {"#a#1#b#2", "a#1#b#2"}) {
         Call(ctrl, "setArg", {Variant(text)});
-        ASSERT_TRUE(ctrl->m_pArgumentMap);
-        EXPECT_EQ(ctrl->m_pArgumentMap->size(), 2u);
-        EXPECT_EQ(ctrl->m_pArgumentMap->at(CString("b")), CString("2"));
+        ASSERT_TRUE(ctrl->GetArgumentMap());
+        EXPECT_EQ(ctrl->GetArgumentMap()->size(), 2u);
+        EXPECT_EQ(ctrl->GetArgumentMap()->at(CString("b")), CString("2"));
     }
     Call(ctrl, "setArg", {Variant("a#1#b")});
-    EXPECT_TRUE(ctrl->m_pArgumentMap->at(CString("b")).IsEmpty());
+    EXPECT_TRUE(ctrl->GetArgumentMap()->at(CString("b")).IsEmpty());
     Call(ctrl, "SetArgument", {Variant("c"), Variant("3")});
-    EXPECT_EQ(ctrl->m_pArgumentMap->size(), 3u);
+    EXPECT_EQ(ctrl->GetArgumentMap()->size(), 3u);
 
     Call(ctrl, "SetADOConnection", {Variant("p"), Variant("ds"), Variant("u"), Variant("secret")});
-    EXPECT_EQ(ctrl->m_bAdoConnectionSet, TRUE);
-    EXPECT_EQ(ctrl->m_adoPassword, CString("secret"));
+    EXPECT_TRUE(ctrl->HasAdoConnection());
+    EXPECT_EQ(ctrl->GetAdoPassword(), CString("secret"));
 
     Call(ctrl, "SetExportParams", {Variant("compression"), Variant("x")});
-    EXPECT_TRUE(ctrl->m_set.ExportImageCompressionType.IsEmpty());
+    EXPECT_TRUE(ctrl->Settings().ExportImageCompressionType.IsEmpty());
     Call(ctrl, "SetExportParams", {Variant("COMPRESSION"), Variant("JPEG")});
-    EXPECT_EQ(ctrl->m_set.ExportImageCompressionType, CString("JPEG"));
+    EXPECT_EQ(ctrl->Settings().ExportImageCompressionType, CString("JPEG"));
 
-    ctrl->m_run.IsMultiReport = 1;
+    ctrl->RunValues().IsMultiReport = 1;
     Call(ctrl, "SetDataset", {Variant("ds1"), Variant("a")});
     Call(ctrl, "SetDataset", {Variant("ds1"), Variant("b")});
-    EXPECT_EQ(ctrl->m_pDatasetMap->at(CString("ds1")), CString("b"));
-    EXPECT_EQ(ctrl->m_run.datasource, CString("ds1#\"a\"#ds1#\"b\"#"));
+    EXPECT_EQ(ctrl->GetDatasetMap()->at(CString("ds1")), CString("b"));
+    EXPECT_EQ(ctrl->RunValues().datasource, CString("ds1#\"a\"#ds1#\"b\"#"));
 }
 
 TEST_F(ControlPropertiesTest, MethodsThatNeedTheWindowRefuseBeforeIt) {

@@ -72,22 +72,22 @@ protected:
 
 TEST_F(ControlRunDataTest, SharedRowCounts) {
     RowInfoArray a, b;
-    EXPECT_EQ(ctrl->GetSharedRowsCount(&a), -1);
-    EXPECT_EQ(ctrl->AddRefSharedRows(&a), -1); // never registered: the caller keeps it
-    EXPECT_EQ(ctrl->ReleaseSharedRows(&a), -1);
-    EXPECT_EQ(ctrl->RegisterSharedRows(&a), 1);
-    EXPECT_EQ(ctrl->AddRefSharedRows(&a), 2);
-    EXPECT_EQ(ctrl->AddRefSharedRows(&a), 3);
-    EXPECT_EQ(ctrl->RegisterSharedRows(&a), 1); // registering again starts over
-    EXPECT_EQ(ctrl->RegisterSharedRows(&b), 1);
-    EXPECT_EQ(ctrl->ReleaseSharedRows(&a), 0); // the last holder deletes it
-    EXPECT_EQ(ctrl->GetSharedRowsCount(&a), 0);
-    EXPECT_EQ(ctrl->ReleaseSharedRows(&a), -1); // once more: never 0 again
-    EXPECT_EQ(ctrl->GetSharedRowsCount(&a), -1);
-    EXPECT_EQ(ctrl->GetSharedRowsCount(&b), 1);
-    ctrl->m_pSharedRowCounts.reset(); // no map: every operation answers -1
-    EXPECT_EQ(ctrl->RegisterSharedRows(&b), -1);
-    EXPECT_EQ(ctrl->GetSharedRowsCount(&b), -1);
+    EXPECT_EQ(ctrl->RunData().GetSharedRowsCount(&a), -1);
+    EXPECT_EQ(ctrl->RunData().AddRefSharedRows(&a), -1); // never registered: the caller keeps it
+    EXPECT_EQ(ctrl->RunData().ReleaseSharedRows(&a), -1);
+    EXPECT_EQ(ctrl->RunData().RegisterSharedRows(&a), 1);
+    EXPECT_EQ(ctrl->RunData().AddRefSharedRows(&a), 2);
+    EXPECT_EQ(ctrl->RunData().AddRefSharedRows(&a), 3);
+    EXPECT_EQ(ctrl->RunData().RegisterSharedRows(&a), 1); // registering again starts over
+    EXPECT_EQ(ctrl->RunData().RegisterSharedRows(&b), 1);
+    EXPECT_EQ(ctrl->RunData().ReleaseSharedRows(&a), 0); // the last holder deletes it
+    EXPECT_EQ(ctrl->RunData().GetSharedRowsCount(&a), 0);
+    EXPECT_EQ(ctrl->RunData().ReleaseSharedRows(&a), -1); // once more: never 0 again
+    EXPECT_EQ(ctrl->RunData().GetSharedRowsCount(&a), -1);
+    EXPECT_EQ(ctrl->RunData().GetSharedRowsCount(&b), 1);
+    ctrl->RunData().ForgetSharedRowCounts(); // no map: every operation answers -1
+    EXPECT_EQ(ctrl->RunData().RegisterSharedRows(&b), -1);
+    EXPECT_EQ(ctrl->RunData().GetSharedRowsCount(&b), -1);
 }
 
 TEST_F(ControlRunDataTest, EachClearingReleasesItsMapsOnly) {
@@ -101,10 +101,10 @@ TEST_F(ControlRunDataTest, EachClearingReleasesItsMapsOnly) {
             watch = r;
             SetDataset(map, CString(name), std::move(r));
         };
-        put(ctrl->m_primaryDatasets, "p", m.primary);
-        put(ctrl->m_secondaryDatasets, "s", m.secondary);
-        put(ctrl->m_thirdDatasets, "t", m.third);
-        put(ctrl->m_fourthDatasets, "f", m.fourth);
+        put(ctrl->RunData().PrimaryDatasets(), "p", m.primary);
+        put(ctrl->RunData().SecondaryDatasets(), "s", m.secondary);
+        put(ctrl->RunData().ThirdDatasets(), "t", m.third);
+        put(ctrl->RunData().FourthDatasets(), "f", m.fourth);
         return m;
     };
     Maps m = fill();
@@ -113,32 +113,32 @@ TEST_F(ControlRunDataTest, EachClearingReleasesItsMapsOnly) {
     EXPECT_TRUE(m.third.expired());
     EXPECT_FALSE(m.secondary.expired());
     EXPECT_FALSE(m.fourth.expired());
-    EXPECT_TRUE(ctrl->m_primaryDatasets.empty());
+    EXPECT_TRUE(ctrl->RunData().PrimaryDatasets().empty());
     ctrl->ClearSecondaryRunData();
     EXPECT_TRUE(m.secondary.expired());
     EXPECT_TRUE(m.fourth.expired());
 
     m = fill();
-    ctrl->ClearDatasets(1);
+    ctrl->RunData().ClearDatasets(1);
     EXPECT_TRUE(m.secondary.expired());
     EXPECT_FALSE(m.primary.expired());
-    ctrl->ClearDatasets(0);
+    ctrl->RunData().ClearDatasets(0);
     EXPECT_TRUE(m.primary.expired());
     EXPECT_FALSE(m.third.expired());
     // Clearing what is empty or absent changes nothing.
-    ctrl->ClearPrimaryDatasets();
+    ctrl->RunData().ClearPrimaryDatasets();
     ctrl->ClearAllRunData();
     ctrl->ClearAllRunData();
-    EXPECT_EQ(ctrl->m_pRunResources, nullptr);
+    EXPECT_FALSE(ctrl->RunData().HasRunResources());
 
     // The image cache goes with the run data.
     static int marker;
-    ctrl->m_imageCache.Put(CString("a.png"),
-                           std::shared_ptr<CxImage>(reinterpret_cast<CxImage*>(&marker), [](CxImage*) {}));
-    EXPECT_EQ(ctrl->m_imageCache.GetKeyCount(), 1);
+    ctrl->RunData().ImageCache().Put(
+        CString("a.png"), std::shared_ptr<CxImage>(reinterpret_cast<CxImage*>(&marker), [](CxImage*) {}));
+    EXPECT_EQ(ctrl->RunData().ImageCache().GetKeyCount(), 1);
     ctrl->ClearAllRunData();
-    EXPECT_EQ(ctrl->m_imageCache.GetKeyCount(), 0);
-    EXPECT_EQ(ctrl->m_imageCache.Get(CString("a.png")), nullptr);
+    EXPECT_EQ(ctrl->RunData().ImageCache().GetKeyCount(), 0);
+    EXPECT_EQ(ctrl->RunData().ImageCache().Get(CString("a.png")), nullptr);
 }
 
 TEST_F(ControlRunDataTest, RunPictureFilesAreDeletedOnlyInTheTempFolders) {
@@ -161,7 +161,7 @@ TEST_F(ControlRunDataTest, RunPictureFilesAreDeletedOnlyInTheTempFolders) {
     std::ofstream(kept / "other.dat") << "not listed";
     fs::create_symlink(userFile, pictures / "link.png");
 
-    auto& map = ctrl->GetRunResources();
+    auto& map = ctrl->RunData().GetRunResources();
     map[CString("p1")] = CString("LOCALFILE:") + CString::FromUtf8(pictures.string() + "//a.png");
     map[CString("p2")] = CString("          ") + CString::FromUtf8(pictures.string() + "/b.png");
     map[CString("p3")] = CString("LOCALFILE:") + CString::FromUtf8(pictures.string() + "/link.png");
@@ -173,7 +173,7 @@ TEST_F(ControlRunDataTest, RunPictureFilesAreDeletedOnlyInTheTempFolders) {
     map[CString("BLOB_2")] = CString("some cell content");
 
     ctrl->ClearAllRunData();
-    EXPECT_EQ(ctrl->m_pRunResources, nullptr);
+    EXPECT_FALSE(ctrl->RunData().HasRunResources());
     EXPECT_TRUE(fs::exists(userFile));
     EXPECT_FALSE(fs::exists(pictures / "a.png"));
     EXPECT_FALSE(fs::exists(pictures / "b.png"));
@@ -185,7 +185,7 @@ TEST_F(ControlRunDataTest, RunPictureFilesAreDeletedOnlyInTheTempFolders) {
     EXPECT_TRUE(fs::exists(temp));
 
     // Every emptied picture folder goes, not only the last one visited.
-    auto& again = ctrl->GetRunResources(); // a new map after the clearing
+    auto& again = ctrl->RunData().GetRunResources(); // a new map after the clearing
     for (const char* name : {"x.png", "y.png"}) {
         fs::create_directories(pictures / name);
         fs::remove(pictures / name);
@@ -193,7 +193,7 @@ TEST_F(ControlRunDataTest, RunPictureFilesAreDeletedOnlyInTheTempFolders) {
         again[CString(name)] = CString("LOCALFILE:") + CString::FromUtf8((pictures / name).string());
     }
     again[CString("BLOB_9")] = CString("cell");
-    ctrl->DeleteRunTempFiles();
+    ctrl->RunData().DeleteRunTempFiles();
     EXPECT_FALSE(fs::exists(pictures));
     fs::remove_all(kept);
     fs::remove_all(scratch);
@@ -205,9 +205,9 @@ TEST_F(ControlRunDataTest, ReleasingTheFormRemovesItsPictures) {
     auto form = std::make_unique<PictureForm>();
     form->pictures[CString("logo")] = CString::FromUtf8(file.string());
     form->pictures[CString("gone")] = CString("/nonexistent/picture.png"); // fails; the release goes on
-    ctrl->m_pReportForm = std::move(form);
+    ctrl->SetReportForm(std::move(form));
     ctrl->ReleaseReportForm();
-    EXPECT_EQ(ctrl->m_pReportForm, nullptr);
+    EXPECT_EQ(ctrl->GetReportForm(), nullptr);
     EXPECT_FALSE(fs::exists(file));
     ctrl->ReleaseReportForm(); // nothing left: nothing happens
 }
@@ -223,26 +223,23 @@ TEST_F(ControlRunDataTest, InitDataReleasesTheHostDataAndTheRunData) {
     EXPECT_TRUE(
         Call(ctrl, "SetDatasetFromApp", {Variant("a"), Variant(static_cast<IUnknown*>(&offers), VT_UNKNOWN)})
             .Bool());
-    ASSERT_NE(ctrl->m_pAppDatasetIds, nullptr);
-    EXPECT_EQ(ctrl->m_pAppDatasetIds->GetSize(), 3); // the same name takes a new slot
-    EXPECT_EQ(ctrl->m_appDatasets.size(), 10000u);
-    EXPECT_EQ(ctrl->m_appDatasets[0], &offers);
-    EXPECT_EQ(ctrl->m_appDatasets[1], nullptr);
-    EXPECT_EQ(ctrl->m_appDatasets[2], &offers);
+    ASSERT_NE(ctrl->RunData().GetAppDatasetIds(), nullptr);
+    EXPECT_EQ(ctrl->RunData().GetAppDatasetIds()->GetSize(), 3); // the same name takes a new slot
+    EXPECT_EQ(ctrl->RunData().GetAppDatasets().size(), 10000u);
+    EXPECT_EQ(ctrl->RunData().GetAppDatasets()[0], &offers);
+    EXPECT_EQ(ctrl->RunData().GetAppDatasets()[1], nullptr);
+    EXPECT_EQ(ctrl->RunData().GetAppDatasets()[2], &offers);
     EXPECT_EQ(offers.refs, 3u);
     EXPECT_EQ(plain.refs, 1u);
 
     int deleted = 0;
-    ctrl->m_pXmlDatasetIds = std::make_unique<CStringArray>();
-    ctrl->m_pXmlDatasetIds->Add(CString("x"));
-    ctrl->m_pXmlDatasetIds->Add(CString("y"));
-    ctrl->m_xmlDatasets.push_back(std::make_unique<XmlReader>(deleted));
-    ctrl->m_xmlDatasets.push_back(nullptr);
+    ctrl->RunData().AddXmlDataset(CString("x"), std::make_unique<XmlReader>(deleted));
+    ctrl->RunData().AddXmlDataset(CString("y"), nullptr);
     Call(ctrl, "SetDataset", {Variant("d"), Variant("1|2")});
     auto primary = Record("p"), secondary = Record("s");
     std::weak_ptr<DATASET_DATAINFO> p = primary, s = secondary;
-    SetDataset(ctrl->m_primaryDatasets, CString("p"), std::move(primary));
-    SetDataset(ctrl->m_fourthDatasets, CString("s"), std::move(secondary));
+    SetDataset(ctrl->RunData().PrimaryDatasets(), CString("p"), std::move(primary));
+    SetDataset(ctrl->RunData().FourthDatasets(), CString("s"), std::move(secondary));
 
     Call(ctrl, "SetVariable", {Variant("InitData"), Variant("false")});
     EXPECT_EQ(offers.refs, 3u);
@@ -250,12 +247,12 @@ TEST_F(ControlRunDataTest, InitDataReleasesTheHostDataAndTheRunData) {
 
     Call(ctrl, "SetVariable", {Variant("INITDATA"), Variant("True")});
     EXPECT_EQ(offers.refs, 1u);
-    EXPECT_EQ(ctrl->m_pAppDatasetIds, nullptr);
-    EXPECT_TRUE(ctrl->m_appDatasets.empty());
+    EXPECT_EQ(ctrl->RunData().GetAppDatasetIds(), nullptr);
+    EXPECT_TRUE(ctrl->RunData().GetAppDatasets().empty());
     EXPECT_EQ(deleted, 1);
-    EXPECT_EQ(ctrl->m_pXmlDatasetIds, nullptr);
-    EXPECT_TRUE(ctrl->m_xmlDatasets.empty());
-    EXPECT_EQ(ctrl->m_pDatasetMap, nullptr);
+    EXPECT_EQ(ctrl->RunData().GetXmlDatasetIds(), nullptr);
+    EXPECT_TRUE(ctrl->RunData().GetXmlDatasets().empty());
+    EXPECT_EQ(ctrl->GetDatasetMap(), nullptr);
     EXPECT_TRUE(p.expired());
     EXPECT_TRUE(s.expired());
 }
@@ -264,7 +261,7 @@ TEST_F(ControlRunDataTest, TheHostStoresHaveTenThousandSlots) {
     HostDataset offers(true);
     for (int i = 0; i < 10001; ++i)
         ctrl->SetDatasetFromApp(CString("id"), &offers);
-    EXPECT_EQ(ctrl->m_pAppDatasetIds->GetSize(), 10000);
+    EXPECT_EQ(ctrl->RunData().GetAppDatasetIds()->GetSize(), 10000);
     EXPECT_EQ(offers.refs, 10001u); // the call past the last slot keeps nothing
     ctrl->Release();
     ctrl = nullptr;
@@ -278,8 +275,8 @@ TEST_F(ControlRunDataTest, TheExportJobByFileTakesItsDataSetsAlong) {
         bool Export(IEngineContext& context, IReportForm*, const CString&, bool, CString&) override {
             CZelViewerXCtrl* c = &ControlOf(context);
             // The job's data sets, as the data layer left them for the exporter.
-            SetDataset(c->m_secondaryDatasets, CString("job"), Record("job"));
-            SetDataset(c->m_fourthDatasets, CString("script"), Record("script"));
+            SetDataset(c->RunData().SecondaryDatasets(), CString("job"), Record("job"));
+            SetDataset(c->RunData().FourthDatasets(), CString("script"), Record("script"));
             return true;
         }
     } exporter;
@@ -292,10 +289,10 @@ TEST_F(ControlRunDataTest, TheExportJobByFileTakesItsDataSetsAlong) {
     ASSERT_TRUE(ctrl->OnCreate());
     auto shown = Record("shown");
     std::weak_ptr<DATASET_DATAINFO> watch = shown;
-    SetDataset(ctrl->m_primaryDatasets, CString("shown"), std::move(shown));
+    SetDataset(ctrl->RunData().PrimaryDatasets(), CString("shown"), std::move(shown));
     Call(ctrl, "exportsetReport", {Variant("a.jrf"), Variant(""), Variant("PDF")});
-    EXPECT_TRUE(ctrl->m_secondaryDatasets.empty());
-    EXPECT_TRUE(ctrl->m_fourthDatasets.empty());
+    EXPECT_TRUE(ctrl->RunData().SecondaryDatasets().empty());
+    EXPECT_TRUE(ctrl->RunData().FourthDatasets().empty());
     EXPECT_FALSE(watch.expired()); // the displayed report keeps its data
     SetEngineServices(EngineServices{});
 }
@@ -304,12 +301,10 @@ TEST_F(ControlRunDataTest, DestructionReleasesEverything) {
     HostDataset offers(true);
     ctrl->SetDatasetFromApp(CString("a"), &offers);
     int deleted = 0;
-    ctrl->m_pXmlDatasetIds = std::make_unique<CStringArray>();
-    ctrl->m_pXmlDatasetIds->Add(CString("x"));
-    ctrl->m_xmlDatasets.push_back(std::make_unique<XmlReader>(deleted));
+    ctrl->RunData().AddXmlDataset(CString("x"), std::make_unique<XmlReader>(deleted));
     auto record = Record("p");
     std::weak_ptr<DATASET_DATAINFO> watch = record;
-    SetDataset(ctrl->m_thirdDatasets, CString("p"), std::move(record));
+    SetDataset(ctrl->RunData().ThirdDatasets(), CString("p"), std::move(record));
     ctrl->Release();
     ctrl = nullptr;
     EXPECT_EQ(offers.refs, 1u);

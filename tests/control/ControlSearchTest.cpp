@@ -94,7 +94,7 @@ public:
         pages.push_back(page);
         m_preview->currentPage = page;
         m_preview->hits.reset();
-        m_ctrl->m_nCurrentPage = page;
+        m_ctrl->SetCurrentPage(page);
         m_ctrl->NotifyPageMove();
     }
     void ShowButtonGroup(const CString& group, BOOL show) override {
@@ -124,10 +124,10 @@ protected:
         ctrl = new CZelViewerXCtrl();
         auto p = std::make_unique<FakePreview>();
         preview = p.get();
-        ctrl->m_pPreview = std::move(p);
+        ctrl->SetPreview(std::move(p));
         auto t = std::make_unique<FakeToolBar>(ctrl, preview);
         toolbar = t.get();
-        ctrl->m_pToolBar = std::move(t);
+        ctrl->SetToolBar(std::move(t));
         ASSERT_TRUE(events.Connect(ctrl));
     }
     void TearDown() override {
@@ -141,7 +141,10 @@ protected:
         ctrl->SetSearchDocument(std::move(d));
         return doc;
     }
-    void At(int page) { preview->currentPage = ctrl->m_nCurrentPage = page; }
+    void At(int page) {
+        preview->currentPage = page;
+        ctrl->SetCurrentPage(page);
+    }
 
     platform::ApplicationScope app;
     RecordingMessageSink sink;
@@ -166,7 +169,7 @@ TEST_F(ControlSearchTest, ANewSearchGoesToThePageOfTheFirstHit) {
     ASSERT_EQ(events.events, std::vector<DISPID>{EVENTID_OnPageMove});
     EXPECT_EQ(events.args[0][0].I4(), 4);
     EXPECT_TRUE(sink.Texts().empty());
-    EXPECT_EQ(ctrl->m_lastSearch.text, CString("total"));
+    EXPECT_EQ(ctrl->Search().GetLastRequest().text, CString("total"));
 }
 
 TEST_F(ControlSearchTest, AContinuedSearchStepsThroughTheHitsThenThePages) {
@@ -233,7 +236,7 @@ TEST_F(ControlSearchTest, ANewSearchWithoutAHitTellsWhetherOneLiesBehind) {
     for (const auto& c : cases) {
         sink.Clear();
         preview->requests.clear();
-        ctrl->m_pZrfDocument.reset();
+        ctrl->ResetZrfDocument();
         FakeDocument* doc = Load(c.words);
         At(c.page);
         ctrl->FindText(Request("x", c.forward, c.wrap));
@@ -249,7 +252,7 @@ TEST_F(ControlSearchTest, ANewSearchWithoutAHitTellsWhetherOneLiesBehind) {
         ASSERT_EQ(preview->requests.size(), 1u);
         EXPECT_TRUE(preview->requests[0].text.IsEmpty());
         EXPECT_EQ(preview->requests[0].forward, 1);
-        EXPECT_TRUE(ctrl->m_lastSearch.text.IsEmpty());
+        EXPECT_TRUE(ctrl->Search().GetLastRequest().text.IsEmpty());
         EXPECT_EQ(toolbar->pages.size(), 0u);
     }
 }
@@ -287,7 +290,7 @@ TEST_F(ControlSearchTest, WithoutASearchableDocumentNothingIsSearched) {
     ctrl->FindText(Request("x"));
     EXPECT_TRUE(sink.Texts().empty());
     EXPECT_TRUE(preview->requests.empty());
-    EXPECT_TRUE(ctrl->m_lastSearch.text.IsEmpty());
+    EXPECT_TRUE(ctrl->Search().GetLastRequest().text.IsEmpty());
 }
 
 TEST_F(ControlSearchTest, TheFirstSearchableDocumentStays) {
@@ -295,15 +298,15 @@ TEST_F(ControlSearchTest, TheFirstSearchableDocumentStays) {
     ASSERT_TRUE(ctrl->OnCreate());
     FakeDocument* first = Load({});
     first->destroyed = &firstGone;
-    ASSERT_NE(ctrl->m_pStatusBar, nullptr);
-    EXPECT_TRUE(ctrl->m_pStatusBar->IsVisible());
+    ASSERT_NE(ctrl->GetStatusBar(), nullptr);
+    EXPECT_TRUE(ctrl->GetStatusBar()->IsVisible());
     EXPECT_EQ(toolbar->groups, std::vector<CString>{CString("SEARCH+")});
 
     auto d = std::make_unique<FakeDocument>(2, std::map<int, CString>{});
     FakeDocument* second = d.get();
     second->destroyed = &secondGone;
     ctrl->SetSearchDocument(std::move(d));
-    EXPECT_EQ(ctrl->m_pZrfDocument.get(), first);
+    EXPECT_EQ(ctrl->GetZrfDocument(), first);
     EXPECT_EQ(preview->shown, second); // shown, and kept alive while shown
     EXPECT_FALSE(secondGone);
     ctrl->FindText(Request("x"));
@@ -323,7 +326,7 @@ TEST_F(ControlSearchTest, KeysOpenTheSearchWindowAndRaiseTheEvent) {
     bool openWhileShown = false;
     engine.onSearchDialog = [&](CZelViewerXCtrl* c) {
         order.push_back("dialog");
-        openWhileShown = c->m_bSearchWindowOpen != 0;
+        openWhileShown = c->Search().IsWindowOpen() != 0;
     };
     events.onEvent = [&](DISPID id) { order.push_back(id == EVENTID_OnKeyDown ? "key" : "other"); };
     struct Case {
@@ -341,7 +344,7 @@ TEST_F(ControlSearchTest, KeysOpenTheSearchWindowAndRaiseTheEvent) {
     for (const auto& c : cases) {
         order.clear();
         events.args.clear();
-        ctrl->m_set.PreviewIsSearchable = c.searchable;
+        ctrl->Settings().PreviewIsSearchable = c.searchable;
         ctrl->HandleKeyDown(c.key, TRUE, c.ctrlKey, FALSE);
         EXPECT_EQ(order,
                   c.opens ? (std::vector<std::string>{"dialog", "key"}) : std::vector<std::string>{"key"})
@@ -355,7 +358,7 @@ TEST_F(ControlSearchTest, KeysOpenTheSearchWindowAndRaiseTheEvent) {
         EXPECT_FALSE(events.args[0][3].Bool());
     }
     EXPECT_TRUE(openWhileShown);
-    EXPECT_FALSE(ctrl->m_bSearchWindowOpen);
+    EXPECT_FALSE(ctrl->Search().IsWindowOpen());
 }
 
 TEST_F(ControlSearchTest, PageMethodsMoveThroughTheToolbarAndRaiseTheEvent) {
@@ -365,7 +368,7 @@ TEST_F(ControlSearchTest, PageMethodsMoveThroughTheToolbarAndRaiseTheEvent) {
     EXPECT_EQ(Call(ctrl, "lastPage").I4(), 1);
     EXPECT_TRUE(events.events.empty());
 
-    ctrl->m_pReportForm = std::make_unique<FakeForm>();
+    ctrl->SetReportForm(std::make_unique<FakeForm>());
     EXPECT_EQ(Call(ctrl, "lastPage").I4(), 5);
     EXPECT_EQ(Call(ctrl, "nextPage").I4(), 5); // already on the last page
     EXPECT_EQ(Call(ctrl, "previousPage").I4(), 4);
@@ -383,14 +386,14 @@ TEST_F(ControlSearchTest, PageMethodsMoveThroughTheToolbarAndRaiseTheEvent) {
     EXPECT_EQ(moves, (std::vector<int32_t>{5, 4, 1, 3}));
 
     // In ZRF mode the document must be there.
-    ctrl->m_run.IsZRF = 1;
+    ctrl->RunValues().IsZRF = 1;
     Call(ctrl, "firstPage");
     EXPECT_EQ(events.events.size(), 4u);
 }
 
 TEST_F(ControlSearchTest, ALinkClickSetsThePluginScriptBeforeTheEvent) {
     CString seen;
-    events.onEvent = [&](DISPID) { seen = ctrl->m_set.PluginScript; };
+    events.onEvent = [&](DISPID) { seen = ctrl->Settings().PluginScript; };
     ctrl->HandleLinkButton(CString("detail.jrf"), CString("#id#7"));
     ASSERT_EQ(events.events, std::vector<DISPID>{EVENTID_LinkButtonDown});
     EXPECT_EQ(seen, CString("detail.jrf"));

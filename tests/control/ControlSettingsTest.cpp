@@ -21,9 +21,9 @@ protected:
 
 TEST_F(ControlSettingsTest, FlagsIntegersAndTextsRoundTrip) {
     Set("ISLOG", CString("TRUE"));
-    EXPECT_EQ(ctrl->m_set.isLog, 1);
+    EXPECT_EQ(ctrl->Settings().isLog, 1);
     Set("isLog", CString("1")); // only "true" is true
-    EXPECT_EQ(ctrl->m_set.isLog, 0);
+    EXPECT_EQ(ctrl->Settings().isLog, 0);
     EXPECT_EQ(GetV("isLog"), CString("NULL")); // not readable through GetVariable
 
     Set("debug", CString("true"));
@@ -40,11 +40,11 @@ TEST_F(ControlSettingsTest, FlagsIntegersAndTextsRoundTrip) {
     Set("item.leftBorderStyle", CString("dot"));
     Set("item.leftBorderStyleExpr", CString("a>1"));
     Set("item.underlineExpr", CString("x"));
-    EXPECT_EQ(ctrl->m_item.borderSettings.at(CString("leftBorderStyle")), CString("dot"));
-    EXPECT_EQ(ctrl->m_item.exprSettings.at(CString("leftBorderStyle")), CString("a>1"));
-    EXPECT_EQ(ctrl->m_item.exprSettings.at(CString("underlined")), CString("x"));
+    EXPECT_EQ(ctrl->ItemDefaults().borderSettings.at(CString("leftBorderStyle")), CString("dot"));
+    EXPECT_EQ(ctrl->ItemDefaults().exprSettings.at(CString("leftBorderStyle")), CString("a>1"));
+    EXPECT_EQ(ctrl->ItemDefaults().exprSettings.at(CString("underlined")), CString("x"));
     Set("item.background", CString("1.2.3"));
-    EXPECT_EQ(ctrl->m_item.background, RGB(1, 2, 3));
+    EXPECT_EQ(ctrl->ItemDefaults().background, RGB(1, 2, 3));
     EXPECT_EQ(GetV("no.such.key"), CString("NULL"));
     Set("no.such.key", CString("x")); // ignored
     EXPECT_EQ(GetV("Print.PaperSize"), CString("A4"));
@@ -54,80 +54,83 @@ TEST_F(ControlSettingsTest, FlagsIntegersAndTextsRoundTrip) {
 TEST_F(ControlSettingsTest, KeysThatAreAlsoPropertiesWriteTheRunValueOnly) {
     Put(ctrl, "printcopies", Variant(int32_t{3}));
     Set("printcopies", CString("0"));
-    EXPECT_EQ(ctrl->m_run.printcopies, 0); // unlike the page parameter
+    EXPECT_EQ(ctrl->RunValues().printcopies, 0); // unlike the page parameter
     EXPECT_EQ(Get(ctrl, "printcopies").I4(), 3);
     Set("PrintName", CString(""));
-    EXPECT_TRUE(ctrl->m_run.printname.IsEmpty());
+    EXPECT_TRUE(ctrl->RunValues().printname.IsEmpty());
     Set("exportFileName", CString("/tmp/out.pdf"));
-    EXPECT_EQ(ctrl->m_run.exportFileName, CString("/tmp/out.pdf"));
+    EXPECT_EQ(ctrl->RunValues().exportFileName, CString("/tmp/out.pdf"));
     EXPECT_TRUE(Get(ctrl, "exportFileName").Text().IsEmpty());
 }
 
 TEST_F(ControlSettingsTest, SheetModesExcludeEachOther) {
     Set("Excel.SheetPerReport", CString("true"));
     Set("Excel.SheetPerPage", CString("true"));
-    EXPECT_EQ(ctrl->m_set.ExcelSheetPerPage, 1);
-    EXPECT_EQ(ctrl->m_set.ExcelSheetPerReport, 0);
+    EXPECT_EQ(ctrl->Settings().ExcelSheetPerPage, 1);
+    EXPECT_EQ(ctrl->Settings().ExcelSheetPerReport, 0);
     Set("Excel.SheetPerMasterPage", CString("true"));
     EXPECT_EQ(GetV("Excel.SheetPerPage"), CString("false"));
     Set("Excel.SheetPerPageCount", CString("0"));
-    EXPECT_EQ(ctrl->m_set.ExcelSheetPerPageCount, 100);
+    EXPECT_EQ(ctrl->Settings().ExcelSheetPerPageCount, 100);
 }
 
 TEST_F(ControlSettingsTest, LanguageSwitch) {
-    ctrl->m_pLocalizedTexts->SetLanguage(CString("US"));
+    ctrl->GetLocalizedTexts().SetLanguage(CString("US"));
     Set("Language", CString("kr"));
-    EXPECT_EQ(ctrl->m_pLocalizedTexts->GetLanguage(), CString("KR"));
-    EXPECT_EQ(ctrl->m_toolbarTexts[12], CString("Show List"));
-    EXPECT_EQ(ctrl->m_toolbarTexts[14], CString("Search"));
+    EXPECT_EQ(ctrl->GetLocalizedTexts().GetLanguage(), CString("KR"));
+    EXPECT_EQ(ctrl->ToolbarTexts()[12], CString("Show List"));
+    EXPECT_EQ(ctrl->ToolbarTexts()[14], CString("Search"));
     Set("Language", CString("fr"));
-    EXPECT_EQ(ctrl->m_pLocalizedTexts->GetLanguage(), CString("US"));
-    ctrl->m_toolbarTexts[0] = CString("kept");
+    EXPECT_EQ(ctrl->GetLocalizedTexts().GetLanguage(), CString("US"));
+    ctrl->ToolbarTexts()[0] = CString("kept");
     Set("Language", CString("us")); // the same language changes nothing
-    EXPECT_EQ(ctrl->m_toolbarTexts[0], CString("kept"));
+    EXPECT_EQ(ctrl->ToolbarTexts()[0], CString("kept"));
 }
 
 TEST_F(ControlSettingsTest, ImmediateKeys) {
     Set("ImageCacheSize", CString("0"));
-    EXPECT_EQ(ctrl->m_imageCache.GetCapacity(), 20);
+    EXPECT_EQ(ctrl->RunData().ImageCache().GetCapacity(), 20);
     Set("ImageCacheSize", CString("50"));
-    EXPECT_EQ(ctrl->m_imageCache.GetCapacity(), 50);
+    EXPECT_EQ(ctrl->RunData().ImageCache().GetCapacity(), 50);
     Set("Nexacro.RuntimeData", CString(u"a\x1F\x03"
                                        u"b\x1F\x03"));
-    EXPECT_EQ(ctrl->m_set.NexacroRuntimeData, CString(u"a\x1F"
-                                                      u"b\x1F"));
+    EXPECT_EQ(ctrl->Settings().NexacroRuntimeData, CString(u"a\x1F"
+                                                           u"b\x1F"));
     Set("Viewer.Border.Style", CString("Static"));
-    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 2);
+    EXPECT_EQ(ctrl->Settings().ViewerBorderStyle, 2);
     Set("Viewer.Border.Style", CString("NONE"));
-    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 0);
+    EXPECT_EQ(ctrl->Settings().ViewerBorderStyle, 0);
     Set("Viewer.Border.Style", CString(""));
-    EXPECT_EQ(ctrl->m_set.ViewerBorderStyle, 1);
+    EXPECT_EQ(ctrl->Settings().ViewerBorderStyle, 1);
     Set("Preview.Border.Color", CString("10,20,30"));
-    EXPECT_EQ(ctrl->m_set.PreviewBorderColorSet, 1);
-    EXPECT_EQ(ctrl->m_set.PreviewBorderColor, RGB(10, 20, 30));
+    EXPECT_EQ(ctrl->Settings().PreviewBorderColorSet, 1);
+    EXPECT_EQ(ctrl->Settings().PreviewBorderColor, RGB(10, 20, 30));
     Set("IsEncrypt64", CString("true"));
-    EXPECT_EQ(ctrl->m_run.IsEncrypt, 0);
-    EXPECT_EQ(ctrl->m_run.IsEncrypt64, 1);
+    EXPECT_EQ(ctrl->RunValues().IsEncrypt, 0);
+    EXPECT_EQ(ctrl->RunValues().IsEncrypt64, 1);
     // Decoding keys read the transfer form (hex of Base64 of deflated text).
     CString encoded = DeflateToBase64(CString("plain"));
     CString hex;
     for (char16_t c : encoded.View())
         hex.AppendFormat(CString("%02X"), static_cast<unsigned>(c));
     Set("PluginDecrypt64", hex);
-    EXPECT_EQ(ctrl->m_set.PluginDecrypt64, CString("plain"));
+    EXPECT_EQ(ctrl->Settings().PluginDecrypt64, CString("plain"));
     Set("InitData", CString("false"));
-    ctrl->m_pDatasetMap = std::make_unique<CMap<CString, CString>>();
+    // A plain data set (not in its transfer form) makes the host data-set map.
+    Set("IsEncrypt64", CString("false"));
+    Call(ctrl, "SetDataset", {Variant("ds"), Variant("1|2")});
+    Set("IsEncrypt64", CString("true"));
     Set("InitData", CString("false"));
-    EXPECT_TRUE(ctrl->m_pDatasetMap);
+    EXPECT_TRUE(ctrl->GetDatasetMap());
     Set("InitData", CString("true"));
-    EXPECT_FALSE(ctrl->m_pDatasetMap);
+    EXPECT_FALSE(ctrl->GetDatasetMap());
     Set("PluginAPIRefresh", CString(""));
-    ASSERT_EQ(ctrl->m_startedTimers.GetSize(), 1);
-    EXPECT_EQ(ctrl->m_startedTimers[0], 60003u);
+    ASSERT_EQ(ctrl->GetStartedTimers().GetSize(), 1);
+    EXPECT_EQ(ctrl->GetStartedTimers()[0], 60003u);
 }
 
 TEST_F(ControlSettingsTest, LanguageFonts) {
-    auto* table = dynamic_cast<BasicScriptFontTable*>(ctrl->m_pScriptFonts.get());
+    auto* table = dynamic_cast<BasicScriptFontTable*>(&ctrl->GetScriptFonts());
     ASSERT_NE(table, nullptr);
     Set("LanguageFontName", CString("ko=Batang")); // unknown code: nothing
     EXPECT_TRUE(table->GetCodes().empty());
@@ -152,13 +155,13 @@ TEST_F(ControlSettingsTest, GetOnlyKeys) {
     HoldingEngine engine;
     ScopedEngine scoped(engine);
     EXPECT_EQ(GetV("isEnableNoPage"), CString("false")); // no report shown
-    ctrl->m_pReportForm = std::make_unique<FakeForm>();
+    ctrl->SetReportForm(std::make_unique<FakeForm>());
     EXPECT_EQ(GetV("isEnableNoPage"), CString("true"));
-    ctrl->m_run.IsZRF = 1;
+    ctrl->RunValues().IsZRF = 1;
     EXPECT_EQ(GetV("isEnableNoPage"), CString("false"));
-    ctrl->m_run.exportFilePath = CString("/tmp/a.pdf");
+    ctrl->RunValues().exportFilePath = CString("/tmp/a.pdf");
     EXPECT_EQ(GetV("EXPORTFILEPATH"), CString("/tmp/a.pdf"));
-    ctrl->m_run.printStatus = 4;
+    ctrl->RunValues().printStatus = 4;
     EXPECT_EQ(GetV("printStatus"), CString("4"));
     EXPECT_EQ(GetV("Print.PrinterList"), CString(""));
 }

@@ -209,27 +209,12 @@ TEST_F(HostTest, PropertiesAndMethodsThroughTheLibrary) {
     EXPECT_EQ(lib.canUnloadNow(), S_OK);
 }
 
-TEST_F(HostTest, ObjectSafety) {
+TEST_F(HostTest, OffersNoObjectSafety) {
+    // A Linux host has no security zones to ask the control about, so the
+    // control does not answer the safety interface.
     IDispatch* d = lib.Create();
-    auto* safety = QueryAs<IObjectSafety>(d, IID_IObjectSafety);
-    ASSERT_NE(safety, nullptr);
-    DWORD supported = 0, enabled = 0;
-    EXPECT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
-    EXPECT_EQ(supported, 3u);
-    EXPECT_EQ(enabled, 3u);
-    supported = enabled = 0;
-    const IID unknownIid = platform::MakeGuid("{11111111-2222-3333-4444-555555555555}");
-    EXPECT_EQ(safety->GetInterfaceSafetyOptions(unknownIid, &supported, &enabled), E_NOINTERFACE);
-    EXPECT_EQ(supported, 3u);
-    EXPECT_EQ(enabled, 3u);
-    struct {
-        DWORD mask, enabled;
-        HRESULT hr;
-    } cases[] = {{1, 1, S_OK}, {3, 3, S_OK}, {0, 0, S_OK}, {1, 0, E_FAIL}, {4, 4, E_FAIL}};
-    for (auto c : cases)
-        EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, c.mask, c.enabled), c.hr) << c.mask;
-    EXPECT_EQ(safety->SetInterfaceSafetyOptions(unknownIid, 1, 1), E_NOINTERFACE);
-    safety->Release();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(QueryAs<IUnknown>(d, IID_IObjectSafety), nullptr);
     d->Release();
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// The control's debug log: time-stamped lines in a file of the control's
+// own in the private temp folder, mode 0600, capped in size. The file stays
+// on disk after the control.
+
+#include <cstdint>
+#include <mutex>
+
+#include "platform/CString.h"
+
+class ControlLog {
+public:
+    ControlLog() = default;
+    ~ControlLog() { Close(); }
+    ControlLog(const ControlLog&) = delete;
+    ControlLog& operator=(const ControlLog&) = delete;
+
+    // Appends one line (callers test "isLog" first); the file is created
+    // with the first line.
+    void Write(const CString& message);
+    void Close();
+    // Empty until the first line is written.
+    CString GetPath() const;
+
+private:
+    mutable std::mutex m_mutex;
+    int m_fd = -1;
+    int64_t m_size = 0;
+    CString m_path;
+};

@@ -1,0 +1,206 @@
+#include "control/ControlRunData.h"
+
+#include <unistd.h>
+
+#include "platform/Folders.h"
+#include "platform/PathConfinement.h"
+#include "supporter/TempFileManager.h"
+
+namespace {
+
+// Markers of the picture-file entries of the run resource map: a picture
+// decoded from the data stream, and one the data stream downloaded. Other
+// entries (large-object cells, "BLOB_<n>") hold cell contents, not paths.
+const CString kLocalFileMarker("LOCALFILE:");
+const CString kDownloadMarker("          ");
+constexpr int kMarkerLength = 10;
+
+void ClearDatasetMap(DatasetMap& map) {
+    for (auto& [name, record] : map)
+        FreeDataset(record);
+    map.clear();
+}
+
+// The folder part of a path, its separators ('/' or '\') trimmed; empty when
+// there is none.
+CString FolderOfFile(const CString& path) {
+    int cut = -1;
+    for (int i = path.GetLength() - 1; i >= 0; --i) {
+        if (path[i] == u'/' || path[i] == u'\\') {
+            cut = i;
+            break;
+        }
+    }
+    while (cut > 0 && (path[cut - 1] == u'/' || path[cut - 1] == u'\\'))
+        --cut;
+    return cut > 0 ? path.Left(cut) : CString();
+}
+
+} // namespace
+
+ControlRunData::ControlRunData()
+    : m_pSharedRowCounts(std::make_unique<CMap<const RowInfoArray*, int32_t>>()) {}
+
+ControlRunData::~ControlRunData() {
+    // The host's objects hold a reference each.
+    ReleaseAppDatasets();
+}
+
+// ---- shared row buffers ----
+
+int ControlRunData::RegisterSharedRows(const RowInfoArray* rows) {
+    if (!m_pSharedRowCounts)
+        return -1;
+    (*m_pSharedRowCounts)[rows] = 1;
+    return 1;
+}
+
+int ControlRunData::AddRefSharedRows(const RowInfoArray* rows) {
+    if (!m_pSharedRowCounts)
+        return -1;
+    auto it = m_pSharedRowCounts->find(rows);
+    if (it == m_pSharedRowCounts->end())
+        return -1;
+    return ++it->second;
+}
+
+int ControlRunData::ReleaseSharedRows(const RowInfoArray* rows) {
+    if (!m_pSharedRowCounts)
+        return -1;
+    auto it = m_pSharedRowCounts->find(rows);
+    if (it == m_pSharedRowCounts->end())
+        return -1;
+    // A buffer released once more than it was counted goes below 0, so no
+    // later caller sees 0 again and deletes it a second time.
+    return --it->second;
+}
+
+int ControlRunData::GetSharedRowsCount(const RowInfoArray* rows) const {
+    if (!m_pSharedRowCounts)
+        return -1;
+    auto it = m_pSharedRowCounts->find(rows);
+    return it == m_pSharedRowCounts->end() ? -1 : it->second;
+}
+
+// ---- data-set maps ----
+
+void ControlRunData::ClearPrimaryDatasets() {
+    ClearDatasetMap(m_primaryDatasets);
+}
+
+void ControlRunData::ClearSecondaryDatasets() {
+    ClearDatasetMap(m_secondaryDatasets);
+}
+
+void ControlRunData::ClearThirdDatasets() {
+    ClearDatasetMap(m_thirdDatasets);
+}
+
+void ControlRunData::ClearFourthDatasets() {
+    ClearDatasetMap(m_fourthDatasets);
+}
+
+void ControlRunData::ClearDatasets(int secondary) {
+    if (secondary)
+        ClearSecondaryDatasets();
+    else
+        ClearPrimaryDatasets();
+}
+
+// ---- files of a run ----
+
+CMap<CString, CString>& ControlRunData::GetRunResources() {
+    if (!m_pRunResources)
+        m_pRunResources = std::make_unique<CMap<CString, CString>>();
+    return *m_pRunResources;
+}
+
+void ControlRunData::DeleteRunTempFiles() {
+    if (!m_pRunResources)
+        return;
+    // The texts of the map come from the data stream: only entries that mark
+    // a picture file count as paths, and only files in the temp folders are
+    // deleted, so no data can make the control delete a file of the user.
+    CString systemTemp = platform::GetSystemTempPath();
+    platform::PathConfinement temp({GetTempFolder(), systemTemp.Left(systemTemp.GetLength() - 1)});
+    CStringArray folders;
+    for (const auto& [name, text] : *m_pRunResources) {
+        if (name.Left(5) == CString("BLOB_") ||
+            (text.Left(kMarkerLength) != kLocalFileMarker && text.Left(kMarkerLength) != kDownloadMarker))
+            continue;
+        CString path = text.Mid(kMarkerLength), resolved;
+        if (path.IsEmpty() || !temp.TryResolve(path, platform::PathAccess::Delete, resolved))
+            continue;
+        ::unlink(resolved.ToUtf8().c_str());
+        CString folder = FolderOfFile(resolved);
+        bool known = folder.IsEmpty();
+        for (const auto& f : folders)
+            known = known || f == folder;
+        if (!known)
+            folders.Add(folder);
+    }
+    // Every picture folder of the run goes once it is empty; a folder that
+    // still holds files stays.
+    for (const auto& folder : folders) {
+        CString resolved;
+        if (temp.TryResolve(folder, platform::PathAccess::Delete, resolved))
+            ::rmdir(resolved.ToUtf8().c_str());
+    }
+    m_pRunResources.reset();
+}
+
+// ---- clearing ----
+
+void ControlRunData::ClearAll() {
+    ClearPrimaryDatasets();
+    ClearThirdDatasets();
+    DeleteRunTempFiles();
+    m_imageCache.Clear();
+}
+
+void ControlRunData::ClearSecondary() {
+    ClearSecondaryDatasets();
+    ClearFourthDatasets();
+}
+
+void ControlRunData::ReleaseAppDatasets() {
+    for (IUnknown*& p : m_appDatasets) {
+        if (p)
+            p->Release();
+        p = nullptr;
+    }
+    m_appDatasets.clear();
+    m_appDatasets.shrink_to_fit();
+    m_pAppDatasetIds.reset();
+}
+
+void ControlRunData::ReleaseXmlDatasets() {
+    m_xmlDatasets.clear();
+    m_xmlDatasets.shrink_to_fit();
+    m_pXmlDatasetIds.reset();
+}
+
+// ---- host data sets ----
+
+bool ControlRunData::AddAppDataset(const CString& sqlid, IUnknown* p) {
+    m_bXmlDatasetSource = 0;
+    if (!m_pAppDatasetIds)
+        m_pAppDatasetIds = std::make_unique<CStringArray>();
+    if (m_pAppDatasetIds->GetSize() >= kHostDatasetSlots)
+        return false;
+    if (m_appDatasets.empty())
+        m_appDatasets.assign(kHostDatasetSlots, nullptr);
+    int index = m_pAppDatasetIds->Add(sqlid);
+    void* dataset = nullptr;
+    if (p && SUCCEEDED(p->QueryInterface(IID_HostDataSetInterface, &dataset)) && dataset)
+        m_appDatasets[static_cast<size_t>(index)] = static_cast<IUnknown*>(dataset);
+    return true;
+}
+
+void ControlRunData::AddXmlDataset(const CString& sqlid, std::unique_ptr<IXmlDatasetReader> reader) {
+    m_bXmlDatasetSource = 1;
+    if (!m_pXmlDatasetIds)
+        m_pXmlDatasetIds = std::make_unique<CStringArray>();
+    m_pXmlDatasetIds->Add(sqlid);
+    m_xmlDatasets.push_back(std::move(reader));
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The data a run leaves in the control: the data sets of the displayed run
+// (primary), of background prints and exports (secondary) and those that
+// query scripts stored by name for either (third, fourth); the resource map
+// with the picture files written for the run; the reference counts of row
+// buffers that components share; the decoded pictures; and the data sets a
+// host handed over (objects of its own and parsed XML data sets).
+
+#include <memory>
+#include <vector>
+
+#include "engine/EngineServices.h"
+#include "output/RowBuffer.h"
+#include "platform/Collections.h"
+#include "supporter/ImageCache.h"
+
+// The decoded pictures of the image layer.
+class CxImage;
+
+class ControlRunData {
+public:
+    // Both host data-set stores have this many slots.
+    static constexpr int kHostDatasetSlots = 10000;
+
+    ControlRunData();
+    ~ControlRunData();
+    ControlRunData(const ControlRunData&) = delete;
+    ControlRunData& operator=(const ControlRunData&) = delete;
+
+    // Reference counts of row buffers that components share: a component
+    // deletes the buffer when ReleaseSharedRows returns 0. -1 for a buffer
+    // that was never registered (the caller then keeps it), and for every
+    // call once the counts are gone (ForgetSharedRowCounts).
+    int RegisterSharedRows(const RowInfoArray* rows);
+    int AddRefSharedRows(const RowInfoArray* rows);
+    int ReleaseSharedRows(const RowInfoArray* rows);
+    int GetSharedRowsCount(const RowInfoArray* rows) const;
+    void ForgetSharedRowCounts() { m_pSharedRowCounts.reset(); }
+
+    DatasetMap& PrimaryDatasets() { return m_primaryDatasets; }
+    DatasetMap& SecondaryDatasets() { return m_secondaryDatasets; }
+    DatasetMap& ThirdDatasets() { return m_thirdDatasets; }
+    DatasetMap& FourthDatasets() { return m_fourthDatasets; }
+    void ClearPrimaryDatasets();
+    void ClearSecondaryDatasets();
+    void ClearThirdDatasets();
+    void ClearFourthDatasets();
+    // The secondary map when the flag is set, else the primary one.
+    void ClearDatasets(int secondary);
+
+    // The run resource map (resource name -> text; picture-file entries
+    // start with a 10-character marker), created on first use.
+    CMap<CString, CString>& GetRunResources();
+    bool HasRunResources() const { return m_pRunResources != nullptr; }
+    // Deletes the picture files the run resource map names, then their
+    // folders when empty, then the map.
+    void DeleteRunTempFiles();
+
+    ImageCacheT<CxImage>& ImageCache() { return m_imageCache; }
+
+    // The displayed run's data: primary and third data sets, the run's
+    // files and the decoded pictures.
+    void ClearAll();
+    // The data of background prints and exports: secondary and fourth data sets.
+    void ClearSecondary();
+
+    // Host data sets: a name list and, at the same index, the object
+    // (a lookup takes the last equal name). Every call takes a slot of its
+    // own; false when all slots are used (nothing is kept).
+    bool AddAppDataset(const CString& sqlid, IUnknown* p);
+    const CStringArray* GetAppDatasetIds() const { return m_pAppDatasetIds.get(); }
+    const std::vector<IUnknown*>& GetAppDatasets() const { return m_appDatasets; }
+    void ReleaseAppDatasets();
+    // The parsed XML data sets kept for the next runs.
+    void AddXmlDataset(const CString& sqlid, std::unique_ptr<IXmlDatasetReader> reader);
+    const CStringArray* GetXmlDatasetIds() const { return m_pXmlDatasetIds.get(); }
+    const std::vector<std::unique_ptr<IXmlDatasetReader>>& GetXmlDatasets() const { return m_xmlDatasets; }
+    void ReleaseXmlDatasets();
+    // Which store the last data set came from (0: the host's objects).
+    BOOL IsXmlDatasetSource() const { return m_bXmlDatasetSource; }
+
+private:
+    DatasetMap m_primaryDatasets, m_secondaryDatasets, m_thirdDatasets, m_fourthDatasets;
+    std::unique_ptr<CMap<CString, CString>> m_pRunResources;
+    std::unique_ptr<CMap<const RowInfoArray*, int32_t>> m_pSharedRowCounts;
+    ImageCacheT<CxImage> m_imageCache;
+    std::unique_ptr<CStringArray> m_pAppDatasetIds, m_pXmlDatasetIds;
+    std::vector<IUnknown*> m_appDatasets; // one reference each
+    std::vector<std::unique_ptr<IXmlDatasetReader>> m_xmlDatasets;
+    BOOL m_bXmlDatasetSource = 0;
+};

@@ -1,0 +1,90 @@
+#include "control/ControlSearch.h"
+
+#include "control/ControlEngineContext.h"
+#include "control/ZelViewerXCtrl.h"
+#include "platform/Notifier.h"
+
+namespace {
+
+constexpr int kLastMatchMessage = 40009;
+constexpr int kNotFoundMessage = 40008;
+const char16_t* const kLastMatchText = u"That was the last match we found.";
+const char16_t* const kNotFoundText = u"We couldn\u2019t find what you were looking for.";
+
+bool IsSameSearch(const FindRequest& a, const FindRequest& b) {
+    return a.matchCase == b.matchCase && a.wholeWord == b.wholeWord && a.text == b.text;
+}
+
+} // namespace
+
+void ControlSearch::FindText(FindRequest request) {
+    // The search window can be opened by its key before a searchable
+    // retrieve has made a document: then there is nothing to search.
+    IZelDocument* document = m_ctrl.GetZrfDocument();
+    if (!document)
+        return;
+    IPreview* preview = m_ctrl.GetPreview();
+    int page = preview ? preview->GetCurrentPage() : m_ctrl.getCurrPage();
+    bool continued = false;
+    if (IsSameSearch(request, m_lastSearch)) {
+        // The same text again: the next hit of the page shown, else the
+        // search goes on from the page next to it.
+        if (FindHitList* hits = preview ? preview->GetHitList() : nullptr) {
+            if (request.forward ? hits->MoveNext() : hits->MovePrev()) {
+                preview->Invalidate();
+                return;
+            }
+            if (request.forward) {
+                ++page;
+            } else {
+                request.fromEnd = 1;
+                --page;
+            }
+            continued = true;
+        }
+    } else {
+        document->ResetFind();
+        if (preview)
+            preview->Invalidate();
+    }
+
+    int found = document->FindFromPage(request, page);
+    if (found > 0) {
+        if (preview)
+            preview->SetFindRequest(request);
+        m_ctrl.UpdateToolbarPage(found);
+    } else if (continued) {
+        AfxMessageBox(m_ctrl.GetLocalizedTexts().Message(kLastMatchMessage, CString(kLastMatchText)), MB_OK);
+    } else {
+        // Without wrap, a hit behind the start page means the search has
+        // passed the last match rather than found none.
+        bool behind = false;
+        if (!request.wrap) {
+            FindRequest back = request;
+            back.forward = request.forward ? 0 : 1;
+            behind = document->FindFromPage(back, request.forward ? page - 1 : page + 1) > 0;
+        }
+        if (behind)
+            AfxMessageBox(m_ctrl.GetLocalizedTexts().Message(kLastMatchMessage, CString(kLastMatchText)),
+                          MB_OK);
+        else
+            AfxMessageBox(m_ctrl.GetLocalizedTexts().Message(kNotFoundMessage, CString(kNotFoundText)),
+                          MB_OK);
+        ResetFindRequest(request);
+        if (preview)
+            preview->SetFindRequest(request);
+    }
+    m_lastSearch = request;
+}
+
+void ControlSearch::RunDialog() {
+    const EngineServices& services = GetEngineServices();
+    if (!services.viewer->IsAvailable()) {
+        m_ctrl.NotBuiltYet("SearchDialog");
+        return;
+    }
+    m_bWindowOpen = TRUE;
+    ControlEngineContext context(m_ctrl);
+    services.viewer->RunSearchDialog(context);
+    m_bWindowOpen = FALSE;
+}
