@@ -193,9 +193,12 @@ std::string MissingProgram(const std::string& name) {
 }
 
 std::string MissingPythonModule(const std::string& module) {
-    if (!MissingProgram("python3").empty())
+    // The tests run Debian's python3, which has the packages scripts/setup
+    // installs; another python3 earlier on the PATH may not.
+    const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    if (python == "python3" && !MissingProgram("python3").empty())
         return "python3 is not on PATH (scripts/setup installs it)";
-    if (RunProgram({"python3", "-c", "import " + module}).status == 0)
+    if (RunProgram({python, "-c", "import " + module}).status == 0)
         return std::string();
     return "python3 cannot import " + module + " (scripts/setup installs it)";
 }

@@ -618,7 +618,8 @@ TEST(TrueTypeFontTest, EmbedsSubsetThatReadersAccept) {
     ASSERT_GE(name, 6u);
     EXPECT_TRUE(IsSubsetTag(fonts.output.substr(name - 6, 7))) << fonts.output;
     std::istringstream columns(fonts.output.substr(name + 13, fonts.output.find('\n', name) - name - 13));
-    const std::vector<std::string> words{std::istream_iterator<std::string>(columns), {}};
+    std::vector<std::string> words{std::istream_iterator<std::string>(columns), {}};
+    words.resize(std::min<size_t>(words.size(), 6)); // the object number follows
     EXPECT_EQ(words, (std::vector<std::string>{"CID", "TrueType", "Identity-H", "yes", "yes", "yes"}))
         << fonts.output;
     const CommandResult type0 = RunCommand("qpdf --show-object=1 " + Quote(path));
