@@ -14,7 +14,7 @@
 #include "barcode/QrCodeBarcode.h"
 #include "platform/CDC.h"
 #include "platform/Notifier.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
         return path;
     }
 
-    testutil::ScratchFolder m_folder;
+    zeltest::ScratchFolder m_folder;
 };
 
 std::string Joined(const std::vector<std::string>& lines) {

@@ -1,40 +1,11 @@
 #include "BarcodeTestSupport.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
+
+#include "support/TestProcess.h"
 
 namespace bctest {
-
-CommandResult RunCommand(const std::string& command) {
-    CommandResult result;
-    const std::string full = command + " 2>/dev/null";
-    FILE* pipe = popen(full.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        result.output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string ShellQuote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
 
 bool WritePgm(const std::string& path, const Raster& raster) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -146,8 +117,9 @@ Runs RunsOfPattern(const std::string& colors, const std::string& widths) {
 
 std::vector<std::vector<int>> ZintDump(const std::string& symbology, const std::string& data,
                                        const std::string& options) {
-    const std::string command = "zint --dump -b " + symbology + " " + options + " -d " + ShellQuote(data);
-    CommandResult r = RunCommand(command);
+    const std::string command =
+        "zint --dump -b " + symbology + " " + options + " -d " + zeltest::ShellQuote(data);
+    const zeltest::ProcessResult r = zeltest::RunShell(command);
     std::vector<std::vector<int>> rows;
     if (r.status != 0) {
         return rows;
@@ -197,8 +169,8 @@ Runs ZintRuns(const std::string& symbology, const std::string& data, const std::
 }
 
 std::vector<std::string> ZbarRead(const std::string& path) {
-    CommandResult r =
-        RunCommand("zbarimg -q -Supca.enable -Supce.enable -Si25.min-length=2 " + ShellQuote(path));
+    const zeltest::ProcessResult r = zeltest::RunShell(
+        "zbarimg -q -Supca.enable -Supce.enable -Si25.min-length=2 " + zeltest::ShellQuote(path));
     std::vector<std::string> found;
     std::istringstream lines(r.output);
     std::string line;
@@ -211,7 +183,8 @@ std::vector<std::string> ZbarRead(const std::string& path) {
 }
 
 ZxingResult ZxingRead(const std::string& path, const std::string& options) {
-    CommandResult r = RunCommand("ZXingReader " + options + " " + ShellQuote(path));
+    const zeltest::ProcessResult r =
+        zeltest::RunShell("ZXingReader " + options + " " + zeltest::ShellQuote(path));
     ZxingResult result;
     std::istringstream lines(r.output);
     std::string line;
@@ -239,7 +212,7 @@ ZxingResult ZxingRead(const std::string& path, const std::string& options) {
 }
 
 std::string DmtxRead(const std::string& path) {
-    CommandResult r = RunCommand("dmtxread -m 20000 " + ShellQuote(path));
+    const zeltest::ProcessResult r = zeltest::RunShell("dmtxread -m 20000 " + zeltest::ShellQuote(path));
     return r.status == 0 ? r.output : std::string();
 }
 

@@ -10,16 +10,6 @@
 
 namespace bctest {
 
-struct CommandResult {
-    int status = -1;
-    std::string output; // stdout only
-};
-
-// Runs a shell command; stderr is dropped.
-CommandResult RunCommand(const std::string& command);
-// The text in single quotes for the shell.
-std::string ShellQuote(const std::string& text);
-
 // A grey picture, 0 black, 255 white.
 struct Raster {
     int width = 0;

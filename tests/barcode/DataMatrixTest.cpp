@@ -5,7 +5,7 @@
 
 #include "BarcodeTestSupport.h"
 #include "barcode/DataMatrixBarcode.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ TEST(DataMatrixGs1, FunctionCharactersComeOnlyFromEscapes) {
 }
 
 TEST(DataMatrixReaders, EverySquareSizeReadsBack) {
-    testutil::ScratchFolder folder;
+    zeltest::ScratchFolder folder;
     const int capacities[] = {3,   5,   8,   12,  18,  22,  30,  36,  44,  62,   86,   114,
                               144, 174, 204, 280, 368, 456, 576, 696, 816, 1050, 1304, 1558};
     int index = 0;
@@ -181,7 +181,7 @@ TEST(DataMatrixReaders, EverySquareSizeReadsBack) {
 }
 
 TEST(DataMatrixReaders, KoreanTextInUtf8AndTheCodePage) {
-    testutil::ScratchFolder folder;
+    zeltest::ScratchFolder folder;
     const CString text(u"바코드 리포트 한글 테스트 1234");
     for (const char* encoding : {"UTF-8", "ANSI"}) {
         DataMatrixBarcode b = Make(text, 0, encoding);
@@ -199,7 +199,7 @@ TEST(DataMatrixReaders, KoreanTextInUtf8AndTheCodePage) {
 }
 
 TEST(DataMatrixReaders, Gs1ElementStrings) {
-    testutil::ScratchFolder folder;
+    zeltest::ScratchFolder folder;
     DataMatrixBarcode b = Make("(01)09501101530003(17)140704(10)AB-123", 1);
     ASSERT_TRUE(b.HasSymbol());
     const std::string path = folder / "gs1.pgm";

@@ -6,7 +6,7 @@
 
 #include "BarcodeTestSupport.h"
 #include "barcode/LinearBarcode.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(LinearBarcodeReaders, ZbarReadsTheSymbols) {
         {8, "Default", 0, "123", "I2/5:0123"},
         {8, "Default", 1, "1234", "I2/5:012348"},
     };
-    testutil::ScratchFolder folder;
+    zeltest::ScratchFolder folder;
     int n = 0;
     for (const Case& c : cases) {
         LinearBarcode b = Make(c.subtype, c.text, c.check, c.codeSet);
@@ -82,7 +82,7 @@ TEST(LinearBarcodeReaders, ZbarReadsTheSymbols) {
 
 TEST(LinearBarcodeReaders, ZxingReadsUpcEOfNumberSystem1) {
     // zbarimg reads UPC-E of number system 0 only.
-    testutil::ScratchFolder folder;
+    zeltest::ScratchFolder folder;
     LinearBarcode b = Make(14, "12345000006", 1);
     ASSERT_TRUE(b.GetEncodeError().IsEmpty());
     const std::string path = folder / "upce1.pgm";
@@ -93,7 +93,7 @@ TEST(LinearBarcodeReaders, ZxingReadsUpcEOfNumberSystem1) {
 }
 
 TEST(LinearBarcodeReaders, ZbarReadsCodabar) {
-    testutil::ScratchFolder folder;
+    zeltest::ScratchFolder folder;
     LinearBarcode b(6, "Default", 0, 0, "Arial", 0, 10, 1, 1, 300, 80, "40156", 1, 'A', 'D', 0);
     b.SetText("40156");
     const std::string path = folder / "codabar.pgm";

@@ -8,7 +8,7 @@
 
 #include "BarcodeTestSupport.h"
 #include "barcode/MaxiCodeBarcode.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ TEST(MaxiCodeModuleMap, EveryBitHasOneModule) {
 }
 
 TEST(MaxiCodeReaders, ZxingReadsEveryMode) {
-    testutil::ScratchFolder folder;
+    zeltest::ScratchFolder folder;
     struct Case {
         int mode;
         const char16_t* text;
@@ -278,7 +278,7 @@ TEST(MaxiCodeReaders, ZxingReadsEveryMode) {
 }
 
 TEST(MaxiCodeReaders, ZxingReadsAFullSymbol) {
-    testutil::ScratchFolder folder;
+    zeltest::ScratchFolder folder;
     MaxiCodeBarcode b(0, 0, 100, 100, 0, "");
     b.SetMode(4);
     Codewords c{};

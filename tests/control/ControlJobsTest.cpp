@@ -129,28 +129,7 @@ TEST_F(ControlJobsTest, AJobThatWaitsForJobsDoesNotWaitForItself) {
 }
 
 TEST_F(ControlJobsTest, EventsFromAJobReachSinksOnTheWindowThread) {
-    class Sink : public IDispatch {
-    public:
-        HRESULT QueryInterface(const IID&, void** o) override {
-            *o = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        ULONG AddRef() override { return ++refs; }
-        ULONG Release() override { return --refs; }
-        HRESULT GetIDsOfNames(const CString*, unsigned, LCID, DISPID*) override { return E_NOTIMPL; }
-        HRESULT GetTypeInfo(LCID, const DispatchTable**) override { return E_NOTIMPL; }
-        HRESULT Invoke(DISPID id, LCID, DISPFLAGS, DISPPARAMS& p, Variant*, unsigned*) override {
-            events.push_back(id);
-            threads.push_back(std::this_thread::get_id());
-            args = p.args;
-            return S_OK;
-        }
-        std::atomic<ULONG> refs{1};
-        std::vector<DISPID> events;
-        std::vector<std::thread::id> threads;
-        std::vector<Variant> args;
-    } sink;
+    zeltest::FakeDispatch sink;
     void* cpv = nullptr;
     ASSERT_EQ(ctrl->QueryInterface(IID_IConnectionPoint, &cpv), S_OK);
     auto* cp = static_cast<IConnectionPoint*>(cpv);
@@ -165,10 +144,10 @@ TEST_F(ControlJobsTest, EventsFromAJobReachSinksOnTheWindowThread) {
     ASSERT_EQ(sink.events, (std::vector<DISPID>{EVENTID_OnPageMove, EVENTID_LinkButtonDown}));
     for (auto id : sink.threads)
         EXPECT_EQ(id, std::this_thread::get_id());
-    EXPECT_EQ(sink.args[1].Text(), CString("x#1"));
+    EXPECT_EQ(sink.args.back()[1].Text(), CString("x#1"));
     ctrl->FireOnKeyDown(65, TRUE, FALSE, FALSE);
-    EXPECT_EQ(sink.args[0].Type(), VT_I2);
-    EXPECT_EQ(sink.args[1].Type(), VT_BOOL);
+    EXPECT_EQ(sink.args.back()[0].Type(), VT_I2);
+    EXPECT_EQ(sink.args.back()[1].Type(), VT_BOOL);
     EXPECT_EQ(cp->Unadvise(cookie), S_OK);
     cp->Release();
     EXPECT_EQ(sink.refs, 1u);

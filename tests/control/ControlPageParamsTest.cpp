@@ -189,6 +189,7 @@ TEST_F(ControlPageParamsTest, LanguageFontsFromTheParameters) {
     Bag bag({{"LanguageFontName", "ko=Dotum,zz=Other"}});
     Load(bag);
     auto* table = dynamic_cast<BasicScriptFontTable*>(&ctrl->GetScriptFonts());
+    ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetFace(CString("KO")), CString("Dotum"));
     EXPECT_EQ(table->GetCodes().GetSize(), 1);
 }

@@ -8,12 +8,12 @@
 
 #include "ControlTestSupport.h"
 #include "platform/Notifier.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 using namespace zeltest;
-using testutil::ScopedEnv;
-using testutil::ScratchFolder;
-using testutil::WriteTextFile;
+using zeltest::ScopedEnv;
+using zeltest::ScratchFolder;
+using zeltest::WriteTextFile;
 
 namespace {
 
@@ -173,7 +173,7 @@ TEST_F(ControlPathsTest, ARefusalIsLoggedWithItsReason) {
     CString resolved;
     EXPECT_FALSE(
         ctrl->ConfinePagePath(CString::FromUtf8(outside + "/x.txt"), platform::PathAccess::Write, resolved));
-    std::string bytes = testutil::ReadTextFile(ctrl->GetLogPath().ToUtf8());
+    std::string bytes = zeltest::ReadTextFile(ctrl->GetLogPath().ToUtf8());
     std::string text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
         text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');

@@ -11,6 +11,7 @@
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "engine/EngineServices.h"
+#include "support/FakeDispatch.h"
 
 namespace zeltest {
 
@@ -119,24 +120,8 @@ public:
 };
 
 // An event sink that records the events it receives with their arguments.
-class EventRecorder : public IDispatch {
+class EventRecorder : public FakeDispatch {
 public:
-    HRESULT QueryInterface(const IID&, void** o) override {
-        *o = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT GetIDsOfNames(const CString*, unsigned, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(LCID, const DispatchTable**) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID id, LCID, DISPFLAGS, DISPPARAMS& p, Variant*, unsigned*) override {
-        events.push_back(id);
-        args.push_back(p.args);
-        if (onEvent)
-            onEvent(id);
-        return S_OK;
-    }
     // Connects to the control's events; false when that fails.
     bool Connect(IUnknown* control) {
         void* p = nullptr;
@@ -152,10 +137,6 @@ public:
             point = nullptr;
         }
     }
-    std::atomic<ULONG> refs{1};
-    std::vector<DISPID> events;
-    std::vector<std::vector<Variant>> args;
-    std::function<void(DISPID)> onEvent;
     IConnectionPoint* point = nullptr;
     DWORD cookie = 0;
 };

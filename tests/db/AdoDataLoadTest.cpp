@@ -16,6 +16,8 @@
 #include "platform/Notifier.h"
 #include "repository/CArgInfo.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using namespace dbtest;
 
@@ -134,7 +136,7 @@ protected:
             EXPECT_EQ(m.text.Find(CString(kPassword)), -1) << m.text.ToUtf8();
     }
 
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     std::string db;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     DataContext context{pictures};
@@ -336,7 +338,7 @@ TEST(AdoErrorTexts, ComposedFromTheError) {
 }
 
 TEST(AdoCellTexts, ByValueKind) {
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures(CString::FromUtf8(temp.Path()));
     using platform::AdoValue;
     struct Case {

@@ -10,6 +10,8 @@
 #include "db/DataStream.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using namespace dbtest;
 
@@ -126,7 +128,7 @@ protected:
     }
 
     zeltest::ReportServerFixture server;
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     std::string db;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     DataContext context{pictures};
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(ParamTypes, DataServiceTest, ::testing::Values("00", "0
 class DataServiceFailureTest : public ::testing::Test {
 protected:
     zeltest::ReportServerFixture server;
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     DataContext context{pictures};
     std::unique_ptr<CReportForm> form = MakeForm({{"Q1", {"A"}, ""}});

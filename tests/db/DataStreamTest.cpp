@@ -5,6 +5,7 @@
 #include "DbTestSupport.h"
 #include "db/DataStream.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
 
 using namespace dbtest;
 
@@ -12,7 +13,7 @@ namespace {
 
 class StreamTest : public ::testing::Test {
 protected:
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     DataContext context{pictures};
     std::unique_ptr<CReportForm> form = MakeForm({{"Q1", {"A", "B", "C"}, ""}, {"Q2", {"X"}, ""}});
@@ -86,7 +87,7 @@ TEST_F(StreamTest, PicturesGetNamesOfTheSharedAllocatorAndCellsFollowThem) {
 }
 
 TEST_F(StreamTest, APictureThatCannotBeWrittenLeavesItsCellEmpty) {
-    zeltest::ScopedTempDir other;
+    zeltest::ScratchFolder other;
     std::string blocked = other.File("file");
     FILE* f = fopen(blocked.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -170,8 +171,9 @@ TEST_F(StreamTest, CorruptStreamsAreErrorsAndLeaveTheMapAsItWas) {
 TEST_F(StreamTest, LargeStreamsReadTheSameWithSeveralThreads) {
     std::string body;
     body += Start("Q1") + Row("lost") + Start("Q1");
-    const std::string samples[] = {"한글^t더^t", "x\r\ny^t\b\bz\b\b", "^t^t^t^t", "only", "a^tb^tc^td",
-                                   std::string("\xff\xfe^t\xf0\x9f\x98\x80", 9)};
+    const std::string samples[] = {"한글^t더^t", "x\r\ny^t\b\bz\b\b",
+                                   "^t^t^t^t",   "only",
+                                   "a^tb^tc^td", std::string("\xff\xfe^t\xf0\x9f\x98\x80", 9)};
     for (int i = 0; i < 70000; ++i)
         body += Row(std::to_string(i) + "^t" + samples[i % 6]);
     body += End() + Start("NOPE") + Row("skipped") + End() + Start("Q2");
@@ -229,7 +231,7 @@ TEST(PictureStoreTest, BaseNamesAndDelimiterWords) {
 }
 
 TEST(PictureStoreTest, CleanupDeletesOnlyItsOwnFiles) {
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore store(CString::FromUtf8(temp.Path()));
     store.SetReportFileName(CString("rep.jrf"));
     std::string foreign = temp.File("keep.txt");

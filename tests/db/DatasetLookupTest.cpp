@@ -6,6 +6,8 @@
 #include "db/DataStream.h"
 #include "db/DatasetLookup.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using namespace dbtest;
 
@@ -93,7 +95,7 @@ TEST(DatasetLookupTest, GroupedRowsStartAGroupAtEachNewKey) {
 }
 
 TEST(DatasetLookupTest, ScriptQueriesRunOnTheServer) {
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     zeltest::ReportServerFixture server;
     ASSERT_TRUE(server.Start()) << server.LastError();
     std::ofstream(temp.File("make.py"))

@@ -5,6 +5,8 @@
 #include "DbTestSupport.h"
 #include "db/DelimitedDataset.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using namespace dbtest;
 
@@ -12,7 +14,7 @@ namespace {
 
 class TextReaderTest : public ::testing::Test {
 protected:
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     DataContext context{pictures};
     std::unique_ptr<CReportForm> form = MakeForm({{"D", {"A", "B"}, ""},

@@ -2,7 +2,7 @@
 
 #include "DbTestSupport.h"
 #include "db/EncryptedDataset.h"
-#include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
 
 using namespace dbtest;
 
@@ -27,7 +27,7 @@ struct FakePki : IPkiDecryptControl {
 };
 
 TEST(EncryptedDatasetTest, FlaggedCellsAreDecryptedWithTheirRowKey) {
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures(CString::FromUtf8(temp.Path()));
     DataContext context(pictures);
     auto form = MakeForm({{"E", {"A", "B"}, ""}});

@@ -3,6 +3,7 @@
 #include "DbTestSupport.h"
 #include "db/HostDataset.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
 
 using namespace dbtest;
 
@@ -45,7 +46,7 @@ HostValue Bytes(std::vector<uint8_t> b) {
 
 class HostTest : public ::testing::Test {
 protected:
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     DataContext context{pictures};
     DatasetMap target;

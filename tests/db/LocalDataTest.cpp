@@ -11,6 +11,8 @@
 #include "db/UdsTextDataset.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using namespace dbtest;
 
@@ -49,7 +51,7 @@ std::unique_ptr<CUDSInfo> MakeUds(const char* id, const char* row, const char* c
 
 class LocalDataTest : public ::testing::Test {
 protected:
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     DataContext context{pictures};
 };
@@ -77,7 +79,7 @@ TEST_F(LocalDataTest, ParameterStrings) {
 }
 
 TEST_F(LocalDataTest, ParameterFilesAreReadAndOnlyWorkFilesDeleted) {
-    zeltest::ScopedTempDir work;
+    zeltest::ScratchFolder work;
     context.settings.workFolder = CString::FromUtf8(work.Path());
     context.readableFolders = {CString::FromUtf8(work.Path()), CString::FromUtf8(temp.Path())};
     std::string inWork = work.File("data.txt");

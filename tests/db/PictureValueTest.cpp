@@ -6,13 +6,15 @@
 #include "db/PictureValue.h"
 #include "platform/CxImage.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 #include "supporter/StrUtil.h"
 
 namespace {
 
 class PictureValueTest : public ::testing::Test {
 protected:
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     std::vector<uint8_t> png;
 
@@ -70,7 +72,7 @@ TEST_F(PictureValueTest, FailuresGiveNoPicture) {
     // must still not be read.
     CMap<CString, CString>& entries = const_cast<CMap<CString, CString>&>(pictures.GetEntries());
     // A file outside the store's folder is never read, even a real picture.
-    zeltest::ScopedTempDir other;
+    zeltest::ScratchFolder other;
     std::ofstream(other.File("outside.png"), std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     entries.SetAt(CString("BLOB_0"), CString("LOCALFILE:") + CString::FromUtf8(other.File("outside.png")));
@@ -85,7 +87,9 @@ TEST_F(PictureValueTest, FailuresGiveNoPicture) {
 TEST_F(PictureValueTest, ByteOffsetsReadTheBlobWorkFile) {
     // Offset 0: a length far past the end; 6: the picture; then a picture of
     // length 0 and a length field cut short.
-    std::string blob = std::string("\x7f\xff\xff\xf0" "ab", 6);
+    std::string blob = std::string("\x7f\xff\xff\xf0"
+                                   "ab",
+                                   6);
     const std::string pictureAt = std::to_string(blob.size());
     for (int shift : {24, 16, 8, 0})
         blob.push_back(static_cast<char>(png.size() >> shift));

@@ -7,6 +7,7 @@
 #include "db/TrDataEntry.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
 
 using namespace dbtest;
 
@@ -35,7 +36,7 @@ protected:
         std::shared_ptr<DATASET_DATAINFO> r;
         return target.Lookup(CString(id), r) ? Rows(*r) : Table{{"<none>"}};
     }
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     DataContext context{pictures};
     std::unique_ptr<CReportForm> form = MakeForm({});

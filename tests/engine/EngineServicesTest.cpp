@@ -13,16 +13,16 @@
 #include "engine/EngineReportForm.h"
 #include "engine/ReportModelText.h"
 #include "file/XMLManager.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "repository/CSQLInfo.h"
 #include "repository/CUDSInfo.h"
 #include "supporter/HttpURLUtil.h"
 
 namespace {
 
-using testutil::ReadTextFile;
-using testutil::ScratchFolder;
-using testutil::WriteTextFile;
+using zeltest::ReadTextFile;
+using zeltest::ScratchFolder;
+using zeltest::WriteTextFile;
 
 // The control's part, played by the test: files are read as they are named.
 class TestContext final : public IEngineContext {

@@ -2,7 +2,6 @@
 
 #include "expression/PrintCString.h"
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "expression/SqlText.h"
 #include "repository/CArgInfo.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -148,18 +148,7 @@ std::string RunBoundOnSqlite(const CString& bound) {
                "except Exception as e:\n"
                "    print('ERROR', e)\n";
     }
-    std::string command = "python3 " + script + " " + path;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return "ERROR popen";
-    }
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    pclose(pipe);
-    return output;
+    return zeltest::RunProgram({"python3", script, path}).output;
 }
 
 TEST(SqlText, BoundTextsRunOnSqliteWithValuesAsParameters) {

@@ -413,14 +413,16 @@ TEST_F(GalleryExample, GridWithGroupsAndMergedCells) {
 
     ASSERT_EQ(grid->GetItems().size(), 3u);
     auto* title = dynamic_cast<CCellItem*>(grid->GetItems()[0].get());
+    ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetEndColIndex(), 1);
     EXPECT_EQ(title->GetMerge(), 1);
     EXPECT_EQ(title->GetSuppressing(), 1);
     auto* score = dynamic_cast<CCellItem*>(grid->GetItems()[1].get());
+    ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->GetStartRowIndex(), 2);
     EXPECT_EQ(score->GetEndRowIndex(), 3);
     EXPECT_EQ(score->GetMerge(), 0) << "\"1\" is no boolean";
-    EXPECT_NE(dynamic_cast<CLineItem*>(grid->GetItems()[2].get()), nullptr)
+    ASSERT_NE(dynamic_cast<CLineItem*>(grid->GetItems()[2].get()), nullptr)
         << "other kinds stay without a range";
     EXPECT_EQ(dynamic_cast<CLineItem*>(grid->GetItems()[2].get())->GetArrowSize(), 12);
 }
@@ -444,8 +446,10 @@ TEST_F(GalleryExample, Crosstab) {
     EXPECT_EQ(U8(col->GetSort()), "DESC");
     EXPECT_EQ(U8(col->GetColumnName()), "SALE_MONTH") << "a crosstab cell's value names its column";
     auto* row = dynamic_cast<CCRRowItem*>(form->FindItem(CString("CR_ROW")));
+    ASSERT_NE(row, nullptr);
     EXPECT_EQ(U8(row->GetColumnName()), "") << "an empty colname stays";
     auto* data = dynamic_cast<CCRDataItem*>(form->FindItem(CString("CR_DATA")));
+    ASSERT_NE(data, nullptr);
     EXPECT_EQ(U8(data->GetColumnRefItemId()), "CR_COL");
     EXPECT_EQ(U8(data->GetColumnName()), "AMOUNT") << "an empty value leaves the column";
     EXPECT_EQ(dynamic_cast<CCRSumHeaderItem*>(form->FindItem(CString("CR_SUMHEAD")))->GetIndex(), 1);
@@ -497,11 +501,13 @@ TEST_F(GalleryExample, Barcodes) {
     EXPECT_EQ(ean->GetVAlign(), 2);
 
     auto* pdf = dynamic_cast<CBarCodeItem*>(form->FindItem(CString("PDF")));
+    ASSERT_NE(pdf, nullptr);
     EXPECT_EQ(pdf->GetChecksum(), 0);
     EXPECT_EQ(pdf->GetPdfColumns(), 7);
     EXPECT_EQ(pdf->GetBarHeightOption(), 0) << "PDF417 has no bar-height option";
 
     auto* dm = dynamic_cast<CBarCodeItem*>(form->FindItem(CString("DM")));
+    ASSERT_NE(dm, nullptr);
     EXPECT_EQ(dm->GetDataMatrixGs1(), 1);
     EXPECT_EQ(dm->GetDataMatrixCellSize(), 5);
     EXPECT_EQ(dm->GetMaxiCodeMode(), 4);

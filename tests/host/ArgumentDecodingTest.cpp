@@ -8,21 +8,9 @@
 
 #include "host/ArgumentDecoding.h"
 #include "platform/CodePage.h"
+#include "support/TestProcess.h"
 
 namespace {
-
-std::string Run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 std::string HexOf(const std::string& text) {
     static const char* digits = "0123456789abcdef";
@@ -36,8 +24,9 @@ std::string HexOf(const std::string& text) {
 
 // zlib stream of the text's CP949 bytes, from python3.
 std::vector<uint8_t> Compressed(const std::string& utf8) {
-    std::string hex = Run("python3 -c \"import sys,zlib; sys.stdout.write(zlib.compress(bytes.fromhex('" +
-                          HexOf(utf8) + "').decode('utf-8').encode('cp949')).hex())\"");
+    std::string hex =
+        zeltest::RunCommand("python3 -c \"import sys,zlib; sys.stdout.write(zlib.compress(bytes.fromhex('" +
+                            HexOf(utf8) + "').decode('utf-8').encode('cp949')).hex())\"");
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
@@ -48,8 +37,9 @@ std::string Base64Of(const std::vector<uint8_t>& bytes) {
     std::string hex;
     for (auto b : bytes)
         hex += HexOf(std::string(1, static_cast<char>(b)));
-    return Run("python3 -c \"import sys,base64; sys.stdout.write(base64.b64encode(bytes.fromhex('" + hex +
-               "')).decode())\"");
+    return zeltest::RunCommand(
+        "python3 -c \"import sys,base64; sys.stdout.write(base64.b64encode(bytes.fromhex('" + hex +
+        "')).decode())\"");
 }
 
 // One character per byte; the escapes are chosen by the caller.

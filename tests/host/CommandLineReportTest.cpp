@@ -9,13 +9,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace {
 
-using testutil::ReadTextFile;
-using testutil::ScratchFolder;
-using testutil::WriteTextFile;
+using zeltest::ReadTextFile;
+using zeltest::ScratchFolder;
+using zeltest::WriteTextFile;
 
 struct RunResult {
     int exitCode = -1;
@@ -29,14 +30,9 @@ protected:
         ::setenv("XDG_RUNTIME_DIR", scratch.Path().c_str(), 1);
     }
     RunResult Run(const std::string& args) {
-        const std::string err = scratch / "stderr.txt";
-        const int status =
-            std::system(("'" + std::string(ZEL_HOST_PROGRAM) + "' " + args + " 2>'" + err + "'").c_str());
-        RunResult r;
-        if (WIFEXITED(status))
-            r.exitCode = WEXITSTATUS(status);
-        r.err = ReadTextFile(err);
-        return r;
+        const zeltest::ProcessResult result =
+            zeltest::RunShell(zeltest::ShellQuote(ZEL_HOST_PROGRAM) + " " + args);
+        return RunResult{result.status, result.errors};
     }
     static std::string Example(const char* name) {
         return std::string(ZEL_TEST_DATA_DIR) + "/../../examples/" + name;

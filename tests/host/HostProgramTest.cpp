@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +18,9 @@
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
 #include "platform/MessageWindow.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
-extern char** environ;
 using namespace std::chrono_literals;
 
 namespace {
@@ -29,42 +29,14 @@ namespace {
 class RuntimeFolder {
 public:
     RuntimeFolder() {
-        char pattern[] = "/tmp/zelhost-test-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-        ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", m_folder.Path().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    ~RuntimeFolder() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_folder.Path(); }
 
 private:
-    std::string m_path;
+    zeltest::ScratchFolder m_folder;
 };
-
-pid_t Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
-}
-
-// Waits for the child's end; -1 after the time-out (the child is then killed).
-int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return -1;
-}
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
     auto end = std::chrono::steady_clock::now() + limit;
@@ -93,7 +65,7 @@ TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
     ASSERT_TRUE(client.IsListening()) << client.GetError().ToUtf8();
 
     const CString host(kZelViewerHostTitle);
-    pid_t pid = Spawn({ZEL_HOST_PROGRAM});
+    pid_t pid = zeltest::StartProgram({ZEL_HOST_PROGRAM});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitFor([&] { return platform::FindCopyDataWindow(host); }))
         << "the host window never appeared";
@@ -139,7 +111,7 @@ TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
     EXPECT_FALSE(platform::SendCopyData(host, me, platform::WM_COPYDATA, 200, huge));
 
     std::thread closer([&] { platform::SendCopyData(host, me, platform::WM_CLOSE, 0, {}); });
-    EXPECT_EQ(WaitExit(pid, 30s), 0);
+    EXPECT_EQ(zeltest::WaitProgram(pid, 30s), 0);
     closer.join();
     EXPECT_FALSE(platform::FindCopyDataWindow(host));
 }
@@ -147,32 +119,28 @@ TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
 TEST(HostProgramTest, CommandLineRunReportsTheControlsFailure) {
     RuntimeFolder folder;
     const std::string out = folder.Path() + "/out.pdf";
-    const std::string err = folder.Path() + "/err.txt";
     // An earlier export at the same place is neither lost nor taken for this run's file.
     std::FILE* old = std::fopen(out.c_str(), "w");
     ASSERT_NE(old, nullptr);
     std::fputs("old", old);
     std::fclose(old);
-    std::string command = std::string("'") + ZEL_HOST_PROGRAM + "' --report '" + folder.Path() +
-                          "/r.jrf' --data local --arg 'a#1' --format PDF --out '" + out + "' 2>'" + err + "'";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    const zeltest::ProcessResult run =
+        zeltest::RunProgram({ZEL_HOST_PROGRAM, "--report", folder.Path() + "/r.jrf", "--data", "local",
+                             "--arg", "a#1", "--format", "PDF", "--out", out});
+    ASSERT_GE(run.status, 0) << "ended by a signal";
+    EXPECT_NE(run.status, 0);
     std::FILE* kept = std::fopen(out.c_str(), "r");
     ASSERT_NE(kept, nullptr);
     char oldText[8] = {};
     EXPECT_EQ(std::fread(oldText, 1, sizeof oldText, kept), 3u);
     std::fclose(kept);
-    FILE* f = std::fopen(err.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char buf[512] = {};
-    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    EXPECT_NE(std::string(buf, n).find("ZelViewer4: "), std::string::npos) << buf;
+    EXPECT_NE(run.errors.find("ZelViewer4: "), std::string::npos) << run.errors;
 
     // Usage errors.
-    for (const char* args : {" --report x", " --out y", " --report x --bogus 1", " --report"}) {
-        status = std::system((std::string("'") + ZEL_HOST_PROGRAM + "'" + args + " 2>/dev/null").c_str());
-        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--report", "x"}, {"--out", "y"}, {"--report", "x", "--bogus", "1"}, {"--report"}}) {
+        std::vector<std::string> argv{ZEL_HOST_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        EXPECT_EQ(zeltest::RunProgram(argv).status, 2) << args.front() << " ... (" << args.size() << ")";
     }
 }

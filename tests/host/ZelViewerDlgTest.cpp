@@ -10,41 +10,34 @@
 #include "host/HostProtocol.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/Notifier.h"
+#include "support/FakeDispatch.h"
 #include "supporter/Compression.h"
 
 namespace {
 
 // Records "name(arg,arg)" for methods and "name=arg" for property puts.
-class RecordingControl final : public IDispatch {
+class RecordingControl final : public zeltest::FakeDispatch {
 public:
-    HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfo(LCID, const DispatchTable**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(const CString* names, unsigned, LCID, DISPID* ids) override {
-        if (names[0] == CString("unknownName"))
-            return DISP_E_UNKNOWNNAME;
-        m_names.push_back(names[0].ToUtf8());
-        ids[0] = static_cast<DISPID>(m_names.size() - 1);
-        return S_OK;
-    }
-    HRESULT Invoke(DISPID id, LCID, DISPFLAGS flags, DISPPARAMS& p, Variant* result, unsigned*) override {
-        std::ostringstream s;
-        s << m_names[static_cast<size_t>(id)];
-        if (flags == DISPATCH_PROPERTYPUT) {
-            s << "=" << Describe(p.args.at(0));
-        } else {
-            s << "(";
-            for (size_t i = 0; i < p.args.size(); ++i)
-                s << (i ? "," : "") << Describe(p.args[i]);
-            s << ")";
-        }
-        calls.push_back(s.str());
-        if (result && m_names[static_cast<size_t>(id)] == "getPrintStatus")
-            *result = Variant(int32_t{-999});
-        if (result && m_names[static_cast<size_t>(id)] == "getVariable")
-            *result = Variant(exportPath);
-        return S_OK;
+    RecordingControl() {
+        unknownNames = {"unknownName"};
+        onInvoke = [this](DISPID id, DISPFLAGS flags, const std::vector<Variant>& args, Variant* result) {
+            const std::string name = NameOf(id);
+            std::ostringstream s;
+            s << name;
+            if (flags == DISPATCH_PROPERTYPUT) {
+                s << "=" << Describe(args.at(0));
+            } else {
+                s << "(";
+                for (size_t i = 0; i < args.size(); ++i)
+                    s << (i ? "," : "") << Describe(args[i]);
+                s << ")";
+            }
+            calls.push_back(s.str());
+            if (result && name == "getPrintStatus")
+                *result = Variant(int32_t{-999});
+            if (result && name == "getVariable")
+                *result = Variant(exportPath);
+        };
     }
     static std::string Describe(const Variant& v) {
         switch (v.Type()) {
@@ -60,9 +53,6 @@ public:
     }
     std::vector<std::string> calls;
     CString exportPath;
-
-private:
-    std::vector<std::string> m_names;
 };
 
 class RecordingSite final : public IControlSite {

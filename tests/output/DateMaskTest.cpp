@@ -6,23 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "TestProcess.h"
+#include "MaskCases.h"
 #include "output/CivilDate.h"
 #include "output/DateMask.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace {
 
-struct MaskCase {
-    const char* value;
-    const char* mask;
-    const char* expected;
-};
+using zeltest::MaskCase;
 
 void ExpectFormats(std::initializer_list<MaskCase> cases) {
-    for (const auto& c : cases) {
-        EXPECT_EQ(FormatDateValue(CString(c.value), CString(c.mask)).ToUtf8(), c.expected)
-            << "value " << c.value << " mask " << c.mask;
-    }
+    zeltest::ExpectMaskFormats(FormatDateValue, cases);
 }
 
 } // namespace
@@ -144,10 +139,11 @@ TEST(CivilDate, AgreesWithGnuDate) {
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 12:00\n", c.y, c.m, c.d);
         input << buf;
     }
-    const std::string path = testproc::TempPath("civil_dates");
-    testproc::WriteFile(path, input.str());
+    const zeltest::ScratchFolder scratch;
+    const std::string path = scratch.File("civil_dates");
+    zeltest::WriteTextFile(path, input.str());
     const std::string out =
-        testproc::RunCommand("TZ=UTC LC_ALL=C date -f '" + path + "' '+%Y-%m-%d %w %j' 2>/dev/null");
+        zeltest::RunCommand("TZ=UTC LC_ALL=C date -f '" + path + "' '+%Y-%m-%d %w %j' 2>/dev/null");
     std::remove(path.c_str());
 
     std::map<std::string, std::pair<int, int>> gnu;
@@ -189,9 +185,10 @@ TEST(DateMask, WeekdayAndDayOfYearTokensAgreeWithGnuDate) {
                 std::snprintf(buf, sizeof buf, "%04d-%02d-%02d 12:00\n", y, m, d);
                 input << buf;
             }
-    const std::string path = testproc::TempPath("mask_dates");
-    testproc::WriteFile(path, input.str());
-    const std::string out = testproc::RunCommand("TZ=UTC LC_ALL=C date -f '" + path + "' '+%w %j'");
+    const zeltest::ScratchFolder scratch;
+    const std::string path = scratch.File("mask_dates");
+    zeltest::WriteTextFile(path, input.str());
+    const std::string out = zeltest::RunCommand("TZ=UTC LC_ALL=C date -f '" + path + "' '+%w %j'");
     std::remove(path.c_str());
     std::istringstream lines(out);
     for (const auto& value : values) {

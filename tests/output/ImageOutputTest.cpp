@@ -6,8 +6,8 @@
 #include "FakeDevices.h"
 #include "output/ImageOutput.h"
 #include "platform/Notifier.h"
-#include "platform/ScratchFolder.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -112,12 +112,12 @@ TEST(ImageOutput, PdfResamplesByTheExportFactor) {
 }
 
 TEST(ImageOutput, PdfPictureThatCannotBeWrittenIsAWarning) {
-    testutil::ScratchFolder dir;
+    zeltest::ScratchFolder dir;
     std::string file = dir / "not-a-folder";
     { std::ofstream(file) << "x"; }
-    testutil::ScopedEnv data("XDG_DATA_HOME", file);
-    testutil::ScopedEnv tmp("TMPDIR", file);
-    testutil::ScopedEnv home("HOME", file);
+    zeltest::ScopedEnv data("XDG_DATA_HOME", file);
+    zeltest::ScopedEnv tmp("TMPDIR", file);
+    zeltest::ScopedEnv home("HOME", file);
     RecordingMessageSink sink;
     platform::ScopedMessageSink scoped(&sink);
     CDC screen;
@@ -205,7 +205,7 @@ TEST(ImageOutput, ScreenClipsAndPrinterCrops) {
 }
 
 TEST(ImageOutput, LocalSourcesOnlyFromAllowedFolders) {
-    testutil::ScratchFolder allowed, other;
+    zeltest::ScratchFolder allowed, other;
     CxImage pic = Solid(3, 3, RGBQUAD{1, 2, 3, 0});
     ASSERT_TRUE(pic.Save(CString::FromUtf8(allowed / "a.png"), CXIMAGE_FORMAT_PNG));
     ASSERT_TRUE(pic.Save(CString::FromUtf8(other / "b.png"), CXIMAGE_FORMAT_PNG));
@@ -228,7 +228,7 @@ TEST(ImageOutput, LocalSourcesOnlyFromAllowedFolders) {
 TEST(ImageOutput, DownloadsSendTheCookieOnlyToTheReportServer) {
     zeltest::ReportServerFixture server;
     ASSERT_TRUE(server.Start()) << server.LastError();
-    testutil::ScratchFolder dir;
+    zeltest::ScratchFolder dir;
     CxImage pic = Solid(5, 4, RGBQUAD{1, 2, 3, 0});
     std::string file = dir / "p.png";
     ASSERT_TRUE(pic.Save(CString::FromUtf8(file), CXIMAGE_FORMAT_PNG));

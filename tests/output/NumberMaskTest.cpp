@@ -7,22 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "TestProcess.h"
+#include "MaskCases.h"
 #include "output/NumberMask.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace {
 
-struct MaskCase {
-    const char* value;
-    const char* mask;
-    const char* expected;
-};
+using zeltest::MaskCase;
 
 void ExpectFormats(std::initializer_list<MaskCase> cases) {
-    for (const auto& c : cases) {
-        EXPECT_EQ(FormatNumberMask(CString(c.value), CString(c.mask)).ToUtf8(), c.expected)
-            << "value " << c.value << " mask " << c.mask;
-    }
+    zeltest::ExpectMaskFormats(FormatNumberMask, cases);
 }
 
 } // namespace
@@ -154,8 +149,9 @@ TEST(NumberMask, RoundingAgreesWithPythonDecimalHalfUp) {
     std::ostringstream input;
     for (const auto& v : values)
         input << v << "\n";
-    const std::string path = testproc::TempPath("number_mask_values");
-    testproc::WriteFile(path, input.str());
+    const zeltest::ScratchFolder scratch;
+    const std::string path = scratch.File("number_mask_values");
+    zeltest::WriteTextFile(path, input.str());
 
     for (const MaskSpec& spec : masks) {
         std::ostringstream script;
@@ -167,7 +163,7 @@ TEST(NumberMask, RoundingAgreesWithPythonDecimalHalfUp) {
                << "    d = Decimal(line.strip()).quantize(q, rounding=ROUND_HALF_UP)\n"
                << "    print(format(d, '" << (spec.grouped ? "," : "") << "f'))\n"
                << "\" '" << path << "'";
-        std::istringstream expected(testproc::RunCommand(script.str()));
+        std::istringstream expected(zeltest::RunCommand(script.str()));
         int checked = 0;
         std::string want;
         for (const auto& v : values) {

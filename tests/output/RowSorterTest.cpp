@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "TestProcess.h"
 #include "output/RowBuffer.h"
 #include "output/RowSorter.h"
 #include "platform/Exceptions.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -168,11 +169,12 @@ TEST(RowSorter, AgreesWithStableGnuSort) {
         std::ostringstream tsv;
         for (const auto& row : table)
             tsv << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << row[3] << '\n';
-        const std::string path = testproc::TempPath("rows_" + std::to_string(size));
-        testproc::WriteFile(path, tsv.str());
+        const zeltest::ScratchFolder scratch;
+        const std::string path = scratch.File("rows_" + std::to_string(size));
+        zeltest::WriteTextFile(path, tsv.str());
         for (const auto& set : keySets) {
-            const std::string out = testproc::RunCommand("LC_ALL=C sort -s -t \"$(printf '\\t')\" " +
-                                                         std::string(set.gnuKeys) + " '" + path + "'");
+            const std::string out = zeltest::RunCommand("LC_ALL=C sort -s -t \"$(printf '\\t')\" " +
+                                                        std::string(set.gnuKeys) + " '" + path + "'");
             Strings expected;
             std::istringstream lines(out);
             std::string line;

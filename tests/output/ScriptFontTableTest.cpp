@@ -6,29 +6,19 @@
 
 #include "output/ScriptFontTable.h"
 #include "platform/FontEngine.h"
+#include "support/TestProcess.h"
 
 namespace {
-
-std::string Run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0)
-        out.append(buf.data(), n);
-    return out;
-}
 
 // The face fontconfig itself (with the project's configuration) picks for a
 // name, and whether that file has the character: the independent answer.
 bool FcCovers(const CString& face, char16_t ch) {
     std::string conf = platform::GetFontConfigFile();
-    std::string file = Run("FONTCONFIG_FILE='" + conf + "' fc-match -f '%{file}' '" + face.ToUtf8() + "'");
+    std::string file =
+        zeltest::RunCommand("FONTCONFIG_FILE='" + conf + "' fc-match -f '%{file}' '" + face.ToUtf8() + "'");
     char arg[32];
     std::snprintf(arg, sizeof arg, ":charset=%x", static_cast<unsigned>(ch));
-    std::string files = Run(std::string("fc-list '") + arg + "' file");
+    std::string files = zeltest::RunCommand(std::string("fc-list '") + arg + "' file");
     return !file.empty() && files.find(file + ":") != std::string::npos;
 }
 

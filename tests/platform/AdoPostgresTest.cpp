@@ -11,6 +11,8 @@
 
 #include "platform/Ado.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using namespace platform;
 
@@ -74,7 +76,7 @@ protected:
                                  ";Database=postgres};User ID=zel;Password=Pw-pg-1");
     }
 
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     std::string bin;
     std::string port;
     bool started = false;

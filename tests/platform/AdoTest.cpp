@@ -7,6 +7,8 @@
 
 #include "platform/Ado.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using namespace platform;
 
@@ -37,7 +39,7 @@ con.commit()
         c.Open(CString(), CString(), CString());
     }
 
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     std::string db;
 };
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/AtomicFileWriter.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 using platform::AtomicFileWriter;
-using testutil::ScratchFolder;
+using zeltest::ScratchFolder;
 
 namespace {
 
@@ -61,11 +61,11 @@ TEST(AtomicFileWriterTest, StreamsPiecesIntoPlace) {
         expected += piece;
     }
     // Nothing shows under the name before the commit.
-    EXPECT_FALSE(testutil::Exists(scratch / "out.bin"));
+    EXPECT_FALSE(zeltest::Exists(scratch / "out.bin"));
     ASSERT_EQ(writer.TryCommit(), 0);
     EXPECT_TRUE(writer.IsCommitted());
     EXPECT_EQ(writer.TryCommit(), 0);
-    EXPECT_EQ(testutil::ReadTextFile(scratch / "out.bin"), expected);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "out.bin"), expected);
     EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"out.bin"});
 }
 
@@ -83,14 +83,14 @@ TEST(AtomicFileWriterTest, WritesIntoTheOpenFolderEvenWhenItsPathMoves) {
     ASSERT_EQ(mkdir((scratch / "a").c_str(), 0700), 0);
     ASSERT_EQ(writer.TryWrite(reinterpret_cast<const uint8_t*>("moved"), 5), 0);
     ASSERT_EQ(writer.TryCommit(), 0);
-    EXPECT_EQ(testutil::ReadTextFile(scratch / "b/file.txt"), "moved");
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "b/file.txt"), "moved");
     EXPECT_TRUE(Names(scratch / "a").empty());
 }
 
 TEST(AtomicFileWriterTest, AnUncommittedWriterLeavesTheOldFileAndNothingElse) {
     ScratchFolder scratch;
     const std::string file = scratch / "keep.txt";
-    testutil::WriteTextFile(file, "precious");
+    zeltest::WriteTextFile(file, "precious");
     {
         AtomicFileWriter writer;
         ASSERT_EQ(writer.TryOpen(P(file)), 0);
@@ -101,7 +101,7 @@ TEST(AtomicFileWriterTest, AnUncommittedWriterLeavesTheOldFileAndNothingElse) {
     discarded.Discard();
     EXPECT_EQ(discarded.TryWrite(reinterpret_cast<const uint8_t*>("x"), 1), EBADF);
     EXPECT_EQ(discarded.TryCommit(), EBADF);
-    EXPECT_EQ(testutil::ReadTextFile(file), "precious");
+    EXPECT_EQ(zeltest::ReadTextFile(file), "precious");
     EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"keep.txt"});
 }
 
@@ -110,9 +110,9 @@ TEST(AtomicFileWriterTest, AnUncommittedWriterLeavesTheOldFileAndNothingElse) {
 TEST(AtomicFileWriterTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
     ScratchFolder scratch;
     const std::string file = scratch / "keep.txt";
-    testutil::WriteTextFile(file, "precious");
+    zeltest::WriteTextFile(file, "precious");
     for (size_t piece : {size_t{1} << 20, size_t{60000}}) {
-        int rc = testutil::RunInChild([&] {
+        int rc = zeltest::RunInChild([&] {
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{65536, 65536};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -130,7 +130,7 @@ TEST(AtomicFileWriterTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
             return writer.IsCommitted() ? 3 : 0;
         });
         EXPECT_EQ(rc, 0) << piece;
-        EXPECT_EQ(testutil::ReadTextFile(file), "precious");
+        EXPECT_EQ(zeltest::ReadTextFile(file), "precious");
         EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"keep.txt"});
     }
 }
@@ -140,7 +140,7 @@ TEST(AtomicFileWriterTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
 // its target either.
 TEST(AtomicFileWriterTest, ALinkAtTheNameIsReplacedNotFollowed) {
     ScratchFolder scratch;
-    testutil::WriteTextFile(scratch / "victim", "untouched");
+    zeltest::WriteTextFile(scratch / "victim", "untouched");
     chmod((scratch / "victim").c_str(), 0604);
     ASSERT_EQ(symlink((scratch / "victim").c_str(), (scratch / "out").c_str()), 0);
     ASSERT_EQ(symlink((scratch / "nowhere").c_str(), (scratch / "dangling").c_str()), 0);
@@ -155,21 +155,21 @@ TEST(AtomicFileWriterTest, ALinkAtTheNameIsReplacedNotFollowed) {
         EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
         // The new file takes nothing from the link's target.
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
-        EXPECT_EQ(testutil::ReadTextFile(scratch / name), "new");
+        EXPECT_EQ(zeltest::ReadTextFile(scratch / name), "new");
     }
-    EXPECT_EQ(testutil::ReadTextFile(scratch / "victim"), "untouched");
-    EXPECT_EQ(testutil::ModeOf(scratch / "victim"), 0604u);
-    EXPECT_FALSE(testutil::Exists(scratch / "nowhere"));
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "victim"), "untouched");
+    EXPECT_EQ(zeltest::ModeOf(scratch / "victim"), 0604u);
+    EXPECT_FALSE(zeltest::Exists(scratch / "nowhere"));
 }
 
 TEST(AtomicFileWriterTest, KeepsTheModeOfTheFileItReplaces) {
     ScratchFolder scratch;
     const std::string file = scratch / "mode.txt";
-    testutil::WriteTextFile(file, "old");
+    zeltest::WriteTextFile(file, "old");
     chmod(file.c_str(), 0751);
     ASSERT_EQ(platform::TryWriteFileAtomically(P(file), reinterpret_cast<const uint8_t*>("n"), 1, 0600), 0);
-    EXPECT_EQ(testutil::ModeOf(file), 0751u);
-    EXPECT_EQ(testutil::ReadTextFile(file), "n");
+    EXPECT_EQ(zeltest::ModeOf(file), 0751u);
+    EXPECT_EQ(zeltest::ReadTextFile(file), "n");
 }
 
 TEST(AtomicFileWriterTest, ErrorsAreReportedAndLeaveNothing) {
@@ -208,15 +208,15 @@ TEST(AtomicFileWriterTest, ErrorsAreReportedAndLeaveNothing) {
     // A folder the user may not write to refuses the work file.
     const std::string locked = scratch / "locked";
     ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
-    testutil::GiveToUnprivileged(locked);
-    testutil::WriteTextFile(locked + "/file", "old");
-    testutil::GiveToUnprivileged(locked + "/file");
+    zeltest::GiveToUnprivileged(locked);
+    zeltest::WriteTextFile(locked + "/file", "old");
+    zeltest::GiveToUnprivileged(locked + "/file");
     chmod(locked.c_str(), 0500);
-    int rc = testutil::RunInChild(
+    int rc = zeltest::RunInChild(
         [&] { return platform::TryWriteFileAtomically(P(locked + "/file"), nullptr, 0) == EACCES ? 0 : 1; },
         true);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(testutil::ReadTextFile(locked + "/file"), "old");
+    EXPECT_EQ(zeltest::ReadTextFile(locked + "/file"), "old");
 }
 
 } // namespace

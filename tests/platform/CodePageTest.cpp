@@ -4,29 +4,13 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "support/TestProcess.h"
 
 namespace {
 
 // The independent reference: glibc's iconv program.
 std::string IconvCommand(const std::string& from, const std::string& to, const std::string& input) {
-    char tmpl[] = "/tmp/zelcpXXXXXX";
-    int fd = mkstemp(tmpl);
-    if (fd < 0)
-        return "<mkstemp failed>";
-    FILE* f = fdopen(fd, "wb");
-    fwrite(input.data(), 1, input.size(), f);
-    fclose(f);
-    std::string cmd = "iconv -f " + from + " -t " + to + " " + tmpl;
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    std::remove(tmpl);
-    return out;
+    return zeltest::RunCommand("iconv -f " + from + " -t " + to, input);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include "platform/CopyData.h"
 #include "platform/MessageWindow.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using namespace std::chrono_literals;
 
@@ -24,12 +26,7 @@ namespace {
 
 class CopyDataTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zelcopydata-XXXXXX";
-        dir = ::mkdtemp(pattern);
-        ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1); }
 
     // Runs `send` on another thread while this thread handles the window's messages.
     template <class F> auto OffThread(F send) {
@@ -47,7 +44,8 @@ protected:
         return result;
     }
 
-    std::string dir;
+    zeltest::ScratchFolder scratch;
+    std::string dir = scratch.Path();
     platform::ApplicationScope app;
 };
 
@@ -167,12 +165,10 @@ TEST_F(CopyDataTest, PrivateFolderAndAnotherUsersPeer) {
         "try:\n s.sendall(struct.pack('<IIQII',0x5A564344,0x4A,7,0,0)); r=s.recv(8)\n"
         "except OSError: pass\n"
         "sys.exit(0 if r==b'' else 3)";
-    int status = OffThread([&] {
-        return std::system(
-            (std::string(::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3") +
-             " -c \"" + script + "\" '" + path + "'")
-                .c_str());
+    const zeltest::ProcessResult peer = OffThread([&] {
+        return zeltest::RunProgram(
+            {::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3", "-c", script, path});
     });
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(peer.status, 0) << peer.errors;
     EXPECT_EQ(calls, 0);
 }

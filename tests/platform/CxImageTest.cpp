@@ -4,9 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "ScratchFolder.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 } // namespace
 
 TEST(CxImage, SavesAndLoadsEachFormatFindingTheTypeFromTheContent) {
-    testutil::ScratchFolder dir;
+    zeltest::ScratchFolder dir;
     CxImage img = Gradient(8, 6);
     struct Case {
         uint32_t type;
@@ -55,7 +56,9 @@ TEST(CxImage, SavesAndLoadsEachFormatFindingTheTypeFromTheContent) {
     // PNG output passes an independent checker.
     std::string png = dir.Path() + "/check.png";
     ASSERT_TRUE(img.Save(CString::FromUtf8(png), CXIMAGE_FORMAT_PNG));
-    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
+    ZEL_REQUIRE_PROGRAM("pngcheck");
+    const zeltest::ProcessResult check = zeltest::RunProgram({"pngcheck", "-q", png});
+    EXPECT_EQ(check.status, 0) << check.output;
 }
 
 TEST(CxImage, RefusesWhatIsNotAPictureAndHugeDeclaredSizes) {
@@ -78,7 +81,7 @@ TEST(CxImage, RefusesWhatIsNotAPictureAndHugeDeclaredSizes) {
     bmp[26] = 1;
     bmp[28] = 24;
     EXPECT_FALSE(img.Decode(bmp, sizeof bmp));
-    testutil::ScratchFolder dir;
+    zeltest::ScratchFolder dir;
     EXPECT_FALSE(img.Save(CString::FromUtf8(dir.Path() + "/x.png"), CXIMAGE_FORMAT_PNG)); // no pixels
     EXPECT_FALSE(
         Gradient(2, 2).Save(CString::FromUtf8(dir.Path() + "/no/such/folder/x.png"), CXIMAGE_FORMAT_PNG));

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/Dispatch.h"
+#include "support/FakeDispatch.h"
 
 namespace {
 
@@ -105,38 +106,10 @@ TEST(DispatchTest, ArgumentsAreCheckedAndConverted) {
               DISP_E_MEMBERNOTFOUND);
 }
 
-// A sink that records what it receives; it can also fail or throw.
-class Sink : public IDispatch {
-  public:
-    enum class Mode { Record, Fail, Throw };
-    explicit Sink(Mode m = Mode::Record) : mode(m) {}
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (iid != IID_IUnknown && iid != IID_IDispatch)
-            return E_NOINTERFACE;
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT GetIDsOfNames(const CString*, unsigned, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(LCID, const DispatchTable**) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID id, LCID, DISPFLAGS, DISPPARAMS& params, Variant*, unsigned*) override {
-        calls.push_back(id);
-        if (!params.args.empty())
-            lastArg = params.args[0];
-        if (mode == Mode::Throw)
-            throw std::runtime_error("handler failed");
-        return mode == Mode::Fail ? E_FAIL : S_OK;
-    }
-    Mode mode;
-    std::atomic<ULONG> refs{1};
-    std::vector<DISPID> calls;
-    Variant lastArg;
-};
+using Sink = zeltest::FakeDispatch;
 
 TEST(DispatchTest, EventsReachEverySinkEvenWhenOneFails) {
-    Sink failing(Sink::Mode::Fail), throwing(Sink::Mode::Throw), good;
+    Sink failing(Sink::Answer::Fail), throwing(Sink::Answer::Throw), good;
     platform::EventSinkList list;
     DWORD c1 = 0, c2 = 0, c3 = 0;
     ASSERT_EQ(list.Advise(&failing, &c1), S_OK);
@@ -144,16 +117,16 @@ TEST(DispatchTest, EventsReachEverySinkEvenWhenOneFails) {
     ASSERT_EQ(list.Advise(&good, &c3), S_OK);
     EXPECT_EQ(good.refs, 2u);
     list.Fire(4, {Variant(int32_t{3})});
-    EXPECT_EQ(failing.calls, std::vector<DISPID>{4});
-    EXPECT_EQ(throwing.calls, std::vector<DISPID>{4});
-    ASSERT_EQ(good.calls, std::vector<DISPID>{4});
-    EXPECT_EQ(good.lastArg.I4(), 3);
+    EXPECT_EQ(failing.events, std::vector<DISPID>{4});
+    EXPECT_EQ(throwing.events, std::vector<DISPID>{4});
+    ASSERT_EQ(good.events, std::vector<DISPID>{4});
+    EXPECT_EQ(good.args[0].at(0).I4(), 3);
 
     EXPECT_EQ(list.Unadvise(c3), S_OK);
     EXPECT_EQ(list.Unadvise(c3), CONNECT_E_NOCONNECTION);
     EXPECT_EQ(good.refs, 1u);
     list.Fire(1, {});
-    EXPECT_EQ(good.calls.size(), 1u);
+    EXPECT_EQ(good.events.size(), 1u);
     list.UnadviseAll();
     EXPECT_EQ(failing.refs, 1u);
     EXPECT_EQ(list.Count(), 0);

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "platform/FileIO.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
-using testutil::ScratchFolder;
+using zeltest::ScratchFolder;
 
 namespace {
 
@@ -49,13 +49,13 @@ TEST(FileIO, CreateExclusiveNeverReusesANameOrFollowsALink) {
     ScratchFolder scratch;
     const std::string file = scratch / "new.tmp";
     EXPECT_EQ(platform::TryCreateFileExclusive(P(file)), 0);
-    EXPECT_EQ(testutil::ModeOf(file), 0600u);
+    EXPECT_EQ(zeltest::ModeOf(file), 0600u);
     EXPECT_EQ(platform::TryCreateFileExclusive(P(file)), EEXIST);
 
     const std::string target = scratch / "target";
     ASSERT_EQ(symlink(target.c_str(), (scratch / "link").c_str()), 0);
     EXPECT_EQ(platform::TryCreateFileExclusive(P(scratch / "link")), EEXIST);
-    EXPECT_FALSE(testutil::Exists(target));
+    EXPECT_FALSE(zeltest::Exists(target));
     EXPECT_EQ(platform::TryCreateFileExclusive(P(scratch / "missing/x")), ENOENT);
 }
 
@@ -63,32 +63,32 @@ TEST(FileIO, MakeFoldersCreatesEveryPartPrivately) {
     ScratchFolder scratch;
     EXPECT_EQ(platform::TryMakeFolders(P(scratch / "a//b/c/")), 0);
     for (const char* part : {"a", "a/b", "a/b/c"})
-        EXPECT_EQ(testutil::ModeOf(scratch / part), 0700u) << part;
+        EXPECT_EQ(zeltest::ModeOf(scratch / part), 0700u) << part;
     EXPECT_EQ(platform::TryMakeFolders(P(scratch / "a/b")), 0); // existing is fine
-    testutil::WriteTextFile(scratch / "a/file", "");
+    zeltest::WriteTextFile(scratch / "a/file", "");
     EXPECT_EQ(platform::TryMakeFolders(P(scratch / "a/file/d")), ENOTDIR);
     EXPECT_EQ(platform::TryMakeFolders(P(scratch / "a/file")), ENOTDIR);
     EXPECT_NE(platform::TryMakeFolders(CString()), 0);
     EXPECT_EQ(platform::TryMakeFolder(P(scratch / "a")), EEXIST);
     EXPECT_EQ(platform::TryMakeFolder(P(scratch / "one")), 0);
-    EXPECT_EQ(testutil::ModeOf(scratch / "one"), 0700u);
+    EXPECT_EQ(zeltest::ModeOf(scratch / "one"), 0700u);
 }
 
 TEST(FileIO, ReadWholeFileReturnsTheBytes) {
     ScratchFolder scratch;
     const std::string file = scratch / "data.bin";
     std::string bytes("a\0b\xff", 4);
-    testutil::WriteTextFile(file, bytes);
+    zeltest::WriteTextFile(file, bytes);
     auto data = platform::ReadWholeFile(P(file), 4);
     EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
-    testutil::WriteTextFile(file, "");
+    zeltest::WriteTextFile(file, "");
     EXPECT_TRUE(platform::ReadWholeFile(P(file), 0).empty());
 }
 
 TEST(FileIO, ReadWholeFileRaisesFileErrorsWithCauseAndName) {
     ScratchFolder scratch;
     mkfifo((scratch / "fifo").c_str(), 0600); // must not block the open
-    testutil::WriteTextFile(scratch / "five", "12345");
+    zeltest::WriteTextFile(scratch / "five", "12345");
     struct Case {
         std::string path;
         uint64_t max;
@@ -124,20 +124,20 @@ TEST(FileIO, ReadWholeFileChecksTheFullSizeBeforeAllocating) {
 TEST(FileIO, WriteAtomicallyReplacesContentAndKeepsMode) {
     ScratchFolder scratch;
     const std::string file = scratch / "out.txt";
-    testutil::WriteTextFile(file, "old content that is longer");
+    zeltest::WriteTextFile(file, "old content that is longer");
     chmod(file.c_str(), 0640);
     const std::string text = "new";
     platform::WriteFileAtomically(P(file), reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    EXPECT_EQ(testutil::ReadTextFile(file), "new");
-    EXPECT_EQ(testutil::ModeOf(file), 0640u);
+    EXPECT_EQ(zeltest::ReadTextFile(file), "new");
+    EXPECT_EQ(zeltest::ModeOf(file), 0640u);
     EXPECT_FALSE(HasLeftovers(scratch.Path()));
 
     // A new file gets the usual mode of a created file.
     mode_t mask = umask(022);
     umask(mask);
     platform::WriteFileAtomically(P(scratch / "fresh"), nullptr, 0);
-    EXPECT_EQ(testutil::ModeOf(scratch / "fresh"), 0666u & ~mask);
-    EXPECT_EQ(testutil::ReadTextFile(scratch / "fresh"), "");
+    EXPECT_EQ(zeltest::ModeOf(scratch / "fresh"), 0666u & ~mask);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "fresh"), "");
 }
 
 // A link at the final name is never written through: whoever planted it
@@ -145,14 +145,14 @@ TEST(FileIO, WriteAtomicallyReplacesContentAndKeepsMode) {
 TEST(FileIO, WriteOverALinkReplacesTheLinkAndNotItsTarget) {
     ScratchFolder scratch;
     ASSERT_EQ(mkdir((scratch / "real").c_str(), 0700), 0);
-    testutil::WriteTextFile(scratch / "real/file", "old");
+    zeltest::WriteTextFile(scratch / "real/file", "old");
     ASSERT_EQ(symlink("real/file", (scratch / "link").c_str()), 0);
     platform::WriteFileAtomically(P(scratch / "link"), reinterpret_cast<const uint8_t*>("xy"), 2);
-    EXPECT_EQ(testutil::ReadTextFile(scratch / "real/file"), "old");
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "real/file"), "old");
     struct stat st {};
     ASSERT_EQ(lstat((scratch / "link").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(testutil::ReadTextFile(scratch / "link"), "xy");
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "link"), "xy");
     EXPECT_FALSE(HasLeftovers(scratch.Path()));
 }
 
@@ -173,8 +173,8 @@ TEST(FileIO, WriteFailuresLeaveTheOldFileAndNoHalfFile) {
     // A write that fails half-way (here: the file size limit) must not touch
     // the target.
     const std::string file = scratch / "keep.txt";
-    testutil::WriteTextFile(file, "precious");
-    int rc = testutil::RunInChild([&] {
+    zeltest::WriteTextFile(file, "precious");
+    int rc = zeltest::RunInChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{65536, 65536};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -183,6 +183,6 @@ TEST(FileIO, WriteFailuresLeaveTheOldFileAndNoHalfFile) {
         return error && error->m_lOsError == EFBIG ? 0 : 1;
     });
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(testutil::ReadTextFile(file), "precious");
+    EXPECT_EQ(zeltest::ReadTextFile(file), "precious");
     EXPECT_FALSE(HasLeftovers(scratch.Path()));
 }

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include "platform/Folders.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
-using testutil::ScopedEnv;
-using testutil::ScratchFolder;
+using zeltest::ScopedEnv;
+using zeltest::ScratchFolder;
 
 namespace {
 
@@ -76,14 +76,14 @@ TEST(Folders, SystemTempPathRefusesAFolderSomeoneElseCouldControl) {
             ASSERT_EQ(symlink(elsewhere.c_str(), usual.c_str()), 0);
             break;
         case File:
-            testutil::WriteTextFile(usual, "x");
+            zeltest::WriteTextFile(usual, "x");
             break;
         case ForeignOwner:
             ASSERT_EQ(mkdir(usual.c_str(), 0700), 0);
-            ASSERT_EQ(chown(usual.c_str(), testutil::kNobody, testutil::kNobody), 0);
+            ASSERT_EQ(chown(usual.c_str(), zeltest::kNobody, zeltest::kNobody), 0);
             break;
         }
-        const mode_t modeBefore = testutil::ModeOf(usual);
+        const mode_t modeBefore = zeltest::ModeOf(usual);
 
         std::string path = Utf8(platform::GetSystemTempPath());
         ASSERT_FALSE(path.empty());
@@ -92,7 +92,7 @@ TEST(Folders, SystemTempPathRefusesAFolderSomeoneElseCouldControl) {
         EXPECT_TRUE(IsPrivateDirectory(path.substr(0, path.size() - 1)));
         // The same substitute serves the rest of the process.
         EXPECT_EQ(Utf8(platform::GetSystemTempPath()), path);
-        EXPECT_EQ(testutil::ModeOf(usual), modeBefore);
+        EXPECT_EQ(zeltest::ModeOf(usual), modeBefore);
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     }
 }

@@ -10,20 +10,9 @@
 
 #include "platform/CDC.h"
 #include "platform/FontEngine.h"
+#include "support/TestProcess.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0)
-        out.append(buf.data(), n);
-    return out;
-}
 
 std::string ConfFile() {
     return platform::GetFontConfigFile();
@@ -64,8 +53,8 @@ TEST(FontEngine, WindowsFacesResolveAsFcMatchWithTheProjectConfigurationSays) {
         ASSERT_TRUE(rf.face);
         EXPECT_EQ(rf.face->FamilyName(), c.expectedFamily) << CString(c.face).ToUtf8();
         // fc-match with the same configuration picks the same file.
-        std::string file = RunCommand("FONTCONFIG_FILE='" + ConfFile() + "' fc-match -f '%{file}' '" +
-                                      CString(c.face).ToUtf8() + "'");
+        std::string file = zeltest::RunCommand("FONTCONFIG_FILE='" + ConfFile() +
+                                               "' fc-match -f '%{file}' '" + CString(c.face).ToUtf8() + "'");
         EXPECT_EQ(rf.face->FilePath(), file) << CString(c.face).ToUtf8();
         EXPECT_TRUE(rf.face->HasTrueTypeOutlines()) << CString(c.face).ToUtf8();
     }
@@ -85,11 +74,11 @@ TEST(FontEngine, MetricsFollowGdiFromTheOs2WindowsAscentAndDescent) {
     for (const char16_t* face : {u"Arial", u"굴림", u"바탕", u"Courier New"}) {
         auto fi = platform::CreateFontInstance(Font(face, -72));
         const std::string& file = fi->face->FilePath();
-        std::string out =
-            RunCommand("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; f=TTFont('" + file +
-                       "'); o=f['OS/2']; c=f.getBestCmap(); "
-                       "print(o.usWinAscent, o.usWinDescent, f['head'].unitsPerEm, "
-                       "f['hmtx'][c[0x41]][0], f['hmtx'][c[0x20]][0])\"");
+        std::string out = zeltest::RunCommand(
+            "/usr/bin/python3 -c \"from fontTools.ttLib import TTFont; f=TTFont('" + file +
+            "'); o=f['OS/2']; c=f.getBestCmap(); "
+            "print(o.usWinAscent, o.usWinDescent, f['head'].unitsPerEm, "
+            "f['hmtx'][c[0x41]][0], f['hmtx'][c[0x20]][0])\"");
         std::istringstream in(out);
         int asc = 0, desc = 0, upem = 0, advA = 0, advSpace = 0;
         in >> asc >> desc >> upem >> advA >> advSpace;
@@ -148,7 +137,7 @@ TEST(FontEngine, CoverageAgreesWithFcList) {
         for (char32_t cp : samples) {
             char arg[32];
             std::snprintf(arg, sizeof arg, ":charset=%x", static_cast<unsigned>(cp));
-            std::string files = RunCommand(std::string("fc-list '") + arg + "' file");
+            std::string files = zeltest::RunCommand(std::string("fc-list '") + arg + "' file");
             bool listed = files.find(rf.face->FilePath() + ":") != std::string::npos;
             EXPECT_EQ(rf.face->HasGlyph(cp), listed) << CString(face).ToUtf8() << " (" << rf.face->FilePath()
                                                      << ") U+" << std::hex << static_cast<unsigned>(cp);

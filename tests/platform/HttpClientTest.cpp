@@ -7,6 +7,7 @@
 
 #include "platform/HttpClient.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
 
 using platform::HttpReply;
 using platform::HttpRequest;
@@ -376,7 +377,7 @@ protected:
         r.timeouts = {5000, 5000, 5000};
         return r;
     }
-    zeltest::ScopedTempDir dir;
+    zeltest::ScratchFolder dir;
     zeltest::TestCertificates certs;
 };
 

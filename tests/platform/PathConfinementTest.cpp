@@ -7,13 +7,13 @@
 
 #include "platform/Folders.h"
 #include "platform/PathConfinement.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 using platform::PathAccess;
 using platform::PathConfinement;
-using testutil::ScopedEnv;
-using testutil::ScratchFolder;
-using testutil::WriteTextFile;
+using zeltest::ScopedEnv;
+using zeltest::ScratchFolder;
+using zeltest::WriteTextFile;
 
 namespace {
 

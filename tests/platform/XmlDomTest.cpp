@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "platform/Exceptions.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using platform::XmlDocument;
 using platform::XmlNode;
@@ -38,42 +37,6 @@ HRESULT ErrorOf(const std::function<void()>& f) {
         return e.Error();
     }
     return S_OK;
-}
-
-class TempDir {
-  public:
-    TempDir() {
-        char pattern[] = "/tmp/xmldomtest.XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-  private:
-    std::string m_path;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
 }
 
 } // namespace
@@ -169,8 +132,7 @@ TEST(XmlDomTest, XmlWritesNodesAsTheyAre) {
 // The serialised text must mean what the input meant: both canonicalised by
 // libxml2 come out the same.
 TEST(XmlDomTest, SerialisationMatchesTheInputUnderCanonicalisation) {
-    if (RunCommand("command -v xmllint").empty())
-        GTEST_SKIP() << "xmllint not installed (scripts/setup)";
+    ZEL_REQUIRE_PROGRAM("xmllint");
     const char* docs[] = {
         "<r a=\"1\" b='x&quot;y&apos;' c=\"&lt;&amp;&gt;\"><e/><e x=\"&#9;&#10;&#13;\">t &amp; &lt; &gt; "
         "]]&gt;</e></r>",
@@ -179,16 +141,16 @@ TEST(XmlDomTest, SerialisationMatchesTheInputUnderCanonicalisation) {
         "<r xml:space=\"preserve\">\n  <a>  spaced  </a>\n  line one\r\n  line two\n</r>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!--top--><r><?pi?><empty></empty></r>",
     };
-    TempDir dir;
+    zeltest::ScratchFolder dir;
     int i = 0;
     for (const char* text : docs) {
         XmlDocument doc = Load(text);
         std::string in = dir.File("in" + std::to_string(i) + ".xml");
         std::string out = dir.File("out" + std::to_string(i) + ".xml");
-        WriteFile(in, text);
-        WriteFile(out, doc.SaveUtf8());
-        std::string expected = RunCommand("xmllint --c14n '" + in + "' 2>&1");
-        std::string actual = RunCommand("xmllint --c14n '" + out + "' 2>&1");
+        zeltest::WriteTextFile(in, text);
+        zeltest::WriteTextFile(out, doc.SaveUtf8());
+        std::string expected = zeltest::RunCommand("xmllint --c14n '" + in + "' 2>&1");
+        std::string actual = zeltest::RunCommand("xmllint --c14n '" + out + "' 2>&1");
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(actual, expected) << text;
         ++i;
@@ -303,10 +265,10 @@ TEST(XmlDomTest, BuildSaveAndLoadBack) {
     first.AppendChild(doc.CreateComment(CString("c")));
     EXPECT_EQ(page.FirstChild(), first);
 
-    TempDir dir;
+    zeltest::ScratchFolder dir;
     std::string path = dir.File("out.xml");
     ASSERT_TRUE(doc.Save(CString::FromUtf8(path)));
-    EXPECT_EQ(ReadFile(path), doc.SaveUtf8());
+    EXPECT_EQ(zeltest::ReadTextFile(path), doc.SaveUtf8());
 
     XmlDocument back = XmlDocument::Create();
     ASSERT_TRUE(back.LoadFile(CString::FromUtf8("file://" + path)));
@@ -319,7 +281,7 @@ TEST(XmlDomTest, BuildSaveAndLoadBack) {
     // from text has none.
     backPage.SetAttribute(CString("no"), CString("2"));
     EXPECT_TRUE(back.Save(CString()));
-    EXPECT_NE(ReadFile(path).find("no=\"2\""), std::string::npos);
+    EXPECT_NE(zeltest::ReadTextFile(path).find("no=\"2\""), std::string::npos);
     EXPECT_FALSE(doc.Save(CString()));
     EXPECT_FALSE(doc.Save(CString("/nonexistent-dir/x.xml")));
     EXPECT_TRUE(XmlDocument::Create().LoadFile(CString("/nonexistent-dir/x.xml")) == false);

@@ -187,7 +187,7 @@ TEST(CDCBand, CopiesOwnTheirContent) {
     CCRBand cr(CString("MP"), CString(), CString(), 0, 10, CStringArray(), SortColumnList(), CStringArray(),
                0, 0, 0, 0, 0, 1);
     std::unique_ptr<CDCBand> crCopy = cr.Clone();
-    EXPECT_NE(dynamic_cast<CCRBand*>(crCopy.get()), nullptr);
+    ASSERT_NE(dynamic_cast<CCRBand*>(crCopy.get()), nullptr);
     EXPECT_EQ(crCopy->GetVIteration(), 0);
 }
 

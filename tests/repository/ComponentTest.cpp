@@ -70,6 +70,7 @@ TEST(CBaseComponent, SearchesAndCopies) {
     auto* copyRoot = dynamic_cast<CBaseComponent*>(copy.get());
     ASSERT_NE(copyRoot, nullptr);
     CReportComponent* copiedMdc = copyRoot->FindComponent(CString("M"));
+    ASSERT_NE(copiedMdc, nullptr);
     EXPECT_NE(copiedMdc, root->FindComponent(CString("M")));
     EXPECT_EQ(copiedMdc->GetParent(), copyRoot);
     EXPECT_NE(dynamic_cast<CMasterDataComponent*>(copiedMdc), nullptr);
@@ -132,6 +133,7 @@ TEST(CGridComponent, CopyKeepsItsOwnGroups) {
     grid.SetGroups(std::move(groups));
     auto copy = grid.Clone();
     auto* g = dynamic_cast<CGridComponent*>(copy.get());
+    ASSERT_NE(g, nullptr);
     g->GetGroups().at(CString("GF1"))->GetGroupColumns().RemoveAll();
     EXPECT_EQ(grid.GetGroups().at(CString("GF1"))->GetGroupColumns().GetSize(), 1);
     EXPECT_EQ(grid.GetGroups().at(CString("GF1"))->GetStartHeaderIndex(), -1);

@@ -130,6 +130,7 @@ TEST(CReportForm, PageFormat) {
 
     auto chart = std::make_unique<CTableComponent>(CString("CHART"), CString("C"), 0, 0, 0, 0, 0);
     auto* mdc = dynamic_cast<CBaseComponent*>(form.FindComponent(CString("M")));
+    ASSERT_NE(mdc, nullptr);
     mdc->GetBand(0)->AddComponent(std::move(chart));
     EXPECT_FALSE(form.CanRescale());
 }
@@ -307,7 +308,7 @@ TEST(CReportItem, CopiesAndSetters) {
     EXPECT_EQ(item->GetRichTextStyle()->GetStyleCount(), 0) << "the replaced style is freed, not kept";
     item->GetRichTextStyle()->AddStyle(TextStyleInfo(3, 4));
     std::unique_ptr<CReportItem> copy = item->Clone();
-    EXPECT_NE(dynamic_cast<CTextItem*>(copy.get()), nullptr);
+    ASSERT_NE(dynamic_cast<CTextItem*>(copy.get()), nullptr);
     EXPECT_NE(copy->GetRichTextStyle(), item->GetRichTextStyle());
     EXPECT_EQ(copy->GetRichTextStyle()->GetStyleCount(), 1);
     EXPECT_EQ(copy->GetHeight(), 20);

@@ -17,6 +17,8 @@
 #include "repository/CReportForm.h"
 #include "script/FormDataRun.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ protected:
     }
 
     zeltest::ReportServerFixture server;
-    zeltest::ScopedTempDir temp;
+    zeltest::ScratchFolder temp;
     CPictureStore pictures{CString::FromUtf8(temp.Path())};
     DataContext context{pictures};
     std::unique_ptr<CReportForm> form;

@@ -1,4 +1,5 @@
 #include "support/ReportServerFixture.h"
+#include "support/TestProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -319,39 +320,6 @@ std::vector<RecordedRequest> ReportServerFixture::Requests() {
 bool ReportServerFixture::Clear() {
     std::string answer;
     return Command("clear", "", answer) && answer == "ok";
-}
-
-ScopedTempDir::ScopedTempDir() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/zeltest.XXXXXX";
-    std::vector<char> name(base.begin(), base.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()))
-        m_path = name.data();
-}
-
-ScopedTempDir::~ScopedTempDir() {
-    if (!m_path.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-}
-
-std::string RunCommand(const std::string& command, int* status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        if (status)
-            *status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    int rc = pclose(pipe);
-    if (status)
-        *status = (rc != -1 && WIFEXITED(rc)) ? WEXITSTATUS(rc) : -1;
-    return output;
 }
 
 bool MakeTestCertificates(const std::string& dir, const std::vector<std::string>& extraNames,

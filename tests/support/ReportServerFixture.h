@@ -85,20 +85,6 @@ private:
     std::string m_error;
 };
 
-// A temp folder removed with everything in it when the object ends.
-class ScopedTempDir {
-public:
-    ScopedTempDir();
-    ~ScopedTempDir();
-    ScopedTempDir(const ScopedTempDir&) = delete;
-    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
-    const std::string& Path() const { return m_path; }
-    std::string File(std::string_view name) const { return m_path + "/" + std::string(name); }
-
-private:
-    std::string m_path;
-};
-
 struct TestCertificates {
     std::string caCert;     // the CA the client is told to trust
     std::string serverCert; // signed by the CA
@@ -119,7 +105,5 @@ std::string Base64Encode(std::string_view bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
-// Runs a shell command and returns its standard output; exit status in *status.
-std::string RunCommand(const std::string& command, int* status = nullptr);
 
 } // namespace zeltest

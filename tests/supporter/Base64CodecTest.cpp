@@ -7,30 +7,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/TestProcess.h"
 #include "supporter/Base64Codec.h"
 
 namespace {
-
-// Runs a shell command with `input` on its standard input; its standard output.
-std::string RunTool(const std::string& command, const std::string& input) {
-    char path[] = "/tmp/zelb64XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return "<mkstemp failed>";
-    FILE* f = fdopen(fd, "wb");
-    fwrite(input.data(), 1, input.size(), f);
-    fclose(f);
-    std::string out;
-    if (FILE* p = popen((command + " < " + path).c_str(), "r")) {
-        char buf[8192];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    std::remove(path);
-    return out;
-}
 
 std::string RandomBytes(std::mt19937& rng, size_t n) {
     std::string s(n, '\0');
@@ -77,7 +57,7 @@ TEST(Base64Codec, MatchesCoreutilsWrappedAt76) {
         }
         if (!normalised.empty() && normalised.back() != '\n')
             normalised.push_back('\n');
-        EXPECT_EQ(normalised, RunTool("base64 -w 76", data)) << n;
+        EXPECT_EQ(normalised, zeltest::RunCommand("base64 -w 76", data)) << n;
         // Every LF comes with a CR.
         for (size_t i = 0; i < ours.size(); ++i) {
             if (ours[i] == '\n') {
@@ -85,7 +65,7 @@ TEST(Base64Codec, MatchesCoreutilsWrappedAt76) {
             }
         }
         // Decoding coreutils' text (LF only) and our own gives the bytes back.
-        EXPECT_EQ(Decode(RunTool("base64 -w 76", data)), data) << n;
+        EXPECT_EQ(Decode(zeltest::RunCommand("base64 -w 76", data)), data) << n;
         EXPECT_EQ(Decode(ours), data) << n;
     }
 }

@@ -7,31 +7,11 @@
 #include <unistd.h>
 
 #include "platform/CodePage.h"
+#include "support/TestProcess.h"
 #include "supporter/CURLEncode.h"
 #include "supporter/TextEncoding.h"
 
 namespace {
-
-// Runs a shell command with `input` on its standard input; its standard output.
-std::string RunTool(const std::string& command, const std::string& input) {
-    char path[] = "/tmp/zelurlXXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return "<mkstemp failed>";
-    FILE* f = fdopen(fd, "wb");
-    fwrite(input.data(), 1, input.size(), f);
-    fclose(f);
-    std::string out;
-    if (FILE* p = popen((command + " < " + path).c_str(), "r")) {
-        char buf[8192];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    std::remove(path);
-    return out;
-}
 
 // urllib always keeps letters, digits and "_.-~"; URLEncode keeps the same
 // plus "'()*" and encodes '~', so texts for the comparison leave '~' out.
@@ -60,7 +40,8 @@ TEST(CURLEncode, URLEncodeMatchesPythonQuote) {
             }
         }
         const CString text(s);
-        EXPECT_EQ(CURLEncode().URLEncode(text).ToUtf8(), RunTool(kPythonUrlEncode, WideToAnsi(text)))
+        EXPECT_EQ(CURLEncode().URLEncode(text).ToUtf8(),
+                  zeltest::RunCommand(kPythonUrlEncode, WideToAnsi(text)))
             << round;
     }
 }
@@ -110,7 +91,8 @@ TEST(CURLEncode, Utf8PercentEncodeMatchesPythonQuote) {
             }
         }
         const CString text(s);
-        EXPECT_EQ(CURLEncode().Utf8PercentEncode(text).ToUtf8(), RunTool(kPythonUtf8Encode, text.ToUtf8()))
+        EXPECT_EQ(CURLEncode().Utf8PercentEncode(text).ToUtf8(),
+                  zeltest::RunCommand(kPythonUtf8Encode, text.ToUtf8()))
             << round;
     }
 }

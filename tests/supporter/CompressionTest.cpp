@@ -10,6 +10,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Notifier.h"
+#include "support/TestProcess.h"
 #include "supporter/ByteStringBuilder.h"
 #include "supporter/Compression.h"
 #include "supporter/TextEncoding.h"
@@ -27,29 +28,14 @@ std::string WriteTempFile(const std::string& data) {
     return path;
 }
 
-// Runs a shell command with `input` on its standard input; its standard output.
-std::string RunTool(const std::string& command, const std::string& input) {
-    const std::string path = WriteTempFile(input);
-    std::string out;
-    if (FILE* p = popen((command + " < " + path).c_str(), "r")) {
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    std::remove(path.c_str());
-    return out;
-}
-
 std::string PythonCompress(const std::string& data) {
-    return RunTool(
+    return zeltest::RunCommand(
         "python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.compress(sys.stdin.buffer.read(), 9))'",
         data);
 }
 
 std::string PythonDecompress(const std::string& data) {
-    return RunTool(
+    return zeltest::RunCommand(
         "python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.decompress(sys.stdin.buffer.read()))'",
         data);
 }
@@ -57,14 +43,14 @@ std::string PythonDecompress(const std::string& data) {
 // A zlib stream of `mebibytes` MiB of zeros, made piece by piece so that
 // python never holds the whole output.
 std::string PythonZeroStream(int mebibytes) {
-    return RunTool("python3 -c 'import sys, zlib\n"
-                   "c = zlib.compressobj(9, zlib.DEFLATED, 15, 9, zlib.Z_RLE)\n"
-                   "z = bytes(1 << 20)\n"
-                   "for i in range(" +
-                       std::to_string(mebibytes) +
-                       "): sys.stdout.buffer.write(c.compress(z))\n"
-                       "sys.stdout.buffer.write(c.flush())'",
-                   std::string());
+    return zeltest::RunCommand("python3 -c 'import sys, zlib\n"
+                               "c = zlib.compressobj(9, zlib.DEFLATED, 15, 9, zlib.Z_RLE)\n"
+                               "z = bytes(1 << 20)\n"
+                               "for i in range(" +
+                                   std::to_string(mebibytes) +
+                                   "): sys.stdout.buffer.write(c.compress(z))\n"
+                                   "sys.stdout.buffer.write(c.flush())'",
+                               std::string());
 }
 
 const uint8_t* Data(const std::string& s) {
@@ -104,7 +90,7 @@ std::string Hex(const std::string& bytes) {
 
 // Restores the default inflate limit when a test ends.
 class InflateLimitGuard {
-  public:
+public:
     explicit InflateLimitGuard(uint64_t limit) { SetInflateLimit(limit); }
     ~InflateLimitGuard() { SetInflateLimit(kDefaultInflateLimit); }
 };
@@ -320,7 +306,7 @@ TEST(Compression, TransferTextsRoundTrip) {
     for (const CString& text : texts) {
         const CString base64 = DeflateToBase64(text);
         // Independent form: base64 of python's stream of the ANSI bytes.
-        const std::string reference = RunTool("base64 -w 0", PythonCompress(WideToAnsi(text)));
+        const std::string reference = zeltest::RunCommand("base64 -w 0", PythonCompress(WideToAnsi(text)));
         EXPECT_EQ(base64.ToUtf8(), reference);
         EXPECT_EQ(DecodeTransferText(CString::FromUtf8(Hex(WideToAnsi(base64)))), text);
         EXPECT_EQ(InflateEscapedText(DeflateToEscapedText(text)), text);

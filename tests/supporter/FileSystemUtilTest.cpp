@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
 #include "supporter/FileSystemUtil.h"
 
-using testutil::Exists;
-using testutil::ScratchFolder;
+using zeltest::Exists;
+using zeltest::ScratchFolder;
 
 namespace {
 
@@ -19,9 +19,9 @@ CString P(const std::string& s) {
 void MakeTree(const std::string& root) {
     std::filesystem::create_directories(root + "/a/b/c");
     std::filesystem::create_directories(root + "/empty");
-    testutil::WriteTextFile(root + "/top.txt", "1");
-    testutil::WriteTextFile(root + "/a/b/c/deep.txt", "2");
-    testutil::WriteTextFile(root + "/a/mid.txt", "3");
+    zeltest::WriteTextFile(root + "/top.txt", "1");
+    zeltest::WriteTextFile(root + "/a/b/c/deep.txt", "2");
+    zeltest::WriteTextFile(root + "/a/mid.txt", "3");
 }
 
 } // namespace
@@ -47,7 +47,7 @@ TEST(FileSystemUtil, GetFolderOfPathTakesTheLastSeparator) {
 
 TEST(FileSystemUtil, IsDirectoryFollowsLinksAndAcceptsATrailingSlash) {
     ScratchFolder scratch;
-    testutil::WriteTextFile(scratch / "file", "");
+    zeltest::WriteTextFile(scratch / "file", "");
     ASSERT_EQ(symlink(scratch.Path().c_str(), (scratch / "link").c_str()), 0);
     EXPECT_TRUE(IsDirectory(P(scratch.Path())));
     EXPECT_TRUE(IsDirectory(P(scratch.Path() + "/")));
@@ -59,7 +59,7 @@ TEST(FileSystemUtil, IsDirectoryFollowsLinksAndAcceptsATrailingSlash) {
 
 TEST(FileSystemUtil, IsFolderWritableChecksTheCurrentUsersRights) {
     ScratchFolder scratch;
-    testutil::GiveToUnprivileged(scratch.Path());
+    zeltest::GiveToUnprivileged(scratch.Path());
     const std::string open = scratch / "open", closed = scratch / "closed", readOnly = scratch / "readonly";
     for (const auto& [path, mode] : {std::pair{open, 0777}, {closed, 0700}, {readOnly, 0555}}) {
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
@@ -71,7 +71,7 @@ TEST(FileSystemUtil, IsFolderWritableChecksTheCurrentUsersRights) {
             ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
     }
     const std::string folderOfTarget = GetFolderOfPath(P(open + "/report.pdf")).ToUtf8();
-    int rc = testutil::RunInChild(
+    int rc = zeltest::RunInChild(
         [&] {
             struct Case {
                 std::string path;
@@ -110,7 +110,7 @@ TEST(FileSystemUtil, DeleteFolderRecursiveRemovesTheWholeTree) {
     EXPECT_NE(DeleteFolderRecursive(P(scratch / "empty/")), 0);
     EXPECT_FALSE(Exists(scratch / "empty"));
 
-    testutil::WriteTextFile(scratch / "file", "");
+    zeltest::WriteTextFile(scratch / "file", "");
     for (const std::string& path : {std::string(), scratch / "missing", scratch / "file"})
         EXPECT_EQ(DeleteFolderRecursive(P(path)), 0) << path;
     EXPECT_TRUE(Exists(scratch / "file"));
@@ -136,9 +136,9 @@ TEST(FileSystemUtil, DeleteFolderRecursiveNeverFollowsALinkOutOfTheTree) {
 
 TEST(FileSystemUtil, DeleteFolderRecursiveKeepsAFolderWithAFileItCannotDelete) {
     ScratchFolder scratch;
-    testutil::GiveToUnprivileged(scratch.Path());
+    zeltest::GiveToUnprivileged(scratch.Path());
     const std::string tree = scratch / "tree";
-    int rc = testutil::RunInChild(
+    int rc = zeltest::RunInChild(
         [&] {
             MakeTree(tree);
             chmod((tree + "/a/b/c").c_str(), 0555); // deep.txt cannot be unlinked

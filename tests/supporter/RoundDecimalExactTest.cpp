@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "output/TestProcess.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 #include "supporter/Rounding.h"
 
 TEST(RoundDecimalExact, HalvesOfTheDecimalValueGoAwayFromZero) {
@@ -69,9 +70,10 @@ TEST(RoundDecimalExact, AgreesWithPythonDecimalHalfUp) {
         auto res = std::to_chars(buf, buf + sizeof buf, x);
         input << std::string(buf, res.ptr) << " " << n << "\n";
     }
-    const std::string path = testproc::TempPath("round_exact");
-    testproc::WriteFile(path, input.str());
-    const std::string out = testproc::RunCommand(
+    const zeltest::ScratchFolder scratch;
+    const std::string path = scratch.File("round_exact");
+    zeltest::WriteTextFile(path, input.str());
+    const std::string out = zeltest::RunCommand(
         "python3 -c \"import sys, decimal\n"
         "from decimal import Decimal, ROUND_HALF_UP\n"
         "decimal.getcontext().prec = 400\n"

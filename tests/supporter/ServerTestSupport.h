@@ -13,6 +13,8 @@
 #include "platform/HttpClient.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace servertest {
 
@@ -69,7 +71,7 @@ protected:
     }
     std::vector<CString> Boxes() const { return sink.Texts(); }
 
-    zeltest::ScopedTempDir home;
+    zeltest::ScratchFolder home;
     zeltest::ReportServerFixture server;
     RecordingMessageSink sink;
     platform::ScopedMessageSink sinkScope{&sink};

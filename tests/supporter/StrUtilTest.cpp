@@ -9,30 +9,10 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "support/TestProcess.h"
 #include "supporter/StrUtil.h"
 
 namespace {
-
-// Runs a shell command with `input` on its standard input; its standard output.
-std::string RunTool(const std::string& command, const std::string& input) {
-    char path[] = "/tmp/zelstrXXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return "<mkstemp failed>";
-    FILE* f = fdopen(fd, "wb");
-    fwrite(input.data(), 1, input.size(), f);
-    fclose(f);
-    std::string out;
-    if (FILE* p = popen((command + " < " + path).c_str(), "r")) {
-        char buf[8192];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    std::remove(path);
-    return out;
-}
 
 std::vector<uint8_t> Bytes(const std::string& s) {
     return std::vector<uint8_t>(s.begin(), s.end());
@@ -50,7 +30,7 @@ TEST(StrUtil, Base64MatchesCoreutils) {
         for (char& c : data)
             c = static_cast<char>(rng() & 0xFF);
         const std::vector<uint8_t> bytes = Bytes(data);
-        const std::string reference = RunTool("base64 -w 0", data);
+        const std::string reference = zeltest::RunCommand("base64 -w 0", data);
         const CString encoded = Base64EncodeBytes(bytes.data(), static_cast<int>(n));
         EXPECT_EQ(encoded.ToUtf8(), reference) << n;
         int count = -1;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <sys/file.h>
@@ -14,14 +14,15 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
-#include "platform/ScratchFolder.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 #include "supporter/FileSystemUtil.h"
 #include "supporter/TempFileManager.h"
 
-using testutil::Exists;
-using testutil::ModeOf;
-using testutil::ScopedEnv;
-using testutil::ScratchFolder;
+using zeltest::Exists;
+using zeltest::ModeOf;
+using zeltest::ScopedEnv;
+using zeltest::ScratchFolder;
 
 namespace {
 
@@ -47,19 +48,29 @@ NameParts SplitName(const std::string& name, const std::string& folder, const st
     NameParts parts;
     if (name.rfind(folder + prefix, 0) != 0)
         return parts;
-    std::smatch m;
-    std::string rest = name.substr(folder.size() + prefix.size());
-    if (!std::regex_match(rest, m, std::regex(R"((-?\d+)_(\d+)\.([^./]*))")))
+    // "<tick>_<counter>.<extension>": the tick may be negative, the extension
+    // has no dot or slash.
+    const std::string rest = name.substr(folder.size() + prefix.size());
+    const size_t underscore = rest.find('_');
+    const size_t dot = rest.find('.');
+    auto digits = [&](size_t from, size_t to) {
+        return from < to && to != std::string::npos &&
+               std::all_of(rest.begin() + static_cast<long>(from), rest.begin() + static_cast<long>(to),
+                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    };
+    const size_t tickStart = rest.rfind('-', 0) == 0 ? 1 : 0;
+    if (!digits(tickStart, underscore) || !digits(underscore + 1, dot) ||
+        rest.find_first_of("./", dot + 1) != std::string::npos)
         return parts;
     parts.ok = true;
-    parts.tick = std::stoll(m[1]);
-    parts.counter = std::stoll(m[2]);
-    parts.extension = m[3];
+    parts.tick = std::stoll(rest.substr(0, underscore));
+    parts.counter = std::stoll(rest.substr(underscore + 1, dot - underscore - 1));
+    parts.extension = rest.substr(dot + 1);
     return parts;
 }
 
 class TempFileManagerTest : public ::testing::Test {
-  protected:
+protected:
     ScratchFolder scratch;
     std::string data = scratch / "data";
     std::string tmp = scratch / "tmp";
@@ -125,7 +136,7 @@ TEST_F(TempFileManagerTest, CounterWrapsAfterOneHundredMillion) {
 }
 
 TEST_F(TempFileManagerTest, UnusableAppDataFallsBackToTheSystemTempFolder) {
-    testutil::WriteTextFile(scratch / "plainfile", "");
+    zeltest::WriteTextFile(scratch / "plainfile", "");
     ScopedEnv broken("XDG_DATA_HOME", scratch / "plainfile/data");
 
     std::string name = U(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf")));
@@ -142,7 +153,7 @@ TEST_F(TempFileManagerTest, UnusableAppDataFallsBackToTheSystemTempFolder) {
 }
 
 TEST_F(TempFileManagerTest, NoUsableFolderGivesAnEmptyNameNotAFileElsewhere) {
-    testutil::WriteTextFile(scratch / "plainfile", "");
+    zeltest::WriteTextFile(scratch / "plainfile", "");
     ScopedEnv brokenData("XDG_DATA_HOME", scratch / "plainfile/data");
     ScopedEnv brokenTmp("TMPDIR", scratch / "plainfile/tmp");
     const auto cwd = std::filesystem::current_path();
@@ -171,18 +182,18 @@ TEST_F(TempFileManagerTest, MakeSystemTempFilePathUsesThePrivateSystemTempFolder
 TEST_F(TempFileManagerTest, ANameInUseMovesToTheNextCounterAndLinksAreNotFollowed) {
     const std::string folder = scratch / "names/";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    testutil::WriteTextFile(folder + "p77_1.zrf", "someone else's");
+    zeltest::WriteTextFile(folder + "p77_1.zrf", "someone else's");
     ASSERT_EQ(symlink((scratch / "victim").c_str(), (folder + "p77_2.zrf").c_str()), 0);
 
     CString name = tempfile_detail::CreateUniqueFileIn(P(folder), CString("p"), CString("zrf"), 77);
     EXPECT_EQ(U(name), folder + "p77_3.zrf");
-    EXPECT_EQ(testutil::ReadTextFile(folder + "p77_1.zrf"), "someone else's");
+    EXPECT_EQ(zeltest::ReadTextFile(folder + "p77_1.zrf"), "someone else's");
     EXPECT_FALSE(Exists(scratch / "victim"));
 
     // Every try taken: a clear failure rather than a shared name.
     TempNameCounter = 0;
     for (int i = 1; i <= tempfile_detail::kMaxNameAttempts; ++i)
-        testutil::WriteTextFile(folder + "q5_" + std::to_string(i) + ".zrf", "");
+        zeltest::WriteTextFile(folder + "q5_" + std::to_string(i) + ".zrf", "");
     EXPECT_TRUE(tempfile_detail::CreateUniqueFileIn(P(folder), CString("q"), CString("zrf"), 5).IsEmpty());
     EXPECT_EQ(sink.Texts(), std::vector<CString>{kFileMessage});
 }
@@ -194,7 +205,7 @@ TEST_F(TempFileManagerTest, ConcurrentProcessesNeverShareANameOrFolder) {
     constexpr int kProcesses = 4, kFiles = 200, kFolders = 40;
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p)
-        children.push_back(testutil::StartChild([&, p] {
+        children.push_back(zeltest::StartChild([&, p] {
             std::ofstream out(scratch / ("names" + std::to_string(p)));
             for (int i = 0; i < kFiles; ++i)
                 out << U(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"))) << '\n';
@@ -203,7 +214,7 @@ TEST_F(TempFileManagerTest, ConcurrentProcessesNeverShareANameOrFolder) {
             return out.good() ? 0 : 1;
         }));
     for (pid_t child : children)
-        EXPECT_EQ(testutil::WaitChild(child), 0);
+        EXPECT_EQ(zeltest::WaitChild(child), 0);
 
     std::set<std::string> names;
     size_t total = 0;
@@ -250,7 +261,7 @@ TEST_F(TempFileManagerTest, EnsureFolderExistsMakesTheFoldersBeforeTheLastSlash)
     EXPECT_EQ(EnsureFolderExists(CString("relative-file-name")), 1);
     EXPECT_TRUE(sink.Entries().empty());
 
-    testutil::WriteTextFile(scratch / "plainfile", "");
+    zeltest::WriteTextFile(scratch / "plainfile", "");
     EXPECT_EQ(EnsureFolderExists(P(scratch / "plainfile/sub/")), 0);
     EXPECT_EQ(sink.Texts(), std::vector<CString>{kFolderMessage});
 }
@@ -277,12 +288,7 @@ TEST(TempFileManager, NextUniqueTickAlwaysIncreases) {
 
 TEST(TempFileManager, MakeTimestampNameMatchesTheLocalTimeOfDate) {
     auto now = [] {
-        std::string out(32, '\0');
-        FILE* pipe = popen("date +%Y%m%d%H%M%S", "r");
-        size_t n = pipe ? fread(out.data(), 1, out.size(), pipe) : 0;
-        if (pipe)
-            pclose(pipe);
-        out.resize(n);
+        std::string out = zeltest::RunProgram({"date", "+%Y%m%d%H%M%S"}).output;
         while (!out.empty() && out.back() == '\n')
             out.pop_back();
         return out;
@@ -301,7 +307,7 @@ TEST(TempFileManager, MakeTimestampNameMatchesTheLocalTimeOfDate) {
 
 TEST_F(TempFileManagerTest, DeleteTempFileTellsAFileInUseFromOneThatCanGo) {
     const std::string file = scratch / "target.pdf";
-    auto fresh = [&] { testutil::WriteTextFile(file, "old export"); };
+    auto fresh = [&] { zeltest::WriteTextFile(file, "old export"); };
 
     fresh();
     EXPECT_EQ(DeleteTempFile(P(file)), 0);
@@ -316,14 +322,14 @@ TEST_F(TempFileManagerTest, DeleteTempFileTellsAFileInUseFromOneThatCanGo) {
     int holder = open(file.c_str(), O_RDONLY);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
     EXPECT_EQ(DeleteTempFile(P(file)), 1);
-    EXPECT_EQ(testutil::ReadTextFile(file), "old export");
+    EXPECT_EQ(zeltest::ReadTextFile(file), "old export");
     close(holder);
 
     // Held with a POSIX record lock by another process.
     int ready[2], release[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(release), 0);
-    pid_t child = testutil::StartChild([&] {
+    pid_t child = zeltest::StartChild([&] {
         int fd = open(file.c_str(), O_RDWR);
         struct flock lock {};
         lock.l_type = F_WRLCK;
@@ -338,22 +344,22 @@ TEST_F(TempFileManagerTest, DeleteTempFileTellsAFileInUseFromOneThatCanGo) {
     char c = 0;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     EXPECT_EQ(DeleteTempFile(P(file)), 1);
-    EXPECT_EQ(testutil::ReadTextFile(file), "old export");
+    EXPECT_EQ(zeltest::ReadTextFile(file), "old export");
     ASSERT_EQ(write(release[1], &c, 1), 1);
-    EXPECT_EQ(testutil::WaitChild(child), 0);
+    EXPECT_EQ(zeltest::WaitChild(child), 0);
     for (int fd : {ready[0], ready[1], release[0], release[1]})
         close(fd);
     EXPECT_EQ(DeleteTempFile(P(file)), 0);
 }
 
 TEST_F(TempFileManagerTest, DeleteTempFileLeavesAFileItMayNotWrite) {
-    testutil::GiveToUnprivileged(scratch.Path());
+    zeltest::GiveToUnprivileged(scratch.Path());
     const std::string file = scratch / "readonly.pdf";
-    int rc = testutil::RunInChild(
+    int rc = zeltest::RunInChild(
         [&] {
-            testutil::WriteTextFile(file, "keep");
+            zeltest::WriteTextFile(file, "keep");
             chmod(file.c_str(), 0444);
-            return DeleteTempFile(P(file)) == 1 && testutil::ReadTextFile(file) == "keep" ? 0 : 1;
+            return DeleteTempFile(P(file)) == 1 && zeltest::ReadTextFile(file) == "keep" ? 0 : 1;
         },
         /*unprivileged=*/true);
     EXPECT_EQ(rc, 0);
@@ -362,7 +368,7 @@ TEST_F(TempFileManagerTest, DeleteTempFileLeavesAFileItMayNotWrite) {
 TEST_F(TempFileManagerTest, WriteAndReadFileBytesRoundTrip) {
     const std::string file = scratch / "work.bin";
     const std::vector<uint8_t> bytes{0, 1, 2, 0xFF, 0, 'z'};
-    testutil::WriteTextFile(file, "a longer old content");
+    zeltest::WriteTextFile(file, "a longer old content");
     WriteFileBytes(P(file), bytes.data(), static_cast<int>(bytes.size()));
     int length = -1;
     EXPECT_EQ(ReadFileBytes(P(file), length), bytes);
@@ -385,7 +391,7 @@ TEST_F(TempFileManagerTest, FileBytesErrorsAreFileExceptionsWithTheName) {
 
     // Larger than an int count can say: refused, not cut to 32 bits.
     const std::string huge = scratch / "huge.zrf";
-    std::filesystem::resize_file((testutil::WriteTextFile(huge, ""), huge), uintmax_t(INT_MAX) + 1);
+    std::filesystem::resize_file((zeltest::WriteTextFile(huge, ""), huge), uintmax_t(INT_MAX) + 1);
     auto tooLarge = ErrorOf<CFileException>([&] { ReadFileBytes(P(huge), length); });
     ASSERT_TRUE(tooLarge);
     EXPECT_EQ(tooLarge->m_lOsError, EFBIG);
@@ -406,8 +412,7 @@ namespace {
 
 // python3's zlib as the independent reader and writer of the streams.
 int Python(const std::string& script, const std::string& arg1, const std::string& arg2 = "") {
-    std::string command = "python3 -c '" + script + "' '" + arg1 + "' '" + arg2 + "'";
-    return std::system(command.c_str());
+    return zeltest::RunProgram({"python3", "-c", script, arg1, arg2}).status;
 }
 
 size_t CountEntries(const std::string& folder) {
@@ -432,8 +437,8 @@ TEST_F(TempFileManagerTest, DeflateFileLeavesExactlyOneZlibStream) {
     const std::string file = scratch / "page.zrf", copy = scratch / "original";
     const std::string content = SampleContent();
     for (const std::string& text : {content, std::string()}) {
-        testutil::WriteTextFile(file, text);
-        testutil::WriteTextFile(copy, text);
+        zeltest::WriteTextFile(file, text);
+        zeltest::WriteTextFile(copy, text);
         DeflateFile(P(file));
         // The whole file is the stream: no padding after its end.
         EXPECT_EQ(
@@ -453,25 +458,25 @@ TEST_F(TempFileManagerTest, DeflateFileLeavesExactlyOneZlibStream) {
 
 TEST_F(TempFileManagerTest, InflateZrfToTempFileWritesTheContentToANewTempFile) {
     const std::string source = scratch / "doc.zrf", plain = scratch / "plain";
-    testutil::WriteTextFile(plain, SampleContent());
+    zeltest::WriteTextFile(plain, SampleContent());
     ASSERT_EQ(Python("import sys,zlib\n"
                      "open(sys.argv[2],\"wb\").write(zlib.compress(open(sys.argv[1],\"rb\").read(),9))",
                      plain, source),
               0);
-    const std::string packed = testutil::ReadTextFile(source);
+    const std::string packed = zeltest::ReadTextFile(source);
 
     std::string name = U(InflateZrfToTempFile(P(source)));
     EXPECT_TRUE(SplitName(name, perUser, "__$$zrf$$__").ok) << name;
-    EXPECT_EQ(testutil::ReadTextFile(name), SampleContent());
+    EXPECT_EQ(zeltest::ReadTextFile(name), SampleContent());
     EXPECT_EQ(ModeOf(name), 0600u);
-    EXPECT_EQ(testutil::ReadTextFile(source), packed); // the source stays
+    EXPECT_EQ(zeltest::ReadTextFile(source), packed); // the source stays
 }
 
 // A stream that does not decode must not turn into an empty or cut temp file
 // that the loader would then take for the document.
 TEST_F(TempFileManagerTest, InflateZrfToTempFileFailsWithoutLeavingAFile) {
     const std::string source = scratch / "bad.zrf", plain = scratch / "plain";
-    testutil::WriteTextFile(plain, SampleContent());
+    zeltest::WriteTextFile(plain, SampleContent());
     ASSERT_EQ(Python("import sys,zlib\n"
                      "z=zlib.compress(open(sys.argv[1],\"rb\").read(),9)\n"
                      "open(sys.argv[2]+\".cut\",\"wb\").write(z[:len(z)//2])\n"

@@ -8,30 +8,10 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "support/TestProcess.h"
 #include "supporter/TextEncoding.h"
 
 namespace {
-
-// Runs a shell command with `input` on its standard input; its standard output.
-std::string RunTool(const std::string& command, const std::string& input) {
-    char path[] = "/tmp/zeltextXXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return "<mkstemp failed>";
-    FILE* f = fdopen(fd, "wb");
-    fwrite(input.data(), 1, input.size(), f);
-    fclose(f);
-    std::string out;
-    if (FILE* p = popen((command + " < " + path).c_str(), "r")) {
-        char buf[8192];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    std::remove(path);
-    return out;
-}
 
 // Random text of Hangul syllables, KS X 1001 Hanja, symbols and ASCII: all
 // of it in CP949.
@@ -74,14 +54,14 @@ TEST(TextEncoding, AnsiConversionsMatchTheIconvProgram) {
     std::mt19937 rng(949);
     for (int round = 0; round < 8; ++round) {
         const CString text = RandomKoreanText(rng, 50 + round * 300);
-        const std::string reference = RunTool("iconv -f UTF-8 -t CP949", text.ToUtf8());
+        const std::string reference = zeltest::RunCommand("iconv -f UTF-8 -t CP949", text.ToUtf8());
         ASSERT_FALSE(reference.empty());
         int size = 0;
         EXPECT_EQ(WideToAnsi(text, size), reference) << round;
         EXPECT_EQ(size, static_cast<int>(reference.size()) + 1);
         // And back: the iconv program's bytes read as ANSI text.
         EXPECT_EQ(BytesToString(Data(reference), static_cast<int>(reference.size()), 0), text) << round;
-        EXPECT_EQ(RunTool("iconv -f CP949 -t UTF-8", reference), text.ToUtf8());
+        EXPECT_EQ(zeltest::RunCommand("iconv -f CP949 -t UTF-8", reference), text.ToUtf8());
     }
 }
 

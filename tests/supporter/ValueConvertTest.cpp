@@ -13,22 +13,10 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "support/TestProcess.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    pclose(pipe);
-    return out;
-}
 
 std::string Shortest(double v) {
     char buf[64];
@@ -65,7 +53,7 @@ TEST(ValueConvert, DoubleToStringMatchesPythonsTwelveDecimals) {
         "python3 -c \"import sys; print('\\n'.join('%.12f' % float(a) for a in sys.argv[1:]))\"";
     for (double v : values)
         command += " " + Shortest(v);
-    std::string out = RunCommand(command);
+    std::string out = zeltest::RunCommand(command);
     std::vector<std::string> lines;
     size_t b = 0;
     for (size_t e; (e = out.find('\n', b)) != std::string::npos; b = e + 1)

@@ -41,8 +41,7 @@ class HaruPdfDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdftoppm", "pdfinfo"})
-            if (!pdftest::HaveTool(tool))
-                GTEST_SKIP() << tool << " is not installed";
+            ZEL_REQUIRE_PROGRAM(tool);
         platform::EnsureGuiApplication();
     }
 

@@ -263,8 +263,7 @@ TEST(PdfPageCanvasImageTest, PicturesAreWrittenOnceAndPlacedByName) {
                                      50, 300, 20));
         document.Close();
     }
-    if (!HaveTool("pdfimages"))
-        GTEST_SKIP() << "poppler-utils is needed (scripts/setup)";
+    ZEL_REQUIRE_PROGRAM("pdfimages");
     // Three placements, but only the opaque picture, the alpha picture and
     // its mask as objects.
     const std::string list = "pdfimages -list " + Quote(path) + " | awk 'NR>2'";
@@ -272,7 +271,7 @@ TEST(PdfPageCanvasImageTest, PicturesAreWrittenOnceAndPlacedByName) {
               "image image smask image smask ");
     // pdfimages names a soft mask by its picture's object: two objects.
     EXPECT_EQ(RunCommand(list + " | awk '{print $11}' | sort -u | wc -l").output, "2\n");
-    if (HaveTool("qpdf") && HaveTool("pdftoppm") && HaveTool("mutool")) {
+    if (zeltest::HaveChecker("qpdf") && zeltest::HaveChecker("pdftoppm") && zeltest::HaveChecker("mutool")) {
         EXPECT_EQ(CheckWithReaders(path), "");
     }
 }

@@ -310,8 +310,7 @@ RenderedPage Render(const std::string& pdf, const std::string& stem) {
 
 TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
     for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdftoppm", "mutool"})
-        if (!HaveTool(tool))
-            GTEST_SKIP() << "poppler-utils, qpdf and mupdf-tools are needed (scripts/setup)";
+        ZEL_REQUIRE_PROGRAM(tool);
     InitPdfFontCaches();
     InitPdfEncodingMaps();
     BaseFont::InitPdfStandardFontNames();

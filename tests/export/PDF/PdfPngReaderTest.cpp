@@ -63,8 +63,10 @@ std::vector<ListedImage> ListImages(const std::string& path) {
 class PdfPngReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveTool("pdfimages") || !HaveTool("qpdf") || !HaveTool("mutool"))
-            GTEST_SKIP() << "poppler-utils, qpdf and mupdf-tools are needed (scripts/setup)";
+        ZEL_REQUIRE_PROGRAM("pdfimages");
+        ZEL_REQUIRE_PROGRAM("qpdf");
+        ZEL_REQUIRE_PROGRAM("pdftoppm");
+        ZEL_REQUIRE_PROGRAM("mutool");
     }
 
     // Each picture on a page of its own size, drawn one point per pixel.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "PdfTestSupport.h"
@@ -96,8 +95,10 @@ TEST(PdfSecurityHandlerTest, ObjectKeysAreTheMd5OfTheDocumentKeyAndTheObjectNumb
 class EncryptedFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveTool("qpdf") || !HaveTool("pdfinfo") || !HaveTool("mutool"))
-            GTEST_SKIP() << "qpdf, poppler-utils and mupdf-tools are needed (scripts/setup)";
+        ZEL_REQUIRE_PROGRAM("qpdf");
+        ZEL_REQUIRE_PROGRAM("pdfinfo");
+        ZEL_REQUIRE_PROGRAM("pdftoppm");
+        ZEL_REQUIRE_PROGRAM("mutool");
     }
 
     std::string Write(const std::string& name, const CString& user, const CString& owner, int permissions,

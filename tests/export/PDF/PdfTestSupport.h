@@ -1,7 +1,6 @@
 #pragma once
-// Shared helpers of the PDF library's tests: an in-memory output stream, a
-// scratch folder, and running the independent checkers (qpdf, poppler,
-// mupdf, python3).
+// Shared helpers of the PDF library's tests: an in-memory output stream and
+// the independent checkers (qpdf, poppler, mupdf, python3) run on a file.
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 #include "export/PDF/PdfStreamBase.h"
 #include "platform/WinTypes.h"
@@ -40,23 +40,15 @@ template <class T> std::string Serialize(T& object) {
     return stream.Text();
 }
 
-struct CommandResult {
-    int status = -1;
-    std::string output; // standard output and standard error together
-};
+using CommandResult = zeltest::ProcessResult;
 
+// Runs a shell command with its standard error in `output` too, in the order
+// the checker wrote them.
 inline CommandResult RunCommand(const std::string& command) {
-    CommandResult result;
-    result.output = zeltest::RunCommand(command + " 2>&1", &result.status);
-    return result;
+    return zeltest::RunShell(command + " 2>&1");
 }
 
-inline bool HaveTool(const std::string& name) {
-    return RunCommand("command -v " + name).status == 0;
-}
-
-// A scratch folder removed with everything in it.
-using ScratchFolder = zeltest::ScopedTempDir;
+using zeltest::ScratchFolder;
 
 inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,7 +60,7 @@ inline bool FileExists(const std::string& path) {
 }
 
 inline std::string Quote(const std::string& s) {
-    return "'" + s + "'";
+    return zeltest::ShellQuote(s);
 }
 
 // A page rendered by pdftoppm (binary PPM) at `scale` pixels per point, read

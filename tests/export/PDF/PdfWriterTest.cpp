@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "PdfTestSupport.h"
 #include "export/PDF/Document.h"
@@ -55,9 +58,14 @@ void DrawText(PdfWriter& writer, const char* text) {
 // Object number -> byte offset of "n 0 obj".
 std::map<int, size_t> ObjectOffsets(const std::string& file) {
     std::map<int, size_t> offsets;
-    const std::regex object("(^|\n)(\\d+) 0 obj\n");
-    for (auto it = std::sregex_iterator(file.begin(), file.end(), object); it != std::sregex_iterator(); ++it)
-        offsets[std::stoi((*it)[2])] = static_cast<size_t>(it->position(2));
+    const std::string_view mark = " 0 obj\n";
+    for (size_t at = file.find(mark); at != std::string::npos; at = file.find(mark, at + 1)) {
+        size_t start = at;
+        while (start > 0 && std::isdigit(static_cast<unsigned char>(file[start - 1])))
+            --start;
+        if (start < at && (start == 0 || file[start - 1] == '\n'))
+            offsets[std::stoi(file.substr(start, at - start))] = start;
+    }
     return offsets;
 }
 
@@ -88,8 +96,9 @@ XrefTable ReadXref(const std::string& file) {
 class PdfWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveTool("qpdf") || !HaveTool("pdftoppm") || !HaveTool("mutool"))
-            GTEST_SKIP() << "qpdf, poppler-utils and mupdf-tools are needed (scripts/setup)";
+        ZEL_REQUIRE_PROGRAM("qpdf");
+        ZEL_REQUIRE_PROGRAM("pdftoppm");
+        ZEL_REQUIRE_PROGRAM("mutool");
     }
     ScratchFolder folder;
     RecordingMessageSink sink;
@@ -231,15 +240,32 @@ TEST_F(PdfWriterTest, InformationHoldsProducerAndDatesOnly) {
     if (std::string(host).size() > 3) {
         EXPECT_EQ(ReadAll(path).find(host), std::string::npos);
     }
-    std::smatch creation, modified;
-    ASSERT_TRUE(std::regex_search(dictionary, creation, std::regex("/CreationDate \\((D:[^)]*)\\)")));
-    ASSERT_TRUE(std::regex_search(dictionary, modified, std::regex("/ModDate \\((D:[^)]*)\\)")));
-    EXPECT_EQ(creation[1], modified[1]);
+    // The text between `open` and the next `close`; nullopt when either is missing.
+    auto between = [](const std::string& text, const std::string& open,
+                      const std::string& close) -> std::optional<std::string> {
+        const size_t start = text.find(open);
+        const size_t end = start == std::string::npos ? start : text.find(close, start + open.size());
+        if (end == std::string::npos)
+            return std::nullopt;
+        return text.substr(start + open.size(), end - start - open.size());
+    };
+    const std::optional<std::string> creation = between(dictionary, "/CreationDate (", ")");
+    const std::optional<std::string> modified = between(dictionary, "/ModDate (", ")");
+    ASSERT_TRUE(creation && modified) << dictionary;
+    EXPECT_EQ(creation->rfind("D:", 0), 0u) << *creation;
+    EXPECT_EQ(*creation, *modified);
     // The trailer always carries two different identifiers.
-    std::smatch ids;
-    const std::string file = ReadAll(path);
-    ASSERT_TRUE(std::regex_search(file, ids, std::regex("/ID \\[<([0-9a-f]{32})><([0-9a-f]{32})>\\]")));
-    EXPECT_NE(ids[1], ids[2]);
+    const std::optional<std::string> ids = between(ReadAll(path), "/ID [<", ">]");
+    ASSERT_TRUE(ids);
+    auto isLowerHex = [](std::string_view s) {
+        return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) {
+                   return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+               });
+    };
+    ASSERT_EQ(ids->size(), 66u) << *ids;
+    EXPECT_EQ(ids->substr(32, 2), "><");
+    EXPECT_TRUE(isLowerHex(ids->substr(0, 32)) && isLowerHex(ids->substr(34))) << *ids;
+    EXPECT_NE(ids->substr(0, 32), ids->substr(34));
 }
 
 TEST(PdfDateTest, ZoneSuffixComesFromTheOffsetInForce) {

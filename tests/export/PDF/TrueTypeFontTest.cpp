@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "FontTestSupport.h"
 #include "PdfTestSupport.h"
@@ -38,6 +40,13 @@ const char* const kPython = "/usr/bin/python3";
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Six letters of the subset alphabet and a plus: "KNPSUX+".
+bool IsSubsetTag(std::string_view tag) {
+    return tag.size() == 7 && tag[6] == '+' && std::all_of(tag.begin(), tag.end() - 1, [](char c) {
+               return std::string_view("ACFHKNPSUX").find(c) != std::string_view::npos;
+           });
 }
 
 uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
@@ -101,7 +110,7 @@ TEST(BaseFontTest, NameHelpers) {
     EXPECT_TRUE(BaseFont::IsTrueTypeFileName("a.TTF"));
     EXPECT_FALSE(BaseFont::IsTrueTypeFileName(".ttf"));
     const std::string tag = BaseFont::MakeSubsetTag().ToUtf8();
-    EXPECT_TRUE(std::regex_match(tag, std::regex("[ACFHKNPSUX]{6}\\+"))) << tag;
+    EXPECT_TRUE(IsSubsetTag(tag)) << tag;
     // Tags made one after the other differ, also within one second.
     std::set<std::string> tags;
     for (int i = 0; i < 20; ++i)
@@ -152,8 +161,7 @@ TEST(BaseFontTest, OpenFontSharesThroughTheCache) {
 
 // The reader's glyphs and advances against fontTools on the same files.
 TEST(TrueTypeFontTest, GlyphsAndWidthsMatchFontTools) {
-    if (RunCommand(std::string(kPython) + " -c 'import fontTools'").status != 0)
-        GTEST_SKIP() << "python3-fonttools is not installed";
+    ZEL_REQUIRE_PYTHON_MODULE("fontTools");
     const std::u16string text = u"AaZz09 .,가나다한글안녕하세요힣";
     for (const char* path : {kNanumGothic, kLiberationSans}) {
         if (!FileExists(path))
@@ -516,24 +524,33 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
                                              "a location past glyf", "em of zero",
                                              "kerning with huge counts"};
 
+    ZEL_REQUIRE_PROGRAM("qpdf");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string path = folder.File("d.ttf");
+        const std::string pdf = folder.File("d.pdf");
         WriteFile(path, c.font);
+        std::remove(pdf.c_str()); // the last case's file must not stand in for this one's
         RecordingMessageSink sink;
         platform::ScopedMessageSink scope(&sink);
         auto font = std::make_shared<TrueTypeFontUnicode>(CString(path.c_str()), "Identity-H", true);
         font->MetricValue(1, 12);
-        bool threw = false;
+        bool refused = false;
         try {
-            WritePdf(folder.File("d.pdf"), font, CString("ABCDEFGHIJ"));
+            WritePdf(pdf, font, CString("ABCDEFGHIJ"));
         } catch (PdfException&) {
-            threw = true; // a structural fault of the font ends the writing
+            refused = true; // a structural fault of the font ends the writing
         }
-        const bool reported = threw || !sink.Entries().empty();
-        EXPECT_EQ(reported, tolerated.count(c.name) == 0) << c.name;
-        if (!reported) {
-            const CommandResult check = RunCommand("qpdf --check " + Quote(folder.File("d.pdf")));
-            EXPECT_EQ(check.status, 0) << c.name << check.output;
+        ASSERT_FALSE(HasFatalFailure());
+        const bool reported = refused || !sink.Entries().empty();
+        EXPECT_EQ(reported, tolerated.count(c.name) == 0);
+        // Either the font was refused, or the file written with it is sound.
+        if (!refused) {
+            ASSERT_TRUE(FileExists(pdf));
+            const CommandResult check = RunCommand("qpdf --check " + Quote(pdf));
+            EXPECT_EQ(check.status, 0) << check.output;
+            EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos)
+                << check.output;
         }
     }
 }
@@ -581,8 +598,9 @@ TEST(EnumerateTTCTest, ListsMembers) {
 // A PDF with Korean and Latin text in a subset of NanumGothic, checked by
 // qpdf, poppler and mupdf.
 TEST(TrueTypeFontTest, EmbedsSubsetThatReadersAccept) {
-    if (!FileExists(kNanumGothic) || !HaveTool("pdffonts"))
-        GTEST_SKIP() << "NanumGothic or poppler-utils missing";
+    if (!FileExists(kNanumGothic))
+        GTEST_SKIP() << "NanumGothic missing (fonts-nanum)";
+    ZEL_REQUIRE_PROGRAM("pdffonts");
     BaseFont::InitPdfStandardFontNames();
     ScratchFolder folder;
     const std::string path = folder.File("korean.pdf");
@@ -595,8 +613,14 @@ TEST(TrueTypeFontTest, EmbedsSubsetThatReadersAccept) {
     const CommandResult fonts = RunCommand("pdffonts " + Quote(path));
     ASSERT_EQ(fonts.status, 0) << fonts.output;
     // name, type "CID TrueType", encoding Identity-H, emb sub uni all yes.
-    EXPECT_TRUE(std::regex_search(
-        fonts.output, std::regex("[ACFHKNPSUX]{6}\\+NanumGothic +CID TrueType +Identity-H +yes +yes +yes")))
+    const size_t name = fonts.output.find("+NanumGothic ");
+    ASSERT_NE(name, std::string::npos) << fonts.output;
+    ASSERT_GE(name, 6u);
+    EXPECT_TRUE(IsSubsetTag(fonts.output.substr(name - 6, 7))) << fonts.output;
+    std::istringstream columns(fonts.output.substr(name + 13, fonts.output.find('\n', name) - name - 13));
+    std::vector<std::string> words{std::istream_iterator<std::string>(columns), {}};
+    words.resize(std::min<size_t>(words.size(), 6)); // the object number follows
+    EXPECT_EQ(words, (std::vector<std::string>{"CID", "TrueType", "Identity-H", "yes", "yes", "yes"}))
         << fonts.output;
     const CommandResult type0 = RunCommand("qpdf --show-object=1 " + Quote(path));
     EXPECT_NE(type0.output.find("/Subtype /Type0"), std::string::npos) << type0.output;

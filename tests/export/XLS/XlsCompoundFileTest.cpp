@@ -77,8 +77,7 @@ TEST(XlsCompoundFile, SmallStreamShape) {
 // small file, one of exactly 4096 bytes, and one large enough to need
 // header-extension sectors.
 TEST(XlsCompoundFile, OlefileReadsTheStreams) {
-    if (!xlstest::HavePython("olefile"))
-        GTEST_SKIP() << "python3-olefile missing";
+    ZEL_REQUIRE_PYTHON_MODULE("olefile");
     xlstest::ScratchFolder folder;
     for (size_t length : {size_t{100}, size_t{4096}, size_t{7600000}}) {
         const std::vector<uint8_t> data = Stream(length);

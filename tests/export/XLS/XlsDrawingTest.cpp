@@ -323,7 +323,7 @@ TEST(XlsPictures, WorkbookWithPngAndJpegOnTwoSheets) {
 
     // olefile finds the Workbook stream and a record walk over it sees the
     // same drawing records.
-    if (xlstest::HavePython("olefile")) {
+    if (zeltest::HavePythonChecker("olefile")) {
         const auto r =
             xlstest::RunCommand("/usr/bin/python3 -c 'import olefile,struct,sys\n"
                                 "s=olefile.OleFileIO(sys.argv[1]).openstream(\"Workbook\").read()\n"
@@ -334,13 +334,13 @@ TEST(XlsPictures, WorkbookWithPngAndJpegOnTwoSheets) {
                                 path + "'");
         EXPECT_EQ(r.output, "1 3 3 True\n");
     }
-    if (xlstest::HavePython("xlrd")) {
+    if (zeltest::HavePythonChecker("xlrd")) {
         const auto d =
             xlstest::RunCommand("/usr/bin/python3 " + xlstest::DumpScript() + " '" + path + "'", false);
         EXPECT_NE(d.output.find("\"value\": \"first\""), std::string::npos) << d.output;
         EXPECT_NE(d.output.find("\"value\": 42.0"), std::string::npos) << d.output;
     }
-    if (xlstest::HaveTool("soffice") && xlstest::HaveTool("pdfimages")) {
+    if (zeltest::HaveChecker("soffice") && zeltest::HaveChecker("pdfimages")) {
         const std::string profile = folder.File("lo-profile");
         const auto conv = xlstest::RunCommand(
             "cd '" + folder.Path() + "' && timeout 180 soffice -env:UserInstallation=file://" + profile +

@@ -305,8 +305,7 @@ std::unique_ptr<FormulaBook> BuildFormulaBook() {
 } // namespace
 
 TEST(XlsFormula, LibreOfficeRecalculates) {
-    if (!xlstest::HaveTool("soffice"))
-        GTEST_SKIP() << "LibreOffice missing";
+    ZEL_REQUIRE_PROGRAM("soffice");
     auto b = BuildFormulaBook();
     const std::string profile = b->folder.File("lo-profile");
     const auto r = xlstest::RunCommand(
@@ -333,8 +332,7 @@ TEST(XlsFormula, LibreOfficeRecalculates) {
 }
 
 TEST(XlsFormula, XlrdReadsFormulaCells) {
-    if (!xlstest::HavePython("xlrd"))
-        GTEST_SKIP() << "python3-xlrd missing";
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
     auto b = BuildFormulaBook();
     const std::string script = b->folder.File("cell_kinds.py");
     {

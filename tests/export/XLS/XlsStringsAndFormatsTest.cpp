@@ -90,8 +90,7 @@ TEST(XlsSharedStrings, EqualTextsShareAnIndexAndBucketsIndexTheTable) {
 
 // The same edge cases read back by xlrd inside a workbook.
 TEST(XlsSharedStrings, XlrdReadsSplitStrings) {
-    if (!xlstest::HavePython("xlrd"))
-        GTEST_SKIP() << "python3-xlrd missing";
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
     xlstest::ScratchFolder folder;
     const std::string path = folder.File("s.xls");
     {

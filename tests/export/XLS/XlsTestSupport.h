@@ -13,31 +13,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace xlstest {
 
-struct CommandResult {
-    int status = -1;
-    std::string output;
-};
+using CommandResult = zeltest::ProcessResult;
 
+// Runs a shell command; its standard error joins `output` or is dropped.
 inline CommandResult RunCommand(const std::string& command, bool withStderr = true) {
-    CommandResult result;
-    result.output = zeltest::RunCommand(command + (withStderr ? " 2>&1" : " 2>/dev/null"), &result.status);
-    return result;
+    return zeltest::RunShell(command + (withStderr ? " 2>&1" : " 2>/dev/null"));
 }
 
-inline bool HavePython(const std::string& module) {
-    return RunCommand("/usr/bin/python3 -c 'import " + module + "'").status == 0;
-}
-
-inline bool HaveTool(const std::string& name) {
-    return RunCommand("command -v " + name).status == 0;
-}
-
-// A scratch folder removed with everything in it.
-using ScratchFolder = zeltest::ScopedTempDir;
+using zeltest::ScratchFolder;
 
 inline std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

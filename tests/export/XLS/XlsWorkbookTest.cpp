@@ -99,7 +99,8 @@ std::unique_ptr<Built> BuildAndDump() {
     }
     if (const char* keep = std::getenv("ZEL_XLS_KEEP"))
         RunCommand("cp '" + b->path + "' '" + keep + "'");
-    if (xlstest::HavePython("xlrd"))
+    // Only the tests that read the dump require xlrd.
+    if (zeltest::MissingPythonModule("xlrd").empty())
         b->dump =
             RunCommand("/usr/bin/python3 " + xlstest::DumpScript() + " '" + b->path + "'", false).output;
     return b;
@@ -108,8 +109,7 @@ std::unique_ptr<Built> BuildAndDump() {
 } // namespace
 
 TEST(XlsWorkbook, ReadBackByXlrd) {
-    if (!xlstest::HavePython("xlrd"))
-        GTEST_SKIP() << "python3-xlrd missing";
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
     auto b = BuildAndDump();
     const std::string& d = b->dump;
     ASSERT_NE(d.find("\"sheets\""), std::string::npos) << d;
@@ -146,8 +146,7 @@ TEST(XlsWorkbook, ReadBackByXlrd) {
 }
 
 TEST(XlsWorkbook, LibreOfficeSeesTheSameCells) {
-    if (!xlstest::HaveTool("soffice"))
-        GTEST_SKIP() << "LibreOffice missing";
+    ZEL_REQUIRE_PROGRAM("soffice");
     auto b = BuildAndDump();
     const std::string profile = b->folder.File("lo-profile");
     const auto r = RunCommand(
@@ -231,8 +230,7 @@ TEST(XlsWorkbook, FailedWriteLeavesNoFile) {
 // Texts longer than their record's count field allows are cut to the limit,
 // so the workbook stays readable.
 TEST(XlsWorkbook, OverlongNamesAreCut) {
-    if (!xlstest::HavePython("xlrd"))
-        GTEST_SKIP() << "python3-xlrd missing";
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
     xlstest::ScratchFolder folder;
     const std::string path = folder.File("long.xls");
     {

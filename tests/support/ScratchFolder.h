@@ -10,19 +10,22 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace testutil {
+namespace zeltest {
 
 inline constexpr uid_t kNobody = 65534;
 
+// A fresh folder under the temp folder, removed with everything in it.
 class ScratchFolder {
-  public:
+public:
     ScratchFolder() {
-        std::string pattern = "/tmp/zeltest-XXXXXX";
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/zeltest-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
         m_path = pattern;
@@ -40,14 +43,15 @@ class ScratchFolder {
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    std::string File(std::string_view name) const { return m_path + "/" + std::string(name); }
+    std::string operator/(std::string_view name) const { return File(name); }
 
-  private:
+private:
     std::string m_path;
 };
 
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
         if (const char* old = std::getenv(name))
             m_old = old;
@@ -65,7 +69,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     std::string m_name;
     std::optional<std::string> m_old;
 };
@@ -127,4 +131,4 @@ inline void GiveToUnprivileged(const std::string& path) {
         ADD_FAILURE() << "chown " << path;
 }
 
-} // namespace testutil
+} // namespace zeltest
