@@ -22,11 +22,11 @@ std::unique_ptr<CReportForm> MakeForm() {
     auto map = std::make_unique<SqlInfoMap>();
     auto columns = std::make_unique<ColumnInfoList>();
     for (const char* name : {"A", "B", "C"})
-        columns->push_back(std::make_unique<CColumnInfo>(CString(), CString(name), CString("STRING"), CString(),
-                                                         CString()));
-    (*map)[CString("Q1")] = std::make_unique<CSQLInfo>(CString("Q1"), CString("db"), CString("DB1"), CString(),
-                                                       CString(), CString(), CString(), nullptr,
-                                                       std::move(columns), 0, 0);
+        columns->push_back(
+            std::make_unique<CColumnInfo>(CString(), CString(name), CString("STRING"), CString(), CString()));
+    (*map)[CString("Q1")] =
+        std::make_unique<CSQLInfo>(CString("Q1"), CString("db"), CString("DB1"), CString(), CString(),
+                                   CString(), CString(), nullptr, std::move(columns), 0, 0);
     form->SetSqlInfos(std::move(map));
     return form;
 }
@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     default: {
-        const CString payload =
-            CString::FromUtf8(std::string(reinterpret_cast<const char*>(body), length));
+        const CString payload = CString::FromUtf8(std::string(reinterpret_cast<const char*>(body), length));
         if ((mode & 0x03) == 1)
             ReadDelimitedDataset(context, *form, CString("Q1"), payload);
         else if ((mode & 0x03) == 2)

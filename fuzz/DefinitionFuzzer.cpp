@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     CReportForm form;
     XMLManager loader;
-    loader.LoadReportDefinition(form, CString::FromUtf8(std::string(reinterpret_cast<const char*>(data), size)));
+    loader.LoadReportDefinition(form,
+                                CString::FromUtf8(std::string(reinterpret_cast<const char*>(data), size)));
     return 0;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/CxImage.h"
 #include "platform/CDC.h"
+#include "platform/CxImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = (platform::EnsureGuiApplication(), true);

@@ -25,8 +25,7 @@ inline CString NormalizeLineEnds(std::u16string_view text) {
 // Tokens at every occurrence of the whole delimiter; two in a row give an
 // empty token, one at the very end none, an empty text none. An empty
 // delimiter leaves the text one token, so a reader can never loop on it.
-template <typename F>
-void ForEachToken(std::u16string_view text, std::u16string_view delimiter, F&& f) {
+template <typename F> void ForEachToken(std::u16string_view text, std::u16string_view delimiter, F&& f) {
     if (text.empty())
         return;
     size_t start = 0;

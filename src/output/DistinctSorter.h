@@ -9,7 +9,7 @@
 #include "platform/Collections.h"
 
 class DistinctSorter {
-  public:
+public:
     // The array becomes its distinct values in sorted order. The empty value
     // is kept, at the place it sorts to (first ascending, last descending).
     void SortDistinctStrings(CStringArray& values, const CString& direction);
@@ -22,7 +22,7 @@ class DistinctSorter {
     // -1 outside a sort, 0 while sorting numbers, 1 while sorting texts.
     int GetMode() const { return m_mode; }
 
-  private:
+private:
     bool Before(const CString& a, const CString& b) const;
     void QuickSortValues(CString* block, int lo, int hi);
     void InsertionSortValues(CString* block, int lo, int hi);

@@ -36,7 +36,7 @@ DATASET_DATAINFO* SortRows(DATASET_DATAINFO* dataset, const SortKeyList* keys);
 
 // The working state of one SortRows call.
 class RowSorter {
-  public:
+public:
     RowSorter(const SortKeyList* keys, DATASET_DATAINFO* dataset);
 
     DATASET_DATAINFO* Sort();
@@ -50,7 +50,7 @@ class RowSorter {
     // the rows.
     void SwapRows(int a, int b);
 
-  private:
+private:
     // A cell of a text column as the pass keeps it: its first code units
     // beside the cell itself, so that most comparisons are decided without
     // reaching into the row (whose cells lie all over the heap).

@@ -13,7 +13,7 @@
 using RectArray = CArray<RECT>;
 
 class SearchHitList {
-  public:
+public:
     int GetHitCount() const { return static_cast<int>(m_hits.size()); }
     int GetCurrentHit() const { return m_currentHit; }
     void SetCurrentHit(int hit) { m_currentHit = hit; }
@@ -32,7 +32,7 @@ class SearchHitList {
     void AppendHit(const RECT& rect);
     void AppendHit(RectArray rects);
 
-  private:
+private:
     std::vector<std::unique_ptr<RectArray>> m_hits;
     int m_currentHit = 0;
 };

@@ -37,7 +37,9 @@ FormatArg MakeFormatArg(const char* utf8) {
     a.owned = CString::FromUtf8(utf8 ? std::string_view(utf8) : std::string_view("(null)")).Str();
     return a;
 }
-FormatArg MakeFormatArg(const std::string& utf8) { return MakeFormatArg(utf8.c_str()); }
+FormatArg MakeFormatArg(const std::string& utf8) {
+    return MakeFormatArg(utf8.c_str());
+}
 FormatArg MakeFormatArg(char16_t c) {
     FormatArg a;
     a.kind = FormatArg::Kind::Char;
@@ -46,15 +48,21 @@ FormatArg MakeFormatArg(char16_t c) {
     a.u = c;
     return a;
 }
-FormatArg MakeFormatArg(char c) { return MakeFormatArg(static_cast<char16_t>(static_cast<unsigned char>(c))); }
+FormatArg MakeFormatArg(char c) {
+    return MakeFormatArg(static_cast<char16_t>(static_cast<unsigned char>(c)));
+}
 FormatArg MakeFormatArg(double v) {
     FormatArg a;
     a.kind = FormatArg::Kind::Double;
     a.d = v;
     return a;
 }
-FormatArg MakeFormatArg(float v) { return MakeFormatArg(static_cast<double>(v)); }
-FormatArg MakeFormatArg(bool v) { return MakeFormatArg(static_cast<int>(v)); }
+FormatArg MakeFormatArg(float v) {
+    return MakeFormatArg(static_cast<double>(v));
+}
+FormatArg MakeFormatArg(bool v) {
+    return MakeFormatArg(static_cast<int>(v));
+}
 FormatArg MakeFormatArg(const void* p) {
     FormatArg a;
     a.kind = FormatArg::Kind::Pointer;
@@ -159,7 +167,7 @@ void FormatInteger(std::u16string& out, const Spec& spec, const FormatArg& arg) 
 }
 
 void FormatFloat(std::u16string& out, const Spec& spec, const FormatArg& arg) {
-    double v = arg.kind == FormatArg::Kind::Double   ? arg.d
+    double v = arg.kind == FormatArg::Kind::Double     ? arg.d
                : arg.kind == FormatArg::Kind::Unsigned ? static_cast<double>(arg.u)
                                                        : static_cast<double>(arg.i);
     int precision = spec.precision < 0 ? 6 : spec.precision;
@@ -188,8 +196,7 @@ void FormatFloat(std::u16string& out, const Spec& spec, const FormatArg& arg) {
             body.insert(e == std::string::npos ? body.size() : e, ".");
         }
         if (spec.conv == 'E' || spec.conv == 'G')
-            std::transform(body.begin(), body.end(), body.begin(),
-                           [](char c) { return c == 'e' ? 'E' : c; });
+            std::transform(body.begin(), body.end(), body.begin(), [](char c) { return c == 'e' ? 'E' : c; });
     }
     if (spec.conv >= 'A' && spec.conv <= 'Z')
         std::transform(body.begin(), body.end(), body.begin(),
@@ -341,10 +348,10 @@ std::u16string FormatText(std::u16string_view format, const std::vector<FormatAr
         case 'c':
         case 'C':
             if ((arg = takeArg()) != nullptr) {
-                std::u16string one(1, arg->kind == FormatArg::Kind::Text
-                                          ? (arg->text.empty() ? u'\0' : arg->text[0])
-                                          : static_cast<char16_t>(arg->kind == FormatArg::Kind::Char ? arg->ch
-                                                                                                     : arg->u));
+                std::u16string one(
+                    1, arg->kind == FormatArg::Kind::Text
+                           ? (arg->text.empty() ? u'\0' : arg->text[0])
+                           : static_cast<char16_t>(arg->kind == FormatArg::Kind::Char ? arg->ch : arg->u));
                 EmitPadded(out, spec, {}, one, false);
             }
             break;
@@ -503,7 +510,9 @@ std::u16string DecodeUtf8(std::string_view s) {
     return out;
 }
 
-bool InSet(char16_t c, const std::u16string& set) { return set.find(c) != std::u16string::npos; }
+bool InSet(char16_t c, const std::u16string& set) {
+    return set.find(c) != std::u16string::npos;
+}
 
 } // namespace
 
@@ -527,7 +536,9 @@ CString::CString(const char* utf8) {
         m_str = DecodeUtf8(utf8);
 }
 
-CString CString::FromUtf8(std::string_view utf8) { return CString(DecodeUtf8(utf8)); }
+CString CString::FromUtf8(std::string_view utf8) {
+    return CString(DecodeUtf8(utf8));
+}
 
 std::string CString::ToUtf8() const {
     std::string out;
@@ -571,7 +582,9 @@ void CString::SetAt(int index, char16_t ch) {
         m_str[static_cast<size_t>(index)] = ch;
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     if (first < 0)
@@ -586,7 +599,9 @@ CString CString::Mid(int first, int count) const {
     return CString(m_str.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
-CString CString::Left(int count) const { return Mid(0, count); }
+CString CString::Left(int count) const {
+    return Mid(0, count);
+}
 
 CString CString::Right(int count) const {
     if (count <= 0)
@@ -674,7 +689,9 @@ int CString::Remove(char16_t ch) {
     return static_cast<int>(before - m_str.size());
 }
 
-int CString::Insert(int index, char16_t ch) { return Insert(index, CString(ch)); }
+int CString::Insert(int index, char16_t ch) {
+    return Insert(index, CString(ch));
+}
 
 int CString::Insert(int index, const CString& text) {
     index = std::clamp(index, 0, GetLength());
@@ -707,11 +724,21 @@ CString& CString::TrimLeft() {
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::TrimLeft(char16_t target) { return TrimLeft(CString(target)); }
-CString& CString::TrimRight(char16_t target) { return TrimRight(CString(target)); }
-CString& CString::Trim(char16_t target) { return TrimRight(target).TrimLeft(target); }
-CString& CString::Trim(const CString& targets) { return TrimRight(targets).TrimLeft(targets); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
+CString& CString::TrimLeft(char16_t target) {
+    return TrimLeft(CString(target));
+}
+CString& CString::TrimRight(char16_t target) {
+    return TrimRight(CString(target));
+}
+CString& CString::Trim(char16_t target) {
+    return TrimRight(target).TrimLeft(target);
+}
+CString& CString::Trim(const CString& targets) {
+    return TrimRight(targets).TrimLeft(targets);
+}
 
 CString& CString::TrimLeft(const CString& targets) {
     size_t b = 0;

@@ -43,9 +43,8 @@ FormatArg MakeFormatArg(bool v);
 FormatArg MakeFormatArg(const void* p);
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-             !std::is_same_v<T, char16_t>)
-FormatArg MakeFormatArg(T v) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+         !std::is_same_v<T, char16_t>) FormatArg MakeFormatArg(T v) {
     FormatArg a;
     if constexpr (std::is_signed_v<T>) {
         a.kind = FormatArg::Kind::Signed;
@@ -60,8 +59,7 @@ FormatArg MakeFormatArg(T v) {
 }
 
 template <class T>
-    requires std::is_enum_v<T>
-FormatArg MakeFormatArg(T v) {
+requires std::is_enum_v<T> FormatArg MakeFormatArg(T v) {
     return MakeFormatArg(static_cast<std::underlying_type_t<T>>(v));
 }
 
@@ -154,12 +152,10 @@ public:
     int Compare(const CString& other) const;
     int CompareNoCase(const CString& other) const;
 
-    template <class... Args>
-    void Format(const CString& format, const Args&... args) {
+    template <class... Args> void Format(const CString& format, const Args&... args) {
         m_str = platform::FormatText(format.View(), {platform::MakeFormatArg(args)...});
     }
-    template <class... Args>
-    void AppendFormat(const CString& format, const Args&... args) {
+    template <class... Args> void AppendFormat(const CString& format, const Args&... args) {
         m_str += platform::FormatText(format.View(), {platform::MakeFormatArg(args)...});
     }
 
@@ -195,14 +191,12 @@ private:
 };
 
 // Formats into a new string.
-template <class... Args>
-CString FormatString(const CString& format, const Args&... args) {
+template <class... Args> CString FormatString(const CString& format, const Args&... args) {
     CString s;
     s.Format(format, args...);
     return s;
 }
 
-template <>
-struct std::hash<CString> {
+template <> struct std::hash<CString> {
     size_t operator()(const CString& s) const noexcept { return std::hash<std::u16string>()(s.Str()); }
 };

@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 std::mutex g_pageMutex;
-std::string g_page;              // guarded by g_pageMutex
+std::string g_page; // guarded by g_pageMutex
 std::atomic<unsigned> g_generation{1};
 
 std::string InitialPage() {
@@ -57,8 +57,12 @@ struct ThreadConverters {
 
 thread_local ThreadConverters t_conv;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 } // namespace
 

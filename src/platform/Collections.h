@@ -18,8 +18,7 @@ public:
     virtual const char* GetKindName() const { return "CObject"; }
 };
 
-template <class T>
-class CArray : public std::vector<T> {
+template <class T> class CArray : public std::vector<T> {
 public:
     using std::vector<T>::vector;
 
@@ -71,11 +70,9 @@ using CPtrArray = CArray<void*>;
 // Non-owning list of objects; owners keep them in a CTypedOwnerArray.
 using CObArray = CArray<CObject*>;
 
-template <class T>
-using CTypedOwnerArray = std::vector<std::unique_ptr<T>>;
+template <class T> using CTypedOwnerArray = std::vector<std::unique_ptr<T>>;
 
-template <class K, class V>
-class CMap : public std::unordered_map<K, V> {
+template <class K, class V> class CMap : public std::unordered_map<K, V> {
 public:
     using std::unordered_map<K, V>::unordered_map;
 

@@ -106,12 +106,12 @@ constexpr bool FAILED(HRESULT hr) {
 // A reference-counted interface. Objects are destroyed by their last
 // Release, never by delete through an interface pointer.
 class IUnknown {
-  public:
+public:
     virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
 
-  protected:
+protected:
     ~IUnknown() = default;
 };
 
@@ -119,7 +119,7 @@ namespace platform {
 
 // Holds one reference; copying adds one, destruction releases it.
 template <class T> class ComPtr {
-  public:
+public:
     ComPtr() = default;
     ComPtr(T* p) : m_p(p) {
         if (m_p)
@@ -150,7 +150,7 @@ template <class T> class ComPtr {
     T* operator->() const { return m_p; }
     explicit operator bool() const { return m_p != nullptr; }
 
-  private:
+private:
     T* m_p = nullptr;
 };
 

@@ -57,7 +57,7 @@ const char* DispTypeName(DispType type);
 } // namespace platform
 
 class DispatchTable {
-  public:
+public:
     void Add(DispEntry entry);
     const std::vector<DispEntry>& Entries() const { return m_entries; }
 
@@ -77,12 +77,12 @@ class DispatchTable {
     static HRESULT NormalizeArguments(const DispEntry& entry, DISPFLAGS flags, const DISPPARAMS& params,
                                       std::vector<Variant>& args, unsigned* argError);
 
-  private:
+private:
     std::vector<DispEntry> m_entries;
 };
 
 class IDispatch : public IUnknown {
-  public:
+public:
     virtual HRESULT GetIDsOfNames(const CString* names, unsigned count, LCID lcid, DISPID* ids) = 0;
     virtual HRESULT Invoke(DISPID id, LCID lcid, DISPFLAGS flags, DISPPARAMS& params, Variant* result,
                            unsigned* argError) = 0;
@@ -90,21 +90,21 @@ class IDispatch : public IUnknown {
     // any other the type library view.
     virtual HRESULT GetTypeInfo(LCID lcid, const DispatchTable** table) = 0;
 
-  protected:
+protected:
     ~IDispatch() = default;
 };
 
 // The event source of an object. Sinks are dispatch objects whose Invoke is
 // called with the event's identifier and arguments.
 class IConnectionPoint : public IUnknown {
-  public:
+public:
     virtual HRESULT GetConnectionInterface(IID* iid) = 0;
     virtual HRESULT Advise(IUnknown* sink, DWORD* cookie) = 0;
     virtual HRESULT Unadvise(DWORD cookie) = 0;
     // The members of the event interface.
     virtual HRESULT GetEventTable(const DispatchTable** table) = 0;
 
-  protected:
+protected:
     ~IConnectionPoint() = default;
 };
 
@@ -114,14 +114,14 @@ namespace platform {
 // every sink in the order of connection, and a failing sink stops neither
 // the others nor the caller.
 class EventSinkList {
-  public:
+public:
     HRESULT Advise(IUnknown* sink, DWORD* cookie);
     HRESULT Unadvise(DWORD cookie);
     void UnadviseAll();
     int Count() const;
     void Fire(DISPID id, std::vector<Variant> args);
 
-  private:
+private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<DWORD, ComPtr<IDispatch>>> m_sinks;
     DWORD m_nextCookie = 1;

@@ -32,7 +32,7 @@ struct SendState {
 };
 
 class MessageEvent : public QEvent {
-  public:
+public:
     MessageEvent(UINT m, WPARAM w, LPARAM l) : QEvent(kPostedMessage), message(m), wParam(w), lParam(l) {}
     UINT message;
     WPARAM wParam;
@@ -40,7 +40,7 @@ class MessageEvent : public QEvent {
 };
 
 class SendEvent : public QEvent {
-  public:
+public:
     explicit SendEvent(std::shared_ptr<SendState> s) : QEvent(kSentMessage), state(std::move(s)) {}
     std::shared_ptr<SendState> state;
 };
@@ -52,7 +52,7 @@ class SendEvent : public QEvent {
 // destruction.
 struct MessageWindow::Impl {
     class Receiver : public QObject {
-      public:
+    public:
         explicit Receiver(Impl* owner) : m_owner(owner) {}
         bool event(QEvent* e) override {
             if (e->type() == kPostedMessage) {
@@ -69,7 +69,7 @@ struct MessageWindow::Impl {
             return QObject::event(e);
         }
 
-      private:
+    private:
         Impl* m_owner;
     };
 

@@ -23,13 +23,13 @@ namespace platform {
 // The application object of a headless host or a test: created when the
 // process has none yet, destroyed with the scope when it was created here.
 class ApplicationScope {
-  public:
+public:
     ApplicationScope();
     ~ApplicationScope();
     ApplicationScope(const ApplicationScope&) = delete;
     ApplicationScope& operator=(const ApplicationScope&) = delete;
 
-  private:
+private:
     bool m_created = false;
 };
 
@@ -38,7 +38,7 @@ bool HasApplication();
 bool IsApplicationThread();
 
 class MessageWindow {
-  public:
+public:
     using Handler = std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
 
     // Created on the thread that will handle the messages.
@@ -57,7 +57,7 @@ class MessageWindow {
     LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool IsWindowThread() const;
 
-  private:
+private:
     struct Impl;
     std::shared_ptr<Impl> m_impl;
 };

@@ -9,7 +9,7 @@
 namespace platform {
 
 class NamedMutex {
-  public:
+public:
     // Opens (creating when needed, mode 0600) the lock file of `name`. The
     // name must be a plain file name: no '/', not empty, not "." or "..".
     explicit NamedMutex(const CString& name);
@@ -27,7 +27,7 @@ class NamedMutex {
     // The errno of the failed open, 0 otherwise.
     int OpenError() const { return m_openError; }
 
-  private:
+private:
     int m_fd = -1;
     int m_openError = 0;
     bool m_locked = false;
@@ -35,14 +35,14 @@ class NamedMutex {
 
 // Takes the named mutex for the lifetime of the object.
 class NamedMutexLock {
-  public:
+public:
     explicit NamedMutexLock(const CString& name) : m_mutex(name) { m_owns = m_mutex.Lock(); }
     ~NamedMutexLock() = default; // the mutex unlocks and closes itself
     NamedMutexLock(const NamedMutexLock&) = delete;
     NamedMutexLock& operator=(const NamedMutexLock&) = delete;
     bool OwnsLock() const { return m_owns; }
 
-  private:
+private:
     NamedMutex m_mutex;
     bool m_owns = false;
 };

@@ -54,11 +54,19 @@ void RecordingMessageSink::SetAnswer(int answer) {
 
 namespace platform {
 
-void SetMessageSink(IMessageSink* sink) { g_sink.store(sink ? sink : &g_logSink); }
-IMessageSink* GetMessageSink() { return g_sink.load(); }
+void SetMessageSink(IMessageSink* sink) {
+    g_sink.store(sink ? sink : &g_logSink);
+}
+IMessageSink* GetMessageSink() {
+    return g_sink.load();
+}
 
-ScopedMessageSink::ScopedMessageSink(IMessageSink* sink) : m_previous(GetMessageSink()) { SetMessageSink(sink); }
-ScopedMessageSink::~ScopedMessageSink() { SetMessageSink(m_previous); }
+ScopedMessageSink::ScopedMessageSink(IMessageSink* sink) : m_previous(GetMessageSink()) {
+    SetMessageSink(sink);
+}
+ScopedMessageSink::~ScopedMessageSink() {
+    SetMessageSink(m_previous);
+}
 
 int DefaultButton(unsigned type) {
     bool second = (type & MB_DEFBUTTON2) != 0;
@@ -75,7 +83,9 @@ int DefaultButton(unsigned type) {
 
 } // namespace platform
 
-int AfxMessageBox(const CString& text, unsigned type) { return platform::GetMessageSink()->Show(text, CString(), type); }
+int AfxMessageBox(const CString& text, unsigned type) {
+    return platform::GetMessageSink()->Show(text, CString(), type);
+}
 
 int MessageBoxWithCaption(const CString& text, const CString& caption, unsigned type) {
     return platform::GetMessageSink()->Show(text, caption, type);

@@ -28,7 +28,7 @@ constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
 class Variant {
-  public:
+public:
     Variant() = default;
     Variant(const Variant& other);
     Variant(Variant&& other) noexcept;
@@ -72,7 +72,7 @@ class Variant {
 
     friend bool operator==(const Variant& a, const Variant& b);
 
-  private:
+private:
     VARTYPE m_vt = VT_EMPTY;
     union {
         int16_t m_i2;

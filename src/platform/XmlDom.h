@@ -75,7 +75,7 @@ class XmlNode;
 using XmlNodeList = std::vector<XmlNode>;
 
 class XmlNode {
-  public:
+public:
     XmlNode() = default;
 
     bool IsNull() const { return m_node == nullptr; }
@@ -148,7 +148,7 @@ class XmlNode {
     // A detached copy in the same document.
     XmlNode CloneNode(bool deep) const;
 
-  private:
+private:
     friend class XmlDocument;
     friend struct XmlDocumentState;
     XmlNode(std::shared_ptr<XmlDocumentState> doc, std::shared_ptr<XmlTree> tree, void* node);
@@ -163,7 +163,7 @@ class XmlNode {
 };
 
 class XmlDocument {
-  public:
+public:
     // No document (the empty pointer); Create() makes one.
     XmlDocument() = default;
     static XmlDocument Create();
@@ -216,7 +216,7 @@ class XmlDocument {
     XmlNodeList SelectNodes(const CString& xpath) const;
     XmlNode SelectSingleNode(const CString& xpath) const;
 
-  private:
+private:
     friend class XmlNode;
     explicit XmlDocument(std::shared_ptr<XmlDocumentState> state) : m_state(std::move(state)) {}
     XmlDocumentState& State() const;

@@ -6,7 +6,7 @@
 #include <vector>
 
 class Base64Codec {
-  public:
+public:
     // Room for the characters of n bytes, one CR LF per 76 characters and a
     // zero terminator. 64-bit, so that no input size can wrap it.
     uint64_t EncodedSize(uint32_t n) const;

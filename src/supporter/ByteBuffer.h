@@ -9,7 +9,7 @@
 #include "platform/CString.h"
 
 class ByteBuffer {
-  public:
+public:
     // Exactly that capacity (a negative value counts as 0).
     explicit ByteBuffer(int capacity);
     // Capacity = the text's length + 16, then AppendString of the text.
@@ -34,7 +34,7 @@ class ByteBuffer {
     // The content read as ANSI text, up to the first zero byte.
     CString ToString() const;
 
-  private:
+private:
     // Grows to 2 x capacity + 2 (or to the needed size when that is more).
     // Throws CMemoryException past the 32-bit length.
     void Reserve(int64_t extra);

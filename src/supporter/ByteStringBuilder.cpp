@@ -25,8 +25,8 @@ void ByteStringBuilder::Reserve(int64_t extra) {
         throw CMemoryException();
     // Response bodies and work files arrive in many small pieces: growing to
     // the exact size would copy the whole content on every append.
-    const int64_t grownCapacity = std::min<int64_t>(std::max<int64_t>(needed, 2 * static_cast<int64_t>(m_capacity)),
-                                                    INT_MAX - 1);
+    const int64_t grownCapacity =
+        std::min<int64_t>(std::max<int64_t>(needed, 2 * static_cast<int64_t>(m_capacity)), INT_MAX - 1);
     std::unique_ptr<uint8_t[]> grown(new uint8_t[static_cast<size_t>(grownCapacity)]);
     if (m_length > 0)
         std::memcpy(grown.get(), m_buffer.get(), static_cast<size_t>(m_length));

@@ -9,7 +9,7 @@
 #include "platform/CString.h"
 
 class ByteStringBuilder {
-  public:
+public:
     ByteStringBuilder();
     // A capacity of 0 or below means the default of 1000 bytes.
     explicit ByteStringBuilder(int capacity);
@@ -30,7 +30,7 @@ class ByteStringBuilder {
     int GetCapacity() const { return m_capacity; }
     const uint8_t* GetData() const { return m_buffer.get(); }
 
-  private:
+private:
     // Makes room for `extra` more bytes; the array grows to exactly the size
     // needed. Throws CMemoryException past the 32-bit length.
     void Reserve(int64_t extra);

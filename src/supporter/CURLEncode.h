@@ -4,7 +4,7 @@
 #include "platform/CString.h"
 
 class CURLEncode {
-  public:
+public:
     virtual ~CURLEncode();
 
     // The text's ANSI bytes; bytes in the unsafe set, below 33 or above 122

@@ -1,6 +1,5 @@
 #include "supporter/Compression.h"
 
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,9 +16,9 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
-#include "supporter/ErrorText.h"
 #include "supporter/ByteBuffer.h"
 #include "supporter/ByteStringBuilder.h"
+#include "supporter/ErrorText.h"
 #include "supporter/StrUtil.h"
 #include "supporter/TextEncoding.h"
 
@@ -36,7 +35,7 @@ std::atomic<uint64_t> g_inflateLimit{kDefaultInflateLimit};
 
 // Ends a zlib stream on every path out of a function.
 class InflateStream {
-  public:
+public:
     InflateStream() { m_ready = inflateInit(&m_stream) == Z_OK; }
     ~InflateStream() {
         if (m_ready)
@@ -53,13 +52,13 @@ class InflateStream {
         return inflateEnd(&m_stream) == Z_OK;
     }
 
-  private:
+private:
     z_stream m_stream{};
     bool m_ready = false;
 };
 
 class DeflateStream {
-  public:
+public:
     DeflateStream() { m_ready = deflateInit(&m_stream, kLevel) == Z_OK; }
     ~DeflateStream() {
         if (m_ready)
@@ -71,7 +70,7 @@ class DeflateStream {
     bool Ready() const { return m_ready; }
     z_stream& Get() { return m_stream; }
 
-  private:
+private:
     z_stream m_stream{};
     bool m_ready = false;
 };
@@ -138,7 +137,7 @@ InputReader MemoryReader(const uint8_t* bytes, size_t count) {
 // Collects output as ANSI text up to its first zero byte; later output is
 // still decompressed (so damage is seen) but not kept.
 class TextCollector {
-  public:
+public:
     void Add(const uint8_t* data, size_t size) {
         if (m_ended)
             return;
@@ -151,7 +150,7 @@ class TextCollector {
     }
     CString ToString() const { return m_text.ToString(); }
 
-  private:
+private:
     ByteBuffer m_text{16};
     bool m_ended = false;
 };
@@ -166,7 +165,8 @@ size_t OutputBlockSize(size_t count) {
 }
 
 void ReportReadError(const CString& path, int err) {
-    FormatHResultError(CString(u"StrUtil"), 304, CFileException(CFileException::CauseFromErrno(err), err, path));
+    FormatHResultError(CString(u"StrUtil"), 304,
+                       CFileException(CFileException::CauseFromErrno(err), err, path));
 }
 
 } // namespace

@@ -12,8 +12,7 @@
 
 #include "platform/CString.h"
 
-template <class Image>
-class ImageCacheT {
+template <class Image> class ImageCacheT {
 public:
     using Picture = std::shared_ptr<Image>;
 

@@ -14,7 +14,7 @@
 #include "platform/CString.h"
 
 class StringSplit {
-  public:
+public:
     StringSplit(const CString& text, const CString& delimiter, bool characterSetMode);
 
     int GetCount() const { return static_cast<int>(m_tokens.size()); }
@@ -23,7 +23,7 @@ class StringSplit {
     // The token at index, or an empty text outside 0..GetCount()-1.
     CString GetToken(int index) const;
 
-  private:
+private:
     void SplitAtDelimiter();
     void SplitAtCharacters();
 

@@ -8,7 +8,7 @@
 #include "platform/CString.h"
 
 class StringTokenizer {
-  public:
+public:
     // Both strings are borrowed: the caller keeps them alive and unchanged
     // for the tokenizer's lifetime. A null text counts as empty.
     StringTokenizer(const char16_t* text, const char16_t* delimiter);
@@ -22,7 +22,7 @@ class StringTokenizer {
     // maxPosition.
     int scanToken(int position) const;
 
-  private:
+private:
     bool DelimiterAt(int position) const;
 
     const char16_t* text;

@@ -35,10 +35,10 @@ std::atomic<int32_t> g_lastTick{0};
 std::mutex g_nameMutex;
 
 class NameLock {
-  public:
+public:
     NameLock() : m_local(g_nameMutex), m_named(CString(kNameMutex)) {}
 
-  private:
+private:
     std::lock_guard<std::mutex> m_local;
     // Without the lock file the names stay unique anyway: each is created
     // with O_EXCL, and a clash moves on to the next counter.

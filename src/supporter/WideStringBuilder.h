@@ -7,7 +7,7 @@
 #include "platform/CString.h"
 
 class WideStringBuilder {
-  public:
+public:
     WideStringBuilder();
     // A capacity (in code units) of 0 or below means the default of 1000.
     explicit WideStringBuilder(int capacity);
@@ -26,7 +26,7 @@ class WideStringBuilder {
     int GetLength() const { return m_length; }
     int GetCapacity() const { return m_capacity; }
 
-  private:
+private:
     // Grows to the needed size plus one code unit. Throws CMemoryException
     // past the 32-bit length.
     void Reserve(int64_t extra);

@@ -16,7 +16,7 @@
 #include "platform/XmlDom.h"
 
 class XMLSupporter {
-  public:
+public:
     XMLSupporter() = delete;
 
     // The text with its encoding declaration removed, loaded; an empty

@@ -13,9 +13,9 @@
 #include "engine/EngineReportForm.h"
 #include "engine/ReportModelText.h"
 #include "file/XMLManager.h"
-#include "support/ScratchFolder.h"
 #include "repository/CSQLInfo.h"
 #include "repository/CUDSInfo.h"
+#include "support/ScratchFolder.h"
 #include "supporter/HttpURLUtil.h"
 
 namespace {

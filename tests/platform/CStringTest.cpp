@@ -113,6 +113,6 @@ TEST(CString, Utf8RoundTripAndMalformedInput) {
     CString s(u"A가\U0001F600");
     EXPECT_EQ(CString::FromUtf8(s.ToUtf8()), s);
     EXPECT_EQ(CString::FromUtf8("\xC0\x80x"), CString(u"\uFFFD\uFFFDx")); // overlong form refused
-    EXPECT_EQ(CString::FromUtf8("\xE2\x82"), CString(u"\uFFFD"));      // cut short
+    EXPECT_EQ(CString::FromUtf8("\xE2\x82"), CString(u"\uFFFD"));         // cut short
     EXPECT_EQ(CString(std::u16string(1, char16_t(0xD800))).ToUtf8(), "\xEF\xBF\xBD");
 }

@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class MessageWindowTest : public testing::Test {
-  protected:
+protected:
     platform::ApplicationScope app;
 };
 

@@ -85,7 +85,7 @@ TEST(VariantTest, TextOfDoublesRoundTrips) {
 }
 
 class CountedObject : public IUnknown {
-  public:
+public:
     HRESULT QueryInterface(const IID& iid, void** object) override {
         if (iid != IID_IUnknown)
             return E_NOINTERFACE;

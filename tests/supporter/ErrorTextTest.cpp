@@ -6,7 +6,7 @@
 namespace {
 
 class ErrorTextTest : public ::testing::Test {
-  protected:
+protected:
     RecordingMessageSink sink;
     platform::ScopedMessageSink scoped{&sink};
 
@@ -64,7 +64,7 @@ TEST_F(ErrorTextTest, FormatHResultErrorShowsTheStatusInHex) {
 
 TEST_F(ErrorTextTest, FormatHResultErrorKeepsAtMost254MessageCharacters) {
     class LongMessage : public CException {
-      public:
+    public:
         CString GetErrorMessage() const override { return CString(u'x', 253) + CString(u"\U0001F600tail"); }
     };
     FormatHResultError(CString("M"), 1, LongMessage());

@@ -10,7 +10,9 @@ struct Picture {
 };
 using Cache = ImageCacheT<Picture>;
 
-CString Key(int i) { return FormatString(CString(u"img%d.png"), i); }
+CString Key(int i) {
+    return FormatString(CString(u"img%d.png"), i);
+}
 } // namespace
 
 TEST(ImageCache, HoldsCapacityPlusOneKeysBeforeDroppingTheOldest) {

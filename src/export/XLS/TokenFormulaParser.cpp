@@ -179,4 +179,3 @@ void TokenFormulaParser::ParseTokens(size_t count, int depth) {
         }
     }
 }
-
