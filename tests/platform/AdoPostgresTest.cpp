@@ -1,8 +1,7 @@
 // The database layer against a PostgreSQL server of its own, started in a
 // temp folder for the test and reached through psqlODBC over its socket.
-// The expected texts come from the psql program. Skipped when the server
-// programs are not installed, or when running as root (the server refuses
-// to run as root).
+// The expected texts come from the psql program. The server refuses to run
+// as root, so under root it runs as nobody in a folder that nobody owns.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,18 +34,22 @@ std::string FindServerBin() {
 class AdoPostgresTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (geteuid() == 0)
-            GTEST_SKIP() << "the server does not run as root";
         bin = FindServerBin();
-        if (bin.empty())
-            GTEST_SKIP() << "no PostgreSQL server programs";
+        ZEL_REQUIRE_CHECKER(bin.empty()
+                                ? std::string("no PostgreSQL server programs (scripts/setup installs them)")
+                                : std::string());
+        if (geteuid() == 0) {
+            zeltest::GiveToUnprivileged(temp.Path());
+            asServer = "setpriv --reuid=" + std::to_string(zeltest::kNobody) +
+                       " --regid=" + std::to_string(zeltest::kNobody) + " --clear-groups ";
+        }
         port = std::to_string(40000 + getpid() % 20000);
         int status = 0;
-        zeltest::RunCommand(bin + "/initdb -D " + temp.File("data") +
+        zeltest::RunCommand(asServer + bin + "/initdb -D " + temp.File("data") +
                                 " -U zel --auth=trust -E UTF8 --locale=C >/dev/null 2>&1",
                             &status);
         ASSERT_EQ(status, 0) << "initdb";
-        zeltest::RunCommand(bin + "/pg_ctl -D " + temp.File("data") + " -l " + temp.File("log") +
+        zeltest::RunCommand(asServer + bin + "/pg_ctl -D " + temp.File("data") + " -l " + temp.File("log") +
                                 " -w -t 20 -o \"-k " + temp.Path() + " -p " + port +
                                 " -c listen_addresses=''\" start >/dev/null 2>&1",
                             &status);
@@ -58,7 +61,7 @@ protected:
     }
     void TearDown() override {
         if (started)
-            zeltest::RunCommand(bin + "/pg_ctl -D " + temp.File("data") +
+            zeltest::RunCommand(asServer + bin + "/pg_ctl -D " + temp.File("data") +
                                 " -m immediate stop >/dev/null 2>&1");
     }
 
@@ -78,6 +81,7 @@ protected:
 
     zeltest::ScratchFolder temp;
     std::string bin;
+    std::string asServer; // the command prefix that drops root for the server
     std::string port;
     bool started = false;
 };
