@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "expression/ExprEvaluator.h"
@@ -48,12 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     context.component = &owner;
     context.currentValue = CString(u"7");
 
-    ExprNode* tree = ParseExpression(text);
-    ExprNode* copy = CopyExpressionTree(tree);
-    EvaluateFormExpression(context, &owner, tree);
-    EvaluateExpressionTree(context, copy);
-    DeleteExpressionTree(tree);
-    DeleteExpressionTree(copy);
+    std::unique_ptr<ExprNode> tree = ParseExpression(text);
+    std::unique_ptr<ExprNode> copy = CopyExpressionTree(tree.get());
+    EvaluateFormExpression(context, &owner, tree.get());
+    EvaluateExpressionTree(context, copy.get());
 
     EvaluateExpressionText(context, text);
 
