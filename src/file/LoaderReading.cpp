@@ -33,10 +33,10 @@ CString Where(const XmlNode& element) {
 AttributeSet::AttributeSet(const XmlNode& element) : m_element(element) {
     if (element.IsNull())
         throw ComError(E_POINTER);
-    const int count = element.AttributeCount();
-    m_attributes.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        m_attributes.emplace_back(element.AttributeName(i).ToUtf8(), element.AttributeValue(i));
+    std::vector<std::pair<CString, CString>> attributes = element.Attributes();
+    m_attributes.reserve(attributes.size());
+    for (auto& [name, value] : attributes)
+        m_attributes.emplace_back(name.ToUtf8(), std::move(value));
 }
 
 const CString* AttributeSet::Find(const char* name) const {

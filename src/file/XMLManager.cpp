@@ -17,17 +17,76 @@ namespace {
 // The line the internal error report names for an allocation failure.
 constexpr uint32_t kOutOfMemoryLine = 96;
 
-// Removes a document type declaration: no definition needs one, and the DOM
-// refuses the entity declarations one might carry.
-CString RemoveDoctype(const CString& text) {
+// Removes a document type declaration: no definition needs one. False when
+// it has an internal subset, which is where entity declarations live: cut at
+// its first ">" the rest would stand as stray text, and the reason given would
+// be a wrong one.
+bool RemoveDoctype(CString& text) {
     const int start = text.Find(CString("<!DOCTYPE"));
     if (start < 0)
-        return text;
+        return true;
     const int end = text.Find(u'>', start);
+    const int subset = text.Find(u'[', start);
+    if (subset >= 0 && (end < 0 || subset < end))
+        return false;
     // Without its end the declaration stays, and the text does not parse.
-    if (end < 0)
-        return text;
-    return text.Left(start) + text.Mid(end + 1);
+    if (end >= 0)
+        text = text.Left(start) + text.Mid(end + 1);
+    return true;
+}
+
+// Where `after`, made from `before` by cutting out one piece, first differs
+// from it, and how long the piece was: an offset into `after` maps back.
+int64_t OffsetBeforeCut(const CString& before, const CString& after, int64_t offset) {
+    const int cut = before.GetLength() - after.GetLength();
+    if (cut <= 0)
+        return offset;
+    int at = 0;
+    while (at < after.GetLength() && before[at] == after[at])
+        ++at;
+    return offset >= at ? offset + cut : offset;
+}
+
+// "line L, column C" of a character offset: lines end at LF, CR LF or CR,
+// both count from 1, and a character outside the basic plane is one column.
+CString LineAndColumn(const CString& text, int64_t offset) {
+    long long line = 1;
+    long long column = 1;
+    const int end = offset < text.GetLength() ? static_cast<int>(offset) : text.GetLength();
+    for (int i = 0; i < end; ++i) {
+        const char16_t c = text[i];
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= text.GetLength() || text[i + 1] != u'\n'))) {
+            ++line;
+            column = 1;
+        } else if (c != u'\r' && !(c >= 0xDC00 && c <= 0xDFFF)) {
+            ++column;
+        }
+    }
+    return FormatString(CString("line %d, column %d"), line, column);
+}
+
+// What a text that is no XML at all really is, said instead of the parser's
+// complaint about its first character; empty when it looks like text. The
+// bytes arrive already decoded, so a byte-order mark or a binary header shows
+// as whatever the reader made of it.
+CString WhatTheTextIs(const CString& text) {
+    const int n = text.GetLength();
+    auto at = [&](int i) { return i < n ? text[i] : u'\0'; };
+    // UTF-16 read as bytes: its marks are two bytes that no 8-bit reading of
+    // XML starts with, and its ASCII characters alternate with zero bytes.
+    const bool utf16Mark = (at(0) == 0xFFFD && at(1) == 0xFFFD) || (at(0) == 0xFF && at(1) == 0xFE) ||
+                           (at(0) == 0xFE && at(1) == 0xFF);
+    const bool zeroBytes =
+        n >= 4 && ((at(0) != 0 && at(1) == 0 && at(3) == 0) || (at(0) == 0 && at(1) != 0 && at(2) == 0));
+    if (utf16Mark || zeroBytes)
+        return CString("The file is UTF-16 text; save the report definition as UTF-8 or read it as UTF-16.");
+    // A zlib stream opens with 0x78 and a flag byte that makes the pair a
+    // multiple of 31: 0x01, 0x5E, 0x9C or 0xDA (the last two not ASCII).
+    const char16_t flag = at(1);
+    if (at(0) == u'x' && (flag == 0x01 || flag == u'^' || flag >= 0x80))
+        return CString(
+            "The file is compressed (zlib) data, not XML text; unpack the report definition first.");
+    return CString();
 }
 
 } // namespace
@@ -56,16 +115,30 @@ ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString tex
         return ReportLoadStatus::Failure(ReportLoadError::EmptyText,
                                          CString("The report definition is empty."));
     try {
-        text = RemoveDoctype(text);
+        const CString given = text;
+        if (!RemoveDoctype(text))
+            return ReportLoadStatus::Failure(
+                ReportLoadError::NotXml,
+                CString("The report definition is refused: entities, and a document type declaration "
+                        "with an internal subset that declares them, are not allowed."));
         platform::XmlDocument doc = XMLSupporter::LoadXmlText(text);
         if (doc.IsNull()) {
+            const CString what = WhatTheTextIs(given);
+            if (!what.IsEmpty())
+                return ReportLoadStatus::Failure(ReportLoadError::NotXml,
+                                                 CString("The report definition is not well-formed XML: ") +
+                                                     what);
             platform::XmlParseError why;
-            platform::XmlDocument::Parse(XMLSupporter::StripXmlEncoding(text), &why);
+            const CString parsed = XMLSupporter::StripXmlEncoding(text);
+            platform::XmlDocument::Parse(parsed, &why);
             CString message("The report definition is not well-formed XML");
             if (why.IsError())
                 message += CString(": ") + why.reason;
-            if (why.offset >= 0)
-                message += FormatString(CString(" (at character %d)"), static_cast<long long>(why.offset));
+            if (why.offset >= 0) {
+                const int64_t offset =
+                    OffsetBeforeCut(given, text, OffsetBeforeCut(text, parsed, why.offset));
+                message += CString(" (") + LineAndColumn(given, offset) + CString(")");
+            }
             return ReportLoadStatus::Failure(ReportLoadError::NotXml, message + CString("."));
         }
         const XmlNode root = doc.DocumentElement();

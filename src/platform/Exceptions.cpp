@@ -60,6 +60,10 @@ int CFileException::CauseFromErrno(int err) {
 }
 
 CString CFileException::GetErrorMessage() const {
+    // A folder counts as access denied, as the class library has it, but
+    // saying so would send the user looking at permissions.
+    if (m_lOsError == EISDIR)
+        return FormatString(CString("%s is a folder, not a file."), m_strFileName);
     const char* what = "An unexpected error occurred while accessing %s.";
     switch (m_cause) {
     case fileNotFound:

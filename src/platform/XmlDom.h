@@ -40,6 +40,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/CString.h"
@@ -122,6 +123,9 @@ public:
     // Empty when index is out of range.
     CString AttributeName(int index) const;
     CString AttributeValue(int index) const;
+    // Every attribute's name and value in document order, in one walk: reading
+    // them by index walks the list from its start for each one.
+    std::vector<std::pair<CString, CString>> Attributes() const;
 
     // Descendant elements (not the node itself) whose tag name equals `name`
     // exactly, or all of them for "*", in document order.

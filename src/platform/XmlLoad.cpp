@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <unordered_set>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileIO.h"
 
 namespace platform {
 
@@ -278,19 +278,37 @@ bool ConvertWithIconv(std::string_view in, const std::string& from, std::string&
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
+// The whole file through the file layer, which refuses a folder, a device
+// or a pipe before reading; false with a reason that names what is wrong.
+bool ReadDocumentFile(const std::string& path, std::string& out, CString& reason) {
+    try {
+        std::vector<uint8_t> bytes = ReadWholeFile(CString::FromUtf8(path), kMaxInputBytes);
+        out.assign(bytes.begin(), bytes.end());
+        return true;
+    } catch (const CFileException& e) {
+        switch (e.m_lOsError) {
+        case EISDIR:
+            reason = CString("The path is a folder, not a file.");
+            break;
+        case ENOENT:
+            reason = CString("The file does not exist.");
+            break;
+        case EACCES:
+        case EPERM:
+            reason = CString("The file may not be read (permission denied).");
+            break;
+        case EFBIG:
+            reason = CString("The document is too large.");
+            break;
+        default:
+            reason = CString("The file cannot be read.");
+            break;
+        }
         return false;
-    f.seekg(0, std::ios::end);
-    std::streamoff size = f.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxInputBytes)
+    } catch (const CMemoryException&) {
+        reason = CString("Out of memory.");
         return false;
-    f.seekg(0, std::ios::beg);
-    out.resize(static_cast<size_t>(size));
-    if (size > 0 && !f.read(out.data(), size))
-        return false;
-    return true;
+    }
 }
 
 std::string LocalPath(const CString& pathOrUrl) {
@@ -383,8 +401,9 @@ bool XmlDocument::LoadBytes(std::string_view bytes) {
 bool XmlDocument::LoadFile(const CString& path) {
     XmlDocumentState& s = State();
     std::string bytes;
-    if (!ReadWholeFile(LocalPath(path), bytes)) {
-        s.Fail(CString("The file cannot be read."), -1);
+    CString reason;
+    if (!ReadDocumentFile(LocalPath(path), bytes, reason)) {
+        s.Fail(reason, -1);
         return false;
     }
     if (!LoadBytes(bytes))

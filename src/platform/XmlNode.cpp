@@ -268,6 +268,16 @@ CString XmlNode::AttributeValue(int index) const {
     return a ? Str(a.value()) : CString();
 }
 
+std::vector<std::pair<CString, CString>> XmlNode::Attributes() const {
+    xml_node n = Node(Need());
+    std::vector<std::pair<CString, CString>> result;
+    if (n.type() != pugi::node_element)
+        return result;
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+        result.emplace_back(Str(a.name()), Str(a.value()));
+    return result;
+}
+
 CString XmlNode::Xml() const {
     return CString::FromUtf8(NodeXml(*m_tree, Node(Need())));
 }

@@ -360,6 +360,19 @@ TEST(LoaderComponents, ChartDefinitionThroughTheChartReader) {
     EXPECT_NE(dynamic_cast<CChartComponent*>(copy->FindComponent(CString("C")))->GetChart(), model);
 }
 
+// Unknown attributes in their thousands neither hide the ones the loader
+// reads nor make a load take time by the square of their count.
+TEST(LoaderItems, ManyUnknownAttributesLeaveTheKnownOnesRead) {
+    std::string item = "<Item type=\"CIRCLE\" id=\"I\" border=\"0\"";
+    for (int i = 0; i < 20000; ++i)
+        item += " a" + std::to_string(i) + "=\"1\"";
+    item += " fgcolor=\"10.20.30\" thickness=\"7\"><ItemValue/></Item>";
+    LoadResult r = MustLoad(Definition(Band("MP", item)));
+    const CReportItem& i = *r.form->FindItem(CString("I"));
+    EXPECT_EQ(i.GetForeColor(), RGB(10, 20, 30));
+    EXPECT_EQ(i.GetThickness(), 7);
+}
+
 TEST(LoaderItems, DefaultsOfAMinimalItem) {
     LoadResult r =
         MustLoad(Definition(Band("MP", "<Item type=\"CIRCLE\" id=\"I\" border=\"0\"><ItemValue/></Item>")));

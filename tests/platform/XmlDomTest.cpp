@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "support/ScratchFolder.h"
@@ -303,11 +306,46 @@ TEST(XmlDomTest, AttributesKeepTheirPlace) {
     EXPECT_EQ(U8(a.AttributeName(1)), "y");
     EXPECT_EQ(U8(a.AttributeValue(3)), "4");
     EXPECT_EQ(U8(a.AttributeName(4)), "");
+    const std::vector<std::pair<CString, CString>> all = a.Attributes();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(U8(all[1].first), "y");
+    EXPECT_EQ(U8(all[1].second), "new");
+    EXPECT_EQ(U8(all[3].first), "w");
+    EXPECT_TRUE(doc.AsNode().Attributes().empty()) << "only elements have attributes";
     EXPECT_TRUE(a.RemoveAttribute(CString("x")));
     EXPECT_FALSE(a.RemoveAttribute(CString("x")));
     EXPECT_EQ(U8(a.Xml()), "<a y=\"new\" z=\"3\" w=\"4\"/>");
     for (const char* name : {"", "1x", "a b", "a<", "x=\"y"})
         EXPECT_EQ(ErrorOf([&] { a.SetAttribute(CString(name), CString("v")); }), E_FAIL) << name;
+}
+
+// A path that holds no readable file is a load failure whose reason names
+// what is there instead; nothing escapes as an exception.
+TEST(XmlDomTest, LoadFileSaysWhyThePathCannotBeRead) {
+    zeltest::ScratchFolder dir;
+    const std::string plain = dir.File("plain.xml");
+    std::ofstream(plain) << "<a/>";
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir.Path(), "The path is a folder, not a file."},
+        {dir.Path() + "/", "The path is a folder, not a file."},
+        {"file://" + dir.Path(), "The path is a folder, not a file."},
+        {dir.File("missing.xml"), "The file does not exist."},
+        {plain + "/below.xml", "The file cannot be read."},
+        {"/dev/null", "The file cannot be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        XmlDocument doc = XmlDocument::Create();
+        bool loaded = true;
+        EXPECT_NO_THROW(loaded = doc.LoadFile(CString::FromUtf8(c.path)));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(U8(doc.ParseError().reason), c.reason);
+    }
+    XmlDocument doc = XmlDocument::Create();
+    EXPECT_TRUE(doc.LoadFile(CString::FromUtf8(plain))) << "the same reader still loads a file";
 }
 
 TEST(XmlDomTest, TreeChangesFollowTheRules) {
