@@ -24,6 +24,11 @@ bool ReportModelService::LoadReportDefinition(IEngineContext& context, IReportFo
         error = status.message;
         return false;
     }
+    // What the load left out or doubted goes to the log the control keeps.
+    if (context.IsLogOn()) {
+        for (const CString& warning : status.warnings)
+            context.WriteLog(CString("[Load] ") + warning + CString("\n"));
+    }
     return true;
 }
 

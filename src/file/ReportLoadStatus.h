@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/CString.h"
+#include "platform/Collections.h"
 
 enum class ReportLoadError : int32_t {
     None = 0,
@@ -24,8 +25,10 @@ enum class ReportLoadError : int32_t {
 struct ReportLoadStatus {
     ReportLoadError error = ReportLoadError::None;
     CString message;
+    // What a successful load left out or found doubtful, one line each.
+    CStringArray warnings;
 
     bool Ok() const { return error == ReportLoadError::None; }
     static ReportLoadStatus Success() { return {}; }
-    static ReportLoadStatus Failure(ReportLoadError e, const CString& text) { return {e, text}; }
+    static ReportLoadStatus Failure(ReportLoadError e, const CString& text) { return {e, text, {}}; }
 };

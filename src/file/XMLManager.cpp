@@ -145,12 +145,17 @@ ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString tex
         if (root.IsNull())
             return ReportLoadStatus::Failure(ReportLoadError::NotXml,
                                              CString("The report definition has no document element."));
+        m_warnings.RemoveAll();
+        m_itemIds.clear();
         CReportForm fresh;
         ReadFormRoot(fresh, root);
         // Fonts and borders serve only the readers of this load.
         fresh.ClearLoadDefinitions();
         form = std::move(fresh);
-        return ReportLoadStatus::Success();
+        ReportLoadStatus status = ReportLoadStatus::Success();
+        status.warnings = std::move(m_warnings);
+        m_warnings.RemoveAll();
+        return status;
     } catch (const LoadFailure& f) {
         return ReportLoadStatus::Failure(f.error, f.message);
     } catch (const ComError& e) {

@@ -7,11 +7,16 @@
 // builds holds values, never DOM nodes. A definition that cannot be read
 // whole (not XML, an unsupported VERSION, a missing General, PageInfo, BC or
 // ItemValue, a font or border index out of range, a value that cannot be
-// decoded, a picture that cannot be written) gives a failure status with a
-// clear message, and the caller's form stays as it was.
+// decoded, a geometry value outside the limits of DefinitionLimits.h, a
+// picture that cannot be written) gives a failure status with a clear
+// message, and the caller's form stays as it was. An item of an unknown type
+// (left out) and a second item with an id already used (kept) are warnings
+// of a successful load.
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "file/ILoaderHost.h"
 #include "file/ReportLoadStatus.h"
@@ -80,4 +85,7 @@ private:
     ILoaderHost* m_owner;
     const IExpressionParser* m_parser;
     ChartDefinitionReader m_chartReader;
+    // What the current load noticed without failing, and the item ids it met.
+    CStringArray m_warnings;
+    std::set<std::string> m_itemIds;
 };

@@ -1,5 +1,6 @@
 // Component elements and the bands, band pages and children inside them.
 
+#include "file/DefinitionLimits.h"
 #include "file/LoaderReading.h"
 #include "file/XMLManager.h"
 #include "repository/CCRBand.h"
@@ -72,8 +73,10 @@ CArray<int> ReadSizes(const XmlNode& grid, const char* tag) {
     if (child.IsNull())
         return sizes;
     StringSplit split(Text(child), CString(";"), false);
-    for (int i = 0; i < split.GetCount(); ++i)
+    for (int i = 0; i < split.GetCount(); ++i) {
+        CheckListedSize(child, split.GetToken(i));
         sizes.Add(StringToInt(split.GetToken(i)));
+    }
     return sizes;
 }
 
@@ -98,6 +101,10 @@ std::unique_ptr<CReportComponent> XMLManager::ReadFormComponents(CReportForm& fo
     if (head.type.IsEmpty() && head.id.IsEmpty())
         return nullptr;
     head.sqlid = Dec(element, "sqlid");
+    for (const char* name : {"rx", "ry", "ly"})
+        CheckCoordinate(element, name);
+    for (const char* name : {"rwidth", "rheight"})
+        CheckSize(element, name);
     head.rx = Int(element, "rx", -1);
     head.ry = Int(element, "ry", -1);
     head.rwidth = Int(element, "rwidth", -1);
@@ -183,6 +190,8 @@ void XMLManager::ReadBands(CReportForm& form, CBaseComponent& component, const X
         const CString title = Str(b, "title");
         const CString groupId = Str(b, "groupid");
         const CString userTitle = Dec(b, "usertitle");
+        CheckCoordinate(b, "top");
+        CheckSize(b, "height");
         const int top = Int(b, "top", -1);
         const int height = Int(b, "height", -1);
         const int pagebreak = Bool(b, "pagebreak", 0);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "file/DefinitionLimits.h"
 #include "file/LoaderReading.h"
 #include "file/XMLManager.h"
 #include "platform/Exceptions.h"
@@ -13,6 +14,14 @@
 
 using platform::XmlNode;
 using namespace loader;
+
+namespace {
+
+// The portrait A4 sheet in points.
+constexpr double kA4Width = 595.3;
+constexpr double kA4Height = 841.9;
+
+} // namespace
 
 void XMLManager::ReadGeneralAndPage(CReportForm& form, const XmlNode& root) {
     const XmlNode general = Child(root, "General");
@@ -29,10 +38,19 @@ void XMLManager::ReadGeneralAndPage(CReportForm& form, const XmlNode& root) {
         Fail(ReportLoadError::MissingElement,
              CString("The report definition has no PageInfo element (the page set-up)."));
     const CString orientation = Str(page, "orientation", CString("Portrait"));
-    auto pageInfo = std::make_unique<CPageInfo>(
-        orientation, Dbl(page, "dwidth", -1), Dbl(page, "dheight", -1), Dbl(page, "dtopmargin", -1),
-        Dbl(page, "dbottommargin", -1), Dbl(page, "dleftmargin", -1), Dbl(page, "drightmargin", -1),
-        Str(page, "pagesize", CString("A4")));
+    // A page without its sides is an A4 page, the page size named when none is.
+    const double width = Dbl(page, "dwidth", kA4Width);
+    const double height = Dbl(page, "dheight", kA4Height);
+    CheckPageSide(page, "dwidth", width);
+    CheckPageSide(page, "dheight", height);
+    double margins[4] = {};
+    const char* const kMarginNames[4] = {"dtopmargin", "dbottommargin", "dleftmargin", "drightmargin"};
+    for (int m = 0; m < 4; ++m) {
+        margins[m] = Dbl(page, kMarginNames[m], -1);
+        CheckPageMargin(page, kMarginNames[m], margins[m]);
+    }
+    auto pageInfo = std::make_unique<CPageInfo>(orientation, width, height, margins[0], margins[1],
+                                                margins[2], margins[3], Str(page, "pagesize", CString("A4")));
     pageInfo->SetLoadedOrientation(orientation);
     pageInfo->SetLanguage(Str(page, "language", CString("Korean")));
     pageInfo->SetBgColor(Color(page, "bgcolor", 0xFFFFFF));

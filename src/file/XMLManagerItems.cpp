@@ -1,6 +1,7 @@
 // Item elements: every kind of item with its attributes, expressions,
 // borders, fonts, value, barcode settings and text styles.
 
+#include "file/DefinitionLimits.h"
 #include "file/LoaderReading.h"
 #include "file/XMLManager.h"
 #include "repository/component/CCRColumnItem.h"
@@ -259,6 +260,11 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
     ReportItemProps p;
     p.id = a.Str("id");
     p.type = a.Str("type");
+    for (const char* name : {"x1", "y1", "x2", "y2"})
+        CheckCoordinate(a, name);
+    for (const char* name :
+         {"leftmargin", "rightmargin", "topmargin", "bottommargin", "thickness", "edgewidth"})
+        CheckSize(a, name);
     p.topLeft = {a.Int("x1", -1), a.Int("y1", -1)};
     p.bottomRight = {a.Int("x2", -1), a.Int("y2", -1)};
     p.bgColor = a.Color("bgcolor", 0xFFFFFF);
@@ -269,10 +275,10 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
     p.transparent = a.Bool("transparent", 1);
     const BarcodeAttributes barcode = ReadBarcodeAttributes(a);
 
-    // Font: an index into the definition's fonts, or -1 for none.
+    // Font: an index into the definition's fonts; an item without one has none.
     const int fontIndex = a.Int("font", -1);
     CString commonFontRef;
-    if (fontIndex != -1) {
+    if (a.Str("font").GetLength() > 0) {
         const FontInfoList& fonts = form.GetFontInfos();
         if (fontIndex < 0 || fontIndex >= static_cast<int>(fonts.size()))
             Fail(ReportLoadError::BadIndex,
@@ -403,8 +409,13 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
     p.borders = borders[static_cast<size_t>(borderIndex)]->GetLineProperties();
 
     const ItemKind kind = KindOf(p.type);
-    if (kind == ItemKind::None)
+    if (kind == ItemKind::None) {
+        m_warnings.Add(Where(e) + CString(": the item type \"") + p.type.Left(32) +
+                       CString("\" is unknown; the item is left out."));
         return nullptr;
+    }
+    if (!p.id.IsEmpty() && !m_itemIds.insert(p.id.ToUtf8()).second)
+        m_warnings.Add(Where(e) + CString(": another item has the same id; both are kept."));
     if (TakesPictureSize(kind)) {
         p.originalSize = originalSize;
         p.fixedRate = fixedRate;

@@ -78,7 +78,8 @@ TEST(LoaderInfos, DefaultsOfAnEmptyDefinition) {
     EXPECT_EQ(U8(page.GetPageSize()), "A4");
     EXPECT_EQ(U8(page.GetOrientation()), "Portrait");
     EXPECT_EQ(U8(page.GetLanguage()), "Korean");
-    EXPECT_EQ(page.GetDWidth(), -1);
+    EXPECT_EQ(page.GetDWidth(), 595.3) << "a page without sides is an A4 page";
+    EXPECT_EQ(page.GetDHeight(), 841.9);
     EXPECT_EQ(page.GetTopMargin(), 0) << "-1 rounded, plus the extra point";
     EXPECT_EQ(page.GetBottomMargin(), -1);
     EXPECT_EQ(page.GetBgColor(), 0xFFFFFFu);
@@ -99,12 +100,17 @@ TEST(LoaderInfos, DefaultsOfAnEmptyDefinition) {
 
 TEST(LoaderInfos, EmptyAttributesCountAsMissing) {
     LoadResult r = MustLoad(CString("<R VERSION=\"4.0\"><General oscharset=\"\"/><PageInfo pagesize=\"\" "
-                                    "dwidth=\"12px\" dheight=\"842 \"/><BC type=\"BC\" id=\"ROOT\"/></R>"));
+                                    "dwidth=\"\" dheight=\"842\"/><BC type=\"BC\" id=\"ROOT\"/></R>"));
     EXPECT_EQ(U8(r.form->GetOsCharset()), "KSC5601");
     EXPECT_EQ(U8(r.form->GetPageInfo()->GetPageSize()), "A4");
-    EXPECT_EQ(r.form->GetPageInfo()->GetDWidth(), 0)
-        << "decimals count only when the whole value is a number";
-    EXPECT_EQ(r.form->GetPageInfo()->GetDHeight(), 0);
+    EXPECT_EQ(r.form->GetPageInfo()->GetDWidth(), 595.3);
+    EXPECT_EQ(r.form->GetPageInfo()->GetDHeight(), 842);
+    // Decimals count only when the whole value is a number: "12px" reads as
+    // 0, which is no page side.
+    LoadResult bad = LoadText(CString("<R VERSION=\"4.0\"><General/><PageInfo dwidth=\"12px\" "
+                                      "dheight=\"842 \"/><BC type=\"BC\" id=\"ROOT\"/></R>"));
+    EXPECT_EQ(bad.status.error, ReportLoadError::BadValue);
+    EXPECT_NE(bad.status.message.Find(CString("<PageInfo>: dwidth \"12px\"")), -1) << U8(bad.status.message);
 }
 
 TEST(LoaderInfos, ArgumentsOnlyDirectlyUnderTheRoot) {

@@ -1,0 +1,175 @@
+// The geometry a definition may give: every value layout computes with is
+// checked while the definition is read. Each broken definition below is the
+// sound one with a single value changed, and its failure names the element,
+// the attribute and the value as written.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LoaderTestSupport.h"
+#include "repository/CDCBand.h"
+#include "repository/component/CBaseComponent.h"
+
+namespace {
+
+const std::string kSound =
+    "<R VERSION=\"4.0\"><General/>"
+    "<PageInfo dwidth=\"595.3\" dheight=\"841.9\" dtopmargin=\"20\" dbottommargin=\"20\" dleftmargin=\"30\" "
+    "drightmargin=\"30\"/>"
+    "<FontInfos><FontInfo name=\"Arial\" size=\"10\" style=\"1\"/></FontInfos>"
+    "<BorderInfos><BorderInfo/></BorderInfos>"
+    "<BC type=\"BC\" id=\"ROOT\">"
+    "<Band id=\"DA\" top=\"0\" height=\"200\">"
+    "<Item id=\"T1\" type=\"TEXT\" x1=\"0\" y1=\"0\" x2=\"100\" y2=\"20\" font=\"0\" border=\"0\" "
+    "leftmargin=\"2\" thickness=\"1\"><ItemValue>Total</ItemValue></Item>"
+    "<Comp type=\"GRID\" id=\"G\" rx=\"0\" ry=\"30\" rwidth=\"300\" rheight=\"60\" ly=\"0\">"
+    "<CellWidths>100;200</CellWidths><CellHeights>20;20;20</CellHeights></Comp>"
+    "</Band></BC></R>";
+
+// The sound definition with the first `from` replaced by `to`.
+std::string Mutated(const std::string& from, const std::string& to) {
+    std::string text = kSound;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct LimitCase {
+    const char* from;
+    const char* to;
+    ReportLoadError error;
+    const char* messagePart;
+};
+
+const LimitCase kBroken[] = {
+    // Page sides: above 0, at most 200 inches, a number.
+    {"dwidth=\"595.3\"", "dwidth=\"100000000000\"", ReportLoadError::BadValue,
+     "<PageInfo>: dwidth \"100000000000\" is not a number of points above 0 and at most 14400"},
+    {"dheight=\"841.9\"", "dheight=\"1e11\"", ReportLoadError::BadValue, "<PageInfo>: dheight \"1e11\""},
+    {"dwidth=\"595.3\"", "dwidth=\"14400.5\"", ReportLoadError::BadValue, "<PageInfo>: dwidth \"14400.5\""},
+    {"dwidth=\"595.3\"", "dwidth=\"-5\"", ReportLoadError::BadValue, "<PageInfo>: dwidth \"-5\""},
+    {"dwidth=\"595.3\"", "dwidth=\"0\"", ReportLoadError::BadValue, "<PageInfo>: dwidth \"0\""},
+    {"dwidth=\"595.3\"", "dwidth=\"NaN\"", ReportLoadError::BadValue, "<PageInfo>: dwidth \"NaN\""},
+    {"dheight=\"841.9\"", "dheight=\"inf\"", ReportLoadError::BadValue, "<PageInfo>: dheight \"inf\""},
+    {"dleftmargin=\"30\"", "dleftmargin=\"-1\"", ReportLoadError::BadValue,
+     "<PageInfo>: dleftmargin \"-1\" is not a number of points from 0 to 14400"},
+    {"dtopmargin=\"20\"", "dtopmargin=\"20000\"", ReportLoadError::BadValue,
+     "<PageInfo>: dtopmargin \"20000\""},
+    // Band tops are positions, band heights sizes.
+    {"height=\"200\"", "height=\"-710\"", ReportLoadError::BadValue,
+     "<Band id=\"DA\">: height \"-710\" is not a whole number of points from 0 to 14400"},
+    {"height=\"200\"", "height=\"14401\"", ReportLoadError::BadValue, "<Band id=\"DA\">: height \"14401\""},
+    {"top=\"0\"", "top=\"-99999\"", ReportLoadError::BadValue,
+     "<Band id=\"DA\">: top \"-99999\" is not a whole number of points from -14400 to 14400"},
+    // Item edges and sizes; a value the int reading would cut short or hold
+    // at the int range is refused as written.
+    {"x2=\"100\"", "x2=\"100000000000\"", ReportLoadError::BadValue,
+     "<Item id=\"T1\">: x2 \"100000000000\" is not a whole number of points from -14400 to 14400"},
+    {"x1=\"0\"", "x1=\"1e11\"", ReportLoadError::BadValue, "<Item id=\"T1\">: x1 \"1e11\""},
+    {"y1=\"0\"", "y1=\"-14401\"", ReportLoadError::BadValue, "<Item id=\"T1\">: y1 \"-14401\""},
+    {"y2=\"20\"", "y2=\"-99999px\"", ReportLoadError::BadValue, "<Item id=\"T1\">: y2 \"-99999px\""},
+    {"y2=\"20\"", "y2=\"20.5\"", ReportLoadError::BadValue, "<Item id=\"T1\">: y2 \"20.5\""},
+    {"leftmargin=\"2\"", "leftmargin=\"-3\"", ReportLoadError::BadValue,
+     "<Item id=\"T1\">: leftmargin \"-3\" is not a whole number of points from 0 to 14400"},
+    {"thickness=\"1\"", "thickness=\"99999999999\"", ReportLoadError::BadValue,
+     "<Item id=\"T1\">: thickness \"99999999999\""},
+    // The font table has one font; an index given must name it.
+    {"font=\"0\"", "font=\"-1\"", ReportLoadError::BadIndex,
+     "<Item id=\"T1\">: font -1 is out of range (the definition declares 1 fonts)"},
+    {"font=\"0\"", "font=\"1\"", ReportLoadError::BadIndex, "<Item id=\"T1\">: font 1 is out of range"},
+    // Component positions and sizes, and a grid's listed sizes.
+    {"rx=\"0\"", "rx=\"20000\"", ReportLoadError::BadValue, "<Comp id=\"G\">: rx \"20000\""},
+    {"rwidth=\"300\"", "rwidth=\"-5\"", ReportLoadError::BadValue,
+     "<Comp id=\"G\">: rwidth \"-5\" is not a whole number of points from 0 to 14400"},
+    {"rheight=\"60\"", "rheight=\"1e11\"", ReportLoadError::BadValue, "<Comp id=\"G\">: rheight \"1e11\""},
+    {"100;200", "100;-200", ReportLoadError::BadValue,
+     "<CellWidths>: the size \"-200\" is not a whole number of points from 0 to 14400"},
+    {"20;20;20", "20;99999999999;20", ReportLoadError::BadValue, "<CellHeights>: the size \"99999999999\""},
+};
+
+TEST(DefinitionLimits, TheSoundDefinitionLoadsWithoutWarnings) {
+    const LoadResult r = LoadText(CString::FromUtf8(kSound));
+    ASSERT_TRUE(r.status.Ok()) << r.status.message.ToUtf8();
+    EXPECT_EQ(r.status.warnings.GetSize(), 0);
+}
+
+TEST(DefinitionLimits, EachValueOutsideItsLimitFailsNamingElementAndValue) {
+    for (const LimitCase& c : kBroken) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        const LoadResult r = LoadText(CString::FromUtf8(Mutated(c.from, c.to)));
+        EXPECT_EQ(r.status.error, c.error);
+        EXPECT_NE(r.status.message.Find(CString::FromUtf8(c.messagePart)), -1) << r.status.message.ToUtf8();
+        EXPECT_EQ(r.form->GetPageInfo(), nullptr) << "a failed load leaves the form as it was";
+    }
+}
+
+TEST(DefinitionLimits, ValuesOnTheLimitsLoad) {
+    const std::pair<const char*, const char*> kEdges[] = {
+        {"dwidth=\"595.3\"", "dwidth=\"14400\""},
+        {"dheight=\"841.9\"", "dheight=\"0.5\""},
+        {"dtopmargin=\"20\"", "dtopmargin=\"0\""},
+        {"height=\"200\"", "height=\"14400\""},
+        {"height=\"200\"", "height=\"0\""},
+        {"x1=\"0\"", "x1=\"-14400\""},
+        {"x2=\"100\"", "x2=\"14400\""},
+        {"x2=\"100\"", "x2=\" 100\""},
+        {"x2=\"100\"", "x2=\"100pt\""},
+        {"rwidth=\"300\"", "rwidth=\"0\""},
+        {"100;200", "100;;200;"},
+        {" font=\"0\"", ""},
+        {"thickness=\"1\"", "thickness=\"\""},
+    };
+    for (const auto& [from, to] : kEdges) {
+        SCOPED_TRACE(std::string(from) + " -> " + to);
+        const LoadResult r = LoadText(CString::FromUtf8(Mutated(from, to)));
+        EXPECT_TRUE(r.status.Ok()) << r.status.message.ToUtf8();
+    }
+    const LoadResult wide = LoadText(CString::FromUtf8(Mutated("dwidth=\"595.3\"", "dwidth=\"14400\"")));
+    ASSERT_TRUE(wide.status.Ok());
+    EXPECT_EQ(wide.form->GetPageInfo()->GetWidth(), 14400);
+}
+
+// Left-out and doubtful items do not end the load: the status lists them.
+TEST(DefinitionLimits, UnknownTypesAndRepeatedIdsAreWarnings) {
+    const std::string unknown = "<Item id=\"ODD\" type=\"HOLOGRAM\" border=\"0\"><ItemValue/></Item>";
+    const std::string twin = "<Item id=\"T1\" type=\"LINE\" x1=\"0\" y1=\"40\" x2=\"10\" y2=\"40\" "
+                             "border=\"0\"><ItemValue/></Item>";
+    const LoadResult r = LoadText(CString::FromUtf8(Mutated("<Comp ", unknown + twin + "<Comp ")));
+    ASSERT_TRUE(r.status.Ok()) << r.status.message.ToUtf8();
+    ASSERT_EQ(r.status.warnings.GetSize(), 2);
+    EXPECT_EQ(r.status.warnings[0].ToUtf8(),
+              "<Item id=\"ODD\">: the item type \"HOLOGRAM\" is unknown; the item is left out.");
+    EXPECT_EQ(r.status.warnings[1].ToUtf8(),
+              "<Item id=\"T1\">: another item has the same id; both are kept.");
+    const CDCBand& band = *r.form->GetRootComponent()->GetBand(1);
+    EXPECT_EQ(band.GetId().ToUtf8(), "DA");
+    // The text and the line are kept, the unknown item is not.
+    int kept = 0;
+    for (const auto& item : band.GetItems())
+        kept += item->GetId() == CString("T1") ? 1 : 0;
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(r.form->FindItem(CString("ODD")), nullptr);
+
+    // A second load with the same loader starts with no warnings and no ids.
+    XMLManager loader;
+    CReportForm form;
+    loader.LoadReportDefinition(form, CString::FromUtf8(Mutated("<Comp ", twin + "<Comp ")));
+    const ReportLoadStatus again = loader.LoadReportDefinition(form, CString::FromUtf8(kSound));
+    EXPECT_EQ(again.warnings.GetSize(), 0);
+}
+
+TEST(DefinitionLimits, TheExamplesStayInsideTheLimits) {
+    for (const char* name : {"sales_by_region.xml", "layout_gallery.xml", "data_sources.xml"}) {
+        SCOPED_TRACE(name);
+        FakeLoaderHost host;
+        const LoadResult r = LoadFile(std::string(ZEL_EXAMPLES_DIR) + "/" + name, &host);
+        EXPECT_TRUE(r.status.Ok()) << r.status.message.ToUtf8();
+        for (const CString& warning : r.status.warnings)
+            ADD_FAILURE() << warning.ToUtf8();
+    }
+}
+
+} // namespace
