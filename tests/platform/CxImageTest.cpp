@@ -111,6 +111,46 @@ std::vector<uint8_t> Blob(std::string_view text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+void PutLittleEndian(std::vector<uint8_t>& bytes, uint32_t v, int width) {
+    for (int i = 0; i < width; ++i)
+        bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A 1 x 1 uncompressed grey TIFF, written by hand so no encoder is needed.
+std::vector<uint8_t> TinyTiff() {
+    std::vector<uint8_t> t = {'I', 'I', 42, 0};
+    PutLittleEndian(t, 8, 4);
+    const uint32_t entries[][3] = {{256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {259, 3, 1},
+                                   {262, 3, 1}, {273, 4, 0}, {278, 3, 1}, {279, 4, 1}};
+    const uint32_t pixelAt = 8 + 2 + 12 * 8 + 4;
+    PutLittleEndian(t, 8, 2);
+    for (const auto& e : entries) {
+        PutLittleEndian(t, e[0], 2);
+        PutLittleEndian(t, e[1], 2);
+        PutLittleEndian(t, 1, 4);
+        PutLittleEndian(t, e[0] == 273 ? pixelAt : e[2], 4);
+    }
+    PutLittleEndian(t, 0, 4); // no next directory
+    t.push_back(0x80);
+    return t;
+}
+
+// A 1 x 1 icon holding a 32-bit bitmap and its mask.
+std::vector<uint8_t> TinyIco() {
+    std::vector<uint8_t> i = {0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0};
+    PutLittleEndian(i, 40 + 4 + 4, 4); // bitmap size
+    PutLittleEndian(i, 22, 4);         // bitmap offset
+    for (uint32_t v : {40u, 1u, 2u})   // header size, width, height of picture and mask
+        PutLittleEndian(i, v, 4);
+    PutLittleEndian(i, 1, 2);  // planes
+    PutLittleEndian(i, 32, 2); // bits per pixel
+    for (int k = 0; k < 6; ++k)
+        PutLittleEndian(i, 0, 4);
+    PutLittleEndian(i, 0xFF2040C0u, 4); // the pixel
+    PutLittleEndian(i, 0, 4);           // the mask row
+    return i;
+}
+
 } // namespace
 
 TEST(CxImage, ReadsOnlyTheFormatsPicturesComeInAndOnlyWithAKnownSize) {
@@ -141,6 +181,8 @@ TEST(CxImage, ReadsOnlyTheFormatsPicturesComeInAndOnlyWithAKnownSize) {
          Blob("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
               "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"sv),
          CXIMAGE_FORMAT_GIF},
+        {"tiff", TinyTiff(), CXIMAGE_FORMAT_TIF},
+        {"ico", TinyIco(), CXIMAGE_FORMAT_ICO},
         {"png of a huge declared size", hugePng, CXIMAGE_FORMAT_UNKNOWN},
         {"png cut in its header", cutPng, CXIMAGE_FORMAT_UNKNOWN},
         {"tiny mng",
