@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "platform/PathConfinement.h"
 #include "supporter/TempFileManager.h"
@@ -131,7 +132,7 @@ void ControlRunData::DeleteRunTempFiles() {
         CString path = text.Mid(kMarkerLength), resolved;
         if (path.IsEmpty() || !temp.TryResolve(path, platform::PathAccess::Delete, resolved))
             continue;
-        ::unlink(resolved.ToUtf8().c_str());
+        platform::TryRemoveRegularFile(resolved);
         CString folder = FolderOfFile(resolved);
         bool known = folder.IsEmpty();
         for (const auto& f : folders)

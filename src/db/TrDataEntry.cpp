@@ -60,19 +60,22 @@ std::string EntryBytes(DataContext& context, const TrDataEntry& entry) {
     CString resolved;
     if (!readable.TryResolve(entry.GetFilePath(), platform::PathAccess::Read, resolved))
         return std::string();
+    // The file to delete is the one read: it is opened once, and removed only
+    // while its name still names it.
+    CString own;
+    bool deleteAfterRead = false;
+    if (entry.GetDeleteAfterRead() != 0 && !context.settings.workFolder.IsEmpty()) {
+        platform::PathConfinement work({context.settings.workFolder});
+        deleteAfterRead = work.TryResolve(resolved, platform::PathAccess::Delete, own);
+    }
     std::string bytes;
     try {
         int length = 0;
-        std::vector<uint8_t> data = ReadFileBytes(resolved, length);
+        std::vector<uint8_t> data =
+            deleteAfterRead ? ReadFileBytes(own, length, true) : ReadFileBytes(resolved, length);
         bytes.assign(reinterpret_cast<const char*>(data.data()), static_cast<size_t>(std::max(length, 0)));
     } catch (const CException&) {
         return std::string();
-    }
-    if (entry.GetDeleteAfterRead() != 0 && !context.settings.workFolder.IsEmpty()) {
-        platform::PathConfinement work({context.settings.workFolder});
-        CString own;
-        if (work.TryResolve(resolved, platform::PathAccess::Delete, own))
-            std::remove(own.ToUtf8().c_str());
     }
     return bytes;
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -49,21 +51,55 @@ bool IsIndexed(const QImage& img) {
     return img.format() == QImage::Format_Indexed8;
 }
 
-bool ReadImage(QImageReader& reader, QImage& out, uint32_t& type) {
-    reader.setDecideFormatFromContent(true);
+// The formats pictures come in here, told apart by their first bytes before
+// any reader sees them. Every other reader Qt may have (MNG, SVG, WebP, ...)
+// is more code facing hostile bytes for no gain, and some are slow even to
+// refuse a few bytes. Null for anything else.
+const char* ReadableFormatOf(const QByteArray& head) {
+    auto startsWith = [&](std::string_view magic) {
+        return static_cast<size_t>(head.size()) >= magic.size() &&
+               std::equal(magic.begin(), magic.end(), head.constData());
+    };
+    using namespace std::string_view_literals;
+    if (startsWith("\x89PNG\r\n\x1A\n"sv))
+        return "png";
+    if (startsWith("\xFF\xD8\xFF"sv))
+        return "jpeg";
+    if (startsWith("GIF87a"sv) || startsWith("GIF89a"sv))
+        return "gif";
+    if (startsWith("BM"sv))
+        return "bmp";
+    if (startsWith("II*\0"sv) || startsWith("MM\0*"sv))
+        return "tiff";
+    // Icons and cursors: reserved 0, then type 1 or 2.
+    if (startsWith("\0\0\1\0"sv) || startsWith("\0\0\2\0"sv))
+        return "ico";
+    return nullptr;
+}
+
+constexpr qint64 kMagicLength = 8;
+
+// Reads a picture from `device` (open, at its start) with the one reader its
+// first bytes name. The size must be readable before decoding, so a picture
+// too large to hold is refused without a pixel being decoded.
+bool ReadImage(QIODevice& device, QImage& out, uint32_t& type) {
+    const char* format = ReadableFormatOf(device.peek(kMagicLength));
+    if (!format)
+        return false;
+    QImageReader reader(&device, QByteArray(format));
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     if (!reader.canRead())
         return false;
     QSize size = reader.size();
-    if (size.isValid() && !platform::BitmapSizeAllowed(size.width(), size.height()))
+    if (!size.isValid() || !platform::BitmapSizeAllowed(size.width(), size.height()))
         return false;
-    QByteArray format = reader.format();
     QImage img;
     if (!reader.read(&img) || img.isNull())
         return false;
     if (!platform::BitmapSizeAllowed(img.width(), img.height()))
         return false;
-    type = TypeOfFormat(format);
+    type = TypeOfFormat(QByteArray(format));
     out = std::move(img);
     return true;
 }
@@ -217,10 +253,12 @@ const QImage& CxImage::Image() const {
 bool CxImage::Load(const CString& path, uint32_t type) {
     (void)type;
     Destroy();
-    QImageReader reader(QString::fromStdU16String(path.Str()));
+    QFile file(QString::fromStdU16String(path.Str()));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
     QImage img;
     uint32_t found = 0;
-    if (!ReadImage(reader, img, found))
+    if (!ReadImage(file, img, found))
         return false;
     SetImage(img, found);
     return true;
@@ -235,10 +273,9 @@ bool CxImage::Decode(const uint8_t* data, size_t size, uint32_t type) {
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
     QImage img;
     uint32_t found = 0;
-    if (!ReadImage(reader, img, found))
+    if (!ReadImage(buffer, img, found))
         return false;
     SetImage(img, found);
     return true;

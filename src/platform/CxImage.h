@@ -63,8 +63,10 @@ public:
     void Destroy();
     bool Copy(const CxImage& source);
 
-    // Loads a picture file or bytes; the format is found from the content,
-    // whatever the type argument says. False when they are not a picture.
+    // Loads a picture file or bytes; the format is found from the content's
+    // first bytes, whatever the type argument says, and only PNG, JPEG, GIF,
+    // BMP, TIFF and ICO are read. False when they are not such a picture, or
+    // when its size cannot be read before decoding or is too large.
     bool Load(const CString& path, uint32_t type = CXIMAGE_FORMAT_UNKNOWN);
     bool Decode(const uint8_t* data, size_t size, uint32_t type = CXIMAGE_FORMAT_UNKNOWN);
     // The pixels of a bitmap (a memory device context's drawing).

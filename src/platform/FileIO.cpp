@@ -144,9 +144,10 @@ std::vector<uint8_t> ReadFileRange(const CString& path, uint64_t offset, size_t 
     return data;
 }
 
-std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize) {
-    uint64_t size = 0;
-    int fd = OpenRegularFile(path, size);
+namespace {
+
+// Reads `fd` to its end, `size` (what fstat said) first; closes `fd` on failure.
+std::vector<uint8_t> ReadOpenFile(int fd, uint64_t size, uint64_t maxSize, const CString& path) {
     if (size > maxSize) {
         close(fd);
         ThrowFileException(EFBIG, path);
@@ -184,6 +185,95 @@ std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize) {
         close(fd);
         throw CMemoryException();
     }
+    return data;
+}
+
+// Splits a native path into its folder ("." for a bare name) and last part.
+bool SplitNativePath(const std::string& native, std::string& folder, std::string& name) {
+    const size_t slash = native.rfind('/');
+    folder = slash == std::string::npos ? std::string(".")
+             : slash == 0               ? std::string("/")
+                                        : native.substr(0, slash);
+    name = slash == std::string::npos ? native : native.substr(slash + 1);
+    return !name.empty() && name != "." && name != "..";
+}
+
+} // namespace
+
+std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize) {
+    uint64_t size = 0;
+    int fd = OpenRegularFile(path, size);
+    std::vector<uint8_t> data = ReadOpenFile(fd, size, maxSize, path);
+    close(fd);
+    return data;
+}
+
+int TryOpenRegularFileNoFollow(const CString& path, int accessMode, int& fd) {
+    fd = -1;
+    std::string native;
+    if (!TryNativePath(path, native) || native.empty())
+        return EINVAL;
+    // O_NONBLOCK keeps a FIFO put in place of the file from blocking the open.
+    int opened =
+        OpenRetry(native.c_str(), (accessMode & O_ACCMODE) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (opened < 0)
+        return errno;
+    struct stat st {};
+    if (fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(opened);
+        return err;
+    }
+    fd = opened;
+    return 0;
+}
+
+int TryRemoveOpenedFile(const CString& path, int fd) {
+    std::string native, folder, name;
+    if (fd < 0 || !TryNativePath(path, native) || !SplitNativePath(native, folder, name))
+        return EINVAL;
+    int dir = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return errno;
+    struct stat opened {
+    }, named{};
+    int err = 0;
+    if (fstat(fd, &opened) != 0 || fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        err = errno;
+    else if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+        err = ESTALE; // the name was given to another file meanwhile: that one is not ours to remove
+    else if (unlinkat(dir, name.c_str(), 0) != 0)
+        err = errno;
+    close(dir);
+    return err;
+}
+
+int TryRemoveRegularFile(const CString& path) {
+    int fd = -1;
+    int err = TryOpenRegularFileNoFollow(path, O_RDONLY, fd);
+    if (err != 0)
+        return err;
+    err = TryRemoveOpenedFile(path, fd);
+    close(fd);
+    return err;
+}
+
+std::vector<uint8_t> ReadWholeFileAndRemove(const CString& path, uint64_t maxSize) {
+    int fd = -1;
+    int err = TryOpenRegularFileNoFollow(path, O_RDONLY, fd);
+    if (err != 0)
+        ThrowFileException(err, path);
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        err = errno;
+        close(fd);
+        ThrowFileException(err, path);
+    }
+    std::vector<uint8_t> data =
+        ReadOpenFile(fd, st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0, maxSize, path);
+    // The bytes are what the caller wants; a file left behind when the remove
+    // fails is not worth losing them for.
+    TryRemoveOpenedFile(path, fd);
     close(fd);
     return data;
 }

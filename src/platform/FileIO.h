@@ -41,6 +41,27 @@ int TryMakeFolders(const CString& path);
 // checked in 64 bits before anything is allocated.
 std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize);
 
+// Opens `path` (O_RDONLY or O_WRONLY in `accessMode`) without following a
+// link in its last part and without blocking on a FIFO; only a regular file
+// is kept open. Returns 0 with the descriptor in `fd`, or the errno (ELOOP
+// for a link, EISDIR or EINVAL for something other than a regular file).
+int TryOpenRegularFileNoFollow(const CString& path, int accessMode, int& fd);
+
+// Removes the name `path` only while it still names the file open as `fd`
+// (same device and inode, the name looked at without following a link and
+// removed relative to its folder). Returns 0 or the errno; ESTALE when the
+// name now belongs to another file, which is left alone.
+int TryRemoveOpenedFile(const CString& path, int fd);
+
+// Opens and removes a regular file in the two steps above; a link at `path`
+// is neither followed nor removed. Returns 0 or the errno.
+int TryRemoveRegularFile(const CString& path);
+
+// ReadWholeFile, then the file read is removed as TryRemoveOpenedFile does;
+// the file is opened once, never through a link. A failed remove still
+// returns the bytes.
+std::vector<uint8_t> ReadWholeFileAndRemove(const CString& path, uint64_t maxSize);
+
 // `count` bytes of a regular file from byte `offset` on. Raises
 // CFileException when the file cannot be opened or read, is no regular file,
 // or does not hold the whole range (checked before anything is allocated).

@@ -34,14 +34,19 @@ std::atomic<int32_t> g_lastTick{0};
 // never lets two of them share a counter.
 std::mutex g_nameMutex;
 
+// How long a name step waits for another process holding the lock file: one
+// that hangs must not stall temp-file naming everywhere.
+constexpr int kNameLockTimeoutMs = 3000;
+
 class NameLock {
 public:
-    NameLock() : m_local(g_nameMutex), m_named(CString(kNameMutex)) {}
+    NameLock() : m_local(g_nameMutex), m_named(CString(kNameMutex), kNameLockTimeoutMs) {}
 
 private:
     std::lock_guard<std::mutex> m_local;
-    // Without the lock file the names stay unique anyway: each is created
-    // with O_EXCL, and a clash moves on to the next counter.
+    // Without the lock file, or past the time-out, the names stay unique
+    // anyway: each is created with O_EXCL, and a clash moves on to the next
+    // counter.
     platform::NamedMutexLock m_named;
 };
 
@@ -201,28 +206,24 @@ CString MakeTimestampName(int32_t number) {
 }
 
 int DeleteTempFile(const CString& path) {
-    std::string native;
-    if (!platform::TryNativePath(path, native) || native.empty())
-        return 1;
-    int fd = open(native.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno != ENOENT)
+    // The name is opened once, never through a link, and only that very file
+    // is removed: a link planted at the name or a file put there meanwhile
+    // survives.
+    int fd = -1;
+    int err = platform::TryOpenRegularFileNoFollow(path, O_WRONLY, fd);
+    if (err != 0) {
+        if (err != ENOENT)
             return 1;
         // No file yet: answer whether one could be made here, leaving none.
-        fd = open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
+        if (platform::TryCreateFileExclusive(path) != 0)
             return 1;
-        close(fd);
-        unlink(native.c_str());
+        platform::TryRemoveRegularFile(path);
         return 0;
     }
     // The file is neither emptied nor truncated: when it turns out to be in
     // use, it must stay exactly as it was. Programs here do not open files
     // exclusively; a lock held on it is how one says it is in use.
-    struct stat st {};
-    bool inUse = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
-    if (!inUse && flock(fd, LOCK_EX | LOCK_NB) != 0)
-        inUse = true;
+    bool inUse = flock(fd, LOCK_EX | LOCK_NB) != 0;
     if (!inUse) {
         struct flock probe {};
         probe.l_type = F_WRLCK;
@@ -230,23 +231,17 @@ int DeleteTempFile(const CString& path) {
         if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
             inUse = true;
     }
+    if (!inUse)
+        platform::TryRemoveOpenedFile(path, fd);
     close(fd);
-    if (inUse)
-        return 1;
-    unlink(native.c_str());
-    return 0;
+    return inUse ? 1 : 0;
 }
 
 std::vector<uint8_t> ReadFileBytes(const CString& path, int& length, bool deleteAfterRead) {
     length = 0;
-    std::vector<uint8_t> bytes = platform::ReadWholeFile(path, static_cast<uint64_t>(INT_MAX));
-    if (deleteAfterRead) {
-        // The bytes are what the caller wants; a temp file left behind when
-        // the delete fails is not worth losing them for.
-        std::string native;
-        if (platform::TryNativePath(path, native))
-            unlink(native.c_str());
-    }
+    std::vector<uint8_t> bytes = deleteAfterRead
+                                     ? platform::ReadWholeFileAndRemove(path, static_cast<uint64_t>(INT_MAX))
+                                     : platform::ReadWholeFile(path, static_cast<uint64_t>(INT_MAX));
     length = static_cast<int>(bytes.size());
     return bytes;
 }
@@ -287,9 +282,7 @@ CString InflateZrfToTempFile(const CString& source) {
     try {
         WriteFileBytes(name, plain.data(), length);
     } catch (...) {
-        std::string native;
-        if (platform::TryNativePath(name, native))
-            unlink(native.c_str());
+        platform::TryRemoveRegularFile(name);
         throw;
     }
     return name;

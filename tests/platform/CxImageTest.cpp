@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
@@ -86,6 +88,133 @@ TEST(CxImage, RefusesWhatIsNotAPictureAndHugeDeclaredSizes) {
     EXPECT_FALSE(
         Gradient(2, 2).Save(CString::FromUtf8(dir.Path() + "/no/such/folder/x.png"), CXIMAGE_FORMAT_PNG));
     EXPECT_FALSE(Gradient(2, 2).Save(CString::FromUtf8(dir.Path() + "/x.gif"), CXIMAGE_FORMAT_GIF));
+}
+
+namespace {
+
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+std::vector<uint8_t> Blob(std::string_view text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void PutLittleEndian(std::vector<uint8_t>& bytes, uint32_t v, int width) {
+    for (int i = 0; i < width; ++i)
+        bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A 1 x 1 uncompressed grey TIFF, written by hand so no encoder is needed.
+std::vector<uint8_t> TinyTiff() {
+    std::vector<uint8_t> t = {'I', 'I', 42, 0};
+    PutLittleEndian(t, 8, 4);
+    const uint32_t entries[][3] = {{256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {259, 3, 1},
+                                   {262, 3, 1}, {273, 4, 0}, {278, 3, 1}, {279, 4, 1}};
+    const uint32_t pixelAt = 8 + 2 + 12 * 8 + 4;
+    PutLittleEndian(t, 8, 2);
+    for (const auto& e : entries) {
+        PutLittleEndian(t, e[0], 2);
+        PutLittleEndian(t, e[1], 2);
+        PutLittleEndian(t, 1, 4);
+        PutLittleEndian(t, e[0] == 273 ? pixelAt : e[2], 4);
+    }
+    PutLittleEndian(t, 0, 4); // no next directory
+    t.push_back(0x80);
+    return t;
+}
+
+// A 1 x 1 icon holding a 32-bit bitmap and its mask.
+std::vector<uint8_t> TinyIco() {
+    std::vector<uint8_t> i = {0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0};
+    PutLittleEndian(i, 40 + 4 + 4, 4); // bitmap size
+    PutLittleEndian(i, 22, 4);         // bitmap offset
+    for (uint32_t v : {40u, 1u, 2u})   // header size, width, height of picture and mask
+        PutLittleEndian(i, v, 4);
+    PutLittleEndian(i, 1, 2);  // planes
+    PutLittleEndian(i, 32, 2); // bits per pixel
+    for (int k = 0; k < 6; ++k)
+        PutLittleEndian(i, 0, 4);
+    PutLittleEndian(i, 0xFF2040C0u, 4); // the pixel
+    PutLittleEndian(i, 0, 4);           // the mask row
+    return i;
+}
+
+} // namespace
+
+TEST(CxImage, ReadsOnlyTheFormatsPicturesComeInAndOnlyWithAKnownSize) {
+    using namespace std::string_view_literals;
+    std::vector<uint8_t> png, jpeg, bmp;
+    ASSERT_TRUE(Gradient(4, 3).Encode(png, CXIMAGE_FORMAT_PNG));
+    ASSERT_TRUE(Gradient(4, 3).Encode(jpeg, CXIMAGE_FORMAT_JPG));
+    ASSERT_TRUE(Gradient(4, 3).Encode(bmp, CXIMAGE_FORMAT_BMP));
+    // The same PNG declaring 100000 x 100000 pixels, its header checksum
+    // right, so only the size check can refuse it.
+    std::vector<uint8_t> hugePng = png;
+    PutBigEndian32(hugePng, 16, 100000);
+    PutBigEndian32(hugePng, 20, 100000);
+    PutBigEndian32(hugePng, 29, Crc32(hugePng.data() + 12, 17));
+    // A PNG cut inside its header: no size can be read.
+    std::vector<uint8_t> cutPng(png.begin(), png.begin() + 20);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t type; // CXIMAGE_FORMAT_UNKNOWN: refused
+    };
+    const Case cases[] = {
+        {"png", png, CXIMAGE_FORMAT_PNG},
+        {"jpeg", jpeg, CXIMAGE_FORMAT_JPG},
+        {"bmp", bmp, CXIMAGE_FORMAT_BMP},
+        {"gif",
+         Blob("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+              "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;"sv),
+         CXIMAGE_FORMAT_GIF},
+        {"tiff", TinyTiff(), CXIMAGE_FORMAT_TIF},
+        {"ico", TinyIco(), CXIMAGE_FORMAT_ICO},
+        {"png of a huge declared size", hugePng, CXIMAGE_FORMAT_UNKNOWN},
+        {"png cut in its header", cutPng, CXIMAGE_FORMAT_UNKNOWN},
+        {"tiny mng",
+         Blob("\x8aMNG\r\n\x1a\n\x00\x00\x00\x1cMHDR\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x01"
+              "\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00MEND"sv),
+         CXIMAGE_FORMAT_UNKNOWN},
+        {"svg text",
+         Blob(
+             R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>)"),
+         CXIMAGE_FORMAT_UNKNOWN},
+        {"xpm text", Blob("/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #ff0000\", \"a\"};\n"),
+         CXIMAGE_FORMAT_UNKNOWN},
+        {"pbm text", Blob("P1\n1 1\n1\n"), CXIMAGE_FORMAT_UNKNOWN},
+        {"webp header",
+         Blob(
+             "RIFF\x1a\x00\x00\x00WEBPVP8L\x0d\x00\x00\x00\x2f\x00\x00\x00\x10\x07\x10\x11\x11\x88\x88\xfe\x07\x00"sv),
+         CXIMAGE_FORMAT_UNKNOWN},
+        {"png magic then junk", Blob("\x89PNG\r\n\x1a\njunkjunkjunkjunk"sv), CXIMAGE_FORMAT_UNKNOWN},
+    };
+    zeltest::ScratchFolder dir;
+    for (const Case& c : cases) {
+        CxImage fromMemory;
+        EXPECT_EQ(fromMemory.Decode(c.bytes.data(), c.bytes.size()), c.type != CXIMAGE_FORMAT_UNKNOWN)
+            << c.name;
+        EXPECT_EQ(fromMemory.GetType(), c.type) << c.name;
+        // A file gives the same answer as its bytes.
+        const std::string path = dir.Path() + "/picture.img";
+        zeltest::WriteTextFile(path, std::string(c.bytes.begin(), c.bytes.end()));
+        CxImage fromFile;
+        EXPECT_EQ(fromFile.Load(CString::FromUtf8(path)), c.type != CXIMAGE_FORMAT_UNKNOWN) << c.name;
+        EXPECT_EQ(fromFile.GetType(), c.type) << c.name;
+    }
 }
 
 TEST(CxImage, CropResampleAndRotate) {

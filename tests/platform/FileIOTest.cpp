@@ -186,3 +186,48 @@ TEST(FileIO, WriteFailuresLeaveTheOldFileAndNoHalfFile) {
     EXPECT_EQ(zeltest::ReadTextFile(file), "precious");
     EXPECT_FALSE(HasLeftovers(scratch.Path()));
 }
+
+TEST(FileIO, RemoveNeverFollowsALinkAndLeavesItsTarget) {
+    ScratchFolder scratch;
+    zeltest::WriteTextFile(scratch / "target", "keep");
+    ASSERT_EQ(symlink("target", (scratch / "link").c_str()), 0);
+    ASSERT_EQ(mkfifo((scratch / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch / "link")), ELOOP);
+    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch / "fifo")), EINVAL);
+    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch.Path())), EISDIR);
+    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch / "missing")), ENOENT);
+    EXPECT_TRUE(zeltest::Exists(scratch / "fifo"));
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "target"), "keep");
+    EXPECT_FALSE(FileErrorOf([&] { platform::ReadWholeFileAndRemove(P(scratch / "link"), 100); }) ==
+                 std::nullopt);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "target"), "keep");
+    struct stat st {};
+    EXPECT_EQ(lstat((scratch / "link").c_str(), &st), 0);
+
+    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch / "target")), 0);
+    EXPECT_FALSE(zeltest::Exists(scratch / "target"));
+}
+
+TEST(FileIO, RemoveLeavesAFileSwappedInAfterTheOpen) {
+    ScratchFolder scratch;
+    const std::string file = scratch / "work.dat";
+    zeltest::WriteTextFile(file, "ours");
+    int fd = -1;
+    ASSERT_EQ(platform::TryOpenRegularFileNoFollow(P(file), O_RDONLY, fd), 0);
+    // Someone renames another file over the name between open and remove.
+    zeltest::WriteTextFile(scratch / "other", "theirs");
+    ASSERT_EQ(rename((scratch / "other").c_str(), file.c_str()), 0);
+    EXPECT_EQ(platform::TryRemoveOpenedFile(P(file), fd), ESTALE);
+    EXPECT_EQ(zeltest::ReadTextFile(file), "theirs");
+    // A link put at the name is not the opened file either.
+    ASSERT_EQ(unlink(file.c_str()), 0);
+    ASSERT_EQ(symlink("elsewhere", file.c_str()), 0);
+    EXPECT_EQ(platform::TryRemoveOpenedFile(P(file), fd), ESTALE);
+    close(fd);
+
+    // The same file under its name goes, and the bytes read are returned.
+    zeltest::WriteTextFile(scratch / "read.dat", "payload");
+    std::vector<uint8_t> bytes = platform::ReadWholeFileAndRemove(P(scratch / "read.dat"), 100);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "payload");
+    EXPECT_FALSE(zeltest::Exists(scratch / "read.dat"));
+}

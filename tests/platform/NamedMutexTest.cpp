@@ -97,3 +97,46 @@ TEST_F(NamedMutexTest, RefusesBadNamesAndPlantedLinks) {
     EXPECT_EQ(mutex.OpenError(), ELOOP);
     EXPECT_FALSE(zeltest::Exists(target));
 }
+
+TEST_F(NamedMutexTest, LockForGivesUpOnAHungHolderInAnotherProcess) {
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = zeltest::StartChild([&] {
+        platform::NamedMutex held(CString("hung"));
+        char c = 1;
+        if (!held.Lock() || write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) != 1)
+            return 1;
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+    platform::NamedMutex waiter(CString("hung"));
+    auto asked = std::chrono::steady_clock::now();
+    EXPECT_FALSE(waiter.LockFor(300));
+    auto waited = std::chrono::steady_clock::now() - asked;
+    EXPECT_EQ(waiter.LockError(), ETIMEDOUT);
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    platform::NamedMutexLock scoped(CString("hung"), 100);
+    EXPECT_FALSE(scoped.OwnsLock());
+    EXPECT_EQ(scoped.Error(), ETIMEDOUT);
+
+    // Once the holder lets go, a waiting LockFor takes the lock.
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char one = 1;
+        (void)!write(release[1], &one, 1);
+    });
+    EXPECT_TRUE(waiter.LockFor(5000));
+    EXPECT_EQ(waiter.LockError(), 0);
+    letGo.join();
+    EXPECT_EQ(zeltest::WaitChild(child), 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+
+    platform::NamedMutex invalid{CString("a/b")};
+    EXPECT_FALSE(invalid.LockFor(100));
+    EXPECT_EQ(invalid.LockError(), EBADF);
+}

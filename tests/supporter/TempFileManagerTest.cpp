@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
@@ -350,6 +351,48 @@ TEST_F(TempFileManagerTest, DeleteTempFileTellsAFileInUseFromOneThatCanGo) {
     for (int fd : {ready[0], ready[1], release[0], release[1]})
         close(fd);
     EXPECT_EQ(DeleteTempFile(P(file)), 0);
+}
+
+TEST_F(TempFileManagerTest, DeleteAndReadThenDeleteNeverFollowALink) {
+    const std::string target = scratch / "user.doc";
+    zeltest::WriteTextFile(target, "the user's");
+    const std::string planted = scratch / "__$$zrf$$__1.zrf";
+    ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+
+    EXPECT_EQ(DeleteTempFile(P(planted)), 1);
+    int length = 0;
+    EXPECT_TRUE(ErrorOf<CFileException>([&] { ReadFileBytes(P(planted), length, true); }).has_value());
+    EXPECT_EQ(zeltest::ReadTextFile(target), "the user's");
+    struct stat st {};
+    EXPECT_EQ(lstat(planted.c_str(), &st), 0);
+}
+
+TEST_F(TempFileManagerTest, ANameIsStillMadeWhileAnotherProcessHangsHoldingTheNameLock) {
+    const std::string runtime = scratch / "run";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ScopedEnv runtimeHere("XDG_RUNTIME_DIR", runtime);
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = zeltest::StartChild([&] {
+        int fd = open((runtime + "/ZelViewerX.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        char c = 1;
+        if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(ready[1], &c, 1) != 1 || read(release[0], &c, 1) != 1)
+            return 1;
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto asked = std::chrono::steady_clock::now();
+    CString path = MakeTempFilePath(CString("hung"), CString("tmp"));
+    auto waited = std::chrono::steady_clock::now() - asked;
+    ASSERT_EQ(write(release[1], &c, 1), 1);
+    EXPECT_EQ(zeltest::WaitChild(child), 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+    EXPECT_FALSE(path.IsEmpty());
+    EXPECT_TRUE(Exists(U(path)));
+    EXPECT_LT(waited, std::chrono::seconds(10));
 }
 
 TEST_F(TempFileManagerTest, DeleteTempFileLeavesAFileItMayNotWrite) {
