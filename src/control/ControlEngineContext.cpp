@@ -1,6 +1,7 @@
 #include "control/ControlEngineContext.h"
 
 #include "control/ZelViewerXCtrl.h"
+#include "platform/Exceptions.h"
 #include "supporter/HttpURLUtil.h"
 
 CString ControlEngineContext::GetServletRootURL() const {
@@ -36,12 +37,20 @@ CString ControlEngineContext::GetFontElement() const {
 }
 
 bool ControlEngineContext::ReadReportSource(const CString& source, CString& text, CString& error) {
-    CString resolved;
-    if (!m_ctrl.ConfinePageSource(source, platform::PathAccess::Read, resolved)) {
-        error = CString("The report definition is missing or may not be read there: ") + source;
-        return false;
+    if (IsFetchedSource(source)) {
+        text = LoadTextFromUrlOrFile(source);
+    } else {
+        platform::ConfinedPath file;
+        if (!m_ctrl.OpenPagePath(source, platform::PathAccess::Read, file)) {
+            error = CString("The report definition is missing or may not be read there: ") + source;
+            return false;
+        }
+        try {
+            text = TextOfFileBytes(file.ReadWholeFile(kMaxLoadedTextBytes));
+        } catch (const CException&) {
+            text.Empty();
+        }
     }
-    text = LoadTextFromUrlOrFile(resolved);
     if (text.IsEmpty()) {
         error = CString("The report definition could not be read: ") + source;
         return false;
@@ -55,6 +64,10 @@ bool ControlEngineContext::IsJobCancelled() const {
 
 CString ControlEngineContext::GetExportFileName() const {
     return m_ctrl.RunValues().exportFileName;
+}
+
+const platform::ConfinedPath* ControlEngineContext::FindExportTarget() const {
+    return m_ctrl.FindExportTarget();
 }
 
 void ControlEngineContext::SetExportFilePath(const CString& path) {

@@ -20,11 +20,13 @@ public:
     const CMapStringToString* GetCommonFontMap() const override;
     CString GetDefaultFontName() const override;
     CString GetFontElement() const override;
-    // Page-supplied names are confined as every file the page names
-    // (ConfinePageSource); addresses are fetched.
+    // Page-supplied names are confined as every file the page names, and
+    // read through the folder the check opened (OpenPagePath); addresses are
+    // fetched.
     bool ReadReportSource(const CString& source, CString& text, CString& error) override;
     bool IsJobCancelled() const override;
     CString GetExportFileName() const override;
+    const platform::ConfinedPath* FindExportTarget() const override;
     void SetExportFilePath(const CString& path) override;
     void FindText(const FindRequest& request) override;
 

@@ -1,8 +1,5 @@
 #include "control/ControlRunData.h"
 
-#include <unistd.h>
-
-#include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "platform/PathConfinement.h"
 #include "supporter/TempFileManager.h"
@@ -129,11 +126,12 @@ void ControlRunData::DeleteRunTempFiles() {
         if (name.Left(5) == CString("BLOB_") ||
             (text.Left(kMarkerLength) != kLocalFileMarker && text.Left(kMarkerLength) != kDownloadMarker))
             continue;
-        CString path = text.Mid(kMarkerLength), resolved;
-        if (path.IsEmpty() || !temp.TryResolve(path, platform::PathAccess::Delete, resolved))
+        CString path = text.Mid(kMarkerLength), reason;
+        platform::ConfinedPath file;
+        if (path.IsEmpty() || !temp.TryOpen(path, platform::PathAccess::Delete, file, reason))
             continue;
-        platform::TryRemoveRegularFile(resolved);
-        CString folder = FolderOfFile(resolved);
+        file.TryRemoveFile();
+        CString folder = FolderOfFile(file.GetResolvedPath());
         bool known = folder.IsEmpty();
         for (const auto& f : folders)
             known = known || f == folder;
@@ -143,9 +141,10 @@ void ControlRunData::DeleteRunTempFiles() {
     // Every picture folder of the run goes once it is empty; a folder that
     // still holds files stays.
     for (const auto& folder : folders) {
-        CString resolved;
-        if (temp.TryResolve(folder, platform::PathAccess::Delete, resolved))
-            ::rmdir(resolved.ToUtf8().c_str());
+        CString reason;
+        platform::ConfinedPath entry;
+        if (temp.TryOpen(folder, platform::PathAccess::Delete, entry, reason))
+            entry.TryRemoveEmptyFolder();
     }
     m_pRunResources.reset();
 }

@@ -316,20 +316,31 @@ public:
     // be read, deleted or written: it must lie in the folders of the user's
     // config file (PathConfinement). A refused path is logged (with "isLog")
     // and gives false; the caller then acts as for a file it cannot use.
-    // Every method that reads, deletes or writes a file the page names goes
-    // through here first: SetDatasetFile (read, and delete for a non-zero
-    // type), SetDatasetTRFile, SetDatasetXMLFile and SetMetaInfo (read),
-    // RetrieveZrf and local report files (read), SaveClipBoardImage (write)
-    // and every export to `exportFileName` (write).
+    // The text is for messages only: opening it again later would follow
+    // whatever link has been put on its way since.
     BOOL ConfinePagePath(const CString& path, platform::PathAccess access, CString& resolved);
-    // The same for a source that may also be a web address: addresses that
-    // LoadTextFromUrlOrFile fetches ("http...") come back unchanged.
+    // The same check, with the entry's folder held open in `out`
+    // (PathConfinement::TryOpen): what the caller then does with the file
+    // goes through `out`, never through the path again. Every method that
+    // reads, deletes or writes a file the page names goes through here:
+    // SetDatasetFile (read, and delete for a non-zero type),
+    // SetDatasetTRFile, SetDatasetXMLFile and SetMetaInfo (read), RetrieveZrf
+    // and local report files (read), SaveClipBoardImage (write) and every
+    // export to `exportFileName` (write).
+    BOOL OpenPagePath(const CString& path, platform::PathAccess access, platform::ConfinedPath& out);
+    // ConfinePagePath for a source that may also be a web address: addresses
+    // that LoadTextFromUrlOrFile fetches ("http...") come back unchanged.
     BOOL ConfinePageSource(const CString& source, platform::PathAccess access, CString& resolved);
     // For an export without dialog: the run value of `exportFileName` is
-    // replaced by its checked form until EndExportToFileName; false, after a
+    // replaced by its checked form, and its folder held open as the export
+    // target (FindExportTarget), until EndExportToFileName; false, after a
     // message box, when the page's name is refused (nothing is exported).
     bool BeginExportToFileName(CString& original);
     void EndExportToFileName(const CString& original);
+    // The checked export file between those two calls; null otherwise.
+    const platform::ConfinedPath* FindExportTarget() const {
+        return m_exportTarget.IsOpen() ? &m_exportTarget : nullptr;
+    }
 
     // ---- the control's state, for its parts, the engine's services and tests ----
     ZelPropertyValues& Properties() { return m_prop; }
@@ -442,6 +453,8 @@ private:
     CMap<CString, int> m_metaDataColumns;
     std::unique_ptr<IReportForm> m_pReportForm;
     ZelRunValues m_run;
+    // The export target of the run in progress (BeginExportToFileName).
+    platform::ConfinedPath m_exportTarget;
     // Preview objects
     std::unique_ptr<IPreview> m_pPreview;
     std::unique_ptr<IPreviewToolBar> m_pToolBar;

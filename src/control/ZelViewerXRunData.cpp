@@ -5,6 +5,7 @@
 
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
+#include "supporter/HttpURLUtil.h"
 
 void CZelViewerXCtrl::ClearAllRunData() {
     m_runData.ClearAll();
@@ -45,19 +46,37 @@ BOOL CZelViewerXCtrl::SetDatasetFromApp(const CString& sqlid, IUnknown* p) {
 
 // ---- page-supplied paths ----
 
+namespace {
+
+BOOL Refused(CZelViewerXCtrl& ctrl, const CString& path, const CString& reason) {
+    if (ctrl.Settings().isLog)
+        ctrl.WriteLog(CString("The path \"") + path + CString("\" is refused: ") + reason + CString("\n"));
+    return FALSE;
+}
+
+} // namespace
+
+// The allowed folders are read from the user's config on every check, so a
+// change to it applies to the next path.
 BOOL CZelViewerXCtrl::ConfinePagePath(const CString& path, platform::PathAccess access, CString& resolved) {
     CString reason;
     if (platform::PathConfinement::ForCurrentUser().TryResolve(path, access, resolved, reason))
         return TRUE;
-    if (m_set.isLog)
-        WriteLog(CString("The path \"") + path + CString("\" is refused: ") + reason + CString("\n"));
-    return FALSE;
+    return Refused(*this, path, reason);
+}
+
+BOOL CZelViewerXCtrl::OpenPagePath(const CString& path, platform::PathAccess access,
+                                   platform::ConfinedPath& out) {
+    CString reason;
+    if (platform::PathConfinement::ForCurrentUser().TryOpen(path, access, out, reason))
+        return TRUE;
+    return Refused(*this, path, reason);
 }
 
 BOOL CZelViewerXCtrl::ConfinePageSource(const CString& source, platform::PathAccess access,
                                         CString& resolved) {
     // Read as LoadTextFromUrlOrFile tells an address from a file.
-    if (source.GetLength() >= 5 && source.Left(4) == CString("http")) {
+    if (IsFetchedSource(source)) {
         resolved = source;
         return TRUE;
     }
@@ -66,19 +85,20 @@ BOOL CZelViewerXCtrl::ConfinePageSource(const CString& source, platform::PathAcc
 
 bool CZelViewerXCtrl::BeginExportToFileName(CString& original) {
     original = m_run.exportFileName;
+    m_exportTarget.Close();
     if (original.IsEmpty())
         return true;
-    CString resolved;
-    if (!ConfinePagePath(original, platform::PathAccess::Write, resolved)) {
+    if (!OpenPagePath(original, platform::PathAccess::Write, m_exportTarget)) {
         AfxMessageBox(CString("[ZelViewer]The export file may not be written there: ") + original, MB_OK);
         return false;
     }
-    // The exporter writes the checked path, not a text that could name
-    // another file by the time it is opened.
-    m_run.exportFileName = resolved;
+    // The exporter writes through the folder opened by the check; the run
+    // value names the checked file for what the export reports.
+    m_run.exportFileName = m_exportTarget.GetResolvedPath();
     return true;
 }
 
 void CZelViewerXCtrl::EndExportToFileName(const CString& original) {
+    m_exportTarget.Close();
     m_run.exportFileName = original;
 }

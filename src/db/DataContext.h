@@ -32,8 +32,9 @@ struct DataSettings {
     CString paramType = CString("00");
     CString jrfFileName;
     CString ClientType;
-    // The control's own work folder: the only place from which files named
-    // by the page ("LDfile") are deleted after reading.
+    // The only folder from which files named by the page ("LDfile") are
+    // deleted after reading; empty: the app-data and private temp folders
+    // (PathConfinement::ForDeletion).
     CString workFolder;
     // Where the data of a run comes from.
     bool isLocalData = false;

@@ -1,7 +1,6 @@
 #include "db/ParameterText.h"
 
-#include <cstdio>
-
+#include "platform/Exceptions.h"
 #include "platform/PathConfinement.h"
 #include "supporter/HttpURLUtil.h"
 #include "supporter/StringSplit.h"
@@ -34,6 +33,21 @@ void SetTextOfDataSource(CReportForm& form, const CString& dbid, const CString& 
 
 } // namespace
 
+platform::PathConfinement GetReadableFolders(const DataContext& context) {
+    return context.readableFolders.empty() ? platform::PathConfinement::ForCurrentUser()
+                                           : platform::PathConfinement(context.readableFolders);
+}
+
+bool MayDeleteAfterRead(const DataContext& context, const platform::ConfinedPath& file) {
+    platform::PathConfinement deletable = context.settings.workFolder.IsEmpty()
+                                              ? platform::PathConfinement::ForDeletion()
+                                              : platform::PathConfinement({context.settings.workFolder});
+    platform::ConfinedPath own;
+    CString reason;
+    return deletable.TryOpen(file.GetResolvedPath(), platform::PathAccess::Delete, own, reason) &&
+           own.IsSameEntry(file);
+}
+
 CString ReadTextSource(DataContext& context, const CString& source, bool deleteAfterRead) {
     CString lower = source.Left(8);
     lower.MakeLower();
@@ -43,20 +57,18 @@ CString ReadTextSource(DataContext& context, const CString& source, bool deleteA
             return CString();
         return LoadTextFromUrlOrFile(source, false);
     }
-    CString resolved;
-    platform::PathConfinement readable = context.readableFolders.empty()
-                                             ? platform::PathConfinement::ForCurrentUser()
-                                             : platform::PathConfinement(context.readableFolders);
-    if (!readable.TryResolve(source, platform::PathAccess::Read, resolved))
+    platform::ConfinedPath file;
+    CString reason;
+    if (!GetReadableFolders(context).TryOpen(source, platform::PathAccess::Read, file, reason))
         return CString();
-    CString text = LoadTextFromUrlOrFile(resolved, false);
-    if (deleteAfterRead && !context.settings.workFolder.IsEmpty()) {
-        platform::PathConfinement work({context.settings.workFolder});
-        CString own;
-        if (work.TryResolve(resolved, platform::PathAccess::Delete, own))
-            std::remove(own.ToUtf8().c_str());
+    // The file deleted is the one read: removed through the same open folder.
+    deleteAfterRead = deleteAfterRead && MayDeleteAfterRead(context, file);
+    try {
+        return TextOfFileBytes(deleteAfterRead ? file.ReadWholeFileAndRemove(kMaxLoadedTextBytes)
+                                               : file.ReadWholeFile(kMaxLoadedTextBytes));
+    } catch (const CException&) {
+        return CString();
     }
-    return text;
 }
 
 std::unique_ptr<ParameterMap> ParseParameterString(DataContext& context, const CString& text) {

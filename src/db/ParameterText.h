@@ -8,6 +8,7 @@
 #include "db/DataContext.h"
 #include "platform/CString.h"
 #include "platform/Collections.h"
+#include "platform/PathConfinement.h"
 #include "repository/CReportForm.h"
 
 using ParameterMap = CMap<CString, CString>;
@@ -23,9 +24,19 @@ std::unique_ptr<ParameterMap> ReadParameterFile(DataContext& context, const CStr
 
 // The text of a local file or an http(s) URL; empty when it cannot be read,
 // when the file lies outside the folders the user allows, or the URL has any
-// other scheme. With `deleteAfterRead` a file is deleted only when it lies
-// inside the control's work folder.
+// other scheme. With `deleteAfterRead` the file read is deleted only when
+// MayDeleteAfterRead allows it.
 CString ReadTextSource(DataContext& context, const CString& source, bool deleteAfterRead);
+
+// The folders from which the page may name files to read: the context's
+// readable folders, or the user's config when it names none.
+platform::PathConfinement GetReadableFolders(const DataContext& context);
+
+// True when the page's data may have the file it named deleted once read: it
+// lies in the control's work folder when the context names one, else in the
+// app-data or private temp folder (PathConfinement::ForDeletion), and that
+// check reaches the very folder `file` holds open.
+bool MayDeleteAfterRead(const DataContext& context, const platform::ConfinedPath& file);
 
 void SetServletParameters(CReportForm& form, const ParameterMap* parameters);
 

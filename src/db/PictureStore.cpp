@@ -1,10 +1,12 @@
 #include "db/PictureStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "platform/Exceptions.h"
 #include "platform/PathConfinement.h"
 #include "supporter/TempFileManager.h"
 #include "supporter/TextEncoding.h"
@@ -110,6 +112,19 @@ bool CPictureStore::IsOwnPicturePath(const CString& path) const {
     platform::PathConfinement confinement({m_root});
     CString resolved;
     return confinement.TryResolve(path, platform::PathAccess::Read, resolved);
+}
+
+std::vector<uint8_t> CPictureStore::ReadOwnPicture(const CString& path) const {
+    platform::PathConfinement confinement({m_root});
+    platform::ConfinedPath file;
+    CString reason;
+    if (!confinement.TryOpen(path, platform::PathAccess::Read, file, reason))
+        return {};
+    try {
+        return file.ReadWholeFile(static_cast<uint64_t>(INT32_MAX));
+    } catch (const CException&) {
+        return {};
+    }
 }
 
 CString CPictureStore::ResolveBlobMarkers(const CString& input, bool utfData) {

@@ -62,6 +62,9 @@ public:
 
     // True when a "LOCALFILE:" path lies inside the store's folder.
     bool IsOwnPicturePath(const CString& path) const;
+    // The bytes of such a file, read through the folder opened by the check
+    // (never through a link); empty when it is not one or cannot be read.
+    std::vector<uint8_t> ReadOwnPicture(const CString& path) const;
 
     // Deletes the files this store wrote (and nothing else), empties the map.
     void Cleanup();

@@ -18,10 +18,9 @@ namespace {
 const CString kLocalFile("LOCALFILE:");
 
 std::unique_ptr<CxImage> LoadOwnFile(const CPictureStore& pictures, const CString& path) {
-    if (!pictures.IsOwnPicturePath(path))
-        return nullptr;
+    std::vector<uint8_t> bytes = pictures.ReadOwnPicture(path);
     auto image = std::make_unique<CxImage>();
-    if (!image->Load(path) || !image->IsValid())
+    if (bytes.empty() || !image->Decode(bytes.data(), bytes.size()) || !image->IsValid())
         return nullptr;
     return image;
 }

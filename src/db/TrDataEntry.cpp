@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <vector>
 
 #include "db/ParameterText.h"
@@ -11,7 +10,6 @@
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
 #include "repository/CReportForm.h"
-#include "supporter/TempFileManager.h"
 #include "supporter/TextEncoding.h"
 #include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
@@ -49,35 +47,26 @@ int64_t Sum(const std::vector<int64_t>& v) {
 }
 
 // The entry's bytes: the file's (confined to the folders the page may name,
-// deleted afterwards only inside the control's work folder) or its text's
+// deleted afterwards only where MayDeleteAfterRead allows) or its text's
 // UTF-8.
 std::string EntryBytes(DataContext& context, const TrDataEntry& entry) {
     if (!entry.IsFromFile())
         return entry.GetDataText().ToUtf8();
-    platform::PathConfinement readable = context.readableFolders.empty()
-                                             ? platform::PathConfinement::ForCurrentUser()
-                                             : platform::PathConfinement(context.readableFolders);
-    CString resolved;
-    if (!readable.TryResolve(entry.GetFilePath(), platform::PathAccess::Read, resolved))
+    platform::ConfinedPath file;
+    CString reason;
+    if (!GetReadableFolders(context).TryOpen(entry.GetFilePath(), platform::PathAccess::Read, file, reason))
         return std::string();
     // The file to delete is the one read: it is opened once, and removed only
-    // while its name still names it.
-    CString own;
-    bool deleteAfterRead = false;
-    if (entry.GetDeleteAfterRead() != 0 && !context.settings.workFolder.IsEmpty()) {
-        platform::PathConfinement work({context.settings.workFolder});
-        deleteAfterRead = work.TryResolve(resolved, platform::PathAccess::Delete, own);
-    }
-    std::string bytes;
+    // while its name in the same open folder still names it.
+    const bool deleteAfterRead = entry.GetDeleteAfterRead() != 0 && MayDeleteAfterRead(context, file);
     try {
-        int length = 0;
+        const uint64_t limit = static_cast<uint64_t>(INT_MAX);
         std::vector<uint8_t> data =
-            deleteAfterRead ? ReadFileBytes(own, length, true) : ReadFileBytes(resolved, length);
-        bytes.assign(reinterpret_cast<const char*>(data.data()), static_cast<size_t>(std::max(length, 0)));
+            deleteAfterRead ? file.ReadWholeFileAndRemove(limit) : file.ReadWholeFile(limit);
+        return std::string(reinterpret_cast<const char*>(data.data()), data.size());
     } catch (const CException&) {
         return std::string();
     }
-    return bytes;
 }
 
 } // namespace

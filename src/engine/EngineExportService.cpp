@@ -2,8 +2,9 @@
 
 #include "engine/EngineReportForm.h"
 #include "engine/ReportModelText.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/ConfinedPath.h"
 #include "platform/Exceptions.h"
-#include "platform/FileIO.h"
 
 bool EngineExportService::Export(IEngineContext& context, IReportForm* form, const CString& type,
                                  bool withDialog, CString& error) {
@@ -27,10 +28,13 @@ bool EngineExportService::Export(IEngineContext& context, IReportForm* form, con
         return false;
     }
     const std::string text = DescribeReportModel(own->GetForm());
-    try {
-        platform::WriteFileAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    } catch (const CException& e) {
-        error = CString("The export file could not be written: ") + e.GetErrorMessage();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const platform::ConfinedPath* target = context.FindExportTarget();
+    const int err = target != nullptr ? target->TryWriteFileAtomically(bytes, text.size())
+                                      : platform::TryWriteFileAtomically(path, bytes, text.size());
+    if (err != 0) {
+        error = CString("The export file could not be written: ") +
+                CFileException(CFileException::CauseFromErrno(err), err, path).GetErrorMessage();
         return false;
     }
     context.SetExportFilePath(path);

@@ -10,6 +10,7 @@
 #include "output/SearchHitList.h"
 #include "platform/CString.h"
 #include "platform/Collections.h"
+#include "platform/ConfinedPath.h"
 
 // The text search's request and the hits of the page shown: the control's
 // names for the records the text layer defines.
@@ -35,6 +36,12 @@ public:
     // The file an export without dialog writes: the control's checked
     // `exportFileName`; empty when none is set.
     virtual CString GetExportFileName() const = 0;
+    // The same file as its open folder and name, when the control confined
+    // it to the allowed folders (PathConfinement::TryOpen); the export then
+    // writes through it, so a folder swapped for a link after the check
+    // cannot send the file elsewhere. Null when the file is known by its
+    // path only (a run without a page), which is then written by path.
+    virtual const platform::ConfinedPath* FindExportTarget() const { return nullptr; }
     // Records the file an export wrote (the control's `exportFilePath`).
     virtual void SetExportFilePath(const CString& path) = 0;
 

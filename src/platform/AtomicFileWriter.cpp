@@ -87,7 +87,13 @@ int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned ne
         return Fail(EBUSY); // one target per writer
     if (!IsSingleName(name))
         return Fail(EINVAL);
-    m_folderFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    // The folder's "." is the same folder whatever happens to its path, and a
+    // descriptor opened for reading can be synced after the rename, which one
+    // opened with O_PATH (as a confined folder is) cannot; a folder that may
+    // not be listed is still written through a duplicate.
+    m_folderFd = OpenAtRetry(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd < 0)
+        m_folderFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     if (m_folderFd < 0)
         return Fail(errno);
     m_name = name;

@@ -31,7 +31,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Starts the work file for `name`, a single name inside the open folder
-    // `folderFd` (the writer keeps its own duplicate of it). An existing
+    // `folderFd`, which may be opened with O_PATH (the writer keeps its own
+    // descriptor of that same folder). An existing
     // regular file keeps its permission bits (and owner, where allowed); a
     // new one gets `newFileMode` less the umask. EISDIR when the name is a
     // folder, EINVAL for a device, FIFO or socket there, or for a name that

@@ -146,12 +146,25 @@ std::vector<uint8_t> ReadFileRange(const CString& path, uint64_t offset, size_t 
 
 namespace {
 
-// Reads `fd` to its end, `size` (what fstat said) first; closes `fd` on failure.
-std::vector<uint8_t> ReadOpenFile(int fd, uint64_t size, uint64_t maxSize, const CString& path) {
-    if (size > maxSize) {
-        close(fd);
-        ThrowFileException(EFBIG, path);
+// Closes a descriptor when it goes out of scope, whichever way that is.
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser() {
+        if (m_fd >= 0)
+            close(m_fd);
     }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Reads `fd` to its end, `size` (what fstat said) first.
+std::vector<uint8_t> ReadOpenFile(int fd, uint64_t size, uint64_t maxSize, const CString& path) {
+    if (size > maxSize)
+        ThrowFileException(EFBIG, path);
     std::vector<uint8_t> data;
     try {
         data.resize(static_cast<size_t>(size));
@@ -165,24 +178,19 @@ std::vector<uint8_t> ReadOpenFile(int fd, uint64_t size, uint64_t maxSize, const
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                int err = errno;
-                close(fd);
-                ThrowFileException(err, path);
+                ThrowFileException(errno, path);
             }
             if (n == 0)
                 break;
             if (into == more) {
-                if (done + static_cast<uint64_t>(n) > maxSize) {
-                    close(fd);
+                if (done + static_cast<uint64_t>(n) > maxSize)
                     ThrowFileException(EFBIG, path);
-                }
                 data.insert(data.end(), more, more + n);
             }
             done += static_cast<size_t>(n);
         }
         data.resize(done); // a file that shrank meanwhile gives what it holds
     } catch (const std::bad_alloc&) {
-        close(fd);
         throw CMemoryException();
     }
     return data;
@@ -203,19 +211,20 @@ bool SplitNativePath(const std::string& native, std::string& folder, std::string
 std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize) {
     uint64_t size = 0;
     int fd = OpenRegularFile(path, size);
-    std::vector<uint8_t> data = ReadOpenFile(fd, size, maxSize, path);
-    close(fd);
-    return data;
+    FdCloser closer(fd);
+    return ReadOpenFile(fd, size, maxSize, path);
 }
 
-int TryOpenRegularFileNoFollow(const CString& path, int accessMode, int& fd) {
+int TryOpenRegularFileNoFollowAt(int folderFd, const std::string& name, int accessMode, int& fd) {
     fd = -1;
-    std::string native;
-    if (!TryNativePath(path, native) || native.empty())
+    if (name.empty() || name.find('\0') != std::string::npos)
         return EINVAL;
     // O_NONBLOCK keeps a FIFO put in place of the file from blocking the open.
-    int opened =
-        OpenRetry(native.c_str(), (accessMode & O_ACCMODE) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int opened;
+    do {
+        opened = openat(folderFd, name.c_str(),
+                        (accessMode & O_ACCMODE) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (opened < 0 && errno == EINTR);
     if (opened < 0)
         return errno;
     struct stat st {};
@@ -228,6 +237,26 @@ int TryOpenRegularFileNoFollow(const CString& path, int accessMode, int& fd) {
     return 0;
 }
 
+int TryOpenRegularFileNoFollow(const CString& path, int accessMode, int& fd) {
+    fd = -1;
+    std::string native;
+    if (!TryNativePath(path, native) || native.empty())
+        return EINVAL;
+    return TryOpenRegularFileNoFollowAt(AT_FDCWD, native, accessMode, fd);
+}
+
+int TryRemoveOpenedFileAt(int folderFd, const std::string& name, int fd) {
+    if (fd < 0 || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return EINVAL;
+    struct stat opened {
+    }, named{};
+    if (fstat(fd, &opened) != 0 || fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+        return ESTALE; // the name was given to another file meanwhile: that one is not ours to remove
+    return unlinkat(folderFd, name.c_str(), 0) != 0 ? errno : 0;
+}
+
 int TryRemoveOpenedFile(const CString& path, int fd) {
     std::string native, folder, name;
     if (fd < 0 || !TryNativePath(path, native) || !SplitNativePath(native, folder, name))
@@ -235,15 +264,7 @@ int TryRemoveOpenedFile(const CString& path, int fd) {
     int dir = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return errno;
-    struct stat opened {
-    }, named{};
-    int err = 0;
-    if (fstat(fd, &opened) != 0 || fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
-        err = errno;
-    else if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
-        err = ESTALE; // the name was given to another file meanwhile: that one is not ours to remove
-    else if (unlinkat(dir, name.c_str(), 0) != 0)
-        err = errno;
+    int err = TryRemoveOpenedFileAt(dir, name, fd);
     close(dir);
     return err;
 }
@@ -258,23 +279,23 @@ int TryRemoveRegularFile(const CString& path) {
     return err;
 }
 
+std::vector<uint8_t> ReadOpenedFile(int fd, uint64_t maxSize, const CString& path) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        ThrowFileException(errno, path);
+    return ReadOpenFile(fd, st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0, maxSize, path);
+}
+
 std::vector<uint8_t> ReadWholeFileAndRemove(const CString& path, uint64_t maxSize) {
     int fd = -1;
     int err = TryOpenRegularFileNoFollow(path, O_RDONLY, fd);
     if (err != 0)
         ThrowFileException(err, path);
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        err = errno;
-        close(fd);
-        ThrowFileException(err, path);
-    }
-    std::vector<uint8_t> data =
-        ReadOpenFile(fd, st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0, maxSize, path);
+    FdCloser closer(fd);
+    std::vector<uint8_t> data = ReadOpenedFile(fd, maxSize, path);
     // The bytes are what the caller wants; a file left behind when the remove
     // fails is not worth losing them for.
     TryRemoveOpenedFile(path, fd);
-    close(fd);
     return data;
 }
 

@@ -46,12 +46,18 @@ std::vector<uint8_t> ReadWholeFile(const CString& path, uint64_t maxSize);
 // is kept open. Returns 0 with the descriptor in `fd`, or the errno (ELOOP
 // for a link, EISDIR or EINVAL for something other than a regular file).
 int TryOpenRegularFileNoFollow(const CString& path, int accessMode, int& fd);
+// The same for `name` inside the open folder `folderFd` (AT_FDCWD: the
+// working folder), so the folder cannot be swapped between check and open.
+int TryOpenRegularFileNoFollowAt(int folderFd, const std::string& name, int accessMode, int& fd);
 
 // Removes the name `path` only while it still names the file open as `fd`
 // (same device and inode, the name looked at without following a link and
 // removed relative to its folder). Returns 0 or the errno; ESTALE when the
 // name now belongs to another file, which is left alone.
 int TryRemoveOpenedFile(const CString& path, int fd);
+// The same for the single `name` inside the open folder `folderFd`; EINVAL
+// for a name that is empty, ".", ".." or holds '/'.
+int TryRemoveOpenedFileAt(int folderFd, const std::string& name, int fd);
 
 // Opens and removes a regular file in the two steps above; a link at `path`
 // is neither followed nor removed. Returns 0 or the errno.
@@ -61,6 +67,10 @@ int TryRemoveRegularFile(const CString& path);
 // the file is opened once, never through a link. A failed remove still
 // returns the bytes.
 std::vector<uint8_t> ReadWholeFileAndRemove(const CString& path, uint64_t maxSize);
+
+// The rest of the open file `fd` as ReadWholeFile reads it (size checked
+// against `maxSize` first); errors name `path`. `fd` stays open.
+std::vector<uint8_t> ReadOpenedFile(int fd, uint64_t maxSize, const CString& path);
 
 // `count` bytes of a regular file from byte `offset` on. Raises
 // CFileException when the file cannot be opened or read, is no regular file,

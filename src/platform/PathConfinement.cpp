@@ -1,7 +1,9 @@
 #include "platform/PathConfinement.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "platform/Folders.h"
@@ -169,6 +172,18 @@ bool ReadConfigFolders(const std::string& file, std::vector<CString>& folders) {
     return true;
 }
 
+// The folders that are known, each without its trailing '/'.
+std::vector<CString> WithoutTrailingSlash(std::initializer_list<CString> list) {
+    std::vector<CString> folders;
+    for (CString f : list) {
+        while (f.GetLength() > 1 && f.Right(1) == CString("/"))
+            f = f.Left(f.GetLength() - 1);
+        if (!f.IsEmpty())
+            folders.push_back(f);
+    }
+    return folders;
+}
+
 } // namespace
 
 PathConfinement::PathConfinement(std::vector<CString> folders) : m_folders(std::move(folders)) {}
@@ -181,14 +196,11 @@ CString PathConfinement::GetConfigFilePath() {
 }
 
 std::vector<CString> PathConfinement::GetDefaultFolders() {
-    std::vector<CString> folders;
-    for (CString f : {GetAppDataFolder(), GetSystemTempPath(), GetHomeFolder()}) {
-        while (f.GetLength() > 1 && f.Right(1) == CString("/"))
-            f = f.Left(f.GetLength() - 1);
-        if (!f.IsEmpty())
-            folders.push_back(f);
-    }
-    return folders;
+    return WithoutTrailingSlash({GetAppDataFolder(), GetSystemTempPath(), GetHomeFolder()});
+}
+
+PathConfinement PathConfinement::ForDeletion() {
+    return PathConfinement(WithoutTrailingSlash({GetAppDataFolder(), GetSystemTempPath()}));
 }
 
 PathConfinement PathConfinement::ForCurrentUser() {
@@ -207,6 +219,55 @@ bool PathConfinement::TryResolve(const CString& path, PathAccess access, CString
 bool PathConfinement::TryResolve(const CString& path, PathAccess access, CString& resolved,
                                  CString& reason) const {
     resolved.Empty();
+    std::string real, root;
+    if (!Check(path, access, real, root, reason))
+        return false;
+    resolved = CString::FromUtf8(real);
+    return true;
+}
+
+bool PathConfinement::TryOpen(const CString& path, PathAccess access, ConfinedPath& out,
+                              CString& reason) const {
+    out.Close();
+    std::string real, root;
+    if (!Check(path, access, real, root, reason))
+        return false;
+    if (real == root) {
+        // Only a read gets here; an entry is always a name inside a folder.
+        reason = CString("it names a folder");
+        return false;
+    }
+    // Both texts are fully resolved: no link and no "." or ".." in them, so
+    // a walk that refuses every link reaches exactly the folder checked, or
+    // fails when something was swapped meanwhile.
+    const std::string below = real.substr(root == "/" ? 1 : root.size() + 1);
+    const size_t slash = below.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : below.substr(0, slash);
+    const std::string name = slash == std::string::npos ? below : below.substr(slash + 1);
+    int top = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0) {
+        reason =
+            CString::FromUtf8(std::string("the root folder cannot be opened (") + std::strerror(errno) + ")");
+        return false;
+    }
+    int rootFd = -1, folderFd = -1;
+    int err = confinement_detail::TryOpenFolderBeneath(top, root.substr(1), true, rootFd);
+    ::close(top);
+    if (err == 0) {
+        err = confinement_detail::TryOpenFolderBeneath(rootFd, folder, true, folderFd);
+        ::close(rootFd);
+    }
+    if (err != 0) {
+        reason = CString::FromUtf8(std::string("its folder changed since it was checked (") +
+                                   std::strerror(err) + ")");
+        return false;
+    }
+    out = ConfinedPath(folderFd, name, CString::FromUtf8(real));
+    return true;
+}
+
+bool PathConfinement::Check(const CString& path, PathAccess access, std::string& real, std::string& root,
+                            CString& reason) const {
     reason.Empty();
     if (path.IsEmpty() || path.Find(u'\0') >= 0) {
         reason = CString("the path is empty or holds a NUL character");
@@ -215,7 +276,7 @@ bool PathConfinement::TryResolve(const CString& path, PathAccess access, CString
     CString slashed = path;
     slashed.Replace(CString("\\"), CString("/"));
     std::string why;
-    std::string real = Resolve(ExpandHome(slashed.ToUtf8()), access, why);
+    real = Resolve(ExpandHome(slashed.ToUtf8()), access, why);
     if (real.empty()) {
         reason = CString::FromUtf8(why);
         return false;
@@ -240,12 +301,80 @@ bool PathConfinement::TryResolve(const CString& path, PathAccess access, CString
             continue;
         if (real == folder && access != PathAccess::Read)
             continue;
-        resolved = CString::FromUtf8(real);
+        root = folder;
         return true;
     }
     reason = inside ? CString("it is hidden or is an allowed folder itself")
                     : CString("it lies outside the allowed folders");
     return false;
 }
+
+namespace confinement_detail {
+
+int TryOpenFolderBeneath(int rootFd, const std::string& relative, bool tryOpenat2, int& fd) {
+    fd = -1;
+    if (relative.find('\0') != std::string::npos)
+        return EINVAL;
+#ifdef SYS_openat2
+    if (tryOpenat2) {
+        open_how how{};
+        how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        long opened;
+        do {
+            opened =
+                ::syscall(SYS_openat2, rootFd, relative.empty() ? "." : relative.c_str(), &how, sizeof how);
+        } while (opened < 0 && errno == EINTR);
+        if (opened >= 0) {
+            fd = static_cast<int>(opened);
+            return 0;
+        }
+        // An older kernel, a sandbox that filters the call, or a rename race
+        // the kernel would rather not judge: the walk below decides instead.
+        if (errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG && errno != EAGAIN)
+            return errno;
+    }
+#else
+    (void)tryOpenat2;
+#endif
+    // One level at a time, never following a link: a link where a folder was
+    // checked fails the open (ENOTDIR) instead of being walked through.
+    int current = ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
+    if (current < 0)
+        return errno;
+    size_t pos = 0;
+    while (pos < relative.size()) {
+        size_t end = relative.find('/', pos);
+        if (end == std::string::npos)
+            end = relative.size();
+        const std::string part = relative.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty())
+            continue;
+        if (part == "." || part == "..") {
+            ::close(current);
+            return EINVAL;
+        }
+        int next;
+        do {
+            next = ::openat(current, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        } while (next < 0 && errno == EINTR);
+        const int err = errno;
+        ::close(current);
+        if (next < 0)
+            return err;
+        current = next;
+    }
+    // O_PATH with O_NOFOLLOW may hand back a link itself; only a folder counts.
+    struct stat st {};
+    if (::fstat(current, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        ::close(current);
+        return ENOTDIR;
+    }
+    fd = current;
+    return 0;
+}
+
+} // namespace confinement_detail
 
 } // namespace platform

@@ -8,9 +8,11 @@
 // limit. The config folder itself is never reachable, whatever the file says.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/ConfinedPath.h"
 
 namespace platform {
 
@@ -52,10 +54,39 @@ public:
     bool TryResolve(const CString& path, PathAccess access, CString& resolved) const;
     bool TryResolve(const CString& path, PathAccess access, CString& resolved, CString& reason) const;
 
+    // TryResolve's check, then the entry's folder is opened by walking down
+    // from the allowed folder without following any link, and `out` holds
+    // it with the entry's name. Whatever is swapped on the way after the
+    // check makes the open fail here, or (once opened) changes nothing: the
+    // operations of ConfinedPath never look the folders up again. Also
+    // refused: an allowed folder itself, even to read.
+    bool TryOpen(const CString& path, PathAccess access, ConfinedPath& out, CString& reason) const;
+
+    // The folders from which a page or its data may have files deleted: the
+    // app-data folder and the private temp folder, whatever the config file
+    // allows to read or write.
+    static PathConfinement ForDeletion();
+
     const std::vector<CString>& GetFolders() const { return m_folders; }
 
 private:
+    // TryResolve's rules: the resolved path and the allowed folder (resolved
+    // as well) that holds it.
+    bool Check(const CString& path, PathAccess access, std::string& real, std::string& root,
+               CString& reason) const;
+
     std::vector<CString> m_folders;
 };
+
+namespace confinement_detail {
+
+// Opens `relative` (folder names below the open folder `rootFd`; empty: the
+// folder itself) as an O_PATH folder without following any link and without
+// leaving `rootFd`: with openat2 where the kernel has it and `tryOpenat2`,
+// else one level at a time. Returns 0 with the descriptor in `fd`, or the
+// errno (ELOOP or ENOTDIR where a link stands, ENOENT for a missing folder).
+int TryOpenFolderBeneath(int rootFd, const std::string& relative, bool tryOpenat2, int& fd);
+
+} // namespace confinement_detail
 
 } // namespace platform

@@ -267,8 +267,34 @@ CString HttpFailureText(const platform::HttpReply& reply) {
 
 // --- operations --------------------------------------------------------------
 
+CString TextOfFileBytes(const std::vector<uint8_t>& bytes) {
+    CString text;
+    int count = static_cast<int>(bytes.size());
+    int encoding = DetectTextEncoding(bytes.data(), count);
+    if (encoding == static_cast<int>(TextEncodingCode::Utf16LE) ||
+        encoding == static_cast<int>(TextEncodingCode::Utf16BE)) {
+        bool little = encoding == static_cast<int>(TextEncodingCode::Utf16LE);
+        std::u16string units;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            char16_t u = little ? static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8))
+                                : static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1]);
+            if (u == 0)
+                break; // the text ends at its first zero, as the narrow forms do
+            units.push_back(u);
+        }
+        text = CString(std::move(units));
+    } else {
+        text = BytesToString(bytes.data(), count, encoding);
+    }
+    return text;
+}
+
+bool IsFetchedSource(const CString& source) {
+    return source.GetLength() >= 5 && source.Left(4) == CString("http");
+}
+
 CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead) {
-    if (source.GetLength() >= 5 && source.Left(4) == CString("http")) {
+    if (IsFetchedSource(source)) {
         platform::HttpRequest r;
         r.verb = platform::HttpVerb::Get;
         r.url = source.ToUtf8();
@@ -291,24 +317,7 @@ CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead) {
 
     CString text;
     try {
-        std::vector<uint8_t> bytes = platform::ReadWholeFile(source, kMaxLoadedTextBytes);
-        int count = static_cast<int>(bytes.size());
-        int encoding = DetectTextEncoding(bytes.data(), count);
-        if (encoding == static_cast<int>(TextEncodingCode::Utf16LE) ||
-            encoding == static_cast<int>(TextEncodingCode::Utf16BE)) {
-            bool little = encoding == static_cast<int>(TextEncodingCode::Utf16LE);
-            std::u16string units;
-            for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-                char16_t u = little ? static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8))
-                                    : static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1]);
-                if (u == 0)
-                    break; // the text ends at its first zero, as the narrow forms do
-                units.push_back(u);
-            }
-            text = CString(std::move(units));
-        } else {
-            text = BytesToString(bytes.data(), count, encoding);
-        }
+        text = TextOfFileBytes(platform::ReadWholeFile(source, kMaxLoadedTextBytes));
     } catch (CException&) {
         return CString();
     }

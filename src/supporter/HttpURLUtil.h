@@ -9,6 +9,7 @@
 // handed on as if it were whole.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/HttpClient.h"
@@ -40,9 +41,17 @@ public:
 void SetDnsQueryHelper(IDnsQueryHelper* helper);
 CString ResolveHostViaHelper(const CString& host);
 
+// True for a source that LoadTextFromUrlOrFile fetches rather than reads
+// as a file: one that starts with "http" and has more after it.
+bool IsFetchedSource(const CString& source);
+
 // The text of a URL (http or https, status 200) or of a file (encoding
 // detected from its bytes); empty text on any failure.
 CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead = false);
+
+// The text of a file's bytes as LoadTextFromUrlOrFile reads it: the encoding
+// detected, UTF-16 ending at its first zero.
+CString TextOfFileBytes(const std::vector<uint8_t>& bytes);
 
 // GETs the URL into the target file. 1 when the reply was status 200 and was
 // written whole; else 0, with no file left at the target path.

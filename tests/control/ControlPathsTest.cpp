@@ -24,10 +24,12 @@ public:
     bool IsAvailable() const override { return true; }
     bool Export(IEngineContext& context, IReportForm*, const CString&, bool withDialog, CString&) override {
         targets.push_back(context.GetExportFileName());
+        const platform::ConfinedPath* held = context.FindExportTarget();
+        heldTargets.push_back(held != nullptr ? held->GetResolvedPath() : CString());
         dialogs.push_back(withDialog);
         return true;
     }
-    std::vector<CString> targets;
+    std::vector<CString> targets, heldTargets;
     std::vector<bool> dialogs;
 };
 
@@ -98,11 +100,14 @@ TEST_F(ControlPathsTest, ExportsWriteOnlyInsideTheAllowedFolders) {
     for (const auto& c : cases) {
         sink.Clear();
         exporter.targets.clear();
+        exporter.heldTargets.clear();
         events.events.clear();
         ExportTo(c.name);
         if (c.allowed) {
             ASSERT_EQ(exporter.targets.size(), 1u) << c.name;
             EXPECT_EQ(exporter.targets[0].ToUtf8(), c.target);
+            // The export writes through the folder the check opened.
+            EXPECT_EQ(exporter.heldTargets[0].ToUtf8(), c.target);
             EXPECT_EQ(events.events, std::vector<DISPID>{EVENTID_ExportEnd});
             EXPECT_TRUE(sink.Texts().empty());
         } else {
@@ -112,13 +117,16 @@ TEST_F(ControlPathsTest, ExportsWriteOnlyInsideTheAllowedFolders) {
             EXPECT_EQ(sink.Texts()[0], CString("[ZelViewer]The export file may not be written there: ") +
                                            CString::FromUtf8(c.name));
         }
-        // The page's own text stays what it set.
+        // The page's own text stays what it set, and the folder is let go.
         EXPECT_EQ(ctrl->RunValues().exportFileName.ToUtf8(), c.name);
+        EXPECT_EQ(ctrl->FindExportTarget(), nullptr);
     }
     // Without a file name the exporter chooses; nothing to check.
     exporter.targets.clear();
+    exporter.heldTargets.clear();
     ExportTo("");
     EXPECT_EQ(exporter.targets.size(), 1u);
+    EXPECT_EQ(exporter.heldTargets, std::vector<CString>{CString()});
 }
 
 TEST_F(ControlPathsTest, ReportExportsByFileAreCheckedUnlessTheDialogAsks) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "DbTestSupport.h"
@@ -9,6 +10,7 @@
 #include "db/ParameterText.h"
 #include "db/QueryText.h"
 #include "db/UdsTextDataset.h"
+#include "platform/Folders.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
@@ -102,6 +104,32 @@ TEST_F(LocalDataTest, ParameterFilesAreReadAndOnlyWorkFilesDeleted) {
     EXPECT_EQ(v.ToUtf8(), "");
     ASSERT_TRUE(map->Lookup(CString("e"), v));
     EXPECT_EQ(v.ToUtf8(), "");
+}
+
+TEST_F(LocalDataTest, WithoutAWorkFolderOnlyTempAndAppDataFilesAreDeleted) {
+    // Files the data names are deleted after reading only from the private
+    // temp folder and the app-data folder, however many folders it may read.
+    zeltest::ScratchFolder home;
+    zeltest::ScopedEnv tmp("TMPDIR", home.Path());
+    zeltest::ScopedEnv data("XDG_DATA_HOME", home.File("data"));
+    context.readableFolders = {CString::FromUtf8(home.Path()), CString::FromUtf8(temp.Path())};
+    const std::string tempFolder = platform::GetSystemTempPath().ToUtf8();
+    ASSERT_EQ(tempFolder.rfind(home.Path() + "/zelviewer-", 0), 0u) << tempFolder;
+    std::filesystem::create_directories(home.File("data/ZelViewer"));
+    struct Case {
+        std::string path;
+        bool deleted;
+    } cases[] = {
+        {tempFolder + "rows.txt", true},
+        {home.File("data/ZelViewer/rows.txt"), true},
+        {temp.File("rows.txt"), false},
+        {home.File("data/rows.txt"), false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(c.path) << "rows";
+        EXPECT_EQ(ReadTextSource(context, CString::FromUtf8(c.path), true).ToUtf8(), "rows") << c.path;
+        EXPECT_EQ(zeltest::FileExists(c.path), !c.deleted) << c.path;
+    }
 }
 
 TEST_F(LocalDataTest, ArgumentFilters) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "db/ParameterText.h"
@@ -13,6 +14,7 @@
 #include "engine/EngineReportForm.h"
 #include "engine/ReportModelText.h"
 #include "file/XMLManager.h"
+#include "platform/PathConfinement.h"
 #include "repository/CSQLInfo.h"
 #include "repository/CUDSInfo.h"
 #include "support/ScratchFolder.h"
@@ -43,10 +45,14 @@ public:
     }
     bool IsJobCancelled() const override { return false; }
     CString GetExportFileName() const override { return exportFileName; }
+    const platform::ConfinedPath* FindExportTarget() const override {
+        return exportTarget.IsOpen() ? &exportTarget : nullptr;
+    }
     void SetExportFilePath(const CString& path) override { exportFilePath = path; }
     void FindText(const FindRequest&) override {}
 
     CString exportFileName, exportFilePath;
+    platform::ConfinedPath exportTarget;
 };
 
 std::string Example(const char* name) {
@@ -111,6 +117,31 @@ TEST_F(EngineServicesTest, TheSampleReportsLoadAndExportTheirModels) {
         // The file holds exactly the model text of the loaded form.
         EXPECT_EQ(text, DescribeReportModel(EngineReportForm::FromInterface(form.get())->GetForm()));
     }
+}
+
+TEST_F(EngineServicesTest, AConfinedExportTargetIsWrittenThroughItsOpenFolder) {
+    CString error;
+    std::unique_ptr<IReportForm> form = Load(Example("data_sources.xml"), error);
+    ASSERT_TRUE(form) << error.ToUtf8();
+    const std::string root = std::filesystem::canonical(scratch.Path()).string();
+    std::filesystem::create_directories(root + "/allowed/sub");
+    std::filesystem::create_directories(root + "/outside");
+    CString reason;
+    ASSERT_TRUE(platform::PathConfinement({CString::FromUtf8(root + "/allowed")})
+                    .TryOpen(CString::FromUtf8(root + "/allowed/sub/out.txt"), platform::PathAccess::Write,
+                             context.exportTarget, reason))
+        << reason.ToUtf8();
+    context.exportFileName = context.exportTarget.GetResolvedPath();
+    // The checked folder is swapped for a link to the outside one before
+    // the export writes: the file still lands in the folder checked.
+    std::filesystem::rename(root + "/allowed/sub", root + "/allowed/moved");
+    std::filesystem::create_directory_symlink(root + "/outside", root + "/allowed/sub");
+    ASSERT_TRUE(services.exporter->Export(context, form.get(), CString("MODEL"), false, error))
+        << error.ToUtf8();
+    EXPECT_FALSE(std::filesystem::exists(root + "/outside/out.txt"));
+    EXPECT_EQ(ReadTextFile(root + "/allowed/moved/out.txt"),
+              DescribeReportModel(EngineReportForm::FromInterface(form.get())->GetForm()));
+    EXPECT_EQ(context.exportFilePath.ToUtf8(), root + "/allowed/sub/out.txt");
 }
 
 TEST_F(EngineServicesTest, ABrokenDefinitionFailsWithTheLoadersOwnMessage) {

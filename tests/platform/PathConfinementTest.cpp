@@ -88,6 +88,17 @@ TEST_F(PathConfinementTest, PathsAreResolvedBeforeTheyAreChecked) {
             EXPECT_EQ(resolved.ToUtf8(), c.resolved) << c.path;
         else
             EXPECT_FALSE(reason.IsEmpty()) << c.path;
+        // The open form keeps every rule; an allowed folder itself is no
+        // entry to open, not even to read.
+        platform::ConfinedPath opened;
+        CString openReason;
+        bool opens = guard.TryOpen(CString::FromUtf8(c.path), c.access, opened, openReason);
+        EXPECT_EQ(opens, c.ok && c.resolved != allowed) << c.path << ": " << openReason.ToUtf8();
+        EXPECT_EQ(opened.IsOpen(), opens);
+        if (opens)
+            EXPECT_EQ(opened.GetResolvedPath().ToUtf8(), c.resolved) << c.path;
+        else
+            EXPECT_FALSE(openReason.IsEmpty()) << c.path;
     }
     // Only the secret file was ever a target: nothing above touched it.
     EXPECT_TRUE(fs::exists(outside + "/secret.txt"));
@@ -122,6 +133,12 @@ TEST_F(PathConfinementTest, TheSettingsFolderIsNeverReachable) {
     EXPECT_FALSE(
         guard.TryResolve(CString::FromUtf8(allowed + "/cfg/ZelViewer/x"), PathAccess::Write, resolved));
     EXPECT_TRUE(guard.TryResolve(CString::FromUtf8(allowed + "/cfg/other.txt"), PathAccess::Write, resolved));
+    platform::ConfinedPath opened;
+    CString reason;
+    EXPECT_FALSE(guard.TryOpen(PathConfinement::GetConfigFilePath(), PathAccess::Write, opened, reason));
+    EXPECT_FALSE(guard.TryOpen(PathConfinement::GetConfigFilePath(), PathAccess::Read, opened, reason));
+    EXPECT_TRUE(
+        guard.TryOpen(CString::FromUtf8(allowed + "/cfg/other.txt"), PathAccess::Write, opened, reason));
 }
 
 TEST_F(PathConfinementTest, DefaultsAreAppDataTempAndHomeWithoutHiddenEntries) {
@@ -207,6 +224,31 @@ TEST_F(PathConfinementTest, TheUsersConfigFileNamesTheFolders) {
     guard = PathConfinement::ForCurrentUser();
     EXPECT_TRUE(guard.GetFolders().empty());
     EXPECT_FALSE(guard.TryResolve(CString::FromUtf8(home + "/b.txt"), PathAccess::Read, resolved));
+}
+
+TEST_F(PathConfinementTest, DeletionIsLimitedToTheAppDataAndTempFolders) {
+    ScopedEnv data("XDG_DATA_HOME", allowed);
+    ScopedEnv tmp("TMPDIR", root);
+    PathConfinement guard = PathConfinement::ForDeletion();
+    fs::create_directories(allowed + "/ZelViewer");
+    WriteTextFile(allowed + "/ZelViewer/work.txt", "w");
+    const std::string temp = platform::GetSystemTempPath().ToUtf8();
+    ASSERT_EQ(temp.rfind(root + "/zelviewer-", 0), 0u) << temp;
+    WriteTextFile(temp + "pic.png", "p");
+    struct Case {
+        std::string path;
+        bool ok;
+    } cases[] = {
+        {allowed + "/ZelViewer/work.txt", true}, {temp + "pic.png", true},
+        {allowed + "/report.txt", false}, // readable and writable, but no place to delete from
+        {outside + "/secret.txt", false},        {allowed + "/ZelViewer", false}, // the folder itself
+    };
+    for (const auto& c : cases) {
+        platform::ConfinedPath path;
+        CString reason;
+        EXPECT_EQ(guard.TryOpen(CString::FromUtf8(c.path), PathAccess::Delete, path, reason), c.ok)
+            << c.path << ": " << reason.ToUtf8();
+    }
 }
 
 } // namespace
