@@ -41,9 +41,15 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
         error = CString("The report definition is missing or may not be read there: ") + source;
         return false;
     }
-    text = LoadTextFromUrlOrFile(resolved);
+    // Past the confinement the reason is the file's or the server's own; it
+    // tells nothing about files the page may not reach.
+    CString reason;
+    if (!TryLoadTextFromUrlOrFile(resolved, text, reason)) {
+        error = CString("The report definition could not be read: ") + reason;
+        return false;
+    }
     if (text.IsEmpty()) {
-        error = CString("The report definition could not be read: ") + source;
+        error = CString("The report definition is empty: ") + source;
         return false;
     }
     return true;

@@ -43,6 +43,11 @@ CString ResolveHostViaHelper(const CString& host);
 // The text of a URL (http or https, status 200) or of a file (encoding
 // detected from its bytes); empty text on any failure.
 CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead = false);
+// The same, false with one sentence saying why when the text cannot be had:
+// the file's reason (missing, a folder, access denied, too large) or the
+// reply's (its status, a transfer failure, no announced length, cut short).
+bool TryLoadTextFromUrlOrFile(const CString& source, CString& text, CString& reason,
+                              bool deleteAfterRead = false);
 
 // GETs the URL into the target file. 1 when the reply was status 200 and was
 // written whole; else 0, with no file left at the target path.
