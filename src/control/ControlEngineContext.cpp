@@ -45,7 +45,10 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
     // tells nothing about files the page may not reach.
     CString reason;
     if (!TryLoadTextFromUrlOrFile(resolved, text, reason)) {
-        error = CString("The report definition could not be read: ") + reason;
+        // A file's reason names the file; a reply's does not name the address.
+        error = reason.Find(resolved) >= 0 ? CString("The report definition could not be read: ") + reason
+                                           : CString("The report definition could not be read from ") +
+                                                 source + CString(": ") + reason;
         return false;
     }
     if (text.IsEmpty()) {

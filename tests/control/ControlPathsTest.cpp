@@ -194,12 +194,19 @@ TEST_F(ControlPathsTest, AnUnreadableDefinitionFailsWithItsReason) {
         EXPECT_FALSE(context.ReadReportSource(CString::FromUtf8(c.source), text, error)) << c.source;
         EXPECT_EQ(error.ToUtf8(), c.error);
     }
+    // An address's reason is the reply's, after the address (nothing listens
+    // on port 1 of this machine).
+    CString text;
+    CString error;
+    EXPECT_FALSE(context.ReadReportSource(CString("http://127.0.0.1:1/report.jrf"), text, error));
+    EXPECT_EQ(error.ToUtf8().rfind(
+                  "The report definition could not be read from http://127.0.0.1:1/report.jrf: ", 0),
+              0u)
+        << error.ToUtf8();
     // Access denied, where the test's user is held to the file's mode.
     WriteTextFile(allowed + "/locked.jrf", "<R/>");
     ::chmod((allowed + "/locked.jrf").c_str(), 0);
     if (::geteuid() != 0) {
-        CString text;
-        CString error;
         EXPECT_FALSE(context.ReadReportSource(CString::FromUtf8(allowed + "/locked.jrf"), text, error));
         EXPECT_EQ(error.ToUtf8(), "The report definition could not be read: Access to " + allowed +
                                       "/locked.jrf was denied.");
