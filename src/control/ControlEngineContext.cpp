@@ -37,8 +37,14 @@ CString ControlEngineContext::GetFontElement() const {
 }
 
 bool ControlEngineContext::ReadReportSource(const CString& source, CString& text, CString& error) {
+    // Past the confinement the reason is the file's or the server's own; it
+    // tells nothing about files the page may not reach.
+    CString reason;
     if (IsFetchedSource(source)) {
-        text = LoadTextFromUrlOrFile(source);
+        if (!TryLoadTextFromUrlOrFile(source, text, reason)) {
+            error = CString("The report definition could not be read from ") + source + CString(": ") + reason;
+            return false;
+        }
     } else {
         platform::ConfinedPath file;
         if (!m_ctrl.OpenPagePath(source, platform::PathAccess::Read, file)) {
@@ -47,12 +53,14 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
         }
         try {
             text = TextOfFileBytes(file.ReadWholeFile(kMaxLoadedTextBytes));
-        } catch (const CException&) {
-            text.Empty();
+        } catch (const CException& e) {
+            // The file's reason names the file.
+            error = CString("The report definition could not be read: ") + e.GetErrorMessage();
+            return false;
         }
     }
     if (text.IsEmpty()) {
-        error = CString("The report definition could not be read: ") + source;
+        error = CString("The report definition is empty: ") + source;
         return false;
     }
     return true;

@@ -22,7 +22,11 @@ public:
     CString GetFontElement() const override;
     // Page-supplied names are confined as every file the page names, and
     // read through the folder the check opened (OpenPagePath); addresses are
-    // fetched.
+    // fetched. A refused name is only "missing or may not be read there", so
+    // that a page learns nothing of files outside its folders; a name let
+    // through that still cannot be read fails with the file's or the
+    // server's reason (a folder, access denied, too large, the reply's
+    // status), and an empty one as empty.
     bool ReadReportSource(const CString& source, CString& text, CString& error) override;
     bool IsJobCancelled() const override;
     CString GetExportFileName() const override;

@@ -20,9 +20,14 @@ CString Shown(const CString& text) {
     return shown;
 }
 
-[[noreturn]] void FailOutside(const XmlNode& e, const char* name, const CString& text, const char* limits) {
-    Fail(ReportLoadError::BadValue, Where(e) + CString(": ") + CString(name) + CString(" \"") + Shown(text) +
+[[noreturn]] void FailOutside(const CString& where, const char* name, const CString& text,
+                              const char* limits) {
+    Fail(ReportLoadError::BadValue, where + CString(": ") + CString(name) + CString(" \"") + Shown(text) +
                                         CString("\" is not ") + CString(limits) + CString("."));
+}
+
+[[noreturn]] void FailOutside(const XmlNode& e, const char* name, const CString& text, const char* limits) {
+    FailOutside(Where(e), name, text, limits);
 }
 
 // The number the int reading takes from the text (the digits it starts
@@ -54,6 +59,9 @@ void CheckWhole(const XmlNode& e, const char* name, const CString* text, int low
 
 const char* const kCoordinateLimits = "a whole number of points from -14400 to 14400";
 const char* const kSizeLimits = "a whole number of points from 0 to 14400";
+const char* const kFontSizeLimits = "a whole number of points from 1 to 3000";
+const char* const kRunFontSizeLimits =
+    "a whole number of points from 1 to 3000 (or -1 for the item's own size)";
 
 std::optional<CString> Given(const XmlNode& e, const char* name) {
     std::optional<CString> text = e.GetAttribute(CString(name));
@@ -101,6 +109,18 @@ void CheckListedSize(const XmlNode& list, const CString& text) {
     if (!trimmed.IsEmpty() && !IsWholeWithin(text, 0, kMaxCoordinate))
         Fail(ReportLoadError::BadValue, Where(list) + CString(": the size \"") + Shown(text) +
                                             CString("\" is not ") + CString(kSizeLimits) + CString("."));
+}
+
+void CheckFontSize(const XmlNode& font, int index) {
+    const std::optional<CString> text = Given(font, "size");
+    if (text && !IsWholeWithin(*text, 1, kMaxFontSize))
+        FailOutside(Where(font) + FormatString(CString(" (font %d)"), index), "size", *text, kFontSizeLimits);
+}
+
+void CheckRunFontSize(const XmlNode& style, const XmlNode& item) {
+    const std::optional<CString> text = Given(style, "fontsize");
+    if (text && !IsWholeWithin(*text, -1, -1) && !IsWholeWithin(*text, 1, kMaxFontSize))
+        FailOutside(Where(item) + CString(" ") + Where(style), "fontsize", *text, kRunFontSizeLimits);
 }
 
 } // namespace loader

@@ -147,6 +147,7 @@ ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString tex
                                              CString("The report definition has no document element."));
         m_warnings.RemoveAll();
         m_itemIds.clear();
+        m_componentIds.clear();
         CReportForm fresh;
         ReadFormRoot(fresh, root);
         // Fonts and borders serve only the readers of this load.

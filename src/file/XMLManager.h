@@ -9,9 +9,9 @@
 // ItemValue, a font or border index out of range, a value that cannot be
 // decoded, a geometry value outside the limits of DefinitionLimits.h, a
 // picture that cannot be written) gives a failure status with a clear
-// message, and the caller's form stays as it was. An item of an unknown type
-// (left out) and a second item with an id already used (kept) are warnings
-// of a successful load.
+// message, and the caller's form stays as it was. An item or component of an
+// unknown type (left out) and a second item or component with an id already
+// used (kept) are warnings of a successful load.
 
 #include <functional>
 #include <memory>
@@ -72,6 +72,9 @@ private:
     std::unique_ptr<CReportComponent> ReadFormComponents(CReportForm& form, const platform::XmlNode& element,
                                                          int depth);
     void ReadBands(CReportForm& form, CBaseComponent& component, const platform::XmlNode& element, int depth);
+    // Notes the element of an unknown component type; gives no component.
+    std::unique_ptr<CReportComponent> LeaveOutComponent(const platform::XmlNode& element,
+                                                        const CString& type);
     std::unique_ptr<CReportComponent> ReadChart(CReportForm& form, const platform::XmlNode& element,
                                                 const ComponentHead& head);
     std::unique_ptr<CReportComponent> ReadTable(CReportForm& form, const platform::XmlNode& element,
@@ -85,7 +88,9 @@ private:
     ILoaderHost* m_owner;
     const IExpressionParser* m_parser;
     ChartDefinitionReader m_chartReader;
-    // What the current load noticed without failing, and the item ids it met.
+    // What the current load noticed without failing, and the item and
+    // component ids it met.
     CStringArray m_warnings;
     std::set<std::string> m_itemIds;
+    std::set<std::string> m_componentIds;
 };

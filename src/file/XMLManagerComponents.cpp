@@ -99,7 +99,7 @@ std::unique_ptr<CReportComponent> XMLManager::ReadFormComponents(CReportForm& fo
     head.type = Str(element, "type");
     head.id = Str(element, "id");
     if (head.type.IsEmpty() && head.id.IsEmpty())
-        return nullptr;
+        return LeaveOutComponent(element, head.type);
     head.sqlid = Dec(element, "sqlid");
     for (const char* name : {"rx", "ry", "ly"})
         CheckCoordinate(element, name);
@@ -149,8 +149,10 @@ std::unique_ptr<CReportComponent> XMLManager::ReadFormComponents(CReportForm& fo
     } else if (type == CString("GRID")) {
         component = ReadGrid(form, element, head);
     } else {
-        return nullptr;
+        return LeaveOutComponent(element, head.type);
     }
+    if (!head.id.IsEmpty() && !m_componentIds.insert(head.id.ToUtf8()).second)
+        m_warnings.Add(Where(element) + CString(": another component has the same id; both are kept."));
 
     component->SetCaption(head.caption);
     if (banded) {
@@ -169,6 +171,12 @@ std::unique_ptr<CReportComponent> XMLManager::ReadFormComponents(CReportForm& fo
                                            component->GetFastFlag() ? "TRUE" : "FALSE"));
     }
     return component;
+}
+
+std::unique_ptr<CReportComponent> XMLManager::LeaveOutComponent(const XmlNode& element, const CString& type) {
+    m_warnings.Add(Where(element) + CString(": the component type \"") + type.Left(32) +
+                   CString("\" is unknown; the component and everything in it are left out."));
+    return nullptr;
 }
 
 void XMLManager::ReadBands(CReportForm& form, CBaseComponent& component, const XmlNode& element, int depth) {

@@ -271,9 +271,11 @@ std::unique_ptr<CUDSInfo> XMLManager::ReadUdsInfo(const XmlNode& e) {
 
 void XMLManager::ReadFontsBordersResources(CReportForm& form, const XmlNode& root) {
     if (const XmlNode fonts = Child(root, "FontInfos")) {
-        for (const XmlNode& f : Children(fonts, "FontInfo"))
+        for (const XmlNode& f : Children(fonts, "FontInfo")) {
+            CheckFontSize(f, static_cast<int>(form.GetFontInfos().size()));
             form.GetFontInfos().push_back(
                 std::make_unique<CFontInfo>(Dec(f, "name"), Int(f, "size", -1), Int(f, "style", -1)));
+        }
     }
     if (const XmlNode borders = Child(root, "BorderInfos")) {
         for (const XmlNode& b : Children(borders, "BorderInfo")) {

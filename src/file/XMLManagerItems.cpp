@@ -211,6 +211,7 @@ std::unique_ptr<CRichTextStyleInfo> ReadTextStyle(const XmlNode& item, const CRe
         TextStyleInfo run(Int(s, "startindex", -1), Int(s, "endindex", -1));
         const CString face = Dec(s, "fontname");
         const int style = Int(s, "fontstyle", -1);
+        CheckRunFontSize(s, item);
         const int size = Int(s, "fontsize", -1);
         const COLORREF color = Color(s, "fontcolor", info->m_defaults.fontcolor);
         const COLORREF highlight = Color(s, "bgcolor", info->m_defaults.bgcolor);

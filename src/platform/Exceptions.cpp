@@ -64,6 +64,9 @@ CString CFileException::GetErrorMessage() const {
     // saying so would send the user looking at permissions.
     if (m_lOsError == EISDIR)
         return FormatString(CString("%s is a folder, not a file."), m_strFileName);
+    // The readers raise it for a file above the size they take.
+    if (m_lOsError == EFBIG)
+        return FormatString(CString("%s is too large."), m_strFileName);
     const char* what = "An unexpected error occurred while accessing %s.";
     switch (m_cause) {
     case fileNotFound:

@@ -293,7 +293,9 @@ bool IsFetchedSource(const CString& source) {
     return source.GetLength() >= 5 && source.Left(4) == CString("http");
 }
 
-CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead) {
+bool TryLoadTextFromUrlOrFile(const CString& source, CString& text, CString& reason, bool deleteAfterRead) {
+    text.Empty();
+    reason.Empty();
     if (IsFetchedSource(source)) {
         platform::HttpRequest r;
         r.verb = platform::HttpVerb::Get;
@@ -304,28 +306,58 @@ CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead) {
         platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
         // The length is announced before the text; without it there is nothing
         // to size the text by, and a reply that ended early is no text.
-        if (!reply.Completed() || reply.status != 200 || !reply.contentLength ||
-            *reply.contentLength > kMaxLoadedTextBytes || reader.bytes.size() != *reply.contentLength)
-            return CString();
+        if (reader.overflow || (reply.contentLength && *reply.contentLength > kMaxLoadedTextBytes))
+            reason = FormatString(CString("The reply is larger than %d MiB."),
+                                  static_cast<int>(kMaxLoadedTextBytes >> 20));
+        else if (reply.status != 0 && reply.status != 200)
+            reason = FormatString(CString("The server replied with status %d."), reply.status);
+        else if (!reply.Completed()) {
+            // The failure text is a clause; the reason a sentence.
+            const CString failure = HttpFailureText(reply);
+            CString first = failure.Left(1);
+            first.MakeUpper();
+            reason = first + failure.Mid(1) + CString(".");
+        } else if (!reply.contentLength)
+            reason = CString("The reply did not announce its length.");
+        else if (reader.bytes.size() != *reply.contentLength)
+            reason = CString("The reply ended early.");
+        if (!reason.IsEmpty())
+            return false;
         // The UTF-8 test sees the text with its closing zero, as it was read.
         int count = static_cast<int>(reader.bytes.size());
         reader.bytes.push_back(0);
         int encoding = IsUtf8Text(reader.bytes.data(), count + 1) ? static_cast<int>(TextEncodingCode::Utf8)
                                                                   : static_cast<int>(TextEncodingCode::Ansi);
-        return BytesToString(reader.bytes.data(), count, encoding);
+        text = BytesToString(reader.bytes.data(), count, encoding);
+        return true;
     }
 
-    CString text;
     try {
         text = TextOfFileBytes(platform::ReadWholeFile(source, kMaxLoadedTextBytes));
-    } catch (CException&) {
-        return CString();
+    } catch (const CException& e) {
+        reason = e.GetErrorMessage();
+        return false;
     }
     if (deleteAfterRead) {
         std::string native;
-        if (!platform::TryNativePath(source, native) || unlink(native.c_str()) != 0)
-            return CString();
+        int err = 0;
+        if (!platform::TryNativePath(source, native))
+            err = EINVAL;
+        else if (unlink(native.c_str()) != 0)
+            err = errno;
+        if (err != 0) {
+            reason = CFileException(CFileException::CauseFromErrno(err), err, source).GetErrorMessage();
+            text.Empty();
+            return false;
+        }
     }
+    return true;
+}
+
+CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead) {
+    CString text;
+    CString reason;
+    TryLoadTextFromUrlOrFile(source, text, reason, deleteAfterRead);
     return text;
 }
 

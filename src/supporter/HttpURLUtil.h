@@ -48,6 +48,11 @@ bool IsFetchedSource(const CString& source);
 // The text of a URL (http or https, status 200) or of a file (encoding
 // detected from its bytes); empty text on any failure.
 CString LoadTextFromUrlOrFile(const CString& source, bool deleteAfterRead = false);
+// The same, false with one sentence saying why when the text cannot be had:
+// the file's reason (missing, a folder, access denied, too large) or the
+// reply's (its status, a transfer failure, no announced length, cut short).
+bool TryLoadTextFromUrlOrFile(const CString& source, CString& text, CString& reason,
+                              bool deleteAfterRead = false);
 
 // The text of a file's bytes as LoadTextFromUrlOrFile reads it: the encoding
 // detected, UTF-16 ending at its first zero.

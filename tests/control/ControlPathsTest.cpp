@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ControlTestSupport.h"
 #include "platform/Notifier.h"
@@ -174,6 +175,50 @@ TEST_F(ControlPathsTest, SourcesMayBeAddressesOrConfinedFiles) {
                                          platform::PathAccess::Read, resolved));
     EXPECT_FALSE(
         ctrl->ConfinePageSource(CString("file:///etc/passwd"), platform::PathAccess::Read, resolved));
+}
+
+// A report definition the confinement lets through but that still cannot be
+// read fails with the file's own reason; a refused one says no more than
+// that it is missing or may not be read there.
+TEST_F(ControlPathsTest, AnUnreadableDefinitionFailsWithItsReason) {
+    WriteTextFile(allowed + "/empty.jrf", "");
+    WriteTextFile(outside + "/real.jrf", "<R/>");
+    struct Case {
+        std::string source;
+        std::string error;
+    } cases[] = {
+        {allowed + "/sub",
+         "The report definition could not be read: " + allowed + "/sub is a folder, not a file."},
+        {allowed + "/empty.jrf", "The report definition is empty: " + allowed + "/empty.jrf"},
+        {allowed + "/none.jrf",
+         "The report definition is missing or may not be read there: " + allowed + "/none.jrf"},
+        {outside + "/real.jrf",
+         "The report definition is missing or may not be read there: " + outside + "/real.jrf"},
+    };
+    ControlEngineContext context(*ctrl);
+    for (const Case& c : cases) {
+        CString text;
+        CString error;
+        EXPECT_FALSE(context.ReadReportSource(CString::FromUtf8(c.source), text, error)) << c.source;
+        EXPECT_EQ(error.ToUtf8(), c.error);
+    }
+    // An address's reason is the reply's, after the address (nothing listens
+    // on port 1 of this machine).
+    CString text;
+    CString error;
+    EXPECT_FALSE(context.ReadReportSource(CString("http://127.0.0.1:1/report.jrf"), text, error));
+    EXPECT_EQ(error.ToUtf8().rfind(
+                  "The report definition could not be read from http://127.0.0.1:1/report.jrf: ", 0),
+              0u)
+        << error.ToUtf8();
+    // Access denied, where the test's user is held to the file's mode.
+    WriteTextFile(allowed + "/locked.jrf", "<R/>");
+    ::chmod((allowed + "/locked.jrf").c_str(), 0);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(context.ReadReportSource(CString::FromUtf8(allowed + "/locked.jrf"), text, error));
+        EXPECT_EQ(error.ToUtf8(), "The report definition could not be read: Access to " + allowed +
+                                      "/locked.jrf was denied.");
+    }
 }
 
 TEST_F(ControlPathsTest, ARefusalIsLoggedWithItsReason) {

@@ -1,11 +1,12 @@
-// The geometry a definition may give: every value layout computes with is
-// checked while the definition is read. Each broken definition below is the
+// The geometry and font sizes a definition may give: every value layout
+// computes with is checked while the definition is read. Each broken definition below is the
 // sound one with a single value changed, and its failure names the element,
 // the attribute and the value as written.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "LoaderTestSupport.h"
 #include "repository/CDCBand.h"
@@ -22,7 +23,8 @@ const std::string kSound =
     "<BC type=\"BC\" id=\"ROOT\">"
     "<Band id=\"DA\" top=\"0\" height=\"200\">"
     "<Item id=\"T1\" type=\"TEXT\" x1=\"0\" y1=\"0\" x2=\"100\" y2=\"20\" font=\"0\" border=\"0\" "
-    "leftmargin=\"2\" thickness=\"1\"><ItemValue>Total</ItemValue></Item>"
+    "leftmargin=\"2\" thickness=\"1\"><ItemValue>Total</ItemValue>"
+    "<TextStyle><Style startindex=\"0\" endindex=\"2\" fontsize=\"12\"/></TextStyle></Item>"
     "<Comp type=\"GRID\" id=\"G\" rx=\"0\" ry=\"30\" rwidth=\"300\" rheight=\"60\" ly=\"0\">"
     "<CellWidths>100;200</CellWidths><CellHeights>20;20;20</CellHeights></Comp>"
     "</Band></BC></R>";
@@ -88,6 +90,31 @@ const LimitCase kBroken[] = {
     {"100;200", "100;-200", ReportLoadError::BadValue,
      "<CellWidths>: the size \"-200\" is not a whole number of points from 0 to 14400"},
     {"20;20;20", "20;99999999999;20", ReportLoadError::BadValue, "<CellHeights>: the size \"99999999999\""},
+    // Font sizes: the font table's entry, named by its index, and a styled
+    // run, named with its item.
+    {"size=\"10\"", "size=\"0\"", ReportLoadError::BadValue,
+     "<FontInfo> (font 0): size \"0\" is not a whole number of points from 1 to 3000."},
+    {"size=\"10\"", "size=\"-12\"", ReportLoadError::BadValue, "<FontInfo> (font 0): size \"-12\""},
+    {"size=\"10\"", "size=\"3001\"", ReportLoadError::BadValue, "<FontInfo> (font 0): size \"3001\""},
+    {"size=\"10\"", "size=\"NaN\"", ReportLoadError::BadValue, "<FontInfo> (font 0): size \"NaN\""},
+    {"size=\"10\"", "size=\"10.5\"", ReportLoadError::BadValue, "<FontInfo> (font 0): size \"10.5\""},
+    {"size=\"10\"", "size=\"1e9\"", ReportLoadError::BadValue, "<FontInfo> (font 0): size \"1e9\""},
+    {"size=\"10\"", "size=\"99999999999\"", ReportLoadError::BadValue,
+     "<FontInfo> (font 0): size \"99999999999\""},
+    {"</FontInfos>", "<FontInfo name=\"Tahoma\" size=\"inf\"/></FontInfos>", ReportLoadError::BadValue,
+     "<FontInfo> (font 1): size \"inf\""},
+    {"fontsize=\"12\"", "fontsize=\"-5\"", ReportLoadError::BadValue,
+     "<Item id=\"T1\"> <Style>: fontsize \"-5\" is not a whole number of points from 1 to 3000 (or -1 for "
+     "the "
+     "item's own size)."},
+    {"fontsize=\"12\"", "fontsize=\"0\"", ReportLoadError::BadValue,
+     "<Item id=\"T1\"> <Style>: fontsize \"0\""},
+    {"fontsize=\"12\"", "fontsize=\"3001\"", ReportLoadError::BadValue,
+     "<Item id=\"T1\"> <Style>: fontsize \"3001\""},
+    {"fontsize=\"12\"", "fontsize=\"nan\"", ReportLoadError::BadValue,
+     "<Item id=\"T1\"> <Style>: fontsize \"nan\""},
+    {"fontsize=\"12\"", "fontsize=\"-1.5\"", ReportLoadError::BadValue,
+     "<Item id=\"T1\"> <Style>: fontsize \"-1.5\""},
 };
 
 TEST(DefinitionLimits, TheSoundDefinitionLoadsWithoutWarnings) {
@@ -121,6 +148,11 @@ TEST(DefinitionLimits, ValuesOnTheLimitsLoad) {
         {"100;200", "100;;200;"},
         {" font=\"0\"", ""},
         {"thickness=\"1\"", "thickness=\"\""},
+        {"size=\"10\"", "size=\"1\""},
+        {"size=\"10\"", "size=\"3000\""},
+        {"size=\"10\"", "size=\"\""},
+        {"fontsize=\"12\"", "fontsize=\"3000\""},
+        {"fontsize=\"12\"", "fontsize=\"-1\""},
     };
     for (const auto& [from, to] : kEdges) {
         SCOPED_TRACE(std::string(from) + " -> " + to);
@@ -130,6 +162,16 @@ TEST(DefinitionLimits, ValuesOnTheLimitsLoad) {
     const LoadResult wide = LoadText(CString::FromUtf8(Mutated("dwidth=\"595.3\"", "dwidth=\"14400\"")));
     ASSERT_TRUE(wide.status.Ok());
     EXPECT_EQ(wide.form->GetPageInfo()->GetWidth(), 14400);
+    // The largest font reaches the item; a run's -1 leaves it the item's size.
+    std::string largest = Mutated("fontsize=\"12\"", "fontname=\"Tahoma\" fontsize=\"-1\"");
+    largest.replace(largest.find("size=\"10\""), 9, "size=\"3000\"");
+    const LoadResult large = LoadText(CString::FromUtf8(largest));
+    ASSERT_TRUE(large.status.Ok()) << large.status.message.ToUtf8();
+    const CReportItem* text = large.form->FindItem(CString("T1"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFontSize(), 3000);
+    ASSERT_NE(text->GetRichTextStyle(), nullptr);
+    EXPECT_EQ(text->GetRichTextStyle()->GetStyles().at(0).fontsize, -1);
 }
 
 // Left-out and doubtful items do not end the load: the status lists them.
@@ -161,14 +203,67 @@ TEST(DefinitionLimits, UnknownTypesAndRepeatedIdsAreWarnings) {
     EXPECT_EQ(again.warnings.GetSize(), 0);
 }
 
+// A component element the loader does not build is left out with all it
+// holds, and a repeated component id is kept: both are warnings, in the
+// order of the definition.
+TEST(DefinitionLimits, UnknownComponentTypesAndRepeatedComponentIdsAreWarnings) {
+    const std::string comps =
+        "<Comp type=\"VSDC\" id=\"V\"><Band id=\"VB\" height=\"10\">"
+        "<Item id=\"INSIDE\" type=\"TEXT\" border=\"0\"><ItemValue/></Item></Band></Comp>"
+        "<Comp type=\"mdc\" id=\"LOW\"/>"
+        "<Comp/>"
+        "<Comp type=\"MDC\" id=\"G\"/>"
+        "<Comp type=\"SDC\" id=\"ROOT\"/>";
+    const LoadResult r = LoadText(CString::FromUtf8(Mutated("</Band></BC>", comps + "</Band></BC>")));
+    ASSERT_TRUE(r.status.Ok()) << r.status.message.ToUtf8();
+    const char* const kExpected[] = {
+        "<Comp id=\"V\">: the component type \"VSDC\" is unknown; the component and everything in it are "
+        "left out.",
+        "<Comp id=\"LOW\">: the component type \"mdc\" is unknown; the component and everything in it are "
+        "left out.",
+        "<Comp>: the component type \"\" is unknown; the component and everything in it are left out.",
+        "<Comp id=\"G\">: another component has the same id; both are kept.",
+        "<Comp id=\"ROOT\">: another component has the same id; both are kept.",
+    };
+    ASSERT_EQ(r.status.warnings.GetSize(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(r.status.warnings[i].ToUtf8(), kExpected[i]);
+    EXPECT_EQ(r.form->FindComponent(CString("V")), nullptr);
+    EXPECT_EQ(r.form->FindComponent(CString("LOW")), nullptr);
+    EXPECT_EQ(r.form->FindItem(CString("INSIDE")), nullptr);
+    // The grid and both twins stay in the band.
+    const CDCBand& band = *r.form->GetRootComponent()->GetBand(1);
+    ASSERT_EQ(band.GetComponents().size(), 3u);
+    EXPECT_EQ(band.GetComponents()[0]->GetType().ToUtf8(), "GRID");
+    EXPECT_EQ(band.GetComponents()[1]->GetType().ToUtf8(), "MDC");
+    EXPECT_EQ(band.GetComponents()[2]->GetType().ToUtf8(), "SDC");
+
+    // Ids are counted per load.
+    XMLManager loader;
+    CReportForm form;
+    loader.LoadReportDefinition(form, CString::FromUtf8(Mutated("</Band></BC>", comps + "</Band></BC>")));
+    EXPECT_EQ(loader.LoadReportDefinition(form, CString::FromUtf8(kSound)).warnings.GetSize(), 0);
+}
+
 TEST(DefinitionLimits, TheExamplesStayInsideTheLimits) {
-    for (const char* name : {"sales_by_region.xml", "layout_gallery.xml", "data_sources.xml"}) {
+    // The gallery shows a component type the loader does not build; that is
+    // the only warning the examples give.
+    const std::pair<const char*, std::vector<std::string>> kExamples[] = {
+        {"sales_by_region.xml", {}},
+        {"layout_gallery.xml",
+         {"<Comp id=\"IGNORED\">: the component type \"VMDC\" is unknown; the component and everything in it "
+          "are left out."}},
+        {"data_sources.xml", {}},
+    };
+    for (const auto& [name, expected] : kExamples) {
         SCOPED_TRACE(name);
         FakeLoaderHost host;
         const LoadResult r = LoadFile(std::string(ZEL_EXAMPLES_DIR) + "/" + name, &host);
         EXPECT_TRUE(r.status.Ok()) << r.status.message.ToUtf8();
+        std::vector<std::string> warnings;
         for (const CString& warning : r.status.warnings)
-            ADD_FAILURE() << warning.ToUtf8();
+            warnings.push_back(warning.ToUtf8());
+        EXPECT_EQ(warnings, expected);
     }
 }
 

@@ -279,21 +279,34 @@ TEST_F(ServerTest, LoadTextFromUrl) {
         const char* name;
         std::string reply;
         std::string expected;
+        // How TryLoadTextFromUrlOrFile's reason starts (the transfer layer's
+        // own detail may follow); empty when it reads.
+        std::string reason;
     };
     std::string utf8Text = std::string("<data>") + kKorean + "</data>";
     const Case cases[] = {
-        {"UTF-8 text", "{\"body\": " + JsonQuote(utf8Text) + "}", utf8Text},
+        {"UTF-8 text", "{\"body\": " + JsonQuote(utf8Text) + "}", utf8Text, ""},
         {"ANSI text", "{\"body\": [{\"text\": " + JsonQuote(kKorean) + ", \"encoding\": \"cp949\"}]}",
-         kKorean},
-        {"text ends at a zero byte", R"({"body": [{"text": "ab"}, {"u8": 0}, {"text": "cd"}]})", "ab"},
-        {"no Content-Length", "{\"body\": \"abc\", \"content_length\": null}", ""},
-        {"status 404", R"({"status": 404, "body": "not found"})", ""},
-        {"cut short", R"({"body": "0123456789", "truncate_at": 3})", ""},
-        {"announced length beyond the bound", R"({"body": "abc", "content_length": 999999999999})", ""},
+         kKorean, ""},
+        {"text ends at a zero byte", R"({"body": [{"text": "ab"}, {"u8": 0}, {"text": "cd"}]})", "ab", ""},
+        {"no Content-Length", "{\"body\": \"abc\", \"content_length\": null}", "",
+         "The reply did not announce its length."},
+        {"status 404", R"({"status": 404, "body": "not found"})", "", "The server replied with status 404."},
+        {"cut short", R"({"body": "0123456789", "truncate_at": 3})", "",
+         "The connection ended before the reply was complete"},
+        {"announced length beyond the bound", R"({"body": "abc", "content_length": 999999999999})", "",
+         "The reply is larger than 256 MiB."},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(server.Script("/t.xml", c.reply));
         EXPECT_EQ(Bytes(LoadTextFromUrlOrFile(U(server.Url("/t.xml")))), c.expected) << c.name;
+        CString text;
+        CString reason;
+        EXPECT_EQ(TryLoadTextFromUrlOrFile(U(server.Url("/t.xml")), text, reason), c.reason.empty())
+            << c.name;
+        EXPECT_EQ(Bytes(text), c.expected) << c.name;
+        EXPECT_EQ(reason.ToUtf8().substr(0, c.reason.size()), c.reason) << c.name;
+        EXPECT_EQ(reason.IsEmpty(), c.reason.empty()) << c.name;
     }
     auto got = server.Requests();
     ASSERT_FALSE(got.empty());
@@ -330,6 +343,18 @@ TEST_F(ServerTest, LoadTextFromFileDetectsTheEncoding) {
     EXPECT_EQ(Bytes(LoadTextFromUrlOrFile(U(path), true)), "read me once");
     EXPECT_FALSE(zeltest::FileExists(path));
     EXPECT_TRUE(LoadTextFromUrlOrFile(U(home.File("missing.txt"))).IsEmpty());
+    // The reason names the file and what is wrong with it.
+    const std::pair<std::string, std::string> kUnreadable[] = {
+        {home.File("missing.txt"), home.File("missing.txt") + " was not found."},
+        {home.Path(), home.Path() + " is a folder, not a file."},
+    };
+    for (const auto& [unreadable, reason] : kUnreadable) {
+        CString text("stale");
+        CString why;
+        EXPECT_FALSE(TryLoadTextFromUrlOrFile(U(unreadable), text, why));
+        EXPECT_TRUE(text.IsEmpty());
+        EXPECT_EQ(why.ToUtf8(), reason);
+    }
     // Only http and https go over the network; other schemes are file names.
     EXPECT_TRUE(LoadTextFromUrlOrFile(U("file:///etc/hostname")).IsEmpty());
     EXPECT_TRUE(LoadTextFromUrlOrFile(U("httpx://127.0.0.1/")).IsEmpty());
