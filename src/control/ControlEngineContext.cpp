@@ -42,7 +42,8 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
     CString reason;
     if (IsFetchedSource(source)) {
         if (!TryLoadTextFromUrlOrFile(source, text, reason)) {
-            error = CString("The report definition could not be read from ") + source + CString(": ") + reason;
+            error =
+                CString("The report definition could not be read from ") + source + CString(": ") + reason;
             return false;
         }
     } else {
