@@ -3,7 +3,8 @@
 // built-in functions of the tree path, and the entry points the components
 // use.
 
-#include "expression/ExpressionContext.h"
+#include "expression/ExprNode.h"
+#include "repository/ExpressionContext.h"
 
 // The value of the tree as a text; the empty text when the tree is null or
 // anything fails while it is evaluated.

@@ -4,7 +4,8 @@
 // a group that follows a function name. Data components and crosstabs use
 // it to evaluate aggregate arguments once per row.
 
-#include "expression/ExpressionContext.h"
+#include "expression/ExprNode.h"
+#include "repository/ExpressionContext.h"
 
 // Full evaluation; the result has its apostrophes stripped.
 CString EvaluateExpressionText(ExpressionContext& context, const CString& text);

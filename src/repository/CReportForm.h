@@ -27,6 +27,7 @@
 #include "repository/ResourceImageFiles.h"
 
 class CBaseComponent;
+class ILayoutServices;
 class CReportComponent;
 class CReportItem;
 
@@ -70,6 +71,10 @@ public:
     void SetPreSqlInfos(std::unique_ptr<PreSqlInfoMap> v);
     ScriptInfoMap* GetScriptInfos() const { return m_scriptInfos.get(); }
     void SetScriptInfos(std::unique_ptr<ScriptInfoMap> v);
+    // The engines the components use while they lay out pages; set by the
+    // engine before a run, not owned. Null on a form that is only loaded.
+    ILayoutServices* GetLayoutServices() const { return m_layoutServices; }
+    void SetLayoutServices(ILayoutServices* services) { m_layoutServices = services; }
     CBaseComponent* GetRootComponent() const { return m_rootComponent.get(); }
     void SetRootComponent(std::unique_ptr<CBaseComponent> v);
     CString GetOsCharset() const { return m_osCharset; }
@@ -178,6 +183,7 @@ private:
     std::unique_ptr<PreSqlInfoMap> m_preSqlInfos;
     std::unique_ptr<ScriptInfoMap> m_scriptInfos;
     std::unique_ptr<CBaseComponent> m_rootComponent;
+    ILayoutServices* m_layoutServices = nullptr;
     FontInfoList m_fontInfos;
     BorderInfoList m_borderInfos;
     std::unique_ptr<CMapStringToString> m_resourceImages;

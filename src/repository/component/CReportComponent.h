@@ -7,12 +7,16 @@
 #include <memory>
 
 #include "platform/Collections.h"
+#include "repository/ExpressionContext.h"
 #include "repository/ModelTypes.h"
 
 class CReportForm;
 class CReportItem;
 
-class CReportComponent : public CObject {
+// Every component is the owner of the expressions it holds: it answers
+// references and aggregates for them (IExpressionComponent); a kind answers
+// only what its type text says it can.
+class CReportComponent : public CObject, public IExpressionComponent {
 public:
     CReportComponent(const CString& type, const CString& id, int rx, int ry, int rwidth, int rheight, int ly,
                      const CString& sqlid);
@@ -37,7 +41,7 @@ public:
     // Decides the fast flag; the base kind never uses the fast layout.
     virtual void UpdateFastMode() { m_fastFlag = 0; }
 
-    const CString& GetType() const { return m_type; }
+    CString GetType() const override { return m_type; }
     const CString& GetId() const { return m_id; }
     int GetRx() const { return m_rx; }
     int GetRy() const { return m_ry; }

@@ -6,13 +6,19 @@
 // it. The services have safe defaults (empty values, "0" aggregates), so a
 // context with no owner evaluates literals, operators and the value
 // functions.
+//
+// It lives with the model because the components are the owners: they
+// implement IExpressionComponent, and the expression engine above the model
+// reads them only through it.
 
 #include <map>
 
-#include "expression/ExprNode.h"
 #include "platform/CString.h"
 
 class CArgInfo;
+// The expression engine's tree node; only the engine knows its layout.
+struct EXPRNODE;
+using ExprNode = EXPRNODE;
 
 // Aggregate kind codes shared with the data, table and crosstab components.
 namespace AggregateKind {

@@ -1,0 +1,34 @@
+#pragma once
+// The engines the components use while they lay out pages, over one run's
+// data-set maps and evaluation context: the expression engine's two paths
+// and parser, and the data layer's data-set lookup. A run makes one, hands
+// it to its form (CReportForm::SetLayoutServices) and keeps it alive until
+// the form's pages are done.
+
+#include "db/DatasetLookup.h"
+#include "repository/CReportForm.h"
+#include "repository/LayoutServices.h"
+
+class EngineLayoutServices final : public ILayoutServices {
+public:
+    // `context` and `maps` belong to the run and outlive this object;
+    // `secondaryRun` chooses the maps of the secondary run.
+    EngineLayoutServices(const CReportForm& form, ExpressionContext& context, DatasetMaps& maps,
+                         bool secondaryRun);
+
+    ExpressionContext& GetExpressionContext() override { return m_context; }
+    CString EvaluateFormExpression(IExpressionComponent* component, const ExprNode* tree) override;
+    CString EvaluateItemExpression(IExpressionComponent* component, const void* item,
+                                   const ExprNode* tree) override;
+    CString EvaluateExpressionText(IExpressionComponent* component, const CString& text) override;
+    std::unique_ptr<IParsedExpression> ParseExpression(const CString& text) override;
+    std::shared_ptr<DATASET_DATAINFO> FindDataset(const CString& name, const CString& sqlid,
+                                                  const SortKeyList* keys) override;
+    CString GetDatasetFirstRowValue(const CString& sqlid, const CString& reference) override;
+
+private:
+    const CReportForm& m_form;
+    ExpressionContext& m_context;
+    DatasetMaps& m_maps;
+    bool m_secondaryRun;
+};
