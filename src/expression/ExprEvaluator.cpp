@@ -518,8 +518,8 @@ void Evaluator::Function(const ExprNode* node) {
     }
     // Each group answers the functions it knows; a name no group knows
     // pushes nothing and leaves its arguments.
-    if (!PageFunction(node) && !OwnerFunction(node) && !TextFunction(node) && !NumberFunction(node)) {
-        FormatFunction(node);
+    if (!TextFunction(node) && !NumberFunction(node) && !FormatFunction(node) && !OwnerFunction(node)) {
+        PageFunction(node);
     }
 }
 

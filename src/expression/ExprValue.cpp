@@ -175,18 +175,9 @@ void WriteLimitedDecimals(std::u16string& text, double value, int decimals) {
     AssignAscii(text, buffer, length);
 }
 
-const CString& ValueText(ExprValue& value) {
-    switch (value.form) {
-    case ExprValue::Form::Borrowed:
-        return *value.borrowed;
-    case ExprValue::Form::Number:
-        WriteOperatorNumber(value.owned.Str(), value.raw);
-        value.form = ExprValue::Form::Owned;
-        break;
-    case ExprValue::Form::Owned:
-        break;
-    }
-    return value.owned;
+void WriteValueNumber(ExprValue& value) {
+    WriteOperatorNumber(value.owned.Str(), value.raw);
+    value.form = ExprValue::Form::Owned;
 }
 
 CString& OwnValueText(ExprValue& value) {
@@ -200,16 +191,12 @@ CString& OwnValueText(ExprValue& value) {
     return value.owned;
 }
 
-bool ValueNumber(ExprValue& value, double& number) {
-    if (value.reading == ExprValue::Reading::Unknown) {
-        const CString& text = ValueText(value);
-        double read = 0;
-        bool numeric = !text.IsEmpty() && TryReadDecimalNumber(text.View(), read);
-        value.reading = numeric ? ExprValue::Reading::Number : ExprValue::Reading::NotNumber;
-        value.number = numeric ? read : 0;
-    }
-    number = value.number;
-    return value.reading == ExprValue::Reading::Number;
+void ReadValueText(ExprValue& value) {
+    const CString& text = ValueText(value);
+    double read = 0;
+    bool numeric = !text.IsEmpty() && TryReadDecimalNumber(text.View(), read);
+    value.reading = numeric ? ExprValue::Reading::Number : ExprValue::Reading::NotNumber;
+    value.number = numeric ? read : 0;
 }
 
 namespace {

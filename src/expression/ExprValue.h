@@ -35,13 +35,32 @@ struct ExprValue {
     CString owned;
 };
 
+// Writes the text of an operator's number into the value's own text.
+void WriteValueNumber(ExprValue& value);
+// Works out whether the value's text reads as a number.
+void ReadValueText(ExprValue& value);
+
 // The text of a value, written now when it was an operator's number.
-const CString& ValueText(ExprValue& value);
+inline const CString& ValueText(ExprValue& value) {
+    if (value.form == ExprValue::Form::Borrowed) {
+        return *value.borrowed;
+    }
+    if (value.form == ExprValue::Form::Number) {
+        WriteValueNumber(value);
+    }
+    return value.owned;
+}
 // The value's own text, to change in place; the reading is forgotten.
 CString& OwnValueText(ExprValue& value);
 // Whether the value's text reads as a number (the whole text, leading blanks
 // allowed), and the number.
-bool ValueNumber(ExprValue& value, double& number);
+inline bool ValueNumber(ExprValue& value, double& number) {
+    if (value.reading == ExprValue::Reading::Unknown) {
+        ReadValueText(value);
+    }
+    number = value.number;
+    return value.reading == ExprValue::Reading::Number;
+}
 
 // The cells of the evaluations running on this thread. An evaluation that
 // starts while another one waits for an owner's answer (an aggregate
