@@ -1,5 +1,7 @@
 #include "expression/ExprEvaluator.h"
 
+#include "expression/ExprValue.h"
+
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -19,17 +21,6 @@
 
 namespace {
 
-using ValuePtr = std::unique_ptr<ExprNode>;
-
-// Stack cells are plain value nodes without children.
-ValuePtr PopValue(ListStack& stack) {
-    return stack.Pop();
-}
-
-void PushValue(ListStack& stack, int kind, const CString& text) {
-    stack.Push(std::make_unique<ExprNode>(kind, text));
-}
-
 bool IsSpace(char16_t c) {
     return platform::IsSpaceUnit(c);
 }
@@ -38,55 +29,12 @@ CString FormatInt(long long value) {
     return FormatString(CString(u"%d"), value);
 }
 
-bool BothNumeric(const ExprNode& left, const ExprNode& right, double& x, double& y) {
-    if (left.kind == ExprKind::Text || right.kind == ExprKind::Text) {
-        return false;
-    }
-    return ReadExpressionNumber(left.text, x) && ReadExpressionNumber(right.text, y);
-}
-
-double NumericValue(const CString& text) {
-    double value = 0;
-    if (!ReadExpressionNumber(text, value)) {
-        return 0;
-    }
-    return value;
-}
-
-CString FormatOperatorNumber(double value) {
-    if (std::isfinite(value) && value >= INT_MIN && value <= INT_MAX &&
-        value == static_cast<double>(static_cast<int>(value))) {
-        return FormatInt(static_cast<int>(value));
-    }
-    return DoubleToString(value);
-}
-
 int CompareOrdinal(const CString& a, const CString& b) {
     return a.Str().compare(b.Str());
 }
 
-bool IsAggregateName(const CString& name) {
-    static const char16_t* const names[] = {u"sum",           u"count",      u"max",       u"min",
-                                            u"avg",           u"firstValue", u"lastValue", u"accumsum",
-                                            u"groupaccumsum", u"pagesum"};
-    for (const char16_t* n : names) {
-        if (name == n) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool IsDataType(const CString& type) {
     return type == u"MDC" || type == u"SDC";
-}
-
-bool AnswersAggregates(const CString& type) {
-    return IsDataType(type) || type == u"TABLE" || type == u"GRID" || type == u"CROSSTAB";
-}
-
-bool ResolvesReferences(const CString& type) {
-    return AnswersAggregates(type) || type == u"CHART" || type == u"BC";
 }
 
 // Padding may not make a result larger than this many code units: a length
@@ -247,69 +195,189 @@ CString FormatValueByKind(const CString& kind, const CString& value, const CStri
     return value;
 }
 
+// What the owner's type text says about the questions it answers, worked
+// out once per owner rather than compared again at every reference.
+enum class OwnerKind : uint8_t { None, Data, Table, Grid, Crosstab, Chart, Band, Other };
+
+OwnerKind ClassifyOwner(const IExpressionComponent* owner) {
+    if (owner == nullptr) {
+        return OwnerKind::None;
+    }
+    CString type = owner->GetType();
+    if (IsDataType(type)) {
+        return OwnerKind::Data;
+    }
+    if (type == u"TABLE") {
+        return OwnerKind::Table;
+    }
+    if (type == u"GRID") {
+        return OwnerKind::Grid;
+    }
+    if (type == u"CROSSTAB") {
+        return OwnerKind::Crosstab;
+    }
+    if (type == u"CHART") {
+        return OwnerKind::Chart;
+    }
+    if (type == u"BC") {
+        return OwnerKind::Band;
+    }
+    return OwnerKind::Other;
+}
+
+// "MDC", "SDC", "TABLE", "GRID" and "CROSSTAB".
+bool AnswersAggregates(OwnerKind kind) {
+    return kind == OwnerKind::Data || kind == OwnerKind::Table || kind == OwnerKind::Grid ||
+           kind == OwnerKind::Crosstab;
+}
+
+// Data components and tables find columns by position.
+bool IndexesColumns(OwnerKind kind) {
+    return kind == OwnerKind::Data || kind == OwnerKind::Table;
+}
+
+// Every owner that resolves names but the grid, whose answer is empty.
+bool ResolvesNames(OwnerKind kind) {
+    return kind == OwnerKind::Data || kind == OwnerKind::Table || kind == OwnerKind::Crosstab ||
+           kind == OwnerKind::Chart || kind == OwnerKind::Band;
+}
+
+const CString& TrueText() {
+    static const CString text(u"true");
+    return text;
+}
+
+const CString& FalseText() {
+    static const CString text(u"false");
+    return text;
+}
+
+const CString& BoolText(bool value) {
+    return value ? TrueText() : FalseText();
+}
+
+// Takes an answer into a cell's text, keeping the cell's buffer when the
+// answer fits, so that the cells keep the room the longer results of an
+// expression need from one row to the next.
+void KeepBuffer(CString& cell, CString&& answer) {
+    if (cell.Str().capacity() >= answer.Str().size()) {
+        cell.Str().assign(answer.Str());
+    } else {
+        cell = std::move(answer);
+    }
+}
+
+// Exactly "true"; an operator's number never is.
+bool IsTrue(ExprValue& value) {
+    if (value.form == ExprValue::Form::Borrowed && value.borrowed == &TrueText()) {
+        return true;
+    }
+    return value.form != ExprValue::Form::Number && ValueText(value) == TrueText();
+}
+
+bool BothNumeric(ExprValue& left, ExprValue& right, double& x, double& y) {
+    if (left.kind == ExprKind::Text || right.kind == ExprKind::Text) {
+        return false;
+    }
+    return ValueNumber(left, x) && ValueNumber(right, y);
+}
+
+// The value's number, 0 when its text is not one (StringToDouble of the text).
+double NumberOrZero(ExprValue& value) {
+    double number = 0;
+    return ValueNumber(value, number) ? number : 0;
+}
+
 class Evaluator {
 public:
     explicit Evaluator(ExpressionContext& context) : m_context(context) {}
 
-    void Walk(const ExprNode* node, ListStack& stack, int depth);
+    void Walk(const ExprNode* node, int depth);
+    ExprValueStack& Stack() { return m_stack; }
 
 private:
-    void Evaluate(const ExprNode* node, ListStack& stack);
-    void Reference(const ExprNode* node, ListStack& stack);
-    void Operator(const ExprNode* node, ListStack& stack);
-    void Function(const ExprNode* node, ListStack& stack);
-    bool Aggregate(const ExprNode* node, const CString& name, ListStack& stack);
-    bool ValueFunction(const ExprNode* node, const CString& name, ListStack& stack);
+    void Evaluate(const ExprNode* node);
+    void Reference(const ExprNode* node);
+    void Operator(const ExprNode* node);
+    void Function(const ExprNode* node);
+    void Aggregate(const ExprNode* node);
+    bool PageFunction(const ExprNode* node);
+    bool OwnerFunction(const ExprNode* node);
+    bool TextFunction(const ExprNode* node);
+    bool NumberFunction(const ExprNode* node);
+    bool FormatFunction(const ExprNode* node);
 
-    CString OwnerType() const { return m_context.component ? m_context.component->GetType() : CString(); }
+    OwnerKind Owner() {
+        if (!m_ownerKnown || m_owner != m_context.component) {
+            m_owner = m_context.component;
+            m_ownerKind = ClassifyOwner(m_owner);
+            m_ownerKnown = true;
+        }
+        return m_ownerKind;
+    }
+
+    void PushBool(bool value) { m_stack.PushBorrowed(ExprKind::Boolean, BoolText(value)); }
+    void PushInt(long long value) { m_stack.PushText(ExprKind::Number, FormatInt(value)); }
+    ExprValue& Pop() { return m_stack.Pop(); }
+    const CString& PopText() { return ValueText(m_stack.Pop()); }
 
     ExpressionContext& m_context;
+    ExprValueStack m_stack;
+    IExpressionComponent* m_owner = nullptr;
+    OwnerKind m_ownerKind = OwnerKind::None;
+    bool m_ownerKnown = false;
 };
 
-void Evaluator::Walk(const ExprNode* node, ListStack& stack, int depth) {
+void Evaluator::Walk(const ExprNode* node, int depth) {
     if (depth > kMaxExpressionDepth) {
         throw CInvalidArgException();
     }
-    if (!(node->kind == ExprKind::Function && IsAggregateName(node->text))) {
+    if (!(node->kind == ExprKind::Function && IsAggregateBuiltin(node->function))) {
         for (const std::unique_ptr<ExprNode>& child : node->children) {
-            Walk(child.get(), stack, depth + 1);
+            Walk(child.get(), depth + 1);
         }
     }
-    Evaluate(node, stack);
+    Evaluate(node);
 }
 
-void Evaluator::Evaluate(const ExprNode* node, ListStack& stack) {
+void Evaluator::Evaluate(const ExprNode* node) {
     switch (node->kind) {
     case ExprKind::Text:
     case ExprKind::Number:
-    case ExprKind::Boolean:
-        PushValue(stack, node->kind, node->text);
+    case ExprKind::Boolean: {
+        ExprValue& literal = m_stack.PushBorrowed(node->kind, node->text);
+        literal.reading = node->literalIsNumber ? ExprValue::Reading::Number : ExprValue::Reading::NotNumber;
+        literal.number = node->literalNumber;
         break;
+    }
     case ExprKind::Column:
     case ExprKind::FirstRow:
     case ExprKind::Argument:
     case ExprKind::CommonValue:
     case ExprKind::ItemRef:
-        Reference(node, stack);
+        Reference(node);
         break;
     case ExprKind::Operator:
-        Operator(node, stack);
+        Operator(node);
         break;
     case ExprKind::Function:
-        Function(node, stack);
+        Function(node);
         break;
     default:
         break;
     }
 }
 
-void Evaluator::Reference(const ExprNode* node, ListStack& stack) {
-    CString type = OwnerType();
+void Evaluator::Reference(const ExprNode* node) {
+    OwnerKind type = Owner();
     IExpressionComponent* owner = m_context.component;
-    CString value;
+    // The answer goes straight into its cell; an evaluation the owner runs
+    // meanwhile takes cells above it.
+    CString& value = m_stack.PushOwned(ExprKind::Value).owned;
+    value.Empty();
     switch (node->kind) {
     case ExprKind::Column: {
-        bool indexed = IsDataType(type) || type == u"TABLE";
+        bool indexed = IndexesColumns(type);
         if (indexed && node->columnIndex < 0) {
             int index = owner->FindColumnIndex(node->text);
             if (index >= 0) {
@@ -319,14 +387,16 @@ void Evaluator::Reference(const ExprNode* node, ListStack& stack) {
             }
         }
         if (node->columnIndex >= 0) {
-            value = indexed ? owner->GetColumnValue(node->columnIndex) : CString();
-        } else if (ResolvesReferences(type) && type != u"GRID") {
-            value = owner->ResolveReference(node->text);
+            if (indexed) {
+                KeepBuffer(value, owner->GetColumnValue(node->columnIndex));
+            }
+        } else if (ResolvesNames(type)) {
+            KeepBuffer(value, owner->ResolveReference(node->text));
         }
         break;
     }
     case ExprKind::ItemRef:
-        if (ResolvesReferences(type) && type != u"GRID") {
+        if (ResolvesNames(type)) {
             value = owner->ResolveReference(CString(u"[I]") + node->text);
         }
         break;
@@ -363,62 +433,74 @@ void Evaluator::Reference(const ExprNode* node, ListStack& stack) {
         }
         break;
     }
-    PushValue(stack, ExprKind::Value, value);
 }
 
-void Evaluator::Operator(const ExprNode* node, ListStack& stack) {
-    ValuePtr right = PopValue(stack);
-    ValuePtr left = PopValue(stack);
-    const CString& op = node->text;
-    if (op == u"&&" || op == u"||") {
-        bool a = left->text == u"true";
-        bool b = right->text == u"true";
-        bool result = op == u"&&" ? (a && b) : (a || b);
-        PushValue(stack, ExprKind::Boolean, BoolToString(result));
+void Evaluator::Operator(const ExprNode* node) {
+    ExprValue& right = m_stack.Pop();
+    // The left operand's cell takes the result.
+    ExprValue& left = m_stack.Top();
+    ExprOperation operation = node->operation;
+    if (operation == ExprOperation::Or || operation == ExprOperation::And) {
+        bool a = IsTrue(left);
+        bool b = IsTrue(right);
+        m_stack.Pop();
+        PushBool(operation == ExprOperation::And ? (a && b) : (a || b));
         return;
     }
     double x = 0;
     double y = 0;
-    bool numeric = BothNumeric(*left, *right, x, y);
-    if (op == u"+" || op == u"-" || op == u"*" || op == u"/") {
+    bool numeric = BothNumeric(left, right, x, y);
+    if (operation >= ExprOperation::Add) {
         if (!numeric) {
-            PushValue(stack, ExprKind::Text, left->text + right->text);
+            OwnValueText(left) += ValueText(right);
+            left.kind = ExprKind::Text;
             return;
         }
         double result = 0;
-        switch (op[0]) {
-        case u'+':
+        switch (operation) {
+        case ExprOperation::Add:
             result = x + y;
             break;
-        case u'-':
+        case ExprOperation::Subtract:
             result = x - y;
             break;
-        case u'*':
+        case ExprOperation::Multiply:
             result = x * y;
             break;
         default:
             result = y == 0 ? 0 : x / y;
             break;
         }
-        PushValue(stack, ExprKind::Number, FormatOperatorNumber(result));
+        m_stack.Pop();
+        m_stack.PushOperatorNumber(result);
         return;
     }
-    int cmp = numeric ? (x < y ? -1 : (x > y ? 1 : 0)) : CompareOrdinal(left->text, right->text);
+    int cmp = numeric ? (x < y ? -1 : (x > y ? 1 : 0)) : CompareOrdinal(ValueText(left), ValueText(right));
     bool holds = false;
-    if (op == u"=") {
+    switch (operation) {
+    case ExprOperation::Equal:
         holds = cmp == 0;
-    } else if (op == u"<>") {
+        break;
+    case ExprOperation::NotEqual:
         holds = cmp != 0;
-    } else if (op == u"<") {
+        break;
+    case ExprOperation::Less:
         holds = cmp < 0;
-    } else if (op == u"<=") {
+        break;
+    case ExprOperation::LessOrEqual:
         holds = cmp <= 0;
-    } else if (op == u">") {
+        break;
+    case ExprOperation::Greater:
         holds = cmp > 0;
-    } else if (op == u">=") {
+        break;
+    case ExprOperation::GreaterOrEqual:
         holds = cmp >= 0;
+        break;
+    default:
+        break;
     }
-    PushValue(stack, ExprKind::Boolean, BoolToString(holds));
+    m_stack.Pop();
+    PushBool(holds);
 }
 
 const ExprNode* FirstChild(const ExprNode* node) {
@@ -429,69 +511,58 @@ const ExprNode* SecondChild(const ExprNode* node) {
     return node->children.size() < 2 ? nullptr : node->children[1].get();
 }
 
-bool Evaluator::Aggregate(const ExprNode* node, const CString& name, ListStack& stack) {
-    static const struct {
-        const char16_t* name;
-        int code;
-    } kinds[] = {{u"sum", 1}, {u"count", 2},      {u"max", 3},       {u"min", 4},
-                 {u"avg", 5}, {u"firstValue", 6}, {u"lastValue", 7}, {u"accumsum", 8}};
-    CString type = OwnerType();
-    IExpressionComponent* owner = m_context.component;
-    for (const auto& entry : kinds) {
-        if (name != entry.name) {
-            continue;
-        }
-        CString value = CString(u"0");
-        if (AnswersAggregates(type)) {
-            value = owner->Aggregate(FirstChild(node), entry.code, 0);
-        } else if (type == u"CHART") {
-            value = m_context.currentValue;
-        }
-        if (entry.code == 6 || entry.code == 7) {
-            PushValue(stack, ExprKind::Value, value);
-        } else {
-            PushValue(stack, ExprKind::Number, TrimNumberText(value));
-        }
-        return true;
+void Evaluator::Function(const ExprNode* node) {
+    if (IsAggregateBuiltin(node->function)) {
+        Aggregate(node);
+        return;
     }
-    if (name == u"groupaccumsum") {
-        CString value = CString(u"0");
-        if (AnswersAggregates(type) && type != u"CROSSTAB") {
+    // Each group answers the functions it knows; a name no group knows
+    // pushes nothing and leaves its arguments.
+    if (!TextFunction(node) && !NumberFunction(node) && !FormatFunction(node) && !OwnerFunction(node)) {
+        PageFunction(node);
+    }
+}
+
+void Evaluator::Aggregate(const ExprNode* node) {
+    OwnerKind type = Owner();
+    IExpressionComponent* owner = m_context.component;
+    CString value = CString(u"0");
+    switch (node->function) {
+    case Builtin::GroupAccumSum:
+        if (AnswersAggregates(type) && type != OwnerKind::Crosstab) {
             const ExprNode* group = FirstChild(node);
             CString groupText = group ? EvaluateExpressionTree(m_context, group) : CString();
             value = owner->GroupRunningSum(groupText, SecondChild(node));
         }
-        PushValue(stack, ExprKind::Number, TrimNumberText(value));
-        return true;
-    }
-    if (name == u"pagesum") {
-        CString value = CString(u"0");
-        if (AnswersAggregates(type) && type != u"CROSSTAB") {
+        m_stack.PushText(ExprKind::Number, TrimNumberText(value));
+        return;
+    case Builtin::PageSum:
+        if (AnswersAggregates(type) && type != OwnerKind::Crosstab) {
             value = owner->SumToGroupStart(FirstChild(node));
-        } else if (type == u"CHART") {
+        } else if (type == OwnerKind::Chart) {
             value = m_context.currentValue;
         }
-        PushValue(stack, ExprKind::Number, TrimNumberText(value));
-        return true;
-    }
-    return false;
-}
-
-void Evaluator::Function(const ExprNode* node, ListStack& stack) {
-    const CString& name = node->text;
-    if (Aggregate(node, name, stack)) {
+        m_stack.PushText(ExprKind::Number, TrimNumberText(value));
         return;
+    default:
+        break;
     }
-    ValueFunction(node, name, stack);
+    int code = AggregateKind::Sum + (static_cast<int>(node->function) - static_cast<int>(Builtin::Sum));
+    if (AnswersAggregates(type)) {
+        value = owner->Aggregate(FirstChild(node), code, 0);
+    } else if (type == OwnerKind::Chart) {
+        value = m_context.currentValue;
+    }
+    if (code == AggregateKind::FirstValue || code == AggregateKind::LastValue) {
+        m_stack.PushText(ExprKind::Value, std::move(value));
+    } else {
+        m_stack.PushText(ExprKind::Number, TrimNumberText(value));
+    }
 }
 
-bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListStack& stack) {
-    CString type = OwnerType();
-    IExpressionComponent* owner = m_context.component;
-    auto is = [&name](const char16_t* candidate) { return name == candidate; };
-    auto pop = [&stack]() { return PopValue(stack); };
-
-    if (is(u"page")) {
+bool Evaluator::PageFunction(const ExprNode* node) {
+    switch (node->function) {
+    case Builtin::Page: {
         CString value;
         if (m_context.jrfReport && m_context.hasRepeatPages) {
             value = CString(u"^page^");
@@ -500,124 +571,187 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
         } else {
             value = GetPageText(m_context);
         }
-        PushValue(stack, ExprKind::Number, value);
-    } else if (is(u"pagerow")) {
-        PushValue(stack, ExprKind::Number, GetPageRowText(m_context));
-    } else if (is(u"totalpage")) {
+        m_stack.PushText(ExprKind::Number, std::move(value));
+        return true;
+    }
+    case Builtin::PageRow:
+        m_stack.PushText(ExprKind::Number, GetPageRowText(m_context));
+        return true;
+    case Builtin::TotalPage: {
         bool placeholder = m_context.jrfReport || (m_context.multiReportPaging && m_context.reportCount > 1);
-        PushValue(stack, ExprKind::Number,
-                  placeholder ? CString(u"^totalpage^") : GetTotalPageText(m_context));
-    } else if (is(u"today")) {
+        m_stack.PushText(ExprKind::Number,
+                         placeholder ? CString(u"^totalpage^") : GetTotalPageText(m_context));
+        return true;
+    }
+    case Builtin::Today: {
         std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        PushValue(stack, ExprKind::Text,
-                  FormatString(CString(u"%d-%02d-%02d %02d:%02d:%02d"), local.tm_year + 1900,
-                               local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec));
-    } else if (is(u"this")) {
-        PushValue(stack, ExprKind::Value, m_context.currentValue);
-    } else if (is(u"seq") || is(u"seqr")) {
-        ValuePtr key = pop();
-        auto& map = is(u"seq") ? m_context.sequences : m_context.pageSequences;
-        auto found = map.find(key->text);
+        m_stack.PushText(ExprKind::Text, FormatString(CString(u"%d-%02d-%02d %02d:%02d:%02d"),
+                                                      local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                                      local.tm_hour, local.tm_min, local.tm_sec));
+        return true;
+    }
+    case Builtin::This:
+        m_stack.PushOwned(ExprKind::Value).owned = m_context.currentValue;
+        return true;
+    case Builtin::Seq:
+    case Builtin::SeqR: {
+        bool seq = node->function == Builtin::Seq;
+        CString key = PopText();
+        auto& map = seq ? m_context.sequences : m_context.pageSequences;
+        auto found = map.find(key);
         CString value;
         if (found == map.end() || found->second.IsEmpty()) {
             value = CString(u"1");
-            if (is(u"seqr")) {
-                CString marker = GetPageText(m_context) + CString(u"\b\b") + key->text;
+            if (!seq) {
+                CString marker = GetPageText(m_context) + CString(u"\b\b") + key;
                 map[marker] = CString(u"0");
             }
         } else {
             // Wraps at the top of the int range instead of overflowing.
             value = FormatInt(static_cast<int>(static_cast<unsigned>(StringToInt(found->second)) + 1u));
         }
-        map[key->text] = value;
-        PushValue(stack, ExprKind::Number, value);
-    } else if (is(u"getMetaValue")) {
+        map[key] = value;
+        m_stack.PushText(ExprKind::Number, std::move(value));
+        return true;
+    }
+    case Builtin::GetMetaValue:
         if (node->argCount == 1) {
-            ValuePtr list = pop();
-            PushValue(stack, ExprKind::Text, m_context.GetMetaInfoValue(list->text, 0));
+            const CString& list = PopText();
+            m_stack.PushText(ExprKind::Text, m_context.GetMetaInfoValue(list, 0));
         } else if (node->argCount == 2) {
-            ValuePtr key = pop();
-            ValuePtr list = pop();
-            CString value = IsNumericString(key->text)
-                                ? m_context.GetMetaInfoValue(list->text, ParseIntStrict(key->text))
-                                : m_context.GetMetaInfoValueByKey(list->text, key->text);
-            PushValue(stack, ExprKind::Text, value);
+            const CString& key = PopText();
+            const CString& list = PopText();
+            CString value = IsNumericString(key) ? m_context.GetMetaInfoValue(list, ParseIntStrict(key))
+                                                 : m_context.GetMetaInfoValueByKey(list, key);
+            m_stack.PushText(ExprKind::Text, std::move(value));
         }
-    } else if (is(u"getMetaValuenls")) {
+        return true;
+    case Builtin::GetMetaValueNls:
         if (node->argCount == 1 || node->argCount == 2) {
-            ValuePtr extra = node->argCount == 2 ? pop() : nullptr;
-            ValuePtr key = pop();
-            auto found = m_context.metaCache.find(key->text);
+            const CString* extra = node->argCount == 2 ? &PopText() : nullptr;
+            const CString& key = PopText();
+            auto found = m_context.metaCache.find(key);
             CString value;
             if (found != m_context.metaCache.end() && !found->second.IsEmpty()) {
                 value = found->second;
             } else {
-                value = m_context.RequestMetaValue(key->text, extra ? extra->text : CString());
+                value = m_context.RequestMetaValue(key, extra ? *extra : CString());
                 if (value.IsEmpty()) {
-                    value = key->text;
+                    value = key;
                 }
-                m_context.metaCache[key->text] = value;
+                m_context.metaCache[key] = value;
             }
-            PushValue(stack, ExprKind::Text, value);
+            m_stack.PushText(ExprKind::Text, std::move(value));
         }
-    } else if (is(u"groupcount") || is(u"grouptotalcount") || is(u"groupcount2") || is(u"grouptotalcount2")) {
-        ValuePtr group = pop();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Evaluator::OwnerFunction(const ExprNode* node) {
+    Builtin function = node->function;
+    switch (function) {
+    case Builtin::GroupCount:
+    case Builtin::GroupTotalCount:
+    case Builtin::GroupCount2:
+    case Builtin::GroupTotalCount2: {
+        OwnerKind type = Owner();
+        const CString& group = PopText();
         CString value = CString(u"0");
-        if (AnswersAggregates(type) && type != u"CROSSTAB") {
-            bool total = is(u"grouptotalcount") || is(u"grouptotalcount2");
-            bool inRange = is(u"groupcount2") || is(u"grouptotalcount2");
-            value = owner->CountGroups(group->text, total ? 1 : 0, inRange);
+        if (AnswersAggregates(type) && type != OwnerKind::Crosstab) {
+            bool total = function == Builtin::GroupTotalCount || function == Builtin::GroupTotalCount2;
+            bool inRange = function == Builtin::GroupCount2 || function == Builtin::GroupTotalCount2;
+            value = m_context.component->CountGroups(group, total ? 1 : 0, inRange);
         }
-        PushValue(stack, ExprKind::Number, TrimNumberText(value));
-    } else if (is(u"totalcount")) {
+        m_stack.PushText(ExprKind::Number, TrimNumberText(value));
+        return true;
+    }
+    case Builtin::TotalCount: {
+        OwnerKind type = Owner();
         CString value = CString(u"0");
         if (AnswersAggregates(type)) {
-            value = owner->Aggregate(nullptr, AggregateKind::Count, 1);
-        } else if (type == u"CHART") {
+            value = m_context.component->Aggregate(nullptr, AggregateKind::Count, 1);
+        } else if (type == OwnerKind::Chart) {
             value = m_context.currentValue;
         }
-        PushValue(stack, ExprKind::Number, TrimNumberText(value));
-    } else if (is(u"grouppage") || is(u"grouptotalpage")) {
-        ValuePtr group = pop();
+        m_stack.PushText(ExprKind::Number, TrimNumberText(value));
+        return true;
+    }
+    case Builtin::GroupPage:
+    case Builtin::GroupTotalPage: {
+        OwnerKind type = Owner();
+        const CString& group = PopText();
         int value = 0;
-        if (IsDataType(type) || type == u"TABLE") {
-            value = is(u"grouppage") ? owner->GetGroupPageNumber(group->text)
-                                     : owner->GetGroupPageCount(group->text);
+        if (IndexesColumns(type)) {
+            value = function == Builtin::GroupPage ? m_context.component->GetGroupPageNumber(group)
+                                                   : m_context.component->GetGroupPageCount(group);
         }
-        PushValue(stack, ExprKind::Number, FormatInt(value));
-    } else if (is(u"getValue")) {
-        ValuePtr a2 = pop();
-        ValuePtr a1 = pop();
+        PushInt(value);
+        return true;
+    }
+    case Builtin::GetValue: {
+        OwnerKind type = Owner();
+        const CString& a2 = PopText();
+        const CString& a1 = PopText();
         CString value;
-        if (IsDataType(type) || type == u"TABLE") {
-            value = owner->ResolveColumnReference(a1->text, ParseIntStrict(a2->text));
-        } else if (type == u"CROSSTAB") {
-            value = owner->GetCellText(ParseIntStrict(a1->text), ParseIntStrict(a2->text));
+        if (IndexesColumns(type)) {
+            value = m_context.component->ResolveColumnReference(a1, ParseIntStrict(a2));
+        } else if (type == OwnerKind::Crosstab) {
+            value = m_context.component->GetCellText(ParseIntStrict(a1), ParseIntStrict(a2));
         }
-        PushValue(stack, ExprKind::Value, value);
-    } else if (is(u"if")) {
-        ValuePtr a3 = pop();
-        ValuePtr a2 = pop();
-        ValuePtr a1 = pop();
-        stack.Push(a1->text == u"true" ? std::move(a2) : std::move(a3));
-    } else if (is(u"decode")) {
-        if (node->argCount <= 0) {
+        m_stack.PushText(ExprKind::Value, std::move(value));
+        return true;
+    }
+    case Builtin::ChartText:
+    case Builtin::ChartValue:
+    case Builtin::ChartNumber: {
+        CString value;
+        if (m_context.component != nullptr) {
+            try {
+                m_context.component->GetChartValue(node->text, value);
+            } catch (...) {
+                value.Empty();
+            }
+        }
+        int kind = function == Builtin::ChartValue    ? ExprKind::Value
+                   : function == Builtin::ChartNumber ? ExprKind::Number
+                                                      : ExprKind::Text;
+        m_stack.PushText(kind, std::move(value));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Evaluator::TextFunction(const ExprNode* node) {
+    switch (node->function) {
+    case Builtin::If: {
+        // The chosen value itself goes back on the stack.
+        m_stack.Drop(3);
+        size_t first = m_stack.Size();
+        m_stack.PushPopped(IsTrue(m_stack.At(first)) ? first + 1 : first + 2);
+        return true;
+    }
+    case Builtin::Decode: {
+        int count = node->argCount;
+        if (count <= 0) {
             throw CInvalidArgException();
         }
-        std::vector<ValuePtr> values(static_cast<size_t>(node->argCount));
-        for (int i = node->argCount - 1; i >= 0; --i) {
-            values[static_cast<size_t>(i)] = pop();
-        }
+        m_stack.Drop(count);
+        size_t first = m_stack.Size();
         size_t chosen = 0;
-        if (node->argCount >= 3) {
-            const ExprNode& v = *values[0];
+        if (count >= 3) {
+            ExprValue& v = m_stack.At(first);
             bool matched = false;
-            for (size_t i = 1; i + 1 < values.size(); i += 2) {
+            for (size_t i = 1; i + 1 < static_cast<size_t>(count); i += 2) {
+                ExprValue& search = m_stack.At(first + i);
                 double x = 0;
                 double y = 0;
-                bool equal = BothNumeric(v, *values[i], x, y) ? x == y : v.text == values[i]->text;
+                bool equal = BothNumeric(v, search, x, y) ? x == y : ValueText(v) == ValueText(search);
                 if (equal) {
                     chosen = i + 1;
                     matched = true;
@@ -625,173 +759,199 @@ bool Evaluator::ValueFunction(const ExprNode* node, const CString& name, ListSta
                 }
             }
             if (!matched) {
-                chosen = node->argCount % 2 == 0 ? values.size() - 1 : 0;
+                chosen = count % 2 == 0 ? static_cast<size_t>(count) - 1 : 0;
             }
         }
-        stack.Push(std::move(values[chosen]));
-    } else if (is(u"contain")) {
-        ValuePtr part = pop();
-        ValuePtr text = pop();
-        PushValue(stack, ExprKind::Boolean, BoolToString(text->text.Find(part->text) >= 0));
-    } else if (is(u"concat")) {
-        ValuePtr a2 = pop();
-        ValuePtr a1 = pop();
-        PushValue(stack, ExprKind::Text, a1->text + a2->text);
-    } else if (is(u"str")) {
-        ValuePtr a1 = pop();
-        PushValue(stack, ExprKind::Text, a1->text);
-    } else if (is(u"substr")) {
+        m_stack.PushPopped(first + chosen);
+        return true;
+    }
+    case Builtin::Contain: {
+        const CString& part = PopText();
+        const CString& text = PopText();
+        PushBool(text.Find(part) >= 0);
+        return true;
+    }
+    case Builtin::Concat: {
+        ExprValue& a2 = Pop();
+        ExprValue& a1 = m_stack.Top();
+        OwnValueText(a1) += ValueText(a2);
+        a1.kind = ExprKind::Text;
+        return true;
+    }
+    case Builtin::Str:
+        m_stack.Top().kind = ExprKind::Text;
+        return true;
+    case Builtin::Substr:
         if (node->argCount == 2 || node->argCount == 3) {
-            ValuePtr a3 = node->argCount == 3 ? pop() : nullptr;
-            ValuePtr a2 = pop();
-            ValuePtr a1 = pop();
-            PushValue(stack, ExprKind::Text,
-                      Substr(a1->text, node->argCount, a2->text, a3 ? a3->text : CString()));
+            const CString* a3 = node->argCount == 3 ? &PopText() : nullptr;
+            const CString& a2 = PopText();
+            const CString& a1 = PopText();
+            m_stack.PushText(ExprKind::Text, Substr(a1, node->argCount, a2, a3 ? *a3 : CString()));
         } else {
-            PushValue(stack, ExprKind::Text, CString());
+            m_stack.PushText(ExprKind::Text, CString());
         }
-    } else if (is(u"replace")) {
-        ValuePtr a3 = pop();
-        ValuePtr a2 = pop();
-        ValuePtr a1 = pop();
-        CString result = a1->text;
-        if (!a2->text.IsEmpty()) {
-            result.Replace(a2->text, a3->text);
+        return true;
+    case Builtin::Replace: {
+        const CString& a3 = PopText();
+        const CString& a2 = PopText();
+        const CString& a1 = PopText();
+        CString result = a1;
+        if (!a2.IsEmpty()) {
+            result.Replace(a2, a3);
         }
-        PushValue(stack, ExprKind::Text, result);
-    } else if (is(u"length")) {
-        ValuePtr a1 = pop();
-        PushValue(stack, ExprKind::Number, FormatInt(a1->text.GetLength()));
-    } else if (is(u"index")) {
-        ValuePtr part = pop();
-        ValuePtr text = pop();
-        int position = text->text.IsEmpty() || part->text.IsEmpty() ? -1 : text->text.Find(part->text);
-        PushValue(stack, ExprKind::Number, FormatInt(position));
-    } else if (is(u"trim") || is(u"ltrim") || is(u"rtrim")) {
-        ValuePtr a1 = pop();
-        PushValue(stack, ExprKind::Text, TrimText(a1->text, !is(u"rtrim"), !is(u"ltrim")));
-    } else if (is(u"uppercase") || is(u"lowercase")) {
-        ValuePtr a1 = pop();
-        CString result = a1->text;
-        if (is(u"uppercase")) {
-            result.MakeUpper();
+        m_stack.PushText(ExprKind::Text, std::move(result));
+        return true;
+    }
+    case Builtin::Length:
+        PushInt(PopText().GetLength());
+        return true;
+    case Builtin::Index: {
+        const CString& part = PopText();
+        const CString& text = PopText();
+        PushInt(text.IsEmpty() || part.IsEmpty() ? -1 : text.Find(part));
+        return true;
+    }
+    case Builtin::Trim:
+    case Builtin::LTrim:
+    case Builtin::RTrim:
+        m_stack.PushText(ExprKind::Text, TrimText(PopText(), node->function != Builtin::RTrim,
+                                                  node->function != Builtin::LTrim));
+        return true;
+    case Builtin::Uppercase:
+    case Builtin::Lowercase: {
+        ExprValue& a1 = m_stack.Top();
+        CString& text = OwnValueText(a1);
+        if (node->function == Builtin::Uppercase) {
+            text.MakeUpper();
         } else {
-            result.MakeLower();
+            text.MakeLower();
         }
-        PushValue(stack, ExprKind::Text, result);
-    } else if (is(u"initcap")) {
-        ValuePtr a1 = pop();
+        a1.kind = ExprKind::Text;
+        return true;
+    }
+    case Builtin::InitCap: {
+        const CString& a1 = PopText();
         CString result;
-        if (!a1->text.IsEmpty()) {
-            CString head = a1->text.Left(1);
-            CString rest = a1->text.Mid(1);
+        if (!a1.IsEmpty()) {
+            CString head = a1.Left(1);
+            CString rest = a1.Mid(1);
             head.MakeUpper();
             rest.MakeLower();
             result = head + rest;
         }
-        PushValue(stack, ExprKind::Text, result);
-    } else if (is(u"lpad") || is(u"rpad")) {
-        ValuePtr pad = pop();
-        ValuePtr length = pop();
-        ValuePtr text = pop();
-        PushValue(stack, ExprKind::Text, Pad(text->text, length->text, pad->text, is(u"lpad")));
-    } else if (is(u"urlencode")) {
-        ValuePtr a1 = pop();
-        PushValue(stack, ExprKind::Text, CURLEncode().URLEncode(a1->text));
-    } else if (is(u"utf8encode") || is(u"voiceyeImage")) {
-        ValuePtr a1 = pop();
-        PushValue(stack, ExprKind::Text, CURLEncode().Utf8PercentEncode(a1->text));
-    } else if (is(u"drmCopyProtect") || is(u"drmBarcode")) {
-        PushValue(stack, ExprKind::Text, CString());
-    } else if (is(u"int")) {
-        ValuePtr a1 = pop();
-        PushValue(stack, ExprKind::Number,
-                  a1->text.IsEmpty() ? CString() : FormatInt(ClampToInt(NumericValue(a1->text))));
-    } else if (is(u"double")) {
-        ValuePtr a1 = pop();
-        PushValue(stack, ExprKind::Number, DoubleToString(NumericValue(a1->text)));
-    } else if (is(u"abs") || is(u"sqrt")) {
-        ValuePtr a1 = pop();
-        double x = NumericValue(a1->text);
-        PushValue(stack, ExprKind::Number,
-                  TrimNumberText(DoubleToString(is(u"abs") ? std::fabs(x) : std::sqrt(x))));
-    } else if (is(u"round") || is(u"trunc") || is(u"ceil") || is(u"floor")) {
-        ValuePtr a2 = pop();
-        ValuePtr a1 = pop();
-        double x = StringToDouble(a1->text);
-        int n = StringToInt(a2->text);
-        double r = is(u"round")   ? RoundDecimal(x, n)
-                   : is(u"trunc") ? TruncateDecimal(x, n)
-                   : is(u"ceil")  ? RoundUpDecimal(x, n)
-                                  : FloorDecimal(x, n);
-        PushValue(stack, ExprKind::Number, LimitDecimals(DoubleToString(r), n));
-    } else if (is(u"remainder")) {
-        ValuePtr a2 = pop();
-        ValuePtr a1 = pop();
-        int a = ClampToInt(RoundDecimal(StringToDouble(a1->text), 0));
-        int b = ClampToInt(RoundDecimal(StringToDouble(a2->text), 0));
-        PushValue(stack, ExprKind::Number, FormatInt(RemainderInt(a, b)));
-    } else if (is(u"format")) {
-        ValuePtr mask = pop();
-        ValuePtr value = pop();
-        ValuePtr kind = pop();
-        PushValue(stack, ExprKind::Text, FormatValueByKind(kind->text, value->text, mask->text));
-    } else if (is(u"mask")) {
-        ValuePtr mask = pop();
-        ValuePtr value = pop();
-        PushValue(stack, ExprKind::Text, ApplyAtSignMask(value->text, mask->text));
-    } else if (is(u"formatnls")) {
+        m_stack.PushText(ExprKind::Text, std::move(result));
+        return true;
+    }
+    case Builtin::LPad:
+    case Builtin::RPad: {
+        const CString& pad = PopText();
+        const CString& length = PopText();
+        const CString& text = PopText();
+        m_stack.PushText(ExprKind::Text, Pad(text, length, pad, node->function == Builtin::LPad));
+        return true;
+    }
+    case Builtin::UrlEncode:
+        m_stack.PushText(ExprKind::Text, CURLEncode().URLEncode(PopText()));
+        return true;
+    case Builtin::Utf8Encode:
+        m_stack.PushText(ExprKind::Text, CURLEncode().Utf8PercentEncode(PopText()));
+        return true;
+    case Builtin::DrmEmpty:
+        m_stack.PushText(ExprKind::Text, CString());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Evaluator::NumberFunction(const ExprNode* node) {
+    Builtin function = node->function;
+    switch (function) {
+    case Builtin::Int: {
+        ExprValue& a1 = Pop();
+        m_stack.PushText(ExprKind::Number,
+                         ValueText(a1).IsEmpty() ? CString() : FormatInt(ClampToInt(NumberOrZero(a1))));
+        return true;
+    }
+    case Builtin::Double:
+        m_stack.PushText(ExprKind::Number, DoubleToString(NumberOrZero(Pop())));
+        return true;
+    case Builtin::Abs:
+    case Builtin::Sqrt: {
+        double x = NumberOrZero(Pop());
+        m_stack.PushText(ExprKind::Number, TrimNumberText(DoubleToString(
+                                               function == Builtin::Abs ? std::fabs(x) : std::sqrt(x))));
+        return true;
+    }
+    case Builtin::Round:
+    case Builtin::Trunc:
+    case Builtin::Ceil:
+    case Builtin::Floor: {
+        int n = StringToInt(PopText());
+        double x = NumberOrZero(Pop());
+        double r = function == Builtin::Round   ? RoundDecimal(x, n)
+                   : function == Builtin::Trunc ? TruncateDecimal(x, n)
+                   : function == Builtin::Ceil  ? RoundUpDecimal(x, n)
+                                                : FloorDecimal(x, n);
+        WriteLimitedDecimals(m_stack.PushOwned(ExprKind::Number).owned.Str(), r, n);
+        return true;
+    }
+    case Builtin::Remainder: {
+        int b = ClampToInt(RoundDecimal(NumberOrZero(Pop()), 0));
+        int a = ClampToInt(RoundDecimal(NumberOrZero(Pop()), 0));
+        PushInt(RemainderInt(a, b));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Evaluator::FormatFunction(const ExprNode* node) {
+    switch (node->function) {
+    case Builtin::Format: {
+        const CString& mask = PopText();
+        const CString& value = PopText();
+        const CString& kind = PopText();
+        m_stack.PushText(ExprKind::Text, FormatValueByKind(kind, value, mask));
+        return true;
+    }
+    case Builtin::Mask: {
+        const CString& mask = PopText();
+        const CString& value = PopText();
+        m_stack.PushText(ExprKind::Text, ApplyAtSignMask(value, mask));
+        return true;
+    }
+    case Builtin::FormatNls:
         if (node->argCount == 2 || node->argCount == 3) {
-            ValuePtr value = node->argCount == 3 ? pop() : nullptr;
-            ValuePtr language = pop();
-            ValuePtr kind = pop();
-            const NlsRow& row = FindNlsRow(language->text);
+            const CString* value = node->argCount == 3 ? &PopText() : nullptr;
+            const CString& language = PopText();
+            const CString& kind = PopText();
+            const NlsRow& row = FindNlsRow(language);
             CString result;
-            bool number = kind->text == u"N";
-            bool date = kind->text == u"D";
+            bool number = kind == u"N";
+            bool date = kind == u"D";
             if (value == nullptr) {
                 result = number ? CString(row.numberMask) : date ? CString(row.dateMask) : CString();
             } else if (number || date) {
                 try {
-                    result = number ? FormatNumberMask(value->text, CString(row.numberMask))
-                                    : FormatDateValue(value->text, CString(row.dateMask));
+                    result = number ? FormatNumberMask(*value, CString(row.numberMask))
+                                    : FormatDateValue(*value, CString(row.dateMask));
                 } catch (...) {
-                    result = value->text;
+                    result = *value;
                 }
             }
-            PushValue(stack, ExprKind::Text, result);
+            m_stack.PushText(ExprKind::Text, std::move(result));
         } else {
-            PushValue(stack, ExprKind::Text, CString());
+            m_stack.PushText(ExprKind::Text, CString());
         }
-    } else if (is(u"lastday")) {
-        ValuePtr a1 = pop();
-        PushValue(stack, ExprKind::Text, LastDay(a1->text));
-    } else {
-        static const char16_t* const chartNames[] = {
-            u"linkValue",     u"chartLinkValue", u"chartvalue",      u"linkCategory", u"chartLinkCategory",
-            u"chartcategory", u"linkSeries",     u"chartLinkSeries", u"chartseries",  u"thisValue",
-            u"thisCategory",  u"thisSeries",     u"sumSeries",       u"sumCategory"};
-        for (const char16_t* chartName : chartNames) {
-            if (is(chartName)) {
-                CString value;
-                if (owner != nullptr) {
-                    try {
-                        owner->GetChartValue(name, value);
-                    } catch (...) {
-                        value.Empty();
-                    }
-                }
-                int kind = is(u"thisValue")                           ? ExprKind::Value
-                           : (is(u"sumSeries") || is(u"sumCategory")) ? ExprKind::Number
-                                                                      : ExprKind::Text;
-                PushValue(stack, kind, value);
-                return true;
-            }
-        }
-        // Not a built-in: nothing is pushed and the arguments stay.
+        return true;
+    case Builtin::LastDay:
+        m_stack.PushText(ExprKind::Text, LastDay(PopText()));
+        return true;
+    default:
         return false;
     }
-    return true;
 }
 
 } // namespace
@@ -850,11 +1010,9 @@ CString GetTotalPageText(const ExpressionContext& context) {
 
 CString GetPageRowText(ExpressionContext& context) {
     CString value;
-    if (context.component != nullptr) {
-        CString type = context.component->GetType();
-        if (AnswersAggregates(type) && type != u"CROSSTAB") {
-            value = context.component->GetPageRow();
-        }
+    OwnerKind type = ClassifyOwner(context.component);
+    if (AnswersAggregates(type) && type != OwnerKind::Crosstab) {
+        value = context.component->GetPageRow();
     }
     return TrimNumberText(value);
 }
@@ -863,13 +1021,11 @@ CString EvaluateExpressionTree(ExpressionContext& context, const ExprNode* tree)
     if (tree == nullptr) {
         return {};
     }
-    ListStack stack;
     CString result;
     try {
         Evaluator evaluator(context);
-        evaluator.Walk(tree, stack, 1);
-        ValuePtr top = PopValue(stack);
-        result = top->text;
+        evaluator.Walk(tree, 1);
+        result = ValueText(evaluator.Stack().Pop());
     } catch (...) {
         result.Empty();
     }

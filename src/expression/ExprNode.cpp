@@ -3,6 +3,45 @@
 #include <utility>
 #include <vector>
 
+#include "supporter/TypedValues.h"
+
+namespace {
+
+ExprOperation FindOperation(const CString& text) {
+    static const struct {
+        const char16_t* text;
+        ExprOperation operation;
+    } operations[] = {
+        {u"||", ExprOperation::Or},      {u"&&", ExprOperation::And},
+        {u"=", ExprOperation::Equal},    {u"<>", ExprOperation::NotEqual},
+        {u"<", ExprOperation::Less},     {u"<=", ExprOperation::LessOrEqual},
+        {u">", ExprOperation::Greater},  {u">=", ExprOperation::GreaterOrEqual},
+        {u"+", ExprOperation::Add},      {u"-", ExprOperation::Subtract},
+        {u"*", ExprOperation::Multiply}, {u"/", ExprOperation::Divide},
+    };
+    for (const auto& entry : operations) {
+        if (text == entry.text) {
+            return entry.operation;
+        }
+    }
+    return ExprOperation::None;
+}
+
+} // namespace
+
+EXPRNODE::EXPRNODE(int nodeKind, const CString& nodeText) : text(nodeText), kind(nodeKind) {
+    if (kind == ExprKind::Operator) {
+        operation = FindOperation(text);
+    } else if (kind == ExprKind::Function) {
+        function = FindBuiltin(text);
+    } else if (kind == ExprKind::Text || kind == ExprKind::Number || kind == ExprKind::Boolean) {
+        literalIsNumber = !text.IsEmpty() && TryReadDecimalNumber(text.View(), literalNumber);
+        if (!literalIsNumber) {
+            literalNumber = 0;
+        }
+    }
+}
+
 EXPRNODE::~EXPRNODE() {
     std::vector<std::unique_ptr<EXPRNODE>> pending = std::move(children);
     while (!pending.empty()) {

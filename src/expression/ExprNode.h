@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "expression/BuiltinFunctions.h"
 #include "platform/CString.h"
 #include "repository/ExpressionTree.h"
 
@@ -26,26 +27,53 @@ constexpr int Boolean = 13;
 constexpr int Value = 15;
 } // namespace ExprKind
 
+// What an operator node does, read from its text when the node is made.
+enum class ExprOperation : uint8_t {
+    None, // an operator text the language does not have: compares as "false"
+    Or,
+    And,
+    Equal,
+    NotEqual,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+};
+
 using ExprNode = EXPRNODE;
 
 struct EXPRNODE {
     explicit EXPRNODE(int nodeKind = ExprKind::Text) : kind(nodeKind) {}
-    EXPRNODE(int nodeKind, const CString& nodeText) : text(nodeText), kind(nodeKind) {}
+    EXPRNODE(int nodeKind, const CString& nodeText);
     EXPRNODE(const EXPRNODE&) = delete;
     EXPRNODE& operator=(const EXPRNODE&) = delete;
     // Releases the subtrees without recursing, so that a tree the parser
     // refuses for its depth is freed whatever that depth is.
     ~EXPRNODE();
 
-    CString text;
+    // The text and the kind never change once the node is made: what the
+    // evaluator needs to know of them is worked out then, below.
+    const CString text;
     int argCount = 0;
     int precedence = 0;
     uint8_t done = 0;
     uint8_t closed = 0;
     // Operands or arguments in source order.
     std::vector<std::unique_ptr<EXPRNODE>> children;
-    int kind;
+    const int kind;
     int columnIndex = -1;
+
+    // A call: the built-in function its name selects.
+    Builtin function = Builtin::None;
+    // An operator: what it does.
+    ExprOperation operation = ExprOperation::None;
+    // A literal: whether its text reads as a number, and the number.
+    bool literalIsNumber = false;
+    double literalNumber = 0;
 };
 
 // A stack of nodes it owns, for parsing and evaluation. Taking from an empty

@@ -1,6 +1,7 @@
 #include "supporter/TypedValues.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -26,23 +27,33 @@ long SaturatedExponent(std::u16string_view digits) {
 bool TryReadDecimalNumber(std::u16string_view text, double& value) {
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n && platform::IsSpaceUnit(text[i]))
+    while (i < n && !IsDigit(text[i]) && platform::IsSpaceUnit(text[i]))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
         negative = text[i] == u'-';
         ++i;
     }
+    // The significant digits are gathered on the way for the short path
+    // below: while there are at most fifteen of them they fit exactly.
+    uint64_t mantissa = 0;
+    int digits = 0;
+    auto gather = [&](char16_t c) {
+        if (mantissa == 0 && c == u'0')
+            return;
+        if (++digits <= 15)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - u'0');
+    };
     const size_t intStart = i;
     while (i < n && IsDigit(text[i]))
-        ++i;
+        gather(text[i++]);
     const size_t intEnd = i;
     size_t fracStart = i, fracEnd = i;
     if (i < n && text[i] == u'.') {
         ++i;
         fracStart = i;
         while (i < n && IsDigit(text[i]))
-            ++i;
+            gather(text[i++]);
         fracEnd = i;
     }
     if (intEnd == intStart && fracEnd == fracStart)
@@ -68,6 +79,20 @@ bool TryReadDecimalNumber(std::u16string_view text, double& value) {
     }
     if (i != n)
         return false;
+
+    // Most texts are short plain decimals. With at most fifteen significant
+    // digits and a power of ten that a double holds exactly, one
+    // multiplication or division gives the correctly rounded value.
+    const long scale = exponent - static_cast<long>(fracEnd - fracStart);
+    if (digits <= 15 && scale >= -22 && scale <= 22) {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        double v = static_cast<double>(mantissa);
+        v = scale < 0 ? v / kPowersOfTen[-scale] : v * kPowersOfTen[scale];
+        value = negative ? -v : v;
+        return true;
+    }
 
     // The number part is plain ASCII by now.
     std::string ascii;

@@ -422,6 +422,40 @@ TEST(ExprEvaluator, AggregatesGoToTheOwner) {
     ExpectAll(context, {{"sum(:amount)", "0"}, {":x", ""}, {"thisValue()", ""}});
 }
 
+// An owner that evaluates an expression of its own while it answers, as a
+// data component does when it aggregates an argument row by row.
+class NestingOwner : public IExpressionComponent {
+public:
+    NestingOwner(ExpressionContext& context, const char* inner)
+        : m_context(context), m_inner(ParseExpression(CString(inner))) {}
+    CString GetType() const override { return CString(u"MDC"); }
+    CString ResolveColumnReference(const CString& name, int row) override {
+        CString before = name;
+        CString inner = EvaluateFormExpression(m_context, this, m_inner.get());
+        // The name it was handed must not change while it evaluates.
+        return (name == before ? name : CString(u"changed")) + CString(u"@") + inner +
+               FormatString(CString(u"%d"), row);
+    }
+
+private:
+    ExpressionContext& m_context;
+    std::unique_ptr<ExprNode> m_inner;
+};
+
+TEST(ExprEvaluator, OwnerEvaluatesWhileTheCallWaits) {
+    TestContext context;
+    NestingOwner owner(context, "concat(lpad('a', 30, 'b'), lpad('c', 30, 'd')) + ' ' + uppercase('e')");
+    std::unique_ptr<ExprNode> tree = ParseExpression(CString(
+        "lpad('', 2, 'q') + concat('x', getValue(concat('col', 'umn'), 1 + 1)) + (1.5 * 2) + ' end'"));
+    CString inner = CString(std::u16string(29, u'b') + u"a" + std::u16string(29, u'd') + u"c E");
+    CString expected = CString(u"qqxcolumn@") + inner + CString(u"23 end");
+    EXPECT_EQ(EvaluateFormExpression(context, &owner, tree.get()), expected);
+    EXPECT_EQ(EvaluateFormExpression(context, &owner, tree.get()), expected);
+    // A failed evaluation leaves nothing behind for the next one.
+    EXPECT_EQ(Eval(context, "concat('a')"), CString());
+    EXPECT_EQ(EvaluateFormExpression(context, &owner, tree.get()), expected);
+}
+
 TEST(ExprEvaluator, NumberTexts) {
     EXPECT_EQ(TrimNumberText(CString(u"3.000000000000")), CString(u"3"));
     EXPECT_EQ(TrimNumberText(CString(u"3.250000000000")), CString(u"3.25"));

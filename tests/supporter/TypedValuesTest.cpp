@@ -93,6 +93,33 @@ TEST(TypedValues, IsNumericStringAgreesWithTheRuntimeReader) {
     }
 }
 
+TEST(TypedValues, DecimalNumbersReadAsTheRuntimeReaderReadsThem) {
+    // Plain decimals of every length around the fifteen significant digits
+    // a double holds exactly, with and without exponents, leading zeros and
+    // signs; the value must be the runtime reader's to the last bit.
+    CReference ref;
+    std::mt19937 rng(20261217);
+    for (int i = 0; i < 200000; ++i) {
+        std::string s;
+        if (rng() % 4 == 0)
+            s.push_back(rng() % 2 ? '-' : '+');
+        int digits = 1 + static_cast<int>(rng() % 20);
+        int point = static_cast<int>(rng() % (digits + 2)) - 1;
+        for (int k = 0; k < digits; ++k) {
+            if (k == point)
+                s.push_back('.');
+            int zeroRun = rng() % 5 == 0;
+            s.push_back(static_cast<char>('0' + (zeroRun ? 0 : rng() % 10)));
+        }
+        if (rng() % 5 == 0)
+            s += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        double expected = 0, got = 0;
+        ASSERT_TRUE(ref.Read(s, expected)) << s;
+        ASSERT_TRUE(TryReadDecimalNumber(CString(s.c_str()).View(), got)) << s;
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << s << ": " << got << " " << expected;
+    }
+}
+
 TEST(TypedValues, IsNumericStringRefusesWhatIsNotADecimalNumber) {
     // The runtime reader would take these; a cell text like "inf" or "0x10"
     // is not a decimal number, and one too large for a double cannot be
