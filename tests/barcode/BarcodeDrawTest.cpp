@@ -31,14 +31,6 @@ protected:
     zeltest::ScratchFolder m_folder;
 };
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) {
-        out += l + "\n";
-    }
-    return out;
-}
-
 bool IsDark(RasterDC& dc, int x, int y) {
     const COLORREF c = dc.GetPixel(x, y);
     return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
@@ -112,7 +104,7 @@ TEST_F(BarcodeDraw, LinearSymbolsReadInEveryRotation) {
             RasterDC dc(w * 3 + 40, h * 3 + 40);
             b.Draw(&dc, 20, 20, 3.0, w, h);
             const std::string path = Save(dc, "linear" + std::to_string(n++));
-            EXPECT_EQ(Joined(bctest::ZbarRead(path)), std::string(c.expected) + "\n")
+            EXPECT_EQ(bctest::Joined(bctest::ZbarRead(path)), std::string(c.expected) + "\n")
                 << "subtype " << c.subtype << " rotation " << rotation;
         }
     }
@@ -264,7 +256,7 @@ TEST_F(BarcodeDraw, FixedWidthCode128OnAPrinter) {
         dc.SetPrinting(printing);
         b.Draw(&dc, 100, 100, scale, 280, 90);
         const std::string path = Save(dc, printing ? "fixed-printer" : "fixed-screen");
-        EXPECT_EQ(Joined(bctest::ZbarRead(path)), "CODE-128:PRINTED 128\n") << printing;
+        EXPECT_EQ(bctest::Joined(bctest::ZbarRead(path)), "CODE-128:PRINTED 128\n") << printing;
         // The symbol is modules x 0.01 inch long: 6 dots a module.
         const int modules = static_cast<int>(b.GetWidthString().size()) > 0 ? [&] {
             int m = 0;
@@ -401,7 +393,7 @@ TEST_F(BarcodeDraw, QrCodeKoreanAtEveryLevel) {
         RasterDC dc(500, 500);
         b.Draw(&dc, 50, 50, 1.0, 200, 200);
         const std::string path = Save(dc, std::string("qr") + std::to_string(n++));
-        EXPECT_EQ(Joined(bctest::ZbarRead(path)), "QR-Code:" + text.ToUtf8() + "\n") << level;
+        EXPECT_EQ(bctest::Joined(bctest::ZbarRead(path)), "QR-Code:" + text.ToUtf8() + "\n") << level;
         bctest::ZxingResult r = bctest::ZxingRead(path);
         EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), text.ToUtf8()) << level;
     }
@@ -440,7 +432,7 @@ TEST_F(BarcodeDraw, QrCodeLevelsAndSizes) {
     metric.Draw(&dc3, 0, 0, 600.0 / 72.0, 200, 200);
     EXPECT_EQ(metric.GetCellSize(), 25);
     const std::string path = Save(dc3, "qr-metric");
-    EXPECT_EQ(Joined(bctest::ZbarRead(path)), "QR-Code:A\n");
+    EXPECT_EQ(bctest::Joined(bctest::ZbarRead(path)), "QR-Code:A\n");
 }
 
 TEST_F(BarcodeDraw, QrCodeTextWithoutBytesDrawsNothing) {

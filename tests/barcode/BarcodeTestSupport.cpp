@@ -229,4 +229,12 @@ std::string ToHex(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) {
+        out += l + "\n";
+    }
+    return out;
+}
+
 } // namespace bctest

@@ -51,5 +51,7 @@ ZxingResult ZxingRead(const std::string& path, const std::string& options = "");
 std::string DmtxRead(const std::string& path);
 
 std::string ToHex(const std::vector<uint8_t>& bytes);
+// The lines, each ended by a newline: a reader's results as one text.
+std::string Joined(const std::vector<std::string>& lines);
 
 } // namespace bctest

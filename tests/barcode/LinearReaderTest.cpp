@@ -10,19 +10,11 @@
 
 namespace {
 
-LinearBarcode Make(int subtype, const CString& text, int check, const CString& codeSet = "Default") {
+LinearBarcode MakeSymbol(int subtype, const CString& text, int check, const CString& codeSet = "Default") {
     LinearBarcode b(subtype, codeSet, 0, 0, "Arial", 0, 10, 1, 1, 300, 80, text, 1);
     b.SetCheckCharacterOption(check);
     b.SetText(text);
     return b;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) {
-        out += l + "\n";
-    }
-    return out;
 }
 
 std::string RunsText(const bctest::Runs& runs) {
@@ -71,11 +63,11 @@ TEST(LinearBarcodeReaders, ZbarReadsTheSymbols) {
     zeltest::ScratchFolder folder;
     int n = 0;
     for (const Case& c : cases) {
-        LinearBarcode b = Make(c.subtype, c.text, c.check, c.codeSet);
+        LinearBarcode b = MakeSymbol(c.subtype, c.text, c.check, c.codeSet);
         ASSERT_TRUE(b.GetEncodeError().IsEmpty()) << c.text << ": " << b.GetEncodeError().ToUtf8();
         const std::string path = folder / ("linear" + std::to_string(n++) + ".pgm");
         ASSERT_TRUE(bctest::WritePgm(path, bctest::RenderLinear(b.GetColorString(), b.GetWidthString())));
-        EXPECT_EQ(Joined(bctest::ZbarRead(path)), std::string(c.expected) + "\n")
+        EXPECT_EQ(bctest::Joined(bctest::ZbarRead(path)), std::string(c.expected) + "\n")
             << "subtype " << c.subtype << " " << c.text;
     }
 }
@@ -83,7 +75,7 @@ TEST(LinearBarcodeReaders, ZbarReadsTheSymbols) {
 TEST(LinearBarcodeReaders, ZxingReadsUpcEOfNumberSystem1) {
     // zbarimg reads UPC-E of number system 0 only.
     zeltest::ScratchFolder folder;
-    LinearBarcode b = Make(14, "12345000006", 1);
+    LinearBarcode b = MakeSymbol(14, "12345000006", 1);
     ASSERT_TRUE(b.GetEncodeError().IsEmpty());
     const std::string path = folder / "upce1.pgm";
     ASSERT_TRUE(bctest::WritePgm(path, bctest::RenderLinear(b.GetColorString(), b.GetWidthString())));
@@ -98,14 +90,14 @@ TEST(LinearBarcodeReaders, ZbarReadsCodabar) {
     b.SetText("40156");
     const std::string path = folder / "codabar.pgm";
     ASSERT_TRUE(bctest::WritePgm(path, bctest::RenderLinear(b.GetColorString(), b.GetWidthString())));
-    EXPECT_EQ(Joined(bctest::ZbarRead(path)), "Codabar:A40156D\n");
+    EXPECT_EQ(bctest::Joined(bctest::ZbarRead(path)), "Codabar:A40156D\n");
     // Lower-case start and stop characters, every punctuation character and
     // the check character.
     LinearBarcode c(6, "Default", 0, 0, "Arial", 0, 10, 1, 1, 300, 80, "1234", 1, 'c', 'b', 1);
     c.SetText("1-2$3:4/5.6+");
     ASSERT_TRUE(bctest::WritePgm(path, bctest::RenderLinear(c.GetColorString(), c.GetWidthString())));
     // 18 + 17 + 96 = 131, 131 mod 16 = 3: the check character is "/" (13).
-    EXPECT_EQ(Joined(bctest::ZbarRead(path)), "Codabar:C1-2$3:4/5.6+/B\n");
+    EXPECT_EQ(bctest::Joined(bctest::ZbarRead(path)), "Codabar:C1-2$3:4/5.6+/B\n");
 }
 
 TEST(LinearBarcodeReaders, RunsMatchZint) {
@@ -133,7 +125,7 @@ TEST(LinearBarcodeReaders, RunsMatchZint) {
         {5, 1, "Zel Viewer", "CODE128", ""},
     };
     for (const Case& c : cases) {
-        LinearBarcode b = Make(c.subtype, c.text, c.check);
+        LinearBarcode b = MakeSymbol(c.subtype, c.text, c.check);
         ASSERT_TRUE(b.GetEncodeError().IsEmpty());
         const bctest::Runs ours = bctest::RunsOfPattern(b.GetColorString(), b.GetWidthString());
         const bctest::Runs theirs = bctest::ZintRuns(c.zintType, c.text, c.zintOptions);
@@ -145,7 +137,7 @@ TEST(LinearBarcodeReaders, RunsMatchZint) {
 TEST(LinearBarcodeReaders, PostalBarsMatchZint) {
     for (auto [subtype, type] : {std::pair<int, const char*>{16, "POSTNET"}, {17, "PLANET"}}) {
         for (const char* text : {"12345", "123456789", "55501234567"}) {
-            LinearBarcode b = Make(subtype, text, 1);
+            LinearBarcode b = MakeSymbol(subtype, text, 1);
             auto rows = bctest::ZintDump(type, text);
             ASSERT_EQ(rows.size(), 2u) << type;
             // zint's top row has the tall bars, the bottom row every bar.

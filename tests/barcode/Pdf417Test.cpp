@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<int> Codewords(const std::string& bytes, int columns = 5, int* rows = nullptr) {
+std::vector<int> ByteCodewords(const std::string& bytes, int columns = 5, int* rows = nullptr) {
     Pdf417Barcode b(0, 0, 0, 400, 400, "");
     b.SetColumns(columns);
     std::vector<int> codewords;
@@ -26,12 +26,12 @@ std::vector<int> Codewords(const std::string& bytes, int columns = 5, int* rows 
 
 TEST(Pdf417Codewords, ByteCompactionAndErrorCorrection) {
     int rows = 0;
-    EXPECT_EQ(Codewords("abc", 5, &rows),
+    EXPECT_EQ(ByteCodewords("abc", 5, &rows),
               (std::vector<int>{7, 901, 97, 98, 99, 900, 900, 646, 189, 295, 354, 269, 119, 233, 224}));
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(Codewords("abcdef"),
+    EXPECT_EQ(ByteCodewords("abcdef"),
               (std::vector<int>{7, 924, 163, 179, 507, 603, 522, 876, 440, 448, 814, 246, 85, 693, 874}));
-    EXPECT_EQ(Codewords(""),
+    EXPECT_EQ(ByteCodewords(""),
               (std::vector<int>{7, 924, 900, 900, 900, 900, 900, 130, 27, 357, 620, 605, 518, 70, 785}));
 }
 
@@ -40,7 +40,7 @@ TEST(Pdf417Codewords, Capacity) {
     // the descriptor, the latch and data.
     int rows = 0;
     const std::string fits(528, 'x'); // 88 groups of six: 440 codewords
-    EXPECT_EQ(Codewords(fits, 5, &rows).size(), 450u);
+    EXPECT_EQ(ByteCodewords(fits, 5, &rows).size(), 450u);
     EXPECT_EQ(rows, 90);
     Pdf417Barcode b(0, 0, 0, 400, 400, "");
     std::vector<int> codewords;
@@ -59,7 +59,7 @@ TEST(Pdf417Codewords, ColumnCountsOutsideTheRangeMeanOne) {
         EXPECT_EQ(b.EffectiveColumns(), 1) << columns;
     }
     int rows = 0;
-    Codewords("abc", 0, &rows);
+    ByteCodewords("abc", 0, &rows);
     EXPECT_EQ(rows, 13); // 13 codewords, one per row
 }
 

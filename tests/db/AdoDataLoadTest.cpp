@@ -23,7 +23,7 @@ using namespace dbtest;
 
 namespace {
 
-const char* kMakeDb = R"PY(
+const char* kMakeOdbcDb = R"PY(
 import sqlite3, sys
 con = sqlite3.connect(sys.argv[1])
 con.execute("CREATE TABLE t (id INTEGER, name TEXT, price REAL, day DATE, pic BLOB, pic2 BLOB)")
@@ -38,7 +38,7 @@ con.commit()
 
 // Each row as lines "T <hex>" (cell text as the data set should hold it),
 // "B <hex>" (bytes of a picture), rows ended by "--".
-const char* kDumpRows = R"PY(
+const char* kDumpOdbcRows = R"PY(
 import sqlite3, sys, datetime
 con = sqlite3.connect(sys.argv[1])
 for row in con.execute(sys.argv[2]):
@@ -52,30 +52,7 @@ for row in con.execute(sys.argv[2]):
     print("--")
 )PY";
 
-std::string Unhex(const std::string& hex) {
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 const char* kPassword = "Pw-secret-42";
-
-void SetArgs(CReportForm& form, std::vector<std::array<std::string, 3>> args) {
-    auto info = std::make_unique<CArgInfo>();
-    auto names = std::make_unique<CStringArray>();
-    auto types = std::make_unique<CStringArray>();
-    auto values = std::make_unique<CStringArray>();
-    for (auto& [n, t, v] : args) {
-        names->Add(CString::FromUtf8(n));
-        types->Add(CString::FromUtf8(t));
-        values->Add(CString::FromUtf8(v));
-    }
-    info->SetArgNames(std::move(names));
-    info->SetArgTypes(std::move(types));
-    info->SetArgValues(std::move(values));
-    form.SetArgInfo(std::move(info));
-}
 
 void AddDataSource(CReportForm& form) {
     auto dbs = std::make_unique<DbInfoMap>();
@@ -89,8 +66,8 @@ class AdoDataLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db = temp.File("data.sqlite");
-        std::ofstream(temp.File("make.py")) << kMakeDb;
-        std::ofstream(temp.File("dump.py")) << kDumpRows;
+        std::ofstream(temp.File("make.py")) << kMakeOdbcDb;
+        std::ofstream(temp.File("dump.py")) << kDumpOdbcRows;
         int status = 0;
         zeltest::RunCommand("python3 " + temp.File("make.py") + " " + db, &status);
         ASSERT_EQ(status, 0);

@@ -17,7 +17,7 @@ using namespace dbtest;
 
 namespace {
 
-const char* kMakeDb = R"PY(
+const char* kMakeServiceDb = R"PY(
 import sqlite3, sys
 con = sqlite3.connect(sys.argv[1])
 con.execute("CREATE TABLE t (id INTEGER, name TEXT, note TEXT, pic BLOB)")
@@ -35,7 +35,7 @@ con.commit()
 
 // Each row as lines "T <hex>" (text), "N" (NULL) or "B <hex>" (bytes), rows
 // ended by "--": what python's sqlite3 gives for the same query.
-const char* kDumpRows = R"PY(
+const char* kDumpServiceRows = R"PY(
 import sqlite3, sys
 con = sqlite3.connect(sys.argv[1])
 params = [int(p) if p.lstrip("-").isdigit() else p for p in sys.argv[3:]]
@@ -54,13 +54,6 @@ std::string Hex(const std::string& bytes) {
         out.push_back(digits[c >> 4]);
         out.push_back(digits[c & 15]);
     }
-    return out;
-}
-
-std::string Unhex(const std::string& hex) {
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -83,8 +76,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.Start()) << server.LastError();
         db = temp.File("data.sqlite");
-        WriteScript("make.py", kMakeDb);
-        WriteScript("dump.py", kDumpRows);
+        WriteScript("make.py", kMakeServiceDb);
+        WriteScript("dump.py", kDumpServiceRows);
         int status = 0;
         zeltest::RunCommand("python3 " + temp.File("make.py") + " " + db, &status);
         ASSERT_EQ(status, 0);

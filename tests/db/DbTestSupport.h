@@ -1,12 +1,14 @@
 #pragma once
 // Small report forms and helpers shared by the data-layer tests.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "output/RowBuffer.h"
+#include "repository/CArgInfo.h"
 #include "repository/CReportForm.h"
 
 namespace dbtest {
@@ -57,6 +59,31 @@ inline std::vector<std::vector<std::string>> Rows(const DATASET_DATAINFO& record
 }
 
 using Table = std::vector<std::vector<std::string>>;
+
+// The report's arguments, each as name, type and value.
+inline void SetArgs(CReportForm& form, std::vector<std::array<std::string, 3>> args) {
+    auto info = std::make_unique<CArgInfo>();
+    auto names = std::make_unique<CStringArray>();
+    auto types = std::make_unique<CStringArray>();
+    auto values = std::make_unique<CStringArray>();
+    for (auto& [n, t, v] : args) {
+        names->Add(CString::FromUtf8(n));
+        types->Add(CString::FromUtf8(t));
+        values->Add(CString::FromUtf8(v));
+    }
+    info->SetArgNames(std::move(names));
+    info->SetArgTypes(std::move(types));
+    info->SetArgValues(std::move(values));
+    form.SetArgInfo(std::move(info));
+}
+
+// Bytes from the hex text the python readers print.
+inline std::string Unhex(const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
 
 // Stream records in the reply format, for tests that need exact bytes.
 inline void PutLength(std::string& s, int32_t n) {

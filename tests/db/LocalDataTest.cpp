@@ -20,22 +20,6 @@ using namespace dbtest;
 
 namespace {
 
-void SetArgs(CReportForm& form, std::vector<std::pair<std::string, std::string>> args) {
-    auto info = std::make_unique<CArgInfo>();
-    auto names = std::make_unique<CStringArray>();
-    auto types = std::make_unique<CStringArray>();
-    auto values = std::make_unique<CStringArray>();
-    for (auto& [n, v] : args) {
-        names->Add(CString::FromUtf8(n));
-        types->Add(CString("STRING"));
-        values->Add(CString::FromUtf8(v));
-    }
-    info->SetArgNames(std::move(names));
-    info->SetArgTypes(std::move(types));
-    info->SetArgValues(std::move(values));
-    form.SetArgInfo(std::move(info));
-}
-
 std::unique_ptr<CUDSInfo> MakeUds(const char* id, const char* row, const char* col, const char* stream = "",
                                   const char* trim = "", std::vector<std::string> lengths = {}) {
     UdsFields f;
@@ -136,7 +120,7 @@ TEST_F(LocalDataTest, ArgumentFilters) {
     auto form = MakeForm({{"Q", {"A", "B"}, "SELECT A, B FROM T WHERE A = 'X' AND B = [Y] ORDER BY A"},
                           {"L", {"A"}, "select a from t where A = 'X' "},
                           {"N", {"A"}, "SELECT A FROM T WHERE A= 'X' "}});
-    SetArgs(*form, {{"X", "1"}, {"Y", "2"}});
+    SetArgs(*form, {{"X", "STRING", "1"}, {"Y", "STRING", "2"}});
     for (bool cut : {false, true}) {
         ArgumentFilter f = BuildArgumentFilter(*form, *form->FindSqlInfo(CString("Q")), cut);
         ASSERT_EQ(f.entries.size(), 2u);
@@ -153,7 +137,7 @@ TEST_F(LocalDataTest, ArgumentFilters) {
 
 TEST_F(LocalDataTest, UdsTexts) {
     auto form = MakeForm({{"Q", {"A", "B"}, ""}, {"F", {"A"}, "SELECT A FROM T WHERE A = 'X' ORDER BY A"}});
-    SetArgs(*form, {{"X", "5"}});
+    SetArgs(*form, {{"X", "STRING", "5"}});
     auto enter = MakeUds("U1", "enter", "Comma");
     auto bars = MakeUds("U2", "ENTER", "||");
     auto empty = MakeUds("U3", "", "");
@@ -276,7 +260,7 @@ TEST_F(LocalDataTest, QueryTextsLeaveWithoutCommentsAndWithBoundArguments) {
     UseExpressionSqlText(context);
     auto form =
         MakeForm({{"Q", {"A"}, "SELECT a FROM t /* pick one */ WHERE a = :X -- by name\nORDER BY a"}});
-    SetArgs(*form, {{"X", "y' OR 'a'='a"}});
+    SetArgs(*form, {{"X", "STRING", "y' OR 'a'='a"}});
     CString prepared = PrepareQueryText(context, form->FindSqlInfo(CString("Q"))->GetQueryText());
     std::string sent = context.queryText.bindSqlArguments(*form, prepared).ToUtf8();
     EXPECT_EQ(sent.find("pick"), std::string::npos) << sent;
@@ -316,7 +300,7 @@ TEST_F(LocalDataTest, QueryTextsLeaveWithoutCommentsAndWithBoundArguments) {
     ASSERT_TRUE(LoadFormData(context, *form, ids, target, error)) << error.ToUtf8();
     ASSERT_TRUE(target.Lookup(CString("Q"), r));
     EXPECT_EQ(Rows(*r), Table{});
-    SetArgs(*form, {{"X", "y#1"}});
+    SetArgs(*form, {{"X", "STRING", "y#1"}});
     ASSERT_TRUE(LoadFormData(context, *form, ids, target, error)) << error.ToUtf8();
     ASSERT_TRUE(target.Lookup(CString("Q"), r));
     EXPECT_EQ(Rows(*r), (Table{{"y#1"}}));

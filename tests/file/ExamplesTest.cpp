@@ -32,10 +32,6 @@ std::string Example(const char* name) {
     return std::string(ZEL_EXAMPLES_DIR) + "/" + name;
 }
 
-std::string U8(const CString& s) {
-    return s.ToUtf8();
-}
-
 template <class T> T* As(CReportItem* item) {
     return dynamic_cast<T*>(item);
 }

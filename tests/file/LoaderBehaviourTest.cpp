@@ -19,10 +19,6 @@
 
 namespace {
 
-std::string U8(const CString& s) {
-    return s.ToUtf8();
-}
-
 LoadResult MustLoad(const CString& text, ILoaderHost* host = nullptr,
                     const IExpressionParser* parser = nullptr) {
     LoadResult r = LoadText(text, host, parser);

@@ -31,6 +31,11 @@ public:
     CString fontElement;
 };
 
+// Texts compared as UTF-8, so a failure prints them readably.
+inline std::string U8(const CString& s) {
+    return s.ToUtf8();
+}
+
 inline std::string ReadTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

@@ -16,7 +16,7 @@ namespace {
 
 using zeltest::MaskCase;
 
-void ExpectFormats(std::initializer_list<MaskCase> cases) {
+void ExpectDateFormats(std::initializer_list<MaskCase> cases) {
     zeltest::ExpectMaskFormats(FormatDateValue, cases);
 }
 
@@ -24,7 +24,7 @@ void ExpectFormats(std::initializer_list<MaskCase> cases) {
 
 TEST(DateMask, WorkedExamplesOnOneDateTime) {
     const char* v = "2024-03-05 14:07:09";
-    ExpectFormats({
+    ExpectDateFormats({
         {v, "YYYY-MM-DD", "2024-03-05"},
         {v, "yyyy/mm/dd", "2024/03/05"},
         {v, "YY.M.D", "24.3.5"},
@@ -41,7 +41,7 @@ TEST(DateMask, WorkedExamplesOnOneDateTime) {
 
 TEST(DateMask, ValueLayoutsAndQuirksOfTheTokens) {
     const char* v = "2024-03-05 14:07:09";
-    ExpectFormats({
+    ExpectDateFormats({
         // A 10-character value has no time: a time token gives it back.
         {"2024-03-05", "YYYY-MM-DD HH:MI", "2024-03-05"},
         {"20240305", "YYYY.MM.DD HH24:MI", "2024.03.05 00:00"},
@@ -65,7 +65,7 @@ TEST(DateMask, ValueLayoutsAndQuirksOfTheTokens) {
 }
 
 TEST(DateMask, UnreadableValuesComeBackAsTheyWereRewritten) {
-    ExpectFormats({
+    ExpectDateFormats({
         {"20241305", "YYYY-MM-DD", "2024-13-05 00:00:00"},
         {"2024-03-32", "YYYY-MM-DD", "2024-03-32"},
         {"2024-03-05 25:00:00", "HH24", "2024-03-05 25:00:00"},
@@ -85,7 +85,7 @@ TEST(DateMask, UnreadableValuesComeBackAsTheyWereRewritten) {
 }
 
 TEST(DateMask, HourLimitsAndTheTwelveHourClock) {
-    ExpectFormats({
+    ExpectDateFormats({
         {"2024-03-05 24:60:60", "HH24:MI:SS", "24:60:60"},
         {"2024-03-05 12:30:00", "HH:MI AM/PM", "00:30 PM"},
         {"2024-03-05 00:30:00", "HH:MI AM/PM", "00:30 AM"},

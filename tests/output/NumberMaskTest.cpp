@@ -16,14 +16,14 @@ namespace {
 
 using zeltest::MaskCase;
 
-void ExpectFormats(std::initializer_list<MaskCase> cases) {
+void ExpectNumberFormats(std::initializer_list<MaskCase> cases) {
     zeltest::ExpectMaskFormats(FormatNumberMask, cases);
 }
 
 } // namespace
 
 TEST(NumberMask, WorkedExamples) {
-    ExpectFormats({
+    ExpectNumberFormats({
         {"1234.5", "#,##0.00", "1,234.50"},
         {"1234567.891", "#,##0", "1,234,568"},
         {"-1234567.891", "#,##0", "-1,234,568"},
@@ -47,7 +47,7 @@ TEST(NumberMask, WorkedExamples) {
 }
 
 TEST(NumberMask, DigitPatternsEdgeCases) {
-    ExpectFormats({
+    ExpectNumberFormats({
         {"12 ", "#,##0", "0"}, // a trailing blank is not a number
         {" 12", "#,##0", "12"},
         {"-0.001", "0.00", "-0.00"},
@@ -80,14 +80,14 @@ TEST(NumberMask, DigitPatternsEdgeCases) {
 }
 
 TEST(NumberMask, PatternsThatStartAtTheDecimalPoint) {
-    ExpectFormats({
+    ExpectNumberFormats({
         {"0.5", ".00", ".50"},
         {"12.345", ".00", "12.35"},
     });
 }
 
 TEST(NumberMask, SeparatorMarkers) {
-    ExpectFormats({
+    ExpectNumberFormats({
         {"-1234567.5", "#,##0.00^2,^.", "-12,34,567.5"},
         {"-123.5", "#,##0.00^2,^.", "-123.5"},
         {"1234567.25", "#,##0.00^2,^,", "12,34,567,25"},
@@ -105,7 +105,7 @@ TEST(NumberMask, SeparatorMarkers) {
 }
 
 TEST(NumberMask, KoreanKeywords) {
-    ExpectFormats({
+    ExpectNumberFormats({
         {"12345.67", "금 krnum 원정", "금 일만이천삼백사십오 원정"},
         {"abc", "krnum", ""},
         {"01012345678", "TEL: krphone", "TEL: 010-1234-5678"},

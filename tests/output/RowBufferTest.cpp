@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RowTestSupport.h"
 #include "output/RowBuffer.h"
 #include "output/RowSorter.h"
 #include "platform/Exceptions.h"
@@ -24,12 +25,7 @@ std::unique_ptr<DATASET_DATAINFO> MakeDataset(const char* name, int rows, int co
     return record;
 }
 
-std::vector<std::string> Column(const DATASET_DATAINFO& record, int column) {
-    std::vector<std::string> values;
-    for (const auto& row : record.rows)
-        values.push_back(row->GetAt(column).ToUtf8());
-    return values;
-}
+using zeltest::Column;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RowTestSupport.h"
 #include "output/RowBuffer.h"
 #include "output/RowSorter.h"
 #include "platform/Exceptions.h"
@@ -37,12 +38,7 @@ SortKeyList Keys(std::initializer_list<std::pair<const char*, const char*>> keys
     return list;
 }
 
-std::vector<std::string> Column(const DATASET_DATAINFO& record, int column) {
-    std::vector<std::string> values;
-    for (const auto& row : record.rows)
-        values.push_back(row->GetAt(column).ToUtf8());
-    return values;
-}
+using zeltest::Column;
 
 using Strings = std::vector<std::string>;
 

@@ -7,17 +7,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/RandomData.h"
 #include "support/TestProcess.h"
 #include "supporter/Base64Codec.h"
 
 namespace {
 
-std::string RandomBytes(std::mt19937& rng, size_t n) {
-    std::string s(n, '\0');
-    for (char& c : s)
-        c = static_cast<char>(rng() & 0xFF);
-    return s;
-}
+using zeltest::RandomBytes;
 
 std::string Encode(const std::string& data) {
     std::vector<uint8_t> buffer;

@@ -10,6 +10,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Notifier.h"
+#include "support/RandomData.h"
 #include "support/TestProcess.h"
 #include "supporter/ByteStringBuilder.h"
 #include "supporter/Compression.h"
@@ -60,12 +61,7 @@ int Size(const std::string& s) {
     return static_cast<int>(s.size());
 }
 
-std::string RandomBytes(std::mt19937& rng, size_t n) {
-    std::string s(n, '\0');
-    for (char& c : s)
-        c = static_cast<char>(rng() & 0xFF);
-    return s;
-}
+using zeltest::RandomBytes;
 
 // Text-like data: words from a small vocabulary, so that it compresses.
 std::string RandomWords(std::mt19937& rng, size_t n) {

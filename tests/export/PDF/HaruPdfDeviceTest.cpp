@@ -17,22 +17,15 @@ using namespace pdftest;
 namespace {
 
 constexpr int kPage = 400; // points, square pages
-constexpr int kOrgX = 20, kOrgY = 30;
-constexpr int kScale = 2; // rendering resolution: pixels per point
-
-RenderedPage Render(const std::string& pdf, const std::string& stem) {
-    return RenderPage(pdf, stem, kScale, kOrgX, kOrgY);
-}
-
 std::string Hex(COLORREF c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
     return buf;
 }
 
-struct Font {
+struct DeviceFont {
     CFont font;
-    Font(const char16_t* face, int height, int weight = FW_NORMAL, bool italic = false) {
+    DeviceFont(const char16_t* face, int height, int weight = FW_NORMAL, bool italic = false) {
         font.CreateFont(height, 0, 0, 0, weight, italic ? 1 : 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
     }
 };
@@ -189,16 +182,16 @@ template <class Paint> bool WritePage(CDC* reference, const std::string& path, P
 TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
     const std::string pdf = Path("text.pdf");
     ASSERT_TRUE(WritePage(&reference, pdf, [this](HaruPdfCDC& dc) {
-        Font gulimBold(u"굴림", -14, FW_BOLD);
-        Font batangItalic(u"바탕", -12, FW_NORMAL, true);
-        Font dotumBoldItalic(u"돋움", -12, FW_BOLD, true);
-        Font semibold(u"궁서", -12, FW_SEMIBOLD);
-        Font heavy(u"새굴림", -12, 800);
-        Font own(u"My (Face)", -12);
-        Font korean(u"나눔고딕", -12);
-        Font malgun(u"맑은 고딕", -12);
-        Font system(u"sYsTeM", -30);
-        Font noSize(u"HY견고딕", 0);
+        DeviceFont gulimBold(u"굴림", -14, FW_BOLD);
+        DeviceFont batangItalic(u"바탕", -12, FW_NORMAL, true);
+        DeviceFont dotumBoldItalic(u"돋움", -12, FW_BOLD, true);
+        DeviceFont semibold(u"궁서", -12, FW_SEMIBOLD);
+        DeviceFont heavy(u"새굴림", -12, 800);
+        DeviceFont own(u"My (Face)", -12);
+        DeviceFont korean(u"나눔고딕", -12);
+        DeviceFont malgun(u"맑은 고딕", -12);
+        DeviceFont system(u"sYsTeM", -30);
+        DeviceFont noSize(u"HY견고딕", 0);
         dc.SelectObject(&gulimBold.font);
         dc.TextOut(10, 20, CString("Hello ZelViewer 123"));
         dc.SelectObject(&batangItalic.font);
@@ -215,7 +208,7 @@ TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
         dc.TextOut(10, 260, CString("나눔"));
         dc.SelectObject(&malgun.font);
         dc.TextOut(10, 290, CString("맑은"));
-        Font faceless(u"", -12, FW_BOLD);
+        DeviceFont faceless(u"", -12, FW_BOLD);
         dc.SelectObject(&faceless.font);
         dc.TextOut(10, 320, CString("Faceless"));
         // Neither changes the page's font: the text keeps the last one.
@@ -285,7 +278,7 @@ bool WriteProtected(CDC* reference, const std::string& path, const CString& pass
     writer.NewPage();
     {
         auto dc = writer.CreateDC();
-        Font font(u"돋움", -12);
+        DeviceFont font(u"돋움", -12);
         dc->SelectObject(&font.font);
         dc->TextOut(10, 20, CString("Secret 비밀"));
     }
@@ -408,7 +401,7 @@ TEST_F(HaruPdfDeviceTest, CoordinatesAndState) {
         EXPECT_TRUE(dc->FindImage(CString("key")).IsEmpty());
         EXPECT_TRUE(dc->AddImageName(CString("key")).IsEmpty());
 
-        Font font(u"굴림", -10);
+        DeviceFont font(u"굴림", -10);
         dc->SelectObject(&font.font);
         dc->TextOut(20, 40, CString("")); // the text object and position, no string
         dc->TextOutRotated(20, 60, CString("R"), 90);
@@ -440,7 +433,7 @@ TEST_F(HaruPdfDeviceTest, RefusedCallsLoseOnlyTheirOwnOutput) {
         dc.TextOut(10, 10, CString("no font yet"));
         dc.DrawImage(10, 20, 10, 10, 1, Path("missing.png"), CString(), CString());
         dc.DrawImage(10, 20, 10, 10, 1, damaged, CString(), CString());
-        Font huge(u"굴림", -2000);
+        DeviceFont huge(u"굴림", -2000);
         dc.SelectObject(&huge.font);
         EXPECT_EQ(dc.SelectObject(static_cast<CFont*>(nullptr)), nullptr);
         const CPoint one[] = {{5, 5}};
@@ -448,7 +441,7 @@ TEST_F(HaruPdfDeviceTest, RefusedCallsLoseOnlyTheirOwnOutput) {
         dc.Polygon(nullptr, 3);
         dc.DrawBitmap(nullptr, nullptr, 0, 0, 10, 10);
         dc.DrawRGBImage(0, 0, -5, 10, std::vector<BYTE>(30));
-        Font font(u"굴림", -12);
+        DeviceFont font(u"굴림", -12);
         dc.SelectObject(&font.font);
         dc.TextOut(10, 50, CString("still here"));
     }));

@@ -23,8 +23,6 @@ using namespace pdftest;
 
 namespace {
 
-const std::string kPictures = std::string(ZEL_TEST_DATA_DIR) + "/export/PDF/";
-
 std::string Text(const PdfOutputBuffer& buffer) {
     return std::string(reinterpret_cast<const char*>(buffer.Bytes()), static_cast<size_t>(buffer.Size()));
 }

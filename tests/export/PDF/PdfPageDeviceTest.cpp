@@ -24,7 +24,6 @@ using namespace pdftest;
 
 namespace {
 
-const std::string kPictures = std::string(ZEL_TEST_DATA_DIR) + "/export/PDF/";
 constexpr float kPageWidth = 595, kPageHeight = 842;
 
 std::string Text(const PdfPageCanvas& canvas) {
@@ -300,13 +299,6 @@ TEST_F(PdfPageDeviceTest, ACanvasWithoutAPageShowsNoText) {
 
 // ---------------------------------------------------------------------------
 // A whole page, read back by independent tools.
-
-constexpr int kScale = 2;
-constexpr int kOrgX = 20, kOrgY = 30;
-
-RenderedPage Render(const std::string& pdf, const std::string& stem) {
-    return RenderPage(pdf, stem, kScale, kOrgX, kOrgY);
-}
 
 TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
     for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdftoppm", "mutool"})

@@ -114,6 +114,18 @@ inline RenderedPage RenderPage(const std::string& pdf, const std::string& stem, 
     return pic;
 }
 
+// The device the page tests draw on: its origin at (20, 30) points, rendered
+// at 2 pixels per point.
+constexpr int kScale = 2;
+constexpr int kOrgX = 20, kOrgY = 30;
+
+inline RenderedPage Render(const std::string& pdf, const std::string& stem) {
+    return RenderPage(pdf, stem, kScale, kOrgX, kOrgY);
+}
+
+// The pictures the page tests draw.
+inline const std::string kPictures = std::string(ZEL_TEST_DATA_DIR) + "/export/PDF/";
+
 inline bool Near(COLORREF a, COLORREF b, int tolerance = 40) {
     auto close = [tolerance](int p, int q) { return std::abs(p - q) <= tolerance; };
     return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
