@@ -61,6 +61,11 @@ public:
     int GetGroupPageUse() const { return m_groupPageUse; }
     void SetGroupPageUse(int v) { m_groupPageUse = v; }
     int GetFastFlag() const { return m_fastFlag; }
+    // The form the component is laid out for, through which it reaches the
+    // run's services; set when a run starts, not owned. A copy has none
+    // until its run sets it.
+    CReportForm* GetForm() const { return m_form; }
+    void SetForm(CReportForm* form) { m_form = form; }
 
 protected:
     void SetFastFlag(int v) { m_fastFlag = v; }
@@ -78,4 +83,5 @@ private:
     CReportComponent* m_parent = nullptr;
     int m_groupPageUse = 0;
     int m_fastFlag = 0;
+    CReportForm* m_form = nullptr;
 };
