@@ -117,6 +117,7 @@ TEST(PageLayout, PageBandsOfWriterExportModes) {
     // after page 1; HML moves the main band up by the page header's height.
     const Case cases[] = {
         {26, "2 ROOT.MP TEXT DETAILS 10 100 200 20 \"Details\"\n"},
+        {15, ""}, // a data-only export takes none of the root's own items
         {25, "2 ROOT.PH TEXT TITLE 0 0 300 20 \"Regional summary\"\n"
              "2 ROOT.PH ARGUMENT ARG_REGION 0 20 200 20 \"\"\n"
              "2 ROOT.PH TEXT ARG_TEXT 200 20 300 20 \"Region: \"\n"
