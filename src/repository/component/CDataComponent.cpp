@@ -181,6 +181,16 @@ std::unique_ptr<CReportComponent> CDataComponent::Clone() const {
     return std::make_unique<CDataComponent>(*this);
 }
 
+void CDataComponent::AppendBand(std::unique_ptr<CDCBand> band) {
+    CBaseComponent::AppendBand(std::move(band));
+    ClassifyBands();
+}
+
+void CDataComponent::InsertBand(int position, std::unique_ptr<CDCBand> band) {
+    CBaseComponent::InsertBand(position, std::move(band));
+    ClassifyBands();
+}
+
 void CDataComponent::UpdateFastMode() {
     int fast = GetNupLines() > 1 ? 0 : 1;
     int groupHeaders = 0;
@@ -306,10 +316,17 @@ int CDataComponent::NextLaneIndex() {
 // ---------------------------------------------------------------------------
 // Groups
 
+// The group header bands by level and then the data band are numbered from
+// 1; the data band answers to "DA" (it has no group id), so "DA" names the
+// level below the innermost group.
 int CDataComponent::GetGroupLevelOf(const CString& reference) const {
+    CArray<const CDCBand*> bands(m_groupHeaderBands.begin(), m_groupHeaderBands.end());
+    bands.push_back(m_dataBand);
     int position = 0;
-    for (const auto& band : GetBands()) {
+    for (const CDCBand* band : bands) {
         ++position;
+        if (!band)
+            continue;
         const CString& groupId = band->GetGroupId();
         if (groupId.GetLength() == 7 && groupId.Mid(6) == reference)
             return position;
@@ -565,9 +582,14 @@ CString CDataComponent::GetGroupAggregate(CReportForm* form, const ExprNode* tre
         return {};
     const int rowKind = form->m_rowKind;
     const int rowLevel = form->m_rowLevel;
+    // Group bands and totals aggregate the whole group: the start moves on
+    // to the footer of the entry's level, or from a data entry to the
+    // footer of its innermost group (the last entry without groups).
     if (rowKind == RowInfoKind::GroupHeader || rowKind == RowInfoKind::GroupFooter ||
         type == AggregateKind::LastValue || flag)
-        start = ForwardTo(rows, start, [rowLevel](const ROWDATAINFO& e) { return IsFooter(e, rowLevel); });
+        start = ForwardTo(rows, start, [rowLevel](const ROWDATAINFO& e) {
+            return rowLevel > 0 ? IsFooter(e, rowLevel) : e.kind == RowInfoKind::GroupFooter;
+        });
     const CArray<int> range = GroupRange(rows, start, type == AggregateKind::Count);
     return DataComponentAggregates(*this, form).Over(range, type, tree);
 }
