@@ -180,14 +180,14 @@ def group(e):
         j += 1
     return data(range(e + 1, j))
 
-def running(e):
+def running(e, column=3):
     k, lv, _ = entries[e]
     end = e
     if k == 6:
         end = e - 1
     elif k == 5:
         end = next(j for j in range(e + 1, len(entries)) if ftr(j, lv)) - 1
-    return sum(num(rows[i][3]) for i in data(range(0, end + 1)))
+    return sum(num(rows[i][column]) for i in data(range(0, end + 1)))
 
 def within_region(e):
     total, j = 0.0, e
@@ -232,7 +232,7 @@ for e, (k, lv, ri) in enumerate(entries):
     q = [num(rows[i][3]) for i in g]
     p = [num(rows[i][4]) for i in g]
     out = {"sum(:QTY)": sum(q), "sum(:PRICE)": sum(p), "count(:ITEM)": len(g),
-           "accumsum(:QTY)": running(e), "groupaccumsum('C', :QTY)": within_region(e),
+           "accumsum(:QTY)": running(e), "accumsum(:PRICE)": running(e, 4), "groupaccumsum('C', :QTY)": within_region(e),
            "groupcount('R')": count(e, 1, False), "grouptotalcount('R')": count(e, 1, True),
            "groupcount('C')": count(e, 2, False), "grouptotalcount('C')": count(e, 2, True),
            ":ITEM": near(e)}
@@ -288,6 +288,40 @@ TEST_F(DataComponentTest, EveryEntryAgreesWithPythonOverTheSameCsv) {
         ++checked;
     }
     EXPECT_GT(checked, 32 * 10);
+}
+
+// A running total on every row of a long list: each row adds its own value
+// to the sum of the row before, and going back to the start (the drawing
+// pass after the pagination pass) sums again.
+TEST_F(DataComponentTest, RunningTotalsOverManyRowsInOrder) {
+    constexpr int kRows = 20000;
+    auto many = std::make_shared<RowInfoArray>();
+    for (int i = 0; i < kRows; ++i) {
+        auto row = std::make_shared<DatasetRow>(
+            DatasetRow{CString("R"), CString("A"), CString("x"), IntToString(i % 7), CString("1")});
+        many->push_back({RowInfoKind::DataRow, 0, row});
+    }
+    component->SetVisibleRows(many);
+    rows = many;
+    std::unique_ptr<IParsedExpression> parsed = services->ParseExpression(CString("accumsum(:QTY)"));
+    for (int pass = 0; pass < 2; ++pass) {
+        long long expected = 0;
+        for (int i = 0; i < kRows; ++i) {
+            expected += i % 7;
+            At(i);
+            const CString value = services->EvaluateFormExpression(component, parsed->GetRoot());
+            if (value != IntToString(static_cast<int>(expected))) {
+                ADD_FAILURE() << "pass " << pass << " row " << i << ": " << value.ToUtf8();
+                return;
+            }
+        }
+    }
+    // Back in the middle of the list.
+    long long half = 0;
+    for (int i = 0; i <= kRows / 2; ++i)
+        half += i % 7;
+    At(kRows / 2);
+    EXPECT_EQ(Eval("accumsum(:QTY)"), std::to_string(half));
 }
 
 TEST_F(DataComponentTest, ReadsOutsideTheListAndOnFillersGiveEmptyTexts) {

@@ -254,6 +254,7 @@ void CDataComponent::BuildRowList(CReportForm* form) {
     m_suppressState.clear();
     m_lastValues.clear();
     m_suppressRestart = 0;
+    m_runningSums.clear();
 }
 
 void CDataComponent::SetAllRows(std::shared_ptr<RowInfoArray> rows) {
@@ -262,6 +263,7 @@ void CDataComponent::SetAllRows(std::shared_ptr<RowInfoArray> rows) {
 
 void CDataComponent::SetVisibleRows(std::shared_ptr<RowInfoArray> rows) {
     m_visibleRows = std::move(rows);
+    m_runningSums.clear();
 }
 
 const RowInfoArray& CDataComponent::GetRows() const {
@@ -642,14 +644,44 @@ CString CDataComponent::GetRunningSum(CReportForm* form, const ExprNode* tree, i
     DataComponentAggregates aggregates(*this, form);
     if (!aggregates.CanEvaluate())
         return {};
+    // A running total is asked row after row: the sum up to the last end
+    // asked for the same argument is taken on instead of summing from the
+    // first row every time, which would grow with the square of the rows.
+    // The argument's value at the last row summed must still be the one
+    // seen then, so a tree freed and another made at its address is not
+    // taken for it.
+    RunningSumMemo* memo = nullptr;
+    for (RunningSumMemo& m : m_runningSums) {
+        if (m.tree == tree)
+            memo = &m;
+    }
+    if (!memo) {
+        if (m_runningSums.size() >= kRunningSumMemos)
+            m_runningSums.clear();
+        memo = &m_runningSums.emplace_back(RunningSumMemo{tree, -1, -1, 0.0, CString()});
+    }
     try {
         double sum = 0;
-        for (int r = 0; r <= end; ++r) {
-            if (IsFilledRow(rows[r]))
-                sum += NumberOf(aggregates.AtRow(tree, r));
+        int from = 0;
+        if (memo->end >= 0 && memo->end <= end &&
+            (memo->lastRow < 0 || aggregates.AtRow(tree, memo->lastRow) == memo->lastValue)) {
+            sum = memo->sum;
+            from = memo->end + 1;
+        } else {
+            memo->lastRow = -1;
         }
+        for (int r = from; r <= end; ++r) {
+            if (IsFilledRow(rows[r])) {
+                memo->lastValue = aggregates.AtRow(tree, r);
+                memo->lastRow = r;
+                sum += NumberOf(memo->lastValue);
+            }
+        }
+        memo->end = end;
+        memo->sum = sum;
         return DoubleToString(sum);
     } catch (...) {
+        memo->end = -1;
         return {};
     }
 }

@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "output/RowBuffer.h"
 #include "repository/component/CBaseComponent.h"
@@ -292,4 +293,15 @@ private:
     int m_layoutMode = 0;
     int m_repeatedHeaderHeight = 0;
     int m_repeatedFooterHeight = 0;
+    // Running totals already summed: per argument tree, the last entry
+    // summed to and the sum. Emptied when the rows change.
+    struct RunningSumMemo {
+        const ExprNode* tree;
+        int end;
+        int lastRow;
+        double sum;
+        CString lastValue;
+    };
+    static constexpr size_t kRunningSumMemos = 16;
+    std::vector<RunningSumMemo> m_runningSums;
 };
