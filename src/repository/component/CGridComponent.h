@@ -1,10 +1,20 @@
 #pragma once
 // A grid: cells laid on a lattice of rows and columns, with title and data
 // row ranges, cell sizes and groups. It has no bands.
+//
+// Before the pages are made, the grid turns its data set into a row
+// sequence: section starts, group header and footer records, data rows and
+// filler rows, under a maximum and a minimum row count. On the page it takes
+// the height its row position gives; for the spreadsheet exporters it gives
+// the x edges of its cells. It answers the aggregate and group built-ins
+// with fixed results and group page queries from its page-start lists.
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "output/RowBuffer.h"
 #include "repository/CBandPage.h"
 #include "repository/CGridGroupInfo.h"
 #include "repository/component/CReportComponent.h"
@@ -52,7 +62,59 @@ public:
     ItemList& GetItems() { return m_items; }
     const ItemList& GetItems() const { return m_items; }
 
+    // Builds the row sequence from the data set and renews the group key
+    // lists and the group page-start lists.
+    void ResolveMetaColumns(CReportForm* form);
+    // Start of a page calculation: a "0" page start on every group list
+    // while the pages are not counted yet; the rows are not finished.
+    void ResetLayout(CReportForm* form) override;
+    // Empty group page-start lists again (one per group plus one); nothing
+    // for a grid without a data set.
+    void ClearOutput();
+    // The height the grid takes on the page: its row position.
+    int Layout(CReportForm* form);
+    int GetRowPosition() const { return std::max(m_rowPosition, m_rowPosition2); }
+    void SetRowPosition(int position) { m_rowPosition = m_rowPosition2 = position; }
+    int GetPageCursor() const { return m_pageCursor; }
+    void SetPageCursor(int finished) { m_pageCursor = finished; }
+    // Appends the left and right x edges of every cell, cell by cell, for
+    // the spreadsheet exporters' column grid. A cell whose columns lie
+    // outside the width list throws CInvalidArgException.
+    void LayoutChildren(int xOffset, std::vector<int>& edges) const;
+    // rx, plus the parent's origin when the grid sits in a data component.
+    int GetOriginX() const;
+    int GetOriginY() const { return GetRy(); }
+
+    // The row sequence (null before it is built); shared with the copies.
+    const std::shared_ptr<RowInfoArray>& GetRows() const { return m_rows; }
+    int GetColumnCount() const { return m_columnCount; }
+    int GetRepeatFlag() const { return m_repeatFlag; }
+    // The key column names of each group level, outermost first.
+    const std::vector<CStringArray>& GetGroupKeyColumns() const { return m_groupKeys; }
+    const std::vector<std::vector<int>>& GetGroupPageStarts() const { return m_groupPageStarts; }
+
+    // The level of a group reference: a number is the level itself; a name
+    // is the level of the group with that id, 0 when none has it.
+    int GetGroupLevel(const CString& group) const;
+    int GetGroupPageNumberAt(int level, int currentPage) const;
+    int GetGroupPageCountAt(int level, int currentPage) const;
+
+    // What the expression engine asks of a grid owner: no column values or
+    // references, empty aggregates, "0" group counts.
+    CString Aggregate(const ExprNode* tree, int kind, int totalFlag) override;
+    CString GroupRunningSum(const CString& group, const ExprNode* tree) override;
+    CString SumToGroupStart(const ExprNode* tree) override;
+    CString CountGroups(const CString& group, int totalFlag, bool inRange) override;
+    int GetGroupPageNumber(const CString& group) override;
+    int GetGroupPageCount(const CString& group) override;
+    CString GetPageRow() override;
+    CString AggregateText(const CString& text, int kind, int totalFlag) override;
+
 private:
+    // The groups in level order: ascending by the number after "GF".
+    std::vector<const CGridGroupInfo*> GroupsInLevelOrder() const;
+    int CurrentPage() const;
+
     int m_maxrows;
     int m_dummy;
     int m_skipcomp;
@@ -67,4 +129,19 @@ private:
     CStringArray m_sdcColumns;
     GridGroupMap m_groups;
     ItemList m_items;
+
+    int m_rowPosition = 0;
+    int m_rowPosition2 = 0;
+    // Set by nothing but a copy: on a continuation page the band layout
+    // hands its draw flag to the grid only when it is set.
+    int m_repeatFlag = 0;
+    int m_columnCount = 0;
+    int m_pageRow = 0;
+    int m_pageCursor = 0;
+    // The form the grid was last resolved or reset with: group page queries
+    // read its current page.
+    CReportForm* m_form = nullptr;
+    std::shared_ptr<RowInfoArray> m_rows;
+    std::vector<CStringArray> m_groupKeys;
+    std::vector<std::vector<int>> m_groupPageStarts;
 };
