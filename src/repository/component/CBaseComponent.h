@@ -95,6 +95,12 @@ public:
     // ignored): this one, or one of its data components below.
     CBaseComponent* FindItemOwner(const CString& id);
 
+    // The value of a reference text: an argument, a common value, a first-row
+    // value, an item's value, or else an expression evaluated with this
+    // component as its owner. Never fails: an empty text instead.
+    virtual CString ResolveReference(CReportForm* form, const CString& reference);
+    CString ResolveReference(const CString& name) override;
+
     const IndexMap& GetBandIndexMap() const { return m_bandIndex; }
     const IndexMap& GetItemIndexMap() const { return m_itemIndex; }
     const IndexMap& GetComponentIndexMap() const { return m_componentIndex; }

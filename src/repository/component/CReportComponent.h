@@ -141,6 +141,11 @@ public:
     static bool IsCrosstabTag(const CString& text);
     static bool IsItemTag(const CString& text);
     static bool IsMetaTag(const CString& text);
+    // The form the component is laid out for, through which it reaches the
+    // run's services; set when a run starts, not owned. A copy has none
+    // until its run sets it.
+    CReportForm* GetForm() const { return m_form; }
+    void SetForm(CReportForm* form) { m_form = form; }
 
 protected:
     void SetFastFlag(int v) { m_fastFlag = v; }
@@ -164,4 +169,5 @@ private:
     int m_fastModeKind = 0;
     int m_groupHeaderHeightSum = 0;
     int m_groupFooterHeightSum = 0;
+    CReportForm* m_form = nullptr;
 };
