@@ -289,24 +289,17 @@ TEST(GridEdges, CellEdgesForTheSpreadsheetColumns) {
                               "border=\"0\"><ItemValue/></Item>";
     GridRun run({"", cells});
     std::vector<int> edges{1};
-    run.grid->LayoutChildren(0, edges);
+    run.grid->CollectColumnEdges(ColumnEdgeParams{&run.form, 1, 0}, edges);
     EXPECT_EQ(edges, (std::vector<int>{1, 15, 65, 5, 15}));
     edges.clear();
-    run.grid->LayoutChildren(100, edges);
+    run.grid->CollectColumnEdges(ColumnEdgeParams{&run.form, 1, 100}, edges);
     EXPECT_EQ(edges, (std::vector<int>{115, 165, 105, 115}));
 
     // A cell past the width list is a definition fault the caller sees.
     GridRun wide({"", "<CellWidths>10</CellWidths>" + cells.substr(cells.find("<Item"))});
     edges.clear();
-    EXPECT_THROW(wide.grid->LayoutChildren(0, edges), CInvalidArgException);
-}
-
-TEST(GridLayout, TakesItsRowPosition) {
-    GridRun run({"", ""});
-    EXPECT_EQ(run.grid->Layout(&run.form), 0);
-    run.grid->SetRowPosition(42);
-    EXPECT_EQ(run.grid->GetRowPosition(), 42);
-    EXPECT_EQ(run.grid->Layout(&run.form), 42);
+    EXPECT_THROW(wide.grid->CollectColumnEdges(ColumnEdgeParams{&wide.form, 1, 0}, edges),
+                 CInvalidArgException);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "repository/component/CGridComponent.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/Exceptions.h"
 #include "repository/BandContent.h"
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
+#include "repository/component/CBaseComponent.h"
+#include "repository/component/ItemPlacement.h"
 #include "repository/item/CCellItem.h"
 #include "repository/item/CReportItem.h"
 #include "supporter/TypedValues.h"
@@ -188,9 +191,12 @@ CGridComponent::CGridComponent(const CGridComponent& other)
       m_cellWidths(other.m_cellWidths), m_cellHeights(other.m_cellHeights), m_mdcColumns(other.m_mdcColumns),
       m_sdcColumns(other.m_sdcColumns), m_items(band_content::CloneItems(other.m_items)),
       m_repeatFlag(other.m_repeatFlag), m_columnCount(other.m_columnCount), m_pageRow(other.m_pageRow),
-      m_rows(other.m_rows), m_groupKeys(other.m_groupKeys), m_groupPageStarts(other.m_groupPageStarts) {
+      m_rows(other.m_rows), m_groupPageStarts(other.m_groupPageStarts) {
     for (const auto& [key, group] : other.m_groups)
         m_groups.emplace(key, group->Clone());
+    // The managers are made from the copy's own entries.
+    if (!other.m_groupMgrs.empty())
+        RebuildGroupManagers();
 }
 
 CReportItem* CGridComponent::FindItem(const CString& id) const {
@@ -201,50 +207,60 @@ CReportItem* CGridComponent::FindItem(const CString& id) const {
     return nullptr;
 }
 
-std::vector<const CGridGroupInfo*> CGridComponent::GroupsInLevelOrder() const {
-    std::vector<std::pair<long long, const CGridGroupInfo*>> ordered;
+std::vector<std::pair<CString, const CGridGroupInfo*>> CGridComponent::EntriesInLevelOrder() const {
+    std::vector<std::pair<long long, std::pair<CString, const CGridGroupInfo*>>> ordered;
     for (const auto& [key, group] : m_groups) {
         const long long n = GroupKeyNumber(key);
-        ordered.emplace_back(n < 0 ? (1LL << 41) : n, group.get());
+        ordered.push_back({n < 0 ? (1LL << 41) : n, {key, group.get()}});
     }
     // The map already orders equal numbers by key text.
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const CGridGroupInfo*> groups;
+    std::vector<std::pair<CString, const CGridGroupInfo*>> entries;
     for (const auto& entry : ordered)
+        entries.push_back(entry.second);
+    return entries;
+}
+
+std::vector<const CGridGroupInfo*> CGridComponent::GroupsInLevelOrder() const {
+    std::vector<const CGridGroupInfo*> groups;
+    for (const auto& entry : EntriesInLevelOrder())
         groups.push_back(entry.second);
     return groups;
 }
 
-void CGridComponent::ResolveMetaColumns(CReportForm* form) {
-    m_form = form;
-    m_groupKeys.clear();
+void CGridComponent::RebuildGroupManagers() {
+    m_groupMgrs.clear();
+    for (const auto& [key, group] : EntriesInLevelOrder())
+        m_groupMgrs.push_back(std::make_unique<CGroupMgr>(key, group->GetGroupColumns()));
+}
+
+int CGridComponent::ResolveMetaColumns(CReportForm* form) {
+    SetForm(form);
+    m_groupMgrs.clear();
     // The copies that shared the old sequence keep it.
     m_rows = std::make_shared<RowInfoArray>();
+    m_nextRecord = 0;
     if (GetSqlId().IsEmpty() || form == nullptr)
-        return;
+        return 1;
 
-    for (const CGridGroupInfo* group : GroupsInLevelOrder())
-        m_groupKeys.push_back(group->GetGroupColumns());
-    const int groupCount = static_cast<int>(m_groupKeys.size());
-
-    const CSQLInfo* sql = form->FindSqlInfo(GetSqlId());
-    auto columnIndex = [sql](const CString& name) { return sql ? sql->FindColumnIndex(name) : -1; };
+    RebuildGroupManagers();
+    const int groupCount = static_cast<int>(m_groupMgrs.size());
 
     std::vector<int> sectionKeys;
     SortKeyList sortKeys;
     for (int i = 0; i < m_sdcColumns.GetSize(); ++i) {
-        const int index = columnIndex(m_sdcColumns[i]);
+        const int index = FindColumnIndex(m_sdcColumns[i]);
         sectionKeys.push_back(index);
         sortKeys.Add(SortKey{IntToString(index), CString(u"ASC")});
     }
     m_groupPageStarts.assign(static_cast<size_t>(groupCount) + 1, {});
 
     std::vector<std::vector<int>> groupKeys;
-    for (const CStringArray& columns : m_groupKeys) {
+    for (const auto& manager : m_groupMgrs) {
         std::vector<int>& indexes = groupKeys.emplace_back();
-        for (int i = 0; i < columns.GetSize(); ++i)
-            indexes.push_back(columnIndex(columns[i]));
+        for (const auto& key : manager->GetKeys())
+            indexes.push_back(FindColumnIndex(key->GetColumn()));
     }
 
     ILayoutServices* services = form->GetLayoutServices();
@@ -256,16 +272,18 @@ void CGridComponent::ResolveMetaColumns(CReportForm* form) {
         m_columnCount = data->columnCount;
     RowSequenceBuilder builder(*m_rows, groupCount, m_maxrows, m_dummy, m_columnCount);
     builder.LeadingRecords(!sectionKeys.empty());
-    if (!hasRows) {
+    if (!hasRows)
         builder.EmptySection();
-        return;
-    }
-    builder.Walk(*data, sectionKeys, groupKeys);
+    else
+        builder.Walk(*data, sectionKeys, groupKeys);
+    return 1;
 }
 
 void CGridComponent::ResetLayout(CReportForm* form) {
+    m_nextRecord = 0;
+    m_currentRow = nullptr;
     if (form != nullptr) {
-        m_form = form;
+        SetForm(form);
         if (form->m_totalPages == 0) {
             for (std::vector<int>& starts : m_groupPageStarts)
                 starts.push_back(0);
@@ -280,30 +298,151 @@ void CGridComponent::ClearOutput() {
     m_groupPageStarts.assign(m_groups.size() + 1, {});
 }
 
-int CGridComponent::Layout(CReportForm* /*form*/) {
-    return m_rowPosition;
+CGridComponent::TemplateRows CGridComponent::TitleRows() const {
+    return {m_startGridTitleIndex, m_endGridTitleIndex, CString(u"TITLE")};
+}
+
+CGridComponent::TemplateRows CGridComponent::RowsOf(const ROWDATAINFO& record) const {
+    switch (record.kind) {
+    case RowInfoKind::DataRow:
+        return {m_startDataIndex, m_endDataIndex, CString(record.row ? u"DA" : u"DUMMY")};
+    case RowInfoKind::GroupHeader:
+    case RowInfoKind::GroupFooter: {
+        const std::vector<const CGridGroupInfo*> groups = GroupsInLevelOrder();
+        if (record.group < 1 || record.group > static_cast<int>(groups.size()))
+            return {};
+        const CGridGroupInfo& group = *groups[static_cast<size_t>(record.group - 1)];
+        const bool header = record.kind == RowInfoKind::GroupHeader;
+        if (!(header ? group.GetHeaderVisible() : group.GetFooterVisible()))
+            return {};
+        const CString band = FormatString(CString(header ? u"GH%d" : u"GF%d"), record.group);
+        return header ? TemplateRows{group.GetStartHeaderIndex(), group.GetEndHeaderIndex(), band}
+                      : TemplateRows{group.GetStartFooterIndex(), group.GetEndFooterIndex(), band};
+    }
+    default:
+        // A section start takes no room of its own.
+        return {};
+    }
+}
+
+int CGridComponent::RowsHeight(const TemplateRows& rows) const {
+    if (rows.first < 0 || rows.last < rows.first || rows.last >= m_cellHeights.GetSize())
+        return 0;
+    long long sum = 0;
+    for (int r = rows.first; r <= rows.last; ++r)
+        sum += std::max(0, m_cellHeights[r]);
+    return static_cast<int>(std::min<long long>(sum, INT32_MAX));
+}
+
+int CGridComponent::ColumnsWidth(int first, int last) const {
+    if (first < 0 || last >= m_cellWidths.GetSize())
+        throw CInvalidArgException();
+    long long sum = 0;
+    for (int c = first; c <= last; ++c)
+        sum += m_cellWidths[c];
+    return static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+}
+
+const DatasetRow* CGridComponent::RowFor(int record) const {
+    const RowInfoArray& rows = *m_rows;
+    const int kind = rows[record].kind;
+    if (kind == RowInfoKind::DataRow)
+        return rows[record].row.get();
+    const int step = kind == RowInfoKind::GroupFooter ? -1 : 1;
+    for (int i = record; i >= 0 && i < rows.GetSize(); i += step) {
+        if (rows[i].kind == RowInfoKind::DataRow && rows[i].row)
+            return rows[i].row.get();
+    }
+    return nullptr;
+}
+
+void CGridComponent::PlaceRows(const LayoutParams& params, const TemplateRows& rows, int top) {
+    ItemPlacement placement;
+    placement.params = &params;
+    placement.owner = this;
+    placement.bandId = rows.band;
+    placement.x = params.originX + GetRx();
+    placement.y = top;
+    for (const auto& item : m_items) {
+        const auto* cell = dynamic_cast<const CCellItem*>(item.get());
+        if (cell == nullptr || cell->GetStartRowIndex() < rows.first || cell->GetEndRowIndex() > rows.last ||
+            cell->GetEndRowIndex() < cell->GetStartRowIndex() ||
+            cell->GetEndColIndex() < cell->GetStartColIndex())
+            continue;
+        // The cell takes its place on the grid's lattice, whatever rectangle
+        // the definition drew it with.
+        std::unique_ptr<CReportItem> placed = cell->Clone();
+        const int x = cell->GetStartColIndex() > 0 ? ColumnsWidth(0, cell->GetStartColIndex() - 1) : 0;
+        const int y = RowsHeight({rows.first, cell->GetStartRowIndex() - 1, {}});
+        placed->GetTopLeft() = {x, y};
+        placed->GetBottomRight() = {x + ColumnsWidth(cell->GetStartColIndex(), cell->GetEndColIndex()),
+                                    y + RowsHeight({cell->GetStartRowIndex(), cell->GetEndRowIndex(), {}})};
+        PlaceItem(placement, *placed);
+    }
+}
+
+int CGridComponent::Layout(const LayoutParams& params) {
+    SetForm(params.form);
+    const int count = m_rows ? m_rows->GetSize() : 0;
+    if (m_nextRecord >= count) {
+        SetPageCursor(1);
+        SetRowPosition(0);
+        return 0;
+    }
+    // The grid's area on the page; without a height of its own it has no
+    // limit. A record taller than the area is placed alone and cut, so
+    // every page moves on.
+    const long long limit = GetRHeight() > 0 ? GetRHeight() : LLONG_MAX;
+    const int top = params.offsetY + GetRy();
+    long long used = 0;
+    const TemplateRows title = TitleRows();
+    const int titleHeight = RowsHeight(title);
+    if (titleHeight > 0) {
+        m_currentRow = RowFor(m_nextRecord);
+        if (params.draw)
+            PlaceRows(params, title, top);
+        used += titleHeight;
+    }
+    m_pageRow = 0;
+    bool placedRecord = false;
+    int i = m_nextRecord;
+    for (; i < count; ++i) {
+        const ROWDATAINFO& record = (*m_rows)[i];
+        const TemplateRows rows = RowsOf(record);
+        const int height = RowsHeight(rows);
+        if (height > 0 && placedRecord && used + height > limit)
+            break;
+        if (record.kind == RowInfoKind::DataRow && record.row)
+            ++m_pageRow;
+        m_currentRow = RowFor(i);
+        if (height > 0 && params.draw)
+            PlaceRows(params, rows, static_cast<int>(std::min<long long>(top + used, INT32_MAX)));
+        used += height;
+        placedRecord = placedRecord || height > 0;
+    }
+    m_currentRow = nullptr;
+    m_nextRecord = i;
+    if (m_nextRecord >= count)
+        SetPageCursor(1);
+    SetRowPosition(static_cast<int>(std::min<long long>(used, INT32_MAX)));
+    return GetRowPosition();
+}
+
+bool CGridComponent::IsContinuingComponent() const {
+    return m_rows && m_nextRecord > 0 && m_nextRecord < m_rows->GetSize();
 }
 
 int CGridComponent::GetOriginX() const {
-    // The parent's own origin comes with the band layout; until then the
-    // parent's rx is its origin.
     const CReportComponent* parent = GetParent();
-    if (parent != nullptr && (parent->GetType() == CString(u"MDC") || parent->GetType() == CString(u"SDC")))
-        return GetRx() + parent->GetRx();
+    if (parent != nullptr && (parent->GetType() == CString(u"MDC") || parent->GetType() == CString(u"SDC"))) {
+        if (const auto* holder = dynamic_cast<const CBaseComponent*>(parent))
+            return GetRx() + holder->GetAbsoluteX();
+    }
     return GetRx();
 }
 
-void CGridComponent::LayoutChildren(int xOffset, std::vector<int>& edges) const {
-    const int base = GetOriginX() + xOffset;
-    const int widthCount = m_cellWidths.GetSize();
-    auto widthsUpTo = [this, widthCount](int first, int last) {
-        if (first < 0 || last >= widthCount)
-            throw CInvalidArgException();
-        long long sum = 0;
-        for (int c = first; c <= last; ++c)
-            sum += m_cellWidths[c];
-        return static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
-    };
+void CGridComponent::CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const {
+    const int base = GetOriginX() + params.xOffset;
     for (const auto& item : m_items) {
         const auto* cell = dynamic_cast<const CCellItem*>(item.get());
         // Only cells cover grid columns; lines and other items have no range.
@@ -311,11 +450,11 @@ void CGridComponent::LayoutChildren(int xOffset, std::vector<int>& edges) const 
             continue;
         const int start = cell->GetStartColIndex();
         const int end = cell->GetEndColIndex();
-        if (start < 0 || end < start || end >= widthCount)
+        if (end < start)
             throw CInvalidArgException();
-        const int left = base + (start > 0 ? widthsUpTo(0, start - 1) : 0);
+        const int left = base + (start > 0 ? ColumnsWidth(0, start - 1) : 0);
         edges.push_back(left);
-        edges.push_back(left + widthsUpTo(start, end));
+        edges.push_back(left + ColumnsWidth(start, end));
     }
 }
 
@@ -363,7 +502,18 @@ int CGridComponent::GetGroupPageCountAt(int level, int currentPage) const {
 }
 
 int CGridComponent::CurrentPage() const {
-    return m_form != nullptr ? m_form->m_currentPage : 0;
+    return GetForm() != nullptr ? GetForm()->m_currentPage : 0;
+}
+
+int CGridComponent::FindColumnIndex(const CString& name) {
+    const CSQLInfo* sql = GetForm() ? GetForm()->FindSqlInfo(GetSqlId()) : nullptr;
+    return sql ? sql->FindColumnIndex(name) : -1;
+}
+
+CString CGridComponent::GetColumnValue(int index) {
+    if (m_currentRow == nullptr || index < 0 || index >= m_currentRow->GetSize())
+        return {};
+    return (*m_currentRow)[index];
 }
 
 CString CGridComponent::Aggregate(const ExprNode*, int, int) {

@@ -17,6 +17,7 @@
 #include "output/RowBuffer.h"
 #include "repository/CBandPage.h"
 #include "repository/CGridGroupInfo.h"
+#include "repository/component/CGroupMgr.h"
 #include "repository/component/CReportComponent.h"
 
 // Groups keyed "GF" + level.
@@ -63,24 +64,25 @@ public:
     const ItemList& GetItems() const { return m_items; }
 
     // Builds the row sequence from the data set and renews the group key
-    // lists and the group page-start lists.
-    void ResolveMetaColumns(CReportForm* form);
-    // Start of a page calculation: a "0" page start on every group list
-    // while the pages are not counted yet; the rows are not finished.
+    // managers and the group page-start lists.
+    int ResolveMetaColumns(CReportForm* form) override;
+    // Start of a page run: a "0" page start on every group list while the
+    // pages are not counted yet; the rows start again from the first.
     void ResetLayout(CReportForm* form) override;
     // Empty group page-start lists again (one per group plus one); nothing
     // for a grid without a data set.
-    void ClearOutput();
-    // The height the grid takes on the page: its row position.
-    int Layout(CReportForm* form);
-    int GetRowPosition() const { return std::max(m_rowPosition, m_rowPosition2); }
-    void SetRowPosition(int position) { m_rowPosition = m_rowPosition2 = position; }
-    int GetPageCursor() const { return m_pageCursor; }
-    void SetPageCursor(int finished) { m_pageCursor = finished; }
+    void ClearOutput() override;
+    // Lays the records of the row sequence out from where the last page
+    // stopped, as many as the grid's area holds, and returns the height
+    // they took (the row position).
+    int Layout(const LayoutParams& params) override;
+    int GetRowPosition() const override { return std::max(m_rowPosition, m_rowPosition2); }
+    void SetRowPosition(int position) override { m_rowPosition = m_rowPosition2 = position; }
+    bool IsContinuingComponent() const override;
     // Appends the left and right x edges of every cell, cell by cell, for
     // the spreadsheet exporters' column grid. A cell whose columns lie
     // outside the width list throws CInvalidArgException.
-    void LayoutChildren(int xOffset, std::vector<int>& edges) const;
+    void CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const override;
     // rx, plus the parent's origin when the grid sits in a data component.
     int GetOriginX() const;
     int GetOriginY() const { return GetRy(); }
@@ -89,8 +91,8 @@ public:
     const std::shared_ptr<RowInfoArray>& GetRows() const { return m_rows; }
     int GetColumnCount() const { return m_columnCount; }
     int GetRepeatFlag() const { return m_repeatFlag; }
-    // The key column names of each group level, outermost first.
-    const std::vector<CStringArray>& GetGroupKeyColumns() const { return m_groupKeys; }
+    // One key manager per group level, outermost first.
+    const CTypedOwnerArray<CGroupMgr>& GetGroupManagers() const { return m_groupMgrs; }
     const std::vector<std::vector<int>>& GetGroupPageStarts() const { return m_groupPageStarts; }
 
     // The level of a group reference: a number is the level itself; a name
@@ -99,8 +101,11 @@ public:
     int GetGroupPageNumberAt(int level, int currentPage) const;
     int GetGroupPageCountAt(int level, int currentPage) const;
 
-    // What the expression engine asks of a grid owner: no column values or
-    // references, empty aggregates, "0" group counts.
+    // What the expression engine asks of a grid owner: empty aggregates,
+    // "0" group counts, the data row's number on the page. Column reads
+    // answer the record being laid out, for the cells that name a column.
+    int FindColumnIndex(const CString& name) override;
+    CString GetColumnValue(int index) override;
     CString Aggregate(const ExprNode* tree, int kind, int totalFlag) override;
     CString GroupRunningSum(const CString& group, const ExprNode* tree) override;
     CString SumToGroupStart(const ExprNode* tree) override;
@@ -112,8 +117,25 @@ public:
 
 private:
     // The groups in level order: ascending by the number after "GF".
+    std::vector<std::pair<CString, const CGridGroupInfo*>> EntriesInLevelOrder() const;
     std::vector<const CGridGroupInfo*> GroupsInLevelOrder() const;
+    void RebuildGroupManagers();
     int CurrentPage() const;
+    // The template rows a record lays out (first > last for none) and the
+    // name the layout dump gives them.
+    struct TemplateRows {
+        int first = 0;
+        int last = -1;
+        CString band;
+    };
+    TemplateRows RowsOf(const ROWDATAINFO& record) const;
+    TemplateRows TitleRows() const;
+    int RowsHeight(const TemplateRows& rows) const;
+    int ColumnsWidth(int first, int last) const;
+    // The data row whose values a record shows: its own, the next one for a
+    // header or section start, the previous one for a footer.
+    const DatasetRow* RowFor(int record) const;
+    void PlaceRows(const LayoutParams& params, const TemplateRows& rows, int top);
 
     int m_maxrows;
     int m_dummy;
@@ -137,11 +159,11 @@ private:
     int m_repeatFlag = 0;
     int m_columnCount = 0;
     int m_pageRow = 0;
-    int m_pageCursor = 0;
-    // The form the grid was last resolved or reset with: group page queries
-    // read its current page.
-    CReportForm* m_form = nullptr;
+    // The record the next page starts with, and the data row whose cells
+    // are being laid out (null for none).
+    int m_nextRecord = 0;
+    const DatasetRow* m_currentRow = nullptr;
     std::shared_ptr<RowInfoArray> m_rows;
-    std::vector<CStringArray> m_groupKeys;
+    CTypedOwnerArray<CGroupMgr> m_groupMgrs;
     std::vector<std::vector<int>> m_groupPageStarts;
 };
