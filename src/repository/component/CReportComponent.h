@@ -76,9 +76,10 @@ public:
     // Where a data component stopped on the page; 0 for other kinds.
     virtual int GetRowPosition() const { return 0; }
     virtual void SetRowPosition(int /*position*/) {}
-    // Set while the component goes on on the next page (a master data
-    // component, a crosstab or a grid with rows left); the band layout reads
-    // it to decide what the next page continues.
+    // Set while output of the component goes on on a page of its own: a
+    // crosstab with columns left, a master data component whose crosstab
+    // child has, a grid with cells left. On such a continuation page the
+    // band layout draws only the components that continue.
     virtual bool IsContinuingComponent() const { return false; }
     // A crosstab that resumes a column block on the next page.
     virtual bool HasResumeFlag() const { return false; }
