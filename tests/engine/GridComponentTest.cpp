@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutTestSupport.h"
 #include "db/DatasetLookup.h"
 #include "engine/EngineLayoutServices.h"
 #include "expression/ExprTreeParser.h"
@@ -73,14 +74,14 @@ std::shared_ptr<DATASET_DATAINFO> Dataset(const std::vector<std::string>& rows) 
 
 // The sequence as text: "S" a section start, "H1"/"F1" a group header or
 // footer of level 1, a data row by its V cell, "_" a filler row.
-std::string Sequence(const RowInfoArray& rows) {
+std::string Sequence(const RowInfoArray& rows, int valueColumn = 3) {
     std::string text;
     for (const ROWDATAINFO& r : rows) {
         if (!text.empty())
             text += ' ';
         switch (r.kind) {
         case 4:
-            text += r.row ? (*r.row)[3].ToUtf8() : "_";
+            text += r.row ? (*r.row)[valueColumn].ToUtf8() : "_";
             break;
         case 5:
             text += "H" + std::to_string(r.group);
@@ -300,6 +301,36 @@ TEST(GridEdges, CellEdgesForTheSpreadsheetColumns) {
     edges.clear();
     EXPECT_THROW(wide.grid->CollectColumnEdges(ColumnEdgeParams{&wide.form, 1, 0}, edges),
                  CInvalidArgException);
+}
+
+// Sales rows of two regions: a city group of two rows and one of one row
+// in N, one city group of four rows in S.
+std::shared_ptr<DATASET_DATAINFO> SalesRows() {
+    const char* rows[][3] = {{"N", "Busan", "10"}, {"N", "Busan", "20"}, {"N", "Seoul", "5"},
+                             {"S", "Daegu", "7"},  {"S", "Daegu", "8"},  {"S", "Daegu", "9"},
+                             {"S", "Daegu", "11"}};
+    auto data = std::make_shared<DATASET_DATAINFO>();
+    data->name = CString("SALES");
+    data->columnCount = 3;
+    for (const auto& r : rows)
+        data->rows.Add(std::make_shared<DatasetRow>(DatasetRow{CString(r[0]), CString(r[1]), CString(r[2])}));
+    data->rowCount = data->rows.GetSize();
+    return data;
+}
+
+TEST(GridLayout, GroupsAndFillerRowsMatchTheReviewedDump) {
+    zeltest::LayoutRun run = zeltest::LayoutRun::FromFile("grid_groups.xml");
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.maps.primary[CString("SALES")] = SalesRows();
+    const PageLoopResult result = run.Run();
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+
+    auto* grid = dynamic_cast<CGridComponent*>(run.form.FindComponent(CString("SALES_GRID")));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(Sequence(*grid->GetRows(), 2), "H1 H2 10 20 _ F2 H2 5 _ _ F2 F1 H1 H2 7 8 9 11 F2 F1");
+    EXPECT_EQ(result.pages, 2);
+    EXPECT_EQ(run.form.m_totalPages, 2) << "the pagination pass broke where the drawing pass did";
+    EXPECT_EQ(run.dump.Text(), zeltest::ReadLayoutFile("grid_groups.dump"));
 }
 
 } // namespace

@@ -385,7 +385,7 @@ int CGridComponent::Layout(const LayoutParams& params) {
     SetForm(params.form);
     const int count = m_rows ? m_rows->GetSize() : 0;
     if (m_nextRecord >= count) {
-        SetPageCursor(1);
+        Finish(params.form);
         SetRowPosition(0);
         return 0;
     }
@@ -423,9 +423,20 @@ int CGridComponent::Layout(const LayoutParams& params) {
     m_currentRow = nullptr;
     m_nextRecord = i;
     if (m_nextRecord >= count)
-        SetPageCursor(1);
+        Finish(params.form);
     SetRowPosition(static_cast<int>(std::min<long long>(used, INT32_MAX)));
     return GetRowPosition();
+}
+
+// Once its records are done, the report's main band moves on when nothing
+// else on it goes on, as it does after a data component's rows.
+void CGridComponent::Finish(CReportForm* form) {
+    if (GetPageCursor() != 0)
+        return;
+    SetPageCursor(1);
+    CBaseComponent* root = form ? form->GetRootComponent() : nullptr;
+    if (root && !root->IsContinuing() && root->MainBandChildrenFinished())
+        root->AdvanceMainBand();
 }
 
 bool CGridComponent::IsContinuingComponent() const {

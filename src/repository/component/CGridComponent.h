@@ -136,6 +136,7 @@ private:
     // header or section start, the previous one for a footer.
     const DatasetRow* RowFor(int record) const;
     void PlaceRows(const LayoutParams& params, const TemplateRows& rows, int top);
+    void Finish(CReportForm* form);
 
     int m_maxrows;
     int m_dummy;
