@@ -37,3 +37,8 @@ std::shared_ptr<DATASET_DATAINFO> EngineLayoutServices::FindDataset(const CStrin
 CString EngineLayoutServices::GetDatasetFirstRowValue(const CString& sqlid, const CString& reference) {
     return ::GetDatasetFirstRowValue(m_maps, m_secondaryRun, m_form, sqlid, reference);
 }
+
+void EngineLayoutServices::OnItemPlaced(const PlacedItem& item) {
+    if (m_sink)
+        m_sink(item);
+}

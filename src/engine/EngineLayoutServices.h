@@ -5,6 +5,8 @@
 // it to its form (CReportForm::SetLayoutServices) and keeps it alive until
 // the form's pages are done.
 
+#include <functional>
+
 #include "db/DatasetLookup.h"
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
@@ -25,10 +27,18 @@ public:
     std::shared_ptr<DATASET_DATAINFO> FindDataset(const CString& name, const CString& sqlid,
                                                   const SortKeyList* keys) override;
     CString GetDatasetFirstRowValue(const CString& sqlid, const CString& reference) override;
+    const LayoutSettings& GetLayoutSettings() const override { return m_settings; }
+    void OnItemPlaced(const PlacedItem& item) override;
+
+    void SetLayoutSettings(const LayoutSettings& settings) { m_settings = settings; }
+    // Every item a drawing pass places goes here as well (the layout dump).
+    void SetPlacementSink(std::function<void(const PlacedItem&)> sink) { m_sink = std::move(sink); }
 
 private:
     const CReportForm& m_form;
     ExpressionContext& m_context;
     DatasetMaps& m_maps;
     bool m_secondaryRun;
+    LayoutSettings m_settings;
+    std::function<void(const PlacedItem&)> m_sink;
 };

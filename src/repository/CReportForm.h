@@ -134,9 +134,12 @@ public:
     int m_lastPageDone = 0;
     CString m_bindValue;
     CString m_bindColumnType;
-    int m_forcedRow = -1;
-    int m_spareInt1 = 0;
-    int m_spareInt2 = 0;
+    // The row context of the data components: the row a column read or an
+    // aggregate's argument reads (-1 when unset: the component's current
+    // row), and the kind and group level of the entry being laid out.
+    int m_rowIndex = -1;
+    int m_rowKind = 0;
+    int m_rowLevel = 0;
     CReportComponent* m_evalComponent = nullptr;
     CReportItem* m_evalItem = nullptr;
     int m_pageContinuesGroup = 0;

@@ -14,6 +14,31 @@
 #include "repository/ExpressionContext.h"
 #include "repository/ExpressionTree.h"
 
+// The owner control's settings that the layout reads.
+struct LayoutSettings {
+    // "isPreviewMode": the screen page hides main-band items below the
+    // first child component.
+    bool previewMode = false;
+    // The preview's continuous page: only the main band, at offset 0.
+    bool mainBandOnly = false;
+    // "Excel.ExportLineItem": line items take part in the column grid.
+    bool exportLineItems = false;
+};
+
+// One item as the layout placed it on a page: what the layout dump lists.
+struct PlacedItem {
+    int page = 0;
+    // "<component id>.<band id>" of the band that holds the item.
+    CString band;
+    CString kind;
+    CString id;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    CString text;
+};
+
 class ILayoutServices {
 public:
     virtual ~ILayoutServices() = default;
@@ -39,4 +64,11 @@ public:
                                                           const SortKeyList* keys) = 0;
     // The first row's cell of "[sqlid]column"; empty when there is none.
     virtual CString GetDatasetFirstRowValue(const CString& sqlid, const CString& reference) = 0;
+
+    virtual const LayoutSettings& GetLayoutSettings() const {
+        static const LayoutSettings defaults;
+        return defaults;
+    }
+    // Told of every item a drawing pass places; the layout dump listens here.
+    virtual void OnItemPlaced(const PlacedItem& /*item*/) {}
 };

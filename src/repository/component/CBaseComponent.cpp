@@ -1,6 +1,11 @@
 #include "repository/component/CBaseComponent.h"
 
+#include <algorithm>
+
 #include "platform/Exceptions.h"
+#include "repository/CReportForm.h"
+#include "repository/LayoutServices.h"
+#include "repository/component/ItemPlacement.h"
 #include "repository/item/CReportItem.h"
 
 namespace {
@@ -37,7 +42,8 @@ CBaseComponent::CBaseComponent(const CString& type, const CString& id, int rx, i
 
 CBaseComponent::CBaseComponent(const CBaseComponent& other)
     : CReportComponent(other), m_bandIndex(other.m_bandIndex), m_itemIndex(other.m_itemIndex),
-      m_componentIndex(other.m_componentIndex) {
+      m_componentIndex(other.m_componentIndex), m_lastResetPage(other.m_lastResetPage),
+      m_nested(other.m_nested) {
     for (const auto& band : other.m_bands)
         m_bands.push_back(band->Clone());
     AdoptChildren();
@@ -241,4 +247,165 @@ CBaseComponent* CBaseComponent::FindItemOwner(const CString& id) {
         }
     }
     return nullptr;
+}
+
+CString CBaseComponent::MakeBandCode(int kind, int level) {
+    static const char16_t* const fixed[] = {u"PH", u"PF", u"MP", u"DH", u"DA"};
+    if (kind >= 0 && kind <= 4)
+        return CString(fixed[kind]);
+    if (kind == 5 || kind == 6) {
+        CString code;
+        code.Format(kind == 5 ? u"GH%d" : u"GF%d", level);
+        return code;
+    }
+    return CString();
+}
+
+CDCBand* CBaseComponent::FindBandOfComponent(const CString& componentId) const {
+    auto holds = [&componentId](const ComponentList& children) {
+        return std::any_of(children.begin(), children.end(),
+                           [&componentId](const auto& child) { return child->GetId() == componentId; });
+    };
+    for (const auto& band : m_bands) {
+        if (holds(band->GetComponents()))
+            return band.get();
+        for (const auto& page : band->GetBandPages()) {
+            if (holds(page->GetComponents()))
+                return band.get();
+        }
+    }
+    return nullptr;
+}
+
+CReportComponent* CBaseComponent::GetBandComponent(int bandPosition, int position) const {
+    const CDCBand& band = BandAt(bandPosition);
+    const ComponentList* list = &band.GetComponents();
+    if (band.GetCurEditing() >= 2) {
+        const CBandPage* page = band.GetBandPage(band.GetCurEditing() - 2);
+        if (!page)
+            return nullptr;
+        list = &page->GetComponents();
+    }
+    if (position < 0 || position >= static_cast<int>(list->size()))
+        return nullptr;
+    return (*list)[static_cast<size_t>(position)].get();
+}
+
+int CBaseComponent::GetComponentPosition(const CString& id) const {
+    auto it = m_componentIndex.find(id);
+    return it == m_componentIndex.end() ? -1 : it->second.GetPosition();
+}
+
+template <class Visit> void CBaseComponent::ForEachChild(Visit&& visit) const {
+    for (const auto& band : m_bands) {
+        for (const auto& child : band->GetComponents())
+            visit(*child);
+        for (const auto& page : band->GetBandPages()) {
+            for (const auto& child : page->GetComponents())
+                visit(*child);
+        }
+    }
+}
+
+void CBaseComponent::SetChildrenRHeight(int height) {
+    ForEachChild([height](CReportComponent& child) { child.SetRHeight(height); });
+}
+
+void CBaseComponent::ResetLayout(CReportForm* form) {
+    m_resumeIndex = 0;
+    m_nested = false;
+    if (form)
+        form->m_pageContinuesGroup = 0;
+    for (auto& band : m_bands) {
+        for (const auto& child : band->GetComponents())
+            child->ResetLayout(form);
+        for (const auto& page : band->GetBandPages()) {
+            for (const auto& child : page->GetComponents())
+                child->ResetLayout(form);
+        }
+        band->SetGroupIndex(1);
+    }
+}
+
+void CBaseComponent::ClearOutput() {
+    ForEachChild([](CReportComponent& child) { child.ClearOutput(); });
+}
+
+void CBaseComponent::CollectSqlIdsRecursive(CStringArray& list) const {
+    CollectSqlIds(list);
+    ForEachChild([&list](CReportComponent& child) { child.CollectSqlIdsRecursive(list); });
+}
+
+int CBaseComponent::ResolveMetaColumns(CReportForm* form) {
+    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+    auto resolve = [&](const ItemList& items, const ComponentList& children) {
+        for (const auto& item : items) {
+            // The first row's value stands in for the column on every page.
+            if (item->GetType() == u"METACOLUMN" && services)
+                item->SetValue(services->GetDatasetFirstRowValue(item->GetSqlId(), item->GetColumnName()));
+        }
+        for (const auto& child : children)
+            child->ResolveMetaColumns(form);
+    };
+    for (const auto& band : m_bands) {
+        resolve(band->GetItems(), band->GetComponents());
+        for (const auto& page : band->GetBandPages())
+            resolve(page->GetItems(), page->GetComponents());
+    }
+    return 1;
+}
+
+namespace {
+
+void AppendEdges(const ItemList& items, const ColumnEdgeParams& params, std::vector<int>& edges) {
+    for (const auto& item : items) {
+        const CString& type = item->GetType();
+        if (type == u"CIRCLE" || (type == u"LINE" && !params.lineItems))
+            continue;
+        const int left = item->GetTopLeft().x + params.xOffset;
+        const int right = item->GetBottomRight().x + params.xOffset;
+        if (type == u"RECTANGLE")
+            edges.insert(edges.end(), {left + 1, right + 1, left, right, right, right, left + 1, right + 1});
+        else
+            edges.insert(edges.end(), {left, right});
+    }
+}
+
+} // namespace
+
+void CBaseComponent::CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const {
+    const int exportMode = params.form ? params.form->m_exportMode : 0;
+    auto visit = [&](const CDCBand& band, const ItemList& items, const ComponentList& children) {
+        if (!(band.GetId() == u"MP" && IsDataOnlyExport(exportMode)))
+            AppendEdges(items, params, edges);
+        for (const auto& child : children) {
+            if (params.pageSelector == 1 && child->GetType() == u"TABLE" && IsDataOnlyExport(exportMode))
+                continue;
+            child->CollectColumnEdges(params, edges);
+        }
+    };
+    for (const auto& band : m_bands) {
+        if (params.pageSelector == -1 || params.pageSelector == 1)
+            visit(*band, band->GetItems(), band->GetComponents());
+        if (params.pageSelector == -1) {
+            for (const auto& page : band->GetBandPages())
+                visit(*band, page->GetItems(), page->GetComponents());
+        } else if (params.pageSelector >= 2) {
+            if (const CBandPage* page = band->GetBandPage(params.pageSelector - 2))
+                visit(*band, page->GetItems(), page->GetComponents());
+        }
+    }
+}
+
+int CBaseComponent::GetAbsoluteX() const {
+    const CReportComponent* parent = GetParent();
+    if (parent && (parent->GetType() == u"MDC" || parent->GetType() == u"SDC")) {
+        if (const auto* holder = dynamic_cast<const CBaseComponent*>(parent))
+            return holder->GetAbsoluteX() + GetRx();
+    }
+    return GetRx();
+}
+
+int CBaseComponent::GetAbsoluteY() const {
+    return GetRy();
 }

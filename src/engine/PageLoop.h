@@ -1,0 +1,43 @@
+#pragma once
+// The page loop as tests and the command line run it: the form's root lays
+// out one page per call until it reports the last page. A first pass
+// paginates (nothing drawn) to learn the page count that "totalpage"
+// expressions read; the second pass draws each page on the device and hands
+// it on at once, so nothing of a finished page is kept here.
+
+#include <functional>
+
+#include "platform/CString.h"
+
+class CDC;
+class CReportForm;
+
+struct PageLoopOptions {
+    // A report that has not ended after this many pages is stopped with an
+    // error: a layout that never finishes must not run forever.
+    int pageCap = 1000000;
+    // Without the pagination pass the page count is not known while drawing.
+    bool paginate = true;
+    double scale = 1.0;
+    // The export mode of the drawing pass (0 screen or printer).
+    int exportMode = 0;
+    // Told of each page the pagination pass has laid out.
+    std::function<void(int page)> onPaginated;
+};
+
+struct PageLoopResult {
+    bool ok = false;
+    // Pages drawn (or, when the pagination pass failed, paginated).
+    int pages = 0;
+    CString error;
+};
+
+// Export mode of the pagination pass.
+constexpr int kPaginationExportMode = 9999;
+
+// Runs both passes over the form, whose layout services must be set. After
+// each drawn page `onPage` gets its number (1-based) while the device still
+// holds what was drawn; it may clear the device for the next page, and
+// returning false stops the run (the result is ok with the pages so far).
+PageLoopResult RunPageLoop(CReportForm& form, CDC& dc, const PageLoopOptions& options,
+                           const std::function<bool(int page)>& onPage);

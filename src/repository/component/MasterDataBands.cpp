@@ -1,0 +1,79 @@
+#include "repository/component/MasterDataBands.h"
+
+#include <algorithm>
+
+#include "repository/BandContent.h"
+#include "repository/CReportForm.h"
+#include "repository/component/CDataComponent.h"
+#include "repository/item/CReportItem.h"
+#include "supporter/ValueConvert.h"
+
+namespace master_bands {
+
+namespace {
+
+CBandPage* DesignPage(const CDCBand& band) {
+    return band.GetGroupIndex() < 2 ? nullptr : band.GetBandPage(band.GetGroupIndex() - 2);
+}
+
+} // namespace
+
+ComponentList& DesignComponents(CDCBand& band) {
+    CBandPage* page = DesignPage(band);
+    return page ? page->GetComponents() : band.GetComponents();
+}
+
+const ItemList& DesignItems(const CDCBand& band) {
+    const CBandPage* page = DesignPage(band);
+    return page ? page->GetItems() : band.GetItems();
+}
+
+std::vector<CReportComponent*> DesignDataComponents(const CDCBand& band) {
+    std::vector<CReportComponent*> list;
+    if (const CBandPage* page = DesignPage(band)) {
+        for (int n = 0; n < page->GetDataComponentCount(); ++n)
+            list.push_back(page->GetDataComponent(n));
+    } else {
+        for (int n = 0; n < band.GetDataComponentCount(); ++n)
+            list.push_back(band.GetDataComponent(n));
+    }
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    return list;
+}
+
+int DesignItemBottom(const CDCBand& band) {
+    int bottom = 0;
+    for (const auto& item : DesignItems(band))
+        bottom = std::max(bottom, item->GetBottomRight().y);
+    return bottom;
+}
+
+int EvaluatedHeight(CReportForm* form, CDataComponent* component, const CDCBand& band) {
+    SetRowContext(form, band);
+    const auto& expressions = band.GetExpressionMap();
+    auto it = expressions.find(CString(u"3"));
+    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+    if (it == expressions.end() || !it->second.GetTree() || !services)
+        return band.GetHeight();
+    const CString value = services->EvaluateFormExpression(component, it->second.GetTree());
+    return std::max(0, TruncateToInt(StringToDouble(value)));
+}
+
+void SetRowContext(CReportForm* form, const CDCBand& band) {
+    if (!form)
+        return;
+    form->m_rowKind = band.GetBandKind();
+    form->m_rowLevel = band.GetGroupLevel();
+}
+
+int LevelOf(const CString& bandName) {
+    return bandName.GetLength() > 2 ? StringToInt(bandName.Mid(2)) : 0;
+}
+
+const LayoutSettings& Settings(const CReportForm* form) {
+    static const LayoutSettings defaults;
+    const ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+    return services ? services->GetLayoutSettings() : defaults;
+}
+
+} // namespace master_bands

@@ -1,0 +1,114 @@
+#pragma once
+// A layout run as the engine makes one: a definition read by the real
+// loader with the expression parser, data sets in the run's maps, the
+// engine's layout services, and the page loop drawing on a recording device.
+// Every placed item goes to the layout dump; the dump is compared with a
+// reviewed text in tests/data/layout.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "db/DatasetLookup.h"
+#include "engine/EngineLayoutServices.h"
+#include "engine/LayoutDump.h"
+#include "engine/PageLoop.h"
+#include "expression/ExprTreeParser.h"
+#include "file/XMLManager.h"
+#include "platform/RecordingDC.h"
+#include "repository/CReportForm.h"
+
+namespace zeltest {
+
+inline std::string LayoutDataPath(const std::string& name) {
+    return std::string(ZEL_TEST_DATA_DIR) + "/layout/" + name;
+}
+
+inline std::string ReadLayoutFile(const std::string& name) {
+    std::ifstream in(LayoutDataPath(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Compares a dump with its reviewed text. With ZEL_UPDATE_LAYOUT_DUMPS=1 in
+// the environment the text is written instead, for review with git diff.
+inline void ExpectDump(const std::string& dump, const std::string& name) {
+    const char* update = std::getenv("ZEL_UPDATE_LAYOUT_DUMPS");
+    if (update && std::string(update) == "1") {
+        std::ofstream(LayoutDataPath(name), std::ios::binary) << dump;
+        return;
+    }
+    EXPECT_EQ(dump, ReadLayoutFile(name)) << name;
+}
+
+class LayoutRun {
+public:
+    // Loads the definition; the status says why when it fails.
+    explicit LayoutRun(const std::string& definitionText) {
+        static const ExprTreeParser parser;
+        XMLManager loader(nullptr, &parser);
+        status = loader.LoadReportDefinition(form, CString::FromUtf8(definitionText));
+        context.arguments = form.GetArgInfo();
+        services = std::make_unique<EngineLayoutServices>(form, context, maps, false);
+        services->SetPlacementSink([this](const PlacedItem& item) { dump.Add(item); });
+        form.SetLayoutServices(services.get());
+    }
+    static LayoutRun FromFile(const std::string& name) { return LayoutRun(ReadLayoutFile(name)); }
+    LayoutRun(LayoutRun&&) = delete;
+
+    // The rows of a CSV file of tests/data/layout (a header line, then cells
+    // without quotes or commas) as the fetched data set of the SQL id.
+    void AddCsvDataset(const char* sqlid, const std::string& csvName) {
+        auto record = NewDataset();
+        record->name = CString(sqlid);
+        std::istringstream lines(ReadLayoutFile(csvName));
+        std::string line;
+        bool header = true;
+        while (std::getline(lines, line)) {
+            if (line.empty())
+                continue;
+            auto row = std::make_shared<DatasetRow>();
+            std::istringstream cells(line);
+            std::string cell;
+            while (std::getline(cells, cell, ','))
+                row->Add(CString::FromUtf8(cell));
+            record->columnCount = row->GetSize();
+            if (header) {
+                header = false;
+                continue;
+            }
+            record->rows.Add(row);
+        }
+        record->rowCount = record->rows.GetSize();
+        SetDataset(maps.primary, CString(sqlid), std::move(record));
+    }
+
+    void SetArgument(const char* name, const char* value) {
+        form.GetArgInfo()->SetArgValue(CString(name), CString::FromUtf8(value));
+    }
+
+    // Both passes; each drawn page's device calls are counted and dropped,
+    // as a page handed on to its output would be.
+    PageLoopResult Run(PageLoopOptions options = PageLoopOptions()) {
+        return RunPageLoop(form, dc, options, [this](int) {
+            pageCalls.push_back(dc.Calls().size());
+            dc.Clear();
+            return true;
+        });
+    }
+
+    ReportLoadStatus status;
+    CReportForm form;
+    ExpressionContext context;
+    DatasetMaps maps;
+    std::unique_ptr<EngineLayoutServices> services;
+    LayoutDump dump;
+    RecordingDC dc;
+    std::vector<size_t> pageCalls;
+};
+
+} // namespace zeltest

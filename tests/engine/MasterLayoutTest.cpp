@@ -1,0 +1,224 @@
+// Grouped master data bands laid out by the real page loop: the loader reads
+// a small definition, the rows come from a CSV file, and every item the
+// drawing pass places is compared with a reviewed layout dump. Group sums
+// and running totals are checked against python3 over the same CSV.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LayoutTestSupport.h"
+#include "repository/component/CMasterDataComponent.h"
+
+namespace {
+
+using zeltest::LayoutDataPath;
+using zeltest::LayoutRun;
+using zeltest::ReadLayoutFile;
+
+// The CSV's rows (the header line left out) as a data set; the fixtures
+// hold no quoted fields.
+std::shared_ptr<DATASET_DATAINFO> ReadCsv(const std::string& path) {
+    auto data = std::make_shared<DATASET_DATAINFO>();
+    std::istringstream in(ReadLayoutFile(path));
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        auto row = std::make_shared<DatasetRow>();
+        std::stringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, ','))
+            row->push_back(CString::FromUtf8(field));
+        if (header) {
+            data->columnCount = static_cast<int>(row->size());
+            header = false;
+            continue;
+        }
+        data->rows.push_back(row);
+    }
+    data->rowCount = static_cast<int>(data->rows.size());
+    return data;
+}
+
+std::string Replace(std::string text, const std::map<std::string, std::string>& changes) {
+    for (const auto& [from, to] : changes) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::unique_ptr<LayoutRun> RunReport(const std::string& definition, const std::string& csv,
+                                     const PageLoopOptions& options = PageLoopOptions()) {
+    auto run = std::make_unique<LayoutRun>(definition);
+    EXPECT_TRUE(run->status.Ok()) << run->status.message.ToUtf8();
+    SetDataset(run->maps.primary, CString("SALES"), ReadCsv(csv));
+    const PageLoopResult result = run->Run(options);
+    EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(result.pages, run->form.m_totalPages) << "both passes make the same number of pages";
+    return run;
+}
+
+CMasterDataComponent* MasterOf(LayoutRun& run) {
+    return dynamic_cast<CMasterDataComponent*>(run.form.FindComponent(CString("M")));
+}
+
+// The reviewed dump, or with ZEL_WRITE_DUMPS set the dump written for
+// review.
+void ExpectDump(const LayoutRun& run, const std::string& name) {
+    const std::string file = name + ".dump";
+    if (std::getenv("ZEL_WRITE_DUMPS")) {
+        std::ofstream(LayoutDataPath(file), std::ios::binary) << run.dump.Text();
+        return;
+    }
+    EXPECT_EQ(run.dump.Text(), ReadLayoutFile(file)) << file;
+}
+
+// The pages on which each item id appears, in order.
+std::vector<int> PagesOf(const LayoutRun& run, const std::string& id) {
+    std::vector<int> pages;
+    for (const std::string& line : run.dump.Lines()) {
+        std::istringstream fields(line);
+        int page = 0;
+        std::string band, kind, itemId;
+        fields >> page >> band >> kind >> itemId;
+        if (itemId == id)
+            pages.push_back(page);
+    }
+    return pages;
+}
+
+// The evaluated texts of an item id, in order.
+std::vector<std::string> TextsOf(const LayoutRun& run, const std::string& id) {
+    std::vector<std::string> texts;
+    for (const std::string& line : run.dump.Lines()) {
+        std::istringstream fields(line);
+        std::string page, band, kind, itemId;
+        fields >> page >> band >> kind >> itemId;
+        if (itemId != id)
+            continue;
+        const size_t quote = line.find('"');
+        texts.push_back(line.substr(quote + 1, line.size() - quote - 2));
+    }
+    return texts;
+}
+
+struct Variant {
+    const char* name;
+    std::map<std::string, std::string> changes;
+};
+
+class MasterLayout : public testing::TestWithParam<Variant> {};
+
+TEST_P(MasterLayout, MatchesTheReviewedDump) {
+    const Variant& v = GetParam();
+    auto run = RunReport(Replace(ReadLayoutFile("master_grouped.xml"), v.changes), "master_sales.csv");
+    ExpectDump(*run, std::string("master_") + v.name);
+}
+
+const Variant kVariants[] = {
+    {"grouped", {}},
+    {"pagebreak", {{"GHATTRS=\"\"", "pagebreak=\"true\""}}},
+    {"iterated", {{"GHATTRS=\"\"", "iteration=\"true\""}, {"GFATTRS=\"\"", "iteration=\"true\""}}},
+    {"nup_down", {{"MDCATTRS=\"\"", "nuplines=\"2\""}}},
+    {"nup_across", {{"MDCATTRS=\"\"", "nuplines=\"2\" nupright=\"true\""}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Variants, MasterLayout, testing::ValuesIn(kVariants),
+                         [](const testing::TestParamInfo<Variant>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Group sums and running totals as python3 computes them over the CSV, one
+// "sum running" line per group in key order.
+std::vector<std::pair<double, double>> PythonGroupTotals(const std::string& csv) {
+    const std::string command = "python3 -c \"import csv,sys\n"
+                                "rows=list(csv.DictReader(open(sys.argv[1])))\n"
+                                "run=0.0\n"
+                                "for d in sorted({r['DEPT'] for r in rows}):\n"
+                                "  s=sum(float(r['AMOUNT']) for r in rows if r['DEPT']==d)\n"
+                                "  run+=s\n"
+                                "  print(repr(s),repr(run))\n\" " +
+                                LayoutDataPath(csv);
+    std::vector<std::pair<double, double>> totals;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return totals;
+    double sum = 0;
+    double running = 0;
+    while (std::fscanf(pipe, "%lf %lf", &sum, &running) == 2)
+        totals.emplace_back(sum, running);
+    pclose(pipe);
+    return totals;
+}
+
+TEST(MasterLayoutTotals, GroupSumsAndRunningTotalsMatchPython) {
+    const auto expected = PythonGroupTotals("master_sales.csv");
+    ASSERT_EQ(expected.size(), 3u) << "python3 printed the three groups";
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        auto run = RunReport(Replace(ReadLayoutFile("master_grouped.xml"), v.changes), "master_sales.csv");
+        // Iterated footers repeat at page bottoms; the group's own footer is
+        // the last one of each group, and the sums are the whole group's.
+        const std::vector<std::string> sums = TextsOf(*run, "F_SUM");
+        const std::vector<std::string> runs = TextsOf(*run, "F_RUNNING");
+        ASSERT_EQ(sums.size(), runs.size());
+        std::vector<std::pair<double, double>> actual;
+        for (size_t i = 0; i < sums.size(); ++i)
+            actual.emplace_back(std::stod(sums[i]), std::stod(runs[i]));
+        // A footer repeated at a page bottom shows its whole group's totals
+        // too, so each group gives one run of equal pairs.
+        actual.erase(std::unique(actual.begin(), actual.end()), actual.end());
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR(actual[i].first, expected[i].first, 1e-9) << "group " << i;
+            EXPECT_NEAR(actual[i].second, expected[i].second, 1e-9) << "group " << i;
+        }
+    }
+}
+
+// The group page records are made while paginating; the drawing pass must
+// put every group's header and footer on exactly those pages.
+TEST(MasterLayoutPasses, DrawingBreaksWhereThePaginationDid) {
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        auto run = RunReport(Replace(ReadLayoutFile("master_grouped.xml"), v.changes), "master_sales.csv");
+        CMasterDataComponent* master = MasterOf(*run);
+        ASSERT_NE(master, nullptr);
+        ASSERT_EQ(master->GetGroupIndexInfo().size(), 1u);
+        const GroupIndexList& records = master->GetGroupIndexInfo()[0];
+        ASSERT_EQ(records.size(), 3u);
+        const std::vector<int> footers = PagesOf(*run, "F_SUM");
+        ASSERT_FALSE(footers.empty());
+        std::vector<int> headerPages;
+        std::vector<int> footerPages;
+        for (const GroupIndexInfo& g : records) {
+            headerPages.push_back(g.firstPage);
+            footerPages.push_back(g.lastPage);
+        }
+        // A group's own header is the first header on its first page; its own
+        // footer the last footer printed.
+        std::vector<int> drawnHeaders = PagesOf(*run, "G_DEPT");
+        drawnHeaders.erase(std::unique(drawnHeaders.begin(), drawnHeaders.end()), drawnHeaders.end());
+        for (int page : headerPages)
+            EXPECT_NE(std::find(drawnHeaders.begin(), drawnHeaders.end(), page), drawnHeaders.end()) << page;
+        EXPECT_EQ(footerPages.back(), footers.back());
+        EXPECT_EQ(records.back().lastPage, run->form.m_totalPages);
+    }
+}
+
+} // namespace

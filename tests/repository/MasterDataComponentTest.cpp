@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ModelBuilders.h"
+#include "repository/component/CMasterDataComponent.h"
+#include "repository/item/CRectangleItem.h"
+
+namespace {
+
+std::unique_ptr<CMasterDataComponent> MakeMaster(int nuplines = 1, int nupright = 0, int rwidth = 300) {
+    DataRepetition repetition;
+    repetition.nuplines = nuplines;
+    repetition.nupright = nupright;
+    return std::make_unique<CMasterDataComponent>(CString("MDC"), CString("M"), 0, 0, rwidth, 500, 0,
+                                                  CString("S"), BandList(), repetition);
+}
+
+// Group levels 1..n with header and footer bands; footer k gets height
+// heights[k-1].
+void AddGroups(CMasterDataComponent& master, const std::vector<int>& footerHeights, bool iteration,
+               bool showFirstPage) {
+    for (size_t k = 1; k <= footerHeights.size(); ++k) {
+        const std::string level = std::to_string(k);
+        master.AppendBand(MakeBand(("GH" + level).c_str(), 20));
+        auto footer = MakeBand(("GF" + level).c_str(), footerHeights[k - 1]);
+        footer->SetIteration(iteration ? 1 : 0);
+        footer->SetShowFirstPage(showFirstPage ? 1 : 0);
+        master.AppendBand(std::move(footer));
+    }
+    master.MakeGroupManagers();
+}
+
+TEST(CMasterDataComponent, IteratedFooterReserveSharesLanesAcross) {
+    struct Case {
+        int lanes;
+        int across;
+        int expected;
+    } cases[] = {{1, 0, 85}, {2, 1, 60}, {2, 0, 85}, {4, 1, 30}, {3, 1, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lanes * 10 + c.across);
+        auto master = MakeMaster(c.lanes, c.across);
+        AddGroups(*master, {20, 30, 10, 25}, true, false);
+        EXPECT_EQ(master->GetIteratedFooterReserve(nullptr), c.expected);
+    }
+    auto plain = MakeMaster();
+    AddGroups(*plain, {20, 30}, false, false);
+    EXPECT_EQ(plain->GetIteratedFooterReserve(nullptr), 0) << "footers without iteration reserve nothing";
+}
+
+TEST(CMasterDataComponent, FooterReserveCountsFootersNotYetPrinted) {
+    auto master = MakeMaster();
+    AddGroups(*master, {20, 30}, false, true);
+    EXPECT_EQ(master->GetFooterReserve(), 50);
+    master->FindBand(CString("GF2"))->SetFooterState(1);
+    EXPECT_EQ(master->GetFooterReserve(), 20) << "a footer printed early needs no room";
+    master->ResetLayout(nullptr);
+    EXPECT_EQ(master->GetFooterReserve(), 50) << "a new pass clears the marks";
+}
+
+TEST(CMasterDataComponent, RowPositionAndReset) {
+    auto master = MakeMaster(3);
+    master->SetRowPosition(120);
+    EXPECT_EQ(master->GetRowPosition(), 120);
+    AddGroups(*master, {20}, false, false);
+    master->GetGroupIndexInfo().resize(1);
+    master->GetGroupIndexInfo()[0].push_back(GroupIndexInfo{1, 4, 1, 2});
+    master->SetRowCursor(7);
+    master->SetPageCursor(1);
+    master->FindBand(CString("GH1"))->SetGroupIndex(3);
+    master->ResetLayout(nullptr);
+    EXPECT_EQ(master->GetRowCursor(), 0);
+    EXPECT_EQ(master->GetPageCursor(), 0);
+    EXPECT_EQ(master->FindBand(CString("GH1"))->GetGroupIndex(), 1) << "every band back on its own design";
+    ASSERT_EQ(master->GetGroupIndexInfo().size(), 1u);
+    EXPECT_TRUE(master->GetGroupIndexInfo()[0].empty()) << "outside a drawing pass the records start anew";
+}
+
+TEST(CMasterDataComponent, ColumnEdgesOfEveryLane) {
+    auto master = MakeMaster(2, 0, 200);
+    master->AppendBand(MakeBand("DA", 20));
+    ReportItemProps p;
+    p.type = CString("RECTANGLE");
+    p.id = CString("R");
+    p.topLeft = {10, 0};
+    p.bottomRight = {40, 20};
+    master->AddBandItem(0, std::make_unique<CRectangleItem>(std::move(p)));
+    master->AddBandItem(0, MakeText("T", 50, 0, 60, 20));
+    std::vector<int> edges;
+    master->CollectColumnEdges(ColumnEdgeParams(), edges);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    // Each lane is 100 wide: the second lane's items stand 100 further right.
+    EXPECT_EQ(edges, (std::vector<int>{10, 11, 40, 41, 50, 60, 110, 111, 140, 141, 150, 160}));
+}
+
+} // namespace
