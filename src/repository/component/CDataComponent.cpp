@@ -293,13 +293,6 @@ void CDataComponent::MakeGroupManagers() {
 // ---------------------------------------------------------------------------
 // Lanes
 
-int CDataComponent::GetAbsoluteX() const {
-    const auto* parent = dynamic_cast<const CDataComponent*>(GetParent());
-    if (parent && (parent->GetType() == u"MDC" || parent->GetType() == u"SDC"))
-        return GetRx() + parent->GetAbsoluteX();
-    return GetRx();
-}
-
 bool CDataComponent::HasNextLane(int x, int xOrigin) const {
     const int lanes = GetNupLines();
     if (lanes <= 1)

@@ -147,8 +147,6 @@ public:
     // With two lanes or more: the next lane (back to 0 after the last), 1;
     // otherwise 0.
     int NextLaneIndex();
-    // rx plus the parent's when the parent is a data component.
-    int GetAbsoluteX() const;
 
     // --- Bands ---------------------------------------------------------
     // Classifies the bands: data header and data band, group header and
