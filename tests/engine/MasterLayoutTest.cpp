@@ -221,4 +221,38 @@ TEST(MasterLayoutPasses, DrawingBreaksWhereThePaginationDid) {
     }
 }
 
+// A data band taller than the whole area is printed at the top of a page
+// and cut there; it never waits for a page that could hold it.
+TEST(MasterLayoutEdges, ABandTallerThanTheAreaTakesAPageOfItsOwn) {
+    auto run = RunReport(Replace(ReadLayoutFile("master_grouped.xml"),
+                                 {{"<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\">",
+                                   "<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"260\">"}}),
+                         "master_sales.csv");
+    const std::vector<int> pages = PagesOf(*run, "D_NAME");
+    ASSERT_EQ(pages.size(), 24u) << "every row is printed once";
+    EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end()) << "one row per page";
+    // Four pages more for the group bands that follow a cut row: the first
+    // header, the two footers followed by the next header, the last footer.
+    EXPECT_EQ(run->form.m_totalPages, 28);
+}
+
+TEST(MasterLayoutEdges, NoRows) {
+    struct Case {
+        const char* attributes;
+        int masterItems;
+    } cases[] = {{"skipcomp=\"true\"", 0}, {"skipcomp=\"false\"", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        auto run = RunReport(Replace(ReadLayoutFile("master_grouped.xml"), {{"MDCATTRS=\"\"", c.attributes}}),
+                             "master_empty.csv");
+        EXPECT_EQ(run->form.m_totalPages, 1);
+        int masterItems = 0;
+        for (const std::string& line : run->dump.Lines())
+            masterItems += line.find(" M.") != std::string::npos ? 1 : 0;
+        // Without skipcomp the empty group still shows its header, the data
+        // header and its footer.
+        EXPECT_EQ(masterItems, c.masterItems);
+    }
+}
+
 } // namespace
