@@ -12,7 +12,6 @@
 namespace {
 
 using zeltest::LayoutRun;
-using zeltest::ReadLayoutFile;
 
 // A data component as the root sees one: it takes `pages` layout calls to
 // lay out its rows, `rowsPerPage` high each, records every call, and when it
@@ -101,7 +100,7 @@ TEST(PageLayout, PageBandsArgumentsAndBandPagesMatchTheReviewedDump) {
     ASSERT_TRUE(result.ok) << result.error.ToUtf8();
     EXPECT_EQ(result.pages, 3) << "the main band's own content, then its two band pages";
     EXPECT_EQ(run.form.m_totalPages, 3);
-    EXPECT_EQ(run.dump.Text(), ReadLayoutFile("page_bands.dump"));
+    zeltest::ExpectDump(run.dump.Text(), "page_bands.dump");
     // Every page reached the device: a rectangle and a text per item, and
     // the band background first.
     ASSERT_EQ(run.pageCalls.size(), 3u);
@@ -117,6 +116,7 @@ TEST(PageLayout, PageBandsOfWriterExportModes) {
     // after page 1; HML moves the main band up by the page header's height.
     const Case cases[] = {
         {26, "2 ROOT.MP TEXT DETAILS 10 100 200 20 \"Details\"\n"},
+        {15, ""}, // a data-only export takes none of the root's own items
         {25, "2 ROOT.PH TEXT TITLE 0 0 300 20 \"Regional summary\"\n"
              "2 ROOT.PH ARGUMENT ARG_REGION 0 20 200 20 \"\"\n"
              "2 ROOT.PH TEXT ARG_TEXT 200 20 300 20 \"Region: \"\n"

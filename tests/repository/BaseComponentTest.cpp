@@ -108,14 +108,13 @@ TEST(BaseComponentLayout, ResetPutsEveryBandBackOnItsOwnContent) {
     CReportForm form;
     form.m_pageContinuesGroup = 1;
     root->GetBand(0)->SetGroupIndex(4);
-    root->FindComponent(CString("M"))->SetPageCursor(1);
     root->ResetLayout(&form);
     EXPECT_EQ(form.m_pageContinuesGroup, 0);
     EXPECT_EQ(root->GetBand(0)->GetGroupIndex(), 1);
     EXPECT_EQ(root->GetBand(1)->GetGroupIndex(), 1);
+    EXPECT_FALSE(root->MainBandChildrenFinished()) << "the master starts again";
+    root->FindComponent(CString("M"))->SetPageCursor(1);
     EXPECT_TRUE(root->MainBandChildrenFinished()) << "no data component in MP reports rows left";
-    root->FindComponent(CString("M"))->SetPageCursor(0);
-    EXPECT_FALSE(root->MainBandChildrenFinished());
 }
 
 TEST(BaseComponentLayout, ColumnEdgesOfTheSpreadsheetGrid) {

@@ -10,6 +10,9 @@
 #include "repository/CDCBand.h"
 #include "repository/CIndex.h"
 #include "repository/component/CReportComponent.h"
+#include "repository/component/RuntimeItemSettings.h"
+
+class CTableComponent;
 
 using BandList = CTypedOwnerArray<CDCBand>;
 using IndexMap = std::map<CString, CIndex>;
@@ -81,6 +84,19 @@ public:
     int GetComponentPosition(const CString& id) const;
     // Sets rheight of every child of every band and band page (one level).
     void SetChildrenRHeight(int height);
+
+    // Run-time report building. Each item call needs the band (false when the
+    // component has none of that id); names come from the form's counters.
+    bool AddRuntimeColumnItem(CReportForm& form, const RuntimeItemRequest& request,
+                              const RuntimeItemSettings& settings);
+    bool AddRuntimeTextItem(CReportForm& form, const RuntimeItemRequest& request,
+                            const RuntimeItemSettings& settings);
+    // Adds "GH<n>" and "GF<n>" after the highest group footer; returns n.
+    CString AddRuntimeGroupBand();
+    // Null when the component has no band of that id.
+    CTableComponent* CreateRuntimeTable(const CString& bandId, const CString& tableId, int rx, int ry,
+                                        int rwidth, int rheight, int ly, int skipRow);
+    CString MakeRuntimeTableId() const;
 
     int FindBandIndex(const CString& id) const;
     CDCBand* FindBand(const CString& id) const;

@@ -181,6 +181,16 @@ std::unique_ptr<CReportComponent> CDataComponent::Clone() const {
     return std::make_unique<CDataComponent>(*this);
 }
 
+void CDataComponent::AppendBand(std::unique_ptr<CDCBand> band) {
+    CBaseComponent::AppendBand(std::move(band));
+    ClassifyBands();
+}
+
+void CDataComponent::InsertBand(int position, std::unique_ptr<CDCBand> band) {
+    CBaseComponent::InsertBand(position, std::move(band));
+    ClassifyBands();
+}
+
 void CDataComponent::UpdateFastMode() {
     int fast = GetNupLines() > 1 ? 0 : 1;
     int groupHeaders = 0;
@@ -244,6 +254,7 @@ void CDataComponent::BuildRowList(CReportForm* form) {
     m_suppressState.clear();
     m_lastValues.clear();
     m_suppressRestart = 0;
+    m_runningSums.clear();
 }
 
 void CDataComponent::SetAllRows(std::shared_ptr<RowInfoArray> rows) {
@@ -252,6 +263,7 @@ void CDataComponent::SetAllRows(std::shared_ptr<RowInfoArray> rows) {
 
 void CDataComponent::SetVisibleRows(std::shared_ptr<RowInfoArray> rows) {
     m_visibleRows = std::move(rows);
+    m_runningSums.clear();
 }
 
 const RowInfoArray& CDataComponent::GetRows() const {
@@ -306,10 +318,17 @@ int CDataComponent::NextLaneIndex() {
 // ---------------------------------------------------------------------------
 // Groups
 
+// The group header bands by level and then the data band are numbered from
+// 1; the data band answers to "DA" (it has no group id), so "DA" names the
+// level below the innermost group.
 int CDataComponent::GetGroupLevelOf(const CString& reference) const {
+    CArray<const CDCBand*> bands(m_groupHeaderBands.begin(), m_groupHeaderBands.end());
+    bands.push_back(m_dataBand);
     int position = 0;
-    for (const auto& band : GetBands()) {
+    for (const CDCBand* band : bands) {
         ++position;
+        if (!band)
+            continue;
         const CString& groupId = band->GetGroupId();
         if (groupId.GetLength() == 7 && groupId.Mid(6) == reference)
             return position;
@@ -565,9 +584,14 @@ CString CDataComponent::GetGroupAggregate(CReportForm* form, const ExprNode* tre
         return {};
     const int rowKind = form->m_rowKind;
     const int rowLevel = form->m_rowLevel;
+    // Group bands and totals aggregate the whole group: the start moves on
+    // to the footer of the entry's level, or from a data entry to the
+    // footer of its innermost group (the last entry without groups).
     if (rowKind == RowInfoKind::GroupHeader || rowKind == RowInfoKind::GroupFooter ||
         type == AggregateKind::LastValue || flag)
-        start = ForwardTo(rows, start, [rowLevel](const ROWDATAINFO& e) { return IsFooter(e, rowLevel); });
+        start = ForwardTo(rows, start, [rowLevel](const ROWDATAINFO& e) {
+            return rowLevel > 0 ? IsFooter(e, rowLevel) : e.kind == RowInfoKind::GroupFooter;
+        });
     const CArray<int> range = GroupRange(rows, start, type == AggregateKind::Count);
     return DataComponentAggregates(*this, form).Over(range, type, tree);
 }
@@ -620,14 +644,44 @@ CString CDataComponent::GetRunningSum(CReportForm* form, const ExprNode* tree, i
     DataComponentAggregates aggregates(*this, form);
     if (!aggregates.CanEvaluate())
         return {};
+    // A running total is asked row after row: the sum up to the last end
+    // asked for the same argument is taken on instead of summing from the
+    // first row every time, which would grow with the square of the rows.
+    // The argument's value at the last row summed must still be the one
+    // seen then, so a tree freed and another made at its address is not
+    // taken for it.
+    RunningSumMemo* memo = nullptr;
+    for (RunningSumMemo& m : m_runningSums) {
+        if (m.tree == tree)
+            memo = &m;
+    }
+    if (!memo) {
+        if (m_runningSums.size() >= kRunningSumMemos)
+            m_runningSums.clear();
+        memo = &m_runningSums.emplace_back(RunningSumMemo{tree, -1, -1, 0.0, CString()});
+    }
     try {
         double sum = 0;
-        for (int r = 0; r <= end; ++r) {
-            if (IsFilledRow(rows[r]))
-                sum += NumberOf(aggregates.AtRow(tree, r));
+        int from = 0;
+        if (memo->end >= 0 && memo->end <= end &&
+            (memo->lastRow < 0 || aggregates.AtRow(tree, memo->lastRow) == memo->lastValue)) {
+            sum = memo->sum;
+            from = memo->end + 1;
+        } else {
+            memo->lastRow = -1;
         }
+        for (int r = from; r <= end; ++r) {
+            if (IsFilledRow(rows[r])) {
+                memo->lastValue = aggregates.AtRow(tree, r);
+                memo->lastRow = r;
+                sum += NumberOf(memo->lastValue);
+            }
+        }
+        memo->end = end;
+        memo->sum = sum;
         return DoubleToString(sum);
     } catch (...) {
+        memo->end = -1;
         return {};
     }
 }

@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "output/RowBuffer.h"
 #include "repository/component/CBaseComponent.h"
@@ -63,6 +64,10 @@ public:
     ~CDataComponent() override;
     const char* GetKindName() const override { return "CDataComponent"; }
     std::unique_ptr<CReportComponent> Clone() const override;
+
+    // The bands are classified again after each one added.
+    void AppendBand(std::unique_ptr<CDCBand> band) override;
+    void InsertBand(int position, std::unique_ptr<CDCBand> band) override;
 
     // Fast unless a band is not fast, grows, breaks the page, or repeats
     // with the rows after more than one group header.
@@ -144,9 +149,9 @@ public:
     int GetAbsoluteX() const;
 
     // --- Bands ---------------------------------------------------------
-    // Classifies the bands again: data header and data band, group header
-    // and footer bands by level, the layout mode and the heights of the
-    // repeated group bands. Run after the bands change.
+    // Classifies the bands: data header and data band, group header and
+    // footer bands by level, the layout mode and the heights of the
+    // repeated group bands.
     void ClassifyBands();
     CDCBand* GetDataHeaderBand() const { return m_dataHeaderBand; }
     CDCBand* GetDataBand() const { return m_dataBand; }
@@ -171,10 +176,10 @@ public:
     const CArray<GroupIndexList>& GetGroupIndexInfo() const { return m_groupIndexInfo; }
     CArray<GroupIndexList> CopyGroupPages() const { return m_groupIndexInfo; }
     void SetGroupPages(const CArray<GroupIndexList>& pages) { m_groupIndexInfo = pages; }
-    // The level a group reference names: a band whose group id is seven
-    // characters long and ends with the reference, "DA" for a band without
-    // group id (by the band's position from 1), else the reference read as
-    // an integer (0 when it is none).
+    // The level a group reference names: the level of the group header band
+    // whose group id is seven characters long and ends with the reference,
+    // the level below the innermost for "DA", else the reference read as an
+    // integer (0 when it is none).
     int GetGroupLevelOf(const CString& reference) const;
     // A numeric reference as an integer, any other through GetGroupLevelOf.
     int GetGroupLevel(const CString& reference) const;
@@ -288,4 +293,15 @@ private:
     int m_layoutMode = 0;
     int m_repeatedHeaderHeight = 0;
     int m_repeatedFooterHeight = 0;
+    // Running totals already summed: per argument tree, the last entry
+    // summed to and the sum. Emptied when the rows change.
+    struct RunningSumMemo {
+        const ExprNode* tree;
+        int end;
+        int lastRow;
+        double sum;
+        CString lastValue;
+    };
+    static constexpr size_t kRunningSumMemos = 16;
+    std::vector<RunningSumMemo> m_runningSums;
 };
