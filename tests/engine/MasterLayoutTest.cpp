@@ -255,4 +255,44 @@ TEST(MasterLayoutEdges, NoRows) {
     }
 }
 
+// A DEPT column in the data band that suppresses repeated values shows the
+// department on a group's first row and again on the first row of every
+// page; the rows between show it empty.
+TEST(MasterLayoutEdges, RepeatedValuesAreSuppressedUntilAGroupOrPageStarts) {
+    const std::string dataBand = "<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\">";
+    auto run =
+        RunReport(Replace(ReadLayoutFile("master_grouped.xml"),
+                          {{dataBand, dataBand + "<SuppColumn>DEPT</SuppColumn>"
+                                                 "<Item id=\"D_DEPT\" type=\"COLUMN\" x1=\"200\" y1=\"0\" "
+                                                 "x2=\"260\" y2=\"20\" font=\"0\" border=\"0\" "
+                                                 "colname=\"DEPT\"><ItemValue/></Item>"}}),
+                  "master_sales.csv");
+    int page = 0;
+    bool groupStarted = false;
+    std::string dept;
+    int shown = 0;
+    int blank = 0;
+    for (const std::string& line : run->dump.Lines()) {
+        std::istringstream fields(line);
+        int linePage = 0;
+        std::string band, kind, id;
+        fields >> linePage >> band >> kind >> id;
+        const std::string text = line.substr(line.find('"') + 1, line.size() - line.find('"') - 2);
+        if (id == "G_DEPT") {
+            groupStarted = groupStarted || text != dept;
+            dept = text;
+        }
+        if (id != "D_DEPT")
+            continue;
+        const bool firstOnPage = linePage != page;
+        page = linePage;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(text, firstOnPage || groupStarted ? dept : "");
+        (text.empty() ? blank : shown) += 1;
+        groupStarted = false;
+    }
+    EXPECT_EQ(shown + blank, 24);
+    EXPECT_GT(blank, 0);
+}
+
 } // namespace
