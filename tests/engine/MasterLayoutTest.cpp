@@ -102,6 +102,22 @@ std::vector<int> PagesOf(const LayoutRun& run, const std::string& id) {
     return pages;
 }
 
+// The pages on which the item id shows the text.
+std::vector<int> PagesWithText(const LayoutRun& run, const std::string& id, const std::string& text) {
+    std::vector<int> pages;
+    const std::string tail = " \"" + text + "\"";
+    for (const std::string& line : run.dump.Lines()) {
+        std::istringstream fields(line);
+        int page = 0;
+        std::string band, kind, itemId;
+        fields >> page >> band >> kind >> itemId;
+        if (itemId == id && line.size() >= tail.size() &&
+            line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            pages.push_back(page);
+    }
+    return pages;
+}
+
 // The evaluated texts of an item id, in order.
 std::vector<std::string> TextsOf(const LayoutRun& run, const std::string& id) {
     std::vector<std::string> texts;
@@ -136,6 +152,7 @@ const Variant kVariants[] = {
     {"iterated", {{"GHATTRS=\"\"", "iteration=\"true\""}, {"GFATTRS=\"\"", "iteration=\"true\""}}},
     {"nup_down", {{"MDCATTRS=\"\"", "nuplines=\"2\""}}},
     {"nup_across", {{"MDCATTRS=\"\"", "nuplines=\"2\" nupright=\"true\""}}},
+    {"showfirstpage", {{"GFATTRS=\"\"", "showfirstpage=\"true\""}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, MasterLayout, testing::ValuesIn(kVariants),
@@ -202,21 +219,32 @@ TEST(MasterLayoutPasses, DrawingBreaksWhereThePaginationDid) {
         ASSERT_EQ(master->GetGroupIndexInfo().size(), 1u);
         const GroupIndexList& records = master->GetGroupIndexInfo()[0];
         ASSERT_EQ(records.size(), 3u);
+        const std::vector<int> headers = PagesOf(*run, "G_DEPT");
         const std::vector<int> footers = PagesOf(*run, "F_SUM");
-        ASSERT_FALSE(footers.empty());
-        std::vector<int> headerPages;
-        std::vector<int> footerPages;
-        for (const GroupIndexInfo& g : records) {
-            headerPages.push_back(g.firstPage);
-            footerPages.push_back(g.lastPage);
+        auto drawnOn = [](const std::vector<int>& pages, int first, int last) {
+            return std::any_of(pages.begin(), pages.end(), [&](int p) { return p >= first && p <= last; });
+        };
+        for (size_t i = 0; i < records.size(); ++i) {
+            const GroupIndexInfo& g = records[i];
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(drawnOn(headers, g.firstPage, g.firstPage)) << "the header on the group's first page";
+            EXPECT_TRUE(drawnOn(footers, g.firstPage, g.lastPage)) << "a footer within the group's pages";
+            // Every row of the group is drawn within the pages the
+            // pagination gave the group.
+            const RowInfoArray& rows = master->GetRows();
+            for (int r = g.firstRow; r <= g.lastRow; ++r) {
+                if (!rows[static_cast<size_t>(r)].row)
+                    continue;
+                const std::string name = rows[static_cast<size_t>(r)].row->GetAt(1).ToUtf8();
+                const std::vector<int> pages = PagesWithText(*run, "D_NAME", name);
+                ASSERT_EQ(pages.size(), 1u) << name;
+                EXPECT_TRUE(pages[0] >= g.firstPage && pages[0] <= g.lastPage) << name;
+            }
+            if (i > 0) {
+                EXPECT_GE(g.firstPage, records[i - 1].lastPage);
+                EXPECT_GT(g.firstRow, records[i - 1].lastRow);
+            }
         }
-        // A group's own header is the first header on its first page; its own
-        // footer the last footer printed.
-        std::vector<int> drawnHeaders = PagesOf(*run, "G_DEPT");
-        drawnHeaders.erase(std::unique(drawnHeaders.begin(), drawnHeaders.end()), drawnHeaders.end());
-        for (int page : headerPages)
-            EXPECT_NE(std::find(drawnHeaders.begin(), drawnHeaders.end(), page), drawnHeaders.end()) << page;
-        EXPECT_EQ(footerPages.back(), footers.back());
         EXPECT_EQ(records.back().lastPage, run->form.m_totalPages);
     }
 }

@@ -290,6 +290,8 @@ CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& ca
     // A footer printed early at a page bottom is not printed again here.
     if (isFooter && band->GetFooterState()) {
         band->SetFooterState(0);
+        // The group still ends here, on this page.
+        MarkGroupRecords(params, entry, cursor);
         if (!breakAfterGroup) {
             SetRowCursor(cursor + 1);
             return EntryResult::Next;
@@ -321,7 +323,9 @@ CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& ca
     if (evaluated >= 1) {
         band->SetHeight(evaluated);
     } else if (designed >= 1) {
-        // The band's expressions hid it.
+        // The band's expressions hid it; its group still starts or ends
+        // here.
+        MarkGroupRecords(params, entry, cursor);
         SetRowCursor(cursor + 1);
         if (isHeader && groupNumber == levels) {
             const CDCBand* dataHeader = FindBand(CString(u"DH"));
