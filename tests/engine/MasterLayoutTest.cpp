@@ -153,6 +153,9 @@ const Variant kVariants[] = {
     {"nup_down", {{"MDCATTRS=\"\"", "nuplines=\"2\""}}},
     {"nup_across", {{"MDCATTRS=\"\"", "nuplines=\"2\" nupright=\"true\""}}},
     {"showfirstpage", {{"GFATTRS=\"\"", "showfirstpage=\"true\""}}},
+    {"skipbandheight",
+     {{"<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\">",
+       "<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\" skipbandheight=\"50\">"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, MasterLayout, testing::ValuesIn(kVariants),
