@@ -76,7 +76,12 @@ PageLoopResult RunPageLoop(CReportForm& form, CDC& dc, const PageLoopOptions& op
     form.GetRootComponent()->ResolveMetaColumns(&form);
     form.m_totalPages = 0;
     if (options.paginate) {
-        PageLoopResult counted = RunPass(form, dc, options, kPaginationExportMode, 0, nullptr);
+        auto paginated = [&options](int page) {
+            if (options.onPaginated)
+                options.onPaginated(page);
+            return true;
+        };
+        PageLoopResult counted = RunPass(form, dc, options, kPaginationExportMode, 0, paginated);
         if (!counted.ok)
             return counted;
         form.m_totalPages = counted.pages;

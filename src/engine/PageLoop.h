@@ -21,6 +21,8 @@ struct PageLoopOptions {
     double scale = 1.0;
     // The export mode of the drawing pass (0 screen or printer).
     int exportMode = 0;
+    // Told of each page the pagination pass has laid out.
+    std::function<void(int page)> onPaginated;
 };
 
 struct PageLoopResult {

@@ -5,6 +5,9 @@
 // Every placed item goes to the layout dump; the dump is compared with a
 // reviewed text in tests/data/layout.
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +34,17 @@ inline std::string ReadLayoutFile(const std::string& name) {
     return s.str();
 }
 
+// Compares a dump with its reviewed text. With ZEL_UPDATE_LAYOUT_DUMPS=1 in
+// the environment the text is written instead, for review with git diff.
+inline void ExpectDump(const std::string& dump, const std::string& name) {
+    const char* update = std::getenv("ZEL_UPDATE_LAYOUT_DUMPS");
+    if (update && std::string(update) == "1") {
+        std::ofstream(LayoutDataPath(name), std::ios::binary) << dump;
+        return;
+    }
+    EXPECT_EQ(dump, ReadLayoutFile(name)) << name;
+}
+
 class LayoutRun {
 public:
     // Loads the definition; the status says why when it fails.
@@ -45,6 +59,33 @@ public:
     }
     static LayoutRun FromFile(const std::string& name) { return LayoutRun(ReadLayoutFile(name)); }
     LayoutRun(LayoutRun&&) = delete;
+
+    // The rows of a CSV file of tests/data/layout (a header line, then cells
+    // without quotes or commas) as the fetched data set of the SQL id.
+    void AddCsvDataset(const char* sqlid, const std::string& csvName) {
+        auto record = NewDataset();
+        record->name = CString(sqlid);
+        std::istringstream lines(ReadLayoutFile(csvName));
+        std::string line;
+        bool header = true;
+        while (std::getline(lines, line)) {
+            if (line.empty())
+                continue;
+            auto row = std::make_shared<DatasetRow>();
+            std::istringstream cells(line);
+            std::string cell;
+            while (std::getline(cells, cell, ','))
+                row->Add(CString::FromUtf8(cell));
+            record->columnCount = row->GetSize();
+            if (header) {
+                header = false;
+                continue;
+            }
+            record->rows.Add(row);
+        }
+        record->rowCount = record->rows.GetSize();
+        SetDataset(maps.primary, CString(sqlid), std::move(record));
+    }
 
     void SetArgument(const char* name, const char* value) {
         form.GetArgInfo()->SetArgValue(CString(name), CString::FromUtf8(value));

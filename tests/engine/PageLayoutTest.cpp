@@ -12,7 +12,6 @@
 namespace {
 
 using zeltest::LayoutRun;
-using zeltest::ReadLayoutFile;
 
 // A data component as the root sees one: it takes `pages` layout calls to
 // lay out its rows, `rowsPerPage` high each, records every call, and when it
@@ -101,7 +100,7 @@ TEST(PageLayout, PageBandsArgumentsAndBandPagesMatchTheReviewedDump) {
     ASSERT_TRUE(result.ok) << result.error.ToUtf8();
     EXPECT_EQ(result.pages, 3) << "the main band's own content, then its two band pages";
     EXPECT_EQ(run.form.m_totalPages, 3);
-    EXPECT_EQ(run.dump.Text(), ReadLayoutFile("page_bands.dump"));
+    zeltest::ExpectDump(run.dump.Text(), "page_bands.dump");
     // Every page reached the device: a rectangle and a text per item, and
     // the band background first.
     ASSERT_EQ(run.pageCalls.size(), 3u);

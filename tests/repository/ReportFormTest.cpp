@@ -123,7 +123,8 @@ TEST(CReportForm, PageFormat) {
     copy->GetPageInfo()->SetOrientation(CString("Landscape"));
     EXPECT_EQ(copy->GetFitScale(), 1.0);
     EXPECT_EQ(copy->ScaleLayout(0.5, 0.5), 1);
-    EXPECT_EQ(copy->FindItem(CString("ITEM"))->GetBottomRight().x, 50) << "the master scales its own bands once";
+    EXPECT_EQ(copy->FindItem(CString("ITEM"))->GetBottomRight().x, 50)
+        << "the master scales its own bands once";
     EXPECT_EQ(copy->FindComponent(CString("M"))->GetRy(), 5);
     EXPECT_EQ(form.FindComponent(CString("M"))->GetRy(), 10) << "the copy's tree is its own";
     EXPECT_EQ(form.FindComponent(CString("M"))->GetRHeight(), 200);

@@ -1,0 +1,168 @@
+// How fast does a big grouped master report lay out, and how much memory
+// does it take? A generated data set (a group key, a Korean text column and
+// an amount) goes through the real loader, the master's row list and the
+// page loop's two passes (pagination, then drawing every page on a
+// recording device that is emptied after each page, as a spool would take
+// the page away). Each row count runs in a child process of its own, so
+// the peak resident memory printed is that size's alone.
+//
+//   MasterLayoutBench [rows ...]      (default: 10000 100000)
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "db/DatasetLookup.h"
+#include "engine/EngineLayoutServices.h"
+#include "engine/PageLoop.h"
+#include "expression/ExprTreeParser.h"
+#include "file/XMLManager.h"
+#include "platform/RecordingDC.h"
+
+namespace {
+
+const char* const kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZelReport VERSION="4.0">
+  <General oscharset="UTF-8"/>
+  <PageInfo pagesize="A4" orientation="Portrait"/>
+  <FontInfos>
+    <FontInfo name="Arial" size="10" style="0"/>
+  </FontInfos>
+  <BorderInfos>
+    <BorderInfo/>
+  </BorderInfos>
+  <SQLInfo id="SALES" type="db">
+    <Sql>SELECT dept, name, amount FROM sales</Sql>
+    <ColumnInfo index="1" name="DEPT" type="VARCHAR"/>
+    <ColumnInfo index="2" name="NAME" type="VARCHAR"/>
+    <ColumnInfo index="3" name="AMOUNT" type="NUMBER"/>
+  </SQLInfo>
+  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="560" rheight="810">
+    <Band id="PH" title="Page header" top="0" height="30">
+      <Item id="TITLE" type="TEXT" x1="0" y1="0" x2="300" y2="30" font="0" border="0"><ItemValue>Sales</ItemValue></Item>
+    </Band>
+    <Band id="MP" title="Main" top="30" height="760">
+      <Comp type="MDC" id="M" sqlid="SALES" rx="0" ry="0" rwidth="530" rheight="760" ly="0">
+        <Band id="DH" title="Data header" top="0" height="20">
+          <Item id="H_NAME" type="TEXT" x1="0" y1="0" x2="200" y2="20" font="0" border="0"><ItemValue>Name</ItemValue></Item>
+        </Band>
+        <Band id="GH1" title="Dept header" groupid="G1" top="20" height="20" iteration="true">
+          <GroupColumn>DEPT</GroupColumn>
+          <Item id="G_DEPT" type="COLUMN" x1="0" y1="0" x2="200" y2="20" border="0" colname="DEPT"><ItemValue/></Item>
+        </Band>
+        <Band id="DA" title="Data" top="40" height="16">
+          <Item id="D_DEPT" type="COLUMN" x1="0" y1="0" x2="100" y2="16" border="0" colname="DEPT"><ItemValue/></Item>
+          <Item id="D_NAME" type="COLUMN" x1="100" y1="0" x2="350" y2="16" border="0" colname="NAME"><ItemValue/></Item>
+          <Item id="D_AMOUNT" type="COLUMN" x1="350" y1="0" x2="450" y2="16" border="0" colname="AMOUNT"><ItemValue/></Item>
+        </Band>
+        <Band id="GF1" title="Dept footer" groupid="G1" top="56" height="20">
+          <Item id="F_SUM" type="USERCOLUMN" x1="350" y1="0" x2="450" y2="20" font="0" border="0">
+            <ItemExpr prop="0">sum(:AMOUNT)</ItemExpr><ItemValue/>
+          </Item>
+        </Band>
+      </Comp>
+    </Band>
+    <Band id="PT" title="Page tail" top="790" height="20"/>
+  </BC>
+</ZelReport>)";
+
+// Rows in groups of 50 to 150, the Korean names repeating with a number.
+std::shared_ptr<DATASET_DATAINFO> MakeRows(int count) {
+    static const char* const names[] = {"김민준 서울 지점", "이서연 부산 영업소", "박지훈 대구 물류센터",
+                                        "최수아 인천 본사", "정예준 광주 사무소"};
+    auto data = std::make_shared<DATASET_DATAINFO>();
+    data->columnCount = 3;
+    int group = 0;
+    int left = 0;
+    for (int i = 0; i < count; ++i) {
+        if (left == 0) {
+            ++group;
+            left = 50 + (group * 37) % 101;
+        }
+        --left;
+        auto row = std::make_shared<DatasetRow>();
+        char dept[16];
+        std::snprintf(dept, sizeof dept, "D%05d", group);
+        row->push_back(CString(dept));
+        row->push_back(CString::FromUtf8(std::string(names[i % 5]) + " " + std::to_string(i)));
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%d.%02d", (i * 7919) % 100000, i % 100);
+        row->push_back(CString(amount));
+        data->rows.push_back(row);
+    }
+    data->rowCount = count;
+    return data;
+}
+
+long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int RunOnce(int rows) {
+    const long startKb = PeakRssKb();
+    CReportForm form;
+    static const ExprTreeParser parser;
+    XMLManager loader(nullptr, &parser);
+    if (!loader.LoadReportDefinition(form, CString(kDefinition)).Ok()) {
+        std::fprintf(stderr, "the definition did not load\n");
+        return 1;
+    }
+    DatasetMaps maps;
+    SetDataset(maps.primary, CString("SALES"), MakeRows(rows));
+    const long dataKb = PeakRssKb();
+    ExpressionContext context;
+    EngineLayoutServices services(form, context, maps, false);
+    long items = 0;
+    services.SetPlacementSink([&items](const PlacedItem&) { ++items; });
+    form.SetLayoutServices(&services);
+    RecordingDC dc;
+
+    const auto start = std::chrono::steady_clock::now();
+    const PageLoopResult result = RunPageLoop(form, dc, PageLoopOptions(), [&dc](int) {
+        dc.Clear();
+        return true;
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", result.error.ToUtf8().c_str());
+        return 1;
+    }
+    const long peakKb = PeakRssKb();
+    std::printf("rows %8d  pages %6d  items %9ld  %.2f s  pages/s %9.1f  rows/s %10.0f  peak RSS %7.1f MB"
+                "  data %6.1f MB (%.0f bytes/row)  layout %6.1f MB\n",
+                rows, result.pages, items, seconds, result.pages / seconds, rows / seconds, peakKb / 1024.0,
+                (dataKb - startKb) / 1024.0, (dataKb - startKb) * 1024.0 / rows, (peakKb - dataKb) / 1024.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {10000, 100000};
+    int failures = 0;
+    for (int rows : sizes) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int status = RunOnce(rows);
+            std::fflush(stdout);
+            _exit(status);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        failures += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    }
+    return failures == 0 ? 0 : 1;
+}

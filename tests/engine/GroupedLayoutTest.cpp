@@ -1,0 +1,74 @@
+// Master data reports laid out by the root's page loop: dumps compared with
+// reviewed texts, and the sums in them checked by python3 against the same
+// CSV data.
+
+#include <gtest/gtest.h>
+
+#include "LayoutTestSupport.h"
+#include "repository/component/CDataComponent.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+namespace {
+
+using zeltest::LayoutDataPath;
+using zeltest::LayoutRun;
+
+TEST(GroupedLayout, GroupsOverSeveralPagesMatchTheReviewedDumpAndTheData) {
+    LayoutRun run = LayoutRun::FromFile("grouped_sales.xml");
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.SetArgument("YEAR", "2024");
+    run.AddCsvDataset("SALES", "grouped_sales.csv");
+    auto* master = dynamic_cast<CDataComponent*>(run.form.FindComponent(CString("SALES_MDC")));
+    ASSERT_NE(master, nullptr);
+
+    // Both passes must break the pages at the same entries.
+    std::vector<int> paginated;
+    std::vector<int> drawn;
+    PageLoopOptions options;
+    options.onPaginated = [&](int) { paginated.push_back(master->GetRowCursor()); };
+    const PageLoopResult result = RunPageLoop(run.form, run.dc, options, [&](int) {
+        drawn.push_back(master->GetRowCursor());
+        return true;
+    });
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(drawn, paginated);
+    EXPECT_EQ(result.pages, run.form.m_totalPages);
+
+    const std::string dump = run.dump.Text();
+    zeltest::ExpectDump(dump, "grouped_sales.dump");
+    const zeltest::ProcessResult check =
+        zeltest::RunProgram({"python3", LayoutDataPath("check_group_sums.py"),
+                             LayoutDataPath("grouped_sales.csv"), "REGION", "AMOUNT"},
+                            dump);
+    EXPECT_EQ(check.status, 0) << check.output << check.errors;
+    EXPECT_EQ(check.output, "checked 41 values\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GroupedLayout, ABandTallerThanTheAreaIsPlacedAtTheTopAndCut) {
+    LayoutRun run = LayoutRun::FromFile("tall_band.xml");
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvDataset("ROWS", "small_rows.csv");
+    PageLoopOptions options;
+    options.pageCap = 50;
+    const PageLoopResult result = run.Run(options);
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(result.pages, 3) << "one page per row, and the run ends";
+    zeltest::ExpectDump(run.dump.Text(), "tall_band.dump");
+}
+
+TEST(GroupedLayout, LanesAcrossFillLeftThenRight) {
+    LayoutRun run = LayoutRun::FromFile("nup_lanes.xml");
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvDataset("SALES", "grouped_sales.csv");
+    const PageLoopResult result = run.Run();
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(result.pages, 2);
+    zeltest::ExpectDump(run.dump.Text(), "nup_lanes.dump");
+}
+
+} // namespace
