@@ -102,6 +102,22 @@ std::vector<int> PagesOf(const LayoutRun& run, const std::string& id) {
     return pages;
 }
 
+// The pages on which the item id shows the text.
+std::vector<int> PagesWithText(const LayoutRun& run, const std::string& id, const std::string& text) {
+    std::vector<int> pages;
+    const std::string tail = " \"" + text + "\"";
+    for (const std::string& line : run.dump.Lines()) {
+        std::istringstream fields(line);
+        int page = 0;
+        std::string band, kind, itemId;
+        fields >> page >> band >> kind >> itemId;
+        if (itemId == id && line.size() >= tail.size() &&
+            line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            pages.push_back(page);
+    }
+    return pages;
+}
+
 // The evaluated texts of an item id, in order.
 std::vector<std::string> TextsOf(const LayoutRun& run, const std::string& id) {
     std::vector<std::string> texts;
@@ -136,6 +152,10 @@ const Variant kVariants[] = {
     {"iterated", {{"GHATTRS=\"\"", "iteration=\"true\""}, {"GFATTRS=\"\"", "iteration=\"true\""}}},
     {"nup_down", {{"MDCATTRS=\"\"", "nuplines=\"2\""}}},
     {"nup_across", {{"MDCATTRS=\"\"", "nuplines=\"2\" nupright=\"true\""}}},
+    {"showfirstpage", {{"GFATTRS=\"\"", "showfirstpage=\"true\""}}},
+    {"skipbandheight",
+     {{"<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\">",
+       "<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\" skipbandheight=\"50\">"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, MasterLayout, testing::ValuesIn(kVariants),
@@ -202,23 +222,108 @@ TEST(MasterLayoutPasses, DrawingBreaksWhereThePaginationDid) {
         ASSERT_EQ(master->GetGroupIndexInfo().size(), 1u);
         const GroupIndexList& records = master->GetGroupIndexInfo()[0];
         ASSERT_EQ(records.size(), 3u);
+        const std::vector<int> headers = PagesOf(*run, "G_DEPT");
         const std::vector<int> footers = PagesOf(*run, "F_SUM");
-        ASSERT_FALSE(footers.empty());
-        std::vector<int> headerPages;
-        std::vector<int> footerPages;
-        for (const GroupIndexInfo& g : records) {
-            headerPages.push_back(g.firstPage);
-            footerPages.push_back(g.lastPage);
+        auto drawnOn = [](const std::vector<int>& pages, int first, int last) {
+            return std::any_of(pages.begin(), pages.end(), [&](int p) { return p >= first && p <= last; });
+        };
+        for (size_t i = 0; i < records.size(); ++i) {
+            const GroupIndexInfo& g = records[i];
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(drawnOn(headers, g.firstPage, g.firstPage)) << "the header on the group's first page";
+            EXPECT_TRUE(drawnOn(footers, g.firstPage, g.lastPage)) << "a footer within the group's pages";
+            // Every row of the group is drawn within the pages the
+            // pagination gave the group.
+            const RowInfoArray& rows = master->GetRows();
+            for (int r = g.firstRow; r <= g.lastRow; ++r) {
+                if (!rows[static_cast<size_t>(r)].row)
+                    continue;
+                const std::string name = rows[static_cast<size_t>(r)].row->GetAt(1).ToUtf8();
+                const std::vector<int> pages = PagesWithText(*run, "D_NAME", name);
+                ASSERT_EQ(pages.size(), 1u) << name;
+                EXPECT_TRUE(pages[0] >= g.firstPage && pages[0] <= g.lastPage) << name;
+            }
+            if (i > 0) {
+                EXPECT_GE(g.firstPage, records[i - 1].lastPage);
+                EXPECT_GT(g.firstRow, records[i - 1].lastRow);
+            }
         }
-        // A group's own header is the first header on its first page; its own
-        // footer the last footer printed.
-        std::vector<int> drawnHeaders = PagesOf(*run, "G_DEPT");
-        drawnHeaders.erase(std::unique(drawnHeaders.begin(), drawnHeaders.end()), drawnHeaders.end());
-        for (int page : headerPages)
-            EXPECT_NE(std::find(drawnHeaders.begin(), drawnHeaders.end(), page), drawnHeaders.end()) << page;
-        EXPECT_EQ(footerPages.back(), footers.back());
         EXPECT_EQ(records.back().lastPage, run->form.m_totalPages);
     }
+}
+
+// A data band taller than the whole area is printed at the top of a page
+// and cut there; it never waits for a page that could hold it.
+TEST(MasterLayoutEdges, ABandTallerThanTheAreaTakesAPageOfItsOwn) {
+    auto run = RunReport(Replace(ReadLayoutFile("master_grouped.xml"),
+                                 {{"<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\">",
+                                   "<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"260\">"}}),
+                         "master_sales.csv");
+    const std::vector<int> pages = PagesOf(*run, "D_NAME");
+    ASSERT_EQ(pages.size(), 24u) << "every row is printed once";
+    EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end()) << "one row per page";
+    // Four pages more for the group bands that follow a cut row: the first
+    // header, the two footers followed by the next header, the last footer.
+    EXPECT_EQ(run->form.m_totalPages, 28);
+}
+
+TEST(MasterLayoutEdges, NoRows) {
+    struct Case {
+        const char* attributes;
+        int masterItems;
+    } cases[] = {{"skipcomp=\"true\"", 0}, {"skipcomp=\"false\"", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        auto run = RunReport(Replace(ReadLayoutFile("master_grouped.xml"), {{"MDCATTRS=\"\"", c.attributes}}),
+                             "master_empty.csv");
+        EXPECT_EQ(run->form.m_totalPages, 1);
+        int masterItems = 0;
+        for (const std::string& line : run->dump.Lines())
+            masterItems += line.find(" M.") != std::string::npos ? 1 : 0;
+        // Without skipcomp the empty group still shows its header, the data
+        // header and its footer.
+        EXPECT_EQ(masterItems, c.masterItems);
+    }
+}
+
+// A DEPT column in the data band that suppresses repeated values shows the
+// department on a group's first row and again on the first row of every
+// page; the rows between show it empty.
+TEST(MasterLayoutEdges, RepeatedValuesAreSuppressedUntilAGroupOrPageStarts) {
+    const std::string dataBand = "<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\">";
+    auto run =
+        RunReport(Replace(ReadLayoutFile("master_grouped.xml"),
+                          {{dataBand, dataBand + "<SuppColumn>DEPT</SuppColumn>"
+                                                 "<Item id=\"D_DEPT\" type=\"COLUMN\" x1=\"200\" y1=\"0\" "
+                                                 "x2=\"260\" y2=\"20\" font=\"0\" border=\"0\" "
+                                                 "colname=\"DEPT\"><ItemValue/></Item>"}}),
+                  "master_sales.csv");
+    int page = 0;
+    bool groupStarted = false;
+    std::string dept;
+    int shown = 0;
+    int blank = 0;
+    for (const std::string& line : run->dump.Lines()) {
+        std::istringstream fields(line);
+        int linePage = 0;
+        std::string band, kind, id;
+        fields >> linePage >> band >> kind >> id;
+        const std::string text = line.substr(line.find('"') + 1, line.size() - line.find('"') - 2);
+        if (id == "G_DEPT") {
+            groupStarted = groupStarted || text != dept;
+            dept = text;
+        }
+        if (id != "D_DEPT")
+            continue;
+        const bool firstOnPage = linePage != page;
+        page = linePage;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(text, firstOnPage || groupStarted ? dept : "");
+        (text.empty() ? blank : shown) += 1;
+        groupStarted = false;
+    }
+    EXPECT_EQ(shown + blank, 24);
+    EXPECT_GT(blank, 0);
 }
 
 } // namespace

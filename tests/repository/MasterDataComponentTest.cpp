@@ -4,6 +4,7 @@
 
 #include "ModelBuilders.h"
 #include "repository/component/CMasterDataComponent.h"
+#include "repository/component/CSubDataComponent.h"
 #include "repository/item/CRectangleItem.h"
 
 namespace {
@@ -92,6 +93,100 @@ TEST(CMasterDataComponent, ColumnEdgesOfEveryLane) {
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     // Each lane is 100 wide: the second lane's items stand 100 further right.
     EXPECT_EQ(edges, (std::vector<int>{10, 11, 40, 41, 50, 60, 110, 111, 140, 141, 150, 160}));
+}
+
+// A detail component that reaches a set row position and reports whether
+// it finished; it records where it was laid out.
+class FakeDetail : public CSubDataComponent {
+public:
+    FakeDetail(const char* id, int rx, int ry, int reach, bool finishes)
+        : CSubDataComponent(CString("SDC"), CString(id), rx, ry, 100, 10, 0, CString(), BandList(),
+                            CStringArray(), CStringArray(), DataRepetition()),
+          m_reach(reach), m_finishes(finishes) {}
+    int Layout(const LayoutParams& params) override {
+        starts.push_back(params.startPosition);
+        m_position = std::max(params.startPosition, 0) + m_reach;
+        SetPageCursor(m_finishes ? 1 : 0);
+        return m_position;
+    }
+    int GetRowPosition() const override { return m_position; }
+    void SetRowPosition(int position) override { m_position = position; }
+
+    std::vector<int> starts;
+
+private:
+    int m_reach;
+    bool m_finishes;
+    int m_position = 0;
+};
+
+struct BandWithDetails {
+    std::unique_ptr<CMasterDataComponent> master = MakeMaster();
+    std::vector<FakeDetail*> details;
+
+    BandWithDetails(int height, int itemBottom, bool expandable) {
+        auto band = MakeBand("DA", height);
+        band->SetExpandable(expandable ? 1 : 0);
+        master->AppendBand(std::move(band));
+        master->AddBandItem(0, MakeText("I", 0, 0, 50, itemBottom));
+    }
+    FakeDetail& Add(const char* id, int rx, int ry, int reach, bool finishes) {
+        auto detail = std::make_unique<FakeDetail>(id, rx, ry, reach, finishes);
+        details.push_back(detail.get());
+        AddChildComponent(master.get(), 0, std::move(detail));
+        return *details.back();
+    }
+    int Run() {
+        LayoutParams params;
+        return master->LayoutBandChildren(params, *master->GetBand(0), 0, 0, 0);
+    }
+    int Height() const { return master->GetBand(0)->GetHeight(); }
+};
+
+TEST(CMasterDataComponent, ExpandableBandGrowsToWhatItsDetailReached) {
+    struct Case {
+        int designed;
+        int reach;
+        int expected;
+    } cases[] = {{25, 40, 40}, {35, 20, 30}, {50, 40, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.designed * 100 + c.reach);
+        BandWithDetails fixture(c.designed, 30, true);
+        fixture.Add("S", 0, 0, c.reach, true);
+        EXPECT_EQ(fixture.Run(), 1);
+        EXPECT_EQ(fixture.Height(), c.expected) << "never above the items, shrunk to them, kept when taller";
+    }
+}
+
+TEST(CMasterDataComponent, BandChildrenFinishedOrNot) {
+    BandWithDetails none(20, 10, true);
+    EXPECT_EQ(none.Run(), 1) << "a band without children";
+
+    BandWithDetails fixed(20, 10, false);
+    fixed.Add("S", 0, 0, 100, false);
+    EXPECT_EQ(fixed.Run(), 1) << "a band that cannot grow does not wait for its detail";
+    EXPECT_EQ(fixed.Height(), 20);
+
+    BandWithDetails growing(20, 10, true);
+    growing.Add("S", 0, 0, 100, false);
+    EXPECT_EQ(growing.Run(), 0) << "an expandable band goes on with its detail";
+}
+
+TEST(CMasterDataComponent, ChildrenBelowWaitForTheRowAbove) {
+    BandWithDetails fixture(20, 10, true);
+    FakeDetail& left = fixture.Add("L", 0, 0, 40, true);
+    FakeDetail& right = fixture.Add("R", 120, 0, 60, true);
+    FakeDetail& below = fixture.Add("B", 0, 100, 15, true);
+    EXPECT_EQ(fixture.Run(), 1);
+    EXPECT_EQ(left.starts, std::vector<int>{0});
+    EXPECT_EQ(right.starts, std::vector<int>{0}) << "side by side at the same start";
+    EXPECT_EQ(below.starts, std::vector<int>{60}) << "below, at the lowest position the row above reached";
+
+    BandWithDetails waiting(20, 10, true);
+    waiting.Add("L", 0, 0, 40, false);
+    FakeDetail& later = waiting.Add("B", 0, 100, 15, true);
+    EXPECT_EQ(waiting.Run(), 0);
+    EXPECT_TRUE(later.starts.empty()) << "a row below starts only once the row above finished";
 }
 
 } // namespace

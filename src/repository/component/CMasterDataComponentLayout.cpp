@@ -3,6 +3,7 @@
 // stopped.
 
 #include <algorithm>
+#include <map>
 
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
@@ -65,7 +66,8 @@ int CMasterDataComponent::Layout(const LayoutParams& params) {
     call.startY = std::max(0, params.startPosition);
     call.noPageBreak = form && IsNoPageBreakExport(form->m_exportMode);
     m_cursorY = m_laneBottom = call.startY;
-    m_originY = params.offsetY + GetLy();
+    // An "ly" the definition left out (-1) counts as 0.
+    m_originY = params.offsetY + std::max(0, GetLy());
     m_cursorX = m_laneOriginX = params.originX + GetAbsoluteX();
     m_rowMax = 0;
     SetLaneIndex(0);
@@ -200,8 +202,29 @@ void CMasterDataComponent::DrawBandItems(const LayoutParams& params, CDCBand& ba
     placement.bandId = band.GetId();
     placement.x = m_cursorX;
     placement.y = y;
-    for (const auto& item : master_bands::DesignItems(band))
+    // The data band blanks a value that repeats the row above's in a
+    // column of its suppress list: the first column or user-column item of
+    // each listed column shows it.
+    std::map<const CReportItem*, CString> suppressed;
+    if (band.GetBandKind() == 4) {
+        for (const CString& column : band.GetSuppColumns()) {
+            for (const auto& item : master_bands::DesignItems(band)) {
+                if (item->GetColumnName() != column)
+                    continue;
+                if (item->GetType() == u"COLUMN" || item->GetType() == u"USERCOLUMN") {
+                    CString text = BindItemValue(params.form, this, *item);
+                    SuppressRepeatedValue(column, text);
+                    suppressed[item.get()] = text;
+                }
+                break;
+            }
+        }
+    }
+    for (const auto& item : master_bands::DesignItems(band)) {
+        auto it = suppressed.find(item.get());
+        placement.text = it == suppressed.end() ? nullptr : &it->second;
         PlaceItem(placement, *item);
+    }
 }
 
 void CMasterDataComponent::MarkGroupRecords(const LayoutParams& params, const ROWDATAINFO& entry,
@@ -267,6 +290,8 @@ CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& ca
     // A footer printed early at a page bottom is not printed again here.
     if (isFooter && band->GetFooterState()) {
         band->SetFooterState(0);
+        // The group still ends here, on this page.
+        MarkGroupRecords(params, entry, cursor);
         if (!breakAfterGroup) {
             SetRowCursor(cursor + 1);
             return EntryResult::Next;
@@ -298,7 +323,9 @@ CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& ca
     if (evaluated >= 1) {
         band->SetHeight(evaluated);
     } else if (designed >= 1) {
-        // The band's expressions hid it.
+        // The band's expressions hid it; its group still starts or ends
+        // here.
+        MarkGroupRecords(params, entry, cursor);
         SetRowCursor(cursor + 1);
         if (isHeader && groupNumber == levels) {
             const CDCBand* dataHeader = FindBand(CString(u"DH"));
@@ -417,6 +444,13 @@ CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& ca
                 return EntryResult::PageEnd;
             }
         }
+    }
+
+    // The next-row pointer that group headers set stays for every entry
+    // inside the outermost group and goes with its footer.
+    if (isFooter && entry.group == 1) {
+        SetGroupOpen(0);
+        SetNextRowData(nullptr);
     }
 
     if (isFooter && !lastEntry && breakAfterGroup && (entry.group <= 1 || !nextIsFooter)) {

@@ -120,7 +120,7 @@ int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
     ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
     std::unique_ptr<CReportItem> clone = item.Clone();
     clone->SetPageBandMarker(placement.pageBandMarker);
-    const CString text = BindItemValue(form, placement.owner, *clone);
+    const CString text = placement.text ? *placement.text : BindItemValue(form, placement.owner, *clone);
     clone->SetValue(text);
     if (clone->GetAutoFit() && params.dc) {
         const FontFit fit =

@@ -30,6 +30,9 @@ struct ItemPlacement {
     // 0 for an item of the page header band, 1 of the page tail band, -1
     // elsewhere.
     int pageBandMarker = -1;
+    // The text to show instead of the item's bound value (a repeated value
+    // that the data band suppresses); null to bind as usual.
+    const CString* text = nullptr;
 };
 
 // Outputs the item and returns the height it took. With params->draw 0 the
