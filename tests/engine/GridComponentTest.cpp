@@ -333,4 +333,34 @@ TEST(GridLayout, GroupsAndFillerRowsMatchTheReviewedDump) {
     EXPECT_EQ(run.dump.Text(), zeltest::ReadLayoutFile("grid_groups.dump"));
 }
 
+TEST(GridLayout, RecordsTallerThanTheAreaArePlacedOneAPage) {
+    // An area of 10 points holds neither the title nor any record: each
+    // page still places the title and one record, cut, and the run ends.
+    std::string text = zeltest::ReadLayoutFile("grid_groups.xml");
+    const std::string area = "rheight=\"200\"";
+    text.replace(text.find(area), area.size(), "rheight=\"10\"");
+    zeltest::LayoutRun run(text);
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.maps.primary[CString("SALES")] = SalesRows();
+    PageLoopOptions options;
+    options.pageCap = 100;
+    const PageLoopResult result = run.Run(options);
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(result.pages, 20) << "one page for each record of the sequence";
+
+    std::vector<std::string> bands;
+    for (const std::string& line : run.dump.Lines()) {
+        if (line.rfind("3 SALES_GRID.", 0) == 0)
+            bands.push_back(line.substr(2, line.find(' ', 2) - 2) + line.substr(line.find(" CELL ")));
+    }
+    const std::vector<std::string> expected = {
+        "SALES_GRID.TITLE CELL T_REGION 20 50 60 20 \"Region\"",
+        "SALES_GRID.TITLE CELL T_CITY 80 50 120 20 \"City\"",
+        "SALES_GRID.TITLE CELL T_AMOUNT 200 50 80 20 \"Amount\"",
+        "SALES_GRID.DA CELL D_CITY 80 70 120 14 \"Busan\"",
+        "SALES_GRID.DA CELL D_AMOUNT 200 70 80 14 \"10\"",
+    };
+    EXPECT_EQ(bands, expected) << "page 3 holds the first data row alone, below the title";
+}
+
 } // namespace
