@@ -46,3 +46,29 @@ TEST(GroupedLayout, GroupsOverSeveralPagesMatchTheReviewedDumpAndTheData) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GroupedLayout, ABandTallerThanTheAreaIsPlacedAtTheTopAndCut) {
+    LayoutRun run = LayoutRun::FromFile("tall_band.xml");
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvDataset("ROWS", "small_rows.csv");
+    PageLoopOptions options;
+    options.pageCap = 50;
+    const PageLoopResult result = run.Run(options);
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(result.pages, 3) << "one page per row, and the run ends";
+    zeltest::ExpectDump(run.dump.Text(), "tall_band.dump");
+}
+
+TEST(GroupedLayout, LanesAcrossFillLeftThenRight) {
+    LayoutRun run = LayoutRun::FromFile("nup_lanes.xml");
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvDataset("SALES", "grouped_sales.csv");
+    const PageLoopResult result = run.Run();
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(result.pages, 2);
+    zeltest::ExpectDump(run.dump.Text(), "nup_lanes.dump");
+}
+
+} // namespace

@@ -324,12 +324,15 @@ void CBaseComponent::LayoutExpandableChildren(const LayoutParams& params, CDCBan
             previous && previous->GetRy() == c.GetRy() ? std::max(rowHint, previous->GetRowPosition()) : 0;
         state.used = true;
 
-        const CReportComponent& firstData = *data.front();
-        const CReportComponent& lastData = *data.back();
+        // Every component of the band spans the band's whole data area;
+        // read before writing, as this one may be the first or the last.
+        const int firstLy = data.front()->GetLy();
+        const int firstRy = data.front()->GetRy();
+        const int span = Add(Bottom(*data.back()), -firstLy);
         const int savedRy = c.GetRy();
-        c.SetLy(firstData.GetLy());
-        c.SetRHeight(Add(Bottom(lastData), -firstData.GetLy()));
-        c.SetRy(firstData.GetRy());
+        c.SetLy(firstLy);
+        c.SetRHeight(span);
+        c.SetRy(firstRy);
 
         LayoutParams p = params;
         p.offsetY = bandOffset;

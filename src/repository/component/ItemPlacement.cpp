@@ -1,6 +1,7 @@
 #include "repository/component/ItemPlacement.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/CDC.h"
 #include "repository/CArgInfo.h"
@@ -131,6 +132,22 @@ int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
     const int height = clone->GetHeight();
     if (!params.draw || IsHidden(services, placement.owner, *clone))
         return height;
+    // A band taller than its owner's area is printed from the area's top
+    // and cut at its bottom: what starts below is not drawn, what crosses
+    // it is drawn up to it.
+    // An owner without a height of its own (a root whose page size the
+    // page loop decides) cuts nothing; an "ly" the definition left out
+    // (-1) counts as 0.
+    const CReportComponent* owner = placement.owner;
+    long long areaBottom = LLONG_MAX;
+    if (owner && owner->GetRHeight() > 0)
+        areaBottom =
+            static_cast<long long>(params.offsetY) + std::max(0, owner->GetLy()) + owner->GetRHeight();
+    const long long top = static_cast<long long>(placement.y) + clone->GetTopLeft().y;
+    if (top >= areaBottom && height > 0)
+        return height;
+    const int shownHeight =
+        static_cast<int>(std::min<long long>(height, std::max<long long>(0, areaBottom - top)));
 
     PlacedItem placed;
     placed.page = form ? form->m_currentPage : 0;
@@ -140,7 +157,7 @@ int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
     placed.x = placement.x + clone->GetTopLeft().x;
     placed.y = placement.y + clone->GetTopLeft().y;
     placed.width = clone->GetBottomRight().x - clone->GetTopLeft().x;
-    placed.height = height;
+    placed.height = shownHeight;
     placed.text = text;
     if (services)
         services->OnItemPlaced(placed);
