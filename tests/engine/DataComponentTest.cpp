@@ -498,15 +498,28 @@ TEST_F(DataComponentTest, ARepeatedValueIsBlankedWhileTheColumnsBeforeItRepeatTo
     EXPECT_EQ(component->GetSuppressRestart(), 0);
 }
 
-TEST_F(DataComponentTest, AGroupFooterReadsTheNextRowDataWhileAGroupIsOpen) {
+TEST_F(DataComponentTest, AGroupFooterReadsItsLastRowAndAnEmptyGroupTheKeptRow) {
+    const DatasetRowPtr pen = (*rows)[2].row;
+    component->SetGroupOpen(1);
+    component->SetNextRowData(pen);
     At(8); // the footer of EAST/B
     EXPECT_EQ(Eval(":ITEM"), "Clip, small");
-    component->SetGroupOpen(1);
-    component->SetNextRowData((*rows)[2].row);
+    At(9); // the footer of EAST
+    EXPECT_EQ(Eval(":ITEM"), "Clip, small");
+    At(7); // a data row
+    EXPECT_EQ(Eval(":ITEM"), "Clip, small");
+
+    // A region without rows between two others.
+    auto withEmpty = std::make_shared<RowInfoArray>(RowInfoArray(rows->begin(), rows->begin() + 10));
+    withEmpty->push_back({RowInfoKind::GroupHeader, 1, nullptr});
+    withEmpty->push_back({RowInfoKind::GroupFooter, 1, nullptr});
+    component->SetVisibleRows(withEmpty);
+    rows = withEmpty;
+    At(11);
     EXPECT_EQ(Eval(":ITEM"), "Pen");
     component->SetNextRowData(nullptr);
     EXPECT_EQ(Eval(":ITEM"), "");
-    At(7); // a data row is not affected
+    component->SetGroupOpen(0);
     EXPECT_EQ(Eval(":ITEM"), "Clip, small");
 }
 

@@ -517,13 +517,17 @@ CString CDataComponent::GetColumnValue(CReportForm* form, int index) const {
     int r = CursorRow();
     if (r < 0)
         return {};
+    // A header shows the group's first row, a footer its last. A footer of
+    // a group without rows shows the row kept when the group opened, when
+    // one is kept.
     const bool footer = rows[r].kind == RowInfoKind::GroupFooter;
-    if (footer && m_groupOpen)
-        return CellOf(m_nextRowData, index);
-    // A header shows the group's first row, a footer its last.
+    const int level = rows[r].group;
     const int step = footer ? -1 : 1;
-    while (r >= 0 && r < rows.GetSize() && rows[r].kind != RowInfoKind::DataRow)
+    while (r >= 0 && r < rows.GetSize() && rows[r].kind != RowInfoKind::DataRow) {
+        if (footer && m_groupOpen && IsHeader(rows[r], level))
+            return CellOf(m_nextRowData, index);
         r += step;
+    }
     if (r < 0 || r >= rows.GetSize())
         return {};
     return CellOf(rows[r].row, index);

@@ -108,7 +108,9 @@ public:
     int GetSkipRowApplied() const { return m_skipRowApplied; }
     void SetSkipRowApplied(int v) { m_skipRowApplied = v; }
     // Set at a group header entry with the row of the entry after it: with
-    // the flag set, a group footer entry reads its columns from that row.
+    // the flag set, the footer of a group without data rows reads its
+    // columns from that row (a footer of a group with rows reads the
+    // group's last row).
     int GetGroupOpen() const { return m_groupOpen; }
     void SetGroupOpen(int v) { m_groupOpen = v; }
     const DatasetRowPtr& GetNextRowData() const { return m_nextRowData; }
