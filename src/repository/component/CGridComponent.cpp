@@ -388,15 +388,20 @@ int CGridComponent::Layout(const LayoutParams& params) {
         SetRowPosition(0);
         return 0;
     }
-    // The grid's area on the page; without a height of its own it has no
-    // limit. A record taller than the area is placed alone and cut, so
-    // every page moves on.
+    // The grid's area on the page, from its place in the band; without a
+    // height of its own it has no limit. A record taller than the area is
+    // placed alone at the top and cut, so every page moves on.
     const long long limit = GetRHeight() > 0 ? GetRHeight() : LLONG_MAX;
-    const int top = params.offsetY + GetRy();
+    const int top = params.offsetY + std::max(0, GetLy());
     long long used = 0;
+    // The title rows head the page when the first record that takes room
+    // fits below them; otherwise that record has the area to itself.
     const TemplateRows title = TitleRows();
     const int titleHeight = RowsHeight(title);
-    if (titleHeight > 0) {
+    int firstHeight = 0;
+    for (int k = m_nextRecord; k < count && firstHeight == 0; ++k)
+        firstHeight = RowsHeight(RowsOf((*m_rows)[k]));
+    if (titleHeight > 0 && firstHeight > 0 && titleHeight + static_cast<long long>(firstHeight) <= limit) {
         m_currentRow = RowFor(m_nextRecord);
         if (params.draw)
             PlaceRows(params, title, top);
