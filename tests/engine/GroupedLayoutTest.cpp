@@ -36,6 +36,10 @@ TEST(GroupedLayout, GroupsOverSeveralPagesMatchTheReviewedDumpAndTheData) {
     EXPECT_EQ(result.pages, run.form.m_totalPages);
 
     const std::string dump = run.dump.Text();
+    // The band that ends exactly at the area's bottom (40 + 300) stays on
+    // its page, the footer after it does not.
+    EXPECT_NE(dump.find("2 SALES_MDC.DA COLUMN D_MONTH 0 320 100 20 \"2024-01\"\n"), std::string::npos);
+    EXPECT_NE(dump.find("3 SALES_MDC.GF1 TEXT F_LABEL 0 60 100 20 \"Total\"\n"), std::string::npos);
     zeltest::ExpectDump(dump, "grouped_sales.dump");
     const zeltest::ProcessResult check =
         zeltest::RunProgram({"python3", LayoutDataPath("check_group_sums.py"),
