@@ -25,6 +25,9 @@ struct GridDefinition {
     std::string attributes;  // extra attributes of the grid element
     std::string content;     // size lists, key columns, groups and cells
     std::string sqlid = "Q"; // the grid's data set
+    // When set, the grid sits in the data band of a master data component
+    // "M" at this rx.
+    std::string holderRx;
 };
 
 // A report whose main band holds the grid "G" over the query "Q" with the
@@ -43,7 +46,15 @@ CString GridReport(const GridDefinition& grid) {
         "<Comp type=\"GRID\" id=\"G\" sqlid=\"" +
         grid.sqlid + "\" rx=\"5\" ry=\"10\" rwidth=\"300\" rheight=\"100\" ly=\"0\" " + grid.attributes +
         ">" + grid.content + "</Comp></Band><Band id=\"PT\" height=\"20\"/></BC></R>";
-    return CString::FromUtf8(text);
+    if (grid.holderRx.empty())
+        return CString::FromUtf8(text);
+    const std::string open = "<Comp type=\"GRID\"";
+    std::string held = text;
+    held.insert(held.find(open), "<Comp type=\"MDC\" id=\"M\" sqlid=\"Q\" rx=\"" + grid.holderRx +
+                                     "\" ry=\"0\" rwidth=\"400\" rheight=\"300\" ly=\"0\">"
+                                     "<Band id=\"DA\" height=\"200\">");
+    held.insert(held.find("</Comp>") + 7, "</Band></Comp>");
+    return CString::FromUtf8(held);
 }
 
 std::string Group(const char* id, const std::vector<const char*>& columns) {
@@ -296,6 +307,16 @@ TEST(GridEdges, CellEdgesForTheSpreadsheetColumns) {
     run.grid->CollectColumnEdges(ColumnEdgeParams{&run.form, 1, 100}, edges);
     EXPECT_EQ(edges, (std::vector<int>{115, 165, 105, 115}));
 
+    // In a data component's band the grid's origin is the component's.
+    GridDefinition held{"", cells};
+    held.holderRx = "30";
+    GridRun inMaster(held);
+    ASSERT_NE(inMaster.grid, nullptr);
+    ASSERT_EQ(inMaster.grid->GetParent()->GetType(), CString("MDC"));
+    edges.clear();
+    inMaster.grid->CollectColumnEdges(ColumnEdgeParams{&inMaster.form, 1, 0}, edges);
+    EXPECT_EQ(edges, (std::vector<int>{45, 95, 35, 45}));
+
     // A cell past the width list is a definition fault the caller sees.
     GridRun wide({"", "<CellWidths>10</CellWidths>" + cells.substr(cells.find("<Item"))});
     edges.clear();
@@ -331,6 +352,34 @@ TEST(GridLayout, GroupsAndFillerRowsMatchTheReviewedDump) {
     EXPECT_EQ(result.pages, 2);
     EXPECT_EQ(run.form.m_totalPages, 2) << "the pagination pass broke where the drawing pass did";
     EXPECT_EQ(run.dump.Text(), zeltest::ReadLayoutFile("grid_groups.dump"));
+}
+
+TEST(GridLayout, RecordsTallerThanTheAreaArePlacedOneAPage) {
+    // An area of 10 points holds neither the title nor any record: each
+    // page places one record alone at the area's top, cut to the area, and
+    // the run ends.
+    std::string text = zeltest::ReadLayoutFile("grid_groups.xml");
+    const std::string area = "rheight=\"200\"";
+    text.replace(text.find(area), area.size(), "rheight=\"10\"");
+    zeltest::LayoutRun run(text);
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.maps.primary[CString("SALES")] = SalesRows();
+    PageLoopOptions options;
+    options.pageCap = 100;
+    const PageLoopResult result = run.Run(options);
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(result.pages, 20) << "one page for each record of the sequence";
+
+    std::vector<std::string> bands;
+    for (const std::string& line : run.dump.Lines()) {
+        if (line.rfind("3 SALES_GRID.", 0) == 0)
+            bands.push_back(line.substr(2, line.find(' ', 2) - 2) + line.substr(line.find(" CELL ")));
+    }
+    const std::vector<std::string> expected = {
+        "SALES_GRID.DA CELL D_CITY 80 50 120 10 \"Busan\"",
+        "SALES_GRID.DA CELL D_AMOUNT 200 50 80 10 \"10\"",
+    };
+    EXPECT_EQ(bands, expected) << "page 3 holds the first data row alone";
 }
 
 } // namespace

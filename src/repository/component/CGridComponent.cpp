@@ -20,14 +20,6 @@ namespace {
 // no row.
 constexpr int kSectionStart = RowInfoKind::LinkRunStart;
 
-ROWDATAINFO Record(int kind, int level, DatasetRowPtr row = nullptr) {
-    ROWDATAINFO record;
-    record.kind = kind;
-    record.group = level;
-    record.row = std::move(row);
-    return record;
-}
-
 // The number after "GF" in a group key; keys that carry none sort last.
 long long GroupKeyNumber(const CString& key) {
     const CString digits = key.Mid(2);
@@ -53,7 +45,7 @@ public:
 
     void LeadingRecords(bool sections) {
         if (sections)
-            m_rows.Add(Record(kSectionStart, 0));
+            m_rows.Add(ROWDATAINFO{kSectionStart, 0, nullptr});
         Headers(1);
     }
 
@@ -75,7 +67,7 @@ public:
                 if (Differs(*row, *previous, sectionKeys)) {
                     FillSection();
                     Footers(1);
-                    m_rows.Add(Record(kSectionStart, 0));
+                    m_rows.Add(ROWDATAINFO{kSectionStart, 0, nullptr});
                     Headers(1);
                 } else {
                     const int level = BreakLevel(*row, *previous, groupKeys);
@@ -107,22 +99,22 @@ public:
     }
 
 private:
-    static ROWDATAINFO Filler() { return Record(RowInfoKind::DataRow, 0); }
+    static ROWDATAINFO Filler() { return ROWDATAINFO{RowInfoKind::DataRow, 0, nullptr}; }
 
     // Footers for the levels G down to `level`, innermost first.
     void Footers(int level) {
         for (int l = m_groupCount; l >= level; --l)
-            m_rows.Add(Record(RowInfoKind::GroupFooter, l));
+            m_rows.Add(ROWDATAINFO{RowInfoKind::GroupFooter, l, nullptr});
     }
     // Headers for the levels `level` up to G, outermost first.
     void Headers(int level) {
         for (int l = level; l <= m_groupCount; ++l)
-            m_rows.Add(Record(RowInfoKind::GroupHeader, l));
+            m_rows.Add(ROWDATAINFO{RowInfoKind::GroupHeader, l, nullptr});
     }
 
     void AppendDataRow(const DatasetRowPtr& row) {
         if (m_columnCount > 0)
-            m_rows.Add(Record(RowInfoKind::DataRow, 0, row));
+            m_rows.Add(ROWDATAINFO{RowInfoKind::DataRow, 0, row});
     }
 
     // Fills the section that ends up to the minimum count and starts the
@@ -389,15 +381,27 @@ int CGridComponent::Layout(const LayoutParams& params) {
         SetRowPosition(0);
         return 0;
     }
-    // The grid's area on the page; without a height of its own it has no
-    // limit. A record taller than the area is placed alone and cut, so
-    // every page moves on.
+    // A page that only goes on with another component's output (the
+    // columns of a crosstab left over) is not the grid's: it keeps its
+    // place, so no record is passed over undrawn.
+    if (params.form && params.form->m_pageContinuesGroup != 0) {
+        SetRowPosition(0);
+        return 0;
+    }
+    // The grid's area on the page, from its place in the band; without a
+    // height of its own it has no limit. A record taller than the area is
+    // placed alone at the top and cut, so every page moves on.
     const long long limit = GetRHeight() > 0 ? GetRHeight() : LLONG_MAX;
-    const int top = params.offsetY + GetRy();
+    const int top = params.offsetY + std::max(0, GetLy());
     long long used = 0;
+    // The title rows head the page when the first record that takes room
+    // fits below them; otherwise that record has the area to itself.
     const TemplateRows title = TitleRows();
     const int titleHeight = RowsHeight(title);
-    if (titleHeight > 0) {
+    int firstHeight = 0;
+    for (int k = m_nextRecord; k < count && firstHeight == 0; ++k)
+        firstHeight = RowsHeight(RowsOf((*m_rows)[k]));
+    if (titleHeight > 0 && firstHeight > 0 && titleHeight + static_cast<long long>(firstHeight) <= limit) {
         m_currentRow = RowFor(m_nextRecord);
         if (params.draw)
             PlaceRows(params, title, top);
@@ -489,27 +493,19 @@ int CGridComponent::GetGroupLevel(const CString& group) const {
 // Both queries read the page-start list of the level: the first start at
 // or after the current page closes the group that the start before it
 // opened. A level without a list, or no start before the closing one, is
-// no group on this page: 0.
-int CGridComponent::GetGroupPageNumberAt(int level, int currentPage) const {
+// no group on this page: 0 for both.
+CGridComponent::GroupPages CGridComponent::GetGroupPagesAt(int level, int currentPage) const {
     if (level <= 0 || level > static_cast<int>(m_groupPageStarts.size()))
-        return 0;
-    const std::vector<int>& starts = m_groupPageStarts[level - 1];
+        return {};
+    const std::vector<int>& starts = m_groupPageStarts[static_cast<size_t>(level - 1)];
     for (size_t i = 0; i < starts.size(); ++i) {
-        if (starts[i] >= currentPage)
-            return i == 0 ? 0 : currentPage - starts[i - 1];
+        if (starts[i] >= currentPage) {
+            if (i == 0)
+                return {};
+            return {currentPage - starts[i - 1], starts[i] - starts[i - 1]};
+        }
     }
-    return 0;
-}
-
-int CGridComponent::GetGroupPageCountAt(int level, int currentPage) const {
-    if (level <= 0 || level > static_cast<int>(m_groupPageStarts.size()))
-        return 0;
-    const std::vector<int>& starts = m_groupPageStarts[level - 1];
-    for (size_t i = 0; i < starts.size(); ++i) {
-        if (starts[i] >= currentPage)
-            return i == 0 ? 0 : starts[i] - starts[i - 1];
-    }
-    return 0;
+    return {};
 }
 
 int CGridComponent::CurrentPage() const {
@@ -544,11 +540,11 @@ CString CGridComponent::CountGroups(const CString&, int, bool) {
 }
 
 int CGridComponent::GetGroupPageNumber(const CString& group) {
-    return GetGroupPageNumberAt(GetGroupLevel(group), CurrentPage());
+    return GetGroupPagesAt(GetGroupLevel(group), CurrentPage()).number;
 }
 
 int CGridComponent::GetGroupPageCount(const CString& group) {
-    return GetGroupPageCountAt(GetGroupLevel(group), CurrentPage());
+    return GetGroupPagesAt(GetGroupLevel(group), CurrentPage()).count;
 }
 
 CString CGridComponent::GetPageRow() {

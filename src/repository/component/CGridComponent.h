@@ -98,8 +98,13 @@ public:
     // The level of a group reference: a number is the level itself; a name
     // is the level of the group with that id, 0 when none has it.
     int GetGroupLevel(const CString& group) const;
-    int GetGroupPageNumberAt(int level, int currentPage) const;
-    int GetGroupPageCountAt(int level, int currentPage) const;
+    // The page number within the group at the level and the group's page
+    // count, for the current page.
+    struct GroupPages {
+        int number = 0;
+        int count = 0;
+    };
+    GroupPages GetGroupPagesAt(int level, int currentPage) const;
 
     // What the expression engine asks of a grid owner: empty aggregates,
     // "0" group counts, the data row's number on the page. Column reads
