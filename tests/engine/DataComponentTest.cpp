@@ -28,7 +28,7 @@ namespace {
 const std::string kData = std::string(ZEL_TEST_DATA_DIR) + "/component/";
 
 // The host's common values, as a control page would set them.
-class TestContext final : public ExpressionContext {
+class CommonValueContext final : public ExpressionContext {
 public:
     bool GetCommonValue(const CString& name, CString& value) override {
         auto found = common.find(name);
@@ -134,7 +134,7 @@ protected:
 
     zeltest::ScratchFolder scratch;
     std::unique_ptr<CReportForm> form = std::make_unique<CReportForm>();
-    TestContext context;
+    CommonValueContext context;
     DatasetMaps maps;
     std::unique_ptr<EngineLayoutServices> services;
     CDataComponent* component = nullptr;
