@@ -3,7 +3,7 @@
 // data sets while it lays them out, so a row keeps all its cells in one
 // block of memory (a count, the end of every cell, then the UTF-16 text of
 // all cells one after the other) rather than one string object per cell:
-// five short cells take about a hundred bytes instead of several hundred.
+// a row of five short cells costs about 150 bytes instead of about 340.
 //
 // Reading a cell gives a CString (or a view into the block, valid until the
 // row changes). Writing one rebuilds the block, which is cheap for a row's
