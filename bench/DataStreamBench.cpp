@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "BenchSupport.h"
 #include "db/DataStream.h"
 #include "db/DelimitedDataset.h"
 #include "repository/CReportForm.h"
@@ -19,34 +20,7 @@
 namespace {
 
 constexpr int kRows = 1000000;
-constexpr int kColumns = 5;
-
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-void PutLength(std::string& s, size_t n) {
-    uint32_t u = static_cast<uint32_t>(n);
-    s.push_back(static_cast<char>(u >> 24));
-    s.push_back(static_cast<char>(u >> 16));
-    s.push_back(static_cast<char>(u >> 8));
-    s.push_back(static_cast<char>(u));
-}
-
-// The i-th row's cells: id, a Korean name, an amount, a date and a note.
-void RowCells(int i, std::string cells[kColumns]) {
-    static const char* names[] = {"홍길동", "김철수", "이영희", "Park Jisoo", "최민호"};
-    char buf[64];
-    cells[0] = std::to_string(i);
-    cells[1] = names[i % 5];
-    std::snprintf(buf, sizeof buf, "%d.%02d", static_cast<int>((int64_t{i} * 7919) % 1000000), i % 100);
-    cells[2] = buf;
-    std::snprintf(buf, sizeof buf, "2024%02d%02d", 1 + i % 12, 1 + i % 28);
-    cells[3] = buf;
-    cells[4] = (i % 10 == 0) ? std::string() : "note " + std::to_string(i % 977);
-}
+constexpr int kColumns = bench::kDatasetColumns;
 
 struct Inputs {
     std::string stream;              // inflated record stream
@@ -59,12 +33,12 @@ const Inputs& GetInputs() {
     static Inputs* inputs = [] {
         auto in = new Inputs;
         in->stream += 'P';
-        PutLength(in->stream, 2);
+        bench::PutLength(in->stream, 2);
         in->stream += "Q1";
         std::string csv;
         std::string cells[kColumns];
         for (int i = 0; i < kRows; ++i) {
-            RowCells(i, cells);
+            bench::DatasetRowCells(i, cells);
             std::string row;
             for (int c = 0; c < kColumns; ++c) {
                 if (c) {
@@ -76,7 +50,7 @@ const Inputs& GetInputs() {
             }
             csv += "\r\n";
             in->stream += '\x01';
-            PutLength(in->stream, row.size());
+            bench::PutLength(in->stream, row.size());
             in->stream += row;
         }
         in->stream += '\0';
@@ -85,16 +59,7 @@ const Inputs& GetInputs() {
                                        static_cast<int>(in->stream.size()), length);
         in->compressed.resize(static_cast<size_t>(length));
         in->csv = CString::FromUtf8(csv);
-        in->form = std::make_unique<CReportForm>();
-        auto map = std::make_unique<SqlInfoMap>();
-        auto columns = std::make_unique<ColumnInfoList>();
-        for (const char* name : {"ID", "NAME", "AMOUNT", "DAY", "NOTE"})
-            columns->push_back(std::make_unique<CColumnInfo>(CString(), CString(name), CString("STRING"),
-                                                             CString(), CString()));
-        (*map)[CString("Q1")] =
-            std::make_unique<CSQLInfo>(CString("Q1"), CString("db"), CString("DB1"), CString(), CString(),
-                                       CString(), CString(), nullptr, std::move(columns), 0, 0);
-        in->form->SetSqlInfos(std::move(map));
+        in->form = bench::MakeDatasetForm();
         return in;
     }();
     return *inputs;
@@ -103,7 +68,7 @@ const Inputs& GetInputs() {
 void Report(benchmark::State& state) {
     state.counters["rows/s"] = benchmark::Counter(
         static_cast<double>(kRows) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["peak_rss_MB"] = bench::PeakRssMb();
 }
 
 void BM_PeerZlibInflate(benchmark::State& state) {

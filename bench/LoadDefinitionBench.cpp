@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "BenchSupport.h"
 #include "file/XMLManager.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
@@ -100,12 +101,6 @@ std::string GenerateDefinition() {
     return text;
 }
 
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // One load outside the timed loop: the heap its model keeps and the items
 // it holds.
 void MeasureModel(const CString& text, size_t& modelBytes, int& items) {
@@ -139,7 +134,7 @@ void BM_LoadDefinition5000Items(benchmark::State& state) {
     state.counters["items"] = items;
     state.counters["text_MB"] = static_cast<double>(text.GetLength()) * 2 / (1024.0 * 1024.0);
     state.counters["model_MB"] = static_cast<double>(modelBytes) / (1024.0 * 1024.0);
-    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["peak_rss_MB"] = bench::PeakRssMb();
 }
 
 // The XML parse alone, for comparison: the rest of a load is the readers.

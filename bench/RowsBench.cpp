@@ -14,7 +14,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
+#include "BenchSupport.h"
 #include "output/RowBuffer.h"
 #include "output/RowSorter.h"
 #include "output/ValueFormat.h"
@@ -23,26 +25,6 @@ namespace {
 
 constexpr int kRows = 1000000;
 constexpr int kColumns = 5; // id, category, amount, date, phone
-
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-long CurrentRssKb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-        std::getline(status, key);
-    }
-    return 0;
-}
 
 // Built once, as a data-set reader would build it.
 struct Fixture {
@@ -54,7 +36,7 @@ struct Fixture {
 Fixture& GetFixture() {
     static Fixture fixture = [] {
         Fixture f;
-        const long before = CurrentRssKb();
+        const long before = bench::CurrentRssKb();
         const auto start = std::chrono::steady_clock::now();
         std::mt19937_64 rng(12345);
         f.dataset = NewDataset();
@@ -62,25 +44,24 @@ Fixture& GetFixture() {
         f.dataset->columnCount = kColumns;
         f.dataset->rows.reserve(kRows);
         char buf[64];
+        std::vector<CString> cells(kColumns);
         for (int r = 0; r < kRows; ++r) {
-            auto row = std::make_shared<DatasetRow>();
-            row->reserve(kColumns);
-            row->Add(CString(std::to_string(r).c_str()));
+            cells[0] = CString(std::to_string(r).c_str());
             std::snprintf(buf, sizeof buf, "DEPT-%03d", static_cast<int>(rng() % 500));
-            row->Add(CString(buf));
+            cells[1] = CString(buf);
             std::snprintf(buf, sizeof buf, "%llu.%02d", static_cast<unsigned long long>(rng() % 10000000),
                           static_cast<int>(rng() % 100));
-            row->Add(CString(buf));
+            cells[2] = CString(buf);
             std::snprintf(buf, sizeof buf, "%04d%02d%02d", 1990 + static_cast<int>(rng() % 40),
                           1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28));
-            row->Add(CString(buf));
+            cells[3] = CString(buf);
             std::snprintf(buf, sizeof buf, "010%08d", static_cast<int>(rng() % 100000000));
-            row->Add(CString(buf));
-            f.dataset->rows.Add(std::move(row));
+            cells[4] = CString(buf);
+            f.dataset->rows.Add(MakeDatasetRow(cells));
             ++f.dataset->rowCount;
         }
         f.buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        f.datasetMb = static_cast<double>(CurrentRssKb() - before) / 1024.0;
+        f.datasetMb = static_cast<double>(bench::CurrentRssKb() - before) / 1024.0;
         return f;
     }();
     return fixture;
@@ -100,7 +81,7 @@ void SetCounters(benchmark::State& state, const Fixture& f, double wallSeconds) 
     const double rows = static_cast<double>(kRows) * static_cast<double>(state.iterations());
     state.counters["rows_per_s"] = wallSeconds > 0 ? rows / wallSeconds : 0.0;
     state.counters["dataset_MB"] = f.datasetMb;
-    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["peak_rss_MB"] = bench::PeakRssMb();
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {

@@ -202,11 +202,10 @@ void FetchAdoRecordset(std::unique_ptr<platform::AdoRecordset> recordset, DATASE
         const int columns = record.columnCount > 0 ? record.columnCount : 0;
         const int read = std::min(fields, columns);
         while (!recordset->IsEOF()) {
-            auto row = std::make_shared<DatasetRow>();
-            row->SetSize(columns);
+            std::vector<CString> row(static_cast<size_t>(columns));
             for (int i = 0; i < read; ++i)
-                row->SetAt(i, AdoCellText(recordset->GetFieldValue(i), pictures));
-            record.rows.Add(row);
+                row[static_cast<size_t>(i)] = AdoCellText(recordset->GetFieldValue(i), pictures);
+            record.rows.Add(MakeDatasetRow(row));
             ++record.rowCount;
             recordset->MoveNext();
         }

@@ -312,12 +312,14 @@ private:
             try {
                 const size_t first = rows.size() * t / threads;
                 const size_t last = rows.size() * (t + 1) / threads;
+                DatasetRowBuilder builder;
                 for (size_t i = first; i < last; ++i) {
                     const RowRef& ref = rows[i];
                     DATASET_DATAINFO& record = *sets[ref.set];
+                    SplitBytesInto(ref.body, ref.length, static_cast<size_t>(std::max(record.columnCount, 0)),
+                                   builder);
                     auto row = std::make_shared<DatasetRow>();
-                    row->resize(static_cast<size_t>(std::max(record.columnCount, 0)));
-                    SplitBytesInto(ref.body, ref.length, *row);
+                    builder.Finish(*row);
                     record.rows[ref.slot] = std::move(row);
                 }
             } catch (...) {
@@ -387,24 +389,30 @@ private:
         }
     }
 
-    void SplitBytesInto(const uint8_t* p, size_t n, DatasetRow& row) const {
+    // Decodes the row text's cells into `builder`, as a row of `columns`
+    // cells.
+    void SplitBytesInto(const uint8_t* p, size_t n, size_t columns, DatasetRowBuilder& builder) const {
+        builder.Start(columns);
         const size_t dl = m_coldim.size();
         size_t start = 0;
-        size_t cell = 0;
-        while (start < n && cell < row.size()) {
+        while (start < n && builder.CellsEnded() < columns) {
             size_t end = n;
             if (dl > 0) {
                 const uint8_t* hit = Find(p + start, n - start);
                 if (hit != nullptr)
                     end = static_cast<size_t>(hit - p);
             }
-            CString& target = row[cell++];
-            AppendCellText(target.Str(), p + start, end - start, true);
-            if (!m_pictureNames.empty() && target.View().substr(0, 5) == u"BLOB_") {
-                auto it = m_pictureNames.find(target.Str());
-                if (it != m_pictureNames.end())
-                    target = it->second;
+            std::u16string& text = builder.Text();
+            const size_t cellStart = text.size();
+            AppendCellText(text, p + start, end - start, true);
+            if (!m_pictureNames.empty() && std::u16string_view(text).substr(cellStart, 5) == u"BLOB_") {
+                auto it = m_pictureNames.find(text.substr(cellStart));
+                if (it != m_pictureNames.end()) {
+                    text.resize(cellStart);
+                    text.append(it->second.View());
+                }
             }
+            builder.EndCell();
             if (end == n)
                 break;
             start = end + dl;
@@ -457,9 +465,9 @@ private:
             std::string_view(reinterpret_cast<const char*>(p), n).find(kMarker) != std::string_view::npos;
         if (!slow && !current.pendingColumns) {
             // The common case: cells decoded straight into the new row.
+            SplitBytesInto(p, n, static_cast<size_t>(record.columnCount), m_builder);
             auto row = std::make_shared<DatasetRow>();
-            row->resize(static_cast<size_t>(record.columnCount));
-            SplitBytesInto(p, n, *row);
+            m_builder.Finish(*row);
             record.rows.Add(std::move(row));
             ++record.rowCount;
             return true;
@@ -479,18 +487,16 @@ private:
             record.columnCount = static_cast<int>(m_tokens.size());
             current.pendingColumns = false;
         }
-        auto row = std::make_shared<DatasetRow>();
-        row->resize(static_cast<size_t>(record.columnCount));
-        size_t count = std::min(m_tokens.size(), row->size());
-        for (size_t i = 0; i < count; ++i) {
-            CString& cell = m_tokens[i];
+        m_tokens.resize(static_cast<size_t>(record.columnCount));
+        for (CString& cell : m_tokens) {
             if (!m_pictureNames.empty() && cell.View().substr(0, 5) == u"BLOB_") {
                 auto it = m_pictureNames.find(cell.Str());
                 if (it != m_pictureNames.end())
                     cell = it->second;
             }
-            (*row)[i] = std::move(cell);
         }
+        auto row = std::make_shared<DatasetRow>();
+        row->Assign(m_tokens);
         record.rows.Add(std::move(row));
         ++record.rowCount;
         return true;
@@ -513,6 +519,7 @@ private:
     std::string m_coldim;
     std::u16string m_coldimWide;
     std::vector<CString> m_tokens;
+    DatasetRowBuilder m_builder;
     std::unordered_map<std::u16string, CString> m_pictureNames;
     int m_pictureCounter = 0;
 };

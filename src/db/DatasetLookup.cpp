@@ -65,10 +65,9 @@ std::unique_ptr<RowInfoArray> GetSortedGroupedRows(DatasetMaps& maps, bool secon
         if (!list->empty() && list->back().row && row) {
             const DatasetRow& last = *list->back().row;
             for (int c : columns) {
-                size_t i = static_cast<size_t>(c);
-                CString a = i < last.size() ? last[i] : CString();
-                CString b = i < row->size() ? (*row)[i] : CString();
-                if (a != b) {
+                // A cell beyond a row reads as empty.
+                const size_t i = static_cast<size_t>(c);
+                if (last.View(i) != row->View(i)) {
                     list->Add(ROWDATAINFO{RowInfoKind::LinkRunStart, 0, nullptr});
                     break;
                 }

@@ -48,12 +48,9 @@ std::unique_ptr<DATASET_DATAINFO> NewShapedDataset(const CString& sqlid, int col
 }
 
 void AppendRow(DATASET_DATAINFO& record, std::vector<CString>& cells) {
-    auto row = std::make_shared<DatasetRow>();
-    row->resize(static_cast<size_t>(record.columnCount));
-    size_t count = std::min(cells.size(), row->size());
-    for (size_t i = 0; i < count; ++i)
-        (*row)[i] = std::move(cells[i]);
-    record.rows.Add(std::move(row));
+    // Exactly the record's columns: missing cells empty, extra ones dropped.
+    cells.resize(static_cast<size_t>(record.columnCount));
+    record.rows.Add(MakeDatasetRow(cells));
     ++record.rowCount;
 }
 

@@ -105,8 +105,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext&, const CRepo
         ++row;
         control->SetRowKey(CString("ARIA"), key);
         std::vector<CString> units = Split(table[t].View(), US);
-        auto cells = std::make_shared<DatasetRow>();
-        cells->resize(static_cast<size_t>(n));
+        std::vector<CString> cells(static_cast<size_t>(n));
         size_t last = std::min(units.size(), static_cast<size_t>(n));
         for (size_t k = 0; k < last; ++k) {
             int c = k < map.size() ? map[k] : -1;
@@ -118,11 +117,11 @@ std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext&, const CRepo
                 if (Flag(base64, k))
                     text = Base64Decode(text);
             }
-            (*cells)[static_cast<size_t>(c)] = text;
+            cells[static_cast<size_t>(c)] = text;
         }
         if (record->rowCount == std::numeric_limits<int>::max())
             break;
-        record->rows.Add(std::move(cells));
+        record->rows.Add(MakeDatasetRow(cells));
         ++record->rowCount;
     }
     return record;

@@ -68,8 +68,7 @@ bool MakeDatasetInfoAppData(DataContext& context, const CReportForm& form, const
                 }
                 if (status == 0)
                     break;
-                auto cells = std::make_shared<DatasetRow>();
-                cells->resize(columns.size());
+                std::vector<CString> cells(columns.size());
                 tested.clear();
                 for (size_t c = 0; c < columns.size(); ++c) {
                     HostValue value;
@@ -79,17 +78,17 @@ bool MakeDatasetInfoAppData(DataContext& context, const CReportForm& form, const
                         return false;
                     }
                     if (value.kind == HostValue::Kind::Text) {
-                        (*cells)[c] = LineEndsToLf(value.text);
-                        tested.emplace_back(static_cast<int>(c), (*cells)[c]);
+                        cells[c] = LineEndsToLf(value.text);
+                        tested.emplace_back(static_cast<int>(c), cells[c]);
                     } else if (value.kind == HostValue::Kind::Bytes && !value.bytes.empty()) {
-                        (*cells)[c] = SavePicture(context, value.bytes);
+                        cells[c] = SavePicture(context, value.bytes);
                     }
                 }
                 if (!filter.Empty() && !RowPassesArgumentFilter(filter, tested))
                     continue;
                 if (record.rowCount == std::numeric_limits<int>::max())
                     break;
-                record.rows.Add(std::move(cells));
+                record.rows.Add(MakeDatasetRow(cells));
                 ++record.rowCount;
                 if (row == std::numeric_limits<int32_t>::max())
                     break;
@@ -112,14 +111,13 @@ bool MakeDatasetInfoAppDataXML(DataContext& context, const CReportForm& form, co
                         const ColumnInfoList& columns = *sql.GetColumns();
                         std::vector<std::pair<int, CString>> tested;
                         while (reader.MoveNext()) {
-                            auto cells = std::make_shared<DatasetRow>();
-                            cells->resize(columns.size());
+                            std::vector<CString> cells(columns.size());
                             tested.clear();
                             for (size_t c = 0; c < columns.size(); ++c) {
                                 CString value =
                                     reader.GetFieldValue(reader.GetColumnIndex(columns[c]->GetName()));
                                 if (columns[c]->GetType() != CString("BLOB")) {
-                                    (*cells)[c] = value;
+                                    cells[c] = value;
                                     tested.emplace_back(static_cast<int>(c), value);
                                     continue;
                                 }
@@ -130,13 +128,13 @@ bool MakeDatasetInfoAppDataXML(DataContext& context, const CReportForm& form, co
                                 uint32_t n = Base64Codec().Decode(ansi.c_str(), bytes);
                                 bytes.resize(std::min<size_t>(n, bytes.size()));
                                 if (!bytes.empty())
-                                    (*cells)[c] = SavePicture(context, bytes);
+                                    cells[c] = SavePicture(context, bytes);
                             }
                             if (!filter.Empty() && !RowPassesArgumentFilter(filter, tested))
                                 continue;
                             if (record.rowCount == std::numeric_limits<int>::max())
                                 break;
-                            record.rows.Add(std::move(cells));
+                            record.rows.Add(MakeDatasetRow(cells));
                             ++record.rowCount;
                         }
                         reader.Reset();

@@ -99,15 +99,16 @@ bool ParseFixedLengthRecords(DataContext& context, const CReportForm& form, cons
             const int64_t records = W > 0 ? text.GetLength() / W : 0;
             int pos = 0;
             for (int64_t r = 0; r < records; ++r) {
-                auto row = std::make_shared<DatasetRow>();
+                std::vector<CString> row;
+                row.reserve(widths.size());
                 for (int64_t w : widths) {
                     CString field = text.Mid(pos, static_cast<int>(w));
                     if (it->second->IsAutoTrim())
                         field.Trim();
-                    row->Add(field);
+                    row.push_back(std::move(field));
                     pos += static_cast<int>(w);
                 }
-                record->rows.Add(std::move(row));
+                record->rows.Add(MakeDatasetRow(row));
                 ++record->rowCount;
             }
             SetDataset(target, trId, std::shared_ptr<DATASET_DATAINFO>(record.release()));
@@ -161,15 +162,16 @@ bool ParseFixedLengthRecords(DataContext& context, const CReportForm& form, cons
             record->name = id;
             record->columnCount = static_cast<int>(widths.size());
             for (int64_t r = 0; r < R; ++r) {
-                auto row = std::make_shared<DatasetRow>();
+                std::vector<CString> row;
+                row.reserve(widths.size());
                 for (int64_t w : widths) {
                     CString field = decode(p, w);
                     if (source.IsAutoTrim())
                         field.Trim();
-                    row->Add(field);
+                    row.push_back(std::move(field));
                     p += w;
                 }
-                record->rows.Add(std::move(row));
+                record->rows.Add(MakeDatasetRow(row));
                 ++record->rowCount;
             }
             SetDataset(target, id, std::shared_ptr<DATASET_DATAINFO>(record.release()));

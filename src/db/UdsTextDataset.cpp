@@ -64,8 +64,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
     ForEachToken(text.View(), rowdim.View(), [&](std::u16string_view rowText) {
         if (record->rowCount == std::numeric_limits<int>::max())
             return;
-        auto row = std::make_shared<DatasetRow>();
-        row->resize(static_cast<size_t>(n));
+        std::vector<CString> row(static_cast<size_t>(n));
         values.clear();
         int read = 0;
         ForEachToken(rowText, col, [&](std::u16string_view cellText) {
@@ -75,11 +74,11 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
             if (trim)
                 cell.Trim();
             values.emplace_back(read, cell);
-            (*row)[static_cast<size_t>(read++)] = cell;
+            row[static_cast<size_t>(read++)] = cell;
         });
         if (!filter.Empty() && !RowPassesArgumentFilter(filter, values))
             return;
-        record->rows.Add(std::move(row));
+        record->rows.Add(MakeDatasetRow(row));
         ++record->rowCount;
     });
     return record;

@@ -6,6 +6,8 @@
 // upper case. A value that cannot be read, or a mask that needs a field the
 // value lacks, gives the value back as it was; nothing is ever reported.
 
+#include <string>
+
 #include "platform/CString.h"
 
 // Brings 8-character (YYYYMMDD) and 14-character (YYYYMMDDHHMISS) values
@@ -14,6 +16,10 @@
 // formats it with FormatDateByMask. When the value cannot be formatted the
 // rewritten value is returned (20241305 gives "2024-13-05 00:00:00").
 CString FormatDateValue(const CString& value, const CString& mask);
+
+// FormatDateValue's text appended to `out`. The usual value layouts are
+// written straight from a parse of the mask kept from earlier calls.
+void AppendDateValue(std::u16string& out, const CString& value, const CString& mask);
 
 // Reads the year, month, day, hour, minute and second at the positions of
 // the tokens YYYY, MM, DD, HH, MI and SS of inputLayout and substitutes

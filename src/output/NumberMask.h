@@ -7,9 +7,15 @@
 // telephone number). A value that is not a number is shown as 0 by a digit
 // pattern; nothing is ever reported.
 
+#include <string>
+
 #include "platform/CString.h"
 
 CString FormatNumberMask(const CString& value, const CString& mask);
+
+// FormatNumberMask's text appended to `out`. The mask is worked out once
+// and kept for later calls, so a value costs no text per part of the mask.
+void AppendNumberMask(std::u16string& out, const CString& value, const CString& mask);
 
 // Formats the value with one digit pattern and the literal text before its
 // first and after its last pattern character. An invalid pattern ("#0#",

@@ -1,6 +1,8 @@
 #include "output/RowBuffer.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "platform/Exceptions.h"
 
@@ -15,11 +17,8 @@ int RowsToCopy(const DATASET_DATAINFO& record) {
 }
 
 DatasetRowPtr CopyRow(const DatasetRowPtr& row, int columnCount) {
-    auto copy = std::make_shared<DatasetRow>();
-    const int columns = std::max(columnCount, 0);
-    copy->reserve(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c)
-        copy->push_back(row && c < row->GetSize() ? (*row)[static_cast<size_t>(c)] : CString());
+    auto copy = row ? std::make_shared<DatasetRow>(*row) : std::make_shared<DatasetRow>();
+    copy->resize(static_cast<size_t>(std::max(columnCount, 0)));
     return copy;
 }
 
@@ -33,6 +32,12 @@ std::unique_ptr<DATASET_DATAINFO> CopyHeader(const DATASET_DATAINFO& record) {
 }
 
 } // namespace
+
+DatasetRowPtr MakeDatasetRow(const std::vector<CString>& cells) {
+    auto row = std::make_shared<DatasetRow>();
+    row->Assign(cells);
+    return row;
+}
 
 std::unique_ptr<DATASET_DATAINFO> NewDataset() {
     return std::make_unique<DATASET_DATAINFO>();
@@ -94,10 +99,11 @@ void FillMissingCells(DatasetRow* row, int n) {
 void ClearRowCells(DatasetRow* row, int n) {
     if (row == nullptr || n <= 0)
         return;
-    if (row->GetSize() < n)
-        row->resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        (*row)[static_cast<size_t>(i)].Empty();
+    // One rebuild of the row rather than one per cell.
+    std::vector<std::u16string_view> cells(std::max(row->size(), static_cast<size_t>(n)));
+    for (size_t i = static_cast<size_t>(n); i < cells.size(); ++i)
+        cells[i] = row->View(i);
+    row->Assign(cells);
 }
 
 void SetDataset(DatasetMap& map, const CString& name, std::shared_ptr<DATASET_DATAINFO> record) {

@@ -9,13 +9,15 @@
 // still uses, and releasing a shallow copy "with its rows" is harmless.
 
 #include <memory>
+#include <vector>
 
+#include "output/DatasetRow.h"
 #include "platform/CString.h"
 #include "platform/Collections.h"
 
-// One row: its cell texts. A cell that a reader has not filled yet is an
-// empty text; deep copies always hold exactly columnCount cells.
-using DatasetRow = CStringArray;
+// One row: its cell texts (see DatasetRow). A cell that a reader has not
+// filled yet is an empty text; deep copies always hold exactly columnCount
+// cells.
 using DatasetRowPtr = std::shared_ptr<DatasetRow>;
 
 struct DATASET_DATAINFO {
@@ -50,6 +52,9 @@ using RowInfoArray = CArray<ROWDATAINFO>;
 
 // Name-keyed records (the control's data-set maps).
 using DatasetMap = CMap<CString, std::shared_ptr<DATASET_DATAINFO>>;
+
+// A new row holding exactly these cells.
+DatasetRowPtr MakeDatasetRow(const std::vector<CString>& cells);
 
 // A new record with empty name and rows and both counts 0.
 std::unique_ptr<DATASET_DATAINFO> NewDataset();

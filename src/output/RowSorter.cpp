@@ -9,7 +9,16 @@
 
 namespace {
 
-const CString kEmptyCell;
+// StringToDouble and IsNumericString on a view of a cell.
+double CellNumber(std::u16string_view cell) {
+    double value = 0.0;
+    return TryReadDecimalNumber(cell, value) ? value : 0.0;
+}
+
+bool IsNumericCell(std::u16string_view cell) {
+    double ignored = 0.0;
+    return !cell.empty() && TryReadDecimalNumber(cell, ignored);
+}
 
 } // namespace
 
@@ -67,7 +76,7 @@ DATASET_DATAINFO* RowSorter::Sort() {
         if (m_numeric) {
             m_numbers.resize(static_cast<size_t>(m_rowCount));
             for (int i = 0; i < m_rowCount; ++i)
-                m_numbers[static_cast<size_t>(i)] = StringToDouble(CellAt(i, m_column));
+                m_numbers[static_cast<size_t>(i)] = CellNumber(CellAt(i, m_column));
         } else {
             // The cells stay where they are while only row pointers move.
             m_texts.resize(static_cast<size_t>(m_rowCount));
@@ -83,11 +92,11 @@ DATASET_DATAINFO* RowSorter::Sort() {
     return m_dataset;
 }
 
-const CString& RowSorter::CellAt(int position, int column) const {
+std::u16string_view RowSorter::CellAt(int position, int column) const {
     const DatasetRowPtr& row = m_dataset->rows[static_cast<size_t>(position)];
-    if (!row || column < 0 || column >= row->GetSize())
-        return kEmptyCell;
-    return (*row)[static_cast<size_t>(column)];
+    if (!row || column < 0)
+        return {};
+    return row->View(static_cast<size_t>(column));
 }
 
 CString RowSorter::GetCellText(int row, int column) const {
@@ -95,7 +104,7 @@ CString RowSorter::GetCellText(int row, int column) const {
         return CString();
     if (row >= m_dataset->rows.GetSize())
         throw CInvalidArgException();
-    return CellAt(row, column);
+    return CString(CellAt(row, column));
 }
 
 int RowSorter::ColumnIsNumeric(int column) const {
@@ -103,7 +112,7 @@ int RowSorter::ColumnIsNumeric(int column) const {
         return 0;
     for (int i = 0; i < m_rowCount; ++i) {
         const DatasetRowPtr& row = m_dataset->rows[static_cast<size_t>(i)];
-        if (!row || column >= row->GetSize() || !IsNumericString((*row)[static_cast<size_t>(column)]))
+        if (!row || column >= row->GetSize() || !IsNumericCell(row->View(static_cast<size_t>(column))))
             return 0;
     }
     return 1;
@@ -128,14 +137,13 @@ RowSorter::Key RowSorter::KeyAt(int position) const {
     return key;
 }
 
-RowSorter::TextKey RowSorter::MakeTextKey(const CString& cell) {
+RowSorter::TextKey RowSorter::MakeTextKey(std::u16string_view text) {
     TextKey key;
-    const std::u16string_view text = cell.View();
     key.length = static_cast<uint32_t>(text.size());
     const size_t units = std::min<size_t>(text.size(), TextKey::kPrefixUnits);
     for (size_t i = 0; i < units; ++i)
         key.prefix[i] = text[i];
-    key.text = &cell;
+    key.text = text.data();
     return key;
 }
 
@@ -150,7 +158,7 @@ int RowSorter::CompareTexts(const TextKey& a, const TextKey& b) {
     }
     if (shorter <= TextKey::kPrefixUnits)
         return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
-    return a.text->View().compare(b.text->View());
+    return std::u16string_view(a.text, a.length).compare(std::u16string_view(b.text, b.length));
 }
 
 // A strict total order: values first, and the rank among equal values, so

@@ -4,6 +4,7 @@
 // shallow copy (CopyDataset with deep 0) leaves its source in its order.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "output/RowBuffer.h"
@@ -58,7 +59,7 @@ private:
         static constexpr int kPrefixUnits = 8;
         char16_t prefix[kPrefixUnits] = {};
         uint32_t length = 0;
-        const CString* text = nullptr;
+        const char16_t* text = nullptr;
     };
 
     // A row's sort value in the pass under way, with its rank.
@@ -68,11 +69,12 @@ private:
         int32_t tie = 0;
     };
 
-    static TextKey MakeTextKey(const CString& cell);
+    static TextKey MakeTextKey(std::u16string_view cell);
     static int CompareTexts(const TextKey& a, const TextKey& b);
 
     Key KeyAt(int position) const;
-    const CString& CellAt(int position, int column) const;
+    // A view into the row, valid while the rows are not changed.
+    std::u16string_view CellAt(int position, int column) const;
     bool Before(const Key& a, const Key& b) const;
     void QuickSortRows(int lo, int hi);
     void InsertionSortRows(int lo, int hi);

@@ -1,6 +1,7 @@
 #include "output/ValueFormat.h"
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "output/DateMask.h"
@@ -49,18 +50,30 @@ int GetValueTypeKind(const CString& typeName) {
 }
 
 CString FormatValue(const CString& value, const CString& mask, const CString& typeName) {
+    std::u16string out;
+    AppendFormattedValue(out, value, mask, typeName);
+    return CString(std::move(out));
+}
+
+void AppendFormattedValue(std::u16string& out, const CString& value, const CString& mask,
+                          const CString& typeName) {
     if (value.IsEmpty())
-        return CString();
+        return;
     const int kind = GetValueTypeKind(typeName);
-    if (mask.IsEmpty())
-        return value;
+    if (mask.IsEmpty()) {
+        out.append(value.View());
+        return;
+    }
     switch (kind) {
     case ValueTypeNumber:
-        return FormatNumberMask(value, mask);
+        AppendNumberMask(out, value, mask);
+        return;
     case ValueTypeDate:
-        return FormatDateValue(value, mask);
+        AppendDateValue(out, value, mask);
+        return;
     default:
-        return FormatUntypedValue(value, mask);
+        out.append(FormatUntypedValue(value, mask).View());
+        return;
     }
 }
 

@@ -4,6 +4,8 @@
 // Pure functions of texts; a mask that does not fit leaves the value as it
 // was, and nothing is ever reported.
 
+#include <string>
+
 #include "platform/CString.h"
 
 // How a column type name makes a value be formatted.
@@ -20,6 +22,11 @@ int GetValueTypeKind(const CString& typeName);
 // Empty value: empty text. Empty mask: the value. Otherwise the number
 // masks for kind 1, the date masks for kind 2, FormatUntypedValue for 0.
 CString FormatValue(const CString& value, const CString& mask, const CString& typeName);
+
+// FormatValue's text appended to `out`, for callers that format many values
+// into one buffer.
+void AppendFormattedValue(std::u16string& out, const CString& value, const CString& mask,
+                          const CString& typeName);
 
 // For values of kind 0, the mask decides: date tokens (an upper-case M or
 // D, or YY, JJJ, HH, SS) make it a date mask, an "@" a group mask, and

@@ -99,6 +99,63 @@ TEST(DateMask, HourLimitsAndTheTwelveHourClock) {
               "2024-03-05");
 }
 
+// FormatDateValue works a mask out once and reuses it; it must give what
+// the token-by-token substitution gives on the value it brings into the
+// layout "YYYY-MM-DD HH:MI:SS", including masks where the fields' own digits
+// or an AM/PM make further tokens ("HHDD" on the 24th is "HH24" then).
+TEST(DateMask, ReusedMasksAgreeWithTheTokenByTokenSubstitution) {
+    const char* const masks[] = {"YYYY-MM-DD",
+                                 "yy.m.d",
+                                 "MMMM D, YYYY DDDD",
+                                 "YYYY년 MM월 DD일 DDDDKR",
+                                 "DDD JJJ",
+                                 "HH:MI AM/PM",
+                                 "MM HH AM/PMISS",
+                                 "MM AM/PMI",
+                                 "HHDD",
+                                 "HHJJJ",
+                                 "HH2DD",
+                                 "M/D HH24:MI:SS",
+                                 "MI:SS",
+                                 "Date: YYYY  ",
+                                 "dddkr",
+                                 "\uE000YYYY"};
+    const char* const values[] = {"20240305",
+                                  "20240324",
+                                  "20241305",
+                                  "20230229",
+                                  "00990101",
+                                  "2024030514",
+                                  "20240305240000",
+                                  "20240305126161",
+                                  "2024-03-05",
+                                  "2024-04-31",
+                                  "2024-03-24 00:30:00",
+                                  "2024-08-31 13:24:59",
+                                  "2024-03-05 25:00:00",
+                                  "2024-xx-05",
+                                  "２０２４0305"};
+    for (const char* maskText : masks) {
+        const CString mask = CString::FromUtf8(maskText);
+        for (const char* valueText : values) {
+            const CString value = CString::FromUtf8(valueText);
+            CString rewritten = value;
+            if (value.GetLength() == 8)
+                rewritten =
+                    value.Mid(0, 4) + u'-' + value.Mid(4, 2) + u'-' + value.Mid(6, 2) + CString(" 00:00:00");
+            else if (value.GetLength() == 14)
+                rewritten = value.Mid(0, 4) + u'-' + value.Mid(4, 2) + u'-' + value.Mid(6, 2) + u' ' +
+                            value.Mid(8, 2) + u':' + value.Mid(10, 2) + u':' + value.Mid(12, 2);
+            const CString layout(rewritten.GetLength() == 10 ? "YYYY-MM-DD" : "YYYY-MM-DD HH:MI:SS");
+            const std::string expected = FormatDateByMask(rewritten, layout, mask).ToUtf8();
+            for (int round = 0; round < 2; ++round)
+                EXPECT_EQ(FormatDateValue(value, mask).ToUtf8(), expected) << valueText << " | " << maskText;
+        }
+    }
+    EXPECT_EQ(FormatDateValue(CString("2024-03-24 14:07:09"), CString("HHDD")).ToUtf8(), "14");
+    EXPECT_EQ(FormatDateValue(CString("2024-03-05 14:07:09"), CString("MM AM/PMI")).ToUtf8(), "03 P07");
+}
+
 TEST(CivilDate, ValidityAtTheEdgesOfTheRange) {
     EXPECT_TRUE(IsValidCivilDate(100, 1, 1));
     EXPECT_FALSE(IsValidCivilDate(99, 12, 31));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,4 +158,52 @@ TEST(RowBuffer, RowInfoEntries) {
     // Releasing an entry that points into a data set never frees the set's row.
     FreeRowInfoCells((*copy)[1], 2);
     EXPECT_EQ(source->rows[0]->GetAt(1).ToUtf8(), "r0c1");
+}
+
+// A row's cells share one block: every change must keep the other cells as
+// they were, empty cells and cells beyond the basic plane included.
+TEST(RowBuffer, RowCellsSurviveEveryChange) {
+    auto texts = [](const DatasetRow& row) {
+        std::vector<std::string> out;
+        for (const CString& cell : row)
+            out.push_back(cell.ToUtf8());
+        return out;
+    };
+    DatasetRow row{CString("a"), CString(), CString("홍길동 😀"), CString("tail")};
+    EXPECT_EQ(texts(row), (std::vector<std::string>{"a", "", "홍길동 😀", "tail"}));
+    row.SetAt(1, CString("middle"));
+    row[0] = CString();
+    EXPECT_EQ(texts(row), (std::vector<std::string>{"", "middle", "홍길동 😀", "tail"}));
+    const DatasetRow copy = row;
+    row.RemoveAt(1, 2);
+    EXPECT_EQ(texts(row), (std::vector<std::string>{"", "tail"}));
+    EXPECT_EQ(texts(copy), (std::vector<std::string>{"", "middle", "홍길동 😀", "tail"}));
+    row.Add(CString("x"));
+    row.resize(5);
+    EXPECT_EQ(texts(row), (std::vector<std::string>{"", "tail", "x", "", ""}));
+    row[4] = copy[2];
+    EXPECT_EQ(row.GetAt(4).ToUtf8(), "홍길동 😀");
+    EXPECT_TRUE(row.View(9).empty());
+    EXPECT_THROW(row.GetAt(5), std::out_of_range);
+    EXPECT_THROW(row.SetAt(-1, CString("y")), std::out_of_range);
+    row.resize(0);
+    EXPECT_EQ(row.GetSize(), 0);
+
+    // A reader's builder: unwritten cells are empty, text after the last
+    // cell is dropped, and the scratch text does not leak into the next row.
+    DatasetRowBuilder builder;
+    builder.Start(3);
+    builder.Text() += u"first";
+    builder.EndCell();
+    builder.EndCell();
+    DatasetRow built;
+    builder.Finish(built);
+    EXPECT_EQ(texts(built), (std::vector<std::string>{"first", "", ""}));
+    builder.Start(1);
+    builder.Text() += u"only";
+    builder.EndCell();
+    builder.Text() += u"beyond";
+    builder.EndCell();
+    builder.Finish(built);
+    EXPECT_EQ(texts(built), (std::vector<std::string>{"only"}));
 }

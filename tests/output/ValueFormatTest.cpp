@@ -73,3 +73,34 @@ TEST(ValueFormat, TypeKindsAndTheOtherEntries) {
     EXPECT_EQ(ApplyGroupMask(CString("1234"), CString("@@-@@")).ToUtf8(), "12-34");
     EXPECT_EQ(GetDisplayText(CString("1234.5"), CString("#,##0"), CString("NUMBER")).ToUtf8(), "1234.5");
 }
+
+// Formatting into one buffer appends exactly what FormatValue returns, also
+// when the masks' worked-out forms are reused from call to call.
+TEST(ValueFormat, AppendingIntoOneBufferMatchesFormatValue) {
+    const FormatCase cases[] = {
+        {"1234567.891", "#,##0.00", "NUMBER", nullptr},
+        {"-1234567.891", "#.##0,00^.^,", "NUMBER", nullptr},
+        {"1234567.5", "#,##0.0^^", "NUMBER", nullptr},
+        {"1234567.891", "#,##0^2,^.", "NUMBER", nullptr},
+        {"1234", "krnum원", "NUMBER", nullptr},
+        {"20240305", "YYYY-MM-DD (DDDKR)", "DATE", nullptr},
+        {"2024-13-05", "YYYY-MM-DD", "DATE", nullptr},
+        {"홍길동", "", "VARCHAR2", nullptr},
+        {"01012345678", "@@@-@@@@-@@@@", "VARCHAR2", nullptr},
+        {"", "#,##0", "NUMBER", nullptr},
+    };
+    std::u16string all = u"[";
+    std::u16string expected = u"[";
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            const CString value = CString::FromUtf8(c.value), mask = CString::FromUtf8(c.mask);
+            AppendFormattedValue(all, value, mask, CString(c.typeName));
+            all += u'|';
+            expected += FormatValue(value, mask, CString(c.typeName)).Str() + u'|';
+        }
+    }
+    EXPECT_EQ(CString(all).ToUtf8(), CString(expected).ToUtf8());
+    EXPECT_NE(CString(all).ToUtf8().find("1,234,567.89|-1.234.567,89|1234567.5|12,34,567.891|"),
+              std::string::npos)
+        << CString(all).ToUtf8();
+}
