@@ -34,7 +34,7 @@ std::string Describe(const RowInfoArray& rows) {
         else if (e.kind == RowInfoKind::GroupFooter)
             out += "F" + std::to_string(e.group);
         else if (e.kind == RowInfoKind::DataRow && e.row)
-            out += "D:" + e.row->back().ToUtf8();
+            out += "D:" + CString((*e.row)[e.row->size() - 1]).ToUtf8();
         else if (e.kind == RowInfoKind::DataRow && e.group == 0)
             out += "B";
         else
