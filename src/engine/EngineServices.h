@@ -84,8 +84,8 @@ public:
     // root's main page band with the component id (the first child for an
     // empty id).
     virtual bool HasRuntimeComponent(IReportForm& form, const CString& componentId) = 0;
-    // False when the component or its band is missing; nothing is created then.
-    // A column item (column true) or a text item.
+    // Adds a column item (column true) or a text item. False when the
+    // component or its band is missing; nothing is created then.
     virtual bool AddRuntimeItem(IReportForm& form, const CString& componentId, bool column,
                                 const RuntimeItemRequest& item, const RuntimeItemSettings& settings) = 0;
     // The number of the new group; empty when the component is missing.
