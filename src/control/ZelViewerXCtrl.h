@@ -393,6 +393,11 @@ public:
     const CMap<CString, CString>* GetCommonFonts() const { return m_pCommonFonts.get(); }
 
 private:
+    // Run-time building: whether the loaded form has the target component
+    // (a message box when a loaded form lacks it), and the item defaults the
+    // host set.
+    bool HasRuntimeTarget(const CString& compid);
+    RuntimeItemSettings MakeRuntimeItemSettings() const;
     // Change steps of the properties that do more than copy to their run value.
     void OnJrfFileDirChanged();
     void OnScaleChanged();

@@ -657,30 +657,118 @@ BOOL CZelViewerXCtrl::LoadTemplet(const CString&) {
     return FALSE;
 }
 
-BOOL CZelViewerXCtrl::AddTextItem(const CString&, const CString&, const CString&, int, int, int, int, int,
-                                  int, const CString&, BOOL) {
-    WaitForPendingThreads();
-    NotBuiltYet("AddTextItem");
-    return FALSE;
+namespace {
+
+// The columns added since the last binding. One list for the process: every
+// control of it adds to the same list.
+std::vector<RuntimeColumn>& PendingRuntimeColumns() {
+    static std::vector<RuntimeColumn> columns;
+    return columns;
 }
 
-BOOL CZelViewerXCtrl::AddColumnItem(const CString&, const CString&, const CString&, const CString&, int, int,
-                                    int, int, int, int, const CString&, const CString&, BOOL, BOOL) {
-    WaitForPendingThreads();
-    NotBuiltYet("AddColumnItem");
-    return FALSE;
+} // namespace
+
+bool CZelViewerXCtrl::HasRuntimeTarget(const CString& compid) {
+    if (!m_pReportForm)
+        return false;
+    if (GetEngineServices().model->HasRuntimeComponent(*m_pReportForm, compid))
+        return true;
+    AfxMessageBox(CString(u"해당 컴포넌트를 찾을 수 없습니다.\nMaster DataComponent에만 컬럼을 추가할 수 "
+                          u"있습니다.\nComponent ID를 확인하십시오."),
+                  MB_OK);
+    return false;
 }
 
-CString CZelViewerXCtrl::AddGroupBand(const CString&) {
-    WaitForPendingThreads();
-    NotBuiltYet("AddGroupBand");
-    return CString();
+RuntimeItemSettings CZelViewerXCtrl::MakeRuntimeItemSettings() const {
+    RuntimeItemSettings d;
+    d.foreground = m_item.foreground;
+    d.background = m_item.background;
+    d.transparent = m_item.transparent;
+    d.autofont = m_item.autofont;
+    d.leftMargin = m_item.leftmargin;
+    d.topMargin = m_item.topmargin;
+    d.rightMargin = m_item.rightmargin;
+    d.bottomMargin = m_item.bottommargin;
+    d.lineSpace = m_item.linespace;
+    d.merge = m_item.merge;
+    d.borders = m_item.borderSettings;
+    d.expressions = m_item.exprSettings;
+    d.runtimeTable = m_set.isRuntimeTable != FALSE;
+    d.tableSkipRow = m_set.IsTableSkipRow;
+    return d;
 }
 
-BOOL CZelViewerXCtrl::MakeSqlBind(const CString&, const CString&) {
+namespace {
+
+RuntimeItemRequest MakeRuntimeRequest(const CString& bandid, const CString& value, const CString& valueType,
+                                      int x1, int y1, int x2, int y2, int halign, int valign,
+                                      const CString& font, BOOL border) {
+    RuntimeItemRequest item;
+    item.bandId = bandid;
+    item.value = value;
+    item.valueType = valueType;
+    item.x1 = x1;
+    item.y1 = y1;
+    item.x2 = x2;
+    item.y2 = y2;
+    item.hAlign = halign;
+    item.vAlign = valign;
+    item.fontText = font;
+    item.borderFlag = border ? 1 : 0;
+    return item;
+}
+
+} // namespace
+
+BOOL CZelViewerXCtrl::AddTextItem(const CString& compid, const CString& bandid, const CString& text, int x1,
+                                  int y1, int x2, int y2, int halign, int valign, const CString& font,
+                                  BOOL border) {
     WaitForPendingThreads();
-    NotBuiltYet("MakeSqlBind");
-    return FALSE;
+    if (!HasRuntimeTarget(compid))
+        return FALSE;
+    const RuntimeItemRequest item =
+        MakeRuntimeRequest(bandid, text, CString("String"), x1, y1, x2, y2, halign, valign, font, border);
+    GetEngineServices().model->AddRuntimeItem(*m_pReportForm, compid, false, item, MakeRuntimeItemSettings());
+    return TRUE;
+}
+
+BOOL CZelViewerXCtrl::AddColumnItem(const CString& compid, const CString& bandid, const CString& colid,
+                                    const CString& coltype, int x1, int y1, int x2, int y2, int halign,
+                                    int valign, const CString& format, const CString& font, BOOL border,
+                                    BOOL isSuppress) {
+    WaitForPendingThreads();
+    if (!HasRuntimeTarget(compid))
+        return FALSE;
+    PendingRuntimeColumns().push_back({colid, coltype});
+    RuntimeItemRequest item =
+        MakeRuntimeRequest(bandid, colid, coltype, x1, y1, x2, y2, halign, valign, font, border);
+    item.format = format;
+    item.suppress = isSuppress ? 1 : 0;
+    GetEngineServices().model->AddRuntimeItem(*m_pReportForm, compid, true, item, MakeRuntimeItemSettings());
+    return TRUE;
+}
+
+CString CZelViewerXCtrl::AddGroupBand(const CString& compid) {
+    WaitForPendingThreads();
+    if (!HasRuntimeTarget(compid))
+        return CString();
+    return GetEngineServices().model->AddRuntimeGroupBand(*m_pReportForm, compid);
+}
+
+BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
+    WaitForPendingThreads();
+    std::vector<RuntimeColumn>& pending = PendingRuntimeColumns();
+    if (!m_pReportForm || pending.empty())
+        return FALSE;
+    const std::vector<RuntimeColumn> columns = std::move(pending);
+    pending.clear();
+    // The queries are replaced before the component is looked for, so a
+    // missing component still leaves the form bound to the new query only.
+    const bool bound = GetEngineServices().model->BindRuntimeColumns(*m_pReportForm, sqlid, compid, columns,
+                                                                     m_set.isRuntimeTable != FALSE);
+    if (!bound)
+        HasRuntimeTarget(compid);
+    return bound ? TRUE : FALSE;
 }
 
 BOOL CZelViewerXCtrl::RetrieveBind() {

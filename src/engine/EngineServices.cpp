@@ -16,6 +16,16 @@ public:
         error = NotBuiltMessage("report engine");
         return false;
     }
+    bool HasRuntimeComponent(IReportForm&, const CString&) override { return false; }
+    bool AddRuntimeItem(IReportForm&, const CString&, bool, const RuntimeItemRequest&,
+                        const RuntimeItemSettings&) override {
+        return false;
+    }
+    CString AddRuntimeGroupBand(IReportForm&, const CString&) override { return CString(); }
+    bool BindRuntimeColumns(IReportForm&, const CString&, const CString&, const std::vector<RuntimeColumn>&,
+                            bool) override {
+        return false;
+    }
 };
 
 class UnavailableText : public ITextLayerService {

@@ -17,6 +17,8 @@
 #include "platform/CString.h"
 #include "platform/Collections.h"
 #include "platform/ComTypes.h"
+#include "platform/WinTypes.h"
+#include "repository/component/RuntimeItemRequest.h"
 
 // A report form of the report model. The control owns the forms it creates.
 class IReportForm {
@@ -55,6 +57,12 @@ public:
     virtual ~IXmlDatasetReader() = default;
 };
 
+// A column of the data set a run-time report is bound to.
+struct RuntimeColumn {
+    CString id;
+    CString type;
+};
+
 // Report definition model and loader.
 class IReportModelService {
 public:
@@ -71,6 +79,23 @@ public:
     // false with the reader's or the loader's reason.
     virtual bool LoadReportFile(IEngineContext& context, IReportForm& form, const CString& source,
                                 CString& error) = 0;
+
+    // Run-time building on a loaded form. The target is the child of the
+    // root's main page band with the component id (the first child for an
+    // empty id).
+    virtual bool HasRuntimeComponent(IReportForm& form, const CString& componentId) = 0;
+    // Adds a column item (column true) or a text item. False when the
+    // component or its band is missing; nothing is created then.
+    virtual bool AddRuntimeItem(IReportForm& form, const CString& componentId, bool column,
+                                const RuntimeItemRequest& item, const RuntimeItemSettings& settings) = 0;
+    // The number of the new group; empty when the component is missing.
+    virtual CString AddRuntimeGroupBand(IReportForm& form, const CString& componentId) = 0;
+    // Replaces the form's queries by one query of the columns (indexed from
+    // 1 in order) under the SQL id, binds the component to it and fits its
+    // bands to its width. False when the component is missing; the queries
+    // are replaced all the same.
+    virtual bool BindRuntimeColumns(IReportForm& form, const CString& sqlId, const CString& componentId,
+                                    const std::vector<RuntimeColumn>& columns, bool runtimeTable) = 0;
 };
 
 // The text layer: the script font table.

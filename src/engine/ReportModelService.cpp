@@ -3,6 +3,31 @@
 #include "engine/EngineReportForm.h"
 #include "expression/ExprTreeParser.h"
 #include "file/XMLManager.h"
+#include "repository/CSQLInfo.h"
+#include "repository/component/CBaseComponent.h"
+#include "repository/component/RuntimeItemSettings.h"
+#include "supporter/ValueConvert.h"
+
+namespace {
+
+// The child of the root's main page band with the id (the first child for an
+// empty id), from the band's page being edited when it has pages; null when
+// there is none or it holds no bands.
+CBaseComponent* FindRuntimeComponent(IReportForm& form, const CString& componentId) {
+    EngineReportForm* own = EngineReportForm::FromInterface(&form);
+    CBaseComponent* root = own ? own->GetForm().GetRootComponent() : nullptr;
+    if (!root)
+        return nullptr;
+    const int band = root->FindBandIndex(CString(u"MP"));
+    if (band < 0)
+        return nullptr;
+    const int position = componentId.IsEmpty() ? 0 : root->GetComponentPosition(componentId);
+    if (position < 0)
+        return nullptr;
+    return dynamic_cast<CBaseComponent*>(root->GetBandComponent(band, position));
+}
+
+} // namespace
 
 std::unique_ptr<IReportForm> ReportModelService::CreateReportForm() {
     return std::make_unique<EngineReportForm>();
@@ -38,4 +63,47 @@ bool ReportModelService::LoadReportFile(IEngineContext& context, IReportForm& fo
     if (!context.ReadReportSource(source, text, error))
         return false;
     return LoadReportDefinition(context, form, text, error);
+}
+
+bool ReportModelService::HasRuntimeComponent(IReportForm& form, const CString& componentId) {
+    return FindRuntimeComponent(form, componentId) != nullptr;
+}
+
+bool ReportModelService::AddRuntimeItem(IReportForm& form, const CString& componentId, bool column,
+                                        const RuntimeItemRequest& item, const RuntimeItemSettings& settings) {
+    CBaseComponent* component = FindRuntimeComponent(form, componentId);
+    if (!component)
+        return false;
+    CReportForm& model = EngineReportForm::FromInterface(&form)->GetForm();
+    return column ? component->AddRuntimeColumnItem(model, item, settings)
+                  : component->AddRuntimeTextItem(model, item, settings);
+}
+
+CString ReportModelService::AddRuntimeGroupBand(IReportForm& form, const CString& componentId) {
+    CBaseComponent* component = FindRuntimeComponent(form, componentId);
+    return component ? component->AddRuntimeGroupBand() : CString();
+}
+
+bool ReportModelService::BindRuntimeColumns(IReportForm& form, const CString& sqlId,
+                                            const CString& componentId,
+                                            const std::vector<RuntimeColumn>& columns, bool runtimeTable) {
+    EngineReportForm* own = EngineReportForm::FromInterface(&form);
+    if (!own)
+        return false;
+    auto list = std::make_unique<ColumnInfoList>();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        list->push_back(std::make_unique<CColumnInfo>(IntToString(static_cast<int>(i + 1)), columns[i].id,
+                                                      columns[i].type, CString(), CString()));
+    }
+    auto queries = std::make_unique<SqlInfoMap>();
+    (*queries)[sqlId] =
+        std::make_unique<CSQLInfo>(sqlId, CString(u"uds"), CString(), CString(), CString(), CString(),
+                                   CString(), std::make_unique<TableInfoList>(), std::move(list), 1, 0);
+    own->GetForm().SetSqlInfos(std::move(queries));
+    CBaseComponent* component = FindRuntimeComponent(form, componentId);
+    if (!component)
+        return false;
+    component->SetSqlId(sqlId);
+    MakeSqlBindTable(*component, runtimeTable);
+    return true;
 }

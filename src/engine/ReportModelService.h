@@ -15,4 +15,10 @@ public:
                               CString& error) override;
     bool LoadReportFile(IEngineContext& context, IReportForm& form, const CString& source,
                         CString& error) override;
+    bool HasRuntimeComponent(IReportForm& form, const CString& componentId) override;
+    bool AddRuntimeItem(IReportForm& form, const CString& componentId, bool column,
+                        const RuntimeItemRequest& item, const RuntimeItemSettings& settings) override;
+    CString AddRuntimeGroupBand(IReportForm& form, const CString& componentId) override;
+    bool BindRuntimeColumns(IReportForm& form, const CString& sqlId, const CString& componentId,
+                            const std::vector<RuntimeColumn>& columns, bool runtimeTable) override;
 };

@@ -87,6 +87,16 @@ public:
         error = CString("stopped");
         return !cancelled;
     }
+    bool HasRuntimeComponent(IReportForm&, const CString&) override { return false; }
+    bool AddRuntimeItem(IReportForm&, const CString&, bool, const RuntimeItemRequest&,
+                        const RuntimeItemSettings&) override {
+        return false;
+    }
+    CString AddRuntimeGroupBand(IReportForm&, const CString&) override { return CString(); }
+    bool BindRuntimeColumns(IReportForm&, const CString&, const CString&, const std::vector<RuntimeColumn>&,
+                            bool) override {
+        return false;
+    }
     bool RunReportPreview(IEngineContext&, IReportForm&, CString&) override { return true; }
     bool PrintReport(IEngineContext&, IReportForm&, int, bool, CString&) override { return true; }
     CString GetDefaultPrinterName() override { return CString(); }

@@ -115,6 +115,8 @@ public:
     void SetRHeight(int v) { m_rheight = v; }
     void SetLy(int v) { m_ly = v; }
     const CString& GetSqlId() const { return m_sqlid; }
+    // The host binds a run-time report to its own query.
+    void SetSqlId(const CString& v) { m_sqlid = v; }
     const CString& GetCaption() const { return m_caption; }
     void SetCaption(const CString& v) { m_caption = v; }
     CReportComponent* GetParent() const { return m_parent; }
