@@ -14,9 +14,11 @@ ROWDATAINFO Entry(int kind, int level, DatasetRowPtr row = nullptr) {
     return e;
 }
 
-const CString& Cell(const DatasetRow& row, int column) {
-    static const CString empty;
-    return column >= 0 && column < static_cast<int>(row.size()) ? row[static_cast<size_t>(column)] : empty;
+// A row hands its cells out as views into its one block; a column outside
+// the row reads as empty.
+std::u16string_view Cell(const DatasetRow& row, int column) {
+    return column >= 0 && column < static_cast<int>(row.size()) ? row.View(static_cast<size_t>(column))
+                                                                : std::u16string_view();
 }
 
 // The outermost level whose key differs between the rows; 0 when none does.
