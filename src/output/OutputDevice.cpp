@@ -23,6 +23,16 @@ BOOL ExportCDC::GetTextMetrics(TEXTMETRICW* metrics) const {
     return m_reference ? m_reference->GetTextMetrics(metrics) : CDC::GetTextMetrics(metrics);
 }
 
+CString ExportCDC::GetTextLines() const {
+    CString text;
+    for (size_t i = 0; i < m_textLines.size(); ++i) {
+        if (i > 0)
+            text += u"\n";
+        text += m_textLines[i];
+    }
+    return text;
+}
+
 // ---------------------------------------------------------------------------
 // Classification
 

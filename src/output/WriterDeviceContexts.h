@@ -10,10 +10,13 @@
 // and text metrics are the reference's.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "output/BorderLines.h"
+#include "output/RichTextStyle.h"
 #include "platform/CDC.h"
+#include "platform/Collections.h"
 #include "platform/CxImage.h"
 
 class ZelTextSupporter;
@@ -37,6 +40,12 @@ enum OutputDeviceKind : int {
 };
 
 // Measuring through the reference device context, shared by every writer.
+//
+// Items hand a writer one entry at a time: they set the entry's state with
+// the setters below, lay their text out with DrawText (which fills the text
+// lines), and call one add operation of the writer's own class, which
+// consumes the lines and the state. A setter a format has no use for keeps
+// its empty default; each writer overrides the ones its format keeps.
 class ExportCDC : public CDC {
 public:
     explicit ExportCDC(CDC* reference) : m_reference(reference) {}
@@ -49,82 +58,296 @@ public:
     using CDC::GetTextExtent;
     BOOL GetTextMetrics(TEXTMETRICW* metrics) const override;
 
+    // --- the text lines of the next entry (filled by the items' DrawText) --
+    virtual void ClearTextLines() { m_textLines.clear(); }
+    virtual void AppendTextLine(const CString& line) { m_textLines.push_back(line); }
+    // The lines joined with "\n".
+    virtual CString GetTextLines() const;
+
+    // --- state of the next entry ------------------------------------------
+    // An empty face with style and size -1 means the default font.
+    virtual void SetFont(const CString& face, int style, int size) { (void)face, (void)style, (void)size; }
+    virtual void SetFontColor(COLORREF color) { (void)color; }
+    virtual void SetHAlign(int align) { (void)align; }
+    virtual void SetVAlign(int align) { (void)align; }
+    // -1 for none where the format has that.
+    virtual void SetBackColor(COLORREF color) { (void)color; }
+    virtual void SetTransparent(int transparent) { (void)transparent; }
+    // Null clears the border.
+    virtual void SetBorder(const IBorderLines* border) { (void)border; }
+    virtual void SetLineSpace(int space) { (void)space; }
+    virtual void SetTextWidth(int percent) { (void)percent; }
+    virtual void SetTextSpace(int space) { (void)space; }
+    virtual void SetWordWrap(int wrap) { (void)wrap; }
+    virtual void SetTextDirection(int direction) { (void)direction; }
+    virtual void SetUnderline(int underline) { (void)underline; }
+    virtual void SetUnderlineColor(COLORREF color) { (void)color; }
+    virtual void SetStrikeOut(int strike) { (void)strike; }
+    virtual void SetStrikeColor(COLORREF color) { (void)color; }
+    // -1 for none.
+    virtual void SetHighlightColor(int color) { (void)color; }
+    virtual void SetSuperscript(int on) { (void)on; }
+    virtual void SetSubscript(int on) { (void)on; }
+    // The value kind of a cell ("Number", "String", "Formula") or the kind
+    // of a picture or shape entry ("Image", "Line", "Rect", "Circle").
+    virtual void SetCellType(const CString& kind) { (void)kind; }
+    virtual void SetCellFormat(const CString& format) { (void)format; }
+    // The raw value of a number cell.
+    virtual void SetCellValue(const CString& value) { (void)value; }
+
 private:
     CDC* m_reference;
+    std::vector<CString> m_textLines;
 };
 
-// Text settings of the next entry that most writers share; an empty face
-// with style and size -1 means the default font.
-class ExportTextSettings {
-public:
-    virtual ~ExportTextSettings() = default;
-    virtual void SetFontColor(COLORREF color) = 0;
-    virtual void SetFont(const CString& face, int style, int size) = 0;
-    virtual void SetHAlign(int align) = 0;
-    virtual void SetVAlign(int align) = 0;
+// The four margins of an entry, in device units.
+struct EntryMargins {
+    double left = 0;
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
 };
 
 class TextCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceText; }
+    // One text cell under its row (y) and column (x); nothing when the width
+    // or the height is 0.
+    virtual void AddTextItem(double x, double y, double width, double height, const CString& text) {
+        (void)x, (void)y, (void)width, (void)height, (void)text;
+    }
 };
 
-class HwpCDC : public ExportCDC, public ExportTextSettings {
+class HwpCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceHwp; }
-    virtual void SetLineSpace(int space) = 0;
     // A JPEG picture element; the document takes the bytes.
     virtual void AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) = 0;
+    // The same line on all four sides; none when the style is -1 or the width 0.
+    virtual void SetRectBorder(int style, int width) { (void)style, (void)width; }
+    // A text cell (an empty bordered cell for an empty text).
+    virtual void AddText(double x, double y, double width, double height, const CString& text,
+                         const CString& kind, const EntryMargins& margins) {
+        (void)x, (void)y, (void)width, (void)height, (void)text, (void)kind, (void)margins;
+    }
+    // A line in the current font colour; the colours go back to black on white.
+    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
+                         int thickness) {
+        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
+    }
 };
 
-class HmlCDC : public ExportCDC, public ExportTextSettings {
+// The shape of the next "LINE", "CIRCLE" or "RECTANGLE" cell of HML.
+struct HmlShapeState {
+    int lineType = 0;
+    int thickness = 0;
+    int direction = 0;
+    int edgeWidth = 0;
+    int arrowEnd = 0;
+    int arrowStart = 0;
+};
+
+class HmlCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceHml; }
-    virtual void SetLineSpace(int space) = 0;
     // The id of the embedded picture data; negative when none was added.
     virtual int AddImageData(int x, int y, int width, int height, bool cell, const CString& base64, int flags,
                              int pictureNumber) = 0;
-    virtual void ClearTextLines() = 0;
-    virtual void SetBorder(const IBorderLines* border) = 0;
+    // Also resets the back colour to none.
+    void ClearTextLines() override = 0;
     virtual void AddImageObject(int x, int y, int width, int height, int dataId, const CString& text,
                                 int pictureNumber) = 0;
+    // Items write the shape state; no operation of the writer resets it.
+    HmlShapeState shape;
+    // A text cell with an empty kind, else a drawing object from the shape
+    // state (margins and style ignored).
+    virtual void AddCell(double x, double y, double width, double height, const CString& text,
+                         const CString& kind, const IRichTextStyle* style, int lineSpace,
+                         const EntryMargins& margins, int textDirection, int wordWrap, int hAlign, int vAlign,
+                         int bandPlacement) {
+        (void)x, (void)y, (void)width, (void)height, (void)text, (void)kind, (void)style, (void)lineSpace;
+        (void)margins, (void)textDirection, (void)wordWrap, (void)hAlign, (void)vAlign, (void)bandPlacement;
+    }
 };
 
-class PptxCDC : public ExportCDC, public ExportTextSettings {
+class PptxCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDevicePptx; }
-    virtual void SetLineSpace(int space) = 0;
-    // Null clears the border.
-    virtual void SetBorder(const IBorderLines* border) = 0;
+    // The text lines without a trailing newline.
     virtual CString GetItemText() const = 0;
     // One shape; the caller keeps the picture.
     virtual void AddCell(int x, int y, int width, int height, const CString& text, const CString& kind,
                          const CRect& margins, const CxImage* picture, const CString& itemText) = 0;
+    // The text of the next picture.
+    virtual void SetItemText(const CString& text) { (void)text; }
+    // AddCell without a picture: a text box (empty kind) or a shape of the
+    // kind ("RECT", "CIRCLE", ...).
+    virtual void AddText(double x, double y, double width, double height, const CString& text,
+                         const CString& kind, const EntryMargins& margins) {
+        (void)x, (void)y, (void)width, (void)height, (void)text, (void)kind, (void)margins;
+    }
+    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
+                         int thickness, int startArrow, int endArrow) {
+        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
+        (void)startArrow, (void)endArrow;
+    }
 };
 
-class DocxCDC : public ExportCDC, public ExportTextSettings {
+class DocxCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceDocx; }
-    virtual void SetLineSpace(int space) = 0;
     // The caller keeps the picture; the number lets pictures share a media part.
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags,
                           int pictureNumber) = 0;
+    // Band placement -1 puts the entry into the body, 0 and 1 into the page
+    // header and page tail areas; any other value drops it.
+    virtual void AddCell(double x, double y, double width, double height, const CString& text,
+                         const CString& linkText, int lineSpace, const EntryMargins& margins,
+                         int textDirection, int bandPlacement) {
+        (void)x, (void)y, (void)width, (void)height, (void)text, (void)linkText, (void)lineSpace;
+        (void)margins, (void)textDirection, (void)bandPlacement;
+    }
+    // Shapes with the current colours; `layer` marks a table's back and
+    // front items.
+    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
+                         int thickness, int startArrow, int endArrow, int layer, int bandPlacement) {
+        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
+        (void)startArrow, (void)endArrow, (void)layer, (void)bandPlacement;
+    }
+    virtual void AddRect(double x, double y, double width, double height, int lineType, int thickness,
+                         int layer, int bandPlacement) {
+        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness, (void)layer;
+        (void)bandPlacement;
+    }
+    virtual void AddEllipse(double x, double y, double width, double height, int lineType, int thickness,
+                            int layer, int bandPlacement) {
+        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness, (void)layer;
+        (void)bandPlacement;
+    }
 };
 
-class RtfCDC : public ExportCDC, public ExportTextSettings {
+class RtfCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceRtf; }
-    virtual void SetBorder(const IBorderLines* border) = 0;
     // A text frame; an empty text carries only the frame and its border.
     virtual void AddText(int x, int y, int width, int height, const CString& text) = 0;
     virtual void AddImage(int x, int y, int width, int height, const CString& extension,
                           std::vector<uint8_t> bytes) = 0;
+    // An item's text frame; nothing when the width or the height is 0.
+    virtual void AddText(double x, double y, double width, double height, const CString& text,
+                         const IRichTextStyle* style, const EntryMargins& margins) {
+        (void)x, (void)y, (void)width, (void)height, (void)text, (void)style, (void)margins;
+    }
+    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
+                         int thickness, int startArrow, int endArrow) {
+        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
+        (void)startArrow, (void)endArrow;
+    }
+    virtual void AddRect(double x, double y, double width, double height, int lineType, int thickness) {
+        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
+    }
+    virtual void AddEllipse(double x, double y, double width, double height, int lineType, int thickness) {
+        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
+    }
+};
+
+// What the recording device context keeps of one item, in report units.
+// Each add operation reads the fields of its kind.
+struct ZelItemRecord {
+    CString id;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    COLORREF fgColor = 0;
+    COLORREF bgColor = 0xFFFFFF;
+    int transparent = 1;
+    int editable = 0;
+    int linked = 0;
+    CString linkFileName;
+    const CMapStringToString* linkArgs = nullptr;
+    CString linkStyle;
+    int isPreview = 1;
+    int isPrint = 1;
+    int bandPlacement = -1;
+    const IBorderLines* borders = nullptr;
+    // Text and HTML items.
+    CString textLines;
+    CString fontName;
+    int fontStyle = 0;
+    int fontSize = 0;
+    int hAlign = 0;
+    int vAlign = 0;
+    int underline = 0;
+    COLORREF underlineColor = 0;
+    int strike = 0;
+    COLORREF strikeColor = 0;
+    CString textDirectionText;
+    int leftMargin = 0;
+    int rightMargin = 0;
+    int topMargin = 0;
+    int bottomMargin = 0;
+    int lineSpace = 0;
+    int textSpace = 0;
+    int textWidth = 100;
+    int wordWrap = 0;
+    int textDirection = 0;
+    const IRichTextStyle* richTextStyle = nullptr;
+    CString valueKind;
+    CString format;
+    CString metaText;
+    CString columnType;
+    int checkBox = 0;
+    int checkState = 0;
+    int highlightNone = 1;
+    COLORREF highlightColor = 0;
+    int superscript = 0;
+    int subscript = 0;
+    int textFlagA = 0;
+    int textFlagB = 0;
+    // Pictures: the name or path that refers to the picture.
+    CString pictureName;
+    int originalSize = 0;
+    int fixedRate = 0;
+    // Lines and shapes.
+    int lineType = 0;
+    int thickness = 0;
+    int direction = 0;
+    int arrowStart = 0;
+    int arrowEnd = 0;
+    int edgeType = 0;
+    int edgeWidth = 0;
+};
+
+// Everything needed to draw a barcode again.
+struct ZelBarcodeRecord {
+    int type = 0;
+    CString subtype;
+    int rotation = 0;
+    CString value;
+    COLORREF textColor = 0;
+    int textVisible = 1;
+    double barWidthScale = 1.0;
+    double barHeightScale = 1.0;
+    int barHeightOption = 0;
+    CString qrErrorCorrection;
+    int qrCellSize = 0;
+    CString codabarStart;
+    CString codabarStop;
+    int codabarChecksum = 0;
+    int checksum = 0;
+    CString encoding;
+    int dataMatrixCellSize = 0;
+    int gs1 = 0;
+    int maxiCodeMode = 0;
+    int pdfColumns = 0;
+    int autoScale = 0;
 };
 
 // The recording device context of page documents (ZRF, HTML).
@@ -134,59 +357,118 @@ public:
     int GetOutputDeviceKind() const override { return kDeviceZrf; }
     // One straight border line of the colour, in device units.
     virtual void AddHtmlLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;
+    // A filled rectangle of HTML output.
+    virtual void AddHtmlRect(int x, int y, int width, int height, COLORREF color) {
+        (void)x, (void)y, (void)width, (void)height, (void)color;
+    }
+    // The record's text is its textLines.
+    virtual void AddText(const ZelItemRecord& record) { (void)record; }
+    // The HTML item's text follows through AppendNote.
+    virtual void AddHtml(const ZelItemRecord& record) { (void)record; }
+    // Replaces the text of the HTML item recorded last.
+    virtual void AppendNote(const CString& text) { (void)text; }
+    // With a picture the document keeps it as an image resource; without
+    // one the record's pictureName refers to it. False when it cannot be
+    // recorded.
+    virtual bool AddImage(const ZelItemRecord& record, std::shared_ptr<const CxImage> picture) {
+        (void)record, (void)picture;
+        return true;
+    }
+    virtual void AddLine(const ZelItemRecord& record) { (void)record; }
+    virtual void AddRect(const ZelItemRecord& record) { (void)record; }
+    virtual void AddEllipse(const ZelItemRecord& record) { (void)record; }
+    virtual void AddBarcode(const ZelItemRecord& record, const ZelBarcodeRecord& barcode) {
+        (void)record, (void)barcode;
+    }
+    // 2: pictures are recorded by path (HTML export, ZRF with image URLs).
+    int GetRecordMode() const { return m_recordMode; }
+    void SetRecordMode(int mode) { m_recordMode = mode; }
+
+private:
+    int m_recordMode = 0;
 };
 
-class XLSCDC : public ExportCDC, public ExportTextSettings {
+class XLSCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceXls; }
-    virtual void SetCellType(const CString& kind) = 0;
-    virtual void SetCellFormat(const CString& format) = 0;
-    virtual void SetBorder(const IBorderLines* border) = 0;
-    // Nothing when width or height is 0; the sheet takes the bytes.
+    // A picture entry with the current cell type ("Image" or "Line"); nothing
+    // when width or height is 0; the sheet takes the bytes.
     virtual void AddPicture(int x, int y, int width, int height, std::vector<uint8_t> bytes) = 0;
+    // One cell entry with the stored state.
+    virtual void AddText(double x, double y, double width, double height, const CString& text) {
+        (void)x, (void)y, (void)width, (void)height, (void)text;
+    }
 };
 
-class XLSXCDC : public ExportCDC, public ExportTextSettings {
+class XLSXCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceXlsx; }
-    virtual void SetCellType(const CString& kind) = 0;
-    virtual void SetCellFormat(const CString& format) = 0;
-    virtual void SetBorder(const IBorderLines* border) = 0;
     // The caller keeps the picture.
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
+    virtual void AddText(double x, double y, double width, double height, const CString& text) {
+        (void)x, (void)y, (void)width, (void)height, (void)text;
+    }
+    // Drawing shapes; nothing when the width or the height is 0. A fill of
+    // 0 is none.
+    virtual void AddRect(double x, double y, double width, double height, COLORREF fill, int lineType,
+                         int thickness, COLORREF lineColor, int rounded, int radius) {
+        (void)x, (void)y, (void)width, (void)height, (void)fill, (void)lineType, (void)thickness;
+        (void)lineColor, (void)rounded, (void)radius;
+    }
+    virtual void AddEllipse(double x, double y, double width, double height, COLORREF fill,
+                            COLORREF lineColor) {
+        (void)x, (void)y, (void)width, (void)height, (void)fill, (void)lineColor;
+    }
 };
 
 class OdtCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOdt; }
-    virtual void SetFont(const CString& face, int style, int size) = 0;
-    virtual void SetHAlign(int align) = 0;
-    virtual void SetVAlign(int align) = 0;
-    virtual void SetLineSpace(int space) = 0;
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
+    virtual void AddText(double x, double y, double width, double height, const CString& text,
+                         const EntryMargins& margins) {
+        (void)x, (void)y, (void)width, (void)height, (void)text, (void)margins;
+    }
+    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
+                         int thickness) {
+        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
+    }
+    virtual void AddRect(double x, double y, double width, double height, int lineType, int thickness) {
+        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
+    }
 };
 
 class OdsCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOds; }
-    virtual void SetFont(const CString& face, int style, int size) = 0;
-    virtual void SetHAlign(int align) = 0;
-    virtual void SetVAlign(int align) = 0;
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
+    // Appends a cell and resets the type, value and format.
+    virtual void AddText(double x, double y, double width, double height, const CString& text) {
+        (void)x, (void)y, (void)width, (void)height, (void)text;
+    }
 };
 
 class OdpCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOdp; }
-    virtual void SetFont(const CString& face, int style, int size) = 0;
-    virtual void SetHAlign(int align) = 0;
-    virtual void SetVAlign(int align) = 0;
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags) = 0;
+    // Nothing when the width or the height is 0.
+    virtual void AddText(double x, double y, double width, double height, const CString& text,
+                         const EntryMargins& margins) {
+        (void)x, (void)y, (void)width, (void)height, (void)text, (void)margins;
+    }
+    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
+                         int thickness) {
+        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
+    }
+    virtual void AddRect(double x, double y, double width, double height, int lineType, int thickness) {
+        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
+    }
 };
 
 // Both PDF paths. The drawing operations the facade uses are the device's

@@ -14,6 +14,8 @@
 #include "repository/ExpressionContext.h"
 #include "repository/ExpressionTree.h"
 
+class IItemOwner;
+
 // The owner control's settings that the layout reads.
 struct LayoutSettings {
     // "isPreviewMode": the screen page hides main-band items below the
@@ -69,6 +71,8 @@ public:
         static const LayoutSettings defaults;
         return defaults;
     }
+    // The control the items of the run draw for; null for the default owner.
+    virtual IItemOwner* GetItemOwner() { return nullptr; }
     // Told of every item a drawing pass places; the layout dump listens here.
     virtual void OnItemPlaced(const PlacedItem& /*item*/) {}
 };

@@ -2,6 +2,48 @@
 
 #include <utility>
 
+#include "repository/item/ItemHtmlContent.h"
+
+namespace {
+
+// The item's border map as the drawing layer reads it: the diagonals are
+// "D" and "U" in the definition and "DD" and "DU" in the drawing layer.
+class ItemBorderLines : public IBorderLines {
+public:
+    explicit ItemBorderLines(const LinePropertyMap& map) : m_map(map) {}
+    bool FindBorderLine(const CString& side, BorderLine& line) const override {
+        auto it = m_map.find(side);
+        if (it == m_map.end() && (side == u"DD" || side == u"DU"))
+            it = m_map.find(side == u"DD" ? CString(u"D") : CString(u"U"));
+        if (it == m_map.end())
+            return false;
+        line.type = it->second.GetType();
+        line.thickness = it->second.GetThickness();
+        line.color = it->second.GetColor();
+        return true;
+    }
+
+private:
+    const LinePropertyMap& m_map;
+};
+
+class PlainItemOwner : public IItemOwner {
+public:
+    const ItemSettings& GetItemSettings() const override { return m_settings; }
+    const IOutputControl* GetOutputControl() const override { return &m_control; }
+
+private:
+    ItemSettings m_settings;
+    IOutputControl m_control;
+};
+
+} // namespace
+
+IItemOwner& DefaultItemOwner() {
+    static PlainItemOwner owner;
+    return owner;
+}
+
 CReportItem::CReportItem(ReportItemProps props) : m_props(std::move(props)) {
     m_height = TruncateToInt(static_cast<double>(m_props.bottomRight.y) - m_props.topLeft.y);
 }
@@ -23,7 +65,78 @@ CReportItem::CReportItem(const CReportItem& other)
       m_usesGroupPage(other.m_usesGroupPage), m_editable(other.m_editable),
       m_htmlCodeProc(other.m_htmlCodeProc), m_htmlCodeProcType(other.m_htmlCodeProcType),
       m_sqlId(other.m_sqlId), m_pageBandMarker(other.m_pageBandMarker),
-      m_tableEdgeItem(other.m_tableEdgeItem), m_imageSource(other.m_imageSource) {}
+      m_tableEdgeItem(other.m_tableEdgeItem), m_imageSource(other.m_imageSource), m_owner(other.m_owner),
+      m_metaText(other.m_metaText), m_pageSkipRepeat(other.m_pageSkipRepeat), m_textFlagA(other.m_textFlagA),
+      m_textFlagB(other.m_textFlagB), m_cellText(other.m_cellText), m_rawValue(other.m_rawValue),
+      m_pictureFile(other.m_pictureFile), m_html(other.m_html ? CopyHtmlContent(*other.m_html) : nullptr) {}
+
+CReportItem::~CReportItem() = default;
+
+int CReportItem::GetWidth() const {
+    return TruncateToInt(static_cast<double>(m_props.bottomRight.x) - m_props.topLeft.x);
+}
+
+const IBorderLines* CReportItem::GetBorderLines() const {
+    if (!m_borderView)
+        m_borderView = std::make_unique<ItemBorderLines>(m_props.borders);
+    return m_borderView.get();
+}
+
+HtmlContent& CReportItem::MakeHtmlContent() {
+    if (!m_html)
+        m_html = std::make_unique<HtmlContent>();
+    return *m_html;
+}
+
+void CReportItem::SetFontName(const CString& name) {
+    if (name.GetLength() >= 5 && name.Left(4) == u"[CF]") {
+        m_commonFontRef = name;
+        CString face;
+        const IOutputControl* control = GetOwner().GetOutputControl();
+        if (!control->FindCommonFont(name.Mid(4), face) || face.IsEmpty())
+            face = control->GetDefaultFontFace();
+        m_props.faceName = face;
+        return;
+    }
+    m_commonFontRef = CString();
+    m_props.faceName = name;
+}
+
+int CReportItem::IsEqual(const CReportItem& other) const {
+    const ReportItemProps& a = m_props;
+    const ReportItemProps& b = other.m_props;
+    auto sameBorders = [](const LinePropertyMap& x, const LinePropertyMap& y) {
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i->first != j->first || !i->second.IsEqual(j->second))
+                return false;
+        return true;
+    };
+    auto sameExpressions = [](const ExpressionMap& x, const ExpressionMap& y) {
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i->first != j->first || i->second.GetText() != j->second.GetText())
+                return false;
+        return true;
+    };
+    return a.type == b.type && a.id == b.id && a.topLeft.x == b.topLeft.x && a.topLeft.y == b.topLeft.y &&
+                   a.bottomRight.x == b.bottomRight.x && a.bottomRight.y == b.bottomRight.y &&
+                   a.fgColor == b.fgColor && sameExpressions(a.expressions, b.expressions) &&
+                   a.visible == b.visible && m_previewVisible == other.m_previewVisible &&
+                   m_printVisible == other.m_printVisible && a.hAlign == b.hAlign && a.vAlign == b.vAlign &&
+                   a.underline == b.underline && m_strike == other.m_strike && a.autoSize == b.autoSize &&
+                   a.thickness == b.thickness && a.lineType == b.lineType && a.lineDir == b.lineDir &&
+                   a.colName == b.colName && a.colType == b.colType && a.colInfo == b.colInfo &&
+                   a.format == b.format && a.brightness == b.brightness && a.faceName == b.faceName &&
+                   a.fontStyle == b.fontStyle && a.fontSize == b.fontSize && a.linked == b.linked &&
+                   a.linkFileName == b.linkFileName && a.linkArgs == b.linkArgs &&
+                   a.linkStyle == b.linkStyle && a.textDirection == b.textDirection &&
+                   sameBorders(a.borders, b.borders) && a.autoFont == b.autoFont
+               ? 1
+               : 0;
+}
 
 int CReportItem::GetHeight() const {
     return TruncateToInt(static_cast<double>(m_props.bottomRight.y) - m_props.topLeft.y);

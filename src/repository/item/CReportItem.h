@@ -1,25 +1,167 @@
 #pragma once
 // Root of every item of a report (texts, data columns, lines, shapes,
 // pictures, check boxes, barcodes, table and grid cells, crosstab cells).
-// This is the item as the loader builds it: its values, expressions,
-// borders and text styles. Binding, layout and drawing come with the items'
-// own code.
+// The loader builds it from its values, expressions, borders and text
+// styles; the layouts clone it for every output, bind the clone's value,
+// fit it and have it draw itself (Draw, or DrawRow for a data row) on the
+// device context of the output: the screen or a printer, PDF, the
+// recording device context of page documents or an export writer.
 
 #include <memory>
+#include <optional>
 
+#include "platform/CDC.h"
 #include "platform/Collections.h"
+#include "platform/CxImage.h"
 #include "repository/CRichTextStyleInfo.h"
 #include "repository/CTextStyleExprInfo.h"
+#include "repository/item/ItemOwner.h"
 #include "repository/item/ReportItemProps.h"
+
+class CReportForm;
+class CReportComponent;
+struct HtmlContent;
+struct ZelItemRecord;
+
+// An item's box on the device, in device units (report units times the
+// scale, from the band origin the item is drawn at).
+struct ItemDeviceBox {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
 
 class CReportItem : public CObject {
 public:
     explicit CReportItem(ReportItemProps props);
     CReportItem(const CReportItem& other);
     CReportItem& operator=(const CReportItem&) = delete;
+    ~CReportItem() override;
     const char* GetKindName() const override { return "CReportItem"; }
     // A deep copy of the item, of its own class.
     virtual std::unique_ptr<CReportItem> Clone() const = 0;
+
+    // --- output ------------------------------------------------------------
+    // Emits the item at the band origin (x, y) in report units; `scale` is
+    // device units per report unit. The base draws nothing.
+    virtual void Draw(CDC* dc, double x, double y, double scale) { (void)dc, (void)x, (void)y, (void)scale; }
+    // The form the band layouts call for items that grow with their text:
+    // `draw` 0 only lays the text out (and keeps what did not fit as the
+    // new value), non-zero also emits. The base does nothing.
+    virtual void DrawRow(CDC* dc, double x, double y, int draw, double scale) {
+        (void)dc, (void)x, (void)y, (void)draw, (void)scale;
+    }
+
+    // The control the item draws for; never null (the default owner when
+    // none was set). Clones keep it.
+    IItemOwner& GetOwner() const { return m_owner ? *m_owner : DefaultItemOwner(); }
+    void SetOwner(IItemOwner* owner) { m_owner = owner; }
+    const ItemSettings& Settings() const { return GetOwner().GetItemSettings(); }
+
+    // --- shared output services (ReportItemOutput.cpp) ---------------------
+    // 0 when the item is not shown on the device: hidden, or not meant for
+    // the screen, paper and exports, or page documents as the device says.
+    int IsVisibleOn(CDC* dc) const;
+    ItemDeviceBox GetDeviceBox(double x, double y, double scale) const;
+    // Raise the preview's widest drawn x (A) and lowest drawn y (B) in
+    // preview mode.
+    void RaiseOwnerExtentA(double x) const;
+    void RaiseOwnerExtentB(double y) const;
+    // While the preview collects rectangles: hands an editable item's or a
+    // linked item's device box to the preview, and marks an editable item
+    // with the red corner triangle.
+    void CaptureLinkAndEditRects(CDC* dc, const ItemDeviceBox& box, double scale) const;
+
+    // --- text output (ReportItemText.cpp) ----------------------------------
+    // The thickness of the border side, 1 when the side is missing or thin.
+    int GetBorderWidth(const CString& side) const;
+    // Lays the text out in the item's content box at (x, y) and draws it or
+    // hands the wrapped lines to the writer; the characters placed, -1 when
+    // nothing was laid out.
+    int DrawText(CDC* dc, double x, double y, const CString& text, double scale);
+    // Lays the value out (drawing it with `draw`) and keeps the part that
+    // did not fit as the value.
+    void DrawTextKeepRest(CDC* dc, double x, double y, double scale, int draw);
+    // How much the item must grow for its whole value; 0 when it fits, -1
+    // when the content box has no width. Also kept as the grow height.
+    int CalcGrowHeight(CDC* dc);
+    static bool ContainsHangulSyllable(const CString& text);
+
+    // --- fitting and value preparation (ReportItemFit.cpp) -----------------
+    // Applies the conditional text styles to the bound value.
+    void PrepareValue(CReportForm* form, CReportComponent* component);
+    CRichTextStyleInfo* CreateRichTextStyleFromItem();
+    bool FitsAtSize(CDC* dc, int width, int height, int size);
+    bool FitsAtItemSize(CDC* dc, int size) { return FitsAtSize(dc, GetWidth(), GetHeight(), size); }
+    int CalcAutoFontSize(CDC* dc, int mode);
+    int MeasureFontFit(CDC* dc, int size);
+    bool TextFits(CDC* dc, int width, int height, int size, int widthPercent, double scale);
+    // "Formula", "Number" or "String"; a numeric user or cell column may get
+    // its format and value normalised.
+    CString GetValueKind();
+
+    // --- legacy text engine (ReportItemLegacyText.cpp) ---------------------
+    void DrawTextLegacy(CDC* dc, double x, double y, const CString& text, double scale);
+    void SplitTextLegacy(CDC* dc, double x, double y, double scale, int draw);
+    int CalcGrowHeightLegacy(CDC* dc);
+
+    // --- HTML content (ReportItemHtml.cpp) -----------------------------------
+    // Null until the layout gives the item laid-out HTML.
+    HtmlContent* GetHtmlContent() const { return m_html.get(); }
+    HtmlContent& MakeHtmlContent();
+    void DrawHtml(CDC* dc, double x, double y, double scale);
+    void DrawHtmlRow(CDC* dc, double x, double y, double scale, int draw);
+    int MeasureHtmlRuns(CDC* dc, int top);
+
+    // --- pictures (ReportItemPicture.cpp) ----------------------------------
+    // Loads the picture the path names (through the owner's image cache
+    // while it is on) and fits it to the item.
+    void SetPictureFile(const CString& path, double scale);
+    void ReloadPictureFile(const CString& path, double scale);
+    void LoadPicture(const CString& path, int width, int height, double scale);
+    void FitPictureToItem(double scale);
+    void FitPictureToBox(double scale, int width, int height);
+    const std::shared_ptr<CxImage>& GetPicture() const { return m_picture; }
+    void SetPicture(std::shared_ptr<CxImage> picture) { m_picture = std::move(picture); }
+    const std::shared_ptr<CxImage>& GetTintedPicture() const { return m_tintedPicture; }
+    void SetTintedPicture(std::shared_ptr<CxImage> picture) { m_tintedPicture = std::move(picture); }
+    int GetPictureWidth() const { return m_pictureWidth; }
+    int GetPictureHeight() const { return m_pictureHeight; }
+    void SetPictureSize(int width, int height) {
+        m_pictureWidth = width;
+        m_pictureHeight = height;
+    }
+    const CString& GetPictureFile() const { return m_pictureFile; }
+    void SetPictureFileName(const CString& v) { m_pictureFile = v; }
+
+    // --- comparison and geometry -------------------------------------------
+    // 1 when the two items agree in kind, id, geometry, colours, flags,
+    // fonts, links and borders (values and backgrounds are not compared).
+    int IsEqual(const CReportItem& other) const;
+    int GetLeft() const { return m_props.topLeft.x; }
+    int GetTop() const { return m_props.topLeft.y; }
+    int GetRight() const { return m_props.bottomRight.x; }
+    int GetBottom() const { return m_props.bottomRight.y; }
+    int GetWidth() const;
+    void SetWidth(int w) { m_props.bottomRight.x = m_props.topLeft.x + w; }
+    void SetHeight(int h) { m_props.bottomRight.y = m_props.topLeft.y + h; }
+    void SetForeColor(COLORREF c) { m_props.fgColor = c; }
+    void SetBackColor(COLORREF c) { m_props.bgColor = c; }
+    void SetTransparent(int v) { m_props.transparent = v; }
+    void SetVisible(int v) { m_props.visible = v; }
+    void SetFontStyle(int v) { m_props.fontStyle = v; }
+    void SetHAlign(int v) { m_props.hAlign = v; }
+    void SetVAlign(int v) { m_props.vAlign = v; }
+    void SetFormat(const CString& v) { m_props.format = v; }
+    void SetColumnType(const CString& v) { m_props.colType = v; }
+    void SetColumnName(const CString& v) { m_props.colName = v; }
+    void SetThickness(int v) { m_props.thickness = v; }
+    // Resolves a common-font reference ("[CF]name") through the owner.
+    void SetFontName(const CString& name);
+    LinePropertyMap& GetBorders() { return m_props.borders; }
+    // The border map as the drawing layer reads it.
+    const IBorderLines* GetBorderLines() const;
 
     const CString& GetType() const { return m_props.type; }
     void SetType(const CString& type) { m_props.type = type; }
@@ -143,6 +285,31 @@ public:
     const CString& GetImageSource() const { return m_imageSource; }
     void SetImageSource(const CString& v) { m_imageSource = v; }
 
+    // The value a layout bound last (page-skip items compare with it).
+    const CString& GetMetaText() const { return m_metaText; }
+    void SetMetaText(const CString& v) { m_metaText = v; }
+    int GetPageSkipRepeat() const { return m_pageSkipRepeat; }
+    void SetPageSkipRepeat(int v) { m_pageSkipRepeat = v; }
+    int GetGrowHeight() const { return m_growHeight; }
+    void SetGrowHeight(int v) { m_growHeight = v; }
+    // Two text options handed on to the text engine and page documents.
+    int GetTextFlagA() const { return m_textFlagA; }
+    void SetTextFlagA(int v) { m_textFlagA = v; }
+    int GetTextFlagB() const { return m_textFlagB; }
+    void SetTextFlagB(int v) { m_textFlagB = v; }
+    const CString& GetCellText() const { return m_cellText; }
+    void SetCellText(const CString& v) { m_cellText = v; }
+    // The value text as the loader read it.
+    const CString& GetRawValue() const { return m_rawValue; }
+    void SetRawValue(const CString& v) { m_rawValue = v; }
+    // The item's page rectangle for the preview's hit tests; none on a clone.
+    const std::optional<CRect>& GetHitRect() const { return m_hitRect; }
+    void SetHitRect(const CRect& rect) { m_hitRect = rect; }
+    CRect MakeBoundsRect() {
+        m_boundsRect = CRect(GetLeft(), GetTop(), GetLeft() + GetWidth(), GetTop() + GetHeight());
+        return *m_boundsRect;
+    }
+
 private:
     ReportItemProps m_props;
     int m_height = 0;
@@ -180,6 +347,26 @@ private:
     int m_pageBandMarker = -1;
     int m_tableEdgeItem = 0;
     CString m_imageSource;
+
+    IItemOwner* m_owner = nullptr;
+    CString m_metaText;
+    int m_pageSkipRepeat = 0;
+    int m_growHeight = 0;
+    int m_textFlagA = 0;
+    int m_textFlagB = 0;
+    CString m_cellText;
+    CString m_rawValue;
+    std::optional<CRect> m_hitRect;
+    std::optional<CRect> m_boundsRect;
+    // Working state of one output; clones start without it.
+    std::shared_ptr<CxImage> m_picture;
+    std::shared_ptr<CxImage> m_tintedPicture;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    CString m_pictureFile;
+    std::unique_ptr<HtmlContent> m_html;
+    // The border map as the drawing layer reads it, made on first use.
+    mutable std::unique_ptr<IBorderLines> m_borderView;
 };
 
 // The common part of every concrete item: its kind name and its copy.
