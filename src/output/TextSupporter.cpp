@@ -422,7 +422,6 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
 void TextSupporter::DrawRtlLine(CDC* dc, float x, float top, float lineWidth, int start, int end,
                                 int underline, int strikeOut, float scale, int modelUnits) {
     const TextDrawTarget out = DrawTarget(dc);
-    const int kind = out.kind;
     const bool pdf = out.pdf;
     float X = x, T = top;
     OriginToDevice(X, T, scale, modelUnits);
@@ -733,8 +732,6 @@ void TextSupporter::DrawVerticalColumn(CDC* dc, CFont* upright, CFont* turned, f
                                        float columnLength, int start, int end, int underline, int strikeOut,
                                        float scale, const std::vector<float>& advances) {
     const TextDrawTarget out = DrawTarget(dc);
-    const int kind = out.kind;
-    const bool pdf = out.pdf;
     const int X = RoundedUnits(x * static_cast<double>(scale));
     const int Y = RoundedUnits(y * static_cast<double>(scale));
     const int lengthUnits = RoundedUnits(columnLength * static_cast<double>(scale));

@@ -27,7 +27,7 @@ struct GridDefinition {
     std::string sqlid = "Q"; // the grid's data set
     // When set, the grid sits in the data band of a master data component
     // "M" at this rx.
-    std::string holderRx;
+    std::string holderRx = {};
 };
 
 // A report whose main band holds the grid "G" over the query "Q" with the
