@@ -10,9 +10,12 @@
 #include "../../output/FakeDevices.h"
 #include "ItemTestSupport.h"
 #include "ItemTextSupport.h"
+#include "export/PDF/HaruPdfDevice.h"
 #include "output/OutputDevice.h"
 #include "repository/item/ItemTextLayout.h"
 #include "repository/item/ItemWriterState.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using itemtext::AddBorder;
 using itemtext::DrawItemTextOnScreen;
@@ -450,4 +453,43 @@ TEST(ItemText, StyledRunsDrawWithTheirOwnFontAndColour) {
     style->AddStyle(run);
     ASSERT_GT(DrawItemTextOnScreen(*item, *page, 0, 0), 0);
     itemtest::ExpectPicture(*page, "text-screen-styled.png");
+}
+
+TEST(ItemText, PdfPagesShowTheTextAndHangulInItsOwnFace) {
+    if (zeltest::RunShell("command -v pdftotext").status != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    platform::EnsureGuiApplication();
+    zeltest::ScratchFolder folder;
+    const std::string path = folder.File("items.pdf");
+    CDC reference;
+    TextTestOwner owner;
+    auto latin = MakeTextItem("Hello report", 20, 20, 300, 40);
+    auto hangul = MakeTextItem("안녕하세요 보고서", 20, 50, 300, 70);
+    for (auto* item : {latin.get(), hangul.get()}) {
+        item->SetOwner(&owner);
+        item->SetFontName(CString("Arial"));
+    }
+    {
+        HaruPdfWriter writer(&reference, CString::FromUtf8(path), 400, 200);
+        writer.NewPage();
+        {
+            std::unique_ptr<HaruPdfCDC> dc = writer.CreateDC();
+            for (auto* item : {latin.get(), hangul.get()})
+                EXPECT_GT(item->DrawText(dc.get(), item->GetLeft(), item->GetTop(), item->GetValue(), 1.0),
+                          0);
+        }
+        ASSERT_TRUE(writer.Save());
+    }
+    EXPECT_EQ(hangul->GetFaceName().ToUtf8(), "굴림체");
+    EXPECT_EQ(latin->GetFaceName().ToUtf8(), "Arial");
+    const zeltest::ProcessResult text = zeltest::RunShell("pdftotext -layout '" + path + "' -");
+    ASSERT_EQ(text.status, 0) << text.errors;
+    // The base faces are not embedded: a viewer shows them in a substitute
+    // whose advances differ, so the extracted words may be torn apart.
+    std::string joined;
+    for (char c : text.output)
+        if (c != ' ')
+            joined += c;
+    EXPECT_NE(joined.find("Helloreport"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("안녕하세요 보고서"), std::string::npos) << text.output;
 }
