@@ -222,6 +222,12 @@ TEST(ItemText, WritersGetTheLinesThatFitAndAnEmptyTextGivesNothing) {
     ASSERT_LT(placed, item->GetValue().GetLength());
     EXPECT_EQ(TextLinesOf(sheet), item->GetValue().Left(placed).ToUtf8());
 
+    // The text export draws (into nothing here) and keeps no lines.
+    TextCDC textExport(&reference);
+    textExport.AppendTextLine(CString("kept"));
+    EXPECT_EQ(item->DrawText(&textExport, 0, 0, item->GetValue(), 1.0), placed);
+    EXPECT_EQ(TextLinesOf(textExport), "kept");
+
     sheet.AppendTextLine(CString("stale"));
     EXPECT_EQ(item->DrawText(&sheet, 0, 0, CString(), 1.0), -1);
     EXPECT_EQ(TextLinesOf(sheet), "") << "the lines are cleared even for an empty text";
