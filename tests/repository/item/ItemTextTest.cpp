@@ -179,6 +179,14 @@ TEST(ItemText, ContentBoxCountsAMissingBorderSideAsOneUnit) {
     EXPECT_DOUBLE_EQ(box.top, 1);
     EXPECT_EQ(box.width, 94);
     EXPECT_EQ(box.height, 35);
+    // Sizes and margins at the ends of the range do not wrap around.
+    item->SetLeftMargin(INT32_MAX);
+    item->SetRightMargin(INT32_MAX);
+    box = ItemContentBoxOf(*item, 0, 0, INT32_MIN, item->GetHeight());
+    EXPECT_EQ(box.width, INT32_MIN);
+    item->SetLeftMargin(0);
+    item->SetRightMargin(0);
+    EXPECT_EQ(ItemContentBoxOf(*item, 100, 0, INT32_MAX, 10).Rect().right, INT32_MAX);
     EXPECT_EQ(item->GetBorderWidth(CString("L")), 3);
     EXPECT_EQ(item->GetBorderWidth(CString("T")), 1);
     EXPECT_EQ(item->GetBorderWidth(CString("R")), 1);
