@@ -100,6 +100,14 @@ TEST(ItemFit, PrepareValueStylesEveryOccurrenceWithTheSwappedStyleCode) {
     overlap->SetTextStyleExprs(std::move(more));
     overlap->PrepareValue(&form, nullptr);
     EXPECT_EQ(FitRunsOf(*overlap), "0-2 Gulim 3 9 0;2-4 Gulim 3 9 0;");
+
+    // The "#" form; code 2 is bold.
+    auto hashed = MakeTextItem("xabcx", 0, 0, 100, 20);
+    auto third = std::make_unique<CTextStyleExprInfo>();
+    third->AddExpr(TextStyleExpr(CString("find"), CString("hash"), 0));
+    hashed->SetTextStyleExprs(std::move(third));
+    hashed->PrepareValue(&form, nullptr);
+    EXPECT_EQ(FitRunsOf(*hashed), "1-3 Batang 1 11 0;");
 }
 
 TEST(ItemFit, ValueKinds) {
