@@ -75,9 +75,9 @@ TEST(ItemFit, PrepareValueStylesEveryOccurrenceWithTheSwappedStyleCode) {
     FitLayoutServices services;
     CReportForm form;
     form.SetLayoutServices(&services);
-    services.results = {{"find", "abc"},  {"style", "  Dotum,1,12  "},
-                        {"find2", "aba"}, {"style2", "Gulim,3.0,9.5"},
-                        {"empty", ""},    {"bad", "no spec"}};
+    services.results = {
+        {"find", "abc"}, {"style", "  Dotum,1,12  "}, {"find2", "aba"},       {"style2", "Gulim,3.0,9.5"},
+        {"empty", ""},   {"bad", "no spec"},          {"hash", "Batang#2#11"}};
     auto item = MakeTextItem("abc middle abc", 0, 0, 100, 20);
     auto exprs = std::make_unique<CTextStyleExprInfo>();
     exprs->AddExpr(TextStyleExpr(CString("find"), CString("style"), RGB(255, 0, 0)));
