@@ -196,6 +196,8 @@ TEST(ItemFit, AutoFontSizeModes) {
     EXPECT_EQ(never->CalcAutoFontSize(&measuring, 3), 1);
     never->SetFontSize(10);
     EXPECT_EQ(never->CalcAutoFontSize(&measuring, 1), 1);
+    never->SetFontSize(1);
+    EXPECT_EQ(never->CalcAutoFontSize(&measuring, 1), 1) << "never a font of size 0";
     // A box without width has nothing to fit into.
     auto narrow = MakeTextItem("x", 0, 0, 2, 30);
     EXPECT_EQ(narrow->CalcAutoFontSize(&measuring, 2), 10);
