@@ -228,15 +228,18 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
         shift = -(run.size + 1) * scale;
     else if (run.subscript)
         shift = run.size / 2.0 * scale;
-    const int boxTop = HtmlRound(top + shift);
-    const CRect box(left, boxTop, left + HtmlRound(run.width), boxTop + HtmlRound(run.lineHeight));
-
     std::unique_ptr<CFont> owned = CreateReportFont(run.face, run.style, run.size, 0);
     CFont* font = owned.get();
     FontSelection selection;
     BeginFontSelection(selection, dc, std::move(owned));
     TextSupporter supporter(text.GetString(), item.GetLineSpace(), item.Settings().textFitOption, 0, 0);
     supporter.Measure(dc, font, static_cast<float>(run.size));
+    // The text was cut to what fits in the content box already; a run width
+    // rounded a little short of its text must not push the last character
+    // onto a line of its own, which the box would then lose.
+    const int boxWidth = std::max(static_cast<int>(std::ceil(run.width)), supporter.GetTotalWidth() + 1);
+    const int boxTop = HtmlRound(top + shift);
+    const CRect box(left, boxTop, left + boxWidth, boxTop + HtmlRound(run.lineHeight));
     int placed = -1;
     if (HtmlTakesTextLines(kind)) {
         supporter.Wrap(dc, box, font, item.GetAutoSize(), 0, 0, 0);
@@ -245,8 +248,11 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
             writer->AppendTextLine(placed < 1 ? text : text.Left(placed));
     } else {
         AttachPdfDevice(dc, &supporter, kind);
+        // The run's background (or the content box's) shows through.
+        const int previousMode = DeviceSetBkMode(dc, kind, TRANSPARENT);
         // Runs of one line share their bottom, whatever their sizes.
         supporter.DrawInRect(dc, box, font, 0, 2, 0, 0, static_cast<float>(scale), 0, 0);
+        DeviceSetBkMode(dc, kind, previousMode);
         placed = HtmlPlacedCount(supporter);
     }
     FontSelectionRestore(selection);
