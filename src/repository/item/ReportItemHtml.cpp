@@ -17,6 +17,7 @@
 #include "output/WriterDeviceContexts.h"
 #include "repository/item/CReportItem.h"
 #include "repository/item/ItemHtmlContent.h"
+#include "repository/item/ItemTextLayout.h"
 #include "supporter/Rounding.h"
 
 namespace {
@@ -50,14 +51,6 @@ bool HtmlRunHasContent(const HtmlTextRun& run) {
 // Nested tables deeper than this are not followed: a table model that names
 // itself from one of its cells must not recurse without end.
 constexpr int kHtmlTableDepthLimit = 32;
-
-// How many characters the engine placed in its last layout.
-int HtmlPlacedCount(const TextSupporter& supporter) {
-    if (supporter.firstOverflow >= 0)
-        return supporter.firstOverflow;
-    const int lines = std::min(supporter.fittingLines, supporter.GetLineCount());
-    return lines > 0 ? supporter.lines[static_cast<size_t>(lines - 1)].second : 0;
-}
 
 // The device kinds that receive a run's text as text lines.
 bool HtmlTakesTextLines(int kind) {
@@ -228,12 +221,13 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
         shift = -(run.size + 1) * scale;
     else if (run.subscript)
         shift = run.size / 2.0 * scale;
+    CDC* measuring = ItemMeasuringDevice(dc, kind);
     std::unique_ptr<CFont> owned = CreateReportFont(run.face, run.style, run.size, 0);
     CFont* font = owned.get();
     FontSelection selection;
-    BeginFontSelection(selection, dc, std::move(owned));
+    BeginFontSelection(selection, measuring, std::move(owned));
     TextSupporter supporter(text.GetString(), item.GetLineSpace(), item.Settings().textFitOption, 0, 0);
-    supporter.Measure(dc, font, static_cast<float>(run.size));
+    supporter.Measure(measuring, font, static_cast<float>(run.size));
     // The text was cut to what fits in the content box already; a run width
     // rounded a little short of its text must not push the last character
     // onto a line of its own, which the box would then lose.
@@ -242,18 +236,24 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
     const CRect box(left, boxTop, left + boxWidth, boxTop + HtmlRound(run.lineHeight));
     int placed = -1;
     if (HtmlTakesTextLines(kind)) {
-        supporter.Wrap(dc, box, font, item.GetAutoSize(), 0, 0, 0);
-        placed = HtmlPlacedCount(supporter);
+        supporter.Wrap(measuring, box, font, item.GetAutoSize(), 0, 0, 0);
+        placed = ItemPlacedCharacters(supporter);
         if (writer)
             writer->AppendTextLine(placed < 1 ? text : text.Left(placed));
     } else {
-        AttachPdfDevice(dc, &supporter, kind);
+        FontSelection pdfFont;
+        if (kind == kDevicePdf) {
+            BeginFontSelection(
+                pdfFont, dc,
+                CreateFontFromSpec(item.GetOwner().GetOutputControl(), run.face, run.style, run.size, 0));
+            AttachPdfDevice(dc, &supporter, kind);
+        }
         // The run's background (or the content box's) shows through.
         const int previousMode = DeviceSetBkMode(dc, kind, TRANSPARENT);
         // Runs of one line share their bottom, whatever their sizes.
         supporter.DrawInRect(dc, box, font, 0, 2, 0, 0, static_cast<float>(scale), 0, 0);
         DeviceSetBkMode(dc, kind, previousMode);
-        placed = HtmlPlacedCount(supporter);
+        placed = ItemPlacedCharacters(supporter);
     }
     FontSelectionRestore(selection);
     return placed;
@@ -416,12 +416,13 @@ int CReportItem::FitCharCount(CDC* dc, const CString& face, int size, const CStr
     const int length = text.GetLength();
     if (!dc || length == 0)
         return 0;
+    CDC* measuring = ItemMeasuringDevice(dc, GetDeviceKind(dc));
     std::unique_ptr<CFont> owned = CreateReportFont(face, 0, size, 0);
     CFont* font = owned.get();
     FontSelection selection;
-    BeginFontSelection(selection, dc, std::move(owned));
+    BeginFontSelection(selection, measuring, std::move(owned));
     TextSupporter supporter(text.GetString(), 1, Settings().textFitOption, 0, 0);
-    supporter.Measure(dc, font, static_cast<float>(size));
+    supporter.Measure(measuring, font, static_cast<float>(size));
     const int measured = supporter.GetTotalWidth();
     FontSelectionRestore(selection);
     const int average = width / length;
@@ -470,8 +471,13 @@ void CReportItem::FillClippedRect(CDC* dc, int x, int y, int width, int height, 
         zel->AddHtmlRect(x, y, right - x, bottom - y, color);
         return;
     }
+    // Selected as well, for the devices that fill with the selected brush.
+    const int kind = GetDeviceKind(dc);
     CBrush brush(color);
-    DeviceFillRect(dc, CRect(x, y, right, bottom), &brush, GetDeviceKind(dc));
+    CBrush* previous = DeviceSelectBrush(dc, kind, &brush);
+    DeviceFillRect(dc, CRect(x, y, right, bottom), &brush, kind);
+    if (previous)
+        DeviceSelectBrush(dc, kind, previous);
 }
 
 int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {

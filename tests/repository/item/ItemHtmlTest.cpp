@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "../../output/FakeDevices.h"
 #include "ItemTestSupport.h"
 #include "output/HtmlRuns.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"
+#include "platform/RecordingDC.h"
 #include "repository/item/CReportItem.h"
 #include "repository/item/ItemHtmlContent.h"
 
@@ -372,6 +375,44 @@ TEST(ItemHtmlTest, SplitPagesOnTheScreen) {
     item->DrawHtmlRow(page.get(), 5, 5, 1.0, 1);
     item->DrawHtmlRow(page.get(), 5, 95, 1.0, 1);
     itemtest::ExpectPicture(*page, "html-split.png");
+}
+
+// On PDF the runs are written with their own fonts, run backgrounds are
+// filled with their colour and rules stroked with the rule colours.
+TEST(ItemHtmlTest, PdfGetsTextFillsAndStrokes) {
+    auto item = HtmlTestMakeItem(280, 80);
+    std::vector<HtmlTextRun> runs = HtmlTestLine(11, 0, {{u"Bold ", 1}, {u"marked", 0, 0, kHtmlTestYellow}});
+    runs.push_back(HtmlTestRule(1));
+    HtmlTestAppend(runs, HtmlTestLine(11, 2, {{u"end"}}));
+    item->SetHtmlRuns(runs);
+    CDC reference;
+    fake::Pdf1 pdf(&reference);
+    item->DrawHtml(&pdf, 10, 10, 1.0);
+
+    std::string text;
+    for (const std::string& call : pdf.log.StartingWith("TextOut ")) {
+        const size_t open = call.find('"'), close = call.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << call;
+        text += call.substr(open + 1, close - open - 1);
+        EXPECT_NE(call.find("face=NanumGothic"), std::string::npos) << call;
+    }
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    EXPECT_EQ(text, "Boldmarkedend");
+
+    const std::vector<std::string> fills = pdf.log.StartingWith("FillRect ");
+    ASSERT_EQ(fills.size(), 1u);
+    const std::vector<std::string>& calls = pdf.log.calls;
+    const auto fill = std::find(calls.begin(), calls.end(), fills[0]);
+    ASSERT_NE(fill, calls.begin());
+    EXPECT_EQ(*(fill - 1), "SelectBrush " + RecordingDC::ColorText(kHtmlTestYellow));
+    const HtmlContent& html = *item->GetHtmlContent();
+    const std::vector<std::string> pens = pdf.log.StartingWith("SelectPen ");
+    EXPECT_NE(std::find(pens.begin(), pens.end(), "SelectPen " + RecordingDC::ColorText(html.ruleColor2)),
+              pens.end());
+    EXPECT_NE(std::find(pens.begin(), pens.end(), "SelectPen " + RecordingDC::ColorText(html.ruleColor1)),
+              pens.end());
+    // The rule runs across the content box.
+    EXPECT_FALSE(pdf.log.StartingWith("LineTo " + std::to_string(html.contentRight) + ",").empty());
 }
 
 // The recording device context gets the content box fill, rule strokes and
