@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../output/FakeDevices.h"
+#include "ItemRecordingDevices.h"
 #include "ItemTestSupport.h"
 #include "output/HtmlRuns.h"
 #include "output/ReportFont.h"
@@ -413,6 +414,37 @@ TEST(ItemHtmlTest, PdfGetsTextFillsAndStrokes) {
               pens.end());
     // The rule runs across the content box.
     EXPECT_FALSE(pdf.log.StartingWith("LineTo " + std::to_string(html.contentRight) + ",").empty());
+}
+
+// An item kind that shows its value as HTML in its own box.
+class HtmlTestBoxItem : public ReportItemOf<HtmlTestBoxItem> {
+public:
+    using ReportItemOf::ReportItemOf;
+    void Draw(CDC* dc, double x, double y, double scale) override {
+        DrawHtml(dc, x + GetLeft(), y + GetTop(), scale);
+    }
+    void DrawRow(CDC* dc, double x, double y, int draw, double scale) override {
+        DrawHtmlRow(dc, x + GetLeft(), y + GetTop(), scale, draw);
+    }
+};
+
+// What every device kind receives of HTML output, as reviewed tables: text
+// lines on the writers, HTML lines and rectangles on the recording device
+// context, drawing on the screen.
+TEST(ItemHtmlTest, EveryDeviceKindTable) {
+    HtmlTestBoxItem item(itemtest::MakeProps("COLUMN", "html", 10, 10, 210, 90));
+    item.SetValue(CString(u"<p>html</p>"));
+    item.SetHtmlCodeProc(1);
+    item.SetVAlign(0);
+    std::vector<HtmlTextRun> runs = HtmlTestLine(11, 0, {{u"Bold ", 1}, {u"marked", 0, 0, kHtmlTestYellow}});
+    runs.push_back(HtmlTestRule(1));
+    HtmlTestAppend(runs, HtmlTestLine(11, 2, {{u"struck", 0, RGB(0, 0, 160), 0, true}}));
+    runs.push_back(HtmlTestPlaceholder(0, 3));
+    item.SetHtmlRuns(runs);
+    item.SetHtmlTables({HtmlTestTable(1, 2, 40, 16)});
+    item.MakeHtmlContent().backColor = RGB(250, 250, 210);
+    itemrec::ExpectItemTable(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "html-output.txt");
+    itemrec::ExpectItemTable(itemrec::RecordItemRowOnEveryDevice(item, 0, 0, 1, 1.0), "html-output-row.txt");
 }
 
 // The recording device context gets the content box fill, rule strokes and
