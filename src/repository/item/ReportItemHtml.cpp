@@ -177,6 +177,9 @@ struct HtmlTableWalk {
     double padding = 0;
     // 0 for report units.
     double deviceScale = 0;
+    // Rows and the table are marked done once all their runs are out (not
+    // while only measuring for alignment, which must change nothing).
+    bool settle = true;
     double Units(double v) const { return deviceScale > 0 ? HtmlRound(v * deviceScale) : v; }
 };
 
@@ -197,11 +200,13 @@ double HtmlWalkTableRows(HtmlTable& table, const HtmlTableWalk& walk, double x, 
                 visit(cell, cellLeft, rowTop, cellWidth);
             cellLeft += cellWidth + walk.spacing;
         }
-        row.done = HtmlRowDone(row);
+        if (walk.settle)
+            row.done = HtmlRowDone(row);
         rowTop += rowHeight + walk.spacing;
     }
-    table.done =
-        std::all_of(table.rows.begin(), table.rows.end(), [](const HtmlTableRow& r) { return r.done; });
+    if (walk.settle)
+        table.done =
+            std::all_of(table.rows.begin(), table.rows.end(), [](const HtmlTableRow& r) { return r.done; });
     return rowTop + walk.border;
 }
 
@@ -230,10 +235,14 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
     supporter.Measure(measuring, font, static_cast<float>(run.size));
     // The text was cut to what fits in the content box already; a run width
     // rounded a little short of its text must not push the last character
-    // onto a line of its own, which the box would then lose.
+    // onto a line of its own, nor a line height as small as the font size
+    // leave the glyphs no room: either way the box would lose the text. A
+    // box taller than the line grows upwards, so the text keeps its bottom.
     const int boxWidth = std::max(static_cast<int>(std::ceil(run.width)), supporter.GetTotalWidth() + 1);
-    const int boxTop = HtmlRound(top + shift);
-    const CRect box(left, boxTop, left + boxWidth, boxTop + HtmlRound(run.lineHeight));
+    const int lineHeight = HtmlRound(run.lineHeight);
+    const int boxHeight = std::max(lineHeight, static_cast<int>(std::ceil(supporter.height)) + 1);
+    const int boxTop = HtmlRound(top + shift - (boxHeight - lineHeight) * scale);
+    const CRect box(left, boxTop, left + boxWidth, boxTop + boxHeight);
     int placed = -1;
     if (HtmlTakesTextLines(kind)) {
         supporter.Wrap(measuring, box, font, item.GetAutoSize(), 0, 0, 0);
@@ -491,7 +500,7 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
     const double scale = html->outputScale;
     const HtmlTableWalk walk{static_cast<double>(HtmlRound(table->borderWidth * scale)),
                              static_cast<double>(HtmlRound(table->cellSpacing * scale)),
-                             static_cast<double>(HtmlRound(table->cellPadding * scale)), scale};
+                             static_cast<double>(HtmlRound(table->cellPadding * scale)), scale, true};
     const int border = static_cast<int>(walk.border);
     const int width = HtmlRound(table->width * scale);
     const int height = HtmlRound(table->height * scale);
@@ -555,7 +564,8 @@ int CReportItem::MeasureHtmlTable(CDC* dc, int x, int y, int index) {
     if (html->tableDepth >= kHtmlTableDepthLimit)
         return y;
     ++html->tableDepth;
-    const HtmlTableWalk walk{table->borderWidth, table->cellSpacing, table->cellPadding, 0};
+    const HtmlTableWalk walk{table->borderWidth, table->cellSpacing, table->cellPadding, 0,
+                             html->measuring != 0};
     const double below =
         HtmlWalkTableRows(*table, walk, x, y, [&](HtmlTableCell& cell, double cellX, double cellY, double) {
             double runY = cellY + walk.padding;

@@ -534,6 +534,52 @@ TEST(ItemHtmlTest, PlaceholderOfAMissingTableIsSkipped) {
     EXPECT_EQ(zel.Only("text "), (std::vector<std::string>{"text before", "text after"}));
 }
 
+// A line height as small as the font size still leaves the glyphs room.
+TEST(ItemHtmlTest, TightLineHeightKeepsTheText) {
+    auto item = HtmlTestMakeItem(200, 40);
+    std::vector<HtmlTextRun> runs = HtmlTestLine(1, 0, {{u"tight"}});
+    runs[0].lineHeight = runs[0].size;
+    item->SetHtmlRuns(runs);
+    HtmlTestZel zel;
+    item->DrawHtml(&zel, 0, 0, 1.0);
+    EXPECT_EQ(zel.Only("text "), std::vector<std::string>{"text tight"});
+    auto page = itemtest::MakePage(200, 40);
+    auto again = HtmlTestMakeItem(200, 40);
+    again->SetHtmlRuns(runs);
+    again->DrawHtml(page.get(), 0, 0, 1.0);
+    EXPECT_GT(HtmlTestInkPixels(*page), 20);
+}
+
+// Measuring for the vertical alignment changes nothing: a row without runs
+// is still drawn afterwards; a centred table sits in the middle of the box.
+TEST(ItemHtmlTest, AlignedTableKeepsItsEmptyRowAndCentres) {
+    auto item = HtmlTestMakeItem(200, 100);
+    item->SetVAlign(1);
+    HtmlTextRun placeholder = HtmlTestPlaceholder(0, 0);
+    placeholder.tableCentred = true;
+    item->SetHtmlRuns({placeholder});
+    HtmlTable table = HtmlTestTable(2, 1, 40, 16);
+    table.rows[0].cells[0].runs.clear();
+    table.rows[0].cells[0].backColor = RGB(0, 200, 0);
+    item->SetHtmlTables({table});
+    HtmlTestZel zel;
+    item->DrawHtml(&zel, 0, 0, 1.0);
+    const HtmlContent& html = *item->GetHtmlContent();
+    const int left = 1 + (198 - 46) / 2;
+    // Content 98 high, the table 2 + 2 + 2 x 18 = 40: 29 down.
+    const int top = 1 + (98 - 40) / 2;
+    EXPECT_EQ(html.contentTop, top);
+    ASSERT_FALSE(zel.log.empty());
+    EXPECT_EQ(zel.log[0], "line " + std::to_string(left) + "," + std::to_string(top) + "," +
+                              std::to_string(left + 46) + "," + std::to_string(top) + " " +
+                              std::to_string(html.ruleColor1));
+    EXPECT_EQ(zel.Only("rect "),
+              std::vector<std::string>{"rect " + std::to_string(left + 3) + "," + std::to_string(top + 3) +
+                                       ",40,16 " + std::to_string(RGB(0, 200, 0))});
+    EXPECT_EQ(zel.Only("text "), std::vector<std::string>{"text r2c1"});
+    EXPECT_TRUE(html.tables[0].done);
+}
+
 // A table whose cell names the table itself does not recurse without end.
 TEST(ItemHtmlTest, SelfNestedTableStops) {
     auto item = HtmlTestMakeItem(200, 60);
