@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -368,6 +369,21 @@ TEST(ItemWriterState, LoadsTheItemsEntryStateIntoTheWriter) {
     EXPECT_EQ(doc.calls[13], "SetHighlightColor 99");
 }
 
+TEST(ItemWriterState, WriterTextLayoutLeavesTheLinesAndTheFontAsItWas) {
+    CDC reference;
+    TextLinesSheet sheet(&reference);
+    CFont before;
+    LOGFONTW lf;
+    FillLogFont(lf, -30, CString("NanumGothic"), 0);
+    before.CreateFontIndirect(&lf);
+    sheet.SelectObject(&before);
+    auto item = MakeTextItem("one two", 10, 10, 200, 40);
+    EXPECT_EQ(LayoutWriterText(&sheet, *item, 100, 100, 1.0), 7);
+    EXPECT_EQ(TextLinesOf(sheet), "one two");
+    EXPECT_EQ(sheet.GetCurrentFont(), &before);
+    sheet.SelectStockObject(DEFAULT_GUI_FONT);
+}
+
 TEST(ItemWriterState, RecordsCarryReportUnits) {
     auto item = MakeTextItem("x", 10, 20, 60, 45);
     item->SetTopMargin(3);
@@ -383,4 +399,55 @@ TEST(ItemWriterState, RecordsCarryReportUnits) {
     EXPECT_EQ(record.bandPlacement, 1);
     EXPECT_EQ(record.fontName.ToUtf8(), "NanumGothic");
     EXPECT_EQ(record.linkArgs, &item->GetLinkArgs());
+}
+
+namespace {
+
+// The box around every pixel that is not white; empty when there is none.
+CRect TextInkBox(RasterDC& page) {
+    CRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    const CSize size = page.GetSize();
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            if (page.GetPixel(x, y) != RGB(255, 255, 255)) {
+                box.left = std::min<int>(box.left, x);
+                box.top = std::min<int>(box.top, y);
+                box.right = std::max<int>(box.right, x + 1);
+                box.bottom = std::max<int>(box.bottom, y + 1);
+            }
+    return box;
+}
+
+} // namespace
+
+TEST(ItemText, AScaledOutputIsTheSameLayoutMagnified) {
+    auto item = MakeTextItem("Scaled text", 10, 10, 110, 30);
+    item->SetVAlign(0);
+    item->SetTextWidth(80);
+    auto once = itemtest::MakePage(300, 100);
+    auto twice = itemtest::MakePage(300, 100);
+    ASSERT_GT(DrawItemTextOnScreen(*item, *once, 0, 0, 1.0), 0);
+    ASSERT_GT(DrawItemTextOnScreen(*item, *twice, 0, 0, 2.0), 0);
+    const CRect a = TextInkBox(*once);
+    const CRect b = TextInkBox(*twice);
+    ASSERT_GT(a.Width(), 20);
+    // Within a few pixels of twice the size and position: the narrowed
+    // characters are not widened a second time by the scale.
+    EXPECT_NEAR(b.left, 2 * a.left, 3);
+    EXPECT_NEAR(b.top, 2 * a.top, 3);
+    EXPECT_NEAR(b.Width(), 2 * a.Width(), 4);
+    EXPECT_NEAR(b.Height(), 2 * a.Height(), 4);
+}
+
+TEST(ItemText, StyledRunsDrawWithTheirOwnFontAndColour) {
+    auto page = itemtest::MakePage(200, 40);
+    auto item = MakeTextItem("plain bold red plain", 10, 5, 190, 35);
+    CRichTextStyleInfo* style = item->CreateRichTextStyleFromItem();
+    TextStyleInfo run(6, 13);
+    run.fontstyle = 1;
+    run.fontsize = 14;
+    run.fontcolor = RGB(220, 0, 0);
+    style->AddStyle(run);
+    ASSERT_GT(DrawItemTextOnScreen(*item, *page, 0, 0), 0);
+    itemtest::ExpectPicture(*page, "text-screen-styled.png");
 }
