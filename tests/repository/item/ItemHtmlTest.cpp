@@ -13,12 +13,15 @@
 #include "../../output/FakeDevices.h"
 #include "ItemRecordingDevices.h"
 #include "ItemTestSupport.h"
+#include "export/PDF/HaruPdfDevice.h"
 #include "output/HtmlRuns.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/RecordingDC.h"
 #include "repository/item/CReportItem.h"
 #include "repository/item/ItemHtmlContent.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -445,6 +448,33 @@ TEST(ItemHtmlTest, EveryDeviceKindTable) {
     item.MakeHtmlContent().backColor = RGB(250, 250, 210);
     itemrec::ExpectItemTable(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "html-output.txt");
     itemrec::ExpectItemTable(itemrec::RecordItemRowOnEveryDevice(item, 0, 0, 1, 1.0), "html-output-row.txt");
+}
+
+// A real PDF page: the runs, the table's cells and the text after the table
+// come out as text that an independent reader extracts in order.
+TEST(ItemHtmlTest, PdfPageShowsTheRunsAndTheTable) {
+    platform::EnsureGuiApplication();
+    zeltest::ScratchFolder folder;
+    const std::string path = folder.File("html.pdf");
+    CDC reference;
+    auto item = HtmlTestRichItem();
+    {
+        HaruPdfWriter writer(&reference, CString::FromUtf8(path), 320, 220);
+        writer.NewPage();
+        {
+            std::unique_ptr<HaruPdfCDC> dc = writer.CreateDC();
+            item->DrawHtml(dc.get(), 10, 10, 1.0);
+        }
+        ASSERT_TRUE(writer.Save());
+    }
+    const zeltest::ProcessResult text = zeltest::RunShell("pdftotext -layout '" + path + "' -");
+    ASSERT_EQ(text.status, 0) << text.errors;
+    std::string joined;
+    for (char c : text.output)
+        if (c != ' ' && c != '\n')
+            joined += c;
+    EXPECT_EQ(joined.rfind("Boldredandplaintextonyellowandnotstruckthrough", 0), 0u) << text.output;
+    EXPECT_NE(joined.find("r1c1r1c2r1c3r2c1r2c2r2c3afterthetable"), std::string::npos) << text.output;
 }
 
 // The recording device context gets the content box fill, rule strokes and
