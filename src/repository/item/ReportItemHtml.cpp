@@ -400,8 +400,11 @@ int CReportItem::DrawHtmlRun(HtmlTextRun& run, CDC* dc, int x, int y, const Html
         const int count = FitCharCount(dc, run.face, fontSize, run.text, width, html->contentRight - left);
         html->htmlText += run.text;
         if (count > 0) {
-            if (HtmlHasBackColor(run.backColor))
+            if (HtmlHasBackColor(run.backColor)) {
                 FillClippedRect(dc, left, y, width, HtmlRound(lineHeight), run.backColor);
+                // PDF fills and writes text in one colour: the fill took it.
+                DeviceSetTextColor(dc, kind, run.color);
+            }
             HtmlPutRunText(*this, dc, run, run.text.Left(count), left, y, scale);
             if (run.strike) {
                 const int strikeY = HtmlRound(lineBottom - run.height * scale / 3);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,29 @@ TEST(ItemHtmlTest, EveryDeviceKindTable) {
     itemrec::ExpectItemTable(itemrec::RecordItemRowOnEveryDevice(item, 0, 0, 1, 1.0), "html-output-row.txt");
 }
 
+// The pixels of a binary PPM (P6, 8 bits), rows top to bottom; empty when
+// the file is not one.
+std::vector<std::vector<COLORREF>> HtmlTestReadPpm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    std::vector<std::vector<COLORREF>> rows;
+    if (!in || magic != "P6" || depth != 255 || width <= 0 || height <= 0 || width > 10000 || height > 10000)
+        return rows;
+    std::vector<unsigned char> line(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        if (!in.read(reinterpret_cast<char*>(line.data()), static_cast<std::streamsize>(line.size())))
+            return {};
+        std::vector<COLORREF> row;
+        for (int x = 0; x < width; ++x)
+            row.push_back(RGB(line[3 * x], line[3 * x + 1], line[3 * x + 2]));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 // A real PDF page: the runs, the table's cells and the text after the table
 // come out as text that an independent reader extracts in order.
 TEST(ItemHtmlTest, PdfPageShowsTheRunsAndTheTable) {
@@ -475,6 +499,22 @@ TEST(ItemHtmlTest, PdfPageShowsTheRunsAndTheTable) {
             joined += c;
     EXPECT_EQ(joined.rfind("Boldredandplaintextonyellowandnotstruckthrough", 0), 0u) << text.output;
     EXPECT_NE(joined.find("r1c1r1c2r1c3r2c1r2c2r2c3afterthetable"), std::string::npos) << text.output;
+
+    // At 72 dpi a pixel is a device unit: the run on yellow is dark text on
+    // its yellow background.
+    const std::string stem = folder.File("html");
+    ASSERT_EQ(zeltest::RunShell("pdftoppm -r 72 -singlefile '" + path + "' '" + stem + "'").status, 0);
+    const std::vector<std::vector<COLORREF>> pixels = HtmlTestReadPpm(stem + ".ppm");
+    ASSERT_GE(pixels.size(), 50u);
+    int yellow = 0, dark = 0;
+    for (int y = 28; y < 42; ++y)
+        for (int x = 13; x < 55; ++x) {
+            const COLORREF c = pixels[static_cast<size_t>(y)][static_cast<size_t>(x)];
+            yellow += GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) < 160;
+            dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+        }
+    EXPECT_GT(yellow, 100);
+    EXPECT_GT(dark, 20);
 }
 
 // The recording device context gets the content box fill, rule strokes and
