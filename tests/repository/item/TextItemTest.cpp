@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "repository/item/CTextItem.h"
