@@ -172,7 +172,8 @@ std::unique_ptr<CxImage> CBarCodeItem::MakeBarcodeImage(bool withBorders) {
     RasterDC bitmap(pixelWidth, pixelHeight, GetTransparent() ? kWhite : GetBackColor());
     if (!bitmap.HasOutput())
         return nullptr;
-    DrawSymbol(&bitmap, 0, 0, scale, width, height, false);
+    if (!DrawSymbol(&bitmap, 0, 0, scale, width, height, false))
+        return nullptr;
     if (withBorders)
         DrawCellBorders(&bitmap, 0, 0, width * scale, height * scale, scale, GetBorderLines(), 1);
     auto picture = std::make_unique<CxImage>();
