@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "output/WriterDeviceContexts.h"
 #include "platform/Notifier.h"
 #include "repository/item/CBarCodeItem.h"
+#include "repository/item/ItemRecordingDevices.h"
 #include "repository/item/ItemTestSupport.h"
 #include "support/TestProcess.h"
 #include "supporter/TempFileManager.h"
@@ -358,6 +360,31 @@ TEST(BarcodeItemTest, PdfPageReadsBackAndLeavesNoTempFile) {
     const std::string zbar = BarcodeZbar(prefix + ".png");
     EXPECT_NE(zbar.find("QR-Code:PDF QR 1"), std::string::npos) << zbar;
     EXPECT_NE(zbar.find("CODE-128:PDF-128"), std::string::npos) << zbar;
+}
+
+// What a barcode item sends to every device kind: pictures with neutral
+// text state for the writers, a complete record for page documents and
+// nothing for text export.
+TEST(BarcodeItemTest, CallsOnEveryDevice) {
+    std::string table;
+    {
+        auto qr = MakeBarcodeItem(20, "table QR", 60, 60);
+        qr->SetTransparent(0);
+        qr->SetBackColor(RGB(255, 255, 200));
+        qr->GetBorders()[CString("T")] = CLineProperty(0, 1, RGB(0, 0, 0));
+        // Turned, the screen gets one picture rather than a rectangle per module.
+        qr->SetRotate(90);
+        table +=
+            "== QR Code, opaque, top border, turned\n" + itemrec::RecordItemOnEveryDevice(*qr, 5, 5, 2.0);
+    }
+    {
+        auto code = MakeBarcodeItem(5, "TABLE-128", 150, 40);
+        code->SetRotate(90);
+        table += "== Code 128, transparent, turned\n" + itemrec::RecordItemOnEveryDevice(*code, 0, 0, 1.0);
+    }
+    // The presentation picture's name carries the millisecond clock.
+    table = std::regex_replace(table, std::regex("(BARCODE_bc1_)[0-9]+"), "$1<ms>");
+    itemrec::ExpectItemTable(table, "barcode-item.txt");
 }
 
 } // namespace
