@@ -17,7 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/Notifier.h"
 #include "repository/item/ItemDeviceRestore.h"
-#include "repository/item/ItemZelRecord.h"
+#include "repository/item/ItemWriterState.h"
 #include "supporter/Base64Codec.h"
 #include "supporter/TempFileManager.h"
 
@@ -354,7 +354,8 @@ void CBarCodeItem::Draw(CDC* dc, double x, double y, double scale) {
         DrawToPdf(dc, x, y, scale);
         return;
     case kDeviceZrf: {
-        ZelItemRecord record = MakeItemRecordBase(*this, x, y);
+        ZelItemRecord record;
+        FillItemRecord(record, *this, x, y);
         ZelBarcodeRecord barcode;
         barcode.type = m_barcode.type;
         barcode.subtype = m_barcode.subtype;

@@ -6,7 +6,7 @@
 #include "output/ValueFormat.h"
 #include "output/WriterDeviceContexts.h"
 #include "repository/item/ItemDeviceRestore.h"
-#include "repository/item/ItemZelRecord.h"
+#include "repository/item/ItemWriterState.h"
 
 namespace {
 
@@ -32,35 +32,13 @@ void CTextItem::LayOutText(CDC* dc, double x, double y, const CString& text, dou
 }
 
 ZelItemRecord CTextItem::MakeTextRecord(ZelCDC* zel, double x, double y, const CTextItem::TextEntry& entry) {
-    ZelItemRecord r = MakeItemRecordBase(*this, x, y);
+    ZelItemRecord r;
+    FillItemRecord(r, *this, x, y);
     r.textLines = zel->GetTextLines();
     r.underline = GetUnderline() ? 1 : 0;
-    r.underlineColor = GetUnderlineColor();
-    r.strike = GetStrike();
-    r.strikeColor = GetStrikeColor();
-    r.textDirectionText = GetTextDirection();
-    r.leftMargin = GetLeftMargin();
-    r.rightMargin = GetRightMargin();
-    r.topMargin = GetTopMargin();
-    r.bottomMargin = GetBottomMargin();
-    r.lineSpace = GetLineSpace();
-    r.textSpace = GetTextSpace();
-    r.textWidth = GetTextWidth();
-    r.wordWrap = GetWordWrap();
-    r.textDirection = GetTextOrientation();
-    r.richTextStyle = GetRichTextStyle();
     r.valueKind = GetValueKind();
-    r.format = GetFormat();
-    r.metaText = GetMetaText();
-    r.columnType = GetColumnType();
     r.checkBox = entry.checkBox ? 1 : 0;
     r.checkState = entry.checkBox ? entry.checkState : 0;
-    r.highlightNone = GetBackTransparent();
-    r.highlightColor = GetHighlightColor();
-    r.superscript = GetSuperscript();
-    r.subscript = GetSubscript();
-    r.textFlagA = GetTextFlagA();
-    r.textFlagB = GetTextFlagB();
     return r;
 }
 

@@ -153,8 +153,10 @@ TEST(CheckBoxItemTest, PdfPage) {
     EXPECT_TRUE(CheckBoxIsLine(atTop(167, 14.5))) << "top of the empty box";
     const COLORREF border = atTop(60, 10.25);
     EXPECT_TRUE(GetBValue(border) > 150 && GetRValue(border) < 100) << "top border " << border;
-    const std::string text = zeltest::RunShell("pdftotext " + zeltest::ShellQuote(pdf) + " -").output;
-    EXPECT_NE(text.find("Paid in full"), std::string::npos) << text;
+    // pdftotext may read a gap between two placed characters as a space.
+    std::string text = zeltest::RunShell("pdftotext " + zeltest::ShellQuote(pdf) + " -").output;
+    std::erase(text, ' ');
+    EXPECT_NE(text.find("Paidinfull"), std::string::npos) << text;
     EXPECT_NE(text.find("Open"), std::string::npos) << text;
 }
 
