@@ -42,15 +42,20 @@ int PictureSide(int units, double scale) {
     return TruncUnit((units + 1) * scale);
 }
 
-// The render scale at which a picture of the item fits the bitmap bounds:
-// the picture scale, reduced for very large items.
+// The largest picture of a symbol: far more than any symbol needs to scan,
+// small enough that an item of absurd size cannot exhaust the memory.
+constexpr double kMaxPictureSide = 16384;
+constexpr double kMaxPicturePixels = 4.0 * 1024 * 1024;
+
+// The render scale at which a picture of the item keeps within those
+// bounds: the picture scale, reduced for very large items.
 double FittingScale(int width, int height, double wanted) {
     const double w = width + 1.0;
     const double h = height + 1.0;
     double s = wanted;
-    s = std::min(s, platform::kMaxBitmapSide / w);
-    s = std::min(s, platform::kMaxBitmapSide / h);
-    s = std::min(s, std::sqrt(static_cast<double>(platform::kMaxBitmapPixels) / (w * h)));
+    s = std::min(s, kMaxPictureSide / w);
+    s = std::min(s, kMaxPictureSide / h);
+    s = std::min(s, std::sqrt(kMaxPicturePixels / (w * h)));
     return s;
 }
 
@@ -299,14 +304,17 @@ void CBarCodeItem::DrawRotatedSymbol(CDC* dc, double left, double top, double wi
                                      double scale) {
     // The 2D encoders do not turn their symbols: the symbol is drawn upright
     // into a bitmap with the sides exchanged and the picture is turned.
-    const int pixelWidth = TruncUnit(height);
-    const int pixelHeight = TruncUnit(width);
-    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > platform::kMaxBitmapSide ||
-        pixelHeight > platform::kMaxBitmapSide ||
-        static_cast<double>(pixelWidth) * pixelHeight > static_cast<double>(platform::kMaxBitmapPixels))
+    // A box beyond the picture bounds is rendered smaller and stretched.
+    if (!(width >= 1 && height >= 1))
+        return;
+    const double shrink = std::min({1.0, kMaxPictureSide / width, kMaxPictureSide / height,
+                                    std::sqrt(kMaxPicturePixels / (width * height))});
+    const int pixelWidth = TruncUnit(height * shrink);
+    const int pixelHeight = TruncUnit(width * shrink);
+    if (pixelWidth <= 0 || pixelHeight <= 0)
         return;
     RasterDC bitmap(pixelWidth, pixelHeight, kWhite);
-    if (!bitmap.HasOutput() || !DrawSymbol(&bitmap, 0, 0, scale, GetHeight(), GetWidth(), true))
+    if (!bitmap.HasOutput() || !DrawSymbol(&bitmap, 0, 0, scale * shrink, GetHeight(), GetWidth(), true))
         return;
     CxImage picture;
     if (!picture.CreateFromBitmap(bitmap.Bitmap()) || !picture.Rotate(m_rotate))

@@ -33,6 +33,11 @@ public:
     int GetBarcodeType() const { return m_barcode.type; }
     const CString& GetBarcodeSubtype() const { return m_barcode.subtype; }
     int GetTextVisible() const { return m_barcode.textVisible; }
+    // The symbol follows the settings at its next drawing.
+    void SetBarcodeType(int type) { m_barcode.type = type; }
+    void SetBarcodeSubtype(const CString& subtype) { m_barcode.subtype = subtype; }
+    void SetBarcodeFontColor(COLORREF color) { m_barcode.fontColor = color; }
+    void SetTextVisible(int visible) { m_barcode.textVisible = visible; }
 
     int GetRotate() const { return m_rotate; }
     void SetRotate(int v) { m_rotate = v; }

@@ -279,6 +279,20 @@ TEST(BarcodeItemTest, NoPictureForEmptyItemsAndNothingForText) {
         item->Draw(&rtf, 0, 0, 1.0);
         EXPECT_TRUE(rtf.log.calls.empty());
     }
+    // A very large item still gets a picture of its proportions, the whole
+    // symbol at a smaller render scale, within a bounded size.
+    {
+        auto huge = MakeBarcodeItem(20, "HUGE", 40000, 30000);
+        BarcodeDocx docx(&reference);
+        huge->Draw(&docx, 0, 0, 1.0);
+        ASSERT_EQ(docx.log.calls.size(), 1u);
+        EXPECT_EQ(docx.log.calls.back(), "AddImage 10,10,40000,30000 0 -1");
+        const int64_t w = docx.log.picture.GetWidth();
+        const int64_t h = docx.log.picture.GetHeight();
+        EXPECT_LE(w * h, int64_t{4} << 20);
+        EXPECT_GT(w, 2000);
+        EXPECT_NEAR(static_cast<double>(w) / h, 40001.0 / 30001.0, 0.01);
+    }
     auto item = MakeBarcodeItem(5, "ABC", 100, 40);
     BarcodeText text(&reference);
     item->Draw(&text, 0, 0, 1.0);
