@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/Notifier.h"
-#include "repository/item/ItemDeviceRestore.h"
+#include "repository/item/ItemDeviceObjects.h"
 #include "repository/item/ItemWriterState.h"
 #include "supporter/Base64Codec.h"
 #include "supporter/TempFileManager.h"
@@ -328,15 +328,8 @@ void CBarCodeItem::DrawToScreen(CDC* dc, double x, double y, double scale) {
     const int kind = kDeviceScreen;
     const ItemDeviceBox b = GetDeviceBox(x, y, scale);
     DeviceSetTextColor(dc, kind, GetForeColor());
-    CBrush* previousBrush = DeviceGetCurrentBrush(dc, kind);
-    CBrush background;
-    if (GetTransparent()) {
-        DeviceSelectStockObject(dc, kind, NULL_BRUSH);
-    } else {
-        background.CreateSolidBrush(GetBackColor());
-        DeviceSelectBrush(dc, kind, &background);
-        DeviceFillRect(dc, b.left, b.top, b.width, b.height, &background);
-    }
+    const ItemBackground background(dc, kind, GetTransparent() != 0, GetBackColor(), b.left, b.top, b.width,
+                                    b.height);
     if (m_rotate != 0 && m_barcode.type > kLastLinearType)
         DrawRotatedSymbol(dc, b.left, b.top, b.width, b.height, scale);
     else
@@ -344,7 +337,6 @@ void CBarCodeItem::DrawToScreen(CDC* dc, double x, double y, double scale) {
     DrawCellBorders(dc, b.left, b.top, b.width, b.height, scale, GetBorderLines(), 1);
     RaiseOwnerExtentB(b.top + b.height);
     RaiseOwnerExtentA(b.left + b.width);
-    RestoreItemBrush(dc, kind, previousBrush);
 }
 
 void CBarCodeItem::Draw(CDC* dc, double x, double y, double scale) {

@@ -3,7 +3,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
-#include "repository/item/ItemDeviceRestore.h"
+#include "repository/item/ItemDeviceObjects.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -43,15 +43,8 @@ void CCheckBoxItem::Draw(CDC* dc, double x, double y, double scale) {
 
     std::unique_ptr<CFont> font = CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0);
     DeviceSetBkMode(dc, kind, TRANSPARENT);
-    CBrush* previousBrush = DeviceGetCurrentBrush(dc, kind);
-    CBrush background;
-    if (GetTransparent()) {
-        DeviceSelectStockObject(dc, kind, NULL_BRUSH);
-    } else {
-        background.CreateSolidBrush(GetBackColor());
-        DeviceSelectBrush(dc, kind, &background);
-        DeviceFillRect(dc, b.left, b.top, b.width, b.height, &background);
-    }
+    const ItemBackground background(dc, kind, GetTransparent() != 0, GetBackColor(), b.left, b.top, b.width,
+                                    b.height);
 
     CPen boxPen(PS_SOLID, 2, kBoxColor);
     CPen* previousPen = DeviceSelectPen(dc, kind, &boxPen);
@@ -82,5 +75,4 @@ void CCheckBoxItem::Draw(CDC* dc, double x, double y, double scale) {
     CFont* previousFont = DeviceSelectFont(dc, kind, font.get());
     DrawText(dc, x + GetLeft() + kCaptionOffset, y + GetTop(), caption, scale);
     RestoreItemFont(dc, kind, previousFont);
-    RestoreItemBrush(dc, kind, previousBrush);
 }

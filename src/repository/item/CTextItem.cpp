@@ -5,7 +5,7 @@
 #include "output/ReportFont.h"
 #include "output/ValueFormat.h"
 #include "output/WriterDeviceContexts.h"
-#include "repository/item/ItemDeviceRestore.h"
+#include "repository/item/ItemDeviceObjects.h"
 #include "repository/item/ItemWriterState.h"
 
 namespace {
@@ -56,6 +56,23 @@ bool CTextItem::DrawTextToWriter(CDC* dc, int kind, double x, double y, double s
         return kindText == "Number" ? GetDisplayText(text, GetFormat(), GetColumnType()) : text;
     };
 
+    // The state every document writer gets first: colour, font, alignment,
+    // background and borders. Some formats take the back colour always,
+    // with the transparent flag; the others only for an opaque item.
+    auto loadCommonState = [&](ExportCDC* w, bool backAlways) {
+        w->SetFontColor(GetForeColor());
+        w->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
+        w->SetHAlign(GetHAlign());
+        w->SetVAlign(GetVAlign());
+        if (backAlways) {
+            w->SetBackColor(GetBackColor());
+            w->SetTransparent(GetTransparent());
+        } else if (opaque) {
+            w->SetBackColor(GetBackColor());
+        }
+        w->SetBorder(GetBorderLines());
+    };
+
     switch (kind) {
     case kDeviceText: {
         auto* w = static_cast<TextCDC*>(dc);
@@ -84,13 +101,7 @@ bool CTextItem::DrawTextToWriter(CDC* dc, int kind, double x, double y, double s
         if (!entry.checkBox)
             w->ClearTextLines();
         LayOutText(dc, ox, oy, text, scale);
-        w->SetFontColor(GetForeColor());
-        w->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        w->SetHAlign(GetHAlign());
-        w->SetVAlign(GetVAlign());
-        if (opaque)
-            w->SetBackColor(GetBackColor());
-        w->SetBorder(GetBorderLines());
+        loadCommonState(w, false);
         if (entry.checkBox)
             w->SetLineSpace(GetLineSpace());
         w->SetWordWrap(GetWordWrap());
@@ -129,13 +140,7 @@ bool CTextItem::DrawTextToWriter(CDC* dc, int kind, double x, double y, double s
     case kDeviceDocx: {
         auto* w = static_cast<DocxCDC*>(dc);
         LayOutText(dc, ox, oy, text, scale);
-        w->SetFontColor(GetForeColor());
-        w->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        w->SetHAlign(GetHAlign());
-        w->SetVAlign(GetVAlign());
-        if (opaque)
-            w->SetBackColor(GetBackColor());
-        w->SetBorder(GetBorderLines());
+        loadCommonState(w, false);
         w->SetLineSpace(GetLineSpace());
         w->SetWordWrap(GetWordWrap());
         w->SetUnderline(GetUnderline());
@@ -148,13 +153,7 @@ bool CTextItem::DrawTextToWriter(CDC* dc, int kind, double x, double y, double s
     case kDeviceOdp: {
         auto* w = static_cast<OdpCDC*>(dc);
         LayOutText(dc, ox, oy, text, scale);
-        w->SetFontColor(GetForeColor());
-        w->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        w->SetHAlign(GetHAlign());
-        w->SetVAlign(GetVAlign());
-        w->SetBackColor(GetBackColor());
-        w->SetTransparent(GetTransparent());
-        w->SetBorder(GetBorderLines());
+        loadCommonState(w, true);
         w->SetUnderline(GetUnderline());
         w->SetStrikeOut(GetStrike());
         w->AddText(b.left, b.top, b.width, b.height, text, margins);
@@ -163,13 +162,7 @@ bool CTextItem::DrawTextToWriter(CDC* dc, int kind, double x, double y, double s
     case kDeviceOdt: {
         auto* w = static_cast<OdtCDC*>(dc);
         LayOutText(dc, ox, oy, text, scale);
-        w->SetFontColor(GetForeColor());
-        w->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        w->SetHAlign(GetHAlign());
-        w->SetVAlign(GetVAlign());
-        if (opaque)
-            w->SetBackColor(GetBackColor());
-        w->SetBorder(GetBorderLines());
+        loadCommonState(w, false);
         w->SetLineSpace(GetLineSpace());
         w->SetTextWidth(GetTextWidth());
         w->SetTextSpace(GetTextSpace());
@@ -197,13 +190,7 @@ bool CTextItem::DrawTextToWriter(CDC* dc, int kind, double x, double y, double s
             DrawText(dc, ox, oy, shown, scale);
             RestoreItemFont(dc, kind, previous);
         }
-        w->SetFontColor(GetForeColor());
-        w->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        w->SetHAlign(GetHAlign());
-        w->SetVAlign(GetVAlign());
-        w->SetBackColor(GetBackColor());
-        w->SetTransparent(GetTransparent());
-        w->SetBorder(GetBorderLines());
+        loadCommonState(w, true);
         w->SetUnderline(GetUnderline());
         w->SetStrikeOut(GetStrike());
         if (!entry.checkBox)
@@ -214,13 +201,7 @@ bool CTextItem::DrawTextToWriter(CDC* dc, int kind, double x, double y, double s
     case kDeviceRtf: {
         auto* w = static_cast<RtfCDC*>(dc);
         LayOutText(dc, ox, oy, text, scale);
-        w->SetFontColor(GetForeColor());
-        w->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        w->SetHAlign(GetHAlign());
-        w->SetVAlign(GetVAlign());
-        if (opaque)
-            w->SetBackColor(GetBackColor());
-        w->SetBorder(GetBorderLines());
+        loadCommonState(w, false);
         w->SetLineSpace(GetLineSpace());
         if (!entry.checkBox)
             w->SetTextWidth(GetTextWidth());
@@ -280,15 +261,8 @@ void CTextItem::Draw(CDC* dc, double x, double y, double scale) {
     const bool screen = kind != kDevicePdf;
     std::unique_ptr<CFont> font = CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0);
     DeviceSetBkMode(dc, kind, TRANSPARENT);
-    CBrush* previousBrush = DeviceGetCurrentBrush(dc, kind);
-    CBrush background;
-    if (GetTransparent()) {
-        DeviceSelectStockObject(dc, kind, NULL_BRUSH);
-    } else {
-        background.CreateSolidBrush(GetBackColor());
-        DeviceSelectBrush(dc, kind, &background);
-        DeviceFillRect(dc, b.left, b.top, b.width, b.height, &background);
-    }
+    const ItemBackground background(dc, kind, GetTransparent() != 0, GetBackColor(), b.left, b.top, b.width,
+                                    b.height);
     if (screen)
         CaptureLinkAndEditRects(dc, b, scale);
     DrawCellBorders(dc, b.left, b.top, b.width, b.height, scale, GetBorderLines(), 1);
@@ -300,7 +274,4 @@ void CTextItem::Draw(CDC* dc, double x, double y, double scale) {
     CFont* previousFont = DeviceSelectFont(dc, kind, font.get());
     DrawText(dc, b.left / scale, b.top / scale, GetValue(), scale);
     RestoreItemFont(dc, kind, previousFont);
-    // The brush that was current before goes back in both cases, so that a
-    // transparent item leaves no hollow brush behind.
-    RestoreItemBrush(dc, kind, previousBrush);
 }

@@ -15,6 +15,7 @@
 #include "repository/item/CBarCodeItem.h"
 #include "repository/item/ItemRecordingDevices.h"
 #include "repository/item/ItemTestSupport.h"
+#include "repository/item/TextItemsTestSupport.h"
 #include "support/TestProcess.h"
 #include "supporter/TempFileManager.h"
 
@@ -51,16 +52,6 @@ std::string BarcodeZxingText(const std::string& path) {
     const size_t close = out.find('"', open + 1);
     return open == std::string::npos || close == std::string::npos ? std::string()
                                                                    : out.substr(open + 1, close - open - 1);
-}
-
-long BarcodeDarkPixels(RasterDC& page) {
-    long dark = 0;
-    const CSize size = page.GetSize();
-    for (int y = 0; y < size.cy; ++y)
-        for (int x = 0; x < size.cx; ++x)
-            if (page.GetPixel(x, y) != RGB(255, 255, 255))
-                ++dark;
-    return dark;
 }
 
 // What the picture writers received.
@@ -206,7 +197,7 @@ TEST(BarcodeItemTest, UnknownTypeDrawsNothingAndSaysWhy) {
         auto item = MakeBarcodeItem(type, "12345", 120, 60);
         auto page = MakePage(300, 160);
         item->Draw(page.get(), 0, 0, 1.0);
-        EXPECT_EQ(BarcodeDarkPixels(*page), 0);
+        EXPECT_EQ(textitemstest::CountInkPixels(*page), 0);
         CDC reference;
         BarcodeDocx docx(&reference);
         item->Draw(&docx, 0, 0, 1.0);
@@ -335,7 +326,7 @@ TEST(BarcodeItemTest, CloneDrawsTheSameSymbol) {
     CxImage pa, pb;
     ASSERT_TRUE(pa.CreateFromBitmap(a->Bitmap()));
     ASSERT_TRUE(pb.CreateFromBitmap(b->Bitmap()));
-    EXPECT_GT(BarcodeDarkPixels(*a), 100);
+    EXPECT_GT(textitemstest::CountInkPixels(*a), 100);
     EXPECT_EQ(itemtest::CountDifferentPixels(pa, pb, 0), 0);
 }
 

@@ -8,9 +8,9 @@
 
 #include "export/PDF/HaruPdfDevice.h"
 #include "repository/item/CCheckBoxItem.h"
-#include "repository/item/ItemPreviewOwner.h"
 #include "repository/item/ItemRecordingDevices.h"
 #include "repository/item/ItemTestSupport.h"
+#include "repository/item/TextItemsTestSupport.h"
 #include "support/TestProcess.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST(CheckBoxItemTest, ScreenPicture) {
 // A linked check box hands its rectangle to the preview; it is never edited
 // in place, so it registers no edit rectangle and gets no red marker.
 TEST(CheckBoxItemTest, CapturesOnlyTheLink) {
-    itemtest::PreviewOwner owner;
+    textitemstest::PreviewOwner owner;
     owner.settings.linkCaptureMode = 1;
     owner.origin = CPoint(100, 50);
     auto page = MakePage(300, 80);

@@ -11,9 +11,9 @@
 #include "repository/item/CArgumentItem.h"
 #include "repository/item/CCommonTextItem.h"
 #include "repository/item/CTextItem.h"
-#include "repository/item/ItemPreviewOwner.h"
 #include "repository/item/ItemRecordingDevices.h"
 #include "repository/item/ItemTestSupport.h"
+#include "repository/item/TextItemsTestSupport.h"
 #include "support/TestProcess.h"
 
 namespace {
@@ -28,16 +28,6 @@ ReportItemProps TextItemProps(const char* type, const char* value, int width = 1
     props.hAlign = 0;
     props.vAlign = 1;
     return props;
-}
-
-long TextItemInkPixels(RasterDC& page) {
-    long ink = 0;
-    const CSize size = page.GetSize();
-    for (int y = 0; y < size.cy; ++y)
-        for (int x = 0; x < size.cx; ++x)
-            if (page.GetPixel(x, y) != RGB(255, 255, 255))
-                ++ink;
-    return ink;
 }
 
 TEST(TextItemTest, ScreenPicture) {
@@ -63,7 +53,7 @@ TEST(TextItemTest, ArgumentAndCommonTextDrawAsText) {
     CTextItem text(TextItemProps("TEXT", "Same text"));
     auto reference = MakePage(200, 60);
     text.Draw(reference.get(), 0, 0, 1.0);
-    ASSERT_GT(TextItemInkPixels(*reference), 0);
+    ASSERT_GT(textitemstest::CountInkPixels(*reference), 0);
     CxImage expected;
     ASSERT_TRUE(expected.CreateFromBitmap(reference->Bitmap()));
     const std::string expectedTable = itemrec::RecordItemOnEveryDevice(text, 0, 0, 1.0);
@@ -87,7 +77,7 @@ TEST(TextItemTest, ArgumentAndCommonTextDrawAsText) {
 // rectangle over and gets the red corner triangle (legs of half the width
 // up to 10 units, scaled); a linked one hands its rectangle to the links.
 TEST(TextItemTest, PreviewRectanglesAndEditMarker) {
-    itemtest::PreviewOwner owner;
+    textitemstest::PreviewOwner owner;
     owner.settings.linkCaptureMode = 1;
     owner.settings.previewMode = 1;
     owner.origin = CPoint(100, 50);

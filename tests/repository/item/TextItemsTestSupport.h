@@ -1,14 +1,16 @@
 #pragma once
-// An item owner for the tests of text, check box and barcode items: settings
-// the test sets, and a preview that keeps the rectangles and extents the
-// items hand it.
+// Helpers of the text, check box and barcode item tests: an item owner
+// whose settings the test sets and whose preview keeps the rectangles and
+// extents the items hand it, and a count of the drawn pixels of a page.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/CDC.h"
 #include "repository/item/ItemOwner.h"
 
-namespace itemtest {
+namespace textitemstest {
 
 class PreviewOwner : public IItemOwner {
 public:
@@ -39,4 +41,15 @@ public:
     std::vector<std::string> linkRects;
 };
 
-} // namespace itemtest
+// The pixels of the page that are not white.
+inline long CountInkPixels(RasterDC& page) {
+    long ink = 0;
+    const CSize size = page.GetSize();
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            if (page.GetPixel(x, y) != RGB(255, 255, 255))
+                ++ink;
+    return ink;
+}
+
+} // namespace textitemstest
