@@ -10,6 +10,7 @@
 #include "repository/item/CCheckBoxItem.h"
 #include "repository/item/ItemRecordingDevices.h"
 #include "repository/item/ItemTestSupport.h"
+#include "repository/item/ItemTextSupport.h"
 #include "repository/item/TextItemsTestSupport.h"
 #include "support/TestProcess.h"
 
@@ -77,7 +78,7 @@ TEST(CheckBoxItemTest, ScreenPicture) {
 // A linked check box hands its rectangle to the preview; it is never edited
 // in place, so it registers no edit rectangle and gets no red marker.
 TEST(CheckBoxItemTest, CapturesOnlyTheLink) {
-    textitemstest::PreviewOwner owner;
+    itemtext::TextTestOwner owner;
     owner.settings.linkCaptureMode = 1;
     owner.origin = CPoint(100, 50);
     auto page = MakePage(300, 80);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "repository/item/CTextItem.h"
 #include "repository/item/ItemRecordingDevices.h"
 #include "repository/item/ItemTestSupport.h"
+#include "repository/item/ItemTextSupport.h"
 #include "repository/item/TextItemsTestSupport.h"
 #include "support/TestProcess.h"
 
@@ -77,7 +79,7 @@ TEST(TextItemTest, ArgumentAndCommonTextDrawAsText) {
 // rectangle over and gets the red corner triangle (legs of half the width
 // up to 10 units, scaled); a linked one hands its rectangle to the links.
 TEST(TextItemTest, PreviewRectanglesAndEditMarker) {
-    textitemstest::PreviewOwner owner;
+    itemtext::TextTestOwner owner;
     owner.settings.linkCaptureMode = 1;
     owner.settings.previewMode = 1;
     owner.origin = CPoint(100, 50);
@@ -112,8 +114,9 @@ TEST(TextItemTest, PreviewRectanglesAndEditMarker) {
     EXPECT_NE(page->GetPixel(143, 21), red);
     // The preview's drawn extents reach just past the items' right and
     // bottom edges.
-    EXPECT_EQ(owner.extentX, 201);
-    EXPECT_EQ(owner.extentY, 61);
+    ASSERT_FALSE(owner.extentX.empty());
+    EXPECT_EQ(*std::max_element(owner.extentX.begin(), owner.extentX.end()), 201);
+    EXPECT_EQ(*std::max_element(owner.extentY.begin(), owner.extentY.end()), 61);
 }
 
 // What a text item sends to every device kind: the value or the wrapped
