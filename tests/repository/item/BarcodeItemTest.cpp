@@ -129,10 +129,13 @@ TEST(BarcodeItemTest, ScreenSymbolsReadBack) {
         {"qrcode", 20, "https://zel.example/r?id=42", 100, 100, "QR-Code:https://zel.example/r?id=42", false},
         {"pdf417", 18, "PDF417 item", 200, 80, "PDF417 item", true},
         {"datamatrix", 19, "DM-4711", 80, 80, "DM-4711", true},
+        {"maxicode", 21, "[)>QQQQQQQQ", 90, 90, "[)>QQQQQQQQ", true},
     };
     for (const BarcodeReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto item = MakeBarcodeItem(c.type, c.value, c.width, c.height);
+        // Mode 4: the whole text, no postal fields.
+        item->SetMaxiCodeMode(4);
         auto page = MakePage(2 * c.width + 60, 2 * c.height + 60);
         item->Draw(page.get(), 5, 5, 2.0);
         const std::string path = BarcodeTempPath(std::string(c.name) + ".png");
