@@ -112,7 +112,7 @@ std::unique_ptr<LinearBarcode> CBarCodeItem::MakeLinearEncoder() const {
     return linear;
 }
 
-bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, int height, bool screen) {
+bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, int height, bool direct) {
     const int type = m_barcode.type;
     const int hAlign = GetHAlign();
     const int vAlign = GetVAlign();
@@ -144,7 +144,7 @@ bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, in
         qr.SetEncoding(m_encodeMode);
         qr.SetAutoFit(m_autoScale);
         // Only the direct drawing lays QR modules out by the base width.
-        if (screen)
+        if (direct)
             qr.SetModuleSize(std::trunc(m_baseObjectWidth));
         qr.Draw(dc, x, y, scale, width, height);
         return true;
@@ -314,7 +314,7 @@ void CBarCodeItem::DrawRotatedSymbol(CDC* dc, double left, double top, double wi
     if (pixelWidth <= 0 || pixelHeight <= 0)
         return;
     RasterDC bitmap(pixelWidth, pixelHeight, kWhite);
-    if (!bitmap.HasOutput() || !DrawSymbol(&bitmap, 0, 0, scale * shrink, GetHeight(), GetWidth(), true))
+    if (!bitmap.HasOutput() || !DrawSymbol(&bitmap, 0, 0, scale * shrink, GetHeight(), GetWidth(), false))
         return;
     CxImage picture;
     if (!picture.CreateFromBitmap(bitmap.Bitmap()) || !picture.Rotate(m_rotate))

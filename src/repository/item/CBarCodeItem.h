@@ -94,8 +94,9 @@ public:
     std::unique_ptr<CxImage> MakeBarcodeImage(bool withBorders);
     // Draws the symbol of the item's type at (x, y) device units with the
     // scale, in a box of width x height report units; false when the type
-    // has no encoder (after saying so).
-    bool DrawSymbol(CDC* dc, int x, int y, double scale, int width, int height, bool screen);
+    // has no encoder (after saying so). `direct`: drawn straight onto the
+    // screen or printer, where QR modules follow the base object width.
+    bool DrawSymbol(CDC* dc, int x, int y, double scale, int width, int height, bool direct);
     // The configured linear encoder of the item's value (types 0-17).
     std::unique_ptr<LinearBarcode> MakeLinearEncoder() const;
 
