@@ -29,7 +29,10 @@ CString NumberedPictureName(const CString& name, int number) {
 namespace {
 
 void RecordPicture(CReportItem& item, ZelCDC* zel, double x, double y, const PictureRecordNames& names) {
-    ZelItemRecord record = MakeShapeRecord(item, x, y);
+    ZelItemRecord record = MakeItemRecord(item, x, y);
+    record.borders = item.GetBorderLines();
+    record.hAlign = item.GetHAlign();
+    record.vAlign = item.GetVAlign();
     record.originalSize = item.GetOriginalSize();
     record.fixedRate = item.GetFixedRate();
     const std::shared_ptr<CxImage>& tinted = item.GetTintedPicture();

@@ -132,7 +132,7 @@ void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& 
                  item.GetHAlign(), item.GetVAlign(), item.GetPageBandMarker());
 }
 
-ZelItemRecord MakeShapeRecord(const CReportItem& item, double x, double y) {
+ZelItemRecord MakeItemRecord(const CReportItem& item, double x, double y) {
     ZelItemRecord r;
     r.id = item.GetId();
     r.x = x + item.GetLeft();
@@ -150,9 +150,11 @@ ZelItemRecord MakeShapeRecord(const CReportItem& item, double x, double y) {
     r.isPreview = item.GetPreviewVisible();
     r.isPrint = item.GetPrintVisible();
     r.bandPlacement = item.GetPageBandMarker();
-    r.borders = item.GetBorderLines();
-    r.hAlign = item.GetHAlign();
-    r.vAlign = item.GetVAlign();
+    return r;
+}
+
+ZelItemRecord MakeShapeRecord(const CReportItem& item, double x, double y) {
+    ZelItemRecord r = MakeItemRecord(item, x, y);
     r.lineType = item.GetLineType();
     r.thickness = item.GetThickness();
     r.direction = item.GetLineDir();

@@ -81,5 +81,7 @@ void LoadPptxItemState(CReportItem& item, PptxCDC* pptx);
 // caller has set.
 void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& kind);
 // The page-document record of the item at the band origin (x, y): its
-// place in report units, link, visibility, colours, line and band placement.
+// place in report units, link, visibility, colours and band placement; a
+// shape's record also has its line.
+ZelItemRecord MakeItemRecord(const CReportItem& item, double x, double y);
 ZelItemRecord MakeShapeRecord(const CReportItem& item, double x, double y);

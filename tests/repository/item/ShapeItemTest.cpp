@@ -13,6 +13,8 @@
 #include "repository/item/CRectangleItem.h"
 #include "repository/item/ItemTestSupport.h"
 
+#include "ItemRecordingDevices.h"
+
 namespace {
 
 using itemtest::MakePage;
@@ -330,6 +332,42 @@ TEST(ShapeItem, HiddenShapesDrawNothing) {
     rect.Draw(page.get(), 0, 0, 1.0);
     EXPECT_EQ(page->GetPixel(25, 25), RGB(255, 255, 255));
     rect.Draw(nullptr, 0, 0, 1.0); // no device: nothing, no crash
+}
+
+// --- what every device gets -----------------------------------------------------
+
+TEST(ShapeItem, LineCallsOnEveryDevice) {
+    ShapeTestOwner owner;
+    std::string table;
+    auto diagonal = ShapeMakeLine({10, 20, 70, 50, 2, 1, 1, 1, 3, RGB(200, 0, 0)});
+    diagonal->SetOwner(&owner);
+    table += "=== diagonal, bottom-left to top-right, dotted, arrows, scale 2\n" +
+             itemrec::RecordItemOnEveryDevice(*diagonal, 5, 5, 2.0);
+    owner.settings.excelExportLineItem = 1;
+    auto horizontal = ShapeMakeLine({0, 10, 50, 10, 3, 0, 0, 0, 0, RGB(0, 0, 0)});
+    horizontal->SetOwner(&owner);
+    horizontal->SetPageBandMarker(0);
+    horizontal->SetTableEdgeItem(1);
+    table += "=== horizontal in a page header, with XLS line items on\n" +
+             itemrec::RecordItemOnEveryDevice(*horizontal, 0, 0, 1.0);
+    itemrec::ExpectItemTable(table, "line-item-calls.txt");
+}
+
+TEST(ShapeItem, RectangleAndCircleCallsOnEveryDevice) {
+    std::string table;
+    table += "=== filled rounded rectangle\n" +
+             itemrec::RecordItemOnEveryDevice(*ShapeMakeRect(10, 10, 60, 40, 0, 1, 6, 2, 0), 0, 0, 1.0);
+    table += "=== transparent square rectangle, dashed, scale 2\n" +
+             itemrec::RecordItemOnEveryDevice(*ShapeMakeRect(10, 10, 60, 40, 1, 0, 0, 2, 2), 0, 0, 2.0);
+    table += "=== rectangle with edge type 2\n" +
+             itemrec::RecordItemOnEveryDevice(*ShapeMakeRect(0, 0, 30, 20, 0, 2, 4, 1, 0), 0, 0, 1.0);
+    itemrec::ExpectItemTable(table, "rectangle-item-calls.txt");
+
+    table = "=== filled ellipse\n" +
+            itemrec::RecordItemOnEveryDevice(*ShapeMakeCircle(10, 10, 70, 40, 0), 0, 0, 1.0);
+    table += "=== transparent circle\n" +
+             itemrec::RecordItemOnEveryDevice(*ShapeMakeCircle(0, 0, 30, 30, 1), 5, 5, 1.0);
+    itemrec::ExpectItemTable(table, "circle-item-calls.txt");
 }
 
 } // namespace
