@@ -75,5 +75,11 @@ void CCircleItem::Draw(CDC* dc, double x, double y, double scale) {
 void CCircleItem::DrawEllipse(CDC* dc, int kind, const ItemDeviceBox& box) const {
     ItemBrushScope fill(dc, kind, GetTransparent() != 0, GetBackColor());
     ItemPenScope pen(dc, kind, PS_SOLID, 1, GetForeColor());
-    DeviceEllipseF(dc, box.left, box.top, box.left + box.width, box.top + box.height);
+    const double right = box.left + box.width, bottom = box.top + box.height;
+    // The second PDF path's ellipse only strokes: the fill goes first.
+    if (auto* pdf2 = dynamic_cast<PDFCDC2*>(dc); pdf2 && !GetTransparent())
+        pdf2->FillEllipse(TruncUnit(box.left), TruncUnit(box.top),
+                          DeviceUnit(box.left + right) - DeviceUnit(box.left),
+                          DeviceUnit(box.top + bottom) - DeviceUnit(box.top));
+    DeviceEllipseF(dc, box.left, box.top, right, bottom);
 }

@@ -10,8 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "export/PDF/BaseFont.h"
+#include "export/PDF/Document.h"
+#include "export/PDF/GlyphNames.h"
+#include "export/PDF/HaruPdfDevice.h"
+#include "export/PDF/PdfEncodings.h"
+#include "export/PDF/PdfFileStream.h"
+#include "export/PDF/PdfFontRegistry.h"
+#include "export/PDF/PdfPageDevice.h"
+#include "export/PDF/PdfTestSupport.h"
+#include "export/PDF/PdfWriter.h"
+#include "repository/item/CCircleItem.h"
 #include "repository/item/CCommonImageItem.h"
 #include "repository/item/CImageItem.h"
+#include "repository/item/CLineItem.h"
+#include "repository/item/CRectangleItem.h"
 #include "repository/item/ItemTestSupport.h"
 #include "repository/item/PictureItemOutput.h"
 #include "supporter/TempFileManager.h"
@@ -340,6 +353,113 @@ TEST(ImageItem, CallsOnEveryDevice) {
     auto missing = ImageMakeItem(owner, "no-such-picture.png", 0, 0, 40, 24);
     table += "=== IMAGE without its picture\n" + itemrec::RecordItemOnEveryDevice(*missing, 0, 0, 1.0);
     itemrec::ExpectItemTable(table, "image-item-calls.txt");
+}
+
+// --- both PDF paths, read back by independent readers ---------------------------------
+
+// Shapes and a picture on a PDF page; pens, brushes and fill modes must come
+// back after each item, or the next one is drawn wrong.
+void ImageDrawPdfScene(CDC* dc, ImageTestOwner& owner) {
+    auto make = [](const char* type, int x1, int y1, int x2, int y2, COLORREF bg, int transparent) {
+        ReportItemProps props = MakeProps(type, "pdf", x1, y1, x2, y2);
+        props.fgColor = RGB(0, 0, 0);
+        props.bgColor = bg;
+        props.transparent = transparent;
+        return props;
+    };
+    CRectangleItem(make("RECTANGLE", 0, 0, 40, 30, RGB(255, 0, 0), 0)).Draw(dc, 0, 0, 1.0);
+    CRectangleItem rounded(make("RECTANGLE", 60, 0, 110, 30, RGB(0, 160, 0), 0));
+    rounded.SetEdgeType(1);
+    rounded.SetEdgeWidth(10);
+    rounded.Draw(dc, 0, 0, 1.0);
+    CCircleItem(make("CIRCLE", 130, 0, 180, 30, RGB(0, 0, 255), 0)).Draw(dc, 0, 0, 1.0);
+    CCircleItem(make("CIRCLE", 200, 0, 240, 30, RGB(0, 0, 255), 1)).Draw(dc, 0, 0, 1.0);
+    CRectangleItem(make("RECTANGLE", 250, 0, 290, 30, RGB(0, 0, 255), 1)).Draw(dc, 0, 0, 1.0);
+    // Filled after transparent ones: the fill must be back.
+    CRectangleItem(make("RECTANGLE", 250, 50, 290, 90, RGB(0, 160, 0), 0)).Draw(dc, 0, 0, 1.0);
+    ReportItemProps lineProps = make("LINE", 0, 50, 100, 90, 0, 1);
+    lineProps.thickness = 3;
+    CLineItem line(std::move(lineProps));
+    line.SetArrowEndType(1);
+    line.UpdateArrowSize();
+    line.Draw(dc, 0, 0, 1.0);
+    auto picture = ImageMakeItem(owner, "quadrants.png", 120, 50, 200, 98);
+    ImageAddBorders(*picture, 1);
+    picture->Draw(dc, 0, 0, 1.0);
+}
+
+void ImageExpectPdfScene(const std::string& path, const std::string& stem) {
+    using pdftest::Near;
+    EXPECT_EQ(pdftest::CheckWithReaders(path), "");
+    const pdftest::RenderedPage page = pdftest::Render(path, stem);
+    ASSERT_GT(page.width, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    struct Probe {
+        const char* what;
+        double x, y;
+        COLORREF color;
+    };
+    const Probe probes[] = {
+        {"filled rectangle", 20, 15, RGB(255, 0, 0)},
+        {"beside it", 50, 15, white},
+        {"rounded rectangle", 85, 15, RGB(0, 160, 0)},
+        {"rounded-off corner", 60.5, 0.5, white},
+        {"ellipse", 155, 15, RGB(0, 0, 255)},
+        {"ellipse box corner", 131, 1, white},
+        {"transparent circle", 220, 15, white},
+        {"transparent rectangle", 270, 15, white},
+        {"filled after transparent", 270, 70, RGB(0, 160, 0)},
+        {"picture, top left", 135, 58, RGB(220, 40, 40)},
+        {"picture, bottom right", 185, 90, RGB(240, 200, 40)},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(page.At(p.x, p.y), p.color)) << p.what;
+    EXPECT_TRUE(page.InkNear(50, 70)) << "the line";
+    EXPECT_TRUE(page.InkNear(170, 10)) << "the ellipse's outline";
+    EXPECT_TRUE(page.InkNear(120, 75)) << "the picture's left border";
+}
+
+TEST(ImageItem, ShapesAndPicturesOnBothPdfPaths) {
+    for (const char* tool : {"qpdf", "pdftoppm", "mutool"})
+        ZEL_REQUIRE_PROGRAM(tool);
+    platform::EnsureGuiApplication();
+    ImageTestOwner owner;
+    pdftest::ScratchFolder folder;
+    CDC reference;
+    {
+        const std::string path = folder.File("haru.pdf");
+        HaruPdfWriter writer(&reference, CString::FromUtf8(path), 400, 400);
+        ASSERT_TRUE(writer.HasDocument());
+        ASSERT_EQ(writer.NewPage(), 0);
+        {
+            auto dc = writer.CreateDC();
+            dc->SetViewportOrg(pdftest::kOrgX, pdftest::kOrgY);
+            ImageDrawPdfScene(dc.get(), owner);
+        }
+        ASSERT_TRUE(writer.Save());
+        ImageExpectPdfScene(path, folder.File("haru"));
+    }
+    {
+        InitPdfFontCaches();
+        InitPdfEncodingMaps();
+        BaseFont::InitPdfStandardFontNames();
+        PdfFontRegistry registry;
+        const std::string path = folder.File("page.pdf");
+        {
+            Document document;
+            PdfWriter* writer =
+                PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(path)));
+            document.Open();
+            {
+                // The document's pages are A4.
+                PdfPageDevice dc(&reference, writer->GetDirectContent(), 595, 842, &registry);
+                dc.SetViewportOrg(pdftest::kOrgX, pdftest::kOrgY);
+                ImageDrawPdfScene(&dc, owner);
+            }
+            document.Close();
+        }
+        ImageExpectPdfScene(path, folder.File("page"));
+    }
 }
 
 } // namespace
