@@ -49,7 +49,7 @@ void CCircleItem::Draw(CDC* dc, double x, double y, double scale) {
         return;
     }
     case kDeviceZrf:
-        static_cast<ZelCDC*>(dc)->AddEllipse(MakeShapeRecord(*this, x, y));
+        static_cast<ZelCDC*>(dc)->AddEllipse(MakeItemRecord(*this, x, y));
         return;
     case kDeviceXlsx: {
         auto* xlsx = static_cast<XLSXCDC*>(dc);

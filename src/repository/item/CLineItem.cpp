@@ -73,7 +73,7 @@ void CLineItem::Draw(CDC* dc, double x, double y, double scale) {
         return;
     }
     case kDeviceZrf: {
-        ZelItemRecord record = MakeShapeRecord(*this, x, y);
+        ZelItemRecord record = MakeItemRecord(*this, x, y);
         record.arrowStart = GetArrowStartType();
         record.arrowEnd = GetArrowEndType();
         static_cast<ZelCDC*>(dc)->AddLine(record);

@@ -86,7 +86,7 @@ void CRectangleItem::Draw(CDC* dc, double x, double y, double scale) {
         return;
     }
     case kDeviceZrf: {
-        ZelItemRecord record = MakeShapeRecord(*this, x, y);
+        ZelItemRecord record = MakeItemRecord(*this, x, y);
         record.edgeType = GetEdgeType();
         record.edgeWidth = GetEdgeWidth();
         static_cast<ZelCDC*>(dc)->AddRect(record);

@@ -5,6 +5,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "platform/GdiObjects.h"
+#include "repository/item/ItemWriterState.h"
 
 ItemPenScope::ItemPenScope(CDC* dc, int kind, int style, int width, COLORREF color)
     : m_dc(dc), m_kind(kind), m_pen(style, width, color) {
@@ -133,30 +134,7 @@ void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& 
 }
 
 ZelItemRecord MakeItemRecord(const CReportItem& item, double x, double y) {
-    ZelItemRecord r;
-    r.id = item.GetId();
-    r.x = x + item.GetLeft();
-    r.y = y + item.GetTop();
-    r.width = item.GetWidth();
-    r.height = item.GetHeight();
-    r.fgColor = item.GetForeColor();
-    r.bgColor = item.GetBackColor();
-    r.transparent = item.GetTransparent();
-    r.editable = item.GetEditable();
-    r.linked = item.GetLinked();
-    r.linkFileName = item.GetLinkFileName();
-    r.linkArgs = &item.GetLinkArgs();
-    r.linkStyle = item.GetLinkStyle();
-    r.isPreview = item.GetPreviewVisible();
-    r.isPrint = item.GetPrintVisible();
-    r.bandPlacement = item.GetPageBandMarker();
-    return r;
-}
-
-ZelItemRecord MakeShapeRecord(const CReportItem& item, double x, double y) {
-    ZelItemRecord r = MakeItemRecord(item, x, y);
-    r.lineType = item.GetLineType();
-    r.thickness = item.GetThickness();
-    r.direction = item.GetLineDir();
-    return r;
+    ZelItemRecord record;
+    FillItemRecord(record, item, x, y);
+    return record;
 }

@@ -80,8 +80,6 @@ void LoadPptxItemState(CReportItem& item, PptxCDC* pptx);
 // A "LINE", "RECTANGLE" or "CIRCLE" cell of HML, from the shape state the
 // caller has set.
 void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& kind);
-// The page-document record of the item at the band origin (x, y): its
-// place in report units, link, visibility, colours and band placement; a
-// shape's record also has its line.
+// The page-document record of the item at the band origin (x, y), with
+// every common property of the item (its line and picture fields included).
 ZelItemRecord MakeItemRecord(const CReportItem& item, double x, double y);
-ZelItemRecord MakeShapeRecord(const CReportItem& item, double x, double y);
