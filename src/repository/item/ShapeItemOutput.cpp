@@ -127,6 +127,20 @@ void LoadPptxItemState(CReportItem& item, PptxCDC* pptx) {
     pptx->SetBorder(item.GetBorderLines());
 }
 
+void SetShapeColors(ExportCDC* writer, const CReportItem& item) {
+    writer->SetFontColor(item.GetForeColor());
+    if (!item.GetTransparent())
+        writer->SetBackColor(item.GetBackColor());
+}
+
+void AddPptxShape(CReportItem& item, PptxCDC* pptx, const ItemDeviceBox& box, const CString& kind) {
+    LoadPptxItemState(item, pptx);
+    // Lines a text item left in the buffer are not the shape's text.
+    pptx->ClearTextLines();
+    pptx->AddText(box.left, box.top, box.width, box.height, pptx->GetTextLines(), kind,
+                  ItemEntryMargins(item));
+}
+
 void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& kind) {
     hml->AddCell(box.left, box.top, box.width, box.height, item.GetValue(), kind, nullptr,
                  item.GetLineSpace(), ItemEntryMargins(item), item.GetTextOrientation(), item.GetWordWrap(),

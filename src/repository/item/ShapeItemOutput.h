@@ -77,6 +77,11 @@ EntryMargins ItemEntryMargins(const CReportItem& item);
 // The item state PPTX takes with a shape: colours, font, alignments, value
 // kind, format, transparency and borders.
 void LoadPptxItemState(CReportItem& item, PptxCDC* pptx);
+// The outline colour, and the fill colour unless the item is transparent.
+void SetShapeColors(ExportCDC* writer, const CReportItem& item);
+// A shape of the kind ("RECT", "CIRCLE") on a PPTX slide, with the item's
+// state.
+void AddPptxShape(CReportItem& item, PptxCDC* pptx, const ItemDeviceBox& box, const CString& kind);
 // A "LINE", "RECTANGLE" or "CIRCLE" cell of HML, from the shape state the
 // caller has set.
 void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& kind);

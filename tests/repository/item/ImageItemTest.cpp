@@ -88,21 +88,16 @@ TEST(ImageItem, PicturesInTheirBoxes) {
     auto page = MakePage(300, 200);
     // At its own size (40 x 24 pixels are 30 x 18 units), placed by the
     // alignments: top-left, centred, bottom-right.
-    auto own = ImageMakeItem(owner, "quadrants.png", 10, 10, 110, 70, 1, 0);
-    own->SetHAlign(0);
-    own->SetVAlign(0);
-    ImageAddBorders(*own, 1);
-    own->Draw(page.get(), 0, 0, 1.0);
-    auto centred = ImageMakeItem(owner, "quadrants.png", 120, 10, 220, 70, 1, 0);
-    centred->SetHAlign(1);
-    centred->SetVAlign(1);
-    ImageAddBorders(*centred, 1);
-    centred->Draw(page.get(), 0, 0, 1.0);
-    auto corner = ImageMakeItem(owner, "quadrants.png", 230, 10, 290, 70, 1, 0);
-    corner->SetHAlign(2);
-    corner->SetVAlign(2);
-    ImageAddBorders(*corner, 1);
-    corner->Draw(page.get(), 0, 0, 1.0);
+    struct Placed {
+        int x1, x2, align;
+    };
+    for (const Placed& p : {Placed{10, 110, 0}, Placed{120, 220, 1}, Placed{230, 290, 2}}) {
+        auto own = ImageMakeItem(owner, "quadrants.png", p.x1, 10, p.x2, 70, 1, 0);
+        own->SetHAlign(p.align);
+        own->SetVAlign(p.align);
+        ImageAddBorders(*own, 1);
+        own->Draw(page.get(), 0, 0, 1.0);
+    }
     // Keeping its aspect ratio in a wide box, centred across.
     auto rate = ImageMakeItem(owner, "quadrants.png", 10, 80, 150, 130, 0, 1);
     rate->SetHAlign(1);
