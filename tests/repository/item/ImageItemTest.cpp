@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -57,6 +58,17 @@ public:
     const ItemSettings& GetItemSettings() const override { return settings; }
     const IOutputControl* GetOutputControl() const override { return &control; }
     ImageCache* GetImageCache() override { return settings.imageCache ? &cache : nullptr; }
+    // The preview: extents and link areas it is given.
+    bool preview = false;
+    int extentX = 0, extentY = 0;
+    std::vector<CRect> links;
+    bool HasPreview() const override { return preview; }
+    void RaisePreviewExtentX(int value) override { extentX = std::max(extentX, value); }
+    void RaisePreviewExtentY(int value) override { extentY = std::max(extentY, value); }
+    void SetLinkItemRect(const CString& id, const CRect& rect) override {
+        (void)id;
+        links.push_back(rect);
+    }
     bool FindCommonImage(const CString& id, CString& path) const override {
         auto it = commonImages.find(id);
         if (it == commonImages.end())
@@ -120,6 +132,34 @@ TEST(ImageItem, PicturesInTheirBoxes) {
     EXPECT_EQ(missing->GetPicture(), nullptr);
     EXPECT_EQ(missing->GetTintedPicture(), nullptr);
     itemtest::ExpectPicture(*page, "image-items.png");
+}
+
+TEST(ImageItem, ScreenRaisesThePreviewExtentsAndLinkArea) {
+    ImageTestOwner owner;
+    owner.preview = true;
+    owner.settings.previewMode = 1;
+    owner.settings.linkCaptureMode = 1;
+    ReportItemProps props = MakeProps("IMAGE", "linked", 10, 20, 50, 44);
+    props.value = CString("quadrants.png");
+    props.linked = 1;
+    auto item = std::make_unique<CImageItem>(std::move(props));
+    item->SetOwner(&owner);
+    auto page = MakePage(200, 200);
+    item->Draw(page.get(), 5, 5, 2.0);
+    // The right and bottom device edges, plus one.
+    EXPECT_EQ(owner.extentX, 111);
+    EXPECT_EQ(owner.extentY, 99);
+    ASSERT_EQ(owner.links.size(), 1u);
+    EXPECT_EQ(owner.links[0], CRect(30, 50, 110, 98));
+    // Paper and exports leave the preview alone, a missing picture does not.
+    CDC reference;
+    itemrec::RecordingDocxCDC docx(&reference);
+    owner.extentX = owner.extentY = 0;
+    item->Draw(&docx, 50, 50, 2.0);
+    EXPECT_EQ(owner.extentX, 0);
+    auto missing = ImageMakeItem(owner, "no-such-picture.png", 0, 0, 30, 30);
+    missing->Draw(page.get(), 0, 0, 1.0);
+    EXPECT_EQ(owner.extentX, 31);
 }
 
 TEST(ImageItem, FitsThePictureToItsBox) {
