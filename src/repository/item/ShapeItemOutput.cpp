@@ -16,6 +16,9 @@ ItemPenScope::ItemPenScope(CDC* dc, int kind, int style, int width, COLORREF col
 ItemPenScope::~ItemPenScope() {
     if (m_old)
         DeviceSelectPen(m_dc, m_kind, m_old);
+    else if (m_pen.IsCreated() && m_kind != kDevicePdf && m_dc)
+        // Never leave the device holding the pen about to be destroyed.
+        m_dc->SelectStockObject(BLACK_PEN);
 }
 
 ItemBrushScope::ItemBrushScope(CDC* dc, int kind, bool hollow, COLORREF color)
@@ -38,6 +41,8 @@ ItemBrushScope::~ItemBrushScope() {
             m_dc->SelectObject(m_oldObject);
     } else if (m_oldBrush) {
         DeviceSelectBrush(m_dc, m_kind, m_oldBrush);
+    } else if (m_brush.IsCreated() && m_kind != kDevicePdf && m_dc) {
+        m_dc->SelectStockObject(WHITE_BRUSH);
     }
     if (auto* pdf = dynamic_cast<PDFCDC*>(m_dc);
         pdf && m_oldPdfMode >= 0 && pdf->GetBrushMode() != m_oldPdfMode)
