@@ -195,6 +195,33 @@ TEST(ImageItem, FitsThePictureToItsBox) {
     EXPECT_EQ(PictureAlignOffset(80, 100, 2), 0);
 }
 
+TEST(ImageItem, PictureServicesOfEveryItem) {
+    ImageTestOwner owner;
+    const CString path = owner.settings.imageFolder + CString("quadrants.png");
+    auto item = ImageMakeItem(owner, "", 0, 0, 100, 100, 0, 1);
+    // A box in device units: the kept ratio needs no scale.
+    item->LoadPicture(path, 80, 80, 3.0);
+    ASSERT_NE(item->GetPicture(), nullptr);
+    EXPECT_EQ(item->GetPictureWidth(), 80);
+    EXPECT_EQ(item->GetPictureHeight(), 48);
+    // An empty path frees both pictures and loads nothing.
+    item->ReloadPictureFile(CString(), 1.0);
+    EXPECT_EQ(item->GetPicture(), nullptr);
+    EXPECT_EQ(item->GetTintedPicture(), nullptr);
+    item->SetPictureFile(path, 0.5);
+    ASSERT_NE(item->GetTintedPicture(), nullptr);
+    EXPECT_EQ(item->GetPictureFile(), path);
+    EXPECT_EQ(item->GetPictureWidth(), 50);
+    // A picture that does not load leaves none, tinted included.
+    item->SetPictureFile(path + CString(".missing"), 1.0);
+    EXPECT_EQ(item->GetPicture(), nullptr);
+    EXPECT_EQ(item->GetTintedPicture(), nullptr);
+    // Refitting without a picture drops a stale tinted one.
+    item->SetTintedPicture(std::make_shared<CxImage>());
+    item->FitPictureToItem(1.0);
+    EXPECT_EQ(item->GetTintedPicture(), nullptr);
+}
+
 TEST(ImageItem, CachedPicturesAreSharedNotOwned) {
     ImageTestOwner owner;
     owner.settings.imageCache = 1;
