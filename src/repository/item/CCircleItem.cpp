@@ -60,7 +60,8 @@ void CCircleItem::Draw(CDC* dc, double x, double y, double scale) {
 }
 
 // Always a one-unit solid outline on drawn devices, whatever the line type.
-void CCircleItem::DrawEllipse(CDC* dc, int kind, const ItemDeviceBox& box) const {
+void CCircleItem::DrawEllipse(CDC* dc, int kind, const ItemDeviceBox& deviceBox) const {
+    const ItemDeviceBox box = BoundedDrawBox(deviceBox);
     ItemBrushScope fill(dc, kind, GetTransparent() != 0, GetBackColor());
     ItemPenScope pen(dc, kind, PS_SOLID, 1, GetForeColor());
     const double right = box.left + box.width, bottom = box.top + box.height;
