@@ -75,9 +75,9 @@ TEST(ItemFit, PrepareValueStylesEveryOccurrenceWithTheSwappedStyleCode) {
     FitLayoutServices services;
     CReportForm form;
     form.SetLayoutServices(&services);
-    services.results = {{"find", "abc"},  {"style", "  Dotum,1,12  "},
-                        {"find2", "aba"}, {"style2", "Gulim,3.0,9.5"},
-                        {"empty", ""},    {"bad", "no spec"}};
+    services.results = {
+        {"find", "abc"}, {"style", "  Dotum,1,12  "}, {"find2", "aba"},       {"style2", "Gulim,3.0,9.5"},
+        {"empty", ""},   {"bad", "no spec"},          {"hash", "Batang#2#11"}};
     auto item = MakeTextItem("abc middle abc", 0, 0, 100, 20);
     auto exprs = std::make_unique<CTextStyleExprInfo>();
     exprs->AddExpr(TextStyleExpr(CString("find"), CString("style"), RGB(255, 0, 0)));
@@ -100,6 +100,14 @@ TEST(ItemFit, PrepareValueStylesEveryOccurrenceWithTheSwappedStyleCode) {
     overlap->SetTextStyleExprs(std::move(more));
     overlap->PrepareValue(&form, nullptr);
     EXPECT_EQ(FitRunsOf(*overlap), "0-2 Gulim 3 9 0;2-4 Gulim 3 9 0;");
+
+    // The "#" form; code 2 is bold.
+    auto hashed = MakeTextItem("xabcx", 0, 0, 100, 20);
+    auto third = std::make_unique<CTextStyleExprInfo>();
+    third->AddExpr(TextStyleExpr(CString("find"), CString("hash"), 0));
+    hashed->SetTextStyleExprs(std::move(third));
+    hashed->PrepareValue(&form, nullptr);
+    EXPECT_EQ(FitRunsOf(*hashed), "1-3 Batang 1 11 0;");
 }
 
 TEST(ItemFit, ValueKinds) {
@@ -188,6 +196,8 @@ TEST(ItemFit, AutoFontSizeModes) {
     EXPECT_EQ(never->CalcAutoFontSize(&measuring, 3), 1);
     never->SetFontSize(10);
     EXPECT_EQ(never->CalcAutoFontSize(&measuring, 1), 1);
+    never->SetFontSize(1);
+    EXPECT_EQ(never->CalcAutoFontSize(&measuring, 1), 1) << "never a font of size 0";
     // A box without width has nothing to fit into.
     auto narrow = MakeTextItem("x", 0, 0, 2, 30);
     EXPECT_EQ(narrow->CalcAutoFontSize(&measuring, 2), 10);
