@@ -397,17 +397,37 @@ void DrawLineWithCaps(CDC* dc, double x1, double y1, double x2, double y2, int w
     if (endCap != 0)
         DrawLineCap(dc, X2, Y2, w, endCap, 1, endAngle, capSize);
     auto arrow = [](int cap) { return cap == 1 || cap == 3; };
-    if (startAngle == 0) {
+    if (y1 == y2) {
+        if (startAngle == 0) {
+            if (arrow(startCap))
+                x1 += capSize / 3;
+            if (arrow(endCap))
+                x2 -= capSize / 3;
+        }
         if (arrow(startCap))
-            x1 += capSize / 3;
+            x1 += capSize / 2;
         if (arrow(endCap))
-            x2 -= capSize / 3;
+            x2 -= capSize / 2;
+        DrawThickLine(dc, x1, y1, x2, y2, w, lineType);
+        return;
     }
-    if (arrow(startCap))
-        x1 += capSize / 2;
-    if (arrow(endCap))
-        x2 -= capSize / 2;
-    DrawThickLine(dc, x1, y1, x2, y2, w, lineType);
+    // Any other line is shortened along its own direction, so that the
+    // shaft ends under the arrow head instead of leaning toward it.
+    double fromY = w < 0 ? y2 : y1, toY = w < 0 ? y1 : y2;
+    const double dx = x2 - x1, dy = toY - fromY;
+    const double length = std::hypot(dx, dy);
+    if (length > 0) {
+        const double ux = dx / length, uy = dy / length;
+        if (arrow(startCap)) {
+            x1 += ux * (capSize / 2);
+            fromY += uy * (capSize / 2);
+        }
+        if (arrow(endCap)) {
+            x2 -= ux * (capSize / 2);
+            toY -= uy * (capSize / 2);
+        }
+    }
+    DrawThickLine(dc, x1, w < 0 ? toY : fromY, x2, w < 0 ? fromY : toY, w, lineType);
 }
 
 // ---------------------------------------------------------------------------

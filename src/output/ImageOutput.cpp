@@ -141,6 +141,11 @@ void DrawImageItem(const IOutputControl* control, CDC* dc, const IImageItem* ite
                    IExportWarnings* warnings) {
     if (!dc || scale == 0 || !std::isfinite(scale))
         return;
+    // Positions and sizes come from report geometry; bounded, every sum
+    // below (position plus offset plus size) stays inside an int.
+    constexpr int kBound = 1 << 29;
+    for (int* v : {&x, &y, &boxW, &boxH, &offX, &offY, &imgW, &imgH})
+        *v = std::clamp(*v, -kBound, kBound);
     const bool direct = item && item->GetHtmlCodeProc() && item->GetHtmlCodeProcType() == 1;
     const int w1 = direct ? TruncUnit(imgW / scale) : imgW;
     const int h1 = direct ? TruncUnit(imgH / scale) : imgH;

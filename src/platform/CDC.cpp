@@ -634,7 +634,9 @@ QRectF ShapeRect(int l, int t, int r, int b) {
         std::swap(l, r);
     if (t > b)
         std::swap(t, b);
-    return QRectF(l, t, std::max(0, r - l - 1), std::max(0, b - t - 1));
+    // In doubles: the corners may lie far apart at the ends of the int range.
+    return QRectF(l, t, std::max(0.0, static_cast<double>(r) - l - 1),
+                  std::max(0.0, static_cast<double>(b) - t - 1));
 }
 } // namespace
 

@@ -199,4 +199,11 @@ TEST(CellBorders, LineCapsAndArrowShortening) {
     // A vertical run of -1 never divides by zero.
     DrawLineWithCaps(&dc, 0, 1, 5, 0, 1, 0, 1, 1, 8);
     EXPECT_FALSE(Polygons(dc).empty());
+    // A vertical line is shortened along y under its arrow head: the shaft
+    // keeps its x instead of leaning toward the head.
+    dc.Clear();
+    DrawLineWithCaps(&dc, 20, 0, 20, 100, 1, 0, 0, 1, 12);
+    polys = Polygons(dc);
+    ASSERT_EQ(polys.size(), 2u);
+    EXPECT_EQ(polys[1], "20,0 20,0 20,94 20,94");
 }

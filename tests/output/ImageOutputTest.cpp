@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <fstream>
 
@@ -69,6 +71,19 @@ TEST(ImageOutput, ScaleZeroDrawsNothingAnywhere) {
                       CString());
     EXPECT_TRUE(dc.Calls().empty());
     EXPECT_TRUE(xls.log.calls.empty());
+}
+
+TEST(ImageOutput, GeometryAtTheEndsOfTheIntRangeIsBoundedNotOverflowed) {
+    platform::EnsureGuiApplication();
+    RasterDC page(40, 40);
+    CxImage pic = Solid(4, 4, RGBQUAD{0, 0, 255, 0});
+    // Position plus offset plus size would pass INT_MAX; the sanitizers
+    // catch any sum that does.
+    DrawImageItem(nullptr, &page, nullptr, &pic, INT_MAX - 5, 10, INT_MAX, 10, INT_MAX - 1, 0, INT_MAX, 10);
+    DrawImageItem(nullptr, &page, nullptr, &pic, INT_MIN + 5, 0, 10, INT_MAX, INT_MIN + 1, INT_MAX, 10,
+                  INT_MAX);
+    page.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(page.GetPixel(20, 20), RGB(255, 255, 255));
 }
 
 TEST(ImageOutput, PdfEmbedsEachPictureOnceByKeyAndContent) {
