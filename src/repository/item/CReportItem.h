@@ -113,6 +113,10 @@ public:
     void DrawHtml(CDC* dc, double x, double y, double scale);
     void DrawHtmlRow(CDC* dc, double x, double y, double scale, int draw);
     int MeasureHtmlRuns(CDC* dc, int top);
+    // The plain text of the HTML runs put out so far (what writers receive
+    // for an HTML value).
+    const CString& GetHtmlText() const { return m_htmlText; }
+    void SetHtmlText(const CString& text) { m_htmlText = text; }
 
     // --- pictures (ReportItemPicture.cpp) ----------------------------------
     // Loads the picture the path names (through the owner's image cache
@@ -365,6 +369,7 @@ private:
     int m_pictureHeight = 0;
     CString m_pictureFile;
     std::unique_ptr<HtmlContent> m_html;
+    CString m_htmlText;
     // The border map as the drawing layer reads it, made on first use.
     mutable std::unique_ptr<IBorderLines> m_borderView;
 };

@@ -86,6 +86,14 @@ public:
         (void)value;
         return nullptr;
     }
+    // Renders the HTML text into a PNG file of width x height pixels; the
+    // file's path, which the caller deletes, or empty when it cannot.
+    virtual CString RenderHtmlToPng(const CString& html, int width, int height) {
+        (void)html;
+        (void)width;
+        (void)height;
+        return CString();
+    }
     // The path that the common-image map holds for the id; false for none.
     virtual bool FindCommonImage(const CString& id, CString& path) const {
         (void)id;
