@@ -10,12 +10,14 @@
 
 #include "output/CellBorders.h"
 #include "output/CivilDate.h"
+#include "output/HtmlRuns.h"
 #include "output/ImageOutput.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
 #include "output/ValueFormat.h"
 #include "output/WriterDeviceContexts.h"
 #include "repository/item/CCellItem.h"
+#include "repository/item/ItemHtmlContent.h"
 #include "supporter/TempFileManager.h"
 
 namespace {
@@ -209,7 +211,9 @@ private:
     bool PrepareHtmlPicture();
     void DropHtmlPicture();
     void OutputHtmlPicture(const CString& name);
-    CString OutputHtmlRuns();
+    bool LayOutHtml(bool keepBackColor);
+    CString OutputHtmlRuns(bool keepBackColor = false);
+    CString HtmlPlainText();
     CString PlainText(ExportCDC* writer);
     CString TextSource(ExportCDC* writer, const CString& pictureName = CString());
     CString FittedText(ExportCDC* writer, int draw);
@@ -327,12 +331,59 @@ void CellItemOutput::OutputHtmlPicture(const CString& name) {
                   m_fittedHeight, m_scale, m_cell.GetPageBandMarker(), nullptr, name);
 }
 
-CString CellItemOutput::OutputHtmlRuns() {
-    m_cell.SetHtmlText(CString());
+// Lays the value out as HTML in the cell's box and keeps the runs and
+// tables in the cell; without a layout from the owner the cell keeps the
+// runs it holds. `keepBackColor` stores the layout's fill as well.
+bool CellItemOutput::LayOutHtml(bool keepBackColor) {
+    std::unique_ptr<IHtmlTextRenderer> renderer = m_cell.GetOwner().CreateHtmlTextRenderer();
+    if (!renderer)
+        return false;
+    HtmlRenderRequest request;
+    request.text = m_cell.GetValue();
+    request.x = m_box.left / m_scale;
+    request.y = m_box.top / m_scale;
+    request.width = m_cell.GetWidth();
+    request.height = m_cell.GetHeight();
+    request.borderTop = m_cell.GetBorderWidth(CString(u"T"));
+    request.borderBottom = m_cell.GetBorderWidth(CString(u"B"));
+    request.borderLeft = m_cell.GetBorderWidth(CString(u"L"));
+    request.borderRight = m_cell.GetBorderWidth(CString(u"R"));
+    request.marginTop = m_cell.GetTopMargin();
+    request.marginBottom = m_cell.GetBottomMargin();
+    request.marginLeft = m_cell.GetLeftMargin();
+    request.marginRight = m_cell.GetRightMargin();
+    request.fontName = m_cell.GetFaceName();
+    request.fontSize = m_cell.GetFontSize();
+    request.fontStyle = m_cell.GetFontStyle();
+    request.scale = m_scale;
+    renderer->RenderHtmlText(m_dc, request);
+    m_cell.SetHtmlRuns(renderer->GetRuns());
+    m_cell.SetHtmlTables(renderer->GetTables());
+    if (keepBackColor)
+        m_cell.MakeHtmlContent().backColor = renderer->GetCount();
+    return true;
+}
+
+CString CellItemOutput::OutputHtmlRuns(bool keepBackColor) {
+    LayOutHtml(keepBackColor);
+    HtmlContent& html = m_cell.MakeHtmlContent();
+    html.htmlText = CString();
     m_cell.DrawHtml(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale);
-    CString text = m_cell.GetHtmlText();
-    m_cell.SetHtmlText(CString());
+    CString text = html.htmlText;
+    html.htmlText = CString();
     return text;
+}
+
+// What the text export shows of an HTML value: the texts of its runs, or
+// without a layout the value with its tags left out.
+CString CellItemOutput::HtmlPlainText() {
+    if (LayOutHtml(false) || (m_cell.GetHtmlContent() && !m_cell.GetHtmlContent()->runs.empty())) {
+        CString text;
+        for (const HtmlTextRun& run : m_cell.GetHtmlContent()->runs)
+            text += run.GetText();
+        return text;
+    }
+    return CellHtmlPlainText(m_cell.GetValue());
 }
 
 CString CellItemOutput::PlainText(ExportCDC* writer) {
@@ -362,10 +413,11 @@ CString CellItemOutput::FittedText(ExportCDC* writer, int draw) {
         font, m_dc, CreateReportFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize(), 0));
     CString text;
     if (m_cell.GetHtmlCodeProc()) {
-        m_cell.SetHtmlText(CString());
+        HtmlContent& html = m_cell.MakeHtmlContent();
+        html.htmlText = CString();
         m_cell.DrawHtmlRow(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale, draw);
-        text = m_cell.GetHtmlText();
-        m_cell.SetHtmlText(CString());
+        text = html.htmlText;
+        html.htmlText = CString();
     } else {
         m_cell.DrawTextKeepRest(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale, draw);
         if (writer)
@@ -617,7 +669,7 @@ void CellItemOutput::DrawText(Content content) {
         return;
     CString text = m_cell.GetValue();
     if (m_cell.GetHtmlCodeProc())
-        text = CellHtmlPlainText(text);
+        text = HtmlPlainText();
     static_cast<TextCDC*>(m_dc)->AddTextItem(m_box.left, m_box.top, m_box.width, m_box.height, text);
 }
 
@@ -795,7 +847,7 @@ void CellItemOutput::DrawZel(Content content) {
     if (content == Content::Text) {
         if (m_cell.GetHtmlCodeProc()) {
             zel->AddHtml(MakeRecord());
-            const CString text = OutputHtmlRuns();
+            const CString text = OutputHtmlRuns(true);
             zel->AppendNote(text);
             return;
         }
@@ -866,7 +918,7 @@ void CellItemOutput::DrawPdf(Content content) {
         if (HtmlPictureWanted())
             OutputHtmlPicture(m_htmlPicturePath);
         else if (m_cell.GetHtmlCodeProc())
-            OutputHtmlRuns();
+            OutputHtmlRuns(true);
         else
             m_cell.DrawText(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_cell.GetValue(), m_scale);
         FontSelectionRestore(font);
@@ -896,7 +948,7 @@ void CellItemOutput::DrawScreen(Content content) {
         if (HtmlPictureWanted())
             OutputHtmlPicture(CString());
         else if (m_cell.GetHtmlCodeProc())
-            OutputHtmlRuns();
+            OutputHtmlRuns(true);
         else
             m_cell.DrawText(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_cell.GetValue(), m_scale);
         FontSelectionRestore(font);
@@ -923,7 +975,7 @@ void CellItemOutput::DrawRow(int draw) {
             return;
         CString text = m_cell.GetValue();
         if (m_cell.GetHtmlCodeProc())
-            text = CellHtmlPlainText(text);
+            text = HtmlPlainText();
         if (draw)
             static_cast<TextCDC*>(m_dc)->AddTextItem(m_box.left, m_box.top, m_box.width, m_box.height, text);
         return;

@@ -15,6 +15,7 @@
 #include "platform/CxImage.h"
 
 class ScriptFontTable;
+class IHtmlTextRenderer;
 
 // The control's settings that items read; defaults as a control without
 // the setting has them.
@@ -94,6 +95,9 @@ public:
         (void)height;
         return CString();
     }
+    // A new HTML text layout for one value; null when the control has none
+    // (items then put out the runs they already hold).
+    virtual std::unique_ptr<IHtmlTextRenderer> CreateHtmlTextRenderer() { return nullptr; }
     // The path that the common-image map holds for the id; false for none.
     virtual bool FindCommonImage(const CString& id, CString& path) const {
         (void)id;
