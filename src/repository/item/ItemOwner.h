@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "output/HtmlRuns.h"
 #include "output/ImageOutput.h"
 #include "output/OutputControl.h"
 #include "platform/CDC.h"
@@ -15,7 +16,6 @@
 #include "platform/CxImage.h"
 
 class ScriptFontTable;
-class IHtmlTextRenderer;
 
 // The control's settings that items read; defaults as a control without
 // the setting has them.
