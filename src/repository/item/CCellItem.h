@@ -51,6 +51,11 @@ public:
     // from the rest.
     CString GetContentKind() const;
 
+    // The text a spreadsheet shows for a number cell's value: through the
+    // date masks only when the format is a date mask and the value reads as
+    // a date, else through the number (or "@" group) masks.
+    static CString FormatNumberText(const CString& value, const CString& format, const CString& columnType);
+
     // --- pictures ------------------------------------------------------------
     // Replace the cell's pictures by the one the value decodes to (a binary
     // column value) or names (a path or URL), fitted to the cell.

@@ -1172,6 +1172,10 @@ void CCellItem::DrawPicture(CDC* dc, double scale, double x, double y, double wi
                   GetPictureHeight(), scale, GetPageBandMarker(), nullptr, CString());
 }
 
+CString CCellItem::FormatNumberText(const CString& value, const CString& format, const CString& columnType) {
+    return FormatCellNumber(value, format, columnType);
+}
+
 void CCellItem::Draw(CDC* dc, double x, double y, double scale) {
     CellItemOutput(*this, dc, x, y, scale).Draw();
 }
