@@ -18,6 +18,7 @@
 #include "output/WriterDeviceContexts.h"
 #include "repository/item/CCellItem.h"
 #include "repository/item/ItemHtmlContent.h"
+#include "repository/item/ItemWriterState.h"
 #include "supporter/TempFileManager.h"
 
 namespace {
@@ -174,8 +175,14 @@ public:
         DeviceFillRect(dc, box.left, box.top, box.width, box.height, &m_brush);
     }
     ~CellBackground() {
-        if (m_selected && m_previous)
+        if (!m_selected)
+            return;
+        // A device that had no brush gets a stock one, never the brush about
+        // to be destroyed.
+        if (m_previous)
             DeviceSelectBrush(m_dc, m_kind, m_previous);
+        else
+            DeviceSelectStockObject(m_dc, m_kind, WHITE_BRUSH);
     }
     CellBackground(const CellBackground&) = delete;
     CellBackground& operator=(const CellBackground&) = delete;
@@ -428,56 +435,9 @@ CString CellItemOutput::FittedText(ExportCDC* writer, int draw) {
 }
 
 ZelItemRecord CellItemOutput::MakeRecord() const {
-    ZelItemRecord r;
-    r.id = m_cell.GetId();
-    r.x = m_x + m_cell.GetLeft();
-    r.y = m_y + m_cell.GetTop();
-    r.width = m_cell.GetWidth();
-    r.height = m_cell.GetHeight();
-    r.fgColor = m_cell.GetForeColor();
-    r.bgColor = m_cell.GetBackColor();
-    r.transparent = m_cell.GetTransparent();
-    r.editable = m_cell.GetEditable();
-    r.linked = m_cell.GetLinked();
-    r.linkFileName = m_cell.GetLinkFileName();
-    r.linkArgs = &m_cell.GetLinkArgs();
-    r.linkStyle = m_cell.GetLinkStyle();
-    r.isPreview = m_cell.GetPreviewVisible();
-    r.isPrint = m_cell.GetPrintVisible();
-    r.bandPlacement = m_cell.GetPageBandMarker();
-    r.borders = m_cell.GetBorderLines();
-    r.fontName = m_cell.GetFaceName();
-    r.fontStyle = m_cell.GetFontStyle();
-    r.fontSize = m_cell.GetFontSize();
-    r.hAlign = m_cell.GetHAlign();
-    r.vAlign = m_cell.GetVAlign();
-    r.underline = m_cell.GetUnderline();
-    r.underlineColor = m_cell.GetUnderlineColor();
-    r.strike = m_cell.GetStrike();
-    r.strikeColor = m_cell.GetStrikeColor();
-    r.textDirectionText = m_cell.GetTextDirection();
-    r.leftMargin = m_cell.GetLeftMargin();
-    r.rightMargin = m_cell.GetRightMargin();
-    r.topMargin = m_cell.GetTopMargin();
-    r.bottomMargin = m_cell.GetBottomMargin();
-    r.lineSpace = m_cell.GetLineSpace();
-    r.textSpace = m_cell.GetTextSpace();
-    r.textWidth = m_cell.GetTextWidth();
-    r.wordWrap = m_cell.GetWordWrap();
-    r.textDirection = m_cell.GetTextOrientation();
-    r.richTextStyle = m_cell.GetRichTextStyle();
-    r.format = m_cell.GetFormat();
-    r.metaText = m_cell.GetMetaText();
-    r.columnType = m_cell.GetColumnType();
-    r.highlightNone = m_cell.GetBackTransparent();
-    r.highlightColor = m_cell.GetHighlightColor();
-    r.superscript = m_cell.GetSuperscript();
-    r.subscript = m_cell.GetSubscript();
-    r.textFlagA = m_cell.GetTextFlagA();
-    r.textFlagB = m_cell.GetTextFlagB();
-    r.originalSize = m_cell.GetOriginalSize();
-    r.fixedRate = m_cell.GetFixedRate();
-    return r;
+    ZelItemRecord record;
+    FillItemRecord(record, m_cell, m_x, m_y);
+    return record;
 }
 
 // --- the writers' text-cell state ----------------------------------------------
