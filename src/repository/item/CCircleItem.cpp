@@ -1,0 +1,79 @@
+#include "repository/item/CCircleItem.h"
+
+#include "output/CellBorders.h"
+#include "output/OutputDevice.h"
+#include "repository/item/ShapeItemOutput.h"
+
+void CCircleItem::Draw(CDC* dc, double x, double y, double scale) {
+    if (!dc || !IsVisibleOn(dc))
+        return;
+    const ItemDeviceBox box = GetDeviceBox(x, y, scale);
+    const int kind = GetDeviceKind(dc);
+    const bool filled = GetTransparent() == 0;
+    switch (kind) {
+    case kDeviceHml: {
+        auto* hml = static_cast<HmlCDC*>(dc);
+        hml->ClearTextLines();
+        hml->shape.lineType = GetLineType();
+        hml->shape.thickness = GetThickness();
+        hml->SetFontColor(GetForeColor());
+        if (filled)
+            hml->SetBackColor(GetBackColor());
+        AddHmlShapeCell(*this, hml, box, CString("CIRCLE"));
+        return;
+    }
+    case kDeviceDocx: {
+        auto* docx = static_cast<DocxCDC*>(dc);
+        docx->SetFontColor(GetForeColor());
+        if (filled)
+            docx->SetBackColor(GetBackColor());
+        docx->AddEllipse(box.left, box.top, box.width, box.height, GetLineType(), GetThickness(),
+                         GetTableEdgeItem(), GetPageBandMarker());
+        return;
+    }
+    case kDeviceRtf: {
+        auto* rtf = static_cast<RtfCDC*>(dc);
+        rtf->SetFontColor(GetForeColor());
+        if (filled)
+            rtf->SetBackColor(GetBackColor());
+        rtf->AddEllipse(box.left, box.top, box.width, box.height, GetLineType(), GetThickness());
+        return;
+    }
+    case kDevicePptx: {
+        auto* pptx = static_cast<PptxCDC*>(dc);
+        LoadPptxItemState(*this, pptx);
+        // Lines a text item left in the buffer are not the shape's text.
+        pptx->ClearTextLines();
+        pptx->AddText(box.left, box.top, box.width, box.height, pptx->GetTextLines(), CString("CIRCLE"),
+                      ItemEntryMargins(*this));
+        return;
+    }
+    case kDeviceZrf:
+        static_cast<ZelCDC*>(dc)->AddEllipse(MakeShapeRecord(*this, x, y));
+        return;
+    case kDeviceXlsx: {
+        auto* xlsx = static_cast<XLSXCDC*>(dc);
+        xlsx->SetCellType(CString("Circle"));
+        xlsx->AddEllipse(box.left, box.top, box.width, box.height, filled ? GetBackColor() : 0,
+                         GetForeColor());
+        return;
+    }
+    case kDevicePdf:
+        DrawEllipse(dc, kind, box);
+        return;
+    case kDeviceScreen:
+        CaptureItemLinkRect(*this, box);
+        DrawEllipse(dc, kind, box);
+        return;
+    default:
+        // Text, HWP, the OpenDocument formats and XLS have no ellipse.
+        return;
+    }
+}
+
+// Always a one-unit solid outline on drawn devices, whatever the line type.
+void CCircleItem::DrawEllipse(CDC* dc, int kind, const ItemDeviceBox& box) const {
+    ItemBrushScope fill(dc, kind, GetTransparent() != 0, GetBackColor());
+    ItemPenScope pen(dc, kind, PS_SOLID, 1, GetForeColor());
+    DeviceEllipseF(dc, box.left, box.top, box.left + box.width, box.top + box.height);
+}
