@@ -1056,11 +1056,17 @@ void CellItemOutput::DrawRowOds(int draw) {
     const CString laidOut = FittedText(ods, draw);
     if (m_cell.GetHtmlCodeProc()) {
         text = laidOut;
-    } else if (m_cell.GetValue() != value &&
-               value.Right(m_cell.GetValue().GetLength()) == m_cell.GetValue()) {
-        // The layout kept a rest for the next page: this page's cell holds
-        // only the part placed here, or the rest would appear twice.
-        text = value.Left(value.GetLength() - m_cell.GetValue().GetLength());
+    } else {
+        const CString& rest = m_cell.GetValue();
+        if (!rest.IsEmpty() && rest != value && value.Right(rest.GetLength()) == rest) {
+            // The layout kept a rest for the next page: this page's cell
+            // holds only the part placed here, or the rest would appear twice.
+            text = value.Left(value.GetLength() - rest.GetLength());
+            if (text.Right(1) == u"\n")
+                text = text.Left(text.GetLength() - 1);
+            if (text.Right(1) == u"\r")
+                text = text.Left(text.GetLength() - 1);
+        }
     }
     if (!draw)
         return;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "ItemRecordingDevices.h"
 #include "output/OutputDevice.h"
 #include "repository/item/CCellItem.h"
-#include "ItemRecordingDevices.h"
 #include "repository/item/ItemTestSupport.h"
+#include "supporter/TempFileManager.h"
 
 namespace {
 
@@ -59,6 +63,21 @@ public:
         linkId = id;
         linkRect = rect;
     }
+    void SetEditItemRect(const CString& id, const CRect& rect) override {
+        editId = id;
+        editRect = rect;
+    }
+    // The HTML "renders" to the picture the test gives, saved as a PNG file.
+    CString RenderHtmlToPng(const CString& html, int width, int height) override {
+        renderedHtml = html;
+        renderWidth = width;
+        renderHeight = height;
+        if (!htmlPicture)
+            return CString();
+        renderedPath = MakeTempFilePath(CString(u"__$$html$$__"), CString(u"png"));
+        htmlPicture->Save(renderedPath, CXIMAGE_FORMAT_PNG);
+        return renderedPath;
+    }
     std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) override {
         ++columnPictureLoads;
         return value.IsEmpty() ? nullptr : columnPicture;
@@ -72,7 +91,35 @@ public:
     CRect linkRect;
     std::shared_ptr<CxImage> columnPicture;
     int columnPictureLoads = 0;
+    CString editId;
+    CRect editRect;
+    std::shared_ptr<CxImage> htmlPicture;
+    CString renderedHtml;
+    CString renderedPath;
+    int renderWidth = 0;
+    int renderHeight = 0;
 };
+
+// A picture of width x height pixels, its left half in one colour and its
+// right half in the other.
+std::shared_ptr<CxImage> CellItemTwoColourPicture(int width, int height, COLORREF left, COLORREF right) {
+    auto picture = CellItemPicture(width, height, left);
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            picture->SetPixelColor(x, y,
+                                   RGBQUAD{static_cast<BYTE>(GetBValue(right)),
+                                           static_cast<BYTE>(GetGValue(right)),
+                                           static_cast<BYTE>(GetRValue(right)), 0});
+    return picture;
+}
+
+// A cell without a font: its value names a picture.
+std::unique_ptr<CCellItem> MakeCellItemForPicture(int x1, int y1, int x2, int y2, const CString& value) {
+    ReportItemProps props = MakeProps("CELL", "p1", x1, y1, x2, y2);
+    props.faceName = CString();
+    props.value = value;
+    return std::make_unique<CCellItem>(std::move(props));
+}
 
 TEST(CellItemTest, TheContentRuleTellsBinaryTextAndPictureCellsApart) {
     struct Case {
@@ -169,8 +216,9 @@ TEST(CellItemTest, NumberFormatsWithCapitalLettersStayNumberFormats) {
         {"1234.5", "", "", "1234.5"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CCellItem::FormatNumberText(CString(c.value), CString(c.format), CString(c.columnType)).ToUtf8(),
-                  c.expected)
+        EXPECT_EQ(
+            CCellItem::FormatNumberText(CString(c.value), CString(c.format), CString(c.columnType)).ToUtf8(),
+            c.expected)
             << c.value << " / " << c.format;
 }
 
@@ -308,6 +356,227 @@ TEST(CellItemTest, WhatACellSendsToEveryDevice) {
     table += "== DrawRow, layout only\n" + itemrec::RecordItemRowOnEveryDevice(*text, 5, 5, 0, 1.0);
     table += "== DrawRow, drawn\n" + itemrec::RecordItemRowOnEveryDevice(*text, 5, 5, 1, 1.0);
     itemrec::ExpectItemTable(table, "cell-item-calls.txt");
+}
+
+// Text, binary, picture and editable cells on one screen page.
+TEST(CellItemTest, CellsOnTheScreen) {
+    CellItemPreviewOwner owner;
+    owner.settings.linkCaptureMode = 1;
+    owner.columnPicture = CellItemTwoColourPicture(20, 10, RGB(255, 0, 0), RGB(0, 0, 255));
+    const CString picturePath = MakeTempFilePath(CString(u"cell-picture"), CString(u"png"));
+    ASSERT_TRUE(CellItemTwoColourPicture(16, 16, RGB(0, 160, 0), RGB(255, 160, 0))
+                    ->Save(picturePath, CXIMAGE_FORMAT_PNG));
+    auto page = MakePage(300, 110);
+    std::vector<std::unique_ptr<CCellItem>> cells;
+
+    auto text = MakeCellItem(10, 10, 110, 50, "Cell 1");
+    text->SetHAlign(1);
+    text->SetTransparent(0);
+    text->SetBackColor(RGB(255, 255, 0));
+    CellItemFrame(*text, 2, RGB(0, 0, 255));
+    cells.push_back(std::move(text));
+
+    ReportItemProps blobProps = MakeProps("CELL", "b1", 120, 10, 200, 50);
+    blobProps.colType = CString(u"LONG RAW");
+    blobProps.value = CString(u"bytes");
+    blobProps.fixedRate = 1;
+    auto blob = std::make_unique<CCellItem>(std::move(blobProps));
+    blob->SetHAlign(1);
+    CellItemFrame(*blob, 1, RGB(0, 0, 0));
+    cells.push_back(std::move(blob));
+
+    auto picture = MakeCellItemForPicture(210, 10, 290, 50, picturePath);
+    CellItemFrame(*picture, 1, RGB(0, 0, 0));
+    cells.push_back(std::move(picture));
+
+    auto editable = MakeCellItem(10, 60, 110, 100, "Edit");
+    editable->SetEditable(1);
+    CellItemFrame(*editable, 1, RGB(0, 0, 0));
+    cells.push_back(std::move(editable));
+
+    auto empty = MakeCellItemForPicture(120, 60, 200, 100, CString());
+    empty->SetTransparent(0);
+    empty->SetBackColor(RGB(0, 255, 0));
+    CellItemFrame(*empty, 1, RGB(0, 0, 0));
+    cells.push_back(std::move(empty));
+
+    auto right = MakeCellItem(210, 60, 290, 100, "1,234.50");
+    right->SetHAlign(2);
+    right->SetVAlign(2);
+    right->SetRightMargin(4);
+    CellItemFrame(*right, 1, RGB(128, 0, 0));
+    cells.push_back(std::move(right));
+
+    for (auto& cell : cells) {
+        cell->SetOwner(&owner);
+        cell->Clone()->Draw(page.get(), 0, 0, 1.0);
+    }
+    DeleteTempFile(picturePath);
+
+    // The binary picture keeps its aspect ratio: 80 x 40 in the 80 x 40 box.
+    EXPECT_EQ(CellItemPixel(*page, 125, 30), RGB(255, 0, 0));
+    EXPECT_EQ(CellItemPixel(*page, 195, 30), RGB(0, 0, 255));
+    // The picture the path names fills its cell.
+    EXPECT_EQ(CellItemPixel(*page, 215, 30), RGB(0, 160, 0));
+    EXPECT_EQ(CellItemPixel(*page, 285, 30), RGB(255, 160, 0));
+    // The edit marker and the editable cell's place on the page.
+    EXPECT_EQ(CellItemPixel(*page, 12, 62), RGB(255, 0, 0));
+    EXPECT_EQ(owner.editId, CString(u"c1"));
+    EXPECT_EQ(owner.editRect, CRect(10, 60, 110, 100));
+    // The picture cell without a value: its background, no frame.
+    EXPECT_EQ(CellItemPixel(*page, 120, 80), RGB(0, 255, 0));
+    itemtest::ExpectPicture(*page, "cell-screen.png");
+}
+
+TEST(CellItemTest, TheEditMarkerShrinksOnNarrowCells) {
+    struct Case {
+        int width;
+        int leg;
+    };
+    // At scale 2: a 4-unit cell (8 device units) gets legs of 8, a 20-unit
+    // one legs of 20.
+    for (const Case c : {Case{4, 8}, Case{20, 20}}) {
+        CellItemPreviewOwner owner;
+        owner.settings.linkCaptureMode = 1;
+        auto page = MakePage(100, 100);
+        auto cell = MakeCellItem(5, 5, 5 + c.width, 35, "");
+        cell->SetEditable(1);
+        cell->SetOwner(&owner);
+        cell->Draw(page.get(), 0, 0, 2.0);
+        EXPECT_EQ(CellItemPixel(*page, 10 + c.leg - 3, 11), RGB(255, 0, 0)) << c.width;
+        EXPECT_EQ(CellItemPixel(*page, 10 + c.leg + 2, 11), RGB(255, 255, 255)) << c.width;
+        EXPECT_EQ(CellItemPixel(*page, 11, 10 + c.leg - 3), RGB(255, 0, 0)) << c.width;
+        EXPECT_EQ(CellItemPixel(*page, 11, 10 + c.leg + 2), RGB(255, 255, 255)) << c.width;
+    }
+}
+
+// The row form lays the value out and keeps what did not fit for the next
+// page; drawing the rest there shows the whole value once.
+TEST(CellItemTest, ARowSplitsItsValueAcrossPages) {
+    const CString value(u"one two three four five six seven eight nine ten eleven twelve");
+    auto cell = MakeCellItem(10, 10, 90, 40, "");
+    cell->SetValue(value);
+    cell->SetWordWrap(1);
+    CellItemFrame(*cell, 1, RGB(0, 0, 0));
+
+    // The layout pass cuts the value as the drawing pass will.
+    auto measured = cell->Clone();
+    auto page = MakePage(400, 60);
+    measured->DrawRow(page.get(), 0, 0, 0, 1.0);
+    auto drawn = cell->Clone();
+    std::vector<CString> pageValues;
+    for (int pageNumber = 0; pageNumber < 4 && !drawn->GetValue().IsEmpty(); ++pageNumber) {
+        pageValues.push_back(drawn->GetValue());
+        drawn->DrawRow(page.get(), pageNumber * 100, 0, 1, 1.0);
+        if (pageNumber == 0) {
+            EXPECT_EQ(measured->GetValue(), drawn->GetValue());
+        }
+    }
+    ASSERT_GE(pageValues.size(), 2u);
+    EXPECT_TRUE(drawn->GetValue().IsEmpty()) << drawn->GetValue().ToUtf8();
+    for (size_t i = 1; i < pageValues.size(); ++i)
+        EXPECT_EQ(value.Right(pageValues[i].GetLength()), pageValues[i]);
+    itemtest::ExpectPicture(*page, "cell-row-split.png");
+
+    // A spreadsheet cell holds the part laid out on its page; the rest comes
+    // with the next page's cells, not twice.
+    CDC reference;
+    itemrec::RecordingOdsCDC ods(&reference);
+    auto sheet = cell->Clone();
+    for (size_t i = 0; i < pageValues.size(); ++i)
+        sheet->DrawRow(&ods, 0, 0, 1, 1.0);
+    const auto added = ods.Log().StartingWith("AddText");
+    ASSERT_EQ(added.size(), pageValues.size()) << ods.Log().Text();
+    for (size_t i = 0; i < added.size(); ++i) {
+        const CString next = i + 1 < pageValues.size() ? pageValues[i + 1] : CString();
+        const CString part = pageValues[i].Left(pageValues[i].GetLength() - next.GetLength());
+        EXPECT_NE(added[i].find("\"" + part.ToUtf8() + "\""), std::string::npos) << added[i];
+    }
+}
+
+TEST(CellItemTest, TheRowFormTestsOnlyVisibility) {
+    CellItemPreviewOwner owner;
+    owner.settings.linkCaptureMode = 1;
+    auto cell = MakeCellItem(10, 10, 90, 40, "row");
+    cell->SetOwner(&owner);
+    cell->SetPreviewVisible(0);
+    cell->SetEditable(1);
+    cell->SetTransparent(0);
+    cell->SetBackColor(RGB(0, 0, 255));
+    // Draw leaves a cell that is not for the screen out ...
+    auto page = MakePage(100, 50);
+    cell->Clone()->Draw(page.get(), 0, 0, 1.0);
+    EXPECT_EQ(CellItemPixel(*page, 50, 25), RGB(255, 255, 255));
+    // ... the row form draws it, without an edit marker.
+    cell->Clone()->DrawRow(page.get(), 0, 0, 1, 1.0);
+    EXPECT_EQ(CellItemPixel(*page, 50, 25), RGB(0, 0, 255));
+    EXPECT_EQ(CellItemPixel(*page, 12, 12), RGB(0, 0, 255));
+    EXPECT_TRUE(owner.editId.IsEmpty());
+    // Not visible at all: nothing.
+    cell->SetVisible(0);
+    auto blank = MakePage(100, 50);
+    cell->Clone()->DrawRow(blank.get(), 0, 0, 1, 1.0);
+    EXPECT_EQ(CellItemPixel(*blank, 50, 25), RGB(255, 255, 255));
+}
+
+TEST(CellItemTest, SpreadsheetsGetNumbersAsTheyShowThem) {
+    CDC reference;
+    auto cell = MakeCellItem(0, 0, 100, 20, "1234.5");
+    cell->SetFormat(CString(u"USD #,##0.00"));
+    itemrec::RecordingOdsCDC ods(&reference);
+    itemrec::RecordingXLSCDC xls(&reference);
+    cell->Clone()->Draw(&ods, 0, 0, 1.0);
+    cell->Clone()->Draw(&xls, 0, 0, 1.0);
+    cell->Clone()->DrawRow(&ods, 0, 0, 1, 1.0);
+    const std::string odsCalls = ods.Log().Text();
+    EXPECT_NE(odsCalls.find("SetCellType \"Number\""), std::string::npos) << odsCalls;
+    EXPECT_NE(odsCalls.find("SetCellValue \"1234.5\""), std::string::npos) << odsCalls;
+    const auto added = ods.Log().StartingWith("AddText");
+    ASSERT_EQ(added.size(), 2u) << odsCalls;
+    for (const std::string& line : added)
+        EXPECT_NE(line.find("\"USD 1,234.50\""), std::string::npos) << line;
+    // The sheet writer formats numbers itself: the value goes unchanged.
+    const auto sheet = xls.Log().StartingWith("AddText");
+    ASSERT_EQ(sheet.size(), 1u);
+    EXPECT_NE(sheet[0].find("\"1234.5\""), std::string::npos) << sheet[0];
+}
+
+// A value shown as a rendered HTML picture: rendered at the inner box's size
+// times the density, fitted into it, and its file removed after the output.
+TEST(CellItemTest, AnHtmlPictureIsFittedIntoTheInnerBox) {
+    CellItemPreviewOwner owner;
+    owner.htmlPicture = CellItemTwoColourPicture(400, 100, RGB(255, 0, 0), RGB(0, 0, 255));
+    // 202 x 102 less a border unit on every side: an inner box of 200 x 100.
+    auto cell = MakeCellItem(10, 10, 212, 112, "<b>x</b>");
+    cell->SetOwner(&owner);
+    cell->SetHtmlCodeProc(1);
+    cell->SetHtmlCodeProcType(1);
+    auto page = MakePage(240, 130);
+    cell->Draw(page.get(), 0, 0, 1.0);
+    EXPECT_EQ(owner.renderedHtml, CString(u"<b>x</b>"));
+    EXPECT_EQ(owner.renderWidth, 200);
+    EXPECT_EQ(owner.renderHeight, 100);
+    EXPECT_FALSE(std::filesystem::exists(owner.renderedPath.ToUtf8()));
+    // Fitted with r = 0.5 to 200 x 50 at the inner box's corner.
+    EXPECT_EQ(CellItemPixel(*page, 13, 13), RGB(255, 0, 0));
+    EXPECT_EQ(CellItemPixel(*page, 209, 58), RGB(0, 0, 255));
+    EXPECT_EQ(CellItemPixel(*page, 100, 70), RGB(255, 255, 255));
+
+    // With twice the density the picture is asked for at twice the size.
+    owner.settings.browserDS = 2;
+    cell->Draw(page.get(), 0, 0, 1.0);
+    EXPECT_EQ(owner.renderWidth, 400);
+    EXPECT_EQ(owner.renderHeight, 200);
+
+    // No picture: the whole cell is left out, borders and background too.
+    owner.htmlPicture.reset();
+    cell->SetTransparent(0);
+    cell->SetBackColor(RGB(0, 255, 0));
+    CellItemFrame(*cell, 1, RGB(0, 0, 0));
+    auto blank = MakePage(240, 130);
+    cell->Draw(blank.get(), 0, 0, 1.0);
+    EXPECT_EQ(CellItemPixel(*blank, 100, 70), RGB(255, 255, 255));
+    EXPECT_EQ(CellItemPixel(*blank, 10, 70), RGB(255, 255, 255));
 }
 
 } // namespace
