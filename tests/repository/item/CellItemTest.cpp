@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ItemRecordingDevices.h"
+#include "export/PDF/HaruPdfDevice.h"
+#include "export/PDF/PdfTestSupport.h"
 #include "output/OutputDevice.h"
 #include "repository/item/CCellItem.h"
 #include "repository/item/ItemTestSupport.h"
@@ -51,6 +54,36 @@ COLORREF CellItemPixel(RasterDC& page, int x, int y) {
     return page.GetPixel(x, y);
 }
 
+// An HTML layout that yields two runs on one line.
+class CellItemHtmlRenderer : public IHtmlTextRenderer {
+public:
+    void RenderHtmlText(CDC* dc, const HtmlRenderRequest& request) override {
+        (void)dc;
+        lastRequest = request;
+        m_runs.clear();
+        for (const char16_t* text : {u"Bold ", u"plain"}) {
+            HtmlTextRun run;
+            run.text = CString(text);
+            run.face = CString(u"NanumGothic");
+            run.size = 10;
+            run.width = 30;
+            run.height = 12;
+            run.lineHeight = 12;
+            run.x = m_runs.empty() ? 0 : 30;
+            m_runs.push_back(run);
+        }
+        m_runs.back().lineEnd = true;
+    }
+    const std::vector<HtmlTextRun>& GetRuns() const override { return m_runs; }
+    const std::vector<HtmlTable>& GetTables() const override { return m_tables; }
+    int GetCount() const override { return 0; }
+    static inline HtmlRenderRequest lastRequest;
+
+private:
+    std::vector<HtmlTextRun> m_runs;
+    std::vector<HtmlTable> m_tables;
+};
+
 // An owner whose preview collects extents and rectangles.
 class CellItemPreviewOwner : public IItemOwner {
 public:
@@ -78,6 +111,11 @@ public:
         htmlPicture->Save(renderedPath, CXIMAGE_FORMAT_PNG);
         return renderedPath;
     }
+    std::unique_ptr<IHtmlTextRenderer> CreateHtmlTextRenderer() override {
+        if (!htmlLayout)
+            return nullptr;
+        return std::make_unique<CellItemHtmlRenderer>();
+    }
     std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) override {
         ++columnPictureLoads;
         return value.IsEmpty() ? nullptr : columnPicture;
@@ -98,6 +136,7 @@ public:
     CString renderedPath;
     int renderWidth = 0;
     int renderHeight = 0;
+    bool htmlLayout = false;
 };
 
 // A picture of width x height pixels, its left half in one colour and its
@@ -577,6 +616,149 @@ TEST(CellItemTest, AnHtmlPictureIsFittedIntoTheInnerBox) {
     cell->Draw(blank.get(), 0, 0, 1.0);
     EXPECT_EQ(CellItemPixel(*blank, 100, 70), RGB(255, 255, 255));
     EXPECT_EQ(CellItemPixel(*blank, 10, 70), RGB(255, 255, 255));
+}
+
+// What binary and picture cells with pictures send: the picture in each
+// writer's form, the empty frames, and page documents' records (by path
+// while pictures are recorded by reference).
+TEST(CellItemTest, WhatPictureCellsSendToEveryDevice) {
+    CellItemPreviewOwner owner;
+    owner.columnPicture = CellItemTwoColourPicture(20, 10, RGB(255, 0, 0), RGB(0, 0, 255));
+    ReportItemProps blobProps = MakeProps("CELL", "b1", 10, 10, 50, 30);
+    blobProps.colType = CString(u"image");
+    blobProps.value = CString(u"bytes");
+    CCellItem blob(std::move(blobProps));
+    blob.SetOwner(&owner);
+    blob.SetHAlign(1);
+    CellItemFrame(blob, 1, RGB(0, 0, 0));
+    std::string table = "== binary cell with a picture\n" + itemrec::RecordItemOnEveryDevice(blob, 0, 0, 1.0);
+
+    CellItemPreviewOwner byReference;
+    byReference.settings.imagesByReference = 1;
+    auto picture = MakeCellItemForPicture(10, 10, 50, 30, CString(u"/nonexistent/cell-picture.png"));
+    picture->SetOwner(&byReference);
+    table +=
+        "== picture cell recorded by reference\n" + itemrec::RecordItemOnEveryDevice(*picture, 0, 0, 1.0);
+    itemrec::ExpectItemTable(table, "cell-item-picture-calls.txt");
+}
+
+// A page of cells in a PDF file, read back by pdftotext and pdftoppm: the
+// backgrounds, frames, text and the binary picture, and a row cell.
+TEST(CellItemTest, CellsInAPdfFile) {
+    for (const char* tool : {"qpdf", "pdftotext", "pdftoppm"})
+        ZEL_REQUIRE_PROGRAM(tool);
+    platform::EnsureGuiApplication();
+    pdftest::ScratchFolder folder;
+    const std::string pdf = folder.File("cells.pdf");
+    CellItemPreviewOwner owner;
+    owner.columnPicture = CellItemTwoColourPicture(20, 10, RGB(255, 0, 0), RGB(0, 0, 255));
+
+    auto text = MakeCellItem(10, 10, 110, 50, "Amount 1234");
+    text->SetOwner(&owner);
+    text->SetTransparent(0);
+    text->SetBackColor(RGB(255, 255, 0));
+    CellItemFrame(*text, 2, RGB(0, 0, 255));
+    ReportItemProps blobProps = MakeProps("CELL", "b1", 120, 10, 200, 50);
+    blobProps.colType = CString(u"BLOB");
+    blobProps.value = CString(u"bytes");
+    auto blob = std::make_unique<CCellItem>(std::move(blobProps));
+    blob->SetOwner(&owner);
+    auto empty = MakeCellItemForPicture(210, 10, 290, 50, CString());
+    empty->SetTransparent(0);
+    empty->SetBackColor(RGB(0, 255, 0));
+    CellItemFrame(*empty, 2, RGB(0, 0, 0));
+    auto row = MakeCellItem(10, 60, 110, 100, "Row text");
+    row->SetTransparent(0);
+    row->SetBackColor(RGB(0, 255, 255));
+    CellItemFrame(*row, 2, RGB(255, 0, 0));
+
+    CDC reference;
+    HaruPdfWriter writer(&reference, CString::FromUtf8(pdf), 300, 120);
+    ASSERT_TRUE(writer.HasDocument());
+    ASSERT_EQ(writer.NewPage(), 0);
+    {
+        auto dc = writer.CreateDC();
+        dc->SetViewportOrg(pdftest::kOrgX, pdftest::kOrgY);
+        text->Clone()->Draw(dc.get(), 0, 0, 1.0);
+        blob->Clone()->Draw(dc.get(), 0, 0, 1.0);
+        empty->Clone()->Draw(dc.get(), 0, 0, 1.0);
+        row->Clone()->DrawRow(dc.get(), 0, 0, 1, 1.0);
+    }
+    ASSERT_TRUE(writer.Save());
+
+    const auto check = pdftest::RunCommand("qpdf --check " + pdftest::Quote(pdf));
+    EXPECT_EQ(check.status, 0) << check.output;
+    // Glyphs are placed one by one, so the reader may see gaps between them.
+    const auto words = pdftest::RunCommand("pdftotext " + pdftest::Quote(pdf) + " -");
+    std::string letters;
+    for (char c : words.output)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            letters.push_back(c);
+    EXPECT_NE(letters.find("Amount1234"), std::string::npos) << words.output;
+    EXPECT_NE(letters.find("Rowtext"), std::string::npos) << words.output;
+
+    const pdftest::RenderedPage page = pdftest::Render(pdf, folder.File("cells"));
+    ASSERT_GT(page.width, 0);
+    struct Probe {
+        const char* what;
+        double x, y;
+        COLORREF color;
+    };
+    const Probe probes[] = {
+        {"text cell background", 100, 15, RGB(255, 255, 0)},
+        {"text cell frame", 10.5, 30, RGB(0, 0, 255)},
+        {"binary picture, left", 130, 30, RGB(255, 0, 0)},
+        {"binary picture, right", 190, 30, RGB(0, 0, 255)},
+        {"empty picture cell background", 250, 30, RGB(0, 255, 0)},
+        {"empty picture cell: no frame", 210.5, 30, RGB(0, 255, 0)},
+        {"row cell background", 100, 65, RGB(0, 255, 255)},
+        {"row cell frame", 10.5, 80, RGB(255, 0, 0)},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(pdftest::Near(page.At(p.x, p.y), p.color))
+            << p.what << std::hex << " " << page.At(p.x, p.y);
+}
+
+// An HTML value laid out as runs: writers get the runs' text, the text
+// export their texts joined, a page document the HTML item and its note.
+TEST(CellItemTest, HtmlRunsReachTheWritersAsTheirText) {
+    CellItemPreviewOwner owner;
+    owner.htmlLayout = true;
+    auto cell = MakeCellItem(10, 10, 110, 40, "<b>Bold</b> plain");
+    cell->SetOwner(&owner);
+    cell->SetHtmlCodeProc(1);
+    cell->SetLeftMargin(3);
+    CDC reference;
+    itemrec::RecordingHwpCDC hwp(&reference);
+    itemrec::RecordingTextCDC text(&reference);
+    itemrec::RecordingZelCDC zel(&reference);
+    cell->Clone()->Draw(&hwp, 0, 0, 1.0);
+    EXPECT_EQ(CellItemHtmlRenderer::lastRequest.text, CString(u"<b>Bold</b> plain"));
+    EXPECT_EQ(CellItemHtmlRenderer::lastRequest.marginLeft, 3);
+    EXPECT_EQ(CellItemHtmlRenderer::lastRequest.borderTop, 1);
+    cell->Clone()->Draw(&text, 0, 0, 1.0);
+    cell->Clone()->Draw(&zel, 0, 0, 1.0);
+    const auto hwpText = hwp.Log().StartingWith("AddText");
+    ASSERT_EQ(hwpText.size(), 1u) << hwp.Log().Text();
+    EXPECT_NE(hwpText[0].find("\"Bold plain\""), std::string::npos) << hwpText[0];
+    const auto textItems = text.Log().StartingWith("AddTextItem");
+    ASSERT_EQ(textItems.size(), 1u) << text.Log().Text();
+    EXPECT_NE(textItems[0].find("\"Bold plain\""), std::string::npos) << textItems[0];
+    EXPECT_EQ(zel.Log().StartingWith("AddHtml ").size(), 1u) << zel.Log().Text();
+    const auto notes = zel.Log().StartingWith("AppendNote");
+    ASSERT_EQ(notes.size(), 1u) << zel.Log().Text();
+    EXPECT_NE(notes[0].find("\"Bold plain\""), std::string::npos) << notes[0];
+
+    // Without a layout the text export still leaves the tags out.
+    owner.htmlLayout = false;
+    itemrec::RecordingTextCDC plain(&reference);
+    auto tagged = MakeCellItem(10, 10, 110, 40, "a &amp; <i>b</i><br>c");
+    tagged->SetOwner(&owner);
+    tagged->SetHtmlCodeProc(1);
+    tagged->Draw(&plain, 0, 0, 1.0);
+    const auto lines = plain.Log().StartingWith("AddTextItem");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"a & b\\nc\""), std::string::npos) << lines[0];
 }
 
 } // namespace
