@@ -670,7 +670,7 @@ void CellItemOutput::DrawHml(Content content) {
         hml->ClearTextLines();
     LoadPicture(content);
     OutputPicture();
-    if (m_cell.GetTintedPicture())
+    if (HasValidPicture())
         return;
     // No picture: the empty frame of the cell keeps its place and borders.
     if (content == Content::Blob)
@@ -938,6 +938,9 @@ void CellItemOutput::DrawRow(int draw) {
             text = HtmlPlainText();
         if (draw)
             static_cast<TextCDC*>(m_dc)->AddTextItem(m_box.left, m_box.top, m_box.width, m_box.height, text);
+        // The text export takes the whole value at once: nothing is left for
+        // a continued row to show again on the next page.
+        m_cell.SetValue(CString());
         return;
     }
     case kDeviceHwp: {

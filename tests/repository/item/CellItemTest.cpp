@@ -761,4 +761,56 @@ TEST(CellItemTest, HtmlRunsReachTheWritersAsTheirText) {
     EXPECT_NE(lines[0].find("\"a & b\\nc\""), std::string::npos) << lines[0];
 }
 
+// The text export has no pages to split a value over: the row form puts the
+// whole value out once, in the layout pass and the drawing pass alike, and
+// leaves nothing for a continued row.
+TEST(CellItemTest, TheTextExportTakesARowValueWhole) {
+    CDC reference;
+    const CString value(u"one two three four five six seven eight nine ten eleven twelve");
+    auto cell = MakeCellItem(10, 10, 90, 40, "");
+    cell->SetValue(value);
+    cell->SetWordWrap(1);
+    for (int draw = 0; draw < 2; ++draw) {
+        itemrec::RecordingTextCDC text(&reference);
+        auto row = cell->Clone();
+        row->DrawRow(&text, 0, 0, draw, 1.0);
+        EXPECT_TRUE(row->GetValue().IsEmpty()) << draw;
+        row->DrawRow(&text, 0, 0, draw, 1.0);
+        const auto added = text.Log().StartingWith("AddTextItem");
+        ASSERT_EQ(added.size(), draw ? 1u : 0u) << text.Log().Text();
+        if (draw) {
+            EXPECT_NE(added[0].find("\"" + value.ToUtf8() + "\""), std::string::npos) << added[0];
+        }
+    }
+}
+
+// While the control shares pictures through its image cache, a cell's
+// picture stays the cache's when the cell goes; its display copy is its own.
+TEST(CellItemTest, ACachedPictureOutlivesTheCell) {
+    class CachingOwner : public CellItemPreviewOwner {
+    public:
+        ImageCache* GetImageCache() override { return &cache; }
+        ImageCache cache;
+    } owner;
+    owner.settings.imageCache = 1;
+    const CString path = MakeTempFilePath(CString(u"cell-cached"), CString(u"png"));
+    ASSERT_TRUE(CellItemPicture(8, 8, RGB(0, 0, 255))->Save(path, CXIMAGE_FORMAT_PNG));
+    auto cell = MakeCellItemForPicture(0, 0, 40, 20, path);
+    cell->SetOwner(&owner);
+    auto page = MakePage(60, 30);
+    cell->Draw(page.get(), 0, 0, 1.0);
+    EXPECT_EQ(CellItemPixel(*page, 20, 10), RGB(0, 0, 255));
+    const std::shared_ptr<CxImage> source = cell->GetPicture();
+    ASSERT_NE(source, nullptr);
+    std::weak_ptr<CxImage> prepared = cell->GetTintedPicture();
+    cell.reset();
+    DeleteTempFile(path);
+    EXPECT_TRUE(source->IsValid());
+    EXPECT_TRUE(prepared.expired());
+    auto again = MakeCellItemForPicture(0, 0, 40, 20, path);
+    again->SetOwner(&owner);
+    again->LoadValuePicture(1.0);
+    EXPECT_EQ(again->GetPicture(), source);
+}
+
 } // namespace
