@@ -813,4 +813,24 @@ TEST(CellItemTest, ACachedPictureOutlivesTheCell) {
     EXPECT_EQ(again->GetPicture(), source);
 }
 
+// The row form knows text only and asks only whether the cell is visible:
+// a binary-typed cell not meant for paper still goes to an export as text.
+TEST(CellItemTest, TheRowFormExportsTextWhateverTheColumnTypeAndPrintFlag) {
+    CDC reference;
+    ReportItemProps props = MakeProps("CELL", "b1", 0, 0, 100, 20);
+    props.colType = CString(u"BLOB");
+    props.value = CString(u"raw text");
+    CCellItem cell(std::move(props));
+    cell.SetPrintVisible(0);
+    itemrec::RecordingHwpCDC drawn(&reference);
+    cell.Clone()->Draw(&drawn, 0, 0, 1.0);
+    EXPECT_TRUE(drawn.Log().calls.empty()) << drawn.Log().Text();
+    itemrec::RecordingHwpCDC row(&reference);
+    cell.Clone()->DrawRow(&row, 0, 0, 1, 1.0);
+    const auto added = row.Log().StartingWith("AddText");
+    ASSERT_EQ(added.size(), 1u) << row.Log().Text();
+    EXPECT_NE(added[0].find("\"raw text\""), std::string::npos) << added[0];
+    EXPECT_TRUE(row.Log().StartingWith("AddImage").empty());
+}
+
 } // namespace
