@@ -40,7 +40,10 @@ struct HtmlTextRun {
     bool tablePlaceholder = false;
     int tableIndex = -1;
     bool tableCentred = false;
-    // A horizontal rule: height is the rule's, lineHeight its line's.
+    // A horizontal rule (it needs no text). Its two strokes lie 0.8 x height
+    // + 1 above the bottom of its line (lineHeight); output moves on by a
+    // quarter of its height, measuring by 25 units (15 in a table cell), so
+    // a layout that wants both to agree gives rules the height 100.
     bool rule = false;
     bool strike = false;
     bool superscript = false;

@@ -17,6 +17,7 @@
 #include "output/WriterDeviceContexts.h"
 #include "repository/item/CReportItem.h"
 #include "repository/item/ItemHtmlContent.h"
+#include "repository/item/ItemTextLayout.h"
 #include "supporter/Rounding.h"
 
 namespace {
@@ -50,14 +51,6 @@ bool HtmlRunHasContent(const HtmlTextRun& run) {
 // Nested tables deeper than this are not followed: a table model that names
 // itself from one of its cells must not recurse without end.
 constexpr int kHtmlTableDepthLimit = 32;
-
-// How many characters the engine placed in its last layout.
-int HtmlPlacedCount(const TextSupporter& supporter) {
-    if (supporter.firstOverflow >= 0)
-        return supporter.firstOverflow;
-    const int lines = std::min(supporter.fittingLines, supporter.GetLineCount());
-    return lines > 0 ? supporter.lines[static_cast<size_t>(lines - 1)].second : 0;
-}
 
 // The device kinds that receive a run's text as text lines.
 bool HtmlTakesTextLines(int kind) {
@@ -184,6 +177,9 @@ struct HtmlTableWalk {
     double padding = 0;
     // 0 for report units.
     double deviceScale = 0;
+    // Rows and the table are marked done once all their runs are out (not
+    // while only measuring for alignment, which must change nothing).
+    bool settle = true;
     double Units(double v) const { return deviceScale > 0 ? HtmlRound(v * deviceScale) : v; }
 };
 
@@ -204,11 +200,13 @@ double HtmlWalkTableRows(HtmlTable& table, const HtmlTableWalk& walk, double x, 
                 visit(cell, cellLeft, rowTop, cellWidth);
             cellLeft += cellWidth + walk.spacing;
         }
-        row.done = HtmlRowDone(row);
+        if (walk.settle)
+            row.done = HtmlRowDone(row);
         rowTop += rowHeight + walk.spacing;
     }
-    table.done =
-        std::all_of(table.rows.begin(), table.rows.end(), [](const HtmlTableRow& r) { return r.done; });
+    if (walk.settle)
+        table.done =
+            std::all_of(table.rows.begin(), table.rows.end(), [](const HtmlTableRow& r) { return r.done; });
     return rowTop + walk.border;
 }
 
@@ -228,26 +226,43 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
         shift = -(run.size + 1) * scale;
     else if (run.subscript)
         shift = run.size / 2.0 * scale;
-    const int boxTop = HtmlRound(top + shift);
-    const CRect box(left, boxTop, left + HtmlRound(run.width), boxTop + HtmlRound(run.lineHeight));
-
+    CDC* measuring = ItemMeasuringDevice(dc, kind);
     std::unique_ptr<CFont> owned = CreateReportFont(run.face, run.style, run.size, 0);
     CFont* font = owned.get();
     FontSelection selection;
-    BeginFontSelection(selection, dc, std::move(owned));
+    BeginFontSelection(selection, measuring, std::move(owned));
     TextSupporter supporter(text.GetString(), item.GetLineSpace(), item.Settings().textFitOption, 0, 0);
-    supporter.Measure(dc, font, static_cast<float>(run.size));
+    supporter.Measure(measuring, font, static_cast<float>(run.size));
+    // The text was cut to what fits in the content box already; a run width
+    // rounded a little short of its text must not push the last character
+    // onto a line of its own, nor a line height as small as the font size
+    // leave the glyphs no room: either way the box would lose the text. A
+    // box taller than the line grows upwards, so the text keeps its bottom.
+    const int boxWidth = std::max(static_cast<int>(std::ceil(run.width)), supporter.GetTotalWidth() + 1);
+    const int lineHeight = HtmlRound(run.lineHeight);
+    const int boxHeight = std::max(lineHeight, static_cast<int>(std::ceil(supporter.height)) + 1);
+    const int boxTop = HtmlRound(top + shift - (boxHeight - lineHeight) * scale);
+    const CRect box(left, boxTop, left + boxWidth, boxTop + boxHeight);
     int placed = -1;
     if (HtmlTakesTextLines(kind)) {
-        supporter.Wrap(dc, box, font, item.GetAutoSize(), 0, 0, 0);
-        placed = HtmlPlacedCount(supporter);
+        supporter.Wrap(measuring, box, font, item.GetAutoSize(), 0, 0, 0);
+        placed = ItemPlacedCharacters(supporter);
         if (writer)
             writer->AppendTextLine(placed < 1 ? text : text.Left(placed));
     } else {
-        AttachPdfDevice(dc, &supporter, kind);
+        FontSelection pdfFont;
+        if (kind == kDevicePdf) {
+            BeginFontSelection(
+                pdfFont, dc,
+                CreateFontFromSpec(item.GetOwner().GetOutputControl(), run.face, run.style, run.size, 0));
+            AttachPdfDevice(dc, &supporter, kind);
+        }
+        // The run's background (or the content box's) shows through.
+        const int previousMode = DeviceSetBkMode(dc, kind, TRANSPARENT);
         // Runs of one line share their bottom, whatever their sizes.
         supporter.DrawInRect(dc, box, font, 0, 2, 0, 0, static_cast<float>(scale), 0, 0);
-        placed = HtmlPlacedCount(supporter);
+        DeviceSetBkMode(dc, kind, previousMode);
+        placed = ItemPlacedCharacters(supporter);
     }
     FontSelectionRestore(selection);
     return placed;
@@ -385,8 +400,11 @@ int CReportItem::DrawHtmlRun(HtmlTextRun& run, CDC* dc, int x, int y, const Html
         const int count = FitCharCount(dc, run.face, fontSize, run.text, width, html->contentRight - left);
         html->htmlText += run.text;
         if (count > 0) {
-            if (HtmlHasBackColor(run.backColor))
+            if (HtmlHasBackColor(run.backColor)) {
                 FillClippedRect(dc, left, y, width, HtmlRound(lineHeight), run.backColor);
+                // PDF fills and writes text in one colour: the fill took it.
+                DeviceSetTextColor(dc, kind, run.color);
+            }
             HtmlPutRunText(*this, dc, run, run.text.Left(count), left, y, scale);
             if (run.strike) {
                 const int strikeY = HtmlRound(lineBottom - run.height * scale / 3);
@@ -410,12 +428,13 @@ int CReportItem::FitCharCount(CDC* dc, const CString& face, int size, const CStr
     const int length = text.GetLength();
     if (!dc || length == 0)
         return 0;
+    CDC* measuring = ItemMeasuringDevice(dc, GetDeviceKind(dc));
     std::unique_ptr<CFont> owned = CreateReportFont(face, 0, size, 0);
     CFont* font = owned.get();
     FontSelection selection;
-    BeginFontSelection(selection, dc, std::move(owned));
+    BeginFontSelection(selection, measuring, std::move(owned));
     TextSupporter supporter(text.GetString(), 1, Settings().textFitOption, 0, 0);
-    supporter.Measure(dc, font, static_cast<float>(size));
+    supporter.Measure(measuring, font, static_cast<float>(size));
     const int measured = supporter.GetTotalWidth();
     FontSelectionRestore(selection);
     const int average = width / length;
@@ -464,8 +483,13 @@ void CReportItem::FillClippedRect(CDC* dc, int x, int y, int width, int height, 
         zel->AddHtmlRect(x, y, right - x, bottom - y, color);
         return;
     }
+    // Selected as well, for the devices that fill with the selected brush.
+    const int kind = GetDeviceKind(dc);
     CBrush brush(color);
-    DeviceFillRect(dc, CRect(x, y, right, bottom), &brush, GetDeviceKind(dc));
+    CBrush* previous = DeviceSelectBrush(dc, kind, &brush);
+    DeviceFillRect(dc, CRect(x, y, right, bottom), &brush, kind);
+    if (previous)
+        DeviceSelectBrush(dc, kind, previous);
 }
 
 int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
@@ -479,7 +503,7 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
     const double scale = html->outputScale;
     const HtmlTableWalk walk{static_cast<double>(HtmlRound(table->borderWidth * scale)),
                              static_cast<double>(HtmlRound(table->cellSpacing * scale)),
-                             static_cast<double>(HtmlRound(table->cellPadding * scale)), scale};
+                             static_cast<double>(HtmlRound(table->cellPadding * scale)), scale, true};
     const int border = static_cast<int>(walk.border);
     const int width = HtmlRound(table->width * scale);
     const int height = HtmlRound(table->height * scale);
@@ -543,7 +567,8 @@ int CReportItem::MeasureHtmlTable(CDC* dc, int x, int y, int index) {
     if (html->tableDepth >= kHtmlTableDepthLimit)
         return y;
     ++html->tableDepth;
-    const HtmlTableWalk walk{table->borderWidth, table->cellSpacing, table->cellPadding, 0};
+    const HtmlTableWalk walk{table->borderWidth, table->cellSpacing, table->cellPadding, 0,
+                             html->measuring != 0};
     const double below =
         HtmlWalkTableRows(*table, walk, x, y, [&](HtmlTableCell& cell, double cellX, double cellY, double) {
             double runY = cellY + walk.padding;
