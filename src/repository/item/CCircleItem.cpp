@@ -16,40 +16,28 @@ void CCircleItem::Draw(CDC* dc, double x, double y, double scale) {
         hml->ClearTextLines();
         hml->shape.lineType = GetLineType();
         hml->shape.thickness = GetThickness();
-        hml->SetFontColor(GetForeColor());
-        if (filled)
-            hml->SetBackColor(GetBackColor());
+        SetShapeColors(hml, *this);
         AddHmlShapeCell(*this, hml, box, CString("CIRCLE"));
         return;
     }
     case kDeviceDocx: {
         auto* docx = static_cast<DocxCDC*>(dc);
-        docx->SetFontColor(GetForeColor());
-        if (filled)
-            docx->SetBackColor(GetBackColor());
+        SetShapeColors(docx, *this);
         docx->AddEllipse(box.left, box.top, box.width, box.height, GetLineType(), GetThickness(),
                          GetTableEdgeItem(), GetPageBandMarker());
         return;
     }
     case kDeviceRtf: {
         auto* rtf = static_cast<RtfCDC*>(dc);
-        rtf->SetFontColor(GetForeColor());
-        if (filled)
-            rtf->SetBackColor(GetBackColor());
+        SetShapeColors(rtf, *this);
         rtf->AddEllipse(box.left, box.top, box.width, box.height, GetLineType(), GetThickness());
         return;
     }
-    case kDevicePptx: {
-        auto* pptx = static_cast<PptxCDC*>(dc);
-        LoadPptxItemState(*this, pptx);
-        // Lines a text item left in the buffer are not the shape's text.
-        pptx->ClearTextLines();
-        pptx->AddText(box.left, box.top, box.width, box.height, pptx->GetTextLines(), CString("CIRCLE"),
-                      ItemEntryMargins(*this));
+    case kDevicePptx:
+        AddPptxShape(*this, static_cast<PptxCDC*>(dc), box, CString("CIRCLE"));
         return;
-    }
     case kDeviceZrf:
-        static_cast<ZelCDC*>(dc)->AddEllipse(MakeShapeRecord(*this, x, y));
+        static_cast<ZelCDC*>(dc)->AddEllipse(MakeItemRecord(*this, x, y));
         return;
     case kDeviceXlsx: {
         auto* xlsx = static_cast<XLSXCDC*>(dc);
@@ -69,11 +57,17 @@ void CCircleItem::Draw(CDC* dc, double x, double y, double scale) {
         // Text, HWP, the OpenDocument formats and XLS have no ellipse.
         return;
     }
-}
+    }
 
-// Always a one-unit solid outline on drawn devices, whatever the line type.
-void CCircleItem::DrawEllipse(CDC* dc, int kind, const ItemDeviceBox& box) const {
-    ItemBrushScope fill(dc, kind, GetTransparent() != 0, GetBackColor());
-    ItemPenScope pen(dc, kind, PS_SOLID, 1, GetForeColor());
-    DeviceEllipseF(dc, box.left, box.top, box.left + box.width, box.top + box.height);
-}
+    // Always a one-unit solid outline on drawn devices, whatever the line type.
+    void CCircleItem::DrawEllipse(CDC * dc, int kind, const ItemDeviceBox& box) const {
+        ItemBrushScope fill(dc, kind, GetTransparent() != 0, GetBackColor());
+        ItemPenScope pen(dc, kind, PS_SOLID, 1, GetForeColor());
+        const double right = box.left + box.width, bottom = box.top + box.height;
+        // The second PDF path's ellipse only strokes: the fill goes first.
+        if (auto* pdf2 = dynamic_cast<PDFCDC2*>(dc); pdf2 && !GetTransparent())
+            pdf2->FillEllipse(TruncUnit(box.left), TruncUnit(box.top),
+                              DeviceUnit(box.left + right) - DeviceUnit(box.left),
+                              DeviceUnit(box.top + bottom) - DeviceUnit(box.top));
+        DeviceEllipseF(dc, box.left, box.top, right, bottom);
+    }

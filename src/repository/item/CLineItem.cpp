@@ -7,6 +7,17 @@
 #include "output/OutputDevice.h"
 #include "repository/item/ShapeItemOutput.h"
 
+namespace {
+
+// The writers whose lines carry no arrow heads.
+template <class Writer> void LineAddPlain(const CLineItem& item, Writer* writer, const ItemDeviceBox& box) {
+    writer->SetFontColor(item.GetForeColor());
+    writer->AddLine(box.left, box.top, box.width, box.height, item.GetLineDir() != 0, item.GetLineType(),
+                    item.GetThickness());
+}
+
+} // namespace
+
 void CLineItem::Draw(CDC* dc, double x, double y, double scale) {
     if (!dc || !IsVisibleOn(dc))
         return;
@@ -18,12 +29,9 @@ void CLineItem::Draw(CDC* dc, double x, double y, double scale) {
     case kDeviceOds:
     case kDeviceXlsx:
         return;
-    case kDeviceHwp: {
-        auto* hwp = static_cast<HwpCDC*>(dc);
-        hwp->SetFontColor(GetForeColor());
-        hwp->AddLine(box.left, box.top, box.width, box.height, direction, GetLineType(), GetThickness());
+    case kDeviceHwp:
+        LineAddPlain(*this, static_cast<HwpCDC*>(dc), box);
         return;
-    }
     case kDeviceHml: {
         auto* hml = static_cast<HmlCDC*>(dc);
         hml->SetFontColor(GetForeColor());
@@ -53,18 +61,12 @@ void CLineItem::Draw(CDC* dc, double x, double y, double scale) {
                       GetArrowStartType(), GetArrowEndType(), GetTableEdgeItem(), GetPageBandMarker());
         return;
     }
-    case kDeviceOdp: {
-        auto* odp = static_cast<OdpCDC*>(dc);
-        odp->SetFontColor(GetForeColor());
-        odp->AddLine(box.left, box.top, box.width, box.height, direction, GetLineType(), GetThickness());
+    case kDeviceOdp:
+        LineAddPlain(*this, static_cast<OdpCDC*>(dc), box);
         return;
-    }
-    case kDeviceOdt: {
-        auto* odt = static_cast<OdtCDC*>(dc);
-        odt->SetFontColor(GetForeColor());
-        odt->AddLine(box.left, box.top, box.width, box.height, direction, GetLineType(), GetThickness());
+    case kDeviceOdt:
+        LineAddPlain(*this, static_cast<OdtCDC*>(dc), box);
         return;
-    }
     case kDeviceRtf: {
         auto* rtf = static_cast<RtfCDC*>(dc);
         rtf->SetFontColor(GetForeColor());
@@ -73,7 +75,7 @@ void CLineItem::Draw(CDC* dc, double x, double y, double scale) {
         return;
     }
     case kDeviceZrf: {
-        ZelItemRecord record = MakeShapeRecord(*this, x, y);
+        ZelItemRecord record = MakeItemRecord(*this, x, y);
         record.arrowStart = GetArrowStartType();
         record.arrowEnd = GetArrowEndType();
         static_cast<ZelCDC*>(dc)->AddLine(record);

@@ -6,6 +6,19 @@
 #include "output/OutputDevice.h"
 #include "repository/item/ShapeItemOutput.h"
 
+namespace {
+
+// The OpenDocument writers take both colours and the transparent flag.
+template <class Writer>
+void RectAddOpenDocument(const CRectangleItem& item, Writer* writer, const ItemDeviceBox& box) {
+    writer->SetFontColor(item.GetForeColor());
+    writer->SetBackColor(item.GetBackColor());
+    writer->SetTransparent(item.GetTransparent());
+    writer->AddRect(box.left, box.top, box.width, box.height, item.GetLineType(), item.GetThickness());
+}
+
+} // namespace
+
 void CRectangleItem::Draw(CDC* dc, double x, double y, double scale) {
     if (!dc || !IsVisibleOn(dc))
         return;
@@ -36,57 +49,35 @@ void CRectangleItem::Draw(CDC* dc, double x, double y, double scale) {
         hml->ClearTextLines();
         hml->shape.lineType = GetLineType();
         hml->shape.thickness = GetThickness();
-        hml->SetFontColor(GetForeColor());
-        if (filled)
-            hml->SetBackColor(GetBackColor());
+        SetShapeColors(hml, *this);
         hml->shape.edgeWidth = GetEdgeWidth();
         AddHmlShapeCell(*this, hml, box, CString("RECTANGLE"));
         return;
     }
-    case kDevicePptx: {
-        auto* pptx = static_cast<PptxCDC*>(dc);
-        LoadPptxItemState(*this, pptx);
-        // Lines a text item left in the buffer are not the shape's text.
-        pptx->ClearTextLines();
-        pptx->AddText(box.left, box.top, box.width, box.height, pptx->GetTextLines(), CString("RECT"),
-                      ItemEntryMargins(*this));
+    case kDevicePptx:
+        AddPptxShape(*this, static_cast<PptxCDC*>(dc), box, CString("RECT"));
         return;
-    }
     case kDeviceDocx: {
         auto* docx = static_cast<DocxCDC*>(dc);
-        docx->SetFontColor(GetForeColor());
-        if (filled)
-            docx->SetBackColor(GetBackColor());
+        SetShapeColors(docx, *this);
         docx->AddRect(box.left, box.top, box.width, box.height, GetLineType(), GetThickness(),
                       GetTableEdgeItem(), GetPageBandMarker());
         return;
     }
-    case kDeviceOdp: {
-        auto* odp = static_cast<OdpCDC*>(dc);
-        odp->SetFontColor(GetForeColor());
-        odp->SetBackColor(GetBackColor());
-        odp->SetTransparent(GetTransparent());
-        odp->AddRect(box.left, box.top, box.width, box.height, GetLineType(), GetThickness());
+    case kDeviceOdp:
+        RectAddOpenDocument(*this, static_cast<OdpCDC*>(dc), box);
         return;
-    }
-    case kDeviceOdt: {
-        auto* odt = static_cast<OdtCDC*>(dc);
-        odt->SetFontColor(GetForeColor());
-        odt->SetBackColor(GetBackColor());
-        odt->SetTransparent(GetTransparent());
-        odt->AddRect(box.left, box.top, box.width, box.height, GetLineType(), GetThickness());
+    case kDeviceOdt:
+        RectAddOpenDocument(*this, static_cast<OdtCDC*>(dc), box);
         return;
-    }
     case kDeviceRtf: {
         auto* rtf = static_cast<RtfCDC*>(dc);
-        rtf->SetFontColor(GetForeColor());
-        if (filled)
-            rtf->SetBackColor(GetBackColor());
+        SetShapeColors(rtf, *this);
         rtf->AddRect(box.left, box.top, box.width, box.height, GetLineType(), GetThickness());
         return;
     }
     case kDeviceZrf: {
-        ZelItemRecord record = MakeShapeRecord(*this, x, y);
+        ZelItemRecord record = MakeItemRecord(*this, x, y);
         record.edgeType = GetEdgeType();
         record.edgeWidth = GetEdgeWidth();
         static_cast<ZelCDC*>(dc)->AddRect(record);

@@ -30,11 +30,6 @@ namespace {
 
 void RecordPicture(CReportItem& item, ZelCDC* zel, double x, double y, const PictureRecordNames& names) {
     ZelItemRecord record = MakeItemRecord(item, x, y);
-    record.borders = item.GetBorderLines();
-    record.hAlign = item.GetHAlign();
-    record.vAlign = item.GetVAlign();
-    record.originalSize = item.GetOriginalSize();
-    record.fixedRate = item.GetFixedRate();
     const std::shared_ptr<CxImage>& tinted = item.GetTintedPicture();
     if (zel->GetRecordMode() == 2) {
         record.pictureName = names.referencePath;

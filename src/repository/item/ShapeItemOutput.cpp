@@ -5,6 +5,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "platform/GdiObjects.h"
+#include "repository/item/ItemWriterState.h"
 
 ItemPenScope::ItemPenScope(CDC* dc, int kind, int style, int width, COLORREF color)
     : m_dc(dc), m_kind(kind), m_pen(style, width, color) {
@@ -15,6 +16,9 @@ ItemPenScope::ItemPenScope(CDC* dc, int kind, int style, int width, COLORREF col
 ItemPenScope::~ItemPenScope() {
     if (m_old)
         DeviceSelectPen(m_dc, m_kind, m_old);
+    else if (m_pen.IsCreated() && m_kind != kDevicePdf && m_dc)
+        // Never leave the device holding the pen about to be destroyed.
+        m_dc->SelectStockObject(BLACK_PEN);
 }
 
 ItemBrushScope::ItemBrushScope(CDC* dc, int kind, bool hollow, COLORREF color)
@@ -37,6 +41,8 @@ ItemBrushScope::~ItemBrushScope() {
             m_dc->SelectObject(m_oldObject);
     } else if (m_oldBrush) {
         DeviceSelectBrush(m_dc, m_kind, m_oldBrush);
+    } else if (m_brush.IsCreated() && m_kind != kDevicePdf && m_dc) {
+        m_dc->SelectStockObject(WHITE_BRUSH);
     }
     if (auto* pdf = dynamic_cast<PDFCDC*>(m_dc);
         pdf && m_oldPdfMode >= 0 && pdf->GetBrushMode() != m_oldPdfMode)
@@ -126,6 +132,20 @@ void LoadPptxItemState(CReportItem& item, PptxCDC* pptx) {
     pptx->SetBorder(item.GetBorderLines());
 }
 
+void SetShapeColors(ExportCDC* writer, const CReportItem& item) {
+    writer->SetFontColor(item.GetForeColor());
+    if (!item.GetTransparent())
+        writer->SetBackColor(item.GetBackColor());
+}
+
+void AddPptxShape(CReportItem& item, PptxCDC* pptx, const ItemDeviceBox& box, const CString& kind) {
+    LoadPptxItemState(item, pptx);
+    // Lines a text item left in the buffer are not the shape's text.
+    pptx->ClearTextLines();
+    pptx->AddText(box.left, box.top, box.width, box.height, pptx->GetTextLines(), kind,
+                  ItemEntryMargins(item));
+}
+
 void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& kind) {
     hml->AddCell(box.left, box.top, box.width, box.height, item.GetValue(), kind, nullptr,
                  item.GetLineSpace(), ItemEntryMargins(item), item.GetTextOrientation(), item.GetWordWrap(),
@@ -133,30 +153,7 @@ void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& 
 }
 
 ZelItemRecord MakeItemRecord(const CReportItem& item, double x, double y) {
-    ZelItemRecord r;
-    r.id = item.GetId();
-    r.x = x + item.GetLeft();
-    r.y = y + item.GetTop();
-    r.width = item.GetWidth();
-    r.height = item.GetHeight();
-    r.fgColor = item.GetForeColor();
-    r.bgColor = item.GetBackColor();
-    r.transparent = item.GetTransparent();
-    r.editable = item.GetEditable();
-    r.linked = item.GetLinked();
-    r.linkFileName = item.GetLinkFileName();
-    r.linkArgs = &item.GetLinkArgs();
-    r.linkStyle = item.GetLinkStyle();
-    r.isPreview = item.GetPreviewVisible();
-    r.isPrint = item.GetPrintVisible();
-    r.bandPlacement = item.GetPageBandMarker();
-    return r;
-}
-
-ZelItemRecord MakeShapeRecord(const CReportItem& item, double x, double y) {
-    ZelItemRecord r = MakeItemRecord(item, x, y);
-    r.lineType = item.GetLineType();
-    r.thickness = item.GetThickness();
-    r.direction = item.GetLineDir();
-    return r;
+    ZelItemRecord record;
+    FillItemRecord(record, item, x, y);
+    return record;
 }

@@ -77,11 +77,14 @@ EntryMargins ItemEntryMargins(const CReportItem& item);
 // The item state PPTX takes with a shape: colours, font, alignments, value
 // kind, format, transparency and borders.
 void LoadPptxItemState(CReportItem& item, PptxCDC* pptx);
+// The outline colour, and the fill colour unless the item is transparent.
+void SetShapeColors(ExportCDC* writer, const CReportItem& item);
+// A shape of the kind ("RECT", "CIRCLE") on a PPTX slide, with the item's
+// state.
+void AddPptxShape(CReportItem& item, PptxCDC* pptx, const ItemDeviceBox& box, const CString& kind);
 // A "LINE", "RECTANGLE" or "CIRCLE" cell of HML, from the shape state the
 // caller has set.
 void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& kind);
-// The page-document record of the item at the band origin (x, y): its
-// place in report units, link, visibility, colours and band placement; a
-// shape's record also has its line.
+// The page-document record of the item at the band origin (x, y), with
+// every common property of the item (its line and picture fields included).
 ZelItemRecord MakeItemRecord(const CReportItem& item, double x, double y);
-ZelItemRecord MakeShapeRecord(const CReportItem& item, double x, double y);

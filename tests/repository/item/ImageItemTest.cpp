@@ -4,14 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "export/PDF/BaseFont.h"
+#include "export/PDF/Document.h"
+#include "export/PDF/GlyphNames.h"
+#include "export/PDF/HaruPdfDevice.h"
+#include "export/PDF/PdfEncodings.h"
+#include "export/PDF/PdfFileStream.h"
+#include "export/PDF/PdfFontRegistry.h"
+#include "export/PDF/PdfPageDevice.h"
+#include "export/PDF/PdfTestSupport.h"
+#include "export/PDF/PdfWriter.h"
+#include "repository/item/CCircleItem.h"
 #include "repository/item/CCommonImageItem.h"
 #include "repository/item/CImageItem.h"
+#include "repository/item/CLineItem.h"
+#include "repository/item/CRectangleItem.h"
 #include "repository/item/ItemTestSupport.h"
 #include "repository/item/PictureItemOutput.h"
 #include "supporter/TempFileManager.h"
@@ -44,6 +58,17 @@ public:
     const ItemSettings& GetItemSettings() const override { return settings; }
     const IOutputControl* GetOutputControl() const override { return &control; }
     ImageCache* GetImageCache() override { return settings.imageCache ? &cache : nullptr; }
+    // The preview: extents and link areas it is given.
+    bool preview = false;
+    int extentX = 0, extentY = 0;
+    std::vector<CRect> links;
+    bool HasPreview() const override { return preview; }
+    void RaisePreviewExtentX(int value) override { extentX = std::max(extentX, value); }
+    void RaisePreviewExtentY(int value) override { extentY = std::max(extentY, value); }
+    void SetLinkItemRect(const CString& id, const CRect& rect) override {
+        (void)id;
+        links.push_back(rect);
+    }
     bool FindCommonImage(const CString& id, CString& path) const override {
         auto it = commonImages.find(id);
         if (it == commonImages.end())
@@ -75,21 +100,16 @@ TEST(ImageItem, PicturesInTheirBoxes) {
     auto page = MakePage(300, 200);
     // At its own size (40 x 24 pixels are 30 x 18 units), placed by the
     // alignments: top-left, centred, bottom-right.
-    auto own = ImageMakeItem(owner, "quadrants.png", 10, 10, 110, 70, 1, 0);
-    own->SetHAlign(0);
-    own->SetVAlign(0);
-    ImageAddBorders(*own, 1);
-    own->Draw(page.get(), 0, 0, 1.0);
-    auto centred = ImageMakeItem(owner, "quadrants.png", 120, 10, 220, 70, 1, 0);
-    centred->SetHAlign(1);
-    centred->SetVAlign(1);
-    ImageAddBorders(*centred, 1);
-    centred->Draw(page.get(), 0, 0, 1.0);
-    auto corner = ImageMakeItem(owner, "quadrants.png", 230, 10, 290, 70, 1, 0);
-    corner->SetHAlign(2);
-    corner->SetVAlign(2);
-    ImageAddBorders(*corner, 1);
-    corner->Draw(page.get(), 0, 0, 1.0);
+    struct Placed {
+        int x1, x2, align;
+    };
+    for (const Placed& p : {Placed{10, 110, 0}, Placed{120, 220, 1}, Placed{230, 290, 2}}) {
+        auto own = ImageMakeItem(owner, "quadrants.png", p.x1, 10, p.x2, 70, 1, 0);
+        own->SetHAlign(p.align);
+        own->SetVAlign(p.align);
+        ImageAddBorders(*own, 1);
+        own->Draw(page.get(), 0, 0, 1.0);
+    }
     // Keeping its aspect ratio in a wide box, centred across.
     auto rate = ImageMakeItem(owner, "quadrants.png", 10, 80, 150, 130, 0, 1);
     rate->SetHAlign(1);
@@ -112,6 +132,34 @@ TEST(ImageItem, PicturesInTheirBoxes) {
     EXPECT_EQ(missing->GetPicture(), nullptr);
     EXPECT_EQ(missing->GetTintedPicture(), nullptr);
     itemtest::ExpectPicture(*page, "image-items.png");
+}
+
+TEST(ImageItem, ScreenRaisesThePreviewExtentsAndLinkArea) {
+    ImageTestOwner owner;
+    owner.preview = true;
+    owner.settings.previewMode = 1;
+    owner.settings.linkCaptureMode = 1;
+    ReportItemProps props = MakeProps("IMAGE", "linked", 10, 20, 50, 44);
+    props.value = CString("quadrants.png");
+    props.linked = 1;
+    auto item = std::make_unique<CImageItem>(std::move(props));
+    item->SetOwner(&owner);
+    auto page = MakePage(200, 200);
+    item->Draw(page.get(), 5, 5, 2.0);
+    // The right and bottom device edges, plus one.
+    EXPECT_EQ(owner.extentX, 111);
+    EXPECT_EQ(owner.extentY, 99);
+    ASSERT_EQ(owner.links.size(), 1u);
+    EXPECT_EQ(owner.links[0], CRect(30, 50, 110, 98));
+    // Paper and exports leave the preview alone, a missing picture does not.
+    CDC reference;
+    itemrec::RecordingDocxCDC docx(&reference);
+    owner.extentX = owner.extentY = 0;
+    item->Draw(&docx, 50, 50, 2.0);
+    EXPECT_EQ(owner.extentX, 0);
+    auto missing = ImageMakeItem(owner, "no-such-picture.png", 0, 0, 30, 30);
+    missing->Draw(page.get(), 0, 0, 1.0);
+    EXPECT_EQ(owner.extentX, 31);
 }
 
 TEST(ImageItem, FitsThePictureToItsBox) {
@@ -145,6 +193,33 @@ TEST(ImageItem, FitsThePictureToItsBox) {
     EXPECT_EQ(PictureAlignOffset(300, 100, 1), 100);
     EXPECT_EQ(PictureAlignOffset(300, 100, 2), 200);
     EXPECT_EQ(PictureAlignOffset(80, 100, 2), 0);
+}
+
+TEST(ImageItem, PictureServicesOfEveryItem) {
+    ImageTestOwner owner;
+    const CString path = owner.settings.imageFolder + CString("quadrants.png");
+    auto item = ImageMakeItem(owner, "", 0, 0, 100, 100, 0, 1);
+    // A box in device units: the kept ratio needs no scale.
+    item->LoadPicture(path, 80, 80, 3.0);
+    ASSERT_NE(item->GetPicture(), nullptr);
+    EXPECT_EQ(item->GetPictureWidth(), 80);
+    EXPECT_EQ(item->GetPictureHeight(), 48);
+    // An empty path frees both pictures and loads nothing.
+    item->ReloadPictureFile(CString(), 1.0);
+    EXPECT_EQ(item->GetPicture(), nullptr);
+    EXPECT_EQ(item->GetTintedPicture(), nullptr);
+    item->SetPictureFile(path, 0.5);
+    ASSERT_NE(item->GetTintedPicture(), nullptr);
+    EXPECT_EQ(item->GetPictureFile(), path);
+    EXPECT_EQ(item->GetPictureWidth(), 50);
+    // A picture that does not load leaves none, tinted included.
+    item->SetPictureFile(path + CString(".missing"), 1.0);
+    EXPECT_EQ(item->GetPicture(), nullptr);
+    EXPECT_EQ(item->GetTintedPicture(), nullptr);
+    // Refitting without a picture drops a stale tinted one.
+    item->SetTintedPicture(std::make_shared<CxImage>());
+    item->FitPictureToItem(1.0);
+    EXPECT_EQ(item->GetTintedPicture(), nullptr);
 }
 
 TEST(ImageItem, CachedPicturesAreSharedNotOwned) {
@@ -340,6 +415,113 @@ TEST(ImageItem, CallsOnEveryDevice) {
     auto missing = ImageMakeItem(owner, "no-such-picture.png", 0, 0, 40, 24);
     table += "=== IMAGE without its picture\n" + itemrec::RecordItemOnEveryDevice(*missing, 0, 0, 1.0);
     itemrec::ExpectItemTable(table, "image-item-calls.txt");
+}
+
+// --- both PDF paths, read back by independent readers ---------------------------------
+
+// Shapes and a picture on a PDF page; pens, brushes and fill modes must come
+// back after each item, or the next one is drawn wrong.
+void ImageDrawPdfScene(CDC* dc, ImageTestOwner& owner) {
+    auto make = [](const char* type, int x1, int y1, int x2, int y2, COLORREF bg, int transparent) {
+        ReportItemProps props = MakeProps(type, "pdf", x1, y1, x2, y2);
+        props.fgColor = RGB(0, 0, 0);
+        props.bgColor = bg;
+        props.transparent = transparent;
+        return props;
+    };
+    CRectangleItem(make("RECTANGLE", 0, 0, 40, 30, RGB(255, 0, 0), 0)).Draw(dc, 0, 0, 1.0);
+    CRectangleItem rounded(make("RECTANGLE", 60, 0, 110, 30, RGB(0, 160, 0), 0));
+    rounded.SetEdgeType(1);
+    rounded.SetEdgeWidth(10);
+    rounded.Draw(dc, 0, 0, 1.0);
+    CCircleItem(make("CIRCLE", 130, 0, 180, 30, RGB(0, 0, 255), 0)).Draw(dc, 0, 0, 1.0);
+    CCircleItem(make("CIRCLE", 200, 0, 240, 30, RGB(0, 0, 255), 1)).Draw(dc, 0, 0, 1.0);
+    CRectangleItem(make("RECTANGLE", 250, 0, 290, 30, RGB(0, 0, 255), 1)).Draw(dc, 0, 0, 1.0);
+    // Filled after transparent ones: the fill must be back.
+    CRectangleItem(make("RECTANGLE", 250, 50, 290, 90, RGB(0, 160, 0), 0)).Draw(dc, 0, 0, 1.0);
+    ReportItemProps lineProps = make("LINE", 0, 50, 100, 90, 0, 1);
+    lineProps.thickness = 3;
+    CLineItem line(std::move(lineProps));
+    line.SetArrowEndType(1);
+    line.UpdateArrowSize();
+    line.Draw(dc, 0, 0, 1.0);
+    auto picture = ImageMakeItem(owner, "quadrants.png", 120, 50, 200, 98);
+    ImageAddBorders(*picture, 1);
+    picture->Draw(dc, 0, 0, 1.0);
+}
+
+void ImageExpectPdfScene(const std::string& path, const std::string& stem) {
+    using pdftest::Near;
+    EXPECT_EQ(pdftest::CheckWithReaders(path), "");
+    const pdftest::RenderedPage page = pdftest::Render(path, stem);
+    ASSERT_GT(page.width, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    struct Probe {
+        const char* what;
+        double x, y;
+        COLORREF color;
+    };
+    const Probe probes[] = {
+        {"filled rectangle", 20, 15, RGB(255, 0, 0)},
+        {"beside it", 50, 15, white},
+        {"rounded rectangle", 85, 15, RGB(0, 160, 0)},
+        {"rounded-off corner", 60.5, 0.5, white},
+        {"ellipse", 155, 15, RGB(0, 0, 255)},
+        {"ellipse box corner", 131, 1, white},
+        {"transparent circle", 220, 15, white},
+        {"transparent rectangle", 270, 15, white},
+        {"filled after transparent", 270, 70, RGB(0, 160, 0)},
+        {"picture, top left", 135, 58, RGB(220, 40, 40)},
+        {"picture, bottom right", 185, 90, RGB(240, 200, 40)},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(page.At(p.x, p.y), p.color)) << p.what;
+    EXPECT_TRUE(page.InkNear(50, 70)) << "the line";
+    EXPECT_TRUE(page.InkNear(170, 10)) << "the ellipse's outline";
+    EXPECT_TRUE(page.InkNear(120, 75)) << "the picture's left border";
+}
+
+TEST(ImageItem, ShapesAndPicturesOnBothPdfPaths) {
+    for (const char* tool : {"qpdf", "pdftoppm", "mutool"})
+        ZEL_REQUIRE_PROGRAM(tool);
+    platform::EnsureGuiApplication();
+    ImageTestOwner owner;
+    pdftest::ScratchFolder folder;
+    CDC reference;
+    {
+        const std::string path = folder.File("haru.pdf");
+        HaruPdfWriter writer(&reference, CString::FromUtf8(path), 400, 400);
+        ASSERT_TRUE(writer.HasDocument());
+        ASSERT_EQ(writer.NewPage(), 0);
+        {
+            auto dc = writer.CreateDC();
+            dc->SetViewportOrg(pdftest::kOrgX, pdftest::kOrgY);
+            ImageDrawPdfScene(dc.get(), owner);
+        }
+        ASSERT_TRUE(writer.Save());
+        ImageExpectPdfScene(path, folder.File("haru"));
+    }
+    {
+        InitPdfFontCaches();
+        InitPdfEncodingMaps();
+        BaseFont::InitPdfStandardFontNames();
+        PdfFontRegistry registry;
+        const std::string path = folder.File("page.pdf");
+        {
+            Document document;
+            PdfWriter* writer =
+                PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(path)));
+            document.Open();
+            {
+                // The document's pages are A4.
+                PdfPageDevice dc(&reference, writer->GetDirectContent(), 595, 842, &registry);
+                dc.SetViewportOrg(pdftest::kOrgX, pdftest::kOrgY);
+                ImageDrawPdfScene(&dc, owner);
+            }
+            document.Close();
+        }
+        ImageExpectPdfScene(path, folder.File("page"));
+    }
 }
 
 } // namespace

@@ -248,36 +248,43 @@ TEST(ShapeItem, XlsGetsLinesAsPicturesOnlyWhenAsked) {
     EXPECT_TRUE(ShapeXlsPictures(*horizontal, 1.0).empty());
 
     owner.settings.excelExportLineItem = 1;
-    auto pictures = ShapeXlsPictures(*horizontal, 2.0);
-    ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_EQ(pictures[0].call, "SetCellType Line");
-    // Unscaled: at the item's report place, 100 wide and 4 high for thickness 2.
-    EXPECT_EQ(pictures[1].call.substr(0, 25), "AddPicture 10,20,100,4 by");
-    EXPECT_EQ(pictures[1].width, 100);
-    EXPECT_EQ(pictures[1].height, 4);
-
-    auto diagonal = ShapeMakeLine({0, 0, 60, 30, 1, 0, 1, 0, 0, RGB(0, 0, 0)});
-    diagonal->SetOwner(&owner);
-    pictures = ShapeXlsPictures(*diagonal, 1.0);
-    ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_EQ(pictures[0].call, "SetCellType Image");
-    EXPECT_EQ(pictures[1].width, 60);
-    EXPECT_EQ(pictures[1].height, 30);
-
-    // A vertical line with arrows is as wide as its heads, of type "Image".
-    auto arrows = ShapeMakeLine({5, 0, 5, 50, 3, 0, 0, 1, 1, RGB(0, 0, 0)});
-    arrows->SetOwner(&owner);
-    pictures = ShapeXlsPictures(*arrows, 1.0);
-    ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_EQ(pictures[0].call, "SetCellType Image");
-    EXPECT_EQ(pictures[1].width, 10);
-    EXPECT_EQ(pictures[1].height, 50);
-
-    // Thickness 0 without arrows makes no picture: nothing reaches the
-    // workbook, not even the picture's cell state.
-    auto empty = ShapeMakeLine({0, 0, 60, 0, 0, 0, 0, 0, 0, RGB(0, 0, 0)});
-    empty->SetOwner(&owner);
-    EXPECT_TRUE(ShapeXlsPictures(*empty, 1.0).empty());
+    struct Case {
+        const char* what;
+        ShapeLineSpec line;
+        double scale;
+        const char* cellType; // null: nothing reaches the workbook
+        const char* placed;
+        int width, height;
+    };
+    const Case cases[] = {
+        // Unscaled: at the item's report place, 4 high for thickness 2.
+        {"horizontal", {10, 20, 110, 20, 2, 0, 0, 0, 0, 0}, 2.0, "Line", "AddPicture 10,20,100,4 ", 100, 4},
+        {"diagonal", {0, 0, 60, 30, 1, 0, 1, 0, 0, 0}, 1.0, "Image", "AddPicture 0,0,60,30 ", 60, 30},
+        // As wide as its heads, of type "Image".
+        {"vertical with arrows",
+         {5, 0, 5, 50, 3, 0, 0, 1, 1, 0},
+         1.0,
+         "Image",
+         "AddPicture 5,0,10,50 ",
+         10,
+         50},
+        // No picture, and not even its cell state.
+        {"thickness 0", {0, 0, 60, 0, 0, 0, 0, 0, 0, 0}, 1.0, nullptr, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto line = ShapeMakeLine(c.line);
+        line->SetOwner(&owner);
+        const auto pictures = ShapeXlsPictures(*line, c.scale);
+        if (!c.cellType) {
+            EXPECT_TRUE(pictures.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(pictures.size(), 2u) << c.what;
+        EXPECT_EQ(pictures[0].call, std::string("SetCellType ") + c.cellType) << c.what;
+        EXPECT_EQ(pictures[1].call.rfind(c.placed, 0), 0u) << c.what << ": " << pictures[1].call;
+        EXPECT_EQ(pictures[1].width, c.width) << c.what;
+        EXPECT_EQ(pictures[1].height, c.height) << c.what;
+    }
 }
 
 TEST(ShapeItem, XlsGetsRectanglesAsPictures) {
