@@ -96,6 +96,7 @@ public:
     PageLoopResult Run(PageLoopOptions options = PageLoopOptions()) {
         return RunPageLoop(form, dc, options, [this](int) {
             pageCalls.push_back(dc.Calls().size());
+            pageRecords.push_back(dc.Calls());
             dc.Clear();
             return true;
         });
@@ -109,6 +110,8 @@ public:
     LayoutDump dump;
     RecordingDC dc;
     std::vector<size_t> pageCalls;
+    // Each drawn page's device calls (RecordingDC lines).
+    std::vector<std::vector<std::string>> pageRecords;
 };
 
 } // namespace zeltest

@@ -12,6 +12,7 @@
 #include "output/OutputControl.h"
 #include "platform/CDC.h"
 #include "platform/CString.h"
+#include "platform/Collections.h"
 #include "platform/CxImage.h"
 
 class ScriptFontTable;
@@ -86,6 +87,11 @@ public:
         (void)value;
         return nullptr;
     }
+    // The control's common values (id to text, "SetCommonValue") and common
+    // images (id to picture file, "SetCommonImage"); null while the control
+    // holds none, which is not the same as an id missing from a map.
+    virtual const CMapStringToString* GetCommonValues() const { return nullptr; }
+    virtual const CMapStringToString* GetCommonImages() const { return nullptr; }
     // The path that the common-image map holds for the id; false for none.
     virtual bool FindCommonImage(const CString& id, CString& path) const {
         (void)id;
