@@ -95,10 +95,15 @@ bool ParseColorText(const CString& text, COLORREF& color) {
 }
 
 void ApplyBorderExpression(CReportItem& item, int code, const CString& value) {
-    static const char16_t* const kSides[] = {u"T", u"B", u"L", u"R", u"DU", u"DD"};
+    // The definition keys the diagonals "U" (rising) and "D" (falling); the
+    // drawing layer's "DU" and "DD" are accepted as well.
+    static const char16_t* const kSides[] = {u"T", u"B", u"L", u"R", u"U", u"D"};
+    static const char16_t* const kLongSides[] = {u"T", u"B", u"L", u"R", u"DU", u"DD"};
     const int index = code - 20;
     auto& borders = item.GetBorders();
     auto it = borders.find(CString(kSides[index / 3]));
+    if (it == borders.end())
+        it = borders.find(CString(kLongSides[index / 3]));
     if (it == borders.end())
         return; // a side the item has no line for stays without one
     switch (index % 3) {
