@@ -87,17 +87,18 @@ public:
         (void)value;
         return nullptr;
     }
-    // The control's common values (id to text, "SetCommonValue") and common
-    // images (id to picture file, "SetCommonImage"); null while the control
-    // holds none, which is not the same as an id missing from a map.
-    virtual const CMapStringToString* GetCommonValues() const { return nullptr; }
-    virtual const CMapStringToString* GetCommonImages() const { return nullptr; }
     // The path that the common-image map holds for the id; false for none.
     virtual bool FindCommonImage(const CString& id, CString& path) const {
         (void)id;
         (void)path;
         return false;
     }
+
+    // The control's common values (id to text, "SetCommonValue") and common
+    // images (id to picture file, "SetCommonImage"); null while the control
+    // holds none, which is not the same as an id missing from a map.
+    virtual const CMapStringToString* GetCommonValues() const { return nullptr; }
+    virtual const CMapStringToString* GetCommonImages() const { return nullptr; }
 
     // --- the preview ---------------------------------------------------------
     // Whether a preview receives extents and rectangles.
