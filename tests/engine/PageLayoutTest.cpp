@@ -101,10 +101,19 @@ TEST(PageLayout, PageBandsArgumentsAndBandPagesMatchTheReviewedDump) {
     EXPECT_EQ(result.pages, 3) << "the main band's own content, then its two band pages";
     EXPECT_EQ(run.form.m_totalPages, 3);
     zeltest::ExpectDump(run.dump.Text(), "page_bands.dump");
-    // Every page reached the device: a rectangle and a text per item, and
-    // the band background first.
-    ASSERT_EQ(run.pageCalls.size(), 3u);
-    EXPECT_EQ(run.pageCalls[0], 1u + 2 * 5);
+    // Every page reached the device: the items drew themselves there with
+    // their bound texts.
+    ASSERT_EQ(run.pageRecords.size(), 3u);
+    auto drewText = [&run](size_t page, const std::string& text) {
+        for (const std::string& call : run.pageRecords[page])
+            if (call.rfind("TextOut", 0) == 0 && call.find('"' + text + '"') != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(drewText(0, "Regional summary"));
+    EXPECT_TRUE(drewText(0, "North"));
+    EXPECT_TRUE(drewText(0, "Page 1 of 3"));
+    EXPECT_TRUE(drewText(2, "Closing"));
 }
 
 TEST(PageLayout, PageBandsOfWriterExportModes) {

@@ -13,6 +13,7 @@
 #include "output/OutputControl.h"
 #include "platform/CDC.h"
 #include "platform/CString.h"
+#include "platform/Collections.h"
 #include "platform/CxImage.h"
 
 class ScriptFontTable;
@@ -104,6 +105,12 @@ public:
         (void)path;
         return false;
     }
+
+    // The control's common values (id to text, "SetCommonValue") and common
+    // images (id to picture file, "SetCommonImage"); null while the control
+    // holds none, which is not the same as an id missing from a map.
+    virtual const CMapStringToString* GetCommonValues() const { return nullptr; }
+    virtual const CMapStringToString* GetCommonImages() const { return nullptr; }
 
     // --- the preview ---------------------------------------------------------
     // Whether a preview receives extents and rectangles.
