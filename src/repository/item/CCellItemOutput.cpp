@@ -3,6 +3,7 @@
 // as one entry with the writer's own state calls.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -1145,10 +1146,18 @@ CString CCellItem::FormatNumberText(const CString& value, const CString& format,
     return FormatCellNumber(value, format, columnType);
 }
 
+// Every position is divided by the scale on its way to the text layout: a
+// scale that is not a positive number draws nothing.
+static bool CellScaleUsable(CDC* dc, double scale) {
+    return dc && scale > 0 && std::isfinite(scale);
+}
+
 void CCellItem::Draw(CDC* dc, double x, double y, double scale) {
-    CellItemOutput(*this, dc, x, y, scale).Draw();
+    if (CellScaleUsable(dc, scale))
+        CellItemOutput(*this, dc, x, y, scale).Draw();
 }
 
 void CCellItem::DrawRow(CDC* dc, double x, double y, int draw, double scale) {
-    CellItemOutput(*this, dc, x, y, scale).DrawRow(draw);
+    if (CellScaleUsable(dc, scale))
+        CellItemOutput(*this, dc, x, y, scale).DrawRow(draw);
 }

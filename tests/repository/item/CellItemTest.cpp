@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -831,6 +832,19 @@ TEST(CellItemTest, TheRowFormExportsTextWhateverTheColumnTypeAndPrintFlag) {
     ASSERT_EQ(added.size(), 1u) << row.Log().Text();
     EXPECT_NE(added[0].find("\"raw text\""), std::string::npos) << added[0];
     EXPECT_TRUE(row.Log().StartingWith("AddImage").empty());
+}
+
+TEST(CellItemTest, AScaleThatIsNoPositiveNumberDrawsNothing) {
+    auto cell = MakeCellItem(0, 0, 40, 20, "x");
+    cell->SetTransparent(0);
+    cell->SetBackColor(RGB(255, 0, 0));
+    for (double scale : {0.0, -1.0, std::nan("")}) {
+        auto page = MakePage(50, 30);
+        cell->Clone()->Draw(page.get(), 0, 0, scale);
+        cell->Clone()->DrawRow(page.get(), 0, 0, 1, scale);
+        EXPECT_EQ(CellItemPixel(*page, 10, 10), RGB(255, 255, 255)) << scale;
+    }
+    cell->Draw(nullptr, 0, 0, 1.0);
 }
 
 } // namespace
