@@ -57,17 +57,18 @@ void CCircleItem::Draw(CDC* dc, double x, double y, double scale) {
         // Text, HWP, the OpenDocument formats and XLS have no ellipse.
         return;
     }
-    }
+}
 
-    // Always a one-unit solid outline on drawn devices, whatever the line type.
-    void CCircleItem::DrawEllipse(CDC * dc, int kind, const ItemDeviceBox& box) const {
-        ItemBrushScope fill(dc, kind, GetTransparent() != 0, GetBackColor());
-        ItemPenScope pen(dc, kind, PS_SOLID, 1, GetForeColor());
-        const double right = box.left + box.width, bottom = box.top + box.height;
-        // The second PDF path's ellipse only strokes: the fill goes first.
-        if (auto* pdf2 = dynamic_cast<PDFCDC2*>(dc); pdf2 && !GetTransparent())
-            pdf2->FillEllipse(TruncUnit(box.left), TruncUnit(box.top),
-                              DeviceUnit(box.left + right) - DeviceUnit(box.left),
-                              DeviceUnit(box.top + bottom) - DeviceUnit(box.top));
-        DeviceEllipseF(dc, box.left, box.top, right, bottom);
-    }
+// Always a one-unit solid outline on drawn devices, whatever the line type.
+void CCircleItem::DrawEllipse(CDC* dc, int kind, const ItemDeviceBox& deviceBox) const {
+    const ItemDeviceBox box = BoundedDrawBox(deviceBox);
+    ItemBrushScope fill(dc, kind, GetTransparent() != 0, GetBackColor());
+    ItemPenScope pen(dc, kind, PS_SOLID, 1, GetForeColor());
+    const double right = box.left + box.width, bottom = box.top + box.height;
+    // The second PDF path's ellipse only strokes: the fill goes first.
+    if (auto* pdf2 = dynamic_cast<PDFCDC2*>(dc); pdf2 && !GetTransparent())
+        pdf2->FillEllipse(TruncUnit(box.left), TruncUnit(box.top),
+                          DeviceUnit(box.left + right) - DeviceUnit(box.left),
+                          DeviceUnit(box.top + bottom) - DeviceUnit(box.top));
+    DeviceEllipseF(dc, box.left, box.top, right, bottom);
+}

@@ -95,7 +95,8 @@ void CLineItem::Draw(CDC* dc, double x, double y, double scale) {
     }
 }
 
-void CLineItem::DrawOnDevice(CDC* dc, int kind, const ItemDeviceBox& box, double scale) const {
+void CLineItem::DrawOnDevice(CDC* dc, int kind, const ItemDeviceBox& deviceBox, double scale) const {
+    const ItemDeviceBox box = BoundedDrawBox(deviceBox);
     const int t = ItemDeviceThickness(GetThickness(), scale);
     // A negative thickness makes the drawing layer run the diagonal from the
     // bottom-left to the top-right corner.

@@ -103,7 +103,8 @@ void CRectangleItem::Draw(CDC* dc, double x, double y, double scale) {
     }
 }
 
-void CRectangleItem::DrawBox(CDC* dc, int kind, const ItemDeviceBox& box, double scale) const {
+void CRectangleItem::DrawBox(CDC* dc, int kind, const ItemDeviceBox& deviceBox, double scale) const {
+    const ItemDeviceBox box = BoundedDrawBox(deviceBox);
     const int t = ItemDeviceThickness(GetThickness(), scale);
     const int r = ItemDeviceThickness(GetEdgeWidth(), scale);
     ItemBrushScope fill(dc, kind, GetTransparent() != 0, GetBackColor());

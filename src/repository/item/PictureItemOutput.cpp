@@ -28,6 +28,13 @@ CString NumberedPictureName(const CString& name, int number) {
 
 namespace {
 
+// Places and sizes beyond any page are held where the drawing layer's sums
+// of them stay within int.
+int PictureBounded(double v) {
+    constexpr int kLimit = 1 << 29;
+    return std::clamp(TruncUnit(v), -kLimit, kLimit);
+}
+
 void RecordPicture(CReportItem& item, ZelCDC* zel, double x, double y, const PictureRecordNames& names) {
     ZelItemRecord record = MakeItemRecord(item, x, y);
     const std::shared_ptr<CxImage>& tinted = item.GetTintedPicture();
@@ -72,11 +79,11 @@ void EmitItemPicture(CReportItem& item, CDC* dc, double x, double y, double scal
     const std::shared_ptr<CxImage>& picture = item.GetTintedPicture();
     if (picture && picture->IsValid() && box.width > 0 && box.height > 0) {
         const ItemPictureView view(item);
-        const int dx = PictureAlignOffset(box.width, item.GetPictureWidth(), item.GetHAlign());
-        const int dy = PictureAlignOffset(box.height, item.GetPictureHeight(), item.GetVAlign());
-        DrawImageItem(item.GetOwner().GetOutputControl(), dc, &view, picture.get(), TruncUnit(box.left),
-                      TruncUnit(box.top), TruncUnit(box.width), TruncUnit(box.height), dx, dy,
-                      item.GetPictureWidth(), item.GetPictureHeight(), scale, item.GetPageBandMarker(),
+        const int w = PictureBounded(box.width), h = PictureBounded(box.height);
+        const int pw = PictureBounded(item.GetPictureWidth()), ph = PictureBounded(item.GetPictureHeight());
+        DrawImageItem(item.GetOwner().GetOutputControl(), dc, &view, picture.get(), PictureBounded(box.left),
+                      PictureBounded(box.top), w, h, PictureAlignOffset(w, pw, item.GetHAlign()),
+                      PictureAlignOffset(h, ph, item.GetVAlign()), pw, ph, scale, item.GetPageBandMarker(),
                       nullptr, CString());
     }
 

@@ -1,6 +1,7 @@
 #include "repository/item/ShapeItemOutput.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
@@ -49,13 +50,22 @@ ItemBrushScope::~ItemBrushScope() {
         pdf->SelectStockObject(m_oldPdfMode);
 }
 
+namespace {
+constexpr double kShapeLimit = 1 << 29;
+}
+
+ItemDeviceBox BoundedDrawBox(const ItemDeviceBox& box) {
+    auto bound = [](double v) { return std::isfinite(v) ? std::clamp(v, -kShapeLimit, kShapeLimit) : 0.0; };
+    return ItemDeviceBox{bound(box.left), bound(box.top), bound(box.width), bound(box.height)};
+}
+
 int ItemDeviceThickness(int value, double scale) {
     if (value <= 0)
         return 0;
     double t = value * scale;
     if (t < 1)
         t = 1;
-    return std::max(0, TruncUnit(t));
+    return std::clamp(TruncUnit(t), 0, 1 << 20);
 }
 
 int ItemXlsThickness(int thickness) {

@@ -51,8 +51,12 @@ private:
     int m_oldPdfMode = -1;
 };
 
+// The device box of a shape drawn on a device, its places and sizes held
+// where the device's sums of them stay within int.
+ItemDeviceBox BoundedDrawBox(const ItemDeviceBox& box);
 // A thickness or radius in report units on a drawn device: scaled, raised
-// to 1 when the scale makes a set value vanish, never negative.
+// to 1 when the scale makes a set value vanish, never negative and never
+// beyond any page.
 int ItemDeviceThickness(int value, double scale);
 // The thickness of a line or edge picture for the XLS workbook.
 int ItemXlsThickness(int thickness);

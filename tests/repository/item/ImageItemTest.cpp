@@ -222,6 +222,25 @@ TEST(ImageItem, PictureServicesOfEveryItem) {
     EXPECT_EQ(item->GetTintedPicture(), nullptr);
 }
 
+TEST(ImageItem, HugeBoxesStayBounded) {
+    // Geometry from a definition can be anything: the drawn sizes are held
+    // in range and no picture of that size is made.
+    ImageTestOwner owner;
+    auto huge = ImageMakeItem(owner, "quadrants.png", 0, 0, 2000000000, 2000000000, 0, 1);
+    auto page = MakePage(50, 50);
+    huge->Draw(page.get(), 0, 0, 1000.0);
+    EXPECT_GE(huge->GetPictureWidth(), 0);
+    EXPECT_GE(huge->GetPictureHeight(), 0);
+    CDC reference;
+    itemrec::RecordingXLSCDC xls(&reference);
+    huge->Draw(&xls, 0, 0, 1000.0);
+    ReportItemProps props = MakeProps("RECTANGLE", "huge", 0, 0, 2000000000, 2000000000);
+    props.transparent = 0;
+    CRectangleItem rect(std::move(props));
+    rect.Draw(&xls, 0, 0, 1000.0);
+    EXPECT_TRUE(xls.Log().StartingWith("AddPicture 0,0,2147483647").empty());
+}
+
 TEST(ImageItem, CachedPicturesAreSharedNotOwned) {
     ImageTestOwner owner;
     owner.settings.imageCache = 1;

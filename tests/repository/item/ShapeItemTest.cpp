@@ -329,6 +329,21 @@ TEST(ShapeItem, XlsGetsRectanglesAsPictures) {
     EXPECT_TRUE(ShapeXlsPictures(*circle, 1.0).empty());
 }
 
+TEST(ShapeItem, HugeShapesStayBounded) {
+    // Geometry from a definition can be anything.
+    auto page = MakePage(50, 50);
+    CDC screen;
+    fake::Pdf1 pdf(&screen);
+    for (CDC* dc : {static_cast<CDC*>(page.get()), static_cast<CDC*>(&pdf)}) {
+        ShapeMakeRect(-2000000000, 0, 2000000000, 2000000000, 0, 1, 2000000000, 2000000000, 0)
+            ->Draw(dc, 0, 0, 1000.0);
+        ShapeMakeRect(0, 0, 2000000000, 2000000000, 1, 0, 0, 2000000000, 3)->Draw(dc, 0, 0, 1000.0);
+        ShapeMakeCircle(0, 0, 2000000000, 2000000000, 0)->Draw(dc, 0, 0, 1000.0);
+        ShapeMakeLine({0, 0, 2000000000, 2000000000, 2000000000, 1, 1, 1, 1, 0})->Draw(dc, 0, 0, 1000.0);
+    }
+    SUCCEED();
+}
+
 TEST(ShapeItem, HiddenShapesDrawNothing) {
     auto page = MakePage(60, 60);
     ReportItemProps props = MakeProps("RECTANGLE", "hidden", 5, 5, 50, 50);
