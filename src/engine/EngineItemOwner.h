@@ -20,6 +20,10 @@ public:
     // the owner; null stands for a control with every setting at its default.
     explicit EngineItemOwner(const IOutputControl* control = nullptr);
 
+    // Null goes back to a control with every setting at its default.
+    void SetOutputControl(const IOutputControl* control) {
+        m_control = control ? control : &m_defaultControl;
+    }
     // The settings the items read; the run fills them before it starts.
     ItemSettings& MutableSettings() { return m_settings; }
     // The report server's address, from the loader's host.

@@ -7,6 +7,7 @@
 #include "db/DatasetLookup.h"
 #include "engine/EngineLayoutServices.h"
 #include "expression/ExprTreeParser.h"
+#include "platform/RecordingDC.h"
 #include "repository/CArgInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CReportComponent.h"
@@ -166,6 +167,87 @@ TEST_F(ItemBinding, CommonTextNeedsTheControlsMap) {
     found.SetOwner(&owner);
     BindItemValueDefault(&form, nullptr, found);
     EXPECT_EQ(found.GetValue(), CString(u"젤 주식회사"));
+}
+
+// An item that writes down how the layout had it output.
+class PlacementProbeItem : public ReportItemOf<PlacementProbeItem> {
+public:
+    using ReportItemOf::ReportItemOf;
+    void Draw(CDC* dc, double x, double y, double scale) override { Note("Draw", dc, x, y, -1, scale); }
+    void DrawRow(CDC* dc, double x, double y, int draw, double scale) override {
+        Note("DrawRow", dc, x, y, draw, scale);
+    }
+    static std::vector<std::string>& Calls() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    static IItemOwner* lastOwner;
+
+private:
+    void Note(const char* how, CDC*, double x, double y, int draw, double scale) {
+        lastOwner = &GetOwner();
+        char line[200];
+        std::snprintf(line, sizeof line, "%s %s at %g,%g draw %d scale %g height %d marker %d value %s", how,
+                      GetId().ToUtf8().c_str(), x, y, draw, scale, GetHeight(), GetPageBandMarker(),
+                      GetValue().ToUtf8().c_str());
+        Calls().push_back(line);
+    }
+};
+IItemOwner* PlacementProbeItem::lastOwner = nullptr;
+
+TEST_F(ItemBinding, PlacementHandsTheBoundCloneToDrawOrDrawRow) {
+    RecordingDC dc;
+    BindingRowComponent owner("42"); // its area is 100 high from the page top
+    LayoutParams params;
+    params.form = &form;
+    params.dc = &dc;
+    params.draw = 1;
+    params.scale = 2.0;
+    ItemPlacement placement;
+    placement.params = &params;
+    placement.owner = &owner;
+    placement.bandId = CString(u"DA");
+    placement.x = 5;
+    placement.y = 0;
+    placement.pageBandMarker = 1;
+
+    ReportItemProps plain = Props("TEXT", {{"0", "'v' + 1"}});
+    plain.id = CString(u"plain");
+    ReportItemProps grows = Props("TEXT", {});
+    grows.id = CString(u"grows");
+    grows.autoSize = 1;
+    grows.value = CString(u"g");
+    ReportItemProps cut = Props("TEXT", {});
+    cut.id = CString(u"cut");
+    cut.topLeft = {0, 90}; // 20 high, crossing the area's bottom at 100
+    cut.bottomRight = {50, 110};
+    ReportItemProps hidden = Props("TEXT", {{"5", "'false'"}});
+    hidden.id = CString(u"hidden");
+    ReportItemProps below = Props("TEXT", {});
+    below.id = CString(u"below");
+    below.topLeft = {0, 100};
+    below.bottomRight = {50, 120};
+
+    PlacementProbeItem::Calls().clear();
+    for (const ReportItemProps* props : {&plain, &grows, &cut, &hidden, &below}) {
+        PlacementProbeItem item(*props);
+        EXPECT_EQ(PlaceItem(placement, item), item.GetHeight()) << props->id.ToUtf8();
+    }
+    const std::vector<std::string> expected = {
+        "Draw plain at 5,0 draw -1 scale 2 height 20 marker 1 value v1",
+        "DrawRow grows at 5,0 draw 1 scale 2 height 20 marker 1 value g",
+        "Draw cut at 5,0 draw -1 scale 2 height 10 marker 1 value ",
+    };
+    EXPECT_EQ(PlacementProbeItem::Calls(), expected);
+    EXPECT_EQ(PlacementProbeItem::lastOwner, services.GetItemOwner())
+        << "the clones draw for the run's owner";
+
+    // The pagination pass binds and measures but draws nothing.
+    params.draw = 0;
+    PlacementProbeItem::Calls().clear();
+    PlacementProbeItem item(plain);
+    PlaceItem(placement, item);
+    EXPECT_TRUE(PlacementProbeItem::Calls().empty());
 }
 
 } // namespace

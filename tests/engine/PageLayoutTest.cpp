@@ -104,11 +104,19 @@ TEST(PageLayout, PageBandsArgumentsAndBandPagesMatchTheReviewedDump) {
     // Every page reached the device: the items drew themselves there with
     // their bound texts.
     ASSERT_EQ(run.pageRecords.size(), 3u);
-    auto drewText = [&run](size_t page, const std::string& text) {
-        for (const std::string& call : run.pageRecords[page])
-            if (call.rfind("TextOut", 0) == 0 && call.find('"' + text + '"') != std::string::npos)
-                return true;
-        return false;
+    // The text engine may set a text piece by piece: the page's texts are
+    // joined in drawing order and compared without blanks.
+    auto drewText = [&run](size_t page, std::string text) {
+        std::string drawn;
+        for (const std::string& call : run.pageRecords[page]) {
+            const size_t open = call.find('"');
+            const size_t close = call.rfind('"');
+            if (call.rfind("TextOut", 0) == 0 && open != std::string::npos && close > open)
+                drawn += call.substr(open + 1, close - open - 1);
+        }
+        std::erase(drawn, ' ');
+        std::erase(text, ' ');
+        return drawn.find(text) != std::string::npos;
     };
     EXPECT_TRUE(drewText(0, "Regional summary"));
     EXPECT_TRUE(drewText(0, "North"));
