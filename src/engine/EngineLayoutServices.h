@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "db/DatasetLookup.h"
+#include "engine/EngineItemOwner.h"
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
 
@@ -29,6 +30,11 @@ public:
     CString GetDatasetFirstRowValue(const CString& sqlid, const CString& reference) override;
     const LayoutSettings& GetLayoutSettings() const override { return m_settings; }
     void OnItemPlaced(const PlacedItem& item) override;
+    // The run's own item owner unless another was set.
+    IItemOwner* GetItemOwner() override { return m_itemOwner; }
+    EngineItemOwner& GetEngineItemOwner() { return m_engineItemOwner; }
+    // Null goes back to the run's own owner; the owner must outlive the run.
+    void SetItemOwner(IItemOwner* owner) { m_itemOwner = owner ? owner : &m_engineItemOwner; }
 
     void SetLayoutSettings(const LayoutSettings& settings) { m_settings = settings; }
     // Every item a drawing pass places goes here as well (the layout dump).
@@ -41,4 +47,6 @@ private:
     bool m_secondaryRun;
     LayoutSettings m_settings;
     std::function<void(const PlacedItem&)> m_sink;
+    EngineItemOwner m_engineItemOwner;
+    IItemOwner* m_itemOwner = &m_engineItemOwner;
 };

@@ -63,9 +63,13 @@ public:
     // The rows of a CSV file of tests/data/layout (a header line, then cells
     // without quotes or commas) as the fetched data set of the SQL id.
     void AddCsvDataset(const char* sqlid, const std::string& csvName) {
+        AddCsvText(sqlid, ReadLayoutFile(csvName));
+    }
+    // The same from the CSV text itself.
+    void AddCsvText(const char* sqlid, const std::string& csv) {
         auto record = NewDataset();
         record->name = CString(sqlid);
-        std::istringstream lines(ReadLayoutFile(csvName));
+        std::istringstream lines(csv);
         std::string line;
         bool header = true;
         while (std::getline(lines, line)) {
@@ -96,6 +100,7 @@ public:
     PageLoopResult Run(PageLoopOptions options = PageLoopOptions()) {
         return RunPageLoop(form, dc, options, [this](int) {
             pageCalls.push_back(dc.Calls().size());
+            pageRecords.push_back(dc.Calls());
             dc.Clear();
             return true;
         });
@@ -109,6 +114,8 @@ public:
     LayoutDump dump;
     RecordingDC dc;
     std::vector<size_t> pageCalls;
+    // Each drawn page's device calls (RecordingDC lines).
+    std::vector<std::vector<std::string>> pageRecords;
 };
 
 } // namespace zeltest

@@ -208,6 +208,8 @@ void CBaseComponent::LayoutBandItems(const LayoutParams& params, const CDCBand& 
     placement.x = params.originX;
     placement.y = bandOffset;
     placement.pageBandMarker = marker;
+    placement.bandKind = band.GetBandKind();
+    placement.groupLevel = band.GetGroupLevel();
     if (!IsDataOnlyExport(exportMode)) {
         for (const auto& item : items) {
             if (previewPage && item->GetTopLeft().y > firstChildTop)

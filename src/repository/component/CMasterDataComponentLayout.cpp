@@ -200,6 +200,8 @@ void CMasterDataComponent::DrawBandItems(const LayoutParams& params, CDCBand& ba
     placement.params = &params;
     placement.owner = this;
     placement.bandId = band.GetId();
+    placement.bandKind = band.GetBandKind();
+    placement.groupLevel = band.GetGroupLevel();
     placement.x = m_cursorX;
     placement.y = y;
     // The data band blanks a value that repeats the row above's in a
@@ -212,7 +214,8 @@ void CMasterDataComponent::DrawBandItems(const LayoutParams& params, CDCBand& ba
                 if (item->GetColumnName() != column)
                     continue;
                 if (item->GetType() == u"COLUMN" || item->GetType() == u"USERCOLUMN") {
-                    CString text = BindItemValue(params.form, this, *item);
+                    CString text =
+                        BoundItemText(params.form, this, *item, placement.bandKind, placement.groupLevel);
                     SuppressRepeatedValue(column, text);
                     suppressed[item.get()] = text;
                 }

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "repository/BandContent.h"
+#include "repository/component/ItemPlacement.h"
 #include "repository/item/CReportItem.h"
 
 namespace {
@@ -112,4 +113,23 @@ void CTableComponent::UpdateFastMode() {
         }
     }
     SetFastFlag(fast);
+}
+
+int CTableComponent::Layout(const LayoutParams& params) {
+    if (!params.draw || params.startPosition != 0)
+        return GetRHeight();
+    // The table's own area is its band offset moved down to the table.
+    LayoutParams tableParams = params;
+    tableParams.offsetY = params.offsetY + GetRy();
+    ItemPlacement placement;
+    placement.params = &tableParams;
+    placement.owner = this;
+    placement.bandId = CString(u"TABLE");
+    placement.x = params.originX + GetRx();
+    placement.y = tableParams.offsetY;
+    placement.pageBandMarker = m_pageBandMarker;
+    for (const ItemList* list : {&m_bItems, &m_cells, &m_fItems})
+        for (const auto& item : *list)
+            PlaceItem(placement, *item);
+    return GetRHeight();
 }

@@ -23,6 +23,10 @@ public:
     void AddItem(std::unique_ptr<CReportItem> item) override;
     // Fast only without band-size control, line rules and autosize items.
     void UpdateFastMode() override;
+    // Outputs the table once where it stands: the back edge items, the
+    // cells and the front edge items, each through the layouts' item
+    // placement. Rows, line rules and growing cells are not laid out here.
+    int Layout(const LayoutParams& params) override;
 
     void AddBItem(std::unique_ptr<CReportItem> item);
     void AddFItem(std::unique_ptr<CReportItem> item);

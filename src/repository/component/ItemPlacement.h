@@ -1,10 +1,9 @@
 #pragma once
 // The one place where the band layouts hand an item over to be output. A
 // layout never draws a loaded item itself: it asks PlaceItem to bind a
-// clone to the owner's current row, fit it, draw it at the band's origin on
-// the page and drop it. Until the items draw themselves, the clone is shown
-// as its rectangle with its value text; the layouts do not change when the
-// items' own drawing replaces that.
+// clone to the owner's current row, fit it, have it draw itself at the
+// band's origin on the page (Draw, or DrawRow for an item that grows with
+// its text) and drop it. Items never read a data set while they draw.
 
 #include <functional>
 
@@ -30,18 +29,44 @@ struct ItemPlacement {
     // 0 for an item of the page header band, 1 of the page tail band, -1
     // elsewhere.
     int pageBandMarker = -1;
+    // The kind and group level of the band being output (-1 for none), for
+    // the value binding.
+    int bandKind = -1;
+    int groupLevel = -1;
     // The text to show instead of the item's bound value (a repeated value
     // that the data band suppresses); null to bind as usual.
     const CString* text = nullptr;
 };
 
 // Outputs the item and returns the height it took. With params->draw 0 the
-// item is only measured (the row drawing of grown items).
+// item is only bound and measured.
 int PlaceItem(const ItemPlacement& placement, const CReportItem& item);
 
-// The text the item shows for the owner's current row: its value
-// expression when it has one, else its argument, column or fixed text.
-CString BindItemValue(CReportForm* form, CReportComponent* owner, const CReportItem& item);
+// A column, picture-column or cell item with a column name takes that
+// column's value of the owner's current row (or the owner's answer to the
+// name as a reference).
+void BindRowValue(CReportComponent* owner, CReportItem& item);
+// Binds the item (a clone) for the owner's current row: the base value by
+// its type (common text or picture of the control, argument, meta text),
+// then its property expressions in ascending order of their property code,
+// then the display format and mask of the final value (the unformatted
+// value kept as the meta text). `bandKind` and `groupLevel` are those of
+// the band being output, -1 for none. An expression that throws ends the
+// binding; what was applied before stays.
+void BindItemValue(CReportForm* form, CReportComponent* owner, CReportItem& item, int bandKind,
+                   int groupLevel);
+void BindItemValueDefault(CReportForm* form, CReportComponent* owner, CReportItem& item);
+// The text the item shows for the owner's current row: BindRowValue and
+// BindItemValue on a clone.
+CString BoundItemText(CReportForm* form, CReportComponent* owner, const CReportItem& item, int bandKind = -1,
+                      int groupLevel = -1);
+
+// A colour text as its three decimal components (red, green, blue):
+// "#rgb" or "#rrggbb", a colour name of the output layer, or three numbers
+// separated by commas (each cut at its '.'); false for anything else.
+bool SplitColorText(const CString& text, CString rgb[3]);
+// The text before its first '.', the whole text without one.
+CString IntegerPartText(const CString& text);
 
 // The automatic font fit: from `fontSize` at 100 percent text width, the
 // percentage goes down to `minPercentage`, then the size goes down by one

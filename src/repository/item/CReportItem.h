@@ -197,6 +197,16 @@ public:
     void SetColumnType(const CString& v) { m_props.colType = v; }
     void SetColumnName(const CString& v) { m_props.colName = v; }
     void SetThickness(int v) { m_props.thickness = v; }
+    // Setters the value binding writes through (property expressions).
+    void SetUnderline(int v) { m_props.underline = v; }
+    void SetAutoSize(int v) { m_props.autoSize = v; }
+    void SetLineType(int v) { m_props.lineType = v; }
+    void SetLineDir(int v) { m_props.lineDir = v; }
+    void SetBrightness(int v) { m_props.brightness = v; }
+    void SetLinked(int v) { m_props.linked = v; }
+    void SetOriginalSize(int v) { m_props.originalSize = v; }
+    void SetFixedRate(int v) { m_props.fixedRate = v; }
+    void SetAutoFont(int v) { m_props.autoFont = v; }
     // Resolves a common-font reference ("[CF]name") through the owner.
     void SetFontName(const CString& name);
     LinePropertyMap& GetBorders() { return m_props.borders; }

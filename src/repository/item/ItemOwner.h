@@ -8,10 +8,12 @@
 
 #include <memory>
 
+#include "output/HtmlRuns.h"
 #include "output/ImageOutput.h"
 #include "output/OutputControl.h"
 #include "platform/CDC.h"
 #include "platform/CString.h"
+#include "platform/Collections.h"
 #include "platform/CxImage.h"
 
 class ScriptFontTable;
@@ -86,12 +88,29 @@ public:
         (void)value;
         return nullptr;
     }
+    // Renders the HTML text into a PNG file of width x height pixels; the
+    // file's path, which the caller deletes, or empty when it cannot.
+    virtual CString RenderHtmlToPng(const CString& html, int width, int height) {
+        (void)html;
+        (void)width;
+        (void)height;
+        return CString();
+    }
+    // A new HTML text layout for one value; null when the control has none
+    // (items then put out the runs they already hold).
+    virtual std::unique_ptr<IHtmlTextRenderer> CreateHtmlTextRenderer() { return nullptr; }
     // The path that the common-image map holds for the id; false for none.
     virtual bool FindCommonImage(const CString& id, CString& path) const {
         (void)id;
         (void)path;
         return false;
     }
+
+    // The control's common values (id to text, "SetCommonValue") and common
+    // images (id to picture file, "SetCommonImage"); null while the control
+    // holds none, which is not the same as an id missing from a map.
+    virtual const CMapStringToString* GetCommonValues() const { return nullptr; }
+    virtual const CMapStringToString* GetCommonImages() const { return nullptr; }
 
     // --- the preview ---------------------------------------------------------
     // Whether a preview receives extents and rectangles.

@@ -1,0 +1,150 @@
+#include "engine/EngineItemOwner.h"
+
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "file/ILoaderHost.h"
+#include "output/ImageOutput.h"
+#include "supporter/Base64Codec.h"
+
+namespace {
+
+std::shared_ptr<CxImage> DecodePicture(const uint8_t* bytes, size_t size) {
+    if (size == 0)
+        return nullptr;
+    auto picture = std::make_shared<CxImage>();
+    if (!picture->Decode(bytes, size) || !picture->IsValid())
+        return nullptr;
+    return picture;
+}
+
+// A whole non-negative decimal number; false for anything else, a sign or
+// a value beyond 64 bits included.
+bool ParseOffset(const CString& text, uint64_t& offset) {
+    if (text.IsEmpty())
+        return false;
+    uint64_t value = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char16_t c = text[i];
+        if (c < u'0' || c > u'9')
+            return false;
+        const uint64_t digit = static_cast<uint64_t>(c - u'0');
+        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    offset = value;
+    return true;
+}
+
+} // namespace
+
+EngineItemOwner::EngineItemOwner(const IOutputControl* control)
+    : m_control(control ? control : &m_defaultControl) {}
+
+void EngineItemOwner::ApplyHostSettings(const ILoaderHost& host) {
+    CString url = host.GetFileURL();
+    while (!url.IsEmpty() && url[url.GetLength() - 1] == u'/')
+        url = url.Left(url.GetLength() - 1);
+    m_settings.fileURL = url;
+}
+
+void EngineItemOwner::SetCommonValues(const CMapStringToString* values) {
+    m_commonValues = values ? std::optional<CMapStringToString>(*values) : std::nullopt;
+}
+
+void EngineItemOwner::SetCommonImages(const CMapStringToString* images) {
+    m_commonImages = images ? std::optional<CMapStringToString>(*images) : std::nullopt;
+}
+
+void EngineItemOwner::SetColumnPictures(const CMapStringToString* pictures) {
+    m_columnPictures = pictures ? std::optional<CMapStringToString>(*pictures) : std::nullopt;
+}
+
+bool EngineItemOwner::FindCommonImage(const CString& id, CString& path) const {
+    if (!m_commonImages)
+        return false;
+    auto it = m_commonImages->find(id);
+    if (it == m_commonImages->end())
+        return false;
+    path = it->second;
+    return true;
+}
+
+std::shared_ptr<CxImage> EngineItemOwner::LoadColumnPicture(const CString& value) {
+    if (value.IsEmpty())
+        return nullptr;
+    if (m_columnPictures) {
+        if (auto it = m_columnPictures->find(value); it != m_columnPictures->end()) {
+            const CString& entry = it->second;
+            static const CString kLocalFile(u"LOCALFILE:");
+            static const CString kBase64(u"BASE64_");
+            if (entry.Left(kLocalFile.GetLength()) == kLocalFile) {
+                // Only a file, and only from the folders the control
+                // allows, like every local picture a report names.
+                const CString path = entry.Mid(kLocalFile.GetLength());
+                if (path.Left(4).CompareNoCase(CString(u"http")) == 0)
+                    return nullptr;
+                std::unique_ptr<CxImage> picture = LoadImageFromSource(path, m_cookie, m_control);
+                return picture ? std::shared_ptr<CxImage>(std::move(picture)) : nullptr;
+            }
+            if (const int at = entry.Find(kBase64); at >= 0) {
+                CString data = entry.Mid(at + kBase64.GetLength());
+                data.Replace(CString(u"&#10"), CString(u"\n"));
+                // The decoder skips the line breaks.
+                std::vector<uint8_t> bytes;
+                const uint32_t count = Base64Codec().Decode(data.ToUtf8().c_str(), bytes);
+                bytes.resize(count);
+                return DecodePicture(bytes.data(), bytes.size());
+            }
+            // Picture bytes carried as text, one byte per character.
+            std::vector<uint8_t> bytes;
+            bytes.reserve(static_cast<size_t>(entry.GetLength()));
+            for (int i = 0; i < entry.GetLength(); ++i) {
+                if (entry[i] > 0xFF)
+                    return nullptr;
+                bytes.push_back(static_cast<uint8_t>(entry[i]));
+            }
+            return DecodePicture(bytes.data(), bytes.size());
+        }
+    }
+    if (value.GetLength() >= 4 && value.Left(4).CompareNoCase(CString(u"http")) == 0) {
+        std::unique_ptr<CxImage> picture = LoadImageFromSource(value, m_cookie, m_control);
+        return picture ? std::shared_ptr<CxImage>(std::move(picture)) : nullptr;
+    }
+    // Any other value is an offset into the downloaded data file; it never
+    // names a file itself.
+    return LoadFromDataFile(value);
+}
+
+std::shared_ptr<CxImage> EngineItemOwner::LoadFromDataFile(const CString& offsetText) const {
+    uint64_t offset = 0;
+    if (m_dataFile.IsEmpty() || !ParseOffset(offsetText, offset))
+        return nullptr;
+    std::ifstream in(m_dataFile.ToUtf8(), std::ios::binary | std::ios::ate);
+    if (!in)
+        return nullptr;
+    const std::streamoff end = in.tellg();
+    if (end <= 0)
+        return nullptr;
+    const uint64_t size = static_cast<uint64_t>(end);
+    // The length field and the bytes it announces must both lie inside the
+    // file: a value from the data must not make us read past its end or
+    // allocate what the file does not hold.
+    if (offset > size || size - offset < 4)
+        return nullptr;
+    in.seekg(static_cast<std::streamoff>(offset));
+    uint8_t header[4];
+    if (!in.read(reinterpret_cast<char*>(header), 4))
+        return nullptr;
+    const uint64_t length = (uint64_t{header[0]} << 24) | (uint64_t{header[1]} << 16) |
+                            (uint64_t{header[2]} << 8) | uint64_t{header[3]};
+    if (length == 0 || length > size - offset - 4 || length > m_control->GetMaxPictureDownloadBytes())
+        return nullptr;
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length)))
+        return nullptr;
+    return DecodePicture(bytes.data(), bytes.size());
+}

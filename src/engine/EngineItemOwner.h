@@ -1,0 +1,68 @@
+#pragma once
+// The control as the items of a run see it: the settings it passes, its
+// common values and pictures, the picture map and the downloaded data file
+// that picture columns read, and its image cache. The engine fills one per
+// run from what the control hands it and gives it to every item clone
+// through the layout services.
+
+#include <memory>
+#include <optional>
+
+#include "output/OutputControl.h"
+#include "platform/Collections.h"
+#include "repository/item/ItemOwner.h"
+
+class ILoaderHost;
+
+class EngineItemOwner final : public IItemOwner {
+public:
+    // `control` is the drawing layer's view of the control and must outlive
+    // the owner; null stands for a control with every setting at its default.
+    explicit EngineItemOwner(const IOutputControl* control = nullptr);
+
+    // Null goes back to a control with every setting at its default.
+    void SetOutputControl(const IOutputControl* control) {
+        m_control = control ? control : &m_defaultControl;
+    }
+    // The settings the items read; the run fills them before it starts.
+    ItemSettings& MutableSettings() { return m_settings; }
+    // The report server's address, from the loader's host.
+    void ApplyHostSettings(const ILoaderHost& host);
+
+    // The control's maps; null while it holds none. Copied.
+    void SetCommonValues(const CMapStringToString* values);
+    void SetCommonImages(const CMapStringToString* images);
+    // The picture map of picture columns (value to "LOCALFILE:<path>",
+    // "BASE64_<data>" or picture bytes as text).
+    void SetColumnPictures(const CMapStringToString* pictures);
+    // The data file the control downloaded: picture columns whose value is
+    // a number read a picture stored at that offset (a 4-byte big-endian
+    // length, then the bytes). Empty for none.
+    void SetDownloadedDataFile(const CString& path) { m_dataFile = path; }
+    void SetSessionCookie(const CString& cookie) { m_cookie = cookie; }
+
+    const ItemSettings& GetItemSettings() const override { return m_settings; }
+    const IOutputControl* GetOutputControl() const override { return m_control; }
+    ImageCache* GetImageCache() override { return m_settings.imageCache ? &m_imageCache : nullptr; }
+    CString GetSessionCookie() const override { return m_cookie; }
+    const CMapStringToString* GetCommonValues() const override { return Get(m_commonValues); }
+    const CMapStringToString* GetCommonImages() const override { return Get(m_commonImages); }
+    bool FindCommonImage(const CString& id, CString& path) const override;
+    std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) override;
+
+private:
+    static const CMapStringToString* Get(const std::optional<CMapStringToString>& map) {
+        return map ? &*map : nullptr;
+    }
+    std::shared_ptr<CxImage> LoadFromDataFile(const CString& offsetText) const;
+
+    IOutputControl m_defaultControl;
+    const IOutputControl* m_control;
+    ItemSettings m_settings;
+    ImageCache m_imageCache;
+    std::optional<CMapStringToString> m_commonValues;
+    std::optional<CMapStringToString> m_commonImages;
+    std::optional<CMapStringToString> m_columnPictures;
+    CString m_dataFile;
+    CString m_cookie;
+};
