@@ -1,0 +1,123 @@
+// Columns of binary types hold pictures: the value names the picture, which
+// the owner fetches, and the item draws it into its box.
+
+#include <memory>
+
+#include "output/CellBorders.h"
+#include "output/ImageOutput.h"
+#include "output/OutputDevice.h"
+#include "repository/item/CColumnItem.h"
+#include "repository/item/ColumnItemImageView.h"
+#include "repository/item/ColumnItemSupport.h"
+
+void CColumnItem::LoadPicture(double scale) {
+    // The item holds its share of the picture only: the owner's image cache
+    // may hold it too, and evicting it there leaves this share valid.
+    SetPicture(nullptr);
+    SetTintedPicture(nullptr);
+    SetPictureSize(0, 0);
+    SetPictureFileName(GetValue());
+    SetImageSource(GetValue());
+    std::shared_ptr<CxImage> picture;
+    if (!GetValue().IsEmpty())
+        picture = GetOwner().LoadColumnPicture(GetValue());
+    if (picture && (!picture->IsValid() || picture->GetWidth() == 0 || picture->GetHeight() == 0))
+        picture.reset();
+    SetPicture(std::move(picture));
+    FitPictureToItem(scale);
+}
+
+namespace {
+
+// An offset that places a drawn size inside the box by the alignment
+// (0 start, 1 centre, 2 end); 0 when the picture fills or exceeds the box.
+double ColumnPictureOffset(double box, int drawn, int align) {
+    if (box <= drawn)
+        return 0;
+    if (align == 1)
+        return (box - drawn) * 0.5;
+    if (align == 2)
+        return box - drawn;
+    return 0;
+}
+
+// The neutral state of an empty entry over a picture.
+template <class Writer> void ResetColumnPictureState(Writer* w, const IBorderLines* borders, bool strike) {
+    w->SetFontColor(0);
+    w->SetFont(CString(), -1, -1);
+    w->SetUnderline(0);
+    if (strike)
+        w->SetStrikeOut(0);
+    w->SetHAlign(0);
+    w->SetVAlign(0);
+    w->SetBorder(borders);
+    w->SetLineSpace(0);
+}
+
+} // namespace
+
+void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, double scale,
+                                    const ItemDeviceBox& box) {
+    if (kind == kDeviceText)
+        return;
+    LoadPicture(scale);
+    if (kind == kDevicePptx)
+        static_cast<PptxCDC*>(dc)->SetItemText(GetValue());
+
+    const std::shared_ptr<CxImage> tinted = GetTintedPicture();
+    const bool drawable = tinted && tinted->IsValid();
+    if (drawable && box.width > 0 && box.height > 0) {
+        ColumnItemImageView view(*this);
+        const double dx = ColumnPictureOffset(box.width, GetPictureWidth(), GetHAlign());
+        const double dy = ColumnPictureOffset(box.height, GetPictureHeight(), GetVAlign());
+        DrawImageItem(GetOwner().GetOutputControl(), dc, &view, tinted.get(), TruncUnit(box.left),
+                      TruncUnit(box.top), TruncUnit(box.width), TruncUnit(box.height), TruncUnit(dx),
+                      TruncUnit(dy), GetPictureWidth(), GetPictureHeight(), scale, GetPageBandMarker(),
+                      nullptr, CString());
+    }
+
+    switch (kind) {
+    case kDeviceHwp: {
+        auto* hwp = static_cast<HwpCDC*>(dc);
+        ResetColumnPictureState(hwp, GetBorderLines(), false);
+        AddHwpColumnEntry(*this, hwp, box, CString());
+        return;
+    }
+    case kDeviceHml:
+        ResetColumnPictureState(static_cast<HmlCDC*>(dc), GetBorderLines(), true);
+        return;
+    case kDevicePptx: {
+        auto* pptx = static_cast<PptxCDC*>(dc);
+        ResetColumnPictureState(pptx, GetBorderLines(), true);
+        AddPptxColumnEntry(*this, pptx, box, CString());
+        return;
+    }
+    case kDeviceZrf: {
+        // The page document gets its own copy, and only of valid data.
+        if (!drawable)
+            return;
+        ZelItemRecord record;
+        FillRecordHead(record, x, y);
+        record.pictureName = GetValue();
+        record.originalSize = GetOriginalSize();
+        record.fixedRate = GetFixedRate();
+        static_cast<ZelCDC*>(dc)->AddImage(record, std::make_shared<const CxImage>(*tinted));
+        return;
+    }
+    case kDevicePdf:
+    case kDeviceScreen: {
+        CPen pen(PS_SOLID, 1, GetForeColor());
+        CPen* previous = DeviceSelectPen(dc, kind, &pen);
+        DrawCellBorders(dc, box.left, box.top, box.width, box.height, scale, GetBorderLines(), 1);
+        if (previous)
+            DeviceSelectPen(dc, kind, previous);
+        if (kind == kDeviceScreen) {
+            RaiseOwnerExtentB(box.top + box.height);
+            RaiseOwnerExtentA(box.left + box.width);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the column item's output files share: the writer state each export
+// device takes with a column entry, and the text the HTML output leaves.
+
+#include "output/WriterDeviceContexts.h"
+#include "repository/item/CReportItem.h"
+
+// The plain text the last HTML output put out, emptied for the next one.
+CString TakeHtmlText(CReportItem& item);
+
+// The four inner margins as the writers take them.
+EntryMargins ColumnEntryMargins(const CReportItem& item);
+
+// The state of one text entry, in the order each writer takes it.
+void LoadHwpColumnState(const CReportItem& item, HwpCDC* hwp);
+void LoadHmlColumnState(const CReportItem& item, HmlCDC* hml);
+void LoadRtfColumnState(const CReportItem& item, RtfCDC* rtf);
+// `format` is the mask the entry's cell gets.
+void LoadPptxColumnState(const CReportItem& item, PptxCDC* pptx, const CString& kind, const CString& format);
+// Font, colours and alignments of a spreadsheet cell, then its type and
+// mask, then its background and borders.
+void LoadSheetColumnState(const CReportItem& item, ExportCDC* sheet, bool xlsx, const CString& kind,
+                          const CString& format);
+
+void AddHwpColumnEntry(const CReportItem& item, HwpCDC* hwp, const ItemDeviceBox& box, const CString& text);
+void AddHmlColumnEntry(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& text);
+void AddRtfColumnEntry(const CReportItem& item, RtfCDC* rtf, const ItemDeviceBox& box, const CString& text);
+void AddDocxColumnEntry(const CReportItem& item, DocxCDC* docx, const ItemDeviceBox& box,
+                        const CString& text);
+void AddPptxColumnEntry(const CReportItem& item, PptxCDC* pptx, const ItemDeviceBox& box,
+                        const CString& text);
+void AddOdtColumnEntry(const CReportItem& item, OdtCDC* odt, const ItemDeviceBox& box, const CString& text);
+void AddOdpColumnEntry(const CReportItem& item, OdpCDC* odp, const ItemDeviceBox& box, const CString& text);
