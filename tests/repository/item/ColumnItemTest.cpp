@@ -1,0 +1,351 @@
+// Column items: the value drawn on a page and handed to every writer, rows
+// split across pages, spreadsheet cells typed as numbers or dates, HTML
+// rendered as a picture and picture columns fed by their owner.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "ItemRecordingDevices.h"
+#include "ItemTestSupport.h"
+#include "repository/item/CColumnItem.h"
+#include "repository/item/CUserColumnItem.h"
+
+namespace {
+
+// A control as the column items see it: settings, picture sources and the
+// preview's rectangle list.
+class ColumnTestOwner : public IItemOwner {
+public:
+    const ItemSettings& GetItemSettings() const override { return settings; }
+    const IOutputControl* GetOutputControl() const override { return &control; }
+    std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) override {
+        ++pictureLoads;
+        auto it = pictures.find(value.ToUtf8());
+        return it == pictures.end() ? nullptr : it->second;
+    }
+    std::shared_ptr<CxImage> RenderHtmlToPicture(const CString& html, int width, int height) override {
+        (void)html;
+        renderSizes.emplace_back(width, height);
+        return htmlPicture;
+    }
+    bool HasPreview() const override { return true; }
+    void SetLinkItemRect(const CString& id, const CRect& rect) override {
+        linkRects.emplace_back(id.ToUtf8(), rect);
+    }
+
+    ItemSettings settings;
+    IOutputControl control;
+    std::map<std::string, std::shared_ptr<CxImage>> pictures;
+    std::shared_ptr<CxImage> htmlPicture;
+    int pictureLoads = 0;
+    std::vector<std::pair<int, int>> renderSizes;
+    std::vector<std::pair<std::string, CRect>> linkRects;
+};
+
+// A picture of one colour with a black frame, w x h pixels.
+std::shared_ptr<CxImage> ColumnSolidPicture(int w, int h, RGBQUAD colour) {
+    auto picture = std::make_shared<CxImage>();
+    picture->Create(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 24);
+    const RGBQUAD black{0, 0, 0, 0};
+    for (long y = 0; y < h; ++y)
+        for (long x = 0; x < w; ++x)
+            picture->SetPixelColor(x, y, (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? black : colour);
+    return picture;
+}
+
+ReportItemProps ColumnProps(const char* id, int x1, int y1, int x2, int y2, const char16_t* value) {
+    ReportItemProps props = itemtest::MakeProps("COLUMN", id, x1, y1, x2, y2);
+    props.value = CString(value);
+    props.colName = CString("NAME");
+    props.colType = CString("VARCHAR");
+    return props;
+}
+
+void ColumnAddBorder(ReportItemProps& props, const char* side, int thickness, COLORREF colour) {
+    CLineProperty line;
+    line.SetType(0);
+    line.SetThickness(thickness);
+    line.SetColor(colour);
+    props.borders[CString(side)] = line;
+}
+
+// The calls the device of that kind got, from a table of every device.
+std::string ColumnSection(const std::string& table, const std::string& kind) {
+    const std::string head = "[" + kind + "]\n";
+    const auto start = table.find(head);
+    if (start == std::string::npos)
+        return std::string();
+    const auto body = start + head.size();
+    auto end = body;
+    while (end < table.size() && table[end] != '[') {
+        const auto next = table.find('\n', end);
+        end = next == std::string::npos ? table.size() : next + 1;
+    }
+    return table.substr(body, end - body);
+}
+
+// Whether the picture services fit loaded pictures to the item (they
+// come with the picture items' work).
+bool ColumnPictureFittingAvailable() {
+    CColumnItem probe(ColumnProps("probe", 0, 0, 10, 10, u""));
+    probe.SetPicture(ColumnSolidPicture(4, 4, RGBQUAD{0, 0, 255, 0}));
+    probe.FitPictureToItem(1.0);
+    return probe.GetTintedPicture() != nullptr;
+}
+
+} // namespace
+
+TEST(ColumnItem, PictureColumnTypesAreBinaryTypesOnly) {
+    const struct {
+        const char* type;
+        bool picture;
+    } cases[] = {
+        {"BLOB", true},     {"MEDIUMBLOB", true}, {"blob", false},    {"Image", true},    {"IMAGE", true},
+        {"bytea", true},    {"BYTEA", true},      {"long raw", true}, {"LONG RAW", true}, {"LONGRAW", false},
+        {"VARCHAR", false}, {"images", false},    {"", false},        {"NUMBER", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CColumnItem::IsPictureColumnType(CString(c.type)), c.picture) << c.type;
+}
+
+TEST(ColumnItem, OnlyRealDateMasksOverDateValuesMakeDateCells) {
+    const struct {
+        const char16_t* mask;
+        const char16_t* value;
+        bool date;
+    } cases[] = {
+        {u"YYYY-MM-DD", u"20240305", true},
+        {u"YYYY/MM/DD HH:MI:SS", u"20240305231500", true},
+        {u"YYYY년 MM월 DD일", u"2024-03-05", true},
+        {u"DD.MM.YY", u" 20240229 ", true},
+        // A currency code or a word holds an M or a D but is no date mask.
+        {u"USD #,##0", u"20240305", false},
+        {u"USD", u"20240305", false},
+        {u"#,##0 DM", u"1500", false},
+        {u"MAD", u"20240305", false},
+        {u"#,##0", u"20240305", false},
+        {u"", u"20240305", false},
+        // A date mask over a value that is no date keeps the number.
+        {u"YYYY-MM-DD", u"12345", false},
+        {u"YYYY-MM-DD", u"20241332", false},
+        {u"YYYY-MM-DD", u"20230229", false},
+        {u"YYYY-MM-DD", u"1234.5678", false},
+        {u"HH:MI", u"20240305250000", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CColumnItem::IsDateCell(CString(c.mask), CString(c.value)), c.date)
+            << CString(c.mask).ToUtf8() << " / " << CString(c.value).ToUtf8();
+}
+
+TEST(ColumnItem, UserColumnsAreColumnItemsWithoutPictureFitting) {
+    ReportItemProps props = ColumnProps("U1", 0, 0, 100, 20, u"x");
+    props.type = CString("USERCOLUMN");
+    props.originalSize = 1;
+    props.fixedRate = 1;
+    CUserColumnItem item(props);
+    EXPECT_EQ(item.GetOriginalSize(), 0);
+    EXPECT_EQ(item.GetFixedRate(), 0);
+    std::unique_ptr<CReportItem> clone = item.Clone();
+    EXPECT_NE(dynamic_cast<CUserColumnItem*>(clone.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CColumnItem*>(clone.get()), nullptr);
+}
+
+TEST(ColumnItem, HiddenItemsDrawNothingAndPrintOnlyItemsStillDrawAsRows) {
+    ColumnTestOwner owner;
+    owner.settings.linkCaptureMode = 1;
+    ReportItemProps props = ColumnProps("C1", 10, 10, 110, 40, u"Hidden");
+    props.transparent = 0;
+    props.bgColor = RGB(255, 0, 0);
+    props.linked = 1;
+
+    // Not for paper: a printer gets nothing from Draw, not even the link.
+    CColumnItem item(props);
+    item.SetOwner(&owner);
+    item.SetPrintVisible(0);
+    auto page = itemtest::MakePage(150, 60);
+    page->SetPrinting(true);
+    item.Draw(page.get(), 0, 0, 1.0);
+    EXPECT_TRUE(owner.linkRects.empty());
+    CxImage drawn;
+    ASSERT_TRUE(drawn.CreateFromBitmap(page->Bitmap()));
+    EXPECT_EQ(drawn.GetPixelColor(50, 25, false).rgbRed, 255);
+    EXPECT_EQ(drawn.GetPixelColor(50, 25, false).rgbGreen, 255);
+
+    // The row form asks only the item's own flag.
+    item.DrawRow(page.get(), 0, 0, 1, 1.0);
+    ASSERT_TRUE(drawn.CreateFromBitmap(page->Bitmap()));
+    EXPECT_EQ(drawn.GetPixelColor(50, 25, false).rgbGreen, 0);
+    EXPECT_EQ(owner.linkRects.size(), 1u);
+
+    CColumnItem hidden(props);
+    hidden.SetOwner(&owner);
+    hidden.SetVisible(0);
+    const std::string table = itemrec::RecordItemOnEveryDevice(hidden, 0, 0, 1.0) +
+                              itemrec::RecordItemRowOnEveryDevice(hidden, 0, 0, 1, 1.0);
+    for (const char* kind : {"Screen", "Text", "Hwp", "Zel", "Xls", "Ods"})
+        EXPECT_EQ(ColumnSection(table, kind), "") << kind;
+}
+
+TEST(ColumnItem, ARowLaidOutWithoutDrawingStillReportsItsLink) {
+    ColumnTestOwner owner;
+    owner.settings.linkCaptureMode = 1;
+    ReportItemProps props = ColumnProps("L1", 10, 20, 110, 40, u"Link");
+    props.linked = 1;
+    props.transparent = 0;
+    props.bgColor = RGB(0, 0, 255);
+    CColumnItem item(props);
+    item.SetOwner(&owner);
+    auto page = itemtest::MakePage(150, 60);
+    item.DrawRow(page.get(), 5, 0, 0, 1.0);
+    ASSERT_EQ(owner.linkRects.size(), 1u);
+    EXPECT_EQ(owner.linkRects[0].first, "L1");
+    EXPECT_EQ(owner.linkRects[0].second, CRect(15, 20, 115, 40));
+    // Nothing was painted.
+    CxImage drawn;
+    ASSERT_TRUE(drawn.CreateFromBitmap(page->Bitmap()));
+    EXPECT_EQ(drawn.GetPixelColor(50, 30, false).rgbRed, 255);
+}
+
+// --- HTML shown as a picture -------------------------------------------------
+
+TEST(ColumnItem, HtmlThatRendersNoPictureLeavesNoTraceOnAnyDevice) {
+    ColumnTestOwner owner;
+    ReportItemProps props = ColumnProps("H1", 10, 10, 110, 40, u"<b>x</b>");
+    props.transparent = 0;
+    ColumnAddBorder(props, "T", 2, RGB(0, 0, 0));
+    CColumnItem item(props);
+    item.SetOwner(&owner);
+    item.SetHtmlCodeProc(1);
+    item.SetHtmlCodeProcType(1);
+    const std::string table = itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0);
+    for (const char* kind :
+         {"Screen", "Text", "Hwp", "Hml", "Pptx", "Docx", "Rtf", "Zel", "Xls", "Xlsx", "Odt", "Ods", "Odp"})
+        EXPECT_EQ(ColumnSection(table, kind), "") << kind << "\n" << table;
+    EXPECT_FALSE(owner.renderSizes.empty());
+}
+
+TEST(ColumnItem, HtmlPictureSizesComeFromTheBoxAndAreBounded) {
+    ColumnTestOwner owner;
+    owner.settings.browserDS = 2;
+    owner.htmlPicture = ColumnSolidPicture(40, 20, RGBQUAD{255, 0, 0, 0});
+
+    // 100 x 30 less one unit of border on every side: 98 x 28, times 2.
+    CColumnItem item(ColumnProps("H2", 0, 0, 100, 30, u"<i>x</i>"));
+    item.SetOwner(&owner);
+    item.SetHtmlCodeProc(1);
+    item.SetHtmlCodeProcType(1);
+    auto page = itemtest::MakePage(120, 40);
+    item.Draw(page.get(), 0, 0, 1.0);
+    ASSERT_EQ(owner.renderSizes.size(), 1u);
+    EXPECT_EQ(owner.renderSizes[0], std::make_pair(196, 56));
+
+    // A box with no room renders nothing at all.
+    owner.renderSizes.clear();
+    ReportItemProps tight = ColumnProps("H3", 0, 0, 100, 30, u"<i>x</i>");
+    tight.bottomRight = ItemPoint{1, 30};
+    CColumnItem narrow(tight);
+    narrow.SetOwner(&owner);
+    narrow.SetHtmlCodeProc(1);
+    narrow.SetHtmlCodeProcType(1);
+    narrow.Draw(page.get(), 0, 0, 1.0);
+    EXPECT_TRUE(owner.renderSizes.empty());
+
+    // A huge item asks for a bounded bitmap.
+    owner.settings.browserDS = 1000;
+    CColumnItem huge(ColumnProps("H4", 0, 0, 14400, 14400, u"<i>x</i>"));
+    huge.SetOwner(&owner);
+    huge.SetHtmlCodeProc(1);
+    huge.SetHtmlCodeProcType(1);
+    huge.Draw(page.get(), 0, 0, 1.0);
+    ASSERT_EQ(owner.renderSizes.size(), 1u);
+    EXPECT_EQ(owner.renderSizes[0], std::make_pair(8192, 8192));
+}
+
+TEST(ColumnItem, HtmlPicturesOfClonesGetNamesOfTheirOwn) {
+    ColumnTestOwner owner;
+    owner.htmlPicture = ColumnSolidPicture(40, 20, RGBQUAD{255, 0, 0, 0});
+    CColumnItem item(ColumnProps("H5", 0, 0, 100, 30, u"<i>x</i>"));
+    item.SetOwner(&owner);
+    item.SetHtmlCodeProc(1);
+    item.SetHtmlCodeProcType(1);
+    const std::string first = ColumnSection(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "Zel");
+    const std::string second = ColumnSection(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "Zel");
+    ASSERT_NE(first.find("AddImage"), std::string::npos) << first;
+    EXPECT_NE(first, second);
+
+    // An invalid rendering reaches no writer.
+    owner.htmlPicture = std::make_shared<CxImage>();
+    const std::string table = itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0);
+    EXPECT_EQ(table.find("AddImage"), std::string::npos) << table;
+}
+
+// --- picture columns ---------------------------------------------------------
+
+TEST(ColumnItem, PictureColumnsShareThePictureWithTheOwnerAndKeepItWhenTheOwnerDropsIt) {
+    if (!ColumnPictureFittingAvailable())
+        GTEST_SKIP() << "the picture fitting services are not in this build";
+    ColumnTestOwner owner;
+    owner.pictures["pic-1"] = ColumnSolidPicture(40, 30, RGBQUAD{0, 0, 255, 0});
+    ReportItemProps props = ColumnProps("P1", 10, 10, 110, 70, u"pic-1");
+    props.colType = CString("BLOB");
+    props.fixedRate = 1;
+    CColumnItem item(props);
+    item.SetOwner(&owner);
+    item.SetHAlign(1);
+    item.SetVAlign(1);
+
+    auto page = itemtest::MakePage(120, 80);
+    item.Draw(page.get(), 0, 0, 1.0);
+    EXPECT_EQ(owner.pictureLoads, 1);
+    ASSERT_TRUE(item.GetPicture());
+    EXPECT_EQ(item.GetPicture().get(), owner.pictures["pic-1"].get());
+    // 40 x 30 kept in ratio inside 100 x 60: 80 x 60, centred.
+    EXPECT_EQ(item.GetPictureWidth(), 80);
+    EXPECT_EQ(item.GetPictureHeight(), 60);
+    itemtest::ExpectPicture(*page, "column-picture.png");
+
+    // The owner's cache evicts it: the item's share stays whole.
+    owner.pictures.clear();
+    EXPECT_TRUE(item.GetPicture()->IsValid());
+    EXPECT_EQ(item.GetPicture()->GetWidth(), 40u);
+
+    // The next draw loads again, finds nothing and draws no picture.
+    item.Draw(page.get(), 0, 0, 1.0);
+    EXPECT_EQ(owner.pictureLoads, 2);
+    EXPECT_FALSE(item.GetPicture());
+    EXPECT_FALSE(item.GetTintedPicture());
+}
+
+TEST(ColumnItem, PictureColumnsOnEveryDevice) {
+    if (!ColumnPictureFittingAvailable())
+        GTEST_SKIP() << "the picture fitting services are not in this build";
+    ColumnTestOwner owner;
+    owner.pictures["pic-2"] = ColumnSolidPicture(8, 6, RGBQUAD{0, 255, 0, 0});
+    ReportItemProps props = ColumnProps("P2", 10, 20, 50, 50, u"pic-2");
+    props.colType = CString("image");
+    ColumnAddBorder(props, "B", 1, RGB(0, 0, 255));
+    CColumnItem item(props);
+    item.SetOwner(&owner);
+    itemrec::ExpectItemTable(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "column-picture-devices.txt");
+    // The text export loads nothing.
+    EXPECT_EQ(owner.pictureLoads, 12);
+}
+
+TEST(ColumnItem, AnInvalidPictureReachesNoWriterAndTheBordersStillShow) {
+    ColumnTestOwner owner;
+    owner.pictures["broken"] = std::make_shared<CxImage>();
+    ReportItemProps props = ColumnProps("P3", 10, 20, 50, 50, u"broken");
+    props.colType = CString("LONG RAW");
+    ColumnAddBorder(props, "B", 1, RGB(0, 0, 255));
+    CColumnItem item(props);
+    item.SetOwner(&owner);
+    const std::string table = itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0);
+    EXPECT_EQ(table.find("AddImage"), std::string::npos) << table;
+    EXPECT_EQ(table.find("AddPicture"), std::string::npos) << table;
+    EXPECT_EQ(ColumnSection(table, "Zel"), "");
+    // The empty bordered cell over the (missing) picture.
+    EXPECT_NE(ColumnSection(table, "Hwp").find("AddText 10,20,40,30 \"\""), std::string::npos) << table;
+    EXPECT_NE(ColumnSection(table, "Screen").find("Polygon 10,50"), std::string::npos) << table;
+}
