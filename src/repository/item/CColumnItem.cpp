@@ -218,20 +218,21 @@ CString CColumnItem::OutputHtmlRuns(CDC* dc, double x, double y, double scale, Z
     return text;
 }
 
-void CColumnItem::ReportLinkRect(const ItemDeviceBox& box) const {
-    if (!Settings().linkCaptureMode || !GetLinked())
+void ReportColumnLinkRect(const CReportItem& item, const ItemDeviceBox& box) {
+    if (!item.Settings().linkCaptureMode || !item.GetLinked())
         return;
-    const CPoint origin = GetOwner().GetPreviewOrigin();
+    const CPoint origin = item.GetOwner().GetPreviewOrigin();
     const double left = box.left + origin.x, top = box.top + origin.y;
-    GetOwner().SetLinkItemRect(GetId(), CRect(TruncUnit(left), TruncUnit(top), TruncUnit(left + box.width),
-                                              TruncUnit(top + box.height)));
+    item.GetOwner().SetLinkItemRect(
+        item.GetId(),
+        CRect(TruncUnit(left), TruncUnit(top), TruncUnit(left + box.width), TruncUnit(top + box.height)));
 }
 
 void CColumnItem::DrawOnPage(CDC* dc, int kind, double x, double y, double scale, const ItemDeviceBox& box,
                              const HtmlPicture* html) {
     const bool screen = kind == kDeviceScreen;
     if (screen)
-        ReportLinkRect(box);
+        ReportColumnLinkRect(*this, box);
     DeviceSetBkMode(dc, kind, TRANSPARENT);
     CBrush fill;
     CBrush* previousBrush = nullptr;

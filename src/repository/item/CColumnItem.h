@@ -55,7 +55,6 @@ private:
     CString OutputHtmlRuns(CDC* dc, double x, double y, double scale, ZelCDC* notes, bool resetHAlign);
     CString RowHtmlText(CDC* dc, double x, double y, double scale, int draw, bool makeFont);
     CString RowPlainText(CDC* dc, double x, double y, double scale, int draw);
-    void ReportLinkRect(const ItemDeviceBox& box) const;
     void DrawOnPage(CDC* dc, int kind, double x, double y, double scale, const ItemDeviceBox& box,
                     const HtmlPicture* html);
 
@@ -66,7 +65,6 @@ private:
     void DrawOnSpreadsheet(ExportCDC* dc, bool xlsx, double x, double y, double scale,
                            const ItemDeviceBox& box, const HtmlPicture* html);
     void DrawOnRecording(ZelCDC* dc, double x, double y, double scale, const HtmlPicture* html);
-    void FillRecordHead(ZelItemRecord& record, double x, double y) const;
     void FillTextRecord(ZelItemRecord& record, double x, double y, const CString& text);
 
     // --- rows (CColumnItemRow.cpp) ------------------------------------------

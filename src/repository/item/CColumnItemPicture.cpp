@@ -27,35 +27,6 @@ void CColumnItem::LoadPicture(double scale) {
     FitPictureToItem(scale);
 }
 
-namespace {
-
-// An offset that places a drawn size inside the box by the alignment
-// (0 start, 1 centre, 2 end); 0 when the picture fills or exceeds the box.
-double ColumnPictureOffset(double box, int drawn, int align) {
-    if (box <= drawn)
-        return 0;
-    if (align == 1)
-        return (box - drawn) * 0.5;
-    if (align == 2)
-        return box - drawn;
-    return 0;
-}
-
-// The neutral state of an empty entry over a picture.
-template <class Writer> void ResetColumnPictureState(Writer* w, const IBorderLines* borders, bool strike) {
-    w->SetFontColor(0);
-    w->SetFont(CString(), -1, -1);
-    w->SetUnderline(0);
-    if (strike)
-        w->SetStrikeOut(0);
-    w->SetHAlign(0);
-    w->SetVAlign(0);
-    w->SetBorder(borders);
-    w->SetLineSpace(0);
-}
-
-} // namespace
-
 void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, double scale,
                                     const ItemDeviceBox& box) {
     if (kind == kDeviceText)
@@ -68,8 +39,8 @@ void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, doubl
     const bool drawable = tinted && tinted->IsValid();
     if (drawable && box.width > 0 && box.height > 0) {
         ColumnItemImageView view(*this);
-        const double dx = ColumnPictureOffset(box.width, GetPictureWidth(), GetHAlign());
-        const double dy = ColumnPictureOffset(box.height, GetPictureHeight(), GetVAlign());
+        const double dx = PictureOffsetInBox(box.width, GetPictureWidth(), GetHAlign());
+        const double dy = PictureOffsetInBox(box.height, GetPictureHeight(), GetVAlign());
         DrawImageItem(GetOwner().GetOutputControl(), dc, &view, tinted.get(), TruncUnit(box.left),
                       TruncUnit(box.top), TruncUnit(box.width), TruncUnit(box.height), TruncUnit(dx),
                       TruncUnit(dy), GetPictureWidth(), GetPictureHeight(), scale, GetPageBandMarker(),
@@ -97,7 +68,7 @@ void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, doubl
         if (!drawable)
             return;
         ZelItemRecord record;
-        FillRecordHead(record, x, y);
+        FillColumnRecordHead(*this, record, x, y);
         record.pictureName = GetValue();
         record.originalSize = GetOriginalSize();
         record.fixedRate = GetFixedRate();

@@ -192,7 +192,7 @@ void CColumnItem::DrawRowOnWriter(CDC* dc, int kind, double x, double y, int dra
         if (GetHtmlCodeProc()) {
             if (draw) {
                 ZelItemRecord record;
-                FillRecordHead(record, x, y);
+                FillColumnRecordHead(*this, record, x, y);
                 zel->AddHtml(record);
             }
             zel->AppendNote(RowHtmlText(dc, x, y, scale, draw, true));
@@ -235,7 +235,7 @@ void CColumnItem::DrawRowOnPage(CDC* dc, int kind, double x, double y, int draw,
     const bool screen = kind == kDeviceScreen;
     // The preview learns where a link is even while the row is only laid out.
     if (screen)
-        ReportLinkRect(box);
+        ReportColumnLinkRect(*this, box);
     CBrush fill;
     CBrush* previousBrush = nullptr;
     if (draw) {

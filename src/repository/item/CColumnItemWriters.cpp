@@ -332,33 +332,33 @@ void CColumnItem::DrawOnSpreadsheet(ExportCDC* dc, bool xlsx, double x, double y
     addText(text);
 }
 
-void CColumnItem::FillRecordHead(ZelItemRecord& record, double x, double y) const {
-    record.id = GetId();
-    record.x = x + GetLeft();
-    record.y = y + GetTop();
-    record.width = GetWidth();
-    record.height = GetHeight();
-    record.fgColor = GetForeColor();
-    record.bgColor = GetBackColor();
-    record.transparent = GetTransparent();
-    record.editable = GetEditable();
-    record.linked = GetLinked();
-    record.linkFileName = GetLinkFileName();
-    record.linkArgs = &GetLinkArgs();
-    record.linkStyle = GetLinkStyle();
-    record.isPreview = GetPreviewVisible();
-    record.isPrint = GetPrintVisible();
-    record.bandPlacement = GetPageBandMarker();
-    record.borders = GetBorderLines();
-    record.fontName = GetFaceName();
-    record.fontStyle = GetFontStyle();
-    record.fontSize = GetFontSize();
-    record.hAlign = GetHAlign();
-    record.vAlign = GetVAlign();
+void FillColumnRecordHead(const CReportItem& item, ZelItemRecord& record, double x, double y) {
+    record.id = item.GetId();
+    record.x = x + item.GetLeft();
+    record.y = y + item.GetTop();
+    record.width = item.GetWidth();
+    record.height = item.GetHeight();
+    record.fgColor = item.GetForeColor();
+    record.bgColor = item.GetBackColor();
+    record.transparent = item.GetTransparent();
+    record.editable = item.GetEditable();
+    record.linked = item.GetLinked();
+    record.linkFileName = item.GetLinkFileName();
+    record.linkArgs = &item.GetLinkArgs();
+    record.linkStyle = item.GetLinkStyle();
+    record.isPreview = item.GetPreviewVisible();
+    record.isPrint = item.GetPrintVisible();
+    record.bandPlacement = item.GetPageBandMarker();
+    record.borders = item.GetBorderLines();
+    record.fontName = item.GetFaceName();
+    record.fontStyle = item.GetFontStyle();
+    record.fontSize = item.GetFontSize();
+    record.hAlign = item.GetHAlign();
+    record.vAlign = item.GetVAlign();
 }
 
 void CColumnItem::FillTextRecord(ZelItemRecord& record, double x, double y, const CString& text) {
-    FillRecordHead(record, x, y);
+    FillColumnRecordHead(*this, record, x, y);
     record.textLines = text;
     record.underline = GetUnderline();
     record.underlineColor = GetUnderlineColor();
@@ -396,7 +396,7 @@ void CColumnItem::DrawOnRecording(ZelCDC* dc, double x, double y, double scale, 
         if (!html->picture || !html->picture->IsValid())
             return;
         ZelItemRecord record;
-        FillRecordHead(record, x, y);
+        FillColumnRecordHead(*this, record, x, y);
         record.pictureName = html->name;
         record.hAlign = 0;
         record.vAlign = 0;
@@ -407,7 +407,7 @@ void CColumnItem::DrawOnRecording(ZelCDC* dc, double x, double y, double scale, 
     }
     if (GetHtmlCodeProc()) {
         ZelItemRecord record;
-        FillRecordHead(record, x, y);
+        FillColumnRecordHead(*this, record, x, y);
         dc->AddHtml(record);
         FontSelection font;
         BeginFontSelection(font, dc, CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0));

@@ -10,6 +10,7 @@
 #include "ItemRecordingDevices.h"
 #include "ItemTestSupport.h"
 #include "repository/item/CColumnItem.h"
+#include "repository/item/CImageColumnItem.h"
 #include "repository/item/CUserColumnItem.h"
 
 namespace {
@@ -34,6 +35,9 @@ public:
     void SetLinkItemRect(const CString& id, const CRect& rect) override {
         linkRects.emplace_back(id.ToUtf8(), rect);
     }
+    void AddPrintImage(int x, int y, const CString& location) override {
+        printImages.push_back(std::to_string(x) + "," + std::to_string(y) + " " + location.ToUtf8());
+    }
 
     ItemSettings settings;
     IOutputControl control;
@@ -42,6 +46,7 @@ public:
     int pictureLoads = 0;
     std::vector<std::pair<int, int>> renderSizes;
     std::vector<std::pair<std::string, CRect>> linkRects;
+    std::vector<std::string> printImages;
 };
 
 // A picture of one colour with a black frame, w x h pixels.
@@ -348,4 +353,51 @@ TEST(ColumnItem, AnInvalidPictureReachesNoWriterAndTheBordersStillShow) {
     // The empty bordered cell over the (missing) picture.
     EXPECT_NE(ColumnSection(table, "Hwp").find("AddText 10,20,40,30 \"\""), std::string::npos) << table;
     EXPECT_NE(ColumnSection(table, "Screen").find("Polygon 10,50"), std::string::npos) << table;
+}
+
+// --- picture items of a column -------------------------------------------------
+
+TEST(ColumnItem, PrintTimePicturesGoToTheOwnersListOnPaperOnly) {
+    ColumnTestOwner owner;
+    ReportItemProps props = ColumnProps("V1", 10, 20, 50, 50, u"/tmp/sign.png");
+    props.type = CString("IMAGECOLUMN");
+    props.colName = CString("VOICEYEIMAGE");
+    ColumnAddBorder(props, "B", 1, RGB(0, 0, 255));
+    CImageColumnItem item(props);
+    item.SetOwner(&owner);
+
+    auto page = itemtest::MakePage(80, 60);
+    page->SetPrinting(true);
+    item.Draw(page.get(), 5, 0, 1.0);
+    ASSERT_EQ(owner.printImages.size(), 1u);
+    EXPECT_EQ(owner.printImages[0], "15,20 /tmp/sign.png");
+    CxImage drawn;
+    ASSERT_TRUE(drawn.CreateFromBitmap(page->Bitmap()));
+    EXPECT_EQ(drawn.GetPixelColor(30, 50, false).rgbRed, 255) << "no border on paper";
+
+    // On the screen it draws as any picture item: here only its border.
+    owner.printImages.clear();
+    const std::string table = itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0);
+    EXPECT_TRUE(owner.printImages.empty());
+    EXPECT_NE(ColumnSection(table, "Screen").find("Polygon 10,50"), std::string::npos) << table;
+}
+
+TEST(ColumnItem, PageDocumentsNamePictureColumnsByTheirValueWhenPicturesAreNotLoaded) {
+    ColumnTestOwner owner;
+    owner.settings.imagesByReference = 1;
+    ReportItemProps props = ColumnProps("V2", 10, 20, 50, 50, u"https://host/p.png");
+    props.type = CString("IMAGECOLUMN");
+    CImageColumnItem item(props);
+    item.SetOwner(&owner);
+    const std::string zel = ColumnSection(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "Zel");
+    EXPECT_NE(zel.find("AddImage"), std::string::npos) << zel;
+    EXPECT_NE(zel.find("https://host/p.png"), std::string::npos) << zel;
+    EXPECT_EQ(owner.pictureLoads, 0);
+
+    // Without a picture and loading on, nothing is recorded.
+    owner.settings.imagesByReference = 0;
+    props.value = CString(u"");
+    CImageColumnItem empty(props);
+    empty.SetOwner(&owner);
+    EXPECT_EQ(ColumnSection(itemrec::RecordItemOnEveryDevice(empty, 0, 0, 1.0), "Zel"), "");
 }
