@@ -62,7 +62,8 @@ private:
     void DrawOnWriter(CDC* dc, int kind, double x, double y, double scale, const ItemDeviceBox& box,
                       const HtmlPicture* html);
     CString ProduceText(CDC* dc, double x, double y, double scale, const HtmlPicture* html);
-    void DrawOnSpreadsheet(ExportCDC* dc, bool xlsx, double x, double y, double scale,
+    CString ProduceOdsText(OdsCDC* ods, double x, double y, double scale);
+    void DrawOnSpreadsheet(ExportCDC* dc, int kind, double x, double y, double scale,
                            const ItemDeviceBox& box, const HtmlPicture* html);
     void DrawOnRecording(ZelCDC* dc, double x, double y, double scale, const HtmlPicture* html);
     void FillTextRecord(ZelItemRecord& record, double x, double y, const CString& text);

@@ -9,6 +9,7 @@
 #include "repository/item/CColumnItem.h"
 #include "repository/item/ColumnItemImageView.h"
 #include "repository/item/ColumnItemSupport.h"
+#include "repository/item/ItemWriterState.h"
 
 void CColumnItem::LoadPicture(double scale) {
     // The item holds its share of the picture only: the owner's image cache
@@ -51,7 +52,7 @@ void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, doubl
     case kDeviceHwp: {
         auto* hwp = static_cast<HwpCDC*>(dc);
         ResetColumnPictureState(hwp, GetBorderLines(), false);
-        AddHwpColumnEntry(*this, hwp, box, CString());
+        AddColumnEntry(*this, hwp, kind, box, CString());
         return;
     }
     case kDeviceHml:
@@ -60,7 +61,7 @@ void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, doubl
     case kDevicePptx: {
         auto* pptx = static_cast<PptxCDC*>(dc);
         ResetColumnPictureState(pptx, GetBorderLines(), true);
-        AddPptxColumnEntry(*this, pptx, box, CString());
+        AddColumnEntry(*this, pptx, kind, box, CString());
         return;
     }
     case kDeviceZrf: {
@@ -68,7 +69,7 @@ void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, doubl
         if (!drawable)
             return;
         ZelItemRecord record;
-        FillColumnRecordHead(*this, record, x, y);
+        FillItemRecord(record, *this, x, y);
         record.pictureName = GetValue();
         record.originalSize = GetOriginalSize();
         record.fixedRate = GetFixedRate();

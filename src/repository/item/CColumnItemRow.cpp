@@ -8,6 +8,7 @@
 #include "output/ValueFormat.h"
 #include "repository/item/CColumnItem.h"
 #include "repository/item/ColumnItemSupport.h"
+#include "repository/item/ItemWriterState.h"
 
 CString CColumnItem::RowHtmlText(CDC* dc, double x, double y, double scale, int draw, bool makeFont) {
     FontSelection font;
@@ -50,141 +51,9 @@ void CColumnItem::DrawRowOnWriter(CDC* dc, int kind, double x, double y, int dra
     };
     switch (kind) {
     case kDeviceText: {
-        CString text = GetValue();
-        if (GetHtmlCodeProc())
-            text = OutputHtmlRuns(dc, x, y, scale, nullptr, false);
+        const CString text = GetHtmlCodeProc() ? OutputHtmlRuns(dc, x, y, scale, nullptr, false) : GetValue();
         if (draw)
-            static_cast<TextCDC*>(dc)->AddTextItem(box.left, box.top, box.width, box.height, text);
-        return;
-    }
-    case kDeviceHwp: {
-        auto* hwp = static_cast<HwpCDC*>(dc);
-        hwp->ClearTextLines();
-        const CString text = rowText(true);
-        if (draw) {
-            LoadHwpColumnState(*this, hwp);
-            AddHwpColumnEntry(*this, hwp, box, text);
-        }
-        return;
-    }
-    case kDeviceHml: {
-        auto* hml = static_cast<HmlCDC*>(dc);
-        hml->ClearTextLines();
-        const CString text = rowText(true);
-        if (draw) {
-            LoadHmlColumnState(*this, hml);
-            AddHmlColumnEntry(*this, hml, box, text);
-        }
-        return;
-    }
-    case kDevicePptx: {
-        auto* pptx = static_cast<PptxCDC*>(dc);
-        const CString kindText = GetValueKind();
-        LoadPptxColumnState(*this, pptx, kindText, GetFormat());
-        const CString text = rowText(false);
-        if (draw)
-            AddPptxColumnEntry(*this, pptx, box, text);
-        return;
-    }
-    case kDeviceDocx: {
-        auto* docx = static_cast<DocxCDC*>(dc);
-        docx->ClearTextLines();
-        const CString text = rowText(true);
-        if (!draw)
-            return;
-        docx->SetFontColor(GetForeColor());
-        docx->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        docx->SetHAlign(GetHAlign());
-        docx->SetVAlign(GetVAlign());
-        if (!GetTransparent())
-            docx->SetBackColor(GetBackColor());
-        docx->SetBorder(GetBorderLines());
-        docx->SetLineSpace(GetLineSpace());
-        docx->SetWordWrap(GetWordWrap());
-        docx->SetUnderline(GetUnderline());
-        docx->SetUnderlineColor(GetUnderlineColor());
-        docx->SetStrikeOut(GetStrike());
-        AddDocxColumnEntry(*this, docx, box, text);
-        return;
-    }
-    case kDeviceOdp: {
-        auto* odp = static_cast<OdpCDC*>(dc);
-        odp->ClearTextLines();
-        const CString text = rowText(true);
-        if (!draw)
-            return;
-        odp->SetFontColor(GetForeColor());
-        odp->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        odp->SetHAlign(GetHAlign());
-        odp->SetVAlign(GetVAlign());
-        odp->SetBackColor(GetBackColor());
-        odp->SetTransparent(GetTransparent());
-        odp->SetBorder(GetBorderLines());
-        odp->SetUnderline(GetUnderline());
-        odp->SetStrikeOut(GetStrike());
-        AddOdpColumnEntry(*this, odp, box, text);
-        return;
-    }
-    case kDeviceOdt: {
-        auto* odt = static_cast<OdtCDC*>(dc);
-        odt->ClearTextLines();
-        const CString text = rowText(true);
-        if (!draw)
-            return;
-        odt->SetFontColor(GetForeColor());
-        odt->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        odt->SetHAlign(GetHAlign());
-        odt->SetVAlign(GetVAlign());
-        if (!GetTransparent())
-            odt->SetBackColor(GetBackColor());
-        odt->SetBorder(GetBorderLines());
-        odt->SetLineSpace(GetLineSpace());
-        odt->SetTextWidth(GetTextWidth());
-        odt->SetTextSpace(GetTextSpace());
-        odt->SetUnderline(GetUnderline());
-        odt->SetStrikeOut(GetStrike());
-        AddOdtColumnEntry(*this, odt, box, text);
-        return;
-    }
-    case kDeviceOds: {
-        auto* ods = static_cast<OdsCDC*>(dc);
-        ods->ClearTextLines();
-        CString text;
-        if (GetHtmlCodeProc()) {
-            text = RowHtmlText(dc, x, y, scale, draw, true);
-        } else {
-            const CString bound = GetValue();
-            const CString kindText = GetValueKind();
-            ods->SetCellType(kindText);
-            if (kindText.CompareNoCase(CString("Number")) == 0)
-                ods->SetCellValue(bound);
-            // The cell shows the lines laid out for this page, as the
-            // page form does; the row does not lose its text.
-            text = RowPlainText(dc, x, y, scale, draw);
-        }
-        if (!draw)
-            return;
-        ods->SetFontColor(GetForeColor());
-        ods->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        ods->SetHAlign(GetHAlign());
-        ods->SetVAlign(GetVAlign());
-        ods->SetBackColor(GetBackColor());
-        ods->SetTransparent(GetTransparent());
-        ods->SetBorder(GetBorderLines());
-        ods->SetUnderline(GetUnderline());
-        ods->SetStrikeOut(GetStrike());
-        ods->SetCellFormat(GetFormat());
-        ods->AddText(box.left, box.top, box.width, box.height, text);
-        return;
-    }
-    case kDeviceRtf: {
-        auto* rtf = static_cast<RtfCDC*>(dc);
-        rtf->ClearTextLines();
-        const CString text = rowText(true);
-        if (draw) {
-            LoadRtfColumnState(*this, rtf);
-            AddRtfColumnEntry(*this, rtf, box, text);
-        }
+            AddColumnEntry(*this, writer, kind, box, text);
         return;
     }
     case kDeviceZrf: {
@@ -192,7 +61,7 @@ void CColumnItem::DrawRowOnWriter(CDC* dc, int kind, double x, double y, int dra
         if (GetHtmlCodeProc()) {
             if (draw) {
                 ZelItemRecord record;
-                FillColumnRecordHead(*this, record, x, y);
+                FillItemRecord(record, *this, x, y);
                 zel->AddHtml(record);
             }
             zel->AppendNote(RowHtmlText(dc, x, y, scale, draw, true));
@@ -206,23 +75,56 @@ void CColumnItem::DrawRowOnWriter(CDC* dc, int kind, double x, double y, int dra
         }
         return;
     }
+    case kDevicePptx:
     case kDeviceXls:
     case kDeviceXlsx: {
-        const bool xlsx = kind == kDeviceXlsx;
-        // The cell state goes to the sheet even while only laying out.
-        const CString kindText = GetValueKind();
-        LoadSheetColumnState(*this, writer, xlsx, kindText, GetFormat());
-        const CString text = rowText(xlsx);
+        // The cell state goes to these writers even while only laying out;
+        // the mask is the one the kind decision left.
+        const CString valueKind = GetValueKind();
+        LoadColumnEntryState(*this, writer, kind, valueKind, GetFormat());
+        const CString text = rowText(kind == kDeviceXlsx);
         if (!draw)
             return;
         // No date test here: the row's cell shows the lines laid out.
-        const CString shown = GetValueKind().CompareNoCase(CString("Number")) == 0
-                                  ? GetDisplayText(text, GetFormat(), GetColumnType())
-                                  : text;
-        if (xlsx)
-            static_cast<XLSXCDC*>(dc)->AddText(box.left, box.top, box.width, box.height, shown);
-        else
-            static_cast<XLSCDC*>(dc)->AddText(box.left, box.top, box.width, box.height, shown);
+        const bool number = kind != kDevicePptx && IsNumberKind(GetValueKind());
+        AddColumnEntry(*this, writer, kind, box,
+                       number ? GetDisplayText(text, GetFormat(), GetColumnType()) : text);
+        return;
+    }
+    case kDeviceOds: {
+        writer->ClearTextLines();
+        CString text;
+        if (GetHtmlCodeProc()) {
+            text = RowHtmlText(dc, x, y, scale, draw, true);
+        } else {
+            const CString bound = GetValue();
+            const CString valueKind = GetValueKind();
+            writer->SetCellType(valueKind);
+            if (IsNumberKind(valueKind))
+                writer->SetCellValue(bound);
+            // The cell shows the lines laid out for this page, as the page
+            // form does: the row keeps its text.
+            text = RowPlainText(dc, x, y, scale, draw);
+        }
+        if (!draw)
+            return;
+        LoadColumnEntryState(*this, writer, kind, CString(), CString());
+        writer->SetCellFormat(GetFormat());
+        AddColumnEntry(*this, writer, kind, box, text);
+        return;
+    }
+    case kDeviceHwp:
+    case kDeviceHml:
+    case kDeviceDocx:
+    case kDeviceOdp:
+    case kDeviceOdt:
+    case kDeviceRtf: {
+        writer->ClearTextLines();
+        const CString text = rowText(true);
+        if (!draw)
+            return;
+        LoadColumnEntryState(*this, writer, kind, CString(), CString());
+        AddColumnEntry(*this, writer, kind, box, text);
         return;
     }
     default:

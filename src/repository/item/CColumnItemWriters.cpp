@@ -8,15 +8,12 @@
 #include "output/ValueFormat.h"
 #include "repository/item/CColumnItem.h"
 #include "repository/item/ColumnItemSupport.h"
+#include "repository/item/ItemWriterState.h"
 
 namespace {
 
 int AsFlag(int v) {
     return v ? 1 : 0;
-}
-
-bool IsNumberKind(const CString& kind) {
-    return kind.CompareNoCase(CString("Number")) == 0;
 }
 
 } // namespace
@@ -27,119 +24,81 @@ EntryMargins ColumnEntryMargins(const CReportItem& item) {
                         static_cast<double>(item.GetBottomMargin())};
 }
 
-void LoadHwpColumnState(const CReportItem& item, HwpCDC* hwp) {
-    hwp->SetFontColor(item.GetForeColor());
-    hwp->SetFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize());
-    hwp->SetUnderline(AsFlag(item.GetUnderline()));
-    hwp->SetHAlign(item.GetHAlign());
-    hwp->SetVAlign(item.GetVAlign());
-    if (!item.GetTransparent())
-        hwp->SetBackColor(item.GetBackColor());
-    hwp->SetBorder(item.GetBorderLines());
-    hwp->SetLineSpace(item.GetLineSpace());
-    hwp->SetTextWidth(item.GetTextWidth());
-}
-
-void LoadHmlColumnState(const CReportItem& item, HmlCDC* hml) {
-    hml->SetFontColor(item.GetForeColor());
-    hml->SetFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize());
-    hml->SetHAlign(item.GetHAlign());
-    hml->SetVAlign(item.GetVAlign());
-    if (!item.GetTransparent())
-        hml->SetBackColor(item.GetBackColor());
-    hml->SetBorder(item.GetBorderLines());
-    hml->SetWordWrap(item.GetWordWrap());
-    hml->SetTextWidth(item.GetTextWidth());
-    hml->SetUnderline(item.GetUnderline());
-    hml->SetStrikeOut(item.GetStrike());
-    hml->SetUnderlineColor(item.GetUnderlineColor());
-    hml->SetStrikeColor(item.GetStrikeColor());
-    hml->SetHighlightColor(item.GetBackTransparent() ? -1 : static_cast<int>(item.GetHighlightColor()));
-    hml->SetSuperscript(item.GetSuperscript());
-    hml->SetSubscript(item.GetSubscript());
-}
-
-void LoadRtfColumnState(const CReportItem& item, RtfCDC* rtf) {
-    rtf->SetFontColor(item.GetForeColor());
-    rtf->SetFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize());
-    rtf->SetHAlign(item.GetHAlign());
-    rtf->SetVAlign(item.GetVAlign());
-    if (!item.GetTransparent())
-        rtf->SetBackColor(item.GetBackColor());
-    rtf->SetBorder(item.GetBorderLines());
-    rtf->SetLineSpace(item.GetLineSpace());
-    rtf->SetTextWidth(item.GetTextWidth());
-    rtf->SetWordWrap(item.GetWordWrap());
-    rtf->SetUnderline(item.GetUnderline());
-    rtf->SetStrikeOut(item.GetStrike());
-}
-
-void LoadPptxColumnState(const CReportItem& item, PptxCDC* pptx, const CString& kind, const CString& format) {
-    pptx->SetFontColor(item.GetForeColor());
-    pptx->SetUnderline(AsFlag(item.GetUnderline()));
-    pptx->SetUnderlineColor(item.GetUnderlineColor());
-    pptx->SetStrikeOut(AsFlag(item.GetStrike()));
-    pptx->SetFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize());
-    pptx->SetHAlign(item.GetHAlign());
-    pptx->SetVAlign(item.GetVAlign());
-    pptx->SetCellType(kind);
-    pptx->SetCellFormat(format);
-    pptx->SetTransparent(AsFlag(item.GetTransparent()));
-    pptx->SetBackColor(item.GetBackColor());
-    pptx->SetBorder(item.GetBorderLines());
-    pptx->SetLineSpace(item.GetLineSpace());
-    pptx->SetTextDirection(item.GetTextOrientation());
-}
-
-void LoadSheetColumnState(const CReportItem& item, ExportCDC* sheet, bool xlsx, const CString& kind,
+void LoadColumnEntryState(const CReportItem& item, ExportCDC* dc, int kind, const CString& valueKind,
                           const CString& format) {
-    sheet->SetFontColor(item.GetForeColor());
-    sheet->SetUnderline(item.GetUnderline());
-    if (xlsx)
-        sheet->SetStrikeOut(item.GetStrike());
-    sheet->SetFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize());
-    sheet->SetHAlign(item.GetHAlign());
-    sheet->SetVAlign(item.GetVAlign());
-    sheet->SetTextDirection(item.GetTextOrientation());
-    sheet->SetCellType(kind);
-    sheet->SetCellFormat(format);
-    if (!item.GetTransparent())
-        sheet->SetBackColor(item.GetBackColor());
-    sheet->SetBorder(item.GetBorderLines());
+    LoadWriterItemState(dc, item);
+    switch (kind) {
+    case kDevicePptx:
+        dc->SetTransparent(AsFlag(item.GetTransparent()));
+        dc->SetBackColor(item.GetBackColor());
+        dc->SetCellType(valueKind);
+        dc->SetCellFormat(format);
+        return;
+    case kDeviceOdp:
+    case kDeviceOds:
+        // These formats take the colour together with the transparent flag.
+        dc->SetBackColor(item.GetBackColor());
+        dc->SetTransparent(AsFlag(item.GetTransparent()));
+        return;
+    case kDeviceOdt:
+        dc->SetTextSpace(item.GetTextSpace());
+        return;
+    case kDeviceXls:
+    case kDeviceXlsx:
+        dc->SetCellType(valueKind);
+        dc->SetCellFormat(format);
+        return;
+    default:
+        return;
+    }
 }
 
-void AddHwpColumnEntry(const CReportItem& item, HwpCDC* hwp, const ItemDeviceBox& box, const CString& text) {
-    hwp->AddText(box.left, box.top, box.width, box.height, text, CString(), ColumnEntryMargins(item));
-}
-
-void AddHmlColumnEntry(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& text) {
-    hml->AddCell(box.left, box.top, box.width, box.height, text, CString(), item.GetRichTextStyle(),
-                 item.GetLineSpace(), ColumnEntryMargins(item), item.GetTextOrientation(), item.GetWordWrap(),
-                 item.GetHAlign(), item.GetVAlign(), item.GetPageBandMarker());
-}
-
-void AddRtfColumnEntry(const CReportItem& item, RtfCDC* rtf, const ItemDeviceBox& box, const CString& text) {
-    rtf->AddText(box.left, box.top, box.width, box.height, text, item.GetRichTextStyle(),
-                 ColumnEntryMargins(item));
-}
-
-void AddDocxColumnEntry(const CReportItem& item, DocxCDC* docx, const ItemDeviceBox& box,
-                        const CString& text) {
-    docx->AddCell(box.left, box.top, box.width, box.height, text, CString(), item.GetLineSpace(),
-                  ColumnEntryMargins(item), item.GetTextOrientation(), item.GetPageBandMarker());
-}
-
-void AddPptxColumnEntry(const CReportItem& item, PptxCDC* pptx, const ItemDeviceBox& box,
-                        const CString& text) {
-    pptx->AddText(box.left, box.top, box.width, box.height, text, CString(), ColumnEntryMargins(item));
-}
-
-void AddOdtColumnEntry(const CReportItem& item, OdtCDC* odt, const ItemDeviceBox& box, const CString& text) {
-    odt->AddText(box.left, box.top, box.width, box.height, text, ColumnEntryMargins(item));
-}
-
-void AddOdpColumnEntry(const CReportItem& item, OdpCDC* odp, const ItemDeviceBox& box, const CString& text) {
-    odp->AddText(box.left, box.top, box.width, box.height, text, ColumnEntryMargins(item));
+void AddColumnEntry(const CReportItem& item, ExportCDC* dc, int kind, const ItemDeviceBox& box,
+                    const CString& text) {
+    const double x = box.left, y = box.top, w = box.width, h = box.height;
+    switch (kind) {
+    case kDeviceText:
+        static_cast<TextCDC*>(dc)->AddTextItem(x, y, w, h, text);
+        return;
+    case kDeviceHwp:
+        static_cast<HwpCDC*>(dc)->AddText(x, y, w, h, text, CString(), ColumnEntryMargins(item));
+        return;
+    case kDeviceHml:
+        static_cast<HmlCDC*>(dc)->AddCell(x, y, w, h, text, CString(), item.GetRichTextStyle(),
+                                          item.GetLineSpace(), ColumnEntryMargins(item),
+                                          item.GetTextOrientation(), item.GetWordWrap(), item.GetHAlign(),
+                                          item.GetVAlign(), item.GetPageBandMarker());
+        return;
+    case kDevicePptx:
+        static_cast<PptxCDC*>(dc)->AddText(x, y, w, h, text, CString(), ColumnEntryMargins(item));
+        return;
+    case kDeviceDocx:
+        static_cast<DocxCDC*>(dc)->AddCell(x, y, w, h, text, CString(), item.GetLineSpace(),
+                                           ColumnEntryMargins(item), item.GetTextOrientation(),
+                                           item.GetPageBandMarker());
+        return;
+    case kDeviceOdp:
+        static_cast<OdpCDC*>(dc)->AddText(x, y, w, h, text, ColumnEntryMargins(item));
+        return;
+    case kDeviceOdt:
+        static_cast<OdtCDC*>(dc)->AddText(x, y, w, h, text, ColumnEntryMargins(item));
+        return;
+    case kDeviceOds:
+        static_cast<OdsCDC*>(dc)->AddText(x, y, w, h, text);
+        return;
+    case kDeviceRtf:
+        static_cast<RtfCDC*>(dc)->AddText(x, y, w, h, text, item.GetRichTextStyle(),
+                                          ColumnEntryMargins(item));
+        return;
+    case kDeviceXls:
+        static_cast<XLSCDC*>(dc)->AddText(x, y, w, h, text);
+        return;
+    case kDeviceXlsx:
+        static_cast<XLSXCDC*>(dc)->AddText(x, y, w, h, text);
+        return;
+    default:
+        return;
+    }
 }
 
 CString CColumnItem::ProduceText(CDC* dc, double x, double y, double scale, const HtmlPicture* html) {
@@ -155,139 +114,12 @@ CString CColumnItem::ProduceText(CDC* dc, double x, double y, double scale, cons
 
 void CColumnItem::DrawOnWriter(CDC* dc, int kind, double x, double y, double scale, const ItemDeviceBox& box,
                                const HtmlPicture* html) {
+    auto* writer = static_cast<ExportCDC*>(dc);
     switch (kind) {
     case kDeviceText: {
         // Text export always takes the text of the runs, never a picture.
         const CString text = GetHtmlCodeProc() ? OutputHtmlRuns(dc, x, y, scale, nullptr, false) : GetValue();
-        static_cast<TextCDC*>(dc)->AddTextItem(box.left, box.top, box.width, box.height, text);
-        return;
-    }
-    case kDeviceHwp: {
-        auto* hwp = static_cast<HwpCDC*>(dc);
-        const CString text = ProduceText(dc, x, y, scale, html);
-        LoadHwpColumnState(*this, hwp);
-        AddHwpColumnEntry(*this, hwp, box, text);
-        return;
-    }
-    case kDeviceHml: {
-        auto* hml = static_cast<HmlCDC*>(dc);
-        if (html)
-            hml->ClearTextLines();
-        const CString text = ProduceText(dc, x, y, scale, html);
-        LoadHmlColumnState(*this, hml);
-        AddHmlColumnEntry(*this, hml, box, text);
-        return;
-    }
-    case kDevicePptx: {
-        auto* pptx = static_cast<PptxCDC*>(dc);
-        const CString format = GetFormat();
-        if (html)
-            pptx->SetItemText(html->name);
-        const CString text = ProduceText(dc, x, y, scale, html);
-        LoadPptxColumnState(*this, pptx, GetValueKind(), format);
-        AddPptxColumnEntry(*this, pptx, box, text);
-        return;
-    }
-    case kDeviceDocx: {
-        auto* docx = static_cast<DocxCDC*>(dc);
-        const CString text = ProduceText(dc, x, y, scale, html);
-        if (html)
-            return;
-        docx->SetFontColor(GetForeColor());
-        docx->SetUnderline(GetUnderline());
-        docx->SetUnderlineColor(GetUnderlineColor());
-        docx->SetStrikeOut(GetStrike());
-        docx->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        docx->SetHAlign(GetHAlign());
-        docx->SetVAlign(GetVAlign());
-        if (!GetTransparent())
-            docx->SetBackColor(GetBackColor());
-        docx->SetWordWrap(GetWordWrap());
-        docx->SetBorder(GetBorderLines());
-        AddDocxColumnEntry(*this, docx, box, text);
-        return;
-    }
-    case kDeviceOdp: {
-        auto* odp = static_cast<OdpCDC*>(dc);
-        const CString text = ProduceText(dc, x, y, scale, html);
-        if (html)
-            return;
-        odp->SetFontColor(GetForeColor());
-        odp->SetUnderline(GetUnderline());
-        odp->SetStrikeOut(GetStrike());
-        odp->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        odp->SetHAlign(GetHAlign());
-        odp->SetVAlign(GetVAlign());
-        odp->SetBackColor(GetBackColor());
-        odp->SetTransparent(GetTransparent());
-        odp->SetBorder(GetBorderLines());
-        AddOdpColumnEntry(*this, odp, box, text);
-        return;
-    }
-    case kDeviceOdt: {
-        auto* odt = static_cast<OdtCDC*>(dc);
-        const CString text = ProduceText(dc, x, y, scale, html);
-        if (html)
-            return;
-        odt->SetFontColor(GetForeColor());
-        odt->SetUnderline(GetUnderline());
-        odt->SetStrikeOut(GetStrike());
-        odt->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        odt->SetHAlign(GetHAlign());
-        odt->SetVAlign(GetVAlign());
-        odt->SetLineSpace(GetLineSpace());
-        odt->SetTextWidth(GetTextWidth());
-        odt->SetTextSpace(GetTextSpace());
-        if (!GetTransparent())
-            odt->SetBackColor(GetBackColor());
-        odt->SetBorder(GetBorderLines());
-        AddOdtColumnEntry(*this, odt, box, text);
-        return;
-    }
-    case kDeviceOds: {
-        auto* ods = static_cast<OdsCDC*>(dc);
-        CString text;
-        if (html) {
-            OutputHtmlPicture(dc, *html, scale);
-            return;
-        }
-        if (GetHtmlCodeProc()) {
-            text = OutputHtmlRuns(dc, x, y, scale, nullptr, false);
-        } else {
-            FontSelection font;
-            BeginFontSelection(font, dc, CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0));
-            ods->ClearTextLines();
-            CString shown = GetValue();
-            const CString kind = GetValueKind();
-            ods->SetCellType(kind);
-            // The cell keeps the value as bound; the text shown is the
-            // value as the kind decision left it, formatted.
-            if (IsNumberKind(kind)) {
-                ods->SetCellValue(shown);
-                shown = FormatValue(GetValue(), GetFormat(), GetColumnType());
-            }
-            DrawText(dc, x + GetLeft(), y + GetTop(), shown, scale);
-            FontSelectionRestore(font);
-            text = ods->GetTextLines();
-        }
-        ods->SetFontColor(GetForeColor());
-        ods->SetUnderline(GetUnderline());
-        ods->SetStrikeOut(GetStrike());
-        ods->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        ods->SetHAlign(GetHAlign());
-        ods->SetVAlign(GetVAlign());
-        ods->SetBackColor(GetBackColor());
-        ods->SetTransparent(GetTransparent());
-        ods->SetBorder(GetBorderLines());
-        ods->SetCellFormat(GetFormat());
-        ods->AddText(box.left, box.top, box.width, box.height, text);
-        return;
-    }
-    case kDeviceRtf: {
-        auto* rtf = static_cast<RtfCDC*>(dc);
-        const CString text = ProduceText(dc, x, y, scale, html);
-        LoadRtfColumnState(*this, rtf);
-        AddRtfColumnEntry(*this, rtf, box, text);
+        AddColumnEntry(*this, writer, kind, box, text);
         return;
     }
     case kDeviceZrf:
@@ -295,98 +127,86 @@ void CColumnItem::DrawOnWriter(CDC* dc, int kind, double x, double y, double sca
         return;
     case kDeviceXls:
     case kDeviceXlsx:
-        DrawOnSpreadsheet(static_cast<ExportCDC*>(dc), kind == kDeviceXlsx, x, y, scale, box, html);
+        DrawOnSpreadsheet(writer, kind, x, y, scale, box, html);
         return;
+    case kDeviceHwp:
+    case kDeviceHml:
+    case kDevicePptx:
+    case kDeviceDocx:
+    case kDeviceOdp:
+    case kDeviceOdt:
+    case kDeviceOds:
+    case kDeviceRtf:
+        break;
     default:
         return;
     }
+    const CString format = GetFormat();
+    CString text;
+    if (html && kind == kDeviceHml)
+        writer->ClearTextLines();
+    if (html && kind == kDevicePptx)
+        static_cast<PptxCDC*>(dc)->SetItemText(html->name);
+    if (kind == kDeviceOds && !html && !GetHtmlCodeProc())
+        text = ProduceOdsText(static_cast<OdsCDC*>(dc), x, y, scale);
+    else
+        text = ProduceText(dc, x, y, scale, html);
+    // These formats take the picture alone.
+    if (html && (kind == kDeviceDocx || kind == kDeviceOdp || kind == kDeviceOdt || kind == kDeviceOds))
+        return;
+    LoadColumnEntryState(*this, writer, kind, kind == kDevicePptx ? GetValueKind() : CString(), format);
+    if (kind == kDeviceOds)
+        writer->SetCellFormat(GetFormat());
+    AddColumnEntry(*this, writer, kind, box, text);
 }
 
-void CColumnItem::DrawOnSpreadsheet(ExportCDC* dc, bool xlsx, double x, double y, double scale,
+CString CColumnItem::ProduceOdsText(OdsCDC* ods, double x, double y, double scale) {
+    FontSelection font;
+    BeginFontSelection(font, ods, CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0));
+    ods->ClearTextLines();
+    CString shown = GetValue();
+    const CString kind = GetValueKind();
+    ods->SetCellType(kind);
+    // The cell keeps the value as bound; the text shown is the value as the
+    // kind decision left it, formatted.
+    if (IsNumberKind(kind)) {
+        ods->SetCellValue(shown);
+        shown = FormatValue(GetValue(), GetFormat(), GetColumnType());
+    }
+    DrawText(ods, x + GetLeft(), y + GetTop(), shown, scale);
+    FontSelectionRestore(font);
+    return ods->GetTextLines();
+}
+
+void CColumnItem::DrawOnSpreadsheet(ExportCDC* dc, int kind, double x, double y, double scale,
                                     const ItemDeviceBox& box, const HtmlPicture* html) {
-    auto addText = [&](const CString& text) {
-        if (xlsx)
-            static_cast<XLSXCDC*>(dc)->AddText(box.left, box.top, box.width, box.height, text);
-        else
-            static_cast<XLSCDC*>(dc)->AddText(box.left, box.top, box.width, box.height, text);
-    };
     const CString format = GetFormat();
-    LoadSheetColumnState(*this, dc, xlsx, GetValueKind(), format);
+    LoadColumnEntryState(*this, dc, kind, GetValueKind(), format);
     if (IsNumberKind(GetValueKind())) {
         // A number becomes a date text only under a real date mask and when
         // it reads as a date: a mask such as "USD #,##0" keeps it a number.
         if (IsDateCell(format, GetValue())) {
             dc->SetCellType(CString("String"));
             dc->SetCellFormat(CString());
-            addText(FormatDateValue(GetValue(), format));
+            AddColumnEntry(*this, dc, kind, box, FormatDateValue(GetValue(), format));
         } else {
-            addText(GetDisplayText(GetValue(), format, GetColumnType()));
+            AddColumnEntry(*this, dc, kind, box, GetDisplayText(GetValue(), format, GetColumnType()));
         }
         return;
     }
-    CString text;
-    if (xlsx || html || GetHtmlCodeProc())
-        text = ProduceText(dc, x, y, scale, html);
-    else
-        text = GetValue();
-    addText(text);
-}
-
-void FillColumnRecordHead(const CReportItem& item, ZelItemRecord& record, double x, double y) {
-    record.id = item.GetId();
-    record.x = x + item.GetLeft();
-    record.y = y + item.GetTop();
-    record.width = item.GetWidth();
-    record.height = item.GetHeight();
-    record.fgColor = item.GetForeColor();
-    record.bgColor = item.GetBackColor();
-    record.transparent = item.GetTransparent();
-    record.editable = item.GetEditable();
-    record.linked = item.GetLinked();
-    record.linkFileName = item.GetLinkFileName();
-    record.linkArgs = &item.GetLinkArgs();
-    record.linkStyle = item.GetLinkStyle();
-    record.isPreview = item.GetPreviewVisible();
-    record.isPrint = item.GetPrintVisible();
-    record.bandPlacement = item.GetPageBandMarker();
-    record.borders = item.GetBorderLines();
-    record.fontName = item.GetFaceName();
-    record.fontStyle = item.GetFontStyle();
-    record.fontSize = item.GetFontSize();
-    record.hAlign = item.GetHAlign();
-    record.vAlign = item.GetVAlign();
+    // XLS takes the value as it is; XLSX the lines laid out.
+    const bool laidOut = kind == kDeviceXlsx || html || GetHtmlCodeProc();
+    AddColumnEntry(*this, dc, kind, box, laidOut ? ProduceText(dc, x, y, scale, html) : GetValue());
 }
 
 void CColumnItem::FillTextRecord(ZelItemRecord& record, double x, double y, const CString& text) {
-    FillColumnRecordHead(*this, record, x, y);
+    // The kind decision may normalise the value and the format first.
+    const CString kind = GetValueKind();
+    FillItemRecord(record, *this, x, y);
     record.textLines = text;
-    record.underline = GetUnderline();
-    record.underlineColor = GetUnderlineColor();
-    record.strike = GetStrike();
-    record.strikeColor = GetStrikeColor();
-    record.textDirectionText = GetTextDirection();
-    record.leftMargin = GetLeftMargin();
-    record.rightMargin = GetRightMargin();
-    record.topMargin = GetTopMargin();
-    record.bottomMargin = GetBottomMargin();
-    record.lineSpace = GetLineSpace();
-    record.textSpace = GetTextSpace();
-    record.textWidth = GetTextWidth();
-    record.wordWrap = GetWordWrap();
-    record.textDirection = GetTextOrientation();
-    record.richTextStyle = GetRichTextStyle();
-    record.valueKind = GetValueKind();
-    record.format = GetFormat();
-    record.metaText = GetMetaText();
-    record.columnType = GetColumnType();
+    record.valueKind = kind;
     record.checkBox = 0;
     record.checkState = 0;
-    record.highlightNone = GetBackTransparent();
-    record.highlightColor = GetHighlightColor();
-    record.superscript = GetSuperscript();
-    record.subscript = GetSubscript();
-    record.textFlagA = GetTextFlagA();
-    record.textFlagB = GetTextFlagB();
 }
 
 void CColumnItem::DrawOnRecording(ZelCDC* dc, double x, double y, double scale, const HtmlPicture* html) {
@@ -396,7 +216,7 @@ void CColumnItem::DrawOnRecording(ZelCDC* dc, double x, double y, double scale, 
         if (!html->picture || !html->picture->IsValid())
             return;
         ZelItemRecord record;
-        FillColumnRecordHead(*this, record, x, y);
+        FillItemRecord(record, *this, x, y);
         record.pictureName = html->name;
         record.hAlign = 0;
         record.vAlign = 0;
@@ -407,7 +227,7 @@ void CColumnItem::DrawOnRecording(ZelCDC* dc, double x, double y, double scale, 
     }
     if (GetHtmlCodeProc()) {
         ZelItemRecord record;
-        FillColumnRecordHead(*this, record, x, y);
+        FillItemRecord(record, *this, x, y);
         dc->AddHtml(record);
         FontSelection font;
         BeginFontSelection(font, dc, CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0));

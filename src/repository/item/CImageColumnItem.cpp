@@ -7,6 +7,7 @@
 #include "output/OutputDevice.h"
 #include "repository/item/ColumnItemImageView.h"
 #include "repository/item/ColumnItemSupport.h"
+#include "repository/item/ItemWriterState.h"
 
 void CImageColumnItem::LoadPicture(double scale) {
     if (Settings().imageCache)
@@ -21,7 +22,7 @@ namespace {
 // records pictures by path or the run loads none, else a copy of valid data.
 void RecordImageColumn(CImageColumnItem& item, ZelCDC* zel, double x, double y) {
     ZelItemRecord record;
-    FillColumnRecordHead(item, record, x, y);
+    FillItemRecord(record, item, x, y);
     record.pictureName = item.GetValue();
     record.originalSize = item.GetOriginalSize();
     record.fixedRate = item.GetFixedRate();

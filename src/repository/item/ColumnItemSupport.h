@@ -8,27 +8,26 @@
 // The plain text the last HTML output put out, emptied for the next one.
 CString TakeHtmlText(CReportItem& item);
 
+// The value kind of a number cell, in any case.
+inline bool IsNumberKind(const CString& kind) {
+    return kind.CompareNoCase(CString("Number")) == 0;
+}
+
 // The four inner margins as the writers take them.
 EntryMargins ColumnEntryMargins(const CReportItem& item);
 
-// The state of one text entry, in the order each writer takes it.
-void LoadHwpColumnState(const CReportItem& item, HwpCDC* hwp);
-void LoadHmlColumnState(const CReportItem& item, HmlCDC* hml);
-void LoadRtfColumnState(const CReportItem& item, RtfCDC* rtf);
-// `format` is the mask the entry's cell gets.
-void LoadPptxColumnState(const CReportItem& item, PptxCDC* pptx, const CString& kind, const CString& format);
-// Font, colours and alignments of a spreadsheet cell, then its type and
-// mask, then its background and borders.
-void LoadSheetColumnState(const CReportItem& item, ExportCDC* sheet, bool xlsx, const CString& kind,
+// The state of one column entry: the state every item hands a writer, then
+// what the format takes of a column (the value kind and the cell mask of
+// spreadsheets and presentations, the transparent flag with the colour).
+void LoadColumnEntryState(const CReportItem& item, ExportCDC* dc, int kind, const CString& valueKind,
                           const CString& format);
+// The writer's one entry of the item with the text, in the device box.
+void AddColumnEntry(const CReportItem& item, ExportCDC* dc, int kind, const ItemDeviceBox& box,
+                    const CString& text);
 
 // While the preview collects click areas, hands a linked item's page
 // rectangle (its device box moved by the preview's page origin) to it.
 void ReportColumnLinkRect(const CReportItem& item, const ItemDeviceBox& box);
-
-// The head of a page-document record: id, box in report units, colours,
-// link, visibility, placement, borders, font and alignments.
-void FillColumnRecordHead(const CReportItem& item, ZelItemRecord& record, double x, double y);
 
 // Where a drawn size sits in a box by the alignment (0 start, 1 centre,
 // 2 end); 0 when it fills or exceeds the box.
@@ -55,13 +54,3 @@ template <class Writer> void ResetColumnPictureState(Writer* w, const IBorderLin
         w->SetBorder(borders);
     w->SetLineSpace(0);
 }
-
-void AddHwpColumnEntry(const CReportItem& item, HwpCDC* hwp, const ItemDeviceBox& box, const CString& text);
-void AddHmlColumnEntry(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& text);
-void AddRtfColumnEntry(const CReportItem& item, RtfCDC* rtf, const ItemDeviceBox& box, const CString& text);
-void AddDocxColumnEntry(const CReportItem& item, DocxCDC* docx, const ItemDeviceBox& box,
-                        const CString& text);
-void AddPptxColumnEntry(const CReportItem& item, PptxCDC* pptx, const ItemDeviceBox& box,
-                        const CString& text);
-void AddOdtColumnEntry(const CReportItem& item, OdtCDC* odt, const ItemDeviceBox& box, const CString& text);
-void AddOdpColumnEntry(const CReportItem& item, OdpCDC* odp, const ItemDeviceBox& box, const CString& text);
