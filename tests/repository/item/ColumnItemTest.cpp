@@ -401,3 +401,163 @@ TEST(ColumnItem, PageDocumentsNamePictureColumnsByTheirValueWhenPicturesAreNotLo
     empty.SetOwner(&owner);
     EXPECT_EQ(ColumnSection(itemrec::RecordItemOnEveryDevice(empty, 0, 0, 1.0), "Zel"), "");
 }
+
+// --- text on the page and on the writers --------------------------------------
+
+namespace {
+
+// The recording device of one writer kind, measuring on `reference`.
+struct ColumnWriter {
+    explicit ColumnWriter(CDC* reference, const std::string& kind) {
+        for (auto& device : itemrec::MakeRecordingDevices(reference))
+            if (kind == device->KindName())
+                recorder = std::move(device);
+    }
+    CDC* dc() { return recorder->AsDC(); }
+    std::string Calls() const { return recorder->Log().Text(); }
+    bool Has(const std::string& line) const {
+        const std::string calls = recorder->Log().Text();
+        return calls.find(line + "\n") != std::string::npos;
+    }
+    std::unique_ptr<itemrec::IRecordingDevice> recorder;
+};
+
+} // namespace
+
+TEST(ColumnItem, DrawsBackgroundTextAndBordersOnTheScreen) {
+    auto page = itemtest::MakePage(300, 100);
+    ReportItemProps props = ColumnProps("S1", 10, 10, 150, 45, u"Column 42");
+    props.transparent = 0;
+    props.bgColor = RGB(255, 240, 160);
+    props.hAlign = 1;
+    props.vAlign = 1;
+    for (const char* side : {"T", "L", "R"})
+        ColumnAddBorder(props, side, 1, RGB(0, 0, 0));
+    ColumnAddBorder(props, "B", 3, RGB(200, 0, 0));
+    CColumnItem opaque(props);
+    opaque.Draw(page.get(), 0, 0, 1.0);
+
+    // A transparent item leaves the page's background but draws its borders.
+    ReportItemProps clear = ColumnProps("S2", 160, 10, 290, 45, u"right");
+    clear.hAlign = 2;
+    clear.fgColor = RGB(0, 0, 200);
+    for (const char* side : {"T", "B", "L", "R"})
+        ColumnAddBorder(clear, side, 1, RGB(0, 128, 0));
+    CColumnItem transparent(clear);
+    transparent.Draw(page.get(), 0, 0, 1.0);
+
+    // At scale 2 from a band origin: the box doubles and moves.
+    ReportItemProps scaled = ColumnProps("S3", 5, 5, 70, 20, u"x2");
+    scaled.transparent = 0;
+    scaled.bgColor = RGB(200, 220, 255);
+    CColumnItem twice(scaled);
+    twice.Draw(page.get(), 0, 25, 2.0);
+    itemtest::ExpectPicture(*page, "column-screen.png");
+}
+
+TEST(ColumnItem, ARowSplitsItsValueAcrossPages) {
+    ReportItemProps props =
+        ColumnProps("R1", 10, 10, 130, 38, u"first line\nsecond line\nthird line\nfourth");
+    props.autoSize = 1;
+    props.vAlign = 0;
+    props.transparent = 0;
+    props.bgColor = RGB(230, 230, 230);
+    ColumnAddBorder(props, "B", 1, RGB(0, 0, 0));
+    CColumnItem item(props);
+
+    // Laying out only splits as drawing does.
+    CColumnItem measured(props);
+    auto scratch = itemtest::MakePage(150, 60);
+    measured.DrawRow(scratch.get(), 0, 0, 0, 1.0);
+
+    auto first = itemtest::MakePage(150, 60);
+    item.DrawRow(first.get(), 0, 0, 1, 1.0);
+    EXPECT_EQ(item.GetValue().ToUtf8(), "third line\nfourth");
+    EXPECT_EQ(measured.GetValue(), item.GetValue());
+    itemtest::ExpectPicture(*first, "column-row-page1.png");
+
+    auto second = itemtest::MakePage(150, 60);
+    item.DrawRow(second.get(), 0, 0, 1, 1.0);
+    EXPECT_EQ(item.GetValue().ToUtf8(), "");
+    itemtest::ExpectPicture(*second, "column-row-page2.png");
+
+    // On a writer each page's entry holds the lines of that page.
+    CDC reference;
+    ColumnWriter hwp(&reference, "Hwp");
+    CColumnItem row(props);
+    row.DrawRow(hwp.dc(), 0, 0, 1, 1.0);
+    row.DrawRow(hwp.dc(), 0, 0, 1, 1.0);
+    EXPECT_TRUE(hwp.Has("AddText 10,10,120,28 \"first line\\nsecond line\\n\" kind=\"\" margins(0,0,0,0)"))
+        << hwp.Calls();
+    EXPECT_TRUE(hwp.Has("AddText 10,10,120,28 \"third line\\nfourth\" kind=\"\" margins(0,0,0,0)"))
+        << hwp.Calls();
+}
+
+TEST(ColumnItem, SpreadsheetNumbersBecomeDatesOnlyUnderDateMasks) {
+    const struct {
+        const char16_t* format;
+        const char16_t* value;
+        const char* type;
+        const char* text;
+    } cases[] = {
+        {u"USD #,##0", u"1234", "Number", "1234"},
+        {u"#,##0.00 USD", u"20240305", "Number", "20240305"},
+        {u"MM/DD/YYYY", u"20240305", "String", "03/05/2024"},
+        {u"YYYY-MM-DD", u"12345", "Number", "12345"},
+        {u"#,##0", u"-7.5", "Number", "-7.5"},
+    };
+    CDC reference;
+    for (const char* kind : {"Xls", "Xlsx"})
+        for (const auto& c : cases) {
+            ColumnWriter sheet(&reference, kind);
+            ReportItemProps props = ColumnProps("N1", 0, 0, 100, 20, c.value);
+            props.format = CString(c.format);
+            CColumnItem item(props);
+            item.Draw(sheet.dc(), 0, 0, 1.0);
+            const std::string label = std::string(kind) + " " + CString(c.format).ToUtf8();
+            EXPECT_TRUE(sheet.Has(std::string("AddText 0,0,100,20 \"") + c.text + "\""))
+                << label << sheet.Calls();
+            // The last cell type set before the entry decides.
+            const std::string calls = sheet.Calls();
+            const auto last = calls.rfind("SetCellType");
+            ASSERT_NE(last, std::string::npos) << label;
+            EXPECT_EQ(calls.substr(last, calls.find('\n', last) - last),
+                      std::string("SetCellType \"") + c.type + "\"")
+                << label;
+        }
+}
+
+TEST(ColumnItem, OdsNumberCellsKeepTheBoundValueAndRowsKeepTheirText) {
+    CDC reference;
+    ReportItemProps props = ColumnProps("O1", 0, 0, 100, 20, u"1234.5");
+    props.format = CString("#,##0.00");
+    props.colType = CString("NUMBER");
+    ColumnWriter page(&reference, "Ods");
+    CColumnItem item(props);
+    item.Draw(page.dc(), 0, 0, 1.0);
+    EXPECT_TRUE(page.Has("SetCellType \"Number\"")) << page.Calls();
+    EXPECT_TRUE(page.Has("SetCellValue \"1234.5\"")) << page.Calls();
+    EXPECT_TRUE(page.Has("AddText 0,0,100,20 \"1,234.50\"")) << page.Calls();
+
+    ColumnWriter row(&reference, "Ods");
+    CColumnItem rowItem(props);
+    rowItem.DrawRow(row.dc(), 0, 0, 1, 1.0);
+    EXPECT_TRUE(row.Has("SetCellValue \"1234.5\"")) << row.Calls();
+    EXPECT_TRUE(row.Has("AddText 0,0,100,20 \"1234.5\"")) << row.Calls();
+}
+
+TEST(ColumnItem, WhatEachDeviceGetsOfAColumn) {
+    ReportItemProps props = ColumnProps("W1", 10, 20, 110, 45, u"Seoul 서울");
+    props.transparent = 0;
+    props.bgColor = RGB(255, 255, 200);
+    props.fgColor = RGB(0, 0, 128);
+    props.hAlign = 1;
+    ColumnAddBorder(props, "B", 2, RGB(255, 0, 0));
+    CColumnItem item(props);
+    item.SetLeftMargin(2);
+    itemrec::ExpectItemTable(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "column-draw.txt");
+    itemrec::ExpectItemTable(itemrec::RecordItemRowOnEveryDevice(item, 0, 0, 1, 1.0), "column-row.txt");
+    // Laying out only: the sheets and PPTX get the cell state, nobody an entry.
+    itemrec::ExpectItemTable(itemrec::RecordItemRowOnEveryDevice(item, 0, 0, 0, 1.0),
+                             "column-row-layout.txt");
+}
