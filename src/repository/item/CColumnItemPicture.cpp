@@ -1,6 +1,7 @@
 // Columns of binary types hold pictures: the value names the picture, which
 // the owner fetches, and the item draws it into its box.
 
+#include <algorithm>
 #include <memory>
 
 #include "output/CellBorders.h"
@@ -10,6 +11,17 @@
 #include "repository/item/ColumnItemImageView.h"
 #include "repository/item/ColumnItemSupport.h"
 #include "repository/item/ItemWriterState.h"
+
+CString CountedPictureName(const CString& name, int number) {
+    const int slash = std::max(name.ReverseFind(u'/'), name.ReverseFind(u'\\'));
+    const int dot = name.ReverseFind(u'.');
+    CString counted;
+    if (dot > slash + 1)
+        counted.Format(CString("%s_%d%s"), name.Left(dot), number, name.Mid(dot));
+    else
+        counted.Format(CString("%s_%d"), name, number);
+    return counted;
+}
 
 void CColumnItem::LoadPicture(double scale) {
     // The item holds its share of the picture only: the owner's image cache
@@ -70,10 +82,11 @@ void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, doubl
             return;
         ZelItemRecord record;
         FillItemRecord(record, *this, x, y);
-        record.pictureName = GetValue();
+        auto* zel = static_cast<ZelCDC*>(dc);
+        record.pictureName = CountedPictureName(GetValue(), zel->NextPictureNumber());
         record.originalSize = GetOriginalSize();
         record.fixedRate = GetFixedRate();
-        static_cast<ZelCDC*>(dc)->AddImage(record, std::make_shared<const CxImage>(*tinted));
+        zel->AddImage(record, std::make_shared<const CxImage>(*tinted));
         return;
     }
     case kDevicePdf:

@@ -217,7 +217,7 @@ void CColumnItem::DrawOnRecording(ZelCDC* dc, double x, double y, double scale, 
             return;
         ZelItemRecord record;
         FillItemRecord(record, *this, x, y);
-        record.pictureName = html->name;
+        record.pictureName.Format(CString("%x"), dc->NextPictureNumber());
         record.hAlign = 0;
         record.vAlign = 0;
         record.originalSize = 0;

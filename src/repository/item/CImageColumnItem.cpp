@@ -30,8 +30,10 @@ void RecordImageColumn(CImageColumnItem& item, ZelCDC* zel, double x, double y) 
     if (zel->GetRecordMode() == 2) {
         zel->AddImage(record, nullptr);
     } else if (tinted) {
-        if (tinted->IsValid())
-            zel->AddImage(record, std::make_shared<const CxImage>(*tinted));
+        if (!tinted->IsValid())
+            return;
+        record.pictureName = CountedPictureName(item.GetValue(), zel->NextPictureNumber());
+        zel->AddImage(record, std::make_shared<const CxImage>(*tinted));
     } else if (item.Settings().imagesByReference) {
         zel->AddImage(record, nullptr);
     }

@@ -29,6 +29,11 @@ void AddColumnEntry(const CReportItem& item, ExportCDC* dc, int kind, const Item
 // rectangle (its device box moved by the preview's page origin) to it.
 void ReportColumnLinkRect(const CReportItem& item, const ItemDeviceBox& box);
 
+// The name a page document registers a picture under: the number added
+// before the extension of the last part ("logo.png", 3 -> "logo_3.png"), so
+// that two items with the same value never overwrite each other's picture.
+CString CountedPictureName(const CString& name, int number);
+
 // Where a drawn size sits in a box by the alignment (0 start, 1 centre,
 // 2 end); 0 when it fills or exceeds the box.
 inline double PictureOffsetInBox(double box, int drawn, int align) {

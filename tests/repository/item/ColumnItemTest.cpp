@@ -100,6 +100,22 @@ bool ColumnPictureFittingAvailable() {
     return probe.GetTintedPicture() != nullptr;
 }
 
+// The recording device of one writer kind, measuring on `reference`.
+struct ColumnWriter {
+    explicit ColumnWriter(CDC* reference, const std::string& kind) {
+        for (auto& device : itemrec::MakeRecordingDevices(reference))
+            if (kind == device->KindName())
+                recorder = std::move(device);
+    }
+    CDC* dc() { return recorder->AsDC(); }
+    std::string Calls() const { return recorder->Log().Text(); }
+    bool Has(const std::string& line) const {
+        const std::string calls = recorder->Log().Text();
+        return calls.find(line + "\n") != std::string::npos;
+    }
+    std::unique_ptr<itemrec::IRecordingDevice> recorder;
+};
+
 } // namespace
 
 TEST(ColumnItem, PictureColumnTypesAreBinaryTypesOnly) {
@@ -268,22 +284,52 @@ TEST(ColumnItem, HtmlPictureSizesComeFromTheBoxAndAreBounded) {
     EXPECT_EQ(owner.renderSizes[0], std::make_pair(8192, 8192));
 }
 
-TEST(ColumnItem, HtmlPicturesOfClonesGetNamesOfTheirOwn) {
+TEST(ColumnItem, HtmlPicturesOfClonesGetNamesOfTheirOwnInAPageDocument) {
     ColumnTestOwner owner;
     owner.htmlPicture = ColumnSolidPicture(40, 20, RGBQUAD{255, 0, 0, 0});
-    CColumnItem item(ColumnProps("H5", 0, 0, 100, 30, u"<i>x</i>"));
-    item.SetOwner(&owner);
-    item.SetHtmlCodeProc(1);
-    item.SetHtmlCodeProcType(1);
-    const std::string first = ColumnSection(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "Zel");
-    const std::string second = ColumnSection(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "Zel");
-    ASSERT_NE(first.find("AddImage"), std::string::npos) << first;
-    EXPECT_NE(first, second);
+    CColumnItem html(ColumnProps("H5", 0, 0, 100, 30, u"<i>x</i>"));
+    html.SetOwner(&owner);
+    html.SetHtmlCodeProc(1);
+    html.SetHtmlCodeProcType(1);
+    CDC reference;
+    ColumnWriter zel(&reference, "Zel");
+    html.Clone()->Draw(zel.dc(), 0, 0, 1.0);
+    html.Clone()->Draw(zel.dc(), 0, 0, 1.0);
+    const std::string calls = zel.Calls();
+    EXPECT_NE(calls.find("pictureName=\"1\""), std::string::npos) << calls;
+    EXPECT_NE(calls.find("pictureName=\"2\""), std::string::npos) << calls;
+    // Placed at the top left and kept in ratio, whatever the item's alignment.
+    EXPECT_EQ(calls.find("vAlign="), std::string::npos) << calls;
+    EXPECT_NE(calls.find("fixedRate=1"), std::string::npos) << calls;
 
     // An invalid rendering reaches no writer.
     owner.htmlPicture = std::make_shared<CxImage>();
-    const std::string table = itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0);
+    const std::string table = itemrec::RecordItemOnEveryDevice(html, 0, 0, 1.0);
     EXPECT_EQ(table.find("AddImage"), std::string::npos) << table;
+}
+
+TEST(ColumnItem, PictureColumnsOfClonesGetNamesOfTheirOwnInAPageDocument) {
+    if (!ColumnPictureFittingAvailable())
+        GTEST_SKIP() << "the picture fitting services are not in this build";
+    ColumnTestOwner owner;
+    owner.pictures["img/logo.png"] = ColumnSolidPicture(8, 6, RGBQUAD{0, 255, 0, 0});
+    owner.pictures["plain"] = ColumnSolidPicture(8, 6, RGBQUAD{0, 0, 255, 0});
+    ReportItemProps props = ColumnProps("P5", 0, 40, 100, 70, u"img/logo.png");
+    props.colType = CString("BLOB");
+    CColumnItem logo(props);
+    logo.SetOwner(&owner);
+    props.value = CString(u"plain");
+    CColumnItem plain(props);
+    plain.SetOwner(&owner);
+    CDC reference;
+    ColumnWriter zel(&reference, "Zel");
+    logo.Clone()->Draw(zel.dc(), 0, 0, 1.0);
+    logo.Clone()->Draw(zel.dc(), 0, 0, 1.0);
+    plain.Draw(zel.dc(), 0, 0, 1.0);
+    const std::string calls = zel.Calls();
+    for (const char* name :
+         {"pictureName=\"img/logo_1.png\"", "pictureName=\"img/logo_2.png\"", "pictureName=\"plain_3\""})
+        EXPECT_NE(calls.find(name), std::string::npos) << name << "\n" << calls;
 }
 
 // --- picture columns ---------------------------------------------------------
@@ -403,26 +449,6 @@ TEST(ColumnItem, PageDocumentsNamePictureColumnsByTheirValueWhenPicturesAreNotLo
 }
 
 // --- text on the page and on the writers --------------------------------------
-
-namespace {
-
-// The recording device of one writer kind, measuring on `reference`.
-struct ColumnWriter {
-    explicit ColumnWriter(CDC* reference, const std::string& kind) {
-        for (auto& device : itemrec::MakeRecordingDevices(reference))
-            if (kind == device->KindName())
-                recorder = std::move(device);
-    }
-    CDC* dc() { return recorder->AsDC(); }
-    std::string Calls() const { return recorder->Log().Text(); }
-    bool Has(const std::string& line) const {
-        const std::string calls = recorder->Log().Text();
-        return calls.find(line + "\n") != std::string::npos;
-    }
-    std::unique_ptr<itemrec::IRecordingDevice> recorder;
-};
-
-} // namespace
 
 TEST(ColumnItem, DrawsBackgroundTextAndBordersOnTheScreen) {
     auto page = itemtest::MakePage(300, 100);
