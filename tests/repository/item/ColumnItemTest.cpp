@@ -9,6 +9,8 @@
 
 #include "ItemRecordingDevices.h"
 #include "ItemTestSupport.h"
+#include "export/PDF/HaruPdfDevice.h"
+#include "export/PDF/PdfTestSupport.h"
 #include "repository/item/CColumnItem.h"
 #include "repository/item/CImageColumnItem.h"
 #include "repository/item/CUserColumnItem.h"
@@ -586,4 +588,55 @@ TEST(ColumnItem, WhatEachDeviceGetsOfAColumn) {
     // Laying out only: the sheets and PPTX get the cell state, nobody an entry.
     itemrec::ExpectItemTable(itemrec::RecordItemRowOnEveryDevice(item, 0, 0, 0, 1.0),
                              "column-row-layout.txt");
+}
+
+// --- PDF -------------------------------------------------------------------------
+
+TEST(ColumnItem, PdfPagesShowTheBackgroundTheBordersAndTheText) {
+    for (const char* tool : {"qpdf", "pdftotext", "pdftoppm"})
+        ZEL_REQUIRE_PROGRAM(tool);
+    platform::EnsureGuiApplication();
+    pdftest::ScratchFolder folder;
+    const std::string pdf = folder.File("column.pdf");
+    CDC reference;
+
+    ReportItemProps props = ColumnProps("F1", 10, 10, 210, 40, u"Invoice 2024");
+    props.transparent = 0;
+    props.bgColor = RGB(255, 230, 120);
+    props.fontSize = 14;
+    ColumnAddBorder(props, "B", 2, RGB(0, 0, 255));
+    CColumnItem opaque(props);
+    ReportItemProps clearProps = ColumnProps("F2", 10, 60, 210, 90, u"Row text");
+    clearProps.autoSize = 1;
+    ColumnAddBorder(clearProps, "T", 1, RGB(255, 0, 0));
+    CColumnItem row(clearProps);
+    {
+        HaruPdfWriter writer(&reference, CString::FromUtf8(pdf), 300, 200);
+        ASSERT_TRUE(writer.HasDocument());
+        EXPECT_EQ(writer.NewPage(), 0);
+        {
+            auto dc = writer.CreateDC();
+            dc->SetViewportOrg(pdftest::kOrgX, pdftest::kOrgY);
+            opaque.Draw(dc.get(), 0, 0, 1.0);
+            row.DrawRow(dc.get(), 0, 0, 1, 1.0);
+        }
+        ASSERT_TRUE(writer.Save());
+    }
+    const auto check = pdftest::RunCommand("qpdf --check " + pdftest::Quote(pdf));
+    EXPECT_EQ(check.status, 0) << check.output;
+    // Glyphs are placed one by one, so the reader may see gaps inside words.
+    const auto text = pdftest::RunCommand("pdftotext " + pdftest::Quote(pdf) + " -");
+    std::string letters;
+    for (char c : text.output)
+        if (c != ' ' && c != '\n')
+            letters += c;
+    EXPECT_NE(letters.find("Invoice2024"), std::string::npos) << text.output;
+    EXPECT_NE(letters.find("Rowtext"), std::string::npos) << text.output;
+
+    const pdftest::RenderedPage page = pdftest::Render(pdf, folder.File("column"));
+    ASSERT_GT(page.width, 0);
+    EXPECT_TRUE(pdftest::Near(page.At(200, 20), RGB(255, 230, 120))) << "background";
+    EXPECT_TRUE(pdftest::Near(page.At(200, 60 + 15), RGB(255, 255, 255))) << "transparent background";
+    EXPECT_TRUE(pdftest::Near(page.At(100, 40.5), RGB(0, 0, 255))) << "bottom border";
+    EXPECT_TRUE(pdftest::Near(page.At(150, 60.4), RGB(255, 0, 0))) << "top border of the row";
 }
