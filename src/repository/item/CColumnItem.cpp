@@ -228,21 +228,47 @@ void ReportColumnLinkRect(const CReportItem& item, const ItemDeviceBox& box) {
         CRect(TruncUnit(left), TruncUnit(top), TruncUnit(left + box.width), TruncUnit(top + box.height)));
 }
 
+ColumnBackground::ColumnBackground(CDC* dc, int kind, const CReportItem& item, const ItemDeviceBox& box)
+    : m_dc(dc), m_kind(kind) {
+    DeviceSetBkMode(dc, kind, TRANSPARENT);
+    if (item.GetTransparent()) {
+        m_previous = DeviceGetCurrentBrush(dc, kind);
+        DeviceSelectStockObject(dc, kind, NULL_BRUSH);
+        return;
+    }
+    m_fill.CreateSolidBrush(item.GetBackColor());
+    m_previous = DeviceSelectBrush(dc, kind, &m_fill);
+    DeviceFillRect(dc, box.left, box.top, box.width, box.height, &m_fill);
+}
+
+ColumnBackground::~ColumnBackground() {
+    if (m_previous)
+        DeviceSelectBrush(m_dc, m_kind, m_previous);
+}
+
+void DrawColumnFrame(const CReportItem& item, CDC* dc, int kind, const ItemDeviceBox& box, double scale,
+                     bool ownPen) {
+    CPen pen;
+    CPen* previous = nullptr;
+    if (ownPen) {
+        pen.CreatePen(PS_SOLID, 1, item.GetForeColor());
+        previous = DeviceSelectPen(dc, kind, &pen);
+    }
+    DrawCellBorders(dc, box.left, box.top, box.width, box.height, scale, item.GetBorderLines(), 1);
+    if (previous)
+        DeviceSelectPen(dc, kind, previous);
+    if (kind == kDeviceScreen) {
+        item.RaiseOwnerExtentB(box.top + box.height);
+        item.RaiseOwnerExtentA(box.left + box.width);
+    }
+}
+
 void CColumnItem::DrawOnPage(CDC* dc, int kind, double x, double y, double scale, const ItemDeviceBox& box,
                              const HtmlPicture* html) {
     const bool screen = kind == kDeviceScreen;
     if (screen)
         ReportColumnLinkRect(*this, box);
-    DeviceSetBkMode(dc, kind, TRANSPARENT);
-    CBrush fill;
-    CBrush* previousBrush = nullptr;
-    if (GetTransparent()) {
-        DeviceSelectStockObject(dc, kind, NULL_BRUSH);
-    } else {
-        fill.CreateSolidBrush(GetBackColor());
-        previousBrush = DeviceSelectBrush(dc, kind, &fill);
-        DeviceFillRect(dc, box.left, box.top, box.width, box.height, &fill);
-    }
+    ColumnBackground background(dc, kind, *this, box);
     DeviceSetTextColor(dc, kind, GetForeColor());
     {
         FontSelection font;
@@ -255,11 +281,5 @@ void CColumnItem::DrawOnPage(CDC* dc, int kind, double x, double y, double scale
             DrawText(dc, x + GetLeft(), y + GetTop(), GetValue(), scale);
         FontSelectionRestore(font);
     }
-    DrawCellBorders(dc, box.left, box.top, box.width, box.height, scale, GetBorderLines(), 1);
-    if (previousBrush)
-        DeviceSelectBrush(dc, kind, previousBrush);
-    if (screen) {
-        RaiseOwnerExtentB(box.top + box.height);
-        RaiseOwnerExtentA(box.left + box.width);
-    }
+    DrawColumnFrame(*this, dc, kind, box, scale, false);
 }

@@ -91,15 +91,7 @@ void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, doubl
     }
     case kDevicePdf:
     case kDeviceScreen: {
-        CPen pen(PS_SOLID, 1, GetForeColor());
-        CPen* previous = DeviceSelectPen(dc, kind, &pen);
-        DrawCellBorders(dc, box.left, box.top, box.width, box.height, scale, GetBorderLines(), 1);
-        if (previous)
-            DeviceSelectPen(dc, kind, previous);
-        if (kind == kDeviceScreen) {
-            RaiseOwnerExtentB(box.top + box.height);
-            RaiseOwnerExtentA(box.left + box.width);
-        }
+        DrawColumnFrame(*this, dc, kind, box, scale, true);
         return;
     }
     default:

@@ -2,6 +2,8 @@
 // forms of the text output, which keep the part that did not fit as the
 // item's value for the next page; with `draw` 0 nothing is emitted.
 
+#include <optional>
+
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
@@ -134,32 +136,18 @@ void CColumnItem::DrawRowOnWriter(CDC* dc, int kind, double x, double y, int dra
 
 void CColumnItem::DrawRowOnPage(CDC* dc, int kind, double x, double y, int draw, double scale,
                                 const ItemDeviceBox& box) {
-    const bool screen = kind == kDeviceScreen;
     // The preview learns where a link is even while the row is only laid out.
-    if (screen)
+    if (kind == kDeviceScreen)
         ReportColumnLinkRect(*this, box);
-    CBrush fill;
-    CBrush* previousBrush = nullptr;
+    // Background and borders come first here, and only when emitting.
+    std::optional<ColumnBackground> background;
     if (draw) {
-        DeviceSetBkMode(dc, kind, TRANSPARENT);
-        if (GetTransparent()) {
-            DeviceSelectStockObject(dc, kind, NULL_BRUSH);
-        } else {
-            fill.CreateSolidBrush(GetBackColor());
-            previousBrush = DeviceSelectBrush(dc, kind, &fill);
-            DeviceFillRect(dc, box.left, box.top, box.width, box.height, &fill);
-        }
-        DrawCellBorders(dc, box.left, box.top, box.width, box.height, scale, GetBorderLines(), 1);
-        if (screen) {
-            RaiseOwnerExtentB(box.top + box.height);
-            RaiseOwnerExtentA(box.left + box.width);
-        }
+        background.emplace(dc, kind, *this, box);
+        DrawColumnFrame(*this, dc, kind, box, scale, false);
         DeviceSetTextColor(dc, kind, GetForeColor());
     }
     if (GetHtmlCodeProc())
         RowHtmlText(dc, x, y, scale, draw, true);
     else
         RowPlainText(dc, x, y, scale, draw);
-    if (previousBrush)
-        DeviceSelectBrush(dc, kind, previousBrush);
 }

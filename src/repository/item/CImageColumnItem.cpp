@@ -96,15 +96,7 @@ void CImageColumnItem::Draw(CDC* dc, double x, double y, double scale) {
     case kDeviceScreen: {
         if (kind == kDeviceScreen)
             ReportColumnLinkRect(*this, box);
-        CPen pen(PS_SOLID, 1, GetForeColor());
-        CPen* previous = DeviceSelectPen(dc, kind, &pen);
-        DrawCellBorders(dc, box.left, box.top, box.width, box.height, scale, GetBorderLines(), 1);
-        if (previous)
-            DeviceSelectPen(dc, kind, previous);
-        if (kind == kDeviceScreen) {
-            RaiseOwnerExtentA(box.left + box.width);
-            RaiseOwnerExtentB(box.top + box.height);
-        }
+        DrawColumnFrame(*this, dc, kind, box, scale, true);
         return;
     }
     default:

@@ -29,6 +29,30 @@ void AddColumnEntry(const CReportItem& item, ExportCDC* dc, int kind, const Item
 // rectangle (its device box moved by the preview's page origin) to it.
 void ReportColumnLinkRect(const CReportItem& item, const ItemDeviceBox& box);
 
+// The item's background on a drawn device (screen, printer, PDF) for one
+// output: the text drawn transparently over a solid fill of the item's
+// colour, or over nothing for a transparent item. The brush selected before
+// goes back when it ends, in both cases.
+class ColumnBackground {
+public:
+    ColumnBackground(CDC* dc, int kind, const CReportItem& item, const ItemDeviceBox& box);
+    ~ColumnBackground();
+    ColumnBackground(const ColumnBackground&) = delete;
+    ColumnBackground& operator=(const ColumnBackground&) = delete;
+
+private:
+    CDC* m_dc;
+    int m_kind;
+    CBrush m_fill;
+    CBrush* m_previous = nullptr;
+};
+
+// The item's border lines on a drawn device, with a 1-unit pen of its text
+// colour when `ownPen` is set; on the screen the preview's drawn extents
+// then take in the box.
+void DrawColumnFrame(const CReportItem& item, CDC* dc, int kind, const ItemDeviceBox& box, double scale,
+                     bool ownPen);
+
 // The name a page document registers a picture under: the number added
 // before the extension of the last part ("logo.png", 3 -> "logo_3.png"), so
 // that two items with the same value never overwrite each other's picture.
