@@ -98,12 +98,6 @@ CString NextHtmlPictureName() {
 
 } // namespace
 
-CString TakeHtmlText(CReportItem& item) {
-    // The HTML output collects the plain text of the runs it put out.
-    (void)item;
-    return CString();
-}
-
 bool CColumnItem::IsPictureColumnType(const CString& colType) {
     return colType.Find(CString("BLOB")) >= 0 || colType.CompareNoCase(CString("image")) == 0 ||
            colType.CompareNoCase(CString("bytea")) == 0 || colType.CompareNoCase(CString("LONG RAW")) == 0;

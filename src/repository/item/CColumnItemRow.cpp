@@ -53,7 +53,7 @@ void CColumnItem::DrawRowOnWriter(CDC* dc, int kind, double x, double y, int dra
     };
     switch (kind) {
     case kDeviceText: {
-        const CString text = GetHtmlCodeProc() ? OutputHtmlRuns(dc, x, y, scale, nullptr, false) : GetValue();
+        const CString text = GetHtmlCodeProc() ? JoinedHtmlRunText(*this) : GetValue();
         if (draw)
             AddColumnEntry(*this, writer, kind, box, text);
         return;

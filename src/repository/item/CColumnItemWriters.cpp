@@ -118,7 +118,7 @@ void CColumnItem::DrawOnWriter(CDC* dc, int kind, double x, double y, double sca
     switch (kind) {
     case kDeviceText: {
         // Text export always takes the text of the runs, never a picture.
-        const CString text = GetHtmlCodeProc() ? OutputHtmlRuns(dc, x, y, scale, nullptr, false) : GetValue();
+        const CString text = GetHtmlCodeProc() ? JoinedHtmlRunText(*this) : GetValue();
         AddColumnEntry(*this, writer, kind, box, text);
         return;
     }

@@ -7,6 +7,8 @@
 
 // The plain text the last HTML output put out, emptied for the next one.
 CString TakeHtmlText(CReportItem& item);
+// The texts of all the item's HTML runs in run order, without separators.
+CString JoinedHtmlRunText(const CReportItem& item);
 
 // The value kind of a number cell, in any case.
 inline bool IsNumberKind(const CString& kind) {
