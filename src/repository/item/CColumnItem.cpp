@@ -184,10 +184,16 @@ void CColumnItem::OutputHtmlPicture(CDC* dc, const HtmlPicture& html, double sca
         return;
     ColumnItemImageView view(*this, true);
     const CString name = GetDeviceKind(dc) == kDevicePdf ? html.name : CString();
+    // The picture output takes a picture shown at its own size in report
+    // units and scales it itself; the fitted size is already in device
+    // units, so it goes over unscaled, or a zoomed page would show it
+    // shrunk by the zoom.
+    const int width = static_cast<int>(std::lround(html.width * scale));
+    const int height = static_cast<int>(std::lround(html.height * scale));
     DrawImageItem(GetOwner().GetOutputControl(), dc, &view, html.picture.get(), TruncUnit(html.left * scale),
                   TruncUnit(html.top * scale), TruncUnit(html.boxWidth * scale),
-                  TruncUnit(html.boxHeight * scale), 0, 0, html.width, html.height, scale,
-                  GetPageBandMarker(), nullptr, name);
+                  TruncUnit(html.boxHeight * scale), 0, 0, width, height, scale, GetPageBandMarker(), nullptr,
+                  name);
 }
 
 int CColumnItem::DrawPlainText(CDC* dc, double x, double y, const CString& text, double scale) {

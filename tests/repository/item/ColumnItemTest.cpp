@@ -286,6 +286,19 @@ TEST(ColumnItem, HtmlPictureSizesComeFromTheBoxAndAreBounded) {
     EXPECT_EQ(owner.renderSizes[0], std::make_pair(8192, 8192));
 }
 
+TEST(ColumnItem, HtmlPicturesAreEmittedAtTheirFittedSize) {
+    ColumnTestOwner owner;
+    owner.htmlPicture = ColumnSolidPicture(40, 20, RGBQUAD{255, 0, 0, 0});
+    CColumnItem item(ColumnProps("H6", 0, 0, 100, 30, u"<i>x</i>"));
+    item.SetOwner(&owner);
+    item.SetHtmlCodeProc(1);
+    item.SetHtmlCodeProcType(1);
+    // Inner box 98 x 28 at (1, 1); at scale 2 the 40 x 20 picture fits
+    // 112 x 56 device units, keeping its ratio.
+    const std::string screen = ColumnSection(itemrec::RecordItemOnEveryDevice(item, 0, 0, 2.0), "Screen");
+    EXPECT_NE(screen.find("DrawPixels 2,2,114,58 40x20"), std::string::npos) << screen;
+}
+
 TEST(ColumnItem, HtmlPicturesOfClonesGetNamesOfTheirOwnInAPageDocument) {
     ColumnTestOwner owner;
     owner.htmlPicture = ColumnSolidPicture(40, 20, RGBQUAD{255, 0, 0, 0});
