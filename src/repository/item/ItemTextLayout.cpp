@@ -1,6 +1,8 @@
 #include "repository/item/ItemTextLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
@@ -17,12 +19,17 @@ int RoundToInt(double v) {
     return static_cast<int>(r);
 }
 
+// Sizes from a report definition may be anything; sums of them stay in range.
+int ClampToInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 CRect ItemContentBox::Rect() const {
     const int l = RoundToInt(left);
     const int t = RoundToInt(top);
-    return CRect(l, t, l + width, t + height);
+    return CRect(l, t, ClampToInt(int64_t{l} + width), ClampToInt(int64_t{t} + height));
 }
 
 ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int width, int height) {
@@ -33,8 +40,8 @@ ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int
     ItemContentBox box;
     box.left = x + l + item.GetLeftMargin();
     box.top = y + t + item.GetTopMargin();
-    box.width = width - r - l - item.GetLeftMargin() - item.GetRightMargin();
-    box.height = height - b - t - item.GetTopMargin() - item.GetBottomMargin() + 1;
+    box.width = ClampToInt(int64_t{width} - r - l - item.GetLeftMargin() - item.GetRightMargin());
+    box.height = ClampToInt(int64_t{height} - b - t - item.GetTopMargin() - item.GetBottomMargin() + 1);
     return box;
 }
 

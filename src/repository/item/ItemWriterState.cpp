@@ -1,5 +1,6 @@
 #include "repository/item/ItemWriterState.h"
 
+#include "output/ReportFont.h"
 #include "repository/item/CReportItem.h"
 
 void LoadWriterItemState(ExportCDC* dc, const CReportItem& item) {
@@ -25,6 +26,15 @@ void LoadWriterItemState(ExportCDC* dc, const CReportItem& item) {
     dc->SetSuperscript(item.GetSuperscript());
     dc->SetSubscript(item.GetSubscript());
     dc->SetTextDirection(item.GetTextOrientation());
+}
+
+int LayoutWriterText(ExportCDC* dc, CReportItem& item, double x, double y, double scale) {
+    if (!dc)
+        return -1;
+    FontSelection font;
+    BeginFontSelection(font, dc,
+                       CreateReportFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize(), 0));
+    return item.DrawText(dc, x + item.GetLeft(), y + item.GetTop(), item.GetValue(), scale);
 }
 
 void FillItemRecord(ZelItemRecord& record, const CReportItem& item, double x, double y) {

@@ -15,6 +15,12 @@ class CReportItem;
 // colour (-1 when none), superscript, subscript and text direction.
 void LoadWriterItemState(ExportCDC* dc, const CReportItem& item);
 
+// Lays the item's value out for the writer at the band origin (x, y): the
+// item's font is selected on the writer for the time of DrawText, which
+// leaves the wrapped lines in the writer's text lines (GetTextLines).
+// Returns DrawText's result.
+int LayoutWriterText(ExportCDC* dc, CReportItem& item, double x, double y, double scale);
+
 // Fills the record with the item's common properties in report units: the
 // box at the band origin (x, y), colours, link and edit settings,
 // visibility, band placement, borders, font and text settings, format,

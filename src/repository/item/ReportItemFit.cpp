@@ -1,5 +1,6 @@
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
@@ -13,17 +14,16 @@
 
 namespace {
 
-// A style specification: face, style code and size as texts.
+// The font a conditional style asks for: face, style code and size as texts.
 struct FitStyleSpec {
     CString face;
     CString style;
     CString size;
 };
 
-// "face,style,size" (each part cut at its first "."); "face#style#size" is
-// read the same way. Anything without three parts is no specification.
-std::optional<FitStyleSpec> ParseFitStyleSpec(const CString& text) {
-    const char16_t separator = text.Find(u'#') >= 0 ? u'#' : u',';
+// The parts of the text between the separators, each cut at its first "."
+// and trimmed.
+std::vector<CString> SplitFitFontParts(const CString& text, char16_t separator) {
     std::vector<CString> parts;
     int start = 0;
     while (true) {
@@ -35,12 +35,20 @@ std::optional<FitStyleSpec> ParseFitStyleSpec(const CString& text) {
         part.Trim();
         parts.push_back(part);
         if (at < 0)
-            break;
+            return parts;
         start = at + 1;
     }
-    if (parts.size() != 3 || parts[0].IsEmpty())
-        return std::nullopt;
-    return FitStyleSpec{parts[0], parts[1], parts[2]};
+}
+
+// "face,style,size", or else "face#style#size". Anything without three parts
+// and a face names no font.
+std::optional<FitStyleSpec> ParseFitStyleSpec(const CString& text) {
+    for (const char16_t separator : {u',', u'#'}) {
+        const std::vector<CString> parts = SplitFitFontParts(text, separator);
+        if (parts.size() == 3 && !parts[0].IsEmpty())
+            return FitStyleSpec{parts[0], parts[1], parts[2]};
+    }
+    return std::nullopt;
 }
 
 // One style expression's text for the component's current row; empty when
@@ -58,7 +66,7 @@ CString EvaluateStyleExpression(ILayoutServices& services, CReportComponent* com
     return value;
 }
 
-// Code 1 of a style specification is italic and 2 bold: the other way round
+// Code 1 of a conditional style's font is italic and 2 bold: the other way round
 // from an item's own style codes.
 int ItemStyleOfSpec(int code) {
     return code == 1 ? 2 : code == 2 ? 1 : code;

@@ -4,8 +4,10 @@
 // values that are not laid out as runs.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
+#include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
 #include "repository/item/CReportItem.h"
@@ -288,7 +290,7 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
         availW *= scale;
         if (!GetHtmlCodeProc()) {
             const double size = GetFontSize() * scale;
-            lineHeight = static_cast<int>(scale >= 1 ? size + 0.5 : size);
+            lineHeight = TruncUnit(scale >= 1 ? size + 0.5 : size);
             BeginFontSelection(scaledFont, dc,
                                CreateFontFromSpec(control, GetFaceName(), GetFontStyle(), lineHeight, 0));
             metrics = TEXTMETRICW{};
@@ -297,19 +299,21 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
         }
     }
     CFont* font = DeviceGetCurrentFont(dc, kind);
-    const int width = static_cast<int>(availW);
-    const int height = static_cast<int>(availH);
+    const int width = TruncUnit(availW);
+    const int height = TruncUnit(availH);
     if (text.IsEmpty() || MeasureTextWidthLegacy(dc, font, text.Left(1)) > width)
         return text;
 
     // Sheets keep a value in one cell: their lines do not break at line feeds.
     const bool sheetLines = split && kind == kDeviceXls;
     const int count = CountLinesLegacy(dc, text, font, width);
-    int start = 0;
+    // Lines and sizes from a report definition may be anything: the
+    // positions are worked out wide.
+    int64_t start = 0;
     if (GetVAlign() == 1)
-        start = (height - count * lineHeight) / 2;
+        start = (int64_t{height} - int64_t{count} * lineHeight) / 2;
     else if (GetVAlign() == 2)
-        start = height - count * lineHeight;
+        start = int64_t{height} - int64_t{count} * lineHeight;
     if (start < 0)
         start = 0;
     const int maxChars = LegacyMaxChars(dc, kind, width, text.GetLength());
@@ -322,7 +326,7 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
         const CString before = rest;
         if (!TakeLegacyLine(*this, dc, font, rest, maxChars, width, !sheetLines, line))
             return before;
-        const int bottom = start + k * lineHeight + lineHeight - descent;
+        const int64_t bottom = start + int64_t{k} * lineHeight + lineHeight - descent;
         if (bottom > height)
             return before;
         if (!emit || bottom < lineHeight - descent)
@@ -342,8 +346,9 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
             offset = free;
         if (offset < 0)
             offset = 0;
-        const int baseline = static_cast<int>(top) + start + (k + 1) * lineHeight - descent;
-        DrawTextLineLegacy(dc, out, static_cast<int>(left) + offset, baseline, GetUnderline());
+        const double baseline =
+            TruncUnit(top) + static_cast<double>(start) + double(k + 1) * lineHeight - descent;
+        DrawTextLineLegacy(dc, out, TruncUnit(left + offset), TruncUnit(baseline), GetUnderline());
     }
     return CString();
 }

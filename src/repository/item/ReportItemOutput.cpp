@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "repository/item/CReportItem.h"
 
@@ -56,20 +57,21 @@ void CReportItem::CaptureLinkAndEditRects(CDC* dc, const ItemDeviceBox& box, dou
         return;
     IItemOwner& owner = GetOwner();
     const CPoint origin = owner.GetPreviewOrigin();
+    // Whole device units on the page; boxes beyond the int range are held
+    // at its ends.
     auto pageRect = [&] {
-        const int left = static_cast<int>(box.left) + origin.x;
-        const int top = static_cast<int>(box.top) + origin.y;
-        return CRect(left, top, static_cast<int>(box.left + box.width) + origin.x,
-                     static_cast<int>(box.top + box.height) + origin.y);
+        return CRect(TruncUnit(std::trunc(box.left) + origin.x), TruncUnit(std::trunc(box.top) + origin.y),
+                     TruncUnit(std::trunc(box.left + box.width) + origin.x),
+                     TruncUnit(std::trunc(box.top + box.height) + origin.y));
     };
     if (GetEditable()) {
         owner.SetEditItemRect(GetId(), pageRect());
         // The edit marker: a red triangle in the top-left corner, smaller on
         // very narrow items.
         const double side = (box.width <= 10 ? box.width * 0.5 : 10.0) * scale;
-        const int left = static_cast<int>(box.left);
-        const int top = static_cast<int>(box.top);
-        const int s = static_cast<int>(side);
+        const int left = TruncUnit(box.left);
+        const int top = TruncUnit(box.top);
+        const int s = TruncUnit(side);
         const CPoint corners[3] = {CPoint(left, top), CPoint(left + s, top), CPoint(left, top + s)};
         CBrush brush(RGB(255, 0, 0));
         CPen pen(PS_SOLID, 1, RGB(255, 0, 0));

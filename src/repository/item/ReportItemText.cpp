@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 
 #include "output/OutputDevice.h"
@@ -91,7 +92,7 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
         DeviceGetTextMetrics(dc, kind, &metrics);
         const int t = GetBorderWidth(CString("T"));
         const int b = GetBorderWidth(CString("B"));
-        if (GetFontSize() - metrics.tmDescent > GetHeight() - t - b)
+        if (int64_t{GetFontSize()} - metrics.tmDescent > int64_t{GetHeight()} - t - b)
             return -1;
     } else if (box.width < 1 || box.height < GetFontSize()) {
         return -1;

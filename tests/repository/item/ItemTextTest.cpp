@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -9,9 +10,12 @@
 #include "../../output/FakeDevices.h"
 #include "ItemTestSupport.h"
 #include "ItemTextSupport.h"
+#include "export/PDF/HaruPdfDevice.h"
 #include "output/OutputDevice.h"
 #include "repository/item/ItemTextLayout.h"
 #include "repository/item/ItemWriterState.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using itemtext::AddBorder;
 using itemtext::DrawItemTextOnScreen;
@@ -175,6 +179,14 @@ TEST(ItemText, ContentBoxCountsAMissingBorderSideAsOneUnit) {
     EXPECT_DOUBLE_EQ(box.top, 1);
     EXPECT_EQ(box.width, 94);
     EXPECT_EQ(box.height, 35);
+    // Sizes and margins at the ends of the range do not wrap around.
+    item->SetLeftMargin(INT32_MAX);
+    item->SetRightMargin(INT32_MAX);
+    box = ItemContentBoxOf(*item, 0, 0, INT32_MIN, item->GetHeight());
+    EXPECT_EQ(box.width, INT32_MIN);
+    item->SetLeftMargin(0);
+    item->SetRightMargin(0);
+    EXPECT_EQ(ItemContentBoxOf(*item, 100, 0, INT32_MAX, 10).Rect().right, INT32_MAX);
     EXPECT_EQ(item->GetBorderWidth(CString("L")), 3);
     EXPECT_EQ(item->GetBorderWidth(CString("T")), 1);
     EXPECT_EQ(item->GetBorderWidth(CString("R")), 1);
@@ -217,6 +229,12 @@ TEST(ItemText, WritersGetTheLinesThatFitAndAnEmptyTextGivesNothing) {
     ASSERT_GT(placed, 0);
     ASSERT_LT(placed, item->GetValue().GetLength());
     EXPECT_EQ(TextLinesOf(sheet), item->GetValue().Left(placed).ToUtf8());
+
+    // The text export draws (into nothing here) and keeps no lines.
+    TextCDC textExport(&reference);
+    textExport.AppendTextLine(CString("kept"));
+    EXPECT_EQ(item->DrawText(&textExport, 0, 0, item->GetValue(), 1.0), placed);
+    EXPECT_EQ(TextLinesOf(textExport), "kept");
 
     sheet.AppendTextLine(CString("stale"));
     EXPECT_EQ(item->DrawText(&sheet, 0, 0, CString(), 1.0), -1);
@@ -368,6 +386,21 @@ TEST(ItemWriterState, LoadsTheItemsEntryStateIntoTheWriter) {
     EXPECT_EQ(doc.calls[13], "SetHighlightColor 99");
 }
 
+TEST(ItemWriterState, WriterTextLayoutLeavesTheLinesAndTheFontAsItWas) {
+    CDC reference;
+    TextLinesSheet sheet(&reference);
+    CFont before;
+    LOGFONTW lf;
+    FillLogFont(lf, -30, CString("NanumGothic"), 0);
+    before.CreateFontIndirect(&lf);
+    sheet.SelectObject(&before);
+    auto item = MakeTextItem("one two", 10, 10, 200, 40);
+    EXPECT_EQ(LayoutWriterText(&sheet, *item, 100, 100, 1.0), 7);
+    EXPECT_EQ(TextLinesOf(sheet), "one two");
+    EXPECT_EQ(sheet.GetCurrentFont(), &before);
+    sheet.SelectStockObject(DEFAULT_GUI_FONT);
+}
+
 TEST(ItemWriterState, RecordsCarryReportUnits) {
     auto item = MakeTextItem("x", 10, 20, 60, 45);
     item->SetTopMargin(3);
@@ -383,4 +416,94 @@ TEST(ItemWriterState, RecordsCarryReportUnits) {
     EXPECT_EQ(record.bandPlacement, 1);
     EXPECT_EQ(record.fontName.ToUtf8(), "NanumGothic");
     EXPECT_EQ(record.linkArgs, &item->GetLinkArgs());
+}
+
+namespace {
+
+// The box around every pixel that is not white; empty when there is none.
+CRect TextInkBox(RasterDC& page) {
+    CRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    const CSize size = page.GetSize();
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            if (page.GetPixel(x, y) != RGB(255, 255, 255)) {
+                box.left = std::min<int>(box.left, x);
+                box.top = std::min<int>(box.top, y);
+                box.right = std::max<int>(box.right, x + 1);
+                box.bottom = std::max<int>(box.bottom, y + 1);
+            }
+    return box;
+}
+
+} // namespace
+
+TEST(ItemText, AScaledOutputIsTheSameLayoutMagnified) {
+    auto item = MakeTextItem("Scaled text", 10, 10, 110, 30);
+    item->SetVAlign(0);
+    item->SetTextWidth(80);
+    auto once = itemtest::MakePage(300, 100);
+    auto twice = itemtest::MakePage(300, 100);
+    ASSERT_GT(DrawItemTextOnScreen(*item, *once, 0, 0, 1.0), 0);
+    ASSERT_GT(DrawItemTextOnScreen(*item, *twice, 0, 0, 2.0), 0);
+    const CRect a = TextInkBox(*once);
+    const CRect b = TextInkBox(*twice);
+    ASSERT_GT(a.Width(), 20);
+    // Within a few pixels of twice the size and position: the narrowed
+    // characters are not widened a second time by the scale.
+    EXPECT_NEAR(b.left, 2 * a.left, 3);
+    EXPECT_NEAR(b.top, 2 * a.top, 3);
+    EXPECT_NEAR(b.Width(), 2 * a.Width(), 4);
+    EXPECT_NEAR(b.Height(), 2 * a.Height(), 4);
+}
+
+TEST(ItemText, StyledRunsDrawWithTheirOwnFontAndColour) {
+    auto page = itemtest::MakePage(200, 40);
+    auto item = MakeTextItem("plain bold red plain", 10, 5, 190, 35);
+    CRichTextStyleInfo* style = item->CreateRichTextStyleFromItem();
+    TextStyleInfo run(6, 13);
+    run.fontstyle = 1;
+    run.fontsize = 14;
+    run.fontcolor = RGB(220, 0, 0);
+    style->AddStyle(run);
+    ASSERT_GT(DrawItemTextOnScreen(*item, *page, 0, 0), 0);
+    itemtest::ExpectPicture(*page, "text-screen-styled.png");
+}
+
+TEST(ItemText, PdfPagesShowTheTextAndHangulInItsOwnFace) {
+    if (zeltest::RunShell("command -v pdftotext").status != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    platform::EnsureGuiApplication();
+    zeltest::ScratchFolder folder;
+    const std::string path = folder.File("items.pdf");
+    CDC reference;
+    TextTestOwner owner;
+    auto latin = MakeTextItem("Hello report", 20, 20, 300, 40);
+    auto hangul = MakeTextItem("안녕하세요 보고서", 20, 50, 300, 70);
+    for (auto* item : {latin.get(), hangul.get()}) {
+        item->SetOwner(&owner);
+        item->SetFontName(CString("Arial"));
+    }
+    {
+        HaruPdfWriter writer(&reference, CString::FromUtf8(path), 400, 200);
+        writer.NewPage();
+        {
+            std::unique_ptr<HaruPdfCDC> dc = writer.CreateDC();
+            for (auto* item : {latin.get(), hangul.get()})
+                EXPECT_GT(item->DrawText(dc.get(), item->GetLeft(), item->GetTop(), item->GetValue(), 1.0),
+                          0);
+        }
+        ASSERT_TRUE(writer.Save());
+    }
+    EXPECT_EQ(hangul->GetFaceName().ToUtf8(), "굴림체");
+    EXPECT_EQ(latin->GetFaceName().ToUtf8(), "Arial");
+    const zeltest::ProcessResult text = zeltest::RunShell("pdftotext -layout '" + path + "' -");
+    ASSERT_EQ(text.status, 0) << text.errors;
+    // The base faces are not embedded: a viewer shows them in a substitute
+    // whose advances differ, so the extracted words may be torn apart.
+    std::string joined;
+    for (char c : text.output)
+        if (c != ' ')
+            joined += c;
+    EXPECT_NE(joined.find("Helloreport"), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("안녕하세요 보고서"), std::string::npos) << text.output;
 }
