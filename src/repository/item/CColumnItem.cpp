@@ -196,14 +196,6 @@ void CColumnItem::OutputHtmlPicture(CDC* dc, const HtmlPicture& html, double sca
                   name);
 }
 
-int CColumnItem::DrawPlainText(CDC* dc, double x, double y, const CString& text, double scale) {
-    FontSelection font;
-    BeginFontSelection(font, dc, CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0));
-    const int placed = DrawText(dc, x + GetLeft(), y + GetTop(), text, scale);
-    FontSelectionRestore(font);
-    return placed;
-}
-
 CString CColumnItem::OutputHtmlRuns(CDC* dc, double x, double y, double scale, ZelCDC* notes,
                                     bool resetHAlign) {
     // The runs are laid out by the HTML content; the item keeps them and

@@ -49,8 +49,6 @@ private:
     // --- shared steps (CColumnItem.cpp) -----------------------------------
     bool RenderHtmlPicture(double x, double y, double scale, HtmlPicture& out);
     void OutputHtmlPicture(CDC* dc, const HtmlPicture& html, double scale);
-    // Draws the text with the item's font selected (writers collect lines).
-    int DrawPlainText(CDC* dc, double x, double y, const CString& text, double scale);
     // Lays the HTML runs out and draws them; the plain text they hold.
     CString OutputHtmlRuns(CDC* dc, double x, double y, double scale, ZelCDC* notes, bool resetHAlign);
     CString RowHtmlText(CDC* dc, double x, double y, double scale, int draw, bool makeFont);

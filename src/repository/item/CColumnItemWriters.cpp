@@ -108,8 +108,9 @@ CString CColumnItem::ProduceText(CDC* dc, double x, double y, double scale, cons
     }
     if (GetHtmlCodeProc())
         return OutputHtmlRuns(dc, x, y, scale, nullptr, false);
-    DrawPlainText(dc, x, y, GetValue(), scale);
-    return static_cast<ExportCDC*>(dc)->GetTextLines();
+    auto* writer = static_cast<ExportCDC*>(dc);
+    LayoutWriterText(writer, *this, x, y, scale);
+    return writer->GetTextLines();
 }
 
 void CColumnItem::DrawOnWriter(CDC* dc, int kind, double x, double y, double scale, const ItemDeviceBox& box,
@@ -239,7 +240,7 @@ void CColumnItem::DrawOnRecording(ZelCDC* dc, double x, double y, double scale, 
     if (Settings().jrfReportMode) {
         text = GetValue();
     } else {
-        DrawPlainText(dc, x, y, GetValue(), scale);
+        LayoutWriterText(dc, *this, x, y, scale);
         text = dc->GetTextLines();
     }
     ZelItemRecord record;
