@@ -653,3 +653,39 @@ TEST(ColumnItem, PdfPagesShowTheBackgroundTheBordersAndTheText) {
     EXPECT_TRUE(pdftest::Near(page.At(100, 40.5), RGB(0, 0, 255))) << "bottom border";
     EXPECT_TRUE(pdftest::Near(page.At(150, 60.4), RGB(255, 0, 0))) << "top border of the row";
 }
+
+TEST(ColumnItem, UserColumnNumbersAreNormalisedAfterTheCellKeepsTheBoundValue) {
+    CDC reference;
+    ReportItemProps props = ColumnProps("U2", 0, 0, 100, 20, u"1,234.5");
+    props.type = CString("USERCOLUMN");
+    props.colType = CString("NUMBER");
+    ColumnWriter ods(&reference, "Ods");
+    CUserColumnItem item(props);
+    item.Draw(ods.dc(), 0, 0, 1.0);
+    EXPECT_TRUE(ods.Has("SetCellValue \"1,234.5\"")) << ods.Calls();
+    EXPECT_TRUE(ods.Has("SetCellFormat \"#,###.0\"")) << ods.Calls();
+    EXPECT_TRUE(ods.Has("AddText 0,0,100,20 \"1,234.5\"")) << ods.Calls();
+    EXPECT_EQ(item.GetValue().ToUtf8(), "1234.5");
+
+    // The spreadsheets get the number and, in the row form, the mask the
+    // decision made.
+    ColumnWriter xls(&reference, "Xls");
+    CUserColumnItem row(props);
+    row.DrawRow(xls.dc(), 0, 0, 1, 1.0);
+    EXPECT_TRUE(xls.Has("SetCellType \"Number\"")) << xls.Calls();
+    EXPECT_TRUE(xls.Has("SetCellFormat \"#,###.0\"")) << xls.Calls();
+    EXPECT_TRUE(xls.Has("AddText 0,0,100,20 \"1234.5\"")) << xls.Calls();
+}
+
+TEST(ColumnItem, PageDocumentsOfJrfReportsTakeTheValueWithoutLayingItOut) {
+    ColumnTestOwner owner;
+    owner.settings.jrfReportMode = 1;
+    CDC reference;
+    ColumnWriter zel(&reference, "Zel");
+    CColumnItem item(ColumnProps("J1", 0, 0, 30, 12, u"a value far too long for its box"));
+    item.SetOwner(&owner);
+    item.Draw(zel.dc(), 0, 0, 1.0);
+    EXPECT_EQ(zel.Calls().find("AppendTextLine"), std::string::npos) << zel.Calls();
+    EXPECT_NE(zel.Calls().find("text=\"a value far too long for its box\""), std::string::npos)
+        << zel.Calls();
+}
