@@ -49,7 +49,8 @@ private:
     // --- shared steps (CColumnItem.cpp) -----------------------------------
     bool RenderHtmlPicture(double x, double y, double scale, HtmlPicture& out);
     void OutputHtmlPicture(CDC* dc, const HtmlPicture& html, double scale);
-    // Lays the HTML runs out and draws them; the plain text they hold.
+    // Puts out the HTML runs the layout left on the item; the plain text
+    // they hold.
     CString OutputHtmlRuns(CDC* dc, double x, double y, double scale, ZelCDC* notes, bool resetHAlign);
     CString RowHtmlText(CDC* dc, double x, double y, double scale, int draw, bool makeFont);
     CString RowPlainText(CDC* dc, double x, double y, double scale, int draw);
