@@ -286,7 +286,7 @@ private:
     ItemDeviceBox m_box;
     CellImageView m_view;
     // The value rendered as a picture, its file and its place.
-    std::unique_ptr<CxImage> m_htmlPicture;
+    std::shared_ptr<CxImage> m_htmlPicture;
     CString m_htmlPicturePath;
     int m_innerX = 0;
     int m_innerY = 0;
@@ -310,11 +310,10 @@ bool CellItemOutput::PrepareHtmlPicture() {
     const int pixelHeight = TruncUnit(m_innerHeight * density);
     if (pixelWidth <= 0 || pixelHeight <= 0)
         return false;
-    m_htmlPicturePath = m_cell.GetOwner().RenderHtmlToPng(m_cell.GetValue(), pixelWidth, pixelHeight);
-    if (m_htmlPicturePath.IsEmpty())
-        return false;
-    m_htmlPicture = LoadImageFromSource(m_htmlPicturePath, m_cell.GetOwner().GetSessionCookie(),
-                                        m_cell.GetOwner().GetOutputControl());
+    m_htmlPicture = m_cell.GetOwner().RenderHtmlToPicture(m_cell.GetValue(), pixelWidth, pixelHeight);
+    // The writers know the rendered picture by a name of its own.
+    static int renderedPictures = 0;
+    m_htmlPicturePath = CString::FromUtf8("html_" + std::to_string(++renderedPictures) + ".png");
     if (!m_htmlPicture || !m_htmlPicture->IsValid() || m_htmlPicture->GetWidth() == 0 ||
         m_htmlPicture->GetHeight() == 0)
         return false;
@@ -327,8 +326,6 @@ bool CellItemOutput::PrepareHtmlPicture() {
 
 void CellItemOutput::DropHtmlPicture() {
     m_htmlPicture.reset();
-    if (!m_htmlPicturePath.IsEmpty())
-        DeleteTempFile(m_htmlPicturePath);
     m_htmlPicturePath = CString();
 }
 

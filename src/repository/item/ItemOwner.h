@@ -88,13 +88,14 @@ public:
         (void)value;
         return nullptr;
     }
-    // Renders the HTML text into a PNG file of width x height pixels; the
-    // file's path, which the caller deletes, or empty when it cannot.
-    virtual CString RenderHtmlToPng(const CString& html, int width, int height) {
+    // The HTML text rendered into a picture of width x height pixels (both
+    // already checked to be at least 1 and bounded); null when it cannot be
+    // rendered. Any file the rendering goes through is gone when it returns.
+    virtual std::shared_ptr<CxImage> RenderHtmlToPicture(const CString& html, int width, int height) {
         (void)html;
         (void)width;
         (void)height;
-        return CString();
+        return nullptr;
     }
     // A new HTML text layout for one value; null when the control has none
     // (items then put out the runs they already hold).

@@ -101,16 +101,12 @@ public:
         editId = id;
         editRect = rect;
     }
-    // The HTML "renders" to the picture the test gives, saved as a PNG file.
-    CString RenderHtmlToPng(const CString& html, int width, int height) override {
+    // The HTML "renders" to the picture the test gives.
+    std::shared_ptr<CxImage> RenderHtmlToPicture(const CString& html, int width, int height) override {
         renderedHtml = html;
         renderWidth = width;
         renderHeight = height;
-        if (!htmlPicture)
-            return CString();
-        renderedPath = MakeTempFilePath(CString(u"__$$html$$__"), CString(u"png"));
-        htmlPicture->Save(renderedPath, CXIMAGE_FORMAT_PNG);
-        return renderedPath;
+        return htmlPicture;
     }
     std::unique_ptr<IHtmlTextRenderer> CreateHtmlTextRenderer() override {
         if (!htmlLayout)
@@ -134,7 +130,6 @@ public:
     CRect editRect;
     std::shared_ptr<CxImage> htmlPicture;
     CString renderedHtml;
-    CString renderedPath;
     int renderWidth = 0;
     int renderHeight = 0;
     bool htmlLayout = false;
@@ -596,7 +591,6 @@ TEST(CellItemTest, AnHtmlPictureIsFittedIntoTheInnerBox) {
     EXPECT_EQ(owner.renderedHtml, CString(u"<b>x</b>"));
     EXPECT_EQ(owner.renderWidth, 200);
     EXPECT_EQ(owner.renderHeight, 100);
-    EXPECT_FALSE(std::filesystem::exists(owner.renderedPath.ToUtf8()));
     // Fitted with r = 0.5 to 200 x 50 at the inner box's corner.
     EXPECT_EQ(CellItemPixel(*page, 13, 13), RGB(255, 0, 0));
     EXPECT_EQ(CellItemPixel(*page, 209, 58), RGB(0, 0, 255));
