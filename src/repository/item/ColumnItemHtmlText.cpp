@@ -1,17 +1,24 @@
 // The plain text of a column's HTML value, as the writers and page
-// documents take it. It is read from the HTML content that the layout left
-// on the item: this build's HTML content keeps no run texts yet, so both
-// give the empty text until it does.
+// documents take it, read from the HTML content that the layout left on
+// the item.
 
 #include "repository/item/ColumnItemSupport.h"
 #include "repository/item/ItemHtmlContent.h"
 
 CString TakeHtmlText(CReportItem& item) {
-    (void)item;
-    return CString();
+    HtmlContent* html = item.GetHtmlContent();
+    if (!html)
+        return CString();
+    CString text = html->htmlText;
+    html->htmlText = CString();
+    return text;
 }
 
 CString JoinedHtmlRunText(const CReportItem& item) {
-    (void)item;
-    return CString();
+    const HtmlContent* html = item.GetHtmlContent();
+    CString text;
+    if (html)
+        for (const HtmlTextRun& run : html->runs)
+            text += run.text;
+    return text;
 }
