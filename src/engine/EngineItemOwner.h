@@ -43,7 +43,13 @@ public:
 
     const ItemSettings& GetItemSettings() const override { return m_settings; }
     const IOutputControl* GetOutputControl() const override { return m_control; }
-    ImageCache* GetImageCache() override { return m_settings.imageCache ? &m_imageCache : nullptr; }
+    // The control's own cache when it gave one, else the run's; only while
+    // "imagecache" is on.
+    ImageCache* GetImageCache() override {
+        return m_settings.imageCache ? (m_sharedCache ? m_sharedCache : &m_imageCache) : nullptr;
+    }
+    // The control's image cache, which must outlive the run; null for the run's own.
+    void SetImageCache(ImageCache* cache) { m_sharedCache = cache; }
     CString GetSessionCookie() const override { return m_cookie; }
     const CMapStringToString* GetCommonValues() const override { return Get(m_commonValues); }
     const CMapStringToString* GetCommonImages() const override { return Get(m_commonImages); }
@@ -60,6 +66,7 @@ private:
     const IOutputControl* m_control;
     ItemSettings m_settings;
     ImageCache m_imageCache;
+    ImageCache* m_sharedCache = nullptr;
     std::optional<CMapStringToString> m_commonValues;
     std::optional<CMapStringToString> m_commonImages;
     std::optional<CMapStringToString> m_columnPictures;
