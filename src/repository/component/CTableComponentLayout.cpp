@@ -77,12 +77,17 @@ private:
     DeferredItemMap* m_mergeMap;
     LayoutParams m_params;
     int m_top = 0;
+    // The holding band's id for the dump ("TABLE" outside a data band).
+    CString m_bandId = CString(u"TABLE");
     int m_bandKind = -1;
     int m_groupLevel = -1;
     int m_savedContinued = 0;
     int m_savedFirstPart = 0;
     bool m_forcedFresh = false;
     int m_growth = 0;
+    // Whether this call output any of the rest a continuing table carries.
+    bool m_progress = false;
+    size_t m_printedBefore = 0;
     std::unique_ptr<CTableComponent> m_design;
 };
 
@@ -127,7 +132,7 @@ void TableLayoutRun::Place(const CReportItem& item, const CString* text) {
     ItemPlacement placement;
     placement.params = &params;
     placement.owner = &m_table;
-    placement.bandId = m_table.GetId();
+    placement.bandId = m_bandId;
     placement.x = m_table.GetLayoutX();
     placement.y = m_top;
     placement.pageBandMarker = m_table.GetPageBandMarker();
@@ -160,6 +165,7 @@ void TableLayoutRun::LayoutInside() {
         FinishCall();
         return;
     }
+    m_bandId = band->GetId();
     m_bandKind = band->GetBandKind();
     m_groupLevel = band->GetGroupLevel();
     const bool spanning = t.IsSoleContent(*band) && t.GetBandSizeControl();
@@ -176,6 +182,7 @@ void TableLayoutRun::LayoutInside() {
     ILayoutServices* services = m_form ? m_form->GetLayoutServices() : nullptr;
     for (const auto& cell : t.m_cells)
         cell->SetOwner(services ? services->GetItemOwner() : nullptr);
+    m_printedBefore = t.GetPrintedCells().size();
     TakeCellValues();
     if (spanning) {
         GrowSpanningTable(*band);
@@ -375,6 +382,12 @@ void TableLayoutRun::Output(CDCBand& band) {
     }
     if (draw && !m_savedContinued)
         OutputEdgeItems(t.m_fItems);
+    // A table that resumed at the top of a page and still placed nothing of
+    // its rest would start every further page the same way: it ends here,
+    // cut, instead of running on.
+    if (t.IsContinued() && m_savedContinued && t.GetFirstCallOnPage() && !m_progress &&
+        t.GetPrintedCells().size() <= m_printedBefore)
+        t.SetContinued(0);
     if (t.IsContinued()) {
         KeepSuppressedValues(band);
         m_data->SetSuppressRestart(1);
@@ -399,6 +412,8 @@ void TableLayoutRun::OutputCell(CReportItem& cell) {
             cell.SetValue(rest->GetValue());
         }
         const CString after = cell.GetValue();
+        if (after != before)
+            m_progress = true;
         const bool finished = cell.GetPageSkip() && after == before;
         SetCopies(id, [&](CReportItem& copy) {
             copy.SetValue(after);
@@ -451,7 +466,7 @@ void TableLayoutRun::MergeCell(CReportItem& cell) {
         ItemPlacement placement;
         placement.params = &params;
         placement.owner = &m_table;
-        placement.bandId = m_table.GetId();
+        placement.bandId = m_bandId;
         placement.bandKind = m_bandKind;
         placement.groupLevel = m_groupLevel;
         placement.text = &pending.GetValue();
