@@ -23,6 +23,20 @@ const char* const kTableSecondRow = R"(
               <ItemValue>flag row</ItemValue>
             </Item>)";
 
+const char* const kTableColumnRule =
+    R"(<LineProperty type="coldelete" itemids="C_DEPT">contain(:NAME, 'b')</LineProperty>)";
+
+// A table in the page tail: laid out outside any data band, once a page.
+const char* const kTablePageTail = R"(
+      <Comp type="TABLE" id="PTT" rx="300" ry="0" rwidth="100" rheight="20">
+        <LineProperty type="coldelete" itemids="PT_A">contain('yes', 'y')</LineProperty>
+        <Item id="PT_A" type="CELL" x1="0" y1="0" x2="50" y2="20" font="0" border="0"><ItemValue>gone</ItemValue></Item>
+        <Item id="PT_B" type="CELL" x1="50" y1="0" x2="100" y2="20" font="0" border="0">
+          <ItemExpr prop="0">'Page ' + page()</ItemExpr>
+          <ItemValue/>
+        </Item>
+      </Comp>)";
+
 const char* const kTableDeleteRule =
     R"(<LineProperty type="rowdelete" itemids="C_FLAG,C_MARK">contain(:FLAG, 'Y')</LineProperty>)";
 
@@ -101,6 +115,17 @@ const TableLayoutVariant kTableLayoutVariants[] = {
     {"table_spanning_continued.dump",
      "table_continued.csv",
      {{"RHEIGHT", "40"}, {"ROW2", kTableSecondRow}, {"TABLEATTRS=\"\"", "bandsizecontrol=\"true\""}}},
+    // The department column goes away in the rows whose name holds a b:
+    // the cells right of it move left.
+    {"table_coldelete.dump", "table_rows.csv", {{"RULES", kTableColumnRule}}},
+    // Repeated departments are blank, but shown again at the top of the
+    // page after the cut; the name (ispageskip) is not repeated there. The
+    // page tail's table is laid out on every page (its rule drops a column).
+    {"table_pageskip_suppressed.dump",
+     "table_continued.csv",
+     {{"SUPP", "<SuppColumn>DEPT</SuppColumn>"},
+      {"NAMEATTRS=\"\"", "ispageskip=\"true\""},
+      {"PTCONTENT", kTablePageTail}}},
 };
 
 TEST(TableLayoutDump, MatchesTheReviewedDumps) {

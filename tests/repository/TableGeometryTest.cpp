@@ -215,3 +215,21 @@ TEST(TableGeometryRules, FirstRowFitsOnlyMattersForTheFirstCallOfAPage) {
     EXPECT_TRUE(t->FirstRowFits(10));
     EXPECT_TRUE(t->FirstRowFits(-1));
 }
+
+TEST(TableGeometryQueries, ScaleAndColumnEdges) {
+    CTableComponent t(CString("TABLE"), CString("T"), 7, 0, 20, 20, 0);
+    t.AddItem(TableGeoCell("a", 3, 3, 5, 5));
+    t.AddBItem(TableGeoCell("b1", 0, 0, 10, 10));
+    t.AddBItem(TableGeoCell("b2", 10, 0, 20, 10));
+    t.AddItem(TableGeoCell("c", 5, 0, 8, 4));
+    t.AddItem(TableGeoCell("d", 8, 0, 9, 4));
+    std::vector<int> edges;
+    ColumnEdgeParams params;
+    params.xOffset = 100;
+    t.CollectColumnEdges(params, edges);
+    EXPECT_EQ(edges, (std::vector<int>{107, 117, 117, 127, 110, 112, 112, 115, 115, 116}));
+    EXPECT_EQ(t.ApplyScale(1.5), 1);
+    EXPECT_EQ(TableGeoRect(t, "a"), "4,4-7,7");
+    EXPECT_EQ(t.FindCellById(CString("a"))->GetStoredHeight(), 3);
+    EXPECT_EQ(t.GetRWidth(), 20) << "the table's own area is scaled by its band";
+}

@@ -271,6 +271,20 @@ void CTableComponent::RemoveLineProperty(int index) {
     m_lineProperties.erase(m_lineProperties.begin() + index);
 }
 
+int CTableComponent::ApplyScale(double factor) {
+    for (ItemList* list : {&m_cells, &m_bItems, &m_fItems})
+        band_content::ScaleItems(*list, factor);
+    return 1;
+}
+
+void CTableComponent::CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const {
+    const int x = params.xOffset + GetAbsoluteX();
+    for (const ItemList* list : {&m_bItems, &m_cells, &m_fItems}) {
+        for (const auto& item : *list)
+            edges.insert(edges.end(), {x + item->GetLeft(), x + item->GetLeft() + item->GetWidth()});
+    }
+}
+
 void CTableComponent::UpdateFastMode() {
     int fast = m_bandSizeControl == 0 && m_lineProperties.empty() ? 1 : 0;
     for (const ItemList* list : {&m_cells, &m_bItems, &m_fItems}) {

@@ -41,6 +41,11 @@ public:
     CReportItem* FindItem(const CString& id) const override;
     // Appends the item to the cells.
     void AddItem(std::unique_ptr<CReportItem> item) override;
+    // Cells and edge items scale with the report; the table's own area is
+    // scaled by its band.
+    int ApplyScale(double factor) override;
+    // Two edges (left, right) per back item, cell and front item.
+    void CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const override;
     // Fast only without band-size control, line rules and autosize items.
     void UpdateFastMode() override;
     // Outputs the table once where it stands: the back edge items, the
