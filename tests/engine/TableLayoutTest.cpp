@@ -126,6 +126,18 @@ const TableLayoutVariant kTableLayoutVariants[] = {
      {{"SUPP", "<SuppColumn>DEPT</SuppColumn>"},
       {"NAMEATTRS=\"\"", "ispageskip=\"true\""},
       {"PTCONTENT", kTablePageTail}}},
+    // A grown row pushes the flag row below it past the page end: with
+    // skiprow the flag row moves whole to the next page, where the row
+    // printed already collapses and the table resumes with the flag row;
+    // without, the flag row is cut at the page end and shown again.
+    {"table_skiprow.dump",
+     "table_skiprow.csv",
+     {{"RHEIGHT", "40"},
+      {"ROW2", kTableSecondRow},
+      {"TABLEATTRS=\"\"", "bandsizecontrol=\"true\" skiprow=\"true\""}}},
+    {"table_noskiprow.dump",
+     "table_skiprow.csv",
+     {{"RHEIGHT", "40"}, {"ROW2", kTableSecondRow}, {"TABLEATTRS=\"\"", "bandsizecontrol=\"true\""}}},
 };
 
 TEST(TableLayoutDump, MatchesTheReviewedDumps) {

@@ -96,6 +96,10 @@ int CTableComponent::ResolveMetaColumns(CReportForm* form) {
 
 void CTableComponent::ResetLayout(CReportForm* /*form*/) {
     m_absoluteX = GetAbsoluteX();
+    // A new pass starts the page bookkeeping afresh.
+    m_lastPageNumber = 0;
+    m_firstCallOnPage = 0;
+    m_printedCells.clear();
 }
 
 bool CTableComponent::IsSoleContent(const CDCBand& band) const {

@@ -105,7 +105,9 @@ void TableLayoutRun::Run() {
 void TableLayoutRun::StartCall() {
     CTableComponent& t = m_table;
     const int page = m_form ? m_form->m_currentPage : 0;
-    if (m_params.draw != t.m_lastDrawFlag || page == 1) {
+    // A pass that starts over at page 1 starts the bookkeeping afresh. Not
+    // every call on page 1 does: later rows of page 1 are no first call.
+    if (m_params.draw != t.m_lastDrawFlag || (page == 1 && t.m_lastPageNumber != 1)) {
         t.m_lastDrawFlag = m_params.draw;
         t.m_lastPageNumber = 0;
     }
@@ -212,8 +214,13 @@ void TableLayoutRun::TakeCellValues() {
                     }
                 }
             }
-            if (!copy)
+            if (!copy) {
+                // No rest was kept for this cell (a rule had removed it on
+                // the page before): it shows the row's value.
+                if (!IsCommonKind(*cell))
+                    cell->SetValue(Bound(*cell));
                 continue;
+            }
             const int width = copy->GetWidth();
             cell->SetValue(copy->GetValue());
             cell->SetFontName(copy->GetFaceName());
@@ -253,8 +260,8 @@ void TableLayoutRun::TakeCellValues() {
 // lets them; the rest goes on on the next page.
 bool TableLayoutRun::GrowFreeTable(CDCBand& band) {
     CTableComponent& t = m_table;
-    const int origin = m_data->GetOriginY();
-    int room = m_data->GetRHeight();
+    const int origin = m_data->GetTableAreaTop();
+    int room = m_data->GetTableAreaHeight();
     if (!(band.GetIteration() && IdStartsWith(band.GetId(), u"GF")))
         room -= m_data->GetIteratedFooterReserve();
     CDC* dc = m_params.dc;
@@ -301,8 +308,8 @@ void TableLayoutRun::GrowSpanningTable(CDCBand& band) {
     }
     // The area is measured from the data component's top on the page, the
     // same origin the band layout places its rows from.
-    const int area = m_data->GetOriginY();
-    int room = m_data->GetRHeight();
+    const int area = m_data->GetTableAreaTop();
+    int room = m_data->GetTableAreaHeight();
     if (!(band.GetIteration() && IdStartsWith(band.GetId(), u"GF")))
         room -= m_data->GetIteratedFooterReserve();
     const int offset = std::max(0, t.GetLy());
