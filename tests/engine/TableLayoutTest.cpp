@@ -100,6 +100,11 @@ const TableLayoutVariant kTableLayoutVariants[] = {
     {"table_continued.dump", "table_continued.csv", {}},
     // Equal departments of adjacent rows become one tall cell.
     {"table_merged.dump", "table_rows.csv", {{"DEPTATTRS=\"\"", "ismerge=\"true\""}}},
+    // A merge restart condition that holds for bob starts a new cell there
+    // even though the department repeats.
+    {"table_merge_restart.dump",
+     "table_rows.csv",
+     {{"DEPTATTRS=\"\"", "ismerge=\"true\" initmergeexpr=\"contain(:NAME, 'b')\""}}},
     // A repeated department is blank.
     {"table_suppressed.dump", "table_rows.csv", {{"SUPP", "<SuppColumn>DEPT</SuppColumn>"}}},
     // The flag row goes away in the rows whose flag is Y; the table sizes

@@ -303,10 +303,7 @@ void CTableComponent::UpdateFastMode() {
 int CTableComponent::Layout(const LayoutParams& params) {
     if (params.startPosition != 0)
         return GetRHeight();
-    // Outside a data band the table stands at its place in the band: its
-    // "ly" when the definition gives one, else its "ry".
-    const int top = GetLy() >= 0 ? 0 : std::max(0, GetRy());
-    LayoutTable(this, params.form, params.dc, params.offsetY + top, params.draw, nullptr, params.scale,
+    LayoutTable(this, params.form, params.dc, params.offsetY, params.draw, nullptr, params.scale,
                 params.originX, 0, 0, nullptr);
     return GetRHeight();
 }

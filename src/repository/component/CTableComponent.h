@@ -2,6 +2,7 @@
 // A table: fixed cells, optional edge rows (BItems before, FItems after) and
 // conditional line rules. It has no bands and no data set of its own.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -89,6 +90,9 @@ public:
     int GetAbsoluteX() const;
     int GetAbsoluteY() const;
     int GetLayoutX() const { return m_absoluteX; }
+    // The table's top below the top of its band: "ly" when the definition
+    // gives one, else "ry".
+    int GetTopOffset() const { return GetLy() >= 0 ? GetLy() : std::max(0, GetRy()); }
     void SetLayoutX(int v) { m_absoluteX = v; }
     int ResolveMetaColumns(CReportForm* form) override;
     void ResetLayout(CReportForm* form) override;

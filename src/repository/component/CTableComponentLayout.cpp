@@ -40,7 +40,7 @@ public:
         m_params.dc = dc;
         m_params.draw = draw;
         m_params.scale = scale;
-        m_top = std::max(0, table.GetLy()) + y;
+        m_top = table.GetTopOffset() + y;
         table.SetLayoutX(xOffset + table.GetAbsoluteX());
     }
 
@@ -176,7 +176,7 @@ void TableLayoutRun::LayoutInside() {
         t.SetContinued(0);
         t.SetFirstPart(1);
     }
-    const int offset = std::max(0, t.GetLy());
+    const int offset = t.GetTopOffset();
     if (spanning)
         band->SetHeight(offset + t.GetRHeight());
 
@@ -280,7 +280,7 @@ bool TableLayoutRun::GrowFreeTable(CDCBand& band) {
         grown += g;
     }
     m_growth = grown;
-    const int offset = std::max(0, t.GetLy());
+    const int offset = t.GetTopOffset();
     band.SetHeight(std::max(band.GetHeight(), offset + grown + t.GetRHeight()));
     return m_top + band.GetHeight() - offset - origin <= room;
 }
@@ -312,7 +312,7 @@ void TableLayoutRun::GrowSpanningTable(CDCBand& band) {
     int room = m_data->GetTableAreaHeight();
     if (!(band.GetIteration() && IdStartsWith(band.GetId(), u"GF")))
         room -= m_data->GetIteratedFooterReserve();
-    const int offset = std::max(0, t.GetLy());
+    const int offset = t.GetTopOffset();
     const int rh = t.GetRHeight();
     if (offset + rh + w + m_y - area > room) {
         bool firstFits = false;
