@@ -209,3 +209,17 @@ TEST(TableLayoutContinuation, TheTableIsBackToItsDesignedCells) {
         EXPECT_EQ(TableLayoutLinesOf(*run, "C_FLAG").size(), flagRows) << csv;
     }
 }
+
+// A table designed taller than the page area is output at the top of a page
+// instead of being carried on from page to page: the run ends and every
+// row shows.
+TEST(TableLayoutContinuation, ATableTallerThanTheAreaIsNotCarriedOnForever) {
+    for (const char* csv : {"table_rows.csv", "table_huge.csv"}) {
+        auto run = TableLayoutReport({{"RHEIGHT", "230"}}, ReadLayoutFile(csv));
+        const std::vector<std::string> names = TableLayoutLinesOf(*run, "C_NAME");
+        ASSERT_FALSE(names.empty()) << csv;
+        EXPECT_EQ(TableLayoutTextOf(names.back()), std::string(csv) == "table_rows.csv" ? "eve" : "last")
+            << csv;
+        EXPECT_LT(run->form.m_totalPages, 20) << csv;
+    }
+}

@@ -188,8 +188,10 @@ void TableLayoutRun::LayoutInside() {
     TakeCellValues();
     if (spanning) {
         GrowSpanningTable(*band);
-    } else if (!GrowFreeTable(*band)) {
+    } else if (!GrowFreeTable(*band) && !t.GetFirstCallOnPage()) {
         // The band does not fit: nothing is drawn, but the rest is kept.
+        // At the top of a page it would fit no better on the next one: it
+        // is output there, cut, rather than carried from page to page.
         PrepareCells();
         FinishCall();
         return;
