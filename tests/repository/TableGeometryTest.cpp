@@ -233,3 +233,35 @@ TEST(TableGeometryQueries, ScaleAndColumnEdges) {
     EXPECT_EQ(t.FindCellById(CString("a"))->GetStoredHeight(), 3);
     EXPECT_EQ(t.GetRWidth(), 20) << "the table's own area is scaled by its band";
 }
+
+// Suppression list A, B: a value is blank while it and every column before
+// it repeat; after a page break (the restart mark) the first row shows all.
+TEST(TableGeometryRules, SuppressDuplicateFollowsTheColumnsBeforeIt) {
+    auto master = MakeComponent("MDC", "M", 0, 0);
+    auto* data = dynamic_cast<CDataComponent*>(master.get());
+    ASSERT_NE(data, nullptr);
+    auto band = MakeBand("DA", 20);
+    CStringArray list;
+    list.Add(CString("A"));
+    list.Add(CString("B"));
+    band->SetSuppColumns(list);
+    data->AppendBand(std::move(band));
+    CTableComponent t(CString("TABLE"), CString("T"), 0, 0, 20, 10, 0);
+    auto row = [&](const char* a, const char* b) {
+        auto ca = TableGeoCell("ca", 0, 0, 10, 10);
+        auto cb = TableGeoCell("cb", 10, 0, 20, 10);
+        ca->SetColumnName(CString("A"));
+        cb->SetColumnName(CString("B"));
+        ca->SetValue(CString(a));
+        cb->SetValue(CString(b));
+        t.SuppressDuplicate(*ca, *data);
+        t.SuppressDuplicate(*cb, *data);
+        return ca->GetValue().ToUtf8() + "|" + cb->GetValue().ToUtf8();
+    };
+    EXPECT_EQ(row("1", "1"), "1|1");
+    EXPECT_EQ(row("1", "1"), "|");
+    EXPECT_EQ(row("2", "1"), "2|1");
+    data->SetSuppressRestart(1);
+    EXPECT_EQ(row("2", "1"), "2|1");
+    EXPECT_EQ(row("2", "1"), "|");
+}
