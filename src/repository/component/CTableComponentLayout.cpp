@@ -224,6 +224,12 @@ void TableLayoutRun::TakeCellValues() {
                 continue;
             }
             const int width = copy->GetWidth();
+            // A cell placed by an expression stays where it was placed.
+            if (cell->GetExpressions().count(CString(u"1"))) {
+                const int height = cell->GetHeight();
+                cell->GetTopLeft() = copy->GetTopLeft();
+                cell->SetHeight(height);
+            }
             cell->SetValue(copy->GetValue());
             cell->SetFontName(copy->GetFaceName());
             cell->SetFontStyle(copy->GetFontStyle());
