@@ -4,6 +4,7 @@
 
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
+#include "repository/component/CSubDataComponent.h"
 #include "repository/component/ItemPlacement.h"
 #include "repository/component/MasterDataBands.h"
 #include "repository/component/MasterRowList.h"
@@ -290,6 +291,25 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
     auto isDetail = [](const CReportComponent* c) {
         return c->GetType() == u"SDC" || c->GetType() == u"CROSSTAB";
     };
+    // A detail component gets the master row's values of its link columns
+    // and the page y its rows may reach; other data children lay themselves
+    // out.
+    auto layoutData = [&](CReportComponent* c, int start, int expandable) {
+        auto* detail = dynamic_cast<CSubDataComponent*>(c);
+        if (!detail)
+            return c->Layout(childParams(start));
+        CStringArray values;
+        const bool linked = !detail->GetDetailLinkColumns().empty();
+        if (linked) {
+            for (const CString& column : detail->GetMasterLinkColumns())
+                values.Add(ResolveReference(params.form, column));
+        }
+        int limit = GetRHeight();
+        if (!(master_bands::IsGroupFooterName(band.GetId()) && band.GetIteration()))
+            limit -= CDataComponent::GetIteratedFooterReserve() + GetFooterReserve();
+        return detail->LayoutDetail(childParams(start), linked ? &values : nullptr, xOffset, start,
+                                    expandable, m_originY + limit);
+    };
     auto noteCrosstab = [this](const CReportComponent* c) {
         if (c->GetType() == u"CROSSTAB" && c->IsContinuingComponent())
             m_crosstabContinues = 1;
@@ -298,7 +318,7 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
         for (CReportComponent* c : data) {
             if (!isDetail(c))
                 continue;
-            c->Layout(childParams(startY));
+            layoutData(c, startY, 0);
             noteCrosstab(c);
         }
         return 1;
@@ -343,7 +363,7 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
         reached = previous ? std::max(reached, previous->GetRowPosition()) : 0;
         c->SetLy(data.front()->GetLy());
         if (isDetail(c)) {
-            lastResult = c->Layout(childParams(start));
+            lastResult = layoutData(c, start, 1);
             noteCrosstab(c);
         }
         previous = c;
