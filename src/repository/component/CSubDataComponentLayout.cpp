@@ -143,7 +143,13 @@ void CSubDataComponent::MoveToNextLane(const DetailCall& call) {
 }
 
 void CSubDataComponent::DrawItems(const LayoutParams& params, CDCBand& band) {
-    master_bands::PlaceDesignItems(params, this, band, m_cursorX, m_originY + m_cursorY);
+    // Items are cut at the bottom of the component's area, which for an
+    // expandable master band reaches down to the master's limit rather than
+    // to the designed height.
+    LayoutParams area = params;
+    area.offsetY =
+        m_originY + std::max(GetRHeight(), m_bottomLimitAtStart) - std::max(0, GetLy()) - GetRHeight();
+    master_bands::PlaceDesignItems(area, this, band, m_cursorX, m_originY + m_cursorY);
 }
 
 // The footers due at the bottom of a lane or page that a group goes on
