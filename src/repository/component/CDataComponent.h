@@ -141,6 +141,11 @@ public:
     void SetNupRight(int v) { m_repetition.nupright = v; }
     void SetIsNupIterationDa(int v) { m_repetition.isnupiterationda = v; }
 
+    // Scales the items of every band (child components keep their size); 1.
+    int ApplyScale(double factor) override;
+    // The base collection once per lane, each lane shifted by its width.
+    void CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const override;
+
     // --- Lanes (n-up columns side by side) --------------------------------
     // True with more than one lane when x lies left of the last lane.
     bool HasNextLane(int x, int xOrigin) const;

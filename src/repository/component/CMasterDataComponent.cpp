@@ -12,12 +12,6 @@
 
 namespace {
 
-template <class Visit> void ForEachDesign(CDCBand& band, Visit&& visit) {
-    visit(band.GetComponents(), band.GetItems());
-    for (const auto& page : band.GetBandPages())
-        visit(page->GetComponents(), page->GetItems());
-}
-
 bool StartsWith(const CString& text, const char16_t* prefix) {
     return text.View().starts_with(prefix);
 }
@@ -88,33 +82,10 @@ void CMasterDataComponent::ResetLayout(CReportForm* form) {
     if (!form || form->m_exportMode == master_bands::kPaginationExportMode)
         GetGroupIndexInfo().assign(static_cast<size_t>(GetGroupLevelCount()), GroupIndexList());
     for (const auto& band : GetBands()) {
-        ForEachDesign(*band, [form](ComponentList& children, ItemList&) {
-            for (auto& child : children) {
-                if (child->GetType() == u"TABLE") {
-                    child->SetContinued(0);
-                    child->SetFirstPart(1);
-                }
-                child->ResetLayout(form);
-            }
-        });
+        master_bands::ResetDesignChildren(*band, form);
         band->SetGroupIndex(1);
         band->SetFooterState(0);
         band->SetSkipState(0);
-    }
-}
-
-int CMasterDataComponent::ApplyScale(double factor) {
-    for (const auto& band : GetBands())
-        band->ScaleItems(factor);
-    return 1;
-}
-
-void CMasterDataComponent::CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const {
-    const int lanes = std::max(1, GetNupLines());
-    for (int lane = 0; lane < lanes; ++lane) {
-        ColumnEdgeParams shifted = params;
-        shifted.xOffset = params.xOffset + lane * (GetRWidth() / lanes);
-        CBaseComponent::CollectColumnEdges(shifted, edges);
     }
 }
 

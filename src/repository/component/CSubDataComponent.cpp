@@ -4,6 +4,7 @@
 
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
+#include "repository/component/MasterDataBands.h"
 #include "repository/component/MasterRowList.h"
 
 namespace {
@@ -195,34 +196,8 @@ void CSubDataComponent::ResetLayout(CReportForm* form) {
     if (!form || form->m_exportMode == 9999)
         GetGroupIndexInfo().assign(static_cast<size_t>(GetGroupLevelCount()), GroupIndexList());
     for (const auto& band : GetBands()) {
-        auto reset = [form](ComponentList& children) {
-            for (auto& child : children) {
-                if (child->GetType() == u"TABLE") {
-                    child->SetContinued(0);
-                    child->SetFirstPart(1);
-                }
-                child->ResetLayout(form);
-            }
-        };
-        reset(band->GetComponents());
-        for (const auto& page : band->GetBandPages())
-            reset(page->GetComponents());
+        master_bands::ResetDesignChildren(*band, form);
         band->SetGroupIndex(1);
         band->SetSkipState(0);
-    }
-}
-
-int CSubDataComponent::ApplyScale(double factor) {
-    for (const auto& band : GetBands())
-        band->ScaleItems(factor);
-    return 1;
-}
-
-void CSubDataComponent::CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const {
-    const int lanes = std::max(1, GetNupLines());
-    for (int lane = 0; lane < lanes; ++lane) {
-        ColumnEdgeParams shifted = params;
-        shifted.xOffset = params.xOffset + lane * (GetRWidth() / lanes);
-        CBaseComponent::CollectColumnEdges(shifted, edges);
     }
 }

@@ -50,8 +50,6 @@ public:
     // "dummy", a group frame of filler rows).
     void SelectRowsForMaster(CReportForm* form, const CStringArray* linkValues);
     void ResetLayout(CReportForm* form) override;
-    int ApplyScale(double factor) override;
-    void CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const override;
 
     // --- Layout --------------------------------------------------------------
     // The detail rows of one master row on one page. `params.offsetY` is the

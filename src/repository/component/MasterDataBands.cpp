@@ -101,6 +101,21 @@ bool IsGroupFooterName(const CString& name) {
     return name.GetLength() >= 3 && name.View().starts_with(u"GF");
 }
 
+void ResetDesignChildren(CDCBand& band, CReportForm* form) {
+    auto reset = [form](ComponentList& children) {
+        for (auto& child : children) {
+            if (child->GetType() == u"TABLE") {
+                child->SetContinued(0);
+                child->SetFirstPart(1);
+            }
+            child->ResetLayout(form);
+        }
+    };
+    reset(band.GetComponents());
+    for (const auto& page : band.GetBandPages())
+        reset(page->GetComponents());
+}
+
 bool NextPageDesign(CDCBand& band) {
     const int design = band.GetGroupIndex() < 1 ? 1 : band.GetGroupIndex();
     if (design - 1 < band.GetBandPageCount()) {

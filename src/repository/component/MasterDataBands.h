@@ -43,6 +43,9 @@ const LayoutSettings& Settings(const CReportForm* form);
 bool IsNoPageBreakExport(int exportMode);
 // A group footer band's name ("GF" and a level).
 bool IsGroupFooterName(const CString& name);
+// Resets the child components of the band and of its band pages for a new
+// run; tables start again with their first part.
+void ResetDesignChildren(CDCBand& band, CReportForm* form);
 // Moves the band to its next page design; true when it went back to its
 // own design (the entry is done).
 bool NextPageDesign(CDCBand& band);
