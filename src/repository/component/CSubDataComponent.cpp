@@ -28,6 +28,17 @@ bool SameLinkKey(const DatasetRowPtr& a, const DatasetRowPtr& b, const std::vect
                        [&](int c) { return c < 0 || DetailCell(a, c) == DetailCell(b, c); });
 }
 
+// The texts of the link columns joined by a separator no text holds.
+template <class Text> std::u16string JoinLinkKey(size_t count, Text&& text) {
+    std::u16string key;
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0)
+            key += u'\x1f';
+        key += text(k);
+    }
+    return key;
+}
+
 } // namespace
 
 CSubDataComponent::CSubDataComponent(const CSubDataComponent& other)
@@ -65,6 +76,7 @@ void CSubDataComponent::BuildRowList(CReportForm* form) {
     SetVisibleRows(nullptr);
     SetDataset(nullptr);
     m_datasetColumnCount = 0;
+    m_blockIndex.clear();
     if (GetSqlId().IsEmpty())
         return;
 
@@ -103,8 +115,15 @@ void CSubDataComponent::BuildRowList(CReportForm* form) {
     // the row limit and the filler rows all count within the block.
     DATASET_DATAINFO block;
     auto flush = [&] {
-        if (linked)
+        if (linked) {
+            if (!block.rows.empty()) {
+                const DatasetRowPtr& first = block.rows.front();
+                m_blockIndex.emplace(JoinLinkKey(linkColumns.size(),
+                                                 [&](size_t k) { return DetailCell(first, linkColumns[k]); }),
+                                     rows->size());
+            }
             rows->push_back(DetailEntry(RowInfoKind::LinkRunStart, 0));
+        }
         block.rowCount = static_cast<int>(block.rows.size());
         AppendMasterRows(*rows, &block, groupColumns, GetRepetition());
         block.rows.clear();
@@ -142,7 +161,14 @@ void CSubDataComponent::SelectRowsForMaster(CReportForm* form, const CStringArra
 
     bool matched = false;
     const size_t count = all ? all->size() : 0;
-    for (size_t i = 0; i < count; ++i) {
+    size_t from = 0;
+    if (compared == columns.size() && !m_blockIndex.empty()) {
+        // Every link column has its value: the block is looked up, not
+        // searched for (the first block with the key, as a scan finds it).
+        auto it = m_blockIndex.find(JoinLinkKey(compared, [&](size_t k) { return (*linkValues)[k].View(); }));
+        from = it == m_blockIndex.end() ? count : it->second;
+    }
+    for (size_t i = from; i < count; ++i) {
         const ROWDATAINFO& entry = (*all)[i];
         if (entry.kind == RowInfoKind::LinkRunStart) {
             if (matched)

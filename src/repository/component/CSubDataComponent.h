@@ -10,6 +10,9 @@
 // master by how much it went beyond its designed height. Only when the
 // master band is expandable does a block go on on the next page.
 
+#include <string>
+#include <unordered_map>
+
 #include "repository/component/CDataComponent.h"
 
 class CSubDataComponent : public CDataComponent {
@@ -101,6 +104,9 @@ private:
 
     CStringArray m_mdcColumns;
     CStringArray m_sdcColumns;
+    // The entry of each block start by the texts of its link columns, so a
+    // master row finds its block without scanning the ones before it.
+    std::unordered_map<std::u16string, size_t> m_blockIndex;
     int m_cursorY = 0;
     int m_cursorX = 0;
     int m_originY = 0;
