@@ -127,6 +127,17 @@ TEST(DetailLayout, DetailBandTallerThanTheAreaIsCutAndThePagesMoveOn) {
     ExpectEachDetailRowOnce(r.dump);
 }
 
+TEST(DetailLayout, GrowingTextMakesTheDetailBandTallerAndRowsMoveOnWhole) {
+    DetailRun r = RunDetailReport({{kExpandable, "expandable=\"true\""},
+                                   {"<SortColumn dir=\"ASC\">LINE_ID</SortColumn>",
+                                    R"(<SortColumn dir="ASC">LINE_ID</SortColumn>
+              <Item id="D_NOTE" type="TEXT" x1="150" y1="0" x2="190" y2="20" font="0" border="0" autosize="true">
+                <ItemValue>a note long enough to wrap over several lines</ItemValue>
+              </Item>)"}});
+    ExpectEachDetailRowOnce(r.dump);
+    zeltest::ExpectDump(r.dump, "master_detail_growing.dump");
+}
+
 // The row list and the selection on their own, on the loaded component.
 TEST(DetailLayout, RowListHasOneBlockPerLinkValueAndSelectsTheMastersBlock) {
     LayoutRun run(DetailFixtureText({{"SDCATTRS=\"\"", "dummy=\"2\""}}));

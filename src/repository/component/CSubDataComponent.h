@@ -12,6 +12,8 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "repository/component/CDataComponent.h"
 
@@ -94,6 +96,8 @@ private:
 
     Step LayoutEntry(DetailCall& call);
     int ComputeBottomLimit(const DetailCall& call) const;
+    void GrowBand(const LayoutParams& params, CDCBand& band,
+                  std::vector<std::pair<CReportItem*, int>>& grown);
     void DrawItems(const LayoutParams& params, CDCBand& band);
     void AdvanceBy(int height, int& rowMax);
     void MoveToNextLane(const DetailCall& call);

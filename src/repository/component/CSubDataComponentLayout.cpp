@@ -240,7 +240,14 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     }
     if (isData && params.draw)
         SetOutputRowCount(GetOutputRowCount() + 1);
-    auto restoreHeight = [&] { band->SetHeight(savedHeight); };
+    // Item heights changed by growth, to put back once the entry is done.
+    std::vector<std::pair<CReportItem*, int>> grownItems;
+    auto restoreHeight = [&] {
+        band->SetHeight(savedHeight);
+        for (const auto& [item, height] : grownItems)
+            item->SetHeight(height);
+        grownItems.clear();
+    };
 
     const bool atTop = m_cursorY == call.startY || (cursor == 0 && band->GetGroupIndex() <= 1);
     // A band that does not fit even in the fresh area of a continued block
@@ -259,6 +266,7 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     if (atTop && !(GetNupRight() && GetLaneIndex() >= 1))
         OutputRepeatedHeaders(params, headerLevel);
 
+    GrowBand(params, *band, grownItems);
     const bool fits = m_cursorY + band->GetHeight() <= m_bottomLimit;
     if (!fits && mustPlace) {
         band->SetHeight(std::max(0, m_bottomLimit - m_cursorY));
@@ -356,6 +364,38 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     if (master_bands::NextPageDesign(*band))
         SetRowCursor(cursor + 1);
     return Step::Next;
+}
+
+// Items that grow with their text take the extra height the current row's
+// value needs: each grows by the largest extra found up to it, and the band
+// reaches down to its lowest item plus that extra (shrinking to its items
+// when nothing needs to grow).
+void CSubDataComponent::GrowBand(const LayoutParams& params, CDCBand& band,
+                                 std::vector<std::pair<CReportItem*, int>>& grown) {
+    const ItemList& items = master_bands::DesignItems(band);
+    if (!params.dc || std::none_of(items.begin(), items.end(), [](const auto& item) {
+            return item->GetAutoSize() && item->GetVisible();
+        }))
+        return;
+    CReportForm* form = params.form;
+    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+    int growth = 0;
+    int lowest = 0;
+    for (const auto& item : items) {
+        lowest = std::max(lowest, item->GetBottomRight().y);
+        if (!item->GetAutoSize() || !item->GetVisible())
+            continue;
+        std::unique_ptr<CReportItem> clone = item->Clone();
+        clone->SetOwner(services ? services->GetItemOwner() : nullptr);
+        BindRowValue(this, *clone);
+        BindItemValue(form, this, *clone, band.GetBandKind(), band.GetGroupLevel());
+        growth = std::max(growth, clone->CalcGrowHeight(params.dc));
+        if (growth > 0) {
+            grown.emplace_back(item.get(), item->GetHeight());
+            item->SetHeight(item->GetHeight() + growth);
+        }
+    }
+    band.SetHeight(lowest + growth);
 }
 
 // ---------------------------------------------------------------------------
