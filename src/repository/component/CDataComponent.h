@@ -122,6 +122,11 @@ public:
     // The component's top on the page; the master and detail layouts return
     // the top of their current layout.
     virtual int GetOriginY() const { return 0; }
+    // The page area a table of one of the component's bands may fill: its
+    // top on the page and its height. A detail component answers the area
+    // it took at the start of its layout.
+    virtual int GetTableAreaTop() const { return GetOriginY(); }
+    virtual int GetTableAreaHeight() const { return GetRHeight(); }
 
     // --- Settings of the definition ---------------------------------------
     const DataRepetition& GetRepetition() const { return m_repetition; }

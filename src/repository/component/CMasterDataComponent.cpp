@@ -5,6 +5,7 @@
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
 #include "repository/component/CSubDataComponent.h"
+#include "repository/component/CTableComponent.h"
 #include "repository/component/ItemPlacement.h"
 #include "repository/component/MasterDataBands.h"
 #include "repository/component/MasterRowList.h"
@@ -255,6 +256,17 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
         const CString type = child->GetType();
         if (type == u"SDC" || type == u"CROSSTAB" || type == u"GRID")
             continue;
+        if (auto* table = dynamic_cast<CTableComponent*>(child.get())) {
+            // A table is bound to this master's row; it sizes the band and
+            // may go on on the next page (IsContinued).
+            LayoutTable(table, params.form, params.dc, y, params.draw, this, params.scale, xOffset, startY,
+                        GetFirstDetailRow(), &GetDeferredObjects());
+            if (GetFirstDetailRow() && table->GetSkipRow()) {
+                SetSkipRowApplied(1);
+                SetFirstDetailRow(0);
+            }
+            continue;
+        }
         child->Layout(childParams(startY));
     }
 

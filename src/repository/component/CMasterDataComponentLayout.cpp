@@ -85,8 +85,12 @@ int CMasterDataComponent::EndPage(PageCall& call) {
         placement.params = &params;
         placement.owner = this;
         placement.bandId = CString(u"DA");
-        for (const auto& [id, item] : GetDeferredObjects())
+        // Merged table cells stand in page coordinates with their values
+        // already taken; the current row must not rebind them.
+        for (const auto& [id, item] : GetDeferredObjects()) {
+            placement.text = &item->GetValue();
             PlaceItem(placement, *item);
+        }
     }
     if (GetRowCursor() >= static_cast<int>(GetRows().size()) && GetPageCursor() == 0) {
         SetPageCursor(1);

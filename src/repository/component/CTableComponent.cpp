@@ -1,7 +1,13 @@
 #include "repository/component/CTableComponent.h"
 
+#include <algorithm>
+
 #include "platform/Exceptions.h"
 #include "repository/BandContent.h"
+#include "repository/CDCBand.h"
+#include "repository/CReportForm.h"
+#include "repository/LayoutServices.h"
+#include "repository/component/CDataComponent.h"
 #include "repository/component/ItemPlacement.h"
 #include "repository/item/CReportItem.h"
 
@@ -23,19 +29,184 @@ CTableComponent::CTableComponent(const CTableComponent& other)
     : CReportComponent(other), m_cells(band_content::CloneItems(other.m_cells)),
       m_bItems(band_content::CloneItems(other.m_bItems)), m_fItems(band_content::CloneItems(other.m_fItems)),
       m_bandSizeControl(other.m_bandSizeControl), m_skipRow(other.m_skipRow),
-      m_linesCoverCells(other.m_linesCoverCells), m_pageBandMarker(other.m_pageBandMarker) {
+      m_linesCoverCells(other.m_linesCoverCells), m_pageBandMarker(other.m_pageBandMarker),
+      m_absoluteX(other.m_absoluteX), m_lastPageNumber(other.m_lastPageNumber),
+      m_firstCallOnPage(other.m_firstCallOnPage), m_lastDrawFlag(other.m_lastDrawFlag) {
     for (const auto& p : other.m_lineProperties)
         m_lineProperties.push_back(std::make_unique<CTableLineProperty>(*p));
 }
 
+// Only the cells: the edge items are no part of the table's grid.
 CReportItem* CTableComponent::FindItem(const CString& id) const {
-    for (const ItemList* list : {&m_cells, &m_bItems, &m_fItems}) {
-        for (const auto& item : *list) {
-            if (item->GetId() == id)
-                return item.get();
-        }
+    for (const auto& cell : m_cells) {
+        if (cell->GetId().CompareNoCase(id) == 0)
+            return cell.get();
     }
     return nullptr;
+}
+
+CReportItem* CTableComponent::FindCellById(const CString& id) const {
+    for (const auto& cell : m_cells) {
+        if (cell->GetId() == id)
+            return cell.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool InDataComponent(const CReportComponent* parent, bool crosstabToo) {
+    if (!parent)
+        return false;
+    const CString type = parent->GetType();
+    return type == u"MDC" || type == u"SDC" || (crosstabToo && type == u"CROSSTAB");
+}
+
+} // namespace
+
+int CTableComponent::GetAbsoluteX() const {
+    if (InDataComponent(GetParent(), true)) {
+        if (const auto* base = dynamic_cast<const CBaseComponent*>(GetParent()))
+            return base->GetAbsoluteX() + GetRx();
+    }
+    return GetRx();
+}
+
+int CTableComponent::GetAbsoluteY() const {
+    if (InDataComponent(GetParent(), false)) {
+        if (const auto* base = dynamic_cast<const CBaseComponent*>(GetParent()))
+            return base->GetAbsoluteY() + GetRy();
+    }
+    return GetRy();
+}
+
+int CTableComponent::ResolveMetaColumns(CReportForm* form) {
+    m_absoluteX = GetAbsoluteX();
+    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+    if (!services)
+        return 0;
+    for (const ItemList* list : {&m_bItems, &m_fItems}) {
+        for (const auto& item : *list) {
+            if (item->GetType() == u"METACOLUMN")
+                item->SetMetaText(services->GetDatasetFirstRowValue(item->GetSqlId(), item->GetColumnName()));
+        }
+    }
+    return 0;
+}
+
+void CTableComponent::ResetLayout(CReportForm* /*form*/) {
+    m_absoluteX = GetAbsoluteX();
+    // A new pass starts the page bookkeeping afresh.
+    m_lastPageNumber = 0;
+    m_firstCallOnPage = 0;
+    m_printedCells.clear();
+}
+
+bool CTableComponent::IsSoleContent(const CDCBand& band) const {
+    return InDataComponent(GetParent(), false) && band.GetItems().empty() && band.GetComponents().size() < 2;
+}
+
+void CTableComponent::RestoreCells(const CTableComponent& design) {
+    CStringArray printed;
+    for (const CReportItem* c : m_printedCells)
+        printed.Add(c->GetId());
+    m_printedCells.clear();
+    m_growthVisited.clear();
+    m_cells = band_content::CloneItems(design.m_cells);
+    for (const CString& id : printed) {
+        CReportItem* cell = FindCellById(id);
+        if (cell && !IsPrinted(id))
+            m_printedCells.push_back(cell);
+    }
+    SetRHeight(design.GetRHeight());
+    SetRWidth(design.GetRWidth());
+}
+
+// --- values ------------------------------------------------------------------
+// The table has no rows of its own: every read goes to the data component of
+// the band it is laid out in. Unbound, the reads answer empty.
+
+int CTableComponent::FindColumnIndex(const CString& name) {
+    return m_boundDataComponent ? m_boundDataComponent->FindColumnIndex(name) : -1;
+}
+
+CString CTableComponent::GetColumnValue(int index) {
+    return m_boundDataComponent ? m_boundDataComponent->GetColumnValue(index) : CString();
+}
+
+CString CTableComponent::ResolveReference(const CString& name) {
+    if (m_boundDataComponent)
+        return m_boundDataComponent->ResolveReference(name);
+    return GetParent() ? GetParent()->ResolveReference(name) : CString();
+}
+
+CString CTableComponent::ResolveColumnReference(const CString& name, int row) {
+    return m_boundDataComponent ? m_boundDataComponent->ResolveColumnReference(name, row) : CString();
+}
+
+CString CTableComponent::Aggregate(const ExprNode* tree, int kind, int totalFlag) {
+    return m_boundDataComponent ? m_boundDataComponent->Aggregate(tree, kind, totalFlag) : CString();
+}
+
+CString CTableComponent::GroupRunningSum(const CString& group, const ExprNode* tree) {
+    return m_boundDataComponent ? m_boundDataComponent->GroupRunningSum(group, tree) : CString();
+}
+
+CString CTableComponent::SumToGroupStart(const ExprNode* tree) {
+    return m_boundDataComponent ? m_boundDataComponent->SumToGroupStart(tree) : CString();
+}
+
+CString CTableComponent::CountGroups(const CString& group, int totalFlag, bool inRange) {
+    return m_boundDataComponent ? m_boundDataComponent->CountGroups(group, totalFlag, inRange) : CString();
+}
+
+int CTableComponent::GetGroupPageNumber(const CString& group) {
+    return m_boundDataComponent ? m_boundDataComponent->GetGroupPageNumber(group) : 0;
+}
+
+int CTableComponent::GetGroupPageCount(const CString& group) {
+    return m_boundDataComponent ? m_boundDataComponent->GetGroupPageCount(group) : 0;
+}
+
+CString CTableComponent::GetPageRow() {
+    return m_boundDataComponent ? m_boundDataComponent->GetPageRow() : CString();
+}
+
+CString CTableComponent::AggregateText(const CString& text, int kind, int totalFlag) {
+    return m_boundDataComponent ? m_boundDataComponent->AggregateText(text, kind, totalFlag) : CString();
+}
+
+void CTableComponent::SuppressDuplicate(CReportItem& cell, CDataComponent& dataComponent) {
+    if (dataComponent.GetType() != u"MDC" && dataComponent.GetType() != u"SDC")
+        return;
+    const CDCBand* band = dataComponent.FindBand(CString(u"DA"));
+    const CString& column = cell.GetColumnName();
+    if (!band || column.IsEmpty())
+        return;
+    const CStringArray& list = band->GetSuppColumns();
+    if (std::find(list.begin(), list.end(), column) == list.end())
+        return;
+    CMapStringToString& same = dataComponent.GetSuppressState();
+    CMapStringToString& previous = dataComponent.GetLastValues();
+    CString last;
+    const bool repeats = previous.Lookup(column, last) && last == cell.GetValue();
+    same.SetAt(column, CString(repeats ? u"T" : u"F"));
+    previous.SetAt(column, cell.GetValue());
+    if (dataComponent.GetSuppressRestart()) {
+        same.SetAt(list[0], CString(u"F"));
+        dataComponent.SetSuppressRestart(0);
+    }
+    for (const CString& name : list) {
+        CString flag;
+        same.Lookup(name, flag);
+        if (name == column) {
+            if (flag == u"T")
+                cell.SetValue(CString());
+            return;
+        }
+        if (flag == u"F")
+            return;
+    }
 }
 
 void CTableComponent::AddItem(std::unique_ptr<CReportItem> item) {
@@ -104,6 +275,20 @@ void CTableComponent::RemoveLineProperty(int index) {
     m_lineProperties.erase(m_lineProperties.begin() + index);
 }
 
+int CTableComponent::ApplyScale(double factor) {
+    for (ItemList* list : {&m_cells, &m_bItems, &m_fItems})
+        band_content::ScaleItems(*list, factor);
+    return 1;
+}
+
+void CTableComponent::CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const {
+    const int x = params.xOffset + GetAbsoluteX();
+    for (const ItemList* list : {&m_bItems, &m_cells, &m_fItems}) {
+        for (const auto& item : *list)
+            edges.insert(edges.end(), {x + item->GetLeft(), x + item->GetLeft() + item->GetWidth()});
+    }
+}
+
 void CTableComponent::UpdateFastMode() {
     int fast = m_bandSizeControl == 0 && m_lineProperties.empty() ? 1 : 0;
     for (const ItemList* list : {&m_cells, &m_bItems, &m_fItems}) {
@@ -116,20 +301,12 @@ void CTableComponent::UpdateFastMode() {
 }
 
 int CTableComponent::Layout(const LayoutParams& params) {
-    if (!params.draw || params.startPosition != 0)
+    if (params.startPosition != 0)
         return GetRHeight();
-    // The table's own area is its band offset moved down to the table.
-    LayoutParams tableParams = params;
-    tableParams.offsetY = params.offsetY + GetRy();
-    ItemPlacement placement;
-    placement.params = &tableParams;
-    placement.owner = this;
-    placement.bandId = CString(u"TABLE");
-    placement.x = params.originX + GetRx();
-    placement.y = tableParams.offsetY;
-    placement.pageBandMarker = m_pageBandMarker;
-    for (const ItemList* list : {&m_bItems, &m_cells, &m_fItems})
-        for (const auto& item : *list)
-            PlaceItem(placement, *item);
+    // Outside a data band the table stands at its place in the band: its
+    // "ly" when the definition gives one, else its "ry".
+    const int top = GetLy() >= 0 ? 0 : std::max(0, GetRy());
+    LayoutTable(this, params.form, params.dc, params.offsetY + top, params.draw, nullptr, params.scale,
+                params.originX, 0, 0, nullptr);
     return GetRHeight();
 }

@@ -2,13 +2,33 @@
 // A table: fixed cells, optional edge rows (BItems before, FItems after) and
 // conditional line rules. It has no bands and no data set of its own.
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "repository/CBandPage.h"
 #include "repository/CTableLineProperty.h"
 #include "repository/component/CReportComponent.h"
 
 using TableLinePropertyList = CTypedOwnerArray<CTableLineProperty>;
+
+class CDataComponent;
+class CDCBand;
+class CDC;
+class CReportForm;
+using DeferredItemMap = std::map<CString, std::unique_ptr<CReportItem>>;
+
+// A rectangle of the table's cell space; right and bottom are exclusive.
+struct TableRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+// Cells of a table, not owned.
+using TableCellList = std::vector<CReportItem*>;
 
 class CTableComponent : public CReportComponent {
 public:
@@ -21,6 +41,11 @@ public:
     CReportItem* FindItem(const CString& id) const override;
     // Appends the item to the cells.
     void AddItem(std::unique_ptr<CReportItem> item) override;
+    // Cells and edge items scale with the report; the table's own area is
+    // scaled by its band.
+    int ApplyScale(double factor) override;
+    // Two edges (left, right) per back item, cell and front item.
+    void CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const override;
     // Fast only without band-size control, line rules and autosize items.
     void UpdateFastMode() override;
     // Outputs the table once where it stands: the back edge items, the
@@ -59,7 +84,83 @@ public:
     int GetPageBandMarker() const { return m_pageBandMarker; }
     void SetPageBandMarker(int v) { m_pageBandMarker = v; }
 
+    // --- placement on the page ---------------------------------------------
+    // x of the table: inside a data component, the component's x plus rx.
+    int GetAbsoluteX() const;
+    int GetAbsoluteY() const;
+    int GetLayoutX() const { return m_absoluteX; }
+    void SetLayoutX(int v) { m_absoluteX = v; }
+    int ResolveMetaColumns(CReportForm* form) override;
+    void ResetLayout(CReportForm* form) override;
+    // The data component whose row the table is laid out for; null outside
+    // a data band. Not owned.
+    CDataComponent* GetBoundDataComponent() const { return m_boundDataComponent; }
+    void SetBoundDataComponent(CDataComponent* dc) { m_boundDataComponent = dc; }
+    // The table is the only content of its band and sizes it.
+    bool IsSoleContent(const CDCBand& band) const;
+    // Blanks the cell's value when it repeats the previous row, as the data
+    // band's suppression list says.
+    void SuppressDuplicate(CReportItem& cell, CDataComponent& dataComponent);
+
+    // --- values: answered by the bound data component ------------------------
+    int FindColumnIndex(const CString& name) override;
+    CString GetColumnValue(int index) override;
+    CString ResolveReference(const CString& name) override;
+    CString ResolveColumnReference(const CString& name, int row) override;
+    CString Aggregate(const ExprNode* tree, int kind, int totalFlag) override;
+    CString GroupRunningSum(const CString& group, const ExprNode* tree) override;
+    CString SumToGroupStart(const ExprNode* tree) override;
+    CString CountGroups(const CString& group, int totalFlag, bool inRange) override;
+    int GetGroupPageNumber(const CString& group) override;
+    int GetGroupPageCount(const CString& group) override;
+    CString GetPageRow() override;
+    CString AggregateText(const CString& text, int kind, int totalFlag) override;
+    CReportItem* FindCellById(const CString& id) const;
+
+    // --- cell geometry ------------------------------------------------------
+    TableRect GetCellsBoundingRect(const TableCellList& cells) const;
+    // Cells touching the one-unit strip along the side "N", "S", "E" or "W".
+    TableCellList FindNeighbours(const CReportItem& cell, const CString& side) const;
+    TableCellList FindCellsOnEdge(const CReportItem& cell, const CString& side) const;
+    TableCellList FindCellsInRect(const TableRect& rect) const;
+    TableCellList CellsFromIds(const CStringArray& ids) const;
+    // Lowest bottom first; equal bottoms: the shorter first, then cell order.
+    TableCellList GetCellsByBottom() const;
+    TableCellList FindCellsBelow(const CReportItem& cell) const;
+    TableCellList FindCellsFromLine(int y) const;
+    TableCellList FindCellsRightOf(int x) const;
+    TableCellList FindCellsEndingAt(int growth) const;
+    bool HasSingleSideNeighbours(const CReportItem& cell) const;
+    bool IsPrinted(const CString& id) const;
+    bool FirstRowFits(int space) const;
+    void GrowCellDown(CReportItem& cell, int delta);
+    void GrowRow(CReportItem& cell, int delta);
+    int DropLastRow(int growth);
+    void MarkPrintedAbove(int y);
+    void SplitAtLine(int line);
+    void ApplyLineProperty(CReportForm* form, const CTableLineProperty& rule);
+    CString ClassifyCellSet(const TableCellList& cells) const;
+    void DeleteRows(const TableCellList& cells);
+    void DeleteColumns(const TableCellList& cells);
+    const TableCellList& GetPrintedCells() const { return m_printedCells; }
+    void ClearPrintedCells() { m_printedCells.clear(); }
+
+    // --- page bookkeeping of the layout --------------------------------------
+    int GetLastPageNumber() const { return m_lastPageNumber; }
+    void SetLastPageNumber(int v) { m_lastPageNumber = v; }
+    int GetFirstCallOnPage() const { return m_firstCallOnPage; }
+    void SetFirstCallOnPage(int v) { m_firstCallOnPage = v; }
+    int GetLastDrawFlag() const { return m_lastDrawFlag; }
+    void SetLastDrawFlag(int v) { m_lastDrawFlag = v; }
+    // Replaces the cells by clones of the given ones; the printed cells are
+    // found again by id among the new cells.
+    void RestoreCells(const CTableComponent& design);
+
 private:
+    friend class TableLayoutRun;
+    // Removes and deletes the cells.
+    void RemoveCells(const TableCellList& cells);
+
     ItemList m_cells;
     ItemList m_bItems;
     ItemList m_fItems;
@@ -68,4 +169,20 @@ private:
     int m_skipRow = 0;
     int m_linesCoverCells = 0;
     int m_pageBandMarker = -1;
+    int m_absoluteX = 0;
+    CDataComponent* m_boundDataComponent = nullptr;
+    TableCellList m_growthVisited;
+    TableCellList m_printedCells;
+    int m_lastPageNumber = 0;
+    int m_firstCallOnPage = 0;
+    int m_lastDrawFlag = 0;
 };
+
+// Lays the table out for one band of the page at page y `y` and outputs it
+// when `draw` is set. Inside a data band (`dataComponent` not null) its
+// cells grow with their text, the band takes its height, a table that does
+// not fit is cut and continues on the next page (IsContinued), and equal
+// merged values collect in `mergeMap`. `unused` is not read.
+void LayoutTable(CTableComponent* table, CReportForm* form, CDC* dc, int y, int draw,
+                 CDataComponent* dataComponent, double scale, int xOffset, int unused, int startFlag,
+                 DeferredItemMap* mergeMap);
