@@ -138,6 +138,21 @@ TEST(DetailLayout, GrowingTextMakesTheDetailBandTallerAndRowsMoveOnWhole) {
     zeltest::ExpectDump(r.dump, "master_detail_growing.dump");
 }
 
+TEST(DetailLayout, TableInTheDetailBandShowsTheDetailRowsValues) {
+    DetailRun r = RunDetailReport(
+        {{kExpandable, "expandable=\"true\""},
+         {R"(<Item id="D_QTY" type="COLUMN" x1="100" y1="0" x2="150" y2="20" border="0" colname="QTY">
+                <ItemValue/>
+              </Item>)",
+          R"(<Comp type="TABLE" id="T" rx="100" ry="0" rwidth="50" rheight="20" ly="0">
+                <Item id="C_QTY" type="CELL" x1="0" y1="0" x2="50" y2="20" font="0" border="0" colname="QTY" colinfo="QTY">
+                  <ItemValue/>
+                </Item>
+              </Comp>)"}});
+    ExpectEachDetailRowOnce(r.dump);
+    zeltest::ExpectDump(r.dump, "master_detail_table.dump");
+}
+
 // The row list and the selection on their own, on the loaded component.
 TEST(DetailLayout, RowListHasOneBlockPerLinkValueAndSelectsTheMastersBlock) {
     LayoutRun run(DetailFixtureText({{"SDCATTRS=\"\"", "dummy=\"2\""}}));

@@ -67,6 +67,9 @@ public:
     int GetRowPosition() const override;
     void SetRowPosition(int position) override { m_cursorY = position; }
     int GetOriginY() const override { return m_originY; }
+    // Tables in detail bands fill the area the layout took at its start.
+    int GetTableAreaTop() const override { return m_originYAtStart; }
+    int GetTableAreaHeight() const override { return m_bottomLimitAtStart; }
     int GetBottomLimit() const { return m_bottomLimit; }
     int GetBottomLimitAtStart() const { return m_bottomLimitAtStart; }
     int GetOriginYAtStart() const { return m_originYAtStart; }

@@ -7,6 +7,7 @@
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
 #include "repository/component/CSubDataComponent.h"
+#include "repository/component/CTableComponent.h"
 #include "repository/component/ItemPlacement.h"
 #include "repository/component/MasterDataBands.h"
 #include "repository/item/CReportItem.h"
@@ -490,10 +491,17 @@ void CSubDataComponent::PlaceBandChildren(const LayoutParams& params, CDCBand& b
         // Measuring a detail band needs only its tables' heights.
         if (!params.draw && !headerBand && type != u"TABLE")
             break;
-        // Tables are laid out through their own Layout until the table
-        // layout for data bands (LayoutTable, with this component as the
-        // bound data component and its deferred objects as the merge map)
-        // is available here.
+        if (auto* table = dynamic_cast<CTableComponent*>(child.get())) {
+            // The table takes its values from this component's current row
+            // and sets the height of the band that holds it.
+            LayoutTable(table, params.form, params.dc, p.offsetY, params.draw, this, params.scale, x, 0,
+                        GetFirstDetailRow(), &GetDeferredObjects());
+            if (GetFirstDetailRow() && table->GetSkipRow()) {
+                SetSkipRowApplied(1);
+                SetFirstDetailRow(0);
+            }
+            continue;
+        }
         child->Layout(p);
     }
 }
