@@ -153,6 +153,24 @@ TEST(DetailLayout, TableInTheDetailBandShowsTheDetailRowsValues) {
     zeltest::ExpectDump(r.dump, "master_detail_table.dump");
 }
 
+TEST(DetailLayout, LanesFillDownThenAcrossAndTheBandTakesTheLongestLane) {
+    DetailRun r = RunDetailReport({{kExpandable, "expandable=\"true\""},
+                                   {"rwidth=\"250\" rheight=\"20\" ly=\"20\" SDCATTRS=\"\"",
+                                    "rwidth=\"250\" rheight=\"20\" ly=\"20\" nuplines=\"2\""}});
+    zeltest::ExpectDump(r.dump, "master_detail_lanes.dump");
+    ExpectEachDetailRowOnce(r.dump);
+}
+
+TEST(DetailLayout, SkipCompLeavesNothingForMastersWithoutLines) {
+    DetailRun r =
+        RunDetailReport({{kExpandable, "expandable=\"true\""}, {"SDCATTRS=\"\"", "skipcomp=\"true\""}});
+    ExpectEachDetailRowOnce(r.dump);
+    // Cedar has no lines: not even the data header is printed for it.
+    const size_t cedar = r.dump.find("\"Cedar\"\n");
+    ASSERT_NE(cedar, std::string::npos);
+    EXPECT_EQ(r.dump.substr(cedar, r.dump.find("M_ID", cedar) - cedar).find("D_HEAD"), std::string::npos);
+}
+
 // The row list and the selection on their own, on the loaded component.
 TEST(DetailLayout, RowListHasOneBlockPerLinkValueAndSelectsTheMastersBlock) {
     LayoutRun run(DetailFixtureText({{"SDCATTRS=\"\"", "dummy=\"2\""}}));
