@@ -153,17 +153,8 @@ void CMasterDataComponent::CloseFooters(PageCall& call, const CString& bandName,
         return;
     }
     m_rowSplit = 0;
-    const bool stepBack = cursor > 0;
-    if (stepBack) {
-        SetRowCursor(cursor - 1);
-        SetOutputRowCount(GetOutputRowCount() - 1);
-    }
     const bool useLast = dataBand && IsGroupFooterName(call.lastBandName);
-    OutputPageBottomFooters(call.params, useLast ? call.lastBandName : bandName);
-    if (stepBack) {
-        SetRowCursor(cursor);
-        SetOutputRowCount(GetOutputRowCount() + 1);
-    }
+    WithLastOutputRow([&] { OutputPageBottomFooters(call.params, useLast ? call.lastBandName : bandName); });
 }
 
 void CMasterDataComponent::DrawBandItems(const LayoutParams& params, CDCBand& band, int y) {

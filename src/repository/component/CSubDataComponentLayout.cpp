@@ -163,17 +163,8 @@ void CSubDataComponent::CloseFooters(DetailCall& call, const CString& bandName, 
         return;
     }
     m_rowSplit = 0;
-    const bool stepBack = cursor > 0;
-    if (stepBack) {
-        SetRowCursor(cursor - 1);
-        SetOutputRowCount(GetOutputRowCount() - 1);
-    }
     const bool useLast = dataBand && IsGroupFooterName(call.lastBandName);
-    OutputRepeatedFooters(call.params, useLast ? call.lastBandName : bandName);
-    if (stepBack) {
-        SetRowCursor(cursor);
-        SetOutputRowCount(GetOutputRowCount() + 1);
-    }
+    WithLastOutputRow([&] { OutputRepeatedFooters(call.params, useLast ? call.lastBandName : bandName); });
 }
 
 CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
