@@ -63,10 +63,10 @@ void ExpectEachDetailRowOnce(const std::string& dump, const char* lines = "order
     EXPECT_EQ(check.output, "checked 24 rows\n");
 }
 
-constexpr const char* kExpandable = "MASTERBAND=\"\"";
+constexpr const char* kDetailMasterBandMark = "MASTERBAND=\"\"";
 
 TEST(DetailLayout, MasterBandGrowsAndTheDetailGoesOnOnTheNextPage) {
-    DetailRun r = RunDetailReport({{kExpandable, "expandable=\"true\""}});
+    DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""}});
     zeltest::ExpectDump(r.dump, "master_detail.dump");
     ExpectEachDetailRowOnce(r.dump);
     // O2's fourteen lines do not fit below O1's: the band of O2 goes on on
@@ -77,7 +77,7 @@ TEST(DetailLayout, MasterBandGrowsAndTheDetailGoesOnOnTheNextPage) {
 
 TEST(DetailLayout, GroupedDetailLeavesEmptyBlocksForMastersWithoutLines) {
     DetailRun r = RunDetailReport(
-        {{kExpandable, "expandable=\"true\""},
+        {{kDetailMasterBandMark, "expandable=\"true\""},
          {"<SortColumn dir=\"ASC\">LINE_ID</SortColumn>",
           "<SortColumn dir=\"ASC\">KIND</SortColumn><SortColumn dir=\"ASC\">LINE_ID</SortColumn>"},
          {"<!--GROUP-->", R"(<Band id="GH1" title="Kind" groupid="G1" top="0" height="20" iteration="true">
@@ -119,7 +119,7 @@ TEST(DetailLayout, FixedMasterBandShowsOnlyWhatFitsAndNeverGrows) {
 }
 
 TEST(DetailLayout, DetailBandTallerThanTheAreaIsCutAndThePagesMoveOn) {
-    DetailRun r = RunDetailReport({{kExpandable, "expandable=\"true\""},
+    DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""},
                                    {"<Band id=\"DA\" title=\"Line\" top=\"20\" height=\"20\">",
                                     "<Band id=\"DA\" title=\"Line\" top=\"20\" height=\"500\">"}});
     // One line per page at most; the run ends with every line shown once.
@@ -128,7 +128,7 @@ TEST(DetailLayout, DetailBandTallerThanTheAreaIsCutAndThePagesMoveOn) {
 }
 
 TEST(DetailLayout, GrowingTextMakesTheDetailBandTallerAndRowsMoveOnWhole) {
-    DetailRun r = RunDetailReport({{kExpandable, "expandable=\"true\""},
+    DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""},
                                    {"<SortColumn dir=\"ASC\">LINE_ID</SortColumn>",
                                     R"(<SortColumn dir="ASC">LINE_ID</SortColumn>
               <Item id="D_NOTE" type="TEXT" x1="150" y1="0" x2="190" y2="20" font="0" border="0" autosize="true">
@@ -140,7 +140,7 @@ TEST(DetailLayout, GrowingTextMakesTheDetailBandTallerAndRowsMoveOnWhole) {
 
 TEST(DetailLayout, TableInTheDetailBandShowsTheDetailRowsValues) {
     DetailRun r = RunDetailReport(
-        {{kExpandable, "expandable=\"true\""},
+        {{kDetailMasterBandMark, "expandable=\"true\""},
          {R"(<Item id="D_QTY" type="COLUMN" x1="100" y1="0" x2="150" y2="20" border="0" colname="QTY">
                 <ItemValue/>
               </Item>)",
@@ -154,7 +154,7 @@ TEST(DetailLayout, TableInTheDetailBandShowsTheDetailRowsValues) {
 }
 
 TEST(DetailLayout, LanesFillDownThenAcrossAndTheBandTakesTheLongestLane) {
-    DetailRun r = RunDetailReport({{kExpandable, "expandable=\"true\""},
+    DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""},
                                    {"rwidth=\"250\" rheight=\"20\" ly=\"20\" SDCATTRS=\"\"",
                                     "rwidth=\"250\" rheight=\"20\" ly=\"20\" nuplines=\"2\""}});
     zeltest::ExpectDump(r.dump, "master_detail_lanes.dump");
@@ -162,8 +162,8 @@ TEST(DetailLayout, LanesFillDownThenAcrossAndTheBandTakesTheLongestLane) {
 }
 
 TEST(DetailLayout, SkipCompLeavesNothingForMastersWithoutLines) {
-    DetailRun r =
-        RunDetailReport({{kExpandable, "expandable=\"true\""}, {"SDCATTRS=\"\"", "skipcomp=\"true\""}});
+    DetailRun r = RunDetailReport(
+        {{kDetailMasterBandMark, "expandable=\"true\""}, {"SDCATTRS=\"\"", "skipcomp=\"true\""}});
     ExpectEachDetailRowOnce(r.dump);
     // Cedar has no lines: not even the data header is printed for it.
     const size_t cedar = r.dump.find("\"Cedar\"\n");
