@@ -6,7 +6,13 @@
 // the page away). Each row count runs in a child process of its own, so
 // the peak resident memory printed is that size's alone.
 //
-//   MasterLayoutBench [rows ...]      (default: 10000 100000)
+// The master-detail case ("detail:ROWS:MASTERS") puts ROWS order lines under
+// MASTERS orders: each order's band is expandable and holds a detail
+// component linked on the order number, so the detail rows are selected per
+// master row and go on over page breaks.
+//
+//   MasterLayoutBench [rows | detail:rows:masters ...]
+//                     (default: 10000 100000 detail:100000:5000)
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/DatasetLookup.h"
@@ -72,6 +79,89 @@ const char* const kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
   </BC>
 </ZelReport>)";
 
+const char* const kDetailDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZelReport VERSION="4.0">
+  <General oscharset="UTF-8"/>
+  <PageInfo pagesize="A4" orientation="Portrait"/>
+  <FontInfos>
+    <FontInfo name="Arial" size="10" style="0"/>
+  </FontInfos>
+  <BorderInfos>
+    <BorderInfo/>
+  </BorderInfos>
+  <SQLInfo id="ORDERS" type="db">
+    <Sql>SELECT order_id, customer FROM orders</Sql>
+    <ColumnInfo index="1" name="ORDER_ID" type="VARCHAR"/>
+    <ColumnInfo index="2" name="CUSTOMER" type="VARCHAR"/>
+  </SQLInfo>
+  <SQLInfo id="LINES" type="db">
+    <Sql>SELECT order_id, name, amount FROM order_lines</Sql>
+    <ColumnInfo index="1" name="ORDER_ID" type="VARCHAR"/>
+    <ColumnInfo index="2" name="NAME" type="VARCHAR"/>
+    <ColumnInfo index="3" name="AMOUNT" type="NUMBER"/>
+  </SQLInfo>
+  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="560" rheight="810">
+    <Band id="PH" title="Page header" top="0" height="30">
+      <Item id="TITLE" type="TEXT" x1="0" y1="0" x2="300" y2="30" font="0" border="0"><ItemValue>Orders</ItemValue></Item>
+    </Band>
+    <Band id="MP" title="Main" top="30" height="760">
+      <Comp type="MDC" id="M" sqlid="ORDERS" rx="0" ry="0" rwidth="530" rheight="760" ly="0">
+        <Band id="DA" title="Order" top="0" height="40" expandable="true">
+          <Item id="M_ID" type="COLUMN" x1="0" y1="0" x2="100" y2="20" border="0" colname="ORDER_ID"><ItemValue/></Item>
+          <Item id="M_CUSTOMER" type="COLUMN" x1="100" y1="0" x2="350" y2="20" border="0" colname="CUSTOMER"><ItemValue/></Item>
+          <Comp type="SDC" id="D" sqlid="LINES" rx="20" ry="20" rwidth="500" rheight="20" ly="20">
+            <MdcColumn>ORDER_ID</MdcColumn>
+            <SdcColumn>ORDER_ID</SdcColumn>
+            <Band id="DH" title="Lines header" top="0" height="16">
+              <Item id="D_HEAD" type="TEXT" x1="0" y1="0" x2="200" y2="16" font="0" border="0"><ItemValue>Line</ItemValue></Item>
+            </Band>
+            <Band id="DA" title="Line" top="16" height="16">
+              <Item id="D_NAME" type="COLUMN" x1="0" y1="0" x2="250" y2="16" border="0" colname="NAME"><ItemValue/></Item>
+              <Item id="D_AMOUNT" type="COLUMN" x1="250" y1="0" x2="350" y2="16" border="0" colname="AMOUNT"><ItemValue/></Item>
+            </Band>
+          </Comp>
+        </Band>
+      </Comp>
+    </Band>
+    <Band id="PT" title="Page tail" top="790" height="20"/>
+  </BC>
+</ZelReport>)";
+
+// Orders O00001 .. and their lines, the lines spread over the orders in turn
+// (so the detail's sort brings each order's lines together).
+std::shared_ptr<DATASET_DATAINFO> MakeOrders(int count) {
+    auto data = std::make_shared<DATASET_DATAINFO>();
+    data->columnCount = 2;
+    for (int i = 0; i < count; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "O%05d", i + 1);
+        auto row = std::make_shared<DatasetRow>();
+        row->push_back(CString(id));
+        row->push_back(CString::FromUtf8("고객 " + std::to_string(i + 1)));
+        data->rows.push_back(row);
+    }
+    data->rowCount = count;
+    return data;
+}
+
+std::shared_ptr<DATASET_DATAINFO> MakeLines(int count, int orders) {
+    auto data = std::make_shared<DATASET_DATAINFO>();
+    data->columnCount = 3;
+    for (int i = 0; i < count; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "O%05d", i % orders + 1);
+        auto row = std::make_shared<DatasetRow>();
+        row->push_back(CString(id));
+        row->push_back(CString::FromUtf8("품목 " + std::to_string(i)));
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%d.%02d", (i * 7919) % 100000, i % 100);
+        row->push_back(CString(amount));
+        data->rows.push_back(row);
+    }
+    data->rowCount = count;
+    return data;
+}
+
 // Rows in groups of 50 to 150, the Korean names repeating with a number.
 std::shared_ptr<DATASET_DATAINFO> MakeRows(int count) {
     static const char* const names[] = {"김민준 서울 지점", "이서연 부산 영업소", "박지훈 대구 물류센터",
@@ -106,17 +196,24 @@ long PeakRssKb() {
     return usage.ru_maxrss;
 }
 
-int RunOnce(int rows) {
+// masters 0: the grouped master report; otherwise the master-detail one.
+int RunOnce(int rows, int masters) {
     const long startKb = PeakRssKb();
     CReportForm form;
     static const ExprTreeParser parser;
     XMLManager loader(nullptr, &parser);
-    if (!loader.LoadReportDefinition(form, CString(kDefinition)).Ok()) {
+    if (!loader.LoadReportDefinition(form, CString(masters ? kDetailDefinition : kDefinition)).Ok()) {
         std::fprintf(stderr, "the definition did not load\n");
         return 1;
     }
     DatasetMaps maps;
-    SetDataset(maps.primary, CString("SALES"), MakeRows(rows));
+    if (masters) {
+        SetDataset(maps.primary, CString("ORDERS"), MakeOrders(masters));
+        SetDataset(maps.primary, CString("LINES"), MakeLines(rows, masters));
+        std::printf("detail under %d masters: ", masters);
+    } else {
+        SetDataset(maps.primary, CString("SALES"), MakeRows(rows));
+    }
     const long dataKb = PeakRssKb();
     ExpressionContext context;
     EngineLayoutServices services(form, context, maps, false);
@@ -146,17 +243,24 @@ int RunOnce(int rows) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    // Rows and masters (0 for the grouped master report).
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 1; i < argc; ++i) {
+        int rows = 0;
+        int masters = 0;
+        if (std::sscanf(argv[i], "detail:%d:%d", &rows, &masters) == 2 && masters > 0)
+            sizes.emplace_back(rows, masters);
+        else
+            sizes.emplace_back(std::atoi(argv[i]), 0);
+    }
     if (sizes.empty())
-        sizes = {10000, 100000};
+        sizes = {{10000, 0}, {100000, 0}, {100000, 5000}};
     int failures = 0;
-    for (int rows : sizes) {
+    for (const auto& [rows, masters] : sizes) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
-            const int status = RunOnce(rows);
+            const int status = RunOnce(rows, masters);
             std::fflush(stdout);
             _exit(status);
         }

@@ -95,13 +95,14 @@ TEST(CMasterDataComponent, ColumnEdgesOfEveryLane) {
     EXPECT_EQ(edges, (std::vector<int>{10, 11, 40, 41, 50, 60, 110, 111, 140, 141, 150, 160}));
 }
 
-// A detail component that reaches a set row position and reports whether
-// it finished; it records where it was laid out.
-class FakeDetail : public CSubDataComponent {
+// A data child of type "SDC" that reaches a set row position and reports
+// whether it finished; it records where it was laid out. (It is no detail
+// component of the real kind, so the master lays it out through Layout.)
+class FakeDetail : public CDataComponent {
 public:
     FakeDetail(const char* id, int rx, int ry, int reach, bool finishes)
-        : CSubDataComponent(CString("SDC"), CString(id), rx, ry, 100, 10, 0, CString(), BandList(),
-                            CStringArray(), CStringArray(), DataRepetition()),
+        : CDataComponent(CString("SDC"), CString(id), rx, ry, 100, 10, 0, CString(), BandList(),
+                         DataRepetition()),
           m_reach(reach), m_finishes(finishes) {}
     int Layout(const LayoutParams& params) override {
         starts.push_back(params.startPosition);

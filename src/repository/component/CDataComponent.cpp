@@ -293,6 +293,21 @@ void CDataComponent::MakeGroupManagers() {
 // ---------------------------------------------------------------------------
 // Lanes
 
+int CDataComponent::ApplyScale(double factor) {
+    for (const auto& band : GetBands())
+        band->ScaleItems(factor);
+    return 1;
+}
+
+void CDataComponent::CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const {
+    const int lanes = std::max(1, GetNupLines());
+    for (int lane = 0; lane < lanes; ++lane) {
+        ColumnEdgeParams shifted = params;
+        shifted.xOffset = params.xOffset + lane * (GetRWidth() / lanes);
+        CBaseComponent::CollectColumnEdges(shifted, edges);
+    }
+}
+
 bool CDataComponent::HasNextLane(int x, int xOrigin) const {
     const int lanes = GetNupLines();
     if (lanes <= 1)

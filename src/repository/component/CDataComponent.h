@@ -97,6 +97,22 @@ public:
     void SetLaneIndex(int v) { m_laneIndex = v; }
     int GetOutputRowCount() const { return m_outputRowCount; }
     void SetOutputRowCount(int v) { m_outputRowCount = v; }
+    // Runs `output` with the cursor and the output row count one entry
+    // back (when there is one): footers that close a page or lane show the
+    // last row output, not the one that did not fit.
+    template <class Output> void WithLastOutputRow(Output&& output) {
+        const int cursor = m_rowCursor;
+        const bool stepBack = cursor > 0;
+        if (stepBack) {
+            m_rowCursor = cursor - 1;
+            --m_outputRowCount;
+        }
+        output();
+        if (stepBack) {
+            m_rowCursor = cursor;
+            ++m_outputRowCount;
+        }
+    }
     // The entry cursor at which the page began: sums back to a group start
     // go no lower.
     int GetPageFirstEntry() const { return m_pageFirstEntry; }
@@ -145,6 +161,11 @@ public:
     void SetSkipComp(int v) { m_repetition.skipcomp = v; }
     void SetNupRight(int v) { m_repetition.nupright = v; }
     void SetIsNupIterationDa(int v) { m_repetition.isnupiterationda = v; }
+
+    // Scales the items of every band (child components keep their size); 1.
+    int ApplyScale(double factor) override;
+    // The base collection once per lane, each lane shifted by its width.
+    void CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const override;
 
     // --- Lanes (n-up columns side by side) --------------------------------
     // True with more than one lane when x lies left of the last lane.

@@ -4,6 +4,7 @@
 
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
+#include "repository/component/CSubDataComponent.h"
 #include "repository/component/CTableComponent.h"
 #include "repository/component/ItemPlacement.h"
 #include "repository/component/MasterDataBands.h"
@@ -11,12 +12,6 @@
 #include "repository/item/CReportItem.h"
 
 namespace {
-
-template <class Visit> void ForEachDesign(CDCBand& band, Visit&& visit) {
-    visit(band.GetComponents(), band.GetItems());
-    for (const auto& page : band.GetBandPages())
-        visit(page->GetComponents(), page->GetItems());
-}
 
 bool StartsWith(const CString& text, const char16_t* prefix) {
     return text.View().starts_with(prefix);
@@ -88,33 +83,10 @@ void CMasterDataComponent::ResetLayout(CReportForm* form) {
     if (!form || form->m_exportMode == master_bands::kPaginationExportMode)
         GetGroupIndexInfo().assign(static_cast<size_t>(GetGroupLevelCount()), GroupIndexList());
     for (const auto& band : GetBands()) {
-        ForEachDesign(*band, [form](ComponentList& children, ItemList&) {
-            for (auto& child : children) {
-                if (child->GetType() == u"TABLE") {
-                    child->SetContinued(0);
-                    child->SetFirstPart(1);
-                }
-                child->ResetLayout(form);
-            }
-        });
+        master_bands::ResetDesignChildren(*band, form);
         band->SetGroupIndex(1);
         band->SetFooterState(0);
         band->SetSkipState(0);
-    }
-}
-
-int CMasterDataComponent::ApplyScale(double factor) {
-    for (const auto& band : GetBands())
-        band->ScaleItems(factor);
-    return 1;
-}
-
-void CMasterDataComponent::CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const {
-    const int lanes = std::max(1, GetNupLines());
-    for (int lane = 0; lane < lanes; ++lane) {
-        ColumnEdgeParams shifted = params;
-        shifted.xOffset = params.xOffset + lane * (GetRWidth() / lanes);
-        CBaseComponent::CollectColumnEdges(shifted, edges);
     }
 }
 
@@ -302,6 +274,25 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
     auto isDetail = [](const CReportComponent* c) {
         return c->GetType() == u"SDC" || c->GetType() == u"CROSSTAB";
     };
+    // A detail component gets the master row's values of its link columns
+    // and the page y its rows may reach; other data children lay themselves
+    // out.
+    auto layoutData = [&](CReportComponent* c, int start, int expandable) {
+        auto* detail = dynamic_cast<CSubDataComponent*>(c);
+        if (!detail)
+            return c->Layout(childParams(start));
+        CStringArray values;
+        const bool linked = !detail->GetDetailLinkColumns().empty();
+        if (linked) {
+            for (const CString& column : detail->GetMasterLinkColumns())
+                values.Add(ResolveReference(params.form, column));
+        }
+        int limit = GetRHeight();
+        if (!(master_bands::IsGroupFooterName(band.GetId()) && band.GetIteration()))
+            limit -= CDataComponent::GetIteratedFooterReserve() + GetFooterReserve();
+        return detail->LayoutDetail(childParams(start), linked ? &values : nullptr, xOffset, start,
+                                    expandable, m_originY + limit);
+    };
     auto noteCrosstab = [this](const CReportComponent* c) {
         if (c->GetType() == u"CROSSTAB" && c->IsContinuingComponent())
             m_crosstabContinues = 1;
@@ -310,7 +301,7 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
         for (CReportComponent* c : data) {
             if (!isDetail(c))
                 continue;
-            c->Layout(childParams(startY));
+            layoutData(c, startY, 0);
             noteCrosstab(c);
         }
         return 1;
@@ -355,7 +346,7 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
         reached = previous ? std::max(reached, previous->GetRowPosition()) : 0;
         c->SetLy(data.front()->GetLy());
         if (isDetail(c)) {
-            lastResult = c->Layout(childParams(start));
+            lastResult = layoutData(c, start, 1);
             noteCrosstab(c);
         }
         previous = c;

@@ -39,9 +39,6 @@ public:
     // design. Before pagination the group page records are emptied; after
     // it (the total page count known) they stay for the drawing pass.
     void ResetLayout(CReportForm* form) override;
-    int ApplyScale(double factor) override;
-    // The base collection once per lane, each lane shifted by its width.
-    void CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const override;
 
     // --- Page layout -------------------------------------------------------
     // One page of the component; the y reached below its top.

@@ -3,7 +3,6 @@
 // stopped.
 
 #include <algorithm>
-#include <map>
 
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
@@ -12,34 +11,8 @@
 #include "repository/component/MasterDataBands.h"
 #include "repository/item/CReportItem.h"
 
-namespace {
-
-// Export modes whose writers make one long sheet or text: no page ends
-// after a group and no band keeps a fixed place.
-bool IsNoPageBreakExport(int exportMode) {
-    switch (exportMode) {
-    case 5:
-    case 6:
-    case 8:
-    case 15:
-    case 16:
-    case 18:
-    case 19:
-    case 21:
-    case 28:
-    case 29:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsGroupFooterName(const CString& name) {
-    return name.GetLength() >= 3 && name.View().starts_with(u"GF");
-}
-
-} // namespace
+using master_bands::IsGroupFooterName;
+using master_bands::IsNoPageBreakExport;
 
 struct CMasterDataComponent::PageCall {
     LayoutParams params;
@@ -145,13 +118,7 @@ bool CMasterDataComponent::IsLastLaneAcross() const {
 }
 
 bool CMasterDataComponent::NextPageDesign(CDCBand& band) {
-    const int design = band.GetGroupIndex() < 1 ? 1 : band.GetGroupIndex();
-    if (design - 1 < band.GetBandPageCount()) {
-        band.SetGroupIndex(design + 1);
-        return false;
-    }
-    band.SetGroupIndex(1);
-    return true;
+    return master_bands::NextPageDesign(band);
 }
 
 void CMasterDataComponent::Advance(int height) {
@@ -186,52 +153,12 @@ void CMasterDataComponent::CloseFooters(PageCall& call, const CString& bandName,
         return;
     }
     m_rowSplit = 0;
-    const bool stepBack = cursor > 0;
-    if (stepBack) {
-        SetRowCursor(cursor - 1);
-        SetOutputRowCount(GetOutputRowCount() - 1);
-    }
     const bool useLast = dataBand && IsGroupFooterName(call.lastBandName);
-    OutputPageBottomFooters(call.params, useLast ? call.lastBandName : bandName);
-    if (stepBack) {
-        SetRowCursor(cursor);
-        SetOutputRowCount(GetOutputRowCount() + 1);
-    }
+    WithLastOutputRow([&] { OutputPageBottomFooters(call.params, useLast ? call.lastBandName : bandName); });
 }
 
 void CMasterDataComponent::DrawBandItems(const LayoutParams& params, CDCBand& band, int y) {
-    ItemPlacement placement;
-    placement.params = &params;
-    placement.owner = this;
-    placement.bandId = band.GetId();
-    placement.bandKind = band.GetBandKind();
-    placement.groupLevel = band.GetGroupLevel();
-    placement.x = m_cursorX;
-    placement.y = y;
-    // The data band blanks a value that repeats the row above's in a
-    // column of its suppress list: the first column or user-column item of
-    // each listed column shows it.
-    std::map<const CReportItem*, CString> suppressed;
-    if (band.GetBandKind() == 4) {
-        for (const CString& column : band.GetSuppColumns()) {
-            for (const auto& item : master_bands::DesignItems(band)) {
-                if (item->GetColumnName() != column)
-                    continue;
-                if (item->GetType() == u"COLUMN" || item->GetType() == u"USERCOLUMN") {
-                    CString text =
-                        BoundItemText(params.form, this, *item, placement.bandKind, placement.groupLevel);
-                    SuppressRepeatedValue(column, text);
-                    suppressed[item.get()] = text;
-                }
-                break;
-            }
-        }
-    }
-    for (const auto& item : master_bands::DesignItems(band)) {
-        auto it = suppressed.find(item.get());
-        placement.text = it == suppressed.end() ? nullptr : &it->second;
-        PlaceItem(placement, *item);
-    }
+    master_bands::PlaceDesignItems(params, this, band, m_cursorX, y);
 }
 
 void CMasterDataComponent::MarkGroupRecords(const LayoutParams& params, const ROWDATAINFO& entry,

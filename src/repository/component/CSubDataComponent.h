@@ -1,6 +1,19 @@
 #pragma once
 // The detail data component ("SDC"): repeats its bands over the rows of its
 // data set that match the current master row on the linking columns.
+//
+// Before a run the whole data set is read once, sorted by the detail link
+// columns and cut into one block of entries per link value (BuildRowList).
+// The master's child placement then calls LayoutDetail once per master row
+// and page: the block of the master row is selected, its entries are laid
+// out below the master row until the area is full, and the layout tells the
+// master by how much it went beyond its designed height. Only when the
+// master band is expandable does a block go on on the next page.
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "repository/component/CDataComponent.h"
 
@@ -11,17 +24,106 @@ public:
                       const DataRepetition& repetition)
         : CDataComponent(type, id, rx, ry, rwidth, rheight, ly, sqlid, std::move(bands), repetition),
           m_mdcColumns(std::move(mdcColumns)), m_sdcColumns(std::move(sdcColumns)) {}
-    CSubDataComponent(const CSubDataComponent&) = default;
+    // The cursors and limits of a layout are not taken: the copy starts at 0.
+    CSubDataComponent(const CSubDataComponent& other);
     const char* GetKindName() const override { return "CSubDataComponent"; }
     std::unique_ptr<CReportComponent> Clone() const override {
         return std::make_unique<CSubDataComponent>(*this);
     }
 
-    // Columns of the master band and of this component that tie them.
+    // --- Link columns ------------------------------------------------------
+    // Columns of the master band and of this component that tie them; the
+    // i-th master column pairs with the i-th detail column.
     const CStringArray& GetMdcColumns() const { return m_mdcColumns; }
     const CStringArray& GetSdcColumns() const { return m_sdcColumns; }
+    const CStringArray& GetMasterLinkColumns() const { return m_mdcColumns; }
+    const CStringArray& GetDetailLinkColumns() const { return m_sdcColumns; }
+    void SetMasterLinkColumns(CStringArray columns) { m_mdcColumns = std::move(columns); }
+    void SetDetailLinkColumns(CStringArray columns) { m_sdcColumns = std::move(columns); }
+    void AddLinkColumnPair(const CString& master, const CString& detail);
+    void CreateLinkColumnLists();
+
+    // --- Preparation -------------------------------------------------------
+    // Builds the row list, then resolves the meta columns of the tree below;
+    // the number of bands.
+    int ResolveMetaColumns(CReportForm* form) override;
+    // Every row of the data set, one block per link value, each block framed
+    // by its group headers and footers and padded with filler rows.
+    void BuildRowList(CReportForm* form) override;
+    // Selects the block of the master row: no values (null) shows every
+    // entry; values that no block matches give an empty selection (or, with
+    // "dummy", a group frame of filler rows).
+    void SelectRowsForMaster(CReportForm* form, const CStringArray* linkValues);
+    void ResetLayout(CReportForm* form) override;
+
+    // --- Layout --------------------------------------------------------------
+    // The detail rows of one master row on one page. `params.offsetY` is the
+    // page y of the master row (the area starts at ly below it); `startY` the
+    // y in the area where the first band goes; `bottom` the page y below
+    // which an expandable master band may not grow. Returns how far the
+    // rows went beyond the designed height (0 when they stayed inside).
+    int LayoutDetail(const LayoutParams& params, const CStringArray* linkValues, int xOffset, int startY,
+                     int expandable, int bottom);
+    int GetRowPosition() const override;
+    void SetRowPosition(int position) override { m_cursorY = position; }
+    int GetOriginY() const override { return m_originY; }
+    // Tables in detail bands fill the area the layout took at its start.
+    int GetTableAreaTop() const override { return m_originYAtStart; }
+    int GetTableAreaHeight() const override { return m_bottomLimitAtStart; }
+    int GetBottomLimit() const { return m_bottomLimit; }
+    int GetBottomLimitAtStart() const { return m_bottomLimitAtStart; }
+    int GetOriginYAtStart() const { return m_originYAtStart; }
+    int GetParentRy() const;
+    int GetRowSplit() const { return m_rowSplit; }
+    int GetItemsUnbound() const { return m_itemsUnbound; }
+    int GetResumePending() const { return m_resumePending; }
+    int GetDatasetColumnCount() const { return m_datasetColumnCount; }
+
+    // --- Repeats at page and lane edges ----------------------------------------
+    // The iterated group headers of levels 1 .. level-1, then the data header
+    // band when level is -1 or the number of levels + 1.
+    void OutputRepeatedHeaders(const LayoutParams& params, int level);
+    // The iterated group footers from the level enclosing the named band
+    // outwards (every level for an empty name or "DA").
+    void OutputRepeatedFooters(const LayoutParams& params, const CString& bandName);
+    // The heights of the iterated group footers, kept free at the bottom.
+    int GetIteratedFooterReserve(CReportForm* form);
+    int GetIteratedFooterReserveValue() const { return CDataComponent::GetIteratedFooterReserve(); }
+    // The child components of a detail band (a measuring call stops at the
+    // first one that is no table) and of a header, footer or data header band.
+    void PlaceBandChildren(const LayoutParams& params, CDCBand& band, int x, bool headerBand);
 
 private:
+    struct DetailCall;
+    enum class Step { Next, Again, PageEnd };
+
+    Step LayoutEntry(DetailCall& call);
+    int ComputeBottomLimit(const DetailCall& call) const;
+    void GrowBand(const LayoutParams& params, CDCBand& band,
+                  std::vector<std::pair<CReportItem*, int>>& grown);
+    void DrawItems(const LayoutParams& params, CDCBand& band);
+    void AdvanceBy(int height, int& rowMax);
+    void MoveToNextLane(const DetailCall& call);
+    void CloseFooters(DetailCall& call, const CString& bandName, bool dataBand);
+    // The band height after its expressions; -1 when they hid the band.
+    int EvaluateBand(CReportForm* form, CDCBand& band);
+    int FinishCall(DetailCall& call);
+
     CStringArray m_mdcColumns;
     CStringArray m_sdcColumns;
+    // The entry of each block start by the texts of its link columns, so a
+    // master row finds its block without scanning the ones before it.
+    std::unordered_map<std::u16string, size_t> m_blockIndex;
+    int m_cursorY = 0;
+    int m_cursorX = 0;
+    int m_originY = 0;
+    int m_datasetColumnCount = 0;
+    int m_rowSplit = 0;
+    int m_itemsUnbound = 1;
+    int m_resumePending = 0;
+    int m_bottomLimit = 0;
+    int m_laneBottom = 0;
+    int m_laneOriginX = 0;
+    int m_bottomLimitAtStart = 0;
+    int m_originYAtStart = 0;
 };

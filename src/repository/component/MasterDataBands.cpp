@@ -1,10 +1,12 @@
 #include "repository/component/MasterDataBands.h"
 
 #include <algorithm>
+#include <map>
 
 #include "repository/BandContent.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CDataComponent.h"
+#include "repository/component/ItemPlacement.h"
 #include "repository/item/CReportItem.h"
 #include "supporter/ValueConvert.h"
 
@@ -74,6 +76,86 @@ const LayoutSettings& Settings(const CReportForm* form) {
     static const LayoutSettings defaults;
     const ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
     return services ? services->GetLayoutSettings() : defaults;
+}
+
+bool IsNoPageBreakExport(int exportMode) {
+    switch (exportMode) {
+    case 5:
+    case 6:
+    case 8:
+    case 15:
+    case 16:
+    case 18:
+    case 19:
+    case 21:
+    case 28:
+    case 29:
+    case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsGroupFooterName(const CString& name) {
+    return name.GetLength() >= 3 && name.View().starts_with(u"GF");
+}
+
+void ResetDesignChildren(CDCBand& band, CReportForm* form) {
+    auto reset = [form](ComponentList& children) {
+        for (auto& child : children) {
+            if (child->GetType() == u"TABLE") {
+                child->SetContinued(0);
+                child->SetFirstPart(1);
+            }
+            child->ResetLayout(form);
+        }
+    };
+    reset(band.GetComponents());
+    for (const auto& page : band.GetBandPages())
+        reset(page->GetComponents());
+}
+
+bool NextPageDesign(CDCBand& band) {
+    const int design = band.GetGroupIndex() < 1 ? 1 : band.GetGroupIndex();
+    if (design - 1 < band.GetBandPageCount()) {
+        band.SetGroupIndex(design + 1);
+        return false;
+    }
+    band.SetGroupIndex(1);
+    return true;
+}
+
+void PlaceDesignItems(const LayoutParams& params, CDataComponent* owner, const CDCBand& band, int x, int y) {
+    ItemPlacement placement;
+    placement.params = &params;
+    placement.owner = owner;
+    placement.bandId = band.GetId();
+    placement.bandKind = band.GetBandKind();
+    placement.groupLevel = band.GetGroupLevel();
+    placement.x = x;
+    placement.y = y;
+    std::map<const CReportItem*, CString> suppressed;
+    if (band.GetBandKind() == 4) {
+        for (const CString& column : band.GetSuppColumns()) {
+            for (const auto& item : DesignItems(band)) {
+                if (item->GetColumnName() != column)
+                    continue;
+                if (item->GetType() == u"COLUMN" || item->GetType() == u"USERCOLUMN") {
+                    CString text =
+                        BoundItemText(params.form, owner, *item, placement.bandKind, placement.groupLevel);
+                    owner->SuppressRepeatedValue(column, text);
+                    suppressed[item.get()] = text;
+                }
+                break;
+            }
+        }
+    }
+    for (const auto& item : DesignItems(band)) {
+        auto it = suppressed.find(item.get());
+        placement.text = it == suppressed.end() ? nullptr : &it->second;
+        PlaceItem(placement, *item);
+    }
 }
 
 } // namespace master_bands

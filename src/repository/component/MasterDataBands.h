@@ -38,4 +38,21 @@ int LevelOf(const CString& bandName);
 // The owner control's settings of the run; the defaults without services.
 const LayoutSettings& Settings(const CReportForm* form);
 
+// Export modes whose writers make one long sheet or text: no page ends
+// after a group and no band keeps a fixed place.
+bool IsNoPageBreakExport(int exportMode);
+// A group footer band's name ("GF" and a level).
+bool IsGroupFooterName(const CString& name);
+// Resets the child components of the band and of its band pages for a new
+// run; tables start again with their first part.
+void ResetDesignChildren(CDCBand& band, CReportForm* form);
+// Moves the band to its next page design; true when it went back to its
+// own design (the entry is done).
+bool NextPageDesign(CDCBand& band);
+// Outputs the items of the band's current design for the owner's current
+// row at page point (x, y). The data band blanks a value that repeats the
+// row above's in a column of its suppress list: the first column or
+// user-column item of each listed column shows it.
+void PlaceDesignItems(const LayoutParams& params, CDataComponent* owner, const CDCBand& band, int x, int y);
+
 } // namespace master_bands

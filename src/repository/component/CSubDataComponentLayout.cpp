@@ -1,0 +1,498 @@
+// The page layout of the detail data component: one call lays out the
+// detail rows of one master row on one page, from the entry where the
+// previous page stopped when the master band goes on.
+
+#include <algorithm>
+
+#include "repository/CReportForm.h"
+#include "repository/LayoutServices.h"
+#include "repository/component/CSubDataComponent.h"
+#include "repository/component/CTableComponent.h"
+#include "repository/component/ItemPlacement.h"
+#include "repository/component/MasterDataBands.h"
+#include "repository/item/CReportItem.h"
+
+using master_bands::IsGroupFooterName;
+
+struct CSubDataComponent::DetailCall {
+    LayoutParams params;
+    int xOffset = 0;
+    int startY = 0;
+    int expandable = 0;
+    int bottom = 0;
+    bool noPageBreak = false;
+    // The call goes on with a block that an earlier page left unfinished:
+    // the area is a fresh one below the master row.
+    bool resumed = false;
+    // Entries output by this call.
+    int printed = 0;
+    // With lanes across: the lowest bottom of the row of lanes being filled.
+    int rowMax = 0;
+    CString lastBandName;
+};
+
+int CSubDataComponent::LayoutDetail(const LayoutParams& params, const CStringArray* linkValues, int xOffset,
+                                    int startY, int expandable, int bottom) {
+    CReportForm* form = params.form;
+    const int levels = GetGroupLevelCount();
+    if (static_cast<int>(GetGroupIndexInfo().size()) != levels)
+        GetGroupIndexInfo().resize(static_cast<size_t>(levels));
+    SetPageCursor(0);
+
+    DetailCall call;
+    call.params = params;
+    call.xOffset = xOffset;
+    call.startY = startY;
+    call.expandable = expandable;
+    call.bottom = bottom;
+    call.resumed = m_resumePending != 0;
+    call.noPageBreak = form && master_bands::IsNoPageBreakExport(form->m_exportMode);
+    if (!m_resumePending) {
+        SelectRowsForMaster(form, linkValues);
+        if (!params.draw && form && form->m_exportMode == master_bands::kPaginationExportMode)
+            GetGroupIndexInfo().assign(static_cast<size_t>(levels), GroupIndexList());
+    }
+    SetIteratedFooterReserve(GetIteratedFooterReserve(form));
+
+    m_cursorY = m_laneBottom = startY;
+    // An "ly" the definition left out (-1) counts as 0.
+    m_originY = params.offsetY + std::max(0, GetLy());
+    m_bottomLimit = ComputeBottomLimit(call);
+    m_cursorX = m_laneOriginX = xOffset + GetAbsoluteX();
+    m_bottomLimitAtStart = m_bottomLimit;
+    m_originYAtStart = m_originY;
+    SetLaneIndex(0);
+
+    const int entries = GetRowCount();
+    if (GetSkipComp() && entries == 2 * levels) {
+        // Only the group frame: the master closes the room of the component.
+        SetPageCursor(1);
+        m_resumePending = 0;
+        return GetRowPosition() - GetRHeight();
+    }
+    if (entries == 0)
+        OutputRepeatedHeaders(params, 1);
+    SetFirstDetailRow(0);
+    SetSkipRowApplied(0);
+    SetOutputRowCount(0);
+    ClearDeferredObjects();
+
+    while (GetRowCursor() < GetRowCount()) {
+        if (LayoutEntry(call) == Step::PageEnd)
+            break;
+    }
+    return FinishCall(call);
+}
+
+int CSubDataComponent::ComputeBottomLimit(const DetailCall& call) const {
+    if (!call.expandable)
+        return GetRHeight();
+    // The master gives the page y its band may reach.
+    return call.bottom - m_originY;
+}
+
+int CSubDataComponent::FinishCall(DetailCall& call) {
+    const LayoutParams& params = call.params;
+    if (params.draw) {
+        ItemPlacement placement;
+        placement.params = &params;
+        placement.owner = this;
+        placement.bandId = CString(u"DA");
+        for (const auto& [id, item] : GetDeferredObjects())
+            PlaceItem(placement, *item);
+    }
+    if (GetRowCursor() < GetRowCount()) {
+        m_resumePending = call.expandable;
+    } else {
+        SetPageCursor(1);
+        m_resumePending = 0;
+    }
+    const int reached = GetNupLines() < 2 || m_laneBottom <= m_cursorY ? m_cursorY : m_laneBottom;
+    return std::max(0, reached - GetRHeight());
+}
+
+int CSubDataComponent::EvaluateBand(CReportForm* form, CDCBand& band) {
+    const int designed = band.GetHeight();
+    const int evaluated = master_bands::EvaluatedHeight(form, this, band);
+    if (evaluated < 1 && designed >= 1)
+        return -1;
+    if (evaluated >= 1)
+        band.SetHeight(evaluated);
+    return band.GetHeight();
+}
+
+void CSubDataComponent::AdvanceBy(int height, int& rowMax) {
+    if (!GetNupRight() || height < 1 || NextLaneIndex() == 0) {
+        m_cursorY += height;
+    } else if (GetLaneIndex() == 0) {
+        m_cursorY += height;
+        m_cursorX = m_laneOriginX;
+        rowMax = std::max(rowMax, m_cursorY);
+        m_cursorY = m_laneBottom = rowMax;
+        rowMax = 0;
+    } else {
+        m_laneBottom = m_cursorY + height;
+        rowMax = std::max(rowMax, m_laneBottom);
+        m_cursorX = m_laneOriginX + GetLaneIndex() * (GetRWidth() / GetNupLines());
+    }
+}
+
+void CSubDataComponent::MoveToNextLane(const DetailCall& call) {
+    m_cursorX += GetRWidth() / GetNupLines();
+    m_laneBottom = std::max(m_laneBottom, m_cursorY);
+    m_cursorY = call.startY;
+}
+
+void CSubDataComponent::DrawItems(const LayoutParams& params, CDCBand& band) {
+    // Items are cut at the bottom of the component's area, which for an
+    // expandable master band reaches down to the master's limit rather than
+    // to the designed height.
+    LayoutParams area = params;
+    area.offsetY =
+        m_originY + std::max(GetRHeight(), m_bottomLimitAtStart) - std::max(0, GetLy()) - GetRHeight();
+    master_bands::PlaceDesignItems(area, this, band, m_cursorX, m_originY + m_cursorY);
+}
+
+// The footers due at the bottom of a lane or page that a group goes on
+// from. They read the last entry output, not the one that did not fit.
+void CSubDataComponent::CloseFooters(DetailCall& call, const CString& bandName, bool dataBand) {
+    const int cursor = GetRowCursor();
+    if (m_cursorY + GetIteratedFooterReserveValue() > m_bottomLimitAtStart) {
+        if (cursor > 0 && IsGroupFooterName(call.lastBandName))
+            OutputRepeatedFooters(call.params, call.lastBandName);
+        return;
+    }
+    m_rowSplit = 0;
+    const bool useLast = dataBand && IsGroupFooterName(call.lastBandName);
+    WithLastOutputRow([&] { OutputRepeatedFooters(call.params, useLast ? call.lastBandName : bandName); });
+}
+
+CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
+    const LayoutParams& params = call.params;
+    CReportForm* form = params.form;
+    const RowInfoArray& rows = GetRows();
+    const int cursor = GetRowCursor();
+    const int entries = static_cast<int>(rows.size());
+    const ROWDATAINFO& entry = rows[static_cast<size_t>(cursor)];
+    const int levels = GetGroupLevelCount();
+    const int reserve = GetIteratedFooterReserveValue();
+
+    const CString name = CBaseComponent::MakeBandCode(entry.kind, entry.group);
+    CDCBand* band = name.IsEmpty() ? nullptr : FindBand(name);
+    if (!band) {
+        // Nothing to output for an entry whose band the definition lacks (a
+        // block start among them).
+        SetRowCursor(cursor + 1);
+        return Step::Next;
+    }
+    const bool isData = entry.kind == RowInfoKind::DataRow;
+    const bool isHeader = entry.kind == RowInfoKind::GroupHeader;
+    const bool isFooter = entry.kind == RowInfoKind::GroupFooter;
+    if (isData && !GetFirstDetailRow() && !GetSkipRowApplied())
+        SetFirstDetailRow(1);
+    int headerLevel = levels + 1;
+    for (int i = 0; i < levels; ++i) {
+        if (GetGroupManagers()[static_cast<size_t>(i)]->GetBandId() == name)
+            headerLevel = i + 1;
+    }
+    m_bottomLimit = ComputeBottomLimit(call);
+    if (!(band->GetIteration() && IsGroupFooterName(name)))
+        m_bottomLimit -= reserve;
+
+    if (name == u"DA") {
+        const int minimum = band->GetSkipBandHeight();
+        if (!band->GetSkipState() && minimum >= 1 && m_cursorY + minimum > m_bottomLimit) {
+            band->SetSkipState(1);
+            return Step::PageEnd;
+        }
+        band->SetSkipState(0);
+    }
+    if (isHeader) {
+        SetNextRowData(cursor + 1 < entries ? rows[static_cast<size_t>(cursor + 1)].row : nullptr);
+        SetGroupOpen(1);
+    }
+
+    CDCBand* dataHeader = FindBand(CString(u"DH"));
+    const int savedHeight = band->GetHeight();
+    if (EvaluateBand(form, *band) < 0) {
+        // The expressions hid the band; after the innermost group header
+        // the data header is still due.
+        SetRowCursor(cursor + 1);
+        if (headerLevel == levels && levels > 0 && dataHeader) {
+            if (m_cursorY + dataHeader->GetHeight() <= m_bottomLimit) {
+                if (dataHeader->GetHeight() != 0 && dataHeader->GetGroupIndex() <= 1)
+                    OutputRepeatedHeaders(params, -1);
+            } else if (!GetNupRight() && HasNextLane(m_cursorX, call.xOffset)) {
+                MoveToNextLane(call);
+            } else {
+                return Step::PageEnd;
+            }
+        }
+        return Step::Next;
+    }
+    if (isData && params.draw)
+        SetOutputRowCount(GetOutputRowCount() + 1);
+    // Item heights changed by growth, to put back once the entry is done.
+    std::vector<std::pair<CReportItem*, int>> grownItems;
+    auto restoreHeight = [&] {
+        band->SetHeight(savedHeight);
+        for (const auto& [item, height] : grownItems)
+            item->SetHeight(height);
+        grownItems.clear();
+    };
+
+    const bool atTop = m_cursorY == call.startY || (cursor == 0 && band->GetGroupIndex() <= 1);
+    // A band that does not fit even in the fresh area of a continued block
+    // never will: it is placed all the same, cut at the bottom, so the
+    // pages always move on.
+    const bool mustPlace = call.resumed && call.printed == 0 && atTop;
+    if (atTop && !mustPlace) {
+        if (m_cursorY + band->GetHeight() > m_bottomLimit ||
+            (isData && dataHeader && m_cursorY + dataHeader->GetHeight() > m_bottomLimit)) {
+            restoreHeight();
+            if (isData && params.draw)
+                SetOutputRowCount(GetOutputRowCount() - 1);
+            return Step::PageEnd;
+        }
+    }
+    if (atTop && !(GetNupRight() && GetLaneIndex() >= 1))
+        OutputRepeatedHeaders(params, headerLevel);
+
+    GrowBand(params, *band, grownItems);
+    const bool fits = m_cursorY + band->GetHeight() <= m_bottomLimit;
+    if (!fits && mustPlace) {
+        band->SetHeight(std::max(0, m_bottomLimit - m_cursorY));
+    } else if (!fits) {
+        restoreHeight();
+        if (isData && params.draw)
+            SetOutputRowCount(GetOutputRowCount() - 1);
+        if (!GetNupRight()) {
+            CloseFooters(call, name, isData);
+            if (HasNextLane(m_cursorX, call.xOffset)) {
+                MoveToNextLane(call);
+                return Step::Again;
+            }
+            return Step::PageEnd;
+        }
+        const bool lastLane = GetLaneIndex() == GetNupLines() - 1;
+        if (m_cursorY + reserve > m_bottomLimitAtStart || lastLane) {
+            CloseFooters(call, name, isData);
+            return Step::PageEnd;
+        }
+        if (reserve == 0)
+            return Step::PageEnd;
+        // Across lanes with footers kept free below: the band still goes
+        // into this row of lanes.
+    }
+
+    master_bands::SetRowContext(form, *band);
+    if (params.draw)
+        DrawItems(params, *band);
+    PlaceBandChildren(params, *band, m_cursorX - GetAbsoluteX(), false);
+
+    if (!params.draw && form && form->m_exportMode == master_bands::kPaginationExportMode &&
+        entry.group >= 1 && entry.group <= static_cast<int>(GetGroupIndexInfo().size())) {
+        GroupIndexList& records = GetGroupIndexInfo()[static_cast<size_t>(entry.group - 1)];
+        const int page = form->m_currentPage;
+        if (isHeader)
+            records.push_back(GroupIndexInfo{cursor, cursor, page, page});
+        else if (isFooter && !records.empty()) {
+            records.back().lastRow = cursor;
+            records.back().lastPage = page;
+        }
+    }
+    AdvanceBy(band->GetHeight(), call.rowMax);
+    restoreHeight();
+    ++call.printed;
+    call.lastBandName = name;
+
+    // A table cut at the page end goes on with this entry.
+    for (const auto& child : master_bands::DesignComponents(*band)) {
+        if (!child->IsContinued())
+            continue;
+        if (!GetNupRight() && HasNextLane(m_cursorX, call.xOffset)) {
+            MoveToNextLane(call);
+            return Step::Again;
+        }
+        if (m_cursorY + reserve <= m_bottomLimitAtStart)
+            OutputRepeatedFooters(params, name);
+        return Step::PageEnd;
+    }
+
+    // The data header follows the innermost group's header.
+    if (isHeader && headerLevel == levels && dataHeader) {
+        if (m_cursorY + dataHeader->GetHeight() > m_bottomLimit) {
+            // The header is done; the next page or lane repeats the data
+            // header above the first row.
+            SetRowCursor(cursor + 1);
+            if (GetNupRight() || !HasNextLane(m_cursorX, call.xOffset))
+                return Step::PageEnd;
+            if (m_cursorY + reserve <= m_bottomLimitAtStart)
+                OutputRepeatedFooters(params, name);
+            MoveToNextLane(call);
+            return Step::Next;
+        }
+        if (dataHeader->GetHeight() != 0 && dataHeader->GetGroupIndex() <= 1)
+            OutputRepeatedHeaders(params, -1);
+    }
+
+    if (isFooter && entry.group == 1) {
+        SetGroupOpen(0);
+        SetNextRowData(nullptr);
+    }
+
+    if (isFooter && cursor + 1 < entries && !call.noPageBreak) {
+        CDCBand* header = FindBand(CBaseComponent::MakeBandCode(5, entry.group));
+        const bool nextIsFooter = rows[static_cast<size_t>(cursor + 1)].kind == RowInfoKind::GroupFooter;
+        if (header && header->GetPageBreak() && (entry.group <= 1 || !nextIsFooter)) {
+            if (master_bands::NextPageDesign(*header))
+                SetRowCursor(cursor + 1);
+            if (m_cursorY + reserve <= m_bottomLimitAtStart)
+                OutputRepeatedFooters(params, name);
+            return Step::PageEnd;
+        }
+    }
+
+    if (master_bands::NextPageDesign(*band))
+        SetRowCursor(cursor + 1);
+    return Step::Next;
+}
+
+// Items that grow with their text take the extra height the current row's
+// value needs: each grows by the largest extra found up to it, and the band
+// reaches down to its lowest item plus that extra (shrinking to its items
+// when nothing needs to grow).
+void CSubDataComponent::GrowBand(const LayoutParams& params, CDCBand& band,
+                                 std::vector<std::pair<CReportItem*, int>>& grown) {
+    const ItemList& items = master_bands::DesignItems(band);
+    if (!params.dc || std::none_of(items.begin(), items.end(), [](const auto& item) {
+            return item->GetAutoSize() && item->GetVisible();
+        }))
+        return;
+    CReportForm* form = params.form;
+    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+    int growth = 0;
+    int lowest = 0;
+    for (const auto& item : items) {
+        lowest = std::max(lowest, item->GetBottomRight().y);
+        if (!item->GetAutoSize() || !item->GetVisible())
+            continue;
+        std::unique_ptr<CReportItem> clone = item->Clone();
+        clone->SetOwner(services ? services->GetItemOwner() : nullptr);
+        BindRowValue(this, *clone);
+        BindItemValue(form, this, *clone, band.GetBandKind(), band.GetGroupLevel());
+        growth = std::max(growth, clone->CalcGrowHeight(params.dc));
+        if (growth > 0) {
+            grown.emplace_back(item.get(), item->GetHeight());
+            item->SetHeight(item->GetHeight() + growth);
+        }
+    }
+    band.SetHeight(lowest + growth);
+}
+
+// ---------------------------------------------------------------------------
+// Repeats at page and lane edges
+
+void CSubDataComponent::OutputRepeatedHeaders(const LayoutParams& params, int level) {
+    CReportForm* form = params.form;
+    const int levels = GetGroupLevelCount();
+    // Lanes filled one after the other repeat the headers in the first lane
+    // only when asked to; the others keep the room free.
+    const bool keepFree =
+        GetIsNupIterationDa() && GetNupLines() >= 2 && !GetNupRight() && m_cursorX != m_laneOriginX;
+    int rowMax = 0;
+    auto output = [&](CDCBand& band) {
+        master_bands::SetRowContext(form, band);
+        if (params.draw && !keepFree)
+            DrawItems(params, band);
+        LayoutParams childParams = params;
+        if (keepFree)
+            childParams.draw = 0;
+        PlaceBandChildren(childParams, band, m_cursorX - GetAbsoluteX(), true);
+    };
+    for (int l = 1; l <= level - 1 && l <= levels; ++l) {
+        CDCBand* band = FindBand(CBaseComponent::MakeBandCode(5, l));
+        if (!band || EvaluateBand(form, *band) < 0 || !band->GetIteration())
+            continue;
+        output(*band);
+        AdvanceBy(band->GetHeight(), rowMax);
+    }
+    if (level == -1 || level == levels + 1) {
+        CDCBand* band = FindBand(CString(u"DH"));
+        if (band && EvaluateBand(form, *band) >= 0) {
+            const int height = band->GetHeight();
+            if (keepFree) {
+                m_cursorY += height;
+            } else {
+                output(*band);
+                const int before = GetLaneIndex();
+                AdvanceBy(height, rowMax);
+                if (GetIsNupIterationDa() && before == 0 && GetLaneIndex() == 1) {
+                    // The data header takes a whole row of lanes.
+                    SetLaneIndex(0);
+                    m_cursorY += height;
+                    m_cursorX = m_laneOriginX;
+                }
+            }
+        }
+    }
+    SetSuppressRestart(1);
+}
+
+void CSubDataComponent::OutputRepeatedFooters(const LayoutParams& params, const CString& bandName) {
+    CReportForm* form = params.form;
+    const int levels = GetGroupLevelCount();
+    const int start = bandName.IsEmpty() || bandName == u"DA" ? levels : master_bands::LevelOf(bandName) - 1;
+    int rowMax = 0;
+    for (int l = std::min(start, levels); l >= 1; --l) {
+        CDCBand* band = FindBand(CBaseComponent::MakeBandCode(6, l));
+        if (!band || EvaluateBand(form, *band) < 0 || !band->GetIteration())
+            continue;
+        master_bands::SetRowContext(form, *band);
+        if (params.draw)
+            DrawItems(params, *band);
+        PlaceBandChildren(params, *band, m_cursorX - GetAbsoluteX(), true);
+        AdvanceBy(band->GetHeight(), rowMax);
+    }
+    SetSuppressRestart(1);
+}
+
+int CSubDataComponent::GetIteratedFooterReserve(CReportForm* form) {
+    int sum = 0;
+    for (int l = 1; l <= GetGroupLevelCount(); ++l) {
+        CDCBand* band = FindBand(CBaseComponent::MakeBandCode(6, l));
+        if (!band || !band->GetIteration())
+            continue;
+        const int height = master_bands::EvaluatedHeight(form, this, *band);
+        if (height > 0) {
+            band->SetHeight(height);
+            sum += height;
+        }
+    }
+    return sum;
+}
+
+void CSubDataComponent::PlaceBandChildren(const LayoutParams& params, CDCBand& band, int x, bool headerBand) {
+    LayoutParams p = params;
+    p.offsetY = m_originY + m_cursorY;
+    p.originX = x;
+    p.startPosition = 0;
+    for (auto& child : master_bands::DesignComponents(band)) {
+        const CString type = child->GetType();
+        // Measuring a detail band needs only its tables' heights.
+        if (!params.draw && !headerBand && type != u"TABLE")
+            break;
+        if (auto* table = dynamic_cast<CTableComponent*>(child.get())) {
+            // The table takes its values from this component's current row
+            // and sets the height of the band that holds it.
+            LayoutTable(table, params.form, params.dc, p.offsetY, params.draw, this, params.scale, x, 0,
+                        GetFirstDetailRow(), &GetDeferredObjects());
+            if (GetFirstDetailRow() && table->GetSkipRow()) {
+                SetSkipRowApplied(1);
+                SetFirstDetailRow(0);
+            }
+            continue;
+        }
+        child->Layout(p);
+    }
+}

@@ -1,0 +1,217 @@
+// Master rows with their detail rows laid out by the real page loop: the
+// loader reads a small orders-and-lines definition, both data sets come from
+// CSV files, and every item the drawing pass places is compared with a
+// reviewed layout dump. An independent python3 check makes sure every
+// detail row appears exactly once, under its own master, inside the body.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "LayoutTestSupport.h"
+#include "repository/component/CSubDataComponent.h"
+#include "support/TestProcess.h"
+
+namespace {
+
+using zeltest::LayoutDataPath;
+using zeltest::LayoutRun;
+using zeltest::ReadLayoutFile;
+
+std::string DetailFixtureText(const std::map<std::string, std::string>& changes) {
+    std::string text = ReadLayoutFile("master_detail.xml");
+    for (const auto& [from, to] : changes) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+struct DetailRun {
+    std::unique_ptr<LayoutRun> run;
+    PageLoopResult result;
+    std::string dump;
+};
+
+DetailRun RunDetailReport(const std::map<std::string, std::string>& changes,
+                          const char* lines = "order_lines.csv") {
+    DetailRun r;
+    r.run = std::make_unique<LayoutRun>(DetailFixtureText(changes));
+    EXPECT_TRUE(r.run->status.Ok()) << r.run->status.message.ToUtf8();
+    r.run->AddCsvDataset("ORDERS", "orders.csv");
+    r.run->AddCsvDataset("LINES", lines);
+    PageLoopOptions options;
+    options.pageCap = 60;
+    r.result = r.run->Run(options);
+    EXPECT_TRUE(r.result.ok) << r.result.error.ToUtf8();
+    EXPECT_EQ(r.result.pages, r.run->form.m_totalPages) << "both passes make the same number of pages";
+    r.dump = r.run->dump.Text();
+    return r;
+}
+
+// Every line of the orders in orders.csv once, under its own order, above
+// the page tail (y 220).
+void ExpectEachDetailRowOnce(const std::string& dump, const char* lines = "order_lines.csv") {
+    const zeltest::ProcessResult check =
+        zeltest::RunProgram({"python3", LayoutDataPath("check_detail_rows.py"), LayoutDataPath("orders.csv"),
+                             LayoutDataPath(lines), "ORDER_ID", "LINE_ID", "M_ID", "D_LINE", "220"},
+                            dump);
+    EXPECT_EQ(check.status, 0) << check.output << check.errors;
+    EXPECT_EQ(check.output, "checked 24 rows\n");
+}
+
+constexpr const char* kDetailMasterBandMark = "MASTERBAND=\"\"";
+
+TEST(DetailLayout, MasterBandGrowsAndTheDetailGoesOnOnTheNextPage) {
+    DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""}});
+    zeltest::ExpectDump(r.dump, "master_detail.dump");
+    ExpectEachDetailRowOnce(r.dump);
+    // O2's fourteen lines do not fit below O1's: the band of O2 goes on on
+    // the next page, where the order row is repeated above the rest.
+    EXPECT_NE(r.dump.find("2 M.DA COLUMN M_ID 10 20 60 20 \"O2\"\n"), std::string::npos);
+    EXPECT_NE(r.dump.find("3 M.DA COLUMN M_ID 10 20 60 20 \"O2\"\n"), std::string::npos);
+}
+
+TEST(DetailLayout, GroupedDetailLeavesEmptyBlocksForMastersWithoutLines) {
+    DetailRun r = RunDetailReport(
+        {{kDetailMasterBandMark, "expandable=\"true\""},
+         {"<SortColumn dir=\"ASC\">LINE_ID</SortColumn>",
+          "<SortColumn dir=\"ASC\">KIND</SortColumn><SortColumn dir=\"ASC\">LINE_ID</SortColumn>"},
+         {"<!--GROUP-->", R"(<Band id="GH1" title="Kind" groupid="G1" top="0" height="20" iteration="true">
+              <GroupColumn>KIND</GroupColumn>
+              <Item id="D_KIND" type="COLUMN" x1="0" y1="0" x2="100" y2="20" border="0" colname="KIND">
+                <ItemValue/>
+              </Item>
+            </Band>)"},
+         {"<!--GROUPFOOTER-->", R"(<Band id="GF1" title="Kind total" groupid="G1" top="40" height="20">
+              <Item id="D_SUM" type="USERCOLUMN" x1="100" y1="0" x2="150" y2="20" font="0" border="0">
+                <ItemExpr prop="0">sum(:QTY)</ItemExpr>
+                <ItemValue/>
+              </Item>
+            </Band>)"}});
+    zeltest::ExpectDump(r.dump, "master_detail_grouped.dump");
+    ExpectEachDetailRowOnce(r.dump);
+    // Cedar and Elm have no lines: nothing of the detail follows their
+    // order rows before the next order row.
+    for (const char* customer : {"\"Cedar\"\n", "\"Elm\"\n"}) {
+        const size_t at = r.dump.find(customer);
+        ASSERT_NE(at, std::string::npos) << customer;
+        const size_t next = r.dump.find("M.DA COLUMN M_ID", at);
+        ASSERT_NE(next, std::string::npos) << customer;
+        EXPECT_EQ(r.dump.substr(at, next - at).find(" D."), std::string::npos) << customer;
+    }
+}
+
+TEST(DetailLayout, FixedMasterBandShowsOnlyWhatFitsAndNeverGrows) {
+    DetailRun r = RunDetailReport({{"height=\"40\" MASTERBAND=\"\"", "height=\"80\""},
+                                   {"rheight=\"20\" ly=\"20\"", "rheight=\"60\" ly=\"20\""}});
+    // Every order takes its designed 80 units, two to a page, and shows its
+    // data header and at most two lines: the rest of a block is not carried
+    // to another page.
+    EXPECT_EQ(r.result.pages, 3);
+    EXPECT_NE(r.dump.find("1 M.DA COLUMN M_ID 10 100 60 20 \"O2\"\n"), std::string::npos) << r.dump;
+    EXPECT_NE(r.dump.find("1 D.DA COLUMN D_LINE 30 160 100 20 \"L005\"\n"), std::string::npos) << r.dump;
+    for (const char* hidden : {"\"L003\"", "\"L006\"", "\"L024\""})
+        EXPECT_EQ(r.dump.find(hidden), std::string::npos) << hidden;
+}
+
+TEST(DetailLayout, DetailBandTallerThanTheAreaIsCutAndThePagesMoveOn) {
+    DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""},
+                                   {"<Band id=\"DA\" title=\"Line\" top=\"20\" height=\"20\">",
+                                    "<Band id=\"DA\" title=\"Line\" top=\"20\" height=\"500\">"}});
+    // One line per page at most; the run ends with every line shown once.
+    EXPECT_LT(r.result.pages, 60);
+    ExpectEachDetailRowOnce(r.dump);
+}
+
+TEST(DetailLayout, GrowingTextMakesTheDetailBandTallerAndRowsMoveOnWhole) {
+    DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""},
+                                   {"<SortColumn dir=\"ASC\">LINE_ID</SortColumn>",
+                                    R"(<SortColumn dir="ASC">LINE_ID</SortColumn>
+              <Item id="D_NOTE" type="TEXT" x1="150" y1="0" x2="190" y2="20" font="0" border="0" autosize="true">
+                <ItemValue>a note long enough to wrap over several lines</ItemValue>
+              </Item>)"}});
+    ExpectEachDetailRowOnce(r.dump);
+    zeltest::ExpectDump(r.dump, "master_detail_growing.dump");
+}
+
+TEST(DetailLayout, TableInTheDetailBandShowsTheDetailRowsValues) {
+    DetailRun r = RunDetailReport(
+        {{kDetailMasterBandMark, "expandable=\"true\""},
+         {R"(<Item id="D_QTY" type="COLUMN" x1="100" y1="0" x2="150" y2="20" border="0" colname="QTY">
+                <ItemValue/>
+              </Item>)",
+          R"(<Comp type="TABLE" id="T" rx="100" ry="0" rwidth="50" rheight="20" ly="0">
+                <Item id="C_QTY" type="CELL" x1="0" y1="0" x2="50" y2="20" font="0" border="0" colname="QTY" colinfo="QTY">
+                  <ItemValue/>
+                </Item>
+              </Comp>)"}});
+    ExpectEachDetailRowOnce(r.dump);
+    zeltest::ExpectDump(r.dump, "master_detail_table.dump");
+}
+
+TEST(DetailLayout, LanesFillDownThenAcrossAndTheBandTakesTheLongestLane) {
+    DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""},
+                                   {"rwidth=\"250\" rheight=\"20\" ly=\"20\" SDCATTRS=\"\"",
+                                    "rwidth=\"250\" rheight=\"20\" ly=\"20\" nuplines=\"2\""}});
+    zeltest::ExpectDump(r.dump, "master_detail_lanes.dump");
+    ExpectEachDetailRowOnce(r.dump);
+}
+
+TEST(DetailLayout, SkipCompLeavesNothingForMastersWithoutLines) {
+    DetailRun r = RunDetailReport(
+        {{kDetailMasterBandMark, "expandable=\"true\""}, {"SDCATTRS=\"\"", "skipcomp=\"true\""}});
+    ExpectEachDetailRowOnce(r.dump);
+    // Cedar has no lines: not even the data header is printed for it.
+    const size_t cedar = r.dump.find("\"Cedar\"\n");
+    ASSERT_NE(cedar, std::string::npos);
+    EXPECT_EQ(r.dump.substr(cedar, r.dump.find("M_ID", cedar) - cedar).find("D_HEAD"), std::string::npos);
+}
+
+// The row list and the selection on their own, on the loaded component.
+TEST(DetailLayout, RowListHasOneBlockPerLinkValueAndSelectsTheMastersBlock) {
+    LayoutRun run(DetailFixtureText({{"SDCATTRS=\"\"", "dummy=\"2\""}}));
+    ASSERT_TRUE(run.status.Ok());
+    run.AddCsvText("LINES", "ORDER_ID,LINE_ID,KIND,QTY\nB,L3,A,1\nA,L2,A,1\nA,L1,B,1\n");
+    auto* detail = dynamic_cast<CSubDataComponent*>(run.form.FindComponent(CString("D")));
+    ASSERT_NE(detail, nullptr);
+    detail->BuildRowList(&run.form);
+    auto describe = [](const RowInfoArray& rows) {
+        std::string text;
+        for (const ROWDATAINFO& e : rows) {
+            text += std::to_string(e.kind);
+            if (e.row)
+                text += ":" + CString(e.row->View(1)).ToUtf8();
+            text += " ";
+        }
+        return text;
+    };
+    // Block A (two lines, filled to "dummy" 2), block B (one line, one
+    // filler).
+    EXPECT_EQ(describe(*detail->GetAllRows()), "10 4:L1 4:L2 10 4:L3 4 ");
+
+    struct Case {
+        const char* value;
+        const char* rows;
+    };
+    for (const Case& c : {Case{"B", "4:L3 4 "}, Case{"A", "4:L1 4:L2 "}, Case{"C", "4 4 "}}) {
+        CStringArray values;
+        values.Add(CString(c.value));
+        detail->SelectRowsForMaster(&run.form, &values);
+        EXPECT_EQ(describe(detail->GetRows()), c.rows) << c.value;
+        EXPECT_EQ(detail->GetRowCursor(), 0);
+    }
+    detail->SelectRowsForMaster(&run.form, nullptr);
+    EXPECT_EQ(detail->GetRowCount(), detail->GetAllRows()->GetSize()) << "no link values: every entry";
+
+    auto copy = detail->Clone();
+    auto* copied = dynamic_cast<CSubDataComponent*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetRowPosition(), 0);
+    EXPECT_EQ(copied->GetSdcColumns().GetSize(), 1);
+}
+
+} // namespace
