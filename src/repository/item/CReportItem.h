@@ -22,6 +22,7 @@ class CReportForm;
 class CReportComponent;
 struct HtmlContent;
 struct ZelItemRecord;
+class ZelTextSupporter;
 
 // An item's box on the device, in device units (report units times the
 // scale, from the band origin the item is drawn at).
@@ -87,6 +88,15 @@ public:
     // when the content box has no width. Also kept as the grow height.
     int CalcGrowHeight(CDC* dc);
     static bool ContainsHangulSyllable(const CString& text);
+    // The text engine for a text of the item, as drawing uses it: a rich-text
+    // engine when the item has styled runs, else a plain one, with the item's
+    // spacing, text-fit option, printer-font choice (for a printing `dc`) and
+    // text effects. The text must outlive the engine.
+    std::unique_ptr<ZelTextSupporter> MakeTextEngine(CDC* dc, const CString& text) const;
+    // Hands the item's text effects to an engine (width percentage,
+    // direction, super- and subscript, the two text options, highlight,
+    // underline and strike colours).
+    void ConfigureTextEngine(ZelTextSupporter& engine, int widthPercent) const;
 
     // --- fitting and value preparation (ReportItemFit.cpp) -----------------
     // Applies the conditional text styles to the bound value.
@@ -105,6 +115,15 @@ public:
     void DrawTextLegacy(CDC* dc, double x, double y, const CString& text, double scale);
     void SplitTextLegacy(CDC* dc, double x, double y, double scale, int draw);
     int CalcGrowHeightLegacy(CDC* dc);
+    // Lines the text breaks into at `width` (device units) on the device
+    // (the owner's reference device while printing).
+    int CountLinesLegacy(CDC* dc, const CString& text, CFont* font, int width);
+    int MeasureTextWidthLegacy(CDC* dc, CFont* font, const CString& text);
+    int DeviceTextWidth(CDC* dc, CFont* font, const CString& face, int size, const CString& text);
+    // One line with its baseline at y; writers collect it instead.
+    void DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y, int underline);
+    // True for a face outside the list whose bold text keeps regular widths.
+    static bool NeedsBoldWidthFont(const CString& face);
 
     // --- HTML content (ReportItemHtml.cpp) -----------------------------------
     // Null until the layout gives the item laid-out HTML.
@@ -321,6 +340,12 @@ public:
     }
 
 private:
+    // Lays the text out with the legacy engine, putting lines out when
+    // `emit`; returns the part that did not fit (`split`: sheet lines do not
+    // break at line feeds and go to the sheet's text lines).
+    CString LayoutTextLegacy(CDC* dc, double x, double y, const CString& text, double scale, int emit,
+                             bool split);
+
     ReportItemProps m_props;
     int m_height = 0;
     CString m_commonFontRef;

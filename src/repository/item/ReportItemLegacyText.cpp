@@ -1,14 +1,412 @@
+// The older item text engine: lines are broken character by character with
+// the device's own measurement and put out one by one. It stays for reports
+// made before the current engine ("FontRevision" other than 1) and for HTML
+// values that are not laid out as runs.
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "output/CellBorders.h"
+#include "output/OutputDevice.h"
+#include "output/ReportFont.h"
 #include "repository/item/CReportItem.h"
+#include "supporter/ErrorText.h"
+
+namespace {
+
+const CString& LegacyUnitName() {
+    static const CString name(u"repository\\item\\ReportItem");
+    return name;
+}
+
+// The faces whose bold text has the advances of their regular weight on
+// the devices the reports were made for.
+constexpr const char16_t* kPlainWidthFaces[] = {u"ANTIQUE OLIVE",
+                                                u"ARIAL",
+                                                u"SANSSERIF",
+                                                u"ARIAL NARROW",
+                                                u"BOOK ANTIQUA",
+                                                u"BOOKMAN OLD STYLE",
+                                                u"GARAMOND",
+                                                u"GEORGIA",
+                                                u"PALATINO LINOTYPE",
+                                                u"TAHOMA",
+                                                u"TIMES NEW ROMAN",
+                                                u"TREBUCHET MS",
+                                                u"VERDANA",
+                                                u"COMIC SANS MS",
+                                                u"COURIER NEW",
+                                                u"HY궁서B",
+                                                u"LUCIDA SANS UNICODE"};
+
+// The writers that collect the legacy engine's lines instead of drawing.
+bool CollectsLegacyLines(int kind) {
+    switch (kind) {
+    case kDeviceZrf:
+    case kDeviceHwp:
+    case kDeviceHml:
+    case kDevicePptx:
+    case kDeviceDocx:
+    case kDeviceRtf:
+    case kDeviceOdp:
+    case kDeviceOdt:
+    case kDeviceOds:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The face is one of the fixed-width Korean faces ("...체") whose odd sizes
+// the devices draw one unit narrower per wide character.
+bool HasOddSizeNarrowing(const CString& face, int size) {
+    return face.Find(u'체', 1) >= 1 && size % 2 != 0;
+}
+
+int ExtentOf(CDC* dc, int kind, const CString& text) {
+    return DeviceGetTextExtent(dc, kind, text).cx;
+}
+
+// Places the text as the legacy engine does: tab stops every eight space
+// widths (a stop closer than one space width is passed over), the odd-size
+// narrowing of "...체" faces. Calls place(index, x) for each character that
+// is not a tab when `perCharacter`, and returns the width.
+template <class Place>
+int WalkLegacyText(CDC* dc, int kind, const CString& face, int size, const CString& text, bool perCharacter,
+                   Place place) {
+    if (text.IsEmpty())
+        return 0;
+    const int space = ExtentOf(dc, kind, CString(u" "));
+    const int tab = 8 * space;
+    const bool narrowing = HasOddSizeNarrowing(face, size);
+    int x = 0;
+    auto toNextStop = [&] {
+        if (tab <= 0)
+            return;
+        int next = (x / tab + 1) * tab;
+        if (next - x < space)
+            next += tab;
+        x = next;
+    };
+    if (narrowing || perCharacter) {
+        for (int i = 0; i < text.GetLength(); ++i) {
+            const char16_t ch = text[i];
+            if (ch == u'\t') {
+                toNextStop();
+                continue;
+            }
+            place(i, x);
+            int w = ExtentOf(dc, kind, CString(&ch, 1));
+            if (narrowing && ch > 144)
+                --w;
+            x += w;
+        }
+        return x;
+    }
+    int start = 0;
+    while (true) {
+        const int at = text.Find(u'\t', start);
+        const CString piece = at < 0 ? text.Mid(start) : text.Mid(start, at - start);
+        x += ExtentOf(dc, kind, piece);
+        if (at < 0)
+            break;
+        toNextStop();
+        start = at + 1;
+    }
+    return x;
+}
+
+// The height of the font selected on the device, for the bold-width font.
+int CurrentTextHeight(CDC* dc, int kind, int fallback) {
+    LOGFONTW lf{};
+    if (CFont* font = DeviceGetCurrentFont(dc, kind); font && font->GetLogFont(&lf) && lf.lfHeight != 0)
+        return lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    return fallback;
+}
+
+struct LegacyLine {
+    CString text;
+    // The line ran up to a line break, which was taken off with it.
+    bool endedAtBreak = false;
+};
+
+// Takes the next line off `rest`: the piece up to the next line break (when
+// lines break there), cut to `maxChars` characters and then shortened until
+// it fits `width`. False when not even one character fits.
+bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int maxChars, int width,
+                    bool breakAtLineFeed, LegacyLine& line) {
+    line = LegacyLine();
+    const int end = breakAtLineFeed ? rest.Find(u'\n') : -1;
+    if (end == 0) {
+        rest = rest.Mid(1);
+        line.endedAtBreak = true;
+        return true;
+    }
+    const CString piece = end < 0 ? rest : rest.Left(end);
+    CString cut = piece.Left(maxChars);
+    while (!cut.IsEmpty() && item.MeasureTextWidthLegacy(dc, font, cut) > width)
+        cut = cut.Left(cut.GetLength() - 1);
+    if (cut.IsEmpty())
+        return false;
+    line.text = cut;
+    rest = rest.Mid(cut.GetLength());
+    if (breakAtLineFeed && cut.GetLength() == piece.GetLength() && rest.Left(1) == u"\n") {
+        rest = rest.Mid(1);
+        line.endedAtBreak = true;
+    }
+    return true;
+}
+
+int LegacyMaxChars(CDC* dc, int kind, int width, int length) {
+    const int space = ExtentOf(dc, kind, CString(u" "));
+    if (space <= 0)
+        return length;
+    const int chars = width / space;
+    return chars > 0 ? chars : 1;
+}
+
+} // namespace
+
+bool CReportItem::NeedsBoldWidthFont(const CString& face) {
+    CString upper = face;
+    upper.MakeUpper();
+    for (const char16_t* name : kPlainWidthFaces)
+        if (upper == name)
+            return false;
+    return true;
+}
+
+int CReportItem::DeviceTextWidth(CDC* dc, CFont* font, const CString& face, int size, const CString& text) {
+    if (text.IsEmpty() || !dc)
+        return 0;
+    const int kind = GetDeviceKind(dc);
+    CFont* previous = font ? DeviceSelectFont(dc, kind, font) : nullptr;
+    const int width = WalkLegacyText(dc, kind, face, size, text, false, [](int, int) {});
+    if (previous)
+        DeviceSelectFont(dc, kind, previous);
+    return width;
+}
+
+int CReportItem::MeasureTextWidthLegacy(CDC* dc, CFont* font, const CString& text) {
+    CDC* device = dc;
+    if (dc && dc->IsPrinting() && GetOwner().GetReferenceDC())
+        device = GetOwner().GetReferenceDC();
+    if (!device)
+        return 0;
+    if (GetFontStyle() == 1 && NeedsBoldWidthFont(GetFaceName())) {
+        const int kind = GetDeviceKind(device);
+        FontSelection bold;
+        BeginFontSelection(bold, device,
+                           CreateFontFromSpec(GetOwner().GetOutputControl(), GetFaceName(), GetFontStyle(),
+                                              CurrentTextHeight(device, kind, GetFontSize()), 0));
+        return DeviceTextWidth(device, nullptr, GetFaceName(), GetFontSize(), text);
+    }
+    return DeviceTextWidth(device, font, GetFaceName(), GetFontSize(), text);
+}
+
+int CReportItem::CountLinesLegacy(CDC* dc, const CString& text, CFont* font, int width) {
+    CDC* device = dc;
+    if (dc && dc->IsPrinting() && GetOwner().GetReferenceDC())
+        device = GetOwner().GetReferenceDC();
+    if (!device || text.IsEmpty())
+        return 0;
+    if (MeasureTextWidthLegacy(device, font, text.Left(1)) > width)
+        return 0;
+    const int maxChars = LegacyMaxChars(device, GetDeviceKind(device), width, text.GetLength());
+    CString rest = text;
+    int lines = 0;
+    LegacyLine line;
+    while (!rest.IsEmpty() && TakeLegacyLine(*this, device, font, rest, maxChars, width, true, line))
+        ++lines;
+    return lines;
+}
+
+void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y, int underline) {
+    const int kind = GetDeviceKind(dc);
+    if (CollectsLegacyLines(kind)) {
+        if (auto* writer = dynamic_cast<ExportCDC*>(dc))
+            writer->AppendTextLine(text);
+        return;
+    }
+    if (!dc || text.IsEmpty())
+        return;
+    const bool pdf = kind == kDevicePdf;
+    if (!pdf && dc->IsPrinting() && Settings().usePrinterFont) {
+        TEXTMETRICW metrics{};
+        dc->GetTextMetrics(&metrics);
+        dc->TextOut(x, y - metrics.tmAscent, text);
+        return;
+    }
+    FontSelection bold;
+    if (GetFontStyle() == 1 && NeedsBoldWidthFont(GetFaceName()))
+        BeginFontSelection(bold, dc,
+                           CreateFontFromSpec(GetOwner().GetOutputControl(), GetFaceName(), GetFontStyle(),
+                                              CurrentTextHeight(dc, kind, GetFontSize()), 0));
+    const UINT oldAlign = pdf ? 0 : dc->SetTextAlign(TA_BASELINE);
+    const int width = WalkLegacyText(dc, kind, GetFaceName(), GetFontSize(), text, true, [&](int i, int at) {
+        if (pdf)
+            DeviceTextOut(dc, kind, x + at, y, text.Mid(i, 1));
+        else
+            dc->TextOut(x + at, y, text.Mid(i, 1));
+    });
+    if (!pdf)
+        dc->SetTextAlign(oldAlign);
+    if (underline && pdf) {
+        CPen pen(PS_SOLID, 1, dc->GetTextColor());
+        CPen* old = DeviceSelectPen(dc, kind, &pen);
+        DeviceMoveTo(dc, x, y + 2, kind);
+        DeviceLineTo(dc, x + width, y + 2, kind);
+        if (old)
+            DeviceSelectPen(dc, kind, old);
+    }
+}
+
+CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString& text, double scale,
+                                      int emit, bool split) {
+    const int kind = GetDeviceKind(dc);
+    const int t = GetBorderWidth(CString("T"));
+    const int b = GetBorderWidth(CString("B"));
+    const int l = GetBorderWidth(CString("L"));
+    const int r = GetBorderWidth(CString("R"));
+    double availW = GetWidth() - r - l;
+    double availH = GetHeight() - b - t;
+    const IOutputControl* control = GetOwner().GetOutputControl();
+
+    FontSelection hangulFont;
+    if (kind == kDevicePdf && IsKnownFontName(GetFaceName()) && ContainsHangulSyllable(text)) {
+        const CString& face = Settings().defHangulFontName;
+        SetFontName(face.IsEmpty() ? CString(u"굴림체") : face);
+        BeginFontSelection(hangulFont, dc,
+                           CreateFontFromSpec(control, GetFaceName(), GetFontStyle(), GetFontSize(), 0));
+    }
+    int lineHeight = GetFontSize();
+    TEXTMETRICW metrics{};
+    DeviceGetTextMetrics(dc, kind, &metrics);
+    int descent = metrics.tmDescent;
+    FontSelection scaledFont;
+    if (scale != 1) {
+        availH *= scale;
+        availW *= scale;
+        if (!GetHtmlCodeProc()) {
+            const double size = GetFontSize() * scale;
+            lineHeight = TruncUnit(scale >= 1 ? size + 0.5 : size);
+            BeginFontSelection(scaledFont, dc,
+                               CreateFontFromSpec(control, GetFaceName(), GetFontStyle(), lineHeight, 0));
+            metrics = TEXTMETRICW{};
+            DeviceGetTextMetrics(dc, kind, &metrics);
+            descent = metrics.tmDescent;
+        }
+    }
+    CFont* font = DeviceGetCurrentFont(dc, kind);
+    const int width = TruncUnit(availW);
+    const int height = TruncUnit(availH);
+    if (text.IsEmpty() || MeasureTextWidthLegacy(dc, font, text.Left(1)) > width)
+        return text;
+
+    // Sheets keep a value in one cell: their lines do not break at line feeds.
+    const bool sheetLines = split && kind == kDeviceXls;
+    const int count = CountLinesLegacy(dc, text, font, width);
+    // Lines and sizes from a report definition may be anything: the
+    // positions are worked out wide.
+    int64_t start = 0;
+    if (GetVAlign() == 1)
+        start = (int64_t{height} - int64_t{count} * lineHeight) / 2;
+    else if (GetVAlign() == 2)
+        start = int64_t{height} - int64_t{count} * lineHeight;
+    if (start < 0)
+        start = 0;
+    const int maxChars = LegacyMaxChars(dc, kind, width, text.GetLength());
+    const double left = (x + l) * scale;
+    const double top = (y + t) * scale;
+
+    CString rest = text;
+    LegacyLine line;
+    for (int k = 0; !rest.IsEmpty(); ++k) {
+        const CString before = rest;
+        if (!TakeLegacyLine(*this, dc, font, rest, maxChars, width, !sheetLines, line))
+            return before;
+        const int64_t bottom = start + int64_t{k} * lineHeight + lineHeight - descent;
+        if (bottom > height)
+            return before;
+        if (!emit || bottom < lineHeight - descent)
+            continue;
+        CString out = line.text;
+        out.TrimRight();
+        if (sheetLines) {
+            if (auto* sheet = dynamic_cast<XLSCDC*>(dc))
+                sheet->AppendTextLine(out);
+            continue;
+        }
+        const int free = width - MeasureTextWidthLegacy(dc, font, out);
+        int offset = 0;
+        if (GetHAlign() == 1)
+            offset = free / 2;
+        else if (GetHAlign() == 2)
+            offset = free;
+        if (offset < 0)
+            offset = 0;
+        const double baseline =
+            TruncUnit(top) + static_cast<double>(start) + double(k + 1) * lineHeight - descent;
+        DrawTextLineLegacy(dc, out, TruncUnit(left + offset), TruncUnit(baseline), GetUnderline());
+    }
+    return CString();
+}
 
 void CReportItem::DrawTextLegacy(CDC* dc, double x, double y, const CString& text, double scale) {
-    (void)dc, (void)x, (void)y, (void)text, (void)scale;
+    if (!dc)
+        return;
+    try {
+        LayoutTextLegacy(dc, x, y, text, scale, 1, false);
+    } catch (const CException& e) {
+        FormatHResultError(LegacyUnitName(), __LINE__, e);
+    }
 }
 
 void CReportItem::SplitTextLegacy(CDC* dc, double x, double y, double scale, int draw) {
-    (void)dc, (void)x, (void)y, (void)scale, (void)draw;
+    if (!dc)
+        return;
+    const int kind = GetDeviceKind(dc);
+    if (kind == kDeviceZrf || kind == kDeviceHwp || kind == kDeviceHml || kind == kDevicePptx ||
+        kind == kDeviceXls)
+        if (auto* writer = dynamic_cast<ExportCDC*>(dc))
+            writer->ClearTextLines();
+    try {
+        const CString value = GetValue();
+        SetValue(LayoutTextLegacy(dc, x, y, value, scale, draw, true));
+    } catch (const CException& e) {
+        FormatHResultError(LegacyUnitName(), __LINE__, e);
+    }
 }
 
 int CReportItem::CalcGrowHeightLegacy(CDC* dc) {
-    (void)dc;
-    return 0;
+    CDC* device = dc;
+    if (dc && dc->IsPrinting() && GetOwner().GetReferenceDC())
+        device = GetOwner().GetReferenceDC();
+    if (!device || GetValue().IsEmpty())
+        return 0;
+    int result = 0;
+    try {
+        const int kind = GetDeviceKind(device);
+        FontSelection selection;
+        BeginFontSelection(selection, device,
+                           CreateFontFromSpec(GetOwner().GetOutputControl(), GetFaceName(), GetFontStyle(),
+                                              GetFontSize(), 0));
+        TEXTMETRICW metrics{};
+        DeviceGetTextMetrics(device, kind, &metrics);
+        const int t = GetBorderWidth(CString("T"));
+        const int b = GetBorderWidth(CString("B"));
+        const int width = GetWidth() - GetBorderWidth(CString("R")) - GetBorderWidth(CString("L"));
+        const int textHeight =
+            GetHtmlCodeProc()
+                ? MeasureHtmlRuns(device, 0)
+                : CountLinesLegacy(device, GetValue(), DeviceGetCurrentFont(device, kind), width) *
+                          GetFontSize() -
+                      metrics.tmDescent;
+        const int extra = textHeight + b + t - GetHeight();
+        result = extra > 0 ? extra : 0;
+    } catch (const CException& e) {
+        FormatHResultError(LegacyUnitName(), __LINE__, e);
+    }
+    return result;
 }

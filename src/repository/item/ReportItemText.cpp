@@ -1,22 +1,35 @@
+#include <cstdint>
+#include <memory>
+
+#include "output/OutputDevice.h"
+#include "output/ReportFont.h"
+#include "output/RichTextSupporter.h"
+#include "output/TextSupporter.h"
 #include "repository/item/CReportItem.h"
+#include "repository/item/ItemTextLayout.h"
+
+namespace {
+
+// The writers that take an item's text as wrapped lines instead of drawing
+// it: the recording device context and every document and sheet writer.
+bool TakesTextLines(int kind) {
+    return kind == kDeviceZrf || kind == kDeviceHwp || kind == kDeviceRtf || kind == kDeviceXls ||
+           (kind >= kDevicePptx && kind <= kDeviceOdp);
+}
+
+ExportCDC* TextLineWriter(CDC* dc, int kind) {
+    return TakesTextLines(kind) ? dynamic_cast<ExportCDC*>(dc) : nullptr;
+}
+
+bool HtmlHandledElsewhere(const CReportItem& item) {
+    return item.GetHtmlCodeProc() == 1 && item.GetHtmlCodeProcType() == 1;
+}
+
+} // namespace
 
 int CReportItem::GetBorderWidth(const CString& side) const {
     auto it = GetBorders().find(side);
     return it == GetBorders().end() || it->second.GetThickness() <= 0 ? 1 : it->second.GetThickness();
-}
-
-int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, double scale) {
-    (void)dc, (void)x, (void)y, (void)text, (void)scale;
-    return -1;
-}
-
-void CReportItem::DrawTextKeepRest(CDC* dc, double x, double y, double scale, int draw) {
-    (void)dc, (void)x, (void)y, (void)scale, (void)draw;
-}
-
-int CReportItem::CalcGrowHeight(CDC* dc) {
-    (void)dc;
-    return 0;
 }
 
 bool CReportItem::ContainsHangulSyllable(const CString& text) {
@@ -24,4 +37,199 @@ bool CReportItem::ContainsHangulSyllable(const CString& text) {
         if (text[i] >= 0xAC00 && text[i] <= 0xD7AF)
             return true;
     return false;
+}
+
+void CReportItem::ConfigureTextEngine(ZelTextSupporter& engine, int widthPercent) const {
+    engine.widthPercent = widthPercent;
+    engine.orientation = GetTextOrientation();
+    engine.superscript = GetSuperscript();
+    engine.subscript = GetSubscript();
+    // The two further text options: the least line height and the first
+    // line's indent.
+    engine.minLineHeight = GetTextFlagA();
+    engine.indent = GetTextFlagB();
+    engine.transparent = GetBackTransparent();
+    engine.highlightColour = GetHighlightColor();
+    engine.underlineColour = GetUnderlineColor();
+    engine.strikeColour = GetStrikeColor();
+}
+
+std::unique_ptr<ZelTextSupporter> CReportItem::MakeTextEngine(CDC* dc, const CString& text) const {
+    const ItemSettings& settings = Settings();
+    std::unique_ptr<ZelTextSupporter> engine;
+    if (const CRichTextStyleInfo* style = GetRichTextStyle(); style && style->GetStyleCount() >= 1) {
+        engine = std::make_unique<RichTextSupporter>(text.GetString(), text.GetLength(), GetLineSpace(),
+                                                     GetTextSpace(), style);
+    } else {
+        const int printerFont = dc && dc->IsPrinting() && settings.usePrinterFont ? 1 : 0;
+        engine = std::make_unique<TextSupporter>(text.GetString(), text.GetLength(), GetLineSpace(),
+                                                 GetTextSpace(), settings.textFitOption, printerFont);
+    }
+    ConfigureTextEngine(*engine, GetTextWidth());
+    return engine;
+}
+
+int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, double scale) {
+    const int kind = GetDeviceKind(dc);
+    ExportCDC* writer = TextLineWriter(dc, kind);
+    if (writer) {
+        writer->ClearTextLines();
+        if (text.IsEmpty())
+            return -1;
+    }
+    const ItemSettings& settings = Settings();
+    if (settings.fontRevision != 1 || GetHtmlCodeProc()) {
+        if (!HtmlHandledElsewhere(*this))
+            DrawTextLegacy(dc, x, y, text, scale);
+        return -1;
+    }
+    if (!dc)
+        return -1;
+
+    const ItemContentBox box = ItemContentBoxOf(*this, x, y, GetWidth(), GetHeight());
+    if (settings.textFitOption) {
+        TEXTMETRICW metrics{};
+        DeviceGetTextMetrics(dc, kind, &metrics);
+        const int t = GetBorderWidth(CString("T"));
+        const int b = GetBorderWidth(CString("B"));
+        if (int64_t{GetFontSize()} - metrics.tmDescent > int64_t{GetHeight()} - t - b)
+            return -1;
+    } else if (box.width < 1 || box.height < GetFontSize()) {
+        return -1;
+    }
+
+    CDC* measuring = ItemMeasuringDevice(dc, kind);
+    if (kind == kDevicePdf && !settings.pdfMultiLanguage && IsKnownFontName(GetFaceName()) &&
+        ContainsHangulSyllable(text)) {
+        // The PDF base faces have no Hangul glyphs; the item keeps the
+        // Hangul face from now on.
+        m_props.faceName =
+            settings.defHangulFontName.IsEmpty() ? CString(u"굴림체") : settings.defHangulFontName;
+    }
+
+    std::unique_ptr<CFont> owned = CreateItemTextFont(*this, GetTextWidth());
+    CFont* font = owned.get();
+    FontSelection measuringFont;
+    BeginFontSelection(measuringFont, measuring, std::move(owned));
+
+    std::unique_ptr<ZelTextSupporter> engine = MakeTextEngine(dc, text);
+    if (kind == kDevicePdf && settings.pdfMultiLanguage)
+        engine->scriptFonts = GetOwner().GetMultiLanguageFonts();
+    engine->Measure(measuring, font, static_cast<float>(GetFontSize()));
+
+    const CRect rect = box.Rect();
+    int placed = -1;
+    if (writer) {
+        if (engine->Wrap(measuring, rect, font, GetAutoSize(), 0, 0, GetWordWrap()) == 0)
+            return -1;
+        placed = ItemPlacedCharacters(*engine);
+        CString lines;
+        if (kind == kDeviceZrf) {
+            lines = text.Left(ItemWrappedCharacters(*engine));
+            // A page-number placeholder must reach the page document whole:
+            // it is replaced there once the page count is known.
+            if ((text.Find(CString("^totalpage^")) >= 0 || text.Find(CString("^page^")) >= 0) &&
+                lines.Find(CString("^")) >= 0)
+                lines = text;
+        } else {
+            lines = placed < 1 ? text : text.Left(placed);
+        }
+        writer->AppendTextLine(lines);
+        return placed;
+    }
+
+    const float drawScale = static_cast<float>(scale);
+    if (kind == kDevicePdf) {
+        FontSelection pdfFont;
+        BeginFontSelection(pdfFont, dc,
+                           CreateFontFromSpec(GetOwner().GetOutputControl(), GetFaceName(), GetFontStyle(),
+                                              GetFontSize(), 0));
+        AttachPdfDevice(dc, engine.get(), kind);
+        engine->DrawInRect(dc, rect, font, GetHAlign(), GetVAlign(), GetUnderline(), GetStrike(), drawScale,
+                           1, GetWordWrap());
+    } else if (kind == kDeviceScreen || kind == kDeviceText) {
+        engine->DrawInRect(dc, rect, font, GetHAlign(), GetVAlign(), GetUnderline(), GetStrike(), drawScale,
+                           1, GetWordWrap());
+    }
+    placed = ItemPlacedCharacters(*engine);
+    return placed;
+}
+
+void CReportItem::DrawTextKeepRest(CDC* dc, double x, double y, double scale, int draw) {
+    if (Settings().fontRevision != 1 || GetHtmlCodeProc()) {
+        if (!HtmlHandledElsewhere(*this))
+            SplitTextLegacy(dc, x, y, scale, draw);
+        return;
+    }
+    const ItemContentBox box = ItemContentBoxOf(*this, x, y, GetWidth(), GetHeight());
+    if (box.width < 1) {
+        SetValue(CString());
+        return;
+    }
+    // The value is copied: drawing may not change it under the engine.
+    const CString value = GetValue();
+    int placed = 0;
+    if (draw) {
+        placed = DrawText(dc, x, y, value, scale);
+    } else {
+        const int kind = GetDeviceKind(dc);
+        CDC* measuring = ItemMeasuringDevice(dc, kind);
+        std::unique_ptr<CFont> owned = CreateItemTextFont(*this, GetTextWidth());
+        CFont* font = owned.get();
+        FontSelection selection;
+        BeginFontSelection(selection, measuring, std::move(owned));
+        std::unique_ptr<ZelTextSupporter> engine = MakeTextEngine(dc, value);
+        engine->Measure(measuring, font, static_cast<float>(GetFontSize()));
+        engine->Wrap(measuring, box.Rect(), font, GetAutoSize(), 0, 0, GetWordWrap());
+        placed = ItemPlacedCharacters(*engine);
+    }
+    if (placed < 1)
+        return;
+    CString rest = value.Mid(placed);
+    // The line break that ended the last placed line would open the next
+    // page with an empty line.
+    if (rest.Left(2) == u"\r\n")
+        rest = rest.Mid(2);
+    else if (rest.Left(1) == u"\n")
+        rest = rest.Mid(1);
+    SetValue(rest);
+}
+
+int CReportItem::CalcGrowHeight(CDC* dc) {
+    if (Settings().fontRevision != 1) {
+        const int legacy = CalcGrowHeightLegacy(dc);
+        SetGrowHeight(legacy);
+        return legacy;
+    }
+    const ItemContentBox box = ItemContentBoxOf(*this, 0, 0, GetWidth(), GetHeight());
+    int grow = 0;
+    if (box.width < 1) {
+        grow = -1;
+    } else if (GetHtmlCodeProc()) {
+        FontSelection selection;
+        BeginFontSelection(selection, dc,
+                           CreateFontFromSpec(GetOwner().GetOutputControl(), GetFaceName(), GetFontStyle(),
+                                              GetFontSize(), 0));
+        const int height = MeasureHtmlRuns(dc, 0);
+        if (height != 0) {
+            const int extra = height + GetTopMargin() + GetBottomMargin() + GetBorderWidth(CString("T")) +
+                              GetBorderWidth(CString("B")) - box.height;
+            grow = extra > 0 ? extra : 0;
+        }
+    } else if (!GetValue().IsEmpty()) {
+        const int kind = GetDeviceKind(dc);
+        CDC* measuring = ItemMeasuringDevice(dc, kind);
+        std::unique_ptr<CFont> owned = CreateItemTextFont(*this, 100);
+        CFont* font = owned.get();
+        FontSelection selection;
+        BeginFontSelection(selection, measuring, std::move(owned));
+        const CString value = GetValue();
+        std::unique_ptr<ZelTextSupporter> engine = MakeTextEngine(dc, value);
+        engine->Measure(measuring, font, static_cast<float>(GetFontSize()));
+        const int height = engine->Wrap(measuring, box.Rect(), font, GetAutoSize(), 0, 0, GetWordWrap());
+        const int extra = height - box.height;
+        grow = extra < 1 ? 0 : extra;
+    }
+    SetGrowHeight(grow);
+    return grow;
 }

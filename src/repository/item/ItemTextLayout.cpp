@@ -1,0 +1,84 @@
+#include "repository/item/ItemTextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "output/OutputDevice.h"
+#include "output/ReportFont.h"
+#include "repository/item/CReportItem.h"
+
+namespace {
+
+int RoundToInt(double v) {
+    const double r = std::floor(v + 0.5);
+    if (!(r > -2147483648.0))
+        return INT32_MIN;
+    if (r >= 2147483647.0)
+        return INT32_MAX;
+    return static_cast<int>(r);
+}
+
+// Sizes from a report definition may be anything; sums of them stay in range.
+int ClampToInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+CRect ItemContentBox::Rect() const {
+    const int l = RoundToInt(left);
+    const int t = RoundToInt(top);
+    return CRect(l, t, ClampToInt(int64_t{l} + width), ClampToInt(int64_t{t} + height));
+}
+
+ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int width, int height) {
+    const int t = item.GetBorderWidth(CString("T"));
+    const int b = item.GetBorderWidth(CString("B"));
+    const int l = item.GetBorderWidth(CString("L"));
+    const int r = item.GetBorderWidth(CString("R"));
+    ItemContentBox box;
+    box.left = x + l + item.GetLeftMargin();
+    box.top = y + t + item.GetTopMargin();
+    box.width = ClampToInt(int64_t{width} - r - l - item.GetLeftMargin() - item.GetRightMargin());
+    box.height = ClampToInt(int64_t{height} - b - t - item.GetTopMargin() - item.GetBottomMargin() + 1);
+    return box;
+}
+
+CDC* ItemMeasuringDevice(CDC* dc, int kind) {
+    if (kind == kDevicePdf)
+        if (auto* pdf = dynamic_cast<PDFCDC*>(dc); pdf && pdf->GetReferenceDC())
+            return pdf->GetReferenceDC();
+    return dc;
+}
+
+std::unique_ptr<CFont> CreateItemTextFont(const CReportItem& item, int widthPercent) {
+    LOGFONTW lf;
+    FillLogFont(lf, -item.GetFontSize(), item.GetFaceName(), item.GetFontStyle());
+    if (widthPercent != 100)
+        lf.lfWidth = static_cast<LONG>(item.GetFontSize() * 0.5 * widthPercent / 100.0);
+    auto font = std::make_unique<CFont>();
+    font->CreateFontIndirect(&lf);
+    return font;
+}
+
+int ItemPlacedCharacters(const ZelTextSupporter& engine) {
+    if (engine.fittingLines <= 0)
+        return 0;
+    if (engine.firstOverflow < 0 && engine.fittingLines >= engine.GetLineCount())
+        return engine.length;
+    // The next line's start when the engine kept it, so that line breaks and
+    // blanks between the two lines stay with neither.
+    if (engine.fittingLines < engine.GetLineCount())
+        return engine.lines[static_cast<size_t>(engine.fittingLines)].first;
+    return engine.lines[static_cast<size_t>(engine.fittingLines - 1)].second;
+}
+
+int ItemWrappedCharacters(const ZelTextSupporter& engine) {
+    const int count = engine.GetLineCount();
+    if (count <= 0)
+        return 0;
+    if (engine.firstOverflow < 0 && engine.fittingLines >= count)
+        return engine.length;
+    return engine.lines[static_cast<size_t>(count - 1)].second;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The pieces the item text operations share: the content box an item lays
+// its text out in, the device it measures on, the font it measures with and
+// how many characters a layout placed. Internal to the item classes.
+
+#include <memory>
+
+#include "output/ZelTextSupporter.h"
+#include "platform/CDC.h"
+
+class CReportItem;
+
+// The box inside the borders and margins, in report units.
+struct ItemContentBox {
+    double left = 0;
+    double top = 0;
+    int width = 0;
+    int height = 0;
+    // The box as the text engine takes it (report units, rounded origin).
+    CRect Rect() const;
+};
+
+// The content box of an item of the given size at the origin (x, y): the
+// borders (a missing side counts 1) and the four margins are taken off; the
+// height keeps one unit more, so a text exactly as tall as the box fits.
+ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int width, int height);
+
+// Where text of the device kind is measured: the PDF device's measuring
+// (reference) context, the device itself otherwise.
+CDC* ItemMeasuringDevice(CDC* dc, int kind);
+
+// The item's font for measuring: its face, style and size; with a width
+// percentage other than 100 the characters are made narrower or wider
+// (the width is in report units, the engine scales it when it draws).
+std::unique_ptr<CFont> CreateItemTextFont(const CReportItem& item, int widthPercent);
+
+// The characters the last layout of the engine placed: everything up to the
+// start of the first line that did not fit (the end of the last fitting
+// line when the engine did not keep the next one), the whole text when
+// every line fitted, 0 when no line did.
+int ItemPlacedCharacters(const ZelTextSupporter& engine);
+// The characters up to the end of the last line the engine laid out,
+// fitting or not.
+int ItemWrappedCharacters(const ZelTextSupporter& engine);
