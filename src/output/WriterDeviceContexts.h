@@ -383,9 +383,13 @@ public:
     // 2: pictures are recorded by path (HTML export, ZRF with image URLs).
     int GetRecordMode() const { return m_recordMode; }
     void SetRecordMode(int mode) { m_recordMode = mode; }
+    // 1, 2, 3 ... for the pictures recorded on this device, so that items
+    // can give every picture resource a name of its own.
+    int NextPictureNumber() { return ++m_pictureCount; }
 
 private:
     int m_recordMode = 0;
+    int m_pictureCount = 0;
 };
 
 class XLSCDC : public ExportCDC {

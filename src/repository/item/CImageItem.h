@@ -12,6 +12,19 @@ public:
     int GetEmbedded() const { return m_embedded; }
     void SetEmbedded(int v) { m_embedded = v; }
 
+    // Loads the picture again (unless pictures go by reference) and emits
+    // it with the item's borders.
+    void Draw(CDC* dc, double x, double y, double scale) override;
+    // Loads the item's picture: an embedded picture from its temp file,
+    // any other from the report server's picture folder.
+    using CReportItem::LoadPicture;
+    void LoadPicture(double scale);
+    // The part of the value after its last backslash (all of it when there
+    // is none): the name under which page documents know the picture.
+    CString GetFileName() const;
+    // The server path of the picture: file URL + picture folder + name.
+    CString GetServerPath(const CString& fileName) const;
+
 private:
     int m_embedded = 0;
 };

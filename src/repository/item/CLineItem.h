@@ -1,12 +1,18 @@
 #pragma once
 // A straight line with optional arrow heads.
 
+#include "output/WriterDeviceContexts.h"
 #include "repository/item/CReportItem.h"
 
 class CLineItem : public ReportItemOf<CLineItem> {
 public:
     explicit CLineItem(ReportItemProps props) : ReportItemOf(std::move(props)) {}
     const char* GetKindName() const override { return "CLineItem"; }
+
+    // Draws the line on the screen, a printer or PDF, or hands it to the
+    // writer's own line operation; XLS gets it as a picture while the
+    // control exports line items there.
+    void Draw(CDC* dc, double x, double y, double scale) override;
 
     int GetArrowStartType() const { return m_arrowStartType; }
     int GetArrowEndType() const { return m_arrowEndType; }
@@ -21,6 +27,9 @@ public:
     }
 
 private:
+    void DrawOnDevice(CDC* dc, int kind, const ItemDeviceBox& box, double scale) const;
+    void AddXlsLinePicture(XLSCDC* xls, double x, double y) const;
+
     int m_arrowStartType = 0;
     int m_arrowEndType = 0;
     int m_arrowSize = 8;

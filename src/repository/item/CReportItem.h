@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/CDC.h"
 #include "platform/Collections.h"
@@ -21,6 +22,9 @@
 class CReportForm;
 class CReportComponent;
 struct HtmlContent;
+struct HtmlTextRun;
+struct HtmlTable;
+struct HtmlCellBox;
 struct ZelItemRecord;
 class ZelTextSupporter;
 
@@ -132,6 +136,23 @@ public:
     void DrawHtml(CDC* dc, double x, double y, double scale);
     void DrawHtmlRow(CDC* dc, double x, double y, double scale, int draw);
     int MeasureHtmlRuns(CDC* dc, int top);
+    // Take copies of the laid-out runs and tables (the caller keeps its own).
+    void SetHtmlRuns(const std::vector<HtmlTextRun>& runs);
+    void SetHtmlTables(const std::vector<HtmlTable>& tables);
+    void DrawHtmlRuns(CDC* dc, int top);
+    // `cell` is the content box of the table cell the run is in, null for a
+    // run of the item's own box; returns the next device y.
+    int DrawHtmlRun(HtmlTextRun& run, CDC* dc, int x, int y, const HtmlCellBox* cell);
+    int DrawHtmlRunText(CDC* dc, const HtmlTextRun& run, int x, int y, double scale);
+    // Both return the y below the table; a table that is done or missing
+    // leaves y as it is.
+    int DrawHtmlTable(CDC* dc, int x, int y, int index);
+    int MeasureHtmlTable(CDC* dc, int x, int y, int index);
+    int FitCharCount(CDC* dc, const CString& face, int size, const CString& text, int width, int available);
+    // Cut to the HTML content box; on page documents recorded as HTML lines
+    // and rectangles.
+    void DrawClippedLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF color);
+    void FillClippedRect(CDC* dc, int x, int y, int width, int height, COLORREF color);
 
     // --- pictures (ReportItemPicture.cpp) ----------------------------------
     // Loads the picture the path names (through the owner's image cache

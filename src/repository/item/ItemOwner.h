@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "output/HtmlRuns.h"
 #include "output/ImageOutput.h"
 #include "output/OutputControl.h"
 #include "platform/CDC.h"
@@ -87,6 +88,17 @@ public:
         (void)value;
         return nullptr;
     }
+    // Renders the HTML text into a PNG file of width x height pixels; the
+    // file's path, which the caller deletes, or empty when it cannot.
+    virtual CString RenderHtmlToPng(const CString& html, int width, int height) {
+        (void)html;
+        (void)width;
+        (void)height;
+        return CString();
+    }
+    // A new HTML text layout for one value; null when the control has none
+    // (items then put out the runs they already hold).
+    virtual std::unique_ptr<IHtmlTextRenderer> CreateHtmlTextRenderer() { return nullptr; }
     // The path that the common-image map holds for the id; false for none.
     virtual bool FindCommonImage(const CString& id, CString& path) const {
         (void)id;

@@ -1,0 +1,1163 @@
+// The output of a table cell on every device: drawn on the screen, a
+// printer and PDF, recorded on page documents, handed to each export writer
+// as one entry with the writer's own state calls.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "output/CellBorders.h"
+#include "output/CivilDate.h"
+#include "output/HtmlRuns.h"
+#include "output/ImageOutput.h"
+#include "output/OutputDevice.h"
+#include "output/ReportFont.h"
+#include "output/ValueFormat.h"
+#include "output/WriterDeviceContexts.h"
+#include "repository/item/CCellItem.h"
+#include "repository/item/ItemHtmlContent.h"
+#include "repository/item/ItemWriterState.h"
+#include "supporter/TempFileManager.h"
+
+namespace {
+
+// What picture output reads of a cell.
+class CellImageView : public IImageItem {
+public:
+    explicit CellImageView(const CReportItem& cell) : m_cell(cell) {}
+    CString GetKind() const override { return CString(u"CELL"); }
+    const IBorderLines* GetBorderLines() const override { return m_cell.GetBorderLines(); }
+    int GetHAlign() const override { return m_cell.GetHAlign(); }
+    int GetVAlign() const override { return m_cell.GetVAlign(); }
+    int GetBrightness() const override { return m_cell.GetBrightness(); }
+    bool GetHtmlCodeProc() const override { return m_cell.GetHtmlCodeProc() != 0; }
+    int GetHtmlCodeProcType() const override { return m_cell.GetHtmlCodeProcType(); }
+    CString GetImageSource() const override { return m_cell.GetImageSource(); }
+
+private:
+    const CReportItem& m_cell;
+};
+
+// The offset that places a picture of `size` in a box of `box` by the
+// alignment (1 centre, 2 right or bottom); 0 when the picture is not smaller.
+double CellPictureOffset(double box, double size, int align) {
+    if (box <= size)
+        return 0;
+    if (align == 1)
+        return 0.5 * (box - size);
+    if (align == 2)
+        return box - size;
+    return 0;
+}
+
+// A date mask in earnest: a multi-letter date token, or a lone M or D that
+// is not part of a word. Currency codes and words such as "USD" or "DM"
+// carry capital letters of the date tokens without being dates.
+bool CellIsDateMask(const CString& mask) {
+    static const char16_t* const kTokens[] = {u"YY", u"MM", u"DD", u"HH", u"MI", u"SS", u"JJJ"};
+    for (const char16_t* token : kTokens)
+        if (mask.Find(CString(token)) >= 0)
+            return true;
+    auto isLatinLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    for (int i = 0; i < mask.GetLength(); ++i) {
+        if (mask[i] != u'M' && mask[i] != u'D')
+            continue;
+        const bool before = i > 0 && isLatinLetter(mask[i - 1]);
+        const bool after = i + 1 < mask.GetLength() && isLatinLetter(mask[i + 1]);
+        if (!before && !after)
+            return true;
+    }
+    return false;
+}
+
+// The value layouts the date masks read: YYYYMMDD, YYYYMMDDHHMISS,
+// "YYYY-MM-DD" and "YYYY-MM-DD HH:MI:SS", with a real calendar day.
+bool CellReadsAsDate(const CString& value) {
+    std::u16string digits;
+    const int length = value.GetLength();
+    for (int i = 0; i < length; ++i) {
+        const char16_t c = value[i];
+        if (c >= u'0' && c <= u'9') {
+            digits.push_back(c);
+            continue;
+        }
+        const bool dash = (i == 4 || i == 7) && c == u'-';
+        const bool space = i == 10 && c == u' ';
+        const bool colon = (i == 13 || i == 16) && c == u':';
+        if (!dash && !space && !colon)
+            return false;
+    }
+    const bool plain = digits.size() == static_cast<size_t>(length) && (length == 8 || length == 14);
+    const bool separated = length == 10 || length == 19;
+    if (!plain && !separated)
+        return false;
+    if (digits.size() != 8 && digits.size() != 14)
+        return false;
+    auto field = [&](size_t at, size_t count) {
+        return std::stoi(std::string(digits.begin() + at, digits.begin() + at + count));
+    };
+    if (!IsValidCivilDate(field(0, 4), field(4, 2), field(6, 2)))
+        return false;
+    return digits.size() == 8 || (field(8, 2) < 24 && field(10, 2) < 60 && field(12, 2) < 60);
+}
+
+// The text of a number cell in a spreadsheet that shows formatted numbers.
+// A number goes through the date masks only when the format is a date mask
+// and the value reads as a date; any other format is a number format.
+CString FormatCellNumber(const CString& value, const CString& format, const CString& columnType) {
+    if (GetValueTypeKind(columnType) != ValueTypeOther || format.IsEmpty())
+        return FormatValue(value, format, columnType);
+    if (CellIsDateMask(format))
+        return CellReadsAsDate(value) ? FormatValue(value, format, columnType) : value;
+    if (format.Find(u'@') >= 0)
+        return ApplyGroupMask(value, format);
+    return FormatValue(value, format, CString(u"NUMBER"));
+}
+
+// The text of an HTML value as the text export shows it: the tags left
+// out, line and paragraph ends as line breaks, the common entities read.
+CString CellHtmlPlainText(const CString& html) {
+    std::u16string out;
+    const std::u16string_view in = html.View();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == u'<') {
+            const size_t end = in.find(u'>', i);
+            if (end == std::u16string_view::npos)
+                break;
+            std::u16string tag(in.substr(i + 1, end - i - 1));
+            for (char16_t& c : tag)
+                c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+            if ((tag.rfind(u"br", 0) == 0 || tag == u"/p" || tag == u"/div" || tag == u"/tr") &&
+                !out.empty() && out.back() != u'\n')
+                out.push_back(u'\n');
+            i = end;
+            continue;
+        }
+        if (in[i] == u'&') {
+            static const std::pair<std::u16string_view, char16_t> kEntities[] = {
+                {u"&amp;", u'&'},  {u"&lt;", u'<'},   {u"&gt;", u'>'},
+                {u"&quot;", u'"'}, {u"&#39;", u'\''}, {u"&nbsp;", u' '}};
+            bool matched = false;
+            for (const auto& [name, c] : kEntities) {
+                if (in.substr(i, name.size()) == name) {
+                    out.push_back(c);
+                    i += name.size() - 1;
+                    matched = true;
+                    break;
+                }
+            }
+            if (matched)
+                continue;
+        }
+        out.push_back(in[i]);
+    }
+    while (!out.empty() && out.back() == u'\n')
+        out.pop_back();
+    return CString(std::move(out));
+}
+
+// The cell's background on the screen, a printer or PDF: the null brush for
+// a transparent cell, else the box filled with the background colour and the
+// brush kept selected until the output ends.
+class CellBackground {
+public:
+    CellBackground(CDC* dc, int kind, const CReportItem& cell, const ItemDeviceBox& box)
+        : m_dc(dc), m_kind(kind) {
+        if (cell.GetTransparent()) {
+            DeviceSelectStockObject(dc, kind, NULL_BRUSH);
+            return;
+        }
+        m_brush.CreateSolidBrush(cell.GetBackColor());
+        m_previous = DeviceSelectBrush(dc, kind, &m_brush);
+        m_selected = true;
+        DeviceFillRect(dc, box.left, box.top, box.width, box.height, &m_brush);
+    }
+    ~CellBackground() {
+        if (!m_selected)
+            return;
+        // A device that had no brush gets a stock one, never the brush about
+        // to be destroyed.
+        if (m_previous)
+            DeviceSelectBrush(m_dc, m_kind, m_previous);
+        else
+            DeviceSelectStockObject(m_dc, m_kind, WHITE_BRUSH);
+    }
+    CellBackground(const CellBackground&) = delete;
+    CellBackground& operator=(const CellBackground&) = delete;
+
+private:
+    CDC* m_dc;
+    int m_kind;
+    CBrush m_brush;
+    CBrush* m_previous = nullptr;
+    bool m_selected = false;
+};
+
+} // namespace
+
+// One output of one cell: the device box, the HTML picture of the value
+// when it is rendered as one, and the branch of the device.
+class CellItemOutput {
+public:
+    CellItemOutput(CCellItem& cell, CDC* dc, double x, double y, double scale)
+        : m_cell(cell), m_dc(dc), m_kind(GetDeviceKind(dc)), m_scale(scale), m_x(x), m_y(y),
+          m_box(cell.GetDeviceBox(x, y, scale)), m_view(cell) {}
+    ~CellItemOutput() { DropHtmlPicture(); }
+    CellItemOutput(const CellItemOutput&) = delete;
+    CellItemOutput& operator=(const CellItemOutput&) = delete;
+
+    void Draw();
+    void DrawRow(int draw);
+
+private:
+    using Content = CCellItem::Content;
+
+    bool HtmlPictureWanted() const { return m_cell.GetHtmlCodeProc() && m_cell.GetHtmlCodeProcType() == 1; }
+    bool PrepareHtmlPicture();
+    void DropHtmlPicture();
+    void OutputHtmlPicture(const CString& name);
+    bool LayOutHtml(bool keepBackColor);
+    CString OutputHtmlRuns(bool keepBackColor = false);
+    CString HtmlPlainText();
+    CString PlainText(ExportCDC* writer);
+    CString TextSource(ExportCDC* writer, const CString& pictureName = CString());
+    CString FittedText(ExportCDC* writer, int draw);
+    void LoadPicture(Content content) {
+        if (content == Content::Blob)
+            m_cell.LoadBlobPicture(m_scale);
+        else
+            m_cell.LoadValuePicture(m_scale);
+    }
+    void OutputPicture() {
+        m_cell.DrawPicture(m_dc, m_scale, m_box.left, m_box.top, m_box.width, m_box.height);
+    }
+    bool HasValidPicture() const {
+        const auto& picture = m_cell.GetTintedPicture();
+        return picture && picture->IsValid();
+    }
+    EntryMargins Margins() const {
+        return EntryMargins{
+            static_cast<double>(m_cell.GetLeftMargin()), static_cast<double>(m_cell.GetRightMargin()),
+            static_cast<double>(m_cell.GetTopMargin()), static_cast<double>(m_cell.GetBottomMargin())};
+    }
+    int HighlightColor() const {
+        return m_cell.GetBackTransparent() ? -1 : static_cast<int>(m_cell.GetHighlightColor());
+    }
+    ZelItemRecord MakeRecord() const;
+
+    // The text-cell state of each writer.
+    void SetHwpState(HwpCDC* hwp);
+    void SetHmlState(HmlCDC* hml);
+    void SetPptxState(PptxCDC* pptx, bool withCellType);
+    void SetDocxState(DocxCDC* docx);
+    void SetOdpState(OdpCDC* odp);
+    void SetOdtState(OdtCDC* odt);
+    void SetOdsState(OdsCDC* ods);
+    void SetRtfState(RtfCDC* rtf);
+    void SetXlsState(ExportCDC* xls, bool withStrikeOut, const CString& kind);
+
+    void DrawText(Content content);
+    void DrawHwp(Content content);
+    void DrawHml(Content content);
+    void DrawPptx(Content content);
+    void DrawDocx(Content content);
+    void DrawOdp(Content content);
+    void DrawOdt(Content content);
+    void DrawOds(Content content);
+    void DrawRtf(Content content);
+    void DrawZel(Content content);
+    void DrawXls(Content content);
+    void DrawXlsx(Content content);
+    void DrawPdf(Content content);
+    void DrawScreen(Content content);
+    void DrawRowOds(int draw);
+    void DrawRowZel(int draw);
+    void DrawRowDrawn(int draw);
+
+    CCellItem& m_cell;
+    CDC* m_dc;
+    int m_kind;
+    double m_scale;
+    double m_x;
+    double m_y;
+    ItemDeviceBox m_box;
+    CellImageView m_view;
+    // The value rendered as a picture, its file and its place.
+    std::unique_ptr<CxImage> m_htmlPicture;
+    CString m_htmlPicturePath;
+    int m_innerX = 0;
+    int m_innerY = 0;
+    int m_innerWidth = 0;
+    int m_innerHeight = 0;
+    int m_fittedWidth = 0;
+    int m_fittedHeight = 0;
+};
+
+bool CellItemOutput::PrepareHtmlPicture() {
+    const int bT = m_cell.GetBorderWidth(CString(u"T"));
+    const int bB = m_cell.GetBorderWidth(CString(u"B"));
+    const int bL = m_cell.GetBorderWidth(CString(u"L"));
+    const int bR = m_cell.GetBorderWidth(CString(u"R"));
+    m_innerX = TruncUnit(bL + m_box.left / m_scale + m_cell.GetLeftMargin());
+    m_innerY = TruncUnit(bT + m_box.top / m_scale + m_cell.GetTopMargin());
+    m_innerWidth = m_cell.GetWidth() - m_cell.GetRightMargin() - m_cell.GetLeftMargin() - bR - bL;
+    m_innerHeight = m_cell.GetHeight() - m_cell.GetBottomMargin() - m_cell.GetTopMargin() - bB - bT;
+    const double density = m_cell.Settings().browserDS;
+    const int pixelWidth = TruncUnit(m_innerWidth * density);
+    const int pixelHeight = TruncUnit(m_innerHeight * density);
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return false;
+    m_htmlPicturePath = m_cell.GetOwner().RenderHtmlToPng(m_cell.GetValue(), pixelWidth, pixelHeight);
+    if (m_htmlPicturePath.IsEmpty())
+        return false;
+    m_htmlPicture = LoadImageFromSource(m_htmlPicturePath, m_cell.GetOwner().GetSessionCookie(),
+                                        m_cell.GetOwner().GetOutputControl());
+    if (!m_htmlPicture || !m_htmlPicture->IsValid() || m_htmlPicture->GetWidth() == 0 ||
+        m_htmlPicture->GetHeight() == 0)
+        return false;
+    const double ratio = std::min(m_innerWidth * m_scale / m_htmlPicture->GetWidth(),
+                                  m_innerHeight * m_scale / m_htmlPicture->GetHeight());
+    m_fittedWidth = TruncUnit(m_htmlPicture->GetWidth() * ratio);
+    m_fittedHeight = TruncUnit(m_htmlPicture->GetHeight() * ratio);
+    return true;
+}
+
+void CellItemOutput::DropHtmlPicture() {
+    m_htmlPicture.reset();
+    if (!m_htmlPicturePath.IsEmpty())
+        DeleteTempFile(m_htmlPicturePath);
+    m_htmlPicturePath = CString();
+}
+
+void CellItemOutput::OutputHtmlPicture(const CString& name) {
+    DrawImageItem(m_cell.GetOwner().GetOutputControl(), m_dc, &m_view, m_htmlPicture.get(),
+                  TruncUnit(m_innerX * m_scale), TruncUnit(m_innerY * m_scale),
+                  TruncUnit(m_innerWidth * m_scale), TruncUnit(m_innerHeight * m_scale), 0, 0, m_fittedWidth,
+                  m_fittedHeight, m_scale, m_cell.GetPageBandMarker(), nullptr, name);
+}
+
+// Lays the value out as HTML in the cell's box and keeps the runs and
+// tables in the cell; without a layout from the owner the cell keeps the
+// runs it holds. `keepBackColor` stores the layout's fill as well.
+bool CellItemOutput::LayOutHtml(bool keepBackColor) {
+    std::unique_ptr<IHtmlTextRenderer> renderer = m_cell.GetOwner().CreateHtmlTextRenderer();
+    if (!renderer)
+        return false;
+    HtmlRenderRequest request;
+    request.text = m_cell.GetValue();
+    request.x = m_box.left / m_scale;
+    request.y = m_box.top / m_scale;
+    request.width = m_cell.GetWidth();
+    request.height = m_cell.GetHeight();
+    request.borderTop = m_cell.GetBorderWidth(CString(u"T"));
+    request.borderBottom = m_cell.GetBorderWidth(CString(u"B"));
+    request.borderLeft = m_cell.GetBorderWidth(CString(u"L"));
+    request.borderRight = m_cell.GetBorderWidth(CString(u"R"));
+    request.marginTop = m_cell.GetTopMargin();
+    request.marginBottom = m_cell.GetBottomMargin();
+    request.marginLeft = m_cell.GetLeftMargin();
+    request.marginRight = m_cell.GetRightMargin();
+    request.fontName = m_cell.GetFaceName();
+    request.fontSize = m_cell.GetFontSize();
+    request.fontStyle = m_cell.GetFontStyle();
+    request.scale = m_scale;
+    renderer->RenderHtmlText(m_dc, request);
+    m_cell.SetHtmlRuns(renderer->GetRuns());
+    m_cell.SetHtmlTables(renderer->GetTables());
+    if (keepBackColor)
+        m_cell.MakeHtmlContent().backColor = renderer->GetCount();
+    return true;
+}
+
+CString CellItemOutput::OutputHtmlRuns(bool keepBackColor) {
+    LayOutHtml(keepBackColor);
+    HtmlContent& html = m_cell.MakeHtmlContent();
+    html.htmlText = CString();
+    m_cell.DrawHtml(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale);
+    CString text = html.htmlText;
+    html.htmlText = CString();
+    return text;
+}
+
+// What the text export shows of an HTML value: the texts of its runs, or
+// without a layout the value with its tags left out.
+CString CellItemOutput::HtmlPlainText() {
+    if (LayOutHtml(false) || (m_cell.GetHtmlContent() && !m_cell.GetHtmlContent()->runs.empty())) {
+        CString text;
+        for (const HtmlTextRun& run : m_cell.GetHtmlContent()->runs)
+            text += run.GetText();
+        return text;
+    }
+    return CellHtmlPlainText(m_cell.GetValue());
+}
+
+CString CellItemOutput::PlainText(ExportCDC* writer) {
+    FontSelection font;
+    BeginFontSelection(
+        font, m_dc, CreateReportFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize(), 0));
+    m_cell.DrawText(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_cell.GetValue(), m_scale);
+    FontSelectionRestore(font);
+    return writer ? writer->GetTextLines() : CString();
+}
+
+CString CellItemOutput::TextSource(ExportCDC* writer, const CString& pictureName) {
+    if (HtmlPictureWanted()) {
+        OutputHtmlPicture(pictureName);
+        return CString();
+    }
+    if (m_cell.GetHtmlCodeProc())
+        return OutputHtmlRuns();
+    return PlainText(writer);
+}
+
+// The row form's layout: the fitting variants lay the value out, drawing it
+// with `draw`, and may leave the rest that did not fit as the new value.
+CString CellItemOutput::FittedText(ExportCDC* writer, int draw) {
+    FontSelection font;
+    BeginFontSelection(
+        font, m_dc, CreateReportFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize(), 0));
+    CString text;
+    if (m_cell.GetHtmlCodeProc()) {
+        HtmlContent& html = m_cell.MakeHtmlContent();
+        html.htmlText = CString();
+        m_cell.DrawHtmlRow(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale, draw);
+        text = html.htmlText;
+        html.htmlText = CString();
+    } else {
+        m_cell.DrawTextKeepRest(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale, draw);
+        if (writer)
+            text = writer->GetTextLines();
+    }
+    FontSelectionRestore(font);
+    return text;
+}
+
+ZelItemRecord CellItemOutput::MakeRecord() const {
+    ZelItemRecord record;
+    FillItemRecord(record, m_cell, m_x, m_y);
+    return record;
+}
+
+// --- the writers' text-cell state ----------------------------------------------
+
+void CellItemOutput::SetHwpState(HwpCDC* hwp) {
+    hwp->SetFontColor(m_cell.GetForeColor());
+    hwp->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
+    hwp->SetUnderline(m_cell.GetUnderline() ? 1 : 0);
+    hwp->SetHAlign(m_cell.GetHAlign());
+    hwp->SetVAlign(m_cell.GetVAlign());
+    if (!m_cell.GetTransparent())
+        hwp->SetBackColor(m_cell.GetBackColor());
+    hwp->SetBorder(m_cell.GetBorderLines());
+    hwp->SetLineSpace(m_cell.GetLineSpace());
+    hwp->SetTextWidth(m_cell.GetTextWidth());
+}
+
+void CellItemOutput::SetHmlState(HmlCDC* hml) {
+    hml->SetFontColor(m_cell.GetForeColor());
+    hml->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
+    hml->SetHAlign(m_cell.GetHAlign());
+    hml->SetVAlign(m_cell.GetVAlign());
+    if (!m_cell.GetTransparent())
+        hml->SetBackColor(m_cell.GetBackColor());
+    hml->SetBorder(m_cell.GetBorderLines());
+    hml->SetWordWrap(m_cell.GetWordWrap());
+    hml->SetTextWidth(m_cell.GetTextWidth());
+    hml->SetUnderline(m_cell.GetUnderline());
+    hml->SetStrikeOut(m_cell.GetStrike());
+    hml->SetUnderlineColor(m_cell.GetUnderlineColor());
+    hml->SetStrikeColor(m_cell.GetStrikeColor());
+    hml->SetHighlightColor(HighlightColor());
+    hml->SetSuperscript(m_cell.GetSuperscript());
+    hml->SetSubscript(m_cell.GetSubscript());
+}
+
+void CellItemOutput::SetPptxState(PptxCDC* pptx, bool withCellType) {
+    pptx->SetFontColor(m_cell.GetForeColor());
+    pptx->SetUnderline(m_cell.GetUnderline() ? 1 : 0);
+    pptx->SetUnderlineColor(m_cell.GetUnderlineColor());
+    pptx->SetStrikeOut(m_cell.GetStrike() ? 1 : 0);
+    pptx->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
+    pptx->SetHAlign(m_cell.GetHAlign());
+    pptx->SetVAlign(m_cell.GetVAlign());
+    if (withCellType) {
+        pptx->SetCellType(m_cell.GetValueKind());
+        pptx->SetCellFormat(m_cell.GetFormat());
+    }
+    pptx->SetTransparent(m_cell.GetTransparent() ? 1 : 0);
+    pptx->SetBackColor(m_cell.GetBackColor());
+    pptx->SetBorder(m_cell.GetBorderLines());
+    pptx->SetLineSpace(m_cell.GetLineSpace());
+    pptx->SetTextDirection(m_cell.GetTextOrientation());
+}
+
+void CellItemOutput::SetDocxState(DocxCDC* docx) {
+    docx->SetFontColor(m_cell.GetForeColor());
+    docx->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
+    docx->SetHAlign(m_cell.GetHAlign());
+    docx->SetVAlign(m_cell.GetVAlign());
+    if (!m_cell.GetTransparent())
+        docx->SetBackColor(m_cell.GetBackColor());
+    docx->SetBorder(m_cell.GetBorderLines());
+    docx->SetLineSpace(m_cell.GetLineSpace());
+    docx->SetWordWrap(m_cell.GetWordWrap());
+    docx->SetUnderline(m_cell.GetUnderline());
+    docx->SetUnderlineColor(m_cell.GetUnderlineColor());
+    docx->SetStrikeOut(m_cell.GetStrike());
+}
+
+void CellItemOutput::SetOdpState(OdpCDC* odp) {
+    odp->SetFontColor(m_cell.GetForeColor());
+    odp->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
+    odp->SetHAlign(m_cell.GetHAlign());
+    odp->SetVAlign(m_cell.GetVAlign());
+    odp->SetBackColor(m_cell.GetBackColor());
+    odp->SetTransparent(m_cell.GetTransparent());
+    odp->SetBorder(m_cell.GetBorderLines());
+    odp->SetUnderline(m_cell.GetUnderline());
+    odp->SetStrikeOut(m_cell.GetStrike());
+}
+
+void CellItemOutput::SetOdtState(OdtCDC* odt) {
+    odt->SetFontColor(m_cell.GetForeColor());
+    odt->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
+    odt->SetHAlign(m_cell.GetHAlign());
+    odt->SetVAlign(m_cell.GetVAlign());
+    if (!m_cell.GetTransparent())
+        odt->SetBackColor(m_cell.GetBackColor());
+    odt->SetBorder(m_cell.GetBorderLines());
+    odt->SetLineSpace(m_cell.GetLineSpace());
+    odt->SetTextWidth(m_cell.GetTextWidth());
+    odt->SetTextSpace(m_cell.GetTextSpace());
+    odt->SetUnderline(m_cell.GetUnderline());
+    odt->SetStrikeOut(m_cell.GetStrike());
+}
+
+void CellItemOutput::SetOdsState(OdsCDC* ods) {
+    ods->SetFontColor(m_cell.GetForeColor());
+    ods->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
+    ods->SetHAlign(m_cell.GetHAlign());
+    ods->SetVAlign(m_cell.GetVAlign());
+    ods->SetBackColor(m_cell.GetBackColor());
+    ods->SetTransparent(m_cell.GetTransparent());
+    ods->SetBorder(m_cell.GetBorderLines());
+    ods->SetUnderline(m_cell.GetUnderline());
+    ods->SetStrikeOut(m_cell.GetStrike());
+    ods->SetCellFormat(m_cell.GetFormat());
+}
+
+void CellItemOutput::SetRtfState(RtfCDC* rtf) {
+    rtf->SetFontColor(m_cell.GetForeColor());
+    rtf->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
+    rtf->SetHAlign(m_cell.GetHAlign());
+    rtf->SetVAlign(m_cell.GetVAlign());
+    if (!m_cell.GetTransparent())
+        rtf->SetBackColor(m_cell.GetBackColor());
+    rtf->SetBorder(m_cell.GetBorderLines());
+    rtf->SetLineSpace(m_cell.GetLineSpace());
+    rtf->SetTextWidth(m_cell.GetTextWidth());
+    rtf->SetWordWrap(m_cell.GetWordWrap());
+    rtf->SetUnderline(m_cell.GetUnderline());
+    rtf->SetStrikeOut(m_cell.GetStrike());
+}
+
+void CellItemOutput::SetXlsState(ExportCDC* xls, bool withStrikeOut, const CString& kind) {
+    xls->SetFontColor(m_cell.GetForeColor());
+    xls->SetUnderline(m_cell.GetUnderline());
+    if (withStrikeOut)
+        xls->SetStrikeOut(m_cell.GetStrike());
+    xls->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
+    xls->SetHAlign(m_cell.GetHAlign());
+    xls->SetVAlign(m_cell.GetVAlign());
+    xls->SetTextDirection(m_cell.GetTextOrientation());
+    xls->SetCellType(kind);
+    xls->SetCellFormat(m_cell.GetFormat());
+    if (!m_cell.GetTransparent())
+        xls->SetBackColor(m_cell.GetBackColor());
+    xls->SetBorder(m_cell.GetBorderLines());
+}
+
+// --- Draw ------------------------------------------------------------------------
+
+void CellItemOutput::Draw() {
+    if (!m_cell.IsVisibleOn(m_dc))
+        return;
+    const Content content = m_cell.GetContent();
+    // A value rendered as a picture that gives none leaves the whole cell
+    // out. Only text cells show their value that way: a binary or picture
+    // cell is never sent to the HTML renderer.
+    if (content == Content::Text && HtmlPictureWanted() && !PrepareHtmlPicture())
+        return;
+    switch (m_kind) {
+    case kDeviceText:
+        return DrawText(content);
+    case kDeviceHwp:
+        return DrawHwp(content);
+    case kDeviceHml:
+        return DrawHml(content);
+    case kDevicePptx:
+        return DrawPptx(content);
+    case kDeviceDocx:
+        return DrawDocx(content);
+    case kDeviceOdp:
+        return DrawOdp(content);
+    case kDeviceOdt:
+        return DrawOdt(content);
+    case kDeviceOds:
+        return DrawOds(content);
+    case kDeviceRtf:
+        return DrawRtf(content);
+    case kDeviceZrf:
+        return DrawZel(content);
+    case kDeviceXls:
+        return DrawXls(content);
+    case kDeviceXlsx:
+        return DrawXlsx(content);
+    case kDevicePdf:
+        return DrawPdf(content);
+    default:
+        return DrawScreen(content);
+    }
+}
+
+void CellItemOutput::DrawText(Content content) {
+    if (content != Content::Text)
+        return;
+    if (m_cell.GetColumnName().IsEmpty() && m_cell.GetValue().IsEmpty())
+        return;
+    CString text = m_cell.GetValue();
+    if (m_cell.GetHtmlCodeProc())
+        text = HtmlPlainText();
+    static_cast<TextCDC*>(m_dc)->AddTextItem(m_box.left, m_box.top, m_box.width, m_box.height, text);
+}
+
+void CellItemOutput::DrawHwp(Content content) {
+    auto* hwp = static_cast<HwpCDC*>(m_dc);
+    if (content == Content::Text) {
+        const CString text = TextSource(hwp);
+        SetHwpState(hwp);
+        hwp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(), Margins());
+        return;
+    }
+    LoadPicture(content);
+    OutputPicture();
+    hwp->SetFontColor(0);
+    hwp->SetFont(CString(), -1, -1);
+    hwp->SetUnderline(0);
+    hwp->SetHAlign(0);
+    hwp->SetVAlign(0);
+    hwp->SetBorder(m_cell.GetBorderLines());
+    hwp->SetLineSpace(content == Content::Blob ? m_cell.GetLineSpace() : 0);
+    hwp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, CString(), CString(), EntryMargins{});
+}
+
+void CellItemOutput::DrawHml(Content content) {
+    auto* hml = static_cast<HmlCDC*>(m_dc);
+    if (content == Content::Text) {
+        if (HtmlPictureWanted())
+            hml->ClearTextLines();
+        const CString text = TextSource(hml);
+        SetHmlState(hml);
+        hml->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(),
+                     m_cell.GetRichTextStyle(), m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
+                     m_cell.GetWordWrap(), m_cell.GetHAlign(), m_cell.GetVAlign(),
+                     m_cell.GetPageBandMarker());
+        return;
+    }
+    if (content == Content::Picture)
+        hml->ClearTextLines();
+    LoadPicture(content);
+    OutputPicture();
+    if (HasValidPicture())
+        return;
+    // No picture: the empty frame of the cell keeps its place and borders.
+    if (content == Content::Blob)
+        hml->ClearTextLines();
+    hml->SetFontColor(0);
+    hml->SetFont(CString(), -1, -1);
+    hml->SetUnderline(0);
+    hml->SetStrikeOut(0);
+    hml->SetHAlign(0);
+    hml->SetVAlign(0);
+    hml->SetBorder(m_cell.GetBorderLines());
+    if (content == Content::Picture)
+        hml->SetLineSpace(0);
+    hml->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, CString(), CString(), nullptr,
+                 m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(), m_cell.GetWordWrap(),
+                 m_cell.GetHAlign(), m_cell.GetVAlign(), m_cell.GetPageBandMarker());
+}
+
+void CellItemOutput::DrawPptx(Content content) {
+    auto* pptx = static_cast<PptxCDC*>(m_dc);
+    if (content == Content::Text) {
+        if (HtmlPictureWanted())
+            pptx->SetItemText(m_htmlPicturePath);
+        const CString text = TextSource(pptx);
+        SetPptxState(pptx, false);
+        pptx->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(), Margins());
+        return;
+    }
+    LoadPicture(content);
+    pptx->SetItemText(m_cell.GetValue());
+    OutputPicture();
+}
+
+void CellItemOutput::DrawDocx(Content content) {
+    auto* docx = static_cast<DocxCDC*>(m_dc);
+    if (content == Content::Text) {
+        const CString text = TextSource(docx);
+        SetDocxState(docx);
+        docx->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(),
+                      m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
+                      m_cell.GetPageBandMarker());
+        return;
+    }
+    LoadPicture(content);
+    if (content == Content::Picture) {
+        docx->SetBorder(m_cell.GetBorderLines());
+        docx->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, CString(), CString(),
+                      m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
+                      m_cell.GetPageBandMarker());
+    }
+    OutputPicture();
+}
+
+void CellItemOutput::DrawOdp(Content content) {
+    auto* odp = static_cast<OdpCDC*>(m_dc);
+    if (content == Content::Text) {
+        const CString text = TextSource(odp);
+        SetOdpState(odp);
+        odp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, Margins());
+        return;
+    }
+    LoadPicture(content);
+    if (content == Content::Picture) {
+        odp->SetBorder(m_cell.GetBorderLines());
+        odp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, CString(), EntryMargins{});
+    }
+    OutputPicture();
+}
+
+void CellItemOutput::DrawOdt(Content content) {
+    auto* odt = static_cast<OdtCDC*>(m_dc);
+    if (content == Content::Text) {
+        const CString text = TextSource(odt);
+        SetOdtState(odt);
+        odt->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, Margins());
+        return;
+    }
+    LoadPicture(content);
+    if (content == Content::Picture) {
+        odt->SetBorder(m_cell.GetBorderLines());
+        odt->AddText(m_box.left, m_box.top, m_box.width, m_box.height, CString(), EntryMargins{});
+    }
+    OutputPicture();
+}
+
+void CellItemOutput::DrawOds(Content content) {
+    auto* ods = static_cast<OdsCDC*>(m_dc);
+    if (content == Content::Text) {
+        if (m_cell.GetHtmlCodeProc()) {
+            TextSource(ods);
+        } else {
+            FontSelection font;
+            BeginFontSelection(
+                font, m_dc,
+                CreateReportFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize(), 0));
+            ods->ClearTextLines();
+            const CString kind = m_cell.GetValueKind();
+            ods->SetCellType(kind);
+            CString text = m_cell.GetValue();
+            if (kind.CompareNoCase(CString(u"Number")) == 0) {
+                ods->SetCellValue(m_cell.GetValue());
+                text = FormatCellNumber(m_cell.GetValue(), m_cell.GetFormat(), m_cell.GetColumnType());
+            }
+            m_cell.DrawText(m_dc, m_box.left / m_scale, m_box.top / m_scale, text, m_scale);
+            FontSelectionRestore(font);
+        }
+        SetOdsState(ods);
+        ods->AddText(m_box.left, m_box.top, m_box.width, m_box.height, ods->GetTextLines());
+        return;
+    }
+    LoadPicture(content);
+    if (content == Content::Picture) {
+        ods->SetBorder(m_cell.GetBorderLines());
+        ods->AddText(m_box.left, m_box.top, m_box.width, m_box.height, CString());
+    }
+    OutputPicture();
+}
+
+void CellItemOutput::DrawRtf(Content content) {
+    auto* rtf = static_cast<RtfCDC*>(m_dc);
+    if (content == Content::Text) {
+        const CString text = TextSource(rtf);
+        SetRtfState(rtf);
+        rtf->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, m_cell.GetRichTextStyle(),
+                     Margins());
+        return;
+    }
+    LoadPicture(content);
+    OutputPicture();
+}
+
+void CellItemOutput::DrawZel(Content content) {
+    auto* zel = static_cast<ZelCDC*>(m_dc);
+    if (content == Content::Text) {
+        if (m_cell.GetHtmlCodeProc()) {
+            zel->AddHtml(MakeRecord());
+            const CString text = OutputHtmlRuns(true);
+            zel->AppendNote(text);
+            return;
+        }
+        ZelItemRecord record = MakeRecord();
+        record.textLines = PlainText(zel);
+        record.valueKind = m_cell.GetValueKind();
+        zel->AddText(record);
+        return;
+    }
+    const bool byReference = m_cell.Settings().imagesByReference != 0;
+    if (content == Content::Blob || !byReference)
+        LoadPicture(content);
+    ZelItemRecord record = MakeRecord();
+    record.textLines = m_cell.GetValue();
+    record.pictureName = m_cell.GetValue();
+    if (HasValidPicture())
+        zel->AddImage(record, std::make_shared<const CxImage>(*m_cell.GetTintedPicture()));
+    else if (content == Content::Picture && byReference)
+        zel->AddImage(record, nullptr);
+}
+
+void CellItemOutput::DrawXls(Content content) {
+    auto* xls = static_cast<XLSCDC*>(m_dc);
+    if (content != Content::Text) {
+        LoadPicture(content);
+        OutputPicture();
+        return;
+    }
+    const CString kind = m_cell.GetValueKind();
+    SetXlsState(xls, false, kind);
+    if (kind == CString(u"Number")) {
+        xls->AddText(m_box.left, m_box.top, m_box.width, m_box.height,
+                     GetDisplayText(m_cell.GetValue(), m_cell.GetFormat(), m_cell.GetColumnType()));
+        return;
+    }
+    const CString text = m_cell.GetHtmlCodeProc() ? TextSource(xls) : m_cell.GetValue();
+    xls->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text);
+}
+
+void CellItemOutput::DrawXlsx(Content content) {
+    auto* xlsx = static_cast<XLSXCDC*>(m_dc);
+    if (content != Content::Text) {
+        LoadPicture(content);
+        OutputPicture();
+        return;
+    }
+    const CString kind = m_cell.GetValueKind();
+    SetXlsState(xlsx, true, kind);
+    if (kind == CString(u"Number")) {
+        xlsx->AddText(m_box.left, m_box.top, m_box.width, m_box.height,
+                      GetDisplayText(m_cell.GetValue(), m_cell.GetFormat(), m_cell.GetColumnType()));
+        return;
+    }
+    const CString text = TextSource(xlsx);
+    xlsx->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text);
+}
+
+void CellItemOutput::DrawPdf(Content content) {
+    FontSelection font;
+    std::unique_ptr<CFont> cellFont =
+        CreateReportFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize(), 0);
+    m_cell.m_drewWithFont = true;
+    DeviceSetBkMode(m_dc, m_kind, TRANSPARENT);
+    CellBackground background(m_dc, m_kind, m_cell, m_box);
+    if (content == Content::Text) {
+        DeviceSetTextColor(m_dc, m_kind, m_cell.GetForeColor());
+        BeginFontSelection(font, m_dc, std::move(cellFont));
+        if (HtmlPictureWanted())
+            OutputHtmlPicture(m_htmlPicturePath);
+        else if (m_cell.GetHtmlCodeProc())
+            OutputHtmlRuns(true);
+        else
+            m_cell.DrawText(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_cell.GetValue(), m_scale);
+        FontSelectionRestore(font);
+    } else if (content == Content::Picture && m_cell.GetValue().IsEmpty()) {
+        return;
+    } else {
+        LoadPicture(content);
+        OutputPicture();
+    }
+    DrawCellBorders(m_dc, m_box.left, m_box.top, m_box.width, m_box.height, m_scale, m_cell.GetBorderLines(),
+                    1);
+}
+
+void CellItemOutput::DrawScreen(Content content) {
+    m_cell.m_drewWithFont = false;
+    DeviceSetBkMode(m_dc, m_kind, TRANSPARENT);
+    CellBackground background(m_dc, m_kind, m_cell, m_box);
+    // After the background, so that the edit marker stays visible.
+    m_cell.CaptureLinkAndEditRects(m_dc, m_box, m_scale);
+    if (content == Content::Text) {
+        FontSelection font;
+        m_cell.m_drewWithFont = true;
+        DeviceSetTextColor(m_dc, m_kind, m_cell.GetForeColor());
+        BeginFontSelection(
+            font, m_dc,
+            CreateReportFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize(), 0));
+        if (HtmlPictureWanted())
+            OutputHtmlPicture(CString());
+        else if (m_cell.GetHtmlCodeProc())
+            OutputHtmlRuns(true);
+        else
+            m_cell.DrawText(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_cell.GetValue(), m_scale);
+        FontSelectionRestore(font);
+    } else if (content == Content::Picture && m_cell.GetValue().IsEmpty()) {
+        return;
+    } else {
+        LoadPicture(content);
+        OutputPicture();
+    }
+    DrawCellBorders(m_dc, m_box.left, m_box.top, m_box.width, m_box.height, m_scale, m_cell.GetBorderLines(),
+                    1);
+    m_cell.RaiseOwnerExtentB(m_box.top + m_box.height);
+    m_cell.RaiseOwnerExtentA(m_box.left + m_box.width);
+}
+
+// --- DrawRow ---------------------------------------------------------------------
+
+void CellItemOutput::DrawRow(int draw) {
+    if (!m_cell.GetVisible())
+        return;
+    switch (m_kind) {
+    case kDeviceText: {
+        if (m_cell.GetColumnName().IsEmpty() && m_cell.GetValue().IsEmpty())
+            return;
+        CString text = m_cell.GetValue();
+        if (m_cell.GetHtmlCodeProc())
+            text = HtmlPlainText();
+        if (draw)
+            static_cast<TextCDC*>(m_dc)->AddTextItem(m_box.left, m_box.top, m_box.width, m_box.height, text);
+        // The text export takes the whole value at once: nothing is left for
+        // a continued row to show again on the next page.
+        m_cell.SetValue(CString());
+        return;
+    }
+    case kDeviceHwp: {
+        auto* hwp = static_cast<HwpCDC*>(m_dc);
+        hwp->ClearTextLines();
+        const CString text = FittedText(hwp, draw);
+        if (!draw)
+            return;
+        SetHwpState(hwp);
+        hwp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(), Margins());
+        return;
+    }
+    case kDeviceHml: {
+        auto* hml = static_cast<HmlCDC*>(m_dc);
+        hml->ClearTextLines();
+        const CString text = FittedText(hml, draw);
+        if (!draw)
+            return;
+        SetHmlState(hml);
+        hml->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(),
+                     m_cell.GetRichTextStyle(), m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
+                     m_cell.GetWordWrap(), m_cell.GetHAlign(), m_cell.GetVAlign(),
+                     m_cell.GetPageBandMarker());
+        return;
+    }
+    case kDevicePptx: {
+        auto* pptx = static_cast<PptxCDC*>(m_dc);
+        SetPptxState(pptx, true);
+        const CString text = FittedText(pptx, draw);
+        if (draw)
+            pptx->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(), Margins());
+        return;
+    }
+    case kDeviceDocx: {
+        auto* docx = static_cast<DocxCDC*>(m_dc);
+        docx->ClearTextLines();
+        const CString text = FittedText(docx, draw);
+        if (!draw)
+            return;
+        SetDocxState(docx);
+        docx->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(),
+                      m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
+                      m_cell.GetPageBandMarker());
+        return;
+    }
+    case kDeviceOdp: {
+        auto* odp = static_cast<OdpCDC*>(m_dc);
+        odp->ClearTextLines();
+        const CString text = FittedText(odp, draw);
+        if (!draw)
+            return;
+        SetOdpState(odp);
+        odp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, Margins());
+        return;
+    }
+    case kDeviceOdt: {
+        auto* odt = static_cast<OdtCDC*>(m_dc);
+        odt->ClearTextLines();
+        const CString text = FittedText(odt, draw);
+        if (!draw)
+            return;
+        SetOdtState(odt);
+        odt->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, Margins());
+        return;
+    }
+    case kDeviceOds:
+        return DrawRowOds(draw);
+    case kDeviceRtf: {
+        auto* rtf = static_cast<RtfCDC*>(m_dc);
+        rtf->ClearTextLines();
+        const CString text = FittedText(rtf, draw);
+        if (!draw)
+            return;
+        SetRtfState(rtf);
+        rtf->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, m_cell.GetRichTextStyle(),
+                     Margins());
+        return;
+    }
+    case kDeviceZrf:
+        return DrawRowZel(draw);
+    case kDeviceXls:
+    case kDeviceXlsx: {
+        auto* sheet = static_cast<ExportCDC*>(m_dc);
+        const CString kind = m_cell.GetValueKind();
+        SetXlsState(sheet, m_kind == kDeviceXlsx, kind);
+        const CString text = FittedText(sheet, draw);
+        if (!draw)
+            return;
+        const CString shown = kind == CString(u"Number")
+                                  ? GetDisplayText(text, m_cell.GetFormat(), m_cell.GetColumnType())
+                                  : text;
+        if (m_kind == kDeviceXls)
+            static_cast<XLSCDC*>(sheet)->AddText(m_box.left, m_box.top, m_box.width, m_box.height, shown);
+        else
+            static_cast<XLSXCDC*>(sheet)->AddText(m_box.left, m_box.top, m_box.width, m_box.height, shown);
+        return;
+    }
+    default:
+        return DrawRowDrawn(draw);
+    }
+}
+
+void CellItemOutput::DrawRowOds(int draw) {
+    auto* ods = static_cast<OdsCDC*>(m_dc);
+    ods->ClearTextLines();
+    const CString value = m_cell.GetValue();
+    CString text = value;
+    if (!m_cell.GetHtmlCodeProc()) {
+        const CString kind = m_cell.GetValueKind();
+        ods->SetCellType(kind);
+        if (kind.CompareNoCase(CString(u"Number")) == 0) {
+            ods->SetCellValue(m_cell.GetValue());
+            text = FormatCellNumber(m_cell.GetValue(), m_cell.GetFormat(), m_cell.GetColumnType());
+        }
+    }
+    const CString laidOut = FittedText(ods, draw);
+    if (m_cell.GetHtmlCodeProc()) {
+        text = laidOut;
+    } else {
+        const CString& rest = m_cell.GetValue();
+        if (!rest.IsEmpty() && rest != value && value.Right(rest.GetLength()) == rest) {
+            // The layout kept a rest for the next page: this page's cell
+            // holds only the part placed here, or the rest would appear twice.
+            text = value.Left(value.GetLength() - rest.GetLength());
+            if (text.Right(1) == u"\n")
+                text = text.Left(text.GetLength() - 1);
+            if (text.Right(1) == u"\r")
+                text = text.Left(text.GetLength() - 1);
+        }
+    }
+    if (!draw)
+        return;
+    SetOdsState(ods);
+    ods->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text);
+}
+
+void CellItemOutput::DrawRowZel(int draw) {
+    auto* zel = static_cast<ZelCDC*>(m_dc);
+    const bool html = m_cell.GetHtmlCodeProc() != 0;
+    if (html && draw)
+        zel->AddHtml(MakeRecord());
+    const CString text = FittedText(zel, draw);
+    if (html) {
+        // The note belongs to the HTML item recorded just before; a layout
+        // pass records none, so it must not touch the item recorded last.
+        if (draw)
+            zel->AppendNote(text);
+        return;
+    }
+    if (!draw)
+        return;
+    ZelItemRecord record = MakeRecord();
+    record.textLines = text;
+    record.valueKind = m_cell.GetValueKind();
+    zel->AddText(record);
+}
+
+// The screen, a printer and PDF: the background and borders come before the
+// text here, as the text may still be cut for the next page.
+void CellItemOutput::DrawRowDrawn(int draw) {
+    const bool screen = m_kind != kDevicePdf;
+    IItemOwner& owner = m_cell.GetOwner();
+    if (screen && m_cell.Settings().linkCaptureMode && m_cell.GetLinked() && owner.HasPreview()) {
+        const CPoint origin = owner.GetPreviewOrigin();
+        const int left = TruncUnit(origin.x + m_box.left);
+        const int top = TruncUnit(origin.y + m_box.top);
+        owner.SetLinkItemRect(m_cell.GetId(),
+                              CRect(left, top, left + TruncUnit(m_box.width), top + TruncUnit(m_box.height)));
+    }
+    std::unique_ptr<CellBackground> background;
+    if (draw) {
+        DeviceSetBkMode(m_dc, m_kind, TRANSPARENT);
+        background = std::make_unique<CellBackground>(m_dc, m_kind, m_cell, m_box);
+        DrawCellBorders(m_dc, m_box.left, m_box.top, m_box.width, m_box.height, m_scale,
+                        m_cell.GetBorderLines(), 1);
+        if (screen) {
+            m_cell.RaiseOwnerExtentB(m_box.top + m_box.height);
+            m_cell.RaiseOwnerExtentA(m_box.left + m_box.width);
+        }
+        DeviceSetTextColor(m_dc, m_kind, m_cell.GetForeColor());
+    }
+    FittedText(nullptr, draw);
+}
+
+// --- CCellItem -------------------------------------------------------------------
+
+void CCellItem::DrawPicture(CDC* dc, double scale, double x, double y, double width, double height) {
+    // An invalid picture reaches no device: writers would otherwise get an
+    // empty picture entry for it.
+    const std::shared_ptr<CxImage>& picture = GetTintedPicture();
+    if (!picture || !picture->IsValid() || width <= 0 || height <= 0)
+        return;
+    const int offsetX = TruncUnit(CellPictureOffset(width, GetPictureWidth(), GetHAlign()));
+    const int offsetY = TruncUnit(CellPictureOffset(height, GetPictureHeight(), GetVAlign()));
+    CellImageView view(*this);
+    DrawImageItem(GetOwner().GetOutputControl(), dc, &view, picture.get(), TruncUnit(x), TruncUnit(y),
+                  TruncUnit(width), TruncUnit(height), offsetX, offsetY, GetPictureWidth(),
+                  GetPictureHeight(), scale, GetPageBandMarker(), nullptr, CString());
+}
+
+CString CCellItem::FormatNumberText(const CString& value, const CString& format, const CString& columnType) {
+    return FormatCellNumber(value, format, columnType);
+}
+
+// Every position is divided by the scale on its way to the text layout: a
+// scale that is not a positive number draws nothing.
+static bool CellScaleUsable(CDC* dc, double scale) {
+    return dc && scale > 0 && std::isfinite(scale);
+}
+
+void CCellItem::Draw(CDC* dc, double x, double y, double scale) {
+    if (CellScaleUsable(dc, scale))
+        CellItemOutput(*this, dc, x, y, scale).Draw();
+}
+
+void CCellItem::DrawRow(CDC* dc, double x, double y, int draw, double scale) {
+    if (CellScaleUsable(dc, scale))
+        CellItemOutput(*this, dc, x, y, scale).DrawRow(draw);
+}
