@@ -99,6 +99,15 @@ public:
     // A new HTML text layout for one value; null when the control has none
     // (items then put out the runs they already hold).
     virtual std::unique_ptr<IHtmlTextRenderer> CreateHtmlTextRenderer() { return nullptr; }
+    // The HTML text rendered into a picture of width x height pixels (both
+    // already checked to be at least 1 and bounded); null when it cannot be
+    // rendered. Any file the rendering goes through is gone when it returns.
+    virtual std::shared_ptr<CxImage> RenderHtmlToPicture(const CString& html, int width, int height) {
+        (void)html;
+        (void)width;
+        (void)height;
+        return nullptr;
+    }
     // The path that the common-image map holds for the id; false for none.
     virtual bool FindCommonImage(const CString& id, CString& path) const {
         (void)id;

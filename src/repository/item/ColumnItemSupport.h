@@ -1,0 +1,87 @@
+#pragma once
+// What the column item's output files share: the writer state each export
+// device takes with a column entry, and the text the HTML output leaves.
+
+#include "output/WriterDeviceContexts.h"
+#include "repository/item/CReportItem.h"
+
+// The plain text the last HTML output put out, emptied for the next one.
+CString TakeHtmlText(CReportItem& item);
+// The texts of all the item's HTML runs in run order, without separators.
+CString JoinedHtmlRunText(const CReportItem& item);
+
+// The value kind of a number cell, in any case.
+inline bool IsNumberKind(const CString& kind) {
+    return kind.CompareNoCase(CString("Number")) == 0;
+}
+
+// The four inner margins as the writers take them.
+EntryMargins ColumnEntryMargins(const CReportItem& item);
+
+// The state of one column entry: the state every item hands a writer, then
+// what the format takes of a column (the value kind and the cell mask of
+// spreadsheets and presentations, the transparent flag with the colour).
+void LoadColumnEntryState(const CReportItem& item, ExportCDC* dc, int kind, const CString& valueKind,
+                          const CString& format);
+// The writer's one entry of the item with the text, in the device box.
+void AddColumnEntry(const CReportItem& item, ExportCDC* dc, int kind, const ItemDeviceBox& box,
+                    const CString& text);
+
+// While the preview collects click areas, hands a linked item's page
+// rectangle (its device box moved by the preview's page origin) to it.
+void ReportColumnLinkRect(const CReportItem& item, const ItemDeviceBox& box);
+
+// The item's background on a drawn device (screen, printer, PDF) for one
+// output: the text drawn transparently over a solid fill of the item's
+// colour, or over nothing for a transparent item. The brush selected before
+// goes back when it ends, in both cases.
+class ColumnBackground {
+public:
+    ColumnBackground(CDC* dc, int kind, const CReportItem& item, const ItemDeviceBox& box);
+    ~ColumnBackground();
+    ColumnBackground(const ColumnBackground&) = delete;
+    ColumnBackground& operator=(const ColumnBackground&) = delete;
+
+private:
+    CDC* m_dc;
+    int m_kind;
+    CBrush m_fill;
+    CBrush* m_previous = nullptr;
+};
+
+// The item's border lines on a drawn device, with a 1-unit pen of its text
+// colour when `ownPen` is set; on the screen the preview's drawn extents
+// then take in the box.
+void DrawColumnFrame(const CReportItem& item, CDC* dc, int kind, const ItemDeviceBox& box, double scale,
+                     bool ownPen);
+
+// The name a page document registers a picture under: the number added
+// before the extension of the last part ("logo.png", 3 -> "logo_3.png"), so
+// that two items with the same value never overwrite each other's picture.
+CString CountedPictureName(const CString& name, int number);
+
+// Where a drawn size sits in a box by the alignment (0 start, 1 centre,
+// 2 end); 0 when it fills or exceeds the box.
+inline double PictureOffsetInBox(double box, int drawn, int align) {
+    if (box <= drawn)
+        return 0;
+    if (align == 1)
+        return (box - drawn) * 0.5;
+    if (align == 2)
+        return box - drawn;
+    return 0;
+}
+
+// The neutral state of an empty entry over a picture.
+template <class Writer> void ResetColumnPictureState(Writer* w, const IBorderLines* borders, bool strike) {
+    w->SetFontColor(0);
+    w->SetFont(CString(), -1, -1);
+    w->SetUnderline(0);
+    if (strike)
+        w->SetStrikeOut(0);
+    w->SetHAlign(0);
+    w->SetVAlign(0);
+    if (borders)
+        w->SetBorder(borders);
+    w->SetLineSpace(0);
+}
