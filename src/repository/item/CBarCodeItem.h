@@ -1,9 +1,17 @@
 #pragma once
 // A barcode. The item keeps its symbology settings; the symbol encoders
 // (linear, PDF417, DataMatrix, QR Code, MaxiCode) take them over when the
-// barcode is drawn.
+// barcode is drawn, so a clone draws the same symbol as its original.
+// Types 0-17 are the linear symbologies, 18 PDF417, 19 DataMatrix, 20 QR
+// Code, 21 MaxiCode; any other type draws nothing and says so.
+
+#include <memory>
 
 #include "repository/item/CReportItem.h"
+
+class LinearBarcode;
+class CxImage;
+class RasterDC;
 
 struct BarcodeProps {
     COLORREF fontColor = 0;
@@ -25,6 +33,11 @@ public:
     int GetBarcodeType() const { return m_barcode.type; }
     const CString& GetBarcodeSubtype() const { return m_barcode.subtype; }
     int GetTextVisible() const { return m_barcode.textVisible; }
+    // The symbol follows the settings at its next drawing.
+    void SetBarcodeType(int type) { m_barcode.type = type; }
+    void SetBarcodeSubtype(const CString& subtype) { m_barcode.subtype = subtype; }
+    void SetBarcodeFontColor(COLORREF color) { m_barcode.fontColor = color; }
+    void SetTextVisible(int visible) { m_barcode.textVisible = visible; }
 
     int GetRotate() const { return m_rotate; }
     void SetRotate(int v) { m_rotate = v; }
@@ -66,6 +79,34 @@ public:
     void SetDataMatrixGs1(int v) { m_dataMatrixGs1 = v; }
     int GetAutoScale() const { return m_autoScale; }
     void SetAutoScale(int v) { m_autoScale = v; }
+
+    // The screen, a printer and PDF get the symbol drawn; page documents a
+    // record to draw it again; every other writer a picture of it.
+    void Draw(CDC* dc, double x, double y, double scale) override;
+
+    // The scale pictures of the symbol are rendered at.
+    static constexpr double kPictureScale = 3.0;
+    // The symbol (and, with `withBorders`, the item's borders) rendered into
+    // a picture of (width + 1) x (height + 1) report units at the picture
+    // scale, on the item's background or, for a transparent item, on white
+    // that the picture declares transparent. Null when the item has no area
+    // or the picture would be too large to hold.
+    std::unique_ptr<CxImage> MakeBarcodeImage(bool withBorders);
+    // Draws the symbol of the item's type at (x, y) device units with the
+    // scale, in a box of width x height report units; false when the type
+    // has no encoder (after saying so). `direct`: drawn straight onto the
+    // screen or printer, where QR modules follow the base object width.
+    bool DrawSymbol(CDC* dc, int x, int y, double scale, int width, int height, bool direct);
+    // The configured linear encoder of the item's value (types 0-17).
+    std::unique_ptr<LinearBarcode> MakeLinearEncoder() const;
+
+private:
+    // The picture branches of the writers (everything but the screen, a
+    // printer, PDF and page documents).
+    void DrawToWriter(CDC* dc, int kind, double x, double y, double scale);
+    void DrawToPdf(CDC* dc, double x, double y, double scale);
+    void DrawToScreen(CDC* dc, double x, double y, double scale);
+    void DrawRotatedSymbol(CDC* dc, double left, double top, double width, double height, double scale);
 
 private:
     BarcodeProps m_barcode;
