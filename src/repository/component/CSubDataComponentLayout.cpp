@@ -181,6 +181,10 @@ void CSubDataComponent::CloseFooters(DetailCall& call, const CString& bandName, 
     // it is taken again on the next lane or page.
     const bool useLast = dataBand && IsGroupFooterName(call.lastBandName);
     WithLastOutputRow([&] { OutputRepeatedFooters(call.params, useLast ? call.lastBandName : bandName); });
+    // The entry that did not fit is taken again later: what evaluating it
+    // left in the page values is undone.
+    if (call.params.form)
+        call.params.form->RestorePlaceholders();
 }
 
 CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
@@ -190,6 +194,8 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     const int cursor = GetRowCursor();
     const int entries = static_cast<int>(rows.size());
     const ROWDATAINFO& entry = rows[static_cast<size_t>(cursor)];
+    if (form)
+        form->SavePlaceholders();
     const int levels = GetGroupLevelCount();
     const int reserve = GetIteratedFooterReserveValue();
 
