@@ -261,6 +261,15 @@ void CReportForm::RestoreCarryValues(int page) {
     }
 }
 
+void CReportForm::SavePlaceholders() {
+    m_placeholderBackup = m_carryValues ? std::make_unique<CMapStringToString>(*m_carryValues) : nullptr;
+}
+
+void CReportForm::RestorePlaceholders() {
+    if (m_placeholderBackup)
+        m_carryValues = std::make_unique<CMapStringToString>(*m_placeholderBackup);
+}
+
 // Item reference texts.
 
 CString CReportForm::GetItemText(const CString& id) const {

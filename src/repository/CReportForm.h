@@ -146,6 +146,8 @@ public:
     std::unique_ptr<CMapStringToString> m_pageValues;
     std::unique_ptr<CMapStringToString> m_carryValues;
     std::unique_ptr<CMapStringToString> m_runValues;
+    // The copy that SavePlaceholders keeps.
+    std::unique_ptr<CMapStringToString> m_placeholderBackup;
     std::unique_ptr<CArray<int>> m_groupStartPages;
     std::unique_ptr<CStringArray> m_groupKeys;
     int m_exportMode = 0;
@@ -173,6 +175,11 @@ public:
     // Before drawing page p: every plain carried value takes the value kept
     // for p when that is not empty.
     void RestoreCarryValues(int page);
+    // The carried page values as they were before a band was tried, so that
+    // a band that has to wait for the next lane or page leaves no trace in
+    // them: SavePlaceholders keeps a copy, RestorePlaceholders puts it back.
+    void SavePlaceholders();
+    void RestorePlaceholders();
 
 private:
     CString m_osCharset;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "LayoutTestSupport.h"
 #include "repository/component/CSubDataComponent.h"
@@ -37,9 +39,10 @@ struct DetailRun {
 };
 
 DetailRun RunDetailReport(const std::map<std::string, std::string>& changes,
-                          const char* lines = "order_lines.csv") {
+                          const char* lines = "order_lines.csv", int linkCaptureMode = 0) {
     DetailRun r;
     r.run = std::make_unique<LayoutRun>(DetailFixtureText(changes));
+    r.run->services->GetEngineItemOwner().MutableSettings().linkCaptureMode = linkCaptureMode;
     EXPECT_TRUE(r.run->status.Ok()) << r.run->status.message.ToUtf8();
     r.run->AddCsvDataset("ORDERS", "orders.csv");
     r.run->AddCsvDataset("LINES", lines);
@@ -64,6 +67,26 @@ void ExpectEachDetailRowOnce(const std::string& dump, const char* lines = "order
 }
 
 constexpr const char* kDetailMasterBandMark = "MASTERBAND=\"\"";
+constexpr const char* kDetailLineItem =
+    R"(<Item id="D_LINE" type="COLUMN" x1="0" y1="0" x2="100" y2="20" border="0" colname="LINE_ID">)";
+constexpr const char* kDetailLineItemPageSkip =
+    R"(<Item id="D_LINE" type="COLUMN" x1="0" y1="0" x2="100" y2="20" border="0" colname="LINE_ID" )"
+    R"(ispageskip="true">)";
+
+// The texts of the dump lines of one item, in page order.
+std::vector<std::string> DetailItemTexts(const std::string& dump, const std::string& itemId) {
+    std::vector<std::string> texts;
+    std::istringstream lines(dump);
+    std::string line;
+    const std::string mark = " " + itemId + " ";
+    while (std::getline(lines, line)) {
+        const size_t first = line.find('"');
+        if (line.find(mark) == std::string::npos || first == std::string::npos || line.back() != '"')
+            continue;
+        texts.push_back(line.substr(first + 1, line.size() - first - 2));
+    }
+    return texts;
+}
 
 TEST(DetailLayout, MasterBandGrowsAndTheDetailGoesOnOnTheNextPage) {
     DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""}});
@@ -127,8 +150,11 @@ TEST(DetailLayout, DetailBandTallerThanTheAreaIsCutAndThePagesMoveOn) {
     ExpectEachDetailRowOnce(r.dump);
 }
 
-TEST(DetailLayout, GrowingTextMakesTheDetailBandTallerAndRowsMoveOnWhole) {
+TEST(DetailLayout, GrowingTextMakesTheDetailBandTallerAndGoesOnBelowThePageEnd) {
+    // A row that grows past the page end is cut there and its note goes on
+    // at the top of the next page, where the line's key prints empty.
     DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""},
+                                   {kDetailLineItem, kDetailLineItemPageSkip},
                                    {"<SortColumn dir=\"ASC\">LINE_ID</SortColumn>",
                                     R"(<SortColumn dir="ASC">LINE_ID</SortColumn>
               <Item id="D_NOTE" type="TEXT" x1="150" y1="0" x2="190" y2="20" font="0" border="0" autosize="true">
@@ -136,6 +162,61 @@ TEST(DetailLayout, GrowingTextMakesTheDetailBandTallerAndRowsMoveOnWhole) {
               </Item>)"}});
     ExpectEachDetailRowOnce(r.dump);
     zeltest::ExpectDump(r.dump, "master_detail_growing.dump");
+}
+
+TEST(DetailLayout, AutoSizeValueLongerThanAPageGoesOnOverPagesWithNothingLostOrRepeated) {
+    // Line L005 carries a note of 240 numbered words, far more than one page
+    // holds; the other lines have none.
+    DetailRun r = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""},
+                                   {kDetailLineItem, kDetailLineItemPageSkip},
+                                   {R"(<ColumnInfo index="4" name="QTY" type="NUMBER"/>)",
+                                    R"(<ColumnInfo index="4" name="QTY" type="NUMBER"/>
+    <ColumnInfo index="5" name="NOTE" type="VARCHAR"/>)"},
+                                   {"<SortColumn dir=\"ASC\">LINE_ID</SortColumn>",
+                                    R"(<SortColumn dir="ASC">LINE_ID</SortColumn>
+              <Item id="D_NOTE" type="COLUMN" x1="150" y1="0" x2="250" y2="20" font="0" border="0" colname="NOTE" iswordwrap="true"
+                    autosize="true">
+                <ItemValue/>
+              </Item>)"}},
+                                  "order_lines_notes.csv");
+    EXPECT_LT(r.result.pages, 60);
+    zeltest::ExpectDump(r.dump, "master_detail_long_note.dump");
+    ExpectEachDetailRowOnce(r.dump, "order_lines_notes.csv");
+
+    std::string note;
+    for (int i = 1; i <= 240; ++i)
+        note += (i > 1 ? " w" : "w") + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i);
+    std::string joined;
+    int pieces = 0;
+    for (const std::string& text : DetailItemTexts(r.dump, "D_NOTE")) {
+        joined += text;
+        pieces += text.empty() ? 0 : 1;
+    }
+    // Every page shows the words that follow the previous page's last ones.
+    EXPECT_EQ(joined, note);
+    EXPECT_GE(pieces, 3) << r.dump;
+}
+
+TEST(DetailLayout, LinkCaptureKeepsTheRoomOfTheRootsFirstBandFree) {
+    // The page header is 20 high: while links are captured, the detail of O2
+    // stops one line (20) higher on every page: page 2 ends at y 180, two
+    // rows behind the plain run.
+    auto lastLineOfPage = [](const std::string& dump, const std::string& page) {
+        std::string last;
+        std::istringstream lines(dump);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind(page + " D.DA COLUMN D_LINE", 0) == 0)
+                last = line;
+        }
+        return last;
+    };
+    DetailRun plain = RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""}});
+    DetailRun capture =
+        RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""}}, "order_lines.csv", 1);
+    ExpectEachDetailRowOnce(capture.dump);
+    EXPECT_EQ(lastLineOfPage(plain.dump, "2"), "2 D.DA COLUMN D_LINE 30 200 100 20 \"L014\"");
+    EXPECT_EQ(lastLineOfPage(capture.dump, "2"), "2 D.DA COLUMN D_LINE 30 180 100 20 \"L012\"");
 }
 
 TEST(DetailLayout, TableInTheDetailBandShowsTheDetailRowsValues) {

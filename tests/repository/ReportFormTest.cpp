@@ -92,6 +92,24 @@ TEST(CReportForm, CarriedValues) {
     EXPECT_EQ(carry.count(CString(u"3\b\b3\b\bSUM")), 0u);
 }
 
+TEST(CReportForm, SavedPlaceholdersUndoWhatABandLeftInThePageValues) {
+    CReportForm form;
+    form.RestorePlaceholders();
+    EXPECT_EQ(form.m_carryValues, nullptr) << "nothing saved: nothing to put back";
+    form.ResetRunState(0);
+    (*form.m_carryValues)[CString("SUM")] = CString("10");
+    form.SavePlaceholders();
+    (*form.m_carryValues)[CString("SUM")] = CString("25");
+    (*form.m_carryValues)[CString("LAST")] = CString("L005");
+    form.RestorePlaceholders();
+    EXPECT_EQ(form.m_carryValues->at(CString("SUM")), CString("10"));
+    EXPECT_EQ(form.m_carryValues->count(CString("LAST")), 0u);
+    // The copy stays: the next save replaces it.
+    (*form.m_carryValues)[CString("SUM")] = CString("30");
+    form.RestorePlaceholders();
+    EXPECT_EQ(form.m_carryValues->at(CString("SUM")), CString("10"));
+}
+
 // A root whose main page band holds one master data component.
 std::unique_ptr<CBaseComponent> MainPage(int mdcRy, int mdcHeight, int bandHeights) {
     auto root = std::make_unique<CBaseComponent>(CString("BC"), CString("R"), 0, 0, 0, 0, 0, CString());

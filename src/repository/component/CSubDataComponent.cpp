@@ -44,7 +44,8 @@ template <class Text> std::u16string JoinLinkKey(size_t count, Text&& text) {
 CSubDataComponent::CSubDataComponent(const CSubDataComponent& other)
     : CDataComponent(other), m_mdcColumns(other.m_mdcColumns), m_sdcColumns(other.m_sdcColumns),
       m_datasetColumnCount(other.m_datasetColumnCount), m_rowSplit(other.m_rowSplit),
-      m_itemsUnbound(other.m_itemsUnbound), m_resumePending(other.m_resumePending) {}
+      m_splitRest(other.m_splitRest), m_itemsUnbound(other.m_itemsUnbound),
+      m_resumePending(other.m_resumePending) {}
 
 void CSubDataComponent::AddLinkColumnPair(const CString& master, const CString& detail) {
     m_mdcColumns.Add(master);
@@ -215,6 +216,7 @@ void CSubDataComponent::ResetLayout(CReportForm* form) {
     SetRowCursor(0);
     SetLaneIndex(0);
     m_rowSplit = 0;
+    m_splitRest.clear();
     m_itemsUnbound = 1;
     m_resumePending = 0;
     // The group page numbers are learnt while paginating and read while

@@ -10,6 +10,8 @@
 // master by how much it went beyond its designed height. Only when the
 // master band is expandable does a block go on on the next page.
 
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -97,11 +99,33 @@ private:
     struct DetailCall;
     enum class Step { Next, Again, PageEnd };
 
+    // What growing a band for its auto-size items found.
+    struct BandGrowth {
+        // The extra height given to the band (negative when even its
+        // designed height leaves no room).
+        int growth = 0;
+        // The growth was cut at the bottom limit.
+        bool cut = false;
+        bool autoSize = false;
+        // By design item position: the value each auto-size item has to
+        // show from this page on (the rest of a cut value on a
+        // continuation page).
+        std::vector<CString> values;
+    };
+    using ItemTexts = std::map<const CReportItem*, CString>;
+
     Step LayoutEntry(DetailCall& call);
     int ComputeBottomLimit(const DetailCall& call) const;
-    void GrowBand(const LayoutParams& params, CDCBand& band,
-                  std::vector<std::pair<CReportItem*, int>>& grown);
-    void DrawItems(const LayoutParams& params, CDCBand& band);
+    BandGrowth GrowBand(const LayoutParams& params, CDCBand& band,
+                        std::vector<std::pair<CReportItem*, int>>& grown, bool continuing);
+    // Cuts the auto-size values of a band that ends at the bottom limit:
+    // what each item shows on this page goes into `shown`, the rest into
+    // `rests`. True when some text is left for the next page.
+    bool SplitBandText(const LayoutParams& params, const CDCBand& band, const BandGrowth& growth,
+                       ItemTexts& shown, std::vector<CString>& rests);
+    std::unique_ptr<CReportItem> BoundClone(const LayoutParams& params, const CDCBand& band,
+                                            const CReportItem& item);
+    void DrawItems(const LayoutParams& params, CDCBand& band, const ItemTexts* texts = nullptr);
     void AdvanceBy(int height, int& rowMax);
     void MoveToNextLane(const DetailCall& call);
     void CloseFooters(DetailCall& call, const CString& bandName, bool dataBand);
@@ -118,7 +142,12 @@ private:
     int m_cursorX = 0;
     int m_originY = 0;
     int m_datasetColumnCount = 0;
+    // Set while the current entry's band was cut at a page end and goes on
+    // on the next page with the rest of its auto-size values.
     int m_rowSplit = 0;
+    // By design item position of that band: what is left of each auto-size
+    // item's value.
+    std::vector<CString> m_splitRest;
     int m_itemsUnbound = 1;
     int m_resumePending = 0;
     int m_bottomLimit = 0;

@@ -11,6 +11,7 @@
 #include "repository/component/ItemPlacement.h"
 #include "repository/component/MasterDataBands.h"
 #include "repository/item/CReportItem.h"
+#include "repository/item/ItemOwner.h"
 
 using master_bands::IsGroupFooterName;
 
@@ -48,6 +49,9 @@ int CSubDataComponent::LayoutDetail(const LayoutParams& params, const CStringArr
     call.resumed = m_resumePending != 0;
     call.noPageBreak = form && master_bands::IsNoPageBreakExport(form->m_exportMode);
     if (!m_resumePending) {
+        // A cut band goes on only where the master band goes on.
+        m_rowSplit = 0;
+        m_splitRest.clear();
         SelectRowsForMaster(form, linkValues);
         if (!params.draw && form && form->m_exportMode == master_bands::kPaginationExportMode)
             GetGroupIndexInfo().assign(static_cast<size_t>(levels), GroupIndexList());
@@ -88,7 +92,16 @@ int CSubDataComponent::ComputeBottomLimit(const DetailCall& call) const {
     if (!call.expandable)
         return GetRHeight();
     // The master gives the page y its band may reach.
-    return call.bottom - m_originY;
+    int limit = call.bottom - m_originY;
+    CReportForm* form = call.params.form;
+    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+    IItemOwner* owner = services ? services->GetItemOwner() : nullptr;
+    CBaseComponent* root = form ? form->GetRootComponent() : nullptr;
+    // While the preview collects the rectangles of linked items, the page
+    // keeps the room of the root's first band free at the bottom as well.
+    if (owner && owner->GetItemSettings().linkCaptureMode && root && root->GetBandCount() > 0)
+        limit -= root->GetBand(0)->GetHeight();
+    return limit;
 }
 
 int CSubDataComponent::FinishCall(DetailCall& call) {
@@ -106,6 +119,8 @@ int CSubDataComponent::FinishCall(DetailCall& call) {
     } else {
         SetPageCursor(1);
         m_resumePending = 0;
+        m_rowSplit = 0;
+        m_splitRest.clear();
     }
     const int reached = GetNupLines() < 2 || m_laneBottom <= m_cursorY ? m_cursorY : m_laneBottom;
     return std::max(0, reached - GetRHeight());
@@ -143,14 +158,14 @@ void CSubDataComponent::MoveToNextLane(const DetailCall& call) {
     m_cursorY = call.startY;
 }
 
-void CSubDataComponent::DrawItems(const LayoutParams& params, CDCBand& band) {
+void CSubDataComponent::DrawItems(const LayoutParams& params, CDCBand& band, const ItemTexts* texts) {
     // Items are cut at the bottom of the component's area, which for an
     // expandable master band reaches down to the master's limit rather than
     // to the designed height.
     LayoutParams area = params;
     area.offsetY =
         m_originY + std::max(GetRHeight(), m_bottomLimitAtStart) - std::max(0, GetLy()) - GetRHeight();
-    master_bands::PlaceDesignItems(area, this, band, m_cursorX, m_originY + m_cursorY);
+    master_bands::PlaceDesignItems(area, this, band, m_cursorX, m_originY + m_cursorY, texts);
 }
 
 // The footers due at the bottom of a lane or page that a group goes on
@@ -162,9 +177,14 @@ void CSubDataComponent::CloseFooters(DetailCall& call, const CString& bandName, 
             OutputRepeatedFooters(call.params, call.lastBandName);
         return;
     }
-    m_rowSplit = 0;
+    // A band cut on an earlier page that does not fit here keeps its rest:
+    // it is taken again on the next lane or page.
     const bool useLast = dataBand && IsGroupFooterName(call.lastBandName);
     WithLastOutputRow([&] { OutputRepeatedFooters(call.params, useLast ? call.lastBandName : bandName); });
+    // The entry that did not fit is taken again later: what evaluating it
+    // left in the page values is undone.
+    if (call.params.form)
+        call.params.form->RestorePlaceholders();
 }
 
 CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
@@ -174,6 +194,8 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     const int cursor = GetRowCursor();
     const int entries = static_cast<int>(rows.size());
     const ROWDATAINFO& entry = rows[static_cast<size_t>(cursor)];
+    if (form)
+        form->SavePlaceholders();
     const int levels = GetGroupLevelCount();
     const int reserve = GetIteratedFooterReserveValue();
 
@@ -218,6 +240,8 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
         // The expressions hid the band; after the innermost group header
         // the data header is still due.
         SetRowCursor(cursor + 1);
+        m_rowSplit = 0;
+        m_splitRest.clear();
         if (headerLevel == levels && levels > 0 && dataHeader) {
             if (m_cursorY + dataHeader->GetHeight() <= m_bottomLimit) {
                 if (dataHeader->GetHeight() != 0 && dataHeader->GetGroupIndex() <= 1)
@@ -258,10 +282,13 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     if (atTop && !(GetNupRight() && GetLaneIndex() >= 1))
         OutputRepeatedHeaders(params, headerLevel);
 
-    GrowBand(params, *band, grownItems);
-    const bool fits = m_cursorY + band->GetHeight() <= m_bottomLimit;
+    const bool continuing = m_rowSplit != 0;
+    const BandGrowth growth = GrowBand(params, *band, grownItems, continuing);
+    const bool fits = m_cursorY + band->GetHeight() <= m_bottomLimit && growth.growth >= 0;
+    bool cut = growth.cut;
     if (!fits && mustPlace) {
         band->SetHeight(std::max(0, m_bottomLimit - m_cursorY));
+        cut = true;
     } else if (!fits) {
         restoreHeight();
         if (isData && params.draw)
@@ -285,9 +312,36 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
         // into this row of lanes.
     }
 
+    // What this page shows of a band cut at the bottom limit or going on
+    // from an earlier page; the rest waits for the next lane or page.
+    ItemTexts shown;
+    std::vector<CString> rests;
+    bool split = growth.autoSize && cut && SplitBandText(params, *band, growth, shown, rests);
+    if (split && continuing && atTop && rests == m_splitRest) {
+        // Not even a line of the rest fits in a fresh area: no page would
+        // ever show it, so the band ends here rather than loop on.
+        split = false;
+    }
+    if (continuing) {
+        const ItemList& items = master_bands::DesignItems(*band);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const CReportItem* item = items[i].get();
+            if (item->GetAutoSize() && item->GetVisible())
+                shown.emplace(item, growth.values[i]);
+            else if (name == u"DA" && item->GetPageSkip())
+                // Shown whole on the page before: the continuation leaves it empty.
+                shown.emplace(item, CString());
+        }
+    }
+    m_rowSplit = split ? 1 : 0;
+    if (split)
+        m_splitRest = std::move(rests);
+    else
+        m_splitRest.clear();
+
     master_bands::SetRowContext(form, *band);
     if (params.draw)
-        DrawItems(params, *band);
+        DrawItems(params, *band, shown.empty() ? nullptr : &shown);
     PlaceBandChildren(params, *band, m_cursorX - GetAbsoluteX(), false);
 
     if (!params.draw && form && form->m_exportMode == master_bands::kPaginationExportMode &&
@@ -305,6 +359,17 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     restoreHeight();
     ++call.printed;
     call.lastBandName = name;
+
+    if (m_rowSplit) {
+        // The entry stays current: the next lane or page goes on with it.
+        if (!GetNupRight() && HasNextLane(m_cursorX, call.xOffset)) {
+            MoveToNextLane(call);
+            return Step::Again;
+        }
+        if (m_cursorY + reserve <= m_bottomLimitAtStart)
+            OutputRepeatedFooters(params, name);
+        return Step::PageEnd;
+    }
 
     // A table cut at the page end goes on with this entry.
     for (const auto& child : master_bands::DesignComponents(*band)) {
@@ -358,36 +423,92 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     return Step::Next;
 }
 
-// Items that grow with their text take the extra height the current row's
-// value needs: each grows by the largest extra found up to it, and the band
-// reaches down to its lowest item plus that extra (shrinking to its items
-// when nothing needs to grow).
-void CSubDataComponent::GrowBand(const LayoutParams& params, CDCBand& band,
-                                 std::vector<std::pair<CReportItem*, int>>& grown) {
+std::unique_ptr<CReportItem> CSubDataComponent::BoundClone(const LayoutParams& params, const CDCBand& band,
+                                                           const CReportItem& item) {
+    CReportForm* form = params.form;
+    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+    std::unique_ptr<CReportItem> clone = item.Clone();
+    clone->SetOwner(services ? services->GetItemOwner() : nullptr);
+    BindRowValue(this, *clone);
+    BindItemValue(form, this, *clone, band.GetBandKind(), band.GetGroupLevel());
+    return clone;
+}
+
+// Items that grow with their text take the extra height their value needs
+// (the rest of a cut value when the band goes on from an earlier page):
+// each grows by the largest extra found up to it, and the band reaches down
+// to its lowest item plus that extra (shrinking to its items when nothing
+// needs to grow). Growth that would pass the bottom limit is cut there.
+CSubDataComponent::BandGrowth CSubDataComponent::GrowBand(const LayoutParams& params, CDCBand& band,
+                                                          std::vector<std::pair<CReportItem*, int>>& grown,
+                                                          bool continuing) {
     const ItemList& items = master_bands::DesignItems(band);
+    BandGrowth result;
+    result.values.resize(items.size());
     if (!params.dc || std::none_of(items.begin(), items.end(), [](const auto& item) {
             return item->GetAutoSize() && item->GetVisible();
         }))
-        return;
-    CReportForm* form = params.form;
-    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+        return result;
+    result.autoSize = true;
+    const int room = m_bottomLimit - m_cursorY - band.GetHeight();
     int growth = 0;
     int lowest = 0;
-    for (const auto& item : items) {
-        lowest = std::max(lowest, item->GetBottomRight().y);
-        if (!item->GetAutoSize() || !item->GetVisible())
+    for (size_t i = 0; i < items.size(); ++i) {
+        CReportItem& item = *items[i];
+        lowest = std::max(lowest, item.GetBottomRight().y);
+        if (!item.GetAutoSize() || !item.GetVisible())
             continue;
-        std::unique_ptr<CReportItem> clone = item->Clone();
-        clone->SetOwner(services ? services->GetItemOwner() : nullptr);
-        BindRowValue(this, *clone);
-        BindItemValue(form, this, *clone, band.GetBandKind(), band.GetGroupLevel());
-        growth = std::max(growth, clone->CalcGrowHeight(params.dc));
-        if (growth > 0) {
-            grown.emplace_back(item.get(), item->GetHeight());
-            item->SetHeight(item->GetHeight() + growth);
+        std::unique_ptr<CReportItem> clone = BoundClone(params, band, item);
+        if (continuing && i < m_splitRest.size())
+            clone->SetValue(m_splitRest[i]);
+        result.values[i] = clone->GetValue();
+        const int extra = clone->CalcGrowHeight(params.dc);
+        if (extra > growth) {
+            growth = extra;
+            if (growth > room) {
+                growth = room;
+                result.cut = true;
+            }
+        }
+        if (growth != 0) {
+            grown.emplace_back(&item, item.GetHeight());
+            item.SetHeight(item.GetHeight() + growth);
         }
     }
     band.SetHeight(lowest + growth);
+    result.growth = growth;
+    return result;
+}
+
+bool CSubDataComponent::SplitBandText(const LayoutParams& params, const CDCBand& band,
+                                      const BandGrowth& growth, ItemTexts& shown,
+                                      std::vector<CString>& rests) {
+    const ItemList& items = master_bands::DesignItems(band);
+    rests.assign(items.size(), CString());
+    bool left = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const CReportItem& item = *items[i];
+        if (!item.GetAutoSize() || !item.GetVisible())
+            continue;
+        const CString& value = growth.values[i];
+        // The item shows what fits above the band's cut bottom.
+        const int height = std::min(item.GetHeight(), band.GetHeight() - item.GetTopLeft().y);
+        CString rest = value;
+        if (height > 0) {
+            std::unique_ptr<CReportItem> clone = BoundClone(params, band, item);
+            clone->SetValue(value);
+            clone->SetHeight(height);
+            clone->DrawTextKeepRest(params.dc, 0, 0, params.scale, 0);
+            rest = clone->GetValue();
+        }
+        // The rest is the end of the value (a line break between them
+        // dropped), so the page shows everything before it.
+        const int kept = std::max(0, value.GetLength() - rest.GetLength());
+        shown.emplace(&item, value.Left(kept));
+        left = left || !rest.IsEmpty();
+        rests[i] = rest;
+    }
+    return left;
 }
 
 // ---------------------------------------------------------------------------

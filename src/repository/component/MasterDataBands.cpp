@@ -126,7 +126,8 @@ bool NextPageDesign(CDCBand& band) {
     return true;
 }
 
-void PlaceDesignItems(const LayoutParams& params, CDataComponent* owner, const CDCBand& band, int x, int y) {
+void PlaceDesignItems(const LayoutParams& params, CDataComponent* owner, const CDCBand& band, int x, int y,
+                      const std::map<const CReportItem*, CString>* texts) {
     ItemPlacement placement;
     placement.params = &params;
     placement.owner = owner;
@@ -154,6 +155,11 @@ void PlaceDesignItems(const LayoutParams& params, CDataComponent* owner, const C
     for (const auto& item : DesignItems(band)) {
         auto it = suppressed.find(item.get());
         placement.text = it == suppressed.end() ? nullptr : &it->second;
+        if (texts) {
+            auto given = texts->find(item.get());
+            if (given != texts->end())
+                placement.text = &given->second;
+        }
         PlaceItem(placement, *item);
     }
 }

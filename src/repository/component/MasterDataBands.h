@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // What the master layout asks of one band: the content of its current page
 // design, its height for the current row, and the row context that its
 // expressions read.
@@ -53,6 +54,9 @@ bool NextPageDesign(CDCBand& band);
 // row at page point (x, y). The data band blanks a value that repeats the
 // row above's in a column of its suppress list: the first column or
 // user-column item of each listed column shows it.
-void PlaceDesignItems(const LayoutParams& params, CDataComponent* owner, const CDCBand& band, int x, int y);
+// `texts`, when given, holds the text some items show instead of their
+// bound value (the part of a cut value that a page shows).
+void PlaceDesignItems(const LayoutParams& params, CDataComponent* owner, const CDCBand& band, int x, int y,
+                      const std::map<const CReportItem*, CString>* texts = nullptr);
 
 } // namespace master_bands

@@ -3,7 +3,7 @@
 against the CSV data sets it was made from. Every detail row whose master
 exists appears exactly once, below the latest master row placed before it
 (the one it belongs to), and inside the page body; rows of other masters
-never appear. Usage: check_detail_rows.py masters.csv details.csv LINKCOLUMN
+never appear. An empty detail item is the continuation of a cut row. Usage: check_detail_rows.py masters.csv details.csv LINKCOLUMN
 KEYCOLUMN MASTERITEM DETAILITEM BODYBOTTOM. Prints the number of rows
 checked; exits 1 on the first fault."""
 import csv
@@ -28,6 +28,8 @@ for number, line in enumerate(sys.stdin, 1):
     if item == master_item:
         current = text
     elif item == detail_item:
+        if text == "":
+            continue  # a cut row going on: its page-skip key prints empty
         if text not in owner:
             sys.exit(f"line {number}: {text} is no detail row")
         if owner[text] != current:
