@@ -3,6 +3,7 @@
 // as one entry with the writer's own state calls.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -311,8 +312,9 @@ bool CellItemOutput::PrepareHtmlPicture() {
     if (pixelWidth <= 0 || pixelHeight <= 0)
         return false;
     m_htmlPicture = m_cell.GetOwner().RenderHtmlToPicture(m_cell.GetValue(), pixelWidth, pixelHeight);
-    // The writers know the rendered picture by a name of its own.
-    static int renderedPictures = 0;
+    // The writers know the rendered picture by a name of its own; reports
+    // of several controls may draw at once.
+    static std::atomic<int> renderedPictures{0};
     m_htmlPicturePath = CString::FromUtf8("html_" + std::to_string(++renderedPictures) + ".png");
     if (!m_htmlPicture || !m_htmlPicture->IsValid() || m_htmlPicture->GetWidth() == 0 ||
         m_htmlPicture->GetHeight() == 0)
