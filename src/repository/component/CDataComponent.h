@@ -195,6 +195,15 @@ public:
     CTypedOwnerArray<CGroupMgr>& GetGroupManagers() { return m_groupManagers; }
     const CTypedOwnerArray<CGroupMgr>& GetGroupManagers() const { return m_groupManagers; }
     int GetGroupLevelCount() const { return static_cast<int>(m_groupManagers.size()); }
+    // The level (from 1) of the group whose header band has this name; one
+    // past the last level when no group has it.
+    int GroupLevelOfBand(const CString& bandName) const {
+        const int levels = GetGroupLevelCount();
+        for (int i = 0; i < levels; ++i)
+            if (m_groupManagers[static_cast<size_t>(i)]->GetBandId() == bandName)
+                return i + 1;
+        return levels + 1;
+    }
     // A manager for every band whose id begins with "GH", in band order.
     void MakeGroupManagers();
     // The page records of each level (index level - 1).

@@ -195,11 +195,7 @@ CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& ca
     const bool isFooter = entry.kind == RowInfoKind::GroupFooter;
     if (isData && !GetFirstDetailRow() && !GetSkipRowApplied())
         SetFirstDetailRow(1);
-    int groupNumber = levels + 1;
-    for (int i = 0; i < levels; ++i) {
-        if (GetGroupManagers()[static_cast<size_t>(i)]->GetBandId() == name)
-            groupNumber = i + 1;
-    }
+    const int groupNumber = GroupLevelOfBand(name);
     CDCBand* band = name.IsEmpty() ? nullptr : FindBand(name);
     if (!band) {
         // Nothing to print for an entry whose band the definition lacks.

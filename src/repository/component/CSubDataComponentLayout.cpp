@@ -212,11 +212,7 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     const bool isFooter = entry.kind == RowInfoKind::GroupFooter;
     if (isData && !GetFirstDetailRow() && !GetSkipRowApplied())
         SetFirstDetailRow(1);
-    int headerLevel = levels + 1;
-    for (int i = 0; i < levels; ++i) {
-        if (GetGroupManagers()[static_cast<size_t>(i)]->GetBandId() == name)
-            headerLevel = i + 1;
-    }
+    const int headerLevel = GroupLevelOfBand(name);
     m_bottomLimit = ComputeBottomLimit(call);
     if (!(band->GetIteration() && IsGroupFooterName(name)))
         m_bottomLimit -= reserve;

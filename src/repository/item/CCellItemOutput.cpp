@@ -456,10 +456,7 @@ void CellItemOutput::SetHwpState(HwpCDC* hwp) {
 }
 
 void CellItemOutput::SetHmlState(HmlCDC* hml) {
-    hml->SetFontColor(m_cell.GetForeColor());
-    hml->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
-    hml->SetHAlign(m_cell.GetHAlign());
-    hml->SetVAlign(m_cell.GetVAlign());
+    LoadWriterFontAndAlign(hml, m_cell);
     if (!m_cell.GetTransparent())
         hml->SetBackColor(m_cell.GetBackColor());
     hml->SetBorder(m_cell.GetBorderLines());
@@ -494,10 +491,7 @@ void CellItemOutput::SetPptxState(PptxCDC* pptx, bool withCellType) {
 }
 
 void CellItemOutput::SetDocxState(DocxCDC* docx) {
-    docx->SetFontColor(m_cell.GetForeColor());
-    docx->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
-    docx->SetHAlign(m_cell.GetHAlign());
-    docx->SetVAlign(m_cell.GetVAlign());
+    LoadWriterFontAndAlign(docx, m_cell);
     if (!m_cell.GetTransparent())
         docx->SetBackColor(m_cell.GetBackColor());
     docx->SetBorder(m_cell.GetBorderLines());
@@ -509,10 +503,7 @@ void CellItemOutput::SetDocxState(DocxCDC* docx) {
 }
 
 void CellItemOutput::SetOdpState(OdpCDC* odp) {
-    odp->SetFontColor(m_cell.GetForeColor());
-    odp->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
-    odp->SetHAlign(m_cell.GetHAlign());
-    odp->SetVAlign(m_cell.GetVAlign());
+    LoadWriterFontAndAlign(odp, m_cell);
     odp->SetBackColor(m_cell.GetBackColor());
     odp->SetTransparent(m_cell.GetTransparent());
     odp->SetBorder(m_cell.GetBorderLines());
@@ -521,10 +512,7 @@ void CellItemOutput::SetOdpState(OdpCDC* odp) {
 }
 
 void CellItemOutput::SetOdtState(OdtCDC* odt) {
-    odt->SetFontColor(m_cell.GetForeColor());
-    odt->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
-    odt->SetHAlign(m_cell.GetHAlign());
-    odt->SetVAlign(m_cell.GetVAlign());
+    LoadWriterFontAndAlign(odt, m_cell);
     if (!m_cell.GetTransparent())
         odt->SetBackColor(m_cell.GetBackColor());
     odt->SetBorder(m_cell.GetBorderLines());
@@ -536,10 +524,7 @@ void CellItemOutput::SetOdtState(OdtCDC* odt) {
 }
 
 void CellItemOutput::SetOdsState(OdsCDC* ods) {
-    ods->SetFontColor(m_cell.GetForeColor());
-    ods->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
-    ods->SetHAlign(m_cell.GetHAlign());
-    ods->SetVAlign(m_cell.GetVAlign());
+    LoadWriterFontAndAlign(ods, m_cell);
     ods->SetBackColor(m_cell.GetBackColor());
     ods->SetTransparent(m_cell.GetTransparent());
     ods->SetBorder(m_cell.GetBorderLines());
@@ -549,10 +534,7 @@ void CellItemOutput::SetOdsState(OdsCDC* ods) {
 }
 
 void CellItemOutput::SetRtfState(RtfCDC* rtf) {
-    rtf->SetFontColor(m_cell.GetForeColor());
-    rtf->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
-    rtf->SetHAlign(m_cell.GetHAlign());
-    rtf->SetVAlign(m_cell.GetVAlign());
+    LoadWriterFontAndAlign(rtf, m_cell);
     if (!m_cell.GetTransparent())
         rtf->SetBackColor(m_cell.GetBackColor());
     rtf->SetBorder(m_cell.GetBorderLines());

@@ -60,10 +60,7 @@ bool CTextItem::DrawTextToWriter(CDC* dc, int kind, double x, double y, double s
     // background and borders. Some formats take the back colour always,
     // with the transparent flag; the others only for an opaque item.
     auto loadCommonState = [&](ExportCDC* w, bool backAlways) {
-        w->SetFontColor(GetForeColor());
-        w->SetFont(GetFaceName(), GetFontStyle(), GetFontSize());
-        w->SetHAlign(GetHAlign());
-        w->SetVAlign(GetVAlign());
+        LoadWriterFontAndAlign(w, *this);
         if (backAlways) {
             w->SetBackColor(GetBackColor());
             w->SetTransparent(GetTransparent());

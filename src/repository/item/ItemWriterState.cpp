@@ -3,13 +3,17 @@
 #include "output/ReportFont.h"
 #include "repository/item/CReportItem.h"
 
-void LoadWriterItemState(ExportCDC* dc, const CReportItem& item) {
-    if (!dc)
-        return;
+void LoadWriterFontAndAlign(ExportCDC* dc, const CReportItem& item) {
     dc->SetFontColor(item.GetForeColor());
     dc->SetFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize());
     dc->SetHAlign(item.GetHAlign());
     dc->SetVAlign(item.GetVAlign());
+}
+
+void LoadWriterItemState(ExportCDC* dc, const CReportItem& item) {
+    if (!dc)
+        return;
+    LoadWriterFontAndAlign(dc, item);
     if (item.GetTransparent())
         dc->SetTransparent(1);
     else

@@ -8,6 +8,10 @@
 
 class CReportItem;
 
+// The first of a writer entry's state, in the order every format takes it:
+// text colour, font (face, style, size), horizontal and vertical alignment.
+void LoadWriterFontAndAlign(ExportCDC* dc, const CReportItem& item);
+
 // Loads the writer's current-entry state from the item: text colour, font
 // (face, style, size), horizontal and vertical alignment, background colour
 // (or the transparent flag for a transparent item), borders, line spacing,

@@ -95,13 +95,6 @@ std::string ColumnSection(const std::string& table, const std::string& kind) {
 
 // Whether the picture services fit loaded pictures to the item (they
 // come with the picture items' work).
-bool ColumnPictureFittingAvailable() {
-    CColumnItem probe(ColumnProps("probe", 0, 0, 10, 10, u""));
-    probe.SetPicture(ColumnSolidPicture(4, 4, RGBQUAD{0, 0, 255, 0}));
-    probe.FitPictureToItem(1.0);
-    return probe.GetTintedPicture() != nullptr;
-}
-
 // The recording device of one writer kind, measuring on `reference`.
 struct ColumnWriter {
     explicit ColumnWriter(CDC* reference, const std::string& kind) {
@@ -324,8 +317,6 @@ TEST(ColumnItem, HtmlPicturesOfClonesGetNamesOfTheirOwnInAPageDocument) {
 }
 
 TEST(ColumnItem, PictureColumnsOfClonesGetNamesOfTheirOwnInAPageDocument) {
-    if (!ColumnPictureFittingAvailable())
-        GTEST_SKIP() << "the picture fitting services are not in this build";
     ColumnTestOwner owner;
     owner.pictures["img/logo.png"] = ColumnSolidPicture(8, 6, RGBQUAD{0, 255, 0, 0});
     owner.pictures["plain"] = ColumnSolidPicture(8, 6, RGBQUAD{0, 0, 255, 0});
@@ -350,8 +341,6 @@ TEST(ColumnItem, PictureColumnsOfClonesGetNamesOfTheirOwnInAPageDocument) {
 // --- picture columns ---------------------------------------------------------
 
 TEST(ColumnItem, PictureColumnsShareThePictureWithTheOwnerAndKeepItWhenTheOwnerDropsIt) {
-    if (!ColumnPictureFittingAvailable())
-        GTEST_SKIP() << "the picture fitting services are not in this build";
     ColumnTestOwner owner;
     owner.pictures["pic-1"] = ColumnSolidPicture(40, 30, RGBQUAD{0, 0, 255, 0});
     ReportItemProps props = ColumnProps("P1", 10, 10, 110, 70, u"pic-1");
@@ -385,8 +374,6 @@ TEST(ColumnItem, PictureColumnsShareThePictureWithTheOwnerAndKeepItWhenTheOwnerD
 }
 
 TEST(ColumnItem, PictureColumnsOnEveryDevice) {
-    if (!ColumnPictureFittingAvailable())
-        GTEST_SKIP() << "the picture fitting services are not in this build";
     ColumnTestOwner owner;
     owner.pictures["pic-2"] = ColumnSolidPicture(8, 6, RGBQUAD{0, 255, 0, 0});
     ReportItemProps props = ColumnProps("P2", 10, 20, 50, 50, u"pic-2");

@@ -470,8 +470,7 @@ TEST(ItemText, StyledRunsDrawWithTheirOwnFontAndColour) {
 }
 
 TEST(ItemText, PdfPagesShowTheTextAndHangulInItsOwnFace) {
-    if (zeltest::RunShell("command -v pdftotext").status != 0)
-        GTEST_SKIP() << "pdftotext is not installed";
+    ZEL_REQUIRE_PROGRAM("pdftotext");
     platform::EnsureGuiApplication();
     zeltest::ScratchFolder folder;
     const std::string path = folder.File("items.pdf");
