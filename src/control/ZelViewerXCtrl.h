@@ -20,6 +20,7 @@
 #include "control/PropExchange.h"
 #include "control/ViewerWindows.h"
 #include "control/ZelViewerXApi.h"
+#include "db/DataContext.h"
 #include "engine/EngineServices.h"
 #include "platform/Collections.h"
 #include "platform/Dispatch.h"
@@ -398,6 +399,10 @@ private:
     // host set.
     bool HasRuntimeTarget(const CString& compid);
     RuntimeItemSettings MakeRuntimeItemSettings() const;
+    // What the host handed over for the data of the next loads (TR entries,
+    // its own and XML data sets, layout descriptions) goes into a load's
+    // data context; the context must not outlive the control.
+    void AddHostDataToContext(DataContext& context);
     // Change steps of the properties that do more than copy to their run value.
     void OnJrfFileDirChanged();
     void OnScaleChanged();
