@@ -2,6 +2,9 @@
 
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Exceptions.h"
+#include "platform/Notifier.h"
+#include "platform/PathConfinement.h"
+#include "supporter/Compression.h"
 #include "supporter/HttpURLUtil.h"
 
 CString ControlEngineContext::GetServletRootURL() const {
@@ -36,32 +39,50 @@ CString ControlEngineContext::GetFontElement() const {
     return m_ctrl.RunValues().fontElement;
 }
 
+namespace {
+
+// A definition file holds the definition as one zlib stream in the legacy
+// code page; a file that is no such stream is taken as the text itself.
+CString DefinitionTextOfBytes(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() >= 2 && bytes[0] == 0x78 && (bytes[0] * 256 + bytes[1]) % 31 == 0) {
+        CString text = InflateToString(bytes.data(), static_cast<int>(bytes.size()));
+        if (!text.IsEmpty())
+            return text;
+    }
+    return TextOfFileBytes(bytes);
+}
+
+} // namespace
+
 bool ControlEngineContext::ReadReportSource(const CString& source, CString& text, CString& error) {
-    // Past the confinement the reason is the file's or the server's own; it
-    // tells nothing about files the page may not reach.
-    CString reason;
-    if (IsFetchedSource(source)) {
-        if (!TryLoadTextFromUrlOrFile(source, text, reason)) {
-            error =
-                CString("The report definition could not be read from ") + source + CString(": ") + reason;
-            return false;
-        }
+    const ZelSettings& set = m_ctrl.Settings();
+    text.Empty();
+    if (source.Left(4).CompareNoCase(CString("http")) == 0) {
+        CString address = source;
+        address.Replace(u"\\", u"/");
+        text = HttpRequestInflated(address, CString(), set.PluginCookie, HTTP_VERB_GET, set.isLog != 0,
+                                   set.isDnsLookup != 0);
     } else {
+        // Page-supplied names are read only inside the folders the page may
+        // reach, through the folder the check opened. A refused name reads
+        // as a missing one, so a page learns nothing of other files.
         platform::ConfinedPath file;
-        if (!m_ctrl.OpenPagePath(source, platform::PathAccess::Read, file)) {
-            error = CString("The report definition is missing or may not be read there: ") + source;
-            return false;
-        }
-        try {
-            text = TextOfFileBytes(file.ReadWholeFile(kMaxLoadedTextBytes));
-        } catch (const CException& e) {
-            // The file's reason names the file.
-            error = CString("The report definition could not be read: ") + e.GetErrorMessage();
-            return false;
+        CString reason;
+        if (platform::PathConfinement::ForCurrentUser().TryOpen(source, platform::PathAccess::Read, file,
+                                                                reason)) {
+            try {
+                text = DefinitionTextOfBytes(file.ReadWholeFile(kMaxLoadedTextBytes));
+            } catch (const CException& e) {
+                // Past the confinement the reason is the file's own (a
+                // folder, too large, an I/O error).
+                error = CString("The report definition could not be read: ") + e.GetErrorMessage();
+                return false;
+            }
         }
     }
     if (text.IsEmpty()) {
-        error = CString("The report definition is empty: ") + source;
+        error = CString("[") + source + CString("] ") +
+                m_ctrl.GetLocalizedTexts().Message(-10003, CString("We cannot find the report file"));
         return false;
     }
     return true;
@@ -85,4 +106,98 @@ void ControlEngineContext::SetExportFilePath(const CString& path) {
 
 void ControlEngineContext::FindText(const FindRequest& request) {
     m_ctrl.FindText(request);
+}
+
+void ControlEngineContext::ShowProgressWindow() {
+    m_ctrl.ShowProgressWindow();
+}
+
+void ControlEngineContext::UpdateProgress(int percent, const CString& caption) {
+    m_ctrl.UpdateProgress(percent, caption);
+}
+
+void ControlEngineContext::HideProgressWindow() {
+    m_ctrl.HideProgressWindow();
+}
+
+void ControlEngineContext::PrepareDataContext(DataContext& context) {
+    const ZelRunValues& run = m_ctrl.RunValues();
+    const ZelSettings& set = m_ctrl.Settings();
+    DataSettings& s = context.settings;
+    if (!run.rowdim.IsEmpty())
+        s.rowdim = run.rowdim;
+    if (!run.coldim.IsEmpty())
+        s.coldim = run.coldim;
+    s.UtfData = run.UtfData != 0;
+    s.isLog = set.isLog != 0;
+    s.isDnsLookup = set.isDnsLookup != 0;
+    s.useTobeCSV = set.useTobeCSV != 0;
+    s.ZelServerURL = run.ZelServerURL;
+    s.paramType = run.paramType;
+    s.jrfFileName = run.jrfFileName;
+    s.ClientType = set.ClientType;
+    s.isLocalData = run.isLocalData != 0;
+    s.servletURL2 = run.servletURL2;
+    s.nexacroDatasetInfos = set.NexacroDatasetInfos;
+    s.nexacroRuntimeData = set.NexacroRuntimeData;
+    s.trRecordCountLength = set.TRRecordCountLength;
+    s.ADOCommandTimeout = set.ADOCommandTimeout;
+    if (m_ctrl.HasAdoConnection())
+        m_ctrl.GetAdoConnection(context.adoConnection);
+    context.payloads = m_ctrl.GetDatasetMap();
+    context.Pictures().SetReportFileName(run.jrfFileName);
+    CZelViewerXCtrl* ctrl = &m_ctrl;
+    context.logSink = [ctrl](const CString& text) { ctrl->WriteLog(text); };
+    m_ctrl.AddHostDataToContext(context);
+}
+
+DatasetMaps& ControlEngineContext::GetDatasetMaps() {
+    return m_ctrl.RunData().Datasets();
+}
+
+CString ControlEngineContext::GetPictureFolder() const {
+    return m_ctrl.GetTempBase() + CString("ZelReport/ZelViewer4/temp/");
+}
+
+void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
+    const ZelRunValues& run = m_ctrl.RunValues();
+    const ZelSettings& set = m_ctrl.Settings();
+    settings.fontRevision = run.FontRevision;
+    settings.usePrinterFont = run.UsePrinterFont;
+    if (!run.DefHangulFontName.IsEmpty())
+        settings.defHangulFontName = run.DefHangulFontName;
+    settings.pdfMultiLanguage = set.PDFMultiLanguage;
+    settings.excelOrgItemType = set.ExcelOrgItemType;
+    settings.excelExportLineItem = set.ExcelExportLineItem;
+    settings.imageCache = run.imagecache;
+    settings.browserDS = set.browserDS > 0 ? set.browserDS : 1;
+    settings.barcodeTransparent = run.BarcodeTransparent ? 1 : 0;
+    settings.previewMode = set.isPreviewMode;
+    settings.runtimeTable = set.isRuntimeTable;
+    settings.imageFolder = m_ctrl.GetImageDir();
+    settings.commonImageFolder = m_ctrl.GetCommonImageDir();
+}
+
+bool ControlEngineContext::HasPreviewDocument() const {
+    return m_ctrl.HasWindow() && m_ctrl.RunValues().execType != CString("TYPE1");
+}
+
+CString ControlEngineContext::GetDisplayType() const {
+    return m_ctrl.RunValues().execType;
+}
+
+int ControlEngineContext::GetInitialPage() const {
+    return m_ctrl.RunValues().initPage;
+}
+
+void ControlEngineContext::SetTotalPageCount(int pages) {
+    m_ctrl.SetTotalPageCount(pages);
+}
+
+void ControlEngineContext::ShowPage(int page) {
+    m_ctrl.UpdateToolbarPage(page);
+}
+
+void ControlEngineContext::ShowMessage(const CString& text) {
+    AfxMessageBox(text, MB_OK);
 }

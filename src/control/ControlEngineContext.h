@@ -20,19 +20,35 @@ public:
     const CMapStringToString* GetCommonFontMap() const override;
     CString GetDefaultFontName() const override;
     CString GetFontElement() const override;
-    // Page-supplied names are confined as every file the page names, and
-    // read through the folder the check opened (OpenPagePath); addresses are
-    // fetched. A refused name is only "missing or may not be read there", so
-    // that a page learns nothing of files outside its folders; a name let
-    // through that still cannot be read fails with the file's or the
-    // server's reason (a folder, access denied, too large, the reply's
-    // status), and an empty one as empty.
+    // A definition file (one zlib stream, or the text itself) inside the
+    // folders the page may reach, read through the folder the check opened,
+    // or a packed definition at an address. Every failure, a refused name
+    // included, reads as "[name] We cannot find the report file", so that a
+    // page learns nothing of files outside its folders.
     bool ReadReportSource(const CString& source, CString& text, CString& error) override;
     bool IsJobCancelled() const override;
     CString GetExportFileName() const override;
     const platform::ConfinedPath* FindExportTarget() const override;
     void SetExportFilePath(const CString& path) override;
     void FindText(const FindRequest& request) override;
+
+    void ShowProgressWindow() override;
+    void UpdateProgress(int percent, const CString& caption) override;
+    void HideProgressWindow() override;
+    // The data settings, the host's database, the data texts and TR entries
+    // the host handed over, its data sets and the control's log.
+    void PrepareDataContext(DataContext& context) override;
+    DatasetMaps& GetDatasetMaps() override;
+    CString GetPictureFolder() const override;
+    void PrepareItemSettings(ItemSettings& settings) const override;
+    // A control with a window shows its pages, except the display type
+    // without a viewer.
+    bool HasPreviewDocument() const override;
+    CString GetDisplayType() const override;
+    int GetInitialPage() const override;
+    void SetTotalPageCount(int pages) override;
+    void ShowPage(int page) override;
+    void ShowMessage(const CString& text) override;
 
     CZelViewerXCtrl& GetControl() const { return m_ctrl; }
 

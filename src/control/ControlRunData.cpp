@@ -83,19 +83,19 @@ int ControlRunData::GetSharedRowsCount(const RowInfoArray* rows) const {
 // ---- data-set maps ----
 
 void ControlRunData::ClearPrimaryDatasets() {
-    ClearDatasetMap(m_primaryDatasets);
+    ClearDatasetMap(m_datasets.primary);
 }
 
 void ControlRunData::ClearSecondaryDatasets() {
-    ClearDatasetMap(m_secondaryDatasets);
+    ClearDatasetMap(m_datasets.secondary);
 }
 
 void ControlRunData::ClearThirdDatasets() {
-    ClearDatasetMap(m_thirdDatasets);
+    ClearDatasetMap(m_datasets.third);
 }
 
 void ControlRunData::ClearFourthDatasets() {
-    ClearDatasetMap(m_fourthDatasets);
+    ClearDatasetMap(m_datasets.fourth);
 }
 
 void ControlRunData::ClearDatasets(int secondary) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/DatasetLookup.h"
 #include "engine/EngineServices.h"
 #include "output/RowBuffer.h"
 #include "platform/Collections.h"
@@ -37,10 +38,12 @@ public:
     int GetSharedRowsCount(const RowInfoArray* rows) const;
     void ForgetSharedRowCounts() { m_pSharedRowCounts.reset(); }
 
-    DatasetMap& PrimaryDatasets() { return m_primaryDatasets; }
-    DatasetMap& SecondaryDatasets() { return m_secondaryDatasets; }
-    DatasetMap& ThirdDatasets() { return m_thirdDatasets; }
-    DatasetMap& FourthDatasets() { return m_fourthDatasets; }
+    DatasetMap& PrimaryDatasets() { return m_datasets.primary; }
+    DatasetMap& SecondaryDatasets() { return m_datasets.secondary; }
+    DatasetMap& ThirdDatasets() { return m_datasets.third; }
+    DatasetMap& FourthDatasets() { return m_datasets.fourth; }
+    // All four, as the data layer and the layout look data sets up.
+    DatasetMaps& Datasets() { return m_datasets; }
     void ClearPrimaryDatasets();
     void ClearSecondaryDatasets();
     void ClearThirdDatasets();
@@ -80,7 +83,7 @@ public:
     BOOL IsXmlDatasetSource() const { return m_bXmlDatasetSource; }
 
 private:
-    DatasetMap m_primaryDatasets, m_secondaryDatasets, m_thirdDatasets, m_fourthDatasets;
+    DatasetMaps m_datasets;
     std::unique_ptr<CMap<CString, CString>> m_pRunResources;
     std::unique_ptr<CMap<const RowInfoArray*, int32_t>> m_pSharedRowCounts;
     ImageCacheT<CxImage> m_imageCache;

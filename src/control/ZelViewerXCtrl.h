@@ -112,6 +112,37 @@ public:
     // Job bodies and thread procedures.
     int RetrieveJob();
     int RunReport();
+
+    // ---- the retrieve procedure ----
+    // 0 one definition, 1 one ZRF file, 2 several definitions, 3 several
+    // names ending with a ZRF file, 4 a packed ZRF set.
+    int ClassifyReportFile() const;
+    // The run's form (made, fetched, loaded and bound); 0 after the failure
+    // was shown, with no form left.
+    int LoadReportForm();
+    // Fetches the definition (FORM request, address or file) and loads it
+    // into the form; 0 after the failure was shown.
+    int MakeReportForm(IReportForm& form, const CString& name);
+    int ReceiveCommonProperties();
+    void LoadCommonResourcesOnce();
+    // A job's form: loaded unless `load` is 0, bound to the argument map and
+    // the data sources; a single report of a job keeps its data apart.
+    int LoadAndBindForm(IReportForm& form, const CString& fileName, int kind, int load);
+    int LoadJobForm(IReportForm& form, const CString& fileName, const CString& argument, int kind);
+    void BindFormDataSources(IReportForm& form);
+    void PrepareArguments();
+    static std::unique_ptr<CMap<CString, CString>> ParseIndexedHashPairs(const CString& text, int index);
+    // The run's form into the preview; 0 after the failure was shown.
+    int RunFormIntoPreview();
+    // A new name reloads the run's form from it; the same name keeps it.
+    void ReloadReportForm(const CString& fileName);
+    // The common-properties text beside a local definition; empty when
+    // there is none to read.
+    CString ReadCommonPropertiesFile(const CString& source);
+    // The argument text the host's "getArg" returns, decoded.
+    CString GetHostArgument();
+    // The page count of the last run, for the page methods and the toolbar.
+    void SetTotalPageCount(int pages);
     void RetrieveThreadProc();
     void RefreshThreadProc();
     void RefreshFrameThreadProc(const CString& fileName, const CString& argument, const CString& type);
@@ -380,6 +411,15 @@ public:
     const CMap<CString, CString>* GetDatasetMap() const { return m_pDatasetMap.get(); }
     const CMap<CString, CString>* GetArgumentMap() const { return m_pArgumentMap.get(); }
     bool HasAdoConnection() const { return m_bAdoConnectionSet != 0; }
+    const CsvCellGrid& GetCsvCellGrid() const { return m_csvCellGrid; }
+    // The database the host named, for a load's data context only.
+    void GetAdoConnection(AdoConnectionValues& values) const {
+        values.isSet = m_bAdoConnectionSet != 0;
+        values.provider = m_adoProvider;
+        values.dataSource = m_adoDataSource;
+        values.userId = m_adoUserId;
+        values.password = m_adoPassword;
+    }
     const CString& GetAdoPassword() const { return m_adoPassword; }
     const CString& GetStartupDir() const { return m_strStartupDir; }
     void SetStartupDir(const CString& dir) { m_strStartupDir = dir; }
@@ -393,16 +433,17 @@ public:
     // The shared font table the common resources gave; null before they load.
     const CMap<CString, CString>* GetCommonFonts() const { return m_pCommonFonts.get(); }
 
+    // What the host handed over for the data of the next loads (TR entries,
+    // its own and XML data sets, layout descriptions) goes into a load's
+    // data context; the context must not outlive the control.
+    void AddHostDataToContext(DataContext& context);
+
 private:
     // Run-time building: whether the loaded form has the target component
     // (a message box when a loaded form lacks it), and the item defaults the
     // host set.
     bool HasRuntimeTarget(const CString& compid);
     RuntimeItemSettings MakeRuntimeItemSettings() const;
-    // What the host handed over for the data of the next loads (TR entries,
-    // its own and XML data sets, layout descriptions) goes into a load's
-    // data context; the context must not outlive the control.
-    void AddHostDataToContext(DataContext& context);
     // Change steps of the properties that do more than copy to their run value.
     void OnJrfFileDirChanged();
     void OnScaleChanged();
@@ -502,6 +543,10 @@ private:
     BOOL m_bModified = 0;
     BOOL m_bParametersLoaded = 0;
     ControlRunData m_runData;
+    // The columns AddColumnItem added since the last MakeSqlBind.
+    std::vector<RuntimeColumn> m_pendingRuntimeColumns;
+    // The cell grid of the last MakeSqlBind with "useTobeCSV", for the CSV export.
+    CsvCellGrid m_csvCellGrid;
     ControlSearch m_search{*this};
     ControlJobs m_jobs;
 };

@@ -5,21 +5,11 @@
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
+#include "supporter/StringSplit.h"
 
 namespace {
 
 const char* const kStartReport = "Start Report..";
-
-// The report file of a run: the file name, inside the report folder unless
-// it is a full path or an address of its own.
-CString ReportSourceName(const ZelRunValues& run) {
-    const CString& name = run.jrfFileName;
-    if (run.jrfFileDir.IsEmpty() || name.Left(1) == CString("/") || name.Left(4) == CString("http"))
-        return name;
-    if (run.jrfFileDir.Right(1) == CString("/"))
-        return run.jrfFileDir + name;
-    return run.jrfFileDir + CString("/") + name;
-}
 
 } // namespace
 
@@ -84,36 +74,6 @@ int CZelViewerXCtrl::RetrieveJob() {
     return RunReport();
 }
 
-int CZelViewerXCtrl::RunReport() {
-    ClearAllRunData();
-    if (m_pReportForm)
-        ReleaseReportForm();
-    if (m_run.jrfFileName.IsEmpty())
-        return 1;
-    // The report engine builds and runs the form; until it is there the run
-    // ends here with its reason.
-    const EngineServices& services = GetEngineServices();
-    CString error;
-    std::unique_ptr<IReportForm> form = services.model->CreateReportForm();
-    if (!form) {
-        AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
-        return 0;
-    }
-    m_pReportForm = std::move(form);
-    ControlEngineContext context(*this);
-    // A definition text the run was handed goes to the loader as it is;
-    // otherwise the report is read from its folder and file name.
-    const bool loaded =
-        m_strReportFormText.IsEmpty()
-            ? services.model->LoadReportFile(context, *m_pReportForm, ReportSourceName(m_run), error)
-            : services.model->LoadReportDefinition(context, *m_pReportForm, m_strReportFormText, error);
-    if (!loaded || !services.viewer->RunReportPreview(context, *m_pReportForm, error)) {
-        AfxMessageBox(error, MB_OK);
-        return 0;
-    }
-    return 1;
-}
-
 // ---- report jobs by file ----
 
 void CZelViewerXCtrl::RefreshThreadProc() {
@@ -139,32 +99,33 @@ void CZelViewerXCtrl::ExportThreadProc(const CString& type) {
     ExportFileJob(type);
 }
 
-namespace {
-
-// Loads a report named by file into a form of the job's own; a definition
-// that cannot be read or loaded ends the job with the reason.
-std::unique_ptr<IReportForm> LoadJobForm(CZelViewerXCtrl* ctrl, const CString& fileName, CString& error) {
-    const EngineServices& services = GetEngineServices();
-    std::unique_ptr<IReportForm> form = services.model->CreateReportForm();
-    if (!form) {
-        error = NotBuiltMessage("report engine");
-        return nullptr;
-    }
-    ControlEngineContext context(*ctrl);
-    if (!services.model->LoadReportFile(context, *form, fileName, error))
-        return nullptr;
-    return form;
-}
-
-} // namespace
-
-void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString&, const CString& type) {
+void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type) {
     WaitForPendingThreads();
+    if (!CheckViewerCreated() || !m_pReportForm)
+        return;
+    const CString& shown = m_run.execType;
+    if ((shown == CString("TYPE0") || shown == CString("TYPE2") || shown == CString("TYPE3") ||
+         shown == CString("TYPE4")) &&
+        m_run.progress && !m_set.isPluginAsync) {
+        ShowProgressWindow();
+        UpdateProgress(10, CString(kStartReport));
+    }
+    ClearAllRunData();
     if (!type.IsEmpty())
         m_run.execType = type;
-    if (!fileName.IsEmpty())
-        m_run.jrfFileName = fileName;
-    RunReport();
+    if (!fileName.IsEmpty()) {
+        ReloadReportForm(fileName);
+        if (!m_pReportForm)
+            return;
+    }
+    m_pArgumentMap.reset();
+    m_pSqlMap.reset();
+    m_run.arg = argument;
+    if (!argument.IsEmpty()) {
+        m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
+        GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
+    }
+    RunFormIntoPreview();
 }
 
 void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
@@ -176,19 +137,26 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         ExportFile(type);
         return;
     }
-    CString error;
-    std::unique_ptr<IReportForm> form = LoadJobForm(this, fileName, error);
-    if (!form || !form->HasArgInfo()) {
-        AfxMessageBox(error, MB_OK);
+    const CString name = fileName.IsEmpty() ? m_run.jrfFileName : fileName;
+    std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
+    if (!form) {
+        AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
         return;
     }
+    LoadJobForm(*form, name, argument, 1);
     m_bExportDialog = exportDialog;
     m_run.exportFilePath.Empty();
+    // A form that did not load was reported by the load; nothing is
+    // exported and no event is raised.
+    if (!form->HasArgInfo())
+        return;
     CString pageFileName;
     if (!exportDialog && !BeginExportToFileName(pageFileName))
         return;
     ControlEngineContext context(*this);
-    bool exported = GetEngineServices().exporter->Export(context, form.get(), type, exportDialog != 0, error);
+    CString error;
+    const bool exported =
+        GetEngineServices().exporter->Export(context, form.get(), type, exportDialog != 0, error);
     if (!exportDialog)
         EndExportToFileName(pageFileName);
     // The job's form kept its data sets apart from the displayed report's;
@@ -199,22 +167,29 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         return;
     }
     FireExportEnd();
-    (void)argument;
 }
 
-void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString&, const CString&, int page,
-                                     int mode) {
+void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& argument, const CString&,
+                                     int page, int mode) {
     WaitForPendingThreads();
     if (!CheckViewerCreated())
         return;
-    CString error;
-    std::unique_ptr<IReportForm> form = LoadJobForm(this, fileName, error);
-    if (!form || !form->HasArgInfo()) {
-        AfxMessageBox(error, MB_OK);
+    std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
+    if (!form) {
+        AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
         return;
     }
+    // A print whose form failed to load prints nothing and reports no end:
+    // the load has shown why.
+    if (!LoadJobForm(*form, fileName, argument, 0) || !form->HasArgInfo())
+        return;
+    m_bPrintDialog = mode;
     ControlEngineContext context(*this);
-    if (!GetEngineServices().viewer->PrintReport(context, *form, page, mode != 0, error)) {
+    CString error;
+    const bool printed =
+        GetEngineServices().viewer->PrintReport(context, *form, page < 1 ? 1 : page, mode != 0, error);
+    ClearSecondaryRunData();
+    if (!printed) {
         AfxMessageBox(error, MB_OK);
         return;
     }

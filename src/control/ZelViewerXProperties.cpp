@@ -346,13 +346,7 @@ void CZelViewerXCtrl::setArg(const CString& arg) {
     m_pArgumentMap.reset();
     if (m_set.isPlugin && m_prop.IsMultiReport)
         return;
-    CString text = arg;
-    if (text.GetAt(0) == u'#')
-        text = text.Mid(1);
-    CStringArray pieces = SplitText(text, CString("#"));
-    m_pArgumentMap = std::make_unique<CMap<CString, CString>>();
-    for (int i = 0; i < pieces.GetSize(); i += 2)
-        (*m_pArgumentMap)[pieces[i]] = i + 1 < pieces.GetSize() ? pieces[i + 1] : CString();
+    m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(arg));
 }
 
 void CZelViewerXCtrl::SetADOConnection(const CString& provider, const CString& datasource,
@@ -497,10 +491,8 @@ void CZelViewerXCtrl::refresh() {
     if (!m_pReportForm)
         return;
     ClearAllRunData();
-    CString error;
-    ControlEngineContext context(*this);
-    if (!GetEngineServices().viewer->RunReportPreview(context, *m_pReportForm, error))
-        AfxMessageBox(error, MB_OK);
+    if (RunFormIntoPreview())
+        UpdateToolbarPage(m_nCurrentPage > 0 ? m_nCurrentPage : 1);
 }
 
 void CZelViewerXCtrl::RetrieveZrf(const CString&) {
@@ -651,22 +643,15 @@ BOOL CZelViewerXCtrl::ExistFile(const CString&) {
 
 // ---- run-time report building ----
 
-BOOL CZelViewerXCtrl::LoadTemplet(const CString&) {
+BOOL CZelViewerXCtrl::LoadTemplet(const CString& filename) {
     WaitForPendingThreads();
-    NotBuiltYet("LoadTemplet");
-    return FALSE;
+    if (filename.IsEmpty())
+        return m_pReportForm ? TRUE : FALSE;
+    // The name is cleared first, so the report already loaded loads again.
+    m_run.jrfFileName.Empty();
+    ReloadReportForm(filename);
+    return m_pReportForm ? TRUE : FALSE;
 }
-
-namespace {
-
-// The columns added since the last binding. One list for the process: every
-// control of it adds to the same list.
-std::vector<RuntimeColumn>& PendingRuntimeColumns() {
-    static std::vector<RuntimeColumn> columns;
-    return columns;
-}
-
-} // namespace
 
 bool CZelViewerXCtrl::HasRuntimeTarget(const CString& compid) {
     if (!m_pReportForm)
@@ -739,7 +724,7 @@ BOOL CZelViewerXCtrl::AddColumnItem(const CString& compid, const CString& bandid
     WaitForPendingThreads();
     if (!HasRuntimeTarget(compid))
         return FALSE;
-    PendingRuntimeColumns().push_back({colid, coltype});
+    m_pendingRuntimeColumns.push_back({colid, coltype});
     RuntimeItemRequest item =
         MakeRuntimeRequest(bandid, colid, coltype, x1, y1, x2, y2, halign, valign, font, border);
     item.format = format;
@@ -757,24 +742,50 @@ CString CZelViewerXCtrl::AddGroupBand(const CString& compid) {
 
 BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
     WaitForPendingThreads();
-    std::vector<RuntimeColumn>& pending = PendingRuntimeColumns();
-    if (!m_pReportForm || pending.empty())
+    // The columns this control added since its last binding: another
+    // control building a report at the same time keeps its own.
+    if (!m_pReportForm || m_pendingRuntimeColumns.empty())
         return FALSE;
-    const std::vector<RuntimeColumn> columns = std::move(pending);
-    pending.clear();
+    const std::vector<RuntimeColumn> columns = std::move(m_pendingRuntimeColumns);
+    m_pendingRuntimeColumns.clear();
     // The queries are replaced before the component is looked for, so a
     // missing component still leaves the form bound to the new query only.
     const bool bound = GetEngineServices().model->BindRuntimeColumns(*m_pReportForm, sqlid, compid, columns,
                                                                      m_set.isRuntimeTable != FALSE);
-    if (!bound)
+    if (!bound) {
         HasRuntimeTarget(compid);
-    return bound ? TRUE : FALSE;
+        return FALSE;
+    }
+    if (m_set.useTobeCSV)
+        m_csvCellGrid = GetEngineServices().model->BuildCsvCellGrid(*m_pReportForm, compid,
+                                                                    m_set.isRuntimeTable != FALSE);
+    return TRUE;
 }
 
 BOOL CZelViewerXCtrl::RetrieveBind() {
     WaitForPendingThreads();
-    NotBuiltYet("RetrieveBind");
-    return FALSE;
+    // Reports made from an HTML table or a grid layout are built by the
+    // HTML import, which this control does not have yet.
+    if (m_set.IsRuntimeHtml)
+        NotBuiltYet("RetrieveBind from an HTML table");
+    if (!m_pReportForm)
+        return FALSE;
+    if (m_set.ClientType == CString("nexacro"))
+        NotBuiltYet("RetrieveBind from a grid layout");
+    ShowProgressWindow();
+    UpdateProgress(10, CString("Start Report.."));
+    GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
+    m_pArgumentMap.reset();
+    ControlEngineContext context(*this);
+    CString error;
+    if (!GetEngineServices().viewer->RunReportPreview(context, *m_pReportForm, error)) {
+        HideProgressWindow();
+        if (m_set.isLog)
+            WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
+        AfxMessageBox(CString("MakePage ERROR!"), MB_OK);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // ---- streamed pages ----

@@ -106,3 +106,8 @@ void CZelViewerXCtrl::EndExportToFileName(const CString& original) {
 void CZelViewerXCtrl::AddHostDataToContext(DataContext&) {
     // The host's TR entries and data-set objects are not kept yet.
 }
+
+CString CZelViewerXCtrl::GetHostArgument() {
+    // No host script is reachable yet.
+    return CString();
+}

@@ -2,6 +2,47 @@
 
 #include "db/ParameterText.h"
 #include "engine/EngineReportForm.h"
+#include "supporter/StringSplit.h"
+
+namespace {
+
+void BindBoth(CReportForm& form, const ParameterMap* map, const CString& singleName) {
+    AssignDataSourceNames(form, form.GetDbInfos(), map, singleName);
+    AssignDataSourceNames(form, form.GetUdsInfos(), map, singleName);
+}
+
+} // namespace
+
+void EngineDataService::BindDataSources(IEngineContext& context, IReportForm* form,
+                                        const DataSourceBinding& binding) {
+    EngineReportForm* own = EngineReportForm::FromInterface(form);
+    if (!own)
+        return;
+    CReportForm& model = own->GetForm();
+    CPictureStore pictures(context.GetPictureFolder());
+    DataContext data(pictures);
+    context.PrepareDataContext(data);
+    const ParameterMap names = ParseHashPairs(binding.datasource);
+    const ParameterMap* map = &names;
+    if (!binding.isLocalData) {
+        BindBoth(model, map, binding.singleName);
+        return;
+    }
+    const CString& source = binding.servletURL2;
+    const CString scheme = source.Left(6);
+    if (source.GetLength() >= 7 &&
+        (scheme.CompareNoCase(CString("LDfile")) == 0 || scheme.CompareNoCase(CString("LRfile")) == 0)) {
+        BindBoth(model, map, binding.singleName);
+        const bool deleteAfterRead = scheme.CompareNoCase(CString("LDfile")) == 0;
+        std::unique_ptr<ParameterMap> texts = ReadParameterFile(data, source.Mid(7), deleteAfterRead);
+        AssignFileDataTexts(model, model.GetDbInfos(), texts.get());
+        AssignFileDataTexts(model, model.GetUdsInfos(), texts.get());
+    } else if (source.IsEmpty() && !binding.datasource.IsEmpty()) {
+        std::unique_ptr<ParameterMap> texts = ParseParameterString(data, binding.datasource);
+        AssignDataTexts(model, model.GetDbInfos(), texts.get());
+        AssignDataTexts(model, model.GetUdsInfos(), texts.get());
+    }
+}
 
 void EngineDataService::SetServletParameters(IReportForm* form, const CMap<CString, CString>* arguments) {
     if (EngineReportForm* own = EngineReportForm::FromInterface(form))

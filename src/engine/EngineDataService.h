@@ -8,6 +8,8 @@
 class EngineDataService final : public IDataService {
 public:
     bool IsAvailable() const override { return true; }
+    void BindDataSources(IEngineContext& context, IReportForm* form,
+                         const DataSourceBinding& binding) override;
     // Servlet user data sources take their parameter text from the map,
     // by data-source id.
     void SetServletParameters(IReportForm* form, const CMap<CString, CString>* arguments) override;

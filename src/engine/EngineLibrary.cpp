@@ -2,6 +2,7 @@
 
 #include "engine/EngineDataService.h"
 #include "engine/EngineExportService.h"
+#include "engine/EngineViewerService.h"
 #include "engine/ReportModelService.h"
 
 EngineServices GetEngineLibraryServices() {
@@ -10,9 +11,11 @@ EngineServices GetEngineLibraryServices() {
     static ReportModelService model;
     static EngineDataService data;
     static EngineExportService exporter;
+    static EngineViewerService viewer;
     EngineServices services;
     services.model = &model;
     services.data = &data;
     services.exporter = &exporter;
+    services.viewer = &viewer;
     return services;
 }

@@ -4,13 +4,18 @@
 // again through FromInterface; a form made elsewhere (a host's or a test's)
 // is none of theirs.
 
+#include <memory>
+
 #include "engine/EngineServices.h"
 #include "repository/CReportForm.h"
+
+class ReportRun;
 
 class EngineReportForm final : public IReportForm {
 public:
     // The one place where the engine makes a model form for the control.
     EngineReportForm();
+    ~EngineReportForm() override;
 
     CReportForm& GetForm() { return m_form; }
     const CReportForm& GetForm() const { return m_form; }
@@ -22,10 +27,20 @@ public:
     const CMap<CString, CString>* GetResourcePictures() const override;
     void ForgetResourcePictures() override { m_picturesForgotten = true; }
 
+    bool IsSecondary() const override { return m_secondary; }
+    void MarkSecondary() override { m_secondary = true; }
+
+    // The last run of the form into the preview: its own copy of the form,
+    // its data and its counted pages; null before the first run.
+    ReportRun* GetRun() const { return m_run.get(); }
+    void SetRun(std::unique_ptr<ReportRun> run);
+
     // Null when the form is not one the engine made.
     static EngineReportForm* FromInterface(IReportForm* form);
 
 private:
     CReportForm m_form;
     bool m_picturesForgotten = false;
+    bool m_secondary = false;
+    std::unique_ptr<ReportRun> m_run;
 };

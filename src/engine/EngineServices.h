@@ -30,6 +30,10 @@ public:
     // Picture id to temp-file path of the pictures embedded in the definition.
     virtual const CMap<CString, CString>* GetResourcePictures() const = 0;
     virtual void ForgetResourcePictures() = 0;
+    // A form of a print or export job keeps its data sets apart from the
+    // shown report's (the secondary data-set maps).
+    virtual bool IsSecondary() const { return false; }
+    virtual void MarkSecondary() {}
 };
 
 // A page document (ZRF). Owned by the control.
@@ -61,6 +65,15 @@ public:
 struct RuntimeColumn {
     CString id;
     CString type;
+};
+
+// The cells of a run-time report's detail band as the CSV export lays them
+// out: the grid the edges of its items make, and the grid cells (row times
+// columns plus column) that repeat an item met before in reading order.
+struct CsvCellGrid {
+    int columns = 0;
+    int rows = 0;
+    std::vector<int> mergedCells;
 };
 
 // Report definition model and loader.
@@ -96,6 +109,13 @@ public:
     // are replaced all the same.
     virtual bool BindRuntimeColumns(IReportForm& form, const CString& sqlId, const CString& componentId,
                                     const std::vector<RuntimeColumn>& columns, bool runtimeTable) = 0;
+    // The grid of the component's detail band: the cells of the table that
+    // comes first in it (runtimeTable), else its column items. Empty when
+    // the component or its band is missing.
+    virtual CsvCellGrid BuildCsvCellGrid(IReportForm& /*form*/, const CString& /*componentId*/,
+                                         bool /*runtimeTable*/) {
+        return CsvCellGrid();
+    }
 };
 
 // The text layer: the script font table.
@@ -134,11 +154,29 @@ public:
     virtual std::unique_ptr<IScriptFontTable> CreateScriptFontTable() = 0;
 };
 
+// Where the data sources of a loaded form take their data from: the
+// control's run values at the time of binding.
+struct DataSourceBinding {
+    // The "#"-separated name/value text of `datasource`.
+    CString datasource;
+    // The name every data source takes when `datasource` names just one.
+    CString singleName;
+    bool isLocalData = false;
+    // "LDfile:<path>" or "LRfile:<path>" names a local data file (read, and
+    // for "LDfile" deleted when allowed); with local data and no such text,
+    // `datasource` itself carries the data texts.
+    CString servletURL2;
+};
+
 // Data access: binding a form's data sources before its run.
 class IDataService {
 public:
     virtual ~IDataService() = default;
     virtual bool IsAvailable() const = 0;
+    // Binds the form's database and user data sources as the binding says;
+    // names of files go through the context's folder rules.
+    virtual void BindDataSources(IEngineContext& /*context*/, IReportForm* /*form*/,
+                                 const DataSourceBinding& /*binding*/) {}
     virtual void SetServletParameters(IReportForm* form, const CMap<CString, CString>* arguments) = 0;
     virtual void ApplySqlTexts(IReportForm* form, const CMap<CString, CString>* sqlTexts) = 0;
 };

@@ -5,12 +5,15 @@
 // every service call; the engine never sees the control itself, so it builds
 // and is tested without one.
 
+#include "db/DataContext.h"
+#include "db/DatasetLookup.h"
 #include "file/ILoaderHost.h"
 #include "output/ArrayHelpers.h"
 #include "output/SearchHitList.h"
 #include "platform/CString.h"
 #include "platform/Collections.h"
 #include "platform/ConfinedPath.h"
+#include "repository/item/ItemOwner.h"
 
 // The text search's request and the hits of the page shown: the control's
 // names for the records the text layer defines.
@@ -44,6 +47,36 @@ public:
     virtual const platform::ConfinedPath* FindExportTarget() const { return nullptr; }
     // Records the file an export wrote (the control's `exportFilePath`).
     virtual void SetExportFilePath(const CString& path) = 0;
+
+    // ---- report runs ----
+    // The progress window of the control: shown, its bar and caption set
+    // (only while it is shown and the run reports progress), hidden.
+    virtual void ShowProgressWindow() {}
+    virtual void UpdateProgress(int /*percent*/, const CString& /*caption*/) {}
+    virtual void HideProgressWindow() {}
+    // Fills a data load's context from the control's run values and what
+    // the host handed over; the context lives no longer than the load.
+    virtual void PrepareDataContext(DataContext& /*context*/) {}
+    // The data sets of the control's runs (fetched and scripted, for the
+    // shown run and for background jobs).
+    virtual DatasetMaps& GetDatasetMaps() = 0;
+    // The folder under which a run writes the pictures its data carry.
+    virtual CString GetPictureFolder() const = 0;
+    // Fills the settings the items of a run read from the control.
+    virtual void PrepareItemSettings(ItemSettings& /*settings*/) const {}
+    // Where the pages of a run go: whether the control shows them at all
+    // (a preview document or frame), its display type and the page to show
+    // first.
+    virtual bool HasPreviewDocument() const { return false; }
+    virtual CString GetDisplayType() const { return CString("TYPE0"); }
+    virtual int GetInitialPage() const { return 1; }
+    // The page count of the last run, for the toolbar and the page methods.
+    virtual void SetTotalPageCount(int /*pages*/) {}
+    // The toolbar moves to the page and asks the preview to show it.
+    virtual void ShowPage(int /*page*/) {}
+    // Messages of the report's scripts and of the run, as the control shows
+    // them (a message box or the host's message sink).
+    virtual void ShowMessage(const CString& /*text*/) {}
 
     // ---- text search ----
     // One step of the search window's buttons.

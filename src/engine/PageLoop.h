@@ -23,6 +23,9 @@ struct PageLoopOptions {
     int exportMode = 0;
     // Told of each page the pagination pass has laid out.
     std::function<void(int page)> onPaginated;
+    // Told of each page the pagination pass is about to lay out (progress);
+    // returning false stops the pass, which then fails as stopped.
+    std::function<bool(int page)> beforePaginating;
 };
 
 struct PageLoopResult {
@@ -34,6 +37,12 @@ struct PageLoopResult {
 
 // Export mode of the pagination pass.
 constexpr int kPaginationExportMode = 9999;
+
+// The counting pass alone, as the preview runs it: pages laid out without
+// drawing until the last one, the page count left in the form
+// (`m_totalPages`) with the group starts, the group page runs and the
+// carried values each page starts with.
+PageLoopResult PaginateForm(CReportForm& form, CDC& dc, const PageLoopOptions& options);
 
 // Runs both passes over the form, whose layout services must be set. After
 // each drawn page `onPage` gets its number (1-based) while the device still

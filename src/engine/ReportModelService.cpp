@@ -1,10 +1,14 @@
 #include "engine/ReportModelService.h"
 
+#include <algorithm>
+
 #include "engine/EngineReportForm.h"
 #include "expression/ExprTreeParser.h"
 #include "file/XMLManager.h"
+#include "repository/CDCBand.h"
 #include "repository/CSQLInfo.h"
 #include "repository/component/CBaseComponent.h"
+#include "repository/component/CTableComponent.h"
 #include "repository/component/RuntimeItemSettings.h"
 #include "supporter/ValueConvert.h"
 
@@ -106,4 +110,70 @@ bool ReportModelService::BindRuntimeColumns(IReportForm& form, const CString& sq
     component->SetSqlId(sqlId);
     MakeSqlBindTable(*component, runtimeTable);
     return true;
+}
+
+CsvCellGrid ReportModelService::BuildCsvCellGrid(IReportForm& form, const CString& componentId,
+                                                 bool runtimeTable) {
+    CsvCellGrid grid;
+    CBaseComponent* component = FindRuntimeComponent(form, componentId);
+    CDCBand* band = component ? component->FindBand(CString(u"DA")) : nullptr;
+    if (!band)
+        return grid;
+    std::vector<const CReportItem*> items;
+    if (runtimeTable) {
+        const auto* table = band->GetComponentCount() > 0
+                                ? dynamic_cast<const CTableComponent*>(band->GetComponents()[0].get())
+                                : nullptr;
+        if (table)
+            for (const auto& cell : table->GetCells())
+                if (cell && cell->GetType() == CString(u"CELL"))
+                    items.push_back(cell.get());
+    } else {
+        for (const auto& item : band->GetItems())
+            if (item && item->GetType() == CString(u"COLUMN"))
+                items.push_back(item.get());
+    }
+    std::vector<int> xs, ys;
+    for (const CReportItem* item : items) {
+        xs.push_back(item->GetLeft());
+        xs.push_back(item->GetLeft() + item->GetWidth());
+        ys.push_back(item->GetTop());
+        ys.push_back(item->GetTop() + item->GetHeight());
+    }
+    auto distinct = [](std::vector<int>& edges) {
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    };
+    distinct(xs);
+    distinct(ys);
+    if (xs.size() < 2 || ys.size() < 2)
+        return grid;
+    grid.columns = static_cast<int>(xs.size()) - 1;
+    grid.rows = static_cast<int>(ys.size()) - 1;
+    auto indexOf = [](const std::vector<int>& edges, int value) {
+        return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), value) - edges.begin());
+    };
+    // Cells no item covers hold -1, which matches no item.
+    std::vector<int> cells(static_cast<size_t>(grid.columns) * grid.rows, -1);
+    for (size_t n = 0; n < items.size(); ++n) {
+        const CReportItem* item = items[n];
+        const int c0 = indexOf(xs, item->GetLeft()), c1 = indexOf(xs, item->GetLeft() + item->GetWidth());
+        const int r0 = indexOf(ys, item->GetTop()), r1 = indexOf(ys, item->GetTop() + item->GetHeight());
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c)
+                cells[static_cast<size_t>(r) * grid.columns + c] = static_cast<int>(n);
+    }
+    std::vector<int> met;
+    for (int r = 0; r < grid.rows; ++r) {
+        for (int c = 0; c < grid.columns; ++c) {
+            const int item = cells[static_cast<size_t>(r) * grid.columns + c];
+            if (item < 0)
+                continue;
+            if (std::find(met.begin(), met.end(), item) != met.end())
+                grid.mergedCells.push_back(r * grid.columns + c);
+            else
+                met.push_back(item);
+        }
+    }
+    return grid;
 }

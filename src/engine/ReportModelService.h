@@ -21,4 +21,5 @@ public:
     CString AddRuntimeGroupBand(IReportForm& form, const CString& componentId) override;
     bool BindRuntimeColumns(IReportForm& form, const CString& sqlId, const CString& componentId,
                             const std::vector<RuntimeColumn>& columns, bool runtimeTable) override;
+    CsvCellGrid BuildCsvCellGrid(IReportForm& form, const CString& componentId, bool runtimeTable) override;
 };

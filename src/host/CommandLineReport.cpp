@@ -179,6 +179,8 @@ int RunCommandLineReport(int argc, char** argv) {
         if (options.count("--data"))
             InvokeControlMethod(control, CString("setDatasource"),
                                 {Variant(CString::FromUtf8(options["--data"]))}, &ignored);
+        // The definition is a file of this machine, not a report server's.
+        PutControlProperty(control, CString("isLocalFile"), {Variant::Bool(true)});
         PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(stagedOut))});
         HRESULT hr = InvokeControlMethod(control, CString("exportReport"),
                                          {Variant(CString::FromUtf8(stagedReport)),

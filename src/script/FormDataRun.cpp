@@ -23,7 +23,11 @@ bool RunFormDataLoad(CReportForm& form, DataContext& context, DatasetMaps& maps,
         for (const auto& entry : *metas)
             if (std::find(ids.begin(), ids.end(), entry.first) == ids.end())
                 ids.Add(entry.first);
-    if (!LoadFormData(context, form, ids, maps.Fetched(environment.secondaryRun), error))
+    // Data texts the host handed over take the place of the data sources.
+    const ParameterMap* payloads =
+        context.payloads != nullptr && context.payloads->GetCount() > 0 ? context.payloads : nullptr;
+    if (!ReceiveDatasets(context, form, ids, payloads, maps.Fetched(environment.secondaryRun),
+                         !environment.secondaryRun, error))
         return false;
 
     RunScriptHook(form, CString("sqlPost"), hookEnvironment, errors);

@@ -93,3 +93,12 @@ void StringSplit::SplitAtCharacters() {
     if (inToken)
         m_tokens.emplace_back(text.substr(tokenStart));
 }
+
+CMap<CString, CString> ParseHashPairs(const CString& text) {
+    const CString body = text.Left(1) == CString("#") ? text.Mid(1) : text;
+    StringSplit split(body, CString("#"), false);
+    CMap<CString, CString> pairs;
+    for (int i = 0; i < split.GetCount(); i += 2)
+        pairs[split.GetToken(i)] = split.GetToken(i + 1);
+    return pairs;
+}

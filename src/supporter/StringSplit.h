@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/Collections.h"
 
 class StringSplit {
 public:
@@ -32,3 +33,9 @@ private:
     bool m_characterSetMode;
     std::vector<CString> m_tokens;
 };
+
+// The "#"-separated name/value text of arguments and data sources: a leading
+// "#" is dropped, the rest split at every "#" and taken in pairs, a last name
+// without value getting the empty value. A later pair replaces an earlier
+// one of the same name.
+CMap<CString, CString> ParseHashPairs(const CString& text);

@@ -104,10 +104,8 @@ TEST_F(BridgeProgramTest, APageDrivesTheHostThroughTheBridge) {
     EXPECT_EQ(session.status, 0) << output << "\n--- bridge:\n" << Slurp(log);
 
     // The host got the retrieve and reported the control's failure: the
-    // engine finds no report definition under the name the page gave.
-    EXPECT_NE(Slurp(log).find("The report definition is missing or may not be read there: "),
-              std::string::npos)
-        << Slurp(log);
+    // page named no report server to ask for the definition.
+    EXPECT_NE(Slurp(log).find("[MSG]\t: the URL is not valid"), std::string::npos) << Slurp(log);
 
     ::kill(bridge, SIGTERM);
     EXPECT_EQ(zeltest::WaitProgram(bridge, 30s), 0) << Slurp(log);

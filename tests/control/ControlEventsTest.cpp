@@ -87,6 +87,7 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
 
     Call(d, "SetVariable", {Variant("Viewer.IsRunThread"), Variant("true")});
     Put(d, "jrfFileName", Variant("sales.jrf"));
+    Put(d, "isLocalFile", Variant::Bool(true));
     engine.onRun = [&](CZelViewerXCtrl* c) {
         engine.Log("run");
         c->PostMessage(WM_USER + 1, 2, 3); // the page count, from the paging thread

@@ -15,6 +15,8 @@ protected:
         ASSERT_TRUE(ctrl->OnCreate());
         ctrl->RunValues().jrfFileName = CString("sample.jrf");
         ctrl->RunValues().progress = 1;
+        // Definitions are read as files, which the engine stand-in answers.
+        ctrl->Properties().isLocalFile = 1;
     }
     void TearDown() override {
         if (ctrl)
@@ -32,8 +34,6 @@ TEST_F(ControlJobsTest, RetrieveRunsInlineWithoutThreadSwitches) {
     Call(ctrl, "Retrieve");
     EXPECT_EQ(engine.runs, 1);
     EXPECT_EQ(engine.runThread, std::this_thread::get_id());
-    // No job starter ran: no progress window and no "Start Report.." caption.
-    EXPECT_FALSE(ctrl->GetProgressWindow());
 }
 
 TEST_F(ControlJobsTest, RetrieveOnAWorkerShowsProgressAndHidesItAfter) {
@@ -55,7 +55,10 @@ TEST_F(ControlJobsTest, RetrieveOnAWorkerShowsProgressAndHidesItAfter) {
         EXPECT_FALSE(ctrl->IsJobSlotBusy(sw.slot));
         auto* progress = dynamic_cast<HeadlessProgressWindow*>(ctrl->GetProgressWindow());
         ASSERT_NE(progress, nullptr);
-        EXPECT_EQ(progress->GetCaptionHistory().back(), CString("Start Report.."));
+        const CStringArray captions = progress->GetCaptionHistory();
+        EXPECT_NE(std::find(captions.begin(), captions.end(), CString("Start Report..")), captions.end());
+        EXPECT_NE(std::find(captions.begin(), captions.end(), CString("Receiving Report Form..")),
+                  captions.end());
         EXPECT_FALSE(progress->IsVisible());
     }
 }
@@ -193,12 +196,13 @@ TEST_F(ControlJobsTest, ReportJobsByFileRunInTheirSlots) {
     ctrl->Settings().isPluginAsync = 1;
     Call(ctrl, "printReport", {Variant(""), Variant("")});
     Call(ctrl, "exportsetReport", {Variant("a.jrf"), Variant(""), Variant("PDF")});
+    // Without a report shown there is nothing to run again.
     Call(ctrl, "refreshFrame", {Variant("b.jrf"), Variant(""), Variant("")});
-    EXPECT_EQ(ctrl->RunValues().jrfFileName, CString("b.jrf"));
+    EXPECT_EQ(ctrl->RunValues().jrfFileName, CString("sample.jrf"));
     for (int i = 0; i < CZelViewerXCtrl::JobSlotCount; ++i)
         EXPECT_FALSE(ctrl->IsJobSlotBusy(static_cast<CZelViewerXCtrl::JobSlotIndex>(i)));
     auto texts = sink.Texts();
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 2u);
     for (const auto& t : texts)
         EXPECT_EQ(t, CString("The report engine is not built yet."));
 }

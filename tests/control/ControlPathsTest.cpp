@@ -189,11 +189,9 @@ TEST_F(ControlPathsTest, AnUnreadableDefinitionFailsWithItsReason) {
     } cases[] = {
         {allowed + "/sub",
          "The report definition could not be read: " + allowed + "/sub is a folder, not a file."},
-        {allowed + "/empty.jrf", "The report definition is empty: " + allowed + "/empty.jrf"},
-        {allowed + "/none.jrf",
-         "The report definition is missing or may not be read there: " + allowed + "/none.jrf"},
-        {outside + "/real.jrf",
-         "The report definition is missing or may not be read there: " + outside + "/real.jrf"},
+        {allowed + "/empty.jrf", "[" + allowed + "/empty.jrf] We cannot find the report file"},
+        {allowed + "/none.jrf", "[" + allowed + "/none.jrf] We cannot find the report file"},
+        {outside + "/real.jrf", "[" + outside + "/real.jrf] We cannot find the report file"},
     };
     ControlEngineContext context(*ctrl);
     for (const Case& c : cases) {
@@ -202,15 +200,12 @@ TEST_F(ControlPathsTest, AnUnreadableDefinitionFailsWithItsReason) {
         EXPECT_FALSE(context.ReadReportSource(CString::FromUtf8(c.source), text, error)) << c.source;
         EXPECT_EQ(error.ToUtf8(), c.error);
     }
-    // An address's reason is the reply's, after the address (nothing listens
-    // on port 1 of this machine).
+    // An address that gives no definition reads as a missing one (nothing
+    // listens on port 1 of this machine).
     CString text;
     CString error;
     EXPECT_FALSE(context.ReadReportSource(CString("http://127.0.0.1:1/report.jrf"), text, error));
-    EXPECT_EQ(error.ToUtf8().rfind(
-                  "The report definition could not be read from http://127.0.0.1:1/report.jrf: ", 0),
-              0u)
-        << error.ToUtf8();
+    EXPECT_EQ(error.ToUtf8(), "[http://127.0.0.1:1/report.jrf] We cannot find the report file");
     // Access denied, where the test's user is held to the file's mode.
     WriteTextFile(allowed + "/locked.jrf", "<R/>");
     ::chmod((allowed + "/locked.jrf").c_str(), 0);

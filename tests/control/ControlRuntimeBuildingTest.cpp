@@ -6,7 +6,9 @@
 #include "ControlTestSupport.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
+#include "engine/ReportRun.h"
 #include "platform/Notifier.h"
+#include "platform/RecordingDC.h"
 #include "repository/CSQLInfo.h"
 #include "repository/component/CBaseComponent.h"
 #include "repository/component/CTableComponent.h"
@@ -41,13 +43,16 @@ protected:
         SetEngineServices(GetEngineLibraryServices());
         ctrl = new CZelViewerXCtrl();
         ASSERT_TRUE(ctrl->OnCreate());
+        LoadTemplate(*ctrl);
+    }
+    static void LoadTemplate(CZelViewerXCtrl& control) {
         std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
-        ControlEngineContext context(*ctrl);
+        ControlEngineContext context(control);
         CString error;
         ASSERT_TRUE(
             GetEngineServices().model->LoadReportDefinition(context, *form, CString(kTemplate), error))
             << error.ToUtf8();
-        ctrl->SetReportForm(std::move(form));
+        control.SetReportForm(std::move(form));
     }
     void TearDown() override {
         if (ctrl)
@@ -61,10 +66,10 @@ protected:
         return dynamic_cast<CBaseComponent&>(*root->GetBandComponent(root->FindBandIndex(CString("MP")), 0));
     }
     Variant AddColumn(const char* compid, const char* band, const char* column, int x1, int x2,
-                      bool suppress = false) {
+                      bool suppress = false, int y1 = 0, int y2 = 20) {
         return Call(ctrl, "AddColumnItem",
                     {Variant(compid), Variant(band), Variant(column), Variant("VARCHAR"),
-                     Variant(int32_t{x1}), Variant(int32_t{0}), Variant(int32_t{x2}), Variant(int32_t{20}),
+                     Variant(int32_t{x1}), Variant(int32_t{y1}), Variant(int32_t{x2}), Variant(int32_t{y2}),
                      Variant(int32_t{1}), Variant(int32_t{2}), Variant("#,##0"), Variant("Arial,12,1"),
                      Variant::Bool(true), Variant::Bool(suppress)});
     }
@@ -181,6 +186,67 @@ TEST_F(ControlRuntimeBuildingTest, AMissingComponentCreatesNothing) {
     ctrl->SetReportForm(nullptr);
     EXPECT_FALSE(AddColumn("COMP1", "DA", "REGION", 0, 100).Bool());
     EXPECT_EQ(Call(ctrl, "AddGroupBand", {Variant("COMP1")}).Text(), CString());
+}
+
+TEST_F(ControlRuntimeBuildingTest, TheCsvGridFollowsTheEdgesOfTheColumns) {
+    Call(ctrl, "SetVariable", {Variant("useTobeCSV"), Variant("true")});
+    // Two columns side by side over the same rows: two grid columns, no
+    // cell repeats an item.
+    AddColumn("COMP1", "DA", "A", 0, 100);
+    AddColumn("COMP1", "DA", "B", 100, 200);
+    ASSERT_TRUE(Call(ctrl, "MakeSqlBind", {Variant("RT"), Variant("COMP1")}).Bool());
+    EXPECT_EQ(ctrl->GetCsvCellGrid().columns, 2);
+    EXPECT_EQ(ctrl->GetCsvCellGrid().rows, 1);
+    EXPECT_TRUE(ctrl->GetCsvCellGrid().mergedCells.empty());
+
+    // One item over both columns above two: the second cell of its row
+    // repeats it.
+    LoadTemplate(*ctrl);
+    AddColumn("COMP1", "DA", "TOP", 0, 200, false, 0, 20);
+    AddColumn("COMP1", "DA", "LEFT", 0, 100, false, 20, 40);
+    AddColumn("COMP1", "DA", "RIGHT", 100, 200, false, 20, 40);
+    ASSERT_TRUE(Call(ctrl, "MakeSqlBind", {Variant("RT"), Variant("COMP1")}).Bool());
+    EXPECT_EQ(ctrl->GetCsvCellGrid().columns, 2);
+    EXPECT_EQ(ctrl->GetCsvCellGrid().rows, 2);
+    EXPECT_EQ(ctrl->GetCsvCellGrid().mergedCells, std::vector<int>{1});
+}
+
+TEST_F(ControlRuntimeBuildingTest, EachControlBindsOnlyTheColumnsItWasGiven) {
+    CZelViewerXCtrl* other = new CZelViewerXCtrl();
+    ASSERT_TRUE(other->OnCreate());
+    LoadTemplate(*other);
+    EXPECT_TRUE(AddColumn("COMP1", "DA", "REGION", 0, 100).Bool());
+    EXPECT_FALSE(Call(other, "MakeSqlBind", {Variant("RT"), Variant("COMP1")}).Bool());
+    EXPECT_TRUE(Call(ctrl, "MakeSqlBind", {Variant("RT"), Variant("COMP1")}).Bool());
+    // A second binding right after has nothing left to bind.
+    EXPECT_FALSE(Call(ctrl, "MakeSqlBind", {Variant("RT"), Variant("COMP1")}).Bool());
+    other->Release();
+}
+
+TEST_F(ControlRuntimeBuildingTest, TheBuiltReportRunsWithTheHostsData) {
+    EXPECT_TRUE(AddColumn("COMP1", "DA", "REGION", 0, 100).Bool());
+    EXPECT_TRUE(AddColumn("COMP1", "DA", "AMOUNT", 100, 200).Bool());
+    ASSERT_TRUE(Call(ctrl, "MakeSqlBind", {Variant("RT"), Variant("COMP1")}).Bool());
+    Call(ctrl, "setRowdim", {Variant("ENTER")});
+    Call(ctrl, "setColdim", {Variant(",")});
+    Call(ctrl, "SetDataset", {Variant("RT"), Variant("East,10\nWest,20\n")});
+    ASSERT_TRUE(Call(ctrl, "RetrieveBind").Bool()) << (sink.Texts().empty() ? "" : sink.Texts()[0].ToUtf8());
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 1);
+
+    ReportRun& run = *EngineReportForm::FromInterface(ctrl->GetReportForm())->GetRun();
+    std::vector<std::string> values;
+    run.GetServices().SetPlacementSink(
+        [&values](const PlacedItem& item) { values.push_back(item.text.ToUtf8()); });
+    RecordingDC dc;
+    ASSERT_TRUE(run.DrawPages(dc, PageLoopOptions(), [](int) { return true; }).ok);
+    run.GetServices().SetPlacementSink({});
+    EXPECT_NE(std::find(values.begin(), values.end(), "West"), values.end())
+        << testing::PrintToString(values);
+
+    // Without a form there is nothing to run.
+    ctrl->SetReportForm(nullptr);
+    EXPECT_FALSE(Call(ctrl, "RetrieveBind").Bool());
 }
 
 } // namespace

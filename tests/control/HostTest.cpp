@@ -197,9 +197,10 @@ TEST_F(HostTest, PropertiesAndMethodsThroughTheLibrary) {
     EXPECT_EQ(misc, 0x20191u);
     ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
     sink.Clear();
+    Put(d, "isLocalFile", Variant::Bool(true));
     Call(d, "Retrieve"); // inline: the module's engine reads the named report, which is not there
     ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0], CString("The report definition is missing or may not be read there: a.jrf"));
+    EXPECT_EQ(sink.Texts()[0], CString("[a.jrf] We cannot find the report file"));
     Call(d, "AboutBox");
     EXPECT_EQ(sink.Entries().back().caption, CString("About ZelViewerX Control"));
     ole->Close(OLECLOSE_NOSAVE);

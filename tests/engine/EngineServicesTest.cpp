@@ -50,8 +50,12 @@ public:
     }
     void SetExportFilePath(const CString& path) override { exportFilePath = path; }
     void FindText(const FindRequest&) override {}
+    DatasetMaps& GetDatasetMaps() override { return maps; }
+    CString GetPictureFolder() const override { return pictureFolder; }
 
     CString exportFileName, exportFilePath;
+    DatasetMaps maps;
+    CString pictureFolder = CString("/nonexistent/pictures/");
     platform::ConfinedPath exportTarget;
 };
 
@@ -253,9 +257,6 @@ TEST_F(EngineServicesTest, SubsystemsThatDoNotExistYetSaySo) {
     CString error;
     std::unique_ptr<IReportForm> form = Load(Example("sales_by_region.xml"), error);
     ASSERT_TRUE(form) << error.ToUtf8();
-    EXPECT_FALSE(services.viewer->IsAvailable());
-    EXPECT_FALSE(services.viewer->RunReportPreview(context, *form, error));
-    EXPECT_EQ(error, CString("The preview is not built yet."));
     EXPECT_FALSE(services.viewer->PrintReport(context, *form, 1, false, error));
     EXPECT_EQ(error, CString("The printing is not built yet."));
     EXPECT_FALSE(services.documents->LoadZrfFile(CString("a.zrf"), error));

@@ -1,0 +1,311 @@
+// The retrieve procedure: what a run shows is chosen from the report file
+// name and the display type; a definition is fetched (the FORM request to
+// the report server, or a definition file from an address or a folder),
+// loaded, bound to its arguments and data sources and run into the preview.
+
+#include "control/ControlEngineContext.h"
+#include "control/ZelViewerXCtrl.h"
+#include "file/LoadCommonResources.h"
+#include "platform/Notifier.h"
+#include "platform/PathConfinement.h"
+#include "supporter/CURLEncode.h"
+#include "supporter/Compression.h"
+#include "supporter/ErrorText.h"
+#include "supporter/HttpURLUtil.h"
+#include "supporter/StrUtil.h"
+#include "supporter/StringSplit.h"
+#include "supporter/TempFileManager.h"
+#include "supporter/ZelServerUtil.h"
+
+namespace {
+
+const char* const kModule = "ZelViewerXCtl";
+const char* const kStartReport = "Start Report..";
+
+bool StartsWithHttp(const CString& text) {
+    return text.Left(4).CompareNoCase(CString("http")) == 0;
+}
+
+bool IsZrfName(const CString& name) {
+    return name.GetLength() >= 5 && name.Right(4).CompareNoCase(CString(".zrf")) == 0;
+}
+
+// A request value of the FORM request: Base64 of the UTF-8 bytes,
+// percent-encoded.
+CString FormValue(const CString& text) {
+    return CURLEncode().URLEncode(Base64EncodeUtf8(text));
+}
+
+bool IsDisplayedType(const CString& type) {
+    return type == CString("TYPE0") || type == CString("TYPE2") || type == CString("TYPE3") ||
+           type == CString("TYPE4");
+}
+
+} // namespace
+
+int CZelViewerXCtrl::ClassifyReportFile() const {
+    if (m_set.MaZrfPreview)
+        return 4;
+    const CString& name = m_run.jrfFileName;
+    const bool several = name.Find(u',') >= 0;
+    return 2 * (several ? 1 : 0) + (IsZrfName(name) ? 1 : 0);
+}
+
+int CZelViewerXCtrl::RunReport() {
+    ClearAllRunData();
+    if (m_pReportForm)
+        ReleaseReportForm();
+    if (m_run.jrfFileName.IsEmpty())
+        return 1;
+    int kind = ClassifyReportFile();
+    if ((m_run.IsMultiReport || kind == 2) && m_run.imagecache)
+        m_run.multiReportImageCache = 1;
+    if (kind == 0 && m_run.IsMultiReport)
+        kind = 2;
+    else
+        m_run.IsMultiReport = 0;
+
+    // Page documents (ZRF files, packed sets and merged reports) are shown by
+    // the page document reader.
+    if (kind != 0) {
+        AfxMessageBox(NotBuiltMessage(kind == 1 ? "page document reader" : "merged report document"), MB_OK);
+        return 0;
+    }
+
+    const CString& type = m_run.execType;
+    if (IsDisplayedType(type) && m_run.progress && !m_set.isPluginAsync) {
+        ShowProgressWindow();
+        UpdateProgress(10, CString(kStartReport));
+    }
+    const EngineServices& services = GetEngineServices();
+    m_pReportForm = services.model->CreateReportForm();
+    if (!m_pReportForm) {
+        HideProgressWindow();
+        AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
+        return 0;
+    }
+    if (!LoadReportForm())
+        return 0;
+    if (type == CString("TYPE3") || type == CString("TYPE5"))
+        m_pToolBar.reset();
+    ReceiveCommonProperties();
+    PrepareArguments();
+    services.data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
+    m_pArgumentMap.reset();
+    services.data->ApplySqlTexts(m_pReportForm.get(), m_pSqlMap.get());
+    m_pSqlMap.reset();
+    return RunFormIntoPreview();
+}
+
+int CZelViewerXCtrl::RunFormIntoPreview() {
+    ControlEngineContext context(*this);
+    CString error;
+    if (!GetEngineServices().viewer->RunReportPreview(context, *m_pReportForm, error)) {
+        HideProgressWindow();
+        if (m_set.isLog)
+            WriteLog(CString("RunReport ERROR : ") + error + CString("\n"));
+        AfxMessageBox(error, MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+int CZelViewerXCtrl::LoadReportForm() {
+    m_strSessionName = MakeTimestampName(NextUniqueTick());
+    UpdateProgress(20, CString("Receiving Report Form.."));
+    if (!MakeReportForm(*m_pReportForm, m_run.jrfFileName)) {
+        m_pReportForm.reset();
+        HideProgressWindow();
+        return 0;
+    }
+    BindFormDataSources(*m_pReportForm);
+    return 1;
+}
+
+int CZelViewerXCtrl::ReceiveCommonProperties() {
+    UpdateProgress(30, CString("Receiving Common Properties.."));
+    LoadCommonResourcesOnce();
+    return 1;
+}
+
+void CZelViewerXCtrl::BindFormDataSources(IReportForm& form) {
+    if (StringSplit(m_run.datasource, CString("#"), false).GetCount() == 1)
+        m_strSingleDataSource = m_run.datasource;
+    DataSourceBinding binding;
+    binding.datasource = m_run.datasource;
+    binding.singleName = m_strSingleDataSource;
+    binding.isLocalData = m_run.isLocalData != 0;
+    binding.servletURL2 = m_run.servletURL2;
+    ControlEngineContext context(*this);
+    GetEngineServices().data->BindDataSources(context, &form, binding);
+}
+
+int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName, int kind, int load) {
+    if (load && !MakeReportForm(form, fileName))
+        return 0;
+    if (kind < 2 && !m_run.IsMultiReport)
+        form.MarkSecondary();
+    if (m_pArgumentMap)
+        GetEngineServices().data->SetServletParameters(&form, m_pArgumentMap.get());
+    BindFormDataSources(form);
+    return 1;
+}
+
+int CZelViewerXCtrl::LoadJobForm(IReportForm& form, const CString& fileName, const CString& argument,
+                                 int kind) {
+    if (!argument.IsEmpty())
+        m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
+    const int result = LoadAndBindForm(form, fileName, kind, 1);
+    m_pArgumentMap.reset();
+    return result;
+}
+
+void CZelViewerXCtrl::PrepareArguments() {
+    m_run.arg.Empty();
+    if (m_run.execType == CString("TYPE0") || m_run.isApp || m_pArgumentMap)
+        return;
+    const CString text = GetHostArgument();
+    m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(text));
+}
+
+std::unique_ptr<CMap<CString, CString>> CZelViewerXCtrl::ParseIndexedHashPairs(const CString& text,
+                                                                               int index) {
+    const CString body = text.Left(1) == CString("#") ? text.Mid(1) : text;
+    StringSplit split(body, CString("#"), false);
+    auto pairs = std::make_unique<CMap<CString, CString>>();
+    const CString wanted = FormatString(CString("%d"), index + 1);
+    for (int i = 0; i < split.GetCount(); i += 2) {
+        const CString name = split.GetToken(i);
+        const int dot = name.Find(u'.');
+        if (dot > 0) {
+            if (name.Mid(dot + 1) == wanted)
+                (*pairs)[name.Left(dot)] = split.GetToken(i + 1);
+            continue;
+        }
+        (*pairs)[name] = split.GetToken(i + 1);
+    }
+    return pairs;
+}
+
+int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
+    // The name to load is the one given: a job that names its own report
+    // runs while the control's report name may be empty.
+    if (name.IsEmpty()) {
+        if (m_set.debug)
+            FormatError(CString(kModule), 1030, CString("MAKEREPORTFORM ERROR"));
+        if (m_set.isLog)
+            WriteLog(CString("ReportFile is Empty\n"));
+        return 0;
+    }
+    m_strImageDir = CString("./work/images/");
+    m_strImageDirAbs = CString("/work/images/");
+    m_strCommonImageDir = CString("./work/commonimages/");
+    m_strCommonImageDirAbs = CString("/work/commonimages/");
+    m_strCommonFile = CString("property/commonitem.xml");
+    if (m_run.fileURL.Right(1) == CString("/"))
+        m_run.fileURL = m_run.fileURL.Left(m_run.fileURL.GetLength() - 1);
+    if (m_set.isLog)
+        WriteLog(CString("MakeReportForm START\n"));
+    m_strReportFormText.Empty();
+    m_strCommonPropertiesText.Empty();
+    // Set for a definition file; empty when the server sent the text.
+    CString localPath;
+
+    if (!m_prop.isLocalFile) {
+        const CString formPath = m_run.jrfFileDir + name;
+        const CString commonPath = m_run.jrfFileDir + m_strCommonFile;
+        const CString body = FormValue(CString("procid")) + CString("=FORM&") +
+                             FormValue(CString("filename")) + CString("=") + FormValue(formPath) +
+                             CString("&") + FormValue(CString("commonFileName")) + CString("=") +
+                             FormValue(commonPath) + CString("&");
+        CString serverError;
+        if (!ServerFormRequest(m_run.ZelServerURL, body, m_strReportFormText, m_strCommonPropertiesText,
+                               serverError, m_set.isDnsLookup != 0))
+            return 0;
+    } else {
+        CString folder = m_run.jrfFileDir;
+        // Folders end with the platform's separator; one given with either
+        // separator keeps it.
+        if (!folder.IsEmpty() && folder.Right(1) != CString("/") && folder.Right(1) != CString("\\"))
+            folder += CString("/");
+        CString commonPath;
+        if (m_run.resource.CompareNoCase(CString("fixed")) == 0) {
+            m_strImageDir = CString("./");
+            m_strImageDirAbs = CString("/");
+            m_strCommonImageDir = CString("./");
+            m_strCommonImageDirAbs = CString("/");
+            m_strCommonFile = CString("/commonitem.xml");
+            commonPath = m_run.fileURL + m_strCommonFile;
+        } else {
+            commonPath = folder + m_strCommonFile;
+        }
+        m_strCommonPropertiesText = ReadCommonPropertiesFile(commonPath);
+        localPath = folder + name;
+    }
+    // Common fonts and pictures are known before the definition that names
+    // them is loaded.
+    LoadCommonResourcesOnce();
+    ControlEngineContext context(*this);
+    CString error;
+    IReportModelService& model = *GetEngineServices().model;
+    const bool loaded = localPath.IsEmpty()
+                            ? model.LoadReportDefinition(context, form, m_strReportFormText, error)
+                            : model.LoadReportFile(context, form, localPath, error);
+    if (!loaded) {
+        HideProgressWindow();
+        AfxMessageBox(error, MB_OK);
+        return 0;
+    }
+    if (m_set.isLog)
+        WriteLog(CString("MakeReportForm END\n"));
+    return 1;
+}
+
+CString CZelViewerXCtrl::ReadCommonPropertiesFile(const CString& source) {
+    // A report needs no common file: one that is missing, may not be read
+    // or cannot be fetched leaves the run without common resources, quietly.
+    if (StartsWithHttp(source)) {
+        CString address = source;
+        address.Replace(u"\\", u"/");
+        return LoadTextFromUrlOrFile(address);
+    }
+    platform::ConfinedPath file;
+    CString reason;
+    if (!platform::PathConfinement::ForCurrentUser().TryOpen(source, platform::PathAccess::Read, file,
+                                                             reason))
+        return CString();
+    try {
+        return TextOfFileBytes(file.ReadWholeFile(kMaxLoadedTextBytes));
+    } catch (const CException&) {
+        return CString();
+    }
+}
+
+void CZelViewerXCtrl::LoadCommonResourcesOnce() {
+    if (m_strCommonPropertiesText.IsEmpty() || m_pCommonValues || m_pCommonImages || m_pCommonFonts)
+        return;
+    m_pCommonValues = std::make_unique<CMap<CString, CString>>();
+    m_pCommonImages = std::make_unique<CMap<CString, CString>>();
+    m_pCommonFonts = std::make_unique<CMap<CString, CString>>();
+    ControlEngineContext context(*this);
+    LoadCommonResources(m_strCommonPropertiesText, *m_pCommonValues, *m_pCommonImages, *m_pCommonFonts,
+                        &context);
+}
+
+void CZelViewerXCtrl::ReloadReportForm(const CString& fileName) {
+    if (fileName == m_run.jrfFileName)
+        return;
+    m_run.jrfFileName = fileName;
+    ReleaseReportForm();
+    m_pReportForm = GetEngineServices().model->CreateReportForm();
+    if (!m_pReportForm)
+        return;
+    if (LoadReportForm())
+        ReceiveCommonProperties();
+}
+
+void CZelViewerXCtrl::SetTotalPageCount(int pages) {
+    m_nTotalPage = pages;
+    if (m_pToolBar && pages != 1)
+        m_pToolBar->AppendPageCount(pages);
+}

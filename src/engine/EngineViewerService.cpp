@@ -1,0 +1,93 @@
+#include "engine/EngineViewerService.h"
+
+#include <algorithm>
+
+#include "engine/EngineReportForm.h"
+#include "engine/ReportRun.h"
+
+namespace {
+
+// Display types whose run shows a page at once; the others count the pages
+// and list them only.
+bool ShowsFirstPage(const CString& type) {
+    return type == CString("TYPE0") || type == CString("TYPE2") || type == CString("TYPE4");
+}
+
+void LogStep(IEngineContext& context, const char* text) {
+    if (context.IsLogOn())
+        context.WriteLog(CString(text));
+}
+
+} // namespace
+
+bool EngineViewerService::RunReportPreview(IEngineContext& context, IReportForm& form, CString& error) {
+    EngineReportForm* own = EngineReportForm::FromInterface(&form);
+    if (!own) {
+        error = CString("The report form was not made by the report engine.");
+        return false;
+    }
+    // The previous run of the form goes first: its pictures and its copy.
+    own->SetRun(nullptr);
+    auto run = std::make_unique<ReportRun>(own->GetForm(), context.GetDatasetMaps(), own->IsSecondary(),
+                                           context.GetPictureFolder());
+    if (!run->IsValid()) {
+        error = CString("There is not enough memory to run the report.");
+        return false;
+    }
+    EngineItemOwner& items = run->GetServices().GetEngineItemOwner();
+    context.PrepareItemSettings(items.MutableSettings());
+    items.ApplyHostSettings(context);
+
+    context.ShowProgressWindow();
+    context.UpdateProgress(50, CString("Data Querying.."));
+    // The report's scripts write to the control's log.
+    ScriptEnvironment environment;
+    environment.output = [&context](const std::string& text) {
+        if (context.IsLogOn())
+            context.WriteLog(CString::FromUtf8(text));
+    };
+    environment.errorOutput = environment.output;
+    auto prepare = [&context](DataContext& data) { context.PrepareDataContext(data); };
+    if (!run->Query(prepare, environment, ScriptHookErrors::ShowAll, error)) {
+        context.HideProgressWindow();
+        return false;
+    }
+
+    context.UpdateProgress(70, CString("Page Calculating.."));
+    LogStep(context, "CalcPage START\n");
+    const PageLoopResult counted = run->CalculatePages([&context](int page) {
+        context.UpdateProgress(70, FormatString(CString("Page Calculating.. : page %d"), page));
+        return !context.IsJobCancelled();
+    });
+    LogStep(context, "CalcPage END\n");
+    if (!counted.ok) {
+        context.HideProgressWindow();
+        error = CString("The pages could not be calculated: ") + counted.error;
+        return false;
+    }
+    const int pages = run->GetPageCount();
+    own->GetForm().m_totalPages = pages;
+    own->SetRun(std::move(run));
+    context.SetTotalPageCount(pages);
+
+    // Without a preview to show them in, the run ends with the pages counted.
+    if (!context.HasPreviewDocument())
+        return true;
+    context.UpdateProgress(90, CString("Page Loading.."));
+    LogStep(context, "DrawPage START\n");
+    if (pages >= 1 && ShowsFirstPage(context.GetDisplayType()))
+        context.ShowPage(std::max(1, std::min(context.GetInitialPage(), pages)));
+    LogStep(context, "DrawPage END\n");
+    context.UpdateProgress(100, CString("Complete"));
+    context.HideProgressWindow();
+    return true;
+}
+
+bool EngineViewerService::PrintReport(IEngineContext&, IReportForm&, int, bool, CString& error) {
+    error = NotBuiltMessage("printing");
+    return false;
+}
+
+bool EngineViewerService::IsNoPageExportable(IEngineContext&) {
+    return false;
+}

@@ -1,0 +1,59 @@
+#include "engine/ReportRun.h"
+
+#include "db/QueryText.h"
+#include "repository/component/CBaseComponent.h"
+#include "script/FormDataRun.h"
+
+ReportRun::ReportRun(const CReportForm& form, DatasetMaps& maps, bool secondaryRun,
+                     const CString& pictureFolder)
+    : m_form(CloneReportForm(form)), m_maps(maps), m_secondaryRun(secondaryRun), m_pictures(pictureFolder) {
+    if (!m_form)
+        return;
+    m_context.arguments = m_form->GetArgInfo();
+    m_services = std::make_unique<EngineLayoutServices>(*m_form, m_context, m_maps, m_secondaryRun);
+    m_form->SetLayoutServices(m_services.get());
+}
+
+ReportRun::~ReportRun() {
+    if (m_form)
+        m_form->SetLayoutServices(nullptr);
+    // The pictures of the run's data go with it; nothing else of the store's
+    // folder is touched.
+    m_pictures.Cleanup();
+}
+
+bool ReportRun::Query(const std::function<void(DataContext&)>& prepare, const ScriptEnvironment& environment,
+                      ScriptHookErrors errors, CString& error) {
+    if (!m_form->GetRootComponent())
+        return true;
+    DataContext data(m_pictures);
+    if (prepare)
+        prepare(data);
+    UseExpressionSqlText(data);
+    ScriptEnvironment hooks = environment;
+    hooks.secondaryRun = m_secondaryRun;
+    hooks.dataContext = &data;
+    FormDataRunSteps steps;
+    steps.collectSqlIds = [](CReportForm& form, CStringArray& ids) {
+        form.GetRootComponent()->CollectSqlIdsRecursive(ids);
+    };
+    steps.resolveMetaColumns = [](CReportForm& form) { form.GetRootComponent()->ResolveMetaColumns(&form); };
+    if (!RunFormDataLoad(*m_form, data, m_maps, hooks, errors, steps, error))
+        return false;
+    // Picture columns find the pictures the data carried by their names.
+    m_services->GetEngineItemOwner().SetColumnPictures(&m_pictures.GetEntries());
+    return true;
+}
+
+PageLoopResult ReportRun::CalculatePages(const std::function<bool(int page)>& beforePage) {
+    PageLoopOptions options;
+    options.beforePaginating = beforePage;
+    return PaginateForm(*m_form, m_measuringDC, options);
+}
+
+PageLoopResult ReportRun::DrawPages(CDC& dc, const PageLoopOptions& options,
+                                    const std::function<bool(int page)>& onPage) {
+    PageLoopOptions drawing = options;
+    drawing.paginate = false;
+    return RunPageLoop(*m_form, dc, drawing, onPage);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// One run of a report form as the preview makes it: a copy of the form of
+// its own, the data loaded for it, and its pages counted. The copy keeps
+// what the counting left (page count, group starts, carried values of each
+// page) for showing and drawing single pages later; the pictures the data
+// carried live as long as the run.
+
+#include <functional>
+#include <memory>
+
+#include "db/DataContext.h"
+#include "db/DatasetLookup.h"
+#include "db/PictureStore.h"
+#include "engine/EngineLayoutServices.h"
+#include "engine/PageLoop.h"
+#include "platform/CDC.h"
+#include "repository/CReportForm.h"
+#include "repository/ExpressionContext.h"
+#include "script/QmxScript.h"
+
+class ReportRun {
+public:
+    // `maps` holds the run's data sets and outlives the run; `pictureFolder`
+    // is where the pictures of its data are written.
+    ReportRun(const CReportForm& form, DatasetMaps& maps, bool secondaryRun, const CString& pictureFolder);
+    ~ReportRun();
+    ReportRun(const ReportRun&) = delete;
+    ReportRun& operator=(const ReportRun&) = delete;
+
+    // False when the copy of the form could not be made (out of memory).
+    bool IsValid() const { return m_form != nullptr; }
+    CReportForm& GetForm() { return *m_form; }
+    EngineLayoutServices& GetServices() { return *m_services; }
+    CPictureStore& GetPictures() { return m_pictures; }
+    DatasetMaps& GetDatasetMaps() { return m_maps; }
+    bool IsSecondaryRun() const { return m_secondaryRun; }
+
+    // The query step: the "sqlPre" script, the data load of every data set
+    // the form uses, the "sqlPost" script, the meta columns. `prepare` fills
+    // the load's data context from the caller's run values. False with the
+    // reason when the data could not be loaded.
+    bool Query(const std::function<void(DataContext&)>& prepare, const ScriptEnvironment& environment,
+               ScriptHookErrors errors, CString& error);
+
+    // Counts the pages (nothing is drawn); `beforePage` hears of each page
+    // before it is laid out and may stop the count by returning false.
+    PageLoopResult CalculatePages(const std::function<bool(int page)>& beforePage);
+    int GetPageCount() const { return m_form->m_totalPages; }
+
+    // Lays every page out again and draws it on the device; after each page
+    // `onPage` gets its number while the device holds it (returning false
+    // stops). The page count of the counting pass stays.
+    PageLoopResult DrawPages(CDC& dc, const PageLoopOptions& options,
+                             const std::function<bool(int page)>& onPage);
+
+private:
+    std::unique_ptr<CReportForm> m_form;
+    DatasetMaps& m_maps;
+    bool m_secondaryRun;
+    CPictureStore m_pictures;
+    ExpressionContext m_context;
+    std::unique_ptr<EngineLayoutServices> m_services;
+    // The pages are measured here while they are counted.
+    CDC m_measuringDC;
+};

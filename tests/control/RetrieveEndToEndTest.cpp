@@ -1,0 +1,311 @@
+// A whole Retrieve, as a page drives it: properties set by dispatch name,
+// the definition from the report server (the loopback fixture), a local
+// definition file or an address, the data from the server's data service,
+// local data files or a database through ODBC, and the pages the engine
+// laid out compared with the reviewed layout of the same report.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include "ControlTestSupport.h"
+#include "engine/EngineLibrary.h"
+#include "engine/EngineReportForm.h"
+#include "engine/LayoutDump.h"
+#include "engine/ReportRun.h"
+#include "platform/Notifier.h"
+#include "platform/RecordingDC.h"
+#include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+using namespace zeltest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TestData(const std::string& name) {
+    return ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/" + name);
+}
+
+std::string Deflate(const std::string& text) {
+    uLongf size = compressBound(text.size());
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+              text.size(), 9);
+    out.resize(size);
+    return out;
+}
+
+// The data rows of a CSV file of the layout fixtures, without its header.
+std::string CsvRows(const std::string& name) {
+    std::string text = TestData("layout/" + name);
+    return text.substr(text.find('\n') + 1);
+}
+
+const char* const kDbSource =
+    R"(<DBInfo id="DB1" vendor="sqlite" driver="" url="" user="" pwd="" dbcharset="UTF-8" datasource="orders"/>)";
+
+class RetrieveEndToEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::canonical(scratch.Path()).string();
+        // The page may name files in this folder only.
+        config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", root + "/cfg");
+        fs::create_directories(root + "/cfg/ZelViewer");
+        const std::string configFile = root + "/cfg/ZelViewer/allowed-folders.conf";
+        WriteTextFile(configFile, root + "\n");
+        ::chmod(configFile.c_str(), 0600);
+
+        // The orders and their lines in a database of their own.
+        database = root + "/orders.sqlite";
+        const ProcessResult made = RunProgram(
+            {"python3", "-c",
+             "import csv, sqlite3, sys\n"
+             "db = sqlite3.connect(sys.argv[1])\n"
+             "db.execute('CREATE TABLE orders (order_id TEXT, customer TEXT)')\n"
+             "db.execute('CREATE TABLE order_lines (order_id TEXT, line_id TEXT, kind TEXT, qty INTEGER)')\n"
+             "for table, path in (('orders', sys.argv[2]), ('order_lines', sys.argv[3])):\n"
+             "    rows = list(csv.reader(open(path)))[1:]\n"
+             "    marks = ','.join('?' * len(rows[0]))\n"
+             "    db.executemany('INSERT INTO %s VALUES (%s)' % (table, marks), rows)\n"
+             "db.commit()\n",
+             database, std::string(ZEL_TEST_DATA_DIR) + "/layout/orders.csv",
+             std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv"});
+        ASSERT_EQ(made.status, 0) << made.errors;
+
+        SetEngineServices(GetEngineLibraryServices());
+        ctrl = new CZelViewerXCtrl();
+        ASSERT_TRUE(ctrl->OnCreate());
+        Put(ctrl, "execType", Variant("TYPE0"));
+        Put(ctrl, "progress", Variant::Bool(true));
+        Call(ctrl, "SetVariable", {Variant("Viewer.IsRunThread"), Variant("true")});
+    }
+    void TearDown() override {
+        if (ctrl)
+            ctrl->Release();
+        SetEngineServices(EngineServices{});
+    }
+
+    static std::string Definition(const std::string& dataSource) {
+        std::string text = TestData("control/retrieve_orders.xml");
+        text.replace(text.find("<!--DATASOURCE-->"), 17, dataSource);
+        return text;
+    }
+
+    // The captions the progress window showed, in order.
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> out;
+        if (auto* w = dynamic_cast<HeadlessProgressWindow*>(ctrl->GetProgressWindow()))
+            for (const CString& c : w->GetCaptionHistory())
+                if (!c.IsEmpty() && (out.empty() || out.back() != c.ToUtf8()))
+                    out.push_back(c.ToUtf8());
+        return out;
+    }
+
+    // Every page of the last run drawn again, as the layout tests dump them.
+    std::string Pages() const {
+        EngineReportForm* form = EngineReportForm::FromInterface(ctrl->GetReportForm());
+        if (!form || !form->GetRun())
+            return std::string();
+        ReportRun& run = *form->GetRun();
+        LayoutDump dump;
+        run.GetServices().SetPlacementSink([&dump](const PlacedItem& item) { dump.Add(item); });
+        RecordingDC dc;
+        const PageLoopResult result = run.DrawPages(dc, PageLoopOptions(), [&dc](int) {
+            dc.Clear();
+            return true;
+        });
+        run.GetServices().SetPlacementSink({});
+        EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+        return dump.Text();
+    }
+
+    // The run made the report's reviewed pages.
+    void ExpectOrderPages() {
+        EXPECT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+        EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+        ExpectDumpText(Pages(), "layout/master_detail_grouped.dump");
+    }
+    static void ExpectDumpText(const std::string& dump, const std::string& name) {
+        EXPECT_EQ(dump, TestData(name)) << name;
+    }
+
+    // The server's definition reply, then its data service.
+    void ScriptServer(const std::string& definition) {
+        ASSERT_TRUE(server.Script(
+            "/zel/server", "[{\"form\": {\"ok\": true, \"first\": " + JsonQuote(definition) +
+                               ", \"second\": \"\"}}, {\"dataservice\": {\"db\": " + JsonQuote(database) +
+                               "}}]"));
+        Put(ctrl, "ZelServerURL", Variant(CString::FromUtf8(server.Url("/zel/server"))));
+        Put(ctrl, "jrfFileDir", Variant("report/"));
+        Put(ctrl, "jrfFileName", Variant("orders.jrf"));
+    }
+
+    platform::ApplicationScope app;
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scopedSink{&sink};
+    ScratchFolder scratch;
+    std::string root, database;
+    std::unique_ptr<ScopedEnv> config;
+    ReportServerFixture server;
+    CZelViewerXCtrl* ctrl = nullptr;
+};
+
+TEST_F(RetrieveEndToEndTest, DefinitionAndDataFromTheReportServer) {
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    ScriptServer(Definition(kDbSource));
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+    EXPECT_EQ(
+        Captions(),
+        (std::vector<std::string>{
+            "Start Report..", "Receiving Report Form..", "Receiving Common Properties..", "Data Querying..",
+            "Page Calculating..", "Page Calculating.. : page 1", "Page Calculating.. : page 2",
+            "Page Calculating.. : page 3", "Page Calculating.. : page 4", "Page Calculating.. : page 5",
+            "Page Calculating.. : page 6", "Page Calculating.. : page 7", "Page Loading..", "Complete"}));
+    EXPECT_FALSE(ctrl->GetProgressWindow()->IsVisible());
+
+    // The FORM request named the definition and the common file under the
+    // report folder (taken from the server's root); the data request came
+    // next.
+    const std::vector<RecordedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    auto value = [](const std::string& text) {
+        std::string out;
+        for (char c : Base64Encode(text))
+            out += c == '='   ? std::string("%3D")
+                   : c == '+' ? std::string("%2B")
+                   : c == '/' ? "%2F"
+                              : std::string(1, c);
+        return out;
+    };
+    EXPECT_EQ(requests[0].body, value("procid") + "=FORM&" + value("filename") + "=" +
+                                    value("/report/orders.jrf") + "&" + value("commonFileName") + "=" +
+                                    value("/report/property/commonitem.xml") + "&");
+    EXPECT_EQ(requests[1].body.find("=FORM&"), std::string::npos);
+
+    // The same run again gives the same pages: nothing of the first is left.
+    server.Clear();
+    ScriptServer(Definition(kDbSource));
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+}
+
+TEST_F(RetrieveEndToEndTest, LocalDefinitionFileWithLocalData) {
+    const std::string folder = root + "/reports";
+    fs::create_directories(folder);
+    const std::string uds =
+        R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)";
+    WriteTextFile(folder + "/orders.jrf", Deflate(Definition(uds)));
+    WriteTextFile(root + "/orders.csv", CsvRows("orders.csv"));
+    WriteTextFile(root + "/lines.csv", CsvRows("order_lines.csv"));
+    Put(ctrl, "isLocalFile", Variant::Bool(true));
+    Put(ctrl, "isLocalData", Variant::Bool(true));
+    Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(folder)));
+    Put(ctrl, "jrfFileName", Variant("orders.jrf"));
+    Put(ctrl, "datasource",
+        Variant(CString::FromUtf8("ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root +
+                                  "/lines.csv\"")));
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+    // Read, not deleted.
+    EXPECT_TRUE(FileExists(root + "/orders.csv"));
+
+    // A plain definition text is read as well.
+    WriteTextFile(folder + "/plain.xml", Definition(uds));
+    Put(ctrl, "jrfFileName", Variant("plain.xml"));
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+}
+
+TEST_F(RetrieveEndToEndTest, DataFromSQLiteThroughOdbc) {
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    ASSERT_TRUE(server.Script("/zel/server", "{\"form\": {\"ok\": true, \"first\": " +
+                                                 JsonQuote(Definition(kDbSource)) + ", \"second\": \"\"}}"));
+    Put(ctrl, "ZelServerURL", Variant(CString::FromUtf8(server.Url("/zel/server"))));
+    Put(ctrl, "jrfFileName", Variant("orders.jrf"));
+    Call(ctrl, "SetADOConnection",
+         {Variant("SQLite3"), Variant(CString::FromUtf8(database)), Variant(""), Variant("")});
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+    // Only the definition came from the server.
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// Each failure ends the run with its reason shown, no pages, and the next
+// call served: never a hang, a crash or an empty report shown as success.
+TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    const std::string good = Definition(kDbSource);
+    std::string badSql = good;
+    badSql.replace(badSql.find("FROM orders"), 11, "FROM no_such_table");
+    struct Case {
+        const char* name;
+        std::string script; // the replies of the server's path
+        std::string message;
+    } cases[] = {
+        {"form reply 500", R"({"status": 500, "body": "down"})", "[MSG]\t: "},
+        {"server refuses the form", R"({"form": {"ok": false, "error": "no such report"}})",
+         "no such report"},
+        {"malformed definition",
+         "{\"form\": {\"ok\": true, \"first\": \"<ZelReport><BC\", \"second\": \"\"}}", ""},
+        {"corrupt data stream",
+         "[{\"form\": {\"ok\": true, \"first\": " + JsonQuote(good) +
+             ", \"second\": \"\"}}, {\"body\": {\"b64\": \"eJzLSM3JyVcozy/KSQEAGgQEXQ==\"}}]",
+         ""},
+        {"bad SQL",
+         "[{\"form\": {\"ok\": true, \"first\": " + JsonQuote(badSql) +
+             ", \"second\": \"\"}}, {\"dataservice\": {\"db\": " + JsonQuote(database) + "}}]",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.Clear();
+        ASSERT_TRUE(server.Script("/zel/server", c.script));
+        Put(ctrl, "ZelServerURL", Variant(CString::FromUtf8(server.Url("/zel/server"))));
+        Put(ctrl, "jrfFileName", Variant("orders.jrf"));
+        Call(ctrl, "Retrieve");
+        ASSERT_FALSE(sink.Texts().empty());
+        EXPECT_NE(sink.Texts().back().ToUtf8().find(c.message), std::string::npos)
+            << sink.Texts().back().ToUtf8();
+        EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 0);
+        EXPECT_FALSE(ctrl->GetProgressWindow() && ctrl->GetProgressWindow()->IsVisible());
+    }
+
+    // The server gone: the request fails with the transport's reason.
+    sink.Clear();
+    server.Stop();
+    Call(ctrl, "Retrieve");
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 0);
+
+    // A local definition that is not there.
+    sink.Clear();
+    Put(ctrl, "isLocalFile", Variant::Bool(true));
+    Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(root)));
+    Put(ctrl, "jrfFileName", Variant("missing.jrf"));
+    Call(ctrl, "Retrieve");
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0].ToUtf8(), "[" + root + "/missing.jrf] We cannot find the report file");
+}
+
+// A script that fails is shown, and the run goes on with the data it has.
+TEST_F(RetrieveEndToEndTest, AFailingScriptIsShownAndTheRunGoesOn) {
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    std::string definition = Definition(kDbSource);
+    definition.replace(definition.find("<BC "), 4,
+                       "<ScriptInfo type=\"sqlPre\"><![CDATA[x = 1 / 0;]]></ScriptInfo>\n  <BC ");
+    ScriptServer(definition);
+    Call(ctrl, "Retrieve");
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0], CString("[PreScript Error]\n"));
+    sink.Clear();
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+}
+
+} // namespace
