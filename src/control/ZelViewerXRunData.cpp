@@ -102,7 +102,3 @@ void CZelViewerXCtrl::EndExportToFileName(const CString& original) {
     m_exportTarget.Close();
     m_run.exportFileName = original;
 }
-
-void CZelViewerXCtrl::AddHostDataToContext(DataContext&) {
-    // The host's TR entries and data-set objects are not kept yet.
-}
