@@ -149,6 +149,22 @@ TEST_F(ControlDataSetupTest, TheTransferFormIsDecodedForDataSetTextsAndXml) {
     EXPECT_EQ(Dataset("plain"), TransferForm("a"));
 }
 
+TEST_F(ControlDataSetupTest, SetArgReplacesTheWholeArgumentMap) {
+    Call(ctrl, "SetArgument", {Variant("early"), Variant("1")});
+    Call(ctrl, "setArg", {Variant("#a#1")});
+    ASSERT_NE(ctrl->GetArgumentMap(), nullptr);
+    EXPECT_EQ(*ctrl->GetArgumentMap(), (CMap<CString, CString>{{CString("a"), CString("1")}}));
+    EXPECT_EQ(ctrl->RunValues().arg, CString("#a#1"));
+    // A plug-in's multi-report page sets its arguments one by one: the text
+    // builds no map, and the first SetArgument starts one.
+    Call(ctrl, "SetVariable", {Variant("isPlugin"), Variant("true")});
+    ASSERT_EQ(Put(ctrl, "IsMultiReport", Variant::Bool(true)), S_OK);
+    Call(ctrl, "setArg", {Variant("#a#1")});
+    EXPECT_EQ(ctrl->GetArgumentMap(), nullptr);
+    Call(ctrl, "SetArgument", {Variant("a.1"), Variant("x")});
+    EXPECT_EQ(*ctrl->GetArgumentMap(), (CMap<CString, CString>{{CString("a.1"), CString("x")}}));
+}
+
 TEST_F(ControlDataSetupTest, EveryXmlDataSetTakesASlotAndTheLastOfAnIdWins) {
     EXPECT_EQ(ctrl->FindXmlDatasetIndex(CString("x")), -1);
     EXPECT_EQ(ctrl->FindAppDatasetIndex(CString("x")), -1); // no list yet
