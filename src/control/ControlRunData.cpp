@@ -197,10 +197,13 @@ bool ControlRunData::AddAppDataset(const CString& sqlid, IUnknown* p) {
     return true;
 }
 
-void ControlRunData::AddXmlDataset(const CString& sqlid, std::unique_ptr<IXmlDatasetReader> reader) {
+bool ControlRunData::AddXmlDataset(const CString& sqlid, std::shared_ptr<XmlDatasetReader> reader) {
     m_bXmlDatasetSource = 1;
     if (!m_pXmlDatasetIds)
         m_pXmlDatasetIds = std::make_unique<CStringArray>();
+    if (m_pXmlDatasetIds->GetSize() >= kHostDatasetSlots)
+        return false;
     m_pXmlDatasetIds->Add(sqlid);
     m_xmlDatasets.push_back(std::move(reader));
+    return true;
 }

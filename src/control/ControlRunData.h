@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/DatasetLookup.h"
+#include "db/XmlDatasetReader.h"
 #include "engine/EngineServices.h"
 #include "output/RowBuffer.h"
 #include "platform/Collections.h"
@@ -74,10 +75,12 @@ public:
     const CStringArray* GetAppDatasetIds() const { return m_pAppDatasetIds.get(); }
     const std::vector<IUnknown*>& GetAppDatasets() const { return m_appDatasets; }
     void ReleaseAppDatasets();
-    // The parsed XML data sets kept for the next runs.
-    void AddXmlDataset(const CString& sqlid, std::unique_ptr<IXmlDatasetReader> reader);
+    // The parsed XML data sets kept for the next runs (null: a text that did
+    // not load), in slots as the host's objects; false when all slots are
+    // used (nothing is kept). A load shares the readers it was handed.
+    bool AddXmlDataset(const CString& sqlid, std::shared_ptr<XmlDatasetReader> reader);
     const CStringArray* GetXmlDatasetIds() const { return m_pXmlDatasetIds.get(); }
-    const std::vector<std::unique_ptr<IXmlDatasetReader>>& GetXmlDatasets() const { return m_xmlDatasets; }
+    const std::vector<std::shared_ptr<XmlDatasetReader>>& GetXmlDatasets() const { return m_xmlDatasets; }
     void ReleaseXmlDatasets();
     // Which store the last data set came from (0: the host's objects).
     BOOL IsXmlDatasetSource() const { return m_bXmlDatasetSource; }
@@ -89,6 +92,6 @@ private:
     ImageCacheT<CxImage> m_imageCache;
     std::unique_ptr<CStringArray> m_pAppDatasetIds, m_pXmlDatasetIds;
     std::vector<IUnknown*> m_appDatasets; // one reference each
-    std::vector<std::unique_ptr<IXmlDatasetReader>> m_xmlDatasets;
+    std::vector<std::shared_ptr<XmlDatasetReader>> m_xmlDatasets;
     BOOL m_bXmlDatasetSource = 0;
 };

@@ -5,6 +5,9 @@
 // DllGetClassObject, creates the control and then drives it only through
 // these interfaces.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/Dispatch.h"
 #include "platform/Notifier.h"
 
@@ -70,6 +73,53 @@ public:
 
 protected:
     ~IClassFactory() = default;
+};
+
+// The host's own script, standing in for the script of a hosting web page:
+// the control calls its functions by name. The names it calls are
+// "zelPrintFunc" (printing), "finishLoad" (the window is ready), "getArg"
+// (the argument text of a run) and the functions that item scripts of a
+// report name in their call texts; only names made of letters, digits, '_'
+// and '$', in parts joined by '.', ever reach the host. Calls come from the
+// thread that drives the control (the argument text also from a run's job
+// thread), one at a time per control.
+inline constexpr IID IID_IHostScript = platform::MakeGuid("{B27C7B07-E3E2-4851-B519-9AAA7D1F391A}");
+class IHostScript : public IUnknown {
+public:
+    // Calls the function with the arguments in the order written. S_OK with
+    // its result in `result` (VT_EMPTY for none); DISP_E_UNKNOWNNAME for a
+    // name the host has no function of; any other failure for a call that
+    // failed.
+    virtual HRESULT CallFunction(const CString& name, const std::vector<Variant>& args, Variant* result) = 0;
+
+protected:
+    ~IHostScript() = default;
+};
+
+// Answered by the control: the host hands over its script, which the control
+// keeps (with a reference) until another one or null is set.
+inline constexpr IID IID_IHostScriptSite = platform::MakeGuid("{6C62B629-45A9-44F5-9AC8-75E1C07C0D7A}");
+class IHostScriptSite : public IUnknown {
+public:
+    virtual HRESULT SetHostScript(IHostScript* script) = 0;
+
+protected:
+    ~IHostScriptSite() = default;
+};
+
+// The data-set interface of a host application's object, which the object
+// answers for IID_HostDataSetInterface (SetDatasetFromApp). Every call answers
+// a status, negative for a failure of the host; a load reads it as
+// IHostDataset (db/HostDataset.h, which declares HostValue) says.
+struct HostValue;
+class IHostAppDataset : public IUnknown {
+public:
+    virtual int32_t MoveToRow(int32_t row) = 0;
+    virtual int32_t GetValue(int32_t row, const CString& column, HostValue& value) = 0;
+    virtual int32_t Close() = 0;
+
+protected:
+    ~IHostAppDataset() = default;
 };
 
 // Entry points of the library, looked up by name with dlsym.

@@ -202,6 +202,8 @@ HRESULT CZelViewerXCtrl::QueryInterface(const IID& iid, void** object) {
         *object = static_cast<IPersistPropertyBag*>(m_xPersistPropertyBag.get());
     else if (iid == IID_IOleObject)
         *object = static_cast<IOleObject*>(m_xOleObject.get());
+    else if (iid == IID_IHostScriptSite)
+        *object = static_cast<IHostScriptSite*>(&m_xHostScriptSite);
     else
         return E_NOINTERFACE;
     AddRef();

@@ -21,6 +21,7 @@
 #include "control/ViewerWindows.h"
 #include "control/ZelViewerXApi.h"
 #include "db/DataContext.h"
+#include "db/TrDataEntry.h"
 #include "engine/EngineServices.h"
 #include "platform/Collections.h"
 #include "platform/Dispatch.h"
@@ -45,6 +46,22 @@ enum : DISPID {
 
 // A key of the runtime settings (ZelViewerXSettings.cpp).
 struct ControlSettingKey;
+
+class CZelViewerXCtrl;
+
+// The control's IHostScriptSite: one part of the control object, counted
+// with it.
+class ControlHostScriptSite final : public IHostScriptSite {
+public:
+    explicit ControlHostScriptSite(CZelViewerXCtrl& owner) : m_owner(owner) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT SetHostScript(IHostScript* script) override;
+
+private:
+    CZelViewerXCtrl& m_owner;
+};
 
 class CZelViewerXCtrl final : public IDispatch {
 public:
@@ -139,8 +156,6 @@ public:
     // The common-properties text beside a local definition; empty when
     // there is none to read.
     CString ReadCommonPropertiesFile(const CString& source);
-    // The argument text the host's "getArg" returns, decoded.
-    CString GetHostArgument();
     // The page count of the last run, for the page methods and the toolbar.
     void SetTotalPageCount(int pages);
     void RetrieveThreadProc();
@@ -343,6 +358,55 @@ public:
     // The search command: runs the search window (ControlSearch::RunDialog).
     void OnSearch();
 
+    // ---- lookups for the engine ----
+    // The index of the last entry of the id in the host's application or
+    // XML data-set list (exact comparison); -1 without a list or a match.
+    int FindAppDatasetIndex(const CString& id) const;
+    int FindXmlDatasetIndex(const CString& id) const;
+    // The layout description's value for the key at the column (by name or
+    // position); empty text when there is none.
+    CString GetMetaValue(const CString& key, const CString& column) const;
+    CString GetMetaValueAt(const CString& key, int index) const;
+    // How a downloaded report form is decoded, 0 to 6, from the transfer
+    // flags "IsDeflater", "IsUnicode" and "isBase64".
+    static int GetTransferMode(bool deflater, bool unicode, bool base64);
+    // True when the path names something that is not a folder.
+    static bool FileExists(const CString& path);
+    // Removes an empty folder; true when it is gone.
+    static bool RemoveFolder(const CString& path);
+    // What the host handed over for the data of the next loads goes into a
+    // load's data context: the TR entries, the data-set texts, the SQL ids of
+    // its own data sets, and the step that reads its own or its XML data sets
+    // (those of the kind it handed over last, as they are at this call). The
+    // context must not outlive the control, nor be copied once it has the step.
+    void AddHostDataToContext(DataContext& context);
+    // The host's TR entries (SetDatasetTR, SetDatasetTRFile) and common
+    // pictures (SetCommonImage: id -> BMP temp file).
+    const TrEntryMap& GetTrEntries() const { return m_trEntries; }
+    const CMap<CString, CString>* GetCommonImages() const { return m_pCommonImages.get(); }
+
+    // ---- the host's script and the elevated helper ----
+    // The script the host handed over (IHostScriptSite), or null.
+    void SetHostScript(IHostScript* script);
+    platform::ComPtr<IHostScript> GetHostDocument() const;
+    // The result text of the host's function (empty for none, for a result
+    // that is no text, and for every failure, which passes quietly).
+    CString CallHostFunction(const CString& name);
+    // The same with the comma-separated arguments, each stripped of its
+    // quote characters and of the blanks around it.
+    CString CallHostFunctionWithArgs(const CString& name, const CString& args);
+    // A call text "name(arguments)" of an item script; the result is dropped.
+    void CallHostScript(const CString& call);
+    void CallHostPrintFunc();
+    void CallHostFinishLoad();
+    // The argument text of the host's "getArg", decoded as "IsEncrypt" or
+    // "IsEncrypt64" asks.
+    CString GetHostArgument();
+    // The HTML text rendered by the elevated helper into a PNG file of the
+    // size (pixels); its path, owned by the caller, or empty text when no
+    // picture was made (after the helper's message).
+    CString RenderHtmlToPng(const CString& html, int width, int height);
+
     // ---- page-supplied paths ----
     // True with the resolved path when a path handed over by the page may
     // be read, deleted or written: it must lie in the folders of the user's
@@ -433,17 +497,16 @@ public:
     // The shared font table the common resources gave; null before they load.
     const CMap<CString, CString>* GetCommonFonts() const { return m_pCommonFonts.get(); }
 
-    // What the host handed over for the data of the next loads (TR entries,
-    // its own and XML data sets, layout descriptions) goes into a load's
-    // data context; the context must not outlive the control.
-    void AddHostDataToContext(DataContext& context);
-
 private:
     // Run-time building: whether the loaded form has the target component
     // (a message box when a loaded form lacks it), and the item defaults the
     // host set.
     bool HasRuntimeTarget(const CString& compid);
     RuntimeItemSettings MakeRuntimeItemSettings() const;
+    // The text of a file (confined as every file the page names) or of a
+    // web address; empty when it cannot be had. With `deleteAfterRead` the
+    // file read goes afterwards where the data layer's rules allow it.
+    CString ReadPageText(const CString& source, bool deleteAfterRead);
     // Change steps of the properties that do more than copy to their run value.
     void OnJrfFileDirChanged();
     void OnScaleChanged();
@@ -542,6 +605,12 @@ private:
     CString m_strTempBase;
     BOOL m_bModified = 0;
     BOOL m_bParametersLoaded = 0;
+    // TR entries of the host, by TR id.
+    TrEntryMap m_trEntries;
+    // The host's script (IHostScriptSite); guarded, as a run's job may ask it.
+    mutable std::mutex m_hostScriptMutex;
+    platform::ComPtr<IHostScript> m_pHostScript;
+    ControlHostScriptSite m_xHostScriptSite{*this};
     ControlRunData m_runData;
     // The columns AddColumnItem added since the last MakeSqlBind.
     std::vector<RuntimeColumn> m_pendingRuntimeColumns;

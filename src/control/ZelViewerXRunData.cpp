@@ -102,12 +102,3 @@ void CZelViewerXCtrl::EndExportToFileName(const CString& original) {
     m_exportTarget.Close();
     m_run.exportFileName = original;
 }
-
-void CZelViewerXCtrl::AddHostDataToContext(DataContext&) {
-    // The host's TR entries and data-set objects are not kept yet.
-}
-
-CString CZelViewerXCtrl::GetHostArgument() {
-    // No host script is reachable yet.
-    return CString();
-}

@@ -184,8 +184,10 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
         IntKey("TR.RecordCountLength", &ZelSettings::TRRecordCountLength, kSetOnly),
         {"TR.InitMeta",
          [](C& c, const CString& v) {
-             if (StringToBool(v))
+             if (StringToBool(v)) {
                  c.m_metaData.clear();
+                 c.m_metaDataColumns.clear();
+             }
          },
          nullptr},
         {"IsEncrypt64",

@@ -39,9 +39,12 @@ platform::PathConfinement GetReadableFolders(const DataContext& context) {
 }
 
 bool MayDeleteAfterRead(const DataContext& context, const platform::ConfinedPath& file) {
-    platform::PathConfinement deletable = context.settings.workFolder.IsEmpty()
-                                              ? platform::PathConfinement::ForDeletion()
-                                              : platform::PathConfinement({context.settings.workFolder});
+    return MayDeleteAfterRead(context.settings.workFolder, file);
+}
+
+bool MayDeleteAfterRead(const CString& workFolder, const platform::ConfinedPath& file) {
+    platform::PathConfinement deletable = workFolder.IsEmpty() ? platform::PathConfinement::ForDeletion()
+                                                               : platform::PathConfinement({workFolder});
     platform::ConfinedPath own;
     CString reason;
     return deletable.TryOpen(file.GetResolvedPath(), platform::PathAccess::Delete, own, reason) &&

@@ -37,6 +37,9 @@ platform::PathConfinement GetReadableFolders(const DataContext& context);
 // app-data or private temp folder (PathConfinement::ForDeletion), and that
 // check reaches the very folder `file` holds open.
 bool MayDeleteAfterRead(const DataContext& context, const platform::ConfinedPath& file);
+// The same for the work folder a context's settings name (empty: the
+// app-data and private temp folders).
+bool MayDeleteAfterRead(const CString& workFolder, const platform::ConfinedPath& file);
 
 void SetServletParameters(CReportForm& form, const ParameterMap* parameters);
 

@@ -41,14 +41,10 @@ private:
     bool m_offers;
 };
 
-class XmlReader : public IXmlDatasetReader {
-public:
-    explicit XmlReader(int& deleted) : m_deleted(deleted) {}
-    ~XmlReader() override { ++m_deleted; }
-
-private:
-    int& m_deleted;
-};
+std::shared_ptr<XmlDatasetReader> XmlReader(const char* name) {
+    return std::make_shared<XmlDatasetReader>(CString(name),
+                                              XmlDatasetReader::LoadDatasetText(CString("<D/>")));
+}
 
 class PictureForm : public FakeForm {
 public:
@@ -232,8 +228,9 @@ TEST_F(ControlRunDataTest, InitDataReleasesTheHostDataAndTheRunData) {
     EXPECT_EQ(offers.refs, 3u);
     EXPECT_EQ(plain.refs, 1u);
 
-    int deleted = 0;
-    ctrl->RunData().AddXmlDataset(CString("x"), std::make_unique<XmlReader>(deleted));
+    auto reader = XmlReader("x");
+    std::weak_ptr<XmlDatasetReader> xml = reader;
+    ctrl->RunData().AddXmlDataset(CString("x"), std::move(reader));
     ctrl->RunData().AddXmlDataset(CString("y"), nullptr);
     Call(ctrl, "SetDataset", {Variant("d"), Variant("1|2")});
     auto primary = Record("p"), secondary = Record("s");
@@ -249,7 +246,7 @@ TEST_F(ControlRunDataTest, InitDataReleasesTheHostDataAndTheRunData) {
     EXPECT_EQ(offers.refs, 1u);
     EXPECT_EQ(ctrl->RunData().GetAppDatasetIds(), nullptr);
     EXPECT_TRUE(ctrl->RunData().GetAppDatasets().empty());
-    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(xml.expired());
     EXPECT_EQ(ctrl->RunData().GetXmlDatasetIds(), nullptr);
     EXPECT_TRUE(ctrl->RunData().GetXmlDatasets().empty());
     EXPECT_EQ(ctrl->GetDatasetMap(), nullptr);
@@ -300,15 +297,16 @@ TEST_F(ControlRunDataTest, TheExportJobByFileTakesItsDataSetsAlong) {
 TEST_F(ControlRunDataTest, DestructionReleasesEverything) {
     HostDataset offers(true);
     ctrl->SetDatasetFromApp(CString("a"), &offers);
-    int deleted = 0;
-    ctrl->RunData().AddXmlDataset(CString("x"), std::make_unique<XmlReader>(deleted));
+    auto reader = XmlReader("x");
+    std::weak_ptr<XmlDatasetReader> xml = reader;
+    ctrl->RunData().AddXmlDataset(CString("x"), std::move(reader));
     auto record = Record("p");
     std::weak_ptr<DATASET_DATAINFO> watch = record;
     SetDataset(ctrl->RunData().ThirdDatasets(), CString("p"), std::move(record));
     ctrl->Release();
     ctrl = nullptr;
     EXPECT_EQ(offers.refs, 1u);
-    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(xml.expired());
     EXPECT_TRUE(watch.expired());
 }
 

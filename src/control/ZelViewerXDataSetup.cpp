@@ -1,0 +1,384 @@
+// What a host hands the control for its next runs besides the report itself
+// (arguments, data-set texts and files, SQL texts, a database connection,
+// TR entries, XML data sets, layout descriptions, common values, pictures
+// and fonts), the control's answers to the engine's look-ups in them, and
+// how a load's data context gets them.
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "control/ZelViewerXCtrl.h"
+#include "db/HostDataset.h"
+#include "db/ParameterText.h"
+#include "platform/CxImage.h"
+#include "platform/FileIO.h"
+#include "platform/Notifier.h"
+#include "platform/Picture.h"
+#include "supporter/Compression.h"
+#include "supporter/HttpURLUtil.h"
+#include "supporter/StringSplit.h"
+#include "supporter/TempFileManager.h"
+
+namespace {
+
+// The pieces of the text at every occurrence of the whole delimiter.
+std::vector<CString> PiecesAt(const CString& text, const CString& delimiter) {
+    StringSplit split(text, delimiter, false);
+    return std::vector<CString>(split.GetTokens(), split.GetTokens() + split.GetCount());
+}
+
+// Stores the text under the key, making the map on first use.
+void PutText(std::unique_ptr<CMap<CString, CString>>& map, const CString& key, const CString& text) {
+    if (!map)
+        map = std::make_unique<CMap<CString, CString>>();
+    (*map)[key] = text;
+}
+
+// The transfer form of SetDataset and SetDatasetXML: a non-empty argument
+// is decoded when "IsEncrypt64" is on.
+CString DecodedArgument(BOOL isEncrypt64, const CString& text) {
+    return isEncrypt64 && !text.IsEmpty() ? DecodeTransferText(text) : text;
+}
+
+int LastIndexOf(const CStringArray* ids, const CString& id) {
+    if (ids == nullptr)
+        return -1;
+    for (int i = ids->GetSize() - 1; i >= 0; --i)
+        if ((*ids)[i] == id)
+            return i;
+    return -1;
+}
+
+// The lines of a layout description: with a carriage return in the text,
+// lines end at each one (and a line feed right after it belongs to that line
+// end when the text has line feeds), otherwise at each line feed. Text after
+// the last line end is no line.
+std::vector<CString> LayoutLines(const CString& text) {
+    std::vector<CString> lines;
+    const bool crEnds = text.Find(u'\r') >= 0;
+    const bool skipLf = crEnds && text.Find(u'\n') >= 0;
+    const char16_t end = crEnds ? u'\r' : u'\n';
+    int start = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] != end)
+            continue;
+        lines.push_back(text.Mid(start, i - start));
+        if (skipLf && i + 1 < text.GetLength() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return lines;
+}
+
+// A data-set id as part of a temp-file name: it names no folder.
+CString FileNamePart(const CString& id) {
+    CString part = id;
+    part.Replace(u'/', u'_');
+    part.Replace(u'\\', u'_');
+    part.Remove(u'\0');
+    return part.Left(64);
+}
+
+// The host's object as the data layer reads it; holds a reference.
+class AppDatasetReader final : public IHostDataset {
+public:
+    explicit AppDatasetReader(IHostAppDataset* object) : m_object(object) {}
+    int32_t MoveToRow(int32_t row) override { return m_object->MoveToRow(row); }
+    int32_t GetValue(int32_t row, const CString& column, HostValue& value) override {
+        return m_object->GetValue(row, column, value);
+    }
+    int32_t Close() override { return m_object->Close(); }
+
+private:
+    platform::ComPtr<IHostAppDataset> m_object;
+};
+
+// Id -> the object of the last entry of the id (null when that slot is
+// empty), as the look-ups by id find them.
+template <class Map, class Slots, class Make>
+Map LastObjectById(const CStringArray* ids, const Slots& slots, Make&& make) {
+    Map map;
+    if (ids == nullptr)
+        return map;
+    for (int i = 0; i < ids->GetSize() && static_cast<size_t>(i) < slots.size(); ++i)
+        map[(*ids)[i]] = make(slots[static_cast<size_t>(i)]);
+    return map;
+}
+
+} // namespace
+
+// ---- data and report set-up ----
+
+void CZelViewerXCtrl::SetDataset(const CString& sqlid, const CString& data) {
+    WaitForPendingThreads();
+    const CString id = DecodedArgument(m_run.IsEncrypt64, sqlid);
+    const CString text = DecodedArgument(m_run.IsEncrypt64, data);
+    PutText(m_pDatasetMap, id, text);
+    if (m_run.IsMultiReport)
+        m_run.datasource += id + CString("#\"") + text + CString("\"#");
+}
+
+void CZelViewerXCtrl::SetDatasetFile(const CString& sqlid, const CString& filepath, int16_t type) {
+    WaitForPendingThreads();
+    PutText(m_pDatasetMap, sqlid, ReadPageText(filepath, type != 0));
+}
+
+CString CZelViewerXCtrl::ReadPageText(const CString& source, bool deleteAfterRead) {
+    if (IsFetchedSource(source))
+        return LoadTextFromUrlOrFile(source);
+    platform::ConfinedPath file;
+    if (!OpenPagePath(source, platform::PathAccess::Read, file))
+        return CString();
+    // The page may have only files of the work folders deleted; any other
+    // file it names is read and kept.
+    const bool remove = deleteAfterRead && MayDeleteAfterRead(CString(), file);
+    if (deleteAfterRead && !remove && m_set.isLog)
+        WriteLog(CString("The file \"") + file.GetResolvedPath() + CString("\" is read but not deleted\n"));
+    try {
+        return TextOfFileBytes(remove ? file.ReadWholeFileAndRemove(kMaxLoadedTextBytes)
+                                      : file.ReadWholeFile(kMaxLoadedTextBytes));
+    } catch (const CException& e) {
+        if (m_set.isLog)
+            WriteLog(e.GetErrorMessage() + CString("\n"));
+        return CString();
+    }
+}
+
+void CZelViewerXCtrl::SetArgument(const CString& name, const CString& value) {
+    WaitForPendingThreads();
+    PutText(m_pArgumentMap, name, value);
+}
+
+void CZelViewerXCtrl::setArg(const CString& arg) {
+    WaitForPendingThreads();
+    m_run.arg = arg;
+    m_pArgumentMap.reset();
+    if (m_set.isPlugin && m_prop.IsMultiReport)
+        return;
+    m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(arg));
+}
+
+void CZelViewerXCtrl::SetADOConnection(const CString& provider, const CString& datasource,
+                                       const CString& userid, const CString& password) {
+    WaitForPendingThreads();
+    m_adoProvider = provider;
+    m_adoDataSource = datasource;
+    m_adoUserId = userid;
+    m_adoPassword = password;
+    m_bAdoConnectionSet = TRUE;
+}
+
+void CZelViewerXCtrl::SetSql(const CString& sqlid, const CString& sql) {
+    WaitForPendingThreads();
+    if (!m_pSqlMap || m_pSqlMap->empty())
+        m_pSqlMap = std::make_unique<CMap<CString, CString>>();
+    (*m_pSqlMap)[sqlid] = sql;
+}
+
+void CZelViewerXCtrl::SetDatasetTR(const CString& trid, const CString& data) {
+    WaitForPendingThreads();
+    m_trEntries.erase(trid);
+    m_trEntries[trid] = std::make_unique<TrDataEntry>(trid, data);
+}
+
+void CZelViewerXCtrl::SetDatasetTRFile(const CString& trid, const CString& filepath, int16_t type) {
+    WaitForPendingThreads();
+    // The file is read by the load, which confines the path again at that
+    // time; a path refused now is logged here already.
+    CString resolved;
+    ConfinePagePath(filepath, platform::PathAccess::Read, resolved);
+    m_trEntries.erase(trid);
+    m_trEntries[trid] = std::make_unique<TrDataEntry>(trid, filepath, static_cast<uint16_t>(type));
+}
+
+BOOL CZelViewerXCtrl::SetDatasetXML(const CString& sqlid, const CString& data) {
+    WaitForPendingThreads();
+    const CString id = DecodedArgument(m_run.IsEncrypt64, sqlid);
+    platform::XmlDocument document =
+        XmlDatasetReader::LoadDatasetText(DecodedArgument(m_run.IsEncrypt64, data));
+    std::shared_ptr<XmlDatasetReader> reader;
+    if (document)
+        reader = std::make_shared<XmlDatasetReader>(id, std::move(document));
+    // Past the last slot nothing is kept, and the call has failed.
+    if (!m_runData.AddXmlDataset(id, reader)) {
+        if (m_set.isLog)
+            WriteLog(CString("SetDatasetXML: all data-set slots are used; ") + id +
+                     CString(" is not kept\n"));
+        return FALSE;
+    }
+    return reader ? TRUE : FALSE;
+}
+
+BOOL CZelViewerXCtrl::SetDatasetXMLFile(const CString& sqlid, const CString& filepath, int16_t type) {
+    WaitForPendingThreads();
+    if (type == 0)
+        SetDatasetXML(sqlid, ReadPageText(filepath, false));
+    else if (type == 1)
+        AfxMessageBox(CString("Do not Support 1 type [read and delete]"), MB_OK);
+    return TRUE;
+}
+
+void CZelViewerXCtrl::SetMetaInfo(const CString& type, const CString& str) {
+    WaitForPendingThreads();
+    CString kind = type;
+    kind.MakeUpper();
+    const bool pipe2 = kind == CString("PIPE2");
+    if (!pipe2 && kind != CString("PIPE3"))
+        return;
+    const size_t keyPieces = pipe2 ? 2 : 3;
+    bool header = pipe2;
+    for (const CString& line : LayoutLines(ReadPageText(str, false))) {
+        const std::vector<CString> pieces = PiecesAt(line, CString("|"));
+        if (pieces.empty())
+            continue;
+        if (header) {
+            header = false;
+            for (size_t i = 2; i < pieces.size(); ++i)
+                m_metaDataColumns[pieces[i]] = static_cast<int>(i - 2);
+            continue;
+        }
+        // A line too short for its key describes nothing.
+        if (pieces.size() < keyPieces)
+            continue;
+        CString key = pieces[0];
+        for (size_t i = 1; i < keyPieces; ++i)
+            key += CString("|") + pieces[i];
+        CStringArray values;
+        for (size_t i = keyPieces; i < pieces.size(); ++i)
+            values.Add(pieces[i]);
+        m_metaData.erase(key);
+        m_metaData[key] = std::move(values);
+    }
+}
+
+void CZelViewerXCtrl::SetCommonValue(const CString& id, const CString& value) {
+    WaitForPendingThreads();
+    PutText(m_pCommonValues, id, value);
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::SetCommonFont(const CString& id, const CString& value) {
+    WaitForPendingThreads();
+    PutText(m_pCommonFonts, id, value);
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::SetCommonImage(const CString& id, IUnknown* image) {
+    WaitForPendingThreads();
+    void* p = nullptr;
+    if (image == nullptr || FAILED(image->QueryInterface(IID_IPicture, &p)) || p == nullptr)
+        return;
+    auto picture = platform::ComPtr<IPicture>::Attach(static_cast<IPicture*>(p));
+    int16_t kind = PICTYPE_NONE;
+    if (FAILED(picture->get_Type(&kind)) || kind != PICTYPE_BITMAP || picture->GetBitmap() == nullptr)
+        return;
+    CxImage bitmap;
+    if (!bitmap.CreateFromBitmap(*picture->GetBitmap()))
+        return;
+    const CString path =
+        MakeTempFilePath(FormatString(CString("__$$%s$$__"), FileNamePart(id)), CString("bmp"));
+    if (path.IsEmpty())
+        return;
+    if (!bitmap.Save(path, CXIMAGE_FORMAT_BMP)) {
+        platform::TryRemoveRegularFile(path);
+        return;
+    }
+    if (!m_pCommonImages)
+        m_pCommonImages = std::make_unique<CMap<CString, CString>>();
+    // The picture it replaces was the control's own temp file.
+    CString earlier;
+    if (m_pCommonImages->Lookup(id, earlier))
+        platform::TryRemoveRegularFile(earlier);
+    (*m_pCommonImages)[id] = path;
+    SetModifiedFlag();
+}
+
+void CZelViewerXCtrl::SetExportParams(const CString& key, const CString& value) {
+    WaitForPendingThreads();
+    if (key == CString("COMPRESSION"))
+        m_set.ExportImageCompressionType = value;
+}
+
+// ---- lookups for the engine ----
+
+int CZelViewerXCtrl::FindAppDatasetIndex(const CString& id) const {
+    return LastIndexOf(m_runData.GetAppDatasetIds(), id);
+}
+
+int CZelViewerXCtrl::FindXmlDatasetIndex(const CString& id) const {
+    return LastIndexOf(m_runData.GetXmlDatasetIds(), id);
+}
+
+CString CZelViewerXCtrl::GetMetaValue(const CString& key, const CString& column) const {
+    auto it = m_metaDataColumns.find(column);
+    return it == m_metaDataColumns.end() ? CString() : GetMetaValueAt(key, it->second);
+}
+
+CString CZelViewerXCtrl::GetMetaValueAt(const CString& key, int index) const {
+    auto it = m_metaData.find(key);
+    if (it == m_metaData.end() || index < 0 || index >= it->second.GetSize())
+        return CString();
+    return it->second[static_cast<size_t>(index)];
+}
+
+int CZelViewerXCtrl::GetTransferMode(bool deflater, bool unicode, bool base64) {
+    if (deflater)
+        return !base64 ? 1 : unicode ? 0 : 2;
+    return unicode ? (base64 ? 3 : 4) : (base64 ? 5 : 6);
+}
+
+bool CZelViewerXCtrl::FileExists(const CString& path) {
+    std::string native;
+    struct stat st {};
+    return platform::TryNativePath(path, native) && ::stat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool CZelViewerXCtrl::RemoveFolder(const CString& path) {
+    std::string native;
+    return platform::TryNativePath(path, native) && ::rmdir(native.c_str()) == 0;
+}
+
+// ---- host data of a load ----
+
+void CZelViewerXCtrl::AddHostDataToContext(DataContext& context) {
+    context.trEntries = &m_trEntries;
+    context.payloads = m_pDatasetMap.get();
+    // The host's own objects are never asked of the server.
+    context.settings.appSqlIds.clear();
+    if (const CStringArray* ids = m_runData.GetAppDatasetIds())
+        for (const CString& id : *ids)
+            if (std::find(context.settings.appSqlIds.begin(), context.settings.appSqlIds.end(), id) ==
+                context.settings.appSqlIds.end())
+                context.settings.appSqlIds.push_back(id);
+
+    // The data sets of the source the host used last, as they are now: the
+    // load shares them, so a later "InitData" cannot take them from a load
+    // that is running.
+    context.hostDataStep = nullptr;
+    if (m_runData.IsXmlDatasetSource()) {
+        if (m_runData.GetXmlDatasetIds() == nullptr)
+            return;
+        auto readers = std::make_shared<XmlDatasetMap>(LastObjectById<XmlDatasetMap>(
+            m_runData.GetXmlDatasetIds(), m_runData.GetXmlDatasets(),
+            [](const std::shared_ptr<XmlDatasetReader>& reader) { return reader; }));
+        context.hostDataStep = [&context, readers](const CReportForm& form, DatasetMap& target,
+                                                   CString& error) {
+            return MakeDatasetInfoAppDataXML(context, form, *readers, target, error);
+        };
+        return;
+    }
+    if (m_runData.GetAppDatasetIds() == nullptr)
+        return;
+    auto objects = std::make_shared<HostDatasetMap>(LastObjectById<HostDatasetMap>(
+        m_runData.GetAppDatasetIds(), m_runData.GetAppDatasets(), [](IUnknown* object) {
+            // The slot holds the interface the object gave for the host
+            // data-set identity.
+            return object ? std::make_shared<AppDatasetReader>(static_cast<IHostAppDataset*>(object))
+                          : std::shared_ptr<AppDatasetReader>();
+        }));
+    context.hostDataStep = [&context, objects](const CReportForm& form, DatasetMap& target, CString& error) {
+        return MakeDatasetInfoAppData(context, form, *objects, target, error);
+    };
+}

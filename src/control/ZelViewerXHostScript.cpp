@@ -1,0 +1,196 @@
+// The host's script, called by function name as a hosting page's script
+// would be, and pictures of HTML text made by the elevated helper. Neither
+// can end the process or fail the caller: a host without a script or
+// without the function, and a helper that is missing, give an empty result.
+
+#include <climits>
+
+#include "control/ZelViewerXCtrl.h"
+#include "platform/FileIO.h"
+#include "platform/Notifier.h"
+#include "supporter/AutoWrap.h"
+#include "supporter/Compression.h"
+#include "supporter/StringSplit.h"
+#include "supporter/TempFileManager.h"
+
+namespace {
+
+constexpr int kMaxHostFunctionName = 128;
+
+bool IsNameStart(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'$';
+}
+
+// The names that may reach the host: script identifiers (a letter, '_' or
+// '$', then letters, digits, '_' or '$'), several joined by '.' for a
+// function of an object, 128 characters at most. Whatever else a report's
+// call text holds never becomes a call.
+bool IsHostFunctionName(const CString& name) {
+    if (name.IsEmpty() || name.GetLength() > kMaxHostFunctionName)
+        return false;
+    bool partStart = true;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const char16_t c = name[i];
+        if (partStart) {
+            if (!IsNameStart(c))
+                return false;
+            partStart = false;
+        } else if (c == u'.') {
+            partStart = true;
+        } else if (!IsNameStart(c) && !(c >= u'0' && c <= u'9')) {
+            return false;
+        }
+    }
+    return !partStart;
+}
+
+// The function's result when it is text; empty for anything else and for
+// every failure, which the host's caller never sees.
+CString CallHost(IHostScript* script, const CString& name, const std::vector<Variant>& args) {
+    if (script == nullptr || !IsHostFunctionName(name))
+        return CString();
+    Variant result;
+    try {
+        if (FAILED(script->CallFunction(name, args, &result)))
+            return CString();
+    } catch (...) {
+        return CString();
+    }
+    return result.Type() == VT_BSTR ? result.Text() : CString();
+}
+
+// FF FE and the text in UTF-16 little-endian; false when it is too long to
+// be written at once.
+bool Utf16FileBytes(const CString& text, std::vector<uint8_t>& bytes) {
+    if (text.GetLength() > (INT_MAX - 2) / 2)
+        return false;
+    bytes.reserve(2 + 2 * static_cast<size_t>(text.GetLength()));
+    bytes.push_back(0xFF);
+    bytes.push_back(0xFE);
+    for (char16_t c : text.View()) {
+        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- the host's script ----
+
+HRESULT ControlHostScriptSite::QueryInterface(const IID& iid, void** object) {
+    return m_owner.QueryInterface(iid, object);
+}
+
+ULONG ControlHostScriptSite::AddRef() {
+    return m_owner.AddRef();
+}
+
+ULONG ControlHostScriptSite::Release() {
+    return m_owner.Release();
+}
+
+HRESULT ControlHostScriptSite::SetHostScript(IHostScript* script) {
+    m_owner.SetHostScript(script);
+    return S_OK;
+}
+
+void CZelViewerXCtrl::SetHostScript(IHostScript* script) {
+    platform::ComPtr<IHostScript> held(script);
+    std::lock_guard<std::mutex> lock(m_hostScriptMutex);
+    std::swap(m_pHostScript, held);
+}
+
+platform::ComPtr<IHostScript> CZelViewerXCtrl::GetHostDocument() const {
+    std::lock_guard<std::mutex> lock(m_hostScriptMutex);
+    return m_pHostScript;
+}
+
+CString CZelViewerXCtrl::CallHostFunction(const CString& name) {
+    return CallHost(GetHostDocument().Get(), name, {});
+}
+
+CString CZelViewerXCtrl::CallHostFunctionWithArgs(const CString& name, const CString& args) {
+    platform::ComPtr<IHostScript> script = GetHostDocument();
+    if (!script)
+        return CString();
+    std::vector<Variant> values;
+    if (!args.IsEmpty()) {
+        StringSplit split(args, CString(","), false);
+        for (int i = 0; i < split.GetCount(); ++i) {
+            CString piece = split.GetToken(i);
+            piece.Remove(u'\'');
+            piece.Remove(u'"');
+            piece.Trim();
+            values.emplace_back(piece);
+        }
+    }
+    return CallHost(script.Get(), name, values);
+}
+
+void CZelViewerXCtrl::CallHostScript(const CString& call) {
+    if (!GetHostDocument())
+        return;
+    const int open = call.Find(u'(');
+    const int close = call.ReverseFind(u')');
+    CString name = open >= 0 ? call.Left(open) : CString();
+    name.Trim();
+    const CString args = open >= 0 && close > open + 1 ? call.Mid(open + 1, close - open - 1) : CString();
+    CallHostFunctionWithArgs(name, args);
+}
+
+void CZelViewerXCtrl::CallHostPrintFunc() {
+    CallHostFunction(CString("zelPrintFunc"));
+}
+
+void CZelViewerXCtrl::CallHostFinishLoad() {
+    CallHostFunction(CString("finishLoad"));
+}
+
+CString CZelViewerXCtrl::GetHostArgument() {
+    const CString text = CallHostFunction(CString("getArg"));
+    if (m_run.IsEncrypt)
+        return InflateEscapedText(text);
+    if (m_run.IsEncrypt64)
+        return DecodeTransferText(text);
+    return text;
+}
+
+// ---- HTML pictures ----
+
+CString CZelViewerXCtrl::RenderHtmlToPng(const CString& html, int width, int height) {
+    std::vector<uint8_t> bytes;
+    if (!Utf16FileBytes(html, bytes))
+        return CString();
+    const CString htmlPath = MakeSystemTempFilePath(CString("__$$html$$__"), CString("html"));
+    if (htmlPath.IsEmpty()) // the reason has been shown already
+        return CString();
+    CString pngPath;
+    try {
+        WriteFileBytes(htmlPath, bytes.data(), static_cast<int>(bytes.size()));
+        pngPath = htmlPath.Left(htmlPath.GetLength() - 5) + CString(".png");
+    } catch (const CException& e) {
+        if (m_set.isLog)
+            WriteLog(e.GetErrorMessage() + CString("\n"));
+    }
+    IElevatedHelperService& helper = *GetEngineServices().helper;
+    CString made;
+    if (pngPath.IsEmpty()) {
+        // Nothing to render.
+    } else if (!helper.IsAvailable()) {
+        MessageBoxWithCaption(HelperInstallErrorText(1), CString("Error"), MB_OK | MB_ICONERROR);
+    } else {
+        CString error;
+        // A picture is handed on only when the helper has written it.
+        if (helper.HtmlToImage4(htmlPath, pngPath, width, height, error) && FileExists(pngPath)) {
+            made = pngPath;
+        } else {
+            if (!error.IsEmpty())
+                MessageBoxWithCaption(error, CString("AutoWrap()"), MB_OK | MB_ICONERROR);
+            platform::TryRemoveRegularFile(pngPath);
+        }
+    }
+    // The page text is the control's scratch file, whatever came of it.
+    platform::TryRemoveRegularFile(htmlPath);
+    return made;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Late-bound calls by method name on a dispatch object (the elevated
+// helper's, a host's), and the host-name look-up through the helper.
+//
+// A call that cannot be made is a status code the caller handles: a missing
+// object or an unknown method shows its message and comes back as a
+// failure; nothing here ends the process.
+
+#include <vector>
+
+#include "platform/Dispatch.h"
+#include "supporter/HttpURLUtil.h"
+
+// The locales of the calls: the name look-up in the user's, the call in the
+// system's (both ask the object's type library rather than its own table).
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+
+// "ZelViewer not install correct. Please reinstall. (Err 0n)": the messages
+// of a helper that is missing or cannot be called.
+CString HelperInstallErrorText(int number);
+
+// Calls `name` on `object` with the call kind (DISPATCH_METHOD,
+// DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT, whose one argument is the
+// new value) and the arguments in declaration order, as the platform's
+// dispatch interface takes them. Returns the call's status:
+// - no object: E_POINTER after the "(Err 03)" message;
+// - a name the object does not know: the look-up's failure after the
+//   "(Err 04)" message;
+// - a failed call: its status after the "AutoWrap()" message.
+// `result` (may be null) gets the call's result.
+HRESULT AutoWrap(DISPFLAGS kind, Variant* result, IDispatch* object, const CString& name,
+                 std::vector<Variant> args);
+
+// The 16-character token the helper asks of its callers before it moves or
+// converts a file or answers a look-up.
+extern const char16_t* const kHelperCallerToken;
+
+// The host-name look-up through the helper's "GetDnsQueryIp" (the caller
+// token, then the host). An object that lacks the method, a failed call or a
+// result that is no text answers empty text, so the caller keeps the host as
+// it is. Holds a reference to the object.
+class DispatchDnsQueryHelper : public IDnsQueryHelper {
+public:
+    explicit DispatchDnsQueryHelper(IDispatch* helper) : m_helper(helper) {}
+    CString GetDnsQueryIp(const CString& host) override;
+
+private:
+    platform::ComPtr<IDispatch> m_helper;
+};
