@@ -9,9 +9,14 @@
 // The master-detail case ("detail:ROWS:MASTERS") puts ROWS order lines under
 // MASTERS orders: each order's band is expandable and holds a detail
 // component linked on the order number, so the detail rows are selected per
-// master row and go on over page breaks.
+// master row and go on over page breaks. The fixed case ("fixed:ROWS:MASTERS")
+// gives each order a band of fixed height that shows its first ten lines,
+// with the control's fast mode on, so that the pagination pass measures the
+// detail rows by their designed heights; "fixedgeneral:ROWS:MASTERS" is the
+// same report with the fast mode off.
 //
-//   MasterLayoutBench [rows | detail:rows:masters ...]
+//   MasterLayoutBench [rows | detail:rows:masters | fixed:rows:masters |
+//                      fixedgeneral:rows:masters ...]
 //                     (default: 10000 100000 detail:100000:5000)
 
 #include <sys/resource.h>
@@ -29,6 +34,7 @@
 #include "engine/EngineLayoutServices.h"
 #include "engine/PageLoop.h"
 #include "expression/ExprTreeParser.h"
+#include "file/ILoaderHost.h"
 #include "file/XMLManager.h"
 #include "platform/RecordingDC.h"
 
@@ -127,6 +133,37 @@ const char* const kDetailDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
   </BC>
 </ZelReport>)";
 
+// What the loader asks of the control: only the fast mode is chosen here.
+class BenchLoaderHost : public ILoaderHost {
+public:
+    explicit BenchLoaderHost(bool fastMode) : m_fastMode(fastMode) {}
+    CString GetServletRootURL() const override { return CString(); }
+    CString GetFileURL() const override { return CString(); }
+    bool IsFastMode() const override { return m_fastMode; }
+    bool IsLogOn() const override { return false; }
+    void WriteLog(const CString&) override {}
+    const CMapStringToString* GetCommonFontMap() const override { return nullptr; }
+    CString GetDefaultFontName() const override { return CString("Arial"); }
+    CString GetFontElement() const override { return CString(); }
+
+private:
+    bool m_fastMode;
+};
+
+// The master-detail report with a fixed order band 200 high: the detail
+// area holds its header and ten lines.
+std::string FixedDetailDefinition() {
+    std::string text = kDetailDefinition;
+    auto replace = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    };
+    replace(R"(height="40" expandable="true")", R"(height="200")");
+    replace(R"(rwidth="500" rheight="20" ly="20")", R"(rwidth="500" rheight="180" ly="20")");
+    return text;
+}
+
 // Orders O00001 .. and their lines, the lines spread over the orders in turn
 // (so the detail's sort brings each order's lines together).
 std::shared_ptr<DATASET_DATAINFO> MakeOrders(int count) {
@@ -196,21 +233,32 @@ long PeakRssKb() {
     return usage.ru_maxrss;
 }
 
-// masters 0: the grouped master report; otherwise the master-detail one.
-int RunOnce(int rows, int masters) {
+// The kinds of report the benchmark lays out.
+enum class Report { Grouped, Detail, FixedFast, FixedGeneral };
+
+int RunOnce(int rows, int masters, Report report) {
     const long startKb = PeakRssKb();
     CReportForm form;
     static const ExprTreeParser parser;
-    XMLManager loader(nullptr, &parser);
-    if (!loader.LoadReportDefinition(form, CString(masters ? kDetailDefinition : kDefinition)).Ok()) {
+    const bool fixed = report == Report::FixedFast || report == Report::FixedGeneral;
+    BenchLoaderHost host(report == Report::FixedFast);
+    XMLManager loader(&host, &parser);
+    const std::string definition = fixed                      ? FixedDetailDefinition()
+                                   : report == Report::Detail ? std::string(kDetailDefinition)
+                                                              : std::string(kDefinition);
+    if (!loader.LoadReportDefinition(form, CString::FromUtf8(definition)).Ok()) {
         std::fprintf(stderr, "the definition did not load\n");
         return 1;
     }
     DatasetMaps maps;
-    if (masters) {
+    if (report != Report::Grouped) {
         SetDataset(maps.primary, CString("ORDERS"), MakeOrders(masters));
         SetDataset(maps.primary, CString("LINES"), MakeLines(rows, masters));
-        std::printf("detail under %d masters: ", masters);
+        std::printf("%s under %d masters: ",
+                    report == Report::Detail      ? "detail"
+                    : report == Report::FixedFast ? "fixed band, fast mode"
+                                                  : "fixed band, general walk",
+                    masters);
     } else {
         SetDataset(maps.primary, CString("SALES"), MakeRows(rows));
     }
@@ -243,24 +291,33 @@ int RunOnce(int rows, int masters) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Rows and masters (0 for the grouped master report).
-    std::vector<std::pair<int, int>> sizes;
+    struct Size {
+        int rows;
+        int masters;
+        Report report;
+    };
+    std::vector<Size> sizes;
+    const std::pair<const char*, Report> kinds[] = {{"detail:%d:%d", Report::Detail},
+                                                    {"fixed:%d:%d", Report::FixedFast},
+                                                    {"fixedgeneral:%d:%d", Report::FixedGeneral}};
     for (int i = 1; i < argc; ++i) {
-        int rows = 0;
-        int masters = 0;
-        if (std::sscanf(argv[i], "detail:%d:%d", &rows, &masters) == 2 && masters > 0)
-            sizes.emplace_back(rows, masters);
-        else
-            sizes.emplace_back(std::atoi(argv[i]), 0);
+        Size size{std::atoi(argv[i]), 0, Report::Grouped};
+        for (const auto& [format, report] : kinds) {
+            int rows = 0;
+            int masters = 0;
+            if (std::sscanf(argv[i], format, &rows, &masters) == 2 && masters > 0)
+                size = Size{rows, masters, report};
+        }
+        sizes.push_back(size);
     }
     if (sizes.empty())
-        sizes = {{10000, 0}, {100000, 0}, {100000, 5000}};
+        sizes = {{10000, 0, Report::Grouped}, {100000, 0, Report::Grouped}, {100000, 5000, Report::Detail}};
     int failures = 0;
-    for (const auto& [rows, masters] : sizes) {
+    for (const auto& [rows, masters, report] : sizes) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
-            const int status = RunOnce(rows, masters);
+            const int status = RunOnce(rows, masters, report);
             std::fflush(stdout);
             _exit(status);
         }

@@ -6,6 +6,7 @@
 
 #include "repository/CDCBand.h"
 #include "repository/component/CBaseComponent.h"
+#include "repository/component/MasterDataBands.h"
 #include "repository/item/CCellItem.h"
 #include "repository/item/CReportItem.h"
 
@@ -34,11 +35,13 @@ CReportForm::CReportForm(const CReportForm& other)
       m_lastPageDone(other.m_lastPageDone), m_bindValue(other.m_bindValue),
       m_bindColumnType(other.m_bindColumnType), m_rowIndex(other.m_rowIndex), m_rowKind(other.m_rowKind),
       m_rowLevel(other.m_rowLevel), m_pageContinuesGroup(other.m_pageContinuesGroup),
-      m_carryValues(CopyPtr(other.m_carryValues)), m_runValues(CopyPtr(other.m_runValues)),
-      m_groupStartPages(CopyPtr(other.m_groupStartPages)), m_groupKeys(CopyPtr(other.m_groupKeys)),
-      m_exportMode(other.m_exportMode), m_bindRow(other.m_bindRow), m_bindColumn(other.m_bindColumn),
-      m_dataStoreSelector(other.m_dataStoreSelector), m_controlValue1(other.m_controlValue1),
-      m_controlValue2(other.m_controlValue2), m_buildFlag(other.m_buildFlag), m_osCharset(other.m_osCharset),
+      m_resetStopsAtBandPages(other.m_resetStopsAtBandPages),
+      m_resetKeepsGroupPages(other.m_resetKeepsGroupPages), m_carryValues(CopyPtr(other.m_carryValues)),
+      m_runValues(CopyPtr(other.m_runValues)), m_groupStartPages(CopyPtr(other.m_groupStartPages)),
+      m_groupKeys(CopyPtr(other.m_groupKeys)), m_exportMode(other.m_exportMode), m_bindRow(other.m_bindRow),
+      m_bindColumn(other.m_bindColumn), m_dataStoreSelector(other.m_dataStoreSelector),
+      m_controlValue1(other.m_controlValue1), m_controlValue2(other.m_controlValue2),
+      m_buildFlag(other.m_buildFlag), m_osCharset(other.m_osCharset),
       m_reportInfo(CopyPtr(other.m_reportInfo)), m_pageInfo(CopyPtr(other.m_pageInfo)),
       m_argInfo(CopyPtr(other.m_argInfo)),
       m_dbInfos(CopyMap(other.m_dbInfos, [](const CDBInfo& v) { return v.Clone(); })),
@@ -198,6 +201,8 @@ void CReportForm::ResetRunState(int exportMode) {
     m_totalPages = 0;
     m_lastPageDone = 0;
     m_exportMode = exportMode;
+    // Pagination learns the group pages; every later pass reads them.
+    m_resetKeepsGroupPages = exportMode == master_bands::kPaginationExportMode ? 0 : 1;
     m_groupPageRuns.RemoveAll();
     if (m_carryValues)
         m_carryValues->RemoveAll();

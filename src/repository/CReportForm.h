@@ -143,6 +143,15 @@ public:
     CReportComponent* m_evalComponent = nullptr;
     CReportItem* m_evalItem = nullptr;
     int m_pageContinuesGroup = 0;
+    // Two flags that the detail components' layout reset reads. With the
+    // first set a reset only rewinds what it must: it stops at the first band
+    // page it meets, so the tables from there on keep what they carry to the
+    // next page, and the group page records stay. With the second set the
+    // group page records stay as they are, so that a drawing or export pass
+    // reads the group pages that pagination learnt; ResetRunState sets it
+    // for every pass but pagination. Both are copied with the form.
+    int m_resetStopsAtBandPages = 0;
+    int m_resetKeepsGroupPages = 0;
     std::unique_ptr<CMapStringToString> m_pageValues;
     std::unique_ptr<CMapStringToString> m_carryValues;
     std::unique_ptr<CMapStringToString> m_runValues;

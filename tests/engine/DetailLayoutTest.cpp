@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,10 +14,12 @@
 
 #include "LayoutTestSupport.h"
 #include "repository/component/CSubDataComponent.h"
+#include "repository/component/CTableComponent.h"
 #include "support/TestProcess.h"
 
 namespace {
 
+using zeltest::FastModeLoaderHost;
 using zeltest::LayoutDataPath;
 using zeltest::LayoutRun;
 using zeltest::ReadLayoutFile;
@@ -250,6 +253,305 @@ TEST(DetailLayout, SkipCompLeavesNothingForMastersWithoutLines) {
     const size_t cedar = r.dump.find("\"Cedar\"\n");
     ASSERT_NE(cedar, std::string::npos);
     EXPECT_EQ(r.dump.substr(cedar, r.dump.find("M_ID", cedar) - cedar).find("D_HEAD"), std::string::npos);
+}
+
+// --- The fast walk: measuring by designed heights --------------------------
+
+// A master band of fixed height (the detail never goes on) with room for a
+// data header and four lines below the order row.
+const std::map<std::string, std::string> kDetailFixedBand = {
+    {"height=\"40\" MASTERBAND=\"\"", "height=\"120\""},
+    {"rheight=\"20\" ly=\"20\"", "rheight=\"100\" ly=\"20\""}};
+
+constexpr const char* kDetailKindSort = "<SortColumn dir=\"ASC\">LINE_ID</SortColumn>";
+constexpr const char* kDetailKindSorted =
+    "<SortColumn dir=\"ASC\">KIND</SortColumn><SortColumn dir=\"ASC\">LINE_ID</SortColumn>";
+
+std::string DetailKindGroupHeader(const char* attributes) {
+    return std::string(R"(<Band id="GH1" title="Kind" groupid="G1" top="0" height="20" )") + attributes + R"(>
+              <GroupColumn>KIND</GroupColumn>
+              <Item id="D_KIND" type="COLUMN" x1="0" y1="0" x2="100" y2="20" border="0" colname="KIND">
+                <ItemValue/>
+              </Item>
+            </Band>)";
+}
+
+std::string DetailKindGroupFooter(const char* attributes) {
+    return std::string(R"(<Band id="GF1" title="Kind total" groupid="G1" top="40" height="20" )") +
+           attributes +
+           R"(>
+              <Item id="D_SUM" type="USERCOLUMN" x1="100" y1="0" x2="150" y2="20" font="0" border="0">
+                <ItemExpr prop="0">sum(:QTY)</ItemExpr>
+                <ItemValue/>
+              </Item>
+            </Band>)";
+}
+
+// One run of a variant: its dump and pages, where the detail stood after
+// each paginated page (entry, y, finished, group page records), and how many
+// entries the fast walk measured.
+struct DetailWalk {
+    std::string dump;
+    int pages = 0;
+    int layoutMode = 0;
+    int fastEntries = 0;
+    std::vector<std::string> groupPages;
+};
+
+DetailWalk RunDetailWalk(const std::map<std::string, std::string>& changes, bool fastMode) {
+    FastModeLoaderHost host;
+    LayoutRun run(DetailFixtureText(changes), fastMode ? &host : nullptr);
+    EXPECT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvDataset("ORDERS", "orders.csv");
+    run.AddCsvDataset("LINES", "order_lines.csv");
+    auto* detail = dynamic_cast<CSubDataComponent*>(run.form.FindComponent(CString("D")));
+    DetailWalk walk;
+    if (!detail) {
+        ADD_FAILURE() << "no detail component";
+        return walk;
+    }
+    PageLoopOptions options;
+    options.pageCap = 60;
+    options.onPaginated = [&](int page) {
+        // Where the page's last measuring call stopped, and the records.
+        std::string records = std::to_string(page) + ": entry " + std::to_string(detail->GetRowCursor()) +
+                              " y " + std::to_string(detail->GetRowPosition()) + " done " +
+                              std::to_string(detail->GetPageCursor());
+        for (const GroupIndexList& level : detail->GetGroupIndexInfo()) {
+            records += " [";
+            for (const GroupIndexInfo& r : level)
+                records += " " + std::to_string(r.firstRow) + "-" + std::to_string(r.lastRow) + "/" +
+                           std::to_string(r.firstPage) + "-" + std::to_string(r.lastPage);
+            records += " ]";
+        }
+        walk.groupPages.push_back(records);
+        walk.fastEntries = std::max(walk.fastEntries, detail->GetFastWalkEntries());
+    };
+    const PageLoopResult result = run.Run(options);
+    EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+    walk.pages = result.pages;
+    walk.layoutMode = detail->GetLayoutMode();
+    walk.dump = run.dump.Text();
+    return walk;
+}
+
+// Where the detail's bands neither grow, hold children nor break pages and
+// its master band does not go on, the pagination pass measures the entries
+// by their designed heights. It must stop where the general walk stops and
+// leave the same group page records, so the pages come out the same.
+TEST(DetailLayout, FastWalkMakesTheSamePagesAsTheGeneralWalk) {
+    struct Case {
+        const char* name;
+        int layoutMode;
+        std::map<std::string, std::string> changes;
+    };
+    auto with = [](std::map<std::string, std::string> extra) {
+        std::map<std::string, std::string> all = kDetailFixedBand;
+        all.insert(extra.begin(), extra.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"rows", 1, with({})},
+        {"filler rows", 1, with({{"SDCATTRS=\"\"", "dummy=\"3\""}})},
+        {"groups", 2,
+         with({{kDetailKindSort, kDetailKindSorted},
+               {"<!--GROUP-->", DetailKindGroupHeader("")},
+               {"<!--GROUPFOOTER-->", DetailKindGroupFooter("")}})},
+        {"repeated groups", 29,
+         with({{kDetailKindSort, kDetailKindSorted},
+               {"<!--GROUP-->", DetailKindGroupHeader("iteration=\"true\"")},
+               {"<!--GROUPFOOTER-->", DetailKindGroupFooter("iteration=\"true\"")}})},
+        {"short area with groups",
+         2,
+         {{"height=\"40\" MASTERBAND=\"\"", "height=\"80\""},
+          {"rheight=\"20\" ly=\"20\"", "rheight=\"60\" ly=\"20\""},
+          {kDetailKindSort, kDetailKindSorted},
+          {"<!--GROUP-->", DetailKindGroupHeader("")},
+          {"<!--GROUPFOOTER-->", DetailKindGroupFooter("")}}},
+    };
+    for (const Case& c : cases) {
+        const DetailWalk general = RunDetailWalk(c.changes, false);
+        const DetailWalk fast = RunDetailWalk(c.changes, true);
+        EXPECT_EQ(general.fastEntries, 0) << c.name;
+        EXPECT_GT(fast.fastEntries, 0) << c.name << ": the fast walk was not taken";
+        EXPECT_EQ(fast.layoutMode, c.layoutMode) << c.name;
+        EXPECT_GT(general.pages, 1) << c.name;
+        EXPECT_EQ(fast.pages, general.pages) << c.name;
+        EXPECT_EQ(fast.groupPages, general.groupPages) << c.name;
+        EXPECT_EQ(fast.dump, general.dump) << c.name;
+    }
+}
+
+// A master band that goes on switches the fast walk off for good: the
+// detail rows carry over pages exactly as without the fast mode.
+TEST(DetailLayout, ExpandableMasterBandKeepsTheGeneralWalk) {
+    const std::map<std::string, std::string> changes = {{kDetailMasterBandMark, "expandable=\"true\""}};
+    const DetailWalk fast = RunDetailWalk(changes, true);
+    EXPECT_EQ(fast.fastEntries, 0);
+    zeltest::ExpectDump(fast.dump, "master_detail.dump");
+    ExpectEachDetailRowOnce(fast.dump);
+}
+
+// --- The bottom limit in a shared main band --------------------------------
+
+// The page's main band holds a first master (rows of ORDERS) above the
+// master of the orders with their lines.
+std::string DetailSharedBandText(const char* mainBandAttributes) {
+    std::string text = DetailFixtureText({{kDetailMasterBandMark, "expandable=\"true\""}});
+    const std::string main = R"(<Band id="MP" title="Main" top="20" height="200">)";
+    const size_t at = text.find(main);
+    EXPECT_NE(at, std::string::npos);
+    text.replace(at, main.size(),
+                 std::string(R"(<Band id="MP" title="Main" top="20" height="200" )") + mainBandAttributes +
+                     R"(>
+      <Comp type="MDC" id="FIRST" sqlid="ORDERS" rx="10" ry="0" rwidth="300" rheight="40" ly="10">
+        <Band id="DA" title="First" top="0" height="20">
+          <Item id="F_ID" type="COLUMN" x1="0" y1="0" x2="60" y2="20" border="0" colname="ORDER_ID"><ItemValue/></Item>
+        </Band>
+      </Comp>)");
+    const std::string master = R"(<Comp type="MDC" id="M" sqlid="ORDERS" rx="10" ry="0")";
+    const size_t m = text.find(master);
+    EXPECT_NE(m, std::string::npos);
+    text.replace(m, master.size(), R"(<Comp type="MDC" id="M" sqlid="ORDERS" rx="10" ry="60")");
+    return text;
+}
+
+// While the master that holds the detail shares an expandable main band with
+// other data components, the detail's limit is measured from the top of the
+// first of them; in a main band that does not grow, from the master's own.
+TEST(DetailLayout, SharedExpandableMainBandMeasuresTheLimitFromItsFirstDataComponent) {
+    struct Case {
+        const char* mainBand;
+        int masterLy;
+        int expectedShift;
+    };
+    // The first data component has ly 10; the master's own ly varies.
+    for (const Case& c :
+         {Case{"expandable=\"true\"", 60, 10 - 60}, Case{"expandable=\"true\"", 10, 0}, Case{"", 60, 0}}) {
+        LayoutRun run(DetailSharedBandText(c.mainBand));
+        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+        run.AddCsvDataset("ORDERS", "orders.csv");
+        run.AddCsvDataset("LINES", "order_lines.csv");
+        auto* detail = dynamic_cast<CSubDataComponent*>(run.form.FindComponent(CString("D")));
+        ASSERT_NE(detail, nullptr);
+        detail->GetParent()->SetLy(c.masterLy);
+        detail->BuildRowList(&run.form);
+        LayoutParams params;
+        params.form = &run.form;
+        params.dc = &run.dc;
+        params.offsetY = 100;
+        const int bottom = 400;
+        detail->LayoutDetail(params, nullptr, 0, 0, 1, bottom);
+        const int origin = 100 + 20; // the detail's ly
+        EXPECT_EQ(detail->GetOriginYAtStart(), origin);
+        EXPECT_EQ(detail->GetBottomLimitAtStart(), bottom - origin + c.expectedShift)
+            << c.mainBand << " master ly " << c.masterLy;
+    }
+}
+
+// --- A data band that is one table with deletion rules ---------------------
+
+// The detail band holds only a table that sizes it; its rule takes the row
+// away for lines of kind B.
+const std::map<std::string, std::string> kDetailRuleTable = {
+    {kDetailMasterBandMark, "expandable=\"true\""},
+    {R"(<Item id="D_LINE" type="COLUMN" x1="0" y1="0" x2="100" y2="20" border="0" colname="LINE_ID">
+                <ItemValue/>
+              </Item>
+              <Item id="D_QTY" type="COLUMN" x1="100" y1="0" x2="150" y2="20" border="0" colname="QTY">
+                <ItemValue/>
+              </Item>)",
+     R"(<Comp type="TABLE" id="T" rx="0" ry="0" rwidth="150" rheight="20" ly="0" bandsizecontrol="true">
+                <LineProperty type="rowdelete" itemids="D_LINE,D_QTY">contain(:KIND, 'B')</LineProperty>
+                <Item id="D_LINE" type="CELL" x1="0" y1="0" x2="100" y2="20" font="0" border="0" colname="LINE_ID" colinfo="LINE_ID">
+                  <ItemValue/>
+                </Item>
+                <Item id="D_QTY" type="CELL" x1="100" y1="0" x2="150" y2="20" font="0" border="0" colname="QTY" colinfo="QTY">
+                  <ItemValue/>
+                </Item>
+              </Comp>)"}};
+
+// A row whose table the rules empty takes no room and never ends a page.
+// Order O1's eight lines of kind A fill the first page to its end; its two
+// lines of kind B after them still belong there, so the order is done on
+// that page and the next page does not start with O1 again.
+TEST(DetailLayout, RowsThatTheTableRulesRemoveTakeNoRoomAndEndNoPage) {
+    std::string lines = "ORDER_ID,LINE_ID,KIND,QTY\n";
+    for (int i = 1; i <= 10; ++i)
+        lines += "O1,L00" + std::to_string(i - 1) + (i <= 8 ? ",A," : ",B,") + std::to_string(i) + "\n";
+    lines += "O2,L101,A,1\nO2,L102,B,2\nO2,L103,A,3\n";
+    LayoutRun run(DetailFixtureText(kDetailRuleTable));
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvDataset("ORDERS", "orders.csv");
+    run.AddCsvText("LINES", lines);
+    auto* table = dynamic_cast<CTableComponent*>(run.form.FindComponent(CString("T")));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetLinesCoverCells(), 1);
+    PageLoopOptions options;
+    options.pageCap = 60;
+    const PageLoopResult result = run.Run(options);
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    const std::string dump = run.dump.Text();
+    zeltest::ExpectDump(dump, "master_detail_rule_table.dump");
+
+    EXPECT_EQ(DetailItemTexts(dump, "D_LINE"),
+              (std::vector<std::string>{"L000", "L001", "L002", "L003", "L004", "L005", "L006", "L007",
+                                        "L101", "L103"}));
+    EXPECT_NE(dump.find("1 T.DA CELL D_LINE 30 200 100 20 \"L007\"\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("2 M.DA COLUMN M_ID 10 20 60 20 \"O1\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("2 M.DA COLUMN M_ID 10 20 60 20 \"O2\""), std::string::npos) << dump;
+}
+
+// The form's reset flags: a reset that stops at band pages leaves the tables
+// there (and the group page records) as they are; the second flag keeps the
+// group page records, and a run sets it for every pass but pagination.
+TEST(DetailLayout, ResetFlagsOfTheFormKeepBandPageTablesAndGroupPages) {
+    LayoutRun run(DetailFixtureText({{R"(<ItemValue>Line</ItemValue>
+              </Item>)",
+                                      R"(<ItemValue>Line</ItemValue>
+              </Item>
+              <Comp type="TABLE" id="OWN" rx="150" ry="0" rwidth="50" rheight="20" ly="0">
+                <Item id="OWN_C" type="CELL" x1="0" y1="0" x2="50" y2="20" font="0" border="0"><ItemValue/></Item>
+              </Comp>
+              <BandPage>
+                <Comp type="TABLE" id="PAGED" rx="150" ry="0" rwidth="50" rheight="20" ly="0">
+                  <Item id="PAGED_C" type="CELL" x1="0" y1="0" x2="50" y2="20" font="0" border="0"><ItemValue/></Item>
+                </Comp>
+              </BandPage>)"}}));
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    auto* detail = dynamic_cast<CSubDataComponent*>(run.form.FindComponent(CString("D")));
+    CReportComponent* own = run.form.FindComponent(CString("OWN"));
+    CReportComponent* paged = run.form.FindComponent(CString("PAGED"));
+    ASSERT_TRUE(detail && own && paged);
+    ASSERT_EQ(detail->GetGroupLevelCount(), 0);
+
+    struct Case {
+        int stopAtBandPages;
+        int keepGroupPages;
+        int pagedContinued;
+        size_t groupLevelsLeft;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0}, Case{0, 1, 0, 1}, Case{1, 0, 1, 1}, Case{1, 1, 1, 1}}) {
+        for (CReportComponent* table : {own, paged}) {
+            table->SetContinued(1);
+            table->SetFirstPart(0);
+        }
+        detail->GetGroupIndexInfo().assign(1, GroupIndexList(1, GroupIndexInfo{0, 3, 1, 2}));
+        run.form.m_resetStopsAtBandPages = c.stopAtBandPages;
+        run.form.m_resetKeepsGroupPages = c.keepGroupPages;
+        detail->ResetLayout(&run.form);
+        const std::string name = std::to_string(c.stopAtBandPages) + std::to_string(c.keepGroupPages);
+        EXPECT_EQ(own->IsContinued(), 0) << name;
+        EXPECT_EQ(own->IsFirstPart(), 1) << name;
+        EXPECT_EQ(paged->IsContinued(), c.pagedContinued) << name;
+        EXPECT_EQ(detail->GetGroupIndexInfo().size(), c.groupLevelsLeft) << name;
+    }
+
+    run.form.m_resetStopsAtBandPages = 0;
+    run.form.ResetRunState(9999);
+    EXPECT_EQ(run.form.m_resetKeepsGroupPages, 0) << "pagination learns the group pages";
+    run.form.ResetRunState(0);
+    EXPECT_EQ(run.form.m_resetKeepsGroupPages, 1) << "drawing reads them";
 }
 
 // The row list and the selection on their own, on the loaded component.

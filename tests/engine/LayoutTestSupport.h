@@ -17,6 +17,7 @@
 #include "engine/LayoutDump.h"
 #include "engine/PageLoop.h"
 #include "expression/ExprTreeParser.h"
+#include "file/ILoaderHost.h"
 #include "file/XMLManager.h"
 #include "platform/RecordingDC.h"
 #include "repository/CReportForm.h"
@@ -45,12 +46,28 @@ inline void ExpectDump(const std::string& dump, const std::string& name) {
     EXPECT_EQ(dump, ReadLayoutFile(name)) << name;
 }
 
+// The control's "FastMode" setting on, as the loader sees it: the data
+// components and tables decide whether their bands may be measured by their
+// designed heights.
+class FastModeLoaderHost : public ILoaderHost {
+public:
+    CString GetServletRootURL() const override { return CString(); }
+    CString GetFileURL() const override { return CString(); }
+    bool IsFastMode() const override { return true; }
+    bool IsLogOn() const override { return false; }
+    void WriteLog(const CString&) override {}
+    const CMapStringToString* GetCommonFontMap() const override { return nullptr; }
+    CString GetDefaultFontName() const override { return CString("Arial"); }
+    CString GetFontElement() const override { return CString(); }
+};
+
 class LayoutRun {
 public:
-    // Loads the definition; the status says why when it fails.
-    explicit LayoutRun(const std::string& definitionText) {
+    // Loads the definition; the status says why when it fails. `host` is
+    // what the loader asks of the control (none: every setting off).
+    explicit LayoutRun(const std::string& definitionText, ILoaderHost* host = nullptr) {
         static const ExprTreeParser parser;
-        XMLManager loader(nullptr, &parser);
+        XMLManager loader(host, &parser);
         status = loader.LoadReportDefinition(form, CString::FromUtf8(definitionText));
         context.arguments = form.GetArgInfo();
         services = std::make_unique<EngineLayoutServices>(form, context, maps, false);

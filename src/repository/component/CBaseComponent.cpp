@@ -316,6 +316,10 @@ void CBaseComponent::ResetLayout(CReportForm* form) {
     m_nested = false;
     if (form)
         form->m_pageContinuesGroup = 0;
+    ResetBandChildren(form);
+}
+
+void CBaseComponent::ResetBandChildren(CReportForm* form) {
     for (auto& band : m_bands) {
         for (const auto& child : band->GetComponents())
             child->ResetLayout(form);

@@ -121,6 +121,11 @@ public:
     const IndexMap& GetItemIndexMap() const { return m_itemIndex; }
     const IndexMap& GetComponentIndexMap() const { return m_componentIndex; }
 
+protected:
+    // Resets the layout of every child of every band and band page, and
+    // sets each band back to its own design.
+    void ResetBandChildren(CReportForm* form);
+
 private:
     friend void AddChildComponent(CBaseComponent* component, int bandPosition,
                                   std::unique_ptr<CReportComponent> child);

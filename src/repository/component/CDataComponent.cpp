@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "repository/BandContent.h"
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
+#include "repository/component/MasterDataBands.h"
 #include "repository/item/CReportItem.h"
 #include "supporter/ValueConvert.h"
 
@@ -236,6 +238,21 @@ void CDataComponent::ClassifyBands() {
     }
     if (GetFastFlag() == 1 && m_layoutMode == 0)
         m_layoutMode = m_groupHeaderBands.empty() ? 1 : 2;
+}
+
+void CDataComponent::RecordGroupPage(const LayoutParams& params, const ROWDATAINFO& entry, int cursor) {
+    CReportForm* form = params.form;
+    if (params.draw || !form || form->m_exportMode != master_bands::kPaginationExportMode ||
+        entry.group < 1 || entry.group > static_cast<int>(GetGroupIndexInfo().size()))
+        return;
+    GroupIndexList& records = GetGroupIndexInfo()[static_cast<size_t>(entry.group - 1)];
+    const int page = form->m_currentPage;
+    if (entry.kind == RowInfoKind::GroupHeader) {
+        records.push_back(GroupIndexInfo{cursor, cursor, page, page});
+    } else if (entry.kind == RowInfoKind::GroupFooter && !records.empty()) {
+        records.back().lastRow = cursor;
+        records.back().lastPage = page;
+    }
 }
 
 CDCBand* CDataComponent::GetGroupHeaderBand(int level) const {
@@ -493,17 +510,26 @@ bool CDataComponent::SuppressRepeatedValue(const CString& column, CString& text)
 // Items kept by tables
 
 void CDataComponent::SetNamedObjects(const CString& name, const ItemList* items) {
-    ItemList copies;
-    if (items) {
-        for (const auto& item : *items)
-            copies.push_back(item->Clone());
-    }
-    m_namedObjects[name] = std::move(copies);
+    m_namedObjects[name] = items ? band_content::CloneItems(*items) : ItemList();
 }
 
 ItemList* CDataComponent::FindNamedObjects(const CString& name) {
     auto found = m_namedObjects.find(name);
     return found == m_namedObjects.end() ? nullptr : &found->second;
+}
+
+std::optional<ItemList> CDataComponent::CopyNamedObjects(const CString& name) {
+    const ItemList* items = FindNamedObjects(name);
+    if (!items)
+        return std::nullopt;
+    return band_content::CloneItems(*items);
+}
+
+void CDataComponent::RestoreNamedObjects(const CString& name, std::optional<ItemList> items) {
+    if (items)
+        m_namedObjects[name] = std::move(*items);
+    else
+        m_namedObjects.erase(name);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "output/RowBuffer.h"
@@ -210,6 +211,10 @@ public:
     CArray<GroupIndexList>& GetGroupIndexInfo() { return m_groupIndexInfo; }
     const CArray<GroupIndexList>& GetGroupIndexInfo() const { return m_groupIndexInfo; }
     CArray<GroupIndexList> CopyGroupPages() const { return m_groupIndexInfo; }
+    // In the pagination pass: a group header entry at `cursor` opens a
+    // record of its level on the current page, a group footer entry ends
+    // the level's last record there.
+    void RecordGroupPage(const LayoutParams& params, const ROWDATAINFO& entry, int cursor);
     void SetGroupPages(const CArray<GroupIndexList>& pages) { m_groupIndexInfo = pages; }
     // The level a group reference names: the level of the group header band
     // whose group id is seven characters long and ends with the reference,
@@ -238,6 +243,11 @@ public:
     void SetNamedObjects(const CString& name, const ItemList* items);
     // Null when nothing is stored under the name.
     ItemList* FindNamedObjects(const CString& name);
+    // Clones of the list under the name (none when nothing is stored), and
+    // such a list put back in place of what is stored now, for a caller
+    // that tries a layout out without keeping what it saved.
+    std::optional<ItemList> CopyNamedObjects(const CString& name);
+    void RestoreNamedObjects(const CString& name, std::optional<ItemList> items);
 
     // --- Reads for a form (the explicit-form operations) ----------------
     int FindColumnIndex(CReportForm* form, const CString& name) const;

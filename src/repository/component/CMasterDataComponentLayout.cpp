@@ -163,20 +163,9 @@ void CMasterDataComponent::DrawBandItems(const LayoutParams& params, CDCBand& ba
 
 void CMasterDataComponent::MarkGroupRecords(const LayoutParams& params, const ROWDATAINFO& entry,
                                             int cursor) {
-    CReportForm* form = params.form;
-    if (params.draw || !form || form->m_exportMode != master_bands::kPaginationExportMode)
-        return;
-    if (entry.group < 1 || entry.group > static_cast<int>(GetGroupIndexInfo().size()))
-        return;
-    GroupIndexList& records = GetGroupIndexInfo()[static_cast<size_t>(entry.group - 1)];
-    const int page = form->m_currentPage;
-    if (entry.kind == RowInfoKind::GroupHeader && !m_childrenPending) {
-        records.push_back(GroupIndexInfo{cursor, cursor, page, page});
-    } else if (entry.kind == RowInfoKind::GroupFooter && m_childrenPending == params.draw &&
-               !records.empty()) {
-        records.back().lastRow = cursor;
-        records.back().lastPage = page;
-    }
+    // Entries laid out again while children go on are recorded once.
+    if (!m_childrenPending)
+        RecordGroupPage(params, entry, cursor);
 }
 
 CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& call) {

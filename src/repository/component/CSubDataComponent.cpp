@@ -219,13 +219,30 @@ void CSubDataComponent::ResetLayout(CReportForm* form) {
     m_splitRest.clear();
     m_itemsUnbound = 1;
     m_resumePending = 0;
-    // The group page numbers are learnt while paginating and read while
-    // drawing.
-    if (!form || form->m_exportMode == 9999)
-        GetGroupIndexInfo().assign(static_cast<size_t>(GetGroupLevelCount()), GroupIndexList());
+    m_fastWalkEntries = 0;
+    // Tables start afresh, those of the band pages too unless the form asks
+    // the reset to stop at the first band page.
+    const bool stopAtBandPages = form && form->m_resetStopsAtBandPages;
+    auto freshTables = [](const ComponentList& children) {
+        for (const auto& child : children) {
+            if (child->GetType() == u"TABLE") {
+                child->SetContinued(0);
+                child->SetFirstPart(1);
+            }
+        }
+    };
     for (const auto& band : GetBands()) {
-        master_bands::ResetDesignChildren(*band, form);
-        band->SetGroupIndex(1);
-        band->SetSkipState(0);
+        freshTables(band->GetComponents());
+        if (stopAtBandPages && band->GetBandPageCount() > 0)
+            break;
+        for (const auto& page : band->GetBandPages())
+            freshTables(page->GetComponents());
     }
+    // The group page numbers are learnt while paginating and read while
+    // drawing: the form says when they stay.
+    if (!form || (!stopAtBandPages && !form->m_resetKeepsGroupPages))
+        GetGroupIndexInfo().assign(static_cast<size_t>(GetGroupLevelCount()), GroupIndexList());
+    ResetBandChildren(form);
+    for (const auto& band : GetBands())
+        band->SetSkipState(0);
 }

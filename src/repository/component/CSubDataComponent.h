@@ -19,6 +19,8 @@
 
 #include "repository/component/CDataComponent.h"
 
+class CTableComponent;
+
 class CSubDataComponent : public CDataComponent {
 public:
     CSubDataComponent(const CString& type, const CString& id, int rx, int ry, int rwidth, int rheight, int ly,
@@ -80,6 +82,9 @@ public:
     int GetItemsUnbound() const { return m_itemsUnbound; }
     int GetResumePending() const { return m_resumePending; }
     int GetDatasetColumnCount() const { return m_datasetColumnCount; }
+    // Entries that measuring calls of the run took by their designed
+    // heights alone (the fast walk).
+    int GetFastWalkEntries() const { return m_fastWalkEntries; }
 
     // --- Repeats at page and lane edges ----------------------------------------
     // The iterated group headers of levels 1 .. level-1, then the data header
@@ -115,6 +120,27 @@ private:
     using ItemTexts = std::map<const CReportItem*, CString>;
 
     Step LayoutEntry(DetailCall& call);
+    // A measuring call of a component whose bands neither grow, nor hold
+    // children, nor change their height by expression, nor break pages or
+    // fill lanes, and whose master band does not go on: the entries are
+    // taken by their designed heights.
+    bool FastWalkApplies(const DetailCall& call) const;
+    // One entry of such a call, with the stops, repeats and group page
+    // records of LayoutEntry but without saving the page values, copying or
+    // evaluating bands, or measuring items.
+    Step MeasureEntry(DetailCall& call);
+    // What follows the output of an entry's band in both walks: the data
+    // header after the innermost group header, the page break after a
+    // group, the next band page or entry.
+    Step FinishEntry(DetailCall& call, const ROWDATAINFO& entry, CDCBand& band, const CString& name);
+    // A data band that holds only a table whose deletion rules name all its
+    // cells, from the band's own design; null otherwise.
+    static CTableComponent* RuleSizedTable(const CDCBand& band);
+    // Lays a copy of that table out without drawing, which sets the band's
+    // height to what the rules leave of it; true when the copy goes on on
+    // the next page. The saved cells of the table and the restart mark of
+    // suppressed values stay as they were.
+    bool MeasureTableCopy(const DetailCall& call, const CTableComponent& table);
     int ComputeBottomLimit(const DetailCall& call) const;
     BandGrowth GrowBand(const LayoutParams& params, CDCBand& band,
                         std::vector<std::pair<CReportItem*, int>>& grown, bool continuing);
@@ -150,6 +176,7 @@ private:
     std::vector<CString> m_splitRest;
     int m_itemsUnbound = 1;
     int m_resumePending = 0;
+    int m_fastWalkEntries = 0;
     int m_bottomLimit = 0;
     int m_laneBottom = 0;
     int m_laneOriginX = 0;

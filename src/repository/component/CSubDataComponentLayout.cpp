@@ -81,11 +81,30 @@ int CSubDataComponent::LayoutDetail(const LayoutParams& params, const CStringArr
     SetOutputRowCount(0);
     ClearDeferredObjects();
 
+    // A master band that goes on makes the bands' heights depend on the
+    // page: the designed heights are no longer the measure.
+    if (expandable)
+        SetFastFlag(0);
+    const bool fast = FastWalkApplies(call);
     while (GetRowCursor() < GetRowCount()) {
-        if (LayoutEntry(call) == Step::PageEnd)
+        if ((fast ? MeasureEntry(call) : LayoutEntry(call)) == Step::PageEnd)
             break;
     }
     return FinishCall(call);
+}
+
+bool CSubDataComponent::FastWalkApplies(const DetailCall& call) const {
+    const int mode = GetLayoutMode();
+    if (call.params.draw || call.expandable || call.resumed || !GetFastFlag() || GetNupLines() > 1 ||
+        (mode != 1 && mode != 2 && mode != 29))
+        return false;
+    return std::all_of(GetBands().begin(), GetBands().end(), [](const auto& band) {
+        const ItemList& items = band->GetItems();
+        return band->GetComponents().empty() && band->GetBandPageCount() == 0 && !band->GetPageBreak() &&
+               !band->IsExpandable() && band->GetSkipBandHeight() < 1 &&
+               !band->GetExpressionMap().count(CString(u"3")) &&
+               std::none_of(items.begin(), items.end(), [](const auto& item) { return item->GetAutoSize(); });
+    });
 }
 
 int CSubDataComponent::ComputeBottomLimit(const DetailCall& call) const {
@@ -101,6 +120,17 @@ int CSubDataComponent::ComputeBottomLimit(const DetailCall& call) const {
     // keeps the room of the root's first band free at the bottom as well.
     if (owner && owner->GetItemSettings().linkCaptureMode && root && root->GetBandCount() > 0)
         limit -= root->GetBand(0)->GetHeight();
+    // The data components of an expandable main band share one area, which
+    // starts at the first of them: the limit is measured from its top
+    // rather than from the master's own.
+    const CReportComponent* master = GetParent();
+    const auto* holder = master ? dynamic_cast<const CBaseComponent*>(master->GetParent()) : nullptr;
+    if (holder && holder->GetBandCount() > 1 && holder->GetBand(1)->IsExpandable()) {
+        const std::vector<CReportComponent*> shared = master_bands::DesignDataComponents(*holder->GetBand(1));
+        if (shared.size() > 1)
+            limit =
+                call.bottom - m_originY + std::max(0, shared.front()->GetLy()) - std::max(0, master->GetLy());
+    }
     return limit;
 }
 
@@ -209,7 +239,6 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     }
     const bool isData = entry.kind == RowInfoKind::DataRow;
     const bool isHeader = entry.kind == RowInfoKind::GroupHeader;
-    const bool isFooter = entry.kind == RowInfoKind::GroupFooter;
     if (isData && !GetFirstDetailRow() && !GetSkipRowApplied())
         SetFirstDetailRow(1);
     const int headerLevel = GroupLevelOfBand(name);
@@ -262,6 +291,25 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
     };
 
     const bool atTop = m_cursorY == call.startY || (cursor == 0 && band->GetGroupIndex() <= 1);
+    // A band that is one table whose deletion rules name all its cells may
+    // lose rows to them: a copy of the table measures what is left before
+    // the band is given up as too tall, and a row the rules take away
+    // whole shows nothing at all.
+    if (name == u"DA" && m_cursorY + band->GetHeight() > m_bottomLimit) {
+        if (CTableComponent* table = RuleSizedTable(*band)) {
+            const int before = band->GetHeight();
+            const bool continued = MeasureTableCopy(call, *table);
+            if (!continued && band->GetHeight() == 0) {
+                if (atTop)
+                    OutputRepeatedHeaders(params, headerLevel);
+                restoreHeight();
+                SetRowCursor(cursor + 1);
+                return Step::Next;
+            }
+            if (continued)
+                band->SetHeight(before);
+        }
+    }
     // A band that does not fit even in the fresh area of a continued block
     // never will: it is placed all the same, cut at the bottom, so the
     // pages always move on.
@@ -340,17 +388,7 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
         DrawItems(params, *band, shown.empty() ? nullptr : &shown);
     PlaceBandChildren(params, *band, m_cursorX - GetAbsoluteX(), false);
 
-    if (!params.draw && form && form->m_exportMode == master_bands::kPaginationExportMode &&
-        entry.group >= 1 && entry.group <= static_cast<int>(GetGroupIndexInfo().size())) {
-        GroupIndexList& records = GetGroupIndexInfo()[static_cast<size_t>(entry.group - 1)];
-        const int page = form->m_currentPage;
-        if (isHeader)
-            records.push_back(GroupIndexInfo{cursor, cursor, page, page});
-        else if (isFooter && !records.empty()) {
-            records.back().lastRow = cursor;
-            records.back().lastPage = page;
-        }
-    }
+    RecordGroupPage(params, entry, cursor);
     AdvanceBy(band->GetHeight(), call.rowMax);
     restoreHeight();
     ++call.printed;
@@ -380,8 +418,22 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
         return Step::PageEnd;
     }
 
+    return FinishEntry(call, entry, *band, name);
+}
+
+CSubDataComponent::Step CSubDataComponent::FinishEntry(DetailCall& call, const ROWDATAINFO& entry,
+                                                       CDCBand& band, const CString& name) {
+    const LayoutParams& params = call.params;
+    const RowInfoArray& rows = GetRows();
+    const int cursor = GetRowCursor();
+    const int entries = static_cast<int>(rows.size());
+    const int reserve = GetIteratedFooterReserveValue();
+    const bool isFooter = entry.kind == RowInfoKind::GroupFooter;
+    CDCBand* dataHeader = FindBand(CString(u"DH"));
+
     // The data header follows the innermost group's header.
-    if (isHeader && headerLevel == levels && dataHeader) {
+    if (entry.kind == RowInfoKind::GroupHeader && GroupLevelOfBand(name) == GetGroupLevelCount() &&
+        dataHeader) {
         if (m_cursorY + dataHeader->GetHeight() > m_bottomLimit) {
             // The header is done; the next page or lane repeats the data
             // header above the first row.
@@ -414,9 +466,84 @@ CSubDataComponent::Step CSubDataComponent::LayoutEntry(DetailCall& call) {
         }
     }
 
-    if (master_bands::NextPageDesign(*band))
+    if (master_bands::NextPageDesign(band))
         SetRowCursor(cursor + 1);
     return Step::Next;
+}
+
+CSubDataComponent::Step CSubDataComponent::MeasureEntry(DetailCall& call) {
+    const LayoutParams& params = call.params;
+    CReportForm* form = params.form;
+    const RowInfoArray& rows = GetRows();
+    const int cursor = GetRowCursor();
+    const ROWDATAINFO& entry = rows[static_cast<size_t>(cursor)];
+    const bool isData = entry.kind == RowInfoKind::DataRow;
+    const bool isHeader = entry.kind == RowInfoKind::GroupHeader;
+    if (!isData && !isHeader && entry.kind != RowInfoKind::GroupFooter)
+        return LayoutEntry(call);
+    const CString name = CBaseComponent::MakeBandCode(entry.kind, entry.group);
+    CDCBand* band = FindBand(name);
+    if (!band) {
+        SetRowCursor(cursor + 1);
+        return Step::Next;
+    }
+    ++m_fastWalkEntries;
+    if (isData && !GetFirstDetailRow() && !GetSkipRowApplied())
+        SetFirstDetailRow(1);
+    m_bottomLimit = ComputeBottomLimit(call);
+    if (!(band->GetIteration() && IsGroupFooterName(name)))
+        m_bottomLimit -= GetIteratedFooterReserveValue();
+    if (isHeader) {
+        SetNextRowData(cursor + 1 < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(cursor + 1)].row
+                                                                  : nullptr);
+        SetGroupOpen(1);
+    }
+    master_bands::SetRowContext(form, *band);
+
+    const int height = band->GetHeight();
+    if (m_cursorY == call.startY || (cursor == 0 && band->GetGroupIndex() <= 1)) {
+        const CDCBand* dataHeader = FindBand(CString(u"DH"));
+        if (m_cursorY + height > m_bottomLimit ||
+            (isData && dataHeader && m_cursorY + dataHeader->GetHeight() > m_bottomLimit))
+            return Step::PageEnd;
+        OutputRepeatedHeaders(params, GroupLevelOfBand(name));
+    }
+    if (m_cursorY + height > m_bottomLimit) {
+        // The page values are as they were when the entry began: nothing
+        // here evaluates an item.
+        if (form)
+            form->SavePlaceholders();
+        CloseFooters(call, name, isData);
+        return Step::PageEnd;
+    }
+    master_bands::SetRowContext(form, *band);
+    RecordGroupPage(params, entry, cursor);
+    AdvanceBy(height, call.rowMax);
+    ++call.printed;
+    call.lastBandName = name;
+    return FinishEntry(call, entry, *band, name);
+}
+
+CTableComponent* CSubDataComponent::RuleSizedTable(const CDCBand& band) {
+    const ComponentList& children = band.GetComponents();
+    if (!band.GetItems().empty() || children.size() != 1 || children.front()->GetType() != u"TABLE")
+        return nullptr;
+    auto* table = dynamic_cast<CTableComponent*>(children.front().get());
+    return table && table->GetLinesCoverCells() ? table : nullptr;
+}
+
+bool CSubDataComponent::MeasureTableCopy(const DetailCall& call, const CTableComponent& table) {
+    const LayoutParams& params = call.params;
+    const CString id = table.GetId();
+    std::optional<ItemList> saved = CopyNamedObjects(id);
+    const int restart = GetSuppressRestart();
+    std::unique_ptr<CReportComponent> copy = table.Clone();
+    auto* measured = static_cast<CTableComponent*>(copy.get());
+    LayoutTable(measured, params.form, params.dc, m_originY + m_cursorY, 0, this, params.scale, call.xOffset,
+                0, GetFirstDetailRow(), &GetDeferredObjects());
+    RestoreNamedObjects(id, std::move(saved));
+    SetSuppressRestart(restart);
+    return measured->IsContinued() != 0;
 }
 
 std::unique_ptr<CReportItem> CSubDataComponent::BoundClone(const LayoutParams& params, const CDCBand& band,
