@@ -71,6 +71,67 @@ CString PictureCell(const std::vector<uint8_t>& bytes, CPictureStore& pictures) 
     return name;
 }
 
+// Writes n (0 to 10^width - 1) as exactly `width` digits, zeros in front.
+void PutDigits(char16_t* at, int n, int width) {
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        at[i] = static_cast<char16_t>(u'0' + n % 10);
+}
+
+// The cell text of a field value written over `cell`, so that a cell used
+// again keeps its buffer.
+void AssignAdoCellText(CString& cell, const AdoValue& value, CPictureStore& pictures) {
+    std::u16string& text = cell.Str();
+    switch (value.GetKind()) {
+    case AdoValue::Kind::Null:
+        text.clear();
+        return;
+    case AdoValue::Kind::Text:
+        text = value.GetText().Str();
+        return;
+    case AdoValue::Kind::Date: {
+        const AdoDateTime& d = value.GetDate();
+        if (!IsValidDateTime(d)) {
+            cell = CString("Invalid DateTime");
+            return;
+        }
+        // "YYYY-MM-DD HH:MM:SS"; a valid date has a year of 100 to 9999.
+        char16_t digits[] = u"0000-00-00 00:00:00";
+        PutDigits(digits, d.year, 4);
+        PutDigits(digits + 5, d.month, 2);
+        PutDigits(digits + 8, d.day, 2);
+        PutDigits(digits + 11, d.hour, 2);
+        PutDigits(digits + 14, d.minute, 2);
+        PutDigits(digits + 17, d.second, 2);
+        text.assign(digits, 19);
+        return;
+    }
+    case AdoValue::Kind::Bytes:
+        cell = PictureCell(value.GetBytes(), pictures);
+        return;
+    case AdoValue::Kind::Integer: {
+        char buffer[24];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.GetInteger());
+        char16_t units[24];
+        const size_t length = ec == std::errc() ? static_cast<size_t>(end - buffer) : 0;
+        std::copy(buffer, buffer + length, units);
+        text.assign(units, length);
+        return;
+    }
+    case AdoValue::Kind::Double:
+    case AdoValue::Kind::Bool: {
+        Variant source = value.GetKind() == AdoValue::Kind::Bool ? Variant::Bool(value.GetBool())
+                                                                 : Variant(value.GetDouble());
+        Variant converted;
+        HRESULT hr = VariantChangeType(&converted, &source, 0, VT_BSTR);
+        if (hr < 0)
+            throw ComError(hr);
+        cell = converted.Text();
+        return;
+    }
+    }
+    text.clear();
+}
+
 } // namespace
 
 std::unique_ptr<platform::AdoConnection> AdoConnector(const CString& provider, const CString& dataSource,
@@ -160,37 +221,9 @@ std::unique_ptr<platform::AdoRecordset> ExecuteQuery(platform::AdoCommand& comma
 }
 
 CString AdoCellText(const AdoValue& value, CPictureStore& pictures) {
-    switch (value.GetKind()) {
-    case AdoValue::Kind::Null:
-        return CString();
-    case AdoValue::Kind::Text:
-        return value.GetText();
-    case AdoValue::Kind::Date: {
-        const AdoDateTime& d = value.GetDate();
-        if (!IsValidDateTime(d))
-            return CString("Invalid DateTime");
-        return FormatString(CString("%04d-%02d-%02d %02d:%02d:%02d"), d.year, d.month, d.day, d.hour,
-                            d.minute, d.second);
-    }
-    case AdoValue::Kind::Bytes:
-        return PictureCell(value.GetBytes(), pictures);
-    case AdoValue::Kind::Integer: {
-        char buffer[24];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.GetInteger());
-        return ec == std::errc() ? CString::FromUtf8(std::string_view(buffer, end - buffer)) : CString();
-    }
-    case AdoValue::Kind::Double:
-    case AdoValue::Kind::Bool: {
-        Variant source = value.GetKind() == AdoValue::Kind::Bool ? Variant::Bool(value.GetBool())
-                                                                 : Variant(value.GetDouble());
-        Variant text;
-        HRESULT hr = VariantChangeType(&text, &source, 0, VT_BSTR);
-        if (hr < 0)
-            throw ComError(hr);
-        return text.Text();
-    }
-    }
-    return CString();
+    CString cell;
+    AssignAdoCellText(cell, value, pictures);
+    return cell;
 }
 
 void FetchAdoRecordset(std::unique_ptr<platform::AdoRecordset> recordset, DATASET_DATAINFO& record,
@@ -201,10 +234,12 @@ void FetchAdoRecordset(std::unique_ptr<platform::AdoRecordset> recordset, DATASE
         const int fields = recordset->GetFieldCount();
         const int columns = record.columnCount > 0 ? record.columnCount : 0;
         const int read = std::min(fields, columns);
+        // One set of cells serves every record: each cell's text is written
+        // over the last one's, and the row copies them into its own block.
+        std::vector<CString> row(static_cast<size_t>(columns));
         while (!recordset->IsEOF()) {
-            std::vector<CString> row(static_cast<size_t>(columns));
             for (int i = 0; i < read; ++i)
-                row[static_cast<size_t>(i)] = AdoCellText(recordset->GetFieldValue(i), pictures);
+                AssignAdoCellText(row[static_cast<size_t>(i)], recordset->GetFieldValue(i), pictures);
             record.rows.Add(MakeDatasetRow(row));
             ++record.rowCount;
             recordset->MoveNext();

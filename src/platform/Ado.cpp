@@ -59,6 +59,11 @@ struct AdoStatementHandles {
     // SQL types of the result columns.
     std::vector<SQLSMALLINT> columnTypes;
     bool hasResult = false;
+    // What a field's value is read into before it becomes a value, kept
+    // from field to field so that reading a field needs no buffers of its
+    // own.
+    std::string fieldBytes;
+    CString fieldText;
 
     void Release() {
         if (stmt != SQL_NULL_HSTMT) {
@@ -875,7 +880,7 @@ void AdoRecordset::FetchRecord() {
         case SQL_BINARY:
         case SQL_VARBINARY:
         case SQL_LONGVARBINARY: {
-            std::string bytes;
+            std::string& bytes = s.fieldBytes;
             if (!GetLongData(s, column, Fetch::Bytes, false, bytes))
                 m_values.emplace_back();
             else
@@ -883,16 +888,19 @@ void AdoRecordset::FetchRecord() {
             break;
         }
         default: {
-            std::string bytes;
+            std::string& bytes = s.fieldBytes;
             if (!GetLongData(s, column, Fetch::Text, wide, bytes)) {
                 m_values.emplace_back();
                 break;
             }
-            CString text = wide ? CString(std::u16string(reinterpret_cast<const char16_t*>(bytes.data()),
-                                                         bytes.size() / sizeof(char16_t)))
-                                : CString::FromUtf8(bytes);
+            CString& text = s.fieldText;
+            if (wide)
+                text.Str().assign(reinterpret_cast<const char16_t*>(bytes.data()),
+                                  bytes.size() / sizeof(char16_t));
+            else
+                text = CString::FromUtf8(bytes);
             if (s.columnTypes[i] == SQL_DECIMAL || s.columnTypes[i] == SQL_NUMERIC)
-                text = DecimalText(text);
+                text = DecimalText(std::move(text));
             m_values.push_back(AdoValue::Text(text));
             break;
         }

@@ -1,89 +1,39 @@
-// The database layer against a PostgreSQL server of its own, started in a
-// temp folder for the test and reached through psqlODBC over its socket.
-// The expected texts come from the psql program. The server refuses to run
-// as root, so under root it runs as nobody in a folder that nobody owns.
+// The database layer against a PostgreSQL server of its own (the shared
+// test server fixture), reached through psqlODBC over its socket. The
+// expected texts come from the psql program.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 #include "platform/Ado.h"
-#include "support/ReportServerFixture.h"
-#include "support/ScratchFolder.h"
-#include "support/TestProcess.h"
+#include "support/PgServerFixture.h"
 
 using namespace platform;
 
 namespace {
 
-std::string FindServerBin() {
-    int status = 0;
-    std::string out = zeltest::RunCommand(
-        "dirname \"$(readlink -f \"$(command -v initdb 2>/dev/null || ls /usr/lib/postgresql/*/bin/initdb "
-        "2>/dev/null | tail -1)\")\"",
-        &status);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    if (status != 0 || out.empty() || !zeltest::FileExists(out + "/initdb") ||
-        !zeltest::FileExists(out + "/pg_ctl") || !zeltest::FileExists(out + "/psql"))
-        return std::string();
-    return out;
-}
-
 class AdoPostgresTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bin = FindServerBin();
-        ZEL_REQUIRE_CHECKER(bin.empty()
-                                ? std::string("no PostgreSQL server programs (scripts/setup installs them)")
-                                : std::string());
-        if (geteuid() == 0) {
-            zeltest::GiveToUnprivileged(temp.Path());
-            asServer = "setpriv --reuid=" + std::to_string(zeltest::kNobody) +
-                       " --regid=" + std::to_string(zeltest::kNobody) + " --clear-groups ";
-        }
-        port = std::to_string(40000 + getpid() % 20000);
-        int status = 0;
-        zeltest::RunCommand(asServer + bin + "/initdb -D " + temp.File("data") +
-                                " -U zel --auth=trust -E UTF8 --locale=C >/dev/null 2>&1",
-                            &status);
-        ASSERT_EQ(status, 0) << "initdb";
-        zeltest::RunCommand(asServer + bin + "/pg_ctl -D " + temp.File("data") + " -l " + temp.File("log") +
-                                " -w -t 20 -o \"-k " + temp.Path() + " -p " + port +
-                                " -c listen_addresses=''\" start >/dev/null 2>&1",
-                            &status);
-        ASSERT_EQ(status, 0) << zeltest::ReadFileBytes(temp.File("log"));
-        started = true;
-        Psql("CREATE TABLE t (id int, name text, amount numeric(10,2), day date, stamp timestamp, pic bytea);"
-             "INSERT INTO t VALUES (1, '홍길동', 12.50, '2024-03-05', '2024-03-05 10:20:30', '\\x0001ff'),"
-             "(2, NULL, NULL, NULL, NULL, NULL), (3, 'x'' OR ''1''=''1', -3, '1999-12-31', NULL, NULL);");
-    }
-    void TearDown() override {
-        if (started)
-            zeltest::RunCommand(asServer + bin + "/pg_ctl -D " + temp.File("data") +
-                                " -m immediate stop >/dev/null 2>&1");
+        ZEL_START_PG_SERVER(pg);
+        ASSERT_TRUE(pg.CreateTable(
+            "t", "id int, name text, amount numeric(10,2), day date, stamp timestamp, pic bytea",
+            {{"1", "홍길동", "12.50", "2024-03-05", "2024-03-05 10:20:30", "\\x0001ff"},
+             {"2", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+             {"3", "x' OR '1'='1", "-3", "1999-12-31", std::nullopt, std::nullopt}}))
+            << pg.LastError();
     }
 
     std::string Psql(const std::string& sql) {
-        int status = 0;
-        std::string out = zeltest::RunCommand(bin + "/psql -X -At -F '|' -h " + temp.Path() + " -p " + port +
-                                                  " -U zel -d postgres -c \"" + sql + "\"",
-                                              &status);
-        EXPECT_EQ(status, 0) << sql;
-        return out;
+        zeltest::ProcessResult result = pg.Psql(sql);
+        EXPECT_EQ(result.status, 0) << sql << ": " << result.errors;
+        return result.output;
     }
 
-    CString ConnectionString() const {
-        return CString::FromUtf8("Provider=PostgreSQL;Data Source={Server=" + temp.Path() + ";Port=" + port +
-                                 ";Database=postgres};User ID=zel;Password=Pw-pg-1");
+    CString ConnectionString(const std::string& database = "postgres") const {
+        return CString::FromUtf8(pg.ConnectionString(database, "Pw-pg-1"));
     }
 
-    zeltest::ScratchFolder temp;
-    std::string bin;
-    std::string asServer; // the command prefix that drops root for the server
-    std::string port;
-    bool started = false;
+    zeltest::PgServerFixture pg;
 };
 
 TEST_F(AdoPostgresTest, ValuesAndBoundParameters) {
@@ -163,9 +113,7 @@ TEST_F(AdoPostgresTest, ValuesAndBoundParameters) {
 
     // A wrong password user: the server refuses, the text holds no password.
     AdoConnection refused;
-    refused.SetConnectionString(CString::FromUtf8("Provider=PostgreSQL;Data Source={Server=" + temp.Path() +
-                                                  ";Port=" + port +
-                                                  ";Database=nodb};User ID=zel;Password=Pw-pg-1"));
+    refused.SetConnectionString(ConnectionString("nodb"));
     try {
         refused.Open(CString(), CString(), CString());
         ADD_FAILURE();
@@ -173,6 +121,39 @@ TEST_F(AdoPostgresTest, ValuesAndBoundParameters) {
         EXPECT_FALSE(e.Description().IsEmpty());
         EXPECT_EQ(e.Description().Find(CString("Pw-pg-1")), -1) << e.Description().ToUtf8();
     }
+}
+
+// The fixture's table from rows keeps every text as given (the characters
+// COPY escapes included), tells an empty text from NULL, and names a row the
+// server refuses.
+TEST_F(AdoPostgresTest, TableFromRowsKeepsTexts) {
+    const std::vector<std::optional<std::string>> texts = {"tab\there", "two\nlines\r", "back\\slash \\N",
+                                                           "",          std::nullopt,   "한글 text"};
+    std::vector<zeltest::PgRow> rows;
+    for (size_t i = 0; i < texts.size(); ++i)
+        rows.push_back({std::to_string(i), texts[i]});
+    ASSERT_TRUE(pg.CreateTable("texts", "n int, s text", rows)) << pg.LastError();
+    EXPECT_EQ(Psql("SELECT count(*), count(s) FROM texts"), "6|5\n");
+
+    AdoConnection c;
+    c.SetConnectionString(ConnectionString());
+    c.Open(CString(), CString(), CString());
+    AdoCommand command;
+    command.SetActiveConnection(c);
+    command.SetCommandText(CString("SELECT s FROM texts ORDER BY n"));
+    auto rs = command.Execute();
+    for (const auto& want : texts) {
+        ASSERT_FALSE(rs->IsEOF());
+        if (want)
+            EXPECT_EQ(rs->GetFieldValue(0).GetText().ToUtf8(), *want);
+        else
+            EXPECT_TRUE(rs->GetFieldValue(0).IsNull());
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->IsEOF());
+
+    EXPECT_FALSE(pg.CreateTable("numbers", "n int", {{"1"}, {"not a number"}}));
+    EXPECT_NE(pg.LastError().find("invalid input syntax"), std::string::npos) << pg.LastError();
 }
 
 } // namespace
