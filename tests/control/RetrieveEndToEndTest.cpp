@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -18,6 +19,7 @@
 #include "engine/ReportRun.h"
 #include "platform/Notifier.h"
 #include "platform/RecordingDC.h"
+#include "support/PgServerFixture.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -235,6 +237,44 @@ TEST_F(RetrieveEndToEndTest, DataFromSQLiteThroughOdbc) {
     ExpectOrderPages();
     // Only the definition came from the server.
     EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// The rows of a CSV file of the layout fixtures, without its header.
+std::vector<PgRow> CsvTable(const std::string& name) {
+    std::vector<PgRow> rows;
+    std::istringstream lines(CsvRows(name));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty())
+            continue;
+        PgRow row;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ','))
+            row.push_back(cell);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(RetrieveEndToEndTest, DataFromPostgreSQLThroughOdbc) {
+    PgServerFixture pg;
+    ZEL_START_PG_SERVER(pg);
+    ASSERT_TRUE(pg.CreateTable("orders", "order_id text, customer text", CsvTable("orders.csv")))
+        << pg.LastError();
+    ASSERT_TRUE(pg.CreateTable("order_lines", "order_id text, line_id text, kind text, qty integer",
+                               CsvTable("order_lines.csv")))
+        << pg.LastError();
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    ASSERT_TRUE(server.Script("/zel/server", "{\"form\": {\"ok\": true, \"first\": " +
+                                                 JsonQuote(Definition(kDbSource)) + ", \"second\": \"\"}}"));
+    Put(ctrl, "ZelServerURL", Variant(CString::FromUtf8(server.Url("/zel/server"))));
+    Put(ctrl, "jrfFileName", Variant("orders.jrf"));
+    Call(ctrl, "SetADOConnection",
+         {Variant("PostgreSQL"), Variant(CString::FromUtf8(pg.DataSource())),
+          Variant(CString::FromUtf8(PgServerFixture::User())), Variant("")});
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
 }
 
 // Each failure ends the run with its reason shown, no pages, and the next
