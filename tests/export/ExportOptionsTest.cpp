@@ -1,0 +1,91 @@
+// The option strings select the exporter, the export-mode code and the
+// page preparation; the page-split list maps sheets to logical pages.
+
+#include <gtest/gtest.h>
+
+#include "export/ExportOptions.h"
+
+namespace {
+
+using K = ExporterKind;
+using P = ExportPreparation;
+
+TEST(ExportOptions, EveryOptionSelectsItsExporterCodeAndPreparation) {
+    struct Case {
+        const char* option;
+        K exporter;
+        int code; // -1: none stored
+        P preparation;
+    } cases[] = {
+        {"Image", K::Image, -1, P::None},
+        {"pdf", K::Pdf, -1, P::None},
+        {"Excel", K::Excel, 4, P::LogicalPages},
+        {"Excel_ADJ", K::Excel, 4, P::LogicalPages},
+        {"Hcell", K::Excel, 4, P::LogicalPages},
+        {"Hcell_ADJ", K::Excel, 4, P::LogicalPages},
+        {"EXCEL_NO", K::Excel, 5, P::SinglePage},
+        {"EXCEL_NO_ADJ", K::Excel, 5, P::SinglePage},
+        {"Excel_NO_FOR", K::Excel, 5, P::SinglePage},
+        {"Excel_NO_FOR_ADJ", K::Excel, 5, P::SinglePage},
+        {"excel_no_omit", K::Excel, 5, P::SinglePage},
+        {"EXCEL_NO_OMIT_ADJ", K::Excel, 5, P::SinglePage},
+        {"EXCEL_NO_OMIT_FOR", K::Excel, 5, P::SinglePage},
+        {"EXCEL_NO_OMIT_FOR_ADJ", K::Excel, 5, P::SinglePage},
+        {"Hcell_NO", K::Excel, 5, P::SinglePage},
+        {"Hcell_NO_FOR", K::Excel, 5, P::SinglePage},
+        {"HCELL_NO_OMIT", K::Excel, 5, P::SinglePage},
+        {"HCELL_NO_OMIT_FOR", K::Excel, 5, P::SinglePage},
+        {"Xlsx", K::Xlsx, 27, P::LogicalPages},
+        {"Xlsx_no", K::Xlsx, 28, P::SinglePage},
+        {"Xlsx_no_omit", K::Xlsx, 29, P::SinglePage},
+        {"Excel_Text", K::Text, 17, P::LogicalPagesStored},
+        {"Text", K::Text, 7, P::LogicalPagesStored},
+        {"EXCEL_TEXT_NO", K::Text, 18, P::SinglePageStored},
+        {"EXCEL_TEXT_NO_OMIT", K::Text, 19, P::SinglePageStored},
+        {"TEXT_NO", K::Text, 8, P::SinglePageStored},
+        {"TEXT_NO_OMIT", K::Text, 21, P::SinglePageStored},
+        {"Excel_Data", K::Text, 20, P::Data},
+        {"Text_Data", K::Text, 9, P::Data},
+        {"Data", K::Text, 9, P::Data},
+        {"Hwp", K::Hwp, 10, P::None},
+        {"Hwp_Merge", K::Hwp, 13, P::None},
+        {"Hwpml", K::Hml, 25, P::None},
+        {"Pptx", K::Pptx, 24, P::None},
+        {"Rtf", K::Rtf, 11, P::None},
+        {"Doc", K::Rtf, 14, P::None},
+        {"Docx", K::Docx, 26, P::None},
+        {"Odt", K::Odt, 30, P::None},
+        {"Ods", K::Ods, 31, P::None},
+        {"Ods_no", K::Ods, 32, P::SinglePage},
+        {"Odp", K::Odp, 33, P::None},
+        {"Zrf", K::Zrf, 12, P::None},
+        {"Html", K::Html, 22, P::None},
+        {"Html_NO", K::Html, 23, P::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::optional<ExportOptionRow> row = FindExportOption(CString(c.option));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->exporter, c.exporter);
+        EXPECT_EQ(row->code.value_or(-1), c.code);
+        EXPECT_EQ(row->preparation, c.preparation);
+    }
+    EXPECT_EQ(GetExportOptionNames().size(), std::size(cases)) << "the cases name every option once";
+    // Whole strings only: no option, a prefix or a suffix selects nothing.
+    for (const char* option : {"", "Excel_", "Textx", "CSV", " PDF"})
+        EXPECT_FALSE(FindExportOption(CString(option))) << option;
+}
+
+TEST(ExportOptions, SheetsSideBySideCountAsOneLogicalPage) {
+    // Pages 1 and 2 ordinary, page 3 on three sheets, then one more page.
+    const std::vector<int> splits = {-2, 3, -1};
+    EXPECT_EQ(MaxSheetsAcross(splits), 3);
+    EXPECT_EQ(MaxSheetsAcross({}), 1);
+    EXPECT_EQ(MaxSheetsAcross({-5}), 1);
+    const std::pair<int, int> pages[] = {{1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 4}, {9, 4}};
+    for (auto [physical, logical] : pages)
+        EXPECT_EQ(ToLogicalPage(splits, physical), logical) << physical;
+    EXPECT_EQ(ToLogicalPage({}, 1), 0);
+}
+
+} // namespace
