@@ -178,6 +178,18 @@ void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
     settings.commonImageFolder = m_ctrl.GetCommonImageDir();
 }
 
+const CMapStringToString* ControlEngineContext::GetCommonValues() const {
+    return m_ctrl.GetCommonValues();
+}
+
+const CMapStringToString* ControlEngineContext::GetCommonImages() const {
+    return m_ctrl.GetCommonImages();
+}
+
+ImageCache* ControlEngineContext::GetSharedImageCache() {
+    return &m_ctrl.RunData().ImageCache();
+}
+
 bool ControlEngineContext::HasPreviewDocument() const {
     return m_ctrl.HasWindow() && m_ctrl.RunValues().execType != CString("TYPE1");
 }

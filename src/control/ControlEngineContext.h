@@ -41,6 +41,9 @@ public:
     DatasetMaps& GetDatasetMaps() override;
     CString GetPictureFolder() const override;
     void PrepareItemSettings(ItemSettings& settings) const override;
+    const CMapStringToString* GetCommonValues() const override;
+    const CMapStringToString* GetCommonImages() const override;
+    ImageCache* GetSharedImageCache() override;
     // A control with a window shows its pages, except the display type
     // without a viewer.
     bool HasPreviewDocument() const override;

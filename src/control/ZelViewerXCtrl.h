@@ -384,6 +384,7 @@ public:
     // pictures (SetCommonImage: id -> BMP temp file).
     const TrEntryMap& GetTrEntries() const { return m_trEntries; }
     const CMap<CString, CString>* GetCommonImages() const { return m_pCommonImages.get(); }
+    const CMap<CString, CString>* GetCommonValues() const { return m_pCommonValues.get(); }
 
     // ---- the host's script and the elevated helper ----
     // The script the host handed over (IHostScriptSite), or null.

@@ -37,6 +37,9 @@ bool EngineViewerService::RunReportPreview(IEngineContext& context, IReportForm&
     EngineItemOwner& items = run->GetServices().GetEngineItemOwner();
     context.PrepareItemSettings(items.MutableSettings());
     items.ApplyHostSettings(context);
+    items.SetCommonValues(context.GetCommonValues());
+    items.SetCommonImages(context.GetCommonImages());
+    items.SetImageCache(context.GetSharedImageCache());
 
     context.ShowProgressWindow();
     context.UpdateProgress(50, CString("Data Querying.."));

@@ -9,6 +9,7 @@
 #include "db/DatasetLookup.h"
 #include "file/ILoaderHost.h"
 #include "output/ArrayHelpers.h"
+#include "output/ImageOutput.h"
 #include "output/SearchHitList.h"
 #include "platform/CString.h"
 #include "platform/Collections.h"
@@ -64,6 +65,12 @@ public:
     virtual CString GetPictureFolder() const = 0;
     // Fills the settings the items of a run read from the control.
     virtual void PrepareItemSettings(ItemSettings& /*settings*/) const {}
+    // The common values and pictures the items of a run show (null: none),
+    // and the control's picture cache shared by its runs (null: each run
+    // keeps its own).
+    virtual const CMapStringToString* GetCommonValues() const { return nullptr; }
+    virtual const CMapStringToString* GetCommonImages() const { return nullptr; }
+    virtual ImageCache* GetSharedImageCache() { return nullptr; }
     // Where the pages of a run go: whether the control shows them at all
     // (a preview document or frame), its display type and the page to show
     // first.
