@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "control/ZelViewerXApi.h"
 #include "platform/MessageWindow.h"
+#include "support/ScratchFolder.h"
 #include "supporter/Compression.h"
 
 using namespace std::chrono_literals;
@@ -22,7 +24,9 @@ namespace {
 
 struct Library {
     Library() {
-        handle = dlopen(ZEL_CONTROL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        // Kept mapped after dlclose: the font and picture layers keep
+        // process-wide caches, which would read as leaks once unmapped.
+        handle = dlopen(ZEL_CONTROL_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!handle)
             return;
         getClassObject = reinterpret_cast<PFN_DllGetClassObject>(dlsym(handle, "DllGetClassObject"));
@@ -426,6 +430,51 @@ TEST_F(HostTest, EverySettingKeyThroughSetAndGetVariable) {
     EXPECT_EQ(Call(d, "GetVariable", {Variant("no.such.key")}).Text(), CString("NULL"));
     EXPECT_TRUE(sink.Texts().empty());
     EXPECT_EQ(d->Release(), 0u);
+}
+
+// A host drives a whole retrieve through the library: a local definition
+// with local data files, laid out into the report's pages.
+TEST_F(HostTest, ARetrieveThroughTheLibraryLaysTheReportOut) {
+    zeltest::ScratchFolder scratch;
+    const std::string root = std::filesystem::canonical(scratch.Path()).string();
+    zeltest::ScopedEnv config("XDG_CONFIG_HOME", root + "/cfg");
+    std::filesystem::create_directories(root + "/cfg/ZelViewer");
+    zeltest::WriteTextFile(root + "/cfg/ZelViewer/allowed-folders.conf", root + "\n");
+    ::chmod((root + "/cfg/ZelViewer/allowed-folders.conf").c_str(), 0600);
+    std::string definition =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
+    definition.replace(
+        definition.find("<!--DATASOURCE-->"), 17,
+        R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)");
+    zeltest::WriteTextFile(root + "/orders.xml", definition);
+    for (const char* name : {"orders.csv", "order_lines.csv"}) {
+        const std::string csv = zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/layout/" + name);
+        zeltest::WriteTextFile(root + "/" + name, csv.substr(csv.find('\n') + 1));
+    }
+
+    RecordingMessageSink sink;
+    lib.setMessageSink(&sink);
+    IDispatch* d = lib.Create();
+    ASSERT_NE(d, nullptr);
+    auto* ole = QueryAs<IOleObject>(d, IID_IOleObject);
+    ASSERT_NE(ole, nullptr);
+    ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
+    Put(d, "execType", Variant("TYPE0"));
+    Put(d, "isLocalFile", Variant::Bool(true));
+    Put(d, "isLocalData", Variant::Bool(true));
+    Put(d, "jrfFileDir", Variant(CString::FromUtf8(root)));
+    Put(d, "jrfFileName", Variant("orders.xml"));
+    Put(d, "datasource",
+        Variant(CString::FromUtf8("ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root +
+                                  "/order_lines.csv\"")));
+    Call(d, "SetVariable", {Variant("Viewer.IsRunThread"), Variant("true")});
+    Call(d, "Retrieve");
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+    EXPECT_EQ(Call(d, "getTotalPage").I4(), 7);
+    ole->Close(OLECLOSE_NOSAVE);
+    ole->Release();
+    EXPECT_EQ(d->Release(), 0u);
+    lib.setMessageSink(nullptr);
 }
 
 class RegistrationTest : public HostTest {
