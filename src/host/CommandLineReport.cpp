@@ -1,18 +1,22 @@
 #include "host/CommandLineReport.h"
 
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/ControlCalls.h"
 #include "host/ControlLibrary.h"
+#include "host/HostProtocol.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
@@ -27,14 +31,171 @@ constexpr int kExitFailed = 1;
 constexpr auto kReportTimeLimit = std::chrono::minutes(10);
 // The largest definition or written file the command line copies.
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
-// Until pages can be laid out, the loaded model as text is what a run writes.
+
+// The export formats a run can write. --list-formats, --help and the check of
+// --format all read this one table; a format joins the command line by a row here.
+struct ExportFormat {
+    const char* name;
+    const char* description;
+};
+constexpr ExportFormat kExportFormats[] = {
+    {"model", "the model the definition builds, as text"},
+};
 constexpr const char* kDefaultFormat = "model";
 
-void Usage() {
-    std::fprintf(stderr, "usage: ZelViewer4 --report <definition> --out <file> [--format <type>] "
-                         "[--data <source>] [--arg <arguments>]\n"
-                         "  --format model (the default) writes the model the definition builds; other\n"
-                         "  formats need page layout and fail until it exists\n");
+// The format an export option string names: the text before its first
+// separator, in any case. Null for a format the run cannot write.
+const ExportFormat* FindExportFormat(const std::string& option) {
+    const std::string name = option.substr(0, option.find_first_of(";:, "));
+    for (const ExportFormat& format : kExportFormats)
+        if (::strcasecmp(name.c_str(), format.name) == 0)
+            return &format;
+    return nullptr;
+}
+
+struct OptionSpec {
+    const char* name;
+    const char* value; // null: the option takes no value
+    const char* help;
+};
+constexpr OptionSpec kOptions[] = {
+    {"--report", "<definition>", "the report definition file (required)"},
+    {"--out", "<file>", "the file to write (required); repeat --format/--out for several files"},
+    {"--format", "<type>", "the export option string of the file; the default is model"},
+    {"--data", "<source>", "the data source"},
+    {"--arg", "<arguments>", "the report's arguments"},
+    {"--set", "KEY=VALUE", "a page parameter or runtime setting, as a page script sets it; repeatable"},
+    {"--quiet", nullptr, "no progress on standard error"},
+    {"--list-formats", nullptr, "print the export formats and exit"},
+    {"--help", nullptr, "print this help and exit (also -h)"},
+    {"--version", nullptr, "print the version and exit"},
+};
+
+const OptionSpec* FindOption(const std::string& name) {
+    for (const OptionSpec& option : kOptions)
+        if (name == option.name)
+            return &option;
+    return name == "-h" ? FindOption("--help") : nullptr;
+}
+
+void PrintFormats(std::FILE* to) {
+    for (const ExportFormat& format : kExportFormats)
+        std::fprintf(to, "  %-10s %s%s\n", format.name, format.description,
+                     std::strcmp(format.name, kDefaultFormat) == 0 ? " (the default)" : "");
+}
+
+void PrintHelp() {
+    std::printf("usage: ZelViewer4 --report <definition> --out <file> [options]\n"
+                "Runs one report without a window and writes it to each --out file.\n\n"
+                "options:\n");
+    for (const OptionSpec& option : kOptions) {
+        const std::string head =
+            std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
+        std::printf("  %-26s %s\n", head.c_str(), option.help);
+    }
+    std::printf("  An option's value may also follow it as --option=value.\n\n"
+                "formats:\n");
+    PrintFormats(stdout);
+    std::printf("\nexample:\n"
+                "  ZelViewer4 --report sales.xml --data orders.db --arg 'region=North' \\\n"
+                "             --set isLocalData=true --format model --out sales.txt\n\n"
+                "exit status: 0 when every file was written, 1 when the run failed, 2 for a usage error\n");
+}
+
+// A command line that cannot be run: the problem and where to read more.
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "ZelViewer4: %s\nTry 'ZelViewer4 --help' for the options.\n", problem.c_str());
+    return kExitUsage;
+}
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, ListFormats };
+    Action action = Action::Run;
+    std::string report;
+    bool hasData = false;
+    std::string data;
+    std::string arg;
+    std::vector<std::string> outs;
+    std::vector<std::string> formats;
+    std::vector<std::pair<std::string, std::string>> settings;
+    bool quiet = false;
+};
+
+// Reads the arguments in order; the first problem is returned, empty when none.
+std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
+    std::vector<std::string> seen;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (name.rfind("--", 0) == 0) {
+            if (const size_t eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name.resize(eq);
+                inlineValue = true;
+            }
+        }
+        const OptionSpec* option = FindOption(name);
+        if (!option) {
+            if (name.empty() || name[0] != '-')
+                return "unexpected argument " + name + " (every value follows its option)";
+            return "unknown option " + name;
+        }
+        name = option->name;
+        if (!option->value && inlineValue)
+            return name + " takes no value";
+        if (option->value && !inlineValue) {
+            if (i + 1 >= argc)
+                return name + " needs a value " + option->value;
+            value = argv[++i];
+        }
+        const bool once = name == "--report" || name == "--data" || name == "--arg";
+        if (once) {
+            for (const std::string& s : seen)
+                if (s == name)
+                    return name + " is given twice";
+            seen.push_back(name);
+        }
+        if (name == "--help")
+            cl.action = CommandLine::Action::Help;
+        else if (name == "--version")
+            cl.action = CommandLine::Action::Version;
+        else if (name == "--list-formats")
+            cl.action = CommandLine::Action::ListFormats;
+        else if (name == "--quiet")
+            cl.quiet = true;
+        else if (name == "--report")
+            cl.report = value;
+        else if (name == "--data")
+            cl.hasData = true, cl.data = value;
+        else if (name == "--arg")
+            cl.arg = value;
+        else if (name == "--out")
+            cl.outs.push_back(value);
+        else if (name == "--format")
+            cl.formats.push_back(value);
+        else if (const size_t eq = value.find('='); eq == std::string::npos || eq == 0)
+            return "--set needs KEY=VALUE, not " + value;
+        else
+            cl.settings.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+    }
+    if (cl.action != CommandLine::Action::Run)
+        return {};
+    if (cl.report.empty())
+        return "--report <definition> is required";
+    if (cl.outs.empty())
+        return "--out <file> is required";
+    for (const std::string& out : cl.outs)
+        if (out.empty())
+            return "--out needs a file name";
+    if (!cl.formats.empty() && cl.formats.size() != cl.outs.size())
+        return "each --out needs its own --format when several are given (" +
+               std::to_string(cl.formats.size()) + " --format for " + std::to_string(cl.outs.size()) +
+               " --out)";
+    for (const std::string& format : cl.formats)
+        if (!FindExportFormat(format))
+            return "unknown export format \"" + format + "\" ('ZelViewer4 --list-formats' lists them)";
+    return {};
 }
 
 // The control's message boxes during a run: each one is a failure of the run.
@@ -109,43 +270,178 @@ bool CopyFileWhole(const std::string& from, const std::string& to, std::string& 
     }
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The files are checked before the control is called, each with its own
+// message: the definition must be readable and every output must go to an
+// existing folder.
+int CheckFiles(const CommandLine& cl) {
+    if (IsFolder(cl.report)) {
+        std::fprintf(stderr, "ZelViewer4: cannot read the report definition %s: it is a folder\n",
+                     cl.report.c_str());
+        return kExitFailed;
+    }
+    for (const std::string& out : cl.outs) {
+        const size_t slash = out.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : out.substr(0, slash);
+        if (!IsFolder(folder)) {
+            std::fprintf(stderr, "ZelViewer4: the output folder %s does not exist\n", folder.c_str());
+            return kExitFailed;
+        }
+        if (slash + 1 == out.size() || IsFolder(out)) {
+            std::fprintf(stderr, "ZelViewer4: the output %s is a folder, not a file\n", out.c_str());
+            return kExitFailed;
+        }
+    }
+    return 0;
+}
+
+// One --set: a key the control's dispatch interface knows is put as that
+// property, as a page script would; any other key is a runtime setting and
+// goes through SetVariable. GetVariable answers "NULL" both for a key it does
+// not know and for the many settings that are taken but never read back
+// (export options among them), so such a key is passed on with a note
+// instead of being refused.
+int ApplySetting(IDispatch* control, const std::string& key, const std::string& value, bool quiet) {
+    const CString name = CString::FromUtf8(key);
+    const CString text = CString::FromUtf8(value);
+    if (ControlKnowsName(control, name)) {
+        const HRESULT hr = PutControlProperty(control, name, {Variant(text)});
+        if (hr == DISP_E_MEMBERNOTFOUND) {
+            std::fprintf(stderr, "ZelViewer4: --set %s: %s is a method of the control, not a setting\n",
+                         key.c_str(), key.c_str());
+            return kExitUsage;
+        }
+        if (FAILED(hr)) {
+            std::fprintf(stderr,
+                         "ZelViewer4: --set %s: the property does not take the value \"%s\" (0x%08X)\n",
+                         key.c_str(), value.c_str(), static_cast<unsigned>(hr));
+            return kExitUsage;
+        }
+        return 0;
+    }
+    Variant current;
+    const HRESULT read = InvokeControlMethod(control, CString("GetVariable"), {Variant(name)}, &current);
+    if (!quiet && (FAILED(read) || current.Text() == CString("NULL")))
+        std::fprintf(stderr, "ZelViewer4: the setting %s cannot be read back; it is passed on as given\n",
+                     key.c_str());
+    const HRESULT hr =
+        InvokeControlMethod(control, CString("SetVariable"), {Variant(name), Variant(text)}, nullptr);
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "ZelViewer4: --set %s: the control refused the setting (0x%08X)\n", key.c_str(),
+                     static_cast<unsigned>(hr));
+        return kExitFailed;
+    }
+    return 0;
+}
+
+// Sets up the control as a page script would, then exports the report once
+// for each --format/--out pair into the staging folder. Only when every
+// export succeeded are the files at the --out paths replaced, each whole.
+int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& staging,
+               const std::string& stagedReport, FailureSink& sink, std::atomic<bool>& exportEnded) {
+    Variant ignored;
+    InvokeControlMethod(control, CString("setExecType"), {Variant("TYPE4")}, &ignored);
+    if (cl.hasData)
+        InvokeControlMethod(control, CString("setDatasource"), {Variant(CString::FromUtf8(cl.data))},
+                            &ignored);
+    // The definition is a file of this machine unless a --set says otherwise.
+    PutControlProperty(control, CString("isLocalFile"), {Variant::Bool(true)});
+    for (const auto& [key, value] : cl.settings)
+        if (int failed = ApplySetting(control, key, value, cl.quiet))
+            return failed;
+    std::vector<std::string> staged;
+    for (size_t i = 0; i < cl.outs.size(); ++i) {
+        const std::string format = cl.formats.empty() ? kDefaultFormat : cl.formats[i];
+        const std::string stagedOut = staging.PathOf("export-" + std::to_string(i));
+        if (!cl.quiet)
+            std::fprintf(stderr, "ZelViewer4: running %s as %s\n", cl.report.c_str(), format.c_str());
+        exportEnded = false;
+        // The run owns the export path: the control writes into the staging folder.
+        PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(stagedOut))});
+        const HRESULT hr =
+            InvokeControlMethod(control, CString("exportReport"),
+                                {Variant(CString::FromUtf8(stagedReport)), Variant(CString::FromUtf8(cl.arg)),
+                                 Variant(CString::FromUtf8(format))},
+                                &ignored);
+        if (FAILED(hr)) {
+            std::fprintf(stderr, "ZelViewer4: the control refused the export (0x%08X)\n",
+                         static_cast<unsigned>(hr));
+            return kExitFailed;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kReportTimeLimit;
+        platform::WaitPumping([&](std::chrono::milliseconds) {
+            return exportEnded.load() || sink.Failed() || std::chrono::steady_clock::now() > deadline;
+        });
+        if (sink.Failed()) {
+            std::fprintf(stderr, "ZelViewer4: %s\n", sink.First().ToUtf8().c_str());
+            return kExitFailed;
+        }
+        if (!exportEnded.load()) {
+            std::fprintf(stderr, "ZelViewer4: the report did not end within %d minutes\n",
+                         static_cast<int>(kReportTimeLimit.count()));
+            return kExitFailed;
+        }
+        if (!IsRegularFile(stagedOut)) {
+            std::fprintf(stderr, "ZelViewer4: the report produced no file %s\n", cl.outs[i].c_str());
+            return kExitFailed;
+        }
+        staged.push_back(stagedOut);
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        std::string copyError;
+        if (!CopyFileWhole(staged[i], cl.outs[i], copyError)) {
+            std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", cl.outs[i].c_str(), copyError.c_str());
+            return kExitFailed;
+        }
+        if (!cl.quiet)
+            std::fprintf(stderr, "ZelViewer4: wrote %s\n", cl.outs[i].c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
-int RunCommandLineReport(int argc, char** argv) {
-    std::map<std::string, std::string> options;
+bool IsCommandLineRun(int argc, char** argv) {
+    bool option = false;
     for (int i = 1; i < argc; ++i) {
-        std::string name = argv[i];
-        if (name == "--help") {
-            Usage();
-            return 0;
-        }
-        if (name != "--report" && name != "--out" && name != "--format" && name != "--data" &&
-            name != "--arg") {
-            std::fprintf(stderr, "ZelViewer4: unknown option %s\n", argv[i]);
-            Usage();
-            return kExitUsage;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "ZelViewer4: %s needs a value\n", argv[i]);
-            return kExitUsage;
-        }
-        options[name] = argv[++i];
+        if (std::strchr(argv[i], static_cast<char>(kRecordSeparator)) ||
+            std::strchr(argv[i], static_cast<char>(kUnitSeparator)))
+            return false;
+        option = option || argv[i][0] == '-';
     }
-    if (options["--report"].empty() || options["--out"].empty()) {
-        Usage();
-        return kExitUsage;
+    return option;
+}
+
+int RunCommandLineReport(int argc, char** argv) {
+    CommandLine cl;
+    if (const std::string problem = ParseCommandLine(argc, argv, cl); !problem.empty())
+        return UsageError(problem);
+    switch (cl.action) {
+    case CommandLine::Action::Help:
+        PrintHelp();
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("ZelViewer4 %s\n", ZEL_HOST_VERSION);
+        return 0;
+    case CommandLine::Action::ListFormats:
+        PrintFormats(stdout);
+        return 0;
+    case CommandLine::Action::Run:
+        break;
     }
-    const std::string out = options["--out"];
-    const CString format =
-        CString::FromUtf8(options.count("--format") ? options["--format"] : kDefaultFormat);
+    if (int failed = CheckFiles(cl))
+        return failed;
     StagingFolder staging;
     if (!staging.IsReady()) {
         std::fprintf(stderr, "ZelViewer4: no private temp folder could be made for the run\n");
         return kExitFailed;
     }
-    const std::string report = options["--report"];
+    const std::string& report = cl.report;
     const std::string stagedReport = staging.PathOf(report.substr(report.find_last_of('/') + 1));
-    const std::string stagedOut = staging.PathOf("export");
     std::string copyError;
     if (!CopyFileWhole(report, stagedReport, copyError)) {
         std::fprintf(stderr, "ZelViewer4: cannot read the report definition %s: %s\n", report.c_str(),
@@ -173,36 +469,7 @@ int RunCommandLineReport(int argc, char** argv) {
             library.SetMessageSink(nullptr);
             return kExitFailed;
         }
-        IDispatch* control = site.GetControl();
-        Variant ignored;
-        InvokeControlMethod(control, CString("setExecType"), {Variant("TYPE4")}, &ignored);
-        if (options.count("--data"))
-            InvokeControlMethod(control, CString("setDatasource"),
-                                {Variant(CString::FromUtf8(options["--data"]))}, &ignored);
-        // The definition is a file of this machine, not a report server's.
-        PutControlProperty(control, CString("isLocalFile"), {Variant::Bool(true)});
-        PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(stagedOut))});
-        HRESULT hr = InvokeControlMethod(control, CString("exportReport"),
-                                         {Variant(CString::FromUtf8(stagedReport)),
-                                          Variant(CString::FromUtf8(options["--arg"])), Variant(format)},
-                                         &ignored);
-        if (FAILED(hr)) {
-            std::fprintf(stderr, "ZelViewer4: the control refused the export (0x%08X)\n",
-                         static_cast<unsigned>(hr));
-        } else {
-            const auto deadline = std::chrono::steady_clock::now() + kReportTimeLimit;
-            platform::WaitPumping([&](std::chrono::milliseconds) {
-                return exportEnded.load() || sink.Failed() || std::chrono::steady_clock::now() > deadline;
-            });
-            if (sink.Failed())
-                std::fprintf(stderr, "ZelViewer4: %s\n", sink.First().ToUtf8().c_str());
-            else if (!IsRegularFile(stagedOut))
-                std::fprintf(stderr, "ZelViewer4: the report produced no file %s\n", out.c_str());
-            else if (!CopyFileWhole(stagedOut, out, copyError))
-                std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", out.c_str(), copyError.c_str());
-            else
-                result = 0;
-        }
+        result = RunExports(site.GetControl(), cl, staging, stagedReport, sink, exportEnded);
         site.DestroyControl();
     }
     library.SetMessageSink(nullptr);

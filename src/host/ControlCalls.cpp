@@ -28,3 +28,8 @@ HRESULT InvokeControlMethod(IDispatch* control, const CString& name, std::vector
 HRESULT PutControlProperty(IDispatch* control, const CString& name, std::vector<Variant> args) {
     return Call(control, name, std::move(args), nullptr, DISPATCH_PROPERTYPUT);
 }
+
+bool ControlKnowsName(IDispatch* control, const CString& name) {
+    DISPID id = DISPID_UNKNOWN;
+    return control && SUCCEEDED(control->GetIDsOfNames(&name, 1, kUserDefaultLcid, &id));
+}

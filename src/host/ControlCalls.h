@@ -12,3 +12,5 @@ HRESULT InvokeControlMethod(IDispatch* control, const CString& name, std::vector
                             Variant* result);
 // The same with a property put; the value goes as the single positional argument.
 HRESULT PutControlProperty(IDispatch* control, const CString& name, std::vector<Variant> args);
+// True when the control's dispatch interface knows the name, as a property or a method.
+bool ControlKnowsName(IDispatch* control, const CString& name);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "host/CommandLineReport.h"
@@ -90,13 +89,11 @@ int RunHostWindow(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Only a known option starts a command-line run: a request text handed
-    // over by the bridge always holds records, so it never equals one.
-    if (argc > 1) {
-        for (const char* option : {"--report", "--out", "--format", "--data", "--arg", "--help"})
-            if (std::strcmp(argv[1], option) == 0)
-                return RunCommandLineReport(argc, argv);
-    }
+    // Any option, known or not, means a command-line run: it needs no display
+    // and never opens the window, so help, the version and a usage error work
+    // on a machine without one.
+    if (IsCommandLineRun(argc, argv))
+        return RunCommandLineReport(argc, argv);
     platform::GuiApplicationScope app(argc, argv);
     return RunHostWindow(argc, argv);
 }
