@@ -1,17 +1,25 @@
 // Writes the same 1,000 pages of text and ruled lines through the PDF
 // library and, where it is installed, through libHaru, and prints the time
 // and size of each and their ratio. Text uses the standard Helvetica font in
-// both, so no font file is read or embedded.
+// both, so no font file is read or embedded. Each writer runs in a child
+// process of its own, so that the peak resident memory printed is its own.
 //
-//   PdfPagesBench [pages] [output folder]
+//   PdfPagesBench [pages] [output folder] [library]
+//
+// With "library" as third argument only the PDF library is run (for
+// counting its system calls, for instance).
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "export/PDF/Document.h"
 #include "export/PDF/PdfDocument.h"
@@ -118,6 +126,10 @@ void WriteWithLibHaru(const std::string& path, int pages) {
 }
 #endif
 
+bool WriteAll(int fd, const void* data, size_t size) {
+    return write(fd, data, size) == static_cast<ssize_t>(size);
+}
+
 template <class Write> double BestMilliseconds(Write write, int runs) {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -127,6 +139,51 @@ template <class Write> double BestMilliseconds(Write write, int runs) {
         best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
     }
     return best;
+}
+
+struct ChildRun {
+    double milliseconds = 0;
+    double peakMegabytes = 0;
+};
+
+// Runs the best-of timing in a child process: its best time and the
+// child's peak resident memory. Exits with a message when the child fails.
+template <class Write> ChildRun RunInChild(Write write, int runs) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("fork");
+        std::exit(1);
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        int code = 0;
+        try {
+            const double best = BestMilliseconds(write, runs);
+            code = WriteAll(fds[1], &best, sizeof best) ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "failed: %s\n", e.what());
+            code = 1;
+        }
+        _exit(code);
+    }
+    close(fds[1]);
+    ChildRun run;
+    const bool got = read(fds[0], &run.milliseconds, sizeof run.milliseconds) ==
+                     static_cast<ssize_t>(sizeof run.milliseconds);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !got) {
+        std::fprintf(stderr, "the writer's child process failed\n");
+        std::exit(1);
+    }
+    run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
 }
 
 long long FileSize(const std::string& path) {
@@ -139,24 +196,25 @@ long long FileSize(const std::string& path) {
 int main(int argc, char** argv) {
     const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const std::string folder = argc > 2 ? argv[2] : "/tmp";
+    const bool libraryOnly = argc > 3 && std::string_view(argv[3]) == "library";
     const int runs = 3;
     const std::string ours = folder + "/bench_pdf_library.pdf";
-    try {
-        const double library = BestMilliseconds([&] { WriteWithLibrary(ours, pages); }, runs);
-        std::printf("%d pages, best of %d runs\n", pages, runs);
-        std::printf("PDF library: %9.1f ms  %10lld bytes  %s\n", library, FileSize(ours), ours.c_str());
+    const ChildRun library = RunInChild([&] { WriteWithLibrary(ours, pages); }, runs);
+    std::printf("%d pages, best of %d runs, peak resident memory of each writer's process\n", pages, runs);
+    std::printf("PDF library: %9.1f ms  %10lld bytes  %6.1f MB  %s\n", library.milliseconds, FileSize(ours),
+                library.peakMegabytes, ours.c_str());
+    if (libraryOnly)
+        return 0;
 #ifdef ZEL_HAVE_LIBHARU
-        const std::string haru = folder + "/bench_pdf_libharu.pdf";
-        const double peer = BestMilliseconds([&] { WriteWithLibHaru(haru, pages); }, runs);
-        std::printf("libHaru:     %9.1f ms  %10lld bytes  %s\n", peer, FileSize(haru), haru.c_str());
-        std::printf("time ratio library / libHaru: %.2f; size ratio: %.2f\n", library / peer,
-                    static_cast<double>(FileSize(ours)) / static_cast<double>(FileSize(haru)));
+    const std::string haru = folder + "/bench_pdf_libharu.pdf";
+    const ChildRun peer = RunInChild([&] { WriteWithLibHaru(haru, pages); }, runs);
+    std::printf("libHaru:     %9.1f ms  %10lld bytes  %6.1f MB  %s\n", peer.milliseconds, FileSize(haru),
+                peer.peakMegabytes, haru.c_str());
+    std::printf("time ratio library / libHaru: %.2f; size ratio: %.2f\n",
+                library.milliseconds / peer.milliseconds,
+                static_cast<double>(FileSize(ours)) / static_cast<double>(FileSize(haru)));
 #else
-        std::printf("libHaru: not installed (libhpdf-dev), no peer figures\n");
+    std::printf("libHaru: not installed (libhpdf-dev), no peer figures\n");
 #endif
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
     return 0;
 }

@@ -1,12 +1,11 @@
 #include "export/PDF/PdfContents.h"
 
-#include "export/PDF/PdfOutputBuffer.h"
 #include "export/PDF/PdfPageCanvas.h"
 
 PdfContents::PdfContents(const PdfPageCanvas*, const PdfPageCanvas*, const PdfPageCanvas* text,
-                         const PdfPageCanvas* direct, const TextRectangle&) {
-    PdfOutputBuffer content(text != nullptr ? text->Size() + (direct != nullptr ? direct->Size() : 0) + 8
-                                            : 128);
+                         const PdfPageCanvas* direct, const TextRectangle&, PdfContentsWorkspace& workspace) {
+    PdfOutputBuffer& content = workspace.content;
+    content.Reset();
     if (text != nullptr) {
         content.AppendAscii("q\n");
         content.AppendBuffer(text->GetBuffer());
@@ -14,5 +13,6 @@ PdfContents::PdfContents(const PdfPageCanvas*, const PdfPageCanvas*, const PdfPa
     }
     if (direct != nullptr && direct->Size() > 0)
         content.AppendBuffer(direct->GetBuffer());
-    SetCompressedData(Deflate(content.Bytes(), static_cast<size_t>(content.Size())));
+    workspace.deflater.Deflate(content.Bytes(), static_cast<size_t>(content.Size()), workspace.compressed);
+    SetCompressedData(std::move(workspace.compressed));
 }

@@ -106,11 +106,15 @@ void PdfDocument::ApplyNextPageSetup() {
 void PdfDocument::InitPage() {
     ++m_pageNumber;
     m_pageResources = std::make_unique<PdfPageResourceTable>();
-    m_graphicsLayer.reset();
-    m_textLayer.reset();
     m_writer->ResetContent();
-    m_graphicsLayer = std::make_unique<PdfPageCanvas>(m_writer.get());
-    m_textLayer = std::make_unique<PdfPageCanvas>(m_writer.get());
+    // The layers are made once and emptied for every page, so that their
+    // buffers keep the room the pages before them needed. Only this body
+    // draws on them, and never with a font or a picture.
+    if (!m_textLayer) {
+        m_graphicsLayer = std::make_unique<PdfPageCanvas>(m_writer.get());
+        m_textLayer = std::make_unique<PdfPageCanvas>(m_writer.get());
+    }
+    m_graphicsLayer->Reset();
     m_textLayer->Reset();
     m_textLayer->BeginText();
     m_textEmptySize = m_textLayer->Size();
@@ -153,7 +157,8 @@ void PdfDocument::WritePage() {
         text = m_textLayer.get();
     }
     auto contents = std::make_unique<PdfContents>(m_writer->GetDirectContentUnder(), m_graphicsLayer.get(),
-                                                  text, m_writer->GetDirectContent(), *m_currentPage);
+                                                  text, m_writer->GetDirectContent(), *m_currentPage,
+                                                  m_writer->GetContentsWorkspace());
     m_writer->AddPage(std::move(page), std::move(contents));
     InitPage();
 }

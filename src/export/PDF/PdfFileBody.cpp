@@ -43,20 +43,33 @@ void PdfFileBody::ReplaceEntry(const PdfXrefEntry& entry) {
         m_entries.push_back(entry);
 }
 
-std::unique_ptr<PdfIndirectReference> PdfFileBody::Add(std::unique_ptr<PdfObject> object, int number) {
-    if (!object)
-        return nullptr;
+int PdfFileBody::NumberToWrite(int number) {
     if (number <= 0)
         number = AllocateNumber();
     if (number >= m_nextNumber)
         throw PdfException(PdfException::kIncomplete, "ERROR: object number was never allocated.");
     if (m_position > kLargestOffset)
         throw PdfException(PdfException::kTooLarge, "ERROR: the file is too large.");
-    PdfObjectWriter record(number, std::move(object), m_writer);
-    ReplaceEntry(PdfXrefEntry{PdfXrefEntry::InUse, m_position, number, 0});
+    return number;
+}
+
+std::unique_ptr<PdfIndirectReference> PdfFileBody::Write(PdfObjectWriter& record) {
+    ReplaceEntry(PdfXrefEntry{PdfXrefEntry::InUse, m_position, record.GetNumber(), 0});
     record.WriteTo(m_stream);
     m_position = m_stream.GetBytesWritten();
     return record.GetReference();
+}
+
+std::unique_ptr<PdfIndirectReference> PdfFileBody::Add(std::unique_ptr<PdfObject> object, int number) {
+    if (!object)
+        return nullptr;
+    PdfObjectWriter record(NumberToWrite(number), std::move(object), m_writer);
+    return Write(record);
+}
+
+std::unique_ptr<PdfIndirectReference> PdfFileBody::AddBorrowed(PdfObject& object, int number) {
+    PdfObjectWriter record(NumberToWrite(number), object, m_writer);
+    return Write(record);
 }
 
 void PdfFileBody::WriteXrefTable() {

@@ -9,6 +9,7 @@
 #include "export/PDF/PdfIndirectReference.h"
 
 class PdfObject;
+class PdfObjectWriter;
 
 struct PdfXrefEntry {
     enum Kind : int { Free = 0, InUse = 1, Compressed = 2 };
@@ -35,6 +36,9 @@ public:
     // Writes the object under the number (a new one when 0) and returns its
     // reference; a null object writes nothing and gives null.
     std::unique_ptr<PdfIndirectReference> Add(std::unique_ptr<PdfObject> object, int number = 0);
+    // The same for an object that stays the caller's, such as a stream
+    // whose buffer is taken back for the next one.
+    std::unique_ptr<PdfIndirectReference> AddBorrowed(PdfObject& object, int number = 0);
     void ReplaceEntry(const PdfXrefEntry& entry);
     int Size() const { return m_nextNumber; }
     // The offset of the cross-reference table once written.
@@ -46,6 +50,10 @@ public:
     const std::vector<PdfXrefEntry>& Entries() const { return m_entries; }
 
 private:
+    // The number to write under (a new one for 0), checked with the offset.
+    int NumberToWrite(int number);
+    std::unique_ptr<PdfIndirectReference> Write(PdfObjectWriter& record);
+
     PdfWriter* m_writer;
     PdfStreamBase& m_stream;
     std::vector<PdfXrefEntry> m_entries;

@@ -7,7 +7,12 @@
 #include "export/PDF/PdfWriter.h"
 
 PdfObjectWriter::PdfObjectWriter(int number, std::unique_ptr<PdfObject> object, PdfWriter* writer)
-    : m_number(number), m_object(std::move(object)), m_writer(writer) {
+    : PdfObjectWriter(number, *object, writer) {
+    m_owned = std::move(object);
+}
+
+PdfObjectWriter::PdfObjectWriter(int number, PdfObject& object, PdfWriter* writer)
+    : m_number(number), m_object(&object), m_writer(writer) {
     if (m_writer != nullptr)
         if (PdfSecurityHandler* handler = m_writer->GetSecurityHandler())
             handler->SetHashKey(m_number, m_generation);

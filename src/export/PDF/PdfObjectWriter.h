@@ -1,7 +1,7 @@
 #pragma once
 // Writes one indirect object: "number generation obj", the object,
-// "endobj". It owns the object; inside an encrypted document it first makes
-// the object's key current.
+// "endobj". It owns the object or borrows it; inside an encrypted document it
+// first makes the object's key current.
 
 #include <memory>
 
@@ -10,6 +10,8 @@
 class PdfObjectWriter {
 public:
     PdfObjectWriter(int number, std::unique_ptr<PdfObject> object, PdfWriter* writer);
+    // The object stays the caller's and must outlive the record.
+    PdfObjectWriter(int number, PdfObject& object, PdfWriter* writer);
     PdfObjectWriter(const PdfObjectWriter&) = delete;
     PdfObjectWriter& operator=(const PdfObjectWriter&) = delete;
 
@@ -17,11 +19,12 @@ public:
     std::unique_ptr<PdfIndirectReference> GetReference() const;
     int GetNumber() const { return m_number; }
     int GetGeneration() const { return m_generation; }
-    PdfObject* GetObject() const { return m_object.get(); }
+    PdfObject* GetObject() const { return m_object; }
 
 private:
     int m_number;
     int m_generation = 0;
-    std::unique_ptr<PdfObject> m_object;
+    std::unique_ptr<PdfObject> m_owned;
+    PdfObject* m_object;
     PdfWriter* m_writer;
 };

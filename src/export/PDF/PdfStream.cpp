@@ -2,13 +2,13 @@
 
 #include <climits>
 
+#include "export/PDF/PdfDeflater.h"
 #include "export/PDF/PdfException.h"
 #include "export/PDF/PdfName.h"
 #include "export/PDF/PdfNumber.h"
 #include "export/PDF/PdfSecurityHandler.h"
 #include "export/PDF/PdfStreamBase.h"
 #include "export/PDF/PdfWriter.h"
-#include "supporter/Compression.h"
 
 PdfStream::PdfStream() : PdfDictionary(PdfObjectType::Stream) {}
 
@@ -36,15 +36,16 @@ void PdfStream::SetCompressedData(std::vector<uint8_t> data) {
     Put("Filter", std::make_unique<PdfName>("FlateDecode"));
 }
 
+std::vector<uint8_t> PdfStream::TakeCompressedData() {
+    std::vector<uint8_t> data = m_compressedData ? std::move(*m_compressedData) : std::vector<uint8_t>();
+    m_compressedData.reset();
+    return data;
+}
+
 std::vector<uint8_t> PdfStream::Deflate(const uint8_t* bytes, size_t count) {
-    if (count >= static_cast<size_t>(INT_MAX))
-        throw PdfException(PdfException::kTooLarge, "ERROR: stream data too large.");
-    int length = 0;
-    std::vector<uint8_t> block = DeflateBuffer(bytes, static_cast<int>(count), length);
-    // An empty block is the wrapper's failure: never taken for compressed data.
-    if (block.empty() || length <= 0 || static_cast<size_t>(length) > block.size())
-        throw PdfException(PdfException::kCompression, "ERROR: cannot compress stream data.");
-    block.resize(static_cast<size_t>(length));
+    PdfDeflater deflater;
+    std::vector<uint8_t> block;
+    deflater.Deflate(bytes, count, block);
     return block;
 }
 

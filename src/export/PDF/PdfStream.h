@@ -23,12 +23,17 @@ public:
     const std::vector<uint8_t>& GetStreamData() const;
     int GetRawLength() const { return m_rawLength; }
 
-    // zlib stream of the bytes; PdfException when zlib fails.
+    // zlib stream of the bytes through a stream of its own (a writer's page
+    // contents use the writer's, with the same settings and bytes);
+    // PdfException when zlib fails.
     static std::vector<uint8_t> Deflate(const uint8_t* bytes, size_t count);
 
 protected:
     // Data that are already in their final compressed form.
     void SetCompressedData(std::vector<uint8_t> data);
+    // The compressed data moved out, storage and all; the stream is left
+    // without data and must not be written again.
+    std::vector<uint8_t> TakeCompressedData();
     void SetData(std::vector<uint8_t> data);
 
 private:

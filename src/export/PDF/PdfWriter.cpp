@@ -2,7 +2,6 @@
 
 #include "export/PDF/Document.h"
 #include "export/PDF/PdfCatalog.h"
-#include "export/PDF/PdfContents.h"
 #include "export/PDF/PdfDocument.h"
 #include "export/PDF/PdfException.h"
 #include "export/PDF/PdfImage.h"
@@ -97,7 +96,10 @@ PdfIndirectReference* PdfWriter::GetPageReference(int n) {
 void PdfWriter::AddPage(std::unique_ptr<PdfPage> page, std::unique_ptr<PdfContents> contents) {
     if (!m_open || !page || !contents)
         return;
-    std::unique_ptr<PdfIndirectReference> contentsReference = AddToBody(std::move(contents));
+    if (!m_body)
+        throw PdfException(PdfException::kIncomplete, "ERROR: the document is not open.");
+    std::unique_ptr<PdfIndirectReference> contentsReference = m_body->AddBorrowed(*contents);
+    contents->ReturnBuffer(m_contentsWorkspace);
     page->Put("Contents", contentsReference->Clone());
     m_pageTree.AddPage(std::move(page));
     ++m_currentPageNumber;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "export/PDF/DocWriter.h"
+#include "export/PDF/PdfContents.h"
 #include "export/PDF/PdfDictionary.h"
 #include "export/PDF/PdfFileBody.h"
 #include "export/PDF/PdfFontUsage.h"
@@ -21,7 +22,6 @@
 #include "export/PDF/PdfSecurityHandler.h"
 
 class Document;
-class PdfContents;
 class PdfImage;
 class PdfPage;
 class PdfPageCanvas;
@@ -57,6 +57,9 @@ public:
     int GetCurrentPageNumber() const { return m_currentPageNumber; }
     // Writes the contents and the page; nothing while the writer is not open.
     void AddPage(std::unique_ptr<PdfPage> page, std::unique_ptr<PdfContents> contents);
+    // Where every page's content stream is assembled and compressed, kept
+    // for the writer's life.
+    PdfContentsWorkspace& GetContentsWorkspace() { return m_contentsWorkspace; }
 
     // The record of a font, created by `create` on its first use with the
     // next resource name "F<n>" and a reserved reference; written at close.
@@ -99,4 +102,5 @@ private:
     int m_currentPageNumber = 1;
     std::unique_ptr<PdfSecurityHandler> m_securityHandler;
     bool m_closing = false;
+    PdfContentsWorkspace m_contentsWorkspace;
 };

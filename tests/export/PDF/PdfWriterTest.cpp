@@ -17,6 +17,7 @@
 #include "export/PDF/PdfPageCanvas.h"
 #include "export/PDF/PdfWriter.h"
 #include "platform/Notifier.h"
+#include "supporter/Compression.h"
 
 using namespace pdftest;
 
@@ -91,6 +92,29 @@ XrefTable ReadXref(const std::string& file) {
     for (int i = 0; i < table.size; ++i, pos += 20)
         table.entries.push_back(file.substr(pos, 20));
     return table;
+}
+
+// The raw data of every stream in the file, in file order, with the
+// dictionary each one has.
+struct RawStream {
+    std::string dictionary;
+    std::string data;
+};
+
+std::vector<RawStream> RawStreams(const std::string& file) {
+    std::vector<RawStream> streams;
+    for (size_t at = file.find(" 0 obj\n<<"); at != std::string::npos; at = file.find(" 0 obj\n<<", at + 1)) {
+        const size_t open = at + 7;
+        const size_t close = file.find(">>stream\n", open);
+        const size_t length = file.find("/Length ", open);
+        if (close == std::string::npos || length == std::string::npos || length > close ||
+            file.find("endobj", open) < close)
+            continue;
+        const size_t count = std::stoul(file.substr(length + 8));
+        streams.push_back({file.substr(open, close + 2 - open), file.substr(close + 9, count)});
+        at = close + 9 + count;
+    }
+    return streams;
 }
 
 class PdfWriterTest : public ::testing::Test {
@@ -176,6 +200,54 @@ TEST_F(PdfWriterTest, PageContentStartsWithTheTextLayer) {
     EXPECT_NE(file.find("/ProcSet [/PDF /Text /ImageB /ImageC /ImageI]"), std::string::npos);
     EXPECT_EQ(file.find("/Font"), std::string::npos);
     EXPECT_EQ(file.find("/AcroForm"), std::string::npos);
+}
+
+TEST_F(PdfWriterTest, EveryPageIsCompressedAsByAFreshStreamThoughTheWriterKeepsOne) {
+    // Pages of very different sizes one after the other, one over zlib's
+    // 32 KB window: the writer's one stream, reset for each page, must give
+    // each page the bytes a new stream gives it.
+    const std::string path = folder.File("pages.pdf");
+    std::vector<std::string> direct;
+    {
+        Document document(TextRectangle(595, 842), 36, 36, 36, 36);
+        PdfWriter* writer =
+            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString(path.c_str())));
+        document.Open();
+        for (const int lines : {2000, 1, 45, 0, 600}) {
+            PdfOutputBuffer& out = writer->GetDirectContent()->GetBuffer();
+            if (lines == 0)
+                DrawText(*writer, "Only text");
+            for (int i = 0; i < lines; ++i)
+                out.AppendAscii("36 ")
+                    .AppendInt(i % 800)
+                    .AppendAscii(" m\n559 ")
+                    .AppendInt(i * 7 % 800)
+                    .AppendAscii(" l\nS\n");
+            direct.push_back(
+                std::string(reinterpret_cast<const char*>(out.Bytes()), static_cast<size_t>(out.Size())));
+            document.NewPage();
+        }
+        document.Close();
+    }
+    EXPECT_EQ(CheckWithReaders(path), "");
+    EXPECT_EQ(PdfInfoValue(path, "Pages"), "5");
+    std::vector<RawStream> contents;
+    for (RawStream& stream : RawStreams(ReadAll(path)))
+        if (stream.dictionary.find("/Filter/FlateDecode") != std::string::npos)
+            contents.push_back(std::move(stream));
+    ASSERT_EQ(contents.size(), direct.size());
+    for (size_t page = 0; page < contents.size(); ++page) {
+        const std::string& data = contents[page].data;
+        int length = 0;
+        std::vector<uint8_t> inflated = InflateBuffer(reinterpret_cast<const uint8_t*>(data.data()),
+                                                      static_cast<int>(data.size()), length);
+        inflated.resize(static_cast<size_t>(length));
+        const std::string text(inflated.begin(), inflated.end());
+        EXPECT_EQ(text, "q\nBT\n36 806 Td\nET\nQ\n" + direct[page]) << "page " << page + 1;
+        std::vector<uint8_t> fresh = DeflateBuffer(inflated.data(), length, length);
+        fresh.resize(static_cast<size_t>(length));
+        EXPECT_EQ(data, std::string(fresh.begin(), fresh.end())) << "page " << page + 1;
+    }
 }
 
 TEST_F(PdfWriterTest, ADocumentWithoutPagesStillHasAPageTree) {
