@@ -151,6 +151,8 @@ public:
     static std::unique_ptr<CMap<CString, CString>> ParseIndexedHashPairs(const CString& text, int index);
     // The run's form into the preview; 0 after the failure was shown.
     int RunFormIntoPreview();
+    // The same after the arguments and SQL texts set for the run are applied.
+    int RunLoadedForm();
     // A new name reloads the run's form from it; the same name keeps it.
     void ReloadReportForm(const CString& fileName);
     // The common-properties text beside a local definition; empty when

@@ -319,9 +319,10 @@ LRESULT CZelViewerXCtrl::OnWorkerProgress(WPARAM code, LPARAM value) {
 }
 
 LRESULT CZelViewerXCtrl::OnDataReady(WPARAM, LPARAM) {
-    // Nothing in the system posts this; the retrieve procedure that would
-    // answer it arrives with the report engine.
-    NotBuiltYet("OnDataReady");
+    // Nothing in the system posts this; a sender outside the job model gets
+    // the loaded form run with the arguments and SQL texts set meanwhile.
+    if (m_pReportForm && ReceiveCommonProperties())
+        RunLoadedForm();
     return 0;
 }
 

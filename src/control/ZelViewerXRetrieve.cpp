@@ -89,7 +89,13 @@ int CZelViewerXCtrl::RunReport() {
     if (type == CString("TYPE3") || type == CString("TYPE5"))
         m_pToolBar.reset();
     ReceiveCommonProperties();
+    return RunLoadedForm();
+}
+
+int CZelViewerXCtrl::RunLoadedForm() {
+    // The arguments and SQL texts are the next run's: applied, then gone.
     PrepareArguments();
+    const EngineServices& services = GetEngineServices();
     services.data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
     m_pArgumentMap.reset();
     services.data->ApplySqlTexts(m_pReportForm.get(), m_pSqlMap.get());

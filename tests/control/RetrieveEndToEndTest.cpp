@@ -196,6 +196,12 @@ TEST_F(RetrieveEndToEndTest, DefinitionAndDataFromTheReportServer) {
     ScriptServer(Definition(kDbSource));
     Call(ctrl, "Retrieve");
     ExpectOrderPages();
+
+    // A data-ready message runs the loaded report again, with its data
+    // fetched anew.
+    ctrl->OnDataReady(0, 0);
+    ExpectOrderPages();
+    EXPECT_EQ(server.Requests().size(), 3u);
 }
 
 TEST_F(RetrieveEndToEndTest, LocalDefinitionFileWithLocalData) {
