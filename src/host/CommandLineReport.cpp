@@ -41,8 +41,8 @@ struct ExportFormat {
 constexpr ExportFormat kExportFormats[] = {
     {"model", "the model the definition builds, as text"},
     {"Text", "the pages as TAB-separated lines (UTF-16); an --out not ending in .txt gets .txt added"},
-    {"TEXT_NO", "the same, for the report without paging"},
-    {"TEXT_NO_OMIT", "the same, without the master-page items"},
+    {"TEXT_NO", "as Text for now: the report is still paged, its pages follow one another"},
+    {"TEXT_NO_OMIT", "as TEXT_NO"},
     {"Data", "the data sets as TAB-separated lines (UTF-8), a heading line each; .txt as for Text"},
     {"Text_Data", "the same as Data"},
 };
