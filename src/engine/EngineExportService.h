@@ -1,8 +1,8 @@
 #pragma once
-// The export service while pages cannot be laid out yet: the one format it
-// writes is "model", the loaded model as text (ReportModelText.h), to the
-// control's export file. Every other format, and the export dialog, fails
-// with a clear "not available yet" reason.
+// The export service: "model", the loaded model as text (ReportModelText.h),
+// and the text and data formats (ExportText.h), each to the control's export
+// file. Every other format, and the export dialog, fails with a clear "not
+// available yet" reason.
 
 #include "engine/EngineServices.h"
 

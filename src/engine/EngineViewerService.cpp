@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/EngineReportForm.h"
-#include "engine/ReportRun.h"
+#include "engine/ContextRun.h"
 
 namespace {
 
@@ -28,30 +27,13 @@ bool EngineViewerService::RunReportPreview(IEngineContext& context, IReportForm&
     }
     // The previous run of the form goes first: its pictures and its copy.
     own->SetRun(nullptr);
-    auto run = std::make_unique<ReportRun>(own->GetForm(), context.GetDatasetMaps(), own->IsSecondary(),
-                                           context.GetPictureFolder());
-    if (!run->IsValid()) {
-        error = CString("There is not enough memory to run the report.");
+    std::unique_ptr<ReportRun> run = MakeContextRun(context, *own, error);
+    if (!run)
         return false;
-    }
-    EngineItemOwner& items = run->GetServices().GetEngineItemOwner();
-    context.PrepareItemSettings(items.MutableSettings());
-    items.ApplyHostSettings(context);
-    items.SetCommonValues(context.GetCommonValues());
-    items.SetCommonImages(context.GetCommonImages());
-    items.SetImageCache(context.GetSharedImageCache());
 
     context.ShowProgressWindow();
     context.UpdateProgress(50, CString("Data Querying.."));
-    // The report's scripts write to the control's log.
-    ScriptEnvironment environment;
-    environment.output = [&context](const std::string& text) {
-        if (context.IsLogOn())
-            context.WriteLog(CString::FromUtf8(text));
-    };
-    environment.errorOutput = environment.output;
-    auto prepare = [&context](DataContext& data) { context.PrepareDataContext(data); };
-    if (!run->Query(prepare, environment, ScriptHookErrors::ShowAll, error)) {
+    if (!QueryContextRun(context, *run, error)) {
         context.HideProgressWindow();
         return false;
     }

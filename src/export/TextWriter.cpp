@@ -72,8 +72,17 @@ TextWriter::TextWriter(CDC* reference, const CString& option, const CString& ext
 
 bool TextWriter::Open(const CString& path, CString& error) {
     m_path = path;
-    if (const int err = m_file.TryOpen(path)) {
-        error = CString("The text file cannot be created: ") + path + CString(" (") + ErrnoText(err) +
+    return Started(m_file.TryOpen(path), error);
+}
+
+bool TextWriter::Open(int folderFd, const std::string& name, const CString& path, CString& error) {
+    m_path = path;
+    return Started(m_file.TryOpen(folderFd, name), error);
+}
+
+bool TextWriter::Started(int err, CString& error) {
+    if (err) {
+        error = CString("The text file cannot be created: ") + m_path + CString(" (") + ErrnoText(err) +
                 CString(")");
         return false;
     }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "output/WriterDeviceContexts.h"
 #include "platform/AtomicFileWriter.h"
@@ -40,6 +41,9 @@ public:
     // Starts the file (its byte-order mark); false with the reason when it
     // cannot be created.
     bool Open(const CString& path, CString& error);
+    // The same for `name` inside the open folder `folderFd` (the folder of
+    // a confined export target); `path` names the file in messages.
+    bool Open(int folderFd, const std::string& name, const CString& path, CString& error);
     std::unique_ptr<TextPageCDC> CreateDC();
     void StartPage(TextPageCDC&) {}
     void EndPage(TextPageCDC& dc) { dc.FlushPage(); }
@@ -57,4 +61,6 @@ private:
     CString m_extension;
     CString m_path;
     platform::AtomicFileWriter m_file;
+
+    bool Started(int err, CString& error);
 };

@@ -40,6 +40,11 @@ struct ExportFormat {
 };
 constexpr ExportFormat kExportFormats[] = {
     {"model", "the model the definition builds, as text"},
+    {"Text", "the pages as TAB-separated lines (UTF-16); an --out not ending in .txt gets .txt added"},
+    {"TEXT_NO", "as Text for now: the report is still paged, its pages follow one another"},
+    {"TEXT_NO_OMIT", "as TEXT_NO"},
+    {"Data", "the data sets as TAB-separated lines (UTF-8), a heading line each; .txt as for Text"},
+    {"Text_Data", "the same as Data"},
 };
 constexpr const char* kDefaultFormat = "model";
 
@@ -80,7 +85,7 @@ const OptionSpec* FindOption(const std::string& name) {
 
 void PrintFormats(std::FILE* to) {
     for (const ExportFormat& format : kExportFormats)
-        std::fprintf(to, "  %-10s %s%s\n", format.name, format.description,
+        std::fprintf(to, "  %-13s %s%s\n", format.name, format.description,
                      std::strcmp(format.name, kDefaultFormat) == 0 ? " (the default)" : "");
 }
 
@@ -338,6 +343,30 @@ int ApplySetting(IDispatch* control, const std::string& key, const std::string& 
     return 0;
 }
 
+// The extension of a file name (from its last "."), "" when it has none.
+std::string ExtensionOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
+                                                                                   : path.substr(dot);
+}
+
+// What the last export added to the name of `given`, by the path the
+// control reports it wrote: "" when it wrote `given` itself or reports
+// something else.
+std::string AddedExtension(IDispatch* control, const std::string& given) {
+    Variant written;
+    if (FAILED(InvokeControlMethod(control, CString("GetVariable"), {Variant("exportFilePath")}, &written)))
+        return std::string();
+    const std::string path = written.Text().ToUtf8();
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string givenName = given.substr(given.find_last_of('/') + 1);
+    if (name.size() <= givenName.size() || name.compare(0, givenName.size(), givenName) != 0)
+        return std::string();
+    const std::string added = name.substr(givenName.size());
+    return added.find('/') == std::string::npos && added[0] == '.' ? added : std::string();
+}
+
 // Sets up the control as a page script would, then exports the report once
 // for each --format/--out pair into the staging folder. Only when every
 // export succeeded are the files at the --out paths replaced, each whole.
@@ -353,10 +382,13 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
     for (const auto& [key, value] : cl.settings)
         if (int failed = ApplySetting(control, key, value, cl.quiet))
             return failed;
-    std::vector<std::string> staged;
+    // Each staged file and the file it becomes.
+    std::vector<std::pair<std::string, std::string>> staged;
     for (size_t i = 0; i < cl.outs.size(); ++i) {
         const std::string format = cl.formats.empty() ? kDefaultFormat : cl.formats[i];
-        const std::string stagedOut = staging.PathOf("export-" + std::to_string(i));
+        // The staged name keeps the extension of --out: the text formats
+        // choose their output by it.
+        const std::string stagedOut = staging.PathOf("export-" + std::to_string(i) + ExtensionOf(cl.outs[i]));
         if (!cl.quiet)
             std::fprintf(stderr, "ZelViewer4: running %s as %s\n", cl.report.c_str(), format.c_str());
         exportEnded = false;
@@ -385,20 +417,23 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
                          static_cast<int>(kReportTimeLimit.count()));
             return kExitFailed;
         }
-        if (!IsRegularFile(stagedOut)) {
+        // A format may add an extension to the name it was given; the file
+        // at --out gets the same.
+        const std::string added = AddedExtension(control, stagedOut);
+        if (!IsRegularFile(stagedOut + added)) {
             std::fprintf(stderr, "ZelViewer4: the report produced no file %s\n", cl.outs[i].c_str());
             return kExitFailed;
         }
-        staged.push_back(stagedOut);
+        staged.emplace_back(stagedOut + added, cl.outs[i] + added);
     }
-    for (size_t i = 0; i < staged.size(); ++i) {
+    for (const auto& [from, to] : staged) {
         std::string copyError;
-        if (!CopyFileWhole(staged[i], cl.outs[i], copyError)) {
-            std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", cl.outs[i].c_str(), copyError.c_str());
+        if (!CopyFileWhole(from, to, copyError)) {
+            std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", to.c_str(), copyError.c_str());
             return kExitFailed;
         }
         if (!cl.quiet)
-            std::fprintf(stderr, "ZelViewer4: wrote %s\n", cl.outs[i].c_str());
+            std::fprintf(stderr, "ZelViewer4: wrote %s\n", to.c_str());
     }
     return 0;
 }

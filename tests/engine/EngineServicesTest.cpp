@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "EngineTestContext.h"
 #include "db/ParameterText.h"
 #include "engine/EngineExportService.h"
 #include "engine/EngineLibrary.h"
@@ -26,38 +27,7 @@ using zeltest::ReadTextFile;
 using zeltest::ScratchFolder;
 using zeltest::WriteTextFile;
 
-// The control's part, played by the test: files are read as they are named.
-class TestContext final : public IEngineContext {
-public:
-    CString GetServletRootURL() const override { return CString(); }
-    CString GetFileURL() const override { return CString(); }
-    bool IsFastMode() const override { return false; }
-    bool IsLogOn() const override { return false; }
-    void WriteLog(const CString&) override {}
-    const CMapStringToString* GetCommonFontMap() const override { return nullptr; }
-    CString GetDefaultFontName() const override { return CString("Arial"); }
-    CString GetFontElement() const override { return CString(); }
-    bool ReadReportSource(const CString& source, CString& text, CString& error) override {
-        text = LoadTextFromUrlOrFile(source);
-        if (text.IsEmpty())
-            error = CString("unreadable: ") + source;
-        return !text.IsEmpty();
-    }
-    bool IsJobCancelled() const override { return false; }
-    CString GetExportFileName() const override { return exportFileName; }
-    const platform::ConfinedPath* FindExportTarget() const override {
-        return exportTarget.IsOpen() ? &exportTarget : nullptr;
-    }
-    void SetExportFilePath(const CString& path) override { exportFilePath = path; }
-    void FindText(const FindRequest&) override {}
-    DatasetMaps& GetDatasetMaps() override { return maps; }
-    CString GetPictureFolder() const override { return pictureFolder; }
-
-    CString exportFileName, exportFilePath;
-    DatasetMaps maps;
-    CString pictureFolder = CString("/nonexistent/pictures/");
-    platform::ConfinedPath exportTarget;
-};
+using TestContext = zeltest::EngineTestContext;
 
 std::string Example(const char* name) {
     return std::string(ZEL_EXAMPLES_DIR) + "/" + name;

@@ -1,0 +1,19 @@
+#pragma once
+// A run of a report form made from what the control hands the engine: its
+// data-set maps, its picture folder and the settings, common values and
+// pictures the run's items read; and the query step with the report's
+// scripts writing to the control's log. The preview and the exports make
+// their runs alike through these.
+
+#include <memory>
+
+#include "engine/EngineReportForm.h"
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+
+// Null with the reason when the run could not be made (out of memory).
+std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error);
+
+// The run's data loaded with the control's run values; false with the
+// reason.
+bool QueryContextRun(IEngineContext& context, ReportRun& run, CString& error);

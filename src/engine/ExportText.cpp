@@ -1,0 +1,273 @@
+#include "engine/ExportText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "db/DatasetLookup.h"
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+#include "export/TextWriter.h"
+#include "output/DateMask.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/ConfinedPath.h"
+#include "repository/CColumnInfo.h"
+#include "repository/CReportForm.h"
+#include "repository/CSQLInfo.h"
+#include "repository/component/CBaseComponent.h"
+
+namespace {
+
+bool EqualsNoCase(const CString& a, const char* b) {
+    return a.CompareNoCase(CString(b)) == 0;
+}
+
+// Index of the last "." of the file's own name (a dot in a folder name is
+// no extension), -1 when it has none.
+int ExtensionDot(const CString& path) {
+    const int dot = path.ReverseFind(u'.');
+    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+    return dot > slash ? dot : -1;
+}
+
+// The part of the path from its extension's ".", "" when there is none.
+CString DottedTail(const CString& path) {
+    const int dot = ExtensionDot(path);
+    return dot < 0 ? CString() : path.Mid(dot);
+}
+
+CString ErrnoMessage(int err) {
+    return CString::FromUtf8(std::strerror(err));
+}
+
+// The SQL definition of a data set: the report's own, else a meta one.
+const CSQLInfo* FindSqlDefinition(const CReportForm& form, const CString& id) {
+    for (const SqlInfoMap* map : {form.GetSqlInfos(), form.GetMetaSqlInfos()}) {
+        if (!map)
+            continue;
+        const auto found = map->find(id);
+        if (found != map->end() && found->second)
+            return found->second.get();
+    }
+    return nullptr;
+}
+
+// One field of a data line: quoted, with its quotes doubled, when a reader
+// would otherwise split it or take its quotes for the field's own.
+void AppendDataField(std::u16string& line, std::u16string_view text, char16_t separator) {
+    const bool quote = text.find(separator) != std::u16string_view::npos ||
+                       text.find_first_of(u"\"\r\n") != std::u16string_view::npos;
+    if (!quote) {
+        line += text;
+        return;
+    }
+    line += u'"';
+    for (char16_t c : text) {
+        if (c == u'"')
+            line += u'"';
+        line += c;
+    }
+    line += u'"';
+}
+
+} // namespace
+
+int ColumnKind(const CString& typeName) {
+    static const char* const kNumeric[] = {
+        "INT",   "NUMBER",     "SMALLINT", "BIGINT",    "DECIMAL", "NUMERIC", "REAL",       "FLOAT",
+        "MONEY", "SMALLMONEY", "TINYINT",  "MEDIUMINT", "DOUBLE",  "INTEGER", "SMALLFLOTE", "INT64"};
+    static const char* const kDate[] = {"DATE", "TIMESTAMP", "DATETIME", "DATETIME2", "SMALLDATETIME"};
+    for (const char* name : kNumeric)
+        if (EqualsNoCase(typeName, name))
+            return 1;
+    for (const char* name : kDate)
+        if (EqualsNoCase(typeName, name))
+            return 2;
+    return 0;
+}
+
+bool IsDataExportOption(const CString& option) {
+    return EqualsNoCase(option, "Data") || EqualsNoCase(option, "TEXT_DATA") ||
+           EqualsNoCase(option, "EXCEL_DATA");
+}
+
+TextExportOutput ChooseTextExportOutput(const CString& option, const CString& exportFileName) {
+    TextExportOutput out;
+    out.option = option;
+    out.path = exportFileName;
+    out.defaultExtension = EqualsNoCase(option, "EXCEL_DATA") || EqualsNoCase(option, "EXCEL_TEXT") ||
+                                   EqualsNoCase(option, "EXCEL_TEXT_NO")
+                               ? CString(".xlsx")
+                               : CString(".txt");
+    const CString extension = ExportText::GetExtension(exportFileName);
+    if (extension.IsEmpty() || EqualsNoCase(extension, "xlsx")) {
+        out.option = CString("EXCEL_DATA");
+        out.defaultExtension = CString(".xlsx");
+        out.worksheet = true;
+        return out;
+    }
+    if (DottedTail(exportFileName).CompareNoCase(out.defaultExtension) != 0) {
+        out.appended = out.defaultExtension;
+        out.path += out.appended;
+    }
+    if (out.defaultExtension == CString(".xlsx")) {
+        out.option = CString("EXCEL_DATA");
+        out.worksheet = true;
+    }
+    return out;
+}
+
+int ExportFileTarget::TryOpenWriter(platform::AtomicFileWriter& writer) const {
+    return confined ? writer.TryOpen(confined->GetFolderFd(), confinedName) : writer.TryOpen(path);
+}
+
+ExportFileTarget MakeExportFileTarget(const platform::ConfinedPath* target, const TextExportOutput& output) {
+    ExportFileTarget file;
+    file.path = output.path;
+    if (target && target->IsOpen()) {
+        file.confined = target;
+        file.confinedName = target->GetName() + output.appended.ToUtf8();
+        file.path = target->GetResolvedPath() + output.appended;
+    }
+    return file;
+}
+
+ExportText::ExportText(ReportRun& run, const CString& option, IEngineContext& context)
+    : m_run(run), m_option(option), m_context(context) {}
+
+CString ExportText::GetExtension(const CString& path) {
+    const int dot = ExtensionDot(path);
+    return dot < 0 ? CString() : path.Mid(dot + 1);
+}
+
+bool ExportText::Run(CString& error) {
+    const CString fileName = m_context.GetExportFileName();
+    if (fileName.IsEmpty()) {
+        error = CString("No export file name is set.");
+        return false;
+    }
+    const TextExportOutput output = ChooseTextExportOutput(m_option, fileName);
+    if (output.worksheet) {
+        error = CString("The XLSX worksheet export is not available yet.");
+        return false;
+    }
+    const ExportFileTarget target = MakeExportFileTarget(m_context.FindExportTarget(), output);
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, CString("Text Exporting Start.."));
+    const bool written = IsDataExportOption(output.option) ? RunData(target, output, error)
+                                                           : RunLayoutText(target, output, error);
+    if (written)
+        m_context.UpdateProgress(100, CString("Text Exporting finished.."));
+    m_context.HideProgressWindow();
+    if (!written)
+        return false;
+    m_context.SetExportFilePath(target.path);
+    return true;
+}
+
+bool ExportText::RunLayoutText(const ExportFileTarget& target, const TextExportOutput& output,
+                               CString& error) {
+    CDC measuring;
+    TextWriter writer(&measuring, output.option, output.defaultExtension);
+    const bool opened =
+        target.confined ? writer.Open(target.confined->GetFolderFd(), target.confinedName, target.path, error)
+                        : writer.Open(target.path, error);
+    if (!opened)
+        return false;
+    std::unique_ptr<TextPageCDC> device = writer.CreateDC();
+    const int pages = m_run.GetPageCount();
+    PageLoopOptions options;
+    options.exportMode = m_run.GetForm().m_exportMode;
+    writer.StartPage(*device);
+    const PageLoopResult drawn = m_run.DrawPages(*device, options, [&](int page) {
+        writer.EndPage(*device);
+        m_context.UpdateProgress(pages > 0 ? page * 100 / pages : 100,
+                                 FormatString(CString("Exporting  : Page %d / %d"), page, pages));
+        if (m_context.IsJobCancelled())
+            return false;
+        writer.StartPage(*device);
+        return true;
+    });
+    if (!drawn.ok) {
+        error = CString("The pages could not be laid out: ") + drawn.error;
+        return false;
+    }
+    if (m_context.IsJobCancelled()) {
+        error = CString("The export was stopped.");
+        return false;
+    }
+    return writer.Close(error);
+}
+
+std::string ExportText::BuildDataText(const CReportForm& form, DatasetMaps& maps, bool secondaryRun,
+                                      const CStringArray& ids, char16_t separator,
+                                      const CString& dateFormat) {
+    std::string out = "\xEF\xBB\xBF";
+    const DatasetMap& fetched = maps.Fetched(secondaryRun);
+    const DatasetMap& scripted = maps.Scripted(secondaryRun);
+    if (fetched.empty() && scripted.empty())
+        return out;
+    std::u16string line;
+    auto endLine = [&]() {
+        line += u"\r\n";
+        out += CString(line).ToUtf8();
+        line.clear();
+    };
+    for (const CString& id : ids) {
+        const CSQLInfo* sql = FindSqlDefinition(form, id);
+        const ColumnInfoList* columns = sql ? sql->GetColumns() : nullptr;
+        if (sql) {
+            for (size_t k = 0; columns && k < columns->size(); ++k) {
+                const CColumnInfo& column = *(*columns)[k];
+                if (k > 0)
+                    line += separator;
+                const CString& heading =
+                    column.GetComment().IsEmpty() ? column.GetName() : column.GetComment();
+                AppendDataField(line, heading.Str(), separator);
+            }
+            endLine();
+        }
+        const std::shared_ptr<DATASET_DATAINFO> data = FindDatasetBySqlId(maps, secondaryRun, id, nullptr);
+        if (!data)
+            continue;
+        for (const DatasetRowPtr& row : data->rows) {
+            if (!row)
+                continue;
+            for (size_t i = 0; i < row->size(); ++i) {
+                if (i > 0)
+                    line += separator;
+                const bool date = columns && i < columns->size() && ColumnKind((*columns)[i]->GetType()) == 2;
+                if (date && !dateFormat.IsEmpty())
+                    AppendDataField(line, FormatDateValue(CString(row->View(i)), dateFormat).Str(),
+                                    separator);
+                else
+                    AppendDataField(line, row->View(i), separator);
+            }
+            endLine();
+        }
+    }
+    return out;
+}
+
+bool ExportText::RunData(const ExportFileTarget& target, const TextExportOutput& output, CString& error) {
+    m_context.UpdateProgress(100, FormatString(CString("Exporting  : Page %d / %d"), 1, 1));
+    const bool csv =
+        EqualsNoCase(GetExtension(target.path), "csv") || EqualsNoCase(output.defaultExtension, ".csv");
+    CStringArray ids;
+    if (CBaseComponent* root = m_run.GetForm().GetRootComponent())
+        root->CollectSqlIdsRecursive(ids);
+    const std::string text = BuildDataText(m_run.GetForm(), m_run.GetDatasetMaps(), m_run.IsSecondaryRun(),
+                                           ids, csv ? u',' : u'\t', m_dateFormat);
+    platform::AtomicFileWriter writer;
+    int err = target.TryOpenWriter(writer);
+    if (!err)
+        err = writer.TryWrite(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (!err)
+        err = writer.TryCommit();
+    if (err) {
+        error = CString("The data file could not be written: ") + target.path + CString(" (") +
+                ErrnoMessage(err) + CString(")");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The text exports of a run: the laid-out pages as tab- or comma-separated
+// lines (the text device of TextWriter.h), or the run's data sets
+// themselves as delimited UTF-8 text with a heading line per data set. The
+// output's name decides between the two and the separator: a name without
+// an extension or with ".xlsx" asks for a worksheet, which is not written
+// yet. Every file replaces an earlier one only when it was written whole.
+
+#include <string>
+
+#include "platform/CString.h"
+#include "platform/Collections.h"
+
+class CReportForm;
+class IEngineContext;
+class ReportRun;
+struct DatasetMaps;
+namespace platform {
+class AtomicFileWriter;
+class ConfinedPath;
+} // namespace platform
+
+// Kind of a data-set column by its SQL type name (any case): 1 numeric,
+// 2 date, 0 text.
+int ColumnKind(const CString& typeName);
+
+// Where a text export goes and how, from the option and the export file
+// name.
+struct TextExportOutput {
+    // The option as it runs ("EXCEL_DATA" when the name asks for a worksheet).
+    CString option;
+    // The file written: the export file name with the default extension
+    // appended when its own differs.
+    CString path;
+    // What was appended to the export file name (empty or the extension).
+    CString appended;
+    CString defaultExtension;
+    // The data go to a worksheet.
+    bool worksheet = false;
+};
+TextExportOutput ChooseTextExportOutput(const CString& option, const CString& exportFileName);
+
+// True for the options that write the data sets rather than the pages.
+bool IsDataExportOption(const CString& option);
+
+// The file an export writes: a confined target's folder and a name in it,
+// or a plain path.
+struct ExportFileTarget {
+    const platform::ConfinedPath* confined = nullptr;
+    std::string confinedName;
+    CString path;
+    int TryOpenWriter(platform::AtomicFileWriter& writer) const;
+};
+// The target for the output: the control's confined target (its name
+// extended as the path was) or the path alone.
+ExportFileTarget MakeExportFileTarget(const platform::ConfinedPath* target, const TextExportOutput& output);
+
+class ExportText {
+public:
+    ExportText(ReportRun& run, const CString& option, IEngineContext& context);
+
+    // The text after the last "." of the file's name, "" when there is none.
+    static CString GetExtension(const CString& path);
+
+    // The run's data sets as delimited text: each data set of `ids` (in
+    // order) a heading line from its SQL definition (column comment, else
+    // name) and its rows; fields holding the separator, a quote or a line
+    // break are quoted with their quotes doubled, and date columns are
+    // written with `dateFormat` when it is not empty. UTF-8 with a
+    // byte-order mark, lines ending in CR LF.
+    static std::string BuildDataText(const CReportForm& form, DatasetMaps& maps, bool secondaryRun,
+                                     const CStringArray& ids, char16_t separator, const CString& dateFormat);
+
+    // The date mask of data exports; empty: dates as they are.
+    void SetDateFormat(const CString& format) { m_dateFormat = format; }
+
+    // Writes the export to the control's export file; false with the reason.
+    bool Run(CString& error);
+
+private:
+    bool RunLayoutText(const ExportFileTarget& target, const TextExportOutput& output, CString& error);
+    bool RunData(const ExportFileTarget& target, const TextExportOutput& output, CString& error);
+
+    ReportRun& m_run;
+    CString m_option;
+    IEngineContext& m_context;
+    CString m_dateFormat;
+};

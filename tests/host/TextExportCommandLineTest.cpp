@@ -1,0 +1,165 @@
+// The text and data formats from the command line: a grouped report of
+// orders and their lines, run on local CSV data with Korean names, written
+// as page text and as data text and read back by Python; a format the run
+// cannot write fails and leaves the earlier file in place.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Checks a page-text export: UTF-16 with its mark, TAB-separated lines;
+// every order id, customer and line id, and the total of every order's
+// kind of line, is there (lines of an order that is not listed are not). Prints what is missing, or "ok".
+const char* const kCheckPages = R"(
+import csv, sys
+raw = open(sys.argv[1], 'rb').read()
+assert raw[:2] == b'\xff\xfe', raw[:2]
+lines = raw[2:].decode('utf-16-le').split('\r\n')
+cells = [line.split('\t') for line in lines]
+seen = set(c for row in cells for c in row)
+missing = []
+orders = list(csv.DictReader(open(sys.argv[2], encoding='utf-8')))
+for o in orders:
+    if [o['ORDER_ID'], o['CUSTOMER']] not in cells:
+        missing.append(o['ORDER_ID'] + ' ' + o['CUSTOMER'])
+ids = set(o['ORDER_ID'] for o in orders)
+totals = {}
+for l in csv.DictReader(open(sys.argv[3], encoding='utf-8')):
+    if l['ORDER_ID'] not in ids:
+        if l['LINE_ID'] in seen:
+            missing.append('orphan ' + l['LINE_ID'])
+        continue
+    if [l['LINE_ID'], l['QTY']] not in cells:
+        missing.append(l['LINE_ID'])
+    key = (l['ORDER_ID'], l['KIND'])
+    totals[key] = totals.get(key, 0) + int(l['QTY'])
+for key, total in sorted(totals.items()):
+    if str(total) not in seen:
+        missing.append('total %s %s %d' % (key[0], key[1], total))
+print(' '.join(missing) if missing else 'ok')
+)";
+
+// Checks a data export: UTF-8 with its mark, read with the csv module, is
+// the heading and rows of each input file in turn. Prints "ok" or the rows.
+const char* const kCheckData = R"(
+import csv, sys
+raw = open(sys.argv[1], 'rb').read()
+assert raw[:3] == b'\xef\xbb\xbf', raw[:3]
+got = list(csv.reader(raw[3:].decode('utf-8').splitlines(True), delimiter=sys.argv[2]))
+want = []
+for path in sys.argv[3:]:
+    want += list(csv.reader(open(path, encoding='utf-8')))
+print('ok' if got == want else repr(got) + '\n!=\n' + repr(want))
+)";
+
+class TextExportCommandLineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::canonical(scratch.Path()).string();
+        // The local data files lie in the scratch folder: the control may
+        // read them there.
+        fs::create_directories(root + "/cfg/ZelViewer");
+        const std::string conf = root + "/cfg/ZelViewer/allowed-folders.conf";
+        zeltest::WriteTextFile(conf, "@defaults\n" + root + "\n");
+        ::chmod(conf.c_str(), 0600);
+
+        orders = std::string(ZEL_TEST_DATA_DIR) + "/export/orders_ko.csv";
+        lines = std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv";
+        // Local data files hold rows only.
+        WithoutHeading(orders, root + "/orders.csv");
+        WithoutHeading(lines, root + "/lines.csv");
+        std::string definition =
+            zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
+        definition.replace(
+            definition.find("<!--DATASOURCE-->"), 17,
+            R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)");
+        report = root + "/orders.xml";
+        zeltest::WriteTextFile(report, definition);
+    }
+    static void WithoutHeading(const std::string& from, const std::string& to) {
+        const std::string text = zeltest::ReadTextFile(from);
+        zeltest::WriteTextFile(to, text.substr(text.find('\n') + 1));
+    }
+    // The host on the orders report with its local data in the format.
+    zeltest::ProcessResult Export(const std::string& format, const std::string& out) {
+        const std::string source =
+            "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
+        return zeltest::RunShell(
+            "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + zeltest::ShellQuote(root) +
+            " XDG_CONFIG_HOME=" + zeltest::ShellQuote(root + "/cfg") + " timeout 120 " +
+            zeltest::ShellQuote(ZEL_HOST_PROGRAM) + " --report " + zeltest::ShellQuote(report) +
+            " --set isLocalData=true --set " + zeltest::ShellQuote("datasource=" + source) + " --format " +
+            format + " --out " + zeltest::ShellQuote(out));
+    }
+    static std::string Python(const char* script, const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"python3", "-c", script};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const zeltest::ProcessResult r = zeltest::RunProgram(argv);
+        return r.output + r.errors;
+    }
+
+    zeltest::ScratchFolder scratch;
+    std::string root, orders, lines, report;
+};
+
+TEST_F(TextExportCommandLineTest, TheGroupedReportAsPageText) {
+    for (const char* format : {"Text", "TEXT_NO"}) {
+        SCOPED_TRACE(format);
+        const std::string out = root + "/" + format + ".txt";
+        const zeltest::ProcessResult r = Export(format, out);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_NE(r.errors.find("ZelViewer4: wrote " + out + "\n"), std::string::npos) << r.errors;
+        EXPECT_EQ(Python(kCheckPages, {out, orders, lines}), "ok\n");
+    }
+}
+
+TEST_F(TextExportCommandLineTest, TheDataSetsAsDataText) {
+    const std::string out = root + "/data.txt";
+    const zeltest::ProcessResult r = Export("Data", out);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(Python(kCheckData, {out, "\t", orders, lines}), "ok\n");
+
+    // A ".csv" name gets the ".txt" of the format added, at --out as well,
+    // and the file stays TAB-separated.
+    const zeltest::ProcessResult csv = Export("Text_Data", root + "/data.csv");
+    ASSERT_EQ(csv.status, 0) << csv.errors;
+    EXPECT_NE(csv.errors.find("ZelViewer4: wrote " + root + "/data.csv.txt\n"), std::string::npos)
+        << csv.errors;
+    struct stat st {};
+    EXPECT_NE(::stat((root + "/data.csv").c_str(), &st), 0);
+    EXPECT_EQ(Python(kCheckData, {root + "/data.csv.txt", "\t", orders, lines}), "ok\n");
+}
+
+TEST_F(TextExportCommandLineTest, AWorksheetIsRefusedAndTheEarlierFileKept) {
+    struct Case {
+        const char* format;
+        const char* name;
+        const char* error;
+    };
+    const Case cases[] = {
+        // A name without extension, or an xlsx one, asks for a worksheet.
+        {"Text", "noext", "ZelViewer4: The XLSX worksheet export is not available yet.\n"},
+        {"Data", "out.xlsx", "ZelViewer4: The XLSX worksheet export is not available yet.\n"},
+        {"Excel_Text", "out.txt", "ZelViewer4: unknown export format \"Excel_Text\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = root + "/" + c.name;
+        zeltest::WriteTextFile(out, "earlier");
+        const zeltest::ProcessResult r = Export(c.format, out);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
+        EXPECT_EQ(zeltest::ReadTextFile(out), "earlier");
+    }
+}
+
+} // namespace
