@@ -92,6 +92,10 @@ bool ControlEngineContext::IsJobCancelled() const {
     return m_ctrl.IsJobCancelled();
 }
 
+CString ControlEngineContext::GetExportDataDateFormat() const {
+    return m_ctrl.Settings().ExportDataDateFormat;
+}
+
 CString ControlEngineContext::GetExportFileName() const {
     return m_ctrl.RunValues().exportFileName;
 }

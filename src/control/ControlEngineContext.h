@@ -28,6 +28,7 @@ public:
     bool ReadReportSource(const CString& source, CString& text, CString& error) override;
     bool IsJobCancelled() const override;
     CString GetExportFileName() const override;
+    CString GetExportDataDateFormat() const override;
     const platform::ConfinedPath* FindExportTarget() const override;
     void SetExportFilePath(const CString& path) override;
     void FindText(const FindRequest& request) override;

@@ -64,6 +64,7 @@ bool RunTextExport(IEngineContext& context, EngineReportForm& own, const CString
     CReportForm& form = run->GetForm();
     form.m_exportMode = exportMode;
     ExportText exporter(*run, option, context);
+    exporter.SetDateFormat(context.GetExportDataDateFormat());
     const bool written = exporter.Run(error);
     form.m_exportMode = 0;
     return written;

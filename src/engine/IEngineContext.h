@@ -37,6 +37,9 @@ public:
     virtual bool IsJobCancelled() const = 0;
 
     // ---- export ----
+    // "Export.Data.DateFormat": the mask date columns of a data export are
+    // written with; empty: as they come.
+    virtual CString GetExportDataDateFormat() const { return CString(); }
     // The file an export without dialog writes: the control's checked
     // `exportFileName`; empty when none is set.
     virtual CString GetExportFileName() const = 0;
