@@ -149,6 +149,8 @@ public:
     void BindFormDataSources(IReportForm& form);
     void PrepareArguments();
     static std::unique_ptr<CMap<CString, CString>> ParseIndexedHashPairs(const CString& text, int index);
+    // "Start Report.." in the progress window of a run that shows it.
+    void ShowRunStartProgress();
     // The run's form into the preview; 0 after the failure was shown.
     int RunFormIntoPreview();
     // The same after the arguments and SQL texts set for the run are applied.

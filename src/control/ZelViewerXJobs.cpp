@@ -103,13 +103,7 @@ void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& ar
     WaitForPendingThreads();
     if (!CheckViewerCreated() || !m_pReportForm)
         return;
-    const CString& shown = m_run.execType;
-    if ((shown == CString("TYPE0") || shown == CString("TYPE2") || shown == CString("TYPE3") ||
-         shown == CString("TYPE4")) &&
-        m_run.progress && !m_set.isPluginAsync) {
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kStartReport));
-    }
+    ShowRunStartProgress();
     ClearAllRunData();
     if (!type.IsEmpty())
         m_run.execType = type;

@@ -73,10 +73,7 @@ int CZelViewerXCtrl::RunReport() {
     }
 
     const CString& type = m_run.execType;
-    if (IsDisplayedType(type) && m_run.progress && !m_set.isPluginAsync) {
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kStartReport));
-    }
+    ShowRunStartProgress();
     const EngineServices& services = GetEngineServices();
     m_pReportForm = services.model->CreateReportForm();
     if (!m_pReportForm) {
@@ -101,6 +98,15 @@ int CZelViewerXCtrl::RunLoadedForm() {
     services.data->ApplySqlTexts(m_pReportForm.get(), m_pSqlMap.get());
     m_pSqlMap.reset();
     return RunFormIntoPreview();
+}
+
+void CZelViewerXCtrl::ShowRunStartProgress() {
+    // A display type that shows the report shows its progress, unless the
+    // plug-in's asynchronous jobs keep their own window.
+    if (IsDisplayedType(m_run.execType) && m_run.progress && !m_set.isPluginAsync) {
+        ShowProgressWindow();
+        UpdateProgress(10, CString(kStartReport));
+    }
 }
 
 int CZelViewerXCtrl::RunFormIntoPreview() {
