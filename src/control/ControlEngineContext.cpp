@@ -104,6 +104,30 @@ const platform::ConfinedPath* ControlEngineContext::FindExportTarget() const {
     return m_ctrl.FindExportTarget();
 }
 
+void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const {
+    const auto& set = m_ctrl.Settings();
+    settings.reportTitle = m_ctrl.RunValues().ReportTitle;
+    settings.reportFileName = m_ctrl.RunValues().jrfFileName;
+    settings.usePdf2 = set.usePDF2 != 0;
+    settings.pdfPassword = set.PDFPassword;
+    settings.pdfAllowPrinting = set.PDFAllowPrinting != 0;
+    settings.pdfAllowModify = set.PDFAllowModify != 0;
+    settings.pdfAllowCopy = set.PDFAllowCopy != 0;
+    settings.imageDefaultExtension = set.ExportImageDefaultExtension;
+    settings.imageCompressionType = set.ExportImageCompressionType;
+    settings.imageTiffPerPage = set.ExportImageTiffPerPage != 0;
+    settings.excelAdjustPage = set.ExcelAdjustPage != 0;
+    settings.docxTableFixed = set.docxTableFixed != 0;
+    settings.runOnThread = set.ViewerIsRunThread != 0;
+}
+
+void ControlEngineContext::SetExcelExportState(bool adjustPage, bool ignorePaging, bool skipMasterItem) {
+    auto& set = m_ctrl.Settings();
+    set.ExcelCurrentAdjustPage = adjustPage ? 1 : 0;
+    set.ExcelCurrentIgnorePaging = ignorePaging ? 1 : 0;
+    set.ExcelCurrentSkipMasterItem = skipMasterItem ? 1 : 0;
+}
+
 void ControlEngineContext::SetExportFilePath(const CString& path) {
     m_ctrl.RunValues().exportFilePath = path;
 }

@@ -31,6 +31,8 @@ public:
     CString GetExportDataDateFormat() const override;
     const platform::ConfinedPath* FindExportTarget() const override;
     void SetExportFilePath(const CString& path) override;
+    void PrepareExportSettings(ExportSettings& settings) const override;
+    void SetExcelExportState(bool adjustPage, bool ignorePaging, bool skipMasterItem) override;
     void FindText(const FindRequest& request) override;
 
     void ShowProgressWindow() override;

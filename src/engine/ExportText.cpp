@@ -117,23 +117,19 @@ TextExportOutput ChooseTextExportOutput(const CString& option, const CString& ex
     return out;
 }
 
-int ExportFileTarget::TryOpenWriter(platform::AtomicFileWriter& writer) const {
-    return confined ? writer.TryOpen(confined->GetFolderFd(), confinedName) : writer.TryOpen(path);
+ExportFileTarget MakeExportFileTarget(const platform::ConfinedPath* target, const TextExportOutput& output) {
+    CString path = output.path;
+    if (target && target->IsOpen())
+        path = target->GetResolvedPath() + output.appended;
+    return MakeExportFileTarget(target, path, output.appended);
 }
 
-ExportFileTarget MakeExportFileTarget(const platform::ConfinedPath* target, const TextExportOutput& output) {
-    ExportFileTarget file;
-    file.path = output.path;
-    if (target && target->IsOpen()) {
-        file.confined = target;
-        file.confinedName = target->GetName() + output.appended.ToUtf8();
-        file.path = target->GetResolvedPath() + output.appended;
-    }
-    return file;
-}
+ExportText::ExportText(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                       const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {}
 
 ExportText::ExportText(ReportRun& run, const CString& option, IEngineContext& context)
-    : m_run(run), m_option(option), m_context(context) {}
+    : ExportExe(context, run, 1, run.GetPageCount(), GeometryOfForm(run.GetForm(), 1.0), 1.0, option) {}
 
 CString ExportText::GetExtension(const CString& path) {
     const int dot = ExtensionDot(path);
@@ -167,35 +163,33 @@ bool ExportText::Run(CString& error) {
 
 bool ExportText::RunLayoutText(const ExportFileTarget& target, const TextExportOutput& output,
                                CString& error) {
-    CDC measuring;
-    TextWriter writer(&measuring, output.option, output.defaultExtension);
+    TextWriter writer(&GetMeasuringDC(), output.option, output.defaultExtension);
     const bool opened =
         target.confined ? writer.Open(target.confined->GetFolderFd(), target.confinedName, target.path, error)
                         : writer.Open(target.path, error);
     if (!opened)
         return false;
     std::unique_ptr<TextPageCDC> device = writer.CreateDC();
-    const int pages = m_run.GetPageCount();
-    PageLoopOptions options;
-    options.exportMode = m_run.GetForm().m_exportMode;
-    writer.StartPage(*device);
-    const PageLoopResult drawn = m_run.DrawPages(*device, options, [&](int page) {
-        writer.EndPage(*device);
-        m_context.UpdateProgress(pages > 0 ? page * 100 / pages : 100,
-                                 FormatString(CString("Exporting  : Page %d / %d"), page, pages));
-        if (m_context.IsJobCancelled())
-            return false;
-        writer.StartPage(*device);
-        return true;
-    });
-    if (!drawn.ok) {
-        error = CString("The pages could not be laid out: ") + drawn.error;
+    // Each page opens and closes on the text device, which keeps the
+    // page's cells until then.
+    class TextPages final : public PageSink {
+    public:
+        TextPages(TextWriter& writer, TextPageCDC& device) : m_writer(writer), m_device(device) {}
+        CDC* BeginPage(int, CString&) override {
+            m_writer.StartPage(m_device);
+            return &m_device;
+        }
+        bool EndPage(int, CDC&, CString&) override {
+            m_writer.EndPage(m_device);
+            return true;
+        }
+
+    private:
+        TextWriter& m_writer;
+        TextPageCDC& m_device;
+    } pages(writer, *device);
+    if (!RunPages(pages, error))
         return false;
-    }
-    if (m_context.IsJobCancelled()) {
-        error = CString("The export was stopped.");
-        return false;
-    }
     return writer.Close(error);
 }
 

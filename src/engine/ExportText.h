@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/ExportExe.h"
 #include "platform/CString.h"
 #include "platform/Collections.h"
 
@@ -43,20 +44,15 @@ TextExportOutput ChooseTextExportOutput(const CString& option, const CString& ex
 // True for the options that write the data sets rather than the pages.
 bool IsDataExportOption(const CString& option);
 
-// The file an export writes: a confined target's folder and a name in it,
-// or a plain path.
-struct ExportFileTarget {
-    const platform::ConfinedPath* confined = nullptr;
-    std::string confinedName;
-    CString path;
-    int TryOpenWriter(platform::AtomicFileWriter& writer) const;
-};
 // The target for the output: the control's confined target (its name
 // extended as the path was) or the path alone.
 ExportFileTarget MakeExportFileTarget(const platform::ConfinedPath* target, const TextExportOutput& output);
 
-class ExportText {
+class ExportText final : public ExportExe {
 public:
+    ExportText(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+               const ExportGeometry& geometry, double scale, const CString& option);
+    // Every page of the run, with the geometry of its form.
     ExportText(ReportRun& run, const CString& option, IEngineContext& context);
 
     // The text after the last "." of the file's name, "" when there is none.
@@ -75,14 +71,11 @@ public:
     void SetDateFormat(const CString& format) { m_dateFormat = format; }
 
     // Writes the export to the control's export file; false with the reason.
-    bool Run(CString& error);
+    bool Run(CString& error) override;
 
 private:
     bool RunLayoutText(const ExportFileTarget& target, const TextExportOutput& output, CString& error);
     bool RunData(const ExportFileTarget& target, const TextExportOutput& output, CString& error);
 
-    ReportRun& m_run;
-    CString m_option;
-    IEngineContext& m_context;
     CString m_dateFormat;
 };

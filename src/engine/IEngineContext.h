@@ -5,8 +5,11 @@
 // every service call; the engine never sees the control itself, so it builds
 // and is tested without one.
 
+#include <optional>
+
 #include "db/DataContext.h"
 #include "db/DatasetLookup.h"
+#include "export/ExportOptions.h"
 #include "file/ILoaderHost.h"
 #include "output/ArrayHelpers.h"
 #include "output/ImageOutput.h"
@@ -26,6 +29,8 @@ inline void ResetFindRequest(FindRequest& request) {
 
 // The loader's settings (servlet overrides, fast mode, the debug log, common
 // fonts) are the loader's own host interface.
+class CReportForm;
+
 class IEngineContext : public ILoaderHost {
 public:
     // The text of a report definition named by file or address; false, with
@@ -51,6 +56,27 @@ public:
     virtual const platform::ConfinedPath* FindExportTarget() const { return nullptr; }
     // Records the file an export wrote (the control's `exportFilePath`).
     virtual void SetExportFilePath(const CString& path) = 0;
+    // The settings the exporters read.
+    virtual void PrepareExportSettings(ExportSettings& /*settings*/) const {}
+    // Whether the control can show its dialogs (it has a window).
+    virtual bool CanShowDialogs() const { return false; }
+    // The save-as dialog of an export without an export file name: the path
+    // chosen, an empty path after Cancel, none when no dialog can be shown
+    // (no window).
+    virtual std::optional<CString> AskExportFileName(const CString& /*defaultExtension*/,
+                                                     const CString& /*baseName*/, const CString& /*filter*/) {
+        return std::nullopt;
+    }
+    // The export dialog over the paged form: the format, the pages and the
+    // options the user chose; none when no dialog can be shown.
+    virtual std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm& /*form*/,
+                                                               int /*currentPage*/, int /*pageCount*/) {
+        return std::nullopt;
+    }
+    // The spreadsheet state a dialog export leaves readable through
+    // GetVariable ("Excel.CurrentAdjustPage", "Excel.CurrentIgnorePaging",
+    // "Excel.CurrentSkipMasterItem").
+    virtual void SetExcelExportState(bool /*adjustPage*/, bool /*ignorePaging*/, bool /*skipMasterItem*/) {}
 
     // ---- report runs ----
     // The progress window of the control: shown, its bar and caption set

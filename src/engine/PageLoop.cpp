@@ -60,28 +60,55 @@ CString PageError(int page, const CString& message) {
     return text + message;
 }
 
+// Readies the form for a pass: run state reset to the pass's export mode,
+// the page count kept and, for a pass that does not count, the page runs the
+// counting recorded.
+void BeginPass(CReportForm& form, int exportMode, bool bookkeeping) {
+    const int totalPages = form.m_totalPages;
+    CArray<int> countedRuns = form.m_groupPageRuns;
+    form.ResetRunState(exportMode);
+    form.m_totalPages = totalPages;
+    if (!bookkeeping)
+        form.m_groupPageRuns = std::move(countedRuns);
+    if (bookkeeping) {
+        form.m_groupStartPages->RemoveAll();
+        form.m_groupKeys->RemoveAll();
+    }
+    ExpressionContext& context = form.GetLayoutServices()->GetExpressionContext();
+    context.totalPages = static_cast<unsigned>(totalPages > 0 ? totalPages : 0);
+}
+
+// Lays page `page` out; the page values live for the page only. An error of
+// the layout is returned as text, never thrown.
+CString LayoutOnePage(CReportForm& form, const LayoutParams& params, int page, PageBookkeeping* bookkeeping) {
+    try {
+        form.m_currentPage = page;
+        form.GetLayoutServices()->GetExpressionContext().currentPage = static_cast<unsigned>(page);
+        if (bookkeeping)
+            bookkeeping->BeforePage(page);
+        form.m_pageValues = std::make_unique<CMapStringToString>();
+        form.GetRootComponent()->Layout(params);
+        form.m_pageValues.reset();
+        if (bookkeeping)
+            bookkeeping->AfterPage(page);
+    } catch (const CException& e) {
+        form.m_pageValues.reset();
+        return PageError(page, e.GetErrorMessage().IsEmpty() ? CString(e.what()) : e.GetErrorMessage());
+    } catch (const std::exception& e) {
+        form.m_pageValues.reset();
+        return PageError(page, CString::FromUtf8(e.what()));
+    }
+    return CString();
+}
+
 // One pass: every page laid out with the draw flag, until the root sets the
 // last-page flag or the cap is reached.
 PageLoopResult RunPass(CReportForm& form, CDC& dc, const PageLoopOptions& options, int exportMode, int draw,
                        bool bookkeeping, const std::function<bool(int)>& beforePage,
                        const std::function<bool(int)>& onPage) {
     PageLoopResult result;
-    CBaseComponent* root = form.GetRootComponent();
-    ILayoutServices* services = form.GetLayoutServices();
-    ExpressionContext& context = services->GetExpressionContext();
-    const int totalPages = form.m_totalPages;
-    // A drawing pass after a counting one keeps what the counting recorded.
-    CArray<int> countedRuns = form.m_groupPageRuns;
-    form.ResetRunState(exportMode);
-    form.m_totalPages = totalPages;
-    if (!bookkeeping)
-        form.m_groupPageRuns = std::move(countedRuns);
+    BeginPass(form, exportMode, bookkeeping);
     PageBookkeeping pages(form);
-    if (bookkeeping) {
-        form.m_groupStartPages->RemoveAll();
-        form.m_groupKeys->RemoveAll();
-    }
-    context.totalPages = static_cast<unsigned>(totalPages > 0 ? totalPages : 0);
 
     LayoutParams params;
     params.form = &form;
@@ -89,37 +116,23 @@ PageLoopResult RunPass(CReportForm& form, CDC& dc, const PageLoopOptions& option
     params.draw = draw;
     params.scale = options.scale;
     int page = 0;
-    try {
-        while (!form.m_lastPageDone) {
-            if (page >= options.pageCap) {
-                result.error.Format(u"the report did not end within the page cap of %d pages",
-                                    options.pageCap);
-                result.pages = page;
-                return result;
-            }
-            ++page;
-            if (beforePage && !beforePage(page)) {
-                result.error = CString(u"the run was stopped");
-                result.pages = page - 1;
-                return result;
-            }
-            form.m_currentPage = page;
-            context.currentPage = static_cast<unsigned>(page);
-            if (bookkeeping)
-                pages.BeforePage(page);
-            form.m_pageValues = std::make_unique<CMapStringToString>();
-            root->Layout(params);
-            form.m_pageValues.reset();
-            if (bookkeeping)
-                pages.AfterPage(page);
-            if (onPage && !onPage(page))
-                break;
+    while (!form.m_lastPageDone) {
+        if (page >= options.pageCap) {
+            result.error.Format(u"the report did not end within the page cap of %d pages", options.pageCap);
+            result.pages = page;
+            return result;
         }
-    } catch (const CException& e) {
-        result.error =
-            PageError(page, e.GetErrorMessage().IsEmpty() ? CString(e.what()) : e.GetErrorMessage());
-    } catch (const std::exception& e) {
-        result.error = PageError(page, CString::FromUtf8(e.what()));
+        ++page;
+        if (beforePage && !beforePage(page)) {
+            result.error = CString(u"the run was stopped");
+            result.pages = page - 1;
+            return result;
+        }
+        result.error = LayoutOnePage(form, params, page, bookkeeping ? &pages : nullptr);
+        if (!result.error.IsEmpty())
+            break;
+        if (onPage && !onPage(page))
+            break;
     }
     result.pages = page;
     result.ok = result.error.IsEmpty();
@@ -178,4 +191,30 @@ PageLoopResult RunPageLoop(CReportForm& form, CDC& dc, const PageLoopOptions& op
         form.m_totalPages = counted.pages;
     }
     return RunPass(form, dc, options, options.exportMode, 1, !options.paginate, {}, onPage);
+}
+
+PagePass::PagePass(CReportForm& form, int exportMode, double scale) : m_form(form), m_scale(scale) {
+    if (form.GetRootComponent() && form.GetLayoutServices()) {
+        form.GetRootComponent()->ResolveMetaColumns(&form);
+        BeginPass(form, exportMode, false);
+    }
+}
+
+bool PagePass::IsDone() const {
+    return m_form.m_lastPageDone != 0;
+}
+
+bool PagePass::LayoutNext(CDC& dc, bool draw, CString& error) {
+    PageLoopResult checked;
+    if (!CheckRunnable(m_form, checked)) {
+        error = checked.error;
+        return false;
+    }
+    LayoutParams params;
+    params.form = &m_form;
+    params.dc = &dc;
+    params.draw = draw ? 1 : 0;
+    params.scale = m_scale;
+    error = LayoutOnePage(m_form, params, ++m_page, nullptr);
+    return error.IsEmpty();
 }

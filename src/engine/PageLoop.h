@@ -44,6 +44,27 @@ constexpr int kPaginationExportMode = 9999;
 // carried values each page starts with.
 PageLoopResult PaginateForm(CReportForm& form, CDC& dc, const PageLoopOptions& options);
 
+// A drawing pass a page at a time, for callers that pick each page's device
+// and whether it is drawn (the exporters: pages before the range are only
+// laid out, so the data and the counters reach the first page drawn). The
+// counting pass must have run: its page count and group records stay.
+class PagePass {
+public:
+    PagePass(CReportForm& form, int exportMode, double scale);
+    // The root reported its last page.
+    bool IsDone() const;
+    // The page last laid out (0 before the first).
+    int GetPage() const { return m_page; }
+    // Lays out the next page on the device, drawn or measured only; false
+    // with the reason when the layout failed.
+    bool LayoutNext(CDC& dc, bool draw, CString& error);
+
+private:
+    CReportForm& m_form;
+    double m_scale;
+    int m_page = 0;
+};
+
 // Runs both passes over the form, whose layout services must be set. After
 // each drawn page `onPage` gets its number (1-based) while the device still
 // holds what was drawn; it may clear the device for the next page, and

@@ -53,6 +53,43 @@ struct ExportOptionRow {
     ExportPreparation preparation;
 };
 
+// The control's settings an exporter reads, as the control holds them when
+// the export starts.
+struct ExportSettings {
+    // The report's title and definition file, for the output's base name.
+    CString reportTitle;
+    CString reportFileName;
+    // "usePDF2": the PDF document library (true) or libHaru.
+    bool usePdf2 = true;
+    // "PDF.Password" (kept out of logs) and the three permissions.
+    CString pdfPassword;
+    bool pdfAllowPrinting = true;
+    bool pdfAllowModify = true;
+    bool pdfAllowCopy = true;
+    // "Export.Image.DefaultExtension", "Export.Image.CompressionType",
+    // "Export.Image.TiffPerPage".
+    CString imageDefaultExtension = CString("jpg");
+    CString imageCompressionType;
+    bool imageTiffPerPage = false;
+    // "Excel.AdjustPage" and "docxTableFixed".
+    bool excelAdjustPage = true;
+    bool docxTableFixed = false;
+    // "Viewer.IsRunThread": run the exporter on a worker thread.
+    bool runOnThread = false;
+};
+
+// What the export dialog hands back: its result (0: nothing to export, 1:
+// OK, 2: Cancel), the option, the page range (none after Cancel) and the
+// adjust-page flag.
+struct ExportDialogChoice {
+    int result = 0;
+    CString option;
+    bool hasRange = false;
+    int fromPage = 0;
+    int toPage = 0;
+    bool adjustPage = false;
+};
+
 // The row of the option, compared as a whole string without regard to
 // case; none when the option names no exporter.
 std::optional<ExportOptionRow> FindExportOption(const CString& option);

@@ -150,7 +150,7 @@ TEST_F(EngineServicesTest, ABrokenDefinitionFailsWithTheLoadersOwnMessage) {
     EXPECT_EQ(error, CString::FromUtf8("unreadable: " + (scratch / "missing.xml")));
 }
 
-TEST_F(EngineServicesTest, OnlyTheModelFormatIsWrittenAndAFailureKeepsTheEarlierFile) {
+TEST_F(EngineServicesTest, FormatsNotBuiltAreRefusedAndAFailureKeepsTheEarlierFile) {
     CString error;
     std::unique_ptr<IReportForm> form = Load(Example("sales_by_region.xml"), error);
     ASSERT_TRUE(form) << error.ToUtf8();
@@ -164,9 +164,9 @@ TEST_F(EngineServicesTest, OnlyTheModelFormatIsWrittenAndAFailureKeepsTheEarlier
         const char* message;
     };
     const Case cases[] = {
-        {"PDF", false, "The export format \"PDF\" is not available yet"},
-        {"", false, "The export format \"\" is not available yet"},
-        {"model", true, "The export dialog is not available yet."},
+        {"Docx", false, "The export format \"Docx\" is not available yet"},
+        {"", false, "The export option \"\" names no export format"},
+        {"model", true, "The export dialog needs the control's window."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

@@ -257,7 +257,7 @@ TEST_F(TextExportTest, RefusalsAndFailuresKeepTheEarlierFile) {
     const Case cases[] = {
         {"Excel_Text", earlier, false, "The XLSX worksheet export is not available yet."},
         {"Text", scratch / "earlier", false, "The XLSX worksheet export is not available yet."},
-        {"Data", earlier, true, "The export dialog is not available yet."},
+        {"Data", earlier, true, "The export dialog needs the control's window."},
         {"Text", "", false, "No export file name is set."},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,165 @@
+#include "engine/ExportExe.h"
+
+#include <algorithm>
+
+#include "engine/IEngineContext.h"
+#include "engine/PageLoop.h"
+#include "engine/ReportRun.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/ConfinedPath.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
+
+namespace {
+
+// Index of the last "." of the file's own name, -1 when it has none.
+int ExtensionDot(const CString& path) {
+    const int dot = path.ReverseFind(u'.');
+    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+    return dot > slash ? dot : -1;
+}
+
+} // namespace
+
+ExportGeometry GeometryOfForm(const CReportForm& form, double scale) {
+    ExportGeometry geometry;
+    const CPageInfo* info = form.GetPageInfo();
+    if (!info)
+        return geometry;
+    const bool portrait = info->GetOrientation().CompareNoCase(CString("Portrait")) == 0;
+    geometry.pageWidth = (portrait ? info->GetDWidth() : info->GetDHeight()) * scale;
+    geometry.pageHeight = (portrait ? info->GetDHeight() : info->GetDWidth()) * scale;
+    geometry.printableWidth = info->GetPrintableWidth() * scale;
+    geometry.printableHeight = info->GetPrintableHeight() * scale;
+    geometry.leftMargin = info->GetLeftMargin() * scale;
+    geometry.topMargin = info->GetTopMargin() * scale;
+    return geometry;
+}
+
+int ExportFileTarget::TryOpenWriter(platform::AtomicFileWriter& writer) const {
+    return confined ? writer.TryOpen(confined->GetFolderFd(), confinedName) : writer.TryOpen(path);
+}
+
+int ExportFileTarget::GetFolderFd() const {
+    return confined ? confined->GetFolderFd() : -1;
+}
+
+ExportFileTarget ExportFileTarget::WithFileName(const CString& fileName) const {
+    ExportFileTarget other = *this;
+    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+    other.path = path.Left(slash + 1) + fileName;
+    if (confined)
+        other.confinedName = fileName.ToUtf8();
+    return other;
+}
+
+ExportFileTarget MakeExportFileTarget(const platform::ConfinedPath* target, const CString& path,
+                                      const CString& appended) {
+    ExportFileTarget file;
+    file.path = path;
+    if (target && target->IsOpen()) {
+        file.confined = target;
+        file.confinedName = target->GetName() + appended.ToUtf8();
+        file.path = target->GetResolvedPath() + appended;
+    }
+    return file;
+}
+
+ExportExe::ExportExe(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                     const ExportGeometry& geometry, double scale, const CString& option)
+    : m_context(context),
+      m_run(run),
+      m_fromPage(fromPage),
+      m_toPage(toPage),
+      m_scale(scale),
+      m_option(option),
+      m_pageWidth(geometry.pageWidth),
+      m_pageHeight(geometry.pageHeight),
+      m_printableWidth(geometry.printableWidth),
+      m_printableHeight(geometry.printableHeight),
+      m_leftMargin(geometry.leftMargin),
+      m_topMargin(geometry.topMargin) {
+    context.PrepareExportSettings(m_settings);
+}
+
+ExportExe::~ExportExe() = default;
+
+CReportForm& ExportExe::GetReport() {
+    return m_run.GetForm();
+}
+
+CString ExportExe::StripDirectory(const CString& path) {
+    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
+    return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+CString ExportExe::MakeBaseName(const ExportSettings& settings) {
+    if (!settings.reportTitle.IsEmpty())
+        return settings.reportTitle;
+    const CString name = StripDirectory(settings.reportFileName);
+    const int dot = name.ReverseFind(u'.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+CString ExportExe::DottedExtension(const CString& path) {
+    const int dot = ExtensionDot(path);
+    return dot < 0 ? CString() : path.Mid(dot);
+}
+
+bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& target, CString& error) {
+    error.Empty();
+    CString path = m_context.GetExportFileName();
+    const bool given = !path.IsEmpty();
+    if (!given) {
+        const CString extension = format.extension.Left(1) == CString(".") ? format.extension.Mid(1)
+                                                                           : format.extension;
+        const std::optional<CString> chosen =
+            m_context.AskExportFileName(extension, MakeBaseName(m_settings) + format.extension, format.filter);
+        if (!chosen) {
+            error = CString("No export file name is set.");
+            return false;
+        }
+        if (chosen->IsEmpty())
+            return false;
+        path = *chosen;
+    }
+    CString appended;
+    if (!format.extension.IsEmpty() && DottedExtension(path).CompareNoCase(format.extension) != 0)
+        appended = format.extension;
+    // A file name the control confined is written through its open folder;
+    // a name from the dialog is the user's own choice and written by path.
+    target = MakeExportFileTarget(given ? m_context.FindExportTarget() : nullptr, path + appended, appended);
+    return true;
+}
+
+bool ExportExe::RunPages(PageSink& sink, CString& error) {
+    CReportForm& report = GetReport();
+    PagePass pass(report, report.m_exportMode, m_scale);
+    const int length = m_toPage - m_fromPage + 1;
+    for (int page = 1; page <= m_toPage && !pass.IsDone(); ++page) {
+        if (m_context.IsJobCancelled()) {
+            error = CString("The export was stopped.");
+            return false;
+        }
+        if (page < m_fromPage) {
+            if (!pass.LayoutNext(m_measuringDC, false, error)) {
+                error = CString("The pages could not be laid out: ") + error;
+                return false;
+            }
+            continue;
+        }
+        const int position = page - m_fromPage + 1;
+        m_context.UpdateProgress(length > 0 ? position * 100 / length : 100,
+                                 FormatString(CString("Exporting  : Page %d / %d"), position, length));
+        CDC* device = sink.BeginPage(page, error);
+        if (!device)
+            return false;
+        if (!pass.LayoutNext(*device, true, error)) {
+            error = CString("The pages could not be laid out: ") + error;
+            return false;
+        }
+        if (!sink.EndPage(page, *device, error))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// What every exporter shares: the run it exports with the page range and
+// geometry the export manager decided, where its file goes, and one page
+// loop. Pages before the range are laid out without output on a measuring
+// device, so the data and the page counters reach the first page written;
+// each page of the range is drawn on the device the format gives for it.
+// Files are replaced whole or not at all (platform/AtomicFileWriter.h).
+
+#include <memory>
+#include <string>
+
+#include "export/ExportOptions.h"
+#include "platform/CDC.h"
+#include "platform/CString.h"
+
+class CReportForm;
+class IEngineContext;
+class ReportRun;
+namespace platform {
+class AtomicFileWriter;
+class ConfinedPath;
+} // namespace platform
+
+// Page geometry in report units, turned for the orientation.
+struct ExportGeometry {
+    double pageWidth = 0;
+    double pageHeight = 0;
+    double printableWidth = 0;
+    double printableHeight = 0;
+    double leftMargin = 0;
+    double topMargin = 0;
+};
+
+// The geometry of the form's page setup times the scale; width and height
+// swap unless the orientation is "Portrait" (any case). All 0 without a
+// page setup.
+ExportGeometry GeometryOfForm(const CReportForm& form, double scale);
+
+// The file an export writes: a confined target's folder and a name in it,
+// or a plain path.
+struct ExportFileTarget {
+    const platform::ConfinedPath* confined = nullptr;
+    std::string confinedName;
+    CString path;
+    int TryOpenWriter(platform::AtomicFileWriter& writer) const;
+    // The folder descriptor of a confined target, -1 for a plain path.
+    int GetFolderFd() const;
+    // Another file of the same folder (an image export's page files).
+    ExportFileTarget WithFileName(const CString& fileName) const;
+};
+// The target for `path`, which is the control's export file name with
+// `appended` added: through the control's confined target when it has one.
+ExportFileTarget MakeExportFileTarget(const platform::ConfinedPath* target, const CString& path,
+                                      const CString& appended);
+
+// The texts of a format around its run.
+struct ExportFormat {
+    // ".pdf": added to a path whose own extension differs.
+    CString extension;
+    // The save-as dialog's filter, "PDF Files(*.pdf)|*.pdf||".
+    CString filter;
+    CString startText;
+    CString finishText;
+};
+
+class ExportExe {
+public:
+    ExportExe(IEngineContext& context, ReportRun& run, int fromPage, int toPage, const ExportGeometry& geometry,
+              double scale, const CString& option);
+    virtual ~ExportExe();
+    ExportExe(const ExportExe&) = delete;
+    ExportExe& operator=(const ExportExe&) = delete;
+
+    // Writes the whole export. False with the reason when nothing was
+    // written; a cancelled save-as dialog is false with an empty reason.
+    virtual bool Run(CString& error) = 0;
+
+    // The text after the last "/" or "\" of the path; the whole path when it
+    // has neither.
+    static CString StripDirectory(const CString& path);
+    // The output's base name: the report title when there is one, else the
+    // definition's file name without its folder and last extension.
+    static CString MakeBaseName(const ExportSettings& settings);
+    // The extension of the file's own name from its "." ("" when none; a
+    // dot in a folder name is none).
+    static CString DottedExtension(const CString& path);
+
+protected:
+    // Where the export goes: the control's export file name, else the
+    // save-as dialog's choice; the format's extension is appended when the
+    // path's own differs. False with an empty error after Cancel.
+    bool ChooseOutput(const ExportFormat& format, ExportFileTarget& target, CString& error);
+
+    // The format's side of the page loop.
+    class PageSink {
+    public:
+        virtual ~PageSink() = default;
+        // The device page `page` is drawn on; null with the reason to stop.
+        virtual CDC* BeginPage(int page, CString& error) = 0;
+        // The page is drawn on the device; false with the reason to stop.
+        virtual bool EndPage(int page, CDC& device, CString& error) = 0;
+    };
+    // Pages 1 to `m_toPage`: before `m_fromPage` laid out on the measuring
+    // device, from it drawn through the sink, with progress and a stop
+    // between pages. False with the reason.
+    bool RunPages(PageSink& sink, CString& error);
+
+    CReportForm& GetReport();
+    CDC& GetMeasuringDC() { return m_measuringDC; }
+
+    IEngineContext& m_context;
+    ReportRun& m_run;
+    int m_fromPage;
+    int m_toPage;
+    double m_scale;
+    CString m_option;
+    double m_pageWidth;
+    double m_pageHeight;
+    double m_printableWidth;
+    double m_printableHeight;
+    double m_leftMargin;
+    double m_topMargin;
+    ExportSettings m_settings;
+
+private:
+    CDC m_measuringDC;
+};

@@ -1,0 +1,352 @@
+#include "engine/ExportManager.h"
+
+#include <vector>
+
+#include "engine/ContextRun.h"
+#include "engine/EngineReportForm.h"
+#include "engine/ExportText.h"
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+#include "repository/CBandPage.h"
+#include "repository/CDCBand.h"
+#include "repository/CReportForm.h"
+#include "repository/component/CBaseComponent.h"
+
+namespace {
+
+const CString kMasterBand("MP");
+const CString kCrosstab("CROSSTAB");
+const CString kMasterComponent("MDC");
+
+CDCBand* FindMasterBand(const CReportForm& form) {
+    CBaseComponent* root = form.GetRootComponent();
+    return root ? root->FindBand(kMasterBand) : nullptr;
+}
+
+// The component as a holder of bands, when it is a master component with at
+// least one band.
+const CBaseComponent* AsMasterWithBands(const CReportComponent* component) {
+    if (!component || component->GetType() != kMasterComponent)
+        return nullptr;
+    const auto* master = dynamic_cast<const CBaseComponent*>(component);
+    return master && master->GetBandCount() > 0 ? master : nullptr;
+}
+
+// A master component whose bands or their band pages hold a crosstab.
+bool MasterHoldsCrosstab(const CReportComponent* component) {
+    const CBaseComponent* master = AsMasterWithBands(component);
+    if (!master)
+        return false;
+    for (int b = 0; b < master->GetBandCount(); ++b) {
+        const CDCBand* band = master->GetBand(b);
+        for (int k = 0; k < band->GetDataComponentCount(); ++k)
+            if (band->GetDataComponent(k)->GetType() == kCrosstab)
+                return true;
+        for (int p = 0; p < band->GetBandPageCount(); ++p) {
+            const CBandPage* page = band->GetBandPage(p);
+            for (int k = 0; k < page->GetDataComponentCount(); ++k)
+                if (page->GetDataComponent(k)->GetType() == kCrosstab)
+                    return true;
+        }
+    }
+    return false;
+}
+
+// The crosstab answer of a holder whose only component is its only data
+// component and a crosstab; none otherwise.
+template <class Holder> std::optional<bool> FormulaCrosstabOf(const Holder& holder) {
+    if (holder.GetComponentCount() != 1 || holder.GetDataComponentCount() != 1)
+        return std::nullopt;
+    const CReportComponent* only = holder.GetDataComponent(0);
+    if (only != holder.GetComponent(0) || only->GetType() != kCrosstab)
+        return std::nullopt;
+    const auto* crosstab = dynamic_cast<const CBaseComponent*>(only);
+    if (!crosstab)
+        return false;
+    for (const char* id : {"CH", "CF"}) {
+        const CDCBand* band = crosstab->FindBand(CString(id));
+        if (band && band->GetComponentCount() > 0)
+            return false;
+    }
+    return true;
+}
+
+std::vector<int> SplitList(const CReportForm& form) {
+    return std::vector<int>(form.m_groupPageRuns.begin(), form.m_groupPageRuns.end());
+}
+
+void StretchSingleDataComponent(int count, CReportComponent* only, double width, double height) {
+    if (count != 1 || !only)
+        return;
+    if (only->GetType() == kCrosstab)
+        only->SetRWidth(static_cast<int>(width) - only->GetRx());
+    only->SetRHeight(static_cast<int>(height) - only->GetRy());
+}
+
+} // namespace
+
+bool IsExporterBuilt(ExporterKind kind) {
+    switch (kind) {
+    case ExporterKind::Text:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run, int fromPage,
+                                        int toPage, const ExportGeometry& geometry, double scale,
+                                        const CString& option, bool adjustPage) {
+    (void)adjustPage;
+    switch (kind) {
+    case ExporterKind::Text:
+        return std::make_unique<ExportText>(context, run, fromPage, toPage, geometry, scale, option);
+    default:
+        return nullptr;
+    }
+}
+
+ExportManager::ExportManager(IEngineContext& context) : m_context(context) {
+    context.PrepareExportSettings(m_settings);
+}
+
+ExportManager::~ExportManager() = default;
+
+void ExportManager::AdoptRun(std::unique_ptr<ReportRun> run) {
+    m_run = std::move(run);
+    m_pageCount = m_run ? m_run->GetPageCount() : 0;
+}
+
+bool ExportManager::QueryAndExport(EngineReportForm& form, const CString& option, bool withDialog,
+                                   CString& error) {
+    // An option that selects nothing, an exporter not built yet or an
+    // export with nowhere to go is refused before any data is fetched.
+    if (withDialog && !m_context.CanShowDialogs()) {
+        error = CString("The export dialog needs the control's window.");
+        return false;
+    }
+    if (!withDialog && m_context.GetExportFileName().IsEmpty() && !m_context.CanShowDialogs()) {
+        error = CString("No export file name is set.");
+        return false;
+    }
+    if (!withDialog) {
+        const std::optional<ExportOptionRow> row = FindExportOption(option);
+        if (!row) {
+            error = CString("The export option \"") + option + CString("\" names no export format.");
+            return false;
+        }
+        if (!IsExporterBuilt(row->exporter)) {
+            error = CString("The export format \"") + option + CString("\" is not available yet.");
+            return false;
+        }
+    }
+    std::unique_ptr<ReportRun> run = MakeContextRun(m_context, form, error);
+    if (!run || !QueryContextRun(m_context, *run, error))
+        return false;
+    const PageLoopResult counted =
+        run->CalculatePages([this](int) { return !m_context.IsJobCancelled(); });
+    if (!counted.ok) {
+        error = CString("The pages could not be calculated: ") + counted.error;
+        return false;
+    }
+    AdoptRun(std::move(run));
+    return Execute(option, withDialog, error);
+}
+
+bool ExportManager::Execute(const CString& option, bool withDialog, CString& error) {
+    m_scale = 1.0;
+    CString chosen = option;
+    int fromPage = 1;
+    int toPage = m_pageCount;
+    bool adjustPage = m_settings.excelAdjustPage;
+    if (withDialog) {
+        const std::optional<ExportDialogChoice> choice =
+            m_context.ShowExportDialog(m_run->GetForm(), 1, m_pageCount);
+        if (!choice) {
+            error = CString("The export dialog needs the control's window.");
+            return false;
+        }
+        if (choice->result == 0) {
+            m_context.HideProgressWindow();
+            return false;
+        }
+        chosen = choice->option;
+        adjustPage = choice->adjustPage;
+        fromPage = choice->hasRange ? choice->fromPage : 0;
+        toPage = choice->hasRange ? choice->toPage : 0;
+        if (choice->result == 1 && (chosen.Find(CString("Excel")) >= 0 || chosen.Find(CString("EXCEL")) >= 0))
+            m_context.SetExcelExportState(adjustPage, chosen.Find(CString("_NO")) >= 0,
+                                          chosen.Find(CString("OMIT")) >= 0);
+        if (!choice->hasRange)
+            return false;
+    }
+    if (fromPage < 1 || fromPage > toPage || toPage > m_pageCount) {
+        error = FormatString(CString("The pages %d to %d are not a page range of the report (%d pages)."), fromPage,
+                             toPage, m_pageCount);
+        return false;
+    }
+    const bool exported = CreateExporter(chosen, fromPage, toPage, adjustPage, error);
+    m_context.HideProgressWindow();
+    return exported;
+}
+
+ExportManager::Prepared ExportManager::Prepare(const ExportOptionRow& row, int fromPage, int toPage) {
+    Prepared prepared{fromPage, toPage, GeometryOfForm(m_run->GetForm(), m_scale)};
+    const CReportForm& form = m_run->GetForm();
+    const std::vector<int> splits = SplitList(form);
+    const int across = MaxSheetsAcross(splits);
+    ExportGeometry& g = prepared.geometry;
+    switch (row.preparation) {
+    case ExportPreparation::None:
+        break;
+    case ExportPreparation::LogicalPages:
+    case ExportPreparation::LogicalPagesStored:
+        if (across > 1) {
+            const double widest = across * g.pageWidth;
+            if (row.preparation == ExportPreparation::LogicalPagesStored)
+                g.pageWidth = widest;
+            WidenCrosstabs(widest);
+        }
+        prepared.fromPage = ToLogicalPage(splits, fromPage);
+        prepared.toPage = ToLogicalPage(splits, toPage);
+        break;
+    case ExportPreparation::SinglePage:
+    case ExportPreparation::SinglePageStored: {
+        const int logical = ToLogicalPage(splits, form.m_totalPages);
+        const double width = across * g.pageWidth;
+        const double height = logical * g.pageHeight;
+        if (row.preparation == ExportPreparation::SinglePageStored) {
+            g.pageWidth = width;
+            g.pageHeight = height;
+        }
+        prepared.fromPage = 1;
+        prepared.toPage = FitToSinglePage(width, height);
+        break;
+    }
+    case ExportPreparation::Data:
+        prepared.fromPage = 1;
+        prepared.toPage = 1;
+        g = ExportGeometry{};
+        break;
+    }
+    return prepared;
+}
+
+bool ExportManager::ExportRun(const CString& option, int fromPage, int toPage, bool adjustPage, CString& error) {
+    if (!m_run) {
+        error = CString("No report run to export.");
+        return false;
+    }
+    return CreateExporter(option, fromPage, toPage, adjustPage, error);
+}
+
+bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPage, bool adjustPage,
+                                   CString& error) {
+    if (m_context.IsLogOn())
+        m_context.WriteLog(CString("[Export] makePage Start\n"));
+    CReportForm& form = m_run->GetForm();
+    const std::optional<ExportOptionRow> row = FindExportOption(option);
+    bool exported = false;
+    if (!row) {
+        error = CString("The export option \"") + option + CString("\" names no export format.");
+    } else {
+        // The items read the code to know which output they draw for; the
+        // formats that draw as the screen does keep the counting's value.
+        if (row->code)
+            form.m_exportMode = *row->code;
+        const Prepared prepared = Prepare(*row, fromPage, toPage);
+        std::unique_ptr<ExportExe> exporter =
+            MakeExporter(row->exporter, m_context, *m_run, prepared.fromPage, prepared.toPage, prepared.geometry,
+                         m_scale, option, adjustPage);
+        if (!exporter)
+            error = CString("The export format \"") + option + CString("\" is not available yet.");
+        else
+            exported = exporter->Run(error);
+    }
+    form.m_exportMode = 0;
+    if (m_context.IsLogOn())
+        m_context.WriteLog(CString("[Export] makePage End\n"));
+    return exported;
+}
+
+int ExportManager::FitToSinglePage(double width, double height) {
+    CDCBand* band = FindMasterBand(m_run->GetForm());
+    if (!band)
+        return 1;
+    StretchSingleDataComponent(band->GetDataComponentCount(),
+                               band->GetDataComponentCount() == 1 ? band->GetDataComponent(0) : nullptr, width,
+                               height);
+    for (int p = 0; p < band->GetBandPageCount(); ++p) {
+        CBandPage* page = band->GetBandPage(p);
+        StretchSingleDataComponent(page->GetDataComponentCount(),
+                                   page->GetDataComponentCount() == 1 ? page->GetDataComponent(0) : nullptr, width,
+                                   height);
+    }
+    return 1 + band->GetBandPageCount();
+}
+
+void ExportManager::WidenCrosstabs(double width) {
+    CDCBand* band = FindMasterBand(m_run->GetForm());
+    if (!band)
+        return;
+    const int whole = static_cast<int>(width);
+    auto widen = [whole](auto& holder) {
+        for (int k = 0; k < holder.GetDataComponentCount(); ++k) {
+            CReportComponent* component = holder.GetDataComponent(k);
+            if (component->GetType() == kCrosstab)
+                component->SetRWidth(whole - component->GetRx());
+            const CBaseComponent* master = AsMasterWithBands(component);
+            if (!master)
+                continue;
+            for (int b = 0; b < master->GetBandCount(); ++b) {
+                const CDCBand* inner = master->GetBand(b);
+                for (int i = 0; i < inner->GetDataComponentCount(); ++i) {
+                    CReportComponent* crosstab = inner->GetDataComponent(i);
+                    if (crosstab->GetType() == kCrosstab)
+                        crosstab->SetRWidth(whole - crosstab->GetRx());
+                }
+                for (int p = 0; p < inner->GetBandPageCount(); ++p) {
+                    const CBandPage* page = inner->GetBandPage(p);
+                    for (int i = 0; i < page->GetDataComponentCount(); ++i) {
+                        CReportComponent* crosstab = page->GetDataComponent(i);
+                        if (crosstab->GetType() == kCrosstab)
+                            crosstab->SetRWidth(whole - component->GetRx());
+                    }
+                }
+            }
+        }
+    };
+    widen(*band);
+    for (int p = 0; p < band->GetBandPageCount(); ++p)
+        widen(*band->GetBandPage(p));
+}
+
+bool ExportManager::CanExportWithoutPaging(const CReportForm& form) {
+    const CDCBand* band = FindMasterBand(form);
+    if (!band)
+        return true;
+    if (band->GetDataComponentCount() >= 2)
+        return false;
+    if (band->GetDataComponentCount() == 1 && MasterHoldsCrosstab(band->GetDataComponent(0)))
+        return false;
+    for (int p = 0; p < band->GetBandPageCount(); ++p) {
+        const CBandPage* page = band->GetBandPage(p);
+        if (page->GetDataComponentCount() > 1)
+            return false;
+        if (page->GetDataComponentCount() == 1 && MasterHoldsCrosstab(page->GetDataComponent(0)))
+            return false;
+    }
+    return true;
+}
+
+bool ExportManager::IsFormulaCrosstab(const CReportForm& form) {
+    const CDCBand* band = FindMasterBand(form);
+    if (!band)
+        return false;
+    if (const std::optional<bool> answer = FormulaCrosstabOf(*band))
+        return *answer;
+    for (int p = 0; p < band->GetBandPageCount(); ++p)
+        if (const std::optional<bool> answer = FormulaCrosstabOf(*band->GetBandPage(p)))
+            return *answer;
+    return false;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Every export of a report goes through one manager: it makes a run of the
+// form of its own (data queried, pages counted with the page-split list),
+// takes the page geometry, gets the option and the page range (from the
+// export dialog or the caller), prepares both for the option, stores the
+// option's export-mode code in the run's form while the exporter runs, and
+// clears it again.
+
+#include <memory>
+#include <optional>
+
+#include "engine/ExportExe.h"
+#include "export/ExportOptions.h"
+#include "platform/CString.h"
+
+class CReportForm;
+class EngineReportForm;
+class IEngineContext;
+class ReportRun;
+
+// True when the exporter of the kind is built.
+bool IsExporterBuilt(ExporterKind kind);
+// The exporter of the kind over a run, or null when it is not built yet.
+std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run, int fromPage,
+                                        int toPage, const ExportGeometry& geometry, double scale,
+                                        const CString& option, bool adjustPage);
+
+class ExportManager {
+public:
+    explicit ExportManager(IEngineContext& context);
+    ~ExportManager();
+    ExportManager(const ExportManager&) = delete;
+    ExportManager& operator=(const ExportManager&) = delete;
+
+    // Exports a form that was just loaded: its run is queried and paged,
+    // then exported with the option, or with what the export dialog gives
+    // when `withDialog` is set. False with the reason when nothing was
+    // written; a cancelled dialog is false with an empty reason.
+    bool QueryAndExport(EngineReportForm& form, const CString& option, bool withDialog, CString& error);
+
+    // Report-shape tests of the root's "MP" band: whether the report can be
+    // exported as one page without paging, and whether its single crosstab
+    // has no header and footer bands ("CH", "CF" empty).
+    static bool CanExportWithoutPaging(const CReportForm& form);
+    static bool IsFormulaCrosstab(const CReportForm& form);
+
+    // The page range and geometry an exporter gets for a row, from the
+    // range asked for and the run's geometry; the crosstabs of the run's
+    // form are widened (or stretched to one page) on the way.
+    struct Prepared {
+        int fromPage = 0;
+        int toPage = 0;
+        ExportGeometry geometry;
+    };
+    Prepared Prepare(const ExportOptionRow& row, int fromPage, int toPage);
+
+    // Set the number of pages to export without paging: "MP"'s single data
+    // components stretched to the size; 1 + the band pages of "MP".
+    int FitToSinglePage(double width, double height);
+    // Every crosstab under "MP" made as wide as `width` from its place.
+    void WidenCrosstabs(double width);
+
+    // The run the manager works on (null before an entry).
+    ReportRun* GetRun() { return m_run.get(); }
+    // Takes a run made elsewhere (tests; the run must be paged).
+    void AdoptRun(std::unique_ptr<ReportRun> run);
+    // Runs the exporter for the option over the adopted run, pages
+    // `fromPage` to `toPage`.
+    bool ExportRun(const CString& option, int fromPage, int toPage, bool adjustPage, CString& error);
+
+private:
+    bool Execute(const CString& option, bool withDialog, CString& error);
+    bool CreateExporter(const CString& option, int fromPage, int toPage, bool adjustPage, CString& error);
+
+    IEngineContext& m_context;
+    std::unique_ptr<ReportRun> m_run;
+    int m_pageCount = 0;
+    double m_scale = 1.0;
+    ExportGeometry m_geometry;
+    ExportSettings m_settings;
+};
