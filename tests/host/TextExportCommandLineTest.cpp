@@ -90,9 +90,10 @@ protected:
         zeltest::WriteTextFile(to, text.substr(text.find('\n') + 1));
     }
     // The host on the orders report with its local data in the format.
-    zeltest::ProcessResult Export(const std::string& format, const std::string& out) {
+    zeltest::ProcessResult Export(const std::string& format, const std::string& out,
+                                  const std::string& linesFile = "lines.csv") {
         const std::string source =
-            "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
+            "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/" + linesFile + "\"";
         return zeltest::RunShell(
             "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + zeltest::ShellQuote(root) +
             " XDG_CONFIG_HOME=" + zeltest::ShellQuote(root + "/cfg") + " timeout 120 " +
@@ -160,6 +161,17 @@ TEST_F(TextExportCommandLineTest, AWorksheetIsRefusedAndTheEarlierFileKept) {
         EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
         EXPECT_EQ(zeltest::ReadTextFile(out), "earlier");
     }
+}
+
+TEST_F(TextExportCommandLineTest, AMissingDataFileFailsTheRun) {
+    const std::string out = root + "/out.txt";
+    zeltest::WriteTextFile(out, "earlier");
+    const zeltest::ProcessResult r = Export("Text", out, "missing.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("ZelViewer4: The data file \"" + root + "/missing.csv\" cannot be read: "),
+              std::string::npos)
+        << r.errors;
+    EXPECT_EQ(zeltest::ReadTextFile(out), "earlier");
 }
 
 } // namespace
