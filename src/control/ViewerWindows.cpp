@@ -4,17 +4,29 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Notifier.h"
+
 void HeadlessProgressWindow::SetProgress(int percent, const CString& caption) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_percent = std::clamp(percent, 0, 100);
-    m_caption = caption;
-    m_history.Add(caption);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_percent = std::clamp(percent, 0, 100);
+        m_caption = caption;
+        m_history.Add(caption);
+    }
+    if (IProgressSink* sink = platform::GetProgressSink())
+        sink->Progress(std::clamp(percent, 0, 100), caption);
 }
 
 void HeadlessProgressWindow::SetCaption(const CString& caption) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_caption = caption;
-    m_history.Add(caption);
+    int percent = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_caption = caption;
+        m_history.Add(caption);
+        percent = m_percent;
+    }
+    if (IProgressSink* sink = platform::GetProgressSink())
+        sink->Progress(percent, caption);
 }
 
 void HeadlessProgressWindow::Show() {

@@ -130,4 +130,6 @@ using PFN_DllRegisterServer = HRESULT (*)();
 using PFN_DllUnregisterServer = HRESULT (*)();
 // Message boxes of the control go to the host's sink (nullptr: the log sink).
 using PFN_ZelViewerX_SetMessageSink = void (*)(IMessageSink* sink);
+// Progress of the control's runs goes to the host's sink (nullptr: none).
+using PFN_ZelViewerX_SetProgressSink = void (*)(IProgressSink* sink);
 }

@@ -27,3 +27,27 @@ bool QueryContextRun(IEngineContext& context, ReportRun& run, CString& error) {
     auto prepare = [&context](DataContext& data) { context.PrepareDataContext(data); };
     return run.Query(prepare, environment, ScriptHookErrors::ShowAll, error);
 }
+
+bool QueryAndCountPages(IEngineContext& context, ReportRun& run, CString& error) {
+    context.ShowProgressWindow();
+    context.UpdateProgress(50, CString("Data Querying.."));
+    if (!QueryContextRun(context, run, error)) {
+        context.HideProgressWindow();
+        return false;
+    }
+    context.UpdateProgress(70, CString("Page Calculating.."));
+    if (context.IsLogOn())
+        context.WriteLog(CString("CalcPage START\n"));
+    const PageLoopResult counted = run.CalculatePages([&context](int page) {
+        context.UpdateProgress(70, FormatString(CString("Page Calculating.. : page %d"), page));
+        return !context.IsJobCancelled();
+    });
+    if (context.IsLogOn())
+        context.WriteLog(CString("CalcPage END\n"));
+    if (!counted.ok) {
+        context.HideProgressWindow();
+        error = CString("The pages could not be calculated: ") + counted.error;
+        return false;
+    }
+    return true;
+}

@@ -17,3 +17,8 @@ std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportF
 // The run's data loaded with the control's run values; false with the
 // reason.
 bool QueryContextRun(IEngineContext& context, ReportRun& run, CString& error);
+
+// The run queried and its pages counted, with the progress window shown and
+// its steps and page numbers on it; the window is hidden again on failure.
+// False with the reason.
+bool QueryAndCountPages(IEngineContext& context, ReportRun& run, CString& error);

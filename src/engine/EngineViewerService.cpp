@@ -31,25 +31,8 @@ bool EngineViewerService::RunReportPreview(IEngineContext& context, IReportForm&
     if (!run)
         return false;
 
-    context.ShowProgressWindow();
-    context.UpdateProgress(50, CString("Data Querying.."));
-    if (!QueryContextRun(context, *run, error)) {
-        context.HideProgressWindow();
+    if (!QueryAndCountPages(context, *run, error))
         return false;
-    }
-
-    context.UpdateProgress(70, CString("Page Calculating.."));
-    LogStep(context, "CalcPage START\n");
-    const PageLoopResult counted = run->CalculatePages([&context](int page) {
-        context.UpdateProgress(70, FormatString(CString("Page Calculating.. : page %d"), page));
-        return !context.IsJobCancelled();
-    });
-    LogStep(context, "CalcPage END\n");
-    if (!counted.ok) {
-        context.HideProgressWindow();
-        error = CString("The pages could not be calculated: ") + counted.error;
-        return false;
-    }
     const int pages = run->GetPageCount();
     own->GetForm().m_totalPages = pages;
     own->SetRun(std::move(run));

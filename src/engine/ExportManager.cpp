@@ -141,13 +141,8 @@ bool ExportManager::QueryAndExport(EngineReportForm& form, const CString& option
         }
     }
     std::unique_ptr<ReportRun> run = MakeContextRun(m_context, form, error);
-    if (!run || !QueryContextRun(m_context, *run, error))
+    if (!run || !QueryAndCountPages(m_context, *run, error))
         return false;
-    const PageLoopResult counted = run->CalculatePages([this](int) { return !m_context.IsJobCancelled(); });
-    if (!counted.ok) {
-        error = CString("The pages could not be calculated: ") + counted.error;
-        return false;
-    }
     AdoptRun(std::move(run));
     return Execute(option, withDialog, error);
 }

@@ -41,8 +41,8 @@ struct ExportFormat {
 constexpr ExportFormat kExportFormats[] = {
     {"model", "the model the definition builds, as text"},
     {"Text", "the pages as TAB-separated lines (UTF-16); an --out not ending in .txt gets .txt added"},
-    {"TEXT_NO", "as Text for now: the report is still paged, its pages follow one another"},
-    {"TEXT_NO_OMIT", "as TEXT_NO"},
+    {"TEXT_NO", "as Text, the report laid out as one page: no page breaks, headers or footers between"},
+    {"TEXT_NO_OMIT", "as TEXT_NO, leaving out the page's decoration"},
     {"Data", "the data sets as TAB-separated lines (UTF-8), a heading line each; .txt as for Text"},
     {"Text_Data", "the same as Data"},
 };
@@ -228,6 +228,31 @@ private:
     int m_count = 0;
 };
 
+// The steps and pages of a run on standard error: the first caption of each
+// step, then at most one line a second, so a long run shows it is moving
+// without flooding the terminal.
+class ProgressPrinter final : public IProgressSink {
+public:
+    void Progress(int, const CString& caption) override {
+        if (caption.IsEmpty())
+            return;
+        const std::string text = caption.ToUtf8();
+        const std::string step = text.substr(0, text.find_first_of("0123456789"));
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (step == m_step && now - m_last < std::chrono::seconds(1))
+            return;
+        m_step = step;
+        m_last = now;
+        std::fprintf(stderr, "ZelViewer4: %s\n", text.c_str());
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_step;
+    std::chrono::steady_clock::time_point m_last;
+};
+
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -379,6 +404,8 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
                             &ignored);
     // The definition is a file of this machine unless a --set says otherwise.
     PutControlProperty(control, CString("isLocalFile"), {Variant::Bool(true)});
+    // The run reports its steps unless the command line is to be quiet.
+    PutControlProperty(control, CString("progress"), {Variant::Bool(!cl.quiet)});
     for (const auto& [key, value] : cl.settings)
         if (int failed = ApplySetting(control, key, value, cl.quiet))
             return failed;
@@ -492,6 +519,9 @@ int RunCommandLineReport(int argc, char** argv) {
     }
     FailureSink sink;
     library.SetMessageSink(&sink);
+    ProgressPrinter progress;
+    if (!cl.quiet)
+        library.SetProgressSink(&progress);
     std::atomic<bool> exportEnded{false};
     int result = kExitFailed;
     {
@@ -502,11 +532,13 @@ int RunCommandLineReport(int argc, char** argv) {
         if (!site.CreateControl()) {
             std::fprintf(stderr, "ZelViewer4: the report control could not be created\n");
             library.SetMessageSink(nullptr);
+            library.SetProgressSink(nullptr);
             return kExitFailed;
         }
         result = RunExports(site.GetControl(), cl, staging, stagedReport, sink, exportEnded);
         site.DestroyControl();
     }
     library.SetMessageSink(nullptr);
+    library.SetProgressSink(nullptr);
     return result;
 }

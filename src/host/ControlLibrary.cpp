@@ -47,6 +47,8 @@ void ControlLibrary::Load(const std::string& path) {
     m_getClassObject = reinterpret_cast<PFN_DllGetClassObject>(::dlsym(m_handle, "DllGetClassObject"));
     m_setMessageSink =
         reinterpret_cast<PFN_ZelViewerX_SetMessageSink>(::dlsym(m_handle, "ZelViewerX_SetMessageSink"));
+    m_setProgressSink =
+        reinterpret_cast<PFN_ZelViewerX_SetProgressSink>(::dlsym(m_handle, "ZelViewerX_SetProgressSink"));
     if (!m_getClassObject) {
         m_error = "the library has no DllGetClassObject";
         ::dlclose(m_handle);
@@ -58,6 +60,8 @@ ControlLibrary::~ControlLibrary() {
     if (m_handle) {
         if (m_setMessageSink)
             m_setMessageSink(nullptr);
+        if (m_setProgressSink)
+            m_setProgressSink(nullptr);
         ::dlclose(m_handle);
     }
 }
@@ -78,6 +82,11 @@ IDispatch* ControlLibrary::CreateControl() {
 void ControlLibrary::SetMessageSink(IMessageSink* sink) {
     if (m_setMessageSink)
         m_setMessageSink(sink);
+}
+
+void ControlLibrary::SetProgressSink(IProgressSink* sink) {
+    if (m_setProgressSink)
+        m_setProgressSink(sink);
 }
 
 // Receives the control's events; the site lives longer than its advice.

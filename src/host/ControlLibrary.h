@@ -25,12 +25,15 @@ public:
     IDispatch* CreateControl();
     // Message boxes of the control go to the sink (null: the library's own log sink).
     void SetMessageSink(IMessageSink* sink);
+    // Progress of the control's runs goes to the sink (null: nowhere).
+    void SetProgressSink(IProgressSink* sink);
 
 private:
     void Load(const std::string& path);
     void* m_handle = nullptr;
     PFN_DllGetClassObject m_getClassObject = nullptr;
     PFN_ZelViewerX_SetMessageSink m_setMessageSink = nullptr;
+    PFN_ZelViewerX_SetProgressSink m_setProgressSink = nullptr;
     std::string m_error;
 };
 

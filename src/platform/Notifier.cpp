@@ -54,6 +54,17 @@ void RecordingMessageSink::SetAnswer(int answer) {
 
 namespace platform {
 
+namespace {
+std::atomic<IProgressSink*> g_progressSink{nullptr};
+} // namespace
+
+void SetProgressSink(IProgressSink* sink) {
+    g_progressSink.store(sink);
+}
+IProgressSink* GetProgressSink() {
+    return g_progressSink.load();
+}
+
 void SetMessageSink(IMessageSink* sink) {
     g_sink.store(sink ? sink : &g_logSink);
 }

@@ -50,7 +50,19 @@ private:
     int m_answer = 0; // 0: the default button
 };
 
+// The steps and pages of a long run, for a host without windows (the command
+// line). Called on the thread that runs the job.
+class IProgressSink {
+public:
+    virtual ~IProgressSink() = default;
+    virtual void Progress(int percent, const CString& caption) = 0;
+};
+
 namespace platform {
+
+// No progress sink is set at first: progress then stays in the windows.
+void SetProgressSink(IProgressSink* sink);
+IProgressSink* GetProgressSink();
 
 // The default sink writes one line to standard error and answers with the
 // default button. Passing nullptr restores it.

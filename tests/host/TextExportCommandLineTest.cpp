@@ -119,6 +119,10 @@ TEST_F(TextExportCommandLineTest, TheGroupedReportAsPageText) {
         const zeltest::ProcessResult r = Export(format, out);
         ASSERT_EQ(r.status, 0) << r.errors;
         EXPECT_NE(r.errors.find("ZelViewer4: wrote " + out + "\n"), std::string::npos) << r.errors;
+        // The steps of the run and its first page show as it goes.
+        for (const char* step : {"ZelViewer4: Data Querying..\n", "ZelViewer4: Page Calculating.. : page 1\n",
+                                 "ZelViewer4: Exporting  : Page 1 / "})
+            EXPECT_NE(r.errors.find(step), std::string::npos) << r.errors;
         EXPECT_EQ(Python(kCheckPages, {out, orders, lines}), "ok\n");
     }
 }

@@ -28,6 +28,10 @@ void ZelViewerX_SetMessageSink(IMessageSink* sink) {
     platform::SetMessageSink(sink);
 }
 
+void ZelViewerX_SetProgressSink(IProgressSink* sink) {
+    platform::SetProgressSink(sink);
+}
+
 } // extern "C"
 
 namespace {
