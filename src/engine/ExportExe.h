@@ -59,14 +59,17 @@ struct ExportFormat {
     CString extension;
     // The save-as dialog's filter, "PDF Files(*.pdf)|*.pdf||".
     CString filter;
+    // The dialog's default extension ("jpg") for a format that appends
+    // none; empty: the extension's.
+    CString dialogExtension;
     CString startText;
     CString finishText;
 };
 
 class ExportExe {
 public:
-    ExportExe(IEngineContext& context, ReportRun& run, int fromPage, int toPage, const ExportGeometry& geometry,
-              double scale, const CString& option);
+    ExportExe(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+              const ExportGeometry& geometry, double scale, const CString& option);
     virtual ~ExportExe();
     ExportExe(const ExportExe&) = delete;
     ExportExe& operator=(const ExportExe&) = delete;
