@@ -103,8 +103,9 @@ bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& targe
     CString path = m_context.GetExportFileName();
     const bool given = !path.IsEmpty();
     if (!given) {
-        const CString extension =
-            format.extension.Left(1) == CString(".") ? format.extension.Mid(1) : format.extension;
+        const CString extension = !format.dialogExtension.IsEmpty()          ? format.dialogExtension
+                                  : format.extension.Left(1) == CString(".") ? format.extension.Mid(1)
+                                                                             : format.extension;
         const std::optional<CString> chosen = m_context.AskExportFileName(
             extension, MakeBaseName(m_settings) + format.extension, format.filter);
         if (!chosen) {

@@ -59,6 +59,9 @@ struct ExportFormat {
     CString extension;
     // The save-as dialog's filter, "PDF Files(*.pdf)|*.pdf||".
     CString filter;
+    // The dialog's default extension ("jpg") for a format that appends
+    // none; empty: the extension's.
+    CString dialogExtension;
     CString startText;
     CString finishText;
 };

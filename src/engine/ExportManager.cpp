@@ -4,6 +4,7 @@
 
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
+#include "engine/ExportImage.h"
 #include "engine/ExportText.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
@@ -88,6 +89,7 @@ void StretchSingleDataComponent(int count, CReportComponent* only, double width,
 bool IsExporterBuilt(ExporterKind kind) {
     switch (kind) {
     case ExporterKind::Text:
+    case ExporterKind::Image:
         return true;
     default:
         return false;
@@ -101,6 +103,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
     switch (kind) {
     case ExporterKind::Text:
         return std::make_unique<ExportText>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Image:
+        return std::make_unique<ExportImage>(context, run, fromPage, toPage, geometry, scale, option);
     default:
         return nullptr;
     }

@@ -45,6 +45,10 @@ constexpr ExportFormat kExportFormats[] = {
     {"TEXT_NO_OMIT", "as TEXT_NO, leaving out the page's decoration"},
     {"Data", "the data sets as TAB-separated lines (UTF-8), a heading line each; .txt as for Text"},
     {"Text_Data", "the same as Data"},
+    {"Image", "each page as a picture at twice its size, the format by the --out extension (png, jpg, "
+              "bmp, gif, ico, tif; none: jpg); pages are name_1.png, name_2.png, ...; TIFF: one multi-page "
+              "file (Export.Image.TiffPerPage=true: one per page), compressed by "
+              "Export.Image.CompressionType (GROUP3, GROUP4, JPEG, PACKBITS, RLE, LZW, NONE; else grey)"},
 };
 constexpr const char* kDefaultFormat = "model";
 
@@ -376,20 +380,45 @@ std::string ExtensionOf(const std::string& path) {
                                                                                    : path.substr(dot);
 }
 
-// What the last export added to the name of `given`, by the path the
-// control reports it wrote: "" when it wrote `given` itself or reports
-// something else.
-std::string AddedExtension(IDispatch* control, const std::string& given) {
+// The files the last export wrote for the staged name `given` and the path
+// each one becomes for `out`, by the path the control reports it wrote: the
+// name itself, or with an extension added ("data.csv" written as
+// "data.csv.txt") or changed ("a.PNG" written as "a.png"), or page files
+// "a_1.png" to "a_N.png" when it reports "a_N.png". Without a report that
+// fits, the name itself.
+std::vector<std::pair<std::string, std::string>> WrittenFiles(IDispatch* control, const std::string& given,
+                                                              const std::string& out) {
+    const size_t slash = given.find_last_of('/');
+    const std::string folder = given.substr(0, slash + 1);
+    const std::string givenName = given.substr(slash + 1);
+    const std::string stem = givenName.substr(0, givenName.size() - ExtensionOf(givenName).size());
+    const std::string outStem = out.substr(0, out.size() - ExtensionOf(out).size());
     Variant written;
     if (FAILED(InvokeControlMethod(control, CString("GetVariable"), {Variant("exportFilePath")}, &written)))
-        return std::string();
+        return {{given, out}};
     const std::string path = written.Text().ToUtf8();
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    const std::string givenName = given.substr(given.find_last_of('/') + 1);
-    if (name.size() <= givenName.size() || name.compare(0, givenName.size(), givenName) != 0)
-        return std::string();
-    const std::string added = name.substr(givenName.size());
-    return added.find('/') == std::string::npos && added[0] == '.' ? added : std::string();
+    if (name.size() > givenName.size() && name.compare(0, givenName.size(), givenName) == 0 &&
+        name[givenName.size()] == '.')
+        return {{given + name.substr(givenName.size()), out + name.substr(givenName.size())}};
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
+        return {{given, out}};
+    const std::string rest = name.substr(stem.size());
+    if (rest[0] == '.')
+        return {{folder + name, outStem + rest}};
+    const size_t digits = rest.find_first_not_of("0123456789", 1);
+    if (rest[0] != '_' || digits == 1 || digits == std::string::npos || rest[digits] != '.' || digits > 7)
+        return {{given, out}};
+    const std::string extension = rest.substr(digits);
+    const int last = std::stoi(rest.substr(1, digits - 1));
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int page = 1; page <= last; ++page) {
+        const std::string suffix = "_" + std::to_string(page) + extension;
+        // A page whose picture could not be made has no file.
+        if (page == last || IsRegularFile(folder + stem + suffix))
+            files.emplace_back(folder + stem + suffix, outStem + suffix);
+    }
+    return files;
 }
 
 // Sets up the control as a page script would, then exports the report once
@@ -444,14 +473,22 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
                          static_cast<int>(kReportTimeLimit.count()));
             return kExitFailed;
         }
-        // A format may add an extension to the name it was given; the file
-        // at --out gets the same.
-        const std::string added = AddedExtension(control, stagedOut);
-        if (!IsRegularFile(stagedOut + added)) {
-            std::fprintf(stderr, "ZelViewer4: the report produced no file %s\n", cl.outs[i].c_str());
+        // A format may add an extension to the name it was given, or write
+        // a file per page; the files at --out are named the same way.
+        for (const auto& [from, to] : WrittenFiles(control, stagedOut, cl.outs[i])) {
+            if (!IsRegularFile(from)) {
+                std::fprintf(stderr, "ZelViewer4: the report produced no file %s\n", to.c_str());
+                return kExitFailed;
+            }
+            staged.emplace_back(from, to);
+        }
+    }
+    // A name taken by a folder stops the run before any file is replaced.
+    for (const auto& [from, to] : staged) {
+        if (IsFolder(to)) {
+            std::fprintf(stderr, "ZelViewer4: cannot write %s: it is a folder\n", to.c_str());
             return kExitFailed;
         }
-        staged.emplace_back(stagedOut + added, cl.outs[i] + added);
     }
     for (const auto& [from, to] : staged) {
         std::string copyError;

@@ -13,6 +13,7 @@
 #include <QTransform>
 
 #include "platform/CDC.h"
+#include "platform/PictureEncoders.h"
 #include "platform/QtSupport.h"
 
 namespace {
@@ -42,6 +43,8 @@ const char* FormatOfType(uint32_t type) {
         return "JPEG";
     case CXIMAGE_FORMAT_PNG:
         return "PNG";
+    case CXIMAGE_FORMAT_ICO:
+        return "ICO";
     default:
         return nullptr;
     }
@@ -167,6 +170,7 @@ bool CxImage::Copy(const CxImage& source) {
     m_transIndex = source.m_transIndex;
     m_transColor = source.m_transColor;
     m_jpegQuality = source.m_jpegQuality;
+    m_tiffCompression = source.m_tiffCompression;
     return true;
 }
 
@@ -321,10 +325,99 @@ QImage ImageForWriting(const CxImage& img, uint32_t type) {
 
 } // namespace
 
+namespace {
+
+// Luminance as the picture kit's grey conversion weighs it.
+int Luminance(QRgb c) {
+    return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000;
+}
+
+bool IsGreyRamp(const QList<QRgb>& table) {
+    return std::all_of(table.begin(), table.end(),
+                       [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
+}
+
+// The picture as a TIFF page: 1-bit pictures bilevel, grey palettes grey,
+// other palettes as a palette (true colour for JPEG), the rest true colour.
+platform::TiffPage TiffPageOf(const CxImage& picture, uint32_t compression) {
+    platform::TiffPage page;
+    page.compression = compression == 0 ? 5 : compression;
+    page.xDpi = static_cast<double>(picture.GetXDPI());
+    page.yDpi = static_cast<double>(picture.GetYDPI());
+    QImage img = ImageForWriting(picture, CXIMAGE_FORMAT_TIF);
+    page.width = static_cast<uint32_t>(img.width());
+    page.height = static_cast<uint32_t>(img.height());
+    const QList<QRgb> table = IsIndexed(img) ? img.colorTable() : QList<QRgb>();
+    if (IsIndexed(img) && picture.GetBpp() == 1) {
+        page.kind = platform::TiffPage::Kind::Bilevel;
+    } else if (IsIndexed(img) && IsGreyRamp(table)) {
+        page.kind = platform::TiffPage::Kind::Grey;
+    } else if (IsIndexed(img) && page.compression != 7) {
+        page.kind = platform::TiffPage::Kind::Palette;
+        page.palette.assign(256, 0);
+        for (int i = 0; i < table.size() && i < 256; ++i)
+            page.palette[static_cast<size_t>(i)] = table[i] & 0xFFFFFFu;
+    } else {
+        page.kind = platform::TiffPage::Kind::Rgb;
+        img = img.convertToFormat(QImage::Format_RGB32);
+    }
+    const uint32_t rowBytes = page.RowBytes();
+    page.pixels.assign(static_cast<size_t>(rowBytes) * page.height, 0);
+    for (uint32_t y = 0; y < page.height; ++y) {
+        uint8_t* out = page.pixels.data() + static_cast<size_t>(y) * rowBytes;
+        const uchar* line = img.constScanLine(static_cast<int>(y));
+        for (uint32_t x = 0; x < page.width; ++x) {
+            switch (page.kind) {
+            case platform::TiffPage::Kind::Bilevel:
+                if (line[x] < table.size() && Luminance(table[line[x]]) < 128)
+                    out[x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+                break;
+            case platform::TiffPage::Kind::Grey:
+                out[x] = line[x] < table.size() ? static_cast<uint8_t>(qRed(table[line[x]])) : 0;
+                break;
+            case platform::TiffPage::Kind::Palette:
+                out[x] = line[x];
+                break;
+            case platform::TiffPage::Kind::Rgb: {
+                const QRgb c = reinterpret_cast<const QRgb*>(line)[x];
+                out[3 * x] = static_cast<uint8_t>(qRed(c));
+                out[3 * x + 1] = static_cast<uint8_t>(qGreen(c));
+                out[3 * x + 2] = static_cast<uint8_t>(qBlue(c));
+                break;
+            }
+            }
+        }
+    }
+    return page;
+}
+
+bool EncodeGifPicture(const CxImage& picture, std::vector<uint8_t>& out) {
+    CxImage reduced(picture);
+    if (!IsIndexed(reduced.Image()) && !reduced.QuantizeColours(256))
+        return false;
+    const QImage& img = reduced.Image();
+    std::vector<uint8_t> indices(static_cast<size_t>(img.width()) * img.height());
+    for (int y = 0; y < img.height(); ++y)
+        std::copy_n(img.constScanLine(y), img.width(), indices.data() + static_cast<size_t>(y) * img.width());
+    std::vector<uint32_t> palette;
+    for (QRgb c : img.colorTable())
+        palette.push_back(c & 0xFFFFFFu);
+    return platform::EncodeGif(static_cast<uint32_t>(img.width()), static_cast<uint32_t>(img.height()),
+                               indices, palette, out);
+}
+
+} // namespace
+
 bool CxImage::Encode(std::vector<uint8_t>& out, uint32_t type) const {
     out.clear();
+    if (!IsValid())
+        return false;
+    if (type == CXIMAGE_FORMAT_TIF)
+        return EncodeMultipageTiff({this}, out);
+    if (type == CXIMAGE_FORMAT_GIF)
+        return EncodeGifPicture(*this, out);
     const char* format = FormatOfType(type);
-    if (!format || !IsValid())
+    if (!format)
         return false;
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -339,22 +432,99 @@ bool CxImage::Encode(std::vector<uint8_t>& out, uint32_t type) const {
 }
 
 bool CxImage::Save(const CString& path, uint32_t type) const {
-    const char* format = FormatOfType(type);
-    if (!format || !IsValid() || path.IsEmpty())
+    std::vector<uint8_t> bytes;
+    if (path.IsEmpty() || !Encode(bytes, type))
         return false;
     // Written beside the target and renamed over it, so a failure leaves no
     // half-written picture behind.
     QSaveFile file(QString::fromStdU16String(path.Str()));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QImageWriter writer(&file, format);
-    if (type == CXIMAGE_FORMAT_JPG)
-        writer.setQuality(std::clamp(m_jpegQuality, 1, 100));
-    if (!writer.write(ImageForWriting(*this, type))) {
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+void CxImage::SetCodecOption(uint32_t option, uint32_t type) {
+    if (type == CXIMAGE_FORMAT_TIF)
+        m_tiffCompression = option;
+}
+
+uint32_t CxImage::GetCodecOption(uint32_t type) const {
+    return type == CXIMAGE_FORMAT_TIF ? m_tiffCompression : 0;
+}
+
+bool CxImage::EncodeMultipageTiff(const std::vector<const CxImage*>& pages, std::vector<uint8_t>& out) {
+    out.clear();
+    std::vector<platform::TiffPage> converted;
+    converted.reserve(pages.size());
+    for (const CxImage* page : pages) {
+        if (!page || !page->IsValid())
+            return false;
+        converted.push_back(TiffPageOf(*page, page->m_tiffCompression));
+    }
+    std::vector<const platform::TiffPage*> pointers;
+    for (const platform::TiffPage& page : converted)
+        pointers.push_back(&page);
+    return platform::EncodeTiff(pointers, out);
+}
+
+bool CxImage::GrayScale() {
+    if (!IsValid())
+        return false;
+    const QImage src = m_image->convertToFormat(QImage::Format_RGB32);
+    QImage grey(src.width(), src.height(), QImage::Format_Indexed8);
+    if (grey.isNull())
+        return false;
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table.push_back(qRgb(i, i, i));
+    grey.setColorTable(table);
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        uchar* out = grey.scanLine(y);
+        for (int x = 0; x < src.width(); ++x)
+            out[x] = static_cast<uchar>(Luminance(in[x]));
+    }
+    grey.setDotsPerMeterX(m_image->dotsPerMeterX());
+    grey.setDotsPerMeterY(m_image->dotsPerMeterY());
+    *m_image = std::move(grey);
+    m_bpp = 8;
+    m_transIndex = -1;
+    return true;
+}
+
+bool CxImage::DecreaseBpp(uint32_t bpp, bool errorDiffusion) {
+    if (!IsValid() || (bpp != 1 && bpp != 8))
+        return false;
+    if (m_bpp <= bpp)
+        return true;
+    const Qt::ImageConversionFlags dither = errorDiffusion ? Qt::DiffuseDither : Qt::ThresholdDither;
+    const QImage reduced = bpp == 1
+                               ? m_image->convertToFormat(QImage::Format_Mono, Qt::MonoOnly | dither)
+                               : m_image->convertToFormat(QImage::Format_Indexed8, Qt::ColorOnly | dither);
+    if (reduced.isNull())
+        return false;
+    SetImage(reduced, m_type);
+    // A black-and-white picture stays 1 bit whatever its palette holds.
+    m_bpp = bpp;
+    return true;
+}
+
+bool CxImage::QuantizeColours(uint32_t colours) {
+    if (!IsValid() || colours == 0 || colours > 256)
+        return false;
+    if (IsIndexed(*m_image) && GetNumColors() <= colours)
+        return true;
+    const QImage reduced = m_image->convertToFormat(QImage::Format_Indexed8,
+                                                    Qt::ColorOnly | Qt::ThresholdDither | Qt::AvoidDither);
+    if (reduced.isNull() || reduced.colorCount() > static_cast<int>(colours))
+        return false;
+    SetImage(reduced, m_type);
+    return true;
 }
 
 bool CxImage::IsValid() const {

@@ -72,11 +72,32 @@ public:
     // The pixels of a bitmap (a memory device context's drawing).
     bool CreateFromBitmap(const CBitmap& bitmap);
 
-    // Writes the picture as BMP, JPEG or PNG; false when it cannot be written
-    // (no pixels, another type, or the file cannot be made).
+    // Writes the picture as BMP, JPEG, PNG, GIF (a palette picture of at most
+    // 256 colours; others are reduced first), ICO or TIFF (with the codec
+    // option's compression); false when it cannot be written (no pixels,
+    // another type, or the file cannot be made).
     bool Save(const CString& path, uint32_t type) const;
     bool Encode(std::vector<uint8_t>& out, uint32_t type) const;
     void SetJpegQuality(int quality) { m_jpegQuality = quality; }
+    // The TIFF encoder's compression: a TIFF Compression tag value (1 none,
+    // 2 CCITT RLE, 3 Group 3 fax, 4 Group 4 fax, 5 LZW, 7 JPEG, 32773
+    // PackBits); 0 is LZW. The fax and RLE compressions need a 1-bit
+    // picture, JPEG a grey or true-colour one. Other types ignore it.
+    void SetCodecOption(uint32_t option, uint32_t type);
+    uint32_t GetCodecOption(uint32_t type) const;
+    // Several pictures as the pages of one TIFF file, each with its own
+    // codec option and resolution; false when one cannot be encoded.
+    static bool EncodeMultipageTiff(const std::vector<const CxImage*>& pages, std::vector<uint8_t>& out);
+
+    // An 8-bit picture of 256 greys by the pixels' luminance.
+    bool GrayScale();
+    // Reduces the picture to 1 or 8 bits per pixel (black and white, or a
+    // palette of at most 256 colours), with error diffusion when asked; a
+    // picture at or below that depth is kept. False for another depth.
+    bool DecreaseBpp(uint32_t bpp, bool errorDiffusion);
+    // Reduces the picture to a palette of at most `colours` entries chosen
+    // from its own colours, without error diffusion.
+    bool QuantizeColours(uint32_t colours);
 
     // True when the picture holds pixels.
     bool IsValid() const;
@@ -152,4 +173,5 @@ private:
     long m_transIndex = -1;
     RGBQUAD m_transColor{255, 255, 255, 0};
     int m_jpegQuality = 90;
+    uint32_t m_tiffCompression = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -87,7 +88,7 @@ TEST(CxImage, RefusesWhatIsNotAPictureAndHugeDeclaredSizes) {
     EXPECT_FALSE(img.Save(CString::FromUtf8(dir.Path() + "/x.png"), CXIMAGE_FORMAT_PNG)); // no pixels
     EXPECT_FALSE(
         Gradient(2, 2).Save(CString::FromUtf8(dir.Path() + "/no/such/folder/x.png"), CXIMAGE_FORMAT_PNG));
-    EXPECT_FALSE(Gradient(2, 2).Save(CString::FromUtf8(dir.Path() + "/x.gif"), CXIMAGE_FORMAT_GIF));
+    EXPECT_FALSE(Gradient(2, 2).Save(CString::FromUtf8(dir.Path() + "/x.tga"), CXIMAGE_FORMAT_UNKNOWN));
 }
 
 namespace {
@@ -308,4 +309,95 @@ TEST(CxImage, DrawsWithTransparencyAndStretchesWithout) {
     CxImage copy;
     ASSERT_TRUE(copy.CreateFromBitmap(bmp));
     EXPECT_EQ(copy.GetWidth(), 3u);
+}
+
+namespace {
+
+// A picture of noise: the LZW string table of a GIF fills and starts over
+// many times, and no run of a fax row is long.
+CxImage Noise(int w, int h, uint32_t bpp) {
+    CxImage img;
+    img.Create(w, h, 24, CXIMAGE_FORMAT_BMP);
+    uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const auto v = static_cast<BYTE>(bpp == 1 ? ((seed >> 16) & 1) * 255 : (seed >> 16) & 0xFF);
+            img.SetPixelColor(x, y, RGBQUAD{v, static_cast<BYTE>(bpp == 1 ? v : x), v, 0});
+        }
+    if (bpp == 1)
+        img.DecreaseBpp(1, false);
+    return img;
+}
+
+// The count of pixels whose colour differs by more than `tolerance` in a
+// primary.
+int DifferentPixels(const CxImage& a, const CxImage& b, int tolerance) {
+    int differ = 0;
+    for (uint32_t y = 0; y < a.GetHeight(); ++y)
+        for (uint32_t x = 0; x < a.GetWidth(); ++x) {
+            const RGBQUAD p = a.GetPixelColor(x, y, false), q = b.GetPixelColor(x, y, false);
+            if (std::abs(p.rgbRed - q.rgbRed) > tolerance || std::abs(p.rgbGreen - q.rgbGreen) > tolerance ||
+                std::abs(p.rgbBlue - q.rgbBlue) > tolerance)
+                ++differ;
+        }
+    return differ;
+}
+
+} // namespace
+
+// GIF and TIFF files as readers of those formats decode them (Qt's GIF
+// reader, libtiff behind Qt's TIFF reader): every compression gives back
+// the pixels, a 1-bit picture stays black where it was black.
+TEST(CxImage, GifAndTiffDecodeToThePixelsWritten) {
+    CxImage colours = Noise(300, 200, 24);
+    ASSERT_TRUE(colours.QuantizeColours(256));
+    std::vector<uint8_t> gif;
+    ASSERT_TRUE(colours.Encode(gif, CXIMAGE_FORMAT_GIF));
+    CxImage back;
+    ASSERT_TRUE(back.Decode(gif.data(), gif.size()));
+    EXPECT_EQ(back.GetType(), CXIMAGE_FORMAT_GIF);
+    EXPECT_EQ(DifferentPixels(colours, back, 0), 0);
+
+    const CxImage bilevel = Noise(203, 61, 1);
+    ASSERT_EQ(bilevel.GetBpp(), 1u);
+    for (uint32_t compression : {1u, 2u, 3u, 4u, 5u, 32773u}) {
+        SCOPED_TRACE(compression);
+        CxImage page(bilevel);
+        page.SetCodecOption(compression, CXIMAGE_FORMAT_TIF);
+        std::vector<uint8_t> tiff;
+        ASSERT_TRUE(page.Encode(tiff, CXIMAGE_FORMAT_TIF));
+        ASSERT_TRUE(back.Decode(tiff.data(), tiff.size()));
+        EXPECT_EQ(back.GetType(), CXIMAGE_FORMAT_TIF);
+        EXPECT_EQ(DifferentPixels(bilevel, back, 0), 0);
+    }
+    // Colour pages: LZW, PackBits and none exact, JPEG readable (noise is
+    // JPEG's worst case); fax needs black and white.
+    CxImage colour = Noise(64, 48, 24);
+    for (uint32_t compression : {1u, 5u, 7u, 32773u}) {
+        SCOPED_TRACE(compression);
+        colour.SetCodecOption(compression, CXIMAGE_FORMAT_TIF);
+        std::vector<uint8_t> tiff;
+        ASSERT_TRUE(colour.Encode(tiff, CXIMAGE_FORMAT_TIF));
+        ASSERT_TRUE(back.Decode(tiff.data(), tiff.size()));
+        EXPECT_EQ(back.GetWidth(), 64u);
+        if (compression != 7) {
+            EXPECT_EQ(DifferentPixels(colour, back, 0), 0);
+        }
+    }
+    colour.SetCodecOption(4, CXIMAGE_FORMAT_TIF);
+    std::vector<uint8_t> refused;
+    EXPECT_FALSE(colour.Encode(refused, CXIMAGE_FORMAT_TIF));
+
+    // Grey keeps its levels; resolution goes with each page.
+    CxImage grey = Noise(40, 30, 24);
+    ASSERT_TRUE(grey.GrayScale());
+    grey.SetXDPI(204);
+    grey.SetYDPI(196);
+    std::vector<uint8_t> tiff;
+    ASSERT_TRUE(CxImage::EncodeMultipageTiff({&grey, &bilevel}, tiff));
+    ASSERT_TRUE(back.Decode(tiff.data(), tiff.size()));
+    EXPECT_EQ(DifferentPixels(grey, back, 0), 0);
+    EXPECT_EQ(back.GetXDPI(), 204);
+    EXPECT_EQ(back.GetYDPI(), 196);
 }

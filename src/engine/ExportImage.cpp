@@ -1,0 +1,313 @@
+#include "engine/ExportImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/CDC.h"
+#include "platform/CxImage.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
+
+namespace {
+
+constexpr ImageFormatRow kImageFormats[] = {
+    {-1, true, true, 0, "Supported files",
+     "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.tif;*.tiff;*.tga;*.pcx;*.wbmp;*.wmf;*.emf;*.j2k;*.jp2;*.jbg;*."
+     "j2c;"
+     "*.jpc;*.pgx;*.pnm;*.pgm;*.ppm;*.ras"},
+    {CXIMAGE_FORMAT_BMP, true, true, 0, "BMP files", "*.bmp"},
+    {CXIMAGE_FORMAT_GIF, true, true, 0, "GIF files", "*.gif"},
+    {CXIMAGE_FORMAT_JPG, true, true, 0, "JPG files", "*.jpg;*.jpeg"},
+    {CXIMAGE_FORMAT_PNG, true, true, 0, "PNG files", "*.png"},
+    {CXIMAGE_FORMAT_ICO, true, true, 0, "ICO CUR files", "*.ico;*.cur"},
+    {CXIMAGE_FORMAT_TIF, true, true, 0, "TIF files", "*.tif;*.tiff"},
+};
+
+// Fax pages: the frame of a fax machine's page in pixels, and the scale
+// that brings an A4 page into it.
+constexpr int kFaxShortSide = 1728;
+constexpr int kFaxLongSide = 2296;
+constexpr double kFaxScale = 2.72;
+constexpr double kPictureScale = 2.0;
+
+bool IsFaxCompression(const CString& name) {
+    return name == CString("GROUP3") || name == CString("GROUP4");
+}
+
+// Writes the bytes as the target's file, replacing an earlier one whole.
+bool WritePictureFile(const ExportFileTarget& target, const std::vector<uint8_t>& bytes, CString& error) {
+    platform::AtomicFileWriter writer;
+    int err = target.TryOpenWriter(writer);
+    if (!err)
+        err = writer.TryWrite(bytes.data(), bytes.size());
+    if (!err)
+        err = writer.TryCommit();
+    if (err) {
+        error = CString("The picture file could not be written: ") + target.path + CString(" (") +
+                CString::FromUtf8(std::strerror(err)) + CString(")");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const ImageFormatRow* GetImageFormatRows(int& count) {
+    count = static_cast<int>(std::size(kImageFormats));
+    return kImageFormats;
+}
+
+CString ExtensionOfPath(const CString& path) {
+    const CString dotted = ExportExe::DottedExtension(path);
+    return dotted.IsEmpty() ? CString() : dotted.Mid(1);
+}
+
+int ImageTypeFromExtension(const CString& extension) {
+    static const struct {
+        const char* extension;
+        int code;
+    } kTypes[] = {{"bmp", CXIMAGE_FORMAT_BMP},  {"jpg", CXIMAGE_FORMAT_JPG}, {"jpeg", CXIMAGE_FORMAT_JPG},
+                  {"gif", CXIMAGE_FORMAT_GIF},  {"png", CXIMAGE_FORMAT_PNG}, {"ico", CXIMAGE_FORMAT_ICO},
+                  {"tiff", CXIMAGE_FORMAT_TIF}, {"tif", CXIMAGE_FORMAT_TIF}};
+    for (const auto& type : kTypes)
+        if (extension == CString(type.extension))
+            return type.code;
+    return 0;
+}
+
+CString ImageFilterPatternForType(int code) {
+    for (const ImageFormatRow& row : kImageFormats)
+        if (row.code == code)
+            return CString(row.patterns);
+    return CString();
+}
+
+CString BuildImageFilterString(bool forReading) {
+    std::u16string filter;
+    for (const ImageFormatRow& row : kImageFormats) {
+        if (!(forReading ? row.readable : row.writable))
+            continue;
+        filter += CString(row.description).Str();
+        filter += u'\0';
+        filter += CString(row.patterns).Str();
+        filter += u'\0';
+    }
+    return CString(filter);
+}
+
+int ImageFilterIndexOfType(int code, bool forReading) {
+    int index = 0;
+    for (const ImageFormatRow& row : kImageFormats) {
+        if (!(forReading ? row.readable : row.writable))
+            continue;
+        if (row.code == code)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+int TiffCompressionOfName(const CString& name) {
+    static const struct {
+        const char* name;
+        int compression;
+    } kCompressions[] = {{"GROUP3", 3}, {"GROUP4", 4}, {"JPEG", 7}, {"PACKBITS", 32773},
+                         {"RLE", 2},    {"LZW", 5},    {"NONE", 1}};
+    for (const auto& c : kCompressions)
+        if (name == CString(c.name))
+            return c.compression;
+    return 0;
+}
+
+void SetTiffCompression(CxImage& picture, const CString& name) {
+    const int compression = TiffCompressionOfName(name);
+    switch (compression) {
+    case 0:
+        picture.GrayScale();
+        return;
+    case 3:
+    case 4:
+        picture.DecreaseBpp(1, true);
+        picture.SetXDPI(204);
+        picture.SetYDPI(196);
+        break;
+    case 2:
+        // CCITT run lengths exist only for black and white.
+        picture.DecreaseBpp(1, true);
+        break;
+    case 5:
+        picture.DecreaseBpp(8, true);
+        break;
+    default:
+        break;
+    }
+    picture.SetCodecOption(static_cast<uint32_t>(compression), CXIMAGE_FORMAT_TIF);
+}
+
+ExportImage::ExportImage(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                         const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {}
+
+bool ExportImage::Run(CString& error) {
+    // The dialog preselects the setting's format when it names one (in
+    // lower case) other than JPEG.
+    CString preferred = m_settings.imageDefaultExtension;
+    int preselected = CXIMAGE_FORMAT_JPG;
+    if (preferred.CompareNoCase(CString("jpg")) != 0 && ImageTypeFromExtension(preferred) != 0)
+        preselected = ImageTypeFromExtension(preferred);
+    ExportFormat format;
+    format.filter = BuildImageFilterString(false);
+    format.filter.Replace(u'\0', u'|');
+    format.filter += CString("|");
+    format.dialogExtension = ImageFilterPatternForType(preselected).Mid(2, 3);
+    ExportFileTarget target;
+    if (!ChooseOutput(format, target, error))
+        return false;
+
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, CString("Image Exporting Start.."));
+    auto fail = [this](CString& out, const CString& text) {
+        out = text;
+        m_context.HideProgressWindow();
+        return false;
+    };
+    CString extensionText(".jpg");
+    CString basePath = target.path;
+    CString extension = ExtensionOfPath(target.path);
+    extension.MakeLower();
+    if (extension.IsEmpty()) {
+        extension = CString("jpg");
+    } else {
+        extensionText = CString(".") + extension;
+        basePath = target.path.Left(target.path.GetLength() - extension.GetLength() - 1);
+    }
+    const int type = ImageTypeFromExtension(extension);
+    if (type == 0)
+        return fail(error, CString("No Suitable Image File Formats"));
+
+    // The canvas: fax pages fill a fax frame (a page other than A4 fitted
+    // into it), other pictures are the page at twice its size.
+    const CString& compression = m_settings.imageCompressionType;
+    const bool fax = type == CXIMAGE_FORMAT_TIF && IsFaxCompression(compression);
+    const CPageInfo* info = GetReport().GetPageInfo();
+    const bool landscape = info && info->GetOrientation() == CString("Landscape");
+    int width = 0, height = 0;
+    if (fax) {
+        m_scale = kFaxScale;
+        width = landscape ? kFaxLongSide : kFaxShortSide;
+        height = landscape ? kFaxShortSide : kFaxLongSide;
+        if ((!info || info->GetPageSize() != CString("A4")) && m_pageWidth > 0 && m_pageHeight > 0)
+            m_scale = std::min(width / m_pageWidth, height / m_pageHeight);
+    } else {
+        m_scale = kPictureScale;
+        width = static_cast<int>(std::trunc(m_pageWidth) * m_scale);
+        height = static_cast<int>(std::trunc(m_pageHeight) * m_scale);
+    }
+    if (width <= 0 || height <= 0 || !platform::BitmapSizeAllowed(width, height))
+        return fail(error, FormatString(CString("The page picture of %d x %d pixels cannot be made."), width,
+                                        height));
+    RasterDC canvas(width, height);
+    m_pageWidth *= m_scale;
+    m_pageHeight *= m_scale;
+    m_leftMargin *= m_scale;
+    m_topMargin *= m_scale;
+
+    const bool multiPage = type == CXIMAGE_FORMAT_TIF && !m_settings.imageTiffPerPage;
+    const CString baseName = StripDirectory(basePath);
+
+    class PicturePages final : public PageSink {
+    public:
+        PicturePages(ExportImage& exporter, RasterDC& canvas, const ExportFileTarget& target, int type,
+                     bool fax, bool landscape, bool multiPage, const CString& baseName,
+                     const CString& extensionText)
+            : m_exporter(exporter), m_canvas(canvas), m_target(target), m_type(type), m_fax(fax),
+              m_landscape(landscape), m_multiPage(multiPage), m_baseName(baseName),
+              m_extensionText(extensionText) {}
+
+        CDC* BeginPage(int, CString&) override {
+            // A white page under the page's printable origin.
+            m_canvas.SetViewportOrg(0, 0);
+            const CSize size = m_canvas.GetSize();
+            m_canvas.FillSolidRect(CRect(0, 0, size.cx, size.cy), RGB(255, 255, 255));
+            m_canvas.SetViewportOrg(static_cast<int>(m_exporter.m_leftMargin),
+                                    static_cast<int>(m_exporter.m_topMargin));
+            return &m_canvas;
+        }
+
+        bool EndPage(int page, CDC&, CString& error) override {
+            auto picture = std::make_unique<CxImage>();
+            // A page whose picture cannot be made is left out.
+            if (!picture->CreateFromBitmap(m_canvas.Bitmap()) || !picture->IsValid())
+                return true;
+            if (m_type == CXIMAGE_FORMAT_TIF) {
+                SetTiffCompression(*picture, m_exporter.m_settings.imageCompressionType);
+                if (m_fax && m_landscape)
+                    picture->RotateRight();
+                if (m_multiPage) {
+                    pictures.push_back(std::move(picture));
+                    return true;
+                }
+            } else if (m_type == CXIMAGE_FORMAT_GIF) {
+                picture->QuantizeColours(256);
+            }
+            const CString name = m_exporter.m_fromPage == m_exporter.m_toPage
+                                     ? m_baseName + m_extensionText
+                                     : m_baseName +
+                                           FormatString(CString("_%d"), page - m_exporter.m_fromPage + 1) +
+                                           m_extensionText;
+            const ExportFileTarget file = m_target.WithFileName(name);
+            std::vector<uint8_t> bytes;
+            if (!picture->Encode(bytes, static_cast<uint32_t>(m_type))) {
+                error = CString("The picture of page ") + FormatString(CString("%d"), page) +
+                        CString(" could not be encoded for ") + file.path;
+                return false;
+            }
+            if (!WritePictureFile(file, bytes, error))
+                return false;
+            lastWritten = file.path;
+            return true;
+        }
+
+        std::vector<std::unique_ptr<CxImage>> pictures;
+        CString lastWritten;
+
+    private:
+        ExportImage& m_exporter;
+        RasterDC& m_canvas;
+        const ExportFileTarget& m_target;
+        int m_type;
+        bool m_fax;
+        bool m_landscape;
+        bool m_multiPage;
+        CString m_baseName;
+        CString m_extensionText;
+    } pages(*this, canvas, target, type, fax, landscape, multiPage, baseName, extensionText);
+    if (!RunPages(pages, error)) {
+        m_context.HideProgressWindow();
+        return false;
+    }
+    if (multiPage) {
+        std::vector<const CxImage*> slots;
+        for (const auto& picture : pages.pictures)
+            slots.push_back(picture.get());
+        const ExportFileTarget file = target.WithFileName(baseName + extensionText);
+        std::vector<uint8_t> bytes;
+        if (slots.empty() || !CxImage::EncodeMultipageTiff(slots, bytes))
+            return fail(error, CString("The pages could not be encoded as a TIFF file: ") + file.path);
+        if (!WritePictureFile(file, bytes, error)) {
+            m_context.HideProgressWindow();
+            return false;
+        }
+        pages.lastWritten = file.path;
+    }
+    m_context.UpdateProgress(100, CString("Image Exporting finished.."));
+    m_context.HideProgressWindow();
+    m_context.SetExportFilePath(pages.lastWritten);
+    return true;
+}

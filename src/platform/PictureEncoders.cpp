@@ -1,0 +1,290 @@
+#include "platform/PictureEncoders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <tiffio.h>
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kNone = 1, kCcittRle = 2, kGroup3 = 3, kGroup4 = 4, kLzw = 5, kJpeg = 7, kPackBits = 32773;
+
+bool IsKnownCompression(uint32_t c) {
+    return c == kNone || c == kCcittRle || c == kGroup3 || c == kGroup4 || c == kLzw || c == kJpeg ||
+           c == kPackBits;
+}
+
+// The file libtiff writes, held in memory so that the caller decides where
+// the finished bytes go.
+struct MemoryFile {
+    std::vector<uint8_t> bytes;
+    uint64_t position = 0;
+
+    static tmsize_t Read(thandle_t h, void* buffer, tmsize_t size) {
+        auto* f = static_cast<MemoryFile*>(h);
+        if (size <= 0 || f->position >= f->bytes.size())
+            return 0;
+        const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(size), f->bytes.size() - f->position);
+        std::memcpy(buffer, f->bytes.data() + f->position, n);
+        f->position += n;
+        return static_cast<tmsize_t>(n);
+    }
+    static tmsize_t Write(thandle_t h, void* buffer, tmsize_t size) {
+        auto* f = static_cast<MemoryFile*>(h);
+        constexpr uint64_t kLimit = std::numeric_limits<uint32_t>::max(); // a classic TIFF's offsets
+        if (size < 0 || f->position + static_cast<uint64_t>(size) > kLimit)
+            return -1;
+        const uint64_t end = f->position + static_cast<uint64_t>(size);
+        if (end > f->bytes.size())
+            f->bytes.resize(end);
+        std::memcpy(f->bytes.data() + f->position, buffer, static_cast<size_t>(size));
+        f->position = end;
+        return size;
+    }
+    static toff_t Seek(thandle_t h, toff_t offset, int whence) {
+        auto* f = static_cast<MemoryFile*>(h);
+        const int64_t base = whence == SEEK_CUR   ? static_cast<int64_t>(f->position)
+                             : whence == SEEK_END ? static_cast<int64_t>(f->bytes.size())
+                                                  : 0;
+        const int64_t to = base + static_cast<int64_t>(offset);
+        if (to < 0)
+            return static_cast<toff_t>(-1);
+        f->position = static_cast<uint64_t>(to);
+        return f->position;
+    }
+    static int Close(thandle_t) { return 0; }
+    static toff_t Size(thandle_t h) { return static_cast<MemoryFile*>(h)->bytes.size(); }
+    static int Map(thandle_t, void**, toff_t*) { return 0; }
+    static void Unmap(thandle_t, void*, toff_t) {}
+};
+
+bool WritePage(TIFF* tif, const TiffPage& page, uint16_t number, uint16_t count) {
+    const uint32_t compression = page.compression == 0 ? kNone : page.compression;
+    const bool bilevel = page.kind == TiffPage::Kind::Bilevel;
+    if (!IsKnownCompression(compression))
+        return false;
+    if ((compression == kCcittRle || compression == kGroup3 || compression == kGroup4) && !bilevel)
+        return false;
+    if (compression == kJpeg && (bilevel || page.kind == TiffPage::Kind::Palette))
+        return false;
+    if (page.width == 0 || page.height == 0 ||
+        page.pixels.size() != static_cast<size_t>(page.RowBytes()) * page.height)
+        return false;
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, count > 1 ? uint32_t{FILETYPE_PAGE} : uint32_t{0});
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, page.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, page.height);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<int>(compression));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, page.xDpi);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, page.yDpi);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (count > 1)
+        TIFFSetField(tif, TIFFTAG_PAGENUMBER, static_cast<int>(number), static_cast<int>(count));
+    std::vector<uint16_t> red, green, blue;
+    switch (page.kind) {
+    case TiffPage::Kind::Bilevel:
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        break;
+    case TiffPage::Kind::Grey:
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        break;
+    case TiffPage::Kind::Palette:
+        if (page.palette.size() != 256)
+            return false;
+        for (uint32_t c : page.palette) {
+            red.push_back(static_cast<uint16_t>(((c >> 16) & 0xFF) * 257));
+            green.push_back(static_cast<uint16_t>(((c >> 8) & 0xFF) * 257));
+            blue.push_back(static_cast<uint16_t>((c & 0xFF) * 257));
+        }
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+        TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+        break;
+    case TiffPage::Kind::Rgb:
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        if (compression == kJpeg) {
+            // Stored as YCbCr, as JPEG pictures in TIFF files usually are;
+            // the codec converts the RGB rows.
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+            TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        } else {
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        }
+        break;
+    }
+    if (compression == kJpeg)
+        TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 90);
+    // A fax page is one strip, as fax readers expect; other pages take
+    // libtiff's strips of about 8 KB.
+    const bool fax = compression == kGroup3 || compression == kGroup4 || compression == kCcittRle;
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, fax ? page.height : TIFFDefaultStripSize(tif, 0));
+    const uint32_t rowBytes = page.RowBytes();
+    std::vector<uint8_t> row(rowBytes);
+    for (uint32_t y = 0; y < page.height; ++y) {
+        std::copy_n(page.pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes, row.data());
+        if (TIFFWriteScanline(tif, row.data(), y, 0) < 0)
+            return false;
+    }
+    return TIFFWriteDirectory(tif) != 0;
+}
+
+// Codes of a GIF picture's LZW data, packed from the low bit and cut into
+// blocks of at most 255 bytes.
+class GifCodeWriter {
+public:
+    explicit GifCodeWriter(std::vector<uint8_t>& out) : m_out(out) {}
+    void Put(uint32_t code, uint32_t bits) {
+        m_bits |= code << m_count;
+        m_count += bits;
+        while (m_count >= 8) {
+            PutByte(static_cast<uint8_t>(m_bits & 0xFF));
+            m_bits >>= 8;
+            m_count -= 8;
+        }
+    }
+    void Finish() {
+        if (m_count > 0)
+            PutByte(static_cast<uint8_t>(m_bits & 0xFF));
+        Flush();
+        m_out.push_back(0);
+    }
+
+private:
+    void PutByte(uint8_t b) {
+        m_block.push_back(b);
+        if (m_block.size() == 255)
+            Flush();
+    }
+    void Flush() {
+        if (m_block.empty())
+            return;
+        m_out.push_back(static_cast<uint8_t>(m_block.size()));
+        m_out.insert(m_out.end(), m_block.begin(), m_block.end());
+        m_block.clear();
+    }
+    std::vector<uint8_t>& m_out;
+    std::vector<uint8_t> m_block;
+    uint32_t m_bits = 0;
+    uint32_t m_count = 0;
+};
+
+void PutWord(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+} // namespace
+
+uint32_t TiffPage::RowBytes() const {
+    switch (kind) {
+    case Kind::Bilevel:
+        return (width + 7) / 8;
+    case Kind::Grey:
+    case Kind::Palette:
+        return width;
+    case Kind::Rgb:
+        return width * 3;
+    }
+    return 0;
+}
+
+bool EncodeTiff(const std::vector<const TiffPage*>& pages, std::vector<uint8_t>& out) {
+    out.clear();
+    if (pages.empty() || pages.size() > 0xFFFF)
+        return false;
+    MemoryFile file;
+    TIFF* tif =
+        TIFFClientOpen("picture.tif", "w", &file, MemoryFile::Read, MemoryFile::Write, MemoryFile::Seek,
+                       MemoryFile::Close, MemoryFile::Size, MemoryFile::Map, MemoryFile::Unmap);
+    if (!tif)
+        return false;
+    bool ok = true;
+    for (size_t i = 0; ok && i < pages.size(); ++i)
+        ok = pages[i] &&
+             WritePage(tif, *pages[i], static_cast<uint16_t>(i), static_cast<uint16_t>(pages.size()));
+    TIFFClose(tif);
+    if (!ok)
+        return false;
+    out = std::move(file.bytes);
+    return true;
+}
+
+bool EncodeGif(uint32_t width, uint32_t height, const std::vector<uint8_t>& indices,
+               const std::vector<uint32_t>& palette, std::vector<uint8_t>& out) {
+    out.clear();
+    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF || palette.empty() ||
+        palette.size() > 256 || indices.size() != static_cast<size_t>(width) * height)
+        return false;
+    for (uint8_t index : indices)
+        if (index >= palette.size())
+            return false;
+    const char header[] = "GIF89a";
+    out.insert(out.end(), header, header + 6);
+    PutWord(out, width);
+    PutWord(out, height);
+    out.push_back(0xF7); // a global colour table of 256 entries, 8 bits a primary
+    out.push_back(0);
+    out.push_back(0);
+    for (size_t i = 0; i < 256; ++i) {
+        const uint32_t c = i < palette.size() ? palette[i] : 0;
+        out.push_back(static_cast<uint8_t>((c >> 16) & 0xFF));
+        out.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
+        out.push_back(static_cast<uint8_t>(c & 0xFF));
+    }
+    out.push_back(0x2C);
+    PutWord(out, 0);
+    PutWord(out, 0);
+    PutWord(out, width);
+    PutWord(out, height);
+    out.push_back(0);
+    constexpr uint32_t kMinCodeSize = 8, kClear = 256, kEnd = 257, kMaxCode = 4096;
+    out.push_back(kMinCodeSize);
+    GifCodeWriter codes(out);
+    // The string table: the code of a known string followed by a byte.
+    std::vector<int16_t> table(kMaxCode * 256, -1);
+    uint32_t next = kEnd + 1, bits = kMinCodeSize + 1;
+    codes.Put(kClear, bits);
+    uint32_t prefix = indices[0];
+    for (size_t i = 1; i < indices.size(); ++i) {
+        const uint8_t c = indices[i];
+        const int16_t known = table[prefix * 256 + c];
+        if (known >= 0) {
+            prefix = static_cast<uint32_t>(known);
+            continue;
+        }
+        codes.Put(prefix, bits);
+        if (next < kMaxCode) {
+            table[prefix * 256 + c] = static_cast<int16_t>(next++);
+            // The reader widens its codes one code later than the table
+            // grows, when the next code no longer fits.
+            if (next > (1u << bits) && bits < 12)
+                ++bits;
+        } else {
+            codes.Put(kClear, bits);
+            std::fill(table.begin(), table.end(), int16_t{-1});
+            next = kEnd + 1;
+            bits = kMinCodeSize + 1;
+        }
+        prefix = c;
+    }
+    codes.Put(prefix, bits);
+    // The reader adds one more entry on that last code.
+    if (next >= (1u << bits) && bits < 12)
+        ++bits;
+    codes.Put(kEnd, bits);
+    codes.Finish();
+    out.push_back(0x3B);
+    return true;
+}
+
+} // namespace platform
