@@ -5,19 +5,12 @@
 // the CSV file or, for the SQLite example, by SQL on the database that its
 // SQL text builds.
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "support/ScratchFolder.h"
-#include "support/TestProcess.h"
+#include "CommandLineTestSupport.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Reads a page-text export (UTF-16 with its mark, TAB-separated lines) and
 // the expected figures (JSON: rows, groups and total, each a list of cells
@@ -79,43 +72,22 @@ json.dump({'rows': [r[1:] for r in rows],
           open(sys.argv[4], 'w', encoding='utf-8'), ensure_ascii=False)
 )";
 
-class ExamplesCommandLineTest : public testing::Test {
+class ExamplesCommandLineTest : public host_test::CommandLineTest {
 protected:
-    void SetUp() override {
-        root = fs::canonical(scratch.Path()).string();
-        // The data files lie in the scratch folder: the control may read them there.
-        fs::create_directories(root + "/cfg/ZelViewer");
-        const std::string conf = root + "/cfg/ZelViewer/allowed-folders.conf";
-        zeltest::WriteTextFile(conf, "@defaults\n" + root + "\n");
-        ::chmod(conf.c_str(), 0600);
-    }
     static std::string Example(const std::string& name) { return std::string(ZEL_EXAMPLES_DIR) + "/" + name; }
     // The host on an example with one local data file for its query, to page text.
     zeltest::ProcessResult RunToText(const std::string& report, const std::string& sqlid,
                                      const std::string& data, const std::string& out) {
-        return zeltest::RunShell(
-            "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + zeltest::ShellQuote(root) +
-            " XDG_CONFIG_HOME=" + zeltest::ShellQuote(root + "/cfg") + " timeout 120 " +
-            zeltest::ShellQuote(ZEL_HOST_PROGRAM) + " --report " + zeltest::ShellQuote(Example(report)) +
-            " --set isLocalData=true --set " +
-            zeltest::ShellQuote("datasource=" + sqlid + "#\"LRfile:" + data + "\"") +
-            " --format Text --out " + zeltest::ShellQuote(out));
+        return RunHost("--report " + zeltest::ShellQuote(Example(report)) + " --set isLocalData=true --set " +
+                       zeltest::ShellQuote("datasource=" + sqlid + "#\"LRfile:" + data + "\"") +
+                       " --format Text --out " + zeltest::ShellQuote(out));
     }
-    static std::string Python(const char* script, const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"python3", "-c", script};
-        argv.insert(argv.end(), args.begin(), args.end());
-        const zeltest::ProcessResult r = zeltest::RunProgram(argv);
-        return r.output + r.errors;
-    }
-
-    zeltest::ScratchFolder scratch;
-    std::string root;
 };
 
 TEST_F(ExamplesCommandLineTest, OrdersByRegionOnItsCsvFile) {
     // A copy in the scratch folder, the one folder the control may read.
     const std::string data = root + "/orders_by_region.csv";
-    fs::copy_file(Example("orders_by_region.csv"), data);
+    std::filesystem::copy_file(Example("orders_by_region.csv"), data);
     ASSERT_EQ(Python(kOrdersFigures, {data, root + "/want.json"}), "");
     const zeltest::ProcessResult r = RunToText("orders_by_region.xml", "ORDERS", data, root + "/out.txt");
     ASSERT_EQ(r.status, 0) << r.errors;
