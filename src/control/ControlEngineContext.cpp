@@ -1,9 +1,13 @@
 #include "control/ControlEngineContext.h"
 
+#include "control/ExportDialog.h"
 #include "control/ZelViewerXCtrl.h"
+#include "engine/ExportManager.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
 #include "supporter/Compression.h"
 #include "supporter/HttpURLUtil.h"
 
@@ -126,6 +130,46 @@ void ControlEngineContext::SetExcelExportState(bool adjustPage, bool ignorePagin
     set.ExcelCurrentAdjustPage = adjustPage ? 1 : 0;
     set.ExcelCurrentIgnorePaging = ignorePaging ? 1 : 0;
     set.ExcelCurrentSkipMasterItem = skipMasterItem ? 1 : 0;
+}
+
+bool ControlEngineContext::CanShowDialogs() const {
+    return CanShowControlDialogs();
+}
+
+std::optional<CString> ControlEngineContext::AskExportFileName(const CString& defaultExtension,
+                                                               const CString& baseName,
+                                                               const CString& filter) {
+    if (!CanShowDialogs())
+        return std::nullopt;
+    return AskExportSaveFileName(defaultExtension, baseName, filter);
+}
+
+std::optional<ExportDialogChoice> ControlEngineContext::ShowExportDialog(const CReportForm& form,
+                                                                         int currentPage, int pageCount) {
+    if (!CanShowDialogs())
+        return std::nullopt;
+    const auto& set = m_ctrl.Settings();
+    const auto& run = m_ctrl.RunValues();
+    ExportDialogInputs inputs;
+    if (const CPageInfo* page = form.GetPageInfo())
+        inputs.paperName = page->GetPageSize();
+    inputs.invisibleTypes = run.invisibleexporttypes;
+    inputs.exportType = set.ExportType;
+    inputs.excelAdjustPage = set.ExcelAdjustPage != 0;
+    inputs.excelIgnorePaging = set.ExcelIgnorePaging;
+    inputs.excelSkipMasterItem = set.ExcelSkipMasterItem;
+    // A shown page document decides what its pages can become; a report
+    // decides by its shape.
+    const IZelDocument* document = run.IsZRF ? m_ctrl.GetZrfDocument() : nullptr;
+    inputs.showsDocument = document != nullptr;
+    inputs.documentHasMixedPageSetup = document && document->HasMixedPageSetup();
+    inputs.canExportWithoutPaging = !document && ExportManager::CanExportWithoutPaging(form);
+    inputs.isFormulaCrosstab = !document && ExportManager::IsFormulaCrosstab(form);
+    inputs.mergeTables = run.IsTableMerge != 0;
+    inputs.allPagesDefault = run.exportsetmode == 1;
+    inputs.currentPage = currentPage;
+    inputs.pageCount = pageCount;
+    return RunExportDialog(inputs, m_ctrl.GetLocalizedTexts());
 }
 
 void ControlEngineContext::SetExportFilePath(const CString& path) {

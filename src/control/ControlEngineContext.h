@@ -33,6 +33,12 @@ public:
     void SetExportFilePath(const CString& path) override;
     void PrepareExportSettings(ExportSettings& settings) const override;
     void SetExcelExportState(bool adjustPage, bool ignorePaging, bool skipMasterItem) override;
+    // Dialogs need a widget application; a job thread waits for them.
+    bool CanShowDialogs() const override;
+    std::optional<CString> AskExportFileName(const CString& defaultExtension, const CString& baseName,
+                                             const CString& filter) override;
+    std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm& form, int currentPage,
+                                                       int pageCount) override;
     void FindText(const FindRequest& request) override;
 
     void ShowProgressWindow() override;

@@ -100,6 +100,14 @@ public:
     // taken from the page.
     std::vector<CString> readableFolders;
 
+    // A data file the page named that cannot be read is said to the person:
+    // an empty data set would pass for a report without rows.
+    std::function<void(const CString&)> messageSink;
+    void ShowMessage(const CString& text) const {
+        if (messageSink)
+            messageSink(text);
+    }
+
     // Debug log of the control; nothing when no sink is set.
     std::function<void(const CString&)> logSink;
     void WriteLog(const CString& text) const {

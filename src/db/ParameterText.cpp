@@ -62,15 +62,20 @@ CString ReadTextSource(DataContext& context, const CString& source, bool deleteA
     }
     platform::ConfinedPath file;
     CString reason;
-    if (!GetReadableFolders(context).TryOpen(source, platform::PathAccess::Read, file, reason))
+    const auto unreadable = [&](const CString& why) {
+        context.ShowMessage(CString("The data file \"") + source + CString("\" cannot be read: ") + why +
+                            CString("."));
         return CString();
+    };
+    if (!GetReadableFolders(context).TryOpen(source, platform::PathAccess::Read, file, reason))
+        return unreadable(reason);
     // The file deleted is the one read: removed through the same open folder.
     deleteAfterRead = deleteAfterRead && MayDeleteAfterRead(context, file);
     try {
         return TextOfFileBytes(deleteAfterRead ? file.ReadWholeFileAndRemove(kMaxLoadedTextBytes)
                                                : file.ReadWholeFile(kMaxLoadedTextBytes));
-    } catch (const CException&) {
-        return CString();
+    } catch (const CException& e) {
+        return unreadable(e.GetErrorMessage());
     }
 }
 

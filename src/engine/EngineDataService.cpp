@@ -22,6 +22,7 @@ void EngineDataService::BindDataSources(IEngineContext& context, IReportForm* fo
     CPictureStore pictures(context.GetPictureFolder());
     DataContext data(pictures);
     context.PrepareDataContext(data);
+    data.messageSink = [&context](const CString& text) { context.ShowMessage(text); };
     const ParameterMap names = ParseHashPairs(binding.datasource);
     const ParameterMap* map = &names;
     if (!binding.isLocalData) {

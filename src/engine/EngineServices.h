@@ -48,6 +48,8 @@ public:
     // from the other end up to the page next to the start page. -1 when no
     // page matches.
     virtual int FindFromPage(const FindRequest& request, int startPage) = 0;
+    // Whether the pages have more than one page setup.
+    virtual bool HasMixedPageSetup() const { return false; }
 };
 
 // The host application's data-set interface, asked of the objects that

@@ -82,9 +82,10 @@ protected:
         zeltest::WriteTextFile(to, text.substr(text.find('\n') + 1));
     }
     // The host on the orders report with its local data in the format.
-    zeltest::ProcessResult Export(const std::string& format, const std::string& out) {
+    zeltest::ProcessResult Export(const std::string& format, const std::string& out,
+                                  const std::string& linesFile = "lines.csv") {
         const std::string source =
-            "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
+            "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/" + linesFile + "\"";
         return RunHost("--report " + zeltest::ShellQuote(report) + " --set isLocalData=true --set " +
                        zeltest::ShellQuote("datasource=" + source) + " --format " + format + " --out " +
                        zeltest::ShellQuote(out));
@@ -142,6 +143,17 @@ TEST_F(TextExportCommandLineTest, AWorksheetIsRefusedAndTheEarlierFileKept) {
         EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
         EXPECT_EQ(zeltest::ReadTextFile(out), "earlier");
     }
+}
+
+TEST_F(TextExportCommandLineTest, AMissingDataFileFailsTheRun) {
+    const std::string out = root + "/out.txt";
+    zeltest::WriteTextFile(out, "earlier");
+    const zeltest::ProcessResult r = Export("Text", out, "missing.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("ZelViewer4: The data file \"" + root + "/missing.csv\" cannot be read: "),
+              std::string::npos)
+        << r.errors;
+    EXPECT_EQ(zeltest::ReadTextFile(out), "earlier");
 }
 
 } // namespace

@@ -1,0 +1,465 @@
+#include "control/ExportDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QThread>
+#include <array>
+
+#include "control/ViewerWindows.h"
+#include "platform/Notifier.h"
+#include "supporter/StringSplit.h"
+#include "supporter/ValueConvert.h"
+
+namespace {
+
+// Dialog units of the layout to pixels, as a 9-point dialog font gives them.
+constexpr double kUnitX = 1.75;
+constexpr double kUnitY = 1.875;
+constexpr int kDialogWidth = 195;
+constexpr int kDialogHeight = 214;
+
+QString ToQString(const CString& text) {
+    return QString::fromStdString(text.ToUtf8());
+}
+
+CString FromQString(const QString& text) {
+    return CString::FromUtf8(text.toStdString());
+}
+
+void Place(QWidget* widget, int x, int y, int width, int height) {
+    widget->setGeometry(static_cast<int>(x * kUnitX), static_cast<int>(y * kUnitY),
+                        static_cast<int>(width * kUnitX), static_cast<int>(height * kUnitY));
+}
+
+bool IsChecked(const QAbstractButton* button) {
+    return button->isChecked();
+}
+
+void SetState(QAbstractButton* button, bool checked, bool enabled) {
+    button->setChecked(checked);
+    button->setEnabled(enabled);
+}
+
+// The format entries before any is hidden, in list order.
+constexpr std::array<const char*, 16> kFormatEntries = {
+    "PDF", "Excel97-2003", "Excel", "Hwp",  "Hwpml", "Docx", "Pptx", "Hancell",
+    "Odt", "Ods",          "Odp",   "Text", "Image", "Zrf",  "Data", "Html",
+};
+
+// The paper sizes a spreadsheet page can be fitted to.
+bool IsAdjustablePaper(const CString& paper) {
+    for (const char* name : {"A4", "A5", "A3", "Letter", "Legal"})
+        if (paper == CString(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+CExportDialog::CExportDialog(QWidget* parent, const ExportDialogInputs& inputs, const ILocalizedTexts& texts)
+    : QDialog(parent), m_inputs(inputs) {
+    setWindowTitle(QStringLiteral("Export Dialog"));
+    QFont font(QStringLiteral("굴림"));
+    font.setPointSize(9);
+    setFont(font);
+    setFixedSize(static_cast<int>(kDialogWidth * kUnitX), static_cast<int>(kDialogHeight * kUnitY));
+    CreateControls();
+    LocalizeLabels(texts);
+    OnInitDialog();
+}
+
+CExportDialog::~CExportDialog() = default;
+
+void CExportDialog::CreateControls() {
+    // Group boxes first, so the controls inside them are drawn over them.
+    m_formatBox = new QGroupBox(this);
+    Place(m_formatBox, 11, 8, 173, 27);
+    m_optionBox = new QGroupBox(QStringLiteral("Export Option"), this);
+    Place(m_optionBox, 11, 40, 173, 66);
+    m_rangeBox = new QGroupBox(QStringLiteral("페이지 범위"), this);
+    Place(m_rangeBox, 11, 111, 173, 64);
+
+    m_typeLabel = new QLabel(QStringLiteral("파일형식 :"), this);
+    Place(m_typeLabel, 18, 19, 57, 10);
+    m_format = new QComboBox(this);
+    Place(m_format, 77, 17, 100, 14);
+
+    m_ignorePaging = new QCheckBox(QStringLiteral("기본 페이징 무시"), this);
+    Place(m_ignorePaging, 18, 55, 89, 10);
+    m_useFormulas = new QCheckBox(QStringLiteral("Formula 사용"), this);
+    Place(m_useFormulas, 113, 55, 68, 10);
+    m_mergeTablesBox = new QCheckBox(QStringLiteral("테이블 합치기"), this);
+    Place(m_mergeTablesBox, 18, 89, 89, 10);
+    m_adjustPageBox = new QCheckBox(QStringLiteral("페이지 맞춤"), this);
+    Place(m_adjustPageBox, 113, 72, 67, 10);
+    m_skipMasterItems = new QCheckBox(QStringLiteral("마스터페이지 아이템 무시"), this);
+    Place(m_skipMasterItems, 18, 72, 89, 10);
+    for (QCheckBox* box :
+         {m_ignorePaging, m_useFormulas, m_mergeTablesBox, m_adjustPageBox, m_skipMasterItems})
+        box->setEnabled(false);
+
+    m_allPages = new QRadioButton(QStringLiteral("모두"), this);
+    Place(m_allPages, 17, 125, 59, 10);
+    m_currentPageButton = new QRadioButton(QStringLiteral("현재 페이지"), this);
+    Place(m_currentPageButton, 17, 141, 58, 10);
+    m_pageRange = new QRadioButton(QStringLiteral("인쇄할 페이지:"), this);
+    Place(m_pageRange, 17, 157, 61, 10);
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    m_from = new QLineEdit(this);
+    Place(m_from, 78, 156, 26, 12);
+    m_from->setValidator(digits);
+    m_fromLabel = new QLabel(QStringLiteral("부터"), this);
+    Place(m_fromLabel, 107, 158, 23, 8);
+    m_to = new QLineEdit(this);
+    Place(m_to, 130, 156, 25, 12);
+    m_to->setValidator(digits);
+    m_toLabel = new QLabel(QStringLiteral("까지"), this);
+    Place(m_toLabel, 159, 158, 23, 8);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    Place(m_ok, 86, 192, 50, 17);
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    Place(m_cancel, 140, 192, 50, 17);
+
+    connect(m_allPages, &QRadioButton::clicked, this, [this] { OnAllPages(); });
+    connect(m_currentPageButton, &QRadioButton::clicked, this, [this] { OnCurrentPage(); });
+    connect(m_pageRange, &QRadioButton::clicked, this, [this] { OnPageRange(); });
+    connect(m_ignorePaging, &QCheckBox::clicked, this, [this] { OnIgnorePagingClicked(); });
+    connect(m_format, &QComboBox::activated, this, [this] { OnFormatChanged(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void CExportDialog::LocalizeLabels(const ILocalizedTexts& texts) {
+    auto text = [&](int key, const char* fallback) {
+        return ToQString(texts.Message(key, CString(fallback)));
+    };
+    m_typeLabel->setText(text(20001, "Save as type") + QStringLiteral(":"));
+    m_optionBox->setTitle(text(10116, "Export Option"));
+    m_ignorePaging->setText(text(10117, "Ignore default paging"));
+    m_useFormulas->setText(text(10118, "Use Formulas"));
+    m_mergeTablesBox->setText(text(10119, "Merge Tables"));
+    m_adjustPageBox->setText(text(10120, "Adjust Page"));
+    m_skipMasterItems->setText(text(10123, "Skip Master Items"));
+    m_rangeBox->setTitle(text(10010, "Page range"));
+    m_allPages->setText(text(10011, "All"));
+    m_currentPageButton->setText(text(10012, "Current page"));
+    m_pageRange->setText(text(10013, "Pages") + QStringLiteral(":"));
+    m_fromLabel->setText(text(10041, "From"));
+    m_toLabel->setText(text(10042, "To"));
+    m_ok->setText(text(10051, "Ok"));
+    m_cancel->setText(text(10052, "Cancel"));
+}
+
+void CExportDialog::OnInitDialog() {
+    QStringList entries;
+    for (const char* entry : kFormatEntries)
+        entries.append(QString::fromUtf8(entry));
+
+    // A page document offers only what can hold its pages; HTML is never
+    // offered here.
+    CString hidden = m_inputs.invisibleTypes;
+    if (m_inputs.showsDocument) {
+        if (m_inputs.documentHasMixedPageSetup) {
+            hidden.Empty();
+            for (const char* entry : kFormatEntries)
+                if (CString(entry) != CString("PDF"))
+                    hidden += (hidden.IsEmpty() ? CString() : CString(",")) + CString(entry);
+        } else {
+            hidden += hidden.IsEmpty() ? CString("Text,Zrf,Data") : CString(",Text,Zrf,Data");
+        }
+    }
+    hidden += hidden.IsEmpty() ? CString("Html") : CString(",Html");
+    const StringSplit names(hidden, CString(","), false);
+    for (int i = 0; i < names.GetCount(); ++i) {
+        CString name = names.GetToken(i);
+        name.Trim();
+        entries.removeAll(ToQString(name));
+    }
+    m_format->clear();
+    m_format->addItems(entries);
+
+    int selected = 0;
+    if (!m_inputs.exportType.IsEmpty()) {
+        for (int i = 0; i < entries.size(); ++i)
+            if (FromQString(entries[i]).CompareNoCase(m_inputs.exportType) == 0) {
+                selected = i;
+                break;
+            }
+    }
+    m_format->setCurrentIndex(entries.isEmpty() ? -1 : selected);
+
+    (m_inputs.allPagesDefault ? m_allPages : m_currentPageButton)->setChecked(true);
+    m_from->setText(QString::number(m_inputs.currentPage));
+    m_to->setText(QString::number(m_inputs.pageCount));
+    m_from->setEnabled(false);
+    m_to->setEnabled(false);
+    m_mergeTablesBox->setChecked(m_inputs.mergeTables);
+    UpdateOptionControls();
+}
+
+CStringArray CExportDialog::GetFormatEntries() const {
+    CStringArray entries;
+    for (int i = 0; i < m_format->count(); ++i)
+        entries.Add(FromQString(m_format->itemText(i)));
+    return entries;
+}
+
+CString CExportDialog::SelectedEntry() const {
+    return FromQString(m_format->currentText());
+}
+
+void CExportDialog::SelectFormat(const CString& entry) {
+    m_format->setCurrentIndex(m_format->findText(ToQString(entry)));
+    OnFormatChanged();
+}
+
+CString CExportDialog::BuildExportOption() const {
+    const CString entry = SelectedEntry();
+    const bool noPaging = IsChecked(m_ignorePaging);
+    const bool formulas = IsChecked(m_useFormulas);
+    const bool skipMaster = IsChecked(m_skipMasterItems);
+    if (entry == CString("Excel97-2003")) {
+        if (!noPaging)
+            return CString("Excel");
+        if (skipMaster)
+            return CString(formulas ? "EXCEL_NO_OMIT_FOR" : "EXCEL_NO_OMIT");
+        return CString(formulas ? "Excel_NO_FOR" : "Excel_NO");
+    }
+    if (entry == CString("Excel"))
+        return CString(!noPaging ? "Xlsx" : skipMaster ? "Xlsx_no_omit" : "Xlsx_no");
+    if (entry == CString("Ods"))
+        return CString(noPaging ? "Ods_no" : "Ods");
+    if (entry == CString("Hancell")) {
+        if (!noPaging)
+            return CString("Hcell");
+        if (skipMaster)
+            return CString(formulas ? "HCELL_NO_OMIT_FOR" : "HCELL_NO_OMIT");
+        return CString(formulas ? "Hcell_NO_FOR" : "Hcell_NO");
+    }
+    if (entry == CString("Text"))
+        return CString(!noPaging ? "Text" : skipMaster ? "TEXT_NO_OMIT" : "Text_NO");
+    if (entry == CString("Hwp"))
+        return CString(IsChecked(m_mergeTablesBox) ? "Hwp_Merge" : "Hwp");
+    if (entry == CString("Html"))
+        return CString(noPaging ? "Html_NO" : "Html");
+    return entry;
+}
+
+void CExportDialog::UpdateOptionControls() {
+    const CString option = BuildExportOption();
+    auto is = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (option == CString(name))
+                return true;
+        return false;
+    };
+    m_currentPageButton->setEnabled(true);
+    m_pageRange->setEnabled(true);
+    m_mergeTablesBox->setEnabled(false);
+    SetState(m_adjustPageBox, false, false);
+
+    // Without paging the spreadsheet formats keep formulas for crosstabs
+    // only; the settings may start with paging off.
+    auto spreadsheetWithoutPaging = [&] {
+        if (!m_inputs.canExportWithoutPaging)
+            return;
+        m_ignorePaging->setEnabled(true);
+        SetState(m_useFormulas, false, false);
+        m_skipMasterItems->setChecked(false);
+        ApplyExcelDefaults();
+    };
+    if (is({"Excel", "Excel_NO", "Excel_NO_FOR"})) {
+        if (IsAdjustablePaper(m_inputs.paperName)) {
+            m_adjustPageBox->setEnabled(true);
+            m_adjustPageBox->setChecked(m_inputs.excelAdjustPage);
+        }
+        spreadsheetWithoutPaging();
+    } else if (is({"Xlsx"})) {
+        m_adjustPageBox->setChecked(true);
+        spreadsheetWithoutPaging();
+    } else if (is({"Ods"})) {
+        if (m_inputs.canExportWithoutPaging) {
+            m_ignorePaging->setEnabled(true);
+            SetState(m_useFormulas, false, false);
+            SetState(m_skipMasterItems, true, false);
+        }
+    } else if (is({"Hwp", "Hwp_Merge"})) {
+        SetState(m_ignorePaging, false, false);
+        m_mergeTablesBox->setEnabled(true);
+    } else if (is({"Text", "Text_NO"})) {
+        if (m_inputs.canExportWithoutPaging) {
+            m_ignorePaging->setEnabled(true);
+            SetState(m_useFormulas, false, false);
+        }
+    } else if (is({"Data"})) {
+        m_allPages->setChecked(true);
+        SetState(m_currentPageButton, false, false);
+        SetState(m_pageRange, false, false);
+        SetState(m_ignorePaging, false, false);
+    } else if (is({"Html"})) {
+        SetState(m_ignorePaging, false, true);
+    } else {
+        SetState(m_ignorePaging, false, false);
+        SetState(m_skipMasterItems, false, false);
+    }
+}
+
+void CExportDialog::ApplyExcelDefaults() {
+    if (m_inputs.excelIgnorePaging != 0) {
+        m_ignorePaging->setChecked(true);
+        OnIgnorePagingClicked();
+        m_skipMasterItems->setChecked(m_inputs.excelSkipMasterItem != 0);
+    } else {
+        m_skipMasterItems->setChecked(false);
+    }
+}
+
+void CExportDialog::OnIgnorePagingClicked() {
+    m_currentPageButton->setEnabled(true);
+    m_pageRange->setEnabled(true);
+    if (IsChecked(m_ignorePaging)) {
+        // Without paging there is one page: every page is exported.
+        m_allPages->setChecked(true);
+        SetState(m_currentPageButton, false, false);
+        SetState(m_pageRange, false, false);
+        m_from->setEnabled(false);
+        m_to->setEnabled(false);
+        const CString entry = SelectedEntry();
+        if (entry == CString("Excel") || entry == CString("Xlsx")) {
+            m_useFormulas->setEnabled(m_inputs.isFormulaCrosstab);
+            SetState(m_skipMasterItems, true, true);
+        } else if (entry == CString("Ods")) {
+            SetState(m_skipMasterItems, true, false);
+        }
+    } else {
+        m_useFormulas->setEnabled(false);
+        SetState(m_skipMasterItems, false, false);
+    }
+}
+
+void CExportDialog::OnAllPages() {
+    m_from->setEnabled(false);
+    m_to->setEnabled(false);
+}
+
+void CExportDialog::OnCurrentPage() {
+    OnAllPages();
+}
+
+void CExportDialog::OnPageRange() {
+    m_from->setEnabled(true);
+    m_to->setEnabled(true);
+}
+
+void CExportDialog::OnFormatChanged() {
+    UpdateOptionControls();
+}
+
+std::pair<int, int> CExportDialog::GetPageRange() const {
+    if (IsChecked(m_allPages))
+        return {1, m_inputs.pageCount};
+    // A text that is not a number counts as 0, which no range holds.
+    if (IsChecked(m_pageRange))
+        return {StringToInt(FromQString(m_from->text())), StringToInt(FromQString(m_to->text()))};
+    if (IsChecked(m_currentPageButton))
+        return {m_inputs.currentPage, m_inputs.currentPage};
+    return {0, 0};
+}
+
+void CExportDialog::OnOK() {
+    m_range = GetPageRange();
+    m_option = BuildExportOption();
+    m_adjustPage = IsChecked(m_adjustPageBox);
+    accept();
+}
+
+int CExportDialog::DoModal() {
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CExportDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QRect client = rect();
+    painter.fillRect(client, QColor(240, 240, 240));
+    const QRect panel = client.adjusted(8, 8, -8, -40);
+    painter.fillRect(panel, QColor(172, 172, 172));
+    painter.fillRect(panel.adjusted(1, 1, -1, -1), Qt::white);
+}
+
+namespace {
+
+// Widgets live on the application's thread; a job thread hands the dialog
+// over and waits.
+template <typename Function> void RunOnApplicationThread(Function&& function) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (QThread::currentThread() == app->thread())
+        function();
+    else
+        QMetaObject::invokeMethod(app, std::forward<Function>(function), Qt::BlockingQueuedConnection);
+}
+
+} // namespace
+
+bool CanShowControlDialogs() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+ExportDialogChoice RunExportDialog(const ExportDialogInputs& inputs, const ILocalizedTexts& texts) {
+    ExportDialogChoice choice;
+    RunOnApplicationThread([&] {
+        CExportDialog dialog(nullptr, inputs, texts);
+        choice.result = dialog.DoModal() == IDOK ? 1 : 2;
+        if (choice.result != 1)
+            return;
+        choice.option = dialog.GetOption();
+        choice.adjustPage = dialog.GetAdjustPage();
+        if (const auto& range = dialog.GetRange()) {
+            choice.hasRange = true;
+            choice.fromPage = range->first;
+            choice.toPage = range->second;
+        }
+    });
+    return choice;
+}
+
+CString ToFileDialogFilter(const CString& filter) {
+    const StringSplit parts(filter, CString("|"), false);
+    CString result;
+    for (int i = 0; i + 1 < parts.GetCount(); i += 2) {
+        const CString description = parts.GetToken(i);
+        CString patterns = parts.GetToken(i + 1);
+        if (description.IsEmpty() || patterns.IsEmpty())
+            continue;
+        patterns.Replace(CString(";"), CString(" "));
+        if (!result.IsEmpty())
+            result += CString(";;");
+        result += description + CString(" (") + patterns + CString(")");
+    }
+    return result;
+}
+
+CString AskExportSaveFileName(const CString& defaultExtension, const CString& baseName,
+                              const CString& filter) {
+    QString chosen;
+    RunOnApplicationThread([&] {
+        QFileDialog dialog(nullptr);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(ToQString(ToFileDialogFilter(filter)));
+        dialog.setDefaultSuffix(ToQString(defaultExtension));
+        dialog.selectFile(ToQString(baseName));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    });
+    return FromQString(chosen);
+}
