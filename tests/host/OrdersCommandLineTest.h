@@ -10,23 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "CommandLineTestSupport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
 namespace zeltest {
 
-class OrdersCommandLineTest : public testing::Test {
+class OrdersCommandLineTest : public host_test::CommandLineTest {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        root = fs::canonical(scratch.Path()).string();
-        // The local data files lie in the scratch folder: the control may
-        // read them there.
-        fs::create_directories(root + "/cfg/ZelViewer");
-        const std::string conf = root + "/cfg/ZelViewer/allowed-folders.conf";
-        WriteTextFile(conf, "@defaults\n" + root + "\n");
-        ::chmod(conf.c_str(), 0600);
-
+        CommandLineTest::SetUp();
         orders = std::string(ZEL_TEST_DATA_DIR) + "/export/orders_ko.csv";
         lines = std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv";
         // Local data files hold rows only.
@@ -59,21 +52,12 @@ protected:
         std::string sets;
         for (const std::string& setting : settings)
             sets += " --set " + ShellQuote(setting);
-        return RunShell("env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + ShellQuote(root) +
-                        " XDG_CONFIG_HOME=" + ShellQuote(root + "/cfg") + " timeout 120 " +
-                        ShellQuote(ZEL_HOST_PROGRAM) + " --report " + ShellQuote(report) +
-                        " --set isLocalData=true --set " + ShellQuote("datasource=" + source) + sets +
-                        " --format " + format + " --out " + ShellQuote(out));
-    }
-    static std::string Python(const char* script, const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"python3", "-c", script};
-        argv.insert(argv.end(), args.begin(), args.end());
-        const ProcessResult r = RunProgram(argv);
-        return r.output + r.errors;
+        return RunHost("--report " + ShellQuote(report) + " --set isLocalData=true --set " +
+                       ShellQuote("datasource=" + source) + sets + " --format " + format + " --out " +
+                       ShellQuote(out));
     }
 
-    ScratchFolder scratch;
-    std::string root, orders, lines, report, definition;
+    std::string orders, lines, report, definition;
     // The file the LINES data set is read from, in the scratch folder.
     std::string linesFile = "lines.csv";
 };

@@ -1,0 +1,46 @@
+#pragma once
+// What the tests of the host's command line share: a scratch folder that the
+// control may read local data files from, the host program run with its
+// config there, and python3 as the independent reader of what it wrote.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+namespace host_test {
+
+class CommandLineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::canonical(scratch.Path()).string();
+        std::filesystem::create_directories(root + "/cfg/ZelViewer");
+        const std::string conf = root + "/cfg/ZelViewer/allowed-folders.conf";
+        zeltest::WriteTextFile(conf, "@defaults\n" + root + "\n");
+        ::chmod(conf.c_str(), 0600);
+    }
+    // The host program with these options (each already quoted for the shell).
+    zeltest::ProcessResult RunHost(const std::string& options) const {
+        return zeltest::RunShell(
+            "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + zeltest::ShellQuote(root) +
+            " XDG_CONFIG_HOME=" + zeltest::ShellQuote(root + "/cfg") + " timeout 120 " +
+            zeltest::ShellQuote(ZEL_HOST_PROGRAM) + " " + options);
+    }
+    // What a python3 script prints, its complaints after it.
+    static std::string Python(const char* script, const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"python3", "-c", script};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const zeltest::ProcessResult r = zeltest::RunProgram(argv);
+        return r.output + r.errors;
+    }
+
+    zeltest::ScratchFolder scratch;
+    std::string root;
+};
+
+} // namespace host_test

@@ -1,0 +1,107 @@
+// The sample reports in examples/ that lay out pages, run through the host
+// program's command line to page text as scripts/run runs them, and read
+// back by Python: every row, each group's sums, the grand total and
+// "page N / M" on every page, the expected figures computed by Python from
+// the CSV file or, for the SQLite example, by SQL on the database that its
+// SQL text builds.
+
+#include <filesystem>
+#include <string>
+
+#include "CommandLineTestSupport.h"
+
+namespace {
+
+// Reads a page-text export (UTF-16 with its mark, TAB-separated lines) and
+// the expected figures (JSON: rows, groups and total, each a list of cells
+// that must stand in this order on one line). Prints what is missing, or "ok".
+const char* const kCheckPageText = R"(
+import json, re, sys
+raw = open(sys.argv[1], 'rb').read()
+assert raw[:2] == b'\xff\xfe', raw[:2]
+lines = [l.split('\t') for l in raw[2:].decode('utf-16-le').replace('\f', '\r\n').split('\r\n')]
+want = json.load(open(sys.argv[2], encoding='utf-8'))
+def on_a_line(cells):
+    for line in lines:
+        i = 0
+        for c in line:
+            if i < len(cells) and c == cells[i]:
+                i += 1
+        if i == len(cells):
+            return True
+    return False
+missing = [' '.join(c) for c in want['rows'] + want['groups'] + [want['total']] if not on_a_line(c)]
+pages = [m.groups() for line in lines for c in line for m in [re.fullmatch(r'page (\d+) / (\d+)', c)] if m]
+count = len(pages)
+if count < 2 or pages != [(str(i), str(count)) for i in range(1, count + 1)]:
+    missing.append('pages %r' % pages)
+print(' '.join(missing) if missing else 'ok')
+)";
+
+// The orders file (rows only): the rows as the report shows them, the count
+// and sum of each region, and the grand total.
+const char* const kOrdersFigures = R"(
+import csv, json, sys
+rows = list(csv.reader(open(sys.argv[1], encoding='utf-8')))
+groups = {}
+for r in rows:
+    count, total = groups.get(r[1], (0, 0))
+    groups[r[1]] = (count + 1, total + int(r[4]))
+json.dump({'rows': [[r[0], r[2], r[3], r[4]] for r in rows],
+           'groups': [['소계 Subtotal ' + k, '%d orders' % c, str(s)] for k, (c, s) in groups.items()],
+           'total': ['합계 Grand total', '%d orders' % len(rows), str(sum(int(r[4]) for r in rows))]},
+          open(sys.argv[2], 'w', encoding='utf-8'), ensure_ascii=False)
+)";
+
+// The ledger: builds the database from its SQL text, writes the report
+// query's rows as the local data file (a database source's delimiters, no
+// heading) and the figures that SQL computes on its own tables.
+const char* const kLedgerFigures = R"(
+import json, re, sqlite3, sys
+db = sqlite3.connect(':memory:')
+db.executescript(open(sys.argv[1], encoding='utf-8').read())
+query = re.search(r'<Sql>(.*?)</Sql>', open(sys.argv[2], encoding='utf-8').read(), re.S).group(1)
+rows = [[str(c) for c in r] for r in db.execute(query)]
+open(sys.argv[3], 'w', encoding='utf-8').write(''.join('^t'.join(r) + '^n' for r in rows))
+groups = db.execute('SELECT b.name, sum(s.qty), sum(s.qty * p.unit_price) FROM sales s JOIN branches b '
+                    'ON b.code = s.branch JOIN products p ON p.code = s.product GROUP BY b.name').fetchall()
+qty, amount = db.execute('SELECT sum(qty), sum(qty * unit_price) FROM sales JOIN products ON code = product').fetchone()
+json.dump({'rows': [r[1:] for r in rows],
+           'groups': [['소계 Subtotal ' + b, str(q), str(a)] for b, q, a in groups],
+           'total': ['합계 Grand total', str(qty), str(amount)]},
+          open(sys.argv[4], 'w', encoding='utf-8'), ensure_ascii=False)
+)";
+
+class ExamplesCommandLineTest : public host_test::CommandLineTest {
+protected:
+    static std::string Example(const std::string& name) { return std::string(ZEL_EXAMPLES_DIR) + "/" + name; }
+    // The host on an example with one local data file for its query, to page text.
+    zeltest::ProcessResult RunToText(const std::string& report, const std::string& sqlid,
+                                     const std::string& data, const std::string& out) {
+        return RunHost("--report " + zeltest::ShellQuote(Example(report)) + " --set isLocalData=true --set " +
+                       zeltest::ShellQuote("datasource=" + sqlid + "#\"LRfile:" + data + "\"") +
+                       " --format Text --out " + zeltest::ShellQuote(out));
+    }
+};
+
+TEST_F(ExamplesCommandLineTest, OrdersByRegionOnItsCsvFile) {
+    // A copy in the scratch folder, the one folder the control may read.
+    const std::string data = root + "/orders_by_region.csv";
+    std::filesystem::copy_file(Example("orders_by_region.csv"), data);
+    ASSERT_EQ(Python(kOrdersFigures, {data, root + "/want.json"}), "");
+    const zeltest::ProcessResult r = RunToText("orders_by_region.xml", "ORDERS", data, root + "/out.txt");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(Python(kCheckPageText, {root + "/out.txt", root + "/want.json"}), "ok\n");
+}
+
+TEST_F(ExamplesCommandLineTest, SalesLedgerOnTheRowsOfItsDatabase) {
+    const std::string data = root + "/sales_ledger.rows";
+    ASSERT_EQ(Python(kLedgerFigures,
+                     {Example("sales_ledger.sql"), Example("sales_ledger.xml"), data, root + "/want.json"}),
+              "");
+    const zeltest::ProcessResult r = RunToText("sales_ledger.xml", "SALES", data, root + "/out.txt");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(Python(kCheckPageText, {root + "/out.txt", root + "/want.json"}), "ok\n");
+}
+
+} // namespace
