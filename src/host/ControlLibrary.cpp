@@ -38,7 +38,10 @@ ControlLibrary::ControlLibrary(const std::string& path) {
 }
 
 void ControlLibrary::Load(const std::string& path) {
-    m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The library stays mapped after it is closed: its font and picture
+    // caches and the exit handlers of the libraries under it live in its
+    // memory until the process ends.
+    m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!m_handle) {
         const char* e = ::dlerror();
         m_error = e ? e : "dlopen failed";

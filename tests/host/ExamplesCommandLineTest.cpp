@@ -77,10 +77,11 @@ protected:
     static std::string Example(const std::string& name) { return std::string(ZEL_EXAMPLES_DIR) + "/" + name; }
     // The host on an example with one local data file for its query, to page text.
     zeltest::ProcessResult RunToText(const std::string& report, const std::string& sqlid,
-                                     const std::string& data, const std::string& out) {
+                                     const std::string& data, const std::string& out,
+                                     const std::string& format = "Text") {
         return RunHost("--report " + zeltest::ShellQuote(Example(report)) + " --set isLocalData=true --set " +
                        zeltest::ShellQuote("datasource=" + sqlid + "#\"LRfile:" + data + "\"") +
-                       " --format Text --out " + zeltest::ShellQuote(out));
+                       " --format " + format + " --out " + zeltest::ShellQuote(out));
     }
 };
 
@@ -92,6 +93,11 @@ TEST_F(ExamplesCommandLineTest, OrdersByRegionOnItsCsvFile) {
     const zeltest::ProcessResult r = RunToText("orders_by_region.xml", "ORDERS", data, root + "/out.txt");
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(Python(kCheckPageText, {root + "/out.txt", root + "/want.json"}), "ok\n");
+    // The host ends cleanly after a data export of Korean text too (the
+    // control library's caches outlive its unloading).
+    const zeltest::ProcessResult data2 =
+        RunToText("orders_by_region.xml", "ORDERS", data, root + "/d.txt", "Data");
+    EXPECT_EQ(data2.status, 0) << data2.errors;
 }
 
 TEST_F(ExamplesCommandLineTest, SalesLedgerOnTheRowsOfItsDatabase) {
