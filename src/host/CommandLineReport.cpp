@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -72,6 +73,9 @@ constexpr OptionSpec kOptions[] = {
     {"--out", "<file>", "the file to write (required); repeat --format/--out for several files"},
     {"--format", "<type>", "the export option string of the file; the default is model"},
     {"--data", "<source>", "the data source"},
+    {"--database", "<provider>:<source>",
+     "the database the report's queries read, e.g. SQLite3:sales.db; user and password, if any, from "
+     "ZELVIEWER_DB_USER and ZELVIEWER_DB_PASSWORD"},
     {"--arg", "<arguments>", "the report's arguments"},
     {"--set", "KEY=VALUE", "a page parameter or runtime setting, as a page script sets it; repeatable"},
     {"--quiet", nullptr, "no progress on standard error"},
@@ -106,8 +110,8 @@ void PrintHelp() {
                 "formats:\n");
     PrintFormats(stdout);
     std::printf("\nexample:\n"
-                "  ZelViewer4 --report sales.xml --data orders.db --arg 'region=North' \\\n"
-                "             --set isLocalData=true --format model --out sales.txt\n\n"
+                "  ZelViewer4 --report sales.xml --database SQLite3:sales.db --arg 'REGION#North' \\\n"
+                "             --format PDF --out sales.pdf --format Text --out sales.txt\n\n"
                 "exit status: 0 when every file was written, 1 when the run failed, 2 for a usage error\n");
 }
 
@@ -124,6 +128,9 @@ struct CommandLine {
     bool hasData = false;
     std::string data;
     std::string arg;
+    // The provider and the data source of --database.
+    std::string databaseProvider;
+    std::string databaseSource;
     std::vector<std::string> outs;
     std::vector<std::string> formats;
     std::vector<std::pair<std::string, std::string>> settings;
@@ -158,7 +165,7 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
                 return name + " needs a value " + option->value;
             value = argv[++i];
         }
-        const bool once = name == "--report" || name == "--data" || name == "--arg";
+        const bool once = name == "--report" || name == "--data" || name == "--arg" || name == "--database";
         if (once) {
             for (const std::string& s : seen)
                 if (s == name)
@@ -179,7 +186,16 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
             cl.hasData = true, cl.data = value;
         else if (name == "--arg")
             cl.arg = value;
-        else if (name == "--out")
+        else if (name == "--database") {
+            const size_t colon = value.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
+                return "--database needs <provider>:<source>, not " + value;
+            cl.databaseProvider = value.substr(0, colon);
+            cl.databaseSource = value.substr(colon + 1);
+            // A database file is found from where the command was given.
+            if (::strncasecmp(cl.databaseProvider.c_str(), "SQLite", 6) == 0)
+                cl.databaseSource = std::filesystem::absolute(cl.databaseSource).string();
+        } else if (name == "--out")
             cl.outs.push_back(value);
         else if (name == "--format")
             cl.formats.push_back(value);
@@ -431,6 +447,17 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
     if (cl.hasData)
         InvokeControlMethod(control, CString("setDatasource"), {Variant(CString::FromUtf8(cl.data))},
                             &ignored);
+    if (!cl.databaseProvider.empty()) {
+        // The password comes from the environment, never from the command
+        // line, where every user of the machine can read it.
+        const char* user = std::getenv("ZELVIEWER_DB_USER");
+        const char* password = std::getenv("ZELVIEWER_DB_PASSWORD");
+        InvokeControlMethod(control, CString("SetADOConnection"),
+                            {Variant(CString::FromUtf8(cl.databaseProvider)),
+                             Variant(CString::FromUtf8(cl.databaseSource)),
+                             Variant(CString(user ? user : "")), Variant(CString(password ? password : ""))},
+                            &ignored);
+    }
     // The definition is a file of this machine unless a --set says otherwise.
     PutControlProperty(control, CString("isLocalFile"), {Variant::Bool(true)});
     // The run reports its steps unless the command line is to be quiet.

@@ -141,6 +141,7 @@ TEST_F(CommandLineReportTest, UsageErrorsExitWithTwoAndLeaveTheOutput) {
         {run + " --set isLocalFile", "ZelViewer4: --set needs KEY=VALUE, not isLocalFile\n"},
         {run + " --set =1", "ZelViewer4: --set needs KEY=VALUE, not =1\n"},
         {run + " --quiet=yes", "ZelViewer4: --quiet takes no value\n"},
+        {run + " --database sales.db", "ZelViewer4: --database needs <provider>:<source>, not sales.db\n"},
         {run + " " + report, "ZelViewer4: unexpected argument"},
         {run + " --report " + report, "ZelViewer4: --report is given twice\n"},
         {"--out " + Q(out), "ZelViewer4: --report <definition> is required\n"},

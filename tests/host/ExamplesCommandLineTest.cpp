@@ -3,7 +3,7 @@
 // back by Python: every row, each group's sums, the grand total and
 // "page N / M" on every page, the expected figures computed by Python from
 // the CSV file or, for the SQLite example, by SQL on the database that its
-// SQL text builds.
+// SQL text builds and the report reads through ODBC.
 
 #include <filesystem>
 #include <string>
@@ -53,16 +53,15 @@ json.dump({'rows': [[r[0], r[2], r[3], r[4]] for r in rows],
           open(sys.argv[2], 'w', encoding='utf-8'), ensure_ascii=False)
 )";
 
-// The ledger: builds the database from its SQL text, writes the report
-// query's rows as the local data file (a database source's delimiters, no
-// heading) and the figures that SQL computes on its own tables.
+// The ledger: builds the database file from its SQL text and writes the
+// figures that SQL computes on its own tables.
 const char* const kLedgerFigures = R"(
-import json, re, sqlite3, sys
-db = sqlite3.connect(':memory:')
+import json, html, re, sqlite3, sys
+db = sqlite3.connect(sys.argv[3])
 db.executescript(open(sys.argv[1], encoding='utf-8').read())
-query = re.search(r'<Sql>(.*?)</Sql>', open(sys.argv[2], encoding='utf-8').read(), re.S).group(1)
+db.commit()
+query = html.unescape(re.search(r'<Sql>(.*?)</Sql>', open(sys.argv[2], encoding='utf-8').read(), re.S).group(1))
 rows = [[str(c) for c in r] for r in db.execute(query)]
-open(sys.argv[3], 'w', encoding='utf-8').write(''.join('^t'.join(r) + '^n' for r in rows))
 groups = db.execute('SELECT b.name, sum(s.qty), sum(s.qty * p.unit_price) FROM sales s JOIN branches b '
                     'ON b.code = s.branch JOIN products p ON p.code = s.product GROUP BY b.name').fetchall()
 qty, amount = db.execute('SELECT sum(qty), sum(qty * unit_price) FROM sales JOIN products ON code = product').fetchone()
@@ -100,14 +99,27 @@ TEST_F(ExamplesCommandLineTest, OrdersByRegionOnItsCsvFile) {
     EXPECT_EQ(data2.status, 0) << data2.errors;
 }
 
-TEST_F(ExamplesCommandLineTest, SalesLedgerOnTheRowsOfItsDatabase) {
-    const std::string data = root + "/sales_ledger.rows";
-    ASSERT_EQ(Python(kLedgerFigures,
-                     {Example("sales_ledger.sql"), Example("sales_ledger.xml"), data, root + "/want.json"}),
+TEST_F(ExamplesCommandLineTest, SalesLedgerOnItsSQLiteDatabase) {
+    const std::string database = root + "/sales_ledger.db";
+    ASSERT_EQ(Python(kLedgerFigures, {Example("sales_ledger.sql"), Example("sales_ledger.xml"), database,
+                                      root + "/want.json"}),
               "");
-    const zeltest::ProcessResult r = RunToText("sales_ledger.xml", "SALES", data, root + "/out.txt");
+    // The query runs on the database through the control's ODBC connection.
+    const zeltest::ProcessResult r =
+        RunHost("--report " + zeltest::ShellQuote(Example("sales_ledger.xml")) + " --database " +
+                zeltest::ShellQuote("SQLite3:" + database) + " --format Text --out " +
+                zeltest::ShellQuote(root + "/out.txt"));
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(Python(kCheckPageText, {root + "/out.txt", root + "/want.json"}), "ok\n");
+
+    // A database that is not there fails the run; none is made.
+    const zeltest::ProcessResult missing =
+        RunHost("--quiet --report " + zeltest::ShellQuote(Example("sales_ledger.xml")) + " --database " +
+                zeltest::ShellQuote("SQLite3:" + root + "/none.db") + " --format Text --out " +
+                zeltest::ShellQuote(root + "/none.txt"));
+    EXPECT_EQ(missing.status, 1) << missing.errors;
+    EXPECT_FALSE(std::filesystem::exists(root + "/none.db"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/none.txt"));
 }
 
 } // namespace
