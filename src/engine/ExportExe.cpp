@@ -67,18 +67,10 @@ ExportFileTarget MakeExportFileTarget(const platform::ConfinedPath* target, cons
 
 ExportExe::ExportExe(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
                      const ExportGeometry& geometry, double scale, const CString& option)
-    : m_context(context),
-      m_run(run),
-      m_fromPage(fromPage),
-      m_toPage(toPage),
-      m_scale(scale),
-      m_option(option),
-      m_pageWidth(geometry.pageWidth),
-      m_pageHeight(geometry.pageHeight),
-      m_printableWidth(geometry.printableWidth),
-      m_printableHeight(geometry.printableHeight),
-      m_leftMargin(geometry.leftMargin),
-      m_topMargin(geometry.topMargin) {
+    : m_context(context), m_run(run), m_fromPage(fromPage), m_toPage(toPage), m_scale(scale),
+      m_option(option), m_pageWidth(geometry.pageWidth), m_pageHeight(geometry.pageHeight),
+      m_printableWidth(geometry.printableWidth), m_printableHeight(geometry.printableHeight),
+      m_leftMargin(geometry.leftMargin), m_topMargin(geometry.topMargin) {
     context.PrepareExportSettings(m_settings);
 }
 
@@ -111,10 +103,10 @@ bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& targe
     CString path = m_context.GetExportFileName();
     const bool given = !path.IsEmpty();
     if (!given) {
-        const CString extension = format.extension.Left(1) == CString(".") ? format.extension.Mid(1)
-                                                                           : format.extension;
-        const std::optional<CString> chosen =
-            m_context.AskExportFileName(extension, MakeBaseName(m_settings) + format.extension, format.filter);
+        const CString extension =
+            format.extension.Left(1) == CString(".") ? format.extension.Mid(1) : format.extension;
+        const std::optional<CString> chosen = m_context.AskExportFileName(
+            extension, MakeBaseName(m_settings) + format.extension, format.filter);
         if (!chosen) {
             error = CString("No export file name is set.");
             return false;

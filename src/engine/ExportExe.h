@@ -65,8 +65,8 @@ struct ExportFormat {
 
 class ExportExe {
 public:
-    ExportExe(IEngineContext& context, ReportRun& run, int fromPage, int toPage, const ExportGeometry& geometry,
-              double scale, const CString& option);
+    ExportExe(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+              const ExportGeometry& geometry, double scale, const CString& option);
     virtual ~ExportExe();
     ExportExe(const ExportExe&) = delete;
     ExportExe& operator=(const ExportExe&) = delete;

@@ -4,6 +4,7 @@
 
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
+#include "engine/ExportPDF.h"
 #include "engine/ExportText.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
@@ -88,19 +89,22 @@ void StretchSingleDataComponent(int count, CReportComponent* only, double width,
 bool IsExporterBuilt(ExporterKind kind) {
     switch (kind) {
     case ExporterKind::Text:
+    case ExporterKind::Pdf:
         return true;
     default:
         return false;
     }
 }
 
-std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run, int fromPage,
-                                        int toPage, const ExportGeometry& geometry, double scale,
-                                        const CString& option, bool adjustPage) {
+std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run,
+                                        int fromPage, int toPage, const ExportGeometry& geometry,
+                                        double scale, const CString& option, bool adjustPage) {
     (void)adjustPage;
     switch (kind) {
     case ExporterKind::Text:
         return std::make_unique<ExportText>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Pdf:
+        return std::make_unique<ExportPDF>(context, run, fromPage, toPage, geometry, scale, option);
     default:
         return nullptr;
     }
@@ -143,8 +147,7 @@ bool ExportManager::QueryAndExport(EngineReportForm& form, const CString& option
     std::unique_ptr<ReportRun> run = MakeContextRun(m_context, form, error);
     if (!run || !QueryContextRun(m_context, *run, error))
         return false;
-    const PageLoopResult counted =
-        run->CalculatePages([this](int) { return !m_context.IsJobCancelled(); });
+    const PageLoopResult counted = run->CalculatePages([this](int) { return !m_context.IsJobCancelled(); });
     if (!counted.ok) {
         error = CString("The pages could not be calculated: ") + counted.error;
         return false;
@@ -181,8 +184,8 @@ bool ExportManager::Execute(const CString& option, bool withDialog, CString& err
             return false;
     }
     if (fromPage < 1 || fromPage > toPage || toPage > m_pageCount) {
-        error = FormatString(CString("The pages %d to %d are not a page range of the report (%d pages)."), fromPage,
-                             toPage, m_pageCount);
+        error = FormatString(CString("The pages %d to %d are not a page range of the report (%d pages)."),
+                             fromPage, toPage, m_pageCount);
         return false;
     }
     const bool exported = CreateExporter(chosen, fromPage, toPage, adjustPage, error);
@@ -232,7 +235,8 @@ ExportManager::Prepared ExportManager::Prepare(const ExportOptionRow& row, int f
     return prepared;
 }
 
-bool ExportManager::ExportRun(const CString& option, int fromPage, int toPage, bool adjustPage, CString& error) {
+bool ExportManager::ExportRun(const CString& option, int fromPage, int toPage, bool adjustPage,
+                              CString& error) {
     if (!m_run) {
         error = CString("No report run to export.");
         return false;
@@ -256,8 +260,8 @@ bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPa
             form.m_exportMode = *row->code;
         const Prepared prepared = Prepare(*row, fromPage, toPage);
         std::unique_ptr<ExportExe> exporter =
-            MakeExporter(row->exporter, m_context, *m_run, prepared.fromPage, prepared.toPage, prepared.geometry,
-                         m_scale, option, adjustPage);
+            MakeExporter(row->exporter, m_context, *m_run, prepared.fromPage, prepared.toPage,
+                         prepared.geometry, m_scale, option, adjustPage);
         if (!exporter)
             error = CString("The export format \"") + option + CString("\" is not available yet.");
         else
@@ -274,13 +278,13 @@ int ExportManager::FitToSinglePage(double width, double height) {
     if (!band)
         return 1;
     StretchSingleDataComponent(band->GetDataComponentCount(),
-                               band->GetDataComponentCount() == 1 ? band->GetDataComponent(0) : nullptr, width,
-                               height);
+                               band->GetDataComponentCount() == 1 ? band->GetDataComponent(0) : nullptr,
+                               width, height);
     for (int p = 0; p < band->GetBandPageCount(); ++p) {
         CBandPage* page = band->GetBandPage(p);
         StretchSingleDataComponent(page->GetDataComponentCount(),
-                                   page->GetDataComponentCount() == 1 ? page->GetDataComponent(0) : nullptr, width,
-                                   height);
+                                   page->GetDataComponentCount() == 1 ? page->GetDataComponent(0) : nullptr,
+                                   width, height);
     }
     return 1 + band->GetBandPageCount();
 }

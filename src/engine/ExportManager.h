@@ -21,9 +21,9 @@ class ReportRun;
 // True when the exporter of the kind is built.
 bool IsExporterBuilt(ExporterKind kind);
 // The exporter of the kind over a run, or null when it is not built yet.
-std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run, int fromPage,
-                                        int toPage, const ExportGeometry& geometry, double scale,
-                                        const CString& option, bool adjustPage);
+std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run,
+                                        int fromPage, int toPage, const ExportGeometry& geometry,
+                                        double scale, const CString& option, bool adjustPage);
 
 class ExportManager {
 public:

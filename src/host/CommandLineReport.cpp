@@ -45,6 +45,8 @@ constexpr ExportFormat kExportFormats[] = {
     {"TEXT_NO_OMIT", "as TEXT_NO"},
     {"Data", "the data sets as TAB-separated lines (UTF-8), a heading line each; .txt as for Text"},
     {"Text_Data", "the same as Data"},
+    {"PDF", "the pages as PDF, fonts embedded (--set usePDF2=0: libHaru, Korean fonts not embedded); "
+            "an --out not ending in .pdf gets .pdf added"},
 };
 constexpr const char* kDefaultFormat = "model";
 

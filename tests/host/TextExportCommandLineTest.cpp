@@ -9,12 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "support/ScratchFolder.h"
+#include "OrdersCommandLineTest.h"
 #include "support/TestProcess.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Checks a page-text export: UTF-16 with its mark, TAB-separated lines;
 // every order id, customer and line id, and the total of every order's
@@ -61,55 +59,7 @@ for path in sys.argv[3:]:
 print('ok' if got == want else repr(got) + '\n!=\n' + repr(want))
 )";
 
-class TextExportCommandLineTest : public testing::Test {
-protected:
-    void SetUp() override {
-        root = fs::canonical(scratch.Path()).string();
-        // The local data files lie in the scratch folder: the control may
-        // read them there.
-        fs::create_directories(root + "/cfg/ZelViewer");
-        const std::string conf = root + "/cfg/ZelViewer/allowed-folders.conf";
-        zeltest::WriteTextFile(conf, "@defaults\n" + root + "\n");
-        ::chmod(conf.c_str(), 0600);
-
-        orders = std::string(ZEL_TEST_DATA_DIR) + "/export/orders_ko.csv";
-        lines = std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv";
-        // Local data files hold rows only.
-        WithoutHeading(orders, root + "/orders.csv");
-        WithoutHeading(lines, root + "/lines.csv");
-        std::string definition =
-            zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
-        definition.replace(
-            definition.find("<!--DATASOURCE-->"), 17,
-            R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)");
-        report = root + "/orders.xml";
-        zeltest::WriteTextFile(report, definition);
-    }
-    static void WithoutHeading(const std::string& from, const std::string& to) {
-        const std::string text = zeltest::ReadTextFile(from);
-        zeltest::WriteTextFile(to, text.substr(text.find('\n') + 1));
-    }
-    // The host on the orders report with its local data in the format.
-    zeltest::ProcessResult Export(const std::string& format, const std::string& out) {
-        const std::string source =
-            "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
-        return zeltest::RunShell(
-            "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + zeltest::ShellQuote(root) +
-            " XDG_CONFIG_HOME=" + zeltest::ShellQuote(root + "/cfg") + " timeout 120 " +
-            zeltest::ShellQuote(ZEL_HOST_PROGRAM) + " --report " + zeltest::ShellQuote(report) +
-            " --set isLocalData=true --set " + zeltest::ShellQuote("datasource=" + source) + " --format " +
-            format + " --out " + zeltest::ShellQuote(out));
-    }
-    static std::string Python(const char* script, const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"python3", "-c", script};
-        argv.insert(argv.end(), args.begin(), args.end());
-        const zeltest::ProcessResult r = zeltest::RunProgram(argv);
-        return r.output + r.errors;
-    }
-
-    zeltest::ScratchFolder scratch;
-    std::string root, orders, lines, report;
-};
+using TextExportCommandLineTest = zeltest::OrdersCommandLineTest;
 
 TEST_F(TextExportCommandLineTest, TheGroupedReportAsPageText) {
     for (const char* format : {"Text", "TEXT_NO"}) {
