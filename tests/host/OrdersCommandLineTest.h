@@ -50,7 +50,7 @@ protected:
         const std::string source =
             "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
         return RunShell(
-            "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + ShellQuote(root) +
+            runAs + "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + ShellQuote(root) +
             " XDG_CONFIG_HOME=" + ShellQuote(root + "/cfg") + " timeout 120 " + ShellQuote(ZEL_HOST_PROGRAM) +
             " --report " + ShellQuote(report) + " --set isLocalData=true" + settings + " --set " +
             ShellQuote("datasource=" + source) + " --format " + format + " --out " + ShellQuote(out));
@@ -64,6 +64,8 @@ protected:
 
     ScratchFolder scratch;
     std::string root, orders, lines, report;
+    // Put before the host's command: whom it runs as.
+    std::string runAs;
 };
 
 } // namespace zeltest

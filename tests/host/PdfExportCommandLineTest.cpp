@@ -1,10 +1,15 @@
 // The PDF format from the command line on both writers: the grouped orders
 // report with a page number in its page tail, checked by qpdf and poppler
 // (structure, page count, fonts, and every value, kind total and page
-// number in the text a reader extracts).
+// number in the text a reader extracts); an output folder that cannot be
+// written keeps the earlier file.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "OrdersCommandLineTest.h"
@@ -139,6 +144,32 @@ TEST_F(PdfExportCommandLineTest, TheGroupedReportOnBothWriters) {
             EXPECT_EQ(fonts.find("yes yes"), std::string::npos) << fonts;
         }
     }
+}
+
+// An output folder the user may not write to: the run fails, says which
+// file it could not write, and the file there stays as it was.
+TEST_F(PdfExportCommandLineTest, AnUnwritableFolderKeepsTheEarlierFile) {
+    const std::string locked = root + "/locked";
+    std::filesystem::create_directory(locked);
+    zeltest::WriteTextFile(locked + "/out.pdf", "earlier");
+    if (::geteuid() == 0) {
+        // Root writes anywhere: the host runs as nobody, in a scratch
+        // folder of its own.
+        zeltest::GiveToUnprivileged(root);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            zeltest::GiveToUnprivileged(entry.path().string());
+        runAs = "setpriv --reuid=" + std::to_string(zeltest::kNobody) +
+                " --regid=" + std::to_string(zeltest::kNobody) +
+                " --clear-groups env HOME=" + zeltest::ShellQuote(root) +
+                " XDG_DATA_HOME=" + zeltest::ShellQuote(root + "/data") + " ";
+    }
+    ::chmod(locked.c_str(), 0500);
+    const zeltest::ProcessResult r = Export("PDF", locked + "/out.pdf");
+    ::chmod(locked.c_str(), 0700);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("ZelViewer4: cannot write " + locked + "/out.pdf: "), std::string::npos)
+        << r.errors;
+    EXPECT_EQ(zeltest::ReadTextFile(locked + "/out.pdf"), "earlier");
 }
 
 } // namespace
