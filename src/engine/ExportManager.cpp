@@ -5,6 +5,7 @@
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ExportImage.h"
+#include "engine/ExportPDF.h"
 #include "engine/ExportText.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
@@ -90,6 +91,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     switch (kind) {
     case ExporterKind::Text:
     case ExporterKind::Image:
+    case ExporterKind::Pdf:
         return true;
     default:
         return false;
@@ -105,6 +107,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportText>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Image:
         return std::make_unique<ExportImage>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Pdf:
+        return std::make_unique<ExportPDF>(context, run, fromPage, toPage, geometry, scale, option);
     default:
         return nullptr;
     }

@@ -46,6 +46,8 @@ constexpr ExportFormat kExportFormats[] = {
     {"TEXT_NO_OMIT", "as TEXT_NO, leaving out the page's decoration"},
     {"Data", "the data sets as TAB-separated lines (UTF-8), a heading line each; .txt as for Text"},
     {"Text_Data", "the same as Data"},
+    {"PDF", "the pages as PDF, fonts embedded (--set usePDF2=0: libHaru, Korean fonts not embedded); "
+            "an --out not ending in .pdf gets .pdf added"},
     {"Image", "each page as a picture at twice its size, the format by the --out extension (png, jpg, "
               "bmp, gif, ico, tif; none: jpg); pages are name_1.png, name_2.png, ...; TIFF: one multi-page "
               "file (Export.Image.TiffPerPage=true: one per page), compressed by "

@@ -4,6 +4,7 @@
 // data sets live in the context.
 
 #include "engine/IEngineContext.h"
+#include "export/ExportOptions.h"
 #include "platform/ConfinedPath.h"
 #include "supporter/HttpURLUtil.h"
 
@@ -34,11 +35,13 @@ public:
     void FindText(const FindRequest&) override {}
     DatasetMaps& GetDatasetMaps() override { return maps; }
     CString GetPictureFolder() const override { return pictureFolder; }
+    void PrepareExportSettings(ExportSettings& out) const override { out = settings; }
 
     CString exportFileName, exportFilePath;
     DatasetMaps maps;
     CString pictureFolder = CString("/nonexistent/pictures/");
     platform::ConfinedPath exportTarget;
+    ExportSettings settings;
 };
 
 } // namespace zeltest

@@ -106,7 +106,7 @@ TEST_F(CommandLineReportTest, HelpVersionAndFormatsNeedNoDisplay) {
           "example:\n  ZelViewer4 --report"}},
         {"-h", {"usage: ZelViewer4 --report"}},
         {"--version", {"ZelViewer4 4."}},
-        {"--list-formats", {"  model ", "\n  Text ", "\n  Data "}},
+        {"--list-formats", {"  model ", "\n  Text ", "\n  Data ", "\n  PDF "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -134,8 +134,8 @@ TEST_F(CommandLineReportTest, UsageErrorsExitWithTwoAndLeaveTheOutput) {
         {"-x " + run, "ZelViewer4: unknown option -x\n"},
         {run + " --bogus=1", "ZelViewer4: unknown option --bogus\n"},
         {run + " --format", "ZelViewer4: --format needs a value <type>\n"},
-        {run + " --format PDF",
-         "ZelViewer4: unknown export format \"PDF\" ('ZelViewer4 --list-formats' lists them)\n"},
+        {run + " --format Docx",
+         "ZelViewer4: unknown export format \"Docx\" ('ZelViewer4 --list-formats' lists them)\n"},
         {run + " --format model --format model",
          "ZelViewer4: each --out needs its own --format when several"},
         {run + " --set isLocalFile", "ZelViewer4: --set needs KEY=VALUE, not isLocalFile\n"},

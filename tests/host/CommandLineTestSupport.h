@@ -27,7 +27,7 @@ protected:
     // The host program with these options (each already quoted for the shell).
     zeltest::ProcessResult RunHost(const std::string& options) const {
         return zeltest::RunShell(
-            "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + zeltest::ShellQuote(root) +
+            runAs + "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + zeltest::ShellQuote(root) +
             " XDG_CONFIG_HOME=" + zeltest::ShellQuote(root + "/cfg") + " timeout 120 " +
             zeltest::ShellQuote(ZEL_HOST_PROGRAM) + " " + options);
     }
@@ -41,6 +41,8 @@ protected:
 
     zeltest::ScratchFolder scratch;
     std::string root;
+    // Put before the host's command: whom it runs as.
+    std::string runAs;
 };
 
 } // namespace host_test

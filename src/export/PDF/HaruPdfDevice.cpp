@@ -6,6 +6,7 @@
 #include <hpdf_pages.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "export/PDF/PdfCrypto.h"
 #include "export/PDF/PdfPngReader.h"
 #include "export/PDF/ShapeOutlines.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
@@ -687,31 +689,53 @@ std::unique_ptr<HaruPdfCDC> HaruPdfWriter::CreateDC() {
     return std::make_unique<HaruPdfCDC>(m_session, m_page, m_reference);
 }
 
-bool HaruPdfWriter::Save() {
+bool HaruPdfWriter::TakeBytes(std::vector<uint8_t>& bytes) {
     HPDF_Doc doc = m_session->doc;
     if (!doc)
         return false;
-    // The file is written from memory in one step, so that a failure leaves
-    // neither half a file nor a damaged earlier one behind.
-    bool saved = false;
+    bool made = false;
     try {
         HPDF_ResetError(doc);
         if (HPDF_SaveToStream(doc) == HPDF_OK) {
-            std::vector<uint8_t> bytes(HPDF_GetStreamSize(doc));
+            bytes.resize(HPDF_GetStreamSize(doc));
             HPDF_UINT32 got = static_cast<HPDF_UINT32>(bytes.size());
             const HPDF_STATUS st = HPDF_ReadFromStream(doc, bytes.data(), &got);
-            if ((st == HPDF_OK || st == HPDF_STREAM_EOF) && got == bytes.size() && !bytes.empty()) {
-                platform::WriteFileAtomically(m_path, bytes.data(), bytes.size());
-                saved = true;
-            }
+            made = (st == HPDF_OK || st == HPDF_STREAM_EOF) && got == bytes.size() && !bytes.empty();
         }
-    } catch (const CException& e) {
-        ShowException(e);
     } catch (const std::bad_alloc&) {
-        ShowException(CMemoryException());
+        made = false;
     }
     HPDF_Free(doc);
     m_session->doc = nullptr;
     m_page = nullptr;
-    return saved;
+    return made;
+}
+
+bool HaruPdfWriter::Save() {
+    // The file is written from memory in one step, so that a failure leaves
+    // neither half a file nor a damaged earlier one behind.
+    if (!m_session->doc)
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!TakeBytes(bytes))
+        return false;
+    try {
+        platform::WriteFileAtomically(m_path, bytes.data(), bytes.size());
+    } catch (const CException& e) {
+        ShowException(e);
+        return false;
+    }
+    return true;
+}
+
+int HaruPdfWriter::TrySave(platform::AtomicFileWriter& file) {
+    std::vector<uint8_t> bytes;
+    if (!TakeBytes(bytes)) {
+        file.Discard();
+        return EIO;
+    }
+    int err = file.TryWrite(bytes.data(), bytes.size());
+    if (!err)
+        err = file.TryCommit();
+    return err;
 }

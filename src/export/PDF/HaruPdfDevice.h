@@ -21,6 +21,9 @@
 #include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
 
+namespace platform {
+class AtomicFileWriter;
+}
 struct HaruSession; // the libHaru document, shared by the writer and its devices
 
 // The libHaru page device. It draws on the page that was current when it was
@@ -102,6 +105,11 @@ public:
     // when nothing was written (no document, a second call, a write failure,
     // which leaves no partial file behind).
     bool Save();
+    // The same into a file the caller has opened (a confined folder's),
+    // which is committed when the document was made: 0 or the errno of the
+    // failure (EIO when libHaru could not make the document; the file is
+    // then discarded).
+    int TrySave(platform::AtomicFileWriter& file);
 
     const CString& GetPath() const { return m_path; }
     void SetPath(const CString& path) { m_path = path; }
@@ -111,6 +119,9 @@ public:
     void SetPageHeight(int height) { m_pageHeight = height; }
 
 private:
+    // The whole file in memory; the document is freed either way.
+    bool TakeBytes(std::vector<uint8_t>& bytes);
+
     CDC* m_reference;
     CString m_path;
     int m_pageWidth;

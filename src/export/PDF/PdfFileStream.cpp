@@ -6,6 +6,10 @@ PdfFileStream::PdfFileStream(const CString& path) : m_path(path) {
     m_writer.TryOpen(path);
 }
 
+PdfFileStream::PdfFileStream(int folderFd, const std::string& name, const CString& path) : m_path(path) {
+    m_writer.TryOpen(folderFd, name);
+}
+
 void PdfFileStream::Check(int err) {
     if (err != 0)
         throw PdfException::Format(PdfException::kStreamWrite, "ERROR: cannot write to stream(%d).", err);

@@ -6,6 +6,7 @@
 // half a PDF under the target's name.
 
 #include <cstdint>
+#include <string>
 
 #include "export/PDF/PdfStreamBase.h"
 #include "platform/AtomicFileWriter.h"
@@ -15,6 +16,9 @@ public:
     // Creates the work file. A failure is kept and reported by the first
     // Write (or by Close), as the C runtime's error number of the open.
     explicit PdfFileStream(const CString& path);
+    // The file `name` inside the open folder `folderFd` (a confined
+    // target's); `path` is what it is called in messages.
+    PdfFileStream(int folderFd, const std::string& name, const CString& path);
 
     int Write(const uint8_t* bytes, int count) override;
     void Close() override;

@@ -1,0 +1,215 @@
+#include "engine/ExportPDF.h"
+
+#include <cstring>
+#include <memory>
+
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+#include "export/PDF/BaseFont.h"
+#include "export/PDF/Document.h"
+#include "export/PDF/GlyphNames.h"
+#include "export/PDF/HaruPdfDevice.h"
+#include "export/PDF/PdfEncodings.h"
+#include "export/PDF/PdfException.h"
+#include "export/PDF/PdfFileStream.h"
+#include "export/PDF/PdfFontRegistry.h"
+#include "export/PDF/PdfPageDevice.h"
+#include "export/PDF/PdfWriter.h"
+#include "export/PDF/TextRectangle.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+const ExportFormat kPdfFormat{CString(".pdf"), CString("PDF Files(*.pdf)|*.pdf||"),
+                              CString("PDF Exporting Start.."), CString("PDF Exporting finished..")};
+
+CString WriteError(const CString& path, int err) {
+    return CString("The PDF file could not be written: ") + path + CString(" (") +
+           CString::FromUtf8(std::strerror(err)) + CString(")");
+}
+
+} // namespace
+
+// Holds the device of the page being drawn, its origin at the margins, and
+// lets it go (writing what it still holds) when the page is drawn.
+template <class Device> class ExportPDF::DevicePages : public PageSink {
+public:
+    explicit DevicePages(ExportPDF& exporter) : m_exporter(exporter) {}
+    bool EndPage(int, CDC&, CString&) override {
+        m_device.reset();
+        return true;
+    }
+
+protected:
+    CDC* Place(std::unique_ptr<Device> device) {
+        m_device = std::move(device);
+        m_device->SetViewportOrg(static_cast<int>(m_exporter.m_leftMargin),
+                                 static_cast<int>(m_exporter.m_topMargin));
+        return m_device.get();
+    }
+
+    ExportPDF& m_exporter;
+    std::unique_ptr<Device> m_device;
+};
+
+ExportPDF::ExportPDF(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                     const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {}
+
+ExportPDF::ExportPDF(ReportRun& run, IEngineContext& context)
+    : ExportExe(context, run, 1, run.GetPageCount(), GeometryOfForm(run.GetForm(), 1.0), 1.0,
+                CString("PDF")) {}
+
+std::optional<int> ExportPDF::GetPermissions(const ExportSettings& settings) {
+    const bool print = settings.pdfAllowPrinting;
+    const bool modify = settings.pdfAllowModify;
+    const bool copy = settings.pdfAllowCopy;
+    if (settings.pdfPassword.IsEmpty() && print && modify && copy)
+        return std::nullopt;
+    if (!print && !modify && !copy)
+        return static_cast<int>(0xFFFFF7E3u);
+    return (print ? 0x804 : 0) + (modify ? 0x8 : 0) + (copy ? 0x10 : 0);
+}
+
+void ExportPDF::Log(const char* line) {
+    if (m_context.IsLogOn())
+        m_context.WriteLog(CString(line));
+}
+
+bool ExportPDF::Run(CString& error) {
+    Log("[ExportPDF] makePDF Start\n");
+    ExportFileTarget target;
+    if (!ChooseOutput(kPdfFormat, target, error)) {
+        if (error.IsEmpty())
+            Log("[ExportPDF] makePDF End\n");
+        return false;
+    }
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, kPdfFormat.startText);
+    const std::optional<int> permissions = GetPermissions(m_settings);
+    const bool written =
+        m_settings.usePdf2 ? RunLibrary(target, permissions, error) : RunHaru(target, permissions, error);
+    if (written)
+        m_context.UpdateProgress(100, kPdfFormat.finishText);
+    m_context.HideProgressWindow();
+    if (written)
+        m_context.SetExportFilePath(target.path);
+    Log("[ExportPDF] makePDF End\n");
+    return written;
+}
+
+bool ExportPDF::RunLibrary(const ExportFileTarget& target, const std::optional<int>& permissions,
+                           CString& error) {
+    InitPdfFontCaches();
+    InitPdfEncodingMaps();
+    BaseFont::InitPdfStandardFontNames();
+    // Faces are found through the platform's font lookup, the one the
+    // screen measured the layout with, so every PDF page embeds the very
+    // fonts its line breaks were made for.
+    PdfFontRegistry registry;
+    const float width = static_cast<float>(m_pageWidth);
+    const float height = static_cast<float>(m_pageHeight);
+    Document document(TextRectangle(width, height), static_cast<float>(m_leftMargin),
+                      static_cast<float>(m_pageWidth - m_printableWidth - m_leftMargin),
+                      static_cast<float>(m_topMargin),
+                      static_cast<float>(m_pageHeight - m_printableHeight - m_topMargin));
+    auto stream = target.confined ? std::make_unique<PdfFileStream>(target.GetFolderFd(), target.confinedName,
+                                                                    target.path)
+                                  : std::make_unique<PdfFileStream>(target.path);
+    if (const int err = stream->GetLastError()) {
+        error = WriteError(target.path, err);
+        return false;
+    }
+    PdfWriter* writer = PdfWriter::Create(document, std::move(stream));
+    if (permissions)
+        writer->SetEncryption(m_settings.pdfPassword, CString(), *permissions);
+
+    // One device per page on the writer's page content; the document turns
+    // the page before each page but the first, and Close writes the last.
+    class LibraryPages final : public DevicePages<PdfPageDevice> {
+    public:
+        LibraryPages(ExportPDF& exporter, Document& document, PdfWriter& writer, PdfFontRegistry& registry)
+            : DevicePages(exporter), m_document(document), m_writer(writer), m_registry(registry) {}
+        CDC* BeginPage(int page, CString& error) override {
+            if (page > m_exporter.m_fromPage)
+                m_document.NewPage();
+            PdfPageCanvas* canvas = m_writer.GetDirectContent();
+            if (!canvas) {
+                error = CString("The PDF document is not open.");
+                return nullptr;
+            }
+            return Place(std::make_unique<PdfPageDevice>(
+                &m_exporter.GetMeasuringDC(), canvas, static_cast<float>(m_exporter.m_pageWidth),
+                static_cast<float>(m_exporter.m_pageHeight), &m_registry));
+        }
+
+    private:
+        Document& m_document;
+        PdfWriter& m_writer;
+        PdfFontRegistry& m_registry;
+    } pages(*this, document, *writer, registry);
+
+    // A failure of the library ends the file: the document goes without
+    // Close and its stream removes the work file.
+    try {
+        document.Open();
+        if (!RunPages(pages, error))
+            return false;
+        document.Close();
+    } catch (const PdfException& e) {
+        error = CString("The PDF file could not be written: ") + target.path + CString(" (") +
+                e.GetMessage() + CString(")");
+        return false;
+    } catch (const CException& e) {
+        error = CString("The PDF file could not be written: ") + target.path + CString(" (") +
+                e.GetErrorMessage() + CString(")");
+        return false;
+    }
+    return true;
+}
+
+bool ExportPDF::RunHaru(const ExportFileTarget& target, const std::optional<int>& permissions,
+                        CString& error) {
+    // The file is opened first, so that an output that cannot be written
+    // is known before any page is drawn.
+    platform::AtomicFileWriter file;
+    if (const int err = target.TryOpenWriter(file)) {
+        error = WriteError(target.path, err);
+        return false;
+    }
+    HaruPdfWriter writer(&GetMeasuringDC(), target.path, static_cast<int>(m_pageWidth),
+                         static_cast<int>(m_pageHeight));
+    if (!writer.HasDocument()) {
+        error = CString("The PDF document could not be created.");
+        return false;
+    }
+    if (permissions) {
+        writer.SetPasswords(m_settings.pdfPassword);
+        writer.SetPermission(*permissions);
+    }
+
+    class HaruPages final : public DevicePages<HaruPdfCDC> {
+    public:
+        HaruPages(ExportPDF& exporter, HaruPdfWriter& writer) : DevicePages(exporter), m_writer(writer) {}
+        CDC* BeginPage(int page, CString& error) override {
+            if (const int status = m_writer.NewPage()) {
+                error = FormatString(CString("The PDF page %d could not be added (libHaru error 0x%04X)."),
+                                     page, status);
+                return nullptr;
+            }
+            return Place(m_writer.CreateDC());
+        }
+
+    private:
+        HaruPdfWriter& m_writer;
+    } pages(*this, writer);
+
+    if (!RunPages(pages, error))
+        return false;
+    if (const int err = writer.TrySave(file)) {
+        error = WriteError(target.path, err);
+        return false;
+    }
+    return true;
+}
