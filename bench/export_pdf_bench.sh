@@ -40,7 +40,9 @@ formats=$("$host" --list-formats | awk '{ print $1 }')
 has_format() { grep -qx "$1" <<<"$formats"; }
 pdf_format=""
 has_format PDF && pdf_format=PDF
-image_format=$(grep -ix -m1 'PNG' <<<"$formats" || grep -i -m1 'png' <<<"$formats" || true)
+# Pictures come from the "Image" format, PNG by the name of the output.
+image_format=""
+has_format Image && image_format=Image
 [ -n "$pdf_format" ] || echo "PDF: not in ZelViewer4 --list-formats yet; the other runs go on"
 
 # time_run <label> <output file> <command...>: one line of figures.
@@ -106,7 +108,10 @@ EOF
   has_format Text && export_run "ZelViewer4 Text" Text "$work/orders-$rows.txt" "$csv"
   has_format Data && export_run "ZelViewer4 Data" Data "$work/orders-$rows.data.txt" "$csv"
   has_format CSV && export_run "ZelViewer4 CSV" CSV "$work/orders-$rows.export.csv" "$csv"
-  [ -n "$image_format" ] && export_run "ZelViewer4 $image_format" "$image_format" "$work/orders-$rows.png" "$csv"
+  if [ -n "$image_format" ]; then
+    rm -f "$work"/orders-"$rows"_*.png
+    export_run "ZelViewer4 Image (PNG pages)" "$image_format" "$work/orders-$rows.png" "$csv"
+  fi
   time_run "libHaru floor (haru_floor)" "$work/floor-$rows.pdf" "$floor" "$csv" "$work/floor-$rows.pdf"
   floor_seconds=$(cat "$work/last-seconds")
   lo_seconds=""
