@@ -36,36 +36,12 @@ CString ExportCDC::GetTextLines() const {
 // ---------------------------------------------------------------------------
 // Classification
 
+// Every writer's device context names its kind; the screen, bitmap,
+// printer and measuring ones are kind 0. One virtual call: this is asked for
+// every item drawn, where a chain of casts costs a type-name comparison each
+// across the control library's boundary.
 int GetDeviceKind(const CDC* dc) {
-    if (!dc)
-        return kDeviceScreen;
-    if (dynamic_cast<const TextCDC*>(dc))
-        return kDeviceText;
-    if (dynamic_cast<const HwpCDC*>(dc))
-        return kDeviceHwp;
-    if (dynamic_cast<const HmlCDC*>(dc))
-        return kDeviceHml;
-    if (dynamic_cast<const PptxCDC*>(dc))
-        return kDevicePptx;
-    if (dynamic_cast<const DocxCDC*>(dc))
-        return kDeviceDocx;
-    if (dynamic_cast<const RtfCDC*>(dc))
-        return kDeviceRtf;
-    if (dynamic_cast<const ZelCDC*>(dc))
-        return kDeviceZrf;
-    if (dynamic_cast<const XLSCDC*>(dc))
-        return kDeviceXls;
-    if (dynamic_cast<const XLSXCDC*>(dc))
-        return kDeviceXlsx;
-    if (dynamic_cast<const PDFCDC*>(dc))
-        return kDevicePdf;
-    if (dynamic_cast<const OdtCDC*>(dc))
-        return kDeviceOdt;
-    if (dynamic_cast<const OdsCDC*>(dc))
-        return kDeviceOds;
-    if (dynamic_cast<const OdpCDC*>(dc))
-        return kDeviceOdp;
-    return kDeviceScreen;
+    return dc ? dc->GetOutputDeviceKind() : kDeviceScreen;
 }
 
 namespace {
