@@ -1,6 +1,7 @@
 #include "engine/ExportExe.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/IEngineContext.h"
 #include "engine/PageLoop.h"
@@ -96,6 +97,30 @@ CString ExportExe::MakeBaseName(const ExportSettings& settings) {
 CString ExportExe::DottedExtension(const CString& path) {
     const int dot = ExtensionDot(path);
     return dot < 0 ? CString() : path.Mid(dot);
+}
+
+CString ExportExe::WriteFailure(const char* kind, const CString& path, const CString& reason) {
+    return CString("The ") + CString(kind) + CString(" file could not be written: ") + path + CString(" (") +
+           reason + CString(")");
+}
+
+CString ExportExe::WriteFailure(const char* kind, const CString& path, int err) {
+    return WriteFailure(kind, path, CString::FromUtf8(std::strerror(err)));
+}
+
+bool ExportExe::WriteWholeFile(const ExportFileTarget& target, const uint8_t* bytes, size_t count,
+                               const char* kind, CString& error) {
+    platform::AtomicFileWriter writer;
+    int err = target.TryOpenWriter(writer);
+    if (!err)
+        err = writer.TryWrite(bytes, count);
+    if (!err)
+        err = writer.TryCommit();
+    if (err) {
+        error = WriteFailure(kind, target.path, err);
+        return false;
+    }
+    return true;
 }
 
 bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& target, CString& error) {

@@ -88,6 +88,14 @@ public:
     // dot in a folder name is none).
     static CString DottedExtension(const CString& path);
 
+    // "The <kind> file could not be written: <path> (<reason>)".
+    static CString WriteFailure(const char* kind, const CString& path, const CString& reason);
+    static CString WriteFailure(const char* kind, const CString& path, int err);
+    // The bytes as the target's file, replacing an earlier one whole; false
+    // with the WriteFailure text of `kind`.
+    static bool WriteWholeFile(const ExportFileTarget& target, const uint8_t* bytes, size_t count,
+                               const char* kind, CString& error);
+
 protected:
     // Where the export goes: the control's export file name, else the
     // save-as dialog's choice; the format's extension is appended when the

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
-#include "platform/AtomicFileWriter.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
 #include "repository/CPageInfo.h"
@@ -38,22 +36,6 @@ constexpr double kPictureScale = 2.0;
 
 bool IsFaxCompression(const CString& name) {
     return name == CString("GROUP3") || name == CString("GROUP4");
-}
-
-// Writes the bytes as the target's file, replacing an earlier one whole.
-bool WritePictureFile(const ExportFileTarget& target, const std::vector<uint8_t>& bytes, CString& error) {
-    platform::AtomicFileWriter writer;
-    int err = target.TryOpenWriter(writer);
-    if (!err)
-        err = writer.TryWrite(bytes.data(), bytes.size());
-    if (!err)
-        err = writer.TryCommit();
-    if (err) {
-        error = CString("The picture file could not be written: ") + target.path + CString(" (") +
-                CString::FromUtf8(std::strerror(err)) + CString(")");
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -268,7 +250,7 @@ bool ExportImage::Run(CString& error) {
                         CString(" could not be encoded for ") + file.path;
                 return false;
             }
-            if (!WritePictureFile(file, bytes, error))
+            if (!ExportExe::WriteWholeFile(file, bytes.data(), bytes.size(), "picture", error))
                 return false;
             lastWritten = file.path;
             return true;
@@ -300,7 +282,7 @@ bool ExportImage::Run(CString& error) {
         std::vector<uint8_t> bytes;
         if (slots.empty() || !CxImage::EncodeMultipageTiff(slots, bytes))
             return fail(error, CString("The pages could not be encoded as a TIFF file: ") + file.path);
-        if (!WritePictureFile(file, bytes, error)) {
+        if (!ExportExe::WriteWholeFile(file, bytes.data(), bytes.size(), "picture", error)) {
             m_context.HideProgressWindow();
             return false;
         }

@@ -152,7 +152,11 @@ bool ExportManager::QueryAndExport(EngineReportForm& form, const CString& option
     if (!run || !QueryAndCountPages(m_context, *run, error))
         return false;
     AdoptRun(std::move(run));
-    return Execute(option, withDialog, error);
+    // The progress window the query showed goes on every way out: a
+    // cancelled dialog and a refused range as well as the export's end.
+    const bool exported = Execute(option, withDialog, error);
+    m_context.HideProgressWindow();
+    return exported;
 }
 
 bool ExportManager::Execute(const CString& option, bool withDialog, CString& error) {
@@ -168,10 +172,8 @@ bool ExportManager::Execute(const CString& option, bool withDialog, CString& err
             error = CString("The export dialog needs the control's window.");
             return false;
         }
-        if (choice->result == 0) {
-            m_context.HideProgressWindow();
+        if (choice->result == 0)
             return false;
-        }
         chosen = choice->option;
         adjustPage = choice->adjustPage;
         fromPage = choice->hasRange ? choice->fromPage : 0;
@@ -187,9 +189,7 @@ bool ExportManager::Execute(const CString& option, bool withDialog, CString& err
                              fromPage, toPage, m_pageCount);
         return false;
     }
-    const bool exported = CreateExporter(chosen, fromPage, toPage, adjustPage, error);
-    m_context.HideProgressWindow();
-    return exported;
+    return CreateExporter(chosen, fromPage, toPage, adjustPage, error);
 }
 
 ExportManager::Prepared ExportManager::Prepare(const ExportOptionRow& row, int fromPage, int toPage) {

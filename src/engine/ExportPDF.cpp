@@ -1,6 +1,5 @@
 #include "engine/ExportPDF.h"
 
-#include <cstring>
 #include <memory>
 
 #include "engine/IEngineContext.h"
@@ -23,11 +22,6 @@ namespace {
 
 const ExportFormat kPdfFormat{CString(".pdf"), CString("PDF Files(*.pdf)|*.pdf||"),
                               CString("PDF Exporting Start.."), CString("PDF Exporting finished..")};
-
-CString WriteError(const CString& path, int err) {
-    return CString("The PDF file could not be written: ") + path + CString(" (") +
-           CString::FromUtf8(std::strerror(err)) + CString(")");
-}
 
 } // namespace
 
@@ -118,7 +112,7 @@ bool ExportPDF::RunLibrary(const ExportFileTarget& target, const std::optional<i
                                                                     target.path)
                                   : std::make_unique<PdfFileStream>(target.path);
     if (const int err = stream->GetLastError()) {
-        error = WriteError(target.path, err);
+        error = WriteFailure("PDF", target.path, err);
         return false;
     }
     PdfWriter* writer = PdfWriter::Create(document, std::move(stream));
@@ -158,12 +152,10 @@ bool ExportPDF::RunLibrary(const ExportFileTarget& target, const std::optional<i
             return false;
         document.Close();
     } catch (const PdfException& e) {
-        error = CString("The PDF file could not be written: ") + target.path + CString(" (") +
-                e.GetMessage() + CString(")");
+        error = WriteFailure("PDF", target.path, e.GetMessage());
         return false;
     } catch (const CException& e) {
-        error = CString("The PDF file could not be written: ") + target.path + CString(" (") +
-                e.GetErrorMessage() + CString(")");
+        error = WriteFailure("PDF", target.path, e.GetErrorMessage());
         return false;
     }
     return true;
@@ -175,7 +167,7 @@ bool ExportPDF::RunHaru(const ExportFileTarget& target, const std::optional<int>
     // is known before any page is drawn.
     platform::AtomicFileWriter file;
     if (const int err = target.TryOpenWriter(file)) {
-        error = WriteError(target.path, err);
+        error = WriteFailure("PDF", target.path, err);
         return false;
     }
     HaruPdfWriter writer(&GetMeasuringDC(), target.path, static_cast<int>(m_pageWidth),
@@ -208,7 +200,7 @@ bool ExportPDF::RunHaru(const ExportFileTarget& target, const std::optional<int>
     if (!RunPages(pages, error))
         return false;
     if (const int err = writer.TrySave(file)) {
-        error = WriteError(target.path, err);
+        error = WriteFailure("PDF", target.path, err);
         return false;
     }
     return true;

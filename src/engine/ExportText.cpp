@@ -1,15 +1,12 @@
 #include "engine/ExportText.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "db/DatasetLookup.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "export/TextWriter.h"
 #include "output/DateMask.h"
-#include "platform/AtomicFileWriter.h"
 #include "platform/ConfinedPath.h"
 #include "repository/CColumnInfo.h"
 #include "repository/CReportForm.h"
@@ -20,24 +17,6 @@ namespace {
 
 bool EqualsNoCase(const CString& a, const char* b) {
     return a.CompareNoCase(CString(b)) == 0;
-}
-
-// Index of the last "." of the file's own name (a dot in a folder name is
-// no extension), -1 when it has none.
-int ExtensionDot(const CString& path) {
-    const int dot = path.ReverseFind(u'.');
-    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
-    return dot > slash ? dot : -1;
-}
-
-// The part of the path from its extension's ".", "" when there is none.
-CString DottedTail(const CString& path) {
-    const int dot = ExtensionDot(path);
-    return dot < 0 ? CString() : path.Mid(dot);
-}
-
-CString ErrnoMessage(int err) {
-    return CString::FromUtf8(std::strerror(err));
 }
 
 // The SQL definition of a data set: the report's own, else a meta one.
@@ -106,7 +85,7 @@ TextExportOutput ChooseTextExportOutput(const CString& option, const CString& ex
         out.worksheet = true;
         return out;
     }
-    if (DottedTail(exportFileName).CompareNoCase(out.defaultExtension) != 0) {
+    if (ExportExe::DottedExtension(exportFileName).CompareNoCase(out.defaultExtension) != 0) {
         out.appended = out.defaultExtension;
         out.path += out.appended;
     }
@@ -132,8 +111,7 @@ ExportText::ExportText(ReportRun& run, const CString& option, IEngineContext& co
     : ExportExe(context, run, 1, run.GetPageCount(), GeometryOfForm(run.GetForm(), 1.0), 1.0, option) {}
 
 CString ExportText::GetExtension(const CString& path) {
-    const int dot = ExtensionDot(path);
-    return dot < 0 ? CString() : path.Mid(dot + 1);
+    return DottedExtension(path).Mid(1);
 }
 
 bool ExportText::Run(CString& error) {
@@ -252,16 +230,5 @@ bool ExportText::RunData(const ExportFileTarget& target, const TextExportOutput&
         root->CollectSqlIdsRecursive(ids);
     const std::string text = BuildDataText(m_run.GetForm(), m_run.GetDatasetMaps(), m_run.IsSecondaryRun(),
                                            ids, csv ? u',' : u'\t', m_dateFormat);
-    platform::AtomicFileWriter writer;
-    int err = target.TryOpenWriter(writer);
-    if (!err)
-        err = writer.TryWrite(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (!err)
-        err = writer.TryCommit();
-    if (err) {
-        error = CString("The data file could not be written: ") + target.path + CString(" (") +
-                ErrnoMessage(err) + CString(")");
-        return false;
-    }
-    return true;
+    return WriteWholeFile(target, reinterpret_cast<const uint8_t*>(text.data()), text.size(), "data", error);
 }
