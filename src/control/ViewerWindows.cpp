@@ -94,17 +94,3 @@ bool HeadlessStatusWindow::IsMinimized() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_minimized;
 }
-
-BasicLocalizedTexts::BasicLocalizedTexts() : m_language("US") {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(name);
-        if (!v || !*v)
-            continue;
-        std::string lang(v);
-        if (lang.rfind("ko", 0) == 0)
-            m_language = CString("KR");
-        else if (lang.rfind("es", 0) == 0)
-            m_language = CString("ES");
-        break;
-    }
-}

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "control/ZelViewerXModule.h"
+#include "preview/LocalizedTexts.h"
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
 #include "supporter/TempFileManager.h"

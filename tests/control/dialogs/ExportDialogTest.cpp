@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "control/ViewerWindows.h"
+#include "preview/LocalizedTexts.h"
 #include "platform/Notifier.h"
 
 namespace {
