@@ -27,6 +27,13 @@ public:
     virtual bool IsVisible() const = 0;
 };
 
+// Zoom values shared by the control, the toolbar and the view: a
+// percentage, or one of the two fit codes.
+constexpr int kZoomWholePage = -9999;
+constexpr int kZoomPageWidth = -9998;
+
+// The preview's toolbar with its page list and zoom list. Window-thread
+// only, except where noted.
 class IPreviewToolBar {
 public:
     virtual ~IPreviewToolBar() = default;
@@ -35,15 +42,41 @@ public:
     virtual void EnableWindow(bool enable) = 0;
     // The number of pages in the page box.
     virtual int GetPageCount() const = 0;
+    // Rebuilds the page list with pages 1..count and selects page 1.
+    virtual void SetPageCount(int count) = 0;
     // Shows the page in the preview, selects it in the page box and the
-    // report list, and raises the page-move event through the control.
+    // report list, and raises the page-move event through the control;
+    // a page outside 1..count is ignored.
     virtual void GoToPage(int page) = 0;
+    virtual void FirstPage() = 0;
+    virtual void PreviousPage() = 0;
+    virtual void NextPage() = 0;
+    virtual void LastPage() = 0;
+    virtual void UpdateNavigationButtons() = 0;
     // Shows or hides the buttons of a group ("SEARCH", "PRINT", ...).
     virtual void ShowButtonGroup(const CString& group, BOOL show) = 0;
+    // Enables or disables one command's button.
+    virtual void EnableCommand(UINT command, bool enable) = 0;
+    virtual bool IsCommandEnabled(UINT command) const = 0;
+    virtual bool IsCommandVisible(UINT command) const = 0;
+    // Checks or unchecks a check button (the report list's 32846).
+    virtual void SetCommandChecked(UINT command, bool checked) = 0;
+    virtual bool IsCommandChecked(UINT command) const = 0;
+    // The value of the selected zoom entry (a percentage or a fit code),
+    // -1 with none. Safe from any thread.
+    virtual int GetZoom() const = 0;
+    // Selects the entry of the value, when the list has one.
+    virtual void SelectZoomEntry(int value) = 0;
+    // Steps the zoom list and zooms the view; the value now selected.
+    virtual int ZoomIn() = 0;
+    virtual int ZoomOut() = 0;
+    // Rebuilds the zoom list after the zoom step changed, keeping the
+    // selected value when the new list has it.
+    virtual void RefillZoomList() = 0;
 };
 
-// The preview view: the part of it that the control's search and its key
-// and page events use.
+// The preview view: what the control, the toolbar and the search use.
+// Window-thread only.
 class IPreview {
 public:
     virtual ~IPreview() = default;
@@ -56,8 +89,27 @@ public:
     virtual void SetFindRequest(const FindRequest& request) = 0;
     // Takes the document as the one it shows (the control keeps owning it).
     virtual void ShowZelDocument(IZelDocument* document) = 0;
+    // Shows page n of the report (or of the shown document).
+    virtual void ShowPage(int page) = 0;
+    // Shows page n of the shown page document.
+    virtual void ShowDocumentPage(int page) = 0;
+    // A percentage, kZoomWholePage or kZoomPageWidth.
+    virtual void SetZoom(int value) = 0;
+    // Stores the scale of a zoom value without showing anything again.
+    virtual void SetScaleValue(int value) = 0;
+    virtual double GetScale() const = 0;
+    // Gives the keyboard focus to the view.
+    virtual void TakeFocus() = 0;
     // Repaints the view.
     virtual void Invalidate() = 0;
+};
+
+// The "Show List" pane: the reports of a merged document.
+class IReportTree {
+public:
+    virtual ~IReportTree() = default;
+    // Selects the report the page belongs to.
+    virtual void SelectPageReport(int page) = 0;
 };
 
 // The user-interface texts in the language of the control's table.
@@ -69,4 +121,28 @@ public:
     virtual void SetLanguage(const CString& code) = 0;
     // The text under the key in the current language, or the default.
     virtual CString Message(int key, const CString& defaultText) const = 0;
+};
+
+// What the preview's windows ask of the control that owns them. Window
+// thread only, except where noted.
+class IPreviewOwner {
+public:
+    virtual ~IPreviewOwner() = default;
+    // Runs a toolbar or menu command (32768-32847) as the control does.
+    virtual void RunCommand(UINT command) = 0;
+    virtual const ILocalizedTexts& GetTexts() const = 0;
+    // The button groups the host hid ("invisibletoolbar"), in order.
+    virtual CStringArray GetHiddenToolbarGroups() const = 0;
+    // The zoom list's step ("scaleUnit").
+    virtual int GetScaleUnit() const = 0;
+    // The control shows a page document (its IsZRF property).
+    virtual bool IsZrfShown() const = 0;
+    // The continuous preview mode ("isPreviewMode").
+    virtual bool IsPreviewMode() const = 0;
+    virtual IPreview* GetPreview() = 0;
+    virtual IPreviewToolBar* GetToolBar() = 0;
+    // Null without a "Show List" pane.
+    virtual IReportTree* GetReportTree() = 0;
+    // Raises the control's page-moved event.
+    virtual void NotifyPageMove(int page) = 0;
 };

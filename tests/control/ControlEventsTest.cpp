@@ -7,6 +7,7 @@
 #include "ControlTestSupport.h"
 #include "control/ZelViewerXModule.h"
 #include "platform/Notifier.h"
+#include "support/NullViewerWindows.h"
 
 using namespace zeltest;
 
@@ -32,7 +33,7 @@ public:
     std::vector<std::string> timeline;
 };
 
-class Toolbar : public IPreviewToolBar {
+class Toolbar : public NullPreviewToolBar {
 public:
     Toolbar(CZelViewerXCtrl* ctrl, TimelineEngine& engine) : m_ctrl(ctrl), m_engine(engine) {}
     void AppendPageCount(int count) override { m_count = count; }

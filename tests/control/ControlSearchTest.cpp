@@ -8,6 +8,7 @@
 
 #include "ControlTestSupport.h"
 #include "platform/Notifier.h"
+#include "support/NullViewerWindows.h"
 
 using namespace zeltest;
 
@@ -64,7 +65,7 @@ private:
     std::map<int, CString> m_words;
 };
 
-class FakePreview : public IPreview {
+class FakePreview : public NullPreview {
 public:
     int GetCurrentPage() const override { return currentPage; }
     FindHitList* GetHitList() override { return hits.get(); }
@@ -84,7 +85,7 @@ public:
     int invalidations = 0;
 };
 
-class FakeToolBar : public IPreviewToolBar {
+class FakeToolBar : public NullPreviewToolBar {
 public:
     FakeToolBar(CZelViewerXCtrl* ctrl, FakePreview* preview) : m_ctrl(ctrl), m_preview(preview) {}
     void AppendPageCount(int) override {}
