@@ -57,3 +57,28 @@ PageLoopResult ReportRun::DrawPages(CDC& dc, const PageLoopOptions& options,
     drawing.paginate = false;
     return RunPageLoop(*m_form, dc, drawing, onPage);
 }
+
+bool ReportRun::DrawPage(CDC& dc, int page, double scale, const std::function<void()>& beforeDrawn,
+                         CString& error) {
+    if (page < 1) {
+        error.Format(u"there is no page %d", page);
+        return false;
+    }
+    PagePass pass(*m_form, 0, scale);
+    while (pass.GetPage() < page - 1) {
+        if (pass.IsDone()) {
+            error.Format(u"the report has only %d pages", pass.GetPage());
+            return false;
+        }
+        if (!pass.LayoutNext(dc, false, error))
+            return false;
+    }
+    if (pass.IsDone()) {
+        error.Format(u"the report has only %d pages", pass.GetPage());
+        return false;
+    }
+    m_form->RestoreCarryValues(page);
+    if (beforeDrawn)
+        beforeDrawn();
+    return pass.LayoutNext(dc, true, error);
+}

@@ -53,6 +53,13 @@ public:
     PageLoopResult DrawPages(CDC& dc, const PageLoopOptions& options,
                              const std::function<bool(int page)>& onPage);
 
+    // Draws page `page` alone, as the preview shows it: the pages before it
+    // are laid out without drawing, so that the data and the counters reach
+    // it, and it starts from the carried values the counting kept for it.
+    // `beforeDrawn` runs just before the page itself is laid out. False
+    // with the reason (a page past the end, a failed layout).
+    bool DrawPage(CDC& dc, int page, double scale, const std::function<void()>& beforeDrawn, CString& error);
+
 private:
     std::unique_ptr<CReportForm> m_form;
     DatasetMaps& m_maps;

@@ -145,4 +145,25 @@ public:
     virtual IReportTree* GetReportTree() = 0;
     // Raises the control's page-moved event.
     virtual void NotifyPageMove(int page) = 0;
+
+    // What the view asks of the control.
+    // The report form the control shows (its run holds the pages), or null.
+    virtual IReportForm* GetReportForm() = 0;
+    // The control's `margin` property: a gap of 10 pixels around the sheet.
+    virtual bool IsMarginShown() const = 0;
+    // The run records its pages into a spool.
+    virtual bool IsSpoolRun() const = 0;
+    // "Preview.IsSearchable": pages come from the searchable document.
+    virtual bool IsSearchablePreview() const = 0;
+    // Search hits are highlighted on the page shown.
+    virtual bool IsSearchHighlightOn() const = 0;
+    // "ScrollPage": 1 turns pages by scrolling past either end.
+    virtual int GetScrollPageSetting() const = 0;
+    // The retrieve job is running: a zoom change does not redraw then.
+    virtual bool IsRetrieveRunning() const = 0;
+    // The control's current page follows the page shown.
+    virtual void SetCurrentPage(int page) = 0;
+    // Set while the shown page is being drawn (items register their links
+    // and edit fields then).
+    virtual void SetDrawingShownPage(bool drawing) = 0;
 };

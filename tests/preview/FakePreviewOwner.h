@@ -19,6 +19,15 @@ public:
     IPreviewToolBar* GetToolBar() override { return toolBar; }
     IReportTree* GetReportTree() override { return reportTree; }
     void NotifyPageMove(int page) override { pageMoves.push_back(page); }
+    IReportForm* GetReportForm() override { return form; }
+    bool IsMarginShown() const override { return marginShown; }
+    bool IsSpoolRun() const override { return spoolRun; }
+    bool IsSearchablePreview() const override { return searchable; }
+    bool IsSearchHighlightOn() const override { return searchHighlight; }
+    int GetScrollPageSetting() const override { return scrollPage; }
+    bool IsRetrieveRunning() const override { return retrieveRunning; }
+    void SetCurrentPage(int page) override { currentPage = page; }
+    void SetDrawingShownPage(bool drawing) override { drawingShownPage = drawing; }
 
     BasicLocalizedTexts texts;
     CStringArray hiddenGroups;
@@ -28,6 +37,15 @@ public:
     IPreview* preview = nullptr;
     IPreviewToolBar* toolBar = nullptr;
     IReportTree* reportTree = nullptr;
+    IReportForm* form = nullptr;
+    bool marginShown = true;
+    bool spoolRun = false;
+    bool searchable = false;
+    bool searchHighlight = false;
+    int scrollPage = 0;
+    bool retrieveRunning = false;
+    int currentPage = 0;
+    bool drawingShownPage = false;
     std::vector<UINT> commands;
     std::vector<int> pageMoves;
 };

@@ -1,0 +1,21 @@
+#include "platform/WindowPainting.h"
+
+#include "platform/CDC.h"
+#include "platform/QtSupport.h"
+
+namespace platform {
+
+QImage BitmapImage(const CBitmap& bitmap) {
+    auto data = bitmap.GetData();
+    return data ? data->image : QImage();
+}
+
+LentPainter::LentPainter(CDC& dc, QPainter& painter) : m_dc(dc) {
+    PaintTarget::Attach(dc, &painter);
+}
+
+LentPainter::~LentPainter() {
+    PaintTarget::Detach(m_dc);
+}
+
+} // namespace platform

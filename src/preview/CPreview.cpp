@@ -1,0 +1,495 @@
+#include "preview/CPreview.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/EngineReportForm.h"
+#include "engine/ReportRun.h"
+#include "platform/WindowPainting.h"
+#include "preview/PreviewFrame.h"
+#include "repository/CDCBand.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
+#include "repository/component/CBaseComponent.h"
+
+namespace {
+
+constexpr int kLineStep = 20;
+constexpr int kResizeQuietMs = 300;
+
+// The scroll bar's width, as the fit computation adds it back to a client
+// width that a shown bar has narrowed.
+int ScrollBarExtent(const QWidget* widget) {
+    return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
+}
+
+// The sheet of the run form's page: portrait keeps width and height, any
+// other orientation swaps them; the page header and tail bands are not part
+// of the body shown.
+void SheetSize(const CReportForm& form, int& width, int& height) {
+    const CPageInfo* info = form.GetPageInfo();
+    if (!info) {
+        width = height = 0;
+        return;
+    }
+    if (info->GetOrientation() == CString("Portrait")) {
+        width = info->GetWidth();
+        height = info->GetHeight();
+    } else {
+        width = info->GetHeight();
+        height = info->GetWidth();
+    }
+    if (const CBaseComponent* root = form.GetRootComponent()) {
+        for (const char* id : {"PH", "PT"})
+            if (const CDCBand* band = root->FindBand(CString(id)))
+                height -= band->GetHeight();
+    }
+}
+
+class WaitCursor {
+public:
+    WaitCursor() {
+        if (QGuiApplication::instance())
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() {
+        if (QGuiApplication::instance())
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+CPreview::CPreview(IPreviewOwner* owner, QWidget* parent) : QAbstractScrollArea(parent), m_owner(owner) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(kLineStep);
+    horizontalScrollBar()->setSingleStep(kLineStep);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { OnVerticalAction(action); });
+    m_resizeTimer.setSingleShot(true);
+    m_resizeTimer.setInterval(kResizeQuietMs);
+    connect(&m_resizeTimer, &QTimer::timeout, this, [this] { RefitAfterResize(); });
+}
+
+CPreview::~CPreview() = default;
+
+ReportRun* CPreview::Run() const {
+    if (!m_owner)
+        return nullptr;
+    EngineReportForm* form = EngineReportForm::FromInterface(m_owner->GetReportForm());
+    return form ? form->GetRun() : nullptr;
+}
+
+CReportForm* CPreview::RunForm() const {
+    ReportRun* run = Run();
+    return run ? &run->GetForm() : nullptr;
+}
+
+bool CPreview::InDocumentMode() const {
+    return m_owner && (m_owner->IsZrfShown() || m_owner->IsSpoolRun());
+}
+
+int CPreview::Gap() const {
+    return m_owner && !m_owner->IsMarginShown() ? 0 : 10;
+}
+
+void CPreview::ResetView() {
+    m_geo = Geometry();
+    m_geo.gap = 10;
+    m_picture.reset();
+    m_hitList.reset();
+}
+
+void CPreview::OnReportRun() {
+    ResetView();
+    CReportForm* form = RunForm();
+    m_pageCount = form && form->m_totalPages > 0 ? form->m_totalPages : 1;
+    m_currentPage = 1;
+    ComputePageGeometry();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+void CPreview::ComputePageGeometry() {
+    CReportForm* form = RunForm();
+    if (!form || !form->GetPageInfo())
+        return;
+    const CPageInfo* info = form->GetPageInfo();
+    int width = 0, height = 0;
+    SheetSize(*form, width, height);
+    const int printableWidth = width - info->GetLeftMargin() - info->GetRightMargin();
+    const int printableHeight = height - info->GetTopMargin() - info->GetBottomMargin();
+    m_scale = ComputeFitScale(width, height);
+    m_geo.pageWidth = static_cast<int>(width * m_scale);
+    m_geo.pageHeight = static_cast<int>(height * m_scale);
+    m_geo.pictureWidth = static_cast<int>(printableWidth * m_scale) + 1;
+    m_geo.pictureHeight = static_cast<int>(printableHeight * m_scale) + 1;
+    m_geo.leftOffset = static_cast<int>(info->GetLeftMargin() * m_scale);
+    m_geo.topOffset = static_cast<int>(info->GetTopMargin() * m_scale);
+    SetViewSize(m_geo.pageWidth, m_geo.pageHeight);
+    NotifyPreviewPage();
+}
+
+void CPreview::NotifyPreviewPage() {
+    if (!m_previewPage)
+        return;
+    m_previewPage->SetPageSize(m_geo.pictureWidth, m_geo.pictureHeight);
+    m_previewPage->SetScale(m_scale);
+}
+
+void CPreview::SetViewSize(int width, int height) {
+    m_geo.gap = Gap();
+    m_geo.pageWidth = width;
+    m_geo.pageHeight = height;
+    UpdateScrollBars();
+}
+
+void CPreview::UpdateScrollBars() {
+    // The scrolled content: the sheet, its frame and shadow, and the gap on
+    // both sides.
+    const int contentWidth = m_geo.pageWidth + 3 + 2 * m_geo.gap;
+    const int contentHeight = m_geo.pageHeight + 3 + 2 * m_geo.gap;
+    const QSize client = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - client.width()));
+    horizontalScrollBar()->setPageStep(std::max(1, client.width()));
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight - client.height()));
+    verticalScrollBar()->setPageStep(std::max(1, client.height()));
+}
+
+double CPreview::ComputeFitScale(int pageWidth, int pageHeight) const {
+    IPreviewToolBar* toolBar = m_owner ? m_owner->GetToolBar() : nullptr;
+    if (!toolBar)
+        return m_scale;
+    const int zoom = toolBar->GetZoom();
+    double s = m_scale;
+    if (zoom == kZoomWholePage || zoom == kZoomPageWidth) {
+        int cw = viewport()->width();
+        const int ch = viewport()->height();
+        if (cw <= 0 || ch <= 0 || pageWidth <= 0 || pageHeight <= 0)
+            return 1.0;
+        const int bar = ScrollBarExtent(this);
+        if (verticalScrollBar()->isVisible())
+            cw += bar;
+        const int g = Gap();
+        if (zoom == kZoomPageWidth) {
+            s = static_cast<double>(cw - 2 * g) / pageWidth;
+            if (pageHeight * s + 2 * g > ch)
+                s = static_cast<double>(cw - 2 * g - bar) / pageWidth;
+        } else if (m_scale == static_cast<double>(kZoomWholePage)) {
+            s = std::min(static_cast<double>(cw - 2 * g) / pageWidth,
+                         static_cast<double>(ch - 2 * g) / pageHeight);
+        }
+    }
+    s = std::floor(s * 1000) / 1000;
+    return s < 0 ? 1.0 : s;
+}
+
+void CPreview::GetPageSize(int& width, int& height) const {
+    width = height = 0;
+    if (InDocumentMode())
+        return; // the page document draws its own pages (not shown here yet)
+    if (CReportForm* form = RunForm())
+        SheetSize(*form, width, height);
+}
+
+// A zoom value's scale: a percentage, or a fit code held as the scale while
+// the fit is computed.
+static double ScaleOfZoom(int value, int& fitMode) {
+    fitMode = CPreview::FitNone;
+    if (value == kZoomWholePage) {
+        fitMode = CPreview::FitWholePage;
+        return kZoomWholePage;
+    }
+    if (value == kZoomPageWidth) {
+        fitMode = CPreview::FitPageWidth;
+        return kZoomPageWidth;
+    }
+    return value / 100.0;
+}
+
+void CPreview::SetZoom(int value) {
+    if (InDocumentMode() ? !m_document : !RunForm())
+        return;
+    int fitMode = FitNone;
+    const double scale = ScaleOfZoom(value, fitMode);
+    m_fitMode = fitMode;
+    if (scale == m_scale)
+        return;
+    ApplyScale(scale);
+}
+
+void CPreview::SetScaleValue(int value) {
+    int fitMode = FitNone;
+    m_scale = ScaleOfZoom(value, fitMode);
+}
+
+void CPreview::ApplyScale(double scale) {
+    m_scale = scale;
+    if (InDocumentMode()) {
+        ShowDocumentPage(m_currentPage);
+        return;
+    }
+    ComputePageGeometry();
+    if (!(m_owner && m_owner->IsRetrieveRunning()))
+        if (CReportForm* form = RunForm())
+            ShowPage(std::max(1, form->m_currentPage));
+}
+
+void CPreview::ShowPage(int page) {
+    if (m_owner && (m_owner->IsZrfShown() || m_owner->IsSpoolRun() || m_owner->IsSearchablePreview())) {
+        ShowDocumentPage(page);
+        return;
+    }
+    CReportForm* form = RunForm();
+    if (!form || !form->GetRootComponent())
+        return;
+    WaitCursor wait;
+    RenderReportPage(page);
+    if (m_previewPage)
+        m_previewPage->SetPageImage(m_geo.pictureWidth, m_geo.pictureHeight, m_picture.get());
+    viewport()->update();
+}
+
+void CPreview::RenderReportPage(int page) {
+    m_picture.reset();
+    m_picture = std::make_unique<RasterDC>(std::max(1, m_geo.pictureWidth), std::max(1, m_geo.pictureHeight));
+    m_picture->SetBkMode(TRANSPARENT);
+    ReportRun* run = Run();
+    m_hitList.reset();
+    m_lastError.Empty();
+    auto shown = [this, page] {
+        if (m_owner) {
+            m_owner->SetCurrentPage(page);
+            m_owner->SetDrawingShownPage(true);
+        }
+    };
+    if (!run->DrawPage(*m_picture, page, m_scale, shown, m_lastError)) {
+        // The sheet stays white; the reason is kept for the caller.
+    }
+    if (m_owner)
+        m_owner->SetDrawingShownPage(false);
+    m_currentPage = page;
+    if (m_owner)
+        m_owner->SetCurrentPage(page);
+}
+
+void CPreview::ShowDocumentPage(int page) {
+    // Pages of a page document are drawn by the document's renderer, which
+    // the document model provides; until then the page is only counted.
+    if (!m_document)
+        return;
+    m_currentPage = page;
+    if (m_owner)
+        m_owner->SetCurrentPage(page);
+    viewport()->update();
+}
+
+void CPreview::ShowZelDocument(IZelDocument* document) {
+    m_document = document;
+    ResetView();
+    m_pageCount = document ? std::max(1, document->GetPageCount()) : 1;
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+}
+
+void CPreview::SetFindRequest(const FindRequest& request) {
+    m_findRequest = request;
+}
+
+void CPreview::TakeFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CPreview::Invalidate() {
+    viewport()->update();
+}
+
+void CPreview::SetBackgroundColor(const CString& text) {
+    const std::string s = text.ToUtf8();
+    int parts[3] = {0, 0, 0};
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        size_t comma = s.find(',', start);
+        const std::string part =
+            s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        parts[i] = std::atoi(part.c_str()) & 0xFF;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    m_background = RGB(parts[0], parts[1], parts[2]);
+    viewport()->update();
+}
+
+void CPreview::SetMarginMarks(bool on) {
+    m_marginMarks = on;
+    viewport()->update();
+}
+
+QPoint CPreview::GetSheetOrigin() const {
+    const int g = m_geo.gap;
+    const QSize client = viewport()->size();
+    const int xoff =
+        m_fitMode == FitPageWidth ? g : std::max(g, (client.width() - 2 * g - m_geo.pageWidth - 3) / 2);
+    const int yoff = std::max(g, (client.height() - 2 * g - m_geo.pageHeight - 3) / 2);
+    return QPoint(xoff, yoff);
+}
+
+QPoint CPreview::GetPictureOrigin() const {
+    const QPoint sheet = GetSheetOrigin();
+    return QPoint(sheet.x() + m_geo.leftOffset - horizontalScrollBar()->value(),
+                  sheet.y() + m_geo.topOffset - verticalScrollBar()->value());
+}
+
+void CPreview::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect clip = event->rect();
+    painter.fillRect(clip, QColor(GetRValue(m_background), GetGValue(m_background), GetBValue(m_background)));
+    CReportForm* form = RunForm();
+    if (!form && !m_document)
+        return;
+
+    const QPoint sheet = GetSheetOrigin();
+    const int xoff = sheet.x() - horizontalScrollBar()->value();
+    const int yoff = sheet.y() - verticalScrollBar()->value();
+    const int x0 = xoff + m_geo.leftOffset;
+    const int y0 = yoff + m_geo.topOffset;
+    const int W = m_geo.pageWidth, H = m_geo.pageHeight;
+    const int w = m_geo.pictureWidth, h = m_geo.pictureHeight;
+
+    CDC dc;
+    platform::LentPainter lent(dc, painter);
+    if (w > 0) {
+        // A darker line under a lighter one makes the shadow at the right
+        // and bottom edges.
+        const COLORREF paper =
+            form && form->GetPageInfo() ? form->GetPageInfo()->GetBgColor() : RGB(255, 255, 255);
+        CPen shadow(PS_SOLID, 1, RGB(0xA0, 0xA0, 0xA0));
+        CPen edge(PS_SOLID, 1, RGB(0xB0, 0xB0, 0xB0));
+        CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
+        CPen* oldPen = dc.SelectObject(&shadow);
+        dc.Rectangle(xoff + 1, yoff + 1, xoff + W + 3, yoff + H + 3);
+        dc.SelectObject(&edge);
+        dc.Rectangle(xoff, yoff, xoff + W + 2, yoff + H + 2);
+        dc.SelectObject(oldPen);
+        if (oldBrush)
+            dc.SelectObject(oldBrush);
+        dc.FillSolidRect(CRect(xoff + 1, yoff + 1, xoff + W + 1, yoff + H + 1), paper);
+    }
+    if (m_marginMarks && w > 0) {
+        // Etched corner marks just outside the printable area.
+        const int u = static_cast<int>(m_scale * 10);
+        auto etched = [&painter](int x1, int y1, int x2, int y2) {
+            painter.setPen(QColor(0xA0, 0xA0, 0xA0));
+            painter.drawLine(x1, y1, x2, y2);
+            painter.setPen(Qt::white);
+            painter.drawLine(x1 + (y1 == y2 ? 0 : 1), y1 + (y1 == y2 ? 1 : 0), x2 + (y1 == y2 ? 0 : 1),
+                             y2 + (y1 == y2 ? 1 : 0));
+        };
+        etched(x0 - u, y0 - 2, x0 - 1, y0 - 2);
+        etched(x0 - 2, y0 - u, x0 - 2, y0 - 1);
+        etched(x0 + w, y0 - 2, x0 + w + u, y0 - 2);
+        etched(x0 + w, y0 - u, x0 + w, y0 - 1);
+        etched(x0 - u, y0 + h, x0 - 1, y0 + h);
+        etched(x0 - 2, y0 + h, x0 - 2, y0 + h + u);
+        etched(x0 + w, y0 + h, x0 + w + u, y0 + h);
+        etched(x0 + w, y0 + h, x0 + w, y0 + h + u);
+    }
+    if (m_picture)
+        dc.BitBlt(x0, y0, w, h, m_picture.get(), 0, 0, SRCCOPY);
+
+    if (m_owner && m_owner->IsSearchHighlightOn() && m_hitList) {
+        const QColor all(0xFF, 0xFF, 0x00, 0x32), current(0xFF, 0x45, 0x00, 0x32);
+        for (int hit = 0; hit < m_hitList->GetHitCount(); ++hit) {
+            const RectArray* rects = m_hitList->GetHitRects(hit);
+            if (!rects)
+                continue;
+            for (int i = 0; i < rects->GetSize(); ++i) {
+                const RECT& r = (*rects)[i];
+                painter.fillRect(QRect(x0 + r.left, y0 + r.top, r.right - r.left, r.bottom - r.top),
+                                 hit == m_hitList->GetCurrentHit() ? current : all);
+            }
+        }
+    }
+}
+
+void CPreview::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    m_geo.gap = Gap();
+    UpdateScrollBars();
+    IPreviewToolBar* toolBar = m_owner ? m_owner->GetToolBar() : nullptr;
+    if (toolBar && (toolBar->GetZoom() == kZoomWholePage || toolBar->GetZoom() == kZoomPageWidth))
+        m_resizeTimer.start();
+}
+
+void CPreview::RefitAfterResize() {
+    IPreviewToolBar* toolBar = m_owner ? m_owner->GetToolBar() : nullptr;
+    if (!toolBar)
+        return;
+    const int zoom = toolBar->GetZoom();
+    int width = 0, height = 0;
+    GetPageSize(width, height);
+    const double fit = ComputeFitScale(width, height);
+    if (width > 0 && height > 0 && fit != m_scale) {
+        // The fit code goes through the scale so that the fit is computed
+        // afresh for the new size.
+        m_fitMode = FitNone;
+        m_scale = 0;
+        SetZoom(zoom);
+    }
+}
+
+void CPreview::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void CPreview::OnVerticalAction(int action) {
+    QScrollBar* bar = verticalScrollBar();
+    const int pos = bar->value();
+    const bool down = action == QAbstractSlider::SliderSingleStepAdd;
+    const bool up = action == QAbstractSlider::SliderSingleStepSub;
+    const bool stuck = (down && pos >= bar->maximum()) || (up && pos <= 0);
+    if (!m_owner || m_owner->GetScrollPageSetting() != 1 || !stuck) {
+        m_lastScroll = -1;
+        return;
+    }
+    // A line step that cannot move turns the page when it is asked for a
+    // second time at the same limit: the first one only shows the user
+    // that the page ends there.
+    if (m_lastScroll != pos) {
+        m_lastScroll = pos;
+        return;
+    }
+    if (down && m_currentPage < m_pageCount)
+        NextPageFromScroll();
+    else if (up && m_currentPage > 1)
+        PreviousPageFromScroll();
+}
+
+void CPreview::NextPageFromScroll() {
+    if (m_owner)
+        m_owner->RunCommand(32773);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    m_lastScroll = -1;
+}
+
+void CPreview::PreviousPageFromScroll() {
+    if (m_owner)
+        m_owner->RunCommand(32772);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    m_lastScroll = -1;
+}

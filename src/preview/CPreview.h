@@ -1,0 +1,119 @@
+#pragma once
+// The preview view: one page of the report as a picture, a white sheet with
+// a grey frame and shadow on a coloured background, centred when the
+// window has room. The page is drawn once into an off-screen picture at the
+// current scale (by laying the report out again up to that page) and copied
+// to the window at every paint. The zoom is a percentage or one of two fit
+// modes (whole page, page width); a resize refits the page 300 ms after the
+// last size change.
+
+#include <QAbstractScrollArea>
+#include <QTimer>
+#include <memory>
+
+#include "platform/CDC.h"
+#include "preview/ViewerInterfaces.h"
+
+class CReportForm;
+class CPreviewPage;
+class ReportRun;
+
+class CPreview : public QAbstractScrollArea, public IPreview {
+public:
+    // Fit modes.
+    enum FitMode { FitNone = 0, FitWholePage = 1, FitPageWidth = 2 };
+
+    explicit CPreview(IPreviewOwner* owner = nullptr, QWidget* parent = nullptr);
+    ~CPreview() override;
+
+    // Binds a view made before its owner was known.
+    void SetControl(IPreviewOwner* owner) { m_owner = owner; }
+    // The preview document told of the picture size and scale, or null.
+    void SetPreviewPage(CPreviewPage* page) { m_previewPage = page; }
+
+    // IPreview
+    int GetCurrentPage() const override { return m_currentPage; }
+    FindHitList* GetHitList() override { return m_hitList.get(); }
+    void SetFindRequest(const FindRequest& request) override;
+    void ShowZelDocument(IZelDocument* document) override;
+    void ShowPage(int page) override;
+    void ShowDocumentPage(int page) override;
+    void SetZoom(int value) override;
+    void SetScaleValue(int value) override;
+    double GetScale() const override { return m_scale; }
+    void TakeFocus() override;
+    void Invalidate() override;
+
+    // Called once the control's run has counted the pages: the geometry of
+    // the run's page and its page count; nothing is shown yet.
+    void OnReportRun();
+    void ResetView();
+    void ComputePageGeometry();
+    void SetViewSize(int width, int height);
+    double ComputeFitScale(int pageWidth, int pageHeight) const;
+    // The unscaled size of the shown page; (0, 0) when nothing is shown.
+    void GetPageSize(int& width, int& height) const;
+    void ApplyScale(double scale);
+    int GetPageCount() const { return m_pageCount; }
+    int GetFitMode() const { return m_fitMode; }
+    // Text "r,g,b" with decimal parts, each kept to its low 8 bits.
+    void SetBackgroundColor(const CString& text);
+    COLORREF GetBackgroundColor() const { return m_background; }
+    void SetMarginMarks(bool on);
+    bool GetMarginMarks() const { return m_marginMarks; }
+    void NextPageFromScroll();
+    void PreviousPageFromScroll();
+    // The last error of drawing a page (empty after a page drawn well).
+    CString GetLastError() const { return m_lastError; }
+
+    // Geometry of the page shown, in pixels at the current scale.
+    struct Geometry {
+        int pageWidth = 0, pageHeight = 0;       // W, H: the sheet
+        int pictureWidth = 0, pictureHeight = 0; // w, h: the printable picture
+        int leftOffset = 0, topOffset = 0;       // the printable area in the sheet
+        int gap = 10;
+    };
+    const Geometry& GetGeometry() const { return m_geo; }
+    // Where the sheet's top-left corner lies in the scrolled content (the
+    // centring offsets xoff, yoff of the last paint).
+    QPoint GetSheetOrigin() const;
+    // The page picture's origin in window coordinates.
+    QPoint GetPictureOrigin() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    ReportRun* Run() const;
+    CReportForm* RunForm() const;
+    bool InDocumentMode() const;
+    int Gap() const;
+    void UpdateScrollBars();
+    void RenderReportPage(int page);
+    void NotifyPreviewPage();
+    void OnVerticalAction(int action);
+    void RefitAfterResize();
+
+    IPreviewOwner* m_owner = nullptr;
+    CPreviewPage* m_previewPage = nullptr;
+    IZelDocument* m_document = nullptr;
+    Geometry m_geo;
+    double m_scale = 1.0;
+    int m_fitMode = FitNone;
+    int m_pageCount = 1;
+    int m_currentPage = 1;
+    COLORREF m_background = RGB(255, 255, 255);
+    bool m_marginMarks = false;
+    // The page picture: exactly w x h pixels, replaced at every display.
+    std::unique_ptr<RasterDC> m_picture;
+    std::unique_ptr<FindHitList> m_hitList;
+    FindRequest m_findRequest;
+    CString m_lastError;
+    // Page turning by scrolling: the vertical position seen last, -1 after
+    // a page change.
+    int m_lastScroll = -1;
+    // A resize refits the page once the size has been still for 300 ms.
+    QTimer m_resizeTimer;
+};
