@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "control/ZelViewerXModule.h"
-#include "preview/LocalizedTexts.h"
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
+#include "preview/LocalizedTexts.h"
 #include "supporter/TempFileManager.h"
 
 namespace {

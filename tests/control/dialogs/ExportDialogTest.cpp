@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "control/ViewerWindows.h"
-#include "preview/LocalizedTexts.h"
 #include "platform/Notifier.h"
+#include "preview/LocalizedTexts.h"
 
 namespace {
 
