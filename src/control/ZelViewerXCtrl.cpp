@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "control/ControlWindow.h"
 #include "control/ZelViewerXModule.h"
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
@@ -240,13 +241,20 @@ bool CZelViewerXCtrl::OnCreate() {
         m_run.execType = CString("TYPE0");
     m_pStatusPopup = std::make_unique<HeadlessStatusWindow>();
     m_pStatusBar = std::make_unique<HeadlessStatusWindow>();
+    const bool built = CreateViewerWindows();
     m_bViewerCreated = TRUE;
-    return true;
+    return built;
 }
 
 void CZelViewerXCtrl::OnDestroy() {
     // Jobs first: they post to the window and read the state it shows.
     ForgetThreadHandles();
+    // The viewer windows are children of the control's window: they go
+    // first, so that the window does not delete them a second time.
+    m_pPreview.reset();
+    m_pToolBar.reset();
+    m_pReportTree = nullptr;
+    m_pControlWindow.reset();
     m_pWindow.reset();
     m_bViewerCreated = FALSE;
 }
@@ -270,6 +278,10 @@ LRESULT CZelViewerXCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             m_eventSinks.Fire(ev->first, ev->second);
         return 0;
     }
+    case WM_RUN_ON_WINDOW:
+        if (auto* work = reinterpret_cast<const std::function<void()>*>(lParam))
+            (*work)();
+        return 0;
     default:
         return 0;
     }

@@ -12,6 +12,7 @@
 
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
+#include "control/ControlPreviewOwner.h"
 #include "control/ControlPropertyTable.h"
 #include "control/ControlRunData.h"
 #include "control/ControlSearch.h"
@@ -34,6 +35,9 @@ constexpr UINT WM_DATA_READY = 0x464;
 constexpr UINT WM_JOB_COMPLETE = 0x465;
 // Carries an event raised on a job thread to the window thread.
 constexpr UINT WM_FIRE_EVENT = WM_USER + 0x7F0;
+// Carries work on the preview's windows from a job thread to the window
+// thread.
+constexpr UINT WM_RUN_ON_WINDOW = WM_USER + 0x7F1;
 
 // Event identifiers of the event interface.
 enum : DISPID {
@@ -48,6 +52,8 @@ enum : DISPID {
 struct ControlSettingKey;
 
 class CZelViewerXCtrl;
+class CControlWindow;
+class QWidget;
 
 // The control's IHostScriptSite: one part of the control object, counted
 // with it.
@@ -90,6 +96,16 @@ public:
     // Destroys the window; running jobs are stopped and joined first.
     void OnDestroy();
     bool HasWindow() const { return m_pWindow != nullptr; }
+    // The control's own window for a host to embed; null in a host without
+    // a widget application.
+    QWidget* GetControlWindow() const;
+    // Builds the windows of the display type; false when they fail.
+    bool CreateViewerWindows();
+    // Runs the work on the window thread: at once there, else through the
+    // window's queue while the caller waits.
+    void RunOnWindowThread(const std::function<void()>& work);
+    // A toolbar or menu command (32768-32847).
+    void OnCommand(UINT command);
     bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PumpPendingMessages();
@@ -461,6 +477,11 @@ public:
     IPreview* GetPreview() const { return m_pPreview.get(); }
     void SetPreview(std::unique_ptr<IPreview> preview) { m_pPreview = std::move(preview); }
     IPreviewToolBar* GetToolBar() const { return m_pToolBar.get(); }
+    IReportTree* GetReportTree() const { return m_pReportTree; }
+    IPreviewOwner& PreviewOwner() { return m_xPreviewOwner; }
+    // Set while the preview draws the page it shows.
+    void SetDrawingShownPage(bool drawing) { m_bDrawingShownPage = drawing; }
+    bool IsDrawingShownPage() const { return m_bDrawingShownPage; }
     void SetToolBar(std::unique_ptr<IPreviewToolBar> toolBar) { m_pToolBar = std::move(toolBar); }
     // The toolbar sets the page it shows.
     void SetCurrentPage(int page) { m_nCurrentPage = page; }
@@ -577,6 +598,11 @@ private:
     // Preview objects
     std::unique_ptr<IPreview> m_pPreview;
     std::unique_ptr<IPreviewToolBar> m_pToolBar;
+    // The "Show List" pane, a child of the control's window.
+    IReportTree* m_pReportTree = nullptr;
+    // Destroyed after the preview and the toolbar, its children.
+    std::unique_ptr<CControlWindow> m_pControlWindow;
+    bool m_bDrawingShownPage = false;
     int m_nTotalPage = 0;
     int m_nCurrentPage = 0;
     BOOL m_bPrintDialog = 0;
@@ -616,6 +642,7 @@ private:
     mutable std::mutex m_hostScriptMutex;
     platform::ComPtr<IHostScript> m_pHostScript;
     ControlHostScriptSite m_xHostScriptSite{*this};
+    ControlPreviewOwner m_xPreviewOwner{*this};
     ControlRunData m_runData;
     // The columns AddColumnItem added since the last MakeSqlBind.
     std::vector<RuntimeColumn> m_pendingRuntimeColumns;

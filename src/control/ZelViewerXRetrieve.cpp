@@ -318,6 +318,12 @@ void CZelViewerXCtrl::ReloadReportForm(const CString& fileName) {
 
 void CZelViewerXCtrl::SetTotalPageCount(int pages) {
     m_nTotalPage = pages;
-    if (m_pToolBar && pages != 1)
-        m_pToolBar->AppendPageCount(pages);
+    // The run has counted its pages: the view takes its geometry and the
+    // page list is built anew.
+    RunOnWindowThread([this, pages] {
+        if (m_pPreview)
+            m_pPreview->OnReportRun();
+        if (m_pToolBar)
+            m_pToolBar->SetPageCount(pages);
+    });
 }

@@ -28,8 +28,10 @@ void CZelViewerXCtrl::SetSearchDocument(std::unique_ptr<IZelDocument> document) 
 }
 
 void CZelViewerXCtrl::UpdateToolbarPage(int page) {
-    if (m_pToolBar && page >= 1 && page <= m_pToolBar->GetPageCount())
-        m_pToolBar->GoToPage(page);
+    RunOnWindowThread([this, page] {
+        if (m_pToolBar && page >= 1 && page <= m_pToolBar->GetPageCount())
+            m_pToolBar->GoToPage(page);
+    });
 }
 
 void CZelViewerXCtrl::PlaceStatusBar() {

@@ -36,6 +36,7 @@ public:
     FindHitList* GetHitList() override { return m_hitList.get(); }
     void SetFindRequest(const FindRequest& request) override;
     void ShowZelDocument(IZelDocument* document) override;
+    void OnReportRun() override;
     void ShowPage(int page) override;
     void ShowDocumentPage(int page) override;
     void SetZoom(int value) override;
@@ -44,9 +45,6 @@ public:
     void TakeFocus() override;
     void Invalidate() override;
 
-    // Called once the control's run has counted the pages: the geometry of
-    // the run's page and its page count; nothing is shown yet.
-    void OnReportRun();
     void ResetView();
     void ComputePageGeometry();
     void SetViewSize(int width, int height);

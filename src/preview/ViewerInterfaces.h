@@ -89,6 +89,9 @@ public:
     virtual void SetFindRequest(const FindRequest& request) = 0;
     // Takes the document as the one it shows (the control keeps owning it).
     virtual void ShowZelDocument(IZelDocument* document) = 0;
+    // The control's run has counted its pages: the view takes the run's
+    // page geometry and page count; nothing is shown yet.
+    virtual void OnReportRun() = 0;
     // Shows page n of the report (or of the shown document).
     virtual void ShowPage(int page) = 0;
     // Shows page n of the shown page document.

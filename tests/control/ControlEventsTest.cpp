@@ -37,6 +37,7 @@ class Toolbar : public NullPreviewToolBar {
 public:
     Toolbar(CZelViewerXCtrl* ctrl, TimelineEngine& engine) : m_ctrl(ctrl), m_engine(engine) {}
     void AppendPageCount(int count) override { m_count = count; }
+    void SetPageCount(int count) override { m_count = count; }
     void EnableWindow(bool) override {}
     int GetPageCount() const override { return m_count; }
     void GoToPage(int page) override {

@@ -35,6 +35,7 @@ public:
     FindHitList* GetHitList() override { return nullptr; }
     void SetFindRequest(const FindRequest&) override {}
     void ShowZelDocument(IZelDocument*) override {}
+    void OnReportRun() override {}
     void ShowPage(int) override {}
     void ShowDocumentPage(int) override {}
     void SetZoom(int) override {}

@@ -1,0 +1,80 @@
+#include "control/ControlPreviewOwner.h"
+
+#include "control/ZelViewerXCtrl.h"
+
+void ControlPreviewOwner::RunCommand(UINT command) {
+    m_ctrl.OnCommand(command);
+}
+
+const ILocalizedTexts& ControlPreviewOwner::GetTexts() const {
+    return m_ctrl.GetLocalizedTexts();
+}
+
+CStringArray ControlPreviewOwner::GetHiddenToolbarGroups() const {
+    return m_ctrl.GetHiddenToolbarButtons();
+}
+
+int ControlPreviewOwner::GetScaleUnit() const {
+    return m_ctrl.Settings().scaleUnit;
+}
+
+bool ControlPreviewOwner::IsZrfShown() const {
+    return m_ctrl.RunValues().IsZRF != 0;
+}
+
+bool ControlPreviewOwner::IsPreviewMode() const {
+    return m_ctrl.Settings().isPreviewMode != 0;
+}
+
+IPreview* ControlPreviewOwner::GetPreview() {
+    return m_ctrl.GetPreview();
+}
+
+IPreviewToolBar* ControlPreviewOwner::GetToolBar() {
+    return m_ctrl.GetToolBar();
+}
+
+IReportTree* ControlPreviewOwner::GetReportTree() {
+    return m_ctrl.GetReportTree();
+}
+
+void ControlPreviewOwner::NotifyPageMove(int page) {
+    m_ctrl.SetCurrentPage(page);
+    m_ctrl.NotifyPageMove();
+}
+
+IReportForm* ControlPreviewOwner::GetReportForm() {
+    return m_ctrl.GetReportForm();
+}
+
+bool ControlPreviewOwner::IsMarginShown() const {
+    return m_ctrl.RunValues().margin != 0;
+}
+
+bool ControlPreviewOwner::IsSpoolRun() const {
+    return m_ctrl.IsZrfPreview() != 0;
+}
+
+bool ControlPreviewOwner::IsSearchablePreview() const {
+    return m_ctrl.Settings().PreviewIsSearchable != 0;
+}
+
+bool ControlPreviewOwner::IsSearchHighlightOn() const {
+    return !m_ctrl.Search().GetLastRequest().text.IsEmpty();
+}
+
+int ControlPreviewOwner::GetScrollPageSetting() const {
+    return m_ctrl.Settings().ScrollPage;
+}
+
+bool ControlPreviewOwner::IsRetrieveRunning() const {
+    return m_ctrl.IsJobSlotBusy(CZelViewerXCtrl::SlotRetrieve);
+}
+
+void ControlPreviewOwner::SetCurrentPage(int page) {
+    m_ctrl.SetCurrentPage(page);
+}
+
+void ControlPreviewOwner::SetDrawingShownPage(bool drawing) {
+    m_ctrl.SetDrawingShownPage(drawing);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The control as the owner of its preview windows: what the toolbar, the
+// view and the dialogs ask of it, answered from its properties, settings
+// and run state. One part of the control object, living as long as it.
+
+#include "preview/ViewerInterfaces.h"
+
+class CZelViewerXCtrl;
+
+class ControlPreviewOwner final : public IPreviewOwner {
+public:
+    explicit ControlPreviewOwner(CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
+
+    void RunCommand(UINT command) override;
+    const ILocalizedTexts& GetTexts() const override;
+    CStringArray GetHiddenToolbarGroups() const override;
+    int GetScaleUnit() const override;
+    bool IsZrfShown() const override;
+    bool IsPreviewMode() const override;
+    IPreview* GetPreview() override;
+    IPreviewToolBar* GetToolBar() override;
+    IReportTree* GetReportTree() override;
+    void NotifyPageMove(int page) override;
+    IReportForm* GetReportForm() override;
+    bool IsMarginShown() const override;
+    bool IsSpoolRun() const override;
+    bool IsSearchablePreview() const override;
+    bool IsSearchHighlightOn() const override;
+    int GetScrollPageSetting() const override;
+    bool IsRetrieveRunning() const override;
+    void SetCurrentPage(int page) override;
+    void SetDrawingShownPage(bool drawing) override;
+
+private:
+    CZelViewerXCtrl& m_ctrl;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The control's own window, a Qt widget the host embeds: for the embedded
+// viewer it holds the preview toolbar along the top, the "Show List" pane
+// at the left when its button is checked, and the preview view filling the
+// rest; for the print-only display types it holds a hidden, disabled view.
+
+#include <QWidget>
+
+#include "platform/WinTypes.h"
+
+class CZelViewerXCtrl;
+
+class CControlWindow : public QWidget {
+public:
+    CControlWindow(CZelViewerXCtrl& ctrl, COLORREF background);
+    void SetChildren(QWidget* toolBar, QWidget* reportTree, QWidget* preview);
+    // Places the children for the window's size (also after the list
+    // button or the toolbar property changed).
+    void LayoutChildren();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CZelViewerXCtrl& m_ctrl;
+    COLORREF m_background;
+    QWidget* m_toolBar = nullptr;
+    QWidget* m_reportTree = nullptr;
+    QWidget* m_preview = nullptr;
+};
