@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "control/ZelViewerXModule.h"
-#include "preview/LocalizedTexts.h"
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
+#include "preview/LocalizedTexts.h"
 #include "supporter/TempFileManager.h"
 
 namespace {
@@ -130,7 +130,7 @@ CZelViewerXCtrl::CZelViewerXCtrl()
       m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
-    m_pLocalizedTexts = std::make_unique<BasicLocalizedTexts>();
+    m_pLocalizedTexts = std::make_unique<LocalizedTexts>();
     m_pScriptFonts = GetEngineServices().text->CreateScriptFontTable();
     InitTempBase();
 }

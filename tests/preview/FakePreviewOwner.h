@@ -20,7 +20,7 @@ public:
     IReportTree* GetReportTree() override { return reportTree; }
     void NotifyPageMove(int page) override { pageMoves.push_back(page); }
 
-    BasicLocalizedTexts texts;
+    LocalizedTexts texts;
     CStringArray hiddenGroups;
     int scaleUnit = 20;
     bool zrfShown = false;
