@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kLastMatchMessage = 40009;
-constexpr int kNotFoundMessage = 40008;
+constexpr int kLastMatchLabel = 40009;
+constexpr int kNotFoundLabel = 40008;
 const char16_t* const kLastMatchText = u"That was the last match we found.";
 const char16_t* const kNotFoundText = u"We couldn\u2019t find what you were looking for.";
 
@@ -54,7 +54,7 @@ void ControlSearch::FindText(FindRequest request) {
             preview->SetFindRequest(request);
         m_ctrl.UpdateToolbarPage(found);
     } else if (continued) {
-        AfxMessageBox(m_ctrl.GetLocalizedTexts().Message(kLastMatchMessage, CString(kLastMatchText)), MB_OK);
+        AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kLastMatchLabel, CString(kLastMatchText)), MB_OK);
     } else {
         // Without wrap, a hit behind the start page means the search has
         // passed the last match rather than found none.
@@ -65,11 +65,9 @@ void ControlSearch::FindText(FindRequest request) {
             behind = document->FindFromPage(back, request.forward ? page - 1 : page + 1) > 0;
         }
         if (behind)
-            AfxMessageBox(m_ctrl.GetLocalizedTexts().Message(kLastMatchMessage, CString(kLastMatchText)),
-                          MB_OK);
+            AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kLastMatchLabel, CString(kLastMatchText)), MB_OK);
         else
-            AfxMessageBox(m_ctrl.GetLocalizedTexts().Message(kNotFoundMessage, CString(kNotFoundText)),
-                          MB_OK);
+            AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kNotFoundLabel, CString(kNotFoundText)), MB_OK);
         ResetFindRequest(request);
         if (preview)
             preview->SetFindRequest(request);

@@ -141,9 +141,7 @@ void CExportDialog::CreateControls() {
 }
 
 void CExportDialog::LocalizeLabels(const ILocalizedTexts& texts) {
-    auto text = [&](int key, const char* fallback) {
-        return ToQString(texts.Message(key, CString(fallback)));
-    };
+    auto text = [&](int key, const char* fallback) { return ToQString(texts.Label(key, CString(fallback))); };
     m_typeLabel->setText(text(20001, "Save as type") + QStringLiteral(":"));
     m_optionBox->setTitle(text(10116, "Export Option"));
     m_ignorePaging->setText(text(10117, "Ignore default paging"));

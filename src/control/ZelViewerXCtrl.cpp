@@ -131,7 +131,7 @@ CZelViewerXCtrl::CZelViewerXCtrl()
       m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
-    m_pLocalizedTexts = std::make_unique<BasicLocalizedTexts>();
+    m_pLocalizedTexts = std::make_unique<LocalizedTexts>();
     m_pScriptFonts = GetEngineServices().text->CreateScriptFontTable();
     InitTempBase();
 }

@@ -506,7 +506,7 @@ void CZelViewerXCtrl::SwitchLanguage(const CString& value) {
     };
     for (int i = 0; i < 15; ++i)
         m_toolbarTexts[i] =
-            m_pLocalizedTexts->Message(kToolbarTexts[i].first, CString(kToolbarTexts[i].second));
+            m_pLocalizedTexts->Label(kToolbarTexts[i].first, CString(kToolbarTexts[i].second));
 }
 
 namespace {

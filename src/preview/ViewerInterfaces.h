@@ -115,15 +115,24 @@ public:
     virtual void SelectPageReport(int page) = 0;
 };
 
-// The user-interface texts in the language of the control's table.
+// The user-interface texts in the language of the control's table. Labels
+// (captions, tooltips, menu texts; positive keys) and messages (error and
+// notice texts; negative keys) are two tables: Message(10003) is not
+// Label(10003).
 class ILocalizedTexts {
 public:
     virtual ~ILocalizedTexts() = default;
     // "KR", "ES" or "US".
     virtual CString GetLanguage() const = 0;
+    // Refills both tables unless the code is the current one.
     virtual void SetLanguage(const CString& code) = 0;
-    // The text under the key in the current language, or the default.
-    virtual CString Message(int key, const CString& defaultText) const = 0;
+    // The label under the key in the current language, or the fallback.
+    virtual CString Label(int key, const CString& fallback) const = 0;
+    // The message under the key in the current language, or the fallback.
+    virtual CString Message(int key, const CString& fallback) const = 0;
+    // Without a fallback an absent key gives the empty text.
+    CString Label(int key) const { return Label(key, CString()); }
+    CString Message(int key) const { return Message(key, CString()); }
 };
 
 // What the preview's windows ask of the control that owns them. Window

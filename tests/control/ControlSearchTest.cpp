@@ -123,6 +123,8 @@ class ControlSearchTest : public testing::Test {
 protected:
     void SetUp() override {
         ctrl = new CZelViewerXCtrl();
+        // The notices below are the English ones, whatever the user's locale.
+        ctrl->GetLocalizedTexts().SetLanguage(CString("US"));
         auto p = std::make_unique<FakePreview>();
         preview = p.get();
         ctrl->SetPreview(std::move(p));
@@ -256,6 +258,21 @@ TEST_F(ControlSearchTest, ANewSearchWithoutAHitTellsWhetherOneLiesBehind) {
         EXPECT_TRUE(ctrl->Search().GetLastRequest().text.IsEmpty());
         EXPECT_EQ(toolbar->pages.size(), 0u);
     }
+}
+
+TEST_F(ControlSearchTest, TheNoticesFollowTheControlsLanguage) {
+    ctrl->SetVariable(CString("Language"), CString("KR"));
+    Load({});
+    At(3);
+    ctrl->FindText(Request("x", 1, 1));
+    EXPECT_EQ(sink.Texts(), std::vector<CString>{CString("찾는 문자열이 없습니다.")});
+    // Spanish has no search texts of its own: the English notice stands in.
+    sink.Clear();
+    ctrl->SetVariable(CString("Language"), CString("ES"));
+    ctrl->ResetZrfDocument();
+    Load({});
+    ctrl->FindText(Request("x", 1, 1));
+    EXPECT_EQ(sink.Texts(), std::vector<CString>{kNotFound});
 }
 
 TEST_F(ControlSearchTest, WhatMakesASearchNew) {

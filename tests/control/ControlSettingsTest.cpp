@@ -78,10 +78,16 @@ TEST_F(ControlSettingsTest, LanguageSwitch) {
     ctrl->GetLocalizedTexts().SetLanguage(CString("US"));
     Set("Language", CString("kr"));
     EXPECT_EQ(ctrl->GetLocalizedTexts().GetLanguage(), CString("KR"));
-    EXPECT_EQ(ctrl->ToolbarTexts()[12], CString("Show List"));
+    EXPECT_EQ(ctrl->ToolbarTexts()[12], CString("목록보기"));
+    EXPECT_EQ(ctrl->ToolbarTexts()[14], CString("검색"));
+    // Spanish has no search tooltip of its own: the English one stands in.
+    Set("Language", CString("Es"));
+    EXPECT_EQ(ctrl->GetLocalizedTexts().GetLanguage(), CString("ES"));
+    EXPECT_EQ(ctrl->ToolbarTexts()[12], CString("Mostrar lista"));
     EXPECT_EQ(ctrl->ToolbarTexts()[14], CString("Search"));
     Set("Language", CString("fr"));
     EXPECT_EQ(ctrl->GetLocalizedTexts().GetLanguage(), CString("US"));
+    EXPECT_EQ(ctrl->ToolbarTexts()[12], CString("Show List"));
     ctrl->ToolbarTexts()[0] = CString("kept");
     Set("Language", CString("us")); // the same language changes nothing
     EXPECT_EQ(ctrl->ToolbarTexts()[0], CString("kept"));

@@ -29,7 +29,7 @@ public:
     void SetCurrentPage(int page) override { currentPage = page; }
     void SetDrawingShownPage(bool drawing) override { drawingShownPage = drawing; }
 
-    BasicLocalizedTexts texts;
+    LocalizedTexts texts;
     CStringArray hiddenGroups;
     int scaleUnit = 20;
     bool zrfShown = false;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "control/ViewerWindows.h"
@@ -62,7 +63,7 @@ protected:
         return false;
     }
 
-    BasicLocalizedTexts m_texts;
+    LocalizedTexts m_texts;
 };
 
 TEST_F(ExportDialogTest, TheChoicesBuildTheOptionStrings) {
@@ -210,6 +211,22 @@ TEST_F(ExportDialogTest, PageRanges) {
     EXPECT_EQ(dialog->GetPageRange(), std::make_pair(5, 3));
     dialog->FromEdit()->setText(QString());
     EXPECT_EQ(dialog->GetPageRange(), std::make_pair(0, 3));
+}
+
+TEST_F(ExportDialogTest, CaptionsInTheTablesLanguage) {
+    // Korean has a caption for every label the dialog shows; Spanish too.
+    for (const auto& [code, ignorePaging, cancel] :
+         {std::tuple{"KR", "기본 페이징 무시", "취소"},
+          std::tuple{"ES", "Ignorar la paginación por defecto", "Cancelar"},
+          std::tuple{"US", "Ignore default paging", "Cancel"}}) {
+        m_texts.SetLanguage(CString(code));
+        auto dialog = Make({});
+        EXPECT_EQ(dialog->IgnorePagingBox()->text(), QString::fromUtf8(ignorePaging)) << code;
+        QStringList buttons;
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+            buttons.append(button->text());
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(cancel))) << code;
+    }
 }
 
 TEST_F(ExportDialogTest, APanelOverAButtonStrip) {
