@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolBar>
 #include <QToolTip>
 #include <algorithm>
 #include <stdexcept>
@@ -324,6 +325,12 @@ void CPreviewToolBar::SetOrientation(Qt::Orientation orientation) {
     m_layoutPending = true;
     LayoutButtons();
     updateGeometry();
+}
+
+void CPreviewToolBar::FollowDock(QToolBar* dock) {
+    SetOrientation(dock->orientation());
+    QObject::connect(dock, &QToolBar::orientationChanged, this,
+                     [this](Qt::Orientation orientation) { SetOrientation(orientation); });
 }
 
 void CPreviewToolBar::LayoutButtons() {

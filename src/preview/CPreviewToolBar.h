@@ -16,6 +16,7 @@
 #include "preview/ViewerInterfaces.h"
 
 class CxImage;
+class QToolBar;
 
 class CPreviewToolBar : public QWidget, public IPreviewToolBar, public ICommandTarget {
 public:
@@ -45,6 +46,8 @@ public:
     // A vertical dock drops the two lists; horizontal again brings them back.
     void SetOrientation(Qt::Orientation orientation);
     Qt::Orientation GetOrientation() const { return m_orientation; }
+    // Follows the orientation of the dock the toolbar sits in.
+    void FollowDock(QToolBar* dock);
 
     // --- page list ---
     void AppendPage(int count);

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
+#include <QToolBar>
 #include <thread>
+
+#include "output/PictureHelpers.h"
+#include "platform/CxImage.h"
+#include "preview/ToolbarPictures.h"
 
 #include "preview/ToolbarTestSupport.h"
 
@@ -122,6 +128,17 @@ TEST(CPreviewToolBarTest, ZoomPickedInTheListZoomsTheView) {
     EXPECT_FALSE(f.toolbar->IsCommandEnabled(kZoomIn));
 }
 
+TEST(CPreviewToolBarTest, MissingZoomSelectionFallsBackToTheFirstStep) {
+    ToolbarFixture f;
+    f.toolbar->ZoomList().setCurrentIndex(-1);
+    EXPECT_EQ(f.toolbar->GetZoom(), -1);
+    f.toolbar->OnZoomSelect();
+    EXPECT_EQ(f.toolbar->GetZoom(), 60);
+    EXPECT_EQ(f.preview.zooms, std::vector<int>{60});
+    // No entry is lost on the way.
+    EXPECT_EQ(f.toolbar->ZoomList().count(), 15);
+}
+
 TEST(CPreviewToolBarTest, ZoomIsReadableFromAnotherThread) {
     ToolbarFixture f;
     f.toolbar->SelectZoomEntry(240);
@@ -214,6 +231,13 @@ TEST(CPreviewToolBarTest, PagePickedInTheListIsClamped) {
     EXPECT_EQ(list.currentIndex(), 0);
     EXPECT_EQ(f.preview.shownPages, (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(f.preview.focusTaken, 3);
+
+    // Without pages there is nothing to show, only the focus moves.
+    f.toolbar->SetPageCount(0);
+    EXPECT_EQ(Entries(list), QStringList{"1"});
+    f.toolbar->OnPageSelect();
+    EXPECT_EQ(f.preview.shownPages.size(), 3u);
+    EXPECT_EQ(f.preview.focusTaken, 4);
 }
 
 TEST(CPreviewToolBarTest, KeywordGroupsHideButtonsAndSeparators) {
@@ -289,6 +313,12 @@ TEST(CPreviewToolBarTest, ClicksRunTheOwnersCommands) {
     f.Click(32846);
     EXPECT_TRUE(f.toolbar->IsCommandChecked(32846));
     EXPECT_EQ(f.owner.commands.back(), 32846u);
+
+    // A disabled toolbar takes no clicks.
+    const size_t before = f.owner.commands.size();
+    f.toolbar->EnableWindow(false);
+    f.Click(32769);
+    EXPECT_EQ(f.owner.commands.size(), before);
 }
 
 TEST(CPreviewToolBarTest, ToolTipsComeFromTheOwnersTexts) {
@@ -319,6 +349,45 @@ TEST(CPreviewToolBarTest, VerticalDockDropsTheLists) {
     EXPECT_TRUE(f.toolbar->ZoomList().isVisible());
     EXPECT_FALSE(f.toolbar->PageList().isVisible());
     EXPECT_EQ(f.toolbar->GetCommandRect(CPreviewToolBar::kZoomListCommand), zoomRect);
+}
+
+TEST(CPreviewToolBarTest, FollowsTheOrientationOfItsDock) {
+    KeyedOwner owner;
+    QMainWindow window;
+    auto* dock = new QToolBar(&window);
+    window.addToolBar(Qt::TopToolBarArea, dock);
+    auto* toolbar = new CPreviewToolBar;
+    toolbar->LoadButtons(CPreviewToolBar::kButtonsResource);
+    toolbar->SetOwnerControl(&owner);
+    toolbar->CreateControls(true);
+    dock->addWidget(toolbar);
+    toolbar->FollowDock(dock);
+    window.show();
+    EXPECT_TRUE(toolbar->ZoomList().isVisible());
+    window.addToolBar(Qt::LeftToolBarArea, dock);
+    EXPECT_EQ(toolbar->GetOrientation(), Qt::Vertical);
+    EXPECT_FALSE(toolbar->ZoomList().isVisible());
+    window.addToolBar(Qt::TopToolBarArea, dock);
+    EXPECT_TRUE(toolbar->ZoomList().isVisible());
+    EXPECT_TRUE(toolbar->PageList().isVisible());
+}
+
+TEST(CPreviewToolBarTest, EveryButtonHasThreePictures) {
+    RegisterToolbarPictures();
+    ASSERT_EQ(ToolbarPictureTable().size(), 20u);
+    for (const ToolbarPictureIds& ids : ToolbarPictureTable()) {
+        SCOPED_TRACE(ids.command);
+        const auto normal = LoadPngResource(ids.normal);
+        const auto highlighted = LoadPngResource(ids.highlighted);
+        const auto disabled = LoadPngResource(ids.disabled);
+        ASSERT_TRUE(normal && highlighted && disabled);
+        for (const CxImage* picture : {normal.get(), highlighted.get(), disabled.get()}) {
+            EXPECT_EQ(picture->GetWidth(), 34u);
+            EXPECT_EQ(picture->GetHeight(), 31u);
+        }
+        EXPECT_NE(normal->Image(), highlighted->Image());
+        EXPECT_NE(normal->Image(), disabled->Image());
+    }
 }
 
 TEST(CPreviewToolBarTest, ButtonsShowTheirPictureForTheirState) {
