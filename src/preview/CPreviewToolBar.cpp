@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
 #include <QToolBar>
 #include <QToolTip>
 #include <algorithm>
@@ -546,6 +547,13 @@ void CPreviewToolBar::OnCommand(UINT command) {
 // --- page list -----------------------------------------------------------
 
 void CPreviewToolBar::SetPageCount(int count) {
+    // The end of a run calls this from the job thread: the list is rebuilt
+    // on the window thread while the job waits.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, count] { SetPageCount(count); }, Qt::BlockingQueuedConnection);
+        return;
+    }
     m_pageList.clear();
     m_pageCount = count;
     QStringList entries;

@@ -82,6 +82,7 @@ public:
     void AppendPageCount(int count) override { AppendPage(count); }
     void EnableWindow(bool enable) override { setEnabled(enable); }
     int GetPageCount() const override { return m_pageCount; }
+    // Also from a job thread, while the window thread runs its events.
     void SetPageCount(int count) override;
     void GoToPage(int page) override;
     void FirstPage() override;

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QToolBar>
+#include <atomic>
 #include <thread>
 
 #include "output/PictureHelpers.h"
@@ -183,6 +184,21 @@ TEST(CPreviewToolBarTest, NavigationFollowsTheCurrentPage) {
     f.owner.zrfShown = true;
     f.toolbar->FirstPage();
     EXPECT_EQ(f.preview.shownDocumentPages, std::vector<int>{1});
+}
+
+TEST(CPreviewToolBarTest, PageCountCanBeSetFromAJobThread) {
+    ToolbarFixture f;
+    std::atomic<bool> done{false};
+    std::thread job([&] {
+        f.toolbar->SetPageCount(7);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    job.join();
+    EXPECT_EQ(f.toolbar->GetPageCount(), 7);
+    EXPECT_EQ(f.toolbar->PageList().count(), 7);
+    EXPECT_TRUE(f.toolbar->IsCommandEnabled(kNext));
 }
 
 TEST(CPreviewToolBarTest, AppendPageGrowsTheList) {
@@ -413,4 +429,14 @@ TEST(CPreviewToolBarTest, ButtonsShowTheirPictureForTheirState) {
         EXPECT_GT(colours(command).first, 40) << command;
     EXPECT_EQ(colours(kFirst).second, 0);
     EXPECT_GT(colours(kNext).second, 20);
+
+    // The button under the mouse shows its highlighted picture.
+    const QRect print = f.toolbar->GetCommandRect(32769);
+    const QPoint inside(print.left() + 5, print.top() + 7);
+    EXPECT_EQ(picture.pixel(inside), qRgb(255, 255, 255));
+    QMouseEvent move(QEvent::MouseMove, QPointF(print.center()),
+                     f.toolbar->mapToGlobal(QPointF(print.center())), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(f.toolbar.get(), &move);
+    EXPECT_EQ(f.Grab().pixel(inside), qRgb(0xE4, 0xF0, 0xFC));
 }
