@@ -7,6 +7,7 @@
 #include "control/ControlWindow.h"
 #include "control/ZelViewerXCtrl.h"
 #include "preview/CPreview.h"
+#include "preview/CPreviewToolBar.h"
 
 namespace {
 
@@ -44,7 +45,27 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
         view->show();
     }
     m_pPreview = std::move(preview);
-    m_pControlWindow->SetChildren(nullptr, nullptr, view);
+    if (printOnly) {
+        m_pControlWindow->SetChildren(nullptr, nullptr, view);
+        return true;
+    }
+
+    // The embedded viewer's toolbar: its own set-up with the exit button
+    // hidden, the list button a hidden check button, the search group hidden
+    // until a searchable document is shown.
+    m_pToolBar.reset();
+    auto toolBar = std::make_unique<CPreviewToolBar>(m_pControlWindow.get());
+    CPreviewToolBar* bar = toolBar.get();
+    if (!bar->LoadButtons(205))
+        return false;
+    bar->SetOwnerControl(&m_xPreviewOwner);
+    bar->CreateControls(false);
+    bar->SetCommandChecked(32846, false);
+    bar->SetCommandVisible(32846, false);
+    bar->ShowButtonGroup(CString("SEARCH"), FALSE);
+    bar->show();
+    m_pToolBar = std::move(toolBar);
+    m_pControlWindow->SetChildren(bar, nullptr, view);
     return true;
 }
 

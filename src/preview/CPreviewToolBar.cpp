@@ -303,7 +303,7 @@ CString CPreviewToolBar::GetToolTipText(UINT command) const {
         if (entry.command != command)
             continue;
         const CString fallback(entry.text);
-        return m_owner ? m_owner->GetTexts().Message(entry.key, fallback) : fallback;
+        return m_owner ? m_owner->GetTexts().Label(entry.key, fallback) : fallback;
     }
     return CString();
 }
@@ -678,7 +678,7 @@ void CPreviewToolBar::FillZoomList() {
     for (int value = kSmallestZoom; value <= kLargestZoom; value += step)
         add(value, QStringLiteral("%1%").arg(value));
     const auto label = [this](int key, const char* fallback) {
-        return ToQString(m_owner ? m_owner->GetTexts().Message(key, CString(fallback)) : CString(fallback));
+        return ToQString(m_owner ? m_owner->GetTexts().Label(key, CString(fallback)) : CString(fallback));
     };
     add(kZoomPageWidth, label(10201, "Page Width"));
     add(kZoomWholePage, label(10202, "Whole Page"));

@@ -38,11 +38,12 @@ class KeyedTexts : public ILocalizedTexts {
 public:
     CString GetLanguage() const override { return CString("US"); }
     void SetLanguage(const CString&) override {}
-    CString Message(int key, const CString& defaultText) const override {
+    CString Label(int key, const CString& defaultText) const override {
         CString text;
         text.Format(CString("%d:%s"), key, defaultText);
         return text;
     }
+    CString Message(int key, const CString& defaultText) const override { return Label(key, defaultText); }
 };
 
 class KeyedOwner : public FakePreviewOwner {
