@@ -85,9 +85,9 @@ TEST(SearchDialogTest, TheOwnersLabelsOrTheirEnglishDefaults) {
         EXPECT_EQ(SearchControl<QPushButton>(dialog, "226")->text(), QString::fromUtf8(c.close));
         if (c.texts == &english) {
             const QImage picture = zeltest::GrabAndSave(dialog, "search-dialog");
-            EXPECT_GT(
-                zeltest::CountPixels(picture, SearchControl<QLabel>(dialog, "244")->geometry(), zeltest::IsDark),
-                20);
+            EXPECT_GT(zeltest::CountPixels(picture, SearchControl<QLabel>(dialog, "244")->geometry(),
+                                           zeltest::IsDark),
+                      20);
         }
     }
 }
