@@ -10,6 +10,8 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "platform/CString.h"
 
@@ -79,5 +81,13 @@ private:
 // waiting thread must not be the one the application thread waits for
 // without pumping its events.
 void RunOnApplicationThread(const std::function<void()>& function);
+
+// Makes a window on the application's thread, from any thread: a control
+// that first shows its progress window from a job thread uses this.
+template <class Window, class... Args> std::unique_ptr<Window> MakeOnApplicationThread(Args&&... args) {
+    std::unique_ptr<Window> window;
+    RunOnApplicationThread([&] { window = std::make_unique<Window>(std::forward<Args>(args)...); });
+    return window;
+}
 
 } // namespace preview

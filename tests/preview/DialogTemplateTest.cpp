@@ -9,6 +9,9 @@
 #include <QFontMetrics>
 #include <QThread>
 #include <QWidget>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "WidgetTestSupport.h"
 
@@ -85,4 +88,19 @@ TEST(DialogTemplateTest, RequestsForAWindowGoneFirstAreDropped) {
     }
     QApplication::processEvents();
     EXPECT_EQ(applied, 0);
+}
+
+TEST(DialogTemplateTest, WindowsAskedForOnAJobThreadAreMadeOnTheApplicationThread) {
+    std::unique_ptr<QWidget> window;
+    std::atomic<bool> done{false};
+    std::thread job([&] {
+        window = preview::MakeOnApplicationThread<QWidget>(nullptr);
+        done = true;
+    });
+    // The application thread serves the request while the job waits.
+    while (!done)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    job.join();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->thread(), QApplication::instance()->thread());
 }
