@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <optional>
 
@@ -144,4 +145,20 @@ TEST(ScaleDialogTest, CancelLeavesTheViewAlone) {
     dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(view.scaleValue.has_value());
+}
+
+TEST(ScaleDialogTest, RunsModallyUntilAValueIsAccepted) {
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scope(&messages);
+    ScaleRecordingPreview view;
+    CScaleDialog dialog(nullptr, &view, 1.0f, 4.0f);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        ScaleEdit(dialog)->setText(QStringLiteral("500"));
+        dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+        // The dialog stays open with the largest value, which OK then takes.
+        dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(view.scaleValue, std::optional<int>(400));
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <vector>
 
 #include "FakeTexts.h"
@@ -167,4 +168,17 @@ TEST(SearchDialogTest, CloseEndsTheDialog) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(recorder.requests.empty());
+}
+
+TEST(SearchDialogTest, RunsModallyUntilClosed) {
+    SearchRecorder recorder;
+    SearchDialog dialog(nullptr, nullptr, recorder.Callback());
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        SearchControl<QLineEdit>(dialog, "222")->setText(QStringLiteral("Sum"));
+        SearchControl<QPushButton>(dialog, "224")->click();
+        SearchControl<QPushButton>(dialog, "226")->click();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(recorder.requests.size(), 1u);
+    EXPECT_EQ(recorder.requests[0].forward, 0);
 }
