@@ -89,6 +89,14 @@ void PaintModalFrame(QPainter& painter, const QRect& rect) {
 WindowStateSync::WindowStateSync(QObject* window, std::function<void()> apply)
     : m_window(window), m_apply(std::move(apply)) {}
 
+void WindowStateSync::Change(const std::function<void()>& change) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        change();
+    }
+    Request();
+}
+
 void WindowStateSync::Request() {
     if (QThread::currentThread() == m_window->thread()) {
         m_apply();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "platform/CString.h"
@@ -57,23 +58,32 @@ private:
 // around its client area.
 void PaintModalFrame(QPainter& painter, const QRect& rect);
 
-// Keeps a window in step with state that any thread may change: Request
-// applies the state at once on the window's thread, and from another thread
-// queues one application on it (requests made while one is queued share
-// it). A queued application of a window destroyed first is dropped.
+// Keeps a window in step with state that any thread may change. The state
+// lives in the window and is guarded by this object's lock: Change alters it
+// under the lock and then has the window follow, at once on the window's
+// thread, or from another thread through one queued application (changes
+// made while one is queued share it). Read looks at it under the lock. A
+// queued application of a window destroyed first is dropped.
 class WindowStateSync {
 public:
-    // The function reads the state under the window's lock and applies it.
+    // The function takes the state with Read and applies it to the widgets.
     WindowStateSync(QObject* window, std::function<void()> apply);
     WindowStateSync(const WindowStateSync&) = delete;
     WindowStateSync& operator=(const WindowStateSync&) = delete;
 
+    void Change(const std::function<void()>& change);
+    template <class Function> auto Read(Function&& read) const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return read();
+    }
+    // Has the window follow the state as it is.
     void Request();
 
 private:
     QObject* m_window;
     std::function<void()> m_apply;
     std::atomic<bool> m_queued{false};
+    mutable std::mutex m_mutex;
 };
 
 // Runs the function on the application's thread and waits for it: windows

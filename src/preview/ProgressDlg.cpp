@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr int kTemplateHeight = 38;
 CProgressDlg::CProgressDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_units(preview::MakeDialogFont(CString("Arial"), 9)), m_captionText(CString("Loading ...")),
-      m_sync(this, [this] { ApplyState(); }) {
+      m_state(this, [this] { ApplyState(); }) {
     setFont(preview::MakeDialogFont(CString("Arial"), 9));
     setFixedSize(m_units.ToPixels(kTemplateWidth, kTemplateHeight));
     // A window that jobs update must not take the focus from the host.
@@ -47,63 +48,39 @@ void CProgressDlg::OnInitDialog() {
 }
 
 void CProgressDlg::SetProgress(int percent, const CString& caption) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
+    m_state.Change([&] {
         m_captionText = caption;
         m_percent = std::clamp(percent, 0, 100);
-    }
-    m_sync.Request();
+    });
 }
 
 void CProgressDlg::SetCaption(const CString& caption) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_captionText = caption;
-    }
-    m_sync.Request();
+    m_state.Change([&] { m_captionText = caption; });
 }
 
 void CProgressDlg::Show() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_visible = true;
-    }
-    m_sync.Request();
+    m_state.Change([this] { m_visible = true; });
 }
 
 void CProgressDlg::Hide() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_visible = false;
-    }
-    m_sync.Request();
+    m_state.Change([this] { m_visible = false; });
 }
 
 bool CProgressDlg::IsVisible() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_visible;
+    return m_state.Read([this] { return m_visible; });
 }
 
 int CProgressDlg::GetPercent() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_percent;
+    return m_state.Read([this] { return m_percent; });
 }
 
 CString CProgressDlg::GetCaption() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_captionText;
+    return m_state.Read([this] { return m_captionText; });
 }
 
 void CProgressDlg::ApplyState() {
-    int percent = 0;
-    CString caption;
-    bool visible = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        percent = m_percent;
-        caption = m_captionText;
-        visible = m_visible;
-    }
+    const auto [percent, caption, visible] =
+        m_state.Read([this] { return std::make_tuple(m_percent, m_captionText, m_visible); });
     const QString text = preview::ToQString(caption);
     if (m_caption->text() != text)
         m_caption->setText(text);

@@ -9,7 +9,6 @@
 // Construct and delete it on the application's thread.
 
 #include <QDialog>
-#include <mutex>
 
 #include "preview/DialogTemplate.h"
 #include "preview/ViewerInterfaces.h"
@@ -57,10 +56,11 @@ private:
     QPoint m_dragStart;
     bool m_dragging = false;
 
-    mutable std::mutex m_mutex;
+    // Guarded by m_state.
     int m_percent = 0;
     CString m_captionText;
     bool m_visible = false;
+    preview::WindowStateSync m_state;
+    // Window thread only.
     bool m_shownOnScreen = false;
-    preview::WindowStateSync m_sync;
 };

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
@@ -44,7 +45,7 @@ QPixmap MakeClosePicture() {
 CStatusWindowBase::CStatusWindowBase(QWidget* parent, int templateWidth, int templateHeight)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
       m_units(preview::MakeDialogFont(CString("Arial"), 10)),
-      m_windowSize(m_units.ToPixels(templateWidth, templateHeight)), m_sync(this, [this] { ApplyState(); }) {
+      m_windowSize(m_units.ToPixels(templateWidth, templateHeight)), m_state(this, [this] { ApplyState(); }) {
     setFont(preview::MakeDialogFont(CString("Arial"), 10));
     setFixedSize(m_windowSize);
     setModal(false);
@@ -62,76 +63,43 @@ void CStatusWindowBase::CreateCaption(int x, int y, int width, int height) {
 }
 
 void CStatusWindowBase::SetCaption(const CString& caption) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_captionText = caption;
-    }
-    m_sync.Request();
+    m_state.Change([&] { m_captionText = caption; });
 }
 
 void CStatusWindowBase::Show() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
+    m_state.Change([this] {
         m_visible = true;
         m_minimized = false;
-    }
-    m_sync.Request();
+    });
 }
 
 void CStatusWindowBase::Hide() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_visible = false;
-    }
-    m_sync.Request();
+    m_state.Change([this] { m_visible = false; });
 }
 
 void CStatusWindowBase::Minimize() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_minimized = true;
-    }
-    m_sync.Request();
+    m_state.Change([this] { m_minimized = true; });
 }
 
 bool CStatusWindowBase::IsVisible() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_visible;
+    return m_state.Read([this] { return m_visible; });
 }
 
 CString CStatusWindowBase::GetCaption() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_captionText;
+    return m_state.Read([this] { return m_captionText; });
 }
 
 bool CStatusWindowBase::IsMinimized() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_minimized;
+    return m_state.Read([this] { return m_minimized; });
 }
 
 void CStatusWindowBase::MoveTo(int left, int top) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_place = QPoint(left, top);
-        m_placed = true;
-    }
-    m_sync.Request();
+    m_state.Change([&] { m_place = QPoint(left, top); });
 }
 
 void CStatusWindowBase::ApplyState() {
-    CString caption;
-    bool visible = false;
-    bool minimized = false;
-    bool placed = false;
-    QPoint place;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        caption = m_captionText;
-        visible = m_visible;
-        minimized = m_minimized;
-        placed = m_placed;
-        place = m_place;
-    }
+    const auto [caption, visible, minimized, place] =
+        m_state.Read([this] { return std::make_tuple(m_captionText, m_visible, m_minimized, m_place); });
     if (m_caption) {
         const QString text = preview::ToQString(caption);
         if (m_caption->text() != text) {
@@ -141,8 +109,8 @@ void CStatusWindowBase::ApplyState() {
             m_caption->setText(text);
         }
     }
-    if (placed && pos() != place)
-        move(place);
+    if (place && pos() != *place)
+        move(*place);
     if (!visible) {
         if (isVisible())
             hide();

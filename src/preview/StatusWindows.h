@@ -12,7 +12,7 @@
 
 #include <QDialog>
 #include <functional>
-#include <mutex>
+#include <optional>
 
 #include "preview/DialogTemplate.h"
 #include "preview/ViewerInterfaces.h"
@@ -59,13 +59,12 @@ private:
     QSize m_windowSize;
     QLabel* m_caption = nullptr;
 
-    mutable std::mutex m_mutex;
+    // Guarded by m_state.
     CString m_captionText;
     bool m_visible = false;
     bool m_minimized = false;
-    bool m_placed = false;
-    QPoint m_place;
-    preview::WindowStateSync m_sync;
+    std::optional<QPoint> m_place;
+    preview::WindowStateSync m_state;
 };
 
 class CStatusDialog : public CStatusWindowBase {
