@@ -87,8 +87,8 @@ void CScaleDialog::OnInitDialog(const ILocalizedTexts* texts) {
     m_rangeLabel->setText(
         preview::ToQString(FormatString(CString(u"(범위 : 10%% ~ %d%%)"), m_largestPercent)));
     if (texts) {
-        m_ok->setText(preview::ToQString(texts->Message(kOkLabel, CString("Ok"))));
-        m_cancel->setText(preview::ToQString(texts->Message(kCancelLabel, CString("Cancel"))));
+        m_ok->setText(preview::ToQString(texts->Label(kOkLabel, CString("Ok"))));
+        m_cancel->setText(preview::ToQString(texts->Label(kCancelLabel, CString("Cancel"))));
     }
     m_edit->setFocus();
     m_edit->selectAll();

@@ -93,7 +93,7 @@ void SearchDialog::CreateControls() {
 void SearchDialog::OnInitDialog(const ILocalizedTexts* texts) {
     if (texts) {
         const auto label = [texts](int key, const char* fallback) {
-            return preview::ToQString(texts->Message(key, CString(fallback)));
+            return preview::ToQString(texts->Label(key, CString(fallback)));
         };
         setWindowTitle(label(kTitleLabel, "Find"));
         m_findLabel->setText(label(kFindWhatLabel, "Find what") + QLatin1Char(':'));

@@ -57,7 +57,7 @@ TEST(SearchDialogTest, TheOwnersLabelsOrTheirEnglishDefaults) {
                     {40003, CString(u"대/소문자 구분")},
                     {40006, CString(u"다음")},
                     {10053, CString(u"닫기")}};
-    BasicLocalizedTexts english;
+    LocalizedTexts english;
     const struct {
         const ILocalizedTexts* texts;
         const char* title;
