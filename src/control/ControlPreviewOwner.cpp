@@ -78,3 +78,13 @@ void ControlPreviewOwner::SetCurrentPage(int page) {
 void ControlPreviewOwner::SetDrawingShownPage(bool drawing) {
     m_ctrl.SetDrawingShownPage(drawing);
 }
+
+bool ControlPreviewOwner::TryGetDocumentReports(std::vector<int>&, int&) const {
+    // The reports of a merged page document: the control shows no merged
+    // document yet.
+    return false;
+}
+
+void ControlPreviewOwner::UpdateToolbarPage(int page) {
+    m_ctrl.UpdateToolbarPage(page);
+}

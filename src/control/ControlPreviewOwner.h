@@ -7,7 +7,7 @@
 
 class CZelViewerXCtrl;
 
-class ControlPreviewOwner final : public IPreviewOwner {
+class ControlPreviewOwner final : public IPreviewOwner, public IReportTreeOwner {
 public:
     explicit ControlPreviewOwner(CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
 
@@ -30,6 +30,10 @@ public:
     bool IsRetrieveRunning() const override;
     void SetCurrentPage(int page) override;
     void SetDrawingShownPage(bool drawing) override;
+
+    // IReportTreeOwner
+    bool TryGetDocumentReports(std::vector<int>& startPages, int& pageCount) const override;
+    void UpdateToolbarPage(int page) override;
 
 private:
     CZelViewerXCtrl& m_ctrl;

@@ -1,5 +1,7 @@
 #include "control/ControlSearch.h"
 
+#include "preview/SearchDialog.h"
+
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
@@ -82,7 +84,14 @@ void ControlSearch::RunDialog() {
         return;
     }
     m_bWindowOpen = TRUE;
-    ControlEngineContext context(m_ctrl);
-    services.viewer->RunSearchDialog(context);
+    if (QWidget* window = m_ctrl.GetControlWindow()) {
+        // The window's own search dialog; its buttons step this search.
+        SearchDialog dialog(window, &m_ctrl.GetLocalizedTexts(),
+                            [this](const FindRequest& r) { FindText(r); });
+        dialog.DoModal();
+    } else {
+        ControlEngineContext context(m_ctrl);
+        services.viewer->RunSearchDialog(context);
+    }
     m_bWindowOpen = FALSE;
 }

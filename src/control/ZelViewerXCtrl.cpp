@@ -14,6 +14,7 @@
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
 #include "preview/LocalizedTexts.h"
+#include "preview/StatusWindows.h"
 #include "supporter/TempFileManager.h"
 
 namespace {
@@ -239,9 +240,16 @@ bool CZelViewerXCtrl::OnCreate() {
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
     if (m_run.execType.IsEmpty())
         m_run.execType = CString("TYPE0");
-    m_pStatusPopup = std::make_unique<HeadlessStatusWindow>();
-    m_pStatusBar = std::make_unique<HeadlessStatusWindow>();
     const bool built = CreateViewerWindows();
+    if (m_pControlWindow) {
+        // Page captions over the preview: a popup the user may close, and a
+        // see-through bar for the searchable preview.
+        m_pStatusPopup = std::make_unique<CStatusDialog>(GetControlWindow(), [this] { HideStatusPopup(); });
+        m_pStatusBar = std::make_unique<CStatusBarDialog>(GetControlWindow());
+    } else {
+        m_pStatusPopup = std::make_unique<HeadlessStatusWindow>();
+        m_pStatusBar = std::make_unique<HeadlessStatusWindow>();
+    }
     m_bViewerCreated = TRUE;
     return built;
 }
@@ -254,6 +262,9 @@ void CZelViewerXCtrl::OnDestroy() {
     m_pPreview.reset();
     m_pToolBar.reset();
     m_pReportTree = nullptr;
+    m_pStatusPopup.reset();
+    m_pStatusBar.reset();
+    m_pProgressWindow.reset();
     m_pControlWindow.reset();
     m_pWindow.reset();
     m_bViewerCreated = FALSE;

@@ -5,6 +5,8 @@
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
+#include "preview/DialogTemplate.h"
+#include "preview/ProgressDlg.h"
 #include "supporter/StringSplit.h"
 
 namespace {
@@ -256,8 +258,15 @@ void CZelViewerXCtrl::printsetReport(const CString& filename, const CString& arg
 void CZelViewerXCtrl::ShowProgressWindow() {
     if (!m_run.progress)
         return;
-    if (!m_pProgressWindow)
-        m_pProgressWindow = std::make_unique<HeadlessProgressWindow>();
+    if (!m_pProgressWindow) {
+        // A window of its own over the host's when the control has a
+        // window; the job thread that may ask for it first has it made on
+        // the window thread.
+        if (m_pControlWindow)
+            m_pProgressWindow = preview::MakeOnApplicationThread<CProgressDlg>(nullptr);
+        else
+            m_pProgressWindow = std::make_unique<HeadlessProgressWindow>();
+    }
     m_pProgressWindow->SetProgress(0, CString());
     m_pProgressWindow->Show();
 }
@@ -280,7 +289,7 @@ void CZelViewerXCtrl::HideProgressWindow() {
 void CZelViewerXCtrl::CloseProgressWindow() {
     // In plug-in mode the window stays for the next asynchronous job.
     if (!m_set.isPluginAsync)
-        m_pProgressWindow.reset();
+        RunOnWindowThread([this] { m_pProgressWindow.reset(); });
 }
 
 // ---- messages from job threads ----

@@ -8,6 +8,7 @@
 #include "control/ZelViewerXCtrl.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
+#include "preview/ReportTree.h"
 
 namespace {
 
@@ -65,7 +66,10 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
     bar->ShowButtonGroup(CString("SEARCH"), FALSE);
     bar->show();
     m_pToolBar = std::move(toolBar);
-    m_pControlWindow->SetChildren(bar, nullptr, view);
+    // The "Show List" pane belongs to the window, which deletes it.
+    auto* tree = new ReportTree(m_pControlWindow.get(), &m_xPreviewOwner);
+    m_pReportTree = tree;
+    m_pControlWindow->SetChildren(bar, tree, view);
     return true;
 }
 

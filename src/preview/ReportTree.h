@@ -8,17 +8,6 @@
 
 #include "preview/ViewerInterfaces.h"
 
-// What the report list asks of the control that owns it.
-class IReportTreeOwner {
-public:
-    virtual ~IReportTreeOwner() = default;
-    // The first page (from 1) of each report of the page document shown, in
-    // order, and the document's page count; false without a page document.
-    virtual bool TryGetDocumentReports(std::vector<int>& startPages, int& pageCount) const = 0;
-    // Moves the preview and the toolbar's page box to the page.
-    virtual void UpdateToolbarPage(int page) = 0;
-};
-
 class ReportTree : public QTreeWidget, public IReportTree {
 public:
     // The owner (may be null) is not owned and outlives the tree.

@@ -4,6 +4,8 @@
 // interface texts. The windows behind them live in this folder; the
 // control also has headless forms for hosts without a screen.
 
+#include <vector>
+
 #include "engine/EngineServices.h"
 #include "platform/Collections.h"
 
@@ -105,6 +107,17 @@ public:
     virtual void TakeFocus() = 0;
     // Repaints the view.
     virtual void Invalidate() = 0;
+};
+
+// What the "Show List" pane asks of the control.
+class IReportTreeOwner {
+public:
+    virtual ~IReportTreeOwner() = default;
+    // The first page (from 1) of each report of the page document shown, in
+    // order, and the document's page count; false without a page document.
+    virtual bool TryGetDocumentReports(std::vector<int>& startPages, int& pageCount) const = 0;
+    // Moves the preview and the toolbar's page box to the page.
+    virtual void UpdateToolbarPage(int page) = 0;
 };
 
 // The "Show List" pane: the reports of a merged document.

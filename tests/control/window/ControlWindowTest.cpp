@@ -157,7 +157,8 @@ TEST_F(ControlWindowTest, ThePreviewFillsTheWindowBelowTheToolbar) {
 }
 
 TEST_F(ControlWindowTest, ARetrievedReportShowsItsFirstPage) {
-    Create("TYPE0", false);
+    Create("TYPE0");
+    Put(ctrl, "margin", Variant::Bool(true));
     RetrieveOrders();
     EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
     CPreview* view = View();
@@ -170,11 +171,12 @@ TEST_F(ControlWindowTest, ARetrievedReportShowsItsFirstPage) {
     // The title and the first order's lines are on the page.
     EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
     // The window's background round the sheet is the preview's grey.
-    EXPECT_EQ(image.pixel(5, 5), qRgb(243, 243, 243));
+    const QPoint corner = view->geometry().topLeft() + QPoint(3, 3);
+    EXPECT_EQ(image.pixel(corner), qRgb(243, 243, 243));
 
-    Call(ctrl, "setPage", {Variant(3)});
-    EXPECT_EQ(view->GetCurrentPage(), 3);
-    Grab().save("/tmp/control-window-page3.png");
+    Call(ctrl, "setPage", {Variant(2)});
+    EXPECT_EQ(view->GetCurrentPage(), 2);
+    Grab().save("/tmp/control-window-page2.png");
 }
 
 } // namespace
