@@ -58,9 +58,19 @@ int FaceTextWidth(const std::u16string& face, const std::u16string& text) {
 
 class ReportFontInstallerTest : public testing::Test {
 protected:
-    void SetUp() override {
+    // One set of certificates serves every test: making keys takes a while.
+    static void SetUpTestSuite() {
+        certDir = new ScratchFolder();
         std::string error;
-        ASSERT_TRUE(MakeTestCertificates(dir / "certs", {}, certs, error)) << error;
+        if (!MakeTestCertificates(certDir->Path(), {}, certs, error))
+            certError = error.empty() ? "no certificates" : error;
+    }
+    static void TearDownTestSuite() {
+        delete certDir;
+        certDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(certError.empty()) << certError;
         ReportServerFixture::Options o;
         o.certFile = certs.serverCert;
         o.keyFile = certs.serverKey;
@@ -85,7 +95,9 @@ protected:
 
     ScratchFolder dir;
     ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
-    TestCertificates certs;
+    static inline ScratchFolder* certDir = nullptr;
+    static inline TestCertificates certs;
+    static inline std::string certError;
     ReportServerFixture server;
     RecordingMessageSink messages;
     platform::ScopedMessageSink sink{&messages};
