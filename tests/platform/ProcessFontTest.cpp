@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/CDC.h"
 #include "platform/FontEngine.h"
 #include "support/ScratchFolder.h"
 
@@ -48,6 +49,11 @@ TEST(ProcessFont, OnlyReadableFontFilesAreAdded) {
     EXPECT_TRUE(platform::AddProcessFontFile(dir / "ZelProcessCopy.ttf"));
     EXPECT_TRUE(platform::AddProcessFontFile(dir / "ZelProcessCopy.ttf")) << "a second time is fine";
     EXPECT_TRUE(platform::IsFontKnown("ZelProcessCopy.ttf"));
+
+    // Qt's font database learns the file too, once there is a GUI application.
+    platform::EnsureGuiApplication();
+    EXPECT_TRUE(platform::AddApplicationFontFile(dir / "ZelProcessCopy.ttf"));
+    EXPECT_FALSE(platform::AddApplicationFontFile(dir / "text.ttf"));
 }
 
 } // namespace
