@@ -88,6 +88,17 @@ public:
         return true;
     }
 
+    // Why the transfer did not give a whole font, for the log.
+    CString FailureText(const platform::HttpReply& reply) const {
+        if (tooLarge)
+            return CString("larger than the limit");
+        if (writeFailed)
+            return CString("the file cannot be written");
+        if (reply.status != 0 && reply.status != 200)
+            return CString::FromUtf8("status " + std::to_string(reply.status));
+        return CString::FromUtf8(std::string(platform::HttpResultName(reply.result)) + " " + reply.errorText);
+    }
+
     uint64_t received = 0;
     uint8_t head[4] = {};
     size_t headSize = 0;
@@ -192,13 +203,8 @@ ReportFontInstaller::Step ReportFontInstaller::InstallOne(const CString& name, c
     FontFileReader reader(writer, m_maxBytes);
     platform::HttpReply reply = platform::SendHttpRequest(request, &reader);
     if (!reply.Completed() || reply.status != 200) {
-        CString why = reader.tooLarge      ? CString("larger than the limit")
-                      : reader.writeFailed ? CString("the file cannot be written")
-                      : reply.status != 0 && reply.status != 200
-                          ? CString::FromUtf8("status " + std::to_string(reply.status))
-                          : CString::FromUtf8(std::string(platform::HttpResultName(reply.result)) + " " +
-                                              reply.errorText);
-        Log(CString("download failed: ") + CString::FromUtf8(url) + CString(": ") + why);
+        Log(CString("download failed: ") + CString::FromUtf8(url) + CString(": ") +
+            reader.FailureText(reply));
         writer.Discard();
         AfxMessageBox(CString(kDownloadFailedText), MB_OK);
         return Step::Stop;
