@@ -327,6 +327,11 @@ public:
     void ApplyInvisibleToolbar(const CString& list);
     void SetToolbarGroupVisible(const CString& group, BOOL visible);
 
+    // Makes the comma-separated report font files usable, fetching missing
+    // ones from the report server's "fonts/" folder under the `fileURL` run
+    // value (ReportFontInstaller). Runs on the UI thread and blocks it.
+    void InstallReportFonts(const CString& fontList);
+
     // The report folder of display type "TYPE0", joined to the start-up directory.
     CString ResolveJrfFileDir(const CString& value) const;
 

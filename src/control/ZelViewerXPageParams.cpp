@@ -196,7 +196,7 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     r.imagecache = p.imagecache;
     r.fontElement = p.fontElement;
     if (!p.copyfonts.IsEmpty())
-        NotBuiltYet("InstallReportFonts");
+        InstallReportFonts(p.copyfonts);
     r.initPage = p.initPage;
     r.invisibleexporttypes = p.invisibleexporttypes;
     r.printpapersize = p.printpapersize;

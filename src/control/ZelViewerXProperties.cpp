@@ -288,9 +288,9 @@ void CZelViewerXCtrl::setServletRootURL(const CString& v) {
 CString CZelViewerXCtrl::getServletRootURL() {
     return m_run.servletRootURL;
 }
-void CZelViewerXCtrl::setCopyfonts(const CString&) {
+void CZelViewerXCtrl::setCopyfonts(const CString& v) {
     WaitForPendingThreads();
-    NotBuiltYet("setCopyfonts (report font installation)");
+    InstallReportFonts(v);
 }
 void CZelViewerXCtrl::setFontElement(const CString& v) {
     WaitForPendingThreads();

@@ -192,6 +192,21 @@ bool NeedsShaping(const char16_t* text, int count) {
     return false;
 }
 
+// The families of a font file as Qt's font database knows them, the file
+// added to it on first use (once per process).
+QStringList ApplicationFontFamilies(const std::string& file) {
+    static std::mutex mutex;
+    static std::map<std::string, QStringList> families;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = families.find(file);
+    if (it == families.end()) {
+        int id = QFontDatabase::addApplicationFont(QString::fromStdString(file));
+        it = families.emplace(file, id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList())
+                 .first;
+    }
+    return it->second;
+}
+
 // A Qt font of the instance's file and size, or none when Qt cannot take
 // the file.
 std::optional<QFont> ShapingFont(const FontInstance& fi) {
@@ -199,19 +214,7 @@ std::optional<QFont> ShapingFont(const FontInstance& fi) {
     if (file.empty())
         return std::nullopt;
     EnsureGuiApplication();
-    static std::mutex mutex;
-    static std::map<std::string, QStringList> families;
-    QStringList names;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto it = families.find(file);
-        if (it == families.end()) {
-            int id = QFontDatabase::addApplicationFont(QString::fromStdString(file));
-            it = families.emplace(file, id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList())
-                     .first;
-        }
-        names = it->second;
-    }
+    QStringList names = ApplicationFontFamilies(file);
     if (names.isEmpty())
         return std::nullopt;
     QString family = QString::fromStdString(fi.face->FamilyName());
@@ -236,6 +239,12 @@ double ShapedWidth(const FontInstance& fi, const char16_t* text, int count) {
 }
 
 } // namespace
+
+bool AddApplicationFontFile(const std::string& file) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return !ApplicationFontFamilies(file).isEmpty();
+}
 } // namespace platform
 
 using platform::PaintTarget;

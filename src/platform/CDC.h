@@ -203,4 +203,9 @@ namespace platform {
 // Qt; it does nothing when an application object exists.
 void EnsureGuiApplication();
 
+// Adds a font file to Qt's font database, so that widgets asking Qt for its
+// family find it too; only when the process has a GUI application (none is
+// made here). False when there is none or Qt cannot read the file.
+bool AddApplicationFontFile(const std::string& file);
+
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -345,6 +346,7 @@ struct Registry {
     std::map<std::pair<std::string, int>, std::shared_ptr<const FontFace>> faces;
     std::map<std::tuple<std::u16string, bool, bool>, ResolvedFace> resolved;
     std::map<std::u16string, std::shared_ptr<const FontFace>> fixedFaces;
+    std::set<std::string> processFiles; // added by AddProcessFontFile
     std::shared_ptr<const FontFace> lastResort;
 };
 
@@ -478,6 +480,62 @@ ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool it
     }
     r.resolved[key] = result;
     return result;
+}
+
+bool AddProcessFontFile(const std::string& path) {
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.processFiles.count(path))
+        return true;
+    FcConfig* cfg = ConfigLocked(r);
+    // FreeType must read a face too: fontconfig alone would take a file
+    // whose faces the layer then cannot open.
+    if (!cfg || !FileReadable(path) || !FreeTypeFace::Open(path, 0) ||
+        !FcConfigAppFontAddFile(cfg, reinterpret_cast<const FcChar8*>(path.c_str())))
+        return false;
+    r.processFiles.insert(path);
+    // A name resolved before may now have a face of its own.
+    r.resolved.clear();
+    return true;
+}
+
+bool IsFontKnown(const std::string& fileName) {
+    if (fileName.empty())
+        return false;
+    auto lower = [](std::string s) {
+        for (auto& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    const std::string file = lower(fileName);
+    const size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? std::string() : file.substr(0, dot);
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    FcConfig* cfg = ConfigLocked(r);
+    if (!cfg)
+        return false;
+    for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+        FcFontSet* set = FcConfigGetFonts(cfg, which);
+        for (int i = 0; set && i < set->nfont; ++i) {
+            FcChar8* path = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &path) == FcResultMatch && path) {
+                std::string p = reinterpret_cast<const char*>(path);
+                size_t slash = p.rfind('/');
+                if (lower(slash == std::string::npos ? p : p.substr(slash + 1)) == file)
+                    return true;
+            }
+            FcChar8* family = nullptr;
+            for (int k = 0;
+                 !stem.empty() && FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) == FcResultMatch &&
+                 family;
+                 ++k)
+                if (lower(reinterpret_cast<const char*>(family)) == stem)
+                    return true;
+        }
+    }
+    return false;
 }
 
 void SetFontConfigFile(const std::string& path) {

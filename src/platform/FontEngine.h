@@ -139,6 +139,19 @@ struct ResolvedFace {
 };
 ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool italic);
 
+// Makes the faces of a font file usable by this process, for measuring,
+// drawing and the PDF writer alike: from then on a family name the file
+// carries resolves to it. Nothing is installed for other processes or users.
+// Adding a file twice does nothing more. False when the file holds no face
+// the layer can read.
+bool AddProcessFontFile(const std::string& path);
+
+// True when a font the layer's configuration knows (installed ones and those
+// added for the process) has this file name as the last part of its path, or
+// this name less its extension as a family name; ASCII letter case is
+// ignored.
+bool IsFontKnown(const std::string& fileName);
+
 // Names the fontconfig file to read; must come before the first font is made
 // to take effect. An empty path restores the default choice.
 void SetFontConfigFile(const std::string& path);

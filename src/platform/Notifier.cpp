@@ -84,6 +84,8 @@ int DefaultButton(unsigned type) {
     switch (type & 0xF) {
     case MB_OKCANCEL:
         return second ? IDCANCEL : IDOK;
+    case MB_ABORTRETRYIGNORE:
+        return second ? IDRETRY : IDABORT;
     case MB_YESNO:
     case MB_YESNOCANCEL:
         return second ? IDNO : IDYES;

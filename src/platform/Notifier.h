@@ -11,6 +11,7 @@
 enum : unsigned {
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,
+    MB_ABORTRETRYIGNORE = 0x2,
     MB_YESNOCANCEL = 0x3,
     MB_YESNO = 0x4,
     MB_ICONSTOP = 0x10,
@@ -21,7 +22,7 @@ enum : unsigned {
     MB_ICONINFORMATION = 0x40,
     MB_DEFBUTTON2 = 0x100,
 };
-enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 class IMessageSink {
 public:

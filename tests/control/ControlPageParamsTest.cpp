@@ -4,36 +4,14 @@
 #include <map>
 
 #include "ControlTestSupport.h"
+#include "ParameterBag.h"
 #include "supporter/Compression.h"
 
 using namespace zeltest;
 
 namespace {
 
-// A host's parameter bag: names and texts, as an object element writes them.
-class Bag : public IPropertyBag {
-public:
-    Bag(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (auto& [k, v] : values)
-            m_values[k] = Variant(CString(v));
-    }
-    HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT Read(const CString& name, Variant* value) override {
-        auto it = m_values.find(name.ToUtf8());
-        if (it == m_values.end())
-            return E_INVALIDARG;
-        *value = it->second;
-        return S_OK;
-    }
-    HRESULT Write(const CString& name, const Variant& value) override {
-        m_values[name.ToUtf8()] = value;
-        return S_OK;
-    }
-    bool Has(const char* name) const { return m_values.count(name) != 0; }
-    std::map<std::string, Variant> m_values;
-};
+using Bag = ParameterBag;
 
 CString TransferForm(const CString& text) {
     CString base64 = DeflateToBase64(text), hex;
@@ -175,7 +153,7 @@ TEST_F(ControlPageParamsTest, SavedStateHoldsNoPassword) {
     EXPECT_TRUE(out.Has("ReportTitle"));
     EXPECT_TRUE(out.Has("sheetName"));
     EXPECT_FALSE(out.Has("PDF.Password"));
-    for (const auto& [key, value] : out.m_values)
+    for (const auto& [key, value] : out.values)
         EXPECT_NE(value.Text(), CString("s3cret")) << key;
     // A reset gives the defaults again.
     ASSERT_EQ(persist->InitNew(), S_OK);

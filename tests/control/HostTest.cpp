@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ParameterBag.h"
 #include "control/ZelViewerXApi.h"
 #include "platform/MessageWindow.h"
 #include "support/ScratchFolder.h"
@@ -300,25 +301,7 @@ TEST_F(HostTest, DestroyingTheControlDuringAJobNeitherHangsNorLeaks) {
     EXPECT_EQ(lib.canUnloadNow(), S_OK);
 }
 
-// A host's parameter bag: names and texts, as an object element writes them.
-class Bag : public IPropertyBag {
-public:
-    HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT Read(const CString& name, Variant* value) override {
-        auto it = values.find(name.ToUtf8());
-        if (it == values.end())
-            return E_INVALIDARG;
-        *value = it->second;
-        return S_OK;
-    }
-    HRESULT Write(const CString& name, const Variant& value) override {
-        values[name.ToUtf8()] = value;
-        return S_OK;
-    }
-    std::map<std::string, Variant> values;
-};
+using Bag = zeltest::ParameterBag;
 
 TEST_F(HostTest, EveryParameterKindThroughTheHostsBag) {
     RecordingMessageSink sink;

@@ -1,0 +1,11 @@
+#include "control/ReportFontInstaller.h"
+#include "control/ZelViewerXCtrl.h"
+
+void CZelViewerXCtrl::InstallReportFonts(const CString& fontList) {
+    if (fontList.IsEmpty())
+        return;
+    ReportFontInstaller installer;
+    if (m_set.isLog)
+        installer.SetLog([this](const CString& line) { WriteLog(line); });
+    installer.Install(fontList, m_run.fileURL);
+}
