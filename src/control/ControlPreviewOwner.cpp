@@ -1,6 +1,8 @@
 #include "control/ControlPreviewOwner.h"
 
 #include "control/ZelViewerXCtrl.h"
+#include "preview/CPreview.h"
+#include "preview/CPreviewToolBar.h"
 
 void ControlPreviewOwner::RunCommand(UINT command) {
     m_ctrl.OnCommand(command);
@@ -87,4 +89,19 @@ bool ControlPreviewOwner::TryGetDocumentReports(std::vector<int>&, int&) const {
 
 void ControlPreviewOwner::UpdateToolbarPage(int page) {
     m_ctrl.UpdateToolbarPage(page);
+}
+
+void ControlPreviewOwner::SetFrameViewer(std::unique_ptr<CPreview> view,
+                                         std::unique_ptr<CPreviewToolBar> toolBar) {
+    // The frame's view and toolbar replace the control's.
+    m_ctrl.SetPreview(std::move(view));
+    m_ctrl.SetToolBar(std::move(toolBar));
+}
+
+void ControlPreviewOwner::OnFrameClosed() {
+    m_ctrl.OnPreviewFrameClosed();
+}
+
+bool ControlPreviewOwner::IsToolbarShown() const {
+    return m_ctrl.RunValues().toolbar != 0;
 }

@@ -7,7 +7,7 @@
 
 class CZelViewerXCtrl;
 
-class ControlPreviewOwner final : public IPreviewOwner, public IReportTreeOwner {
+class ControlPreviewOwner final : public IPreviewOwner, public IReportTreeOwner, public IPreviewFrameOwner {
 public:
     explicit ControlPreviewOwner(CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
 
@@ -34,6 +34,12 @@ public:
     // IReportTreeOwner
     bool TryGetDocumentReports(std::vector<int>& startPages, int& pageCount) const override;
     void UpdateToolbarPage(int page) override;
+
+    // IPreviewFrameOwner
+    IPreviewOwner& GetPreviewOwner() override { return *this; }
+    void SetFrameViewer(std::unique_ptr<CPreview> view, std::unique_ptr<CPreviewToolBar> toolBar) override;
+    void OnFrameClosed() override;
+    bool IsToolbarShown() const override;
 
 private:
     CZelViewerXCtrl& m_ctrl;

@@ -14,6 +14,7 @@
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
 #include "preview/LocalizedTexts.h"
+#include "preview/PreviewFrame.h"
 #include "preview/StatusWindows.h"
 #include "supporter/TempFileManager.h"
 
@@ -259,6 +260,8 @@ void CZelViewerXCtrl::OnDestroy() {
     ForgetThreadHandles();
     // The viewer windows are children of the control's window: they go
     // first, so that the window does not delete them a second time.
+    delete m_pPreviewFrame;
+    m_pPreviewFrame = nullptr;
     m_pPreview.reset();
     m_pToolBar.reset();
     m_pReportTree = nullptr;

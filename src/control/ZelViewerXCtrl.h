@@ -53,6 +53,7 @@ struct ControlSettingKey;
 
 class CZelViewerXCtrl;
 class CControlWindow;
+class CPreviewFrame;
 class QWidget;
 
 // The control's IHostScriptSite: one part of the control object, counted
@@ -106,6 +107,13 @@ public:
     void RunOnWindowThread(const std::function<void()>& work);
     // A toolbar or menu command (32768-32847).
     void OnCommand(UINT command);
+    // The separate viewer frame (display type "TYPE2", full screen), made
+    // anew; 0 when it cannot be made. Without a widget application there
+    // is no frame and the call succeeds.
+    int CreatePreviewFrame();
+    CPreviewFrame* GetPreviewFrame() const { return m_pPreviewFrame; }
+    // The frame is closing: its view and toolbar go with it.
+    void OnPreviewFrameClosed();
     bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PumpPendingMessages();
@@ -608,6 +616,8 @@ private:
     // Destroyed after the preview and the toolbar, its children.
     std::unique_ptr<CControlWindow> m_pControlWindow;
     bool m_bDrawingShownPage = false;
+    // Deletes itself when closed; it tells the control first.
+    CPreviewFrame* m_pPreviewFrame = nullptr;
     int m_nTotalPage = 0;
     int m_nCurrentPage = 0;
     BOOL m_bPrintDialog = 0;

@@ -8,6 +8,7 @@
 #include "file/LoadCommonResources.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
+#include "preview/PreviewFrame.h"
 #include "supporter/CURLEncode.h"
 #include "supporter/Compression.h"
 #include "supporter/ErrorText.h"
@@ -73,6 +74,18 @@ int CZelViewerXCtrl::RunReport() {
     }
 
     const CString& type = m_run.execType;
+    // The separate viewer shows the run: made when missing, else titled
+    // for this report, and shown.
+    if (type == CString("TYPE2")) {
+        if (!m_pPreviewFrame && !CreatePreviewFrame())
+            return 0;
+        if (m_pPreviewFrame) {
+            m_pPreviewFrame->setWindowTitle(QString::fromStdString(
+                CPreviewFrame::MakeTitle(m_run.ReportTitle, m_run.jrfFileName).ToUtf8()));
+            m_pPreviewFrame->move(0, 0);
+            m_pPreviewFrame->show();
+        }
+    }
     ShowRunStartProgress();
     const EngineServices& services = GetEngineServices();
     m_pReportForm = services.model->CreateReportForm();

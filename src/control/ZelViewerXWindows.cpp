@@ -8,6 +8,7 @@
 #include "control/ZelViewerXCtrl.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
+#include "preview/PreviewFrame.h"
 #include "preview/ReportTree.h"
 
 namespace {
@@ -32,6 +33,8 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
     const bool printOnly = type == CString("TYPE3") || type == CString("TYPE5");
     m_pControlWindow = std::make_unique<CControlWindow>(
         *this, type == CString("TYPE4") ? RGB(0x76, 0x76, 0x76) : RGB(0xFF, 0xFF, 0xFF));
+    if (type == CString("TYPE2"))
+        return CreatePreviewFrame() != 0;
     if (!embedded && !printOnly)
         return true;
 
@@ -120,4 +123,27 @@ void CZelViewerXCtrl::OnCommand(UINT command) {
     default:
         break;
     }
+}
+
+int CZelViewerXCtrl::CreatePreviewFrame() {
+    if (!HasWidgetApplication())
+        return 1;
+    if (m_pPreviewFrame) {
+        CPreviewFrame* old = m_pPreviewFrame;
+        delete old;
+    }
+    auto* frame =
+        new CPreviewFrame(m_xPreviewOwner, CPreviewFrame::MakeTitle(m_run.ReportTitle, m_run.jrfFileName));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    m_pPreviewFrame = frame;
+    frame->Create();
+    if (auto* view = dynamic_cast<CPreview*>(m_pPreview.get()))
+        view->SetBackgroundColor(m_run.background.IsEmpty() ? CString("243,243,243") : m_run.background);
+    return 1;
+}
+
+void CZelViewerXCtrl::OnPreviewFrameClosed() {
+    m_pPreview.reset();
+    m_pToolBar.reset();
+    m_pPreviewFrame = nullptr;
 }

@@ -1,9 +1,18 @@
 #pragma once
-// The preview document: the size and scale of the page picture the view
-// shows, kept for whoever shows the view (its initial update reads the
-// size).
+// The preview's own window, opened when a report is shown apart from the
+// host page (the "_blank" target, full screen): a frame with the preview
+// toolbar docked at its top and the preview view filling it. And the
+// preview document: the size and scale of the page picture the view shows.
+
+#include <QMainWindow>
+#include <memory>
+
+#include "preview/ViewerInterfaces.h"
 
 class CDC;
+class CPreview;
+class CPreviewToolBar;
+class QToolBar;
 
 class CPreviewPage {
 public:
@@ -27,4 +36,28 @@ private:
     int m_height = 990;
     double m_scale = 1.0;
     CDC* m_picture = nullptr;
+};
+
+class CPreviewFrame : public QMainWindow {
+public:
+    // "ZelReport : " and the report's title, or its file name without one.
+    static CString MakeTitle(const CString& reportTitle, const CString& reportFile);
+
+    CPreviewFrame(IPreviewFrameOwner& owner, const CString& title);
+    ~CPreviewFrame() override;
+    // Builds the document, the view and the toolbar and hands view and
+    // toolbar to the owner; false when the toolbar could not be loaded (the
+    // frame then shows its view without one).
+    bool Create();
+    CPreviewPage& GetDocument() { return m_document; }
+    QToolBar* GetDock() const { return m_dock; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    IPreviewFrameOwner& m_owner;
+    CPreviewPage m_document;
+    QToolBar* m_dock = nullptr;
+    bool m_closed = false;
 };

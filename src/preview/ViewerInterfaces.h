@@ -4,6 +4,7 @@
 // interface texts. The windows behind them live in this folder; the
 // control also has headless forms for hosts without a screen.
 
+#include <memory>
 #include <vector>
 
 #include "engine/EngineServices.h"
@@ -191,4 +192,21 @@ public:
     // Set while the shown page is being drawn (items register their links
     // and edit fields then).
     virtual void SetDrawingShownPage(bool drawing) = 0;
+};
+
+class CPreview;
+class CPreviewToolBar;
+
+// What the frame asks of the control that opens it.
+class IPreviewFrameOwner {
+public:
+    virtual ~IPreviewFrameOwner() = default;
+    virtual IPreviewOwner& GetPreviewOwner() = 0;
+    // The control takes the frame's view and toolbar as its own; they stay
+    // in the frame's window.
+    virtual void SetFrameViewer(std::unique_ptr<CPreview> view, std::unique_ptr<CPreviewToolBar> toolBar) = 0;
+    // The frame is going: the control drops its view, toolbar and frame.
+    virtual void OnFrameClosed() = 0;
+    // The control's `toolbar` property.
+    virtual bool IsToolbarShown() const = 0;
 };

@@ -15,6 +15,7 @@
 #include "control/ControlTestSupport.h"
 #include "engine/EngineLibrary.h"
 #include "preview/CPreview.h"
+#include "preview/PreviewFrame.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -177,6 +178,32 @@ TEST_F(ControlWindowTest, ARetrievedReportShowsItsFirstPage) {
     Call(ctrl, "setPage", {Variant(2)});
     EXPECT_EQ(view->GetCurrentPage(), 2);
     Grab().save("/tmp/control-window-page2.png");
+}
+
+TEST_F(ControlWindowTest, TheSeparateViewerShowsTheRunAndLetsGoWhenClosed) {
+    Create("TYPE2");
+    CPreviewFrame* frame = ctrl->GetPreviewFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->window(), frame);
+    ASSERT_NE(ctrl->GetToolBar(), nullptr);
+
+    RetrieveOrders();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "ZelReport : orders.xml");
+    EXPECT_EQ(View()->GetCurrentPage(), 1);
+    EXPECT_EQ(ctrl->GetToolBar()->GetPageCount(), 7);
+    frame->grab().save("/tmp/control-frame.png");
+
+    // Closing the window leaves the control without a view or toolbar, and
+    // the page methods find nothing to move.
+    frame->close();
+    EXPECT_EQ(ctrl->GetPreviewFrame(), nullptr);
+    EXPECT_EQ(ctrl->GetPreview(), nullptr);
+    EXPECT_EQ(ctrl->GetToolBar(), nullptr);
+    Call(ctrl, "setPage", {Variant(2)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
