@@ -543,11 +543,31 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
         }
         if (cp >= 0x20) {
             uint32_t glyph = face.GlyphIndex(cp);
-            QPainterPath path = platform::GlyphPath(fi->face, glyph);
+            std::shared_ptr<const platform::FontFace> drawnFace = fi->face;
+            double gs = s, squeeze = 1.0;
+            if (glyph == 0 && cp >= 0x80) {
+                // A character the face lacks is shown in a face that has it,
+                // at the same em, and narrowed into the advance the layout
+                // measured, so that it never runs into the next character.
+                if (auto other = platform::FindFallbackFace(cp, fi->logFont.lfWeight >= FW_SEMIBOLD)) {
+                    const int upem = other->UnitsPerEm();
+                    if (upem > 0) {
+                        drawnFace = other;
+                        glyph = other->GlyphIndex(cp);
+                        gs = fi->em / upem;
+                        const double natural = other->CharAdvance(cp) * gs * fi->xScale;
+                        const double measured = advances[static_cast<size_t>(i)];
+                        if (natural > measured && natural > 0)
+                            squeeze = measured / natural;
+                    }
+                }
+            }
+            QPainterPath path = platform::GlyphPath(drawnFace, glyph);
             if (!path.isEmpty()) {
                 // Font units (y up) to the baseline frame; a synthetic italic
                 // leans the outline as GDI's simulation does.
-                QTransform t(s * fi->xScale, 0, fi->syntheticItalic ? s * fi->xScale * 0.2 : 0, -s, pen, 0);
+                const double xs = gs * fi->xScale * squeeze;
+                QTransform t(xs, 0, fi->syntheticItalic ? xs * 0.2 : 0, -gs, pen, 0);
                 p->setTransform(t * base);
                 p->fillPath(path, color);
                 if (boldShift > 0) {

@@ -345,6 +345,8 @@ struct Registry {
     bool configTried = false;
     std::map<std::pair<std::string, int>, std::shared_ptr<const FontFace>> faces;
     std::map<std::tuple<std::u16string, bool, bool>, ResolvedFace> resolved;
+    // Faces that show a code point the item's own face lacks.
+    std::map<std::pair<char32_t, bool>, std::shared_ptr<const FontFace>> fallbacks;
     std::map<std::u16string, std::shared_ptr<const FontFace>> fixedFaces;
     std::set<std::string> processFiles; // added by AddProcessFontFile
     std::shared_ptr<const FontFace> lastResort;
@@ -482,6 +484,47 @@ ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool it
     return result;
 }
 
+std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold) {
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    const auto key = std::make_pair(codePoint, bold);
+    if (auto it = r.fallbacks.find(key); it != r.fallbacks.end())
+        return it->second;
+    std::shared_ptr<const FontFace> found;
+    FcConfig* cfg = ConfigLocked(r);
+    FcPattern* pat = FcPatternCreate();
+    FcCharSet* chars = FcCharSetCreate();
+    if (cfg && pat && chars && FcCharSetAddChar(chars, codePoint)) {
+        // Hangul and the CJK blocks prefer the Korean system face, as a
+        // Korean system links them.
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("굴림"));
+        FcPatternAddCharSet(pat, FC_CHARSET, chars);
+        FcPatternAddInteger(pat, FC_WEIGHT, FcWeightOf(bold ? FW_BOLD : FW_NORMAL));
+        FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(cfg, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult res = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(cfg, pat, &res)) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+                std::shared_ptr<const FontFace> face =
+                    OpenFaceLocked(r, reinterpret_cast<const char*>(file), index);
+                if (face && face->HasGlyph(codePoint))
+                    found = face;
+            }
+            FcPatternDestroy(match);
+        }
+    }
+    if (chars)
+        FcCharSetDestroy(chars);
+    if (pat)
+        FcPatternDestroy(pat);
+    r.fallbacks[key] = found;
+    return found;
+}
+
 bool AddProcessFontFile(const std::string& path) {
     Registry& r = Reg();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -496,6 +539,7 @@ bool AddProcessFontFile(const std::string& path) {
     r.processFiles.insert(path);
     // A name resolved before may now have a face of its own.
     r.resolved.clear();
+    r.fallbacks.clear();
     return true;
 }
 

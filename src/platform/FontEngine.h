@@ -126,6 +126,12 @@ public:
     double Scale() const;
 };
 
+// A face that has a glyph for the code point, for screens and printers that
+// show a character the item's own font lacks in another font, as the
+// system's font linking does; null when no installed face has it. Bold
+// asks for a bold face where one exists.
+std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold);
+
 // The face a LOGFONT names, at its size. Never null: a face that fontconfig
 // cannot resolve at all falls back to a built-in face of fixed metrics.
 std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont);

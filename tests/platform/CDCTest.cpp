@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/CDC.h"
 #include "platform/FontEngine.h"
 #include "platform/RecordingDC.h"
@@ -213,4 +215,38 @@ TEST(CDC, ArabicIsShapedAsGdiWritesIt) {
     // Ink stays within the shaped extent.
     for (int y = 0; y < 60; ++y)
         EXPECT_EQ(raster.GetPixel(20 + shaped + 3, y), RGB(255, 255, 255));
+}
+
+// A character the face lacks (Hangul in a Latin face) is drawn from a face
+// that has it, within the advance the layout measured for it; a code point
+// no face has keeps the face's default glyph.
+TEST(CDC, CharactersTheFaceLacksAreDrawnFromAFaceThatHasThem) {
+    auto draw = [](const CString& text) {
+        auto dc = std::make_unique<RasterDC>(120, 40);
+        dc->SetBkMode(TRANSPARENT);
+        CFont font;
+        LOGFONTW lf;
+        lf.lfHeight = -24;
+        const char16_t name[] = u"Arial";
+        for (int i = 0; name[i]; ++i)
+            lf.lfFaceName[i] = name[i];
+        font.CreateFontIndirect(&lf);
+        dc->SelectObject(&font);
+        dc->TextOut(0, 0, text);
+        return dc;
+    };
+    ASSERT_NE(platform::FindFallbackFace(U'김', false), nullptr);
+    EXPECT_EQ(platform::FindFallbackFace(0x10FFFD, false), nullptr);
+    auto hangul = draw(CString(u"김"));
+    auto missing = draw(CString(u"\U0010FFFD"));
+    const int advance = hangul->GetTextExtent(CString(u"김")).cx;
+    int differing = 0, outside = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const COLORREF a = hangul->GetPixel(x, y);
+            differing += a != missing->GetPixel(x, y);
+            outside += x > advance + 1 && IsInk(a);
+        }
+    EXPECT_GT(differing, 20);
+    EXPECT_EQ(outside, 0);
 }

@@ -83,8 +83,9 @@ protected:
         }
     }
 
-    // The orders report with Korean customer names in a Korean face, read
-    // from local files.
+    // The orders report read from local files, with Korean customer names
+    // in a Latin face (shown from a face that has Hangul) and the other
+    // columns in a Korean face.
     void RetrieveOrders() {
         std::string definition =
             ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
@@ -94,7 +95,8 @@ protected:
         definition.replace(
             definition.find(R"(<FontInfo name="Arial" size="10" style="0"/>)"), 45,
             R"(<FontInfo name="Arial" size="10" style="0"/><FontInfo name="굴림" size="10" style="0"/>)");
-        for (const char* id : {"M_ID", "M_CUSTOMER", "D_KIND", "D_LINE", "D_QTY"}) {
+        definition.insert(definition.find(R"(id="M_CUSTOMER")") + 15, R"( font="0")");
+        for (const char* id : {"M_ID", "D_KIND", "D_LINE", "D_QTY"}) {
             const std::string item = std::string("id=\"") + id + "\"";
             const size_t at = definition.find(item);
             definition.insert(at + item.size(), " font=\"1\"");
