@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
+#include <QCoreApplication>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -373,8 +374,11 @@ void ReleaseConfigAtExit() {
     if (r.config)
         FcConfigDestroy(r.config);
     r.config = nullptr;
-    // The default configuration (what Qt's own font database uses) too.
-    FcFini();
+    // The default configuration (what Qt's own font database uses) too,
+    // unless a Qt application that is never destroyed still holds fonts of
+    // it: fontconfig refuses to finish while its caches are in use.
+    if (!QCoreApplication::instance())
+        FcFini();
 }
 
 FcConfig* ConfigLocked(Registry& r) {
