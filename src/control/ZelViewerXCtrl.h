@@ -106,6 +106,32 @@ public:
     void RunOnWindowThread(const std::function<void()>& work);
     // A toolbar or menu command (32768-32847).
     void OnCommand(UINT command);
+    // ---- toolbar and menu commands (ZelViewerXCommands.cpp) ----
+    void OnExport();
+    void OnPrint();
+    void OnPrintSet();
+    // Print without and with the print dialog; the dispatch methods and the
+    // direct-print timer use them too.
+    void PrintDirect();
+    void PrintWithDialog();
+    void OnFullScreen();
+    void OnMargin();
+    void OnRefresh();
+    // The refresh body, also run by the refresh job.
+    void RefreshReport();
+    void OnExit();
+    void OnListView();
+    // Exports the report into a new temp file of the format and opens it
+    // with the desktop's program for its type.
+    void ExportAndOpen(UINT command, CString extension, const CString& tempPrefix, const CString& format);
+    // The margin marks around the printable area are shown.
+    bool IsMarginMarksOn() const { return m_bMarginMarks != 0; }
+    // The report titles of `DocTitle`: split at ",", "\," standing for a
+    // comma inside a title, a leading "," dropped.
+    static CStringArray SplitDocTitles(const CString& docTitle);
+    // The list item of merged report `index` (from 0): its title, or
+    // "제목없음 n" without one.
+    static CString ReportListItemText(const CStringArray& titles, int index);
     bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PumpPendingMessages();
@@ -607,6 +633,7 @@ private:
     int m_nCurrentPage = 0;
     BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;
+    BOOL m_bMarginMarks = 0;
     // ADO connection; the password is kept in memory only.
     CString m_adoProvider, m_adoDataSource, m_adoUserId, m_adoPassword;
     BOOL m_bAdoConnectionSet = 0;
@@ -650,4 +677,6 @@ private:
     CsvCellGrid m_csvCellGrid;
     ControlSearch m_search{*this};
     ControlJobs m_jobs;
+
+    void RunPrint(bool withDialog);
 };
