@@ -254,7 +254,8 @@ TEST_F(ControlCommandsTest, ExportAndOpenWritesATempFileAndOpensIt) {
         EXPECT_FALSE(exporter.dialogs.back());
         EXPECT_EQ(written.filename().string().rfind(c.prefix, 0), 0u) << written;
         EXPECT_EQ(written.extension().string(), c.extension);
-        EXPECT_EQ(written.parent_path().string() + "/", ctrl->GetTempBase().ToUtf8());
+        // In the per-user temp folder.
+        EXPECT_TRUE(written.parent_path().string().ends_with("ZelReport/ZelViewer4/temp")) << written;
         EXPECT_TRUE(fs::exists(written));
         ASSERT_EQ(opened.urls.size(), static_cast<size_t>(n));
         EXPECT_EQ(opened.urls.back(), QUrl::fromLocalFile(QString::fromStdString(written.string())));
