@@ -12,10 +12,12 @@
 
 #include "ControlTestSupport.h"
 #include "engine/EngineExportService.h"
+#include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
 #include "platform/Notifier.h"
 #include "repository/CArgInfo.h"
 #include "support/NullViewerWindows.h"
+#include "support/ScratchFolder.h"
 
 using namespace zeltest;
 
@@ -347,6 +349,60 @@ TEST(ControlReportListTest, TitlesComeFromDocTitle) {
             items.push_back(CZelViewerXCtrl::ReportListItemText(titles, i));
         EXPECT_EQ(items, c.items) << CString(c.docTitle).ToUtf8();
     }
+}
+
+// The whole way with the engine: a report retrieved from local files, then
+// the PDF button writes a real PDF into the temp folder and opens it.
+TEST(ControlExportAndOpenTest, ThePdfButtonWritesTheReportAndOpensIt) {
+    platform::ApplicationScope app;
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scopedSink{&sink};
+    ScratchFolder scratch;
+    const std::string root = fs::canonical(scratch.Path()).string();
+    // The page may name files in this folder only.
+    ScopedEnv config("XDG_CONFIG_HOME", root + "/cfg");
+    fs::create_directories(root + "/cfg/ZelViewer");
+    WriteTextFile(root + "/cfg/ZelViewer/allowed-folders.conf", root + "\n");
+    fs::permissions(root + "/cfg/ZelViewer/allowed-folders.conf",
+                    fs::perms::owner_read | fs::perms::owner_write);
+    const std::string data = std::string(ZEL_TEST_DATA_DIR);
+    std::string definition = ReadTextFile(data + "/control/retrieve_orders.xml");
+    definition.replace(definition.find("<!--DATASOURCE-->"), 17,
+                       R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," )"
+                       R"(rowdelimiter="ENTER"/>)");
+    WriteTextFile(root + "/orders.xml", definition);
+    for (const char* name : {"orders.csv", "order_lines.csv"}) {
+        const std::string text = ReadTextFile(data + "/layout/" + name);
+        WriteTextFile(root + "/" + name, text.substr(text.find('\n') + 1));
+    }
+
+    SetEngineServices(GetEngineLibraryServices());
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    CZelViewerXCtrl* ctrl = new CZelViewerXCtrl();
+    ASSERT_TRUE(ctrl->OnCreate());
+    Put(ctrl, "isLocalFile", Variant::Bool(true));
+    Put(ctrl, "isLocalData", Variant::Bool(true));
+    Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(root)));
+    Put(ctrl, "jrfFileName", Variant("orders.xml"));
+    Put(ctrl, "datasource",
+        Variant(CString::FromUtf8("ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root +
+                                  "/order_lines.csv\"")));
+    Call(ctrl, "Retrieve");
+    ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+
+    ctrl->OnCommand(32841);
+    EXPECT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+    ASSERT_EQ(opened.urls.size(), 1u);
+    const fs::path pdf = opened.urls[0].toLocalFile().toStdString();
+    EXPECT_EQ(pdf.filename().string().rfind("__$$pdf$$__", 0), 0u) << pdf;
+    EXPECT_EQ(ReadTextFile(pdf.string()).substr(0, 5), "%PDF-");
+    EXPECT_TRUE(ctrl->RunValues().exportFileName.IsEmpty());
+    fs::remove(pdf);
+
+    ctrl->Release();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    SetEngineServices(EngineServices{});
 }
 
 } // namespace
