@@ -29,16 +29,6 @@ QAction* AddCommand(QMenu& menu, UINT command, const QString& text) {
     return action;
 }
 
-void AddEntries(QMenu& menu, const IPreviewOwner& owner, std::initializer_list<MenuEntry> entries) {
-    const ILocalizedTexts& texts = owner.GetTexts();
-    for (const MenuEntry& entry : entries) {
-        if (entry.command == 0)
-            menu.addSeparator();
-        else
-            AddCommand(menu, entry.command, ToQString(texts.Label(entry.key, CString(entry.fallback))));
-    }
-}
-
 void AddPageSetup(QMenu& menu, IPreviewOwner& owner, CReportForm* runForm) {
     const ILocalizedTexts& texts = owner.GetTexts();
     QMenu* setup = menu.addMenu(ToQString(texts.Label(10301, CString("Page Setup"))));
@@ -76,7 +66,44 @@ UINT GraphTypeCommand(int type) {
     return 0;
 }
 
+// The label of each command the view names, with its key and fallback.
+constexpr MenuEntry kCommandLabels[] = {
+    {32768, 10101, "Export File"},   {32769, 10102, "Print"},
+    {32770, 10103, "Print Setup"},   {32771, 10104, "First Page"},
+    {32772, 10105, "Previous Page"}, {32773, 10106, "Next Page"},
+    {32774, 10107, "Last Page"},     {32775, 10109, "Zoom Out"},
+    {32776, 10108, "Zoom In"},       {32777, 10110, "Full Screen"},
+    {32778, 10111, "Margin"},        {32779, 10112, "Refresh"},
+    {32780, 10113, "Exit"},          {kCommandShowList, 10125, "Show List"},
+};
+
+const MenuEntry& LabelOf(UINT command) {
+    for (const MenuEntry& entry : kCommandLabels)
+        if (entry.command == command)
+            return entry;
+    return kCommandLabels[0];
+}
+
+void AddCommands(QMenu& menu, const IPreviewOwner& owner, std::initializer_list<UINT> commands) {
+    const ILocalizedTexts& texts = owner.GetTexts();
+    for (UINT command : commands) {
+        if (command == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        const MenuEntry& entry = LabelOf(command);
+        AddCommand(menu, command, ToQString(texts.Label(entry.key, CString(entry.fallback))));
+    }
+}
+
 } // namespace
+
+std::optional<CString> CommandTooltip(const ILocalizedTexts& texts, UINT command) {
+    for (const MenuEntry& entry : kCommandLabels)
+        if (entry.command == command)
+            return texts.Label(entry.key, CString(entry.fallback));
+    return std::nullopt;
+}
 
 QAction* FindCommandAction(const QMenu& menu, UINT command) {
     for (QAction* action : menu.actions()) {
@@ -92,28 +119,9 @@ QAction* FindCommandAction(const QMenu& menu, UINT command) {
 
 std::unique_ptr<QMenu> BuildPageMenu(IPreviewOwner& owner, CReportForm* runForm, QWidget* parent) {
     auto menu = std::make_unique<QMenu>(parent);
-    AddEntries(*menu, owner,
-               {{32768, 10101, "Export File"},
-                {0, 0, nullptr},
-                {32769, 10102, "Print"},
-                {32770, 10103, "Print Setup"},
-                {0, 0, nullptr},
-                {32771, 10104, "First Page"},
-                {32772, 10105, "Previous Page"},
-                {32773, 10106, "Next Page"},
-                {32774, 10107, "Last Page"},
-                {0, 0, nullptr},
-                {32775, 10109, "Zoom Out"},
-                {32776, 10108, "Zoom In"},
-                {0, 0, nullptr}});
+    AddCommands(*menu, owner, {32768, 0, 32769, 32770, 0, 32771, 32772, 32773, 32774, 0, 32775, 32776, 0});
     AddPageSetup(*menu, owner, runForm);
-    AddEntries(*menu, owner,
-               {{0, 0, nullptr},
-                {32778, 10111, "Margin"},
-                {32779, 10112, "Refresh"},
-                {0, 0, nullptr},
-                {kCommandShowList, 10125, "Show List"},
-                {32780, 10113, "Exit"}});
+    AddCommands(*menu, owner, {0, 32778, 32779, 0, kCommandShowList, 32780});
     // Items follow the toolbar's buttons of the same command.
     if (const IPreviewToolBar* toolBar = owner.GetToolBar()) {
         for (UINT command :

@@ -7,10 +7,13 @@
 
 #include <QPoint>
 #include <memory>
+#include <optional>
 
+#include "platform/CString.h"
 #include "platform/WinTypes.h"
 
 class CReportForm;
+class ILocalizedTexts;
 class IPreviewOwner;
 class PreviewCommands;
 class QAction;
@@ -30,6 +33,9 @@ struct ChartMenuState {
 // The page menu for the run form shown (null without one).
 std::unique_ptr<QMenu> BuildPageMenu(IPreviewOwner& owner, CReportForm* runForm, QWidget* parent = nullptr);
 std::unique_ptr<QMenu> BuildChartMenu(const ChartMenuState& state, QWidget* parent = nullptr);
+// The toolbar tooltip the view gives a command: the command's label for
+// 32768-32780 and the list button, nothing for the others.
+std::optional<CString> CommandTooltip(const ILocalizedTexts& texts, UINT command);
 // The action of the command anywhere in the menu and its submenus, or null.
 QAction* FindCommandAction(const QMenu& menu, UINT command);
 

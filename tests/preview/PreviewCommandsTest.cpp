@@ -267,4 +267,15 @@ TEST(PreviewChartMenuTest, ItemsFollowTheChart) {
     EXPECT_EQ(FindCommandAction(*menu, 32813), nullptr);
 }
 
+TEST(PreviewTooltipTest, CommandsOfTheViewHaveTheirLabelAsTooltip) {
+    LocalizedTexts texts;
+    texts.SetLanguage(CString("US"));
+    EXPECT_EQ(CommandTooltip(texts, 32777), std::optional<CString>(CString("Full Screen")));
+    EXPECT_EQ(CommandTooltip(texts, 32775), std::optional<CString>(CString("Zoom Out")));
+    EXPECT_EQ(CommandTooltip(texts, kCommandShowList), std::optional<CString>(CString("Show List")));
+    // The search button and the export-and-open buttons get none from the view.
+    EXPECT_EQ(CommandTooltip(texts, 32847), std::nullopt);
+    EXPECT_EQ(CommandTooltip(texts, 32841), std::nullopt);
+}
+
 } // namespace
