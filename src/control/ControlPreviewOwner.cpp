@@ -98,8 +98,8 @@ void ControlPreviewOwner::SetFrameViewer(std::unique_ptr<CPreview> view,
     m_ctrl.SetToolBar(std::move(toolBar));
 }
 
-void ControlPreviewOwner::OnFrameClosed() {
-    m_ctrl.OnPreviewFrameClosed();
+void ControlPreviewOwner::OnFrameClosed(CPreviewFrame* frame) {
+    m_ctrl.OnPreviewFrameClosed(frame);
 }
 
 bool ControlPreviewOwner::IsToolbarShown() const {

@@ -38,7 +38,7 @@ public:
     // IPreviewFrameOwner
     IPreviewOwner& GetPreviewOwner() override { return *this; }
     void SetFrameViewer(std::unique_ptr<CPreview> view, std::unique_ptr<CPreviewToolBar> toolBar) override;
-    void OnFrameClosed() override;
+    void OnFrameClosed(CPreviewFrame* frame) override;
     bool IsToolbarShown() const override;
 
 private:

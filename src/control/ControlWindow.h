@@ -4,6 +4,7 @@
 // at the left when its button is checked, and the preview view filling the
 // rest; for the print-only display types it holds a hidden, disabled view.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/WinTypes.h"
@@ -27,7 +28,8 @@ protected:
 private:
     CZelViewerXCtrl& m_ctrl;
     COLORREF m_background;
-    QWidget* m_toolBar = nullptr;
-    QWidget* m_reportTree = nullptr;
-    QWidget* m_preview = nullptr;
+    // The children go when a full-screen frame takes the viewer over.
+    QPointer<QWidget> m_toolBar;
+    QPointer<QWidget> m_reportTree;
+    QPointer<QWidget> m_preview;
 };

@@ -260,8 +260,7 @@ void CZelViewerXCtrl::OnDestroy() {
     ForgetThreadHandles();
     // The viewer windows are children of the control's window: they go
     // first, so that the window does not delete them a second time.
-    delete m_pPreviewFrame;
-    m_pPreviewFrame = nullptr;
+    CloseFrames();
     m_pPreview.reset();
     m_pToolBar.reset();
     m_pReportTree = nullptr;

@@ -108,12 +108,41 @@ public:
     // A toolbar or menu command (32768-32847).
     void OnCommand(UINT command);
     // The separate viewer frame (display type "TYPE2", full screen), made
-    // anew; 0 when it cannot be made. Without a widget application there
-    // is no frame and the call succeeds.
-    int CreatePreviewFrame();
+    // anew, replacing (closing) the one before or leaving it open; 0 when it
+    // cannot be made. Without a widget application there is no frame, which
+    // only a replacing call accepts.
+    int CreatePreviewFrame(bool replace = true);
     CPreviewFrame* GetPreviewFrame() const { return m_pPreviewFrame; }
-    // The frame is closing: its view and toolbar go with it.
-    void OnPreviewFrameClosed();
+    // A frame is closing: the viewer frame's view and toolbar go with it.
+    void OnPreviewFrameClosed(CPreviewFrame* frame);
+    // Closes every frame the control opened.
+    void CloseFrames();
+    // ---- toolbar and menu commands (ZelViewerXCommands.cpp) ----
+    void OnExport();
+    void OnPrint();
+    void OnPrintSet();
+    // Print without and with the print dialog; the dispatch methods and the
+    // direct-print timer use them too.
+    void PrintDirect();
+    void PrintWithDialog();
+    void OnFullScreen();
+    void OnMargin();
+    void OnRefresh();
+    // The refresh body, also run by the refresh job.
+    void RefreshReport();
+    void OnExit();
+    void OnListView();
+    // Exports the report into a new temp file of the format and opens it
+    // with the desktop's program for its type.
+    void ExportAndOpen(UINT command, CString extension, const CString& tempPrefix, const CString& format);
+    // The margin marks around the printable area are shown.
+    bool IsMarginMarksOn() const { return m_bMarginMarks != 0; }
+    // The report titles of `DocTitle`: split at ",", "\," standing for a
+    // comma inside a title, a leading "," dropped.
+    static CStringArray SplitDocTitles(const CString& docTitle);
+    // The list item of merged report `index` (from 0): its title, or
+    // "제목없음 n" without one.
+    static CString ReportListItemText(const CStringArray& titles, int index);
     bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PumpPendingMessages();
@@ -618,10 +647,13 @@ private:
     bool m_bDrawingShownPage = false;
     // Deletes itself when closed; it tells the control first.
     CPreviewFrame* m_pPreviewFrame = nullptr;
+    // Frames a full-screen command left open beside the viewer frame.
+    std::vector<CPreviewFrame*> m_otherFrames;
     int m_nTotalPage = 0;
     int m_nCurrentPage = 0;
     BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;
+    BOOL m_bMarginMarks = 0;
     // ADO connection; the password is kept in memory only.
     CString m_adoProvider, m_adoDataSource, m_adoUserId, m_adoPassword;
     BOOL m_bAdoConnectionSet = 0;
@@ -665,4 +697,6 @@ private:
     CsvCellGrid m_csvCellGrid;
     ControlSearch m_search{*this};
     ControlJobs m_jobs;
+
+    void RunPrint(bool withDialog);
 };

@@ -79,7 +79,7 @@ int CZelViewerXCtrl::RetrieveJob() {
 // ---- report jobs by file ----
 
 void CZelViewerXCtrl::RefreshThreadProc() {
-    NotBuiltYet("refresh command");
+    RefreshReport();
 }
 
 void CZelViewerXCtrl::RefreshFrameThreadProc(const CString& fileName, const CString& argument,

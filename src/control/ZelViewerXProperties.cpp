@@ -326,41 +326,14 @@ void CZelViewerXCtrl::print() {
 
 void CZelViewerXCtrl::directPrint() {
     WaitForPendingThreads();
-    if (!CheckViewerCreated())
-        return;
-    // Without a document or a report nothing is printed and no event raised.
-    if (m_run.IsZRF ? !m_pZrfDocument : !m_pReportForm)
-        return;
-    m_bPrintDialog = 0;
-    CString error;
-    ControlEngineContext context(*this);
-    if (m_pReportForm &&
-        GetEngineServices().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage, false, error))
-        FirePrintEnd();
-    else if (!error.IsEmpty())
-        AfxMessageBox(error, MB_OK);
+    if (CheckViewerCreated())
+        PrintDirect();
 }
 
 void CZelViewerXCtrl::printset() {
     WaitForPendingThreads();
-    if (!CheckViewerCreated())
-        return;
-    if (m_run.IsZRF && !m_pZrfDocument) {
-        AfxMessageBox(CString("[ZelViewer]Document is NULL"), MB_OK);
-        return;
-    }
-    if (!m_run.IsZRF && !m_pReportForm) {
-        AfxMessageBox(CString("[ZelViewer]ReportForm is NULL"), MB_OK);
-        return;
-    }
-    m_bPrintDialog = 1;
-    CString error;
-    ControlEngineContext context(*this);
-    if (m_pReportForm &&
-        GetEngineServices().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage, true, error))
-        FirePrintEnd();
-    else if (!error.IsEmpty())
-        AfxMessageBox(error, MB_OK);
+    if (CheckViewerCreated())
+        PrintWithDialog();
 }
 
 void CZelViewerXCtrl::exportset() {

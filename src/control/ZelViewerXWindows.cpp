@@ -84,53 +84,15 @@ void CZelViewerXCtrl::RunOnWindowThread(const std::function<void()>& work) {
     m_pWindow->SendMessage(WM_RUN_ON_WINDOW, 0, reinterpret_cast<LPARAM>(&work));
 }
 
-void CZelViewerXCtrl::OnCommand(UINT command) {
-    IPreviewToolBar* toolBar = m_pToolBar.get();
-    switch (command) {
-    case 32771:
-        if (toolBar)
-            toolBar->FirstPage();
-        break;
-    case 32772:
-        if (toolBar)
-            toolBar->PreviousPage();
-        break;
-    case 32773:
-        if (toolBar)
-            toolBar->NextPage();
-        break;
-    case 32774:
-        if (toolBar)
-            toolBar->LastPage();
-        break;
-    case 32775:
-        if (toolBar)
-            toolBar->ZoomOut();
-        break;
-    case 32776:
-        if (toolBar)
-            toolBar->ZoomIn();
-        break;
-    case 32837:
-    case 32838: {
-        const int zoom = command == 32837 ? kZoomPageWidth : kZoomWholePage;
-        if (toolBar)
-            toolBar->SelectZoomEntry(zoom);
-        if (m_pPreview)
-            m_pPreview->SetZoom(zoom);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-int CZelViewerXCtrl::CreatePreviewFrame() {
+int CZelViewerXCtrl::CreatePreviewFrame(bool replace) {
     if (!HasWidgetApplication())
-        return 1;
+        return replace ? 1 : 0;
     if (m_pPreviewFrame) {
         CPreviewFrame* old = m_pPreviewFrame;
-        delete old;
+        if (replace)
+            delete old;
+        else
+            m_otherFrames.push_back(old);
     }
     auto* frame =
         new CPreviewFrame(m_xPreviewOwner, CPreviewFrame::MakeTitle(m_run.ReportTitle, m_run.jrfFileName));
@@ -142,8 +104,21 @@ int CZelViewerXCtrl::CreatePreviewFrame() {
     return 1;
 }
 
-void CZelViewerXCtrl::OnPreviewFrameClosed() {
-    m_pPreview.reset();
-    m_pToolBar.reset();
+void CZelViewerXCtrl::OnPreviewFrameClosed(CPreviewFrame* frame) {
+    std::erase(m_otherFrames, frame);
+    if (frame != m_pPreviewFrame)
+        return;
+    // The view and toolbar are the frame's unless Exit let go of them.
+    if (m_pPreview && dynamic_cast<QWidget*>(m_pPreview.get())->window() == frame)
+        m_pPreview.reset();
+    if (m_pToolBar && dynamic_cast<QWidget*>(m_pToolBar.get())->window() == frame)
+        m_pToolBar.reset();
+    m_pPreviewFrame = nullptr;
+}
+
+void CZelViewerXCtrl::CloseFrames() {
+    while (!m_otherFrames.empty())
+        delete m_otherFrames.back();
+    delete m_pPreviewFrame;
     m_pPreviewFrame = nullptr;
 }

@@ -14,6 +14,22 @@ ReportRun::ReportRun(const CReportForm& form, DatasetMaps& maps, bool secondaryR
     m_form->SetLayoutServices(m_services.get());
 }
 
+bool ReportRun::ReplaceForm(const CReportForm& form) {
+    std::unique_ptr<CReportForm> copy = CloneReportForm(form);
+    if (!copy || !m_form)
+        return false;
+    // The services hold the run's form object, so the copy moves into it;
+    // what the run keeps of the form is taken from it again.
+    *m_form = std::move(*copy);
+    m_context.arguments = m_form->GetArgInfo();
+    m_form->SetLayoutServices(m_services.get());
+    // A copy does not carry the columns the query step resolved against
+    // the data: they are resolved again on it.
+    if (m_form->GetRootComponent())
+        m_form->GetRootComponent()->ResolveMetaColumns(m_form.get());
+    return true;
+}
+
 ReportRun::~ReportRun() {
     if (m_form)
         m_form->SetLayoutServices(nullptr);

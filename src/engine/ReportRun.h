@@ -34,6 +34,10 @@ public:
     CPictureStore& GetPictures() { return m_pictures; }
     DatasetMaps& GetDatasetMaps() { return m_maps; }
     bool IsSecondaryRun() const { return m_secondaryRun; }
+    // Takes a copy of the form in place of the run's own, keeping the run's
+    // data and services (the preview's page-setup changes); the pages must
+    // be counted again. False when the copy could not be made.
+    bool ReplaceForm(const CReportForm& form);
 
     // The query step: the "sqlPre" script, the data load of every data set
     // the form uses, the "sqlPost" script, the meta columns. `prepare` fills

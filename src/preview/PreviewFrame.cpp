@@ -19,7 +19,7 @@ CPreviewFrame::CPreviewFrame(IPreviewFrameOwner& owner, const CString& title) : 
 CPreviewFrame::~CPreviewFrame() {
     if (!m_closed) {
         m_closed = true;
-        m_owner.OnFrameClosed();
+        m_owner.OnFrameClosed(this);
     }
 }
 
@@ -55,7 +55,7 @@ void CPreviewFrame::closeEvent(QCloseEvent* event) {
     // holds them goes.
     if (!m_closed) {
         m_closed = true;
-        m_owner.OnFrameClosed();
+        m_owner.OnFrameClosed(this);
     }
     QMainWindow::closeEvent(event);
 }

@@ -195,6 +195,7 @@ public:
 };
 
 class CPreview;
+class CPreviewFrame;
 class CPreviewToolBar;
 
 // What the frame asks of the control that opens it.
@@ -205,8 +206,8 @@ public:
     // The control takes the frame's view and toolbar as its own; they stay
     // in the frame's window.
     virtual void SetFrameViewer(std::unique_ptr<CPreview> view, std::unique_ptr<CPreviewToolBar> toolBar) = 0;
-    // The frame is going: the control drops its view, toolbar and frame.
-    virtual void OnFrameClosed() = 0;
+    // The frame is going: the control drops what it has of it.
+    virtual void OnFrameClosed(CPreviewFrame* frame) = 0;
     // The control's `toolbar` property.
     virtual bool IsToolbarShown() const = 0;
 };

@@ -1,0 +1,315 @@
+// The commands of the viewer's toolbar and menus. The toolbar, the context
+// menu, the view's forwarders, a few dispatch methods and the command timers
+// all end here, so a command behaves the same whichever way it came.
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+
+#include "control/ControlEngineContext.h"
+#include "control/ControlWindow.h"
+#include "control/ZelViewerXCtrl.h"
+#include "preview/CPreview.h"
+#include "preview/PreviewFrame.h"
+#include "supporter/StringSplit.h"
+#include "supporter/TempFileManager.h"
+
+namespace {
+
+// The formats of the export-and-open buttons.
+struct OpenedExport {
+    UINT command;
+    const char* extension;
+    const char* tempPrefix;
+    const char* format;
+};
+
+constexpr OpenedExport kOpenedExports[] = {
+    {32842, "docx", "__$$docx$$__", "Docx"}, {32839, "xlsx", "__$$excel$$__", "Xlsx"},
+    {32841, "pdf", "__$$pdf$$__", "Pdf"},    {32844, "pptx", "__$$pptx$$__", "Pptx"},
+    {32845, "hml", "__$$hwp$$__", "Hwpml"},
+};
+
+const OpenedExport* FindOpenedExport(UINT command) {
+    for (const OpenedExport& entry : kOpenedExports)
+        if (entry.command == command)
+            return &entry;
+    return nullptr;
+}
+
+// Hands the file to the desktop's program for its type. The path goes in
+// as a file URL, never through a shell, so no part of it is ever read as
+// a command. A failure to open is not the export's: it is ignored.
+void OpenWithDesktop(const CString& path) {
+    const QString local = QString::fromUtf16(path.GetString(), path.GetLength());
+    QDesktopServices::openUrl(QUrl::fromLocalFile(local));
+}
+
+} // namespace
+
+void CZelViewerXCtrl::OnCommand(UINT command) {
+    // An open in-place edit is committed by the view before it forwards a
+    // command, so the edited text is stored before the command runs.
+    if (const OpenedExport* opened = FindOpenedExport(command)) {
+        ExportAndOpen(command, CString(opened->extension), CString(opened->tempPrefix),
+                      CString(opened->format));
+        return;
+    }
+    IPreviewToolBar* toolBar = m_pToolBar.get();
+    const bool pages = HasViewablePages();
+    switch (command) {
+    case 32768:
+        OnExport();
+        break;
+    case 32769:
+        OnPrint();
+        break;
+    case 32770:
+        OnPrintSet();
+        break;
+    case 32771:
+        if (toolBar && pages)
+            toolBar->FirstPage();
+        break;
+    case 32772:
+        if (toolBar && pages)
+            toolBar->PreviousPage();
+        break;
+    case 32773:
+        if (toolBar && pages)
+            toolBar->NextPage();
+        break;
+    case 32774:
+        if (toolBar && pages)
+            toolBar->LastPage();
+        break;
+    case 32775:
+        if (toolBar && pages)
+            m_run.scale = toolBar->ZoomOut();
+        break;
+    case 32776:
+        if (toolBar && pages)
+            m_run.scale = toolBar->ZoomIn();
+        break;
+    case 32777:
+        OnFullScreen();
+        break;
+    case 32778:
+        OnMargin();
+        break;
+    case 32779:
+        OnRefresh();
+        break;
+    case 32780:
+        OnExit();
+        break;
+    case 32837:
+    case 32838: {
+        const int zoom = command == 32837 ? kZoomPageWidth : kZoomWholePage;
+        if (toolBar)
+            toolBar->SelectZoomEntry(zoom);
+        if (m_pPreview)
+            m_pPreview->SetZoom(zoom);
+        break;
+    }
+    case 32846:
+        OnListView();
+        break;
+    case 32847:
+        OnSearch();
+        break;
+    default:
+        // 32783 and 32784 (the zoom box and the page box) are applied by the
+        // toolbar itself when their selection changes.
+        break;
+    }
+}
+
+void CZelViewerXCtrl::OnPrint() {
+    PrintDirect();
+}
+
+void CZelViewerXCtrl::OnPrintSet() {
+    PrintWithDialog();
+}
+
+void CZelViewerXCtrl::PrintDirect() {
+    WaitForPendingThreads();
+    // Without a document or a report nothing is printed and no event raised.
+    if (m_run.IsZRF ? !m_pZrfDocument : !m_pReportForm)
+        return;
+    RunPrint(false);
+}
+
+void CZelViewerXCtrl::PrintWithDialog() {
+    WaitForPendingThreads();
+    if (m_run.IsZRF && !m_pZrfDocument) {
+        AfxMessageBox(CString("[ZelViewer]Document is NULL"), MB_OK);
+        return;
+    }
+    if (!m_run.IsZRF && !m_pReportForm) {
+        AfxMessageBox(CString("[ZelViewer]ReportForm is NULL"), MB_OK);
+        return;
+    }
+    RunPrint(true);
+}
+
+void CZelViewerXCtrl::RunPrint(bool withDialog) {
+    m_bPrintDialog = withDialog ? 1 : 0;
+    CString error;
+    ControlEngineContext context(*this);
+    if (m_pReportForm &&
+        GetEngineServices().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage, withDialog, error))
+        FirePrintEnd();
+    else if (!error.IsEmpty())
+        AfxMessageBox(error, MB_OK);
+}
+
+void CZelViewerXCtrl::OnExport() {
+    WaitForPendingThreads();
+    if (m_run.IsZRF ? !m_pZrfDocument : !(m_pReportForm && m_pReportForm->HasArgInfo()))
+        return;
+    m_run.exportFilePath.Empty();
+    m_bExportDialog = 1;
+    CString error;
+    ControlEngineContext context(*this);
+    // A cancelled dialog is a failure without a reason: nothing to show.
+    if (!GetEngineServices().exporter->Export(context, m_pReportForm.get(), CString(), true, error) &&
+        !error.IsEmpty())
+        AfxMessageBox(error, MB_OK);
+    FireExportEnd();
+}
+
+void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CString& tempPrefix,
+                                    const CString& format) {
+    WaitForPendingThreads();
+    if (!CheckViewerCreated() || !m_pReportForm)
+        return;
+    if (command == 32845 && m_set.ExportHMLDefaultExtension == CString("hwp"))
+        extension = CString("hwp");
+    m_run.exportFilePath.Empty();
+    const CString remembered = m_run.exportFileName;
+    const bool loaded = m_run.IsZRF ? m_pZrfDocument != nullptr : m_pReportForm->HasArgInfo();
+    if (!loaded)
+        return;
+    // The file is the control's own temp file, not a name the page gave:
+    // it is written by its path, outside the page's folders.
+    m_exportTarget.Close();
+    m_run.exportFileName = MakeTempFilePath(tempPrefix, extension);
+    m_bExportDialog = 0;
+    CString error;
+    ControlEngineContext context(*this);
+    const bool exported =
+        GetEngineServices().exporter->Export(context, m_pReportForm.get(), format, false, error);
+    const CString written = m_run.exportFilePath.IsEmpty() ? m_run.exportFileName : m_run.exportFilePath;
+    m_run.exportFileName = remembered;
+    // A failed export has no file to open: its reason is shown instead.
+    if (exported)
+        OpenWithDesktop(written);
+    else if (!error.IsEmpty())
+        AfxMessageBox(error, MB_OK);
+    FireExportEnd();
+}
+
+void CZelViewerXCtrl::OnFullScreen() {
+    // A window of its own that takes the view and the toolbar over, showing
+    // the page shown; a frame opened before stays open.
+    const int page = m_nCurrentPage > 0 ? m_nCurrentPage : 1;
+    if (!CreatePreviewFrame(false) || !m_pPreviewFrame) {
+        AfxMessageBox(CString("MainFrame Load Fail"), MB_OK);
+        return;
+    }
+    m_pPreviewFrame->show();
+    if (m_pReportForm && m_nTotalPage > 0) {
+        if (m_pPreview)
+            m_pPreview->OnReportRun();
+        if (m_pToolBar)
+            m_pToolBar->SetPageCount(m_nTotalPage);
+        UpdateToolbarPage(page);
+    }
+}
+
+void CZelViewerXCtrl::OnExit() {
+    // The frame is hidden and keeps its windows; the control lets go of them.
+    if (!m_pPreviewFrame)
+        return;
+    m_pPreviewFrame->hide();
+    (void)m_pPreview.release();
+    (void)m_pToolBar.release();
+}
+
+void CZelViewerXCtrl::OnMargin() {
+    m_bMarginMarks = m_bMarginMarks ? 0 : 1;
+    if (auto* view = dynamic_cast<CPreview*>(m_pPreview.get()))
+        view->SetMarginMarks(m_bMarginMarks != 0);
+    if (m_pPreview)
+        m_pPreview->Invalidate();
+}
+
+void CZelViewerXCtrl::OnRefresh() {
+    if (!m_set.isPluginAsync) {
+        RefreshReport();
+        return;
+    }
+    m_jobs.Run(SlotRefresh, true, [this] { RefreshThreadProc(); });
+}
+
+void CZelViewerXCtrl::RefreshReport() {
+    WaitForPendingThreads();
+    if (!m_pReportForm)
+        return;
+    if (!(m_set.ClientType == CString("nexacro") && !m_set.NexacroRuntimeData.IsEmpty()))
+        ClearAllRunData();
+    const int kind = ClassifyReportFile();
+    if (kind != 0 || !m_run.IsMultiReport) {
+        m_run.IsMultiReport = 0;
+        if (kind != 2) {
+            if (RunFormIntoPreview())
+                RunOnWindowThread([this] {
+                    if (m_pToolBar)
+                        m_pToolBar->UpdateNavigationButtons();
+                });
+            return;
+        }
+    }
+    // Several definitions, or one while IsMultiReport is on: the merged
+    // document of the report list.
+    NotBuiltYet("refresh into a merged report-list document");
+}
+
+void CZelViewerXCtrl::OnListView() {
+    // Only a merged page document has a list of reports; merged documents
+    // are not built yet, so the list button goes off and the list away.
+    if (m_pToolBar)
+        m_pToolBar->SetCommandChecked(32846, false);
+    RunOnWindowThread([this] {
+        if (m_pControlWindow)
+            m_pControlWindow->LayoutChildren();
+    });
+}
+
+CStringArray CZelViewerXCtrl::SplitDocTitles(const CString& docTitle) {
+    CStringArray titles;
+    if (docTitle.IsEmpty())
+        return titles;
+    // "\," is a comma inside a title; it hides behind a marker while the
+    // text is split at the other commas.
+    const CString marker = CString(u"\bcomma\b");
+    CString text = docTitle;
+    text.Replace(CString("\\,"), marker);
+    if (text.Left(1) == CString(","))
+        text = text.Mid(1);
+    StringSplit split(text, CString(","), false);
+    for (int i = 0; i < split.GetCount(); ++i) {
+        CString title = split.GetToken(i);
+        title.Replace(marker, CString(","));
+        titles.Add(title);
+    }
+    return titles;
+}
+
+CString CZelViewerXCtrl::ReportListItemText(const CStringArray& titles, int index) {
+    if (index < titles.GetSize() && !titles[index].IsEmpty())
+        return titles[index];
+    return FormatString(CString(u"제목없음 %d"), index + 1);
+}

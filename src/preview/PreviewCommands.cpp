@@ -1,0 +1,211 @@
+#include "preview/PreviewCommands.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/EngineReportForm.h"
+#include "engine/ReportRun.h"
+#include "platform/Notifier.h"
+#include "preview/CPreview.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
+
+namespace {
+
+const CString kPortrait("Portrait");
+const CString kLandscape("Landscape");
+
+const CString& OrientationOf(const CReportForm& form) {
+    static const CString none;
+    return form.GetPageInfo() ? form.GetPageInfo()->GetOrientation() : none;
+}
+
+// The page turned from the orientation given: "Landscape" for anything but
+// "Landscape" itself.
+void TurnPage(CReportForm& form, const CString& from) {
+    if (form.GetPageInfo())
+        form.GetPageInfo()->SetOrientation(from == kLandscape ? kPortrait : kLandscape);
+}
+
+// A ratio of two printable sizes, cut to three decimals in single precision.
+float CutRatio(int run, int base) {
+    if (base == 0)
+        return 1.0f;
+    return std::floor(static_cast<float>(run) / static_cast<float>(base) * 1000.0f) / 1000.0f;
+}
+
+std::optional<float> AskPageZoom(float factor, double proposed) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return std::nullopt;
+    bool ok = false;
+    const double value = QInputDialog::getDouble(
+        QApplication::activeWindow(), QStringLiteral("Page Zoom"),
+        QStringLiteral("Page zoom (proposed %1):").arg(proposed, 0, 'f', 3), factor, 0.0, 10.0, 3, &ok);
+    if (!ok)
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+} // namespace
+
+PreviewCommands::PreviewCommands(CPreview& view, IPreviewOwner& owner)
+    : m_view(view), m_owner(owner), m_pageZoomDialog(AskPageZoom) {}
+
+PreviewCommands::~PreviewCommands() = default;
+
+ReportRun* PreviewCommands::CurrentRun() const {
+    EngineReportForm* form = EngineReportForm::FromInterface(m_owner.GetReportForm());
+    return form ? form->GetRun() : nullptr;
+}
+
+CReportForm* PreviewCommands::RunForm() const {
+    ReportRun* run = CurrentRun();
+    return run && run->IsValid() ? &run->GetForm() : nullptr;
+}
+
+bool PreviewCommands::HasBaseForm() {
+    // A base form of an earlier run is not this run's page set-up.
+    if (m_baseForm && m_baseRun != CurrentRun())
+        ForgetBaseForm();
+    return m_baseForm != nullptr;
+}
+
+void PreviewCommands::ForgetBaseForm() {
+    m_baseForm.reset();
+    m_baseRun = nullptr;
+}
+
+void PreviewCommands::Run(UINT command) {
+    switch (command) {
+    case 32837:
+        FitZoom(kZoomPageWidth);
+        break;
+    case 32838:
+        FitZoom(kZoomWholePage);
+        break;
+    case kCommandShowList:
+        ToggleList();
+        break;
+    case kCommandSwitchOrientation:
+        SwitchOrientation();
+        break;
+    case kCommandPageZoom:
+        ZoomPage();
+        break;
+    case kCommandOriginalPage:
+        RestoreLoadedPageSetup();
+        break;
+    default:
+        // The chart menu's commands act on a chart picked in the view; the
+        // rest are the control's.
+        if (command < 32806 || command > 32831)
+            m_owner.RunCommand(command);
+        break;
+    }
+}
+
+void PreviewCommands::FitZoom(int zoom) {
+    if (IPreviewToolBar* toolBar = m_owner.GetToolBar())
+        toolBar->SelectZoomEntry(zoom);
+    m_view.SetZoom(zoom);
+}
+
+void PreviewCommands::ToggleList() {
+    if (IPreviewToolBar* toolBar = m_owner.GetToolBar())
+        toolBar->SetCommandChecked(kCommandShowList, !toolBar->IsCommandChecked(kCommandShowList));
+    m_owner.RunCommand(kCommandShowList);
+}
+
+bool PreviewCommands::ResetRunForm() {
+    ReportRun* run = CurrentRun();
+    return run && m_baseForm && run->ReplaceForm(*m_baseForm);
+}
+
+void PreviewCommands::SwitchOrientation() {
+    CReportForm* form = RunForm();
+    if (!form || !form->GetPageInfo())
+        return;
+    const bool first = !HasBaseForm();
+    if (first) {
+        m_baseForm = CloneReportForm(*form);
+        m_baseRun = CurrentRun();
+        if (!m_baseForm)
+            return;
+    }
+    if (!m_baseForm->CanRescale())
+        return;
+    const CString from = OrientationOf(*form);
+    if (!first && !ResetRunForm())
+        return;
+    TurnPage(*form, from);
+    const CPageInfo& run = *form->GetPageInfo();
+    const CPageInfo& base = *m_baseForm->GetPageInfo();
+    const float fx = CutRatio(run.GetPrintableWidth(), base.GetPrintableWidth());
+    const float fy = CutRatio(run.GetPrintableHeight(), base.GetPrintableHeight());
+    m_pageZoom = std::min(m_pageZoom, fx);
+    form->ScaleLayout(m_pageZoom, fy);
+    Repaginate(true);
+}
+
+double PreviewCommands::ProposedPageZoom() {
+    CReportForm* form = RunForm();
+    if (!form || !form->GetPageInfo() || !HasBaseForm() || OrientationOf(*form) == OrientationOf(*m_baseForm))
+        return 1.0;
+    if (OrientationOf(*form) == kPortrait)
+        return static_cast<double>(form->GetPageInfo()->GetPrintableWidth()) /
+               m_baseForm->GetPageInfo()->GetPrintableWidth();
+    return m_baseForm->GetFitScale();
+}
+
+void PreviewCommands::ZoomPage() {
+    CReportForm* form = RunForm();
+    if (!form || !form->GetPageInfo())
+        return;
+    const std::optional<float> factor = m_pageZoomDialog(m_pageZoom, ProposedPageZoom());
+    if (!factor || *factor <= 0.0f)
+        return;
+    m_pageZoom = *factor;
+    if (!HasBaseForm()) {
+        m_baseForm = CloneReportForm(*form);
+        m_baseRun = CurrentRun();
+        if (!m_baseForm)
+            return;
+    }
+    const CString turned = OrientationOf(*form);
+    const CString& loaded = OrientationOf(*m_baseForm);
+    float ry = static_cast<float>(form->GetPageInfo()->GetPrintableHeight()) /
+               static_cast<float>(std::max(1, m_baseForm->GetPageInfo()->GetPrintableHeight()));
+    if (!ResetRunForm())
+        return;
+    if (turned != loaded)
+        TurnPage(*form, loaded);
+    else
+        ry = 1.0f;
+    form->ScaleLayout(m_pageZoom, ry);
+    Repaginate(false);
+}
+
+void PreviewCommands::RestoreLoadedPageSetup() {
+    if (!HasBaseForm() || !ResetRunForm())
+        return;
+    m_pageZoom = 1.0f;
+    Repaginate(true);
+}
+
+void PreviewCommands::Repaginate(bool recomputeGeometry) {
+    ReportRun* run = CurrentRun();
+    if (!run)
+        return;
+    const PageLoopResult counted = run->CalculatePages({});
+    if (!counted.ok && !counted.error.IsEmpty())
+        AfxMessageBox(counted.error, MB_OK);
+    // The view takes the new page count (and, with it, the page geometry:
+    // a page zoom keeps the sheet, so measuring it again changes nothing).
+    (void)recomputeGeometry;
+    m_view.OnReportRun();
+    if (IPreviewToolBar* toolBar = m_owner.GetToolBar())
+        toolBar->SetPageCount(run->GetPageCount());
+    m_view.ShowPage(1);
+}
