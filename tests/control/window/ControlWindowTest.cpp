@@ -208,4 +208,28 @@ TEST_F(ControlWindowTest, TheSeparateViewerShowsTheRunAndLetsGoWhenClosed) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Full screen moves the viewer into a window of its own at the page shown;
+// Exit hides that window and the control lets go of its viewer.
+TEST_F(ControlWindowTest, FullScreenTakesTheViewerOverAndExitLetsItGo) {
+    Create("TYPE0");
+    RetrieveOrders();
+    Call(ctrl, "setPage", {Variant(2)});
+    ctrl->OnCommand(32777);
+    CPreviewFrame* frame = ctrl->GetPreviewFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->window(), frame);
+    EXPECT_EQ(View()->GetCurrentPage(), 2);
+    EXPECT_EQ(ctrl->GetToolBar()->GetPageCount(), 7);
+    // The control's own window lost its viewer and still lays out.
+    ctrl->GetControlWindow()->resize(800, 600);
+
+    ctrl->OnCommand(32780);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(ctrl->GetPreview(), nullptr);
+    EXPECT_EQ(ctrl->GetToolBar(), nullptr);
+    ctrl->OnCommand(32773); // no viewer: nothing happens
+}
+
 } // namespace
