@@ -30,6 +30,13 @@ public:
     bool IsRetrieveRunning() const override;
     void SetCurrentPage(int page) override;
     void SetDrawingShownPage(bool drawing) override;
+    void RaiseLinkButtonDown(const CString& target, const CString& argument) override;
+    void OpenLinkedReport(const CString& fileName, const CString& argument) override;
+    CString GetPluginWebPage() const override;
+    void SetPluginWebPage(const CString& url) override;
+    void OpenWebPage(const CString& url) override;
+    void CallHostFunction(const CString& function, const CStringArray& arguments) override;
+    void HandleKeyDown(int key, bool shift, bool ctrl, bool alt) override;
 
 private:
     CZelViewerXCtrl& m_ctrl;

@@ -12,11 +12,14 @@
 #include "engine/EngineReportForm.h"
 #include "engine/ReportRun.h"
 #include "platform/WindowPainting.h"
+#include "preview/DataTip.h"
+#include "preview/EditItem.h"
 #include "preview/PreviewFrame.h"
 #include "repository/CDCBand.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
+#include "repository/item/CReportItem.h"
 
 namespace {
 
@@ -81,6 +84,7 @@ CPreview::CPreview(IPreviewOwner* owner, QWidget* parent) : QAbstractScrollArea(
     m_resizeTimer.setSingleShot(true);
     m_resizeTimer.setInterval(kResizeQuietMs);
     connect(&m_resizeTimer, &QTimer::timeout, this, [this] { RefitAfterResize(); });
+    viewport()->setMouseTracking(true);
 }
 
 CPreview::~CPreview() = default;
@@ -269,15 +273,24 @@ void CPreview::RenderReportPage(int page) {
     ReportRun* run = Run();
     m_hitList.reset();
     m_lastError.Empty();
-    auto shown = [this, page] {
+    m_itemSelection.reset();
+    // The items of the shown page itself (not of the pages laid out before
+    // it) register their regions with the view.
+    EngineItemOwner& items = run->GetServices().GetEngineItemOwner();
+    auto shown = [this, page, &items] {
         if (m_owner) {
             m_owner->SetCurrentPage(page);
             m_owner->SetDrawingShownPage(true);
         }
+        ClearHitLists();
+        items.SetPreviewSink(this);
+        items.MutableSettings().linkCaptureMode = 1;
     };
     if (!run->DrawPage(*m_picture, page, m_scale, shown, m_lastError)) {
         // The sheet stays white; the reason is kept for the caller.
     }
+    items.MutableSettings().linkCaptureMode = 0;
+    items.SetPreviewSink(nullptr);
     if (m_owner)
         m_owner->SetDrawingShownPage(false);
     m_currentPage = page;
@@ -423,6 +436,7 @@ void CPreview::paintEvent(QPaintEvent* event) {
             }
         }
     }
+    PaintSelection(painter);
 }
 
 void CPreview::resizeEvent(QResizeEvent* event) {
