@@ -109,6 +109,36 @@ TEST_F(PreviewInteractionTest, TheShownPageRegistersItsLinkedAndEditableItemsWit
     EXPECT_EQ(preview->GetEditItems().size(), 1u);
 }
 
+TEST_F(PreviewInteractionTest, ARectangleGoesToTheInstanceOfItsIdRegisteredLast) {
+    // TITLE is linked; made editable too, it sits in both lists.
+    std::unique_ptr<CReportItem> title = form.GetRun()->GetForm().FindItem(CString("TITLE"))->Clone();
+    const CString id("TITLE");
+    const CRect first(0, 0, 10, 10), second(0, 20, 10, 30);
+    preview->ClearHitLists();
+    // Each instance drawn right after it is bound gets its own rectangle,
+    // in both lists.
+    for (const CRect& r : {first, second}) {
+        preview->AddLinkItem(title->Clone());
+        preview->AddEditItem(title->Clone());
+        preview->SetLinkItemRect(id, r);
+        preview->SetEditItemRect(id, r);
+    }
+    for (const auto* list : {&preview->GetLinkItems(), &preview->GetEditItems()}) {
+        ASSERT_EQ(list->size(), 2u);
+        EXPECT_EQ((*list)[0].rect, first);
+        EXPECT_EQ((*list)[1].rect, second);
+    }
+    // Both bound before either is drawn: both rectangles go to the second
+    // instance, and the first is never hit.
+    preview->ClearHitLists();
+    preview->AddLinkItem(title->Clone());
+    preview->AddLinkItem(title->Clone());
+    preview->SetLinkItemRect(id, first);
+    preview->SetLinkItemRect(id, second);
+    EXPECT_FALSE(preview->GetLinkItems()[0].rect.has_value());
+    EXPECT_EQ(preview->GetLinkItems()[1].rect, second);
+}
+
 TEST_F(PreviewInteractionTest, ClickingAWebLinkOpensItsEncodedAddressOrHandsItToTheHost) {
     const CPreview::HitItem* title = Find(preview->GetLinkItems(), "TITLE");
     ASSERT_TRUE(title && title->rect);
