@@ -1,5 +1,8 @@
 #include "control/ControlPreviewOwner.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include "control/ZelViewerXCtrl.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
@@ -77,6 +80,10 @@ void ControlPreviewOwner::SetCurrentPage(int page) {
     m_ctrl.SetCurrentPage(page);
 }
 
+bool ControlPreviewOwner::IsPopupMenuOn() const {
+    return m_ctrl.RunValues().popupmenu != 0;
+}
+
 void ControlPreviewOwner::SetDrawingShownPage(bool drawing) {
     m_ctrl.SetDrawingShownPage(drawing);
 }
@@ -104,4 +111,38 @@ void ControlPreviewOwner::OnFrameClosed(CPreviewFrame* frame) {
 
 bool ControlPreviewOwner::IsToolbarShown() const {
     return m_ctrl.RunValues().toolbar != 0;
+}
+
+void ControlPreviewOwner::RaiseLinkButtonDown(const CString& target, const CString& argument) {
+    m_ctrl.HandleLinkButton(target, argument);
+}
+
+void ControlPreviewOwner::OpenLinkedReport(const CString& fileName, const CString& argument) {
+    m_ctrl.RefreshFrameJob(fileName, argument, CString());
+}
+
+CString ControlPreviewOwner::GetPluginWebPage() const {
+    return m_ctrl.Settings().PluginWebPage;
+}
+
+void ControlPreviewOwner::SetPluginWebPage(const CString& url) {
+    m_ctrl.SetVariable(CString("PluginWebPage"), url);
+}
+
+void ControlPreviewOwner::OpenWebPage(const CString& url) {
+    // The view checked and encoded the address; the desktop's handler opens
+    // it without a shell, and only for web and mail addresses.
+    const QUrl parsed(QString::fromStdString(url.ToUtf8()), QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    if (parsed.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto"))
+        QDesktopServices::openUrl(parsed);
+}
+
+void ControlPreviewOwner::CallHostFunction(const CString& function, const CStringArray& arguments) {
+    m_ctrl.CallHostFunctionWithValues(function, arguments);
+}
+
+void ControlPreviewOwner::HandleKeyDown(int key, bool shift, bool ctrl, bool alt) {
+    m_ctrl.HandleKeyDown(static_cast<int16_t>(key), shift ? TRUE : FALSE, ctrl ? TRUE : FALSE,
+                         alt ? TRUE : FALSE);
 }

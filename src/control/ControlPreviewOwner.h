@@ -30,6 +30,14 @@ public:
     bool IsRetrieveRunning() const override;
     void SetCurrentPage(int page) override;
     void SetDrawingShownPage(bool drawing) override;
+    bool IsPopupMenuOn() const override;
+    void RaiseLinkButtonDown(const CString& target, const CString& argument) override;
+    void OpenLinkedReport(const CString& fileName, const CString& argument) override;
+    CString GetPluginWebPage() const override;
+    void SetPluginWebPage(const CString& url) override;
+    void OpenWebPage(const CString& url) override;
+    void CallHostFunction(const CString& function, const CStringArray& arguments) override;
+    void HandleKeyDown(int key, bool shift, bool ctrl, bool alt) override;
 
     // IReportTreeOwner
     bool TryGetDocumentReports(std::vector<int>& startPages, int& pageCount) const override;

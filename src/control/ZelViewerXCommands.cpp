@@ -48,8 +48,11 @@ void OpenWithDesktop(const CString& path) {
 } // namespace
 
 void CZelViewerXCtrl::OnCommand(UINT command) {
-    // An open in-place edit is committed by the view before it forwards a
-    // command, so the edited text is stored before the command runs.
+    // An open in-place edit is stored before a command of the toolbar's
+    // first group runs; navigation stores it only when it can move.
+    const bool navigation = command >= 32771 && command <= 32776;
+    if (command >= 32768 && command <= 32780 && m_pPreview && (!navigation || HasViewablePages()))
+        m_pPreview->CommitTextEdit();
     if (const OpenedExport* opened = FindOpenedExport(command)) {
         ExportAndOpen(command, CString(opened->extension), CString(opened->tempPrefix),
                       CString(opened->format));

@@ -458,6 +458,8 @@ public:
     // The same with the comma-separated arguments, each stripped of its
     // quote characters and of the blanks around it.
     CString CallHostFunctionWithArgs(const CString& name, const CString& args);
+    // The same with the arguments as values, passed as they are.
+    CString CallHostFunctionWithValues(const CString& name, const CStringArray& values);
     // A call text "name(arguments)" of an item script; the result is dropped.
     void CallHostScript(const CString& call);
     void CallHostPrintFunc();

@@ -115,17 +115,19 @@ CString CZelViewerXCtrl::CallHostFunctionWithArgs(const CString& name, const CSt
     if (!script)
         return CString();
     std::vector<Variant> values;
-    if (!args.IsEmpty()) {
-        StringSplit split(args, CString(","), false);
-        for (int i = 0; i < split.GetCount(); ++i) {
-            CString piece = split.GetToken(i);
-            piece.Remove(u'\'');
-            piece.Remove(u'"');
-            piece.Trim();
-            values.emplace_back(piece);
-        }
-    }
+    for (const CString& piece : SplitCallArguments(args))
+        values.emplace_back(piece);
     return CallHost(script.Get(), name, values);
+}
+
+CString CZelViewerXCtrl::CallHostFunctionWithValues(const CString& name, const CStringArray& values) {
+    platform::ComPtr<IHostScript> script = GetHostDocument();
+    if (!script)
+        return CString();
+    std::vector<Variant> args;
+    for (const CString& value : values)
+        args.emplace_back(value);
+    return CallHost(script.Get(), name, args);
 }
 
 void CZelViewerXCtrl::CallHostScript(const CString& call) {

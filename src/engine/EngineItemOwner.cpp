@@ -7,6 +7,7 @@
 
 #include "file/ILoaderHost.h"
 #include "output/ImageOutput.h"
+#include "repository/item/CReportItem.h"
 #include "supporter/Base64Codec.h"
 
 namespace {
@@ -147,4 +148,14 @@ std::shared_ptr<CxImage> EngineItemOwner::LoadFromDataFile(const CString& offset
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length)))
         return nullptr;
     return DecodePicture(bytes.data(), bytes.size());
+}
+
+void EngineItemOwner::AddPreviewLinkItem(std::unique_ptr<CReportItem> item) {
+    if (m_previewSink)
+        m_previewSink->AddLinkItem(std::move(item));
+}
+
+void EngineItemOwner::AddPreviewEditItem(std::unique_ptr<CReportItem> item) {
+    if (m_previewSink)
+        m_previewSink->AddEditItem(std::move(item));
 }

@@ -56,6 +56,25 @@ public:
     bool FindCommonImage(const CString& id, CString& path) const override;
     std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) override;
 
+    // The preview that collects the regions of the page it shows, or null;
+    // it must outlive its use. The items hand it their regions only while
+    // the settings' link capture is on.
+    void SetPreviewSink(IItemPreviewSink* sink) { m_previewSink = sink; }
+    bool HasPreview() const override { return m_previewSink != nullptr; }
+    CPoint GetPreviewOrigin() const override {
+        return m_previewSink ? m_previewSink->GetPreviewOrigin() : CPoint();
+    }
+    void SetEditItemRect(const CString& id, const CRect& rect) override {
+        if (m_previewSink)
+            m_previewSink->SetEditItemRect(id, rect);
+    }
+    void SetLinkItemRect(const CString& id, const CRect& rect) override {
+        if (m_previewSink)
+            m_previewSink->SetLinkItemRect(id, rect);
+    }
+    void AddPreviewLinkItem(std::unique_ptr<CReportItem> item) override;
+    void AddPreviewEditItem(std::unique_ptr<CReportItem> item) override;
+
 private:
     static const CMapStringToString* Get(const std::optional<CMapStringToString>& map) {
         return map ? &*map : nullptr;
@@ -72,4 +91,5 @@ private:
     std::optional<CMapStringToString> m_columnPictures;
     CString m_dataFile;
     CString m_cookie;
+    IItemPreviewSink* m_previewSink = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "preview/CPreview.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,11 +13,16 @@
 #include "engine/EngineReportForm.h"
 #include "engine/ReportRun.h"
 #include "platform/WindowPainting.h"
+#include "preview/DataTip.h"
+#include "preview/EditItem.h"
+#include "preview/PreviewCommands.h"
 #include "preview/PreviewFrame.h"
+#include "preview/PreviewMenus.h"
 #include "repository/CDCBand.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
+#include "repository/item/CReportItem.h"
 
 namespace {
 
@@ -81,9 +87,25 @@ CPreview::CPreview(IPreviewOwner* owner, QWidget* parent) : QAbstractScrollArea(
     m_resizeTimer.setSingleShot(true);
     m_resizeTimer.setInterval(kResizeQuietMs);
     connect(&m_resizeTimer, &QTimer::timeout, this, [this] { RefitAfterResize(); });
+    viewport()->setMouseTracking(true);
 }
 
 CPreview::~CPreview() = default;
+
+PreviewCommands& CPreview::Commands() {
+    if (!m_commands) {
+        m_commands = std::make_unique<PreviewCommands>(*this, *m_owner);
+        m_contextMenu = std::make_unique<PreviewContextMenu>(*m_commands);
+    }
+    return *m_commands;
+}
+
+void CPreview::contextMenuEvent(QContextMenuEvent* event) {
+    if (!m_owner)
+        return;
+    Commands();
+    m_contextMenu->ShowPageMenu(*m_owner, RunForm(), this, event->globalPos(), m_owner->IsPopupMenuOn());
+}
 
 ReportRun* CPreview::Run() const {
     if (!m_owner)
@@ -269,15 +291,24 @@ void CPreview::RenderReportPage(int page) {
     ReportRun* run = Run();
     m_hitList.reset();
     m_lastError.Empty();
-    auto shown = [this, page] {
+    m_itemSelection.reset();
+    // The items of the shown page itself (not of the pages laid out before
+    // it) register their regions with the view.
+    EngineItemOwner& items = run->GetServices().GetEngineItemOwner();
+    auto shown = [this, page, &items] {
         if (m_owner) {
             m_owner->SetCurrentPage(page);
             m_owner->SetDrawingShownPage(true);
         }
+        ClearHitLists();
+        items.SetPreviewSink(this);
+        items.MutableSettings().linkCaptureMode = 1;
     };
     if (!run->DrawPage(*m_picture, page, m_scale, shown, m_lastError)) {
         // The sheet stays white; the reason is kept for the caller.
     }
+    items.MutableSettings().linkCaptureMode = 0;
+    items.SetPreviewSink(nullptr);
     if (m_owner)
         m_owner->SetDrawingShownPage(false);
     m_currentPage = page;
@@ -423,6 +454,7 @@ void CPreview::paintEvent(QPaintEvent* event) {
             }
         }
     }
+    PaintSelection(painter);
 }
 
 void CPreview::resizeEvent(QResizeEvent* event) {

@@ -6,19 +6,35 @@
 // to the window at every paint. The zoom is a percentage or one of two fit
 // modes (whole page, page width); a resize refits the page 300 ms after the
 // last size change.
+//
+// While the shown page is drawn the items hand the view copies of the
+// linked and the editable items and their rectangles; on top of these
+// lists the view follows links, opens an edit box over an editable item
+// and writes the edited text back into the report. Keys and the wheel
+// scroll, turn pages and zoom.
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QTimer>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/CDC.h"
 #include "preview/ViewerInterfaces.h"
+#include "repository/item/ItemOwner.h"
 
+class CEditItem;
+class CReportItem;
+class TFXDataTip;
 class CReportForm;
 class CPreviewPage;
+class PreviewCommands;
+class PreviewContextMenu;
 class ReportRun;
 
-class CPreview : public QAbstractScrollArea, public IPreview {
+class CPreview : public QAbstractScrollArea, public IPreview, public IItemPreviewSink {
 public:
     // Fit modes.
     enum FitMode { FitNone = 0, FitWholePage = 1, FitPageWidth = 2 };
@@ -64,6 +80,48 @@ public:
     // The last error of drawing a page (empty after a page drawn well).
     CString GetLastError() const { return m_lastError; }
 
+    // --- the regions of the shown page -------------------------------------
+    // Empties the lists before the shown page is drawn again.
+    void ClearHitLists();
+    // IItemPreviewSink: the items register themselves while the shown page
+    // is drawn. A rectangle goes to the instance of its id registered last.
+    CPoint GetPreviewOrigin() const override;
+    void AddLinkItem(std::unique_ptr<CReportItem> item) override;
+    void AddEditItem(std::unique_ptr<CReportItem> item) override;
+    void SetLinkItemRect(const CString& id, const CRect& rect) override { FindEditedValue(id, rect); }
+    void SetEditItemRect(const CString& id, const CRect& rect) override;
+    void FindEditedValue(const CString& id, const CRect& rect);
+    // A registered item and its rectangle (sheet pixels), for tests and
+    // the control's lookups; null past the end.
+    struct HitItem {
+        std::unique_ptr<CReportItem> item;
+        std::optional<CRect> rect;
+    };
+    const std::vector<HitItem>& GetLinkItems() const { return m_linkItems; }
+    const std::vector<HitItem>& GetEditItems() const { return m_editItems; }
+
+    // --- in-place edit -----------------------------------------------------
+    void StartTextEdit();
+    // Writes an open edit back into both forms and shows the page again;
+    // every command calls it first.
+    void CommitTextEdit() override;
+    CEditItem* GetEditBox() const;
+    // The item selection (view coordinates) from a rectangle in page units.
+    void ShowItemRect(const CRect& rect);
+    std::optional<CRect> GetItemSelection() const { return m_itemSelection; }
+
+    // --- the data tip -------------------------------------------------------
+    TFXDataTip* GetDataTip() const { return m_dataTip.get(); }
+    // Takes the tip and makes its window over the view.
+    void SetDataTip(std::unique_ptr<TFXDataTip> tip);
+
+    // --- links ------------------------------------------------------------
+    // Follows a link of kind "REPORT", "WEBPAGE" or "SCRIPT".
+    void FollowLink(const CString& target, const CString& kind, const CMapStringToString& arguments);
+    // Calls the host page's function that the link's call text names, with
+    // the query among its arguments.
+    void ExecuteLinkScript(const CString& call, const CString& query);
+
     // Geometry of the page shown, in pixels at the current scale.
     struct Geometry {
         int pageWidth = 0, pageHeight = 0;       // W, H: the sheet
@@ -82,6 +140,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+public:
+    // The view's own commands (fit, list, page setup); others go to the
+    // control. Made on first use, for the owner of that time.
+    PreviewCommands& Commands();
 
 private:
     ReportRun* Run() const;
@@ -93,6 +163,15 @@ private:
     void NotifyPreviewPage();
     void OnVerticalAction(int action);
     void RefitAfterResize();
+    // The mouse point in scrolled-content coordinates.
+    QPoint ContentPoint(const QPoint& viewPoint) const;
+    void AddHitItem(std::vector<HitItem>& list, std::map<CString, int>& duplicates,
+                    std::unique_ptr<CReportItem> item);
+    void SetHitRect(std::vector<HitItem>& list, const std::map<CString, int>& duplicates, const CString& id,
+                    const CRect& rect);
+    void PaintSelection(QPainter& painter) const;
+    // The item selection becomes the edit item under the mouse.
+    void SelectHoveredEditItem();
 
     IPreviewOwner* m_owner = nullptr;
     CPreviewPage* m_previewPage = nullptr;
@@ -114,4 +193,27 @@ private:
     int m_lastScroll = -1;
     // A resize refits the page once the size has been still for 300 ms.
     QTimer m_resizeTimer;
+
+    // The regions of the shown page. Each list counts the earlier instances
+    // of an id on its own, so an item both linked and editable keeps its
+    // rectangle in both.
+    std::vector<HitItem> m_linkItems;
+    std::vector<HitItem> m_editItems;
+    std::map<CString, int> m_linkDuplicates;
+    std::map<CString, int> m_editDuplicates;
+    // The item under the mouse (one of the registered ones) and its kind,
+    // "LINK" or "TEXTEDIT".
+    CReportItem* m_hoverItem = nullptr;
+    CString m_hoverKind;
+    // The item selection, in scrolled-content coordinates.
+    std::optional<CRect> m_itemSelection;
+    // The in-place edit: the box (a child of the viewport, deleted by the
+    // view), the edited item and the box's rectangle.
+    QPointer<CEditItem> m_editBox;
+    CReportItem* m_editedItem = nullptr;
+    CString m_editedId;
+    QRect m_editRect;
+    std::unique_ptr<TFXDataTip> m_dataTip;
+    std::unique_ptr<PreviewCommands> m_commands;
+    std::unique_ptr<PreviewContextMenu> m_contextMenu;
 };

@@ -108,6 +108,9 @@ public:
     virtual void TakeFocus() = 0;
     // Repaints the view.
     virtual void Invalidate() = 0;
+    // Ends an open in-place edit, writing its text into the report; every
+    // toolbar and menu command calls it first.
+    virtual void CommitTextEdit() {}
 };
 
 // What the "Show List" pane asks of the control.
@@ -192,6 +195,43 @@ public:
     // Set while the shown page is being drawn (items register their links
     // and edit fields then).
     virtual void SetDrawingShownPage(bool drawing) = 0;
+    // The control's `popupmenu` property: the view's context menu opens.
+    virtual bool IsPopupMenuOn() const { return true; }
+
+    // What the view's mouse and keys ask of the control. Without a control
+    // behind them they do nothing.
+    // Stores the target as the "PluginScript" value and raises the
+    // `LinkButtonDown` event with the target and the argument text.
+    virtual void RaiseLinkButtonDown(const CString& target, const CString& argument) {
+        (void)target;
+        (void)argument;
+    }
+    // Runs the linked report (a ".jrf" file name; empty for the report
+    // shown) with the "#"-separated argument text.
+    virtual void OpenLinkedReport(const CString& fileName, const CString& argument) {
+        (void)fileName;
+        (void)argument;
+    }
+    // The "PluginWebPage" setting and its replacement by a followed URL.
+    virtual CString GetPluginWebPage() const { return CString(); }
+    virtual void SetPluginWebPage(const CString& url) { (void)url; }
+    // Opens a checked, encoded http, https or mailto URL with the desktop's
+    // handler; no shell is involved.
+    virtual void OpenWebPage(const CString& url) { (void)url; }
+    // Calls a function of the hosting page's script with its arguments as
+    // values, never as script text.
+    virtual void CallHostFunction(const CString& function, const CStringArray& arguments) {
+        (void)function;
+        (void)arguments;
+    }
+    // A key pressed in the view (a virtual key code) with the modifier
+    // states: the control's key event and its search shortcut.
+    virtual void HandleKeyDown(int key, bool shift, bool ctrl, bool alt) {
+        (void)key;
+        (void)shift;
+        (void)ctrl;
+        (void)alt;
+    }
 };
 
 class CPreview;

@@ -102,3 +102,18 @@ CMap<CString, CString> ParseHashPairs(const CString& text) {
         pairs[split.GetToken(i)] = split.GetToken(i + 1);
     return pairs;
 }
+
+std::vector<CString> SplitCallArguments(const CString& text) {
+    std::vector<CString> arguments;
+    if (text.IsEmpty())
+        return arguments;
+    StringSplit split(text, CString(","), false);
+    for (int i = 0; i < split.GetCount(); ++i) {
+        CString piece = split.GetToken(i);
+        piece.Remove(u'\'');
+        piece.Remove(u'"');
+        piece.Trim();
+        arguments.push_back(piece);
+    }
+    return arguments;
+}

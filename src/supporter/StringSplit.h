@@ -39,3 +39,7 @@ private:
 // without value getting the empty value. A later pair replaces an earlier
 // one of the same name.
 CMap<CString, CString> ParseHashPairs(const CString& text);
+
+// The comma-separated arguments of a script call text, each stripped of its
+// quote characters and of the blanks around it; none for an empty text.
+std::vector<CString> SplitCallArguments(const CString& text);

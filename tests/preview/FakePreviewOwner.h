@@ -2,6 +2,7 @@
 // A control stand-in for the preview's windows: it records the commands and
 // page moves it is told of and answers with settings a test sets.
 
+#include <utility>
 #include <vector>
 
 #include "preview/LocalizedTexts.h"
@@ -28,6 +29,21 @@ public:
     bool IsRetrieveRunning() const override { return retrieveRunning; }
     void SetCurrentPage(int page) override { currentPage = page; }
     void SetDrawingShownPage(bool drawing) override { drawingShownPage = drawing; }
+    void RaiseLinkButtonDown(const CString& target, const CString& argument) override {
+        linkEvents.push_back({target, argument});
+    }
+    void OpenLinkedReport(const CString& fileName, const CString& argument) override {
+        openedReports.push_back({fileName, argument});
+    }
+    CString GetPluginWebPage() const override { return pluginWebPage; }
+    void SetPluginWebPage(const CString& url) override { pluginWebPage = url; }
+    void OpenWebPage(const CString& url) override { openedPages.push_back(url); }
+    void CallHostFunction(const CString& function, const CStringArray& arguments) override {
+        hostCalls.push_back({function, arguments});
+    }
+    void HandleKeyDown(int key, bool shift, bool ctrl, bool alt) override {
+        keys.push_back({key, shift, ctrl, alt});
+    }
 
     LocalizedTexts texts;
     CStringArray hiddenGroups;
@@ -48,4 +64,14 @@ public:
     bool drawingShownPage = false;
     std::vector<UINT> commands;
     std::vector<int> pageMoves;
+    std::vector<std::pair<CString, CString>> linkEvents;
+    std::vector<std::pair<CString, CString>> openedReports;
+    CString pluginWebPage;
+    std::vector<CString> openedPages;
+    std::vector<std::pair<CString, CStringArray>> hostCalls;
+    struct Key {
+        int key;
+        bool shift, ctrl, alt;
+    };
+    std::vector<Key> keys;
 };

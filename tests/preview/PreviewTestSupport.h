@@ -35,6 +35,7 @@ protected:
             definition.find(plain), plain.size(),
             R"(<PageInfo pagesize="A4" orientation="Portrait" dleftmargin="30" dtopmargin="30" )"
             R"(drightmargin="30" dbottommargin="30"/>)");
+        EditDefinition(definition);
         loaded = std::make_unique<LayoutRun>(definition);
         ASSERT_TRUE(loaded->status.Ok()) << loaded->status.message.ToUtf8();
         loaded->AddCsvDataset("SALES", "grouped_sales.csv");
@@ -52,6 +53,9 @@ protected:
         preview->show();
         preview->OnReportRun();
     }
+
+    // A test's own changes to the definition before it is loaded.
+    virtual void EditDefinition(std::string& definition) { (void)definition; }
 
     int PageCount() { return form.GetRun()->GetPageCount(); }
     QImage Grab() { return preview->grab().toImage(); }

@@ -306,6 +306,36 @@ void FormatBoundValue(CReportForm* form, CReportItem& item) {
         item.SetValue(ApplyTextMask(item.GetValue(), item.GetMask()));
 }
 
+// The value of an expression text; a text that parses to no tree stays as
+// it is.
+CString EvaluateLinkText(ILayoutServices* services, CReportComponent* owner, const CString& text) {
+    if (!services || text.IsEmpty())
+        return text;
+    std::unique_ptr<IParsedExpression> parsed = services->ParseExpression(text);
+    if (!parsed || !parsed->GetRoot())
+        return text;
+    return services->EvaluateFormExpression(owner, parsed->GetRoot());
+}
+
+// While the preview collects the regions of the page it shows, it gets a
+// copy of every linked item (target and arguments evaluated) and of every
+// editable one.
+void RegisterPreviewRegions(CReportForm* form, CReportComponent* owner, const CReportItem& item) {
+    IItemOwner& itemOwner = item.GetOwner();
+    if (!itemOwner.GetItemSettings().linkCaptureMode || !itemOwner.HasPreview())
+        return;
+    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
+    if (item.GetLinked()) {
+        std::unique_ptr<CReportItem> copy = item.Clone();
+        for (auto& [name, value] : copy->GetLinkArgs())
+            value = EvaluateLinkText(services, owner, value);
+        copy->SetLinkFileName(EvaluateLinkText(services, owner, copy->GetLinkFileName()));
+        itemOwner.AddPreviewLinkItem(std::move(copy));
+    }
+    if (item.GetEditable())
+        itemOwner.AddPreviewEditItem(item.Clone());
+}
+
 } // namespace
 
 CString IntegerPartText(const CString& text) {
@@ -383,6 +413,7 @@ void BindItemValue(CReportForm* form, CReportComponent* owner, CReportItem& item
         }
     }
     FormatBoundValue(form, item);
+    RegisterPreviewRegions(form, owner, item);
 }
 
 void BindItemValueDefault(CReportForm* form, CReportComponent* owner, CReportItem& item) {

@@ -39,6 +39,14 @@ private:
 
 } // namespace
 
+void IItemOwner::AddPreviewLinkItem(std::unique_ptr<CReportItem> item) {
+    (void)item;
+}
+
+void IItemOwner::AddPreviewEditItem(std::unique_ptr<CReportItem> item) {
+    (void)item;
+}
+
 IItemOwner& DefaultItemOwner() {
     static PlainItemOwner owner;
     return owner;

@@ -231,6 +231,8 @@ public:
     int GetVisible() const { return m_props.visible; }
     int GetTransparent() const { return m_props.transparent; }
     const ExpressionMap& GetExpressions() const { return m_props.expressions; }
+    // An edit made in the preview replaces the value expression.
+    ExpressionMap& GetExpressions() { return m_props.expressions; }
     const CString& GetValue() const { return m_props.value; }
     virtual void SetValue(const CString& value) { m_props.value = value; }
     int GetHAlign() const { return m_props.hAlign; }
@@ -252,6 +254,10 @@ public:
     int GetLinked() const { return m_props.linked; }
     const CString& GetLinkFileName() const { return m_props.linkFileName; }
     const CMapStringToString& GetLinkArgs() const { return m_props.linkArgs; }
+    // The preview's copy of a linked item holds its target and arguments
+    // evaluated.
+    void SetLinkFileName(const CString& v) { m_props.linkFileName = v; }
+    CMapStringToString& GetLinkArgs() { return m_props.linkArgs; }
     const CString& GetLinkStyle() const { return m_props.linkStyle; }
     const CString& GetTextDirection() const { return m_props.textDirection; }
     const LinePropertyMap& GetBorders() const { return m_props.borders; }

@@ -16,6 +16,7 @@
 #include "platform/Collections.h"
 #include "platform/CxImage.h"
 
+class CReportItem;
 class ScriptFontTable;
 
 // The control's settings that items read; defaults as a control without
@@ -132,6 +133,11 @@ public:
         (void)id;
         (void)rect;
     }
+    // Copies of the linked and the editable items bound while the preview
+    // collects the regions of the page it shows; the preview keeps them.
+    // Without a preview they are dropped.
+    virtual void AddPreviewLinkItem(std::unique_ptr<CReportItem> item);
+    virtual void AddPreviewEditItem(std::unique_ptr<CReportItem> item);
     // A picture the print path draws after the page's items (x, y in
     // tenths of a millimetre, the picture's location).
     virtual void AddPrintImage(int x, int y, const CString& location) {
@@ -139,6 +145,20 @@ public:
         (void)y;
         (void)location;
     }
+};
+
+// What the preview collects from the items of the page it shows: copies of
+// the linked and editable items as they are bound, and their page
+// rectangles as they are drawn.
+class IItemPreviewSink {
+public:
+    virtual ~IItemPreviewSink() = default;
+    // Added to an item's device box to make its page rectangle.
+    virtual CPoint GetPreviewOrigin() const = 0;
+    virtual void AddLinkItem(std::unique_ptr<CReportItem> item) = 0;
+    virtual void AddEditItem(std::unique_ptr<CReportItem> item) = 0;
+    virtual void SetLinkItemRect(const CString& id, const CRect& rect) = 0;
+    virtual void SetEditItemRect(const CString& id, const CRect& rect) = 0;
 };
 
 // The owner of items that were given none: default settings, a plain

@@ -1,0 +1,470 @@
+// The view's mouse, keys and wheel: the regions of the shown page, links,
+// the in-place edit, the item selection and the data tip.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QWheelEvent>
+
+#include "engine/EngineReportForm.h"
+#include "engine/ReportRun.h"
+#include "preview/CPreview.h"
+#include "preview/DataTip.h"
+#include "preview/EditItem.h"
+#include "preview/PreviewLinks.h"
+#include "repository/CReportForm.h"
+#include "repository/item/CReportItem.h"
+
+namespace {
+
+constexpr UINT kZoomInCommand = 32776;
+constexpr UINT kZoomOutCommand = 32775;
+
+class OverrideCursor {
+public:
+    explicit OverrideCursor(Qt::CursorShape shape) {
+        if (QGuiApplication::instance())
+            QGuiApplication::setOverrideCursor(shape);
+    }
+    ~OverrideCursor() {
+        if (QGuiApplication::instance())
+            QGuiApplication::restoreOverrideCursor();
+    }
+    OverrideCursor(const OverrideCursor&) = delete;
+    OverrideCursor& operator=(const OverrideCursor&) = delete;
+};
+
+// The run's parser as the expression map of an item takes it.
+class RunExpressionParser final : public IExpressionParser {
+public:
+    explicit RunExpressionParser(ILayoutServices& services) : m_services(services) {}
+    std::unique_ptr<IParsedExpression> Parse(const CString& text) const override {
+        return m_services.ParseExpression(text);
+    }
+
+private:
+    ILayoutServices& m_services;
+};
+
+bool Contains(const CRect& r, const QPoint& sheetOrigin, const QPoint& p) {
+    return r.left + sheetOrigin.x() <= p.x() && p.x() <= r.right + sheetOrigin.x() &&
+           r.top + sheetOrigin.y() <= p.y() && p.y() <= r.bottom + sheetOrigin.y();
+}
+
+// A Qt key as the control's key event reports it: a virtual key code.
+int VirtualKeyOf(const QKeyEvent& event) {
+    const int key = event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 0x41 + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 0x30 + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Tab:
+        return 0x09;
+    case Qt::Key_Shift:
+        return 0x10;
+    case Qt::Key_Control:
+        return 0x11;
+    case Qt::Key_Alt:
+        return 0x12;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
+    default:
+        return key & 0xFFFF;
+    }
+}
+
+} // namespace
+
+// --- regions ---------------------------------------------------------------
+
+void CPreview::ClearHitLists() {
+    if (m_owner)
+        m_owner->SetDrawingShownPage(true);
+    m_hoverItem = nullptr;
+    m_hoverKind.Empty();
+    m_editedItem = nullptr;
+    m_linkItems.clear();
+    m_editItems.clear();
+    m_linkDuplicates.clear();
+    m_editDuplicates.clear();
+}
+
+CPoint CPreview::GetPreviewOrigin() const {
+    return CPoint(m_geo.leftOffset, m_geo.topOffset);
+}
+
+void CPreview::AddHitItem(std::vector<HitItem>& list, std::map<CString, int>& duplicates,
+                          std::unique_ptr<CReportItem> item) {
+    if (!item)
+        return;
+    const CString id = item->GetId();
+    const bool earlier =
+        std::any_of(list.begin(), list.end(), [&id](const HitItem& hit) { return hit.item->GetId() == id; });
+    if (earlier)
+        ++duplicates[id];
+    list.push_back(HitItem{std::move(item), std::nullopt});
+}
+
+void CPreview::AddLinkItem(std::unique_ptr<CReportItem> item) {
+    AddHitItem(m_linkItems, m_linkDuplicates, std::move(item));
+}
+
+void CPreview::AddEditItem(std::unique_ptr<CReportItem> item) {
+    AddHitItem(m_editItems, m_editDuplicates, std::move(item));
+}
+
+void CPreview::SetHitRect(std::vector<HitItem>& list, const std::map<CString, int>& duplicates,
+                          const CString& id, const CRect& rect) {
+    const auto counted = duplicates.find(id);
+    int n = counted == duplicates.end() ? 0 : counted->second;
+    for (HitItem& hit : list) {
+        if (hit.item->GetId() != id)
+            continue;
+        if (n-- == 0) {
+            hit.rect = rect;
+            return;
+        }
+    }
+}
+
+void CPreview::FindEditedValue(const CString& id, const CRect& rect) {
+    SetHitRect(m_linkItems, m_linkDuplicates, id, rect);
+}
+
+void CPreview::SetEditItemRect(const CString& id, const CRect& rect) {
+    SetHitRect(m_editItems, m_editDuplicates, id, rect);
+}
+
+QPoint CPreview::ContentPoint(const QPoint& viewPoint) const {
+    return viewPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+// --- mouse -----------------------------------------------------------------
+
+void CPreview::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = ContentPoint(event->position().toPoint());
+    const QPoint sheet = GetSheetOrigin();
+    m_hoverItem = nullptr;
+    m_hoverKind.Empty();
+    for (const HitItem& hit : m_linkItems) {
+        if (hit.rect && Contains(*hit.rect, sheet, p)) {
+            m_hoverItem = hit.item.get();
+            m_hoverKind = CString("LINK");
+            break;
+        }
+    }
+    // An editable item wins over a link at the same place.
+    for (const HitItem& hit : m_editItems) {
+        if (hit.rect && Contains(*hit.rect, sheet, p)) {
+            m_hoverItem = hit.item.get();
+            m_hoverKind = CString("TEXTEDIT");
+            break;
+        }
+    }
+    if (m_hoverKind == CString("LINK"))
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else if (m_hoverKind.IsEmpty())
+        viewport()->unsetCursor();
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void CPreview::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton && (!m_hoverItem || m_hoverItem != m_editedItem)) {
+        m_itemSelection.reset();
+        viewport()->update();
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CPreview::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_hoverItem) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    if (m_hoverKind == CString("TEXTEDIT")) {
+        SelectHoveredEditItem();
+    } else if (m_hoverKind == CString("LINK")) {
+        // The item goes with the page the link may show: follow a copy.
+        const CString target = m_hoverItem->GetLinkFileName();
+        const CString kind = m_hoverItem->GetLinkStyle();
+        const CMapStringToString arguments = m_hoverItem->GetLinkArgs();
+        FollowLink(target, kind, arguments);
+    }
+}
+
+void CPreview::SelectHoveredEditItem() {
+    const QPoint sheet = GetSheetOrigin();
+    for (const HitItem& hit : m_editItems)
+        if (hit.item.get() == m_hoverItem && hit.rect)
+            m_itemSelection = CRect(hit.rect->left + sheet.x(), hit.rect->top + sheet.y(),
+                                    hit.rect->right + sheet.x(), hit.rect->bottom + sheet.y());
+    viewport()->update();
+}
+
+void CPreview::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click cleared the selection the first
+    // click made: the double click selects the item again.
+    if (event->button() == Qt::LeftButton && m_hoverKind == CString("TEXTEDIT"))
+        SelectHoveredEditItem();
+    if (event->button() == Qt::LeftButton && m_hoverKind == CString("TEXTEDIT") && m_itemSelection) {
+        const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        m_editRect = QRect(QPoint(m_itemSelection->left + 1, m_itemSelection->top + 1) - scroll,
+                           QPoint(m_itemSelection->right, m_itemSelection->bottom) - scroll);
+        StartTextEdit();
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void CPreview::PaintSelection(QPainter& painter) const {
+    if (!m_itemSelection)
+        return;
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect r = QRect(QPoint(m_itemSelection->left, m_itemSelection->top),
+                          QPoint(m_itemSelection->right, m_itemSelection->bottom))
+                        .translated(-scroll);
+    painter.setPen(QPen(QColor(0, 0, 255), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r);
+    // Handles at the corners and the middles of the edges.
+    const int hx[3] = {r.left(), r.center().x(), r.right()};
+    const int hy[3] = {r.top(), r.center().y(), r.bottom()};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (i != 1 || j != 1)
+                painter.fillRect(QRect(hx[i] - 2, hy[j] - 2, 5, 5), QColor(0, 0, 255));
+}
+
+void CPreview::ShowItemRect(const CRect& rect) {
+    m_itemSelection = CRect(static_cast<int>(rect.left * m_scale + m_geo.leftOffset),
+                            static_cast<int>(rect.top * m_scale + m_geo.topOffset),
+                            static_cast<int>(rect.right * m_scale + m_geo.leftOffset),
+                            static_cast<int>(rect.bottom * m_scale + m_geo.topOffset));
+    viewport()->update();
+}
+
+// --- links -----------------------------------------------------------------
+
+void CPreview::FollowLink(const CString& target, const CString& kind, const CMapStringToString& arguments) {
+    if (!m_owner)
+        return;
+    if (kind == CString("REPORT")) {
+        const CString argument = LinkArgumentText(arguments);
+        m_owner->RaiseLinkButtonDown(target, argument);
+        OverrideCursor wait(Qt::WaitCursor);
+        CString fileName = target;
+        CString lower = target;
+        lower.MakeLower();
+        if (!fileName.IsEmpty() && lower.Find(CString(".jrf")) < 0)
+            fileName += CString(".jrf");
+        m_owner->OpenLinkedReport(fileName, argument);
+    } else if (kind == CString("WEBPAGE")) {
+        const CString query = LinkQueryText(arguments);
+        CString url;
+        if (!MakeWebLinkUrl(target, query, url))
+            return; // not a web or mail address: nothing opens
+        if (m_owner->GetPluginWebPage().CompareNoCase(CString("TRUE")) == 0) {
+            m_owner->SetPluginWebPage(url);
+            m_owner->RaiseLinkButtonDown(url, query);
+        } else {
+            m_owner->OpenWebPage(url);
+        }
+    } else if (kind == CString("SCRIPT")) {
+        const CString query = LinkQueryText(arguments);
+        ExecuteLinkScript(target, query);
+        m_owner->RaiseLinkButtonDown(target, query);
+    }
+}
+
+void CPreview::ExecuteLinkScript(const CString& call, const CString& query) {
+    CString function;
+    CStringArray values;
+    if (m_owner && SplitLinkScript(call, query, function, values))
+        m_owner->CallHostFunction(function, values);
+}
+
+// --- in-place edit -----------------------------------------------------------
+
+CEditItem* CPreview::GetEditBox() const {
+    return m_editBox;
+}
+
+void CPreview::StartTextEdit() {
+    m_editedItem = m_hoverItem;
+    if (m_editBox) {
+        CEditItem* old = m_editBox;
+        m_editBox = nullptr;
+        old->Detach();
+        old->hide();
+        old->deleteLater();
+    }
+    if (!m_editedItem)
+        return;
+    m_editedId = m_editedItem->GetId();
+    auto* box = new CEditItem(viewport(), [this] { CommitTextEdit(); });
+    box->setObjectName("EditItem100");
+    box->setGeometry(m_editRect);
+    QFont font(QString::fromStdString(m_editedItem->GetFaceName().ToUtf8()));
+    font.setPixelSize(std::max(1, static_cast<int>(m_editedItem->GetFontSize() * m_scale)));
+    const int style = m_editedItem->GetFontStyle();
+    font.setBold(style & 1);
+    font.setItalic(style & 2);
+    box->setFont(font);
+    box->SetBkColor(m_editedItem->GetBackColor());
+    box->SetTextColor(m_editedItem->GetForeColor());
+    CString text = m_editedItem->GetValue();
+    box->setPlainText(QString::fromStdString(text.ToUtf8()));
+    box->selectAll();
+    box->ensureCursorVisible();
+    box->setEnabled(true);
+    box->show();
+    box->setFocus(Qt::OtherFocusReason);
+    m_editBox = box;
+}
+
+void CPreview::CommitTextEdit() {
+    const bool open = m_editBox != nullptr;
+    if (open) {
+        CEditItem* box = m_editBox;
+        m_editBox = nullptr;
+        EngineReportForm* engineForm =
+            m_owner ? EngineReportForm::FromInterface(m_owner->GetReportForm()) : nullptr;
+        CReportForm* controlForm = engineForm ? &engineForm->GetForm() : nullptr;
+        CReportForm* runForm = RunForm();
+        CReportItem* controlItem = controlForm ? controlForm->FindItem(m_editedId) : nullptr;
+        if (controlItem) {
+            CString text = CString::FromUtf8(box->toPlainText().toStdString());
+            text.Replace(CString("\r\n"), CString("\n"));
+            ReportRun* run = Run();
+            CReportItem* runItem = runForm ? runForm->FindItem(m_editedId) : nullptr;
+            for (CReportItem* item : {controlItem, runItem}) {
+                if (!item)
+                    continue;
+                item->SetValue(text);
+                // Later layouts keep the edited text: the value expression
+                // becomes "this()", the value as it stands.
+                ExpressionMap& expressions = item->GetExpressions();
+                expressions.erase(CString("0"));
+                if (run) {
+                    RunExpressionParser parser(run->GetServices());
+                    expressions.insert_or_assign(CString("0"), ExpressionTree(CString("this()"), &parser));
+                }
+            }
+        }
+        box->Detach();
+        box->hide();
+        box->deleteLater();
+    }
+    m_editedItem = nullptr;
+    m_editedId.Empty();
+    m_hoverItem = nullptr;
+    m_hoverKind.Empty();
+    m_editRect = QRect();
+    m_itemSelection.reset();
+    if (open) {
+        if (m_owner && (m_owner->IsZrfShown() || m_owner->IsSpoolRun()))
+            ShowDocumentPage(m_currentPage);
+        else if (RunForm())
+            ShowPage(std::max(1, m_currentPage));
+    }
+    viewport()->update();
+}
+
+// --- data tip ------------------------------------------------------------------
+
+void CPreview::SetDataTip(std::unique_ptr<TFXDataTip> tip) {
+    m_dataTip = std::move(tip);
+    if (m_dataTip)
+        m_dataTip->Create(this);
+}
+
+// --- keys and wheel -----------------------------------------------------------
+
+void CPreview::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (m_owner)
+        m_owner->HandleKeyDown(VirtualKeyOf(*event), mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+                               mods & Qt::AltModifier);
+    QScrollBar* bar = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        break;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Line steps go through the scroll bar's actions, which turn the
+        // page at either end when "ScrollPage" asks for it.
+        bar->triggerAction(event->key() == Qt::Key_Down ? QAbstractSlider::SliderSingleStepAdd
+                                                        : QAbstractSlider::SliderSingleStepSub);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CPreview::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (event->modifiers() == Qt::ControlModifier) {
+        if (m_owner)
+            m_owner->RunCommand(delta >= 0 ? kZoomInCommand : kZoomOutCommand);
+        event->accept();
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() > 0) {
+        const int lines = QApplication::wheelScrollLines();
+        const int n = delta * lines / 120;
+        for (int i = 0; i < std::abs(n); ++i)
+            bar->triggerAction(n > 0 ? QAbstractSlider::SliderSingleStepSub
+                                     : QAbstractSlider::SliderSingleStepAdd);
+        event->accept();
+        return;
+    }
+    if (m_owner && m_owner->GetScrollPageSetting() == 1 && horizontalScrollBar()->maximum() == 0) {
+        if (delta < 0 && m_currentPage < m_pageCount)
+            NextPageFromScroll();
+        else if (delta > 0 && m_currentPage > 1)
+            PreviousPageFromScroll();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
