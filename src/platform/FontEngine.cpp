@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-#include <QCoreApplication>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -374,11 +373,8 @@ void ReleaseConfigAtExit() {
     if (r.config)
         FcConfigDestroy(r.config);
     r.config = nullptr;
-    // The default configuration (what Qt's own font database uses) too,
-    // unless a Qt application that is never destroyed still holds fonts of
-    // it: fontconfig refuses to finish while its caches are in use.
-    if (!QCoreApplication::instance())
-        FcFini();
+    // The default configuration (what Qt's own font database uses) too.
+    FcFini();
 }
 
 FcConfig* ConfigLocked(Registry& r) {
