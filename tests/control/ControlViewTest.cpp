@@ -115,4 +115,49 @@ TEST_F(ControlViewTest, WithoutAWidgetApplicationThereIsNoClipboardNorScreen) {
     EXPECT_FALSE(ctrl->ShowPropertyPages());
 }
 
+class PagesDocument : public IZelDocument {
+public:
+    explicit PagesDocument(int pages) : m_pages(pages) {}
+    int GetPageCount() const override { return m_pages; }
+    void ResetFind() override {}
+    int FindFromPage(const FindRequest&, int) override { return -1; }
+
+private:
+    int m_pages;
+};
+
+TEST_F(ControlViewTest, TheSearchWindowOpensOnlyOverASearchableDocument) {
+    HoldingEngine engine;
+    ScopedEngine scoped(engine);
+    int opened = 0;
+    bool openAgain = false;
+    engine.onSearchDialog = [&](CZelViewerXCtrl* c) {
+        ++opened;
+        // While it is shown a second call does nothing.
+        const int before = opened;
+        Call(c, "showSearchWindow");
+        openAgain = opened != before;
+    };
+    // A report alone (no page document): nothing.
+    ctrl->SetReportForm(std::make_unique<FakeForm>());
+    ctrl->Settings().PreviewIsSearchable = 1;
+    Call(ctrl, "showSearchWindow");
+    EXPECT_EQ(opened, 0);
+    // A document without pages: nothing.
+    ctrl->SetSearchDocument(std::make_unique<PagesDocument>(0));
+    Call(ctrl, "showSearchWindow");
+    EXPECT_EQ(opened, 0);
+    ctrl->ResetZrfDocument();
+    ctrl->SetSearchDocument(std::make_unique<PagesDocument>(2));
+    // The setting off: nothing.
+    ctrl->Settings().PreviewIsSearchable = 0;
+    Call(ctrl, "showSearchWindow");
+    EXPECT_EQ(opened, 0);
+    ctrl->Settings().PreviewIsSearchable = 1;
+    Call(ctrl, "showSearchWindow");
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(openAgain);
+    EXPECT_FALSE(ctrl->Search().IsWindowOpen());
+}
+
 } // namespace
