@@ -79,8 +79,8 @@ std::vector<PropertyFieldSpec> AdvancedFields() {
 } // namespace
 
 CControlPropertyPage::CControlPropertyPage(IDispatch* control, std::vector<PropertyFieldSpec> fields,
-                                           std::vector<int> exchangeOrder, const char* caption,
-                                           const GUID& classId, QWidget* parent)
+                                           std::vector<int> exchangeOrder, int templateHeight,
+                                           const char* caption, const GUID& classId, QWidget* parent)
     : QWidget(parent), m_control(control), m_order(std::move(exchangeOrder)),
       m_caption(QString::fromUtf8(caption)), m_classId(classId) {
     setFont(PageFont());
@@ -117,7 +117,8 @@ CControlPropertyPage::CControlPropertyPage(IDispatch* control, std::vector<Prope
         widget->setObjectName(QString::number(spec.controlId));
         m_fields.push_back(Field{std::move(spec), widget});
     }
-    resize(units.ToPixels(250, 168));
+    // The template's size: the sheet's tab area grows to hold it.
+    setMinimumSize(units.ToPixels(250, templateHeight));
 }
 
 CControlPropertyPage::Field* CControlPropertyPage::FindFieldEntry(int controlId) {
@@ -228,10 +229,10 @@ void CControlPropertyPage::RefreshCombos() {
 
 CZelViewerXPropPage::CZelViewerXPropPage(IDispatch* control, QWidget* parent)
     : CControlPropertyPage(control, GeneralFields(), {201, 202, 203, 211, 209, 210, 208, 207, 206, 205, 204},
-                           "일반", kClassId, parent) {}
+                           168, "일반", kClassId, parent) {}
 
 CAdvancePropPage::CAdvancePropPage(IDispatch* control, QWidget* parent)
-    : CControlPropertyPage(control, AdvancedFields(), {216, 217, 219, 218, 220, 206, 221, 222}, "기타",
+    : CControlPropertyPage(control, AdvancedFields(), {216, 217, 219, 218, 220, 206, 221, 222}, 155, "기타",
                            kClassId, parent) {}
 
 void CAdvancePropPage::AdjustLoadedValues() {

@@ -35,8 +35,8 @@ struct PropertyFieldSpec {
 class CControlPropertyPage : public QWidget {
 public:
     CControlPropertyPage(IDispatch* control, std::vector<PropertyFieldSpec> fields,
-                         std::vector<int> exchangeOrder, const char* caption, const GUID& classId,
-                         QWidget* parent = nullptr);
+                         std::vector<int> exchangeOrder, int templateHeight, const char* caption,
+                         const GUID& classId, QWidget* parent = nullptr);
 
     // Reads the linked properties into the fields (saving false), or writes
     // the fields to the properties (saving true), field by field in the

@@ -429,6 +429,8 @@ TEST_F(ControlWindowTest, ThePropertyPagesShowAndWriteTheControlsProperties) {
         qobject_cast<QComboBox*>(general->FindField(207))->setCurrentIndex(1);
         qobject_cast<QComboBox*>(general->FindField(205))->setEditText(QStringLiteral("1"));
         qobject_cast<QComboBox*>(advanced->FindField(221))->setCurrentIndex(1);
+        sheet.show();
+        sheet.grab().save("/tmp/control-property-pages.png");
         sheet.Apply();
         // The refresh after the exchange: "1" selects the first entry beginning with it.
         EXPECT_EQ(qobject_cast<QComboBox*>(general->FindField(205))->currentText(), QStringLiteral("100"));
