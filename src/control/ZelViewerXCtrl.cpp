@@ -241,6 +241,7 @@ bool CZelViewerXCtrl::OnCreate() {
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
     if (m_run.execType.IsEmpty())
         m_run.execType = CString("TYPE0");
+    ReadScreenSize();
     const bool built = CreateViewerWindows();
     if (m_pControlWindow) {
         // Page captions over the preview: a popup the user may close, and a

@@ -151,6 +151,38 @@ public:
     void HideStatusBar();
     BOOL CheckViewerCreated();
 
+    // ---- zoom, window fitting and the viewer's helpers (ZelViewerXView.cpp) ----
+    // Stores the zoom (a percentage or a fit code) as the page scale and
+    // hands it to the view and the toolbar's zoom list.
+    void SetPageScale(int zoom);
+    // The separate viewer frame's size for the first page of the loaded form
+    // at the page scale, bounded by the screen.
+    void FitWindowToPage();
+    // The same for a first page of the size (pixels); the result is kept.
+    void FitWindowToPage(int pageWidth, int pageHeight);
+    int GetFrameWidth() const { return m_nFrameWidth; }
+    int GetFrameHeight() const { return m_nFrameHeight; }
+    // The primary screen's size in pixels (0 x 0 without a screen).
+    void ReadScreenSize();
+    void SetScreenSize(int width, int height) {
+        m_nScreenWidth = width;
+        m_nScreenHeight = height;
+    }
+    int GetScreenWidth() const { return m_nScreenWidth; }
+    int GetScreenHeight() const { return m_nScreenHeight; }
+    // The export, print and refresh buttons are off while a searchable
+    // retrieve runs, and on again after it as its document allows.
+    void DisableToolbarButtons();
+    void EnableToolbarAfterRetrieve();
+    // Moves the page-caption popup to the lower right of the control's
+    // window, inside the view's scroll bars, and shows it.
+    void PlaceStatusPopup();
+    // Runs the property pages over the control's window (a host's design
+    // mode); false without a window to show them on.
+    bool ShowPropertyPages();
+    // Whether the about dialog is up (it is modal).
+    bool IsAboutBoxOpen() const { return m_bAboutBoxOpen; }
+
     // ---- jobs, waiting and progress ----
     // The job slots are ControlJobs'; their names stay the control's.
     using JobSlotIndex = ::JobSlotIndex;
@@ -603,6 +635,8 @@ private:
     void StartRetrieveJob();
     enum class PageMove { First, Previous, Next, Last };
     int MovePage(PageMove move);
+    // A report's run or a page document is on show in the view.
+    bool IsPageShown() const;
     void InitTempBase();
     // Decodes the property values of the locations and copies them to the
     // run values, as the page parameters do after reading them.
@@ -668,6 +702,9 @@ private:
     // Run texts
     CString m_strCommonPropertiesText, m_strReportFormText;
     int m_nFrameWidth = 0, m_nFrameHeight = 0;
+    int m_nScreenWidth = 0, m_nScreenHeight = 0;
+    int m_nFirstPageWidth = 0, m_nFirstPageHeight = 0;
+    bool m_bAboutBoxOpen = false;
     BOOL m_bViewerCreated = 0;
     ZelItemDefaults m_item;
     // The ZRF document; also the searchable document of the text search.

@@ -32,7 +32,7 @@ void CZelViewerXCtrl::StartRetrieveJob() {
         }
     };
     if (m_set.PreviewIsSearchable) {
-        NotBuiltYet("DisableToolbarButtons");
+        DisableToolbarButtons();
         ShowProgressWindow();
         UpdateProgress(10, CString(kStartReport));
         startAndWait(SlotRetrieve);
@@ -58,7 +58,7 @@ void CZelViewerXCtrl::RetrieveThreadProc() {
     RetrieveJob();
     if (m_set.PreviewIsSearchable) {
         HideStatusBar();
-        NotBuiltYet("EnableToolbarAfterRetrieve");
+        EnableToolbarAfterRetrieve();
     }
 }
 

@@ -372,86 +372,6 @@ bool CZelViewerXCtrl::HasViewablePages() const {
            ((m_pReportForm || m_run.IsZRF) && (m_pZrfDocument || !m_run.IsZRF));
 }
 
-int CZelViewerXCtrl::MovePage(PageMove move) {
-    if (!CheckViewerCreated())
-        return 0;
-    // The toolbar's page commands: each move goes through the toolbar,
-    // which shows the page and raises the page-move event.
-    if (m_pToolBar && HasViewablePages()) {
-        const int count = m_pToolBar->GetPageCount();
-        switch (move) {
-        case PageMove::First:
-            m_pToolBar->GoToPage(1);
-            break;
-        case PageMove::Previous:
-            if (m_nCurrentPage > 1)
-                m_pToolBar->GoToPage(m_nCurrentPage - 1);
-            break;
-        case PageMove::Next:
-            if (m_nCurrentPage < count)
-                m_pToolBar->GoToPage(m_nCurrentPage + 1);
-            break;
-        case PageMove::Last:
-            if (m_nCurrentPage < count)
-                m_pToolBar->GoToPage(count);
-            break;
-        }
-    }
-    return m_nCurrentPage;
-}
-
-int CZelViewerXCtrl::firstPage() {
-    return MovePage(PageMove::First);
-}
-int CZelViewerXCtrl::previousPage() {
-    return MovePage(PageMove::Previous);
-}
-int CZelViewerXCtrl::nextPage() {
-    return MovePage(PageMove::Next);
-}
-int CZelViewerXCtrl::lastPage() {
-    return MovePage(PageMove::Last);
-}
-
-void CZelViewerXCtrl::setPage(int page) {
-    if (!CheckViewerCreated())
-        return;
-    UpdateToolbarPage(page);
-}
-
-int CZelViewerXCtrl::getCurrPage() {
-    return m_nCurrentPage;
-}
-int CZelViewerXCtrl::getTotalPage() {
-    return m_nTotalPage;
-}
-
-void CZelViewerXCtrl::zoomIn() {
-    if (CheckViewerCreated())
-        NotBuiltYet("zoomIn");
-}
-
-void CZelViewerXCtrl::zoomOut() {
-    if (CheckViewerCreated())
-        NotBuiltYet("zoomOut");
-}
-
-void CZelViewerXCtrl::setPageScale(int scale) {
-    m_run.scale = scale;
-}
-int CZelViewerXCtrl::getPageScale() {
-    return m_run.scale;
-}
-
-void CZelViewerXCtrl::changeMargin() {
-    m_run.margin = m_run.margin ? 0 : 1;
-}
-
-void CZelViewerXCtrl::changeScale(int scale) {
-    if (m_pReportForm)
-        m_run.scale = scale;
-}
-
 int CZelViewerXCtrl::getPrintStatus() {
     return m_run.printStatus;
 }
@@ -471,18 +391,6 @@ void CZelViewerXCtrl::showSearchWindow() {
         m_pZrfDocument->GetPageCount() < 1)
         return;
     OnSearch();
-}
-
-void CZelViewerXCtrl::AboutBox() {
-    MessageBoxWithCaption(CString("ZelViewerX4.0 Control\nVersion 4, 0, 2312, 801"),
-                          CString("About ZelViewerX Control"), MB_OK);
-}
-
-BOOL CZelViewerXCtrl::SaveClipBoardImage(const CString&) {
-    WaitForPendingThreads();
-    // No clipboard picture can be read without the image layer.
-    NotBuiltYet("SaveClipBoardImage");
-    return FALSE;
 }
 
 // The file-system methods are no longer offered to pages.

@@ -144,6 +144,8 @@ int CZelViewerXCtrl::LoadReportForm() {
         return 0;
     }
     BindFormDataSources(*m_pReportForm);
+    // The separate viewer frame takes its size from the first page.
+    FitWindowToPage();
     return 1;
 }
 

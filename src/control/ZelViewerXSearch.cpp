@@ -34,12 +34,6 @@ void CZelViewerXCtrl::UpdateToolbarPage(int page) {
     });
 }
 
-void CZelViewerXCtrl::PlaceStatusBar() {
-    // Its place at the lower right corner is the window layer's; here it is shown.
-    if (m_pPreview && m_pStatusBar)
-        m_pStatusBar->Show();
-}
-
 void CZelViewerXCtrl::OnSearch() {
     m_search.RunDialog();
 }

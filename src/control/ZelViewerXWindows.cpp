@@ -73,6 +73,9 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
     auto* tree = new ReportTree(m_pControlWindow.get(), &m_xPreviewOwner);
     m_pReportTree = tree;
     m_pControlWindow->SetChildren(bar, tree, view);
+    // A host page's starting zoom reaches the list and the view now.
+    if (m_run.scale != 100)
+        SetPageScale(m_run.scale);
     return true;
 }
 

@@ -50,6 +50,8 @@ public:
     virtual int FindFromPage(const FindRequest& request, int startPage) = 0;
     // Whether the pages have more than one page setup.
     virtual bool HasMixedPageSetup() const { return false; }
+    // How many documents were merged into this one.
+    virtual int GetDocumentCount() const { return 1; }
 };
 
 // The host application's data-set interface, asked of the objects that

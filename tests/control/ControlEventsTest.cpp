@@ -33,24 +33,21 @@ public:
     std::vector<std::string> timeline;
 };
 
-class Toolbar : public NullPreviewToolBar {
+class Toolbar : public PagingToolBar {
 public:
     Toolbar(CZelViewerXCtrl* ctrl, TimelineEngine& engine) : m_ctrl(ctrl), m_engine(engine) {}
-    void AppendPageCount(int count) override { m_count = count; }
-    void SetPageCount(int count) override { m_count = count; }
-    void EnableWindow(bool) override {}
-    int GetPageCount() const override { return m_count; }
+    void AppendPageCount(int count) override { pageCount = count; }
+    void SetPageCount(int count) override { pageCount = count; }
     void GoToPage(int page) override {
+        PagingToolBar::GoToPage(page);
         m_engine.Log("page " + std::to_string(page));
         m_ctrl->SetCurrentPage(page);
         m_ctrl->NotifyPageMove();
     }
-    void ShowButtonGroup(const CString&, BOOL) override {}
 
 private:
     CZelViewerXCtrl* m_ctrl;
     TimelineEngine& m_engine;
-    int m_count = 1;
 };
 
 TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {

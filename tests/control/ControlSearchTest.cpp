@@ -85,13 +85,13 @@ public:
     int invalidations = 0;
 };
 
-class FakeToolBar : public NullPreviewToolBar {
+class FakeToolBar : public PagingToolBar {
 public:
-    FakeToolBar(CZelViewerXCtrl* ctrl, FakePreview* preview) : m_ctrl(ctrl), m_preview(preview) {}
-    void AppendPageCount(int) override {}
-    void EnableWindow(bool) override {}
-    int GetPageCount() const override { return pageCount; }
+    FakeToolBar(CZelViewerXCtrl* ctrl, FakePreview* preview) : m_ctrl(ctrl), m_preview(preview) {
+        pageCount = 5;
+    }
     void GoToPage(int page) override {
+        PagingToolBar::GoToPage(page);
         pages.push_back(page);
         m_preview->currentPage = page;
         m_preview->hits.reset();
@@ -101,7 +101,6 @@ public:
     void ShowButtonGroup(const CString& group, BOOL show) override {
         groups.push_back(group + (show ? CString("+") : CString("-")));
     }
-    int pageCount = 5;
     std::vector<int> pages;
     std::vector<CString> groups;
 
@@ -146,6 +145,7 @@ protected:
     }
     void At(int page) {
         preview->currentPage = page;
+        toolbar->currentPage = page;
         ctrl->SetCurrentPage(page);
     }
 

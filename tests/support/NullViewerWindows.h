@@ -29,6 +29,27 @@ public:
     void RefillZoomList() override {}
 };
 
+// A toolbar whose page commands step through GoToPage from the page it
+// last went to, as the real toolbar does; doubles override GoToPage and
+// call PagingToolBar::GoToPage from it.
+class PagingToolBar : public NullPreviewToolBar {
+public:
+    int GetPageCount() const override { return pageCount; }
+    void GoToPage(int page) override { currentPage = page; }
+    void FirstPage() override { GoToPage(1); }
+    void PreviousPage() override {
+        if (currentPage > 1)
+            GoToPage(currentPage - 1);
+    }
+    void NextPage() override {
+        if (currentPage < pageCount)
+            GoToPage(currentPage + 1);
+    }
+    void LastPage() override { GoToPage(pageCount); }
+    int pageCount = 1;
+    int currentPage = 1;
+};
+
 class NullPreview : public IPreview {
 public:
     int GetCurrentPage() const override { return 1; }

@@ -6,16 +6,28 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "control/ControlPropertyPages.h"
 #include "control/ControlTestSupport.h"
 #include "engine/EngineLibrary.h"
+#include "platform/Notifier.h"
 #include "preview/CPreview.h"
+#include "preview/CPreviewToolBar.h"
 #include "preview/PreviewFrame.h"
+#include "preview/StatusWindows.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -117,6 +129,7 @@ protected:
     }
 
     CPreview* View() { return dynamic_cast<CPreview*>(ctrl->GetPreview()); }
+    CPreviewToolBar* Bar() { return dynamic_cast<CPreviewToolBar*>(ctrl->GetToolBar()); }
     QImage Grab() { return ctrl->GetControlWindow()->grab().toImage(); }
 
     ScratchFolder scratch;
@@ -230,6 +243,257 @@ TEST_F(ControlWindowTest, FullScreenTakesTheViewerOverAndExitLetsItGo) {
     EXPECT_EQ(ctrl->GetPreview(), nullptr);
     EXPECT_EQ(ctrl->GetToolBar(), nullptr);
     ctrl->OnCommand(32773); // no viewer: nothing happens
+}
+
+TEST_F(ControlWindowTest, ZoomMethodsStepTheListAndLayThePageOutAgain) {
+    Create("TYPE0");
+    RetrieveOrders();
+    CPreview* view = View();
+    ASSERT_NE(view, nullptr);
+    const int widthAt100 = view->GetGeometry().pageWidth;
+    ASSERT_GT(widthAt100, 0);
+
+    Call(ctrl, "setPageScale", {Variant(160)});
+    EXPECT_EQ(Call(ctrl, "getPageScale").I4(), 160);
+    EXPECT_EQ(Bar()->GetZoom(), 160);
+    EXPECT_DOUBLE_EQ(view->GetScale(), 1.6);
+    // The page on show is drawn again at the new size, not only stored.
+    EXPECT_NEAR(view->GetGeometry().pageWidth, widthAt100 * 1.6, 2);
+
+    // From the largest step on: page width, whole page, then no change.
+    Call(ctrl, "setPageScale", {Variant(300)});
+    const struct {
+        int scale;
+        int selected;
+    } steps[] = {{kZoomPageWidth, kZoomPageWidth}, {kZoomWholePage, kZoomWholePage}, {300, kZoomWholePage}};
+    for (const auto& step : steps) {
+        Call(ctrl, "zoomIn");
+        EXPECT_EQ(Call(ctrl, "getPageScale").I4(), step.scale);
+        EXPECT_EQ(Bar()->GetZoom(), step.selected);
+    }
+    EXPECT_EQ(view->GetFitMode(), CPreview::FitWholePage);
+    EXPECT_FALSE(Bar()->IsCommandEnabled(32776));
+
+    Call(ctrl, "setPageScale", {Variant(kZoomPageWidth)});
+    EXPECT_EQ(view->GetFitMode(), CPreview::FitPageWidth);
+    // The sheet fills the view's width but for the gaps.
+    EXPECT_GT(view->GetGeometry().pageWidth, view->viewport()->width() - 40);
+
+    Call(ctrl, "setPageScale", {Variant(60)});
+    Call(ctrl, "zoomOut");
+    EXPECT_EQ(Call(ctrl, "getPageScale").I4(), 60);
+    EXPECT_EQ(Bar()->GetZoom(), 60);
+    EXPECT_FALSE(Bar()->IsCommandEnabled(32775));
+    // One step of the list ("scaleUnit") up.
+    const int second = Bar()->GetZoomValue(1);
+    Call(ctrl, "zoomIn");
+    EXPECT_EQ(Call(ctrl, "getPageScale").I4(), second);
+    EXPECT_DOUBLE_EQ(view->GetScale(), second / 100.0);
+
+    // changeScale selects the entry and the toolbar applies it.
+    Call(ctrl, "changeScale", {Variant(200)});
+    EXPECT_EQ(Call(ctrl, "getPageScale").I4(), 200);
+    EXPECT_EQ(Bar()->GetZoom(), 200);
+    EXPECT_DOUBLE_EQ(view->GetScale(), 2.0);
+}
+
+TEST_F(ControlWindowTest, AStartingScaleReachesTheListAndTheFirstRun) {
+    ctrl = new CZelViewerXCtrl();
+    Put(ctrl, "execType", Variant("TYPE0"));
+    Put(ctrl, "scale", Variant("wholepage"));
+    ASSERT_TRUE(ctrl->OnCreate());
+    ctrl->GetControlWindow()->resize(1000, 760);
+    ctrl->GetControlWindow()->show();
+    EXPECT_EQ(Bar()->GetZoom(), kZoomWholePage);
+    RetrieveOrders();
+    // The whole sheet fits the view.
+    EXPECT_LE(View()->GetGeometry().pageHeight, View()->viewport()->height());
+    EXPECT_GT(View()->GetGeometry().pageHeight, View()->viewport()->height() - 40);
+}
+
+TEST_F(ControlWindowTest, ZoomAndPagesBeforeTheWindowShowTheMessage) {
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scoped(&sink);
+    ctrl = new CZelViewerXCtrl();
+    Put(ctrl, "scale", Variant("120"));
+    Call(ctrl, "zoomIn");
+    EXPECT_EQ(Call(ctrl, "firstPage").I4(), 0);
+    EXPECT_EQ(Call(ctrl, "getPageScale").I4(), 120);
+    ASSERT_EQ(sink.Texts().size(), 2u);
+    EXPECT_EQ(sink.Texts()[0], CString("ZelViewer의 생성이 완료되지 않았습니다."));
+}
+
+TEST_F(ControlWindowTest, ToolbarGroupsHideByIdInAnyCase) {
+    Create("TYPE0");
+    Call(ctrl, "SetVisibleTbButton", {Variant("zoom_pagewidth"), Variant::Bool(false)});
+    EXPECT_FALSE(Bar()->IsCommandVisible(32837));
+    EXPECT_TRUE(Bar()->IsCommandVisible(32838));
+    Call(ctrl, "SetVisibleTbButton", {Variant("nosuchgroup"), Variant::Bool(false)});
+    for (UINT command : {32768u, 32769u, 32770u, 32771u, 32775u, 32838u})
+        EXPECT_TRUE(Bar()->IsCommandVisible(command)) << command;
+    Call(ctrl, "SetVisibleTbButton", {Variant("ZOOM_PAGEWIDTH"), Variant::Bool(true)});
+    EXPECT_TRUE(Bar()->IsCommandVisible(32837));
+}
+
+class MergedDocument : public IZelDocument {
+public:
+    int GetPageCount() const override { return 3; }
+    void ResetFind() override {}
+    int FindFromPage(const FindRequest&, int) override { return -1; }
+    bool HasMixedPageSetup() const override { return mixed; }
+    int GetDocumentCount() const override { return documents; }
+    bool mixed = true;
+    int documents = 2;
+};
+
+TEST_F(ControlWindowTest, ASearchableRetrieveTurnsTheExportButtonsOffAndOnAgain) {
+    Create("TYPE0");
+    CPreviewToolBar* bar = Bar();
+    const UINT all[] = {32768, 32769, 32770, 32779, 32841, 32839, 32842, 32844, 32845};
+    ctrl->DisableToolbarButtons();
+    for (UINT command : all)
+        EXPECT_FALSE(bar->IsCommandEnabled(command)) << command;
+    // Without a document only Refresh comes back.
+    ctrl->EnableToolbarAfterRetrieve();
+    for (UINT command : all)
+        EXPECT_EQ(bar->IsCommandEnabled(command), command == 32779) << command;
+    EXPECT_FALSE(bar->IsCommandVisible(32846));
+
+    // Two merged reports of different paper: PDF is the only export-and-open left.
+    ctrl->DisableToolbarButtons();
+    ctrl->SetSearchDocument(std::make_unique<MergedDocument>());
+    ctrl->EnableToolbarAfterRetrieve();
+    for (UINT command : all) {
+        const bool on = command != 32839 && command != 32842 && command != 32844 && command != 32845;
+        EXPECT_EQ(bar->IsCommandEnabled(command), on) << command;
+    }
+    EXPECT_TRUE(bar->IsCommandVisible(32846));
+}
+
+TEST_F(ControlWindowTest, TheStatusBarSitsAtTheLowerRightInsideTheScrollSteps) {
+    Create("TYPE0");
+    ctrl->PlaceStatusBar();
+    auto* bar = dynamic_cast<CStatusWindowBase*>(ctrl->GetStatusBar());
+    auto* popup = dynamic_cast<CStatusWindowBase*>(ctrl->GetStatusPopup());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(bar->IsVisible());
+    QApplication::processEvents();
+    const QWidget* window = ctrl->GetControlWindow();
+    const QPoint corner = window->mapToGlobal(QPoint(window->width(), window->height()));
+    const int lx = View()->horizontalScrollBar()->singleStep();
+    const int ly = View()->verticalScrollBar()->singleStep();
+    const QSize size = bar->GetWindowSize();
+    EXPECT_EQ(bar->pos(), corner - QPoint(lx + size.width() + 10, ly + size.height() + 5));
+    ctrl->PlaceStatusPopup();
+    QApplication::processEvents();
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_EQ(popup->pos(),
+              corner - QPoint(lx + popup->GetWindowSize().width(), ly + popup->GetWindowSize().height()));
+}
+
+TEST_F(ControlWindowTest, TheClipboardPictureIsSavedInTheFormatOfItsExtension) {
+    Create("TYPE0");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 20, 30));
+    for (int x = 0; x < 40; ++x)
+        picture.setPixel(x, 10, qRgb(10, 40, 220));
+    QGuiApplication::clipboard()->setImage(picture);
+
+    const std::string png = root + "/clip.PNG";
+    ASSERT_TRUE(Call(ctrl, "SaveClipBoardImage", {Variant(CString::FromUtf8(png))}).Bool());
+    const std::string bytes = ReadTextFile(png);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    QImage back(QString::fromStdString(png));
+    ASSERT_EQ(back.size(), QSize(40, 30));
+    EXPECT_EQ(back.pixel(5, 5), qRgb(200, 20, 30));
+    EXPECT_EQ(back.pixel(5, 10), qRgb(10, 40, 220));
+
+    const std::string bmp = root + "/clip.bmp";
+    ASSERT_TRUE(Call(ctrl, "SaveClipBoardImage", {Variant(CString::FromUtf8(bmp))}).Bool());
+    EXPECT_EQ(ReadTextFile(bmp).substr(0, 2), "BM");
+
+    struct Refused {
+        std::string name;
+        const char* why;
+    };
+    for (const Refused& r :
+         {Refused{root + "/clip.txt", "no picture format"}, Refused{root + "/clip", "no extension"},
+          Refused{"/tmp/zel-outside-clip.png", "outside the allowed folders"}}) {
+        EXPECT_FALSE(Call(ctrl, "SaveClipBoardImage", {Variant(CString::FromUtf8(r.name))}).Bool()) << r.why;
+        EXPECT_FALSE(fs::exists(r.name)) << r.why;
+    }
+
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(Call(ctrl, "SaveClipBoardImage", {Variant(CString::FromUtf8(root + "/empty.bmp"))}).Bool());
+    EXPECT_FALSE(fs::exists(root + "/empty.bmp"));
+}
+
+TEST_F(ControlWindowTest, TheAboutBoxIsAModalDialogOverTheControl) {
+    Create("TYPE0");
+    QString title;
+    QStringList texts;
+    bool openWhileShown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        openWhileShown = ctrl->IsAboutBoxOpen();
+        title = dialog->windowTitle();
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            button->click();
+    });
+    Call(ctrl, "AboutBox");
+    EXPECT_TRUE(openWhileShown);
+    EXPECT_FALSE(ctrl->IsAboutBoxOpen());
+    EXPECT_EQ(title, QStringLiteral("About ZelViewerX Control"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("ZelViewerX4.0 Control")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Version 4, 0, 2312, 801")));
+}
+
+TEST_F(ControlWindowTest, ThePropertyPagesShowAndWriteTheControlsProperties) {
+    Create("TYPE0");
+    Put(ctrl, "fileURL", Variant("http://reports/"));
+    Put(ctrl, "progress", Variant::Bool(true));
+    Put(ctrl, "scale", Variant("pagewidth"));
+    Put(ctrl, "coldim", Variant("TAB"));
+    {
+        ControlPropertySheet sheet(ctrl, ctrl->GetControlWindow());
+        EXPECT_EQ(sheet.Tabs()->tabText(0), QStringLiteral("일반"));
+        EXPECT_EQ(sheet.Tabs()->tabText(1), QStringLiteral("기타"));
+        auto* general = sheet.GeneralPage();
+        auto* advanced = sheet.AdvancedPage();
+        EXPECT_EQ(qobject_cast<QLineEdit*>(general->FindField(201))->text(),
+                  QStringLiteral("http://reports/"));
+        EXPECT_EQ(qobject_cast<QComboBox*>(general->FindField(208))->currentText(), QStringLiteral("True"));
+        EXPECT_EQ(qobject_cast<QComboBox*>(general->FindField(206))->currentText(), QStringLiteral("True"));
+        EXPECT_EQ(qobject_cast<QComboBox*>(general->FindField(207))->currentText(), QStringLiteral("False"));
+        // Page width is no entry of the list: nothing is selected.
+        EXPECT_EQ(qobject_cast<QComboBox*>(general->FindField(205))->currentIndex(), -1);
+        EXPECT_EQ(qobject_cast<QComboBox*>(advanced->FindField(217))->currentText(), QStringLiteral("TAB"));
+        // An empty resource kind shows as the general one.
+        EXPECT_EQ(qobject_cast<QComboBox*>(advanced->FindField(206))->currentText(),
+                  QStringLiteral("general"));
+
+        qobject_cast<QLineEdit*>(general->FindField(209))->setText(QStringLiteral("orders.jrf"));
+        qobject_cast<QComboBox*>(general->FindField(207))->setCurrentIndex(1);
+        qobject_cast<QComboBox*>(general->FindField(205))->setEditText(QStringLiteral("1"));
+        qobject_cast<QComboBox*>(advanced->FindField(221))->setCurrentIndex(1);
+        sheet.show();
+        sheet.grab().save("/tmp/control-property-pages.png");
+        sheet.Apply();
+        // The refresh after the exchange: "1" selects the first entry beginning with it.
+        EXPECT_EQ(qobject_cast<QComboBox*>(general->FindField(205))->currentText(), QStringLiteral("100"));
+    }
+    EXPECT_EQ(Get(ctrl, "jrfFileName").Text(), CString("orders.jrf"));
+    EXPECT_TRUE(Get(ctrl, "margin").Bool());
+    EXPECT_TRUE(Get(ctrl, "IsZRF").Bool());
+    EXPECT_EQ(Get(ctrl, "scale").Text(), CString("1"));
+    EXPECT_EQ(Get(ctrl, "resource").Text(), CString("general"));
+    EXPECT_EQ(Get(ctrl, "fileURL").Text(), CString("http://reports/"));
 }
 
 } // namespace

@@ -1,0 +1,367 @@
+// The view-side methods of the control: paging and zoom through the
+// toolbar and the preview, the page scale and the separate frame's size,
+// the toolbar's state around a searchable retrieve, the places of the
+// status windows, the clipboard's picture and the about box.
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "control/ControlPropertyPages.h"
+#include "control/ControlWindow.h"
+#include "control/ZelViewerXCtrl.h"
+#include "engine/EngineReportForm.h"
+#include "engine/ExportImage.h"
+#include "platform/Clipboard.h"
+#include "platform/ConfinedPath.h"
+#include "platform/CxImage.h"
+#include "platform/Notifier.h"
+#include "preview/CPreview.h"
+#include "preview/CPreviewToolBar.h"
+#include "preview/StatusWindows.h"
+#include "repository/CPageInfo.h"
+
+namespace {
+
+constexpr UINT kExportCommand = 32768;
+constexpr UINT kPrintCommand = 32769;
+constexpr UINT kPrintSetCommand = 32770;
+constexpr UINT kRefreshCommand = 32779;
+constexpr UINT kOpenXlsxCommand = 32839;
+constexpr UINT kOpenPdfCommand = 32841;
+constexpr UINT kOpenDocxCommand = 32842;
+constexpr UINT kOpenPptxCommand = 32844;
+constexpr UINT kOpenHwpCommand = 32845;
+constexpr UINT kListViewCommand = 32846;
+
+// The export-and-open commands that need one page set-up for the whole
+// document (all but PDF).
+constexpr UINT kSingleSetupExports[] = {kOpenXlsxCommand, kOpenDocxCommand, kOpenPptxCommand,
+                                        kOpenHwpCommand};
+
+const char* const kAboutCaption = "About ZelViewerX Control";
+const char* const kAboutName = "ZelViewerX4.0 Control";
+const char* const kAboutVersion = "Version 4, 0, 2312, 801";
+
+bool IsFitZoom(int zoom) {
+    return zoom == kZoomWholePage || zoom == kZoomPageWidth;
+}
+
+// The control's icon: a page with a folded corner and report lines.
+QPixmap ControlIcon() {
+    QPixmap icon(32, 32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF sheet({QPointF(6, 2), QPointF(20, 2), QPointF(27, 9), QPointF(27, 30), QPointF(6, 30)});
+    painter.setPen(QPen(QColor(60, 90, 140), 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(sheet);
+    painter.drawPolyline(QPolygonF({QPointF(20, 2), QPointF(20, 9), QPointF(27, 9)}));
+    painter.setPen(QPen(QColor(60, 130, 200), 2));
+    for (int y = 14; y <= 26; y += 4)
+        painter.drawLine(QPointF(10, y), QPointF(23, y));
+    return icon;
+}
+
+// The about dialog: the control's icon, its name and version, and OK.
+class AboutDialog : public QDialog {
+public:
+    explicit AboutDialog(QWidget* parent) : QDialog(parent) {
+        setWindowTitle(QString::fromUtf8(kAboutCaption));
+        setObjectName(QStringLiteral("ZelViewerXAbout"));
+        auto* layout = new QGridLayout(this);
+        auto* icon = new QLabel(this);
+        icon->setPixmap(ControlIcon());
+        layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+        layout->addWidget(new QLabel(QString::fromUtf8(kAboutName), this), 0, 1);
+        layout->addWidget(new QLabel(QString::fromUtf8(kAboutVersion), this), 1, 1);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        layout->addWidget(buttons, 2, 0, 1, 2);
+    }
+};
+
+} // namespace
+
+// ---- paging ----
+
+int CZelViewerXCtrl::MovePage(PageMove move) {
+    if (!CheckViewerCreated())
+        return 0;
+    // The toolbar's page commands: each moves the view through the toolbar,
+    // which raises the page-move event.
+    static constexpr UINT kCommands[] = {32771, 32772, 32773, 32774};
+    if (HasViewablePages())
+        OnCommand(kCommands[static_cast<int>(move)]);
+    return m_nCurrentPage;
+}
+
+int CZelViewerXCtrl::firstPage() {
+    return MovePage(PageMove::First);
+}
+int CZelViewerXCtrl::previousPage() {
+    return MovePage(PageMove::Previous);
+}
+int CZelViewerXCtrl::nextPage() {
+    return MovePage(PageMove::Next);
+}
+int CZelViewerXCtrl::lastPage() {
+    return MovePage(PageMove::Last);
+}
+
+void CZelViewerXCtrl::setPage(int page) {
+    if (!CheckViewerCreated())
+        return;
+    UpdateToolbarPage(page);
+}
+
+int CZelViewerXCtrl::getCurrPage() {
+    return m_nCurrentPage;
+}
+int CZelViewerXCtrl::getTotalPage() {
+    return m_nTotalPage;
+}
+
+// ---- zoom ----
+
+void CZelViewerXCtrl::zoomIn() {
+    if (CheckViewerCreated() && m_pToolBar)
+        m_run.scale = m_pToolBar->ZoomIn();
+}
+
+void CZelViewerXCtrl::zoomOut() {
+    if (CheckViewerCreated() && m_pToolBar)
+        m_run.scale = m_pToolBar->ZoomOut();
+}
+
+void CZelViewerXCtrl::setPageScale(int scale) {
+    SetPageScale(scale);
+}
+
+int CZelViewerXCtrl::getPageScale() {
+    return m_run.scale;
+}
+
+bool CZelViewerXCtrl::IsPageShown() const {
+    if (m_run.IsZRF || m_bZrfPreview)
+        return m_pZrfDocument || m_pShownDocument;
+    const EngineReportForm* form = EngineReportForm::FromInterface(m_pReportForm.get());
+    return form && form->GetRun();
+}
+
+void CZelViewerXCtrl::SetPageScale(int zoom) {
+    m_run.scale = zoom;
+    // A zoom of nothing (a control whose page parameters never set one)
+    // would draw pages of no size: the view keeps the scale it has.
+    if (zoom <= 0 && !IsFitZoom(zoom))
+        return;
+    // The zoom list first: the view's fit modes read their entry there.
+    if (m_pToolBar)
+        m_pToolBar->SelectZoomEntry(zoom);
+    if (!m_pPreview)
+        return;
+    // A page on show is laid out again at the new scale; otherwise the
+    // scale (or the fit code) waits in the view for the next run. Storing
+    // it into a view that shows a page would leave the page's picture at
+    // the old size while later pages draw at the new one.
+    if (IsPageShown())
+        m_pPreview->SetZoom(zoom);
+    else
+        m_pPreview->SetScaleValue(zoom);
+}
+
+void CZelViewerXCtrl::changeScale(int scale) {
+    if (!m_pReportForm)
+        return;
+    m_run.scale = scale;
+    if (m_pToolBar) {
+        m_pToolBar->SelectZoomEntry(scale);
+        // The toolbar applies the entry it has selected, as after a pick in
+        // its list.
+        const int selected = m_pToolBar->GetZoom();
+        if (m_pPreview && selected != -1)
+            m_pPreview->SetZoom(selected);
+    } else if (m_pPreview) {
+        m_pPreview->SetZoom(scale);
+    }
+}
+
+void CZelViewerXCtrl::changeMargin() {
+    // The same flag and redraw as the toolbar's Margin button.
+    OnCommand(32778);
+}
+
+// ---- the separate frame's size ----
+
+void CZelViewerXCtrl::ReadScreenSize() {
+    m_nScreenWidth = m_nScreenHeight = 0;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect geometry = screen->geometry();
+        m_nScreenWidth = geometry.width();
+        m_nScreenHeight = geometry.height();
+    }
+}
+
+void CZelViewerXCtrl::FitWindowToPage() {
+    const EngineReportForm* form = EngineReportForm::FromInterface(m_pReportForm.get());
+    const CPageInfo* info = form ? form->GetForm().GetPageInfo() : nullptr;
+    if (!info)
+        return;
+    // The page as oriented: a landscape page is as wide as the paper is high.
+    if (info->GetOrientation() == CString("Portrait"))
+        FitWindowToPage(info->GetWidth(), info->GetHeight());
+    else
+        FitWindowToPage(info->GetHeight(), info->GetWidth());
+}
+
+void CZelViewerXCtrl::FitWindowToPage(int pageWidth, int pageHeight) {
+    m_nFirstPageWidth = pageWidth;
+    m_nFirstPageHeight = pageHeight;
+    const int zoom = m_run.scale;
+    const double w = pageWidth, h = pageHeight;
+    if (IsFitZoom(zoom)) {
+        m_nFrameWidth = std::min(m_nScreenWidth, static_cast<int>(50 + 1.2 * w));
+        m_nFrameHeight = std::min(m_nScreenHeight - 30, static_cast<int>(120 + 1.2 * h));
+        return;
+    }
+    const double s = zoom / 100.0;
+    // A page taller than the screen leaves room for the vertical scroll
+    // bar only; a shorter one for the frame's side panes too.
+    const int extra = pageHeight > m_nScreenHeight - 20 ? 50 : 290;
+    m_nFrameWidth = std::min(m_nScreenWidth, static_cast<int>(s * w) + extra);
+    m_nFrameHeight = std::min(m_nScreenHeight - 30, static_cast<int>(s * h) + 120);
+}
+
+// ---- the toolbar around a searchable retrieve ----
+
+void CZelViewerXCtrl::DisableToolbarButtons() {
+    RunOnWindowThread([this] {
+        if (!m_pToolBar)
+            return;
+        for (UINT command :
+             {kExportCommand, kPrintCommand, kPrintSetCommand, kRefreshCommand, kOpenPdfCommand,
+              kOpenXlsxCommand, kOpenDocxCommand, kOpenPptxCommand, kOpenHwpCommand})
+            m_pToolBar->EnableCommand(command, false);
+    });
+}
+
+void CZelViewerXCtrl::EnableToolbarAfterRetrieve() {
+    // The retrieve job calls this from its thread: the buttons change on
+    // the window thread while the job waits.
+    RunOnWindowThread([this] {
+        if (!m_pToolBar)
+            return;
+        m_pToolBar->EnableCommand(kRefreshCommand, true);
+        IZelDocument* document = m_pZrfDocument.get();
+        if (!document)
+            return;
+        for (UINT command : {kExportCommand, kPrintCommand, kPrintSetCommand, kOpenPdfCommand,
+                             kOpenXlsxCommand, kOpenDocxCommand, kOpenPptxCommand, kOpenHwpCommand})
+            m_pToolBar->EnableCommand(command, true);
+        // Reports of different page set-ups merged into one document only
+        // export as PDF, whose pages may differ.
+        if (document->HasMixedPageSetup())
+            for (UINT command : kSingleSetupExports)
+                m_pToolBar->EnableCommand(command, false);
+        if (document->GetDocumentCount() >= 2) {
+            if (auto* bar = dynamic_cast<CPreviewToolBar*>(m_pToolBar.get()))
+                bar->SetCommandVisible(kListViewCommand, true);
+        }
+    });
+}
+
+// ---- the status windows ----
+
+namespace {
+
+// Moves the status window to the lower right of the control's window,
+// `inset` pixels further in than the view's scroll steps.
+void PlaceStatusWindow(QWidget* controlWindow, IPreview* preview, IStatusWindow* status, QPoint inset) {
+    auto* window = dynamic_cast<CStatusWindowBase*>(status);
+    auto* view = dynamic_cast<CPreview*>(preview);
+    if (!controlWindow || !window || !view)
+        return;
+    const QRect control(controlWindow->mapToGlobal(QPoint(0, 0)), controlWindow->size());
+    const QSize size = window->GetWindowSize();
+    const int lx = view->horizontalScrollBar()->singleStep();
+    const int ly = view->verticalScrollBar()->singleStep();
+    // The right and bottom edges are those of a rectangle one past its last
+    // pixel, as the window system gives them.
+    const int right = control.left() + control.width();
+    const int bottom = control.top() + control.height();
+    window->MoveTo(right - lx - size.width() - inset.x(), bottom - ly - size.height() - inset.y());
+}
+
+} // namespace
+
+void CZelViewerXCtrl::PlaceStatusPopup() {
+    if (!m_pPreview || !m_pStatusPopup)
+        return;
+    PlaceStatusWindow(GetControlWindow(), m_pPreview.get(), m_pStatusPopup.get(), QPoint(0, 0));
+    m_pStatusPopup->Show();
+}
+
+void CZelViewerXCtrl::PlaceStatusBar() {
+    if (!m_pPreview || !m_pStatusBar)
+        return;
+    PlaceStatusWindow(GetControlWindow(), m_pPreview.get(), m_pStatusBar.get(), QPoint(10, 5));
+    m_pStatusBar->Show();
+}
+
+// ---- the clipboard's picture ----
+
+BOOL CZelViewerXCtrl::SaveClipBoardImage(const CString& imageName) {
+    WaitForPendingThreads();
+    CxImage picture;
+    if (!platform::TryGetClipboardPicture(picture))
+        return FALSE;
+    CString extension = ExtensionOfPath(imageName);
+    extension.MakeLower();
+    const int type = ImageTypeFromExtension(extension);
+    if (type == 0)
+        return FALSE;
+    std::vector<uint8_t> bytes;
+    if (!picture.Encode(bytes, static_cast<uint32_t>(type)) || bytes.empty())
+        return FALSE;
+    // The page names the file: it is written only inside the folders the
+    // user allowed, and never through a link put at its name.
+    platform::ConfinedPath target;
+    if (!OpenPagePath(imageName, platform::PathAccess::Write, target))
+        return FALSE;
+    return target.TryWriteFileAtomically(bytes.data(), bytes.size()) == 0 ? TRUE : FALSE;
+}
+
+// ---- the about box ----
+
+void CZelViewerXCtrl::AboutBox() {
+    QWidget* window = GetControlWindow();
+    if (!window) {
+        // A host without windows gets the same texts as a message.
+        MessageBoxWithCaption(CString(kAboutName) + CString("\n") + CString(kAboutVersion),
+                              CString(kAboutCaption), MB_OK);
+        return;
+    }
+    AboutDialog dialog(window);
+    m_bAboutBoxOpen = true;
+    dialog.exec();
+    m_bAboutBoxOpen = false;
+}
+
+// ---- the property pages ----
+
+bool CZelViewerXCtrl::ShowPropertyPages() {
+    QWidget* window = GetControlWindow();
+    if (!window)
+        return false;
+    ControlPropertySheet sheet(this, window);
+    sheet.exec();
+    return true;
+}
