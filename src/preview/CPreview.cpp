@@ -23,6 +23,7 @@
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
 #include "repository/item/CReportItem.h"
+#include "supporter/ValueConvert.h"
 
 namespace {
 
@@ -348,19 +349,7 @@ void CPreview::Invalidate() {
 }
 
 void CPreview::SetBackgroundColor(const CString& text) {
-    const std::string s = text.ToUtf8();
-    int parts[3] = {0, 0, 0};
-    size_t start = 0;
-    for (int i = 0; i < 3; ++i) {
-        size_t comma = s.find(',', start);
-        const std::string part =
-            s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        parts[i] = std::atoi(part.c_str()) & 0xFF;
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    m_background = RGB(parts[0], parts[1], parts[2]);
+    m_background = ParseRgbColor(text, u',');
     viewport()->update();
 }
 

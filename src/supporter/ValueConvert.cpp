@@ -118,12 +118,12 @@ bool IsNumeric(const CString& text) {
     return true;
 }
 
-COLORREF ParseRgbColor(const CString& text) {
+COLORREF ParseRgbColor(const CString& text, char16_t separator) {
     CString rest = text;
-    // A part whose '.' is missing is empty, and the text stays whole for the
-    // next part.
-    auto cut = [&rest]() {
-        int dot = rest.Find(u'.');
+    // A part whose separator is missing is empty, and the text stays whole
+    // for the next part.
+    auto cut = [&rest, separator]() {
+        int dot = rest.Find(separator);
         if (dot < 0)
             return CString();
         CString part = rest.Left(dot);
@@ -132,7 +132,7 @@ COLORREF ParseRgbColor(const CString& text) {
     };
     CString r = cut();
     CString g = cut();
-    int dot = rest.Find(u'.');
+    int dot = rest.Find(separator);
     CString b = dot < 0 ? rest : rest.Left(dot);
     return RGB(static_cast<unsigned>(StringToInt(r)) & 0xFF, static_cast<unsigned>(StringToInt(g)) & 0xFF,
                static_cast<unsigned>(StringToInt(b)) & 0xFF);

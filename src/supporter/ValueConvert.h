@@ -36,8 +36,10 @@ int ParseIntStrict(const CString& text);
 // and two digits. An empty text is numeric.
 bool IsNumeric(const CString& text);
 
-// "r.g.b" to 0x00BBGGRR; missing parts read as 0, each part keeps its low 8 bits.
-COLORREF ParseRgbColor(const CString& text);
+// "r.g.b" (or with another separator) to 0x00BBGGRR; missing parts read as
+// 0, the blue part ends at a further separator, each part keeps its low 8
+// bits.
+COLORREF ParseRgbColor(const CString& text, char16_t separator = u'.');
 // "r<sep>g<sep>b"; false (and color unchanged) when a separator is missing.
 bool TryParseRgbColor(const CString& text, const CString& separator, COLORREF& color);
 

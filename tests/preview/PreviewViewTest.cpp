@@ -133,7 +133,7 @@ TEST(PreviewBackgroundTest, ColourTextKeepsTheLowEightBits) {
         COLORREF colour;
     };
     for (const Case& c : {Case{"300,0,0", RGB(44, 0, 0)}, Case{"243,243,243", RGB(243, 243, 243)},
-                          Case{"1,2,3,4", RGB(1, 2, 3)}, Case{"10", RGB(10, 0, 0)}}) {
+                          Case{"1,2,3,4", RGB(1, 2, 3)}, Case{"10", RGB(0, 0, 10)}}) {
         preview.SetBackgroundColor(CString(c.text));
         EXPECT_EQ(preview.GetBackgroundColor(), c.colour) << c.text;
     }

@@ -22,25 +22,12 @@
 #include "control/ViewerWindows.h"
 #include "platform/Notifier.h"
 #include "preview/LocalizedTexts.h"
+#include "support/WidgetApplication.h"
 
 namespace {
 
-// One widget application for the program, gone before the leak check.
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[20] = "export-dialog-test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+const auto* const kApplication =
+    ::testing::AddGlobalTestEnvironment(new zeltest::WidgetApplication("export-dialog-test"));
 
 class ExportDialogTest : public ::testing::Test {
 protected:

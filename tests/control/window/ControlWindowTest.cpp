@@ -30,6 +30,7 @@
 #include "preview/StatusWindows.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "support/WidgetApplication.h"
 
 using namespace zeltest;
 
@@ -37,21 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[20] = "control-window-test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-const auto* const kWindowApplication = ::testing::AddGlobalTestEnvironment(new WindowApplication);
+const auto* const kWindowApplication =
+    ::testing::AddGlobalTestEnvironment(new zeltest::WidgetApplication("control-window-test"));
 
 // Whether the rectangle holds pixels darker than light grey (text, lines).
 int InkPixels(const QImage& image, const QRect& rect) {
