@@ -1,0 +1,34 @@
+#pragma once
+// One print run's choices: the printer, the paper, the pages, copies and
+// collation, the offset on the sheet and how many report pages share a
+// sheet. The print dialog fills it, or the flow from the control's settings.
+
+#include "platform/CString.h"
+#include "platform/PrinterSystem.h"
+
+struct PrintSettings {
+    CString printerName;
+    // From the printer's information; empty when no dialog was shown.
+    CString driverName;
+    CString portName;
+    CString paperName;
+    // DMPAPER_USER for a size given by width and height; -1: as the
+    // printer is set.
+    short paperCode = 9;
+    int firstPage = 1;
+    int lastPage = 1;
+    int copies = 1;
+    int collate = 1;
+    // Offsets in millimetres; -1: none.
+    double leftMargin = -1;
+    double topMargin = -1;
+    // Of the sheet: 1 portrait, 2 landscape.
+    short orientation = 1;
+    // 1, 2, 4, 6 or 8.
+    int pagesPerSheet = 1;
+    // 0 across the sheet (row by row), 1 down (column by column).
+    int pageOrder = 0;
+    // The printer's settings record; owned by whoever read it (the dialog)
+    // and valid while the run lasts. Null: the printer's defaults.
+    DEVMODE* devMode = nullptr;
+};
