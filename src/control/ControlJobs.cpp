@@ -9,7 +9,7 @@ namespace {
 // The order in which all jobs are waited for.
 constexpr JobSlotIndex kWaitOrder[] = {
     SlotRetrieve,     SlotRetrievePlugin, SlotHtmlZrfDownload, SlotHtmlPageBuild, SlotRefresh,
-    SlotRefreshFrame, SlotExportReport,   SlotPrintReport,     SlotExportFile,
+    SlotRefreshFrame, SlotExportReport,   SlotPrintReport,     SlotPrint,         SlotExportFile,
 };
 
 } // namespace
@@ -92,8 +92,9 @@ bool ControlJobs::IsBusy(JobSlotIndex slot) const {
 
 ControlJobs::ControlJobs() {
     static const char* const kSlotNames[JobSlotCount] = {
-        "retrieve",    "retrieve (plug-in)", "refresh",           "refreshFrame",   "exportReport",
-        "printReport", "ExportFile",         "HTML-ZRF download", "HTML page build"};
+        "retrieve",          "retrieve (plug-in)", "refresh", "refreshFrame",
+        "exportReport",      "printReport",        "print",   "ExportFile",
+        "HTML-ZRF download", "HTML page build"};
     for (int i = 0; i < JobSlotCount; ++i)
         m_slots[i].name = kSlotNames[i];
 }

@@ -17,6 +17,8 @@ enum JobSlotIndex : int {
     SlotRefreshFrame,
     SlotExportReport,
     SlotPrintReport,
+    // The pages of a print, while the print's caller waits.
+    SlotPrint,
     SlotExportFile,
     SlotHtmlZrfDownload,
     SlotHtmlPageBuild,

@@ -162,7 +162,8 @@ void CZelViewerXCtrl::RunPrint(bool withDialog) {
     CString error;
     ControlEngineContext context(*this);
     if (m_pReportForm &&
-        GetEngineServices().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage, withDialog, error))
+        GetEngineServices().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage, CString(), withDialog,
+                                                error))
         FirePrintEnd();
     else if (!error.IsEmpty())
         AfxMessageBox(error, MB_OK);

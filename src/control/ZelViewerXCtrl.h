@@ -13,6 +13,7 @@
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
 #include "control/ControlPreviewOwner.h"
+#include "control/ControlPrintOwner.h"
 #include "control/ControlPropertyTable.h"
 #include "control/ControlRunData.h"
 #include "control/ControlSearch.h"
@@ -569,6 +570,7 @@ public:
     // The toolbar buttons hidden by name until the toolbar builds them.
     const CStringArray& GetHiddenToolbarButtons() const { return m_hiddenToolbarButtons; }
     ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }
+    IPrintOwner& GetPrintOwner() { return m_xPrintOwner; }
     std::array<CString, 15>& ToolbarTexts() { return m_toolbarTexts; }
     IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
     // The command timers started by runtime settings, by id.
@@ -729,6 +731,7 @@ private:
     platform::ComPtr<IHostScript> m_pHostScript;
     ControlHostScriptSite m_xHostScriptSite{*this};
     ControlPreviewOwner m_xPreviewOwner{*this};
+    ControlPrintOwner m_xPrintOwner{*this};
     ControlRunData m_runData;
     // The columns AddColumnItem added since the last MakeSqlBind.
     std::vector<RuntimeColumn> m_pendingRuntimeColumns;

@@ -165,7 +165,7 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     FireExportEnd();
 }
 
-void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& argument, const CString&,
+void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& argument, const CString& paperSize,
                                      int page, int mode) {
     WaitForPendingThreads();
     if (!CheckViewerCreated())
@@ -183,7 +183,7 @@ void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& arg
     ControlEngineContext context(*this);
     CString error;
     const bool printed =
-        GetEngineServices().viewer->PrintReport(context, *form, page < 1 ? 1 : page, mode != 0, error);
+        GetEngineServices().viewer->PrintReport(context, *form, page < 1 ? 1 : page, paperSize, mode != 0, error);
     ClearSecondaryRunData();
     if (!printed) {
         AfxMessageBox(error, MB_OK);

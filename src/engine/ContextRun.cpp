@@ -1,8 +1,11 @@
 #include "engine/ContextRun.h"
 
-std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error) {
-    auto run = std::make_unique<ReportRun>(form.GetForm(), context.GetDatasetMaps(), form.IsSecondary(),
-                                           context.GetPictureFolder());
+namespace {
+
+std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm& form, bool secondary,
+                                     CString& error) {
+    auto run =
+        std::make_unique<ReportRun>(form, context.GetDatasetMaps(), secondary, context.GetPictureFolder());
     if (!run->IsValid()) {
         error = CString("There is not enough memory to run the report.");
         return nullptr;
@@ -16,7 +19,7 @@ std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportF
     return run;
 }
 
-bool QueryContextRun(IEngineContext& context, ReportRun& run, CString& error) {
+ScriptEnvironment LoggingEnvironment(IEngineContext& context) {
     // The report's scripts write to the control's log.
     ScriptEnvironment environment;
     environment.output = [&context](const std::string& text) {
@@ -24,6 +27,29 @@ bool QueryContextRun(IEngineContext& context, ReportRun& run, CString& error) {
             context.WriteLog(CString::FromUtf8(text));
     };
     environment.errorOutput = environment.output;
+    return environment;
+}
+
+} // namespace
+
+std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error) {
+    return MakeRunOf(context, form.GetForm(), form.IsSecondary(), error);
+}
+
+std::unique_ptr<ReportRun> MakeSiblingRun(IEngineContext& context, EngineReportForm& form, ReportRun& shown,
+                                          CString& error) {
+    std::unique_ptr<ReportRun> run = MakeRunOf(context, shown.GetForm(), form.IsSecondary(), error);
+    if (run)
+        run->GetServices().GetEngineItemOwner().SetColumnPictures(&shown.GetPictures().GetEntries());
+    return run;
+}
+
+int RunContextScript(IEngineContext& context, ReportRun& run, const CString& name, ScriptHookErrors errors) {
+    return run.RunScript(name, LoggingEnvironment(context), errors);
+}
+
+bool QueryContextRun(IEngineContext& context, ReportRun& run, CString& error) {
+    const ScriptEnvironment environment = LoggingEnvironment(context);
     auto prepare = [&context](DataContext& data) { context.PrepareDataContext(data); };
     return run.Query(prepare, environment, ScriptHookErrors::ShowAll, error);
 }

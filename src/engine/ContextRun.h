@@ -14,6 +14,18 @@
 // Null with the reason when the run could not be made (out of memory).
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error);
 
+// A run over a copy of the shown run's form that reads the data the shown
+// run loaded (its data sets and the pictures they carried, which stay the
+// shown run's), so that printing draws what the preview shows while the
+// preview goes on drawing from its own run. Its pages are not counted yet.
+std::unique_ptr<ReportRun> MakeSiblingRun(IEngineContext& context, EngineReportForm& form, ReportRun& shown,
+                                          CString& error);
+
+// Runs the report's script of that name ("sqlPrintEnd") with the control's
+// log; the script layer's result code (-1: the report has none, 3: it
+// failed and the failure was shown).
+int RunContextScript(IEngineContext& context, ReportRun& run, const CString& name, ScriptHookErrors errors);
+
 // The run's data loaded with the control's run values; false with the
 // reason.
 bool QueryContextRun(IEngineContext& context, ReportRun& run, CString& error);

@@ -49,7 +49,7 @@ public:
         error = NotBuiltMessage("preview");
         return false;
     }
-    bool PrintReport(IEngineContext&, IReportForm&, int, bool, CString& error) override {
+    bool PrintReport(IEngineContext&, IReportForm&, int, const CString&, bool, CString& error) override {
         error = NotBuiltMessage("printing");
         return false;
     }

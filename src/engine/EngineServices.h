@@ -192,8 +192,10 @@ public:
     virtual bool IsAvailable() const = 0;
     // Runs the report into the control's preview; false with a reason.
     virtual bool RunReportPreview(IEngineContext& context, IReportForm& form, CString& error) = 0;
-    virtual bool PrintReport(IEngineContext& context, IReportForm& form, int firstPage, bool withDialog,
-                             CString& error) = 0;
+    // Prints the form from the page (the dialog's current page); an empty
+    // paper name takes the report's own.
+    virtual bool PrintReport(IEngineContext& context, IReportForm& form, int page, const CString& paperName,
+                             bool withDialog, CString& error) = 0;
     virtual CString GetDefaultPrinterName() = 0;
     // The root component of the preview's report may be exported without
     // paging; false while the preview shows no report.

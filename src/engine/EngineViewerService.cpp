@@ -51,7 +51,8 @@ bool EngineViewerService::RunReportPreview(IEngineContext& context, IReportForm&
     return true;
 }
 
-bool EngineViewerService::PrintReport(IEngineContext&, IReportForm&, int, bool, CString& error) {
+bool EngineViewerService::PrintReport(IEngineContext&, IReportForm&, int, const CString&, bool,
+                                      CString& error) {
     error = NotBuiltMessage("printing");
     return false;
 }

@@ -2,8 +2,7 @@
 // The preview's run sequence as the control calls it: the form is copied,
 // its data are queried, its pages are counted and the first page to show
 // is chosen, with progress reported through the control. The run stays
-// with the form for the pages shown, printed or exported afterwards. The
-// preview window itself draws nothing here yet; printing is not built.
+// with the form for the pages shown, printed or exported afterwards.
 
 #include "engine/EngineServices.h"
 
@@ -11,8 +10,10 @@ class EngineViewerService final : public IViewerService {
 public:
     bool IsAvailable() const override { return true; }
     bool RunReportPreview(IEngineContext& context, IReportForm& form, CString& error) override;
-    bool PrintReport(IEngineContext& context, IReportForm& form, int firstPage, bool withDialog,
-                     CString& error) override;
+    // Printing needs the control's windows and threads: the control module
+    // registers a viewer service that prints.
+    bool PrintReport(IEngineContext& context, IReportForm& form, int page, const CString& paperName,
+                     bool withDialog, CString& error) override;
     CString GetDefaultPrinterName() override { return CString(); }
     bool IsNoPageExportable(IEngineContext& context) override;
     void EnumeratePrinterNames(CStringArray& names) override { names.RemoveAll(); }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const ExportFormat kPdfFormat{CString(".pdf"), CString("PDF Files(*.pdf)|*.pdf||"),
+const ExportFormat kPdfFormat{CString(".pdf"), CString("PDF Files(*.pdf)|*.pdf||"), CString(),
                               CString("PDF Exporting Start.."), CString("PDF Exporting finished..")};
 
 } // namespace

@@ -61,6 +61,13 @@ bool ReportRun::Query(const std::function<void(DataContext&)>& prepare, const Sc
     return true;
 }
 
+int ReportRun::RunScript(const CString& name, const ScriptEnvironment& environment, ScriptHookErrors errors) {
+    ScriptEnvironment hooks = environment;
+    hooks.secondaryRun = m_secondaryRun;
+    hooks.datasets = &m_maps;
+    return RunScriptHook(*m_form, name, hooks, errors);
+}
+
 PageLoopResult ReportRun::CalculatePages(const std::function<bool(int page)>& beforePage) {
     PageLoopOptions options;
     options.beforePaginating = beforePage;

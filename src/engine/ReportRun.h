@@ -46,6 +46,10 @@ public:
     bool Query(const std::function<void(DataContext&)>& prepare, const ScriptEnvironment& environment,
                ScriptHookErrors errors, CString& error);
 
+    // Runs the report's script of that name with the run's data sets; the
+    // script layer's result code (RunScriptHook).
+    int RunScript(const CString& name, const ScriptEnvironment& environment, ScriptHookErrors errors);
+
     // Counts the pages (nothing is drawn); `beforePage` hears of each page
     // before it is laid out and may stop the count by returning false.
     PageLoopResult CalculatePages(const std::function<bool(int page)>& beforePage);

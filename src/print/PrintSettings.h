@@ -31,4 +31,30 @@ struct PrintSettings {
     // The printer's settings record; owned by whoever read it (the dialog)
     // and valid while the run lasts. Null: the printer's defaults.
     DEVMODE* devMode = nullptr;
+    // A PDF file the pages go into in place of the printer (printing to a
+    // file); empty: the printer.
+    CString outputFile;
+};
+
+// The print dialog's defaults the control keeps: what the host set and what
+// the last dialog chose.
+struct PrintDialogDefaults {
+    CString printerName;
+    // "Print.FromIndex", "Print.ToIndex".
+    int firstPage = 0;
+    int lastPage = 0;
+    // "Print.PaperSize".
+    CString paperSize = CString("A4");
+    // "Print.Dialog.*.Enabled".
+    int copiesEnabled = 1;
+    int collateEnabled = 1;
+    int rangeEnabled = 1;
+    int marginEnabled = 1;
+    int propertiesEnabled = 1;
+    int paperSizeEnabled = 1;
+    // "Print.CurrentPrinterName", "Print.CurrentPaperSize".
+    CString currentPrinterName;
+    CString currentPaperSize;
+    // "Print.isCollate".
+    int collate = 1;
 };

@@ -43,7 +43,8 @@ public:
         ++previews;
         return true;
     }
-    bool PrintReport(IEngineContext&, IReportForm&, int firstPage, bool withDialog, CString&) override {
+    bool PrintReport(IEngineContext&, IReportForm&, int firstPage, const CString&, bool withDialog,
+                     CString&) override {
         prints.push_back({firstPage, withDialog});
         return true;
     }

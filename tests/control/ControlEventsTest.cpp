@@ -18,7 +18,7 @@ std::mutex g_timelineMutex;
 class TimelineEngine : public HoldingEngine, public IExportService {
 public:
     bool IsAvailable() const override { return true; }
-    bool PrintReport(IEngineContext&, IReportForm&, int, bool withDialog, CString&) override {
+    bool PrintReport(IEngineContext&, IReportForm&, int, const CString&, bool withDialog, CString&) override {
         Log(withDialog ? "print with dialog" : "print");
         return true;
     }

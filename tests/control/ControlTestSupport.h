@@ -98,7 +98,9 @@ public:
         return false;
     }
     bool RunReportPreview(IEngineContext&, IReportForm&, CString&) override { return true; }
-    bool PrintReport(IEngineContext&, IReportForm&, int, bool, CString&) override { return true; }
+    bool PrintReport(IEngineContext&, IReportForm&, int, const CString&, bool, CString&) override {
+        return true;
+    }
     CString GetDefaultPrinterName() override { return CString(); }
     bool IsNoPageExportable(IEngineContext&) override { return true; }
     void EnumeratePrinterNames(CStringArray&) override {}

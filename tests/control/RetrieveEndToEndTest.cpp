@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "ControlTestSupport.h"
+#include "control/ControlViewerService.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
 #include "engine/LayoutDump.h"
@@ -80,7 +81,7 @@ protected:
              std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv"});
         ASSERT_EQ(made.status, 0) << made.errors;
 
-        SetEngineServices(GetEngineLibraryServices());
+        SetEngineServices(GetControlLibraryServices());
         ctrl = new CZelViewerXCtrl();
         ASSERT_TRUE(ctrl->OnCreate());
         Put(ctrl, "execType", Variant("TYPE0"));

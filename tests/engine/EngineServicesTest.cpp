@@ -227,7 +227,7 @@ TEST_F(EngineServicesTest, SubsystemsThatDoNotExistYetSaySo) {
     CString error;
     std::unique_ptr<IReportForm> form = Load(Example("sales_by_region.xml"), error);
     ASSERT_TRUE(form) << error.ToUtf8();
-    EXPECT_FALSE(services.viewer->PrintReport(context, *form, 1, false, error));
+    EXPECT_FALSE(services.viewer->PrintReport(context, *form, 1, CString(), false, error));
     EXPECT_EQ(error, CString("The printing is not built yet."));
     EXPECT_FALSE(services.documents->LoadZrfFile(CString("a.zrf"), error));
     EXPECT_EQ(error, CString("The page document reader is not built yet."));

@@ -1,6 +1,7 @@
 // The entry points of the control library. Everything else in the library
 // stays local to it: a host reaches the control only through these.
 
+#include "control/ControlViewerService.h"
 #include "control/ZelViewerXModule.h"
 #include "engine/EngineLibrary.h"
 
@@ -39,7 +40,7 @@ namespace {
 // Module start and exit: the library's load and unload. The engine's
 // services are registered here, before a host can create a control.
 __attribute__((constructor)) void ModuleLoad() {
-    SetEngineServices(GetEngineLibraryServices());
+    SetEngineServices(GetControlLibraryServices());
     CZelViewerXApp::Instance().InitInstance();
 }
 __attribute__((destructor)) void ModuleUnload() {

@@ -22,6 +22,7 @@
 
 #include "control/ControlPropertyPages.h"
 #include "control/ControlTestSupport.h"
+#include "control/ControlViewerService.h"
 #include "engine/EngineLibrary.h"
 #include "platform/Notifier.h"
 #include "preview/CPreview.h"
@@ -60,7 +61,7 @@ protected:
         const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
         WriteTextFile(allowed, root + "\n");
         ::chmod(allowed.c_str(), 0600);
-        SetEngineServices(GetEngineLibraryServices());
+        SetEngineServices(GetControlLibraryServices());
     }
     void TearDown() override {
         if (ctrl) {

@@ -1,0 +1,36 @@
+#pragma once
+// The control as the owner of its print jobs: its print settings, status,
+// progress window, log and job threads, for the print flow. One part of the
+// control object, living as long as it.
+
+#include "control/ControlEngineContext.h"
+#include "print/PrintOwner.h"
+
+class CZelViewerXCtrl;
+
+class ControlPrintOwner final : public IPrintOwner {
+public:
+    explicit ControlPrintOwner(CZelViewerXCtrl& ctrl) : m_ctrl(ctrl), m_context(ctrl) {}
+
+    PrintValues GetPrintValues() const override;
+    PrintDialogDefaults GetPrintDialogDefaults() const override;
+    void StoreDialogChoice(const CString& printer, int firstPage, int lastPage) override;
+    const ILocalizedTexts& GetTexts() const override;
+    IEngineContext& GetEngineContext() override { return m_context; }
+    void SetPrintStatus(int status) override;
+    int GetPrintStatus() const override;
+    void SetCurrentPrinter(const CString& printer, const CString& paper) override;
+    void ShowProgressWindow() override;
+    void UpdateProgress(int percent, const CString& caption) override;
+    void HideProgressWindow() override;
+    void WriteLog(const CString& text) override;
+    void RunOnWindowThread(const std::function<void()>& body) override;
+    void ClearSecondaryRunData() override;
+    void CallHostPrintFunc() override;
+    void EnableToolbar(bool enable) override;
+    bool RunOnPrintThread(std::function<void()> body) override;
+
+private:
+    CZelViewerXCtrl& m_ctrl;
+    ControlEngineContext m_context;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// One print run: the printer's settings prepared, a job opened on the
+// printer's device context, every report page placed on the sheet (whole,
+// or in one cell of a grid of 2, 4, 6 or 8 pages per sheet), drawn by the
+// same layout code as the preview, and the pages and the job closed, with
+// every failure said in words and left in the print status (0 printed, 1
+// failed).
+
+#include "platform/PrinterDC.h"
+#include "print/PrintGeometry.h"
+#include "print/PrintOwner.h"
+#include "print/PrintSettings.h"
+
+class CPageInfo;
+class ReportRun;
+
+class ZelPrintExe {
+public:
+    // Shows the progress window at 0 with "Printing Start..".
+    explicit ZelPrintExe(IPrintOwner& owner);
+    // Hides the progress window.
+    ~ZelPrintExe();
+    ZelPrintExe(const ZelPrintExe&) = delete;
+    ZelPrintExe& operator=(const ZelPrintExe&) = delete;
+
+    // Prints the pages settings.firstPage .. settings.lastPage of the run,
+    // whose pages are counted: the pages before the range are laid out
+    // without drawing, so the data and the counters reach the first page
+    // printed.
+    void PrintReport(PrintSettings settings, ReportRun& run);
+
+    // The printer's settings for the report: the printer's own record (or
+    // the settings' one) with the sheet's orientation, the paper (a size
+    // given by width and height comes from the report's page), copies and
+    // collation. False when the printer cannot be opened or refuses them.
+    static bool PrepareDevMode(const PrintSettings& settings, const CPageInfo* page, bool rotation,
+                               DEVMODE& devMode);
+    // Whether the printer takes a size given by width and height.
+    static bool PrinterHasCustomPaper(const PrintSettings& settings);
+
+private:
+    // Ends the run as failed: the job dropped, status 1.
+    void Fail();
+    bool PlacePage(int cell);
+    // False when the page end failed (the run is over then).
+    bool FinishPage(int& cell, bool lastPage);
+
+    IPrintOwner& m_owner;
+    PrintValues m_values;
+    PrintSettings m_settings;
+    platform::PrinterDC m_dc;
+    PrintGeometry m_geometry;
+};
+
+// The message of a page end that failed with the result.
+CString PageEndErrorText(int result);
