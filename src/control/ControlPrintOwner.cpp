@@ -48,7 +48,7 @@ PrintDialogDefaults ControlPrintOwner::GetPrintDialogDefaults() const {
     d.propertiesEnabled = s.PrintDialogPropertiesEnabled;
     d.paperSizeEnabled = s.PrintDialogPapersizeEnabled;
     d.currentPrinterName = s.PrintCurrentPrinterName;
-    d.currentPaperSize = s.PrintCurrentPaperSize;
+    d.currentPaperName = s.PrintCurrentPaperSize;
     d.collate = s.PrintIsCollate;
     return d;
 }

@@ -233,7 +233,7 @@ bool ZelPrint::RunDialog(int currentPage, int pageCount, const CString& printer,
                                platform::GetPrinterSystem());
         dialog.SetOrientationFromPage(orientation == DMORIENT_PORTRAIT ? CString("Portrait")
                                                                        : CString("Landscape"));
-        result = dialog.exec();
+        result = dialog.DoModal() == IDOK ? 1 : 0;
         if (result) {
             settings = dialog.GetResult();
             if (settings.devMode) {
