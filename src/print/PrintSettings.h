@@ -36,25 +36,25 @@ struct PrintSettings {
     CString outputFile;
 };
 
-// The print dialog's defaults the control keeps: what the host set and what
-// the last dialog chose.
+// What the control keeps for its print dialog: the choices a host script
+// set or read back, and which parts of the dialog the user may change.
 struct PrintDialogDefaults {
     CString printerName;
-    // "Print.FromIndex", "Print.ToIndex".
+    // "Print.FromIndex", "Print.ToIndex"; 0: not set.
     int firstPage = 0;
     int lastPage = 0;
     // "Print.PaperSize".
     CString paperSize = CString("A4");
-    // "Print.Dialog.*.Enabled".
+    // "Print.Dialog.*.Enabled": 0 disables that part of the dialog.
     int copiesEnabled = 1;
     int collateEnabled = 1;
     int rangeEnabled = 1;
     int marginEnabled = 1;
     int propertiesEnabled = 1;
     int paperSizeEnabled = 1;
-    // "Print.CurrentPrinterName", "Print.CurrentPaperSize".
+    // "Print.CurrentPrinterName", "Print.CurrentPaperSize": the last run's.
     CString currentPrinterName;
-    CString currentPaperSize;
+    CString currentPaperName;
     // "Print.isCollate".
     int collate = 1;
 };

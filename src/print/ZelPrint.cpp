@@ -200,15 +200,8 @@ void ZelPrint::SetupAndPrint(int currentPage, int pageCount, CString paperName, 
         platform::PrinterInformation info;
         if (!toFile && printers.GetPrinterInformation(printer, info)) {
             m_devMode = info.devMode;
-            if (!m_values.printerTrayName.IsEmpty()) {
-                for (const platform::PrinterBin& bin : printers.GetBins(printer)) {
-                    if (bin.name == m_values.printerTrayName) {
-                        m_devMode.dmDefaultSource = static_cast<short>(bin.number);
-                        m_devMode.dmFields |= DM_DEFAULTSOURCE;
-                        break;
-                    }
-                }
-            }
+            if (!m_values.printerTrayName.IsEmpty())
+                SelectPaperSource(printers, printer, m_values.printerTrayName, m_devMode);
             settings.devMode = &m_devMode;
         }
         if (!toFile && !paperName.IsEmpty() && paperName != CString("D") && paperName != CString("Default") &&

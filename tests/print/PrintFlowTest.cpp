@@ -4,12 +4,9 @@
 
 #include "PrintTestSupport.h"
 #include "print/ZelPrint.h"
-#include "support/WidgetApplication.h"
 
 namespace zeltest {
 namespace {
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new WidgetApplication("print-test"));
 
 class PrintFlowTest : public PrintFixture {
 protected:
