@@ -1,5 +1,7 @@
 #include "engine/ContextRun.h"
 
+#include "repository/component/CBaseComponent.h"
+
 namespace {
 
 std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm& form, bool secondary,
@@ -39,8 +41,14 @@ std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportF
 std::unique_ptr<ReportRun> MakeSiblingRun(IEngineContext& context, EngineReportForm& form, ReportRun& shown,
                                           CString& error) {
     std::unique_ptr<ReportRun> run = MakeRunOf(context, shown.GetForm(), form.IsSecondary(), error);
-    if (run)
-        run->GetServices().GetEngineItemOwner().SetColumnPictures(&shown.GetPictures().GetEntries());
+    if (!run)
+        return nullptr;
+    run->GetServices().GetEngineItemOwner().SetColumnPictures(&shown.GetPictures().GetEntries());
+    // A copy does not carry the columns the shown run resolved against the
+    // data: they are resolved again on it.
+    CReportForm& copy = run->GetForm();
+    if (copy.GetRootComponent())
+        copy.GetRootComponent()->ResolveMetaColumns(&copy);
     return run;
 }
 

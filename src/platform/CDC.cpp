@@ -10,9 +10,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRawFont>
 #include <QString>
 #include <QTransform>
 
@@ -21,13 +23,14 @@
 
 namespace platform {
 
-void PaintTarget::Attach(CDC& dc, QPainter* painter) {
+void PaintTarget::Attach(CDC& dc, QPainter* painter, bool glyphRuns) {
     if (!painter) {
         Detach(dc);
         return;
     }
     auto t = std::make_shared<PaintTarget>();
     t->painter = painter;
+    t->glyphRuns = glyphRuns;
     dc.m_target = std::move(t);
 }
 
@@ -97,6 +100,74 @@ QPainterPath GlyphPath(const std::shared_ptr<const FontFace>& face, uint32_t gly
     c.keep.emplace(face.get(), face);
     c.paths.emplace(key, path);
     return path;
+}
+
+// Glyph runs are drawn from fonts of this size, scaled by the transform.
+constexpr int kRunFontPixels = 100;
+
+// The font file as a font of Qt's database, so that a PDF printer embeds it
+// and keeps the text: a font loaded from its file alone is drawn as
+// outlines there. Invalid when the database's font is not that file. The
+// font is made anew for each use: Qt's fonts belong to the thread that made
+// them, and a print may run on any thread.
+QRawFont DatabaseFontOfFile(const std::string& file) {
+    static std::mutex mutex;
+    // The file's family and style in the database; empty: not usable.
+    static std::map<std::string, std::pair<QString, QString>> names;
+    std::pair<QString, QString> name;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = names.find(file);
+        if (found == names.end()) {
+            const QRawFont own(QString::fromStdString(file), kRunFontPixels);
+            const int id = QGuiApplication::instance()
+                               ? QFontDatabase::addApplicationFont(QString::fromStdString(file))
+                               : -1;
+            const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+            std::pair<QString, QString> entry;
+            if (own.isValid() && !families.isEmpty()) {
+                QFont font(families.front());
+                font.setStyleName(own.styleName());
+                font.setPixelSize(kRunFontPixels);
+                const QRawFont database = QRawFont::fromFont(font);
+                if (database.isValid() && database.fontTable("head") == own.fontTable("head") &&
+                    database.fontTable("cmap") == own.fontTable("cmap"))
+                    entry = {families.front(), own.styleName()};
+            }
+            found = names.emplace(file, entry).first;
+        }
+        name = found->second;
+    }
+    if (name.first.isEmpty())
+        return QRawFont();
+    QFont font(name.first);
+    font.setStyleName(name.second);
+    font.setPixelSize(kRunFontPixels);
+    return QRawFont::fromFont(font);
+}
+
+// The font a glyph run of the face is drawn with; invalid when the face
+// cannot be drawn that way (a face inside a collection, a file Qt's
+// database does not take) and is drawn as outlines.
+QRawFont GlyphRunFont(const platform::FontFace& face) {
+    if (face.FaceIndex() != 0 || face.FilePath().empty())
+        return QRawFont();
+    return DatabaseFontOfFile(face.FilePath());
+}
+
+// The glyph as a glyph of its font, `em` pixels to the em, stretched by
+// `stretch` and leaned for a synthetic italic, at `pen` on the baseline of
+// `base`.
+void DrawGlyphRun(QPainter& painter, const QRawFont& font, uint32_t glyph, double em, double stretch,
+                  bool italic, double pen, const QColor& color, const QTransform& base) {
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes({glyph});
+    run.setPositions({QPointF(0, 0)});
+    const double k = em / kRunFontPixels;
+    painter.setTransform(QTransform(stretch * k, 0, italic ? -0.2 * stretch * k : 0, k, pen, 0) * base);
+    painter.setPen(color);
+    painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
 // --- painting ----------------------------------------------------------------
@@ -534,6 +605,9 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
     double boldShift = fi->syntheticBold ? std::max(1.0, fi->em / 32.0) : 0.0;
     double pen = 0;
     p->setPen(Qt::NoPen);
+    // The font of the glyph runs a printer gets, for the face last used.
+    const platform::FontFace* runFace = nullptr;
+    QRawFont runFont;
     for (int i = 0; i < count && !shaping; ++i) {
         char32_t cp = text[i];
         int units = 1;
@@ -562,11 +636,24 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
                     }
                 }
             }
+            const double xs = gs * fi->xScale * squeeze;
+            if (m_target->glyphRuns && !fi->syntheticBold) {
+                if (drawnFace.get() != runFace) {
+                    runFace = drawnFace.get();
+                    runFont = platform::GlyphRunFont(*drawnFace);
+                }
+                if (runFont.isValid()) {
+                    platform::DrawGlyphRun(*p.get(), runFont, glyph, gs * drawnFace->UnitsPerEm(), xs / gs,
+                                           fi->syntheticItalic, pen, color, base);
+                    pen += advances[static_cast<size_t>(i)];
+                    i += units - 1;
+                    continue;
+                }
+            }
             QPainterPath path = platform::GlyphPath(drawnFace, glyph);
             if (!path.isEmpty()) {
                 // Font units (y up) to the baseline frame; a synthetic italic
                 // leans the outline as GDI's simulation does.
-                const double xs = gs * fi->xScale * squeeze;
                 QTransform t(xs, 0, fi->syntheticItalic ? xs * 0.2 : 0, -gs, pen, 0);
                 p->setTransform(t * base);
                 p->fillPath(path, color);

@@ -83,6 +83,7 @@ bool PrinterDC::CreateDC(const CString& printerName, const DEVMODE* devMode, con
     if (s.toFile) {
         s.printer.setOutputFormat(QPrinter::PdfFormat);
         s.printer.setOutputFileName(ToQString(outputFile));
+        s.printer.setResolution(600);
     } else {
         s.printer.setPrinterName(ToQString(printerName));
         if (!s.printer.isValid() || s.printer.printerName() != ToQString(printerName)) {
@@ -136,7 +137,9 @@ bool PrinterDC::ResetDC(const DEVMODE& devMode) {
 
 int PrinterDC::GetDeviceCaps(int index) const {
     const QPrinter& printer = m_state->printer;
-    const int dpi = printer.resolution();
+    // What the paint device reports is what painting uses; the printer's
+    // resolution setting can differ from it for some outputs.
+    const int dpi = printer.logicalDpiX();
     const QPageLayout layout = printer.pageLayout();
     const QRect paper = layout.fullRectPixels(dpi);
     const QRect printable = layout.paintRectPixels(dpi);
@@ -146,8 +149,9 @@ int PrinterDC::GetDeviceCaps(int index) const {
     case VERTRES:
         return printable.height();
     case LOGPIXELSX:
-    case LOGPIXELSY:
         return dpi;
+    case LOGPIXELSY:
+        return printer.logicalDpiY();
     case PHYSICALWIDTH:
         return paper.width();
     case PHYSICALHEIGHT:
@@ -171,7 +175,7 @@ int PrinterDC::StartDoc(const CString& documentName) {
                                : CString("The printer did not accept the job.");
         return SP_ERROR;
     }
-    PaintTarget::Attach(*this, &s.painter);
+    PaintTarget::Attach(*this, &s.painter, true);
     s.started = true;
     // Beginning to paint opens the first page.
     s.firstPagePending = true;

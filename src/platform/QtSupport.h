@@ -34,10 +34,13 @@ namespace platform {
 struct PaintTarget {
     std::shared_ptr<BitmapData> bitmap;
     QPainter* painter = nullptr;
+    // Text goes out as glyphs of its font file rather than as outlines, so
+    // that a printed PDF keeps its text (set for printers).
+    bool glyphRuns = false;
 
     // Lends a painter to a device context until Detach; the painter's own
     // transformation is kept and the viewport origin applied on top.
-    static void Attach(CDC& dc, QPainter* painter);
+    static void Attach(CDC& dc, QPainter* painter, bool glyphRuns = false);
     static void Detach(CDC& dc);
     // The bitmap a device context draws into, or null.
     static std::shared_ptr<BitmapData> BitmapOf(const CDC& dc);

@@ -36,12 +36,12 @@ constexpr PaperName kPaperNames[] = {
     {"Fanfold 8 1/2 x 13 in.", 41},
 };
 
-CString ReportPaperName(const ReportRun* run) {
+CString ReportPaperName(ReportRun* run) {
     const CPageInfo* page = run ? run->GetForm().GetPageInfo() : nullptr;
     return page ? page->GetPageSize() : CString();
 }
 
-short ReportOrientation(const ReportRun* run) {
+short ReportOrientation(ReportRun* run) {
     const CPageInfo* page = run ? run->GetForm().GetPageInfo() : nullptr;
     return page && page->GetOrientation() == CString("Portrait") ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
 }
@@ -154,7 +154,7 @@ void ZelPrint::SetupAndPrint(int currentPage, int pageCount, CString paperName, 
     const bool toFile = !m_values.outputFile.IsEmpty();
     if (!m_values.printName.IsEmpty()) {
         bool found = false;
-        for (INT_PTR i = 0; i < printerList.GetSize(); ++i)
+        for (int i = 0; i < printerList.GetSize(); ++i)
             found = found || printerList[i] == m_values.printName;
         if (found || toFile) {
             printer = m_values.printName;

@@ -27,14 +27,15 @@ TEST_F(PrintFlowTest, TheShownReportPrintsWholeOnAWorkerThread) {
         return;
     PrintShown();
     EXPECT_EQ(owner.status, 0);
-    EXPECT_TRUE(messages.Texts().empty());
-    EXPECT_EQ(PdfPages(), 7);
+    EXPECT_TRUE(messages.Texts().empty())
+        << (messages.Texts().empty() ? std::string() : messages.Texts()[0].ToUtf8());
+    EXPECT_EQ(PdfPages(), 8);
     EXPECT_EQ(owner.threadRuns, 1);
     EXPECT_EQ(owner.toolbarChanges, (std::vector<bool>{false, true}));
     EXPECT_EQ(owner.currentPaper, CString("A4"));
     EXPECT_GE(owner.secondaryCleared, 1);
     // The shown run is untouched: the preview goes on drawing from it.
-    EXPECT_EQ(PageCount(), 7);
+    EXPECT_EQ(PageCount(), 8);
 }
 
 TEST_F(PrintFlowTest, TheHostsRangeAndSettingsChooseThePages) {
@@ -79,12 +80,13 @@ TEST_F(PrintFlowTest, PrintsThatCannotStartEndWithTheirStatus) {
          "모아찍기 페이지수 입력이 잘못되었습니다.\n[입력값=5]\n(모아찍기는 1, 2, 4, 6, 8 페이지만 "
          "지원합니다.)"},
         {"no copies", [](FakePrintOwner& o) { o.values.printCopies = 0; }, 1, "0 copies cannot be printed."},
-        {"a range past the end", [](FakePrintOwner& o) { o.values.toIndex = 8; }, 1,
-         "The pages 1 to 8 are not a page range of the report (7 pages)."},
+        {"a range past the end", [](FakePrintOwner& o) { o.values.toIndex = 9; }, 1,
+         "The pages 1 to 9 are not a page range of the report (8 pages)."},
     };
     const PrintValues initial = owner.values;
     for (const Case& c : cases) {
         owner.values = initial;
+        owner.failThreadStart = false;
         owner.status = 12345;
         messages.Clear();
         c.set(owner);
@@ -93,7 +95,10 @@ TEST_F(PrintFlowTest, PrintsThatCannotStartEndWithTheirStatus) {
         std::vector<CString> expected;
         if (*c.message)
             expected.push_back(CString::FromUtf8(c.message));
-        EXPECT_EQ(messages.Texts(), expected) << c.what;
+        std::string shown;
+        for (const CString& text : messages.Texts())
+            shown += text.ToUtf8() + "|";
+        EXPECT_EQ(messages.Texts(), expected) << c.what << ": " << shown;
         EXPECT_FALSE(std::filesystem::exists(pdf)) << c.what;
     }
 }
@@ -157,7 +162,7 @@ TEST_F(FailingPrintEndScript, AFailedPrintEndScriptFailsThePrint) {
     PrintShown();
     // The pages were printed, but what the host wanted done after them was
     // not: the print has failed.
-    EXPECT_EQ(PdfPages(), 7);
+    EXPECT_EQ(PdfPages(), 8);
     EXPECT_EQ(owner.status, 1);
 }
 

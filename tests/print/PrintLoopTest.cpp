@@ -164,12 +164,13 @@ protected:
 TEST_F(PrintLoopTest, EveryPageGoesOnASheetOfItsPaperWithItsText) {
     if (!HaveChecker("pdfinfo"))
         return;
-    ASSERT_EQ(PageCount(), 7);
-    Print(Settings(1, 7));
+    ASSERT_EQ(PageCount(), 8);
+    Print(Settings(1, 8));
     EXPECT_EQ(owner.status, 0);
-    EXPECT_TRUE(messages.Texts().empty());
-    EXPECT_EQ(PdfPages(), 7);
-    EXPECT_EQ(PdfPageSize(1).substr(0, 17), "595.276 x 841.89 ");
+    EXPECT_TRUE(messages.Texts().empty())
+        << (messages.Texts().empty() ? std::string() : messages.Texts()[0].ToUtf8());
+    EXPECT_EQ(PdfPages(), 8);
+    EXPECT_EQ(PdfPageSize(1).substr(0, 9), "595 x 842");
     EXPECT_NE(PdfText(1).find("East"), std::string::npos) << PdfText(1);
     ASSERT_FALSE(owner.progress.empty());
     EXPECT_EQ(owner.progress.front(), "0 Printing Start..");
@@ -180,7 +181,7 @@ TEST_F(PrintLoopTest, EveryPageGoesOnASheetOfItsPaperWithItsText) {
 TEST_F(PrintLoopTest, PagesBeforeTheRangeAreLaidOutButNotPrinted) {
     if (!HaveChecker("pdftotext"))
         return;
-    Print(Settings(1, 7));
+    Print(Settings(1, 8));
     const std::string third = PdfText(3);
     owner.progress.clear();
     Print(Settings(3, 5));
@@ -202,7 +203,7 @@ TEST_F(PrintLoopTest, FivePagesFourToASheetTakeTwoSheets) {
     EXPECT_EQ(owner.status, 0);
     ASSERT_EQ(PdfPages(), 2);
     // A portrait page goes four to a portrait sheet.
-    EXPECT_EQ(PdfPageSize(1).substr(0, 17), "595.276 x 841.89 ");
+    EXPECT_EQ(PdfPageSize(1).substr(0, 9), "595 x 842");
     EXPECT_EQ(Quarters(Sheet(1)), (std::vector<bool>{true, true, true, true}));
     EXPECT_EQ(Quarters(Sheet(2)), (std::vector<bool>{true, false, false, false}));
 }
@@ -219,7 +220,7 @@ TEST_F(PrintLoopTest, PagesFillTheSheetAcrossOrDown) {
     EXPECT_EQ(Quarters(Sheet(1)), (std::vector<bool>{true, false, true, false}));
     // Two to a sheet: a landscape sheet, one page on each half.
     Print(Settings(1, 2, 2));
-    EXPECT_EQ(PdfPageSize(1).substr(0, 17), "841.89 x 595.276 ");
+    EXPECT_EQ(PdfPageSize(1).substr(0, 9), "842 x 595");
 }
 
 TEST_F(PrintLoopTest, RunsThatCannotPrintFailWithTheirReason) {
@@ -234,9 +235,9 @@ TEST_F(PrintLoopTest, RunsThatCannotPrintFailWithTheirReason) {
     const Case cases[] = {
         {"three to a sheet", 1, 2, 3, 1, "모아찍기 페이지수 입력이 잘못되었습니다.\n[입력값=3]"},
         {"no copies", 1, 2, 1, 0, "0 copies cannot be printed."},
-        {"page 0", 0, 2, 1, 1, "The pages 0 to 2 are not a page range of the report (7 pages)."},
-        {"past the end", 6, 9, 1, 1, "The pages 6 to 9 are not a page range of the report (7 pages)."},
-        {"backwards", 5, 4, 1, 1, "The pages 5 to 4 are not a page range of the report (7 pages)."},
+        {"page 0", 0, 2, 1, 1, "The pages 0 to 2 are not a page range of the report (8 pages)."},
+        {"past the end", 7, 9, 1, 1, "The pages 7 to 9 are not a page range of the report (8 pages)."},
+        {"backwards", 5, 4, 1, 1, "The pages 5 to 4 are not a page range of the report (8 pages)."},
     };
     for (const Case& c : cases) {
         messages.Clear();

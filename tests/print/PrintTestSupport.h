@@ -1,6 +1,6 @@
 #pragma once
 // Printing a real run of a report: the grouped sales report of the layout
-// tests (seven A4 pages with margins), laid out and counted by the engine
+// tests, its regions twice over (eight A4 pages with margins), laid out and counted by the engine
 // and held by an engine form as the control holds the run it shows; a
 // control stand-in that records status, progress, messages and calls; and
 // the pages printed into a PDF file in place of the printer, read back with
@@ -89,7 +89,17 @@ protected:
                 script);
         loaded = std::make_unique<LayoutRun>(definition);
         ASSERT_TRUE(loaded->status.Ok()) << loaded->status.message.ToUtf8();
-        loaded->AddCsvDataset("SALES", "grouped_sales.csv");
+        // The regions twice over, under other names: eight pages.
+        const std::string csv = ReadLayoutFile("grouped_sales.csv");
+        std::string doubled = csv;
+        for (size_t line = csv.find('\n') + 1; line < csv.size();) {
+            const size_t end = csv.find('\n', line);
+            const std::string row = csv.substr(line, end - line);
+            if (!row.empty())
+                doubled += row.substr(0, row.find(',')) + "2" + row.substr(row.find(',')) + "\n";
+            line = end == std::string::npos ? csv.size() : end + 1;
+        }
+        loaded->AddCsvText("SALES", doubled);
         owner.context.maps = loaded->maps;
         auto run = std::make_unique<ReportRun>(loaded->form, owner.context.maps, false,
                                                CString("/nonexistent/pictures/"));
@@ -133,7 +143,7 @@ protected:
     EngineReportForm form;
     FakePrintOwner owner;
     // Message boxes recorded instead of shown.
-    platform::RecordingMessageSink messages;
+    RecordingMessageSink messages;
     platform::ScopedMessageSink sink{&messages};
 };
 
