@@ -53,12 +53,6 @@ std::string FindServerPrograms() {
     return best;
 }
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
 PgServerFixture::PgServerFixture() = default;
@@ -88,7 +82,7 @@ bool PgServerFixture::RunAsServer(const std::vector<std::string>& argv, const ch
     if (result.status == 0)
         return true;
     m_error = std::string("PostgreSQL test server: ") + step + " failed (status " +
-              std::to_string(result.status) + "): " + Trimmed(result.errors + result.output);
+              std::to_string(result.status) + "): " + TrimmedOutput(result.errors + result.output);
     return false;
 }
 
@@ -182,7 +176,7 @@ bool PgServerFixture::CreateTable(const std::string& table, const std::string& c
     if (result.status == 0)
         return true;
     m_error = "PostgreSQL test server: table " + table + " not made (status " +
-              std::to_string(result.status) + "): " + Trimmed(result.errors);
+              std::to_string(result.status) + "): " + TrimmedOutput(result.errors);
     return false;
 }
 

@@ -170,6 +170,12 @@ std::string ShellQuote(std::string_view text) {
     return out + "'";
 }
 
+std::string TrimmedOutput(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
 bool UnderCI() {
     const char* ci = std::getenv("CI");
     return ci != nullptr && *ci != '\0';

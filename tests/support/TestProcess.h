@@ -36,6 +36,9 @@ int StartProgram(const std::vector<std::string>& argv, const std::string& stderr
 int WaitProgram(int pid, std::chrono::milliseconds limit);
 // The text in single quotes for the shell.
 std::string ShellQuote(std::string_view text);
+// A program's output without the line ends and spaces at its end, for
+// messages.
+std::string TrimmedOutput(std::string text);
 
 // True when the environment says this is a CI run (CI set and not empty).
 bool UnderCI();
