@@ -20,13 +20,14 @@ struct ZelPropertyValues {
     int initPage = 0;
     CString invisibleexporttypes;
     BOOL IsZRF = 0;
-    int printcopies = 0, printleftmargin = 0, printtopmargin = 0;
+    // As a new control starts them: one copy, no offsets.
+    int printcopies = 1, printleftmargin = -1, printtopmargin = -1;
     BOOL IsEncrypt = 0;
     CString ZelServerURL, BarcodePosition, CDPosition, DocName, PageNames;
     BOOL IsDRM = 0;
     CString ReportID;
     BOOL PrintMarginRevision = 0;
-    int printsetmode = 0;
+    int printsetmode = 1;
     CString ReportTitle;
     BOOL PrintAutoFit = 0, FontRevision = 0;
     CString PrintDataType, printname, printpapersize;
@@ -55,14 +56,14 @@ struct ZelRunValues {
     CString arg; // the argument text of setArg
     CString fontElement;
     int initPage = 0;
-    int printcopies = 0, printleftmargin = 0, printtopmargin = 0, PrintPagesPerSheet = 1, PrintOrder = 0;
+    int printcopies = 1, printleftmargin = -1, printtopmargin = -1, PrintPagesPerSheet = 1, PrintOrder = 0;
     BOOL PrintMarginRevision = 0, isScriptPrint = 0, PrintAutoFit = 0, isPrintRotation = 0;
     int PrintDelayTime = 0;
     CString PrintDataType, printpapersize;
     BOOL printMsg = 1;
     CString DefHangulFontName;
     BOOL UsePrinterSet = 0, UsePrinterFont = 0;
-    int printsetmode = 0, exportsetmode = 0;
+    int printsetmode = 1, exportsetmode = 0;
     CString ReportTitle, DocTitle;
     BOOL ShowDocList = 0;
     CString ZelServerURL;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,11 +30,18 @@
 #include "preview/CPreviewToolBar.h"
 #include "preview/PreviewFrame.h"
 #include "preview/StatusWindows.h"
+#include "support/CupsServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 #include "support/WidgetApplication.h"
 
 using namespace zeltest;
+
+// Qt's print support keeps the print service's driver cache and
+// fontconfig's state for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_ppdCacheCreateWithPPD\nleak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -182,6 +190,51 @@ TEST_F(ControlWindowTest, ARetrievedReportShowsItsFirstPage) {
     Call(ctrl, "setPage", {Variant(2)});
     EXPECT_EQ(view->GetCurrentPage(), 2);
     Grab().save("/tmp/control-window-page2.png");
+}
+
+TEST_F(ControlWindowTest, TheShownReportAndAReportFilePrintOnTheNamedQueue) {
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    if (!cups.PdfQueuesAvailable()) {
+        // Only a server started by root runs the queue's PDF backend.
+        ASSERT_FALSE(UnderCI() && ::geteuid() == 0) << cups.LastError();
+        GTEST_SKIP() << cups.LastError();
+    }
+    ASSERT_TRUE(cups.AddPdfQueue("ZelControlQueue")) << cups.LastError();
+    Create("TYPE0");
+    RetrieveOrders();
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    const std::string title = "zelcontrol-" + std::to_string(::getpid());
+    Put(ctrl, "printname", Variant("ZelControlQueue"));
+    Put(ctrl, "ReportTitle", Variant(CString::FromUtf8(title + "-shown")));
+    Call(ctrl, "SetVariable", {Variant("Print.FromIndex"), Variant("2")});
+    Call(ctrl, "SetVariable", {Variant("Print.ToIndex"), Variant("4")});
+    Call(ctrl, "directPrint");
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+    const std::string shown = cups.WaitForPdf(title + "-shown", std::chrono::seconds(60));
+    ASSERT_FALSE(shown.empty()) << cups.LastError();
+    EXPECT_EQ(RunCommand("pdfinfo " + ShellQuote(shown) + " | grep '^Pages:' | tr -s ' '"), "Pages: 3\n");
+    // The printer's name and paper are left for the host.
+    EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("Print.CurrentPrinterName")}).Text(),
+              CString("ZelControlQueue"));
+
+    // A report file the preview does not show is queried and paged for the
+    // print alone; the shown report stays as it was.
+    Call(ctrl, "SetVariable", {Variant("Print.FromIndex"), Variant("0")});
+    Call(ctrl, "SetVariable", {Variant("Print.ToIndex"), Variant("0")});
+    Put(ctrl, "ReportTitle", Variant(CString::FromUtf8(title + "-file")));
+    Call(ctrl, "printReport", {Variant("orders.xml"), Variant("")});
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+    const std::string file = cups.WaitForPdf(title + "-file", std::chrono::seconds(60));
+    ASSERT_FALSE(file.empty()) << cups.LastError();
+    EXPECT_EQ(RunCommand("pdfinfo " + ShellQuote(file) + " | grep '^Pages:' | tr -s ' '"), "Pages: 7\n");
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+
+    // A printer that is not there: nothing printed, and the status says so.
+    Put(ctrl, "printname", Variant("NoSuchQueue"));
+    Call(ctrl, "SetVariable", {Variant("printMsg"), Variant("0")});
+    Call(ctrl, "directPrint");
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), -999);
 }
 
 TEST_F(ControlWindowTest, TheSeparateViewerShowsTheRunAndLetsGoWhenClosed) {
