@@ -165,8 +165,8 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     FireExportEnd();
 }
 
-void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& argument, const CString& paperSize,
-                                     int page, int mode) {
+void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& argument,
+                                     const CString& paperSize, int page, int mode) {
     WaitForPendingThreads();
     if (!CheckViewerCreated())
         return;
@@ -182,8 +182,8 @@ void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& arg
     m_bPrintDialog = mode;
     ControlEngineContext context(*this);
     CString error;
-    const bool printed =
-        GetEngineServices().viewer->PrintReport(context, *form, page < 1 ? 1 : page, paperSize, mode != 0, error);
+    const bool printed = GetEngineServices().viewer->PrintReport(context, *form, page < 1 ? 1 : page,
+                                                                 paperSize, mode != 0, error);
     ClearSecondaryRunData();
     if (!printed) {
         AfxMessageBox(error, MB_OK);
