@@ -17,8 +17,9 @@ CXmlNodeWrapper Element(CXmlDocumentWrapper& doc, const char16_t* xml) {
 
 TEST(CXmlNodeWrapper, ReadsValuesByTheFormatsRules) {
     CXmlDocumentWrapper doc;
-    CXmlNodeWrapper e = Element(doc, u"<e i=\"12\" bad=\"abc\" neg=\" -7x\" empty=\"\" d=\"1.5\" dbad=\"1.5 \" "
-                                     u"c=\"4080ff\" cu=\"FFFFFF\" c5=\"4080f\" c3=\"fff\" k=\"서울\"/>");
+    CXmlNodeWrapper e =
+        Element(doc, u"<e i=\"12\" bad=\"abc\" neg=\" -7x\" empty=\"\" d=\"1.5\" dbad=\"1.5 \" "
+                     u"c=\"4080ff\" cu=\"FFFFFF\" c5=\"4080f\" c3=\"fff\" k=\"서울\"/>");
     EXPECT_EQ(e.GetAttributeInt(u"i", -1), 12);
     EXPECT_EQ(e.GetAttributeInt(u"bad", -1), 0);
     EXPECT_EQ(e.GetAttributeInt(u"neg", -1), -7);
@@ -41,8 +42,8 @@ TEST(CXmlNodeWrapper, FlagsReadBackAsWritten) {
         const char16_t* text;
         bool expected;
     };
-    const Case cases[] = {{u"0", false}, {u"false", false}, {u"1", true}, {u"true", true},
-                          {u"False", true}, {u"no", true}};
+    const Case cases[] = {{u"0", false},   {u"false", false}, {u"1", true},
+                          {u"true", true}, {u"False", true},  {u"no", true}};
     CXmlDocumentWrapper doc;
     CXmlNodeWrapper e = Element(doc, u"<e empty=\"\"/>");
     for (const Case& c : cases) {
@@ -64,7 +65,8 @@ TEST(CXmlNodeWrapper, FlagsReadBackAsWritten) {
 
 TEST(CXmlNodeWrapper, ElementTextKeepsItsEnds) {
     CXmlDocumentWrapper doc;
-    CXmlNodeWrapper e = Element(doc, u"<r><a>  abc  </a><b>\r\nx\ty </b><c/><d>a &amp; <![CDATA[<b>]]></d></r>");
+    CXmlNodeWrapper e =
+        Element(doc, u"<r><a>  abc  </a><b>\r\nx\ty </b><c/><d>a &amp; <![CDATA[<b>]]></d></r>");
     EXPECT_EQ(e.SelectSingleNode(u"a").GetText(), u"  abc  ");
     EXPECT_EQ(e.SelectSingleNode(u"b").GetText(), u"\nx\ty ");
     EXPECT_EQ(e.SelectSingleNode(u"c").GetText(), u"");

@@ -19,7 +19,9 @@
 #include "supporter/Compression.h"
 
 // Texts in failure messages as text, not bytes.
-inline void PrintTo(const CString& text, std::ostream* out) { *out << '"' << text.ToUtf8() << '"'; }
+inline void PrintTo(const CString& text, std::ostream* out) {
+    *out << '"' << text.ToUtf8() << '"';
+}
 
 namespace zeldoctest {
 
@@ -35,11 +37,13 @@ inline std::unique_ptr<CxImage> SmallPicture() {
     picture->Create(5, 3, 24);
     for (long y = 0; y < 3; ++y)
         for (long x = 0; x < 5; ++x)
-            picture->SetPixelColor(x, y, RGBQUAD{static_cast<BYTE>(40 * x), static_cast<BYTE>(80 * y), 200, 0});
+            picture->SetPixelColor(x, y,
+                                   RGBQUAD{static_cast<BYTE>(40 * x), static_cast<BYTE>(80 * y), 200, 0});
     return picture;
 }
 
-inline std::unique_ptr<ZelTextItem> MakeText(ZelDoc& doc, const CString& id, int x, int y, const CString& text) {
+inline std::unique_ptr<ZelTextItem> MakeText(ZelDoc& doc, const CString& id, int x, int y,
+                                             const CString& text) {
     auto item = std::make_unique<ZelTextItem>();
     item->id = id;
     item->x = x;
@@ -50,8 +54,8 @@ inline std::unique_ptr<ZelTextItem> MakeText(ZelDoc& doc, const CString& id, int
     item->fontid = doc.AddFont(u"맑은 고딕", 0, 10);
     item->forecolorid = doc.AddColor(RGB(0, 0, 0));
     item->backcolorid = doc.AddColor(RGB(255, 255, 255));
-    item->border = doc.AddBorder(doc.AddLine(0, 1, doc.AddColor(RGB(0, 0, 255))), CString(), CString(), CString(),
-                                 CString(), CString());
+    item->border = doc.AddBorder(doc.AddLine(0, 1, doc.AddColor(RGB(0, 0, 255))), CString(), CString(),
+                                 CString(), CString(), CString());
     item->transparent = true;
     return item;
 }
@@ -154,8 +158,8 @@ inline std::unique_ptr<ZelDoc> BuildSampleDocument() {
     html->height = 60;
     html->fontid = doc->AddFont(u"Arial", 1, 11);
     html->forecolorid = doc->AddColor(RGB(10, 20, 30));
-    html->border = doc->AddBorder(doc->AddLine(0, 1, doc->AddColor(RGB(0, 0, 0))), CString(), CString(), CString(),
-                                  CString(), CString());
+    html->border = doc->AddBorder(doc->AddLine(0, 1, doc->AddColor(RGB(0, 0, 0))), CString(), CString(),
+                                  CString(), CString(), CString());
     html->halign = 1;
     page2->AddHtmlItem(std::move(html));
     page2->AddTextItem(MakeText(*doc, u"T3", 0, 200, u"page two"));

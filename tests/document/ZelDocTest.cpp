@@ -91,8 +91,9 @@ TEST_F(ZelDocTest, MissingResourcesAndPagesAreReportedAndGiveNull) {
     EXPECT_EQ(doc->GetPage(3), nullptr); // an empty slot
     EXPECT_NE(doc->GetPage(1), nullptr);
     EXPECT_EQ(messages.Texts(),
-              (std::vector<CString>{u"Error:FONT NOT FOUND!", u"Error:LINE NOT FOUND!", u"Error:COLOR NOT FOUND!",
-                                    u"Error:BORDER NOT FOUND!", u"Error:IMAGE NOT FOUND!", u"ERROR:PAGE[0] NOT FOUND!",
+              (std::vector<CString>{u"Error:FONT NOT FOUND!", u"Error:LINE NOT FOUND!",
+                                    u"Error:COLOR NOT FOUND!", u"Error:BORDER NOT FOUND!",
+                                    u"Error:IMAGE NOT FOUND!", u"ERROR:PAGE[0] NOT FOUND!",
                                     u"ERROR:PAGE[2] NOT FOUND!", u"ERROR:PAGE[3] NOT FOUND!"}));
     messages.Clear();
 
@@ -238,6 +239,6 @@ TEST_F(ZelDocTest, TextSearchGoesInReadingOrder) {
     EXPECT_EQ(page->FindText(u"abc", 1)->id, u"a");
     EXPECT_EQ(page->FindText(u"abc", 1), nullptr);
     EXPECT_EQ(page->FindText(u"abc", 1)->id, u"b");
-    EXPECT_EQ(page->FindText(u"ABC", 0), nullptr); // backwards from b: nothing before
+    EXPECT_EQ(page->FindText(u"ABC", 0), nullptr);  // backwards from b: nothing before
     EXPECT_EQ(page->FindText(u"abc", 0)->id, u"a"); // from the end again
 }

@@ -27,10 +27,15 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 const CorruptCase kCases[] = {
-    {"empty", [](const std::string&) { return std::string(); }, ZrfStatus::NotZrf, "ERROR:ZRF FILE LOAD FAIL"},
+    {"empty", [](const std::string&) { return std::string(); }, ZrfStatus::NotZrf,
+     "ERROR:ZRF FILE LOAD FAIL"},
     {"plain XML, not zlib", [](const std::string& xml) { return xml; }, ZrfStatus::NotZrf,
      "ERROR:ZRF FILE LOAD FAIL"},
-    {"truncated", [](const std::string& xml) { std::string z = Deflate(xml); return z.substr(0, z.size() / 2); },
+    {"truncated",
+     [](const std::string& xml) {
+         std::string z = Deflate(xml);
+         return z.substr(0, z.size() / 2);
+     },
      ZrfStatus::NotZrf, "ERROR:ZRF FILE LOAD FAIL"},
     {"damaged in the middle",
      [](const std::string& xml) {
@@ -54,7 +59,9 @@ const CorruptCase kCases[] = {
      [](const std::string& xml) { return Deflate(Replace(xml, "<Fontid>0</Fontid>", "<Fontid>7</Fontid>")); },
      ZrfStatus::MissingResource, "Error:FONT NOT FOUND!"},
     {"page lists a missing border",
-     [](const std::string& xml) { return Deflate(Replace(xml, "<Borderid>0</Borderid>", "<Borderid>x</Borderid>")); },
+     [](const std::string& xml) {
+         return Deflate(Replace(xml, "<Borderid>0</Borderid>", "<Borderid>x</Borderid>"));
+     },
      ZrfStatus::MissingResource, "Error:BORDER NOT FOUND!"},
 };
 
@@ -122,8 +129,9 @@ TEST(ZrfFile, AnEmptyDocReadsWithDefaultsAndAShortPageCountIsKept) {
     EXPECT_EQ(empty.root->GetOrientation(), u"Portrait");
     EXPECT_EQ(empty.root->GetLanguage(), u"Korean");
     EXPECT_EQ(empty.root->GetVersion(), u"");
-    ZrfLoadResult shortCount = ZelDoc::LoadZrfText(u"<Doc pagecount=\"1\"><Page pagenum=\"1\"/><Page pagenum=\"2\" "
-                                                   u"width=\"100\" height=\"50\" bgcolor=\"ff0000\"/></Doc>");
+    ZrfLoadResult shortCount =
+        ZelDoc::LoadZrfText(u"<Doc pagecount=\"1\"><Page pagenum=\"1\"/><Page pagenum=\"2\" "
+                            u"width=\"100\" height=\"50\" bgcolor=\"ff0000\"/></Doc>");
     ASSERT_TRUE(shortCount);
     EXPECT_EQ(shortCount.root->GetPageCount(), 1);
     EXPECT_EQ(shortCount.root->GetPages().GetCount(), 2);

@@ -14,7 +14,9 @@ using namespace zeldoctest;
 
 namespace {
 
-CString Path(const std::string& path) { return CString::FromUtf8(path); }
+CString Path(const std::string& path) {
+    return CString::FromUtf8(path);
+}
 
 const ZelTextItem& TextAt(const ZelDoc& doc, int page, int index) {
     return dynamic_cast<const ZelTextItem&>(*doc.GetPage(page)->GetItem(index));
@@ -160,8 +162,8 @@ TEST_F(ZrfRoundTrip, InflatedXmlMatchesTheSchema) {
     // zlib of the standard library is the independent reader of the container.
     zeltest::ProcessResult inflate = zeltest::RunProgram(
         {"python3", "-c",
-         "import sys,zlib; open(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read()))", file,
-         xml});
+         "import sys,zlib; open(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read()))",
+         file, xml});
     ASSERT_EQ(inflate.status, 0) << inflate.errors;
     EXPECT_EQ(zeltest::ReadTextFile(xml).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
     zeltest::ProcessResult lint = zeltest::RunProgram(
@@ -192,8 +194,8 @@ TEST_F(ZrfRoundTrip, AttributesHoldingTheirDefaultAreLeftOut) {
     std::vector<CString> names;
     for (auto& [name, value] : attrs)
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<CString>{u"classname", u"id", u"x", u"y", u"width", u"height", u"forecolorid",
-                                           u"backcolorid"}));
+    EXPECT_EQ(names, (std::vector<CString>{u"classname", u"id", u"x", u"y", u"width", u"height",
+                                           u"forecolorid", u"backcolorid"}));
     CXmlNodeWrapper text(items[0].SelectSingleNode(u"Text"));
     EXPECT_EQ(text.Interface().AttributeCount(), 2); // fontid and border only
     EXPECT_EQ(items[1].GetAttribute(u"linkstyle"), CString(u"report"));
@@ -217,12 +219,13 @@ TEST_F(ZrfRoundTrip, AttributesHoldingTheirDefaultAreLeftOut) {
 }
 
 TEST_F(ZrfRoundTrip, ChartsAndUnknownItemsAndImageItemsWithoutPictures) {
-    const CString xml = u"<Doc pagecount=\"1\"><Page pagenum=\"1\">"
-                        u"<Item classname=\"ZelFutureItem\" id=\"F\"/>"
-                        u"<Item classname=\"ZelTextItem\" id=\"T\"><Text fontid=\"\" border=\"\">kept</Text></Item>"
-                        u"<Chartcomponent type=\"1\"><Graph gtype=\"3\" colorid=\"0\"/><Title>Sales &amp; "
-                        u"costs</Title></Chartcomponent>"
-                        u"</Page></Doc>";
+    const CString xml =
+        u"<Doc pagecount=\"1\"><Page pagenum=\"1\">"
+        u"<Item classname=\"ZelFutureItem\" id=\"F\"/>"
+        u"<Item classname=\"ZelTextItem\" id=\"T\"><Text fontid=\"\" border=\"\">kept</Text></Item>"
+        u"<Chartcomponent type=\"1\"><Graph gtype=\"3\" colorid=\"0\"/><Title>Sales &amp; "
+        u"costs</Title></Chartcomponent>"
+        u"</Page></Doc>";
     ZrfLoadResult loaded = ZelDoc::LoadZrfText(xml);
     ASSERT_TRUE(loaded);
     ZelPage& page = *loaded.root->GetPage(1);
@@ -265,14 +268,15 @@ TEST_F(ZrfRoundTrip, PicturesNamedByAddressAreLeftToTheHost) {
     std::vector<uint8_t> png;
     ASSERT_TRUE(SmallPicture()->Encode(png, CXIMAGE_FORMAT_PNG));
     zeltest::WriteTextFile(local, std::string(png.begin(), png.end()));
-    const CString xml = FormatString(
-        u"<Doc><Imageobj id=\"a\" loadtype=\"1\" loadsrc=\"17\"><src/></Imageobj>"
-        u"<Imageobj id=\"b\" loadtype=\"2\" loadsrc=\"%s\"/>"
-        u"<Imageobj id=\"c\" imageurl=\"shown.png\" loadsrc=\"%s\"><src></src></Imageobj>"
-        u"<Imageobj id=\"d\" loadtype=\"1\" loadsrc=\"\"/>"
-        u"<Page><Item classname=\"ZelBarcodeItem\" id=\"B\"><Barcode loadtype=\"1\" loadsrc=\"9\"/></Item></Page>"
-        u"</Doc>",
-        Path(local), Path(local));
+    const CString xml =
+        FormatString(u"<Doc><Imageobj id=\"a\" loadtype=\"1\" loadsrc=\"17\"><src/></Imageobj>"
+                     u"<Imageobj id=\"b\" loadtype=\"2\" loadsrc=\"%s\"/>"
+                     u"<Imageobj id=\"c\" imageurl=\"shown.png\" loadsrc=\"%s\"><src></src></Imageobj>"
+                     u"<Imageobj id=\"d\" loadtype=\"1\" loadsrc=\"\"/>"
+                     u"<Page><Item classname=\"ZelBarcodeItem\" id=\"B\"><Barcode loadtype=\"1\" "
+                     u"loadsrc=\"9\"/></Item></Page>"
+                     u"</Doc>",
+                     Path(local), Path(local));
 
     ZrfLoadResult plain = ZelDoc::LoadZrfText(xml);
     ASSERT_TRUE(plain);
@@ -289,9 +293,9 @@ TEST_F(ZrfRoundTrip, PicturesNamedByAddressAreLeftToTheHost) {
     options.pictureSource = &source;
     ZrfLoadResult fetched = ZelDoc::LoadZrfText(xml, options);
     ASSERT_TRUE(fetched);
-    EXPECT_EQ(source.requests,
-              (std::vector<CString>{u"https://server/zel?cmd=3&imageid=17|/pictures", Path(local) + u"|/pictures",
-                                    Path(local) + u"|/pictures", u"https://server/zel?cmd=3&imageid=9|/pictures"}));
+    EXPECT_EQ(source.requests, (std::vector<CString>{u"https://server/zel?cmd=3&imageid=17|/pictures",
+                                                     Path(local) + u"|/pictures", Path(local) + u"|/pictures",
+                                                     u"https://server/zel?cmd=3&imageid=9|/pictures"}));
     EXPECT_NE(fetched.root->FindImage(u"b")->GetPicture(), nullptr);
     EXPECT_NE(dynamic_cast<const ZelBarcodeItem&>(*fetched.root->GetPage(1)->GetItem(0)).picture, nullptr);
 }
