@@ -1,11 +1,12 @@
 // The ZRF file of a page document: writing the root onto the Doc element,
 // reading a root back, and the zlib container around the XML.
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <climits>
 
 #include "document/ZelDoc.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileIO.h"
 #include "platform/Notifier.h"
 #include "supporter/Compression.h"
 #include "supporter/InflateStream.h"
@@ -203,21 +204,15 @@ ZrfLoadResult ZelDoc::LoadZrfBytes(std::string_view deflated, const ZrfReadOptio
 }
 
 ZrfLoadResult ZelDoc::LoadZrfFile(const CString& path, const ZrfReadOptions& options) {
-    std::ifstream in(path.ToUtf8(), std::ios::binary);
-    std::string bytes;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        std::streamoff size = in.tellg();
-        in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes;
+    try {
         // A compressed file is smaller than the XML it may hold.
-        if (size > static_cast<std::streamoff>(kZrfMaxXmlBytes))
+        bytes = platform::ReadWholeFile(path, kZrfMaxXmlBytes);
+    } catch (const CFileException& e) {
+        if (e.m_lOsError == EFBIG)
             return Failure(ZrfStatus::TooLarge, kFileLoadFail, CString("file larger than the size limit"));
-        if (size >= 0) {
-            bytes.resize(static_cast<size_t>(size));
-            in.read(bytes.data(), size);
-        }
+        return Failure(ZrfStatus::FileNotFound, FormatString(u"[%s] File Not Found", path),
+                       e.GetErrorMessage());
     }
-    if (!in)
-        return Failure(ZrfStatus::FileNotFound, FormatString(u"[%s] File Not Found", path), path);
-    return LoadZrfBytes(bytes, options);
+    return LoadZrfBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), options);
 }

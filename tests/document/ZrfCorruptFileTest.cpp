@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "document/DocumentTestSupport.h"
 #include "platform/Notifier.h"
 #include "support/ScratchFolder.h"
@@ -98,12 +100,18 @@ TEST(ZrfFile, MissingFileAndTextThatDoesNotParse) {
     ZrfLoadResult missing = ZelDoc::LoadZrfFile(u"/nonexistent/report.zrf");
     EXPECT_EQ(missing.root, nullptr);
     EXPECT_EQ(missing.status, ZrfStatus::FileNotFound);
+    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"[/nonexistent/report.zrf] File Not Found"});
+    // A folder or a pipe is no file to read (and a pipe must not block).
+    zeltest::ScratchFolder folder;
+    ASSERT_EQ(mkfifo((folder / "pipe.zrf").c_str(), 0600), 0);
+    EXPECT_EQ(ZelDoc::LoadZrfFile(CString::FromUtf8(folder.Path())).status, ZrfStatus::FileNotFound);
+    EXPECT_EQ(ZelDoc::LoadZrfFile(CString::FromUtf8(folder / "pipe.zrf")).status, ZrfStatus::FileNotFound);
+    messages.Clear();
     ZrfLoadResult broken = ZelDoc::LoadZrfText(u"<Doc><Page>");
     EXPECT_EQ(broken.status, ZrfStatus::NotXml);
     ZrfLoadResult empty = ZelDoc::LoadZrfText(CString());
     EXPECT_EQ(empty.status, ZrfStatus::EmptyText);
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<CString>{u"[/nonexistent/report.zrf] File Not Found", u"ERROR:ZRF LOAD FAIL"}));
+    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"ERROR:ZRF LOAD FAIL"});
 }
 
 TEST(ZrfFile, AFailedSaveLeavesTheOldFile) {
