@@ -34,6 +34,7 @@ public:
     bool GetFixedRate() const { return m_fixedRate; }
     int GetBrightness() const { return m_brightness; }
     const CString& GetLocation() const { return m_location; }
+    void SetLocation(const CString& location) { m_location = location; }
     // The PNG bytes written as "src"; empty without a valid picture.
     const std::vector<uint8_t>& GetPng() const;
 
