@@ -193,6 +193,12 @@ void ZelPage::PrefixIds(int n) {
             chart->PrefixIds(n);
 }
 
+void ReadZrfPageIds(const CXmlNodeWrapper& pageNode, ZelPage& page) {
+    for (const IdList& list : kIdLists)
+        for (const platform::XmlNode& id : pageNode.SelectNodes(list.element))
+            (page.*list.ids).push_back(CXmlNodeWrapper(id).GetText());
+}
+
 std::unique_ptr<ZelPage> ReadZrfPage(const CXmlNodeWrapper& pageNode, ZelDoc* doc) {
     auto page = std::make_unique<ZelPage>(doc, 0);
     page->pagenum = pageNode.GetAttributeInt(u"pagenum", 0);
@@ -211,9 +217,7 @@ std::unique_ptr<ZelPage> ReadZrfPage(const CXmlNodeWrapper& pageNode, ZelDoc* do
         page->orientation = pageNode.GetAttributeText(u"orientation");
     }
     page->bgcolor = pageNode.GetAttributeColor(u"bgcolor");
-    for (const IdList& list : kIdLists)
-        for (const platform::XmlNode& id : pageNode.SelectNodes(list.element))
-            ((*page).*list.ids).push_back(CXmlNodeWrapper(id).GetText());
+    ReadZrfPageIds(pageNode, *page);
     for (const platform::XmlNode& element : pageNode.SelectNodes(u"Item"))
         if (std::unique_ptr<ZelItem> item = ReadZrfItem(CXmlNodeWrapper(element), doc))
             page->items.Add(std::move(item));

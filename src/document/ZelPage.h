@@ -86,3 +86,5 @@ private:
 
 // A page from a Page element; the page belongs to the document given.
 std::unique_ptr<ZelPage> ReadZrfPage(const CXmlNodeWrapper& pageNode, ZelDoc* doc);
+// Appends the ids a Page element lists to the page's five id lists, as read.
+void ReadZrfPageIds(const CXmlNodeWrapper& pageNode, ZelPage& page);

@@ -141,19 +141,13 @@ ZrfLoadResult ReadZrfRoot(const CXmlNodeWrapper& root, const ZrfReadOptions& opt
         // with style runs looks its font and colour up.
         ZelPage listed(doc.get(), 0);
         CXmlNodeWrapper pageNode(node);
-        for (const platform::XmlNode& id : pageNode.SelectNodes(u"Fontid"))
-            listed.fontIds.push_back(CXmlNodeWrapper(id).GetText());
-        for (const platform::XmlNode& id : pageNode.SelectNodes(u"Lineid"))
-            listed.lineIds.push_back(CXmlNodeWrapper(id).GetText());
-        for (const platform::XmlNode& id : pageNode.SelectNodes(u"Colorid"))
-            listed.colorIds.push_back(CXmlNodeWrapper(id).GetText());
-        for (const platform::XmlNode& id : pageNode.SelectNodes(u"Borderid"))
-            listed.borderIds.push_back(CXmlNodeWrapper(id).GetText());
+        ReadZrfPageIds(pageNode, listed);
         const char* message = nullptr;
         CString missing = FindMissingResource(*doc, listed, &message);
         if (message)
-            return Failure(ZrfStatus::MissingResource, CString(message),
-                           FormatString(u"page %d lists \"%s\"", listed.pagenum, missing));
+            return Failure(
+                ZrfStatus::MissingResource, CString(message),
+                FormatString(u"page %d lists \"%s\"", pageNode.GetAttributeInt(u"pagenum", 0), missing));
         doc->m_pages.Add(ReadZrfPage(pageNode, doc.get()));
     }
     if (doc->m_pages.GetCount() > 0)
