@@ -212,8 +212,9 @@ TEST_F(ConfinedPathTest, ALinkPlantedAtTheNameIsReplacedOrRefusedNeverFollowed) 
         fs::create_symlink(outside + c.target, deep + c.entry);
         c.act(path);
         EXPECT_EQ(fs::is_symlink(deep + c.entry), c.linkStays);
-        if (!c.linkStays)
+        if (!c.linkStays) {
             EXPECT_EQ(ReadTextFile(deep + c.entry), "new");
+        }
         ExpectOutsideUntouched();
         fs::remove(deep + c.entry);
         std::error_code ec;
