@@ -1,0 +1,157 @@
+// The streamed page store between the download, the page builder and the
+// printer or exporter: blocks become pages in order, only a window of built
+// pages waits for the consumer, and every wait ends when its page cannot
+// come any more.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "control/HtmlZrfPageStore.h"
+#include "platform/Exceptions.h"
+#include "platform/Notifier.h"
+#include "supporter/Compression.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records the pages built and the most that were built and not released at
+// one time.
+class StoreOwner : public IHtmlZrfPageOwner {
+public:
+    int AddDocumentPageText(int page, const CString& text) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        texts.push_back(std::to_string(page) + ":" + text.ToUtf8());
+        return 1;
+    }
+    bool IsLogOn() const override { return false; }
+    void WriteLog(const CString&) override {}
+
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+
+std::vector<uint8_t> BlockOf(const std::string& text) {
+    int length = 0;
+    std::vector<uint8_t> block =
+        DeflateBuffer(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), length);
+    block.resize(static_cast<size_t>(length));
+    return block;
+}
+
+std::string PageText(int page) {
+    return "<Doc><Page pagenum=\"" + std::to_string(page) + "\"/></Doc>";
+}
+
+class HtmlZrfPageStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store.Attach(&owner);
+        store.Reset(30);
+    }
+    HtmlZrfPageStore store;
+    StoreOwner owner;
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink sink{&messages};
+};
+
+TEST_F(HtmlZrfPageStoreTest, AtMostTenBuiltPagesWaitForTheConsumer) {
+    for (int page = 1; page <= 30; ++page)
+        store.SetPageBytes(page, BlockOf(PageText(page)));
+    std::thread builder([&] { store.MakeDocument(1, 30); });
+    int mostWaiting = 0;
+    for (int page = 1; page <= 30; ++page) {
+        ASSERT_EQ(store.WaitForPage(page, 10s), HtmlZrfPageStore::WaitResult::Made) << page;
+        std::this_thread::sleep_for(2ms);
+        int waiting = 0;
+        for (int p = 1; p <= 30; ++p)
+            waiting += store.IsPageMade(p) ? 1 : 0;
+        mostWaiting = std::max(mostWaiting, waiting);
+        store.RemovePage(page);
+    }
+    builder.join();
+    EXPECT_LE(mostWaiting, HtmlZrfPageStore::kWindow);
+    EXPECT_GE(mostWaiting, 2);
+    ASSERT_EQ(owner.texts.size(), 30u);
+    EXPECT_EQ(owner.texts[29], "30:" + PageText(30));
+}
+
+TEST_F(HtmlZrfPageStoreTest, TheSpreadsheetExportBuildsEveryPageAhead) {
+    store.SetExportType(HtmlZrfPageStore::kXlsxExportType);
+    for (int page = 1; page <= 30; ++page)
+        store.SetPageBytes(page, BlockOf(PageText(page)));
+    store.MakeDocument(1, 30);
+    for (int page = 1; page <= 30; ++page)
+        EXPECT_TRUE(store.IsPageMade(page)) << page;
+}
+
+TEST_F(HtmlZrfPageStoreTest, AFailedDownloadEndsTheWaitsAndBuildsNoBlankPage) {
+    store.SetPageBytes(1, BlockOf(PageText(1)));
+    EXPECT_EQ(store.MakeDocumentPage(1), 1);
+    std::atomic<int> built{-1};
+    std::thread builder([&] { built = store.MakeDocumentPage(2); });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(store.WaitForPage(2, 20ms), HtmlZrfPageStore::WaitResult::TimedOut);
+    store.SetDownloadOk(false);
+    EXPECT_EQ(store.WaitForPage(2, 10s), HtmlZrfPageStore::WaitResult::DownloadFailed);
+    builder.join();
+    EXPECT_EQ(built, 0);
+    EXPECT_FALSE(store.IsPageMade(2));
+    EXPECT_EQ(owner.texts.size(), 1u);
+    // A page that came before the failure is still there to be built.
+    EXPECT_EQ(store.WaitForPage(1, 1s), HtmlZrfPageStore::WaitResult::Made);
+
+    // The next job starts with a good download again.
+    store.Reset(3);
+    EXPECT_TRUE(store.IsDownloadOk());
+    EXPECT_FALSE(store.IsPageMade(1));
+}
+
+TEST_F(HtmlZrfPageStoreTest, ABlockThatDoesNotInflateStopsTheJob) {
+    store.SetPageBytes(4, {1, 2, 3, 4});
+    EXPECT_EQ(store.MakeDocumentPage(4), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<CString>{CString("PageString is NULL : page[4]")});
+    EXPECT_EQ(store.WaitForPage(5, 10s), HtmlZrfPageStore::WaitResult::DownloadFailed);
+    EXPECT_FALSE(store.IsPageMade(4));
+}
+
+TEST_F(HtmlZrfPageStoreTest, ACancelEndsEveryWait) {
+    std::atomic<int> built{-1};
+    std::thread builder([&] { built = store.MakeDocumentPage(7); });
+    store.Cancel();
+    EXPECT_EQ(store.WaitForPage(7, 10s), HtmlZrfPageStore::WaitResult::Cancelled);
+    builder.join();
+    EXPECT_EQ(built, 0);
+}
+
+TEST_F(HtmlZrfPageStoreTest, PagesOutsideTheStore) {
+    // A block past the job's pages is dropped, a page below 1 refused.
+    store.SetPageBytes(31, BlockOf(PageText(31)));
+    EXPECT_THROW(store.SetPageBytes(0, {}), CInvalidArgException);
+    EXPECT_EQ(store.MakeDocumentPage(31), 0);
+    EXPECT_THROW(store.IsPageMade(0), CInvalidArgException);
+    EXPECT_THROW(store.IsPageMade(31), CInvalidArgException);
+    EXPECT_THROW(store.RemovePage(31), CInvalidArgException);
+    // A range beyond the store is cut to it.
+    for (int page = 28; page <= 30; ++page)
+        store.SetPageBytes(page, BlockOf(PageText(page)));
+    store.MakeDocument(28, 40);
+    EXPECT_TRUE(store.IsPageMade(30));
+    // Releasing a page twice does not count it twice.
+    store.RemovePage(30);
+    store.RemovePage(30);
+    store.SetExportType(0);
+    for (int page = 1; page <= 12; ++page)
+        store.SetPageBytes(page, BlockOf(PageText(page)));
+    store.RemovePage(28);
+    store.RemovePage(29);
+    std::thread builder([&] { store.MakeDocument(1, 10); });
+    builder.join();
+    for (int page = 1; page <= 10; ++page)
+        EXPECT_TRUE(store.IsPageMade(page)) << page;
+}
+
+} // namespace
