@@ -72,6 +72,10 @@ int ControlPreviewOwner::GetScrollPageSetting() const {
     return m_ctrl.Settings().ScrollPage;
 }
 
+void ControlPreviewOwner::SetTotalPageCount(int pages) {
+    m_ctrl.SetTotalPageCount(pages);
+}
+
 bool ControlPreviewOwner::IsRetrieveRunning() const {
     return m_ctrl.IsJobSlotBusy(CZelViewerXCtrl::SlotRetrieve);
 }

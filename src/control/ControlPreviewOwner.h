@@ -29,6 +29,7 @@ public:
     int GetScrollPageSetting() const override;
     bool IsRetrieveRunning() const override;
     void SetCurrentPage(int page) override;
+    void SetTotalPageCount(int pages) override;
     void SetDrawingShownPage(bool drawing) override;
     bool IsPopupMenuOn() const override;
     void RaiseLinkButtonDown(const CString& target, const CString& argument) override;

@@ -205,6 +205,7 @@ void PreviewCommands::Repaginate(bool recomputeGeometry) {
     // a page zoom keeps the sheet, so measuring it again changes nothing).
     (void)recomputeGeometry;
     m_view.OnReportRun();
+    m_owner.SetTotalPageCount(run->GetPageCount());
     if (IPreviewToolBar* toolBar = m_owner.GetToolBar())
         toolBar->SetPageCount(run->GetPageCount());
     m_view.ShowPage(1);

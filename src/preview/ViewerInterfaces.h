@@ -192,6 +192,9 @@ public:
     virtual bool IsRetrieveRunning() const = 0;
     // The control's current page follows the page shown.
     virtual void SetCurrentPage(int page) = 0;
+    // The control's page count follows the view's after the pages were
+    // counted again (a page set-up change).
+    virtual void SetTotalPageCount(int pages) { (void)pages; }
     // Set while the shown page is being drawn (items register their links
     // and edit fields then).
     virtual void SetDrawingShownPage(bool drawing) = 0;

@@ -28,6 +28,7 @@ public:
     int GetScrollPageSetting() const override { return scrollPage; }
     bool IsRetrieveRunning() const override { return retrieveRunning; }
     void SetCurrentPage(int page) override { currentPage = page; }
+    void SetTotalPageCount(int pages) override { totalPages = pages; }
     void SetDrawingShownPage(bool drawing) override { drawingShownPage = drawing; }
     void RaiseLinkButtonDown(const CString& target, const CString& argument) override {
         linkEvents.push_back({target, argument});
@@ -61,6 +62,7 @@ public:
     int scrollPage = 0;
     bool retrieveRunning = false;
     int currentPage = 0;
+    int totalPages = 0;
     bool drawingShownPage = false;
     std::vector<UINT> commands;
     std::vector<int> pageMoves;

@@ -98,6 +98,8 @@ TEST_F(PreviewCommandsTest, SwitchingOrientationLaysThePagesOutAgain) {
     EXPECT_NE(landscapePages, portraitPages);
     EXPECT_EQ(preview->GetPageCount(), landscapePages);
     EXPECT_EQ(commandBar.pageCounts, std::vector<int>{landscapePages});
+    // The control's page count follows.
+    EXPECT_EQ(owner.totalPages, landscapePages);
     // Wider printable area: the content is not shrunk.
     const float ratio = static_cast<float>(RunForm().GetPageInfo()->GetPrintableWidth()) / portraitWidth;
     EXPECT_FLOAT_EQ(commands->GetPageZoom(), std::min(1.0f, std::floor(ratio * 1000) / 1000));
