@@ -96,6 +96,9 @@ int CZelViewerXCtrl::RunReport() {
     }
     if (!LoadReportForm())
         return 0;
+    // The separate viewer takes the size the report's first page asks for.
+    if (type == CString("TYPE2") && m_pPreviewFrame && m_nFrameWidth > 0 && m_nFrameHeight > 0)
+        m_pPreviewFrame->resize(m_nFrameWidth, m_nFrameHeight);
     if (type == CString("TYPE3") || type == CString("TYPE5"))
         m_pToolBar.reset();
     ReceiveCommonProperties();

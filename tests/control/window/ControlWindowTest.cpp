@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -246,9 +247,17 @@ TEST_F(ControlWindowTest, TheSeparateViewerShowsTheRunAndLetsGoWhenClosed) {
     EXPECT_EQ(View()->window(), frame);
     ASSERT_NE(ctrl->GetToolBar(), nullptr);
 
+    Put(ctrl, "scale", Variant("120"));
     RetrieveOrders();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle().toStdString(), "ZelReport : orders.xml");
+    // The window is as big as the report's A4 page at the zoom of 120 asks,
+    // with room for the scroll bar (or the side panes when the page is
+    // shorter than the screen), within the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int extra = 842 > screen.height() - 20 ? 50 : 290;
+    EXPECT_EQ(frame->width(), std::min(screen.width(), static_cast<int>(1.2 * 595) + extra));
+    EXPECT_EQ(frame->height(), std::min(screen.height() - 30, static_cast<int>(1.2 * 842) + 120));
     EXPECT_EQ(View()->GetCurrentPage(), 1);
     EXPECT_EQ(ctrl->GetToolBar()->GetPageCount(), 7);
     frame->grab().save("/tmp/control-frame.png");
