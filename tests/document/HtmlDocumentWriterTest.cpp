@@ -123,7 +123,7 @@ std::unique_ptr<ZelDoc> HtmlSampleDocument() {
     page2->AddShapeItem(std::move(circle));
 
     ZelPage* page3 = doc->AddPage();
-    page3->AddTextItem(HtmlText(*doc, 0, 0, 300, 20, u"third page"));
+    page3->AddTextItem(HtmlText(*doc, 0, 0, 300, 20, u"third page\u0001\u000b"));
     return doc;
 }
 
@@ -160,6 +160,7 @@ TEST(HtmlDocumentWriter, WritesValidHtmlWithTheTextLinkedPicturesAndAnUnchangedD
     for (const char* text : {"매출 보고서 &lt;2026&gt; &amp; &quot;Q1&quot;", "a&lt;b &amp; c", "겹친 글",
                              "둘째 쪽\n두 줄", "third page"})
         EXPECT_NE(run.html.find(text), std::string::npos) << text;
+    EXPECT_EQ(run.html.find_first_of(std::string("\x01\x0b", 2)), std::string::npos);
     // The item lying on another is drawn by a second table over the first.
     EXPECT_LT(run.html.find("매출 보고서"), run.html.find("겹친 글"));
     EXPECT_EQ(HtmlCount(run.html.substr(0, run.html.find("page-break-before")), "<table id=zeltable style="),
@@ -344,6 +345,20 @@ TEST(HtmlDocumentWriter, GridTablesWithSpansAndEmptyCells) {
         EXPECT_EQ(run.html.find("zero"), std::string::npos);
         EXPECT_EQ(HtmlCount(run.html, "<table"), 1u);
     }
+}
+
+TEST(HtmlDocumentWriter, APageOfManyItemsIsWrittenAsSeveralTables) {
+    zeltest::ScratchFolder folder;
+    ZelDoc doc;
+    ZelPage* page = doc.AddPage();
+    const int count = 1200;
+    for (int i = 0; i < count; ++i)
+        page->AddTextItem(HtmlText(doc, (i % 40) * 10, (i / 40) * 10, 10, 10, FormatString(u"<%d>", i)));
+    HtmlRun run = HtmlWrite(doc, folder.Path(), 0, 0);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+    EXPECT_EQ(HtmlCount(run.html, "<table id=zeltable style="), 3u);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(HtmlCount(run.html, "&lt;" + std::to_string(i) + "&gt;"), 1u) << i;
 }
 
 TEST(HtmlDocumentWriter, FailedWriteLeavesTheOldFileAndNoPictures) {
