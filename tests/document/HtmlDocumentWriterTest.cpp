@@ -212,6 +212,16 @@ TEST(HtmlDocumentWriter, EmbedsPicturesWhenAskedAndLeavesNoFolder) {
     EXPECT_EQ(HtmlCount(run.html, "position: relative"), 1u);
 }
 
+TEST(HtmlDocumentWriter, PictureLinksEscapeTheFileName) {
+    zeltest::ScratchFolder folder;
+    std::unique_ptr<ZelDoc> doc = HtmlSampleDocument();
+    std::string path = folder.Path() + "/매출 #1?.v2.html";
+    ASSERT_EQ(WriteHtmlDocument(*doc, CString::FromUtf8(path), 1, 1, false), HtmlWriteStatus::Ok);
+    std::string html = HtmlReadFile(path);
+    EXPECT_NE(html.find("src =\"%EB%A7%A4%EC%B6%9C%20%231%3F.v2.files/image0.png\""), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/매출 #1?.v2.files/image0.png"));
+}
+
 TEST(HtmlDocumentWriter, PageRangeIsCutToTheDocument) {
     zeltest::ScratchFolder folder;
     std::unique_ptr<ZelDoc> doc = HtmlSampleDocument();
