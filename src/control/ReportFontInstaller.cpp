@@ -14,6 +14,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Notifier.h"
 #include "supporter/ErrorText.h"
+#include "supporter/StrUtil.h"
 #include "supporter/StringSplit.h"
 
 namespace {
@@ -31,26 +32,6 @@ constexpr uint32_t kExceptionLine = 6411;
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The name as one path segment of a URL: every byte but the unreserved
-// ones percent-encoded, so that no '#', '?' or '%' in a name changes what
-// is asked for.
-std::string EscapePathSegment(const std::string& utf8) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : utf8) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
 }
 
 bool StartsWithNoCase(const CString& text, const char* prefix) {
@@ -176,7 +157,7 @@ ReportFontInstaller::Step ReportFontInstaller::InstallOne(const CString& name, c
         return Step::Skipped;
     }
 
-    std::string url = base.ToUtf8() + "fonts/" + EscapePathSegment(name.ToUtf8());
+    std::string url = base.ToUtf8() + "fonts/" + EscapeUrlPathSegment(name.ToUtf8());
     if (!StartsWithNoCase(base, "https://")) {
         // A page must not make the viewer fetch code for the font engine over
         // a connection anyone on the way can change.

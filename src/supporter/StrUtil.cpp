@@ -349,3 +349,20 @@ std::vector<uint8_t> HexToBytes(const CString& text) {
         out[static_cast<size_t>(i)] = static_cast<uint8_t>(ReadHex(p + 2 * i, p + 2 * i + 2) & 0xFF);
     return out;
 }
+
+std::string EscapeUrlPathSegment(const std::string& utf8) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : utf8) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}

@@ -3,6 +3,7 @@
 // breaks, the backslash escapes for text and for bytes, and hexadecimal.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -42,3 +43,8 @@ int HexToInt(const CString& text);
 // floor(L / 2) bytes, each HexToInt of two characters (low 8 bits); a
 // trailing odd character is ignored. No terminator.
 std::vector<uint8_t> HexToBytes(const CString& text);
+
+// UTF-8 text as one path segment of a URL: every byte but the unreserved
+// ones ("A-Z a-z 0-9 - . _ ~") as "%XX", so that no '/', '#', '?' or '%' in
+// a name changes what the address points to.
+std::string EscapeUrlPathSegment(const std::string& utf8);

@@ -1,0 +1,775 @@
+#include "document/HtmlDocumentWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "document/ZelChartComponent.h"
+#include "document/ZelDoc.h"
+#include "document/ZelImageItem.h"
+#include "document/ZelShapeItem.h"
+#include "document/ZelTextItem.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "platform/Notifier.h"
+#include "supporter/Rounding.h"
+#include "supporter/StrUtil.h"
+
+namespace {
+
+// A table's grid grows with the square of its items; a page with more grid
+// items than this is written as several tables drawn over each other, as
+// overlapping items are, so a crafted page cannot ask for a huge grid.
+constexpr size_t kItemsPerTable = 512;
+
+constexpr int kEmpty = -1;
+constexpr int kCovered = -2;
+
+// The table inside a cell of the thick form, which carries the second border.
+constexpr char kInnerTable[] = "<table id=zeltable width='100%'><tr>";
+
+constexpr char kDocType[] = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                            "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n";
+
+// Pieces of output joined with <<; numbers never depend on the locale.
+struct Html {
+    std::string s;
+    Html& operator<<(const char* text) {
+        s += text;
+        return *this;
+    }
+    Html& operator<<(const std::string& text) {
+        s += text;
+        return *this;
+    }
+    Html& operator<<(long long value) {
+        s += std::to_string(value);
+        return *this;
+    }
+    Html& operator<<(int value) { return *this << static_cast<long long>(value); }
+};
+
+bool IsGridKind(const ZelItem& item) {
+    const CString& kind = item.GetTypeName();
+    return kind == CString("ZelTextItem") || kind == CString("ZelRectangleItem") ||
+           kind == CString("ZelImageItem");
+}
+
+const char* HorizontalAlignCss(int align) {
+    switch (align) {
+    case 0:
+        return "left";
+    case 1:
+        return "center";
+    case 2:
+        return "right";
+    default:
+        return "justify";
+    }
+}
+
+const char* VerticalAlignCss(int align) {
+    switch (align) {
+    case 1:
+        return "middle";
+    case 2:
+        return "bottom";
+    default:
+        return "top";
+    }
+}
+
+// Closes a cell; a thick one holds a table of one cell that closes first.
+const std::string& EndCell(Html& html, bool thick) {
+    if (thick)
+        html << "</td></tr></table>";
+    html << "</td>\n";
+    return html.s;
+}
+
+// "colspan=%d" and " rowspan=%d", each only when it spans.
+std::string Spans(int colspan, int rowspan) {
+    Html html;
+    if (colspan > 1)
+        html << "colspan=" << colspan;
+    if (rowspan > 1)
+        html << " rowspan=" << rowspan;
+    return html.s;
+}
+
+// Every UTF-8 byte that `keep` accepts as it is, every other one as `lead`,
+// two hexadecimal digits and `tail`.
+template <class Keep>
+std::string EscapeBytes(const std::string& utf8, Keep keep, char lead, const char* tail) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : utf8) {
+        if (keep(c)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += lead;
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+        out += tail;
+    }
+    return out;
+}
+
+bool IsAsciiAlnum(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Text inside a quoted CSS string (a font face, an address in url('...')):
+// nothing in it may end the string, the rule or the style element.
+std::string CssStringBody(const std::string& utf8) {
+    auto keep = [](unsigned char c) { return c >= 0x20 && c != 0x7F && !std::strchr("'\"\\<>&", c); };
+    return EscapeBytes(utf8, keep, '\\', " ");
+}
+
+bool IsCssWordStart(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || (c >= 0x80 && c != 0xFFFF);
+}
+
+bool IsCssWordPart(char16_t c) {
+    return IsCssWordStart(c) || (c >= u'0' && c <= u'9') || c == u'-';
+}
+
+// The edges of the items of a table, ascending and each once.
+std::vector<long long> Edges(const std::vector<const ZelItem*>& items, const std::vector<bool>& skip,
+                             bool columns) {
+    std::vector<long long> edges;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (skip[i])
+            continue;
+        long long start = columns ? items[i]->x : items[i]->y;
+        long long size = columns ? items[i]->width : items[i]->height;
+        edges.push_back(start);
+        edges.push_back(start + size);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+size_t EdgeIndex(const std::vector<long long>& edges, long long value) {
+    return static_cast<size_t>(std::lower_bound(edges.begin(), edges.end(), value) - edges.begin());
+}
+
+} // namespace
+
+// The grid of one table: its edges and, per cell, the index of the item in
+// it (or kEmpty, or kCovered once a spanning cell was written over it).
+struct HtmlDocumentWriter::Pass {
+    std::vector<long long> columns;
+    std::vector<long long> rows;
+    std::vector<int> cells;
+
+    size_t ColumnCount() const { return columns.empty() ? 0 : columns.size() - 1; }
+    size_t RowCount() const { return rows.empty() ? 0 : rows.size() - 1; }
+    int& At(size_t row, size_t column) { return cells[row * ColumnCount() + column]; }
+
+    // Places the items not skipped; with `overlapped`, an item that meets
+    // one placed before it is marked there instead of placed.
+    void Build(const std::vector<const ZelItem*>& items, const std::vector<bool>& skip,
+               std::vector<bool>* overlapped) {
+        columns = Edges(items, skip, true);
+        rows = Edges(items, skip, false);
+        cells.assign(RowCount() * ColumnCount(), kEmpty);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (skip[i])
+                continue;
+            const ZelItem& item = *items[i];
+            size_t c0 = EdgeIndex(columns, item.x);
+            size_t c1 = EdgeIndex(columns, static_cast<long long>(item.x) + item.width);
+            size_t r0 = EdgeIndex(rows, item.y);
+            size_t r1 = EdgeIndex(rows, static_cast<long long>(item.y) + item.height);
+            bool free = true;
+            for (size_t r = r0; r < r1 && free && overlapped; ++r)
+                for (size_t c = c0; c < c1 && free; ++c)
+                    free = At(r, c) == kEmpty;
+            if (!free) {
+                (*overlapped)[i] = true;
+                continue;
+            }
+            for (size_t r = r0; r < r1; ++r)
+                for (size_t c = c0; c < c1; ++c)
+                    At(r, c) = static_cast<int>(i);
+        }
+    }
+};
+
+HtmlDocumentWriter::HtmlDocumentWriter(const ZelDoc& root, const CString& path)
+    : m_root(root), m_path(path) {}
+
+HtmlDocumentWriter::~HtmlDocumentWriter() = default;
+
+std::string HtmlDocumentWriter::ColorCss(uint32_t color) {
+    Html html;
+    html << "RGB(" << static_cast<int>(color & 0xFF) << "," << static_cast<int>((color >> 8) & 0xFF) << ","
+         << static_cast<int>((color >> 16) & 0xFF) << ")";
+    return html.s;
+}
+
+const char* HtmlDocumentWriter::LineStyleCss(int style) {
+    switch (style) {
+    case -1:
+        return "none";
+    case 0:
+        return "solid";
+    case 1:
+        return "dotted";
+    case 2:
+    case 3:
+        return "dashed";
+    default:
+        return "";
+    }
+}
+
+std::string HtmlDocumentWriter::ClassName(const char* prefix, const CString& id) {
+    auto keep = [](unsigned char c) { return IsAsciiAlnum(c) || c == '_'; };
+    return prefix + EscapeBytes(id.ToUtf8(), keep, '-', "");
+}
+
+std::string HtmlDocumentWriter::EscapeHtml(const CString& text) {
+    std::u16string out;
+    out.reserve(text.Str().size());
+    for (char16_t c : text.Str()) {
+        const char16_t* entity = c == u'&'    ? u"&amp;"
+                                 : c == u'<'  ? u"&lt;"
+                                 : c == u'>'  ? u"&gt;"
+                                 : c == u'"'  ? u"&quot;"
+                                 : c == u'\'' ? u"&#39;"
+                                              : nullptr;
+        if (entity != nullptr)
+            out += entity;
+        // Control characters other than tab and line ends are not allowed in
+        // HTML; they carry nothing a reader could see.
+        else if ((c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') && c != 0x7F && c != 0xFFFE &&
+                 c != 0xFFFF)
+            out += c;
+    }
+    return CString(std::move(out)).ToUtf8();
+}
+
+std::string HtmlDocumentWriter::FontFamilyCss(const CString& face) {
+    bool plain = !face.IsEmpty();
+    bool wordStart = true;
+    for (char16_t c : face.Str()) {
+        if (c == u' ') {
+            plain = plain && !wordStart;
+            wordStart = true;
+        } else {
+            plain = plain && (wordStart ? IsCssWordStart(c) : IsCssWordPart(c));
+            wordStart = false;
+        }
+    }
+    plain = plain && !wordStart;
+    if (plain)
+        return face.ToUtf8();
+    return "\"" + CssStringBody(face.ToUtf8()) + "\"";
+}
+
+void HtmlDocumentWriter::Fail(int err, const CString& path) {
+    if (m_error == 0) {
+        m_error = err;
+        m_errorPath = path;
+    }
+}
+
+void HtmlDocumentWriter::WriteText(const std::string& text) {
+    if (m_error != 0)
+        return;
+    int err = m_file.TryWrite(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (err != 0)
+        Fail(err, m_path);
+}
+
+HtmlWriteStatus HtmlDocumentWriter::Write(int first, int last) {
+    int count = m_root.GetPageCount();
+    if (first == 0 && last == 0) {
+        first = 1;
+        last = count;
+    }
+    first = std::max(first, 1);
+    last = std::min(last, count);
+
+    // The picture folder is named after the file: "report.html" keeps its
+    // pictures in "report.files" beside it.
+    int slash = m_path.ReverseFind(u'/');
+    CString name = m_path.Mid(slash + 1);
+    int dot = name.ReverseFind(u'.');
+    CString folderName = (dot >= 0 ? name.Left(dot) : name) + CString(".files");
+    m_pictureFolder = m_path.Left(slash + 1) + folderName;
+    m_pictureLink = EscapeUrlPathSegment(folderName.ToUtf8()) + "/";
+
+    int err = m_file.TryOpen(m_path);
+    if (err != 0)
+        Fail(err, m_path);
+    WriteHead();
+    bool written = false;
+    for (int n = first; n <= last && m_error == 0; ++n) {
+        if (written)
+            WriteText(
+                "<br style=\"page-break-before:always;\" />\n<p style=\"page-break-after: always;\"></p>\n");
+        written = true;
+        Html html;
+        html << "<div style=\"position: relative; width:"
+             << m_root.GetWidth() - m_root.GetMarginRight() - m_root.GetMarginLeft() + 1
+             << "pt; height:" << m_root.GetHeight() - m_root.GetMarginBottom() - m_root.GetMarginTop() + 1
+             << "pt; margin:0px;\">\n";
+        WriteText(html.s);
+        // An empty slot (a page not streamed yet) is written as an empty page.
+        const ZelList<ZelPage>& pages = m_root.GetPages();
+        if (n <= pages.GetCount() && pages.GetAt(n - 1) != nullptr)
+            WritePage(*pages.GetAt(n - 1));
+        WriteText("</div>\n");
+    }
+    WriteText("</html>");
+    if (m_error == 0) {
+        err = m_file.TryCommit();
+        if (err != 0)
+            Fail(err, m_path);
+    }
+    if (m_error == 0)
+        return HtmlWriteStatus::Ok;
+
+    m_file.Discard();
+    for (const CString& picture : m_picturesWritten)
+        platform::TryRemoveRegularFile(picture);
+    if (m_pictureFolderMade) {
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(m_pictureFolder.ToUtf8()), ignored);
+    }
+    int cause = CFileException::CauseFromErrno(m_error);
+    AfxMessageBox(CFileException(cause, m_error, m_errorPath).GetErrorMessage(), MB_OK | MB_ICONERROR);
+    return HtmlWriteStatus::WriteFailed;
+}
+
+void HtmlDocumentWriter::WriteHead() {
+    Html html;
+    html << kDocType << "<html>\n<head>\n"
+         << "<meta http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">\n"
+         << "<meta name=\"Generator\" content=\"ZelReport v4.0\">\n"
+         << "<style type='text/css'>\n"
+         << "#zeldiv { position: absolute; margin:0px; }\n"
+         << "#zeltable { margin:0px; padding:0px; border:0px; border-spacing:0px; border-collapse:collapse; "
+            "table-layout:fixed;}\n"
+         << "#zeltd { overflow: hidden; margin:0px; padding:0px; word-wrap: break-word; white-space: pre; "
+            "word-break:break-all; letter-spacing:-0.3px;}\n";
+    for (const auto& [id, font] : m_root.GetFonts()) {
+        int style = font->GetStyle();
+        html << "." << ClassName("font_", id) << " { font-family: " << FontFamilyCss(font->GetName())
+             << "; font-style: " << (style == 2 || style == 3 ? "italic" : "normal")
+             << "; font-weight: " << (style == 1 || style == 3 ? "bold" : "normal")
+             << "; font-size: " << font->GetSize() << "pt; }\n";
+    }
+    for (const auto& [id, color] : m_root.GetColors()) {
+        std::string text = ColorCss(color->GetColor());
+        html << "." << ClassName("bcolor_", id) << " { background-color: " << text << "; } ."
+             << ClassName("fcolor_", id) << " { color: " << text << "; }\n";
+    }
+    WriteText(html.s);
+    WriteBorderRules();
+    WriteText("</style>\n</head>\n");
+}
+
+void HtmlDocumentWriter::WriteBorderRules() {
+    const ZelMap<ZelLineObject>& lines = m_root.GetLines();
+    for (const auto& [id, border] : m_root.GetBorders()) {
+        // Left, right, top, bottom: the order the rules list the sides in.
+        const CString& top = border->GetSide(ZelBorderObject::Top);
+        const ZelLineObject* sides[4] = {lines.Lookup(border->GetSide(ZelBorderObject::Left)),
+                                         lines.Lookup(border->GetSide(ZelBorderObject::Right)),
+                                         lines.Lookup(top),
+                                         lines.Lookup(border->GetSide(ZelBorderObject::Bottom))};
+        auto thickness = [](const ZelLineObject* line) { return line ? line->GetThickness() : 0; };
+        std::string name = ClassName("border_", id);
+        Html html;
+        if (border->GetSide(ZelBorderObject::Bottom) == top &&
+            border->GetSide(ZelBorderObject::Left) == top && border->GetSide(ZelBorderObject::Right) == top) {
+            html << "." << name << " { border: " << LineCss(sides[2], 0) << "; }\n";
+            if (thickness(sides[2]) >= 2) {
+                m_thickBorders[id] = true;
+                html << "." << name << "_i { border: " << LineCss(sides[2], -1) << "; }\n";
+            }
+        } else if (std::any_of(std::begin(sides), std::end(sides),
+                               [&](const ZelLineObject* line) { return thickness(line) > 1; })) {
+            m_thickBorders[id] = true;
+            html << SplitBorderCss(name, sides);
+        } else {
+            m_thickBorders[id] = false;
+            html << "." << name << " { border-left: " << LineCss(sides[0], 0)
+                 << "; border-right: " << LineCss(sides[1], 0) << "; border-top: " << LineCss(sides[2], 0)
+                 << "; border-bottom: " << LineCss(sides[3], 0) << "; }\n";
+        }
+        WriteText(html.s);
+    }
+}
+
+std::string HtmlDocumentWriter::SplitBorderCss(const std::string& name,
+                                               const ZelLineObject* const sides[4]) const {
+    static const char* const kSideNames[4] = {"left", "right", "top", "bottom"};
+    Html outer;
+    Html inner;
+    outer << "." << name << " { ";
+    inner << "." << name << "_i { ";
+    for (int i = 0; i < 4; ++i) {
+        const ZelLineObject* line = sides[i];
+        if (line == nullptr || line->GetThickness() <= 0)
+            continue;
+        const ZelColorObject* color = m_root.GetColors().Lookup(line->GetColorId());
+        std::string look =
+            std::string(LineStyleCss(line->GetType())) + " " + ColorCss(color ? color->GetColor() : 0);
+        outer << "border-" << kSideNames[i] << ":1px " << look << "; ";
+        if (line->GetThickness() > 1)
+            inner << "border-" << kSideNames[i] << ":" << line->GetThickness() - 1 << "px " << look << "; ";
+    }
+    outer << "}\n";
+    inner << "}\n";
+    return outer.s + inner.s;
+}
+
+std::string HtmlDocumentWriter::LineCss(const ZelLineObject* line, int delta) const {
+    // A missing style draws nothing rather than a guessed line.
+    if (line == nullptr)
+        return "0px none";
+    // A missing colour draws black, as the page renderer does.
+    const ZelColorObject* color = m_root.GetColors().Lookup(line->GetColorId());
+    Html html;
+    html << line->GetThickness() + delta << "px " << LineStyleCss(line->GetType()) << " "
+         << ColorCss(color ? color->GetColor() : 0);
+    return html.s;
+}
+
+std::string HtmlDocumentWriter::LineCss(const CString& lineId, int delta) const {
+    return LineCss(m_root.GetLines().Lookup(lineId), delta);
+}
+
+bool HtmlDocumentWriter::IsThickBorder(const CString& borderId) const {
+    auto found = m_thickBorders.find(borderId);
+    return found != m_thickBorders.end() && found->second;
+}
+
+bool HtmlDocumentWriter::HasVisibleBorder(const ZelItem& item) const {
+    const ZelMap<ZelLineObject>& lines = m_root.GetLines();
+    auto visible = [&](const CString& lineId) {
+        const ZelLineObject* line = lines.Lookup(lineId);
+        return line != nullptr && line->GetType() >= 0;
+    };
+    if (const auto* text = dynamic_cast<const ZelTextItem*>(&item)) {
+        const ZelBorderObject* border = m_root.GetBorders().Lookup(text->border);
+        return border != nullptr && (visible(border->GetSide(ZelBorderObject::Top)) ||
+                                     visible(border->GetSide(ZelBorderObject::Bottom)) ||
+                                     visible(border->GetSide(ZelBorderObject::Left)) ||
+                                     visible(border->GetSide(ZelBorderObject::Right)));
+    }
+    if (item.GetTypeName() == CString("ZelRectangleItem"))
+        return visible(static_cast<const ZelShapeItem&>(item).lineid);
+    return false;
+}
+
+int HtmlDocumentWriter::BorderReduction(const CString& borderId) const {
+    const ZelBorderObject* border = m_root.GetBorders().Lookup(borderId);
+    if (border == nullptr)
+        return 0;
+    int r = 0;
+    for (ZelBorderObject::Side side : {ZelBorderObject::Top, ZelBorderObject::Bottom}) {
+        const ZelLineObject* line = m_root.GetLines().Lookup(border->GetSide(side));
+        if (line != nullptr && line->GetType() >= 0)
+            r += line->GetThickness();
+    }
+    if (r > 0)
+        r = static_cast<int>(RoundDecimal(r * 0.5 * 1.5 - 1.0, 0));
+    return r;
+}
+
+void HtmlDocumentWriter::WritePage(const ZelPage& page) {
+    std::vector<const ZelItem*> gridItems;
+    std::vector<const ZelItem*> floating;
+    for (const auto& item : page.items)
+        if (item && IsGridKind(*item))
+            gridItems.push_back(item.get());
+    // The other items are written after the tables, last item first.
+    for (int i = page.items.GetCount() - 1; i >= 0; --i) {
+        const ZelItem* item = page.items.GetAt(i);
+        if (item && !IsGridKind(*item))
+            floating.push_back(item);
+    }
+    while (!gridItems.empty() && m_error == 0) {
+        std::vector<const ZelItem*> later;
+        WriteTable(gridItems, later);
+        gridItems = std::move(later);
+    }
+    for (const ZelItem* item : floating)
+        if (item->GetTypeName() == CString("ZelLineItem"))
+            WriteLine(static_cast<const ZelShapeItem&>(*item));
+    int index = 0;
+    for (const auto& chart : page.charts)
+        if (chart)
+            WriteChart(*chart, page.pagenum, index++);
+}
+
+void HtmlDocumentWriter::WriteTable(const std::vector<const ZelItem*>& items,
+                                    std::vector<const ZelItem*>& later) {
+    std::vector<const ZelItem*> pass(
+        items.begin(), items.begin() + static_cast<long>(std::min(items.size(), kItemsPerTable)));
+    std::vector<bool> overlapped(pass.size(), false);
+    Pass grid;
+    grid.Build(pass, std::vector<bool>(pass.size(), false), &overlapped);
+    if (std::find(overlapped.begin(), overlapped.end(), true) != overlapped.end())
+        grid.Build(pass, overlapped, nullptr);
+    for (size_t i = 0; i < pass.size(); ++i)
+        if (overlapped[i])
+            later.push_back(pass[i]);
+    later.insert(later.end(), items.begin() + static_cast<long>(pass.size()), items.end());
+
+    size_t rows = grid.RowCount();
+    size_t columns = grid.ColumnCount();
+    // Items of no width or no height take no cell: nothing to draw.
+    if (rows < 1 || columns < 1)
+        return;
+
+    Html html;
+    html << "<div id=zeldiv style=\"top:" << grid.rows.front() << "pt; left:" << grid.columns.front()
+         << "pt;\">"
+         << "<table id=zeltable style=\"width:" << grid.columns.back() - grid.columns.front()
+         << "pt; height:" << grid.rows.back() - grid.rows.front() << "pt;\">";
+    // A row of column widths fixes the layout; one row needs none.
+    if (columns > 1 && rows > 1) {
+        html << "<tr style=\"height:0pt\">\n";
+        for (size_t c = 0; c < columns; ++c)
+            html << "<td id=zeltd width=" << grid.columns[c + 1] - grid.columns[c] << "pt></td>\n";
+        html << "</tr>";
+    }
+    WriteText(html.s);
+
+    for (size_t h = 0; h < rows && m_error == 0; ++h) {
+        bool bordered = false;
+        for (size_t w = 0; w < columns && !bordered; ++w) {
+            int cell = grid.At(h, w);
+            bordered = cell >= 0 && HasVisibleBorder(*pass[static_cast<size_t>(cell)]);
+        }
+        Html row;
+        row << "<tr style=\"height:" << grid.rows[h + 1] - grid.rows[h] - (bordered ? 1 : 0) << "pt;\">\n";
+        WriteText(row.s);
+        for (size_t w = 0; w < columns; ++w) {
+            int cell = grid.At(h, w);
+            if (cell == kCovered)
+                continue;
+            if (cell == kEmpty) {
+                size_t run = 1;
+                while (w + run < columns && grid.At(h, w + run) == kEmpty)
+                    ++run;
+                Html empty;
+                if (run > 1)
+                    empty << "<td id=zeltd colspan=" << static_cast<long long>(run) << "></td>\n";
+                else
+                    empty << "<td id=zeltd></td>\n";
+                WriteText(empty.s);
+                w += run - 1;
+                continue;
+            }
+            size_t colspan = 1;
+            while (w + colspan < columns && grid.At(h, w + colspan) == cell) {
+                grid.At(h, w + colspan) = kCovered;
+                ++colspan;
+            }
+            size_t rowspan = 1;
+            while (h + rowspan < rows && grid.At(h + rowspan, w) == cell) {
+                for (size_t c = 0; c < colspan; ++c)
+                    grid.At(h + rowspan, w + c) = kCovered;
+                ++rowspan;
+            }
+            WriteCell(*pass[static_cast<size_t>(cell)], static_cast<int>(colspan), static_cast<int>(rowspan));
+        }
+        WriteText("</tr>\n");
+    }
+    WriteText("</table><br></div>\n");
+}
+
+void HtmlDocumentWriter::WriteCell(const ZelItem& item, int colspan, int rowspan) {
+    const CString& kind = item.GetTypeName();
+    if (kind == CString("ZelTextItem"))
+        WriteTextCell(static_cast<const ZelTextItem&>(item), colspan, rowspan);
+    else if (kind == CString("ZelRectangleItem"))
+        WriteRectangleCell(static_cast<const ZelShapeItem&>(item), colspan, rowspan);
+    else if (kind == CString("ZelImageItem"))
+        WriteImageCell(static_cast<const ZelImageItem&>(item), colspan, rowspan);
+}
+
+void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int rowspan) {
+    std::string spans = Spans(colspan, rowspan);
+    std::string border = ClassName("border_", item.border);
+    bool thick = IsThickBorder(item.border);
+    Html html;
+    if (thick)
+        html << "<td id=zeltd class=\"" << border << "\" " << spans << ">" << kInnerTable;
+    html << "<td id=zeltd class=\"" << border << (thick ? "_i" : "") << " " << ClassName("font_", item.fontid)
+         << " " << (item.transparent ? std::string() : ClassName("bcolor_", item.backcolorid)) << " "
+         << ClassName("fcolor_", item.forecolorid)
+         << "\" style=\"text-align:" << HorizontalAlignCss(item.halign)
+         << "; vertical-align:" << VerticalAlignCss(item.valign) << "; ";
+    if (thick)
+        html << "height:" << item.height - BorderReduction(item.border) << "pt; \">";
+    else
+        html << "\" " << spans << ">";
+    html << EscapeHtml(item.text);
+    WriteText(EndCell(html, thick));
+}
+
+void HtmlDocumentWriter::WriteRectangleCell(const ZelShapeItem& item, int colspan, int rowspan) {
+    std::string spans = Spans(colspan, rowspan);
+    const ZelLineObject* line = m_root.GetLines().Lookup(item.lineid);
+    int thickness = line ? line->GetThickness() : 0;
+    bool thick = thickness >= 2;
+    Html html;
+    if (thick)
+        html << "<td id=zeltd style=\"border:" << LineCss(line, 0) << "\" " << spans << ">" << kInnerTable
+             << "<td id=zeltd style=\"border:" << LineCss(line, -1) << "; height:" << item.height - thickness
+             << "pt;\" ";
+    else
+        html << "<td id=zeltd " << spans << " style=\"border:" << LineCss(line, 0) << "\" ";
+    if (!item.transparent)
+        html << "class=\"" << ClassName("bcolor_", item.backcolorid) << "\" ";
+    html << ">";
+    WriteText(EndCell(html, thick));
+}
+
+void HtmlDocumentWriter::WriteImageCell(const ZelImageItem& item, int colspan, int rowspan) {
+    std::string spans = Spans(colspan, rowspan);
+    std::string border = ClassName("border_", item.borderid);
+    bool thick = IsThickBorder(item.borderid);
+    Html html;
+    html << "<td id=zeltd class=\"" << border;
+    if (thick)
+        html << "\" " << spans << ">" << kInnerTable << "<td id=zeltd class=\"" << border << "_i";
+    html << "\" width=\"" << item.width << "pt\" height=\"" << item.height
+         << "pt\" style=\"text-align:" << HorizontalAlignCss(item.halign)
+         << "; vertical-align:" << VerticalAlignCss(item.valign) << "; ";
+    if (thick)
+        html << "height:" << item.height - BorderReduction(item.borderid) << "pt; \">";
+    else
+        html << "\" " << spans << ">";
+
+    const ZelImageObject* picture = m_root.GetImages().Lookup(item.imageid);
+    std::string address = ImageAddress(item.imageid);
+    if (picture != nullptr && picture->GetOriginalSize()) {
+        // background-position takes "center" where alignment says "middle"
+        // or "justify".
+        static const char* const kX[] = {"left", "center", "right"};
+        static const char* const kY[] = {"top", "center", "bottom"};
+        const char* x = item.halign >= 0 && item.halign <= 2 ? kX[item.halign] : "center";
+        const char* y = item.valign == 1 ? kY[1] : item.valign == 2 ? kY[2] : kY[0];
+        html << "<div style=\"background-image:url('" << EscapeHtml(CString::FromUtf8(CssStringBody(address)))
+             << "');width:" << item.width << "pt; height:" << item.height << "pt; background-position:" << x
+             << " " << y << "; background-repeat:no-repeat;\"></div>";
+    } else {
+        html << "<img src =\"" << EscapeHtml(CString::FromUtf8(address)) << "\" alt=\"\" style=\"";
+        if (picture != nullptr && picture->GetFixedRate())
+            html << "max-width:" << item.width << "pt;max-height:" << item.height << "pt;\">";
+        else
+            html << " width:" << item.width << "pt; height:" << item.height << "pt;\">";
+    }
+    WriteText(EndCell(html, thick));
+}
+
+void HtmlDocumentWriter::WriteLine(const ZelShapeItem& item) {
+    const ZelLineObject* line = m_root.GetLines().Lookup(item.lineid);
+    int thickness = line ? line->GetThickness() : 0;
+    int width = item.width;
+    int height = item.height;
+    std::string look;
+    if (width == 0) {
+        look = "border-left:" + LineCss(line, 0) + ";";
+        width = thickness;
+    } else if (height == 0) {
+        look = "border-top:" + LineCss(line, 0) + ";";
+        height = thickness;
+    } else {
+        // A sloped line has no box to draw it with.
+        return;
+    }
+    Html html;
+    html << "<div id=zeldiv style=\"top:" << item.y << "pt; left:" << item.x << "pt; width:" << width
+         << "pt; height:" << height << "pt; " << look << "\"></div>\n";
+    WriteText(html.s);
+}
+
+void HtmlDocumentWriter::WriteChart(const ZelChartComponent& chart, int pageNumber, int index) {
+    HtmlChartPicture picture;
+    if (m_chartPainter == nullptr || !m_chartPainter->PaintChart(chart, picture) || picture.png.empty())
+        return;
+    Html name;
+    name << "chart" << pageNumber << "_" << index << ".png";
+    std::string address = StorePicture(picture.png, name.s);
+    Html html;
+    html << "<div id='zeldiv' style=\"left: " << picture.x << "pt; top: " << picture.y
+         << "pt; width: " << picture.width << "pt; height: " << picture.height << "pt;\">"
+         << "<img src=\"" << EscapeHtml(CString::FromUtf8(address))
+         << "\" alt=\"\" style=\"width:" << picture.width << "pt; height:" << picture.height
+         << "pt;\"></div>\n";
+    WriteText(html.s);
+}
+
+std::string HtmlDocumentWriter::ImageAddress(const CString& imageId) {
+    auto known = m_imageAddresses.find(imageId);
+    if (known != m_imageAddresses.end())
+        return known->second;
+    const ZelImageObject* picture = m_root.GetImages().Lookup(imageId);
+    std::string address;
+    if (picture != nullptr) {
+        // A picture the document holds is written out, so the page shows it
+        // wherever the file goes; else the address it was recorded from.
+        const std::vector<uint8_t>& png = picture->GetPng();
+        if (!png.empty()) {
+            Html name;
+            name << "image" << static_cast<int>(m_imageAddresses.size()) << ".png";
+            address = StorePicture(png, name.s);
+        } else {
+            address = picture->GetLocation().ToUtf8();
+        }
+    }
+    m_imageAddresses[imageId] = address;
+    return address;
+}
+
+std::string HtmlDocumentWriter::StorePicture(const std::vector<uint8_t>& png, const std::string& fileName) {
+    if (m_includeImages)
+        return "data:image/png;base64," +
+               Base64EncodeBytes(png.data(), static_cast<int>(std::min<size_t>(png.size(), INT32_MAX)))
+                   .ToUtf8();
+    if (m_error != 0)
+        return std::string();
+    if (!m_pictureFolderReady) {
+        std::error_code ec;
+        std::filesystem::path folder(m_pictureFolder.ToUtf8());
+        bool made = std::filesystem::create_directory(folder, ec);
+        if (ec || !std::filesystem::is_directory(folder, ec)) {
+            Fail(ec ? ec.value() : ENOTDIR, m_pictureFolder);
+            return std::string();
+        }
+        // Only a folder this export made is removed again when it fails.
+        m_pictureFolderMade = made;
+        m_pictureFolderReady = true;
+    }
+    CString path = m_pictureFolder + CString("/") + CString::FromUtf8(fileName);
+    int err = platform::TryWriteFileAtomically(path, png.data(), png.size());
+    if (err != 0) {
+        Fail(err, path);
+        return std::string();
+    }
+    m_picturesWritten.push_back(path);
+    return m_pictureLink + EscapeUrlPathSegment(fileName);
+}
+
+HtmlWriteStatus WriteHtmlDocument(const ZelDoc& root, const CString& path, int first, int last,
+                                  bool includeImages, IHtmlChartPainter* chartPainter) {
+    HtmlDocumentWriter writer(root, path);
+    writer.SetIncludeImages(includeImages);
+    writer.SetChartPainter(chartPainter);
+    return writer.Write(first, last);
+}

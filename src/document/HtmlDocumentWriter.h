@@ -1,0 +1,140 @@
+#pragma once
+// Writes the pages of a page document as one static HTML file: a style sheet
+// made from the document's fonts, colours and borders, then one fixed-size
+// block per page in which the text, rectangle and picture items are laid over
+// a grid of their edges and written as tables with row and column spans, so
+// that neighbouring items share exact borders. Lines become thin positioned
+// boxes and charts PNG pictures.
+//
+// The document is only read: its items stay where they are, so a document
+// that is shown can be written as it is. The file appears whole or not at
+// all; pictures go into a folder beside it named after it ("report.files"
+// for "report.html") and are linked by relative address, or are embedded as
+// data when the caller asks for one self-contained file.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/AtomicFileWriter.h"
+#include "platform/CString.h"
+
+class ZelDoc;
+class ZelPage;
+class ZelItem;
+class ZelTextItem;
+class ZelImageItem;
+class ZelShapeItem;
+class ZelLineObject;
+class ZelChartComponent;
+
+// A chart of a page drawn as a picture, for the writer.
+struct HtmlChartPicture {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    // The PNG file of the chart, drawn at three times its size.
+    std::vector<uint8_t> png;
+};
+
+// Draws the charts of a page document. The chart model lives above this
+// library, so whoever can draw charts hands the writer one of these.
+class IHtmlChartPainter {
+public:
+    virtual ~IHtmlChartPainter() = default;
+    // False when the component has nothing to draw; the chart is then left
+    // out of the page.
+    virtual bool PaintChart(const ZelChartComponent& chart, HtmlChartPicture& picture) = 0;
+};
+
+enum class HtmlWriteStatus : uint8_t {
+    Ok = 0,
+    WriteFailed = 1, // the file or a picture beside it could not be written; nothing is left behind
+};
+
+class HtmlDocumentWriter {
+public:
+    HtmlDocumentWriter(const ZelDoc& root, const CString& path);
+    ~HtmlDocumentWriter();
+    HtmlDocumentWriter(const HtmlDocumentWriter&) = delete;
+    HtmlDocumentWriter& operator=(const HtmlDocumentWriter&) = delete;
+
+    // Pictures as data inside the file instead of files beside it.
+    void SetIncludeImages(bool include) { m_includeImages = include; }
+    // Not owned; without one, charts are left out.
+    void SetChartPainter(IHtmlChartPainter* painter) { m_chartPainter = painter; }
+
+    // Writes pages first to last (counting from 1, both included); 0 and 0
+    // write every page, and a last page beyond the document is the last one.
+    // On failure the user is shown the file error and the old file, if any,
+    // stays as it was.
+    HtmlWriteStatus Write(int first, int last);
+
+    // The text of a colour value, "RGB(r,g,b)".
+    static std::string ColorCss(uint32_t color);
+    // The CSS keyword of a line style code; empty for an unknown code.
+    static const char* LineStyleCss(int style);
+    // A class name: the prefix and the id, every character of the id that
+    // could end the name or the selector written as "-XX" per UTF-8 byte.
+    static std::string ClassName(const char* prefix, const CString& id);
+    // Text for HTML content and quoted attribute values.
+    static std::string EscapeHtml(const CString& text);
+    // A font face for "font-family": as it is when it reads as a list of
+    // CSS words, else a quoted CSS string with escapes.
+    static std::string FontFamilyCss(const CString& face);
+
+private:
+    struct Pass;
+
+    void WriteText(const std::string& text);
+    void WriteHead();
+    void WriteBorderRules();
+    void WritePage(const ZelPage& page);
+    // One table of the items in `items`; the items that overlap an item
+    // placed before them (or that did not fit this table) go to `later`.
+    void WriteTable(const std::vector<const ZelItem*>& items, std::vector<const ZelItem*>& later);
+    void WriteCell(const ZelItem& item, int colspan, int rowspan);
+    void WriteTextCell(const ZelTextItem& item, int colspan, int rowspan);
+    void WriteRectangleCell(const ZelShapeItem& item, int colspan, int rowspan);
+    void WriteImageCell(const ZelImageItem& item, int colspan, int rowspan);
+    void WriteLine(const ZelShapeItem& item);
+    void WriteChart(const ZelChartComponent& chart, int pageNumber, int index);
+
+    bool HasVisibleBorder(const ZelItem& item) const;
+    bool IsThickBorder(const CString& borderId) const;
+    int BorderReduction(const CString& borderId) const;
+    // "%dpx %s %s" of a line style: thickness plus delta, keyword, colour.
+    std::string LineCss(const ZelLineObject* line, int delta) const;
+    std::string LineCss(const CString& lineId, int delta) const;
+    std::string SplitBorderCss(const std::string& name, const ZelLineObject* const sides[4]) const;
+    // The address a picture is written under: a file beside the HTML file
+    // (relative), or data.
+    std::string StorePicture(const std::vector<uint8_t>& png, const std::string& fileName);
+    std::string ImageAddress(const CString& imageId);
+    void Fail(int err, const CString& path);
+
+    const ZelDoc& m_root;
+    CString m_path;
+    bool m_includeImages = false;
+    IHtmlChartPainter* m_chartPainter = nullptr;
+    platform::AtomicFileWriter m_file;
+    int m_error = 0;
+    CString m_errorPath;
+    // Border id to whether it is written as an outer cell round an inner one.
+    std::map<CString, bool> m_thickBorders;
+    // Picture id to the address it was written under.
+    std::map<CString, std::string> m_imageAddresses;
+    // The picture folder beside the HTML file and what it is called in links.
+    CString m_pictureFolder;
+    std::string m_pictureLink;
+    bool m_pictureFolderReady = false;
+    bool m_pictureFolderMade = false;
+    std::vector<CString> m_picturesWritten;
+};
+
+// The pages first to last of the document as the HTML file `path` (see
+// HtmlDocumentWriter::Write).
+HtmlWriteStatus WriteHtmlDocument(const ZelDoc& root, const CString& path, int first, int last,
+                                  bool includeImages, IHtmlChartPainter* chartPainter = nullptr);

@@ -1,0 +1,403 @@
+// The HTML file of a page document: tidy finds no error in it, the pages'
+// text is in it, pictures are linked beside it or embedded, the document is
+// unchanged by writing it, and a failed write leaves nothing behind.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "document/DocumentTestSupport.h"
+#include "document/HtmlDocumentWriter.h"
+#include "platform/Notifier.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+using namespace zeldoctest;
+
+namespace {
+
+std::string HtmlReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+size_t HtmlCount(const std::string& text, const std::string& piece) {
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+std::unique_ptr<ZelShapeItem> HtmlRectangle(ZelDoc& doc, int x, int y, int width, int height, int thickness) {
+    auto box = std::make_unique<ZelRectangleItem>();
+    box->id = u"R";
+    box->x = x;
+    box->y = y;
+    box->width = width;
+    box->height = height;
+    box->lineid = doc.AddLine(0, thickness, doc.AddColor(RGB(0, 128, 0)));
+    box->backcolorid = doc.AddColor(RGB(240, 240, 240));
+    return box;
+}
+
+std::unique_ptr<ZelShapeItem> HtmlLine(ZelDoc& doc, int x, int y, int width, int height) {
+    auto line = std::make_unique<ZelLineItem>();
+    line->id = u"L";
+    line->x = x;
+    line->y = y;
+    line->width = width;
+    line->height = height;
+    line->lineid = doc.AddLine(0, 2, doc.AddColor(RGB(0, 0, 0)));
+    return line;
+}
+
+std::unique_ptr<ZelTextItem> HtmlText(ZelDoc& doc, int x, int y, int width, int height, const CString& text) {
+    auto item = MakeText(doc, u"T", x, y, text);
+    item->width = width;
+    item->height = height;
+    return item;
+}
+
+// Draws every chart as the same small picture at a fixed place.
+class HtmlStubChartPainter : public IHtmlChartPainter {
+public:
+    bool PaintChart(const ZelChartComponent& /*chart*/, HtmlChartPicture& picture) override {
+        picture.x = 300;
+        picture.y = 400;
+        picture.width = 90;
+        picture.height = 60;
+        SmallPicture()->Encode(picture.png, CXIMAGE_FORMAT_PNG);
+        return true;
+    }
+};
+
+// Three pages: text with Korean and markup characters, overlapping text,
+// thin and thick rectangles, lines of each direction, an embedded and an
+// addressed picture, items the file leaves out, and a chart.
+std::unique_ptr<ZelDoc> HtmlSampleDocument() {
+    auto doc = std::make_unique<ZelDoc>();
+    doc->SetWidth(595);
+    doc->SetHeight(842);
+    doc->SetMarginLeft(20);
+    doc->SetMarginRight(20);
+
+    ZelPage* page1 = doc->AddPage();
+    page1->AddTextItem(HtmlText(*doc, 20, 30, 200, 20, u"매출 보고서 <2026> & \"Q1\""));
+    page1->AddTextItem(HtmlText(*doc, 220, 30, 100, 20, u"a<b & c"));
+    page1->AddTextItem(HtmlText(*doc, 20, 30, 200, 20, u"겹친 글"));
+    page1->AddShapeItem(HtmlRectangle(*doc, 20, 60, 150, 40, 1));
+    page1->AddShapeItem(HtmlRectangle(*doc, 200, 60, 150, 40, 3));
+    page1->AddShapeItem(HtmlLine(*doc, 50, 120, 0, 100));
+    page1->AddShapeItem(HtmlLine(*doc, 60, 130, 200, 0));
+    page1->AddShapeItem(HtmlLine(*doc, 60, 130, 200, 50));
+    doc->AddPicture(u"logo", CString(), SmallPicture(), 50, 30, false, true);
+    auto picture = std::make_unique<ZelImageItem>();
+    picture->id = u"I1";
+    picture->x = 400;
+    picture->y = 200;
+    picture->width = 50;
+    picture->height = 30;
+    picture->imageid = u"logo";
+    page1->AddImageItem(std::move(picture));
+    page1->AddChartComponent(std::make_unique<ZelChartComponent>());
+
+    ZelPage* page2 = doc->AddPage();
+    page2->AddTextItem(HtmlText(*doc, 0, 0, 300, 20, u"둘째 쪽\n두 줄"));
+    doc->AddImage(u"remote", u"http://example.test/a b.png?x=1&y='2'", 40, 40, true, false);
+    auto remote = std::make_unique<ZelImageItem>();
+    remote->id = u"I2";
+    remote->y = 40;
+    remote->width = 40;
+    remote->height = 40;
+    remote->imageid = u"remote";
+    page2->AddImageItem(std::move(remote));
+    auto circle = std::make_unique<ZelCircleItem>();
+    circle->width = 40;
+    circle->height = 40;
+    circle->lineid = doc->AddLine(0, 1, doc->AddColor(RGB(0, 0, 0)));
+    page2->AddShapeItem(std::move(circle));
+
+    ZelPage* page3 = doc->AddPage();
+    page3->AddTextItem(HtmlText(*doc, 0, 0, 300, 20, u"third page\u0001\u000b"));
+    return doc;
+}
+
+struct HtmlRun {
+    std::string path;
+    std::string html;
+    HtmlWriteStatus status;
+};
+
+HtmlRun HtmlWrite(const ZelDoc& doc, const std::string& folder, int first, int last, bool include = false,
+                  IHtmlChartPainter* painter = nullptr) {
+    HtmlRun run;
+    run.path = folder + "/report.html";
+    run.status = WriteHtmlDocument(doc, CString::FromUtf8(run.path), first, last, include, painter);
+    run.html = HtmlReadFile(run.path);
+    return run;
+}
+
+TEST(HtmlDocumentWriter, WritesValidHtmlWithTheTextLinkedPicturesAndAnUnchangedDocument) {
+    zeltest::ScratchFolder folder;
+    std::unique_ptr<ZelDoc> doc = HtmlSampleDocument();
+    std::string before = doc->SaveZrfXml();
+    HtmlStubChartPainter painter;
+    HtmlRun run = HtmlWrite(*doc, folder.Path(), 0, 0, false, &painter);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+
+    EXPECT_EQ(doc->SaveZrfXml(), before) << "writing HTML changed the document";
+    EXPECT_EQ(run.html.rfind("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\"", 0), 0u);
+    EXPECT_EQ(run.html.size() - run.html.rfind("</html>"), 7u);
+    EXPECT_EQ(HtmlCount(run.html, "<div style=\"position: relative; width:556pt; height:843pt;"), 3u);
+    EXPECT_EQ(HtmlCount(run.html, "page-break-before:always"), 2u);
+    EXPECT_LT(run.html.find("position: relative"), run.html.find("page-break-before"));
+
+    for (const char* text : {"매출 보고서 &lt;2026&gt; &amp; &quot;Q1&quot;", "a&lt;b &amp; c", "겹친 글",
+                             "둘째 쪽\n두 줄", "third page"})
+        EXPECT_NE(run.html.find(text), std::string::npos) << text;
+    EXPECT_EQ(run.html.find_first_of(std::string("\x01\x0b", 2)), std::string::npos);
+    // The item lying on another is drawn by a second table over the first.
+    EXPECT_LT(run.html.find("매출 보고서"), run.html.find("겹친 글"));
+    EXPECT_EQ(HtmlCount(run.html.substr(0, run.html.find("page-break-before")), "<table id=zeltable style="),
+              2u);
+    // Lines: vertical and horizontal boxes; the sloped one and the circle
+    // are left out.
+    EXPECT_NE(run.html.find("<div id=zeldiv style=\"top:120pt; left:50pt; width:2pt; height:100pt; "
+                            "border-left:2px solid RGB(0,0,0);\"></div>"),
+              std::string::npos);
+    EXPECT_NE(run.html.find("top:130pt; left:60pt; width:200pt; height:2pt; border-top:"), std::string::npos);
+    EXPECT_EQ(HtmlCount(run.html, "<div id=zeldiv style=\"top:"), 2u + 4u);
+    // The thick rectangle: an inner cell 3 points lower, with a thinner line.
+    EXPECT_NE(run.html.find("border:2px solid RGB(0,128,0); height:37pt;"), std::string::npos);
+
+    // Pictures beside the file, linked by relative address; a picture named
+    // by address keeps it, escaped.
+    EXPECT_NE(run.html.find("<img src =\"report.files/image0.png\""), std::string::npos);
+    EXPECT_NE(run.html.find("<img src=\"report.files/chart1_0.png\""), std::string::npos);
+    EXPECT_NE(run.html.find("url('http://example.test/a b.png?x=1\\26 y=\\27 2\\27 ')"), std::string::npos);
+    for (const char* file : {"/report.files/image0.png", "/report.files/chart1_0.png"}) {
+        ASSERT_TRUE(std::filesystem::exists(folder.Path() + file)) << file;
+        if (zeltest::HaveChecker("pngcheck")) {
+            int status = -1;
+            zeltest::RunCommand("pngcheck -q " + zeltest::ShellQuote(folder.Path() + file), &status);
+            EXPECT_EQ(status, 0) << file;
+        }
+    }
+
+    if (zeltest::HaveChecker("tidy")) {
+        zeltest::ProcessResult tidy = zeltest::RunProgram({"tidy", "-q", "-e", run.path});
+        // 2 is tidy's status for errors; warnings (1) are about the layout's
+        // deliberate shared ids and presentational attributes.
+        EXPECT_LT(tidy.status, 2) << tidy.errors;
+        EXPECT_GE(tidy.status, 0);
+        EXPECT_EQ(tidy.errors.find("Error:"), std::string::npos) << tidy.errors;
+    }
+}
+
+TEST(HtmlDocumentWriter, EmbedsPicturesWhenAskedAndLeavesNoFolder) {
+    zeltest::ScratchFolder folder;
+    std::unique_ptr<ZelDoc> doc = HtmlSampleDocument();
+    HtmlStubChartPainter painter;
+    HtmlRun run = HtmlWrite(*doc, folder.Path(), 1, 1, true, &painter);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/report.files"));
+    EXPECT_EQ(HtmlCount(run.html, "src =\"data:image/png;base64,iVBORw0KGgo"), 1u);
+    EXPECT_EQ(HtmlCount(run.html, "src=\"data:image/png;base64,iVBORw0KGgo"), 1u);
+    // Only the first page.
+    EXPECT_EQ(HtmlCount(run.html, "position: relative"), 1u);
+}
+
+TEST(HtmlDocumentWriter, PictureLinksEscapeTheFileName) {
+    zeltest::ScratchFolder folder;
+    std::unique_ptr<ZelDoc> doc = HtmlSampleDocument();
+    std::string path = folder.Path() + "/매출 #1?.v2.html";
+    ASSERT_EQ(WriteHtmlDocument(*doc, CString::FromUtf8(path), 1, 1, false), HtmlWriteStatus::Ok);
+    std::string html = HtmlReadFile(path);
+    EXPECT_NE(html.find("src =\"%EB%A7%A4%EC%B6%9C%20%231%3F.v2.files/image0.png\""), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/매출 #1?.v2.files/image0.png"));
+}
+
+TEST(HtmlDocumentWriter, PageRangeIsCutToTheDocument) {
+    zeltest::ScratchFolder folder;
+    std::unique_ptr<ZelDoc> doc = HtmlSampleDocument();
+    struct Case {
+        int first, last;
+        size_t blocks;
+        const char* present;
+        const char* absent;
+    } cases[] = {
+        {2, 9, 2, "third page", "a&lt;b"},
+        {3, 3, 1, "third page", "둘째"},
+        {4, 9, 0, "</head>\n</html>", "position: relative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        HtmlRun run = HtmlWrite(*doc, folder.Path(), c.first, c.last);
+        ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+        EXPECT_EQ(HtmlCount(run.html, "position: relative"), c.blocks);
+        EXPECT_NE(run.html.find(c.present), std::string::npos);
+        EXPECT_EQ(run.html.find(c.absent), std::string::npos);
+    }
+}
+
+TEST(HtmlDocumentWriter, StyleSheetFromTheResources) {
+    zeltest::ScratchFolder folder;
+    ZelDoc doc;
+    doc.AddPage();
+    doc.AddFont(u"Arial", 3, 10);
+    doc.AddFont(u"맑은 고딕", 0, 9);
+    doc.AddFont(u"x</style><script>\"'", 1, 8);
+    doc.AddFont(u"3D Face", 0, 8);
+    doc.AddColor(RGB(153, 102, 51));
+    CString black = doc.AddColor(RGB(0, 0, 0));
+    CString thick = doc.AddLine(0, 3, black);
+    CString thin = doc.AddLine(0, 1, black);
+    CString none = doc.AddLine(1, 0, black);
+    doc.AddBorder(thick, thick, thick, thick, CString(), CString());
+    doc.AddBorder(thin, thin, thin, thin, CString(), CString());
+    doc.AddBorder(thin, thin, thick, thin, CString(), CString());
+    doc.AddBorder(thin, none, thin, thin, CString(), CString());
+
+    HtmlRun run = HtmlWrite(doc, folder.Path(), 0, 0);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+    const char* rules[] = {
+        ".font_0 { font-family: Arial; font-style: italic; font-weight: bold; font-size: 10pt; }\n",
+        ".font_1 { font-family: 맑은 고딕; font-style: normal; font-weight: normal; font-size: 9pt; }\n",
+        ".font_2 { font-family: \"x\\3C /style\\3E \\3C script\\3E \\22 \\27 \"; font-style: normal; "
+        "font-weight: bold; font-size: 8pt; }\n",
+        ".font_3 { font-family: \"3D Face\";",
+        ".bcolor_0 { background-color: RGB(153,102,51); } .fcolor_0 { color: RGB(153,102,51); }\n",
+        ".border_0 { border: 3px solid RGB(0,0,0); }\n.border_0_i { border: 2px solid RGB(0,0,0); }\n",
+        ".border_1 { border: 1px solid RGB(0,0,0); }\n",
+        // Left side thick: split into a 1px outer and a 2px inner rule.
+        ".border_2 { border-left:1px solid RGB(0,0,0); border-right:1px solid RGB(0,0,0); border-top:1px "
+        "solid "
+        "RGB(0,0,0); border-bottom:1px solid RGB(0,0,0); }\n.border_2_i { border-left:2px solid RGB(0,0,0); "
+        "}\n",
+        ".border_3 { border-left: 1px solid RGB(0,0,0); border-right: 1px solid RGB(0,0,0); border-top: 1px "
+        "solid RGB(0,0,0); border-bottom: 0px dotted RGB(0,0,0); }\n",
+    };
+    for (const char* rule : rules)
+        EXPECT_NE(run.html.find(rule), std::string::npos) << rule << "\n" << run.html;
+    EXPECT_EQ(run.html.find("border_1_i"), std::string::npos);
+    EXPECT_EQ(HtmlCount(run.html, "</style>"), 1u);
+
+    // Ids from a file can hold anything: class names keep to safe
+    // characters in the style sheet and in the cells alike.
+    ZrfLoadResult odd = ZelDoc::LoadZrfText(
+        u"<Doc pagecount=\"1\"><Fontobj id=\"a b&quot;&lt;\" name=\"Arial\" style=\"0\" size=\"9\"/>"
+        u"<Page pagenum=\"1\"><Fontid>a b\"&lt;</Fontid><Item classname=\"ZelTextItem\" x=\"0\" y=\"0\" "
+        u"width=\"50\" height=\"10\"><Text fontid=\"a b&quot;&lt;\">odd</Text></Item></Page></Doc>");
+    ASSERT_TRUE(odd);
+    HtmlRun oddRun = HtmlWrite(*odd.root, folder.Path(), 0, 0);
+    EXPECT_NE(oddRun.html.find(".font_a-20b-22-3C { font-family: Arial;"), std::string::npos) << oddRun.html;
+}
+
+TEST(HtmlDocumentWriter, GridTablesWithSpansAndEmptyCells) {
+    zeltest::ScratchFolder folder;
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 4>> boxes; // x, y, width, height
+        std::vector<std::string> expected;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"side by side",
+         {{0, 10, 100, 20}, {100, 10, 150, 20}, {250, 10, 50, 20}},
+         {"<div id=zeldiv style=\"top:10pt; left:0pt;\"><table id=zeltable style=\"width:300pt; "
+          "height:20pt;\">"
+          "<tr style=\"height:19pt;\">\n"},
+         {"<tr style=\"height:0pt\">", "colspan"}},
+        {"stacked",
+         {{0, 0, 100, 20}, {0, 20, 200, 20}},
+         {"<tr style=\"height:0pt\">\n<td id=zeltd width=100pt></td>\n<td id=zeltd width=100pt></td>\n</tr>",
+          "<td id=zeltd></td>\n</tr>", "\" colspan=2>"},
+         {}},
+        {"empty cells",
+         {{0, 0, 10, 10},
+          {10, 0, 10, 10},
+          {20, 0, 10, 10},
+          {30, 0, 10, 10},
+          {0, 10, 10, 10},
+          {0, 20, 10, 10},
+          {20, 20, 20, 10}},
+         {"<td id=zeltd colspan=3></td>\n</tr>", "<td id=zeltd></td>\n<td id=zeltd class="},
+         {}},
+        {"spanning block",
+         {{0, 0, 20, 30},
+          {20, 0, 10, 30},
+          {30, 0, 10, 10},
+          {30, 10, 10, 10},
+          {30, 20, 10, 10},
+          {0, 30, 10, 10},
+          {10, 30, 20, 10}},
+         {"\" colspan=2 rowspan=3>", "\"  rowspan=3>", "\" colspan=2>"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelDoc doc;
+        ZelPage* page = doc.AddPage();
+        for (const auto& box : c.boxes)
+            page->AddTextItem(HtmlText(doc, box[0], box[1], box[2], box[3], u"x"));
+        // An item of no width or height takes no cell and is not written.
+        page->AddTextItem(HtmlText(doc, c.boxes[0][0], c.boxes[0][1], 0, 0, u"zero"));
+        HtmlRun run = HtmlWrite(doc, folder.Path(), 0, 0);
+        ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+        for (const std::string& piece : c.expected)
+            EXPECT_NE(run.html.find(piece), std::string::npos) << piece << "\n" << run.html;
+        for (const std::string& piece : c.absent)
+            EXPECT_EQ(run.html.find(piece), std::string::npos) << piece;
+        EXPECT_EQ(run.html.find("zero"), std::string::npos);
+        EXPECT_EQ(HtmlCount(run.html, "<table"), 1u);
+    }
+}
+
+TEST(HtmlDocumentWriter, APageOfManyItemsIsWrittenAsSeveralTables) {
+    zeltest::ScratchFolder folder;
+    ZelDoc doc;
+    ZelPage* page = doc.AddPage();
+    const int count = 1200;
+    for (int i = 0; i < count; ++i)
+        page->AddTextItem(HtmlText(doc, (i % 40) * 10, (i / 40) * 10, 10, 10, FormatString(u"<%d>", i)));
+    HtmlRun run = HtmlWrite(doc, folder.Path(), 0, 0);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+    EXPECT_EQ(HtmlCount(run.html, "<table id=zeltable style="), 3u);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(HtmlCount(run.html, "&lt;" + std::to_string(i) + "&gt;"), 1u) << i;
+}
+
+TEST(HtmlDocumentWriter, FailedWriteLeavesTheOldFileAndNoPictures) {
+    zeltest::ScratchFolder folder;
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scoped(&messages);
+    std::unique_ptr<ZelDoc> doc = HtmlSampleDocument();
+
+    HtmlRun missing = HtmlWrite(*doc, folder.Path() + "/no/such/folder", 0, 0);
+    EXPECT_EQ(missing.status, HtmlWriteStatus::WriteFailed);
+    EXPECT_FALSE(std::filesystem::exists(missing.path));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+
+    // The chart's picture cannot be stored (a folder has its name): the
+    // export fails after the page's picture was stored, and neither the new
+    // page nor that picture remains.
+    {
+        std::ofstream(folder.Path() + "/report.html") << "old";
+        std::filesystem::create_directory(folder.Path() + "/report.files");
+        std::filesystem::create_directory(folder.Path() + "/report.files/chart1_0.png");
+    }
+    HtmlStubChartPainter painter;
+    HtmlRun blocked = HtmlWrite(*doc, folder.Path(), 0, 0, false, &painter);
+    EXPECT_EQ(blocked.status, HtmlWriteStatus::WriteFailed);
+    EXPECT_EQ(blocked.html, "old");
+    EXPECT_EQ(messages.Texts().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/report.files/image0.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() + "/report.files"), {}), 1);
+}
+
+} // namespace
