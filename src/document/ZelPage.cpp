@@ -222,6 +222,6 @@ std::unique_ptr<ZelPage> ReadZrfPage(const CXmlNodeWrapper& pageNode, ZelDoc* do
         if (std::unique_ptr<ZelItem> item = ReadZrfItem(CXmlNodeWrapper(element), doc))
             page->items.Add(std::move(item));
     for (const platform::XmlNode& element : pageNode.SelectNodes(u"Chartcomponent"))
-        page->charts.Add(ZelChartComponent::FromXml(CXmlNodeWrapper(element)));
+        page->charts.Add(ZelChartComponent::ReadXml(CXmlNodeWrapper(element), doc));
     return page;
 }
