@@ -57,7 +57,10 @@ std::unique_ptr<ZelChartComponent> ZelChartComponent::ReadXml(const CXmlNodeWrap
     for (const platform::XmlNode& node : element.SelectNodes(u"Item"))
         if (std::unique_ptr<ZelItem> item = ReadZrfItem(CXmlNodeWrapper(node), doc))
             component->items.Add(std::move(item));
-    component->chart = ZelChart::ReadXml(element, doc);
+    // Without a Chart element there is nothing to rebuild a chart from; the
+    // component then draws as one whose picture did not load.
+    if (element.SelectSingleNode(u"Chart").IsValid())
+        component->chart = ZelChart::ReadXml(element, doc);
     return component;
 }
 

@@ -48,7 +48,7 @@ public:
     CString linkstyle;
     // Drawn over the chart, in drawing order.
     ZelList<ZelItem> items;
-    // Null in picture mode. The live chart that drawing uses is rebuilt
+    // Null in picture mode and when the element has no Chart. The live chart that drawing uses is rebuilt
     // from this one; it is not kept in the document.
     std::unique_ptr<ZelChart> chart;
     int loadtype = 0;

@@ -25,7 +25,9 @@ struct ChartTestIds {
 // Every attribute of the table away from its absent value, texts with
 // characters XML must escape, so that a value lost or swapped on the way
 // shows. Ids name real resources.
-template <class T> void ChartFillAll(std::type_identity_t<T>& object, ZelChartAttrs<T> attrs, const ChartTestIds& ids, int seed) {
+template <class T>
+void ChartFillAll(std::type_identity_t<T>& object, ZelChartAttrs<T> attrs, const ChartTestIds& ids,
+                  int seed) {
     int n = seed;
     for (const ZelChartAttr<T>& attr : attrs) {
         ++n;
@@ -130,9 +132,10 @@ std::vector<CString> ChildRuns(const CXmlNodeWrapper& node) {
 }
 
 ZrfLoadResult LoadChartPage(const CString& components) {
-    return ZelDoc::LoadZrfText(u"<Doc pagecount=\"1\"><Fontobj id=\"f\" name=\"Arial\" style=\"0\" size=\"9\"/>"
-                               u"<Page pagenum=\"1\">" +
-                               components + u"</Page></Doc>");
+    return ZelDoc::LoadZrfText(
+        u"<Doc pagecount=\"1\"><Fontobj id=\"f\" name=\"Arial\" style=\"0\" size=\"9\"/>"
+        u"<Page pagenum=\"1\">" +
+        components + u"</Page></Doc>");
 }
 
 std::vector<CString> ChartIdsOf(const ZelChart& chart) {
@@ -184,9 +187,9 @@ TEST(ZrfChart, EveryElementKindSurvivesSavingTwice) {
     CXmlNodeWrapper node = xml.AsNode().SelectSingleNode(u"Page").SelectSingleNode(u"Chartcomponent");
     EXPECT_EQ(ChildRuns(node), (std::vector<CString>{u"Linkarg", u"Item", u"Chart"}));
     EXPECT_EQ(ChildRuns(node.SelectSingleNode(u"Chart")),
-              (std::vector<CString>{u"Foreground", u"Graph", u"Axis", u"Title", u"Datalabel", u"Categorylabel",
-                                    u"Grid", u"Legend", u"Hline", u"Vline", u"Colorinfo", u"Category", u"Series",
-                                    u"MSeries", u"Data"}));
+              (std::vector<CString>{u"Foreground", u"Graph", u"Axis", u"Title", u"Datalabel",
+                                    u"Categorylabel", u"Grid", u"Legend", u"Hline", u"Vline", u"Colorinfo",
+                                    u"Category", u"Series", u"MSeries", u"Data"}));
 }
 
 TEST(ZrfChart, AbsentElementsAndAttributesReadAsTheirAbsentValues) {
@@ -216,8 +219,7 @@ TEST(ZrfChart, AbsentElementsAndAttributesReadAsTheirAbsentValues) {
     EXPECT_FALSE(chart.valueTable);
 
     const ZelChartComponent& bare = *loaded.root->GetPage(1)->charts.GetAt(1);
-    ASSERT_NE(bare.chart, nullptr);
-    EXPECT_EQ(bare.chart->graphs.GetCount(), 0);
+    EXPECT_EQ(bare.chart, nullptr);
 }
 
 TEST(ZrfChart, DefaultsAreWrittenToo) {
@@ -380,9 +382,10 @@ TEST(ZrfChart, PictureModeTakesItsIdFromThePictureAndKeepsNoChart) {
         options.imageRequestPrefix = u"http://host/img?k=";
         options.pictureSource = &source;
         ZrfLoadResult loaded = ZelDoc::LoadZrfText(
-            FormatString(u"<Doc pagecount=\"1\"><Page pagenum=\"1\"><Chartcomponent id=\"given\" loadtype=\"%s\" "
-                         u"loadsrc=\"%s\"><Chart><Graph/></Chart></Chartcomponent></Page></Doc>",
-                         CString(c.loadtype), CString(c.loadsrc)),
+            FormatString(
+                u"<Doc pagecount=\"1\"><Page pagenum=\"1\"><Chartcomponent id=\"given\" loadtype=\"%s\" "
+                u"loadsrc=\"%s\"><Chart><Graph/></Chart></Chartcomponent></Page></Doc>",
+                CString(c.loadtype), CString(c.loadsrc)),
             options);
         ASSERT_TRUE(loaded);
         const ZelChartComponent& component = FirstChart(*loaded.root);
