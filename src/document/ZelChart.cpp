@@ -149,6 +149,12 @@ void ZelChart::PrefixIds(int n) {
     ForEachPart(*this, [n](auto& part) { part.PrefixIds(n); });
 }
 
+void ZelChart::SetDoc(ZelDoc* document) {
+    doc = document;
+    colorInfo->doc = document;
+    ForEachPart(*this, [document](auto& part) { part.doc = document; });
+}
+
 void ZelChart::VisitResources(const ZelResourceVisitor& visit) const {
     VisitChartAttrs<ZelChart>(*this, kChartAttributes, visit);
     for (const CString& id : seriesColorIds)

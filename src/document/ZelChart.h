@@ -42,6 +42,8 @@ public:
     // Appends the "Chart" element to the chart component element.
     void WriteXml(const CXmlNodeWrapper& componentNode) const override;
     void PrefixIds(int n) override;
+    // The document the chart and every part belong to.
+    void SetDoc(ZelDoc* document);
     // Every font, line and colour id the chart and its parts name.
     void VisitResources(const ZelResourceVisitor& visit) const;
     static ZelChartAttrs<ZelChart> Attributes();

@@ -93,6 +93,15 @@ void ZelChartComponent::WriteXml(const CXmlNodeWrapper& pageNode) const {
         chart->WriteXml(node);
 }
 
+void ZelChartComponent::SetDoc(ZelDoc* document) {
+    doc = document;
+    for (const auto& item : items)
+        if (item)
+            item->doc = document;
+    if (chart)
+        chart->SetDoc(document);
+}
+
 void ZelChartComponent::PrefixIds(int n) {
     for (const auto& item : items)
         if (item)

@@ -24,6 +24,9 @@ public:
     static std::unique_ptr<ZelChartComponent> ReadXml(const CXmlNodeWrapper& element, ZelDoc* doc);
     // Appends the "Chartcomponent" element to the page element.
     void WriteXml(const CXmlNodeWrapper& pageNode) const override;
+    // The document the component, its items and its chart belong to, as a
+    // merge moves the page.
+    void SetDoc(ZelDoc* document);
     // Renames the ids of the items and of the chart.
     void PrefixIds(int n) override;
     // The first font, line or colour id the chart names that the document

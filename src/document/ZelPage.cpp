@@ -42,6 +42,9 @@ void ZelPage::SetDoc(ZelDoc* doc) {
     for (const auto& item : items)
         if (item)
             item->doc = doc;
+    for (const auto& chart : charts)
+        if (chart)
+            chart->SetDoc(doc);
 }
 
 void ZelPage::AddFontId(const CString& id) {

@@ -283,6 +283,10 @@ TEST(ZrfChart, MergingRenamesEveryIdTheChartNames) {
     const std::vector<CString> after = ChartIdsOf(*moved.chart);
     EXPECT_EQ(after, expected);
     EXPECT_EQ(moved.items.GetAt(0)->forecolorid.Left(2), u"1_");
+    // What the chart will look its resources up in is the merged document.
+    for (ZelDoc* owner : {moved.doc, moved.items.GetAt(0)->doc, moved.chart->doc, moved.chart->legend->doc,
+                          moved.chart->graphs.GetAt(1)->doc, moved.chart->vlines.GetAt(0)->doc})
+        EXPECT_EQ(owner, doc.get());
 
     ZrfLoadResult back = ZelDoc::LoadZrfText(CString::FromUtf8(doc->SaveZrfXml()));
     ASSERT_TRUE(back) << back.detail.ToUtf8();
