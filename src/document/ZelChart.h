@@ -6,10 +6,12 @@
 // "Chart" element of a chart component and read back from it.
 //
 // Building it from a live chart while recording, and a live chart from it
-// for drawing, belong to the chart model: each part class has its own
-// fields in the order the live part's from-values constructor takes them,
-// so those two conversions attach as one capture and one rebuild operation
-// per class without changing what is stored here.
+// for drawing, belong to the chart model, which comes later. They attach
+// here without changing what is stored: every class holds one plain field
+// per attribute of its element and the document it looks ids up in, so each
+// gains a capture (document, page, live part) that registers resources and
+// fills the fields, and a rebuild that makes a new live part from them;
+// ZelChartComponent then keeps the rebuilt live chart next to this one.
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,8 @@
 // A file may instead give the chart as a picture to fetch ("loadtype" 1 or
 // 2 with the picture's image id in "loadsrc"); such a component has a
 // picture, or nothing when the picture could not be had, and never a chart.
-// The two attributes are only read: a saved document always carries charts.
+// The two attributes are only read; saved again, such a component is
+// written with neither picture nor chart.
 
 #include <map>
 #include <memory>
