@@ -42,6 +42,9 @@ void ZelPage::SetDoc(ZelDoc* doc) {
     for (const auto& item : items)
         if (item)
             item->doc = doc;
+    for (const auto& chart : charts)
+        if (chart)
+            chart->SetDoc(doc);
 }
 
 void ZelPage::AddFontId(const CString& id) {
@@ -222,6 +225,6 @@ std::unique_ptr<ZelPage> ReadZrfPage(const CXmlNodeWrapper& pageNode, ZelDoc* do
         if (std::unique_ptr<ZelItem> item = ReadZrfItem(CXmlNodeWrapper(element), doc))
             page->items.Add(std::move(item));
     for (const platform::XmlNode& element : pageNode.SelectNodes(u"Chartcomponent"))
-        page->charts.Add(ZelChartComponent::FromXml(CXmlNodeWrapper(element)));
+        page->charts.Add(ZelChartComponent::ReadXml(CXmlNodeWrapper(element), doc));
     return page;
 }

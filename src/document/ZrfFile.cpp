@@ -148,7 +148,17 @@ ZrfLoadResult ReadZrfRoot(const CXmlNodeWrapper& root, const ZrfReadOptions& opt
             return Failure(
                 ZrfStatus::MissingResource, CString(message),
                 FormatString(u"page %d lists \"%s\"", pageNode.GetAttributeInt(u"pagenum", 0), missing));
-        doc->m_pages.Add(ReadZrfPage(pageNode, doc.get()));
+        std::unique_ptr<ZelPage> page = ReadZrfPage(pageNode, doc.get());
+        // A chart is rebuilt from its ids every time it is drawn: one that
+        // names no resource could never be drawn as recorded.
+        for (const auto& chart : page->charts) {
+            ZelResourceKind kind = ZelResourceKind::None;
+            if (chart->FindMissingResource(*doc, kind, missing))
+                return Failure(
+                    ZrfStatus::MissingResource, CString(ZelMissingResourceMessage(kind)),
+                    FormatString(u"chart \"%s\" on page %d names \"%s\"", chart->id, page->pagenum, missing));
+        }
+        doc->m_pages.Add(std::move(page));
     }
     if (doc->m_pages.GetCount() > 0)
         doc->m_currentPage = doc->m_pages.GetAt(doc->m_pages.GetCount() - 1);

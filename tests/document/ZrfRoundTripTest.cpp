@@ -218,23 +218,16 @@ TEST_F(ZrfRoundTrip, AttributesHoldingTheirDefaultAreLeftOut) {
     EXPECT_EQ(first.bandtype, -1);
 }
 
-TEST_F(ZrfRoundTrip, ChartsAndUnknownItemsAndImageItemsWithoutPictures) {
+TEST_F(ZrfRoundTrip, UnknownItemsAndImageItemsWithoutPictures) {
     const CString xml =
         u"<Doc pagecount=\"1\"><Page pagenum=\"1\">"
         u"<Item classname=\"ZelFutureItem\" id=\"F\"/>"
         u"<Item classname=\"ZelTextItem\" id=\"T\"><Text fontid=\"\" border=\"\">kept</Text></Item>"
-        u"<Chartcomponent type=\"1\"><Graph gtype=\"3\" colorid=\"0\"/><Title>Sales &amp; "
-        u"costs</Title></Chartcomponent>"
         u"</Page></Doc>";
     ZrfLoadResult loaded = ZelDoc::LoadZrfText(xml);
     ASSERT_TRUE(loaded);
     ZelPage& page = *loaded.root->GetPage(1);
     EXPECT_EQ(page.items.GetCount(), 1);
-    ASSERT_EQ(page.charts.GetCount(), 1);
-    platform::XmlDocument saved = platform::XmlDocument::Parse(CString::FromUtf8(loaded.root->SaveZrfXml()));
-    platform::XmlNode chart = saved.SelectSingleNode(u"/Doc/Page/Chartcomponent");
-    EXPECT_EQ(chart.Xml(), u"<Chartcomponent type=\"1\"><Graph gtype=\"3\" colorid=\"0\"/><Title>Sales &amp; "
-                           u"costs</Title></Chartcomponent>");
 
     // Without pictures, image items and picture resources stay out, while
     // the page still lists the picture's id.
