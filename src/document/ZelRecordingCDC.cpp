@@ -22,6 +22,18 @@ std::unique_ptr<CRichTextStyleInfo> CopyRuns(const IRichTextStyle* style) {
     return runs;
 }
 
+// A line keeps its start and its extent to the end point.
+template <class Part>
+std::unique_ptr<Part> MakeHtmlPart(int x, int y, int width, int height, COLORREF color) {
+    auto part = std::make_unique<Part>();
+    part->x = x;
+    part->y = y;
+    part->width = width;
+    part->height = height;
+    part->color = static_cast<int>(color);
+    return part;
+}
+
 // The sides a border resource has, in its order, with their map letters.
 constexpr const char16_t* kBorderSides[] = {u"T", u"B", u"L", u"R", u"DD", u"DU"};
 
@@ -68,12 +80,17 @@ CString ZelRecordingCDC::MakeBorderKey(const IBorderLines* borders) {
     return m_root->AddBorder(sides[0], sides[1], sides[2], sides[3], sides[4], sides[5]);
 }
 
+void ZelRecordingCDC::RegisterTextLook(ZelItem& item, const ZelItemRecord& record, CString& fontId,
+                                       CString& borderId) {
+    fontId = m_root->AddFont(record.fontName, record.fontStyle, record.fontSize);
+    borderId = MakeBorderKey(record.borders);
+    item.forecolorid = m_root->AddColor(record.fgColor);
+    item.backcolorid = m_root->AddColor(record.bgColor);
+}
+
 void ZelRecordingCDC::AddText(const ZelItemRecord& record) {
     auto item = std::make_unique<ZelTextItem>();
-    item->fontid = m_root->AddFont(record.fontName, record.fontStyle, record.fontSize);
-    item->border = MakeBorderKey(record.borders);
-    item->forecolorid = m_root->AddColor(record.fgColor);
-    item->backcolorid = m_root->AddColor(record.bgColor);
+    RegisterTextLook(*item, record, item->fontid, item->border);
     FillCommon(*item, record);
     item->text = record.textLines;
     item->halign = record.hAlign;
@@ -112,10 +129,7 @@ void ZelRecordingCDC::AddText(const ZelItemRecord& record) {
 
 void ZelRecordingCDC::AddHtml(const ZelItemRecord& record) {
     auto item = std::make_unique<ZelHtmlItem>();
-    item->fontid = m_root->AddFont(record.fontName, record.fontStyle, record.fontSize);
-    item->border = MakeBorderKey(record.borders);
-    item->forecolorid = m_root->AddColor(record.fgColor);
-    item->backcolorid = m_root->AddColor(record.bgColor);
+    RegisterTextLook(*item, record, item->fontid, item->border);
     FillCommon(*item, record);
     item->iseditable = false;
     item->halign = record.hAlign;
@@ -130,27 +144,13 @@ void ZelRecordingCDC::AppendNote(const CString& text) {
 }
 
 void ZelRecordingCDC::AddHtmlLine(int x1, int y1, int x2, int y2, COLORREF color) {
-    if (!m_currentHtml)
-        return;
-    auto line = std::make_unique<ZelHtmlLine>();
-    line->x = x1;
-    line->y = y1;
-    line->width = x2 - x1;
-    line->height = y2 - y1;
-    line->color = static_cast<int>(color);
-    m_currentHtml->AddPart(std::move(line));
+    if (m_currentHtml)
+        m_currentHtml->AddPart(MakeHtmlPart<ZelHtmlLine>(x1, y1, x2 - x1, y2 - y1, color));
 }
 
 void ZelRecordingCDC::AddHtmlRect(int x, int y, int width, int height, COLORREF color) {
-    if (!m_currentHtml)
-        return;
-    auto rect = std::make_unique<ZelHtmlRect>();
-    rect->x = x;
-    rect->y = y;
-    rect->width = width;
-    rect->height = height;
-    rect->color = static_cast<int>(color);
-    m_currentHtml->AddPart(std::move(rect));
+    if (m_currentHtml)
+        m_currentHtml->AddPart(MakeHtmlPart<ZelHtmlRect>(x, y, width, height, color));
 }
 
 void ZelRecordingCDC::AddHtmlText(int x, int y, int width, int height, COLORREF color, const CString& text,
@@ -158,12 +158,7 @@ void ZelRecordingCDC::AddHtmlText(int x, int y, int width, int height, COLORREF 
                                   int vAlign) {
     if (!m_currentHtml)
         return;
-    auto part = std::make_unique<ZelHtmlText>();
-    part->x = x;
-    part->y = y;
-    part->width = width;
-    part->height = height;
-    part->color = static_cast<int>(color);
+    auto part = MakeHtmlPart<ZelHtmlText>(x, y, width, height, color);
     part->text = text;
     part->fontName = face;
     part->fontStyle = style;
@@ -213,32 +208,31 @@ void ZelRecordingCDC::AddLine(const ZelItemRecord& record) {
     Page().AddShapeItem(std::move(item));
 }
 
-void ZelRecordingCDC::AddRect(const ZelItemRecord& record) {
-    auto item = std::make_unique<ZelRectangleItem>();
+// Rectangles and circles: outlined in the line colour, filled with the
+// background colour.
+template <class Shape> std::unique_ptr<Shape> ZelRecordingCDC::MakeClosedShape(const ZelItemRecord& record) {
+    auto item = std::make_unique<Shape>();
     const CString color = m_root->AddColor(record.fgColor);
     item->backcolorid = m_root->AddColor(record.bgColor);
     item->lineid = m_root->AddLine(record.lineType, record.thickness, color);
     FillCommon(*item, record);
+    return item;
+}
+
+void ZelRecordingCDC::AddRect(const ZelItemRecord& record) {
+    std::unique_ptr<ZelRectangleItem> item = MakeClosedShape<ZelRectangleItem>(record);
     item->edgetype = record.edgeType;
     item->edgewidth = record.edgeWidth;
     Page().AddShapeItem(std::move(item));
 }
 
 void ZelRecordingCDC::AddEllipse(const ZelItemRecord& record) {
-    auto item = std::make_unique<ZelCircleItem>();
-    const CString color = m_root->AddColor(record.fgColor);
-    item->backcolorid = m_root->AddColor(record.bgColor);
-    item->lineid = m_root->AddLine(record.lineType, record.thickness, color);
-    FillCommon(*item, record);
-    Page().AddShapeItem(std::move(item));
+    Page().AddShapeItem(MakeClosedShape<ZelCircleItem>(record));
 }
 
 void ZelRecordingCDC::AddBarcode(const ZelItemRecord& record, const ZelBarcodeRecord& barcode) {
     auto item = std::make_unique<ZelBarcodeItem>();
-    item->fontid = m_root->AddFont(record.fontName, record.fontStyle, record.fontSize);
-    item->borderid = MakeBorderKey(record.borders);
-    item->forecolorid = m_root->AddColor(record.fgColor);
-    item->backcolorid = m_root->AddColor(record.bgColor);
+    RegisterTextLook(*item, record, item->fontid, item->borderid);
     item->fontcolorid = m_root->AddColor(barcode.textColor);
     FillCommon(*item, record);
     item->type = barcode.type;

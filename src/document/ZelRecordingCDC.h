@@ -34,9 +34,10 @@ public:
     void AddHtmlRect(int x, int y, int width, int height, COLORREF color) override;
     void AddHtmlText(int x, int y, int width, int height, COLORREF color, const CString& text,
                      const CString& face, int style, int size, int underline, int hAlign, int vAlign);
-    // Nothing is recorded while picture recording is off. False when the
-    // root already held another picture under the item's key (after the
-    // message); the item is recorded all the same.
+    // Nothing is recorded while picture recording is off. The picture's key
+    // is the item id and the picture name; a key already held keeps its
+    // first picture. False, after the message, when the root answers with
+    // another key; the item is recorded all the same.
     bool AddImage(const ZelItemRecord& record, std::shared_ptr<const CxImage> picture) override;
     void AddLine(const ZelItemRecord& record) override;
     void AddRect(const ZelItemRecord& record) override;
@@ -67,6 +68,10 @@ public:
 private:
     // The common fields of every kind: box, link, output flags.
     void FillCommon(ZelItem& item, const ZelItemRecord& record) const;
+    // The font, border, foreground and background of text, HTML and barcode
+    // items, registered in that order.
+    void RegisterTextLook(ZelItem& item, const ZelItemRecord& record, CString& fontId, CString& borderId);
+    template <class Shape> std::unique_ptr<Shape> MakeClosedShape(const ZelItemRecord& record);
     // The root's current page, opened on demand when a caller lays a page
     // out before opening one, so that nothing recorded is lost.
     ZelPage& Page();
