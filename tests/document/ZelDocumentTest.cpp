@@ -195,6 +195,12 @@ TEST_F(ZelDocumentTest, StreamedPagesGoIntoTheirSlots) {
     EXPECT_EQ(shown.FindNextPage(request, 3), 1);
     EXPECT_TRUE(messages.Texts().empty());
 
+    // Saved while a slot is still empty, the document holds the pages it has.
+    ZelDocument partial{CString()};
+    ASSERT_EQ(partial.LoadZrfText(CString::FromUtf8(shown.GetRoot()->SaveZrfXml())), 1);
+    EXPECT_EQ(partial.GetPageCount(), 2);
+    EXPECT_EQ(TextOf(partial, 2, 0).text, CString("page two"));
+
     // A page shown and let go leaves its slot, and the count, as they were.
     EXPECT_TRUE(shown.ReleasePage(1));
     EXPECT_EQ(shown.GetPageCount(), 3);
