@@ -147,6 +147,8 @@ ZelPage* ZelDoc::GetPage(int n) const {
 void ZelDoc::EnsurePageSlots(int count) {
     if (count > m_pages.GetCount())
         m_pages.SetCount(count);
+    if (count > m_pageCount)
+        m_pageCount = count;
 }
 
 bool ZelDoc::ReplacePage(int n, std::unique_ptr<ZelPage> page) {

@@ -105,10 +105,14 @@ public:
     // Page n counting from 1; null after "ERROR:PAGE[%d] NOT FOUND!" for an
     // empty slot or a number outside the list.
     ZelPage* GetPage(int n) const;
+    // Empty slots up to the count for pages still to come (a streamed
+    // document knows its page count before its pages); they count as pages.
     void EnsurePageSlots(int count);
     // Frees the page in slot n and stores the one given (null empties it);
     // false after the page message when there is no slot n.
     bool ReplacePage(int n, std::unique_ptr<ZelPage> page);
+    // Frees page n and leaves its slot empty; the page count stays.
+    bool ReleasePage(int n) { return ReplacePage(n, nullptr); }
     const ZelList<ZelPage>& GetPages() const { return m_pages; }
     int GetPageCount() const { return m_pageCount; }
     ZelPage* GetCurrentPage() const { return m_currentPage; }

@@ -1,6 +1,7 @@
 // The ZRF file of a page document: writing the root onto the Doc element,
 // reading a root back, and the zlib container around the XML.
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -67,7 +68,12 @@ CString FindMissingResource(const ZelDoc& doc, const ZelPage& page, const char**
 
 void ZelDoc::WriteXml(const CXmlNodeWrapper& docNode) const {
     docNode.SetAttributeText(u"version", m_version);
-    docNode.SetAttributeInt(u"pagecount", m_pageCount);
+    // Slots of pages still being streamed in are not written, and a reader
+    // refuses a count beyond the pages the file holds.
+    int written = 0;
+    for (const auto& page : m_pages)
+        written += page ? 1 : 0;
+    docNode.SetAttributeInt(u"pagecount", std::min(m_pageCount, written));
     docNode.SetAttributeBool(u"fontRevision", m_fontRevision != 0);
     m_property->WriteXml(docNode);
     for (const auto& entry : m_fonts)

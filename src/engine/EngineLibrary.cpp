@@ -1,6 +1,7 @@
 #include "engine/EngineLibrary.h"
 
 #include "engine/EngineDataService.h"
+#include "engine/EngineDocumentService.h"
 #include "engine/EngineExportService.h"
 #include "engine/EngineViewerService.h"
 #include "engine/ReportModelService.h"
@@ -12,10 +13,12 @@ EngineServices GetEngineLibraryServices() {
     static EngineDataService data;
     static EngineExportService exporter;
     static EngineViewerService viewer;
+    static EngineDocumentService documents;
     EngineServices services;
     services.model = &model;
     services.data = &data;
     services.exporter = &exporter;
     services.viewer = &viewer;
+    services.documents = &documents;
     return services;
 }

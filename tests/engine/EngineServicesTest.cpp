@@ -10,11 +10,13 @@
 
 #include "EngineTestContext.h"
 #include "db/ParameterText.h"
+#include "document/ZelDocument.h"
 #include "engine/EngineExportService.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ReportModelText.h"
 #include "file/XMLManager.h"
+#include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
 #include "repository/CSQLInfo.h"
 #include "repository/CUDSInfo.h"
@@ -229,10 +231,57 @@ TEST_F(EngineServicesTest, SubsystemsThatDoNotExistYetSaySo) {
     ASSERT_TRUE(form) << error.ToUtf8();
     EXPECT_FALSE(services.viewer->PrintReport(context, *form, 1, CString(), false, error));
     EXPECT_EQ(error, CString("The printing is not built yet."));
-    EXPECT_FALSE(services.documents->LoadZrfFile(CString("a.zrf"), error));
-    EXPECT_EQ(error, CString("The page document reader is not built yet."));
     EXPECT_FALSE(services.helper->HtmlToImage4(CString("a"), CString("b"), 1, 1, error));
     EXPECT_EQ(error, CString("The elevated helper is not built yet."));
+}
+
+// A saved page document is read by the document service and searched
+// through the control's interface; a file that is missing or no page
+// document gives the format's message as the reason, and no document.
+TEST_F(EngineServicesTest, PageDocumentsAreReadAndSearched) {
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scoped{&messages};
+    ScratchFolder folder;
+    const CString path = CString::FromUtf8(folder / "two.zrf");
+    {
+        ZelDocument recorded(nullptr, path, 2100, 2970, 1900, 2770, 100, 100, CString("A4"),
+                             CString("Portrait"), CString("ko"));
+        for (const char* text : {"first page", "Total sales"}) {
+            recorded.AddPage();
+            ZelItemRecord record;
+            record.id = CString("T");
+            record.width = 300;
+            record.height = 20;
+            record.textLines = CString(text);
+            record.fontName = CString("Arial");
+            recorded.CreatePageDC()->AddText(record);
+        }
+        ASSERT_TRUE(recorded.SaveZrf());
+    }
+    CString error;
+    std::unique_ptr<IZelDocument> document = services.documents->LoadZrfFile(path, error);
+    ASSERT_TRUE(document) << error.ToUtf8();
+    EXPECT_EQ(document->GetPageCount(), 2);
+    EXPECT_EQ(document->GetDocumentCount(), 1);
+    EXPECT_FALSE(document->HasMixedPageSetup());
+    FindRequest request;
+    request.text = CString("SALES");
+    EXPECT_EQ(document->FindFromPage(request, 1), 2);
+    request.forward = 0;
+    EXPECT_EQ(document->FindFromPage(request, 1), -1);
+    request.wrap = 1;
+    EXPECT_EQ(document->FindFromPage(request, 1), 2);
+    document->ResetFind();
+    EXPECT_TRUE(messages.Texts().empty());
+
+    const CString missing = CString::FromUtf8(folder / "missing.zrf");
+    EXPECT_FALSE(services.documents->LoadZrfFile(missing, error));
+    EXPECT_EQ(error, FormatString(u"[%s] File Not Found", missing));
+    WriteTextFile(folder / "plain.zrf", "not a page document");
+    EXPECT_FALSE(services.documents->LoadZrfFile(CString::FromUtf8(folder / "plain.zrf"), error));
+    EXPECT_EQ(error, CString("ERROR:ZRF FILE LOAD FAIL"));
+    EXPECT_EQ(messages.Texts(), (std::vector<CString>{FormatString(u"[%s] File Not Found", missing),
+                                                      CString("ERROR:ZRF FILE LOAD FAIL")}));
 }
 
 } // namespace

@@ -1,0 +1,191 @@
+#pragma once
+// The page document the control keeps for a finished report: the document
+// root with its pages and resources, and what the control asks of it besides
+// -- the page set-up of the document and of each page, loading and saving
+// the ZRF file, appending further documents (multi-report output) with where
+// each one starts, inserting streamed pages, finding text, reference values
+// and the item edges the spreadsheet writers build their columns from.
+//
+// Made for recording, with a report's page set-up (the root exists at
+// once), or for loading, with only the file path (no root until a load
+// succeeds). One thread uses a document at a time; it takes no locks.
+
+#include <memory>
+#include <vector>
+
+#include "document/ZelDoc.h"
+#include "document/ZelRecordingCDC.h"
+#include "output/ArrayHelpers.h"
+
+class CDC;
+class ZelTextItem;
+
+// How two pages' set-ups differ.
+struct PageSetupDifference {
+    bool paper = false;       // the paper-size names
+    bool area = false;        // origin or printable size
+    bool orientation = false; // the orientations
+    friend bool operator==(const PageSetupDifference&, const PageSetupDifference&) = default;
+};
+
+class ZelDocument {
+public:
+    // For recording: the root gets the size, the margins (right and bottom
+    // from the printable size), the paper, the orientation and the language.
+    ZelDocument(CDC* measuring, const CString& path, int width, int height, int innerWidth, int innerHeight,
+                int marginLeft, int marginTop, const CString& paperName, const CString& orientation,
+                const CString& language);
+    // For loading the file at the path (LoadZrfFile).
+    explicit ZelDocument(const CString& path);
+    virtual ~ZelDocument();
+    ZelDocument(const ZelDocument&) = delete;
+    ZelDocument& operator=(const ZelDocument&) = delete;
+
+    // ---- recording ----
+    // Opens the root's next page as the one recorders record into.
+    void AddPage();
+    void AddPage(int masterFlag, const CString& masterTitle);
+    // A recorder of the current page; pictures are recorded when the
+    // document includes them. Null for a document without a root.
+    std::unique_ptr<ZelRecordingCDC> CreatePageDC();
+    void SetDocumentName(const CString& name) { m_documentName = name; }
+    void SetRefValue(const CString& key, const CString& value);
+    void SetPictureFolder(const CString& folder);
+    void SetIncludeImage(bool include) { m_recordPictures = include; }
+    bool GetIncludeImage() const { return m_recordPictures; }
+    void SetFontRevision(int revision) { m_fontRevision = revision; }
+    int GetFontRevision() const { return m_fontRevision; }
+    // Where pictures a file names by address come from when it is read.
+    void SetReadOptions(const ZrfReadOptions& options) { m_readOptions = options; }
+    void SetBackColor(COLORREF color);
+    void SetDWidth(double width);
+    void SetDHeight(double height);
+    void SetMarginHeader(int margin);
+    void SetMarginFooter(int margin);
+
+    // ---- the document's set-up (0 or empty without a root) ----
+    int GetPageCount() const;
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    int GetInnerWidth() const { return m_innerWidth; }
+    int GetInnerHeight() const { return m_innerHeight; }
+    int GetMarginLeft() const;
+    int GetMarginTop() const;
+    int GetMarginRight() const;
+    int GetMarginBottom() const;
+    int GetMarginHeader() const;
+    int GetMarginFooter() const;
+    double GetDWidth() const;
+    double GetDHeight() const;
+    const CString& GetPaperName() const { return m_paperName; }
+    const CString& GetOrientation() const { return m_orientation; }
+    CString GetLanguage() const;
+    CString GetRefValue(const CString& key) const;
+    const CString& GetDocumentName() const { return m_documentName; }
+    const CString& GetPictureFolder() const { return m_pictureFolder; }
+    const CString& GetPath() const { return m_path; }
+    // Null until the document is recorded into or loaded.
+    ZelDoc* GetRoot() const { return m_root.get(); }
+
+    // ---- each page's set-up: a page that is not there is reported by the
+    // root and gives 0, empty text or no difference ----
+    int GetPageWidth(int n) const;
+    int GetPageHeight(int n) const;
+    int GetPageInnerWidth(int n) const;
+    int GetPageInnerHeight(int n) const;
+    int GetPageOriginX(int n) const;
+    int GetPageOriginY(int n) const;
+    CString GetPagePaperName(int n) const;
+    CString GetPageOrientation(int n) const;
+    int GetPageMasterFlag(int n) const;
+    CString GetPageMasterTitle(int n) const;
+    PageSetupDifference ComparePageSetup(int a, int b) const;
+
+    // ---- files ----
+    // Reads the file at the path; at once true when there is a root already
+    // or no path. On failure the format's message was shown and the document
+    // is as it was.
+    bool LoadZrfFile();
+    // Why the last load failed (Ok after a load that succeeded).
+    ZrfStatus GetLoadStatus() const { return m_loadStatus; }
+    // Reads XML text, replacing any root held before. 0 for empty text
+    // (nothing shown) or text that is not a document (after the message).
+    int LoadZrfText(const CString& xml);
+    // Writes the file at the path (through a work file renamed into place);
+    // false when there is nothing to write or it could not be written.
+    bool SaveZrf();
+    bool Save() { return SaveZrf(); }
+
+    // ---- merging and streamed pages ----
+    // Moves the other document's pages, resources and reference values to
+    // the end of this one (loading the other first when it has no root).
+    // False, with nothing changed, when either has no root.
+    bool AppendDocument(ZelDocument& other);
+    bool AppendZrfFile(const CString& path);
+    // Puts the single page of the other document into the empty slot n.
+    bool InsertPageDocument(int n, ZelDocument& other);
+    // Makes room for the pages of a streamed document still to come.
+    void SetPageSlots(int count);
+    // Frees page n, leaving its slot empty; false when there is no slot n.
+    bool ReleasePage(int n);
+    bool IsMerged() const { return m_merged; }
+    bool HasMixedPageSetup() const { return m_mixedPageSetup; }
+    int GetDocumentCount() const { return static_cast<int>(m_startPages.size()); }
+    // Index from 0; outside the list raises CInvalidArgException.
+    int GetDocumentStartPage(int i) const;
+    int GetDocumentPageCount(int i) const;
+    // Of the appended documents: index 0 is the second one.
+    CString GetMergedDocumentName(int i) const;
+
+    // ---- finding text ----
+    // Whether page n has a text item the request matches. Slots still empty
+    // (pages being streamed in) have none.
+    bool PageHasMatch(const FindOptions& request, int n) const;
+    // The first page from `start` on, in the request's direction, with a
+    // match; with wrap on the search goes on from the other end. -1: none.
+    int FindNextPage(const FindOptions& request, int start) const;
+    void ResetFind();
+    const FindOptions& GetFindState() const { return m_find; }
+    void SetFindState(const FindOptions& request) { m_find = request; }
+    // The first text item holding the text, asking the pages from the start
+    // page (0: the last page) on in the direction (1 forward); each page goes
+    // on from its last hit. Null after "Cannot find string" when none has one.
+    ZelTextItem* FindItem(const CString& text, int direction, int& pageNumber, int startPage = 0);
+
+    // The left and right x of every item but lines, rectangles and circles
+    // of merged document i (all pages for i < 0). Charts give none: a chart
+    // component keeps no box of its own yet.
+    std::vector<int> CollectItemEdges(int documentIndex) const;
+
+private:
+    // The geometry the root gives after a load.
+    void TakeGeometryFromRoot();
+    // Whether the other document's set-up differs from this one's.
+    bool SetupDiffers(const ZelDocument& other) const;
+    // Page n or null, with no message for an empty slot.
+    ZelPage* PageInSlot(int n) const;
+
+    int m_width = 0;
+    int m_height = 0;
+    int m_innerWidth = 0;
+    int m_innerHeight = 0;
+    int m_marginLeft = 0;
+    int m_marginTop = 0;
+    CString m_path;
+    std::unique_ptr<ZelDoc> m_root;
+    CDC* m_measuring = nullptr;
+    CString m_paperName;
+    CString m_orientation;
+    int m_fontRevision = 1;
+    bool m_recordPictures = false;
+    bool m_mixedPageSetup = false;
+    bool m_merged = false;
+    std::vector<int> m_startPages;
+    std::vector<int> m_pageCounts;
+    std::vector<CString> m_mergedNames;
+    CString m_documentName;
+    CString m_pictureFolder;
+    ZrfReadOptions m_readOptions;
+    ZrfStatus m_loadStatus = ZrfStatus::Ok;
+    FindOptions m_find;
+};

@@ -1,0 +1,85 @@
+#pragma once
+// The recording device context of page documents: what the report items
+// hand to ZelCDC becomes page items of a document root, and the fonts,
+// colours, line styles, borders and pictures they use become the root's
+// shared resources (found again when an equal one is already there).
+// Measuring goes to the device context the document was made with.
+//
+// One recorder per page: it is made after the root's page is opened and
+// deleted when the page is laid out. It owns nothing of the document.
+
+#include <memory>
+
+#include "document/ZelChartComponent.h"
+#include "output/WriterDeviceContexts.h"
+
+class ZelDoc;
+class ZelItem;
+class ZelHtmlItem;
+class ZelPage;
+
+class ZelRecordingCDC : public ZelCDC {
+public:
+    // Neither is owned; the measuring device may be null (no measuring).
+    ZelRecordingCDC(ZelDoc* root, CDC* measuring);
+    ~ZelRecordingCDC() override;
+
+    void AddText(const ZelItemRecord& record) override;
+    // The item becomes the current HTML item, which the operations below
+    // fill; they do nothing before the first one.
+    void AddHtml(const ZelItemRecord& record) override;
+    // The content text of the current HTML item.
+    void AppendNote(const CString& text) override;
+    void AddHtmlLine(int x1, int y1, int x2, int y2, COLORREF color) override;
+    void AddHtmlRect(int x, int y, int width, int height, COLORREF color) override;
+    void AddHtmlText(int x, int y, int width, int height, COLORREF color, const CString& text,
+                     const CString& face, int style, int size, int underline, int hAlign, int vAlign);
+    // Nothing is recorded while picture recording is off. The picture's key
+    // is the item id and the picture name; a key already held keeps its
+    // first picture. False, after the message, when the root answers with
+    // another key; the item is recorded all the same.
+    bool AddImage(const ZelItemRecord& record, std::shared_ptr<const CxImage> picture) override;
+    void AddLine(const ZelItemRecord& record) override;
+    void AddRect(const ZelItemRecord& record) override;
+    void AddEllipse(const ZelItemRecord& record) override;
+    void AddBarcode(const ZelItemRecord& record, const ZelBarcodeRecord& barcode) override;
+
+    // The chart goes on the current page and becomes the target of what is
+    // recorded until EndChart; each returns the new target (1, then 0).
+    int AddChart(std::unique_ptr<ZelChartComponent> chart);
+    int EndChart();
+    int GetTarget() const { return m_target; }
+
+    // Lines collected for the item that asks for them ("%s\n%s").
+    void AddNoteLine(const CString& text);
+    void ClearNote() { m_note.Empty(); }
+    const CString& GetNote() const { return m_note; }
+
+    // The border resource of the sides "T", "B", "L", "R", "DD", "DU" the
+    // map holds, each side's colour and line style registered first; a null
+    // or empty map gives the border of six empty sides.
+    CString MakeBorderKey(const IBorderLines* borders);
+
+    void SetRecordPictures(bool on) { m_recordPictures = on; }
+    bool GetRecordPictures() const { return m_recordPictures; }
+    ZelHtmlItem* GetCurrentHtmlItem() const { return m_currentHtml; }
+    ZelChartComponent* GetCurrentChart() const { return m_currentChart; }
+
+private:
+    // The common fields of every kind: box, link, output flags.
+    void FillCommon(ZelItem& item, const ZelItemRecord& record) const;
+    // The font, border, foreground and background of text, HTML and barcode
+    // items, registered in that order.
+    void RegisterTextLook(ZelItem& item, const ZelItemRecord& record, CString& fontId, CString& borderId);
+    template <class Shape> std::unique_ptr<Shape> MakeClosedShape(const ZelItemRecord& record);
+    // The root's current page, opened on demand when a caller lays a page
+    // out before opening one, so that nothing recorded is lost.
+    ZelPage& Page();
+
+    ZelDoc* m_root;
+    ZelChartComponent* m_currentChart = nullptr;
+    int m_target = 0;
+    CString m_note;
+    bool m_recordPictures = false;
+    ZelHtmlItem* m_currentHtml = nullptr;
+};
