@@ -108,8 +108,9 @@ TEST_F(ZelRecordingCDCTest, BorderKeysNameOnlyTheSidesTheMapHolds) {
         for (int side = 0; side < 6; ++side) {
             const CString& line = object->GetSides()[static_cast<size_t>(side)];
             EXPECT_EQ(!line.IsEmpty(), c.set[static_cast<size_t>(side)]) << c.sides.size() << " " << side;
-            if (!line.IsEmpty())
+            if (!line.IsEmpty()) {
                 EXPECT_EQ(root.FindLine(line)->GetThickness(), 3);
+            }
         }
     }
     // No map at all is the border of six empty sides, found again.
