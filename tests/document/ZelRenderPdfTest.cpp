@@ -13,6 +13,20 @@
 
 using namespace zeldoctest;
 
+namespace {
+
+void AddPdfText(ZelDoc& doc, ZelPage& page, int y, const char16_t* value, bool printed) {
+    auto text = MakeText(doc, CString(), 10, y, CString(value));
+    text->width = 250;
+    text->height = 30;
+    text->fontid = doc.AddFont(u"Arial", 0, 14);
+    text->border = CString();
+    text->isprint = printed;
+    page.AddTextItem(std::move(text));
+}
+
+} // namespace
+
 TEST(ZelRenderPdfTest, TextShapesAndPageNumbersReachThePdf) {
     for (const char* tool : {"qpdf", "pdftotext", "pdftoppm"})
         ZEL_REQUIRE_PROGRAM(tool);
@@ -23,16 +37,7 @@ TEST(ZelRenderPdfTest, TextShapesAndPageNumbersReachThePdf) {
     doc.SetFontRevision(1);
     doc.AddPage();
     ZelPage* page = doc.AddPage();
-    auto text = std::make_unique<ZelTextItem>();
-    text->x = 10;
-    text->y = 10;
-    text->width = 250;
-    text->height = 30;
-    text->text = u"Invoice page ^page^ of ^totalpage^";
-    text->fontid = doc.AddFont(u"Arial", 0, 14);
-    text->forecolorid = doc.AddColor(RGB(0, 0, 0));
-    text->transparent = true;
-    page->AddTextItem(std::move(text));
+    AddPdfText(doc, *page, 10, u"Invoice page ^page^ of ^totalpage^", true);
     auto box = std::make_unique<ZelRectangleItem>();
     box->x = 10;
     box->y = 50;
@@ -41,15 +46,7 @@ TEST(ZelRenderPdfTest, TextShapesAndPageNumbersReachThePdf) {
     box->lineid = doc.AddLine(0, 1, doc.AddColor(RGB(0, 0, 255)));
     box->backcolorid = doc.AddColor(RGB(0, 200, 0));
     page->AddShapeItem(std::move(box));
-    auto hidden = std::make_unique<ZelTextItem>();
-    hidden->x = 10;
-    hidden->y = 100;
-    hidden->width = 200;
-    hidden->height = 30;
-    hidden->text = u"Screen only";
-    hidden->fontid = doc.AddFont(u"Arial", 0, 14);
-    hidden->isprint = false;
-    page->AddTextItem(std::move(hidden));
+    AddPdfText(doc, *page, 100, u"Screen only", false);
 
     const std::string pdf = ::testing::TempDir() + "zel-render-page.pdf";
     CDC reference;
