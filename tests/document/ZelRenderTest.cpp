@@ -251,6 +251,32 @@ TEST_F(ZelRenderTest, PicturesFitTheirBox) {
     EXPECT_TRUE(RenderNear(dc.GetPixel(60, 80), kWhite));
 }
 
+TEST_F(ZelRenderTest, BarcodesDrawTheirSymbolInTheirBox) {
+    auto doc = EmptyDocument();
+    ZelPage* page = doc->AddPage();
+    auto addCode = [&](int x, int type, const char16_t* value) {
+        auto code = std::make_unique<ZelBarcodeItem>();
+        code->x = x;
+        code->y = 20;
+        code->width = 100;
+        code->height = 60;
+        code->type = type;
+        code->value = value;
+        code->fontid = doc->AddFont(u"Arial", 0, 8);
+        code->fontcolorid = doc->AddColor(RGB(0, 0, 0));
+        code->transparent = true;
+        page->AddBarcodeItem(std::move(code));
+    };
+    addCode(10, 5, u"ABC123");  // Code 128
+    addCode(150, 20, u"HELLO"); // QR Code
+    RasterDC dc(300, 200);
+    RenderZelPage(*doc, 1, &dc, 1.0);
+    EXPECT_GT(CountPixels(dc, 10, 20, 110, 80, IsInk), 500);
+    EXPECT_GT(CountPixels(dc, 150, 20, 250, 80, IsInk), 300);
+    EXPECT_EQ(CountPixels(dc, 0, 0, 300, 18, IsInk), 0);
+    EXPECT_EQ(CountPixels(dc, 0, 82, 300, 200, IsInk), 0);
+}
+
 TEST_F(ZelRenderTest, HtmlItemsReplayTheirParts) {
     auto doc = EmptyDocument();
     auto html = std::make_unique<ZelHtmlItem>();
@@ -445,6 +471,12 @@ TEST_F(ZelRenderTest, WritersReceiveTheirOwnCalls) {
     line->lineid = doc->AddLine(0, 1, doc->AddColor(kBlue));
     line->width = 10;
     page->AddShapeItem(std::move(line));
+    auto code = std::make_unique<ZelBarcodeItem>();
+    code->width = 60;
+    code->height = 30;
+    code->type = 5;
+    code->value = u"A1";
+    page->AddBarcodeItem(std::move(code));
 
     CDC reference;
     RecordingTextCDC text(&reference);
@@ -461,5 +493,6 @@ TEST_F(ZelRenderTest, WritersReceiveTheirOwnCalls) {
     // A number recorded as text becomes a number cell; lines are not exported.
     EXPECT_EQ(sheet.log.lines,
               (std::vector<std::string>{"font Arial 0 14", "type ", "cell Page 2 of 2", "font Arial 0 14",
-                                        "type ", "type Number", "cell 1234", "type Rect", "rect 255"}));
+                                        "type ", "type Number", "cell 1234", "type Rect", "rect 255",
+                                        "font  -1 -1", "type Image", "image"}));
 }
