@@ -452,7 +452,73 @@ public:
     RenderCallLog log;
 };
 
+class RecordingDocxCDC : public DocxCDC {
+public:
+    explicit RecordingDocxCDC(CDC* reference) : DocxCDC(reference) {}
+    void AddImage(int, int, int, int, const CxImage&, int, int) override { log.Add("image"); }
+    void AddCell(double, double y, double, double, const CString& text, const CString&, int,
+                 const EntryMargins&, int, int band) override {
+        log.Add(text.ToUtf8() + " y" + std::to_string(int(y)) + " band" + std::to_string(band));
+    }
+    RenderCallLog log;
+};
+
 } // namespace
+
+TEST_F(ZelRenderTest, WordDocumentsTakeBandItemsFromTheFirstPageOnly) {
+    auto doc = EmptyDocument();
+    doc->GetProperty().marginheader = 30;
+    for (int n = 0; n < 2; ++n) {
+        ZelPage* page = doc->AddPage();
+        auto body = PlainText(*doc, 0, 100, 50, 10, u"body");
+        body->ispreview = true;
+        body->isprint = false; // the word document follows the preview flag
+        page->AddTextItem(std::move(body));
+        auto head = PlainText(*doc, 0, 5, 50, 10, u"head");
+        head->bandtype = 0;
+        page->AddTextItem(std::move(head));
+    }
+    CDC reference;
+    RecordingDocxCDC first(&reference), second(&reference);
+    RenderZelPage(*doc, 1, &first, 1.0);
+    RenderZelPage(*doc, 2, &second, 1.0);
+    // Body items move up by the header margin into the body area.
+    EXPECT_EQ(first.log.lines, (std::vector<std::string>{"body y70 band-1", "head y5 band0"}));
+    EXPECT_EQ(second.log.lines, (std::vector<std::string>{"body y70 band-1"}));
+}
+
+TEST_F(ZelRenderTest, CheckBoxesAndLineModeText) {
+    struct Case {
+        int fontRevision;
+        int checkBox;
+        int checked;
+    } cases[] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {0, 0, 0}, {0, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fontRevision << c.checkBox << c.checked);
+        auto doc = EmptyDocument();
+        doc->SetFontRevision(c.fontRevision);
+        auto text = PlainText(*doc, 20, 20, 200, 30, u"Agree");
+        text->ischeckbox = c.checkBox;
+        text->checkflag = c.checked;
+        doc->AddPage()->AddTextItem(std::move(text));
+        RasterDC dc(300, 200);
+        RenderZelPage(*doc, 1, &dc, 1.0);
+        // The box sits at the item's left, centred on the text's height; the
+        // text moves right to make room for it.
+        const int boxInk =
+            CountPixels(dc, 20, 29, 33, 42, [](COLORREF p) { return p != RGB(255, 255, 255); });
+        const int tickInk =
+            CountPixels(dc, 23, 32, 30, 40, [](COLORREF p) { return p != RGB(255, 255, 255); });
+        if (c.checkBox) {
+            EXPECT_GT(boxInk, 30);
+            EXPECT_EQ(tickInk > 0, c.checked != 0);
+            EXPECT_GT(CountPixels(dc, 34, 20, 220, 50, IsInk), 20);
+        } else {
+            EXPECT_GT(CountPixels(dc, 20, 20, 220, 50, IsInk), 20);
+        }
+        EXPECT_EQ(CountPixels(dc, 0, 52, 300, 200, IsInk), 0);
+    }
+}
 
 TEST_F(ZelRenderTest, WritersReceiveTheirOwnCalls) {
     auto doc = EmptyDocument();
