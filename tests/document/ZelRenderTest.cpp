@@ -134,6 +134,24 @@ TEST_F(ZelRenderTest, TextFillAndBorderLandInTheItemsBox) {
     EXPECT_TRUE(RenderNear(dc.GetPixel(100, 27), kWhite));
 }
 
+TEST_F(ZelRenderTest, AFindMarksItsHitsInTheDrawnText) {
+    auto doc = EmptyDocument();
+    doc->AddPage()->AddTextItem(PlainText(*doc, 40, 30, 200, 30, u"Hello world"));
+    std::vector<CRect> hits;
+    ZelRenderOptions options;
+    options.findText = u"WORLD"; // found whatever its case
+    options.findHits = &hits;
+    RasterDC dc(300, 200);
+    RenderZelPage(*doc, 1, &dc, 1.0, options);
+    ASSERT_FALSE(hits.empty());
+    for (const CRect& hit : hits) {
+        EXPECT_GE(hit.left, 60); // after "Hello "
+        EXPECT_LE(hit.right, 240);
+        EXPECT_GE(hit.top, 28);
+        EXPECT_LE(hit.bottom, 62);
+    }
+}
+
 TEST_F(ZelRenderTest, ScaleMultipliesEveryPlace) {
     auto doc = EmptyDocument();
     doc->AddPage()->AddShapeItem(FilledBox(*doc, 10, 10, 40, 20, kRed, kRed));
