@@ -1,0 +1,546 @@
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "document/ZelHtmlItem.h"
+#include "document/ZelRenderer.h"
+#include "document/ZelTextItem.h"
+#include "output/CellBorders.h"
+#include "output/OutputDevice.h"
+#include "output/ReportFont.h"
+#include "output/RichTextSupporter.h"
+#include "output/TextSupporter.h"
+#include "output/ValueFormat.h"
+
+namespace {
+
+const CString kTotalPage(u"^totalpage^");
+const CString kPage(u"^page^");
+// More digits than this before "^page^" stay as written: the rest still
+// fits a 64-bit sum with any page number.
+constexpr int kMaxPageDigits = 18;
+
+bool IsDigit(char16_t ch) {
+    return ch >= u'0' && ch <= u'9';
+}
+
+bool HasHangulSyllable(const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] >= 0xAC00 && text[i] <= 0xD7AF)
+            return true;
+    return false;
+}
+
+// The next entry's font, colour and alignment, shared by every writer.
+void SetTextState(ExportCDC* writer, COLORREF fore, const ZelFontValues& font, int hAlign, int vAlign) {
+    writer->SetFontColor(fore);
+    writer->SetFont(font.face, font.style, font.size);
+    writer->SetHAlign(hAlign);
+    writer->SetVAlign(vAlign);
+}
+
+// What a spreadsheet cell of a text item holds: number columns go through
+// their display text, and a number recorded as text becomes a number cell.
+CString SheetCellValue(ExportCDC* sheet, const ZelItem& item, const CString& text) {
+    if (item.cellType == u"Number")
+        return GetDisplayText(text, item.cellFormat, CString());
+    if (item.dataKind == u"NUMBER") {
+        sheet->SetCellType(CString("Number"));
+        return GetDisplayText(item.rawValue, item.cellFormat, CString());
+    }
+    return text;
+}
+
+struct SideWidths {
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+SideWidths SideWidthsOf(const IBorderLines* border) {
+    SideWidths widths;
+    if (!border)
+        return widths;
+    auto width = [border](const char* side) {
+        BorderLine line;
+        if (!border->FindBorderLine(CString(side), line) || line.type == -1)
+            return 0;
+        return line.thickness;
+    };
+    widths.top = width("T");
+    widths.bottom = width("B");
+    widths.left = width("L");
+    widths.right = width("R");
+    return widths;
+}
+
+} // namespace
+
+CString ReplacePagePlaceholders(const CString& text, int pageNumber, int pageCount, bool complete) {
+    CString result = text;
+    if (result.Find(kTotalPage) >= 0) {
+        CString count;
+        count.Format(CString(complete ? "%d" : "%d+"), pageCount);
+        result.Replace(kTotalPage, count);
+    }
+    const int p = result.Find(kPage);
+    if (p < 0)
+        return result;
+    if (p == 0) {
+        CString number;
+        number.Format(CString("%d"), pageNumber);
+        result.Replace(kPage, number);
+        return result;
+    }
+    int start = p;
+    while (start > 0 && p - start < kMaxPageDigits && IsDigit(result[start - 1]))
+        --start;
+    long long base = 0;
+    const std::string digits = result.Mid(start, p - start).ToUtf8();
+    std::from_chars(digits.data(), digits.data() + digits.size(), base);
+    CString number;
+    number.Format(CString("%lld"), base + pageNumber);
+    return result.Left(start) + number + result.Mid(p + kPage.GetLength());
+}
+
+void ZelPageRenderer::RenderTextItem(const ZelTextItem& item) {
+    if (!IsItemVisible(item))
+        return;
+    const double X = item.x * scale;
+    const double Y = BandShiftedY(item, item.y * scale);
+    const double W = item.width * scale;
+    const double H = item.height * scale;
+    DeviceSetBkMode(dc, kind, TRANSPARENT);
+
+    const IBorderLines* border = BorderOf(item.border);
+    const SideWidths sides = SideWidthsOf(border);
+    const bool revision = doc.GetFontRevision() == 1;
+    double L, T, IW, IH;
+    if (revision) {
+        L = item.x + item.marginleft + sides.left;
+        T = item.y + item.margintop + sides.top;
+        IW = item.width - item.marginright - item.marginleft - sides.right - sides.left;
+        IH = item.height - item.marginbottom - item.margintop - sides.bottom - sides.top + 1;
+    } else {
+        L = (item.x + sides.left) * scale;
+        T = (item.y + sides.top) * scale;
+        IW = (item.width - sides.right - sides.left) * scale;
+        IH = (item.height - sides.bottom - sides.top + 1) * scale;
+    }
+
+    const int pageCount = options.pageCount >= 0 ? options.pageCount : doc.GetPageCount();
+    const CString text = ReplacePagePlaceholders(item.text, options.pageNumber, pageCount, options.complete);
+    const ZelFontValues font = FontOf(item.fontid);
+    const EntryMargins margins{static_cast<double>(item.marginleft), static_cast<double>(item.marginright),
+                               static_cast<double>(item.margintop), static_cast<double>(item.marginbottom)};
+    const IRichTextStyle* runs = item.runs.get();
+    auto fore = [&] { return ColorOf(item.forecolorid, 0); };
+    auto back = [&] { return ColorOf(item.backcolorid, RGB(255, 255, 255)); };
+
+    if (auto* writer = WriterAs<TextCDC>(dc)) {
+        writer->AddTextItem(X, Y, W, H, text);
+        return;
+    }
+    if (auto* writer = WriterAs<HwpCDC>(dc)) {
+        SetTextState(writer, fore(), font, item.halign, item.valign);
+        if (!item.transparent)
+            writer->SetBackColor(back());
+        DrawBorder(0, 0, 0, 0, item.border);
+        writer->SetLineSpace(item.linespace);
+        writer->SetUnderline(item.underlined != 0);
+        writer->AddText(X, Y, W, H, text, CString(), margins);
+        return;
+    }
+    if (auto* writer = WriterAs<HmlCDC>(dc)) {
+        writer->ClearTextLines();
+        SetTextState(writer, fore(), font, item.halign, item.valign);
+        if (!item.transparent)
+            writer->SetBackColor(back());
+        writer->SetBorder(border);
+        writer->SetWordWrap(item.iswordwrap);
+        writer->SetTextWidth(item.textwidth);
+        writer->SetUnderline(item.underlined);
+        writer->SetStrikeOut(item.strike);
+        writer->SetUnderlineColor(item.underlinecolor);
+        writer->SetStrikeColor(item.strikecolor);
+        writer->SetHighlightColor(item.nohighlight ? -1 : static_cast<int>(item.highlight));
+        writer->SetSuperscript(item.superscript);
+        writer->SetSubscript(item.subscript);
+        writer->AddCell(X, Y, W, H, text, CString(), runs, item.linespace, margins, item.textdirection2,
+                        item.iswordwrap, item.halign, item.valign, item.bandtype);
+        return;
+    }
+    if (auto* writer = WriterAs<PptxCDC>(dc)) {
+        SetTextState(writer, fore(), font, item.halign, item.valign);
+        writer->SetTransparent(item.transparent);
+        writer->SetBackColor(back());
+        writer->SetBorder(border);
+        writer->SetLineSpace(item.linespace);
+        writer->SetUnderline(item.underlined != 0);
+        writer->SetUnderlineColor(item.underlinecolor);
+        writer->SetStrikeOut(item.strike != 0);
+        writer->SetTextDirection(item.textdirection2);
+        writer->AddText(X, Y, W, H, text, CString(), margins);
+        return;
+    }
+    if (auto* writer = WriterAs<DocxCDC>(dc)) {
+        SetTextState(writer, fore(), font, item.halign, item.valign);
+        if (!item.transparent)
+            writer->SetBackColor(back());
+        writer->SetBorder(border);
+        writer->SetLineSpace(item.linespace);
+        writer->SetWordWrap(item.iswordwrap);
+        writer->SetUnderline(item.underlined);
+        writer->SetUnderlineColor(item.underlinecolor);
+        writer->AddCell(X, Y, W, H, text, CString(), item.linespace, margins, item.textdirection2,
+                        item.bandtype);
+        return;
+    }
+    if (auto* writer = WriterAs<OdpCDC>(dc)) {
+        SetTextState(writer, fore(), font, item.halign, item.valign);
+        writer->SetBackColor(back());
+        writer->SetTransparent(item.transparent);
+        writer->SetBorder(border);
+        writer->SetUnderline(item.underlined);
+        writer->AddText(X, Y, W, H, text, margins);
+        return;
+    }
+    if (auto* writer = WriterAs<OdtCDC>(dc)) {
+        SetTextState(writer, fore(), font, item.halign, item.valign);
+        if (!item.transparent)
+            writer->SetBackColor(back());
+        writer->SetBorder(border);
+        writer->SetLineSpace(item.linespace);
+        writer->SetUnderline(item.underlined);
+        writer->AddText(X, Y, W, H, text, margins);
+        return;
+    }
+    if (auto* writer = WriterAs<OdsCDC>(dc)) {
+        SetTextState(writer, fore(), font, item.halign, item.valign);
+        writer->SetBackColor(back());
+        writer->SetTransparent(item.transparent);
+        writer->SetBorder(border);
+        writer->SetUnderline(item.underlined);
+        writer->SetStrikeOut(item.strike);
+        writer->AddText(X, Y, W, H, text);
+        return;
+    }
+    if (auto* writer = WriterAs<RtfCDC>(dc)) {
+        SetTextState(writer, fore(), font, item.halign, item.valign);
+        if (!item.transparent)
+            writer->SetBackColor(back());
+        writer->SetBorder(border);
+        writer->SetLineSpace(item.linespace);
+        writer->SetWordWrap(item.iswordwrap);
+        writer->SetTextSpace(item.textspace);
+        writer->SetUnderline(item.underlined);
+        writer->AddText(X, Y, W, H, text, runs, EntryMargins{});
+        return;
+    }
+    auto* xls = WriterAs<XLSCDC>(dc);
+    auto* xlsx = WriterAs<XLSXCDC>(dc);
+    if (xls || xlsx) {
+        ExportCDC* sheet = xls ? static_cast<ExportCDC*>(xls) : xlsx;
+        sheet->SetFontColor(fore());
+        sheet->SetUnderline(item.underlined);
+        if (xlsx)
+            sheet->SetStrikeOut(item.strike);
+        sheet->SetFont(font.face, font.style, font.size);
+        sheet->SetHAlign(item.halign);
+        sheet->SetVAlign(item.valign);
+        sheet->SetCellType(item.cellType);
+        sheet->SetCellFormat(item.cellFormat);
+        sheet->SetTextDirection(item.textdirection2);
+        if (!item.transparent)
+            sheet->SetBackColor(back());
+        sheet->SetBorder(border);
+        const CString value = SheetCellValue(sheet, item, text);
+        if (xls)
+            xls->AddText(X, Y, W, H, value);
+        else
+            xlsx->AddText(X, Y, W, H, value);
+        return;
+    }
+    if (!IsDrawingDevice())
+        return;
+
+    if (!item.transparent)
+        FillRect(X, Y, W, H, GetBrush(item.backcolorid));
+    DrawBorder(X, Y, W, H, item.border);
+    if (item.ischeckbox) {
+        const double S = 12 * scale;
+        const double B = (T + IH * 0.5) * scale - S * 0.5;
+        CPen pen(PS_SOLID, 2, RGB(0x40, 0x40, 0x40));
+        CPen* old = DeviceSelectPen(dc, kind, &pen);
+        DrawThickRect(dc, X, B, S, S, 0, 2);
+        if (item.checkflag) {
+            const int x1 = TruncUnit(X + 3 * scale), y1 = TruncUnit(B + 5 * scale);
+            const int x2 = TruncUnit(X + 5 * scale), y2 = TruncUnit(B + 9 * scale);
+            const int x3 = TruncUnit(X + 9 * scale), y3 = TruncUnit(B + 2 * scale);
+            DrawThickLine(dc, x1, y1, x2, y2, 1, 0);
+            DrawThickLine(dc, x2, y2, x3, y3, 1, 0);
+        }
+        if (old)
+            DeviceSelectPen(dc, kind, old);
+        L += 14;
+        IW -= 14;
+    }
+
+    TextBox box;
+    box.left = L;
+    box.top = T;
+    box.width = IW;
+    box.height = IH;
+    box.text = text;
+    box.hAlign = item.halign;
+    box.vAlign = item.valign;
+    box.font = font;
+    box.color = ColorOf(item.forecolorid, 0);
+    box.underline = item.underlined;
+    box.strike = item.strike;
+    box.underlineColor = item.underlinecolor;
+    box.strikeColor = item.strikecolor;
+    box.lineSpace = item.linespace;
+    box.textSpace = item.textspace;
+    box.textWidth = item.textwidth;
+    box.wordWrap = item.iswordwrap;
+    box.direction = item.textdirection2;
+    box.noHighlight = item.nohighlight;
+    box.highlight = item.highlight;
+    box.superscript = item.superscript;
+    box.subscript = item.subscript;
+    box.lineHeight = item.lineheight;
+    box.indent = item.indent;
+    box.runs = runs;
+    box.marks = true;
+    RenderTextBox(box);
+}
+
+void ZelPageRenderer::RenderTextBox(const TextBox& box) {
+    if (box.text.IsEmpty())
+        return;
+    if (doc.GetFontRevision() != 1) {
+        RenderTextBoxLines(box);
+        return;
+    }
+    CString face = box.font.face;
+    // The PDF base faces have no Hangul glyphs.
+    if (!options.fallbackFonts && kind == kDevicePdf && IsKnownFontName(face) && HasHangulSyllable(box.text))
+        face = CString(u"굴림체");
+    DeviceSetTextColor(dc, kind, box.color);
+
+    CDC* measuring = dc;
+    if (auto* pdf = WriterAs<PDFCDC>(dc); pdf && pdf->GetReferenceDC())
+        measuring = pdf->GetReferenceDC();
+    LOGFONTW lf;
+    FillLogFont(lf, -box.font.size, face, box.font.style);
+    if (box.textWidth != 100)
+        lf.lfWidth = static_cast<LONG>(box.font.size * 0.5 * box.textWidth / 100.0);
+    auto owned = std::make_unique<CFont>();
+    owned->CreateFontIndirect(&lf);
+    CFont* font = owned.get();
+    FontSelection measuringFont;
+    BeginFontSelection(measuringFont, measuring, std::move(owned));
+
+    std::unique_ptr<ZelTextSupporter> engine;
+    const CString& text = box.text;
+    if (box.runs && box.runs->GetStyleCount() >= 1)
+        engine = std::make_unique<RichTextSupporter>(text.GetString(), text.GetLength(), box.lineSpace,
+                                                     box.textSpace, box.runs);
+    else
+        engine = std::make_unique<TextSupporter>(text.GetString(), text.GetLength(), box.lineSpace,
+                                                 box.textSpace, 0, 0);
+    engine->widthPercent = box.textWidth;
+    engine->orientation = box.direction;
+    engine->transparent = box.noHighlight;
+    engine->highlightColour = box.highlight;
+    engine->superscript = box.superscript;
+    engine->subscript = box.subscript;
+    engine->minLineHeight = box.lineHeight;
+    engine->indent = box.indent;
+    engine->strikeColour = box.strikeColor;
+    engine->underlineColour = box.underlineColor;
+    engine->scriptFonts = options.fallbackFonts;
+    if (box.marks && !options.findText.IsEmpty())
+        engine->SetSearchText(options.findText, 0, 0);
+    engine->Measure(measuring, font, static_cast<float>(box.font.size));
+
+    const int left = TruncUnit(box.left), top = TruncUnit(box.top);
+    const CRect rect(left, top, TruncUnit(box.left + box.width), TruncUnit(box.top + box.height));
+    FontSelection pdfFont;
+    if (kind == kDevicePdf) {
+        BeginFontSelection(pdfFont, dc, CreateReportFont(face, box.font.style, box.font.size, 0));
+        AttachPdfDevice(dc, engine.get(), kind);
+    }
+    engine->DrawInRect(dc, rect, font, box.hAlign, box.vAlign, box.underline, box.strike,
+                       static_cast<float>(scale), 1, box.wordWrap);
+    if (options.findHits)
+        for (const auto& hit : engine->hitRects)
+            options.findHits->insert(options.findHits->end(), hit.begin(), hit.end());
+}
+
+void ZelPageRenderer::RenderTextBoxLines(const TextBox& box) {
+    DeviceSetTextColor(dc, kind, box.color);
+    const int hAlign = box.hAlign == 3 ? 0 : box.hAlign;
+    const double h = box.font.size * scale + (scale >= 1 ? 0.5 : 0);
+    const int lineHeight = std::abs(TruncUnit(h));
+    FontSelection selection;
+    BeginFontSelection(selection, dc, CreateReportFont(box.font.face, box.font.style, TruncUnit(h), 0));
+    TEXTMETRICW metrics{};
+    DeviceGetTextMetrics(dc, kind, &metrics);
+    const int descent = metrics.tmDescent;
+    const int ascent = metrics.tmAscent;
+
+    CString rest = box.text;
+    rest.Remove(u'\r');
+    int feeds = 0;
+    for (int i = 0; i < rest.GetLength(); ++i)
+        feeds += rest[i] == u'\n' ? 1 : 0;
+    const double free = box.height - (feeds + 1.0) * lineHeight;
+    double y = 0;
+    switch (box.vAlign) {
+    case 0:
+        y = lineHeight - descent;
+        break;
+    case 1:
+        y = free * 0.5 + lineHeight - descent;
+        break;
+    case 2:
+        y = free + lineHeight - descent;
+        break;
+    default:
+        break;
+    }
+    CPen pen(PS_SOLID, 1, box.color);
+    CPen* oldPen = DeviceSelectPen(dc, kind, &pen);
+    while (!rest.IsEmpty()) {
+        const int end = rest.Find(u'\n');
+        CString line = end < 0 ? rest : rest.Left(end);
+        rest = end < 0 ? CString() : rest.Mid(end + 1);
+        const int width = DeviceGetTextExtent(dc, kind, line).cx;
+        double offset = 0;
+        if (hAlign == 1)
+            offset = (box.width - width) * 0.5;
+        else if (hAlign == 2)
+            offset = box.width - width;
+        line.TrimRight();
+        const int x = TruncUnit(box.left + offset);
+        const int baseline = TruncUnit(box.top + y);
+        DeviceTextOut(dc, kind, x, baseline - ascent, line);
+        const int drawn = DeviceGetTextExtent(dc, kind, line).cx;
+        if (box.underline) {
+            DeviceMoveTo(dc, x, baseline + 2, kind);
+            DeviceLineTo(dc, x + drawn, baseline + 2, kind);
+        }
+        if (box.strike) {
+            const int strikeY = baseline - ascent + ascent / 2 + 2;
+            DeviceMoveTo(dc, x, strikeY, kind);
+            DeviceLineTo(dc, x + drawn, strikeY, kind);
+        }
+        y += lineHeight;
+    }
+    if (oldPen)
+        DeviceSelectPen(dc, kind, oldPen);
+}
+
+void ZelPageRenderer::RenderHtmlItem(const ZelHtmlItem& item) {
+    if (!IsItemVisible(item))
+        return;
+    DeviceSetBkMode(dc, kind, TRANSPARENT);
+    const double X = item.x * scale, Y = item.y * scale, W = item.width * scale, H = item.height * scale;
+    const CString& html = item.content;
+
+    if (auto* writer = WriterAs<TextCDC>(dc)) {
+        writer->AddTextItem(X, Y, W, H, html);
+        return;
+    }
+    if (auto* writer = dynamic_cast<ExportCDC*>(dc); writer && !IsDrawingDevice()) {
+        // Every other writer takes the markup as a plain top-left cell text.
+        SetTextState(writer, ColorOf(item.forecolorid, 0), FontOf(item.fontid), 0, 0);
+        if (!item.transparent && kind != kDevicePptx)
+            writer->SetBackColor(ColorOf(item.backcolorid, RGB(255, 255, 255)));
+        const IBorderLines* border = BorderOf(item.border);
+        const EntryMargins none;
+        if (auto* hwp = WriterAs<HwpCDC>(dc)) {
+            DrawBorder(0, 0, 0, 0, item.border);
+            hwp->SetLineSpace(0);
+            hwp->AddText(X, Y, W, H, html, CString(), none);
+        } else if (auto* hml = WriterAs<HmlCDC>(dc)) {
+            DrawBorder(0, 0, 0, 0, item.border);
+            hml->SetLineSpace(0);
+            hml->AddCell(X, Y, W, H, html, CString(), nullptr, 0, none, 0, 0, 0, 0, item.bandtype);
+        } else if (auto* pptx = WriterAs<PptxCDC>(dc)) {
+            pptx->SetBorder(border);
+            pptx->SetTransparent(item.transparent);
+            pptx->SetBackColor(ColorOf(item.backcolorid, RGB(255, 255, 255)));
+            pptx->SetLineSpace(0);
+            pptx->AddText(X, Y, W, H, html, CString(), none);
+        } else if (auto* docx = WriterAs<DocxCDC>(dc)) {
+            docx->SetBorder(border);
+            docx->SetLineSpace(0);
+            docx->AddCell(X, Y, W, H, html, CString(), 0, none, 0, item.bandtype);
+        } else if (auto* odp = WriterAs<OdpCDC>(dc)) {
+            odp->SetBorder(border);
+            odp->AddText(X, Y, W, H, html, none);
+        } else if (auto* odt = WriterAs<OdtCDC>(dc)) {
+            odt->SetBorder(border);
+            odt->SetLineSpace(0);
+            odt->AddText(X, Y, W, H, html, none);
+        } else if (auto* ods = WriterAs<OdsCDC>(dc)) {
+            ods->SetBorder(border);
+            ods->AddText(X, Y, W, H, html);
+        } else if (auto* rtf = WriterAs<RtfCDC>(dc)) {
+            rtf->SetBorder(border);
+            rtf->SetLineSpace(0);
+            rtf->AddText(X, Y, W, H, html, nullptr, none);
+        } else if (kind == kDeviceXls || kind == kDeviceXlsx) {
+            writer->SetCellType(item.cellType);
+            writer->SetCellFormat(CString());
+            writer->SetBorder(border);
+            // A number column has no number in its markup to show.
+            const CString value =
+                item.cellType == u"Number" ? GetDisplayText(CString(), item.cellFormat, CString()) : html;
+            if (auto* xls = WriterAs<XLSCDC>(dc))
+                xls->AddText(X, Y, W, H, value);
+            else if (auto* xlsx = WriterAs<XLSXCDC>(dc))
+                xlsx->AddText(X, Y, W, H, value);
+        }
+        return;
+    }
+    if (!IsDrawingDevice())
+        return;
+
+    if (!item.transparent)
+        FillRect(X, Y, W, H, GetBrush(item.backcolorid));
+    DrawBorder(X, Y, W, H, item.border);
+    for (const auto& part : item.parts) {
+        const CString& type = part->GetTypeName();
+        if (type == u"ZelHtmlRect") {
+            const auto& rect = static_cast<const ZelHtmlRect&>(*part);
+            CBrush brush(static_cast<COLORREF>(rect.color));
+            FillRect(rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale, &brush);
+        } else if (type == u"ZelHtmlLine") {
+            const auto& line = static_cast<const ZelHtmlLine&>(*part);
+            CPen pen(PS_SOLID, 1, static_cast<COLORREF>(line.color));
+            CPen* old = DeviceSelectPen(dc, kind, &pen);
+            DrawThickLine(dc, line.x * scale, line.y * scale, line.width * scale, line.height * scale, 1, 0);
+            if (old)
+                DeviceSelectPen(dc, kind, old);
+        } else if (type == u"ZelHtmlText") {
+            const auto& run = static_cast<const ZelHtmlText&>(*part);
+            TextBox box;
+            box.left = run.x;
+            box.top = run.y;
+            box.width = run.width;
+            box.height = run.height;
+            box.text = run.text;
+            box.hAlign = run.halign;
+            box.vAlign = run.valign;
+            if (!run.fontName.IsEmpty())
+                box.font.face = run.fontName;
+            box.font.style = run.fontStyle;
+            box.font.size = run.fontSize;
+            box.color = static_cast<COLORREF>(run.color);
+            box.underline = run.underlined;
+            RenderTextBox(box);
+        }
+    }
+}

@@ -1,0 +1,213 @@
+#include "document/ZelRenderer.h"
+
+#include "document/ZelBarcodeItem.h"
+#include "document/ZelHtmlItem.h"
+#include "document/ZelImageItem.h"
+#include "document/ZelShapeItem.h"
+#include "document/ZelTextItem.h"
+#include "output/CellBorders.h"
+#include "output/OutputDevice.h"
+
+namespace {
+
+// The writers that take what is printed rather than what is shown.
+bool FollowsPrintFlag(int kind) {
+    switch (kind) {
+    case kDeviceText:
+    case kDeviceHwp:
+    case kDeviceHml:
+    case kDevicePptx:
+    case kDeviceRtf:
+    case kDeviceXls:
+    case kDeviceXlsx:
+    case kDevicePdf:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ZelPageRenderer::ZelPageRenderer(ZelDoc& doc_, CDC* dc_, double scale_, const ZelRenderOptions& options_)
+    : doc(doc_), dc(dc_), kind(GetDeviceKind(dc_)), scale(scale_), options(options_) {}
+
+bool ZelPageRenderer::IsItemVisible(const ZelItem& item) const {
+    if (FollowsPrintFlag(kind))
+        return item.isprint;
+    return dc->IsPrinting() ? item.isprint : item.ispreview;
+}
+
+bool ZelPageRenderer::IsDrawingDevice() const {
+    return kind == kDeviceScreen || kind == kDeviceZrf || kind == kDevicePdf;
+}
+
+double ZelPageRenderer::BandShiftedY(const ZelItem& item, double y) const {
+    if (kind != kDeviceHml && kind != kDeviceDocx)
+        return y;
+    // The margins are page units: the writers measure their band areas so.
+    if (doc.GetMarginHeader() > 0 && item.bandtype == -1)
+        return y - doc.GetMarginHeader();
+    if (doc.GetMarginFooter() > 0 && item.bandtype == 1) {
+        const double shifted =
+            y - (doc.GetHeight() - doc.GetMarginFooter() - doc.GetMarginBottom() - doc.GetMarginTop());
+        return shifted < 0 ? 0 : shifted;
+    }
+    return y;
+}
+
+COLORREF ZelPageRenderer::ColorOf(const CString& id, COLORREF fallback) const {
+    if (id.IsEmpty())
+        return fallback;
+    const ZelColorObject* color = doc.FindColor(id);
+    return color ? color->GetColor() : fallback;
+}
+
+ZelFontValues ZelPageRenderer::FontOf(const CString& id) const {
+    ZelFontValues values;
+    if (id.IsEmpty())
+        return values;
+    if (const ZelFontObject* font = doc.FindFont(id)) {
+        if (!font->GetName().IsEmpty())
+            values.face = font->GetName();
+        values.style = font->GetStyle();
+        values.size = font->GetSize();
+    }
+    return values;
+}
+
+ZelLineValues ZelPageRenderer::LineOf(const CString& id) const {
+    ZelLineValues values;
+    const ZelLineObject* line = id.IsEmpty() ? nullptr : doc.FindLine(id);
+    if (!line)
+        return values;
+    values.found = true;
+    values.type = line->GetType();
+    values.thickness = line->GetThickness();
+    values.colorId = line->GetColorId();
+    values.color = ColorOf(values.colorId, 0);
+    return values;
+}
+
+const IBorderLines* ZelPageRenderer::BorderOf(const CString& id) {
+    if (id.IsEmpty())
+        return nullptr;
+    if (auto cached = m_borders.find(id); cached != m_borders.end())
+        return cached->second.get();
+    const ZelBorderLines* lines = doc.FindBorder(id) ? doc.GetBorderLines(id) : nullptr;
+    std::unique_ptr<BorderLineMap> map;
+    if (lines) {
+        map = std::make_unique<BorderLineMap>();
+        for (const auto& [side, line] : *lines)
+            if (line)
+                map->Set(side, BorderLine{line->GetType(), line->GetThickness(), line->GetColor()});
+    }
+    const IBorderLines* result = map.get();
+    m_borders[id] = std::move(map);
+    return result;
+}
+
+CBrush* ZelPageRenderer::GetBrush(const CString& colorId) {
+    if (colorId.IsEmpty())
+        return nullptr;
+    if (auto cached = m_brushes.find(colorId); cached != m_brushes.end())
+        return cached->second.get();
+    std::unique_ptr<CBrush> brush;
+    if (const ZelColorObject* color = doc.FindColor(colorId))
+        brush = std::make_unique<CBrush>(color->GetColor());
+    CBrush* result = brush.get();
+    m_brushes[colorId] = std::move(brush);
+    return result;
+}
+
+CPen* ZelPageRenderer::GetPen(const CString& colorId) {
+    if (auto cached = m_pens.find(colorId); cached != m_pens.end())
+        return cached->second.get();
+    auto pen = std::make_unique<CPen>(PS_SOLID, 1, ColorOf(colorId, 0));
+    CPen* result = pen.get();
+    m_pens[colorId] = std::move(pen);
+    return result;
+}
+
+void ZelPageRenderer::DrawBorder(double x, double y, double w, double h, const CString& borderId) {
+    const IBorderLines* border = BorderOf(borderId);
+    if (!border)
+        return;
+    if (auto* hwp = WriterAs<HwpCDC>(dc)) {
+        // The word processor keeps one line for the whole frame: the top
+        // side's, as the other sides are mostly the same.
+        BorderLine top;
+        if (border->FindBorderLine(CString("T"), top))
+            hwp->SetRectBorder(top.type, TruncUnit(top.thickness * scale));
+        return;
+    }
+    if (auto* hml = WriterAs<HmlCDC>(dc)) {
+        hml->SetBorder(border);
+        return;
+    }
+    if (IsDrawingDevice())
+        DrawCellBorders(dc, x, y, w, h, scale, border);
+}
+
+void ZelPageRenderer::FillRect(double x, double y, double w, double h, CBrush* brush) {
+    if (!brush)
+        return;
+    CBrush* old = DeviceSelectBrush(dc, kind, brush);
+    DeviceFillRect(dc, x, y, w, h, brush);
+    if (old)
+        DeviceSelectBrush(dc, kind, old);
+}
+
+void ZelPageRenderer::RenderItems(ZelPage& page) {
+    if (page.bgcolor != 0 && IsDrawingDevice()) {
+        CBrush background(page.bgcolor);
+        FillRect(0, 0, page.iwidth * scale, page.iheight * scale, &background);
+    }
+    for (int i = 0; i < page.items.GetCount(); ++i) {
+        const ZelItem* item = page.items.GetAt(i);
+        // Items of page bands reach a word document once, from its first page.
+        if (kind == kDeviceDocx && options.pageNumber >= 2 && item->bandtype != -1)
+            continue;
+        const CString& type = item->GetTypeName();
+        if (type == u"ZelTextItem")
+            RenderTextItem(static_cast<const ZelTextItem&>(*item));
+        else if (type == u"ZelHtmlItem")
+            RenderHtmlItem(static_cast<const ZelHtmlItem&>(*item));
+        else if (type == u"ZelCircleItem")
+            RenderCircleItem(static_cast<const ZelCircleItem&>(*item));
+        else if (type == u"ZelLineItem")
+            RenderLineItem(static_cast<const ZelLineItem&>(*item));
+        else if (type == u"ZelRectangleItem")
+            RenderRectangleItem(static_cast<const ZelRectangleItem&>(*item));
+        else if (type == u"ZelBarcodeItem")
+            RenderBarcodeItem(static_cast<const ZelBarcodeItem&>(*item));
+        else if (type == u"ZelImageItem")
+            RenderImageItem(static_cast<const ZelImageItem&>(*item));
+    }
+    // Charts lie above every plain item of their page.
+    for (int i = 0; i < page.charts.GetCount(); ++i)
+        RenderChartComponent(*page.charts.GetAt(i));
+}
+
+void ZelPageRenderer::RenderChartComponent(const ZelChartComponent& chart) {
+    // A chart is kept as its element until the chart elements are rebuilt
+    // into live charts; until then there is nothing to draw.
+    (void)chart;
+}
+
+bool RenderZelPage(ZelDoc& doc, int pageNumber, CDC* dc, double scale, const ZelRenderOptions& options) {
+    ZelPage* page = doc.GetPage(pageNumber);
+    if (!page || !dc)
+        return false;
+    ZelRenderOptions drawn = options;
+    drawn.pageNumber = pageNumber;
+    RenderZelPageItems(doc, *page, dc, scale, drawn);
+    return true;
+}
+
+void RenderZelPageItems(ZelDoc& doc, ZelPage& page, CDC* dc, double scale, const ZelRenderOptions& options) {
+    if (!dc)
+        return;
+    ZelPageRenderer renderer(doc, dc, scale, options);
+    renderer.RenderItems(page);
+}
