@@ -1,5 +1,6 @@
 #include "document/ZelDocument.h"
 
+#include "document/ZelRender.h"
 #include "document/ZelTextItem.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
@@ -424,4 +425,22 @@ std::vector<int> ZelDocument::CollectItemEdges(int documentIndex) const {
         }
     }
     return edges;
+}
+
+bool ZelDocument::RenderPage(CDC* dc, double scale, int n, const CString& findText,
+                             std::vector<CRect>* findHits) {
+    if (!m_root)
+        return false;
+    ZelRenderOptions options;
+    options.pageCount = GetPageCount();
+    options.complete = m_complete;
+    options.findText = findText;
+    options.findHits = findHits;
+    return RenderZelPage(*m_root, n, dc, scale, options);
+}
+
+HtmlWriteStatus ZelDocument::WriteHtml(const CString& path, int first, int last) const {
+    if (!m_root)
+        return HtmlWriteStatus::WriteFailed;
+    return WriteHtmlDocument(*m_root, path, first, last, GetIncludeImage());
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/HtmlDocumentWriter.h"
 #include "document/ZelDoc.h"
 #include "document/ZelRecordingCDC.h"
 #include "output/ArrayHelpers.h"
@@ -152,6 +153,20 @@ public:
     // on from its last hit. Null after "Cannot find string" when none has one.
     ZelTextItem* FindItem(const CString& text, int direction, int& pageNumber, int startPage = 0);
 
+    // ---- drawing and HTML ----
+    // Draws page n onto the device at the scale; while the document is not
+    // complete a total page count shows with a "+". False when there is no
+    // page n (reported by the root).
+    bool RenderPage(CDC* dc, double scale, int n, const CString& findText = CString(),
+                    std::vector<CRect>* findHits = nullptr);
+    // Whether every page has been added (a spool or a streamed document
+    // sets it when the last page is in); a loaded document is complete.
+    bool IsComplete() const { return m_complete; }
+    void SetComplete(bool complete) { m_complete = complete; }
+    // Writes pages first .. last as one HTML file at the path (pictures
+    // embedded with the include-image setting, else in a folder beside it).
+    HtmlWriteStatus WriteHtml(const CString& path, int first, int last) const;
+
     // The left and right x of every item but lines, rectangles and circles
     // of merged document i (all pages for i < 0). Charts give none: a chart
     // component keeps no box of its own yet.
@@ -173,6 +188,7 @@ private:
     int m_marginTop = 0;
     CString m_path;
     std::unique_ptr<ZelDoc> m_root;
+    bool m_complete = true;
     CDC* m_measuring = nullptr;
     CString m_paperName;
     CString m_orientation;

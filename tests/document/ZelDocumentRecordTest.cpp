@@ -159,3 +159,52 @@ TEST(ZelDocumentRecord, SavingReadingAndSavingAgainGivesTheSameFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Dark pixels of one picture with no dark pixel one step around them in the
+// other: what a position rounded to the next pixel does not explain.
+int UnmatchedInk(RasterDC& a, RasterDC& b) {
+    auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128; };
+    const int width = a.GetSize().cx;
+    const int height = a.GetSize().cy;
+    int unmatched = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!dark(a.GetPixel(x, y)))
+                continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height &&
+                            dark(b.GetPixel(x + dx, y + dy));
+            unmatched += found ? 0 : 1;
+        }
+    return unmatched;
+}
+
+} // namespace
+
+TEST(ZelDocumentRecord, ARecordedPageDrawsAsTheReportDrewItAndGoesIntoHtml) {
+    zeltest::ScratchFolder scratch;
+    RecordedReport report(CString::FromUtf8(scratch.File("report.zrf")));
+    ASSERT_TRUE(report.Record());
+    RasterDC recorded(595, 842);
+    ASSERT_TRUE(report.document.RenderPage(&recorded, 1.0, 1));
+    // The report's own first page, laid out again and drawn directly.
+    RasterDC direct(595, 842);
+    PagePass pass(report.run.form, 0, 1.0);
+    CString error;
+    ASSERT_TRUE(pass.LayoutNext(direct, true, error)) << error.ToUtf8();
+    // Item boxes are kept in whole page units, so text may sit a pixel
+    // away; nothing else differs.
+    EXPECT_LT(UnmatchedInk(recorded, direct), 20);
+    EXPECT_LT(UnmatchedInk(direct, recorded), 20);
+
+    const std::string html = scratch.File("report.html");
+    ASSERT_EQ(report.document.WriteHtml(CString::FromUtf8(html), 1, report.document.GetPageCount()),
+              HtmlWriteStatus::Ok);
+    const std::string text = ReadBytes(html);
+    EXPECT_NE(text.find("East"), std::string::npos);
+    EXPECT_NE(text.find("West"), std::string::npos);
+}
