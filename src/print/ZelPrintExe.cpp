@@ -269,7 +269,7 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
         return;
     }
     const int ended = m_dc.EndDoc();
-    if (ended == SP_ERROR || ended == SP_OUTOFMEMORY || ended < 0) {
+    if (ended < 0) {
         AfxMessageBox(ended == SP_OUTOFMEMORY ? CString("Not enough memory is available for spooling")
                                               : CString("EndDoc Error"),
                       MB_OK);
