@@ -24,10 +24,6 @@ const char* const kMsiPatterns[] = {"0", "nwnwnwnw", "1", "nwnwnwwn", "2", "nwnw
                                     "8", "wnnwnwnw", "9", "wnnwnwwn"};
 constexpr int kMsiCount = sizeof(kMsiPatterns) / sizeof(kMsiPatterns[0]);
 
-std::string CharKey(char16_t c) {
-    return std::string(1, static_cast<char>(c & 0xFF));
-}
-
 char UpperStartStop(char c) {
     return c >= 'a' && c <= 'd' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -44,7 +40,7 @@ void LinearBarcode::EncodeCodabar() {
     m_widthString = std::string(kCodabarPatterns[2 * startRow + 1]) + "n";
     int sum = startRow + stopRow;
     for (char16_t c : m_dataText.View()) {
-        const int row = FindPairByString(kCodabarPatterns, CharKey(c), kCodabarCount);
+        const int row = FindPairByString(kCodabarPatterns, BarcodeCharKey(c), kCodabarCount);
         sum += row;
         m_colorString += "bwbwbwbw";
         m_widthString += kCodabarPatterns[2 * row + 1];
@@ -65,7 +61,7 @@ void LinearBarcode::EncodeCodabar() {
 void LinearBarcode::EncodeCode11() {
     std::vector<int> values;
     for (char16_t c : m_dataText.View()) {
-        values.push_back(FindPairByString(kCode11Patterns, CharKey(c), kCode11Count));
+        values.push_back(FindPairByString(kCode11Patterns, BarcodeCharKey(c), kCode11Count));
     }
     double sumC = 0;
     int weight = 1;

@@ -52,10 +52,6 @@ std::string AlternatingColors(size_t count) {
     return colors;
 }
 
-std::string CharKey(char16_t c) {
-    return std::string(1, static_cast<char>(c & 0xFF));
-}
-
 } // namespace
 
 std::optional<std::vector<uint8_t>> BuildCode128Values(const CString& text, bool withFnc1) {
@@ -359,7 +355,7 @@ void LinearBarcode::EncodeUpcE() {
     m_widthString = "nnn";
     m_textGroups[0] = CountModules(m_widthString);
     for (int i = 0; i < body.GetLength() && i < 6; ++i) {
-        const std::string key = CharKey(body.GetAt(i));
+        const std::string key = BarcodeCharKey(body.GetAt(i));
         m_colorString += "wbwb";
         if (parity[i] == 'E') {
             m_widthString += kUpcEven[2 * FindPairByString(kUpcEven, key, 20) + 1];

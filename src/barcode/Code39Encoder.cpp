@@ -50,10 +50,6 @@ const char* const kCode93FullAsciiMap[128] = {
     "_4I", "_4J", "_4K", "_4L", "_4M", "_4N", "_4O", "_4P", "_4Q", "_4R", "_4S", "_4T", "_4U", "_4V", "_4W",
     "_4X", "_4Y", "_4Z", "_2P", "_2Q", "_2R", "_2S", "_2T"};
 
-std::string CharKey(char16_t c) {
-    return std::string(1, static_cast<char>(c & 0xFF));
-}
-
 // The Code 93 check value over the values, last first, with weights 1 to
 // maxWeight cycling; `first` is added with weight 1 before the data.
 int Code93Check(const std::vector<int>& values, int maxWeight, int first, bool withFirst) {
@@ -74,7 +70,8 @@ void LinearBarcode::EncodeCode39() {
     m_widthString = star;
     for (char16_t c : m_dataText.View()) {
         m_colorString += "wbwbwbwbwb";
-        m_widthString += kCode39Patterns[2 * FindPairByString(kCode39Patterns, CharKey(c), kCode39Count) + 1];
+        m_widthString +=
+            kCode39Patterns[2 * FindPairByString(kCode39Patterns, BarcodeCharKey(c), kCode39Count) + 1];
     }
     m_colorString += "wbwbwbwbwb";
     m_widthString += star;
@@ -121,7 +118,7 @@ void LinearBarcode::AppendCode93Symbols(const std::vector<int>& values) {
 void LinearBarcode::EncodeCode93() {
     std::vector<int> values;
     for (char16_t c : m_dataText.View()) {
-        values.push_back(FindPairByString(kCode93Patterns, CharKey(c), kCode93Count));
+        values.push_back(FindPairByString(kCode93Patterns, BarcodeCharKey(c), kCode93Count));
     }
     AppendCode93Symbols(values);
 }

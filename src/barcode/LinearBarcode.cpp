@@ -529,6 +529,10 @@ CString UpcCheckDigit(const CString& digits) {
     return CString(static_cast<char16_t>(u'0' + check));
 }
 
+std::string BarcodeCharKey(char16_t c) {
+    return std::string(1, static_cast<char>(c & 0xFF));
+}
+
 bool IsDigitRun(const CString& text, int start, int count) {
     if (start < 0 || count < 0 || static_cast<int64_t>(start) + count > text.GetLength()) {
         return false;

@@ -228,6 +228,8 @@ CString UpcCheckDigit(const CString& digits);
 // False when start + count passes the end; else whether all count
 // characters from start are '0'-'9'.
 bool IsDigitRun(const CString& text, int start, int count);
+// The key of a character in the encoders' tables: its low byte.
+std::string BarcodeCharKey(char16_t c);
 // count / 2 bytes, each 10 x first digit + second digit.
 std::vector<uint8_t> PackDigitPairs(const CString& text, int start, int count);
 // a - b x floor(a / b).

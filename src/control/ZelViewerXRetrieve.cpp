@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kModule = "ZelViewerXCtl";
-const char* const kStartReport = "Start Report..";
+const char* const kRetrieveModule = "ZelViewerXCtl";
+const char* const kRetrieveStartReport = "Start Report..";
 
 bool StartsWithHttp(const CString& text) {
     return text.Left(4).CompareNoCase(CString("http")) == 0;
@@ -121,7 +121,7 @@ void CZelViewerXCtrl::ShowRunStartProgress() {
     // plug-in's asynchronous jobs keep their own window.
     if (IsDisplayedType(m_run.execType) && m_run.progress && !m_set.isPluginAsync) {
         ShowProgressWindow();
-        UpdateProgress(10, CString(kStartReport));
+        UpdateProgress(10, CString(kRetrieveStartReport));
     }
 }
 
@@ -222,7 +222,7 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     // runs while the control's report name may be empty.
     if (name.IsEmpty()) {
         if (m_set.debug)
-            FormatError(CString(kModule), 1030, CString("MAKEREPORTFORM ERROR"));
+            FormatError(CString(kRetrieveModule), 1030, CString("MAKEREPORTFORM ERROR"));
         if (m_set.isLog)
             WriteLog(CString("ReportFile is Empty\n"));
         return 0;

@@ -12,8 +12,8 @@ const char16_t* const kPkiLoadFailedText = u"TrustPKI Load FAILED. (Err 01)";
 
 namespace {
 
-constexpr char16_t RS = 0x1E;
-constexpr char16_t US = 0x1F;
+constexpr char16_t kRecordSeparator = 0x1E;
+constexpr char16_t kUnitSeparator = 0x1F;
 
 // Tokens at every separator; an empty token between two counts, none after
 // a separator at the very end.
@@ -47,10 +47,10 @@ std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext&, const CRepo
                                                        IPkiDecryptControl* control) {
     if (payload.IsEmpty())
         return nullptr;
-    std::vector<CString> records = Split(payload.View(), RS);
+    std::vector<CString> records = Split(payload.View(), kRecordSeparator);
     if (records.size() < 3 || records[2].IsEmpty())
         return nullptr;
-    std::vector<CString> keys = Split(records[1].View(), US);
+    std::vector<CString> keys = Split(records[1].View(), kUnitSeparator);
     std::vector<CString> table;
     CString lower = records[2].Left(8);
     lower.MakeLower();
@@ -61,7 +61,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext&, const CRepo
         CString text = LoadTextFromUrlOrFile(records[2], false);
         if (text.IsEmpty())
             return nullptr;
-        table = Split(text.View(), RS);
+        table = Split(text.View(), kRecordSeparator);
     } else {
         table.assign(records.begin() + 2, records.end());
     }
@@ -72,7 +72,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext&, const CRepo
     if (table.empty())
         return nullptr;
     std::vector<int> map;
-    for (const CString& name : Split(table[0].View(), US))
+    for (const CString& name : Split(table[0].View(), kUnitSeparator))
         map.push_back(name.IsEmpty() ? -1 : info->FindColumnIndex(name));
 
     std::unique_ptr<IPkiDecryptControl> created;
@@ -93,18 +93,18 @@ std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext&, const CRepo
     size_t row = 0;
     for (size_t t = 1; t < table.size(); ++t) {
         if (t == 1) {
-            encrypted = Split(table[t].View(), US);
+            encrypted = Split(table[t].View(), kUnitSeparator);
             continue;
         }
         if (t == 2) {
-            base64 = Split(table[t].View(), US);
+            base64 = Split(table[t].View(), kUnitSeparator);
             continue;
         }
         if (row < keys.size())
             key = keys[row];
         ++row;
         control->SetRowKey(CString("ARIA"), key);
-        std::vector<CString> units = Split(table[t].View(), US);
+        std::vector<CString> units = Split(table[t].View(), kUnitSeparator);
         std::vector<CString> cells(static_cast<size_t>(n));
         size_t last = std::min(units.size(), static_cast<size_t>(n));
         for (size_t k = 0; k < last; ++k) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-const CString kLocalFile("LOCALFILE:");
+const CString kLocalFilePrefix("LOCALFILE:");
 
 std::unique_ptr<CxImage> LoadOwnFile(const CPictureStore& pictures, const CString& path) {
     std::vector<uint8_t> bytes = pictures.ReadOwnPicture(path);
@@ -32,9 +32,9 @@ std::unique_ptr<CxImage> SaveAndLoad(CPictureStore& pictures, const CString& nam
     if (!pictures.SaveBlobImage(name, bytes, count))
         return nullptr;
     CString entry;
-    if (!pictures.Lookup(name, entry) || entry.Left(kLocalFile.GetLength()) != kLocalFile)
+    if (!pictures.Lookup(name, entry) || entry.Left(kLocalFilePrefix.GetLength()) != kLocalFilePrefix)
         return nullptr;
-    return LoadOwnFile(pictures, entry.Mid(kLocalFile.GetLength()));
+    return LoadOwnFile(pictures, entry.Mid(kLocalFilePrefix.GetLength()));
 }
 
 // A cell that is a byte offset (decimal digits only) into the blob work
@@ -72,8 +72,8 @@ std::unique_ptr<CxImage> LoadPictureValue(CPictureStore& pictures, const CString
     try {
         CString entry;
         if (pictures.Lookup(value, entry)) {
-            if (entry.Left(kLocalFile.GetLength()) == kLocalFile)
-                return LoadOwnFile(pictures, entry.Mid(kLocalFile.GetLength()));
+            if (entry.Left(kLocalFilePrefix.GetLength()) == kLocalFilePrefix)
+                return LoadOwnFile(pictures, entry.Mid(kLocalFilePrefix.GetLength()));
             if (entry.Find(CString("BASE64_")) >= 0) {
                 CString text = entry.Mid(7);
                 text.Replace(CString("&#10"), CString("\n"));

@@ -27,7 +27,7 @@ char16_t At(const CString& text, int i) {
     return i >= 0 && i < text.GetLength() ? text[i] : u'\0';
 }
 
-CString FormatInt(long long value) {
+CString FormatInteger(long long value) {
     return FormatString(CString(u"%d"), value);
 }
 
@@ -117,7 +117,7 @@ std::vector<CString> SplitAll(const CString& argument) {
     }
 }
 
-CString TrimText(const CString& text, bool leading, bool trailing) {
+CString TrimSpaces(const CString& text, bool leading, bool trailing) {
     CString result = text;
     if (leading) {
         result.TrimLeft();
@@ -130,14 +130,14 @@ CString TrimText(const CString& text, bool leading, bool trailing) {
 
 // Padding may not make a result larger than this; the length comes from
 // the report or its data.
-constexpr int kMaxPaddedLength = 1 << 20;
+constexpr int kMaxPadLength = 1 << 20;
 
 CString PadText(const CString& text, int wanted, const CString& pad, bool left) {
     long long count = static_cast<long long>(wanted) - text.GetLength();
     if (count <= 0 || pad.IsEmpty()) {
         return text;
     }
-    long long limit = (kMaxPaddedLength - text.GetLength()) / pad.GetLength();
+    long long limit = (kMaxPadLength - text.GetLength()) / pad.GetLength();
     if (count > limit) {
         count = limit < 0 ? 0 : limit;
     }
@@ -340,7 +340,7 @@ CString QuoteText(const CString& text) {
 CString NormalizeNumberText(const CString& text) {
     double value = StringToDouble(text);
     if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInt(static_cast<int>(value));
+        return FormatInteger(static_cast<int>(value));
     }
     CString result = text;
     while (!result.IsEmpty() && result[result.GetLength() - 1] == u'0') {
@@ -426,7 +426,7 @@ CString EvaluateBinaryOperation(ExpressionContext& context, const CString& op, c
         }
         double value = StringToDouble(result);
         if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-            result = FormatInt(static_cast<int>(value));
+            result = FormatInteger(static_cast<int>(value));
         }
         return result;
     }
@@ -722,7 +722,7 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         std::vector<CString> parts = SplitParts(argument, 2);
         int a = ClampToInt(RoundDecimal(StringToDouble(ResolveReferenceText(context, parts[0])), 0));
         int b = ClampToInt(RoundDecimal(StringToDouble(ResolveReferenceText(context, parts[1])), 0));
-        return FormatInt(RemainderInt(a, b));
+        return FormatInteger(RemainderInt(a, b));
     }
     if (is(u"replace")) {
         std::vector<CString> parts = SplitParts(argument, 3);
@@ -734,7 +734,7 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         return QuoteText(text);
     }
     if (is(u"length")) {
-        return FormatInt(sr(argument).GetLength());
+        return FormatInteger(sr(argument).GetLength());
     }
     if (is(u"decode")) {
         std::vector<CString> parts = SplitAll(argument);
@@ -762,7 +762,7 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         return QuoteText(parts.size() % 2 == 0 ? parts.back() : CString());
     }
     if (is(u"int")) {
-        return FormatInt(ClampToInt(StringToDouble(sr(argument))));
+        return FormatInteger(ClampToInt(StringToDouble(sr(argument))));
     }
     if (is(u"str")) {
         return QuoteText(sr(argument));
@@ -791,7 +791,7 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         return NumberText(DoubleToString(std::fabs(StringToDouble(sr(argument)))));
     }
     if (is(u"trim") || is(u"ltrim") || is(u"rtrim")) {
-        return QuoteText(TrimText(sr(argument), !is(u"rtrim"), !is(u"ltrim")));
+        return QuoteText(TrimSpaces(sr(argument), !is(u"rtrim"), !is(u"ltrim")));
     }
     if (is(u"uppercase") || is(u"lowercase")) {
         CString text = sr(argument);
@@ -815,15 +815,15 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         std::vector<CString> parts = SplitParts(argument, 2);
         CString text = sr(parts[0]);
         CString part = sr(parts[1]);
-        return FormatInt(text.IsEmpty() || part.IsEmpty() ? -1 : text.Find(part));
+        return FormatInteger(text.IsEmpty() || part.IsEmpty() ? -1 : text.Find(part));
     }
     if (is(u"grouppage") || is(u"grouptotalpage")) {
         IExpressionComponent* main = context.FindMainDataComponent();
         if (main == nullptr) {
             return CString(u"0");
         }
-        return FormatInt(is(u"grouppage") ? main->GetGroupPageNumber(argument)
-                                          : main->GetGroupPageCount(argument));
+        return FormatInteger(is(u"grouppage") ? main->GetGroupPageNumber(argument)
+                                              : main->GetGroupPageCount(argument));
     }
     if (is(u"lpad") || is(u"rpad")) {
         std::vector<CString> parts = SplitParts(argument, 3);
@@ -838,7 +838,7 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         CString value =
             found == context.sequences.end() || found->second.IsEmpty()
                 ? CString(u"1")
-                : FormatInt(static_cast<int>(static_cast<unsigned>(StringToInt(found->second)) + 1u));
+                : FormatInteger(static_cast<int>(static_cast<unsigned>(StringToInt(found->second)) + 1u));
         context.sequences[argument] = value;
         return value;
     }

@@ -11,7 +11,7 @@ namespace {
 bool IsLineFeed(char16_t c) {
     return c == u'\n';
 }
-bool IsSeparator(char16_t c) {
+bool IsBreakSeparator(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
 
@@ -366,9 +366,9 @@ int ZelTextSupporter::NextLine(LineBreaker& b, float maxWidth, int& outStart, in
                 widths[static_cast<size_t>(c)] = maxWidth - w;
                 b.position = c + 1;
                 b.lineWidth = maxWidth;
-            } else if (b.wordWrap && c < b.length && !IsSeparator(b.text[c])) {
+            } else if (b.wordWrap && c < b.length && !IsBreakSeparator(b.text[c])) {
                 int j = c - 1;
-                while (j >= start + 1 && !IsSeparator(b.text[j]))
+                while (j >= start + 1 && !IsBreakSeparator(b.text[j]))
                     --j;
                 if (j >= start + 1) {
                     b.position = j + 1;

@@ -244,13 +244,6 @@ QBrush MakeBrush(const CBrush::Handle* h) {
     return QBrush(ToQColor(h->color));
 }
 
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // Arabic joins its letters and reads right to left: GDI shapes and orders
 // such text when it writes it, so it goes through Qt's text engine with the
 // very font file the font resolved to (no other font is merged in).

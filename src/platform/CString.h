@@ -73,6 +73,13 @@ char16_t ToUpperUnit(char16_t c);
 char16_t ToLowerUnit(char16_t c);
 // White space as the runtime library's wide test sees it.
 bool IsSpaceUnit(char16_t c);
+// The halves of a UTF-16 surrogate pair.
+inline bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+inline bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 } // namespace platform
 

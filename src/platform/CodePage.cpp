@@ -57,13 +57,6 @@ struct ThreadConverters {
 
 thread_local ThreadConverters t_conv;
 
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 } // namespace
 
 bool SetAnsiCodePage(const std::string& name) {

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kTemplateWidth = 191;
-constexpr int kTemplateHeight = 38;
+constexpr int kProgressTemplateWidth = 191;
+constexpr int kProgressTemplateHeight = 38;
 
 } // namespace
 
@@ -22,7 +22,7 @@ CProgressDlg::CProgressDlg(QWidget* parent)
       m_units(preview::MakeDialogFont(CString("Arial"), 9)), m_captionText(CString("Loading ...")),
       m_state(this, [this] { ApplyState(); }) {
     setFont(preview::MakeDialogFont(CString("Arial"), 9));
-    setFixedSize(m_units.ToPixels(kTemplateWidth, kTemplateHeight));
+    setFixedSize(m_units.ToPixels(kProgressTemplateWidth, kProgressTemplateHeight));
     // A window that jobs update must not take the focus from the host.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kTemplateWidth = 127;
-constexpr int kTemplateHeight = 65;
+constexpr int kScaleTemplateWidth = 127;
+constexpr int kScaleTemplateHeight = 65;
 constexpr int kSmallestPercent = 10;
 constexpr int kArrowStep = 10;
 constexpr int kOkLabel = 10051;
@@ -35,7 +35,7 @@ CScaleDialog::CScaleDialog(QWidget* parent, IPreview* preview, float currentScal
       m_largestScale(largestScale), m_largestPercent(ScaleToPercent(largestScale)),
       m_units(preview::MakeDialogFont(CString(u"굴림"), 9)) {
     setFont(preview::MakeDialogFont(CString(u"굴림"), 9));
-    setFixedSize(m_units.ToPixels(kTemplateWidth, kTemplateHeight));
+    setFixedSize(m_units.ToPixels(kScaleTemplateWidth, kScaleTemplateHeight));
     setModal(true);
 
     m_edit = new QLineEdit(this);

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kTemplateWidth = 266;
-constexpr int kTemplateHeight = 80;
+constexpr int kSearchTemplateWidth = 266;
+constexpr int kSearchTemplateHeight = 80;
 
 // Label keys of the dialog's texts.
 constexpr int kTitleLabel = 40001;
@@ -40,7 +40,7 @@ SearchDialog::SearchDialog(QWidget* parent, const ILocalizedTexts* texts, Search
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_search(std::move(search)), m_units(preview::MakeDialogFont(CString(u"굴림"), 9)) {
     setFont(preview::MakeDialogFont(CString(u"굴림"), 9));
-    setFixedSize(m_units.ToPixels(kTemplateWidth, kTemplateHeight));
+    setFixedSize(m_units.ToPixels(kSearchTemplateWidth, kSearchTemplateHeight));
     setModal(true);
     setWindowTitle(QStringLiteral("찾기"));
     CreateControls();

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kTemplateWidth = 149;
-constexpr int kTemplateHeight = 25;
+constexpr int kStatusTemplateWidth = 149;
+constexpr int kStatusTemplateHeight = 25;
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 
 // The popup's background picture, shown at its own size (242 x 50 pixels)
@@ -131,7 +131,7 @@ void CStatusWindowBase::closeEvent(QCloseEvent* event) {
 }
 
 CStatusDialog::CStatusDialog(QWidget* parent, std::function<void()> stopPageLoading)
-    : CStatusWindowBase(parent, kTemplateWidth, kTemplateHeight),
+    : CStatusWindowBase(parent, kStatusTemplateWidth, kStatusTemplateHeight),
       m_stopPageLoading(std::move(stopPageLoading)) {
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("235"));
@@ -175,7 +175,7 @@ void CStatusDialog::OnInitDialog() {
 }
 
 CStatusBarDialog::CStatusBarDialog(QWidget* parent)
-    : CStatusWindowBase(parent, kTemplateWidth, kTemplateHeight) {
+    : CStatusWindowBase(parent, kStatusTemplateWidth, kStatusTemplateHeight) {
     CreateCaption(8, 6, 137, 15);
     OnInitDialog();
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const kModule = "HttpURLUtil";
+const char* const kUrlUtilModule = "HttpURLUtil";
 // The class library's session has no agent text of its own; the module's
 // application name serves.
 const char* const kSessionAgent = "ZelViewerX";
@@ -394,7 +394,7 @@ int HttpPostToFile(const CString& url, const CString& body, const CString& targe
     r.timeouts = platform::DefaultHttpTimeouts();
     platform::HttpReply reply;
     if (!HttpDownloadToFile(r, targetPath, false, reply)) {
-        FormatError(CString(kModule), 809, HttpFailureText(reply));
+        FormatError(CString(kUrlUtilModule), 809, HttpFailureText(reply));
         return 0;
     }
     return 1;
@@ -453,7 +453,7 @@ CString HttpRequestInflated(const CString& url, const CString& body, const CStri
             WriteHttpTrafficLog(CString("\n"));
             WriteHttpTrafficLog(CString("[status != Z_OK]\n"));
         }
-        FormatError(CString(kModule), 586, HttpFailureText(reply));
+        FormatError(CString(kUrlUtilModule), 586, HttpFailureText(reply));
         return CString();
     }
     if (inflateFailed || !reader.Finished()) {

@@ -42,12 +42,8 @@ void StringSplit::SplitAtDelimiter() {
 
 namespace {
 
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
+using platform::IsHighSurrogate;
+using platform::IsLowSurrogate;
 
 // Length in code units of the character starting at i: a surrogate pair is
 // one character.

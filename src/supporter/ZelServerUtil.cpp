@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kModule = "ZelServerUtil";
+const char* const kServerUtilModule = "ZelServerUtil";
 
 uint32_t BigEndian32(const uint8_t* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -60,7 +60,7 @@ int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& ou
     bool inflateFailed = reply.result == platform::HttpResult::ReaderStopped && reply.StatusIs2xx();
     bool cutShort = reply.result == platform::HttpResult::Truncated && reply.StatusIs2xx();
     if (!inflateFailed && !cutShort && !ReplyArrived(reply)) {
-        FormatError(CString(kModule), 332, HttpFailureText(reply));
+        FormatError(CString(kServerUtilModule), 332, HttpFailureText(reply));
         return 0;
     }
     // A reply that does not inflate whole gives nothing; the callers judge
@@ -76,7 +76,7 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
     platform::HttpBodyCollector reader(uint64_t{1} + 8 + uint64_t{2} * kMaxFormPartBytes, false);
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
     if (!ReplyArrived(reply)) {
-        FormatError(CString(kModule), 152, HttpFailureText(reply));
+        FormatError(CString(kServerUtilModule), 152, HttpFailureText(reply));
         return 0;
     }
     const std::vector<uint8_t>& b = reader.bytes;
@@ -95,7 +95,7 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
     }
 
     auto formatFailure = [] {
-        FormatError(CString(kModule), 152, CString("The form reply is damaged or cut short."));
+        FormatError(CString(kServerUtilModule), 152, CString("The form reply is damaged or cut short."));
         return 0;
     };
     // Every length is checked in 64 bits against the bytes that arrived.
@@ -134,7 +134,7 @@ int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, cons
     if (ReplyArrived(reply) && reader.Complete())
         return 1;
     if (!reader.FormatFailed() && !ReplyArrived(reply))
-        FormatError(CString(kModule), 510, HttpFailureText(reply));
+        FormatError(CString(kServerUtilModule), 510, HttpFailureText(reply));
     if (control.IsDebugLogOn())
         control.WriteDebugLog(FormatString(CString("[GetHtmlZrf ERROR] page: %d"), reader.Position()));
     return 0;
@@ -148,7 +148,7 @@ CString DownloadZrfToTempFile(const CString& url, const CString& body, const CSt
     platform::HttpRequest r = SetUpHttpRequest(url, body, cookie, HTTP_VERB_POST, dnsLookup);
     platform::HttpReply reply;
     if (!HttpDownloadToFile(r, path, false, reply)) {
-        FormatError(CString(kModule), 161, HttpFailureText(reply));
+        FormatError(CString(kServerUtilModule), 161, HttpFailureText(reply));
         return CString();
     }
     return path;

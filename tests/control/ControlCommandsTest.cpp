@@ -27,7 +27,7 @@ class OpenedUrls : public QObject {
     Q_OBJECT
 public:
     std::vector<QUrl> urls;
-public slots:
+public Q_SLOTS:
     void open(const QUrl& url) { urls.push_back(url); }
 };
 
