@@ -11,6 +11,15 @@
 
 class ILocalizedTexts;
 class IEngineContext;
+class ZelDocument;
+
+// Where a print takes its pages from: the report laid out again, the
+// preview's page spool, the page document the control loaded, or the pages
+// the control streams in while the print runs.
+enum class PrintSource { Report, Spool, Document, Streamed };
+
+// How the wait for a streamed page ended.
+enum class StreamedPageWait { Made, DownloadFailed, Cancelled, TimedOut };
 
 // The control's settings a print reads, taken when the print starts.
 struct PrintValues {
@@ -90,4 +99,19 @@ public:
     // handling the window's messages meanwhile; false when no thread could
     // be started (the body has not run).
     virtual bool RunOnPrintThread(std::function<void()> body) = 0;
+
+    // The pages' source; the report unless the control shows a page
+    // document.
+    virtual PrintSource GetPrintSource() const { return PrintSource::Report; }
+    // The page document of the spool, document and streamed sources (the
+    // spool is a PreviewDocument); null for the report.
+    virtual ZelDocument* GetPrintDocument() { return nullptr; }
+    // Streamed source: waits until page `page` (1-based) is built into the
+    // print document. Anything but Made stops the print.
+    virtual StreamedPageWait WaitForStreamedPage(int page) {
+        (void)page;
+        return StreamedPageWait::Made;
+    }
+    // Streamed source: the page has been printed and may leave memory.
+    virtual void ReleaseStreamedPage(int page) { (void)page; }
 };
