@@ -1,5 +1,6 @@
 #include "control/ControlPrintOwner.h"
 
+#include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
 
 PrintValues ControlPrintOwner::GetPrintValues() const {
@@ -115,4 +116,29 @@ bool ControlPrintOwner::RunOnPrintThread(std::function<void()> body) {
         return false;
     m_ctrl.WaitForThreadPumping(CZelViewerXCtrl::SlotPrint);
     return true;
+}
+
+PrintSource ControlPrintOwner::GetPrintSource() const {
+    if (m_ctrl.GetHtmlZrfStream())
+        return PrintSource::Streamed;
+    if (m_ctrl.GetHtmlZrfDocument())
+        return PrintSource::Document;
+    return PrintSource::Report;
+}
+
+ZelDocument* ControlPrintOwner::GetPrintDocument() {
+    if (HtmlZrfPageStream* stream = m_ctrl.GetHtmlZrfStream())
+        return stream->GetDocument();
+    return m_ctrl.GetHtmlZrfDocument();
+}
+
+StreamedPageWait ControlPrintOwner::WaitForStreamedPage(int page) {
+    HtmlZrfPageStream* stream = m_ctrl.GetHtmlZrfStream();
+    if (!stream)
+        return StreamedPageWait::Cancelled;
+    return stream->WaitForPage(page);
+}
+
+void ControlPrintOwner::ReleaseStreamedPage(int page) {
+    m_ctrl.deleteHtmlDocumentPage(page);
 }

@@ -29,6 +29,14 @@ public:
     void CallHostPrintFunc() override;
     void EnableToolbar(bool enable) override;
     bool RunOnPrintThread(std::function<void()> body) override;
+    // A printHtmlZrf job prints its own page document: streamed in while
+    // it prints, or loaded whole first.
+    PrintSource GetPrintSource() const override;
+    ZelDocument* GetPrintDocument() override;
+    // Waits up to the job's page time-out; the control going away ends the
+    // wait as cancelled.
+    StreamedPageWait WaitForStreamedPage(int page) override;
+    void ReleaseStreamedPage(int page) override;
 
 private:
     CZelViewerXCtrl& m_ctrl;

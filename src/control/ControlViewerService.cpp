@@ -19,6 +19,10 @@ bool ControlViewerService::PrintReport(IEngineContext& context, IReportForm& for
     ZelPrint job(control->GetControl().GetPrintOwner());
     if (ReportRun* shown = own->GetRun())
         job.StartPrint(own, page, shown->GetPageCount(), withDialog);
+    else if (control->GetControl().GetPrintOwner().GetPrintSource() != PrintSource::Report)
+        // A page document prints its own pages: the form holds only their
+        // page set-up and count.
+        job.StartPrint(own, page, own->GetPageCount(), withDialog);
     else
         job.PrintReportFile(*own, page, paperName, withDialog);
     return true;

@@ -23,6 +23,7 @@ void HtmlZrfPageStore::Reset(int pageCount) {
     const size_t count = static_cast<size_t>(std::max(0, pageCount));
     m_blocks.assign(count, {});
     m_hasBlock.assign(count, false);
+    m_building.assign(count, false);
     m_made.assign(count, false);
     m_builtCount = 0;
     m_downloadOk = true;
@@ -50,6 +51,16 @@ void HtmlZrfPageStore::Cancel() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cancelled = true;
     m_changed.notify_all();
+}
+
+bool HtmlZrfPageStore::IsCancelled() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_cancelled;
+}
+
+int HtmlZrfPageStore::GetBuiltCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_builtCount;
 }
 
 void HtmlZrfPageStore::CheckPage(int page) const {
@@ -125,20 +136,26 @@ int HtmlZrfPageStore::MakeDocumentPage(int page) {
         block = std::move(m_blocks[slot]);
         m_blocks[slot] = {};
         m_hasBlock[slot] = false;
+        m_building[slot] = true;
     }
     int length = 0;
     const std::vector<uint8_t> bytes = InflateBuffer(block.data(), static_cast<int>(block.size()), length);
     const CString text = CString::FromUtf8(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(length)));
+    const size_t slot = static_cast<size_t>(page) - 1;
     if (text.IsEmpty()) {
         AfxMessageBox(FormatString(CString("PageString is NULL : page[%d]"), page), MB_OK);
         // A page that cannot be read ends the job like a failed download.
-        SetDownloadOk(false);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_building[slot] = false;
+        m_downloadOk = false;
+        m_changed.notify_all();
         return 0;
     }
     const int result = m_owner ? m_owner->AddDocumentPageText(page, text) : 0;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_made[static_cast<size_t>(page) - 1] = true;
+    m_building[slot] = false;
+    m_made[slot] = true;
     ++m_builtCount;
     m_changed.notify_all();
     return result;
@@ -169,7 +186,7 @@ HtmlZrfPageStore::WaitResult HtmlZrfPageStore::WaitForPage(int page, std::chrono
         else if (m_cancelled)
             result = WaitResult::Cancelled;
         // Without the download a page whose block has not come never will.
-        else if (!m_downloadOk && !m_hasBlock[slot])
+        else if (!m_downloadOk && !m_hasBlock[slot] && !m_building[slot])
             result = WaitResult::DownloadFailed;
         else
             return false;

@@ -39,6 +39,8 @@ public:
     static constexpr int kWindow = 10;
     // The export-type code of the "Xlsx" export, which builds ahead freely.
     static constexpr int kXlsxExportType = 12;
+    // How long a consumer waits for one page before its job stops.
+    static constexpr std::chrono::milliseconds kDefaultPageWait{60000};
 
     enum class WaitResult { Made, DownloadFailed, Cancelled, TimedOut };
 
@@ -56,6 +58,7 @@ public:
     bool IsDownloadOk() const;
     // Ends every wait of the job (the control goes away, the user stops).
     void Cancel();
+    bool IsCancelled() const;
 
     // Takes the block of page `page` (1-based); a page beyond the store is
     // dropped. A page number below 1 raises CInvalidArgException.
@@ -74,6 +77,8 @@ public:
     int MakeDocumentPage(int page);
     // Clears the made flag of a consumed page, making room in the window.
     void RemovePage(int page);
+    // Pages built and not yet released.
+    int GetBuiltCount() const;
 
     // Waits until the page is built, the download has failed, the job was
     // cancelled or the time is up.
@@ -89,6 +94,8 @@ private:
     std::vector<std::vector<uint8_t>> m_blocks;
     std::vector<bool> m_made;
     std::vector<bool> m_hasBlock;
+    // Taken out of its slot and being built: still on its way.
+    std::vector<bool> m_building;
     int m_builtCount = 0;
     int m_exportType = 0;
     bool m_downloadOk = true;

@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "control/ControlWindow.h"
+#include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXModule.h"
+#include "document/ZelDocument.h"
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
 #include "preview/LocalizedTexts.h"
@@ -158,6 +160,8 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     // No job may outlive the control: stop and join whatever still runs
     // (normally the window's destruction has done so already).
     OnDestroy();
+    m_pHtmlZrfStream.reset();
+    m_pHtmlZrfDocument.reset();
     CloseServerConnection();
     m_pPreview.reset();
     m_pDatasetMap.reset();
@@ -257,7 +261,9 @@ bool CZelViewerXCtrl::OnCreate() {
 }
 
 void CZelViewerXCtrl::OnDestroy() {
-    // Jobs first: they post to the window and read the state it shows.
+    // Jobs first: they post to the window and read the state it shows. A
+    // streamed job's waits end at once, so its threads can be joined.
+    m_htmlZrfStore.Cancel();
     ForgetThreadHandles();
     // The viewer windows are children of the control's window: they go
     // first, so that the window does not delete them a second time.

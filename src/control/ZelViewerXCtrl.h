@@ -18,6 +18,7 @@
 #include "control/ControlRunData.h"
 #include "control/ControlSearch.h"
 #include "control/ControlValues.h"
+#include "control/HtmlZrfPageStore.h"
 #include "control/JobThread.h"
 #include "control/PropExchange.h"
 #include "control/ViewerWindows.h"
@@ -54,6 +55,8 @@ struct ControlSettingKey;
 
 class CZelViewerXCtrl;
 class CControlWindow;
+class HtmlZrfPageStream;
+class ZelDocument;
 class CPreviewFrame;
 class QWidget;
 
@@ -344,6 +347,19 @@ public:
                        const CString& zrfUrl);
     void showSearchWindow();
     void refresh();
+
+    // ---- pages the report server streams (ZelViewerXHtmlZrf.cpp) ----
+    // The page builder of the running streamed job, for the range.
+    void startMakeHtmlDocumentThread(int first, int last);
+    // A consumed page of the running streamed job leaves memory.
+    void deleteHtmlDocumentPage(int page);
+    // The streamed job in progress, or null.
+    HtmlZrfPageStream* GetHtmlZrfStream() const { return m_pHtmlZrfStream.get(); }
+    // The page document a non-streamed printHtmlZrf loaded, while it prints.
+    ZelDocument* GetHtmlZrfDocument() const { return m_pHtmlZrfDocument.get(); }
+    HtmlZrfPageStore& GetHtmlZrfPageStore() { return m_htmlZrfStore; }
+    // How long a streamed job waits for one page (HtmlZrfPageStore::kDefaultPageWait by default).
+    void SetHtmlZrfPageWait(std::chrono::milliseconds limit) { m_htmlZrfPageWait = limit; }
     void AboutBox();
 
     // Accessor methods: set writes the run value (after waiting), get reads it.
@@ -738,7 +754,22 @@ private:
     // The cell grid of the last MakeSqlBind with "useTobeCSV", for the CSV export.
     CsvCellGrid m_csvCellGrid;
     ControlSearch m_search{*this};
+    // The streamed-page store; its jobs run on the job slots below.
+    HtmlZrfPageStore m_htmlZrfStore;
+    std::unique_ptr<HtmlZrfPageStream> m_pHtmlZrfStream;
+    std::unique_ptr<ZelDocument> m_pHtmlZrfDocument;
+    std::chrono::milliseconds m_htmlZrfPageWait = HtmlZrfPageStore::kDefaultPageWait;
     ControlJobs m_jobs;
 
     void RunPrint(bool withDialog);
+    // printHtmlZrf's two ways: the pages printed while they stream in, or
+    // the whole document loaded first. False when nothing could be printed.
+    bool PrintStreamedPages(int totalPage, int currentPage, const CString& zrfUrl);
+    bool PrintLoadedPages(int totalPage, int currentPage, const CString& zrfUrl);
+    // The whole ZRF document of an address or a file the page names; null
+    // after the reader's message.
+    std::unique_ptr<ZelDocument> LoadWholeZrf(const CString& zrfUrl);
+    // Prints the job's page document through the print subsystem, with a
+    // form that carries only the document's page set-up and page count.
+    bool PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage);
 };

@@ -561,12 +561,3 @@ BOOL CZelViewerXCtrl::RetrieveBind() {
     }
     return TRUE;
 }
-
-// ---- streamed pages ----
-
-void CZelViewerXCtrl::printHtmlZrf(int16_t, BOOL, int, int, const CString&) {
-    NotBuiltYet("printHtmlZrf");
-}
-void CZelViewerXCtrl::exportHtmlZrf(int16_t, BOOL, int, int, const CString&) {
-    NotBuiltYet("exportHtmlZrf");
-}

@@ -1,0 +1,393 @@
+// printHtmlZrf as a host page calls it, with the pages coming from the
+// report server (the loopback fixture): streamed in while the print runs,
+// or loaded whole first. The print itself is a stand-in that consumes the
+// pages through the control's print owner the way the printing loop does:
+// it waits for each page, reads it from the print document and lets it go.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+#include "ControlTestSupport.h"
+#include "control/ControlViewerService.h"
+#include "control/HtmlZrfPageStream.h"
+#include "document/ZelDoc.h"
+#include "document/ZelDocument.h"
+#include "document/ZelTextItem.h"
+#include "engine/EngineReportForm.h"
+#include "output/WriterDeviceContexts.h"
+#include "platform/Notifier.h"
+#include "support/ReportServerFixture.h"
+
+using namespace zeltest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The ZRF text of a one-page document showing the text.
+std::string ZrfPage(const std::string& text, const char* orientation = "Portrait") {
+    const bool portrait = std::string(orientation) == "Portrait";
+    ZelDocument document(nullptr, CString(), portrait ? 2100 : 2970, portrait ? 2970 : 2100,
+                         portrait ? 1900 : 2770, portrait ? 2770 : 1900, 100, 100, CString("A4"),
+                         CString(orientation), CString("ko"));
+    document.AddPage();
+    std::unique_ptr<ZelRecordingCDC> dc = document.CreatePageDC();
+    ZelItemRecord record;
+    record.id = CString("T");
+    record.x = 10;
+    record.width = 200;
+    record.height = 20;
+    record.textLines = CString::FromUtf8(text);
+    record.fontName = CString("Arial");
+    record.fontSize = 10;
+    dc->AddText(record);
+    return document.GetRoot()->SaveZrfXml();
+}
+
+std::string PageName(int page) {
+    return "page " + std::to_string(page);
+}
+
+// A page stream reply of the pages in the order given; `extra` adds reply keys.
+std::string PageStream(const std::vector<int>& order, const std::string& extra = std::string()) {
+    std::string json = "{\"pages\": [";
+    const std::string first = ZrfPage("PAGE_TEXT");
+    for (size_t i = 0; i < order.size(); ++i) {
+        std::string text = first;
+        text.replace(text.find("PAGE_TEXT"), 9, PageName(order[i]));
+        json += (i ? ", " : "") + std::string("{\"page\": ") + std::to_string(order[i]) +
+                ", \"text\": " + JsonQuote(text) + "}";
+    }
+    return json + "]" + extra + "}";
+}
+
+std::vector<int> Pages(int first, int last) {
+    std::vector<int> pages;
+    for (int p = first; p <= last; ++p)
+        pages.push_back(p);
+    return pages;
+}
+
+// Prints by consuming the pages through the control's print owner, as the
+// printing loop does, and records what it saw.
+class StandInPrinter : public IViewerService {
+public:
+    explicit StandInPrinter(IViewerService& engine) : m_engine(engine) {}
+    bool IsAvailable() const override { return true; }
+    bool RunReportPreview(IEngineContext& c, IReportForm& f, CString& e) override {
+        return m_engine.RunReportPreview(c, f, e);
+    }
+    // Forgets what the last print saw.
+    void Reset() {
+        prints = 0;
+        withDialog = false;
+        source = PrintSource::Report;
+        formPages = 0;
+        formWidth = 0;
+        ended = StreamedPageWait::Made;
+        texts.clear();
+        mostHeld = mostBuilt = 0;
+        onPage = nullptr;
+    }
+    CString GetDefaultPrinterName() override { return CString(); }
+    bool IsNoPageExportable(IEngineContext&) override { return true; }
+    void EnumeratePrinterNames(CStringArray&) override {}
+    void RunSearchDialog(IEngineContext&) override {}
+
+    bool PrintReport(IEngineContext& context, IReportForm& form, int page, const CString&, bool withDialog,
+                     CString&) override {
+        CZelViewerXCtrl& ctrl = ControlOf(context);
+        IPrintOwner& owner = ctrl.GetPrintOwner();
+        ++prints;
+        this->withDialog = withDialog;
+        source = owner.GetPrintSource();
+        if (EngineReportForm* own = EngineReportForm::FromInterface(&form)) {
+            formPages = own->GetPageCount();
+            if (const CPageInfo* info = own->GetForm().GetPageInfo())
+                formWidth = info->GetDWidth();
+        }
+        owner.SetPrintStatus(0);
+        for (int p = page; p <= formPages; ++p) {
+            if (source == PrintSource::Streamed) {
+                const StreamedPageWait wait = owner.WaitForStreamedPage(p);
+                if (wait != StreamedPageWait::Made) {
+                    ended = wait;
+                    owner.SetPrintStatus(1);
+                    return true;
+                }
+            }
+            texts.push_back(TextOf(*owner.GetPrintDocument(), p));
+            CountHeld(ctrl);
+            if (onPage)
+                onPage(ctrl, p);
+            CountHeld(ctrl);
+            owner.ReleaseStreamedPage(p);
+        }
+        return true;
+    }
+
+    // The pages built and not released at this moment, as the document and
+    // the store count them.
+    void CountHeld(CZelViewerXCtrl& ctrl) {
+        if (HtmlZrfPageStream* stream = ctrl.GetHtmlZrfStream()) {
+            mostHeld = std::max(mostHeld, stream->CountHeldPages());
+            mostBuilt = std::max(mostBuilt, ctrl.GetHtmlZrfPageStore().GetBuiltCount());
+        }
+    }
+
+    static std::string TextOf(const ZelDocument& document, int page) {
+        const ZelDoc* root = document.GetRoot();
+        if (!root || page > root->GetPages().GetCount() || !root->GetPages().GetAt(page - 1))
+            return "(missing)";
+        const ZelPage* p = root->GetPages().GetAt(page - 1);
+        auto* text = p->items.GetCount() > 0 ? dynamic_cast<const ZelTextItem*>(p->GetItem(0)) : nullptr;
+        return text ? text->text.ToUtf8() : "(no text)";
+    }
+
+    int prints = 0;
+    bool withDialog = false;
+    PrintSource source = PrintSource::Report;
+    int formPages = 0;
+    double formWidth = 0;
+    StreamedPageWait ended = StreamedPageWait::Made;
+    std::vector<std::string> texts;
+    int mostHeld = 0;
+    int mostBuilt = 0;
+    std::function<void(CZelViewerXCtrl&, int)> onPage;
+
+private:
+    IViewerService& m_engine;
+};
+
+class ControlHtmlZrfTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Start()) << server.LastError();
+        EngineServices services = GetControlLibraryServices();
+        printer = std::make_unique<StandInPrinter>(*services.viewer);
+        services.viewer = printer.get();
+        SetEngineServices(services);
+        ctrl = new CZelViewerXCtrl();
+        ASSERT_TRUE(ctrl->OnCreate());
+        ASSERT_TRUE(events.Connect(ctrl));
+    }
+    void TearDown() override {
+        events.Disconnect();
+        if (ctrl)
+            ctrl->Release();
+        SetEngineServices(EngineServices{});
+    }
+
+    void Print(bool streaming, int total, int current, const std::string& path, int type = 0) {
+        Call(ctrl, "printHtmlZrf",
+             {Variant(static_cast<int16_t>(type)), Variant::Bool(streaming), Variant(total), Variant(current),
+              Variant(CString::FromUtf8(path.empty() ? std::string() : server.Url(path)))});
+    }
+    int Status() { return Call(ctrl, "getPrintStatus").I4(); }
+    int PrintEnds() const {
+        return static_cast<int>(std::count(events.events.begin(), events.events.end(), 1));
+    }
+
+    platform::ApplicationScope app;
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink sink{&messages};
+    ReportServerFixture server;
+    std::unique_ptr<StandInPrinter> printer;
+    CZelViewerXCtrl* ctrl = nullptr;
+    EventRecorder events;
+};
+
+std::vector<std::string> Names(int first, int last) {
+    std::vector<std::string> names;
+    for (int p = first; p <= last; ++p)
+        names.push_back(PageName(p));
+    return names;
+}
+
+TEST_F(ControlHtmlZrfTest, StreamedPagesArePrintedInOrderWhateverOrderTheyArriveIn) {
+    struct Case {
+        const char* name;
+        std::vector<int> order;
+        int current;
+    } cases[] = {
+        {"in order", Pages(1, 6), 1},
+        {"page 1 last", {2, 3, 4, 5, 6, 1}, 1},
+        {"backwards, from page 3", {6, 5, 4, 3, 2, 1}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(
+            server.Script("/pages", PageStream(c.order, ", \"chunk_size\": 700, \"chunk_delay_ms\": 2")));
+        printer->Reset();
+        const int endsBefore = PrintEnds();
+        Print(true, 6, c.current, "/pages");
+        EXPECT_EQ(printer->prints, 1);
+        EXPECT_EQ(printer->source, PrintSource::Streamed);
+        EXPECT_FALSE(printer->withDialog);
+        EXPECT_EQ(printer->formPages, 6);
+        EXPECT_EQ(printer->formWidth, 2100);
+        EXPECT_EQ(printer->texts, Names(c.current, 6));
+        EXPECT_EQ(Status(), 0);
+        EXPECT_EQ(PrintEnds(), endsBefore + 1);
+        EXPECT_EQ(ctrl->GetHtmlZrfStream(), nullptr) << "the job's pages are gone after it";
+        EXPECT_EQ(Call(ctrl, "getJrfFileName").Text(), CString::FromUtf8(server.Url("/pages")));
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "POST");
+}
+
+TEST_F(ControlHtmlZrfTest, ALongStreamHoldsNoMoreThanTheWindowOfBuiltPages) {
+    const int total = 500;
+    // The server sends faster than the printer prints, and the printer
+    // stops now and then (a slow sheet): without the window every page
+    // would be built ahead meanwhile.
+    ASSERT_TRUE(server.Script("/pages", PageStream(Pages(1, total))));
+    printer->onPage = [](CZelViewerXCtrl&, int page) {
+        if (page == 1 || page == 250)
+            std::this_thread::sleep_for(300ms);
+    };
+    Print(true, total, 1, "/pages");
+    EXPECT_EQ(static_cast<int>(printer->texts.size()), total);
+    EXPECT_EQ(printer->texts.back(), PageName(total));
+    EXPECT_EQ(Status(), 0);
+    EXPECT_LE(printer->mostHeld, HtmlZrfPageStore::kWindow);
+    EXPECT_LE(printer->mostBuilt, HtmlZrfPageStore::kWindow);
+    EXPECT_GE(printer->mostHeld, HtmlZrfPageStore::kWindow - 1) << "the builder works ahead of the printer";
+    EXPECT_EQ(PrintEnds(), 1);
+}
+
+TEST_F(ControlHtmlZrfTest, APageThatCannotComeStopsThePrintWithAFailure) {
+    const std::string undecodable = Base64Encode("not a zlib stream");
+    std::string badBlock = PageStream(Pages(1, 3));
+    badBlock.insert(badBlock.rfind(']'), ", {\"page\": 4, \"raw_b64\": \"" + undecodable + "\"}");
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool printStarts;
+        std::vector<std::string> printed;
+        StreamedPageWait ended;
+        std::vector<CString> messages;
+    } cases[] = {
+        {"the server fails", R"({"status": 500, "body": "down"})", false, {}, StreamedPageWait::Made, {}},
+        {"the stream ends after page 3 of 6",
+         PageStream(Pages(1, 3), ", \"count\": 6"),
+         true,
+         Names(1, 3),
+         StreamedPageWait::DownloadFailed,
+         {}},
+        {"the stream has fewer pages than the job",
+         PageStream(Pages(1, 3)),
+         true,
+         Names(1, 3),
+         StreamedPageWait::DownloadFailed,
+         {}},
+        {"page 4 does not inflate",
+         badBlock,
+         true,
+         Names(1, 3),
+         StreamedPageWait::DownloadFailed,
+         {CString("PageString is NULL : page[4]")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server.Script("/pages", c.reply));
+        printer->Reset();
+        messages.Clear();
+        const int endsBefore = PrintEnds();
+        Print(true, 6, 1, "/pages");
+        EXPECT_EQ(printer->prints, c.printStarts ? 1 : 0);
+        EXPECT_EQ(printer->texts, c.printed) << "no blank page is printed in place of one that did not come";
+        EXPECT_EQ(printer->ended, c.ended);
+        EXPECT_EQ(Status(), 1);
+        EXPECT_EQ(PrintEnds(), endsBefore + 1);
+        if (!c.messages.empty())
+            EXPECT_EQ(messages.Texts(), c.messages);
+    }
+
+    // The next job starts afresh.
+    ASSERT_TRUE(server.Script("/pages", PageStream(Pages(1, 2))));
+    printer->Reset();
+    Print(true, 2, 1, "/pages");
+    EXPECT_EQ(printer->texts, Names(1, 2));
+    EXPECT_EQ(Status(), 0);
+}
+
+TEST_F(ControlHtmlZrfTest, AStalledStreamTimesOutAndTheControlGoingAwayEndsTheWait) {
+    // The server answers only after the page wait has run out.
+    ASSERT_TRUE(server.Script("/pages", PageStream(Pages(1, 6), ", \"delay_ms\": 1500")));
+    ctrl->SetHtmlZrfPageWait(200ms);
+    auto start = std::chrono::steady_clock::now();
+    Print(true, 6, 1, "/pages");
+    EXPECT_EQ(printer->prints, 0);
+    EXPECT_EQ(Status(), 1);
+    EXPECT_EQ(PrintEnds(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotHtmlZrfDownload));
+
+    // The host closes the control while the print waits for its pages: the
+    // wait ends as cancelled and the job's threads are joined.
+    ctrl->SetHtmlZrfPageWait(60s);
+    ASSERT_TRUE(
+        server.Script("/pages", PageStream(Pages(1, 6), ", \"chunk_size\": 600, \"chunk_delay_ms\": 300")));
+    printer->Reset();
+    printer->onPage = [](CZelViewerXCtrl& c, int page) {
+        if (page == 1)
+            c.OnDestroy();
+    };
+    start = std::chrono::steady_clock::now();
+    Print(true, 6, 1, "/pages");
+    EXPECT_EQ(printer->texts, Names(1, 1));
+    EXPECT_EQ(printer->ended, StreamedPageWait::Cancelled);
+    EXPECT_EQ(Status(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotHtmlZrfDownload));
+    EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotHtmlPageBuild));
+}
+
+TEST_F(ControlHtmlZrfTest, TheWholeDocumentIsLoadedFirstWithoutStreaming) {
+    std::string whole = ZrfPage("PAGE_TEXT");
+    // Three pages: the saved page repeated, each with its own text.
+    ZelDocument document{CString()};
+    ASSERT_EQ(document.LoadZrfText(CString::FromUtf8(whole)), 1);
+    for (int p = 2; p <= 3; ++p) {
+        ZelDocument next{CString()};
+        ASSERT_EQ(next.LoadZrfText(CString::FromUtf8(ZrfPage(PageName(p)))), 1);
+        ASSERT_TRUE(document.AppendDocument(next));
+    }
+    std::string xml = document.GetRoot()->SaveZrfXml();
+    xml.replace(xml.find("PAGE_TEXT"), 9, PageName(1));
+    ASSERT_TRUE(server.Script("/report.zrf", "{\"zlib\": " + JsonQuote(xml) + "}"));
+    Print(false, 3, 2, "/report.zrf", 1);
+    EXPECT_EQ(printer->source, PrintSource::Document);
+    EXPECT_TRUE(printer->withDialog);
+    EXPECT_EQ(printer->texts, Names(2, 3));
+    EXPECT_EQ(Status(), 0);
+    EXPECT_EQ(PrintEnds(), 1);
+    EXPECT_EQ(ctrl->GetHtmlZrfDocument(), nullptr);
+
+    // A document that cannot be had prints nothing and says the print failed.
+    printer->Reset();
+    ASSERT_TRUE(server.Script("/report.zrf", R"({"status": 404, "body": "gone"})"));
+    Print(false, 3, 1, "/report.zrf");
+    EXPECT_EQ(printer->prints, 0);
+    EXPECT_EQ(Status(), 1);
+    EXPECT_EQ(PrintEnds(), 2);
+}
+
+TEST_F(ControlHtmlZrfTest, MissingArgumentsPrintNothingAndRaiseNoEvent) {
+    Print(true, 3, 1, std::string());
+    EXPECT_EQ(Call(ctrl, "getJrfFileName").Text(), CString());
+    Print(true, 0, 1, "/pages");
+    Print(true, 3, 0, "/pages");
+    // The address is kept as the report file name all the same.
+    EXPECT_EQ(Call(ctrl, "getJrfFileName").Text(), CString::FromUtf8(server.Url("/pages")));
+    EXPECT_EQ(printer->prints, 0);
+    EXPECT_TRUE(events.events.empty());
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+} // namespace
