@@ -11,13 +11,13 @@
 #include <functional>
 
 #include "ControlTestSupport.h"
+#include "HtmlZrfTestPages.h"
 #include "control/ControlViewerService.h"
 #include "control/HtmlZrfPageStream.h"
 #include "document/ZelDoc.h"
 #include "document/ZelDocument.h"
 #include "document/ZelTextItem.h"
 #include "engine/EngineReportForm.h"
-#include "output/WriterDeviceContexts.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
 
@@ -25,50 +25,6 @@ using namespace zeltest;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The ZRF text of a one-page document showing the text.
-std::string ZrfPage(const std::string& text, const char* orientation = "Portrait") {
-    const bool portrait = std::string(orientation) == "Portrait";
-    ZelDocument document(nullptr, CString(), portrait ? 2100 : 2970, portrait ? 2970 : 2100,
-                         portrait ? 1900 : 2770, portrait ? 2770 : 1900, 100, 100, CString("A4"),
-                         CString(orientation), CString("ko"));
-    document.AddPage();
-    std::unique_ptr<ZelRecordingCDC> dc = document.CreatePageDC();
-    ZelItemRecord record;
-    record.id = CString("T");
-    record.x = 10;
-    record.width = 200;
-    record.height = 20;
-    record.textLines = CString::FromUtf8(text);
-    record.fontName = CString("Arial");
-    record.fontSize = 10;
-    dc->AddText(record);
-    return document.GetRoot()->SaveZrfXml();
-}
-
-std::string PageName(int page) {
-    return "page " + std::to_string(page);
-}
-
-// A page stream reply of the pages in the order given; `extra` adds reply keys.
-std::string PageStream(const std::vector<int>& order, const std::string& extra = std::string()) {
-    std::string json = "{\"pages\": [";
-    const std::string first = ZrfPage("PAGE_TEXT");
-    for (size_t i = 0; i < order.size(); ++i) {
-        std::string text = first;
-        text.replace(text.find("PAGE_TEXT"), 9, PageName(order[i]));
-        json += (i ? ", " : "") + std::string("{\"page\": ") + std::to_string(order[i]) +
-                ", \"text\": " + JsonQuote(text) + "}";
-    }
-    return json + "]" + extra + "}";
-}
-
-std::vector<int> Pages(int first, int last) {
-    std::vector<int> pages;
-    for (int p = first; p <= last; ++p)
-        pages.push_back(p);
-    return pages;
-}
 
 // Prints by consuming the pages through the control's print owner, as the
 // printing loop does, and records what it saw.

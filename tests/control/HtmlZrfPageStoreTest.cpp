@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -108,6 +109,47 @@ TEST_F(HtmlZrfPageStoreTest, AFailedDownloadEndsTheWaitsAndBuildsNoBlankPage) {
     store.Reset(3);
     EXPECT_TRUE(store.IsDownloadOk());
     EXPECT_FALSE(store.IsPageMade(1));
+}
+
+// An owner that holds the builder inside a page until released.
+class HeldOwner : public StoreOwner {
+public:
+    int AddDocumentPageText(int page, const CString& text) override {
+        {
+            std::unique_lock<std::mutex> lock(holdMutex);
+            entered = true;
+            holdCv.notify_all();
+            holdCv.wait(lock, [&] { return !hold; });
+        }
+        return StoreOwner::AddDocumentPageText(page, text);
+    }
+    std::mutex holdMutex;
+    std::condition_variable holdCv;
+    bool entered = false;
+    bool hold = true;
+};
+
+TEST_F(HtmlZrfPageStoreTest, APageBeingBuiltWhenTheDownloadEndsStillComes) {
+    HeldOwner held;
+    store.Attach(&held);
+    store.Reset(3);
+    store.SetPageBytes(2, BlockOf(PageText(2)));
+    std::thread builder([&] { store.MakeDocumentPage(2); });
+    {
+        std::unique_lock<std::mutex> lock(held.holdMutex);
+        held.holdCv.wait(lock, [&] { return held.entered; });
+    }
+    // The stream is over; page 2 has left its slot but is not built yet.
+    store.SetDownloadOk(false);
+    EXPECT_EQ(store.WaitForPage(2, 50ms), HtmlZrfPageStore::WaitResult::TimedOut);
+    EXPECT_EQ(store.WaitForPage(3, 10s), HtmlZrfPageStore::WaitResult::DownloadFailed);
+    {
+        std::lock_guard<std::mutex> lock(held.holdMutex);
+        held.hold = false;
+        held.holdCv.notify_all();
+    }
+    EXPECT_EQ(store.WaitForPage(2, 10s), HtmlZrfPageStore::WaitResult::Made);
+    builder.join();
 }
 
 TEST_F(HtmlZrfPageStoreTest, ABlockThatDoesNotInflateStopsTheJob) {

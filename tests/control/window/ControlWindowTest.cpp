@@ -25,6 +25,7 @@
 #include "control/ControlPropertyPages.h"
 #include "control/ControlTestSupport.h"
 #include "control/ControlViewerService.h"
+#include "control/HtmlZrfTestPages.h"
 #include "engine/EngineLibrary.h"
 #include "platform/Notifier.h"
 #include "preview/CPreview.h"
@@ -236,6 +237,47 @@ TEST_F(ControlWindowTest, TheShownReportAndAReportFilePrintOnTheNamedQueue) {
     Call(ctrl, "SetVariable", {Variant("printMsg"), Variant("0")});
     Call(ctrl, "directPrint");
     EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), -999);
+}
+
+TEST_F(ControlWindowTest, AStreamedReportPrintsEveryPageOnTheNamedQueue) {
+    GTEST_SKIP() << "needs the document printing loop";
+    ReportServerFixture server;
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    // Twelve pages, page 1 last, in small pieces: the print runs while they come.
+    std::vector<int> order = Pages(2, 12);
+    order.push_back(1);
+    ASSERT_TRUE(server.Script("/pages", PageStream(order, ", \"chunk_size\": 500, \"chunk_delay_ms\": 5")));
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    if (!cups.PdfQueuesAvailable()) {
+        ASSERT_FALSE(UnderCI() && ::geteuid() == 0) << cups.LastError();
+        GTEST_SKIP() << cups.LastError();
+    }
+    ASSERT_TRUE(cups.AddPdfQueue("ZelStreamQueue")) << cups.LastError();
+    Create("TYPE0");
+    const std::string title = "zelstream-" + std::to_string(::getpid());
+    Put(ctrl, "printname", Variant("ZelStreamQueue"));
+    Put(ctrl, "ReportTitle", Variant(CString::FromUtf8(title)));
+    const auto print = [&](const std::string& path) {
+        Call(ctrl, "printHtmlZrf",
+             {Variant(static_cast<int16_t>(0)), Variant::Bool(true), Variant(12), Variant(1),
+              Variant(CString::FromUtf8(server.Url(path)))});
+    };
+    print("/pages");
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+    const std::string pdf = cups.WaitForPdf(title, std::chrono::seconds(60));
+    ASSERT_FALSE(pdf.empty()) << cups.LastError();
+    EXPECT_EQ(RunCommand("pdfinfo " + ShellQuote(pdf) + " | grep '^Pages:' | tr -s ' '"), "Pages: 12\n");
+    for (int page = 1; page <= 12; ++page) {
+        const std::string text = RunCommand("pdftotext -f " + std::to_string(page) + " -l " +
+                                            std::to_string(page) + " " + ShellQuote(pdf) + " -");
+        EXPECT_NE(text.find(PageName(page)), std::string::npos) << page << ": " << text;
+    }
+
+    // A page that does not come stops the print with a failure.
+    ASSERT_TRUE(server.Script("/short", PageStream(Pages(1, 5))));
+    print("/short");
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 1);
 }
 
 TEST_F(ControlWindowTest, TheSeparateViewerShowsTheRunAndLetsGoWhenClosed) {

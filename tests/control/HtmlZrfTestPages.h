@@ -1,0 +1,58 @@
+#pragma once
+// Pages as the report server streams them, for the tests of printHtmlZrf:
+// one-page ZRF documents whose only text names the page, and the page
+// stream reply of the report server fixture that sends them.
+
+#include <string>
+#include <vector>
+
+#include "document/ZelDoc.h"
+#include "document/ZelDocument.h"
+#include "output/WriterDeviceContexts.h"
+#include "support/ReportServerFixture.h"
+
+namespace zeltest {
+
+// The ZRF text of a one-page document showing the text.
+inline std::string ZrfPage(const std::string& text) {
+    ZelDocument document(nullptr, CString(), 2100, 2970, 1900, 2770, 100, 100, CString("A4"),
+                         CString("Portrait"), CString("ko"));
+    document.AddPage();
+    std::unique_ptr<ZelRecordingCDC> dc = document.CreatePageDC();
+    ZelItemRecord record;
+    record.id = CString("T");
+    record.x = 10;
+    record.width = 200;
+    record.height = 20;
+    record.textLines = CString::FromUtf8(text);
+    record.fontName = CString("Arial");
+    record.fontSize = 10;
+    dc->AddText(record);
+    return document.GetRoot()->SaveZrfXml();
+}
+
+inline std::string PageName(int page) {
+    return "page " + std::to_string(page);
+}
+
+// A page stream reply of the pages in the order given; `extra` adds reply keys.
+inline std::string PageStream(const std::vector<int>& order, const std::string& extra = std::string()) {
+    std::string json = "{\"pages\": [";
+    const std::string first = ZrfPage("PAGE_TEXT");
+    for (size_t i = 0; i < order.size(); ++i) {
+        std::string text = first;
+        text.replace(text.find("PAGE_TEXT"), 9, PageName(order[i]));
+        json += (i ? ", " : "") + std::string("{\"page\": ") + std::to_string(order[i]) +
+                ", \"text\": " + JsonQuote(text) + "}";
+    }
+    return json + "]" + extra + "}";
+}
+
+inline std::vector<int> Pages(int first, int last) {
+    std::vector<int> pages;
+    for (int p = first; p <= last; ++p)
+        pages.push_back(p);
+    return pages;
+}
+
+} // namespace zeltest
