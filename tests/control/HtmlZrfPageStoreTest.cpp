@@ -66,7 +66,12 @@ TEST_F(HtmlZrfPageStoreTest, AtMostTenBuiltPagesWaitForTheConsumer) {
     int mostWaiting = 0;
     for (int page = 1; page <= 30; ++page) {
         ASSERT_EQ(store.WaitForPage(page, 10s), HtmlZrfPageStore::WaitResult::Made) << page;
-        std::this_thread::sleep_for(2ms);
+        // The consumer is slow on its first page: the builder fills the
+        // window meanwhile and then waits for room.
+        if (page == 1) {
+            ASSERT_EQ(store.WaitForPage(HtmlZrfPageStore::kWindow, 10s), HtmlZrfPageStore::WaitResult::Made);
+            std::this_thread::sleep_for(20ms);
+        }
         int waiting = 0;
         for (int p = 1; p <= 30; ++p)
             waiting += store.IsPageMade(p) ? 1 : 0;
@@ -74,8 +79,7 @@ TEST_F(HtmlZrfPageStoreTest, AtMostTenBuiltPagesWaitForTheConsumer) {
         store.RemovePage(page);
     }
     builder.join();
-    EXPECT_LE(mostWaiting, HtmlZrfPageStore::kWindow);
-    EXPECT_GE(mostWaiting, 2);
+    EXPECT_EQ(mostWaiting, HtmlZrfPageStore::kWindow);
     ASSERT_EQ(owner.texts.size(), 30u);
     EXPECT_EQ(owner.texts[29], "30:" + PageText(30));
 }
