@@ -167,15 +167,17 @@ TEST_F(ControlHtmlZrfTest, StreamedPagesArePrintedInOrderWhateverOrderTheyArrive
         const char* name;
         std::vector<int> order;
         int current;
+        bool landscape;
     } cases[] = {
-        {"in order", Pages(1, 6), 1},
-        {"page 1 last", {2, 3, 4, 5, 6, 1}, 1},
-        {"backwards, from page 3", {6, 5, 4, 3, 2, 1}, 3},
+        {"in order", Pages(1, 6), 1, false},
+        {"page 1 last", {2, 3, 4, 5, 6, 1}, 1, false},
+        {"backwards, from page 3", {6, 5, 4, 3, 2, 1}, 3, false},
+        {"landscape pages", Pages(1, 6), 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(
-            server.Script("/pages", PageStream(c.order, ", \"chunk_size\": 700, \"chunk_delay_ms\": 2")));
+        ASSERT_TRUE(server.Script(
+            "/pages", PageStream(c.order, ", \"chunk_size\": 700, \"chunk_delay_ms\": 2", c.landscape)));
         printer->Reset();
         const int endsBefore = PrintEnds();
         Print(true, 6, c.current, "/pages");
@@ -183,6 +185,7 @@ TEST_F(ControlHtmlZrfTest, StreamedPagesArePrintedInOrderWhateverOrderTheyArrive
         EXPECT_EQ(printer->source, PrintSource::Streamed);
         EXPECT_FALSE(printer->withDialog);
         EXPECT_EQ(printer->formPages, 6);
+        // The print takes a landscape page's size with width and height swapped.
         EXPECT_EQ(printer->formWidth, 2100);
         EXPECT_EQ(printer->texts, Names(c.current, 6));
         EXPECT_EQ(Status(), 0);
@@ -192,7 +195,7 @@ TEST_F(ControlHtmlZrfTest, StreamedPagesArePrintedInOrderWhateverOrderTheyArrive
     }
     EXPECT_TRUE(messages.Texts().empty());
     const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 3u);
+    ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].method, "POST");
 }
 

@@ -14,9 +14,10 @@
 namespace zeltest {
 
 // The ZRF text of a one-page document showing the text.
-inline std::string ZrfPage(const std::string& text) {
-    ZelDocument document(nullptr, CString(), 2100, 2970, 1900, 2770, 100, 100, CString("A4"),
-                         CString("Portrait"), CString("ko"));
+inline std::string ZrfPage(const std::string& text, bool landscape = false) {
+    ZelDocument document(nullptr, CString(), landscape ? 2970 : 2100, landscape ? 2100 : 2970,
+                         landscape ? 2770 : 1900, landscape ? 1900 : 2770, 100, 100, CString("A4"),
+                         CString(landscape ? "Landscape" : "Portrait"), CString("ko"));
     document.AddPage();
     std::unique_ptr<ZelRecordingCDC> dc = document.CreatePageDC();
     ZelItemRecord record;
@@ -36,9 +37,10 @@ inline std::string PageName(int page) {
 }
 
 // A page stream reply of the pages in the order given; `extra` adds reply keys.
-inline std::string PageStream(const std::vector<int>& order, const std::string& extra = std::string()) {
+inline std::string PageStream(const std::vector<int>& order, const std::string& extra = std::string(),
+                              bool landscape = false) {
     std::string json = "{\"pages\": [";
-    const std::string first = ZrfPage("PAGE_TEXT");
+    const std::string first = ZrfPage("PAGE_TEXT", landscape);
     for (size_t i = 0; i < order.size(); ++i) {
         std::string text = first;
         text.replace(text.find("PAGE_TEXT"), 9, PageName(order[i]));
