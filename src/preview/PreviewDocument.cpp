@@ -257,7 +257,8 @@ std::unique_ptr<ZelPage> PreviewDocument::LoadPage(int n) {
     }
     const CString body = record.Mid(kDocOpenLength, record.GetLength() - kDocOpenLength - kDocCloseLength);
     CXmlDocumentWrapper dom;
-    if (record.Left(kDocOpenLength) != CString(u"<Doc>") || record.Right(kDocCloseLength) != CString(u"</Doc>") ||
+    if (record.Left(kDocOpenLength) != CString(u"<Doc>") ||
+        record.Right(kDocCloseLength) != CString(u"</Doc>") ||
         !dom.Load(CString(kSpoolXmlDeclaration) + body) || !dom.AsNode().IsValid()) {
         AfxMessageBox(CString("ERROR:ZRF FILE LOAD FAIL"), MB_OK);
         return nullptr;

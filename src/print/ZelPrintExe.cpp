@@ -4,14 +4,14 @@
 #include <cmath>
 #include <thread>
 
+#include "document/ZelDocument.h"
+#include "document/ZelPage.h"
 #include "engine/ExportExe.h"
 #include "engine/PageLoop.h"
 #include "engine/ReportRun.h"
-#include "document/ZelDocument.h"
-#include "document/ZelPage.h"
+#include "platform/Notifier.h"
 #include "preview/PreviewDocument.h"
 #include "print/ZelPrint.h"
-#include "platform/Notifier.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 
@@ -171,10 +171,11 @@ bool ZelPrintExe::FinishPage(int& cell, bool lastPage) {
 bool ZelPrintExe::CheckPagesPerSheet(int pagesPerSheet) {
     if (IsValidPagesPerSheet(pagesPerSheet))
         return true;
-    AfxMessageBox(FormatString(CString(u"모아찍기 페이지수 입력이 잘못되었습니다.\n[입력값=%d]\n(모아찍기는 1, 2, 4, "
-                                       u"6, 8 페이지만 지원합니다.)"),
-                               pagesPerSheet),
-                  MB_OK);
+    AfxMessageBox(
+        FormatString(CString(u"모아찍기 페이지수 입력이 잘못되었습니다.\n[입력값=%d]\n(모아찍기는 1, 2, 4, "
+                             u"6, 8 페이지만 지원합니다.)"),
+                     pagesPerSheet),
+        MB_OK);
     // Nothing was printed: the run has failed.
     m_owner.SetPrintStatus(1);
     return false;
@@ -248,7 +249,8 @@ bool ZelPrintExe::DrawDocumentPage(ZelDocument& document, int p) {
         drawn = document.RenderPage(&m_dc, m_geometry.scale, p);
     }
     if (!drawn)
-        AfxMessageBox(FormatString(CString("The page %d could not be printed: it cannot be read."), p), MB_OK);
+        AfxMessageBox(FormatString(CString("The page %d could not be printed: it cannot be read."), p),
+                      MB_OK);
     return drawn;
 }
 
@@ -260,7 +262,8 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
         m_owner.SetPrintStatus(1);
         return;
     }
-    if (m_source == PrintSource::Streamed || (m_source == PrintSource::Document && document->HasMixedPageSetup())) {
+    if (m_source == PrintSource::Streamed ||
+        (m_source == PrintSource::Document && document->HasMixedPageSetup())) {
         PrintDocument(settings, *document);
         return;
     }
@@ -497,8 +500,8 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
         if (p > first) {
             // A page of another paper or size: by its name when the table
             // knows it, else by its own width and height.
-            const bool otherSize = std::minmax(previous.width, previous.height) !=
-                                   std::minmax(setup.width, setup.height);
+            const bool otherSize =
+                std::minmax(previous.width, previous.height) != std::minmax(setup.width, setup.height);
             const bool otherPaper = previous.paperName != setup.paperName || otherSize;
             const short orientation = DevOrientation(n, setup.orientation, m_values.printRotation);
             const bool otherOrientation = orientation != devMode.dmOrientation;
@@ -506,8 +509,9 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
                                    previous.innerHeight != setup.innerHeight ||
                                    previous.originX != setup.originX || previous.originY != setup.originY;
             if (otherPaper) {
-                const short code =
-                    setup.paperName == CString("D") ? DMPAPER_USER : ZelPrint::PaperNameToCode(setup.paperName);
+                const short code = setup.paperName == CString("D")
+                                       ? DMPAPER_USER
+                                       : ZelPrint::PaperNameToCode(setup.paperName);
                 devMode.dmFields |= DM_PAPERSIZE;
                 if (code >= 0 && code != DMPAPER_USER) {
                     devMode.dmPaperSize = code;

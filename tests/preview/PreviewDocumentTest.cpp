@@ -22,8 +22,8 @@ namespace {
 class PreviewDocumentTest : public ::testing::Test {
 protected:
     std::unique_ptr<PreviewDocument> MakeSpool() {
-        return std::make_unique<PreviewDocument>(&measuring, CString::FromUtf8(path), 595, 842, 535, 782, 30, 30,
-                                                 CString("A4"), CString("Portrait"), CString("ko"));
+        return std::make_unique<PreviewDocument>(&measuring, CString::FromUtf8(path), 595, 842, 535, 782, 30,
+                                                 30, CString("A4"), CString("Portrait"), CString("ko"));
     }
     static ZelItemRecord TextRecord(const CString& text, double x = 10, double width = 200) {
         ZelItemRecord record;
@@ -92,7 +92,8 @@ TEST_F(PreviewDocumentTest, RecordsFollowTheByteOrderMarkBackToBack) {
     const std::vector<uint8_t> bytes = FileBytes();
     EXPECT_EQ(static_cast<int64_t>(bytes.size()), second.offset + 2 * second.length);
     for (const PAGEINDEX& entry : {first, second}) {
-        const std::u16string record = Units(bytes, static_cast<size_t>(entry.offset), static_cast<size_t>(entry.length));
+        const std::u16string record =
+            Units(bytes, static_cast<size_t>(entry.offset), static_cast<size_t>(entry.length));
         EXPECT_EQ(record.substr(0, 11), u"<Doc><Page ");
         EXPECT_EQ(record.substr(record.size() - 6), u"</Doc>");
         // Resources stay in memory; only the page's keys reach the file.
