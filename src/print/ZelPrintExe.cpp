@@ -291,14 +291,25 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
         return;
     }
 
-    const ExportGeometry report = GeometryOfForm(form, 1.0);
     PrintGeometryInput input;
-    input.pageWidth = report.pageWidth;
-    input.pageHeight = report.pageHeight;
-    input.printableWidth = report.printableWidth;
-    input.printableHeight = report.printableHeight;
-    input.originX = report.leftMargin;
-    input.originY = report.topMargin;
+    if (document) {
+        // The document's pages are placed as the document was set up, which
+        // for a loaded one need not be the report's set-up.
+        input.pageWidth = document->GetWidth();
+        input.pageHeight = document->GetHeight();
+        input.printableWidth = document->GetInnerWidth();
+        input.printableHeight = document->GetInnerHeight();
+        input.originX = document->GetMarginLeft();
+        input.originY = document->GetMarginTop();
+    } else {
+        const ExportGeometry report = GeometryOfForm(form, 1.0);
+        input.pageWidth = report.pageWidth;
+        input.pageHeight = report.pageHeight;
+        input.printableWidth = report.printableWidth;
+        input.printableHeight = report.printableHeight;
+        input.originX = report.leftMargin;
+        input.originY = report.topMargin;
+    }
     input.leftMargin = m_settings.leftMargin;
     input.topMargin = m_settings.topMargin;
     input.pagesPerSheet = n;
