@@ -8,6 +8,7 @@
 #include "PrintTestSupport.h"
 #include "document/ZelDocument.h"
 #include "preview/PreviewDocument.h"
+#include "print/ZelPrint.h"
 #include "print/ZelPrintExe.h"
 
 namespace zeltest {
@@ -191,6 +192,21 @@ TEST_F(PrintDocumentTest, LoadedDocumentsAndTheSpoolPrintTheirPages) {
     PrintFromReport(1, 3);
     EXPECT_EQ(owner.status, 1);
     EXPECT_NE(Messages().find("The page 1 could not be printed"), std::string::npos) << Messages();
+}
+
+TEST_F(PrintDocumentTest, ADocumentWithoutAReportRunPrintsThroughThePrintFlow) {
+    if (!HaveChecker("pdfinfo"))
+        return;
+    auto document =
+        MakeDocument(measuring, CString(),
+                     {{"Wide one", 842, 595, "A4", "Landscape"}, {"Tall two", 595, 842, "A4", "Portrait"}});
+    ZelPrint print(owner);
+    print.StartDocumentPrint(*document, 1, false);
+    EXPECT_EQ(owner.status, 0) << Messages();
+    ASSERT_EQ(PdfPages(), 2);
+    EXPECT_EQ(RoundedSize(1), "842x595");
+    EXPECT_EQ(RoundedSize(2), "595x842");
+    EXPECT_EQ(owner.secondaryCleared, 1);
 }
 
 TEST_F(PrintDocumentTest, StreamedPagesAreWaitedForAndReleasedBehindThePrint) {
