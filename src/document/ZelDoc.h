@@ -116,6 +116,11 @@ public:
     const ZelList<ZelPage>& GetPages() const { return m_pages; }
     int GetPageCount() const { return m_pageCount; }
     ZelPage* GetCurrentPage() const { return m_currentPage; }
+    // For a document that keeps its pages elsewhere (a spool writes each
+    // page to a file): the page recorders add to, owned by the caller and
+    // not put in the page list (null: none), and the page count it reports.
+    void SetCurrentPage(ZelPage* page) { m_currentPage = page; }
+    void SetPageCount(int count) { m_pageCount = count; }
     // Gives the page the document's size, printable area, paper and
     // orientation.
     void ApplyPageSetup(ZelPage& page) const;

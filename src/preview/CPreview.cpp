@@ -16,6 +16,7 @@
 #include "preview/DataTip.h"
 #include "preview/EditItem.h"
 #include "preview/PreviewCommands.h"
+#include "preview/PreviewDocument.h"
 #include "preview/PreviewFrame.h"
 #include "preview/PreviewMenus.h"
 #include "repository/CDCBand.h"
@@ -221,6 +222,11 @@ double CPreview::ComputeFitScale(int pageWidth, int pageHeight) const {
 
 void CPreview::GetPageSize(int& width, int& height) const {
     width = height = 0;
+    if (m_spool && m_owner && m_owner->IsSpoolRun()) {
+        width = m_spool->GetWidth();
+        height = m_spool->GetHeight();
+        return;
+    }
     if (InDocumentMode())
         return; // the page document draws its own pages (not shown here yet)
     if (CReportForm* form = RunForm())
@@ -318,8 +324,17 @@ void CPreview::RenderReportPage(int page) {
 }
 
 void CPreview::ShowDocumentPage(int page) {
-    // Pages of a page document are drawn by the document's renderer, which
-    // the document model provides; until then the page is only counted.
+    if (m_spool && m_owner && m_owner->IsSpoolRun()) {
+        WaitCursor wait;
+        RenderSpoolPage(page);
+        if (m_previewPage)
+            m_previewPage->SetPageImage(m_geo.pictureWidth, m_geo.pictureHeight, m_picture.get());
+        viewport()->update();
+        return;
+    }
+    // Pages of a loaded page document are drawn by the document's renderer,
+    // which the document model provides; until then the page is only
+    // counted.
     if (!m_document)
         return;
     m_currentPage = page;
@@ -378,7 +393,7 @@ void CPreview::paintEvent(QPaintEvent* event) {
     const QRect clip = event->rect();
     painter.fillRect(clip, QColor(GetRValue(m_background), GetGValue(m_background), GetBValue(m_background)));
     CReportForm* form = RunForm();
-    if (!form && !m_document)
+    if (!form && !m_document && !m_spool)
         return;
 
     const QPoint sheet = GetSheetOrigin();

@@ -16,6 +16,7 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ class CReportItem;
 class TFXDataTip;
 class CReportForm;
 class CPreviewPage;
+class PreviewDocument;
 class PreviewCommands;
 class PreviewContextMenu;
 class ReportRun;
@@ -79,6 +81,19 @@ public:
     void PreviousPageFromScroll();
     // The last error of drawing a page (empty after a page drawn well).
     CString GetLastError() const { return m_lastError; }
+
+    // --- spool mode -------------------------------------------------------
+    // Records every page of the run into a new spool the view keeps (its
+    // file named after the report file's base name), replacing the one
+    // before; `onPage` hears of each page recorded and may stop the run by
+    // returning false (the pages so far form the spool). False, with the
+    // reason, when the run has no pages to spool or the spool file cannot
+    // be made. The view's page count becomes the pages recorded.
+    bool SpoolPages(const CString& reportFileName, const std::function<bool(int page)>& onPage,
+                    CString& error);
+    // The spool of the last spool run (drawn by ShowDocumentPage in spool
+    // mode), or null; it lives as long as the view or until the next run.
+    PreviewDocument* GetSpool() const { return m_spool.get(); }
 
     // --- the regions of the shown page -------------------------------------
     // Empties the lists before the shown page is drawn again.
@@ -160,6 +175,8 @@ private:
     int Gap() const;
     void UpdateScrollBars();
     void RenderReportPage(int page);
+    // Draws page n of the spool into the page picture at the scale.
+    void RenderSpoolPage(int page);
     void NotifyPreviewPage();
     void OnVerticalAction(int action);
     void RefitAfterResize();
@@ -176,6 +193,9 @@ private:
     IPreviewOwner* m_owner = nullptr;
     CPreviewPage* m_previewPage = nullptr;
     IZelDocument* m_document = nullptr;
+    // The spool measures text on this device; it outlives the spool.
+    std::unique_ptr<CDC> m_spoolMeasuring;
+    std::unique_ptr<PreviewDocument> m_spool;
     Geometry m_geo;
     double m_scale = 1.0;
     int m_fitMode = FitNone;

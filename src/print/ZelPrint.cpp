@@ -1,5 +1,6 @@
 #include "print/ZelPrint.h"
 
+#include "document/ZelDocument.h"
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ReportRun.h"
@@ -131,6 +132,23 @@ void ZelPrint::PrintReportFile(EngineReportForm& form, int currentPage, const CS
     }
 }
 
+void ZelPrint::StartDocumentPrint(ZelDocument& document, int currentPage, bool withDialog) {
+    Log("startPrint START\n");
+    m_run.reset();
+    m_document = &document;
+    try {
+        SetupAndPrint(currentPage, document.GetPageCount(), document.GetPaperName(), withDialog);
+    } catch (const CException& e) {
+        FormatHResultError(kModule, 0, e);
+        m_owner.SetPrintStatus(1);
+    }
+    m_document = nullptr;
+    if (m_values.isLog) {
+        m_owner.WriteLog(FormatString(CString("printStatus : %d\n"), m_owner.GetPrintStatus()));
+        m_owner.WriteLog(CString("startPrint END\n"));
+    }
+}
+
 void ZelPrint::EndUnprinted() {
     m_owner.SetPrintStatus(-999);
     m_owner.ClearSecondaryRunData();
@@ -173,7 +191,9 @@ void ZelPrint::SetupAndPrint(int currentPage, int pageCount, CString paperName, 
         EndUnprinted();
         return;
     }
-    const short orientation = ReportOrientation(m_run.get());
+    const short orientation = m_run || !m_document ? ReportOrientation(m_run.get())
+                              : m_document->GetOrientation() == CString("Portrait") ? DMORIENT_PORTRAIT
+                                                                                    : DMORIENT_LANDSCAPE;
 
     PrintSettings settings;
     if (withDialog) {
@@ -268,11 +288,21 @@ void ZelPrint::ExecutePrint(const PrintSettings& settings) {
     {
         ZelPrintExe exe(m_owner);
         try {
-            exe.PrintReport(settings, *m_run);
+            if (m_run)
+                exe.PrintReport(settings, *m_run);
+            else if (m_document)
+                exe.PrintDocument(settings, *m_document);
+            else
+                m_owner.SetPrintStatus(1);
         } catch (const CException& e) {
             FormatHResultError(CString("print\\ZelPrintExe"), 0, e);
             m_owner.SetPrintStatus(1);
         }
+    }
+    if (!m_run) {
+        // A document without a report has no report script to run.
+        m_owner.ClearSecondaryRunData();
+        return;
     }
     // The script runs after a failed print too; its own failure fails the
     // print.

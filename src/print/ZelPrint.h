@@ -15,6 +15,7 @@
 
 class EngineReportForm;
 class ReportRun;
+class ZelDocument;
 
 class ZelPrint {
 public:
@@ -29,6 +30,11 @@ public:
     // Queries and pages a report form loaded for this job, then prints it;
     // an empty paper name takes the report's own.
     void PrintReportFile(EngineReportForm& form, int currentPage, const CString& paperName, bool withDialog);
+    // Prints a page document the control shows without a report run (a
+    // loaded or streamed document): its pages are printed as they are set
+    // up, and no report script runs afterwards. The document must outlive
+    // the print.
+    void StartDocumentPrint(ZelDocument& document, int currentPage, bool withDialog);
 
     // The paper code of a paper name of the table reports use; 256 for any
     // other name.
@@ -52,6 +58,8 @@ private:
     IPrintOwner& m_owner;
     PrintValues m_values;
     std::unique_ptr<ReportRun> m_run;
+    // The document of a print without a run; not owned.
+    ZelDocument* m_document = nullptr;
     // The printer's own settings when no dialog is shown.
     DEVMODE m_devMode;
 };

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <thread>
 
+#include "document/ZelDocument.h"
+#include "document/ZelPage.h"
 #include "engine/ExportExe.h"
 #include "engine/PageLoop.h"
 #include "engine/ReportRun.h"
 #include "platform/Notifier.h"
+#include "preview/PreviewDocument.h"
+#include "print/ZelPrint.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 
@@ -54,48 +58,65 @@ bool ZelPrintExe::PrinterHasCustomPaper(const PrintSettings& settings) {
     return false;
 }
 
-bool ZelPrintExe::PrepareDevMode(const PrintSettings& settings, const CPageInfo* page, bool rotation,
-                                 DEVMODE& devMode) {
-    platform::IPrinterSystem& printers = platform::GetPrinterSystem();
+bool ZelPrintExe::TryGetBaseDevMode(const PrintSettings& settings, DEVMODE& devMode) {
     if (settings.devMode) {
         devMode = *settings.devMode;
-    } else {
-        platform::PrinterInformation info;
-        if (!settings.outputFile.IsEmpty()) {
-            devMode = DEVMODE();
-        } else if (printers.GetPrinterInformation(settings.printerName, info)) {
-            devMode = info.devMode;
-        } else {
-            return false;
-        }
+        return true;
     }
+    if (!settings.outputFile.IsEmpty()) {
+        devMode = DEVMODE();
+        return true;
+    }
+    platform::PrinterInformation info;
+    if (!platform::GetPrinterSystem().GetPrinterInformation(settings.printerName, info))
+        return false;
+    devMode = info.devMode;
+    return true;
+}
+
+namespace {
+
+// The paper of the settings, a size given by width and height taken from
+// the page (points); `hasPage` false leaves the size as the record has it.
+void SetPaper(const PrintSettings& settings, bool hasPage, double width, double height, bool rotation,
+              DEVMODE& devMode) {
+    if (settings.paperCode == -1)
+        return;
+    devMode.dmFields |= DM_PAPERSIZE;
+    if (settings.paperCode != 0 && settings.paperCode != DMPAPER_USER) {
+        devMode.dmPaperSize = settings.paperCode;
+        return;
+    }
+    if (!settings.outputFile.IsEmpty() || ZelPrintExe::PrinterHasCustomPaper(settings))
+        devMode.dmPaperSize = DMPAPER_USER;
+    if (hasPage) {
+        short paperWidth = TenthsOfMillimetre(width);
+        short paperLength = TenthsOfMillimetre(height);
+        if (rotation)
+            std::swap(paperWidth, paperLength);
+        devMode.dmPaperWidth = paperWidth;
+        devMode.dmPaperLength = paperLength;
+        devMode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    }
+}
+
+} // namespace
+
+bool ZelPrintExe::PrepareDevMode(const PrintSettings& settings, const CPageInfo* page, bool rotation,
+                                 DEVMODE& devMode) {
+    if (!TryGetBaseDevMode(settings, devMode))
+        return false;
     devMode.dmDeviceName = settings.printerName;
     devMode.dmOrientation = settings.orientation;
     devMode.dmFields |= DM_ORIENTATION | DM_COPIES | DM_COLLATE;
-    if (settings.paperCode != -1) {
-        devMode.dmFields |= DM_PAPERSIZE;
-        if (settings.paperCode != 0 && settings.paperCode != DMPAPER_USER) {
-            devMode.dmPaperSize = settings.paperCode;
-        } else {
-            if (!settings.outputFile.IsEmpty() || PrinterHasCustomPaper(settings))
-                devMode.dmPaperSize = DMPAPER_USER;
-            if (page) {
-                short width = TenthsOfMillimetre(page->GetDWidth());
-                short length = TenthsOfMillimetre(page->GetDHeight());
-                if (rotation)
-                    std::swap(width, length);
-                devMode.dmPaperWidth = width;
-                devMode.dmPaperLength = length;
-                devMode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
-            }
-        }
-    }
+    SetPaper(settings, page != nullptr, page ? page->GetDWidth() : 0, page ? page->GetDHeight() : 0, rotation,
+             devMode);
     devMode.dmCopies = static_cast<short>(settings.copies);
     devMode.dmCollate = static_cast<short>(settings.collate);
     // A file in place of the printer takes any paper.
     if (!settings.outputFile.IsEmpty())
         return true;
-    return printers.ValidateDevMode(settings.printerName, devMode);
+    return platform::GetPrinterSystem().ValidateDevMode(settings.printerName, devMode);
 }
 
 void ZelPrintExe::Fail() {
@@ -147,27 +168,20 @@ bool ZelPrintExe::FinishPage(int& cell, bool lastPage) {
     return true;
 }
 
-void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
-    m_settings = settings;
-    CReportForm& form = run.GetForm();
-    const CPageInfo* page = form.GetPageInfo();
-    const int n = settings.pagesPerSheet;
-    if (!IsValidPagesPerSheet(n)) {
-        AfxMessageBox(
-            FormatString(
-                CString(u"모아찍기 페이지수 입력이 잘못되었습니다.\n[입력값=%d]\n(모아찍기는 1, 2, 4, "
-                        u"6, 8 페이지만 지원합니다.)"),
-                n),
-            MB_OK);
-        // Nothing was printed: the run has failed.
-        m_owner.SetPrintStatus(1);
-        return;
-    }
-    const CString orientation = page ? page->GetOrientation() : CString("Portrait");
-    m_settings.orientation = static_cast<short>(
-        SheetOrientation(n, orientation.GetString(), m_values.printRotation, m_settings.orientation));
+bool ZelPrintExe::CheckPagesPerSheet(int pagesPerSheet) {
+    if (IsValidPagesPerSheet(pagesPerSheet))
+        return true;
+    AfxMessageBox(
+        FormatString(CString(u"모아찍기 페이지수 입력이 잘못되었습니다.\n[입력값=%d]\n(모아찍기는 1, 2, 4, "
+                             u"6, 8 페이지만 지원합니다.)"),
+                     pagesPerSheet),
+        MB_OK);
+    // Nothing was printed: the run has failed.
+    m_owner.SetPrintStatus(1);
+    return false;
+}
 
-    const int pageCount = run.GetPageCount();
+bool ZelPrintExe::CheckRange(int pageCount) {
     if (m_settings.firstPage < 1 || m_settings.lastPage < m_settings.firstPage ||
         m_settings.lastPage > pageCount) {
         AfxMessageBox(
@@ -175,13 +189,95 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
                          m_settings.firstPage, m_settings.lastPage, pageCount),
             MB_OK);
         m_owner.SetPrintStatus(1);
-        return;
+        return false;
     }
     if (m_settings.copies < 1) {
         AfxMessageBox(FormatString(CString("%d copies cannot be printed."), m_settings.copies), MB_OK);
         m_owner.SetPrintStatus(1);
+        return false;
+    }
+    return true;
+}
+
+void ZelPrintExe::ComputeGeometry(const PrintGeometryInput& input) {
+    PrinterDeviceValues device;
+    device.horzRes = m_dc.GetDeviceCaps(HORZRES);
+    device.vertRes = m_dc.GetDeviceCaps(VERTRES);
+    device.logPixelsX = m_dc.GetDeviceCaps(LOGPIXELSX);
+    device.logPixelsY = m_dc.GetDeviceCaps(LOGPIXELSY);
+    device.physicalWidth = m_dc.GetDeviceCaps(PHYSICALWIDTH);
+    device.physicalHeight = m_dc.GetDeviceCaps(PHYSICALHEIGHT);
+    device.physicalOffsetX = m_dc.GetDeviceCaps(PHYSICALOFFSETX);
+    device.physicalOffsetY = m_dc.GetDeviceCaps(PHYSICALOFFSETY);
+    m_geometry = ComputePrintGeometry(input, device);
+}
+
+bool ZelPrintExe::StartJob() {
+    const CString documentName =
+        m_values.reportTitle.IsEmpty() ? m_values.reportFileName : m_values.reportTitle;
+    if (m_dc.StartDoc(documentName) > 0)
+        return true;
+    MessageBoxWithCaption(FormatString(CString("Erorr Code : %d\n%s\n%s\n%s"), -1,
+                                       m_settings.printerName.GetString(), m_settings.portName.GetString(),
+                                       m_dc.GetLastErrorText().GetString()),
+                          CString("Print Error"), MB_OK | MB_ICONERROR);
+    Fail();
+    return false;
+}
+
+void ZelPrintExe::EndJob() {
+    const int ended = m_dc.EndDoc();
+    if (ended < 0) {
+        AfxMessageBox(ended == SP_OUTOFMEMORY ? CString("Not enough memory is available for spooling")
+                                              : CString("EndDoc Error"),
+                      MB_OK);
+        m_owner.SetPrintStatus(1);
         return;
     }
+    m_owner.UpdateProgress(100, CString("Printing finished.."));
+    m_owner.HideProgressWindow();
+    m_owner.SetPrintStatus(0);
+}
+
+bool ZelPrintExe::DrawDocumentPage(ZelDocument& document, int p) {
+    bool drawn = false;
+    if (m_source == PrintSource::Spool) {
+        auto* spool = dynamic_cast<PreviewDocument*>(&document);
+        drawn = spool && spool->DrawPage(&m_dc, m_geometry.scale, p);
+    } else {
+        // A page that is not there was reported by the document.
+        drawn = document.RenderPage(&m_dc, m_geometry.scale, p);
+    }
+    if (!drawn)
+        AfxMessageBox(FormatString(CString("The page %d could not be printed: it cannot be read."), p),
+                      MB_OK);
+    return drawn;
+}
+
+void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
+    m_source = m_owner.GetPrintSource();
+    ZelDocument* document = m_source == PrintSource::Report ? nullptr : m_owner.GetPrintDocument();
+    if (m_source != PrintSource::Report && !document) {
+        AfxMessageBox(CString("There is no page document to print."), MB_OK);
+        m_owner.SetPrintStatus(1);
+        return;
+    }
+    if (m_source == PrintSource::Streamed ||
+        (m_source == PrintSource::Document && document->HasMixedPageSetup())) {
+        PrintDocument(settings, *document);
+        return;
+    }
+    m_settings = settings;
+    CReportForm& form = run.GetForm();
+    const CPageInfo* page = form.GetPageInfo();
+    const int n = settings.pagesPerSheet;
+    if (!CheckPagesPerSheet(n))
+        return;
+    const CString orientation = page ? page->GetOrientation() : CString("Portrait");
+    m_settings.orientation = static_cast<short>(
+        SheetOrientation(n, orientation.GetString(), m_values.printRotation, m_settings.orientation));
+    if (!CheckRange(document ? document->GetPageCount() : run.GetPageCount()))
+        return;
 
     DEVMODE devMode;
     if (!PrepareDevMode(m_settings, page, m_values.printRotation, devMode)) {
@@ -195,14 +291,25 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
         return;
     }
 
-    const ExportGeometry report = GeometryOfForm(form, 1.0);
     PrintGeometryInput input;
-    input.pageWidth = report.pageWidth;
-    input.pageHeight = report.pageHeight;
-    input.printableWidth = report.printableWidth;
-    input.printableHeight = report.printableHeight;
-    input.originX = report.leftMargin;
-    input.originY = report.topMargin;
+    if (document) {
+        // The document's pages are placed as the document was set up, which
+        // for a loaded one need not be the report's set-up.
+        input.pageWidth = document->GetWidth();
+        input.pageHeight = document->GetHeight();
+        input.printableWidth = document->GetInnerWidth();
+        input.printableHeight = document->GetInnerHeight();
+        input.originX = document->GetMarginLeft();
+        input.originY = document->GetMarginTop();
+    } else {
+        const ExportGeometry report = GeometryOfForm(form, 1.0);
+        input.pageWidth = report.pageWidth;
+        input.pageHeight = report.pageHeight;
+        input.printableWidth = report.printableWidth;
+        input.printableHeight = report.printableHeight;
+        input.originX = report.leftMargin;
+        input.originY = report.topMargin;
+    }
     input.leftMargin = m_settings.leftMargin;
     input.topMargin = m_settings.topMargin;
     input.pagesPerSheet = n;
@@ -211,27 +318,9 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
     input.autoFit = m_values.printAutoFit;
     input.marginRevision = m_values.printMarginRevision;
     input.rotation = m_values.printRotation;
-    PrinterDeviceValues device;
-    device.horzRes = m_dc.GetDeviceCaps(HORZRES);
-    device.vertRes = m_dc.GetDeviceCaps(VERTRES);
-    device.logPixelsX = m_dc.GetDeviceCaps(LOGPIXELSX);
-    device.logPixelsY = m_dc.GetDeviceCaps(LOGPIXELSY);
-    device.physicalWidth = m_dc.GetDeviceCaps(PHYSICALWIDTH);
-    device.physicalHeight = m_dc.GetDeviceCaps(PHYSICALHEIGHT);
-    device.physicalOffsetX = m_dc.GetDeviceCaps(PHYSICALOFFSETX);
-    device.physicalOffsetY = m_dc.GetDeviceCaps(PHYSICALOFFSETY);
-    m_geometry = ComputePrintGeometry(input, device);
-
-    const CString documentName =
-        m_values.reportTitle.IsEmpty() ? m_values.reportFileName : m_values.reportTitle;
-    if (m_dc.StartDoc(documentName) <= 0) {
-        MessageBoxWithCaption(
-            FormatString(CString("Erorr Code : %d\n%s\n%s\n%s"), -1, m_settings.printerName.GetString(),
-                         m_settings.portName.GetString(), m_dc.GetLastErrorText().GetString()),
-            CString("Print Error"), MB_OK | MB_ICONERROR);
-        Fail();
+    ComputeGeometry(input);
+    if (!StartJob())
         return;
-    }
 
     PagePass pass(form, kPrintExportMode, m_geometry.scale);
     const int toPrint = m_settings.lastPage - m_settings.firstPage + 1;
@@ -239,12 +328,13 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
     int cell = 0;
     CString error;
     for (int p = 1; p <= m_settings.lastPage; ++p) {
-        if (pass.IsDone()) {
+        if (!document && pass.IsDone()) {
             error.Format(u"the report has only %d pages", pass.GetPage());
             break;
         }
         if (p < m_settings.firstPage) {
-            if (!pass.LayoutNext(m_dc, false, error))
+            // Pages drawn from a document need nothing of the pages before.
+            if (!document && !pass.LayoutNext(m_dc, false, error))
                 break;
             continue;
         }
@@ -255,9 +345,16 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
             Fail();
             return;
         }
-        form.RestoreCarryValues(p);
-        if (!pass.LayoutNext(m_dc, true, error))
-            break;
+        if (document) {
+            if (!DrawDocumentPage(*document, p)) {
+                Fail();
+                return;
+            }
+        } else {
+            form.RestoreCarryValues(p);
+            if (!pass.LayoutNext(m_dc, true, error))
+                break;
+        }
         if (!FinishPage(cell, p == m_settings.lastPage)) {
             Fail();
             return;
@@ -268,15 +365,225 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
         Fail();
         return;
     }
-    const int ended = m_dc.EndDoc();
-    if (ended < 0) {
-        AfxMessageBox(ended == SP_OUTOFMEMORY ? CString("Not enough memory is available for spooling")
-                                              : CString("EndDoc Error"),
+    EndJob();
+}
+
+namespace {
+
+// One page's set-up as the printer needs it, in points.
+struct DocumentPageSetup {
+    int width = 0;
+    int height = 0;
+    int innerWidth = 0;
+    int innerHeight = 0;
+    int originX = 0;
+    int originY = 0;
+    CString paperName;
+    CString orientation;
+};
+
+// Page n's set-up. The spool's pages all take the document's own; other
+// documents keep one per page (a missing page was reported by the root).
+bool TryGetPageSetup(ZelDocument& document, PrintSource source, int n, DocumentPageSetup& setup) {
+    if (source == PrintSource::Spool) {
+        setup.width = document.GetWidth();
+        setup.height = document.GetHeight();
+        setup.innerWidth = document.GetInnerWidth();
+        setup.innerHeight = document.GetInnerHeight();
+        setup.originX = document.GetMarginLeft();
+        setup.originY = document.GetMarginTop();
+        setup.paperName = document.GetPaperName();
+        setup.orientation = document.GetOrientation();
+        return true;
+    }
+    const ZelPage* page = document.GetRoot() ? document.GetRoot()->GetPage(n) : nullptr;
+    if (!page)
+        return false;
+    setup.width = page->width;
+    setup.height = page->height;
+    setup.innerWidth = page->iwidth;
+    setup.innerHeight = page->iheight;
+    setup.originX = page->x;
+    setup.originY = page->y;
+    setup.paperName = page->pagesize;
+    setup.orientation = page->orientation;
+    return true;
+}
+
+short DevOrientation(int pagesPerSheet, const CString& pageOrientation, bool rotation) {
+    if (pagesPerSheet == 1)
+        return pageOrientation == CString("Portrait") ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+    return static_cast<short>(SheetOrientation(pagesPerSheet, pageOrientation.GetString(), rotation, 1));
+}
+
+CString StreamWaitText(StreamedPageWait wait) {
+    switch (wait) {
+    case StreamedPageWait::DownloadFailed:
+        return CString("it could not be downloaded");
+    case StreamedPageWait::Cancelled:
+        return CString("the print was cancelled");
+    case StreamedPageWait::TimedOut:
+        return CString("it did not arrive in time");
+    default:
+        return CString();
+    }
+}
+
+} // namespace
+
+void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
+    m_settings = settings;
+    m_source = m_owner.GetPrintSource();
+    if (m_source == PrintSource::Report)
+        m_source = dynamic_cast<PreviewDocument*>(&document) ? PrintSource::Spool : PrintSource::Document;
+    const bool streamed = m_source == PrintSource::Streamed;
+    const int n = settings.pagesPerSheet;
+    if (!CheckPagesPerSheet(n) || !CheckRange(document.GetPageCount()))
+        return;
+    const int first = m_settings.firstPage;
+    const int last = m_settings.lastPage;
+
+    // Streamed pages arrive while the print runs: each is waited for, and
+    // one that does not come ends the job instead of a blank sheet.
+    auto waitFor = [this, streamed](int p) {
+        if (!streamed)
+            return true;
+        if (m_values.isLog)
+            m_owner.WriteLog(FormatString(CString("[ZelPrintExe] Wait page : %d\n"), p));
+        const StreamedPageWait wait = m_owner.WaitForStreamedPage(p);
+        if (wait == StreamedPageWait::Made)
+            return true;
+        AfxMessageBox(FormatString(CString("The page %d could not be printed: %s."), p,
+                                   StreamWaitText(wait).GetString()),
                       MB_OK);
+        return false;
+    };
+
+    DEVMODE devMode;
+    if (!TryGetBaseDevMode(m_settings, devMode)) {
+        AfxMessageBox(CString("Printer Open Fail"), MB_OK);
         m_owner.SetPrintStatus(1);
         return;
     }
-    m_owner.UpdateProgress(100, CString("Printing finished.."));
-    m_owner.HideProgressWindow();
-    m_owner.SetPrintStatus(0);
+    if (!waitFor(first)) {
+        m_owner.SetPrintStatus(1);
+        return;
+    }
+    DocumentPageSetup setup;
+    if (!TryGetPageSetup(document, m_source, first, setup)) {
+        m_owner.SetPrintStatus(1);
+        return;
+    }
+    m_settings.orientation = DevOrientation(n, setup.orientation, m_values.printRotation);
+    devMode.dmDeviceName = m_settings.printerName;
+    devMode.dmOrientation = m_settings.orientation;
+    devMode.dmFields |= DM_ORIENTATION | DM_COPIES | DM_COLLATE;
+    SetPaper(m_settings, true, setup.width, setup.height, m_values.printRotation, devMode);
+    devMode.dmCopies = static_cast<short>(m_settings.copies);
+    devMode.dmCollate = static_cast<short>(m_settings.collate);
+    if (m_settings.outputFile.IsEmpty() &&
+        !platform::GetPrinterSystem().ValidateDevMode(m_settings.printerName, devMode)) {
+        AfxMessageBox(CString("DocumentProperties is fail"), MB_OK);
+        m_owner.SetPrintStatus(1);
+        return;
+    }
+    if (!m_dc.CreateDC(m_settings.printerName, &devMode, m_settings.outputFile)) {
+        AfxMessageBox(CString(u"프린터를 연결하세요."), MB_OK);
+        m_owner.SetPrintStatus(1);
+        return;
+    }
+    if (!StartJob())
+        return;
+
+    const bool customPaper = !m_settings.outputFile.IsEmpty() || PrinterHasCustomPaper(m_settings);
+    const int toPrint = last - first + 1;
+    int printed = 0;
+    int cell = 0;
+    DocumentPageSetup previous = setup;
+    for (int p = first; p <= last; ++p) {
+        if (p > first) {
+            if (!waitFor(p) || !TryGetPageSetup(document, m_source, p, setup)) {
+                Fail();
+                return;
+            }
+        }
+        bool changed = p == first;
+        if (p > first) {
+            // A page of another paper or size: by its name when the table
+            // knows it, else by its own width and height.
+            const bool otherSize =
+                std::minmax(previous.width, previous.height) != std::minmax(setup.width, setup.height);
+            const bool otherPaper = previous.paperName != setup.paperName || otherSize;
+            const short orientation = DevOrientation(n, setup.orientation, m_values.printRotation);
+            const bool otherOrientation = orientation != devMode.dmOrientation;
+            const bool otherArea = previous.innerWidth != setup.innerWidth ||
+                                   previous.innerHeight != setup.innerHeight ||
+                                   previous.originX != setup.originX || previous.originY != setup.originY;
+            if (otherPaper) {
+                const short code = setup.paperName == CString("D")
+                                       ? DMPAPER_USER
+                                       : ZelPrint::PaperNameToCode(setup.paperName);
+                devMode.dmFields |= DM_PAPERSIZE;
+                if (code >= 0 && code != DMPAPER_USER) {
+                    devMode.dmPaperSize = code;
+                } else {
+                    if (customPaper)
+                        devMode.dmPaperSize = DMPAPER_USER;
+                    short paperWidth = TenthsOfMillimetre(setup.width);
+                    short paperLength = TenthsOfMillimetre(setup.height);
+                    if (m_values.printRotation)
+                        std::swap(paperWidth, paperLength);
+                    devMode.dmPaperWidth = paperWidth;
+                    devMode.dmPaperLength = paperLength;
+                    devMode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+                }
+            }
+            if (otherOrientation) {
+                devMode.dmOrientation = orientation;
+                devMode.dmFields |= DM_ORIENTATION;
+            }
+            if ((otherPaper || otherOrientation) && !m_dc.ResetDC(devMode)) {
+                AfxMessageBox(FormatString(CString("The page %d could not be printed: %s"), p,
+                                           m_dc.GetLastErrorText().GetString()),
+                              MB_OK);
+                Fail();
+                return;
+            }
+            changed = otherPaper || otherOrientation || otherArea;
+        }
+        if (changed) {
+            PrintGeometryInput input;
+            input.pageWidth = setup.width;
+            input.pageHeight = setup.height;
+            input.printableWidth = setup.innerWidth;
+            input.printableHeight = setup.innerHeight;
+            input.originX = setup.originX;
+            input.originY = setup.originY;
+            input.leftMargin = m_settings.leftMargin;
+            input.topMargin = m_settings.topMargin;
+            input.pagesPerSheet = n;
+            input.sheetOrientation = devMode.dmOrientation;
+            input.sheetFromPage = devMode.dmPaperSize == DMPAPER_USER;
+            input.autoFit = m_values.printAutoFit;
+            input.marginRevision = m_values.printMarginRevision;
+            input.rotation = m_values.printRotation;
+            ComputeGeometry(input);
+        }
+        previous = setup;
+
+        ++printed;
+        m_owner.UpdateProgress(printed * 100 / toPrint,
+                               FormatString(CString("Printing  : Page %d / %d"), printed, toPrint));
+        if (!PlacePage(cell) || !DrawDocumentPage(document, p) || !FinishPage(cell, p == last)) {
+            Fail();
+            return;
+        }
+        // The page before the one just printed may leave memory; the first
+        // page printed stays.
+        if (streamed && p >= first + 2)
+            m_owner.ReleaseStreamedPage(p - 1);
+    }
+    if (streamed && last > first)
+        m_owner.ReleaseStreamedPage(last);
+    EndJob();
 }

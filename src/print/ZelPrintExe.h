@@ -13,6 +13,7 @@
 
 class CPageInfo;
 class ReportRun;
+class ZelDocument;
 
 class ZelPrintExe {
 public:
@@ -27,7 +28,17 @@ public:
     // whose pages are counted: the pages before the range are laid out
     // without drawing, so the data and the counters reach the first page
     // printed.
+    // With the owner's spool or loaded page document as the source, the
+    // pages are drawn from it instead; a streamed document, or a loaded one
+    // whose pages differ in their set-up, goes to PrintDocument.
     void PrintReport(PrintSettings settings, ReportRun& run);
+    // Prints the pages settings.firstPage .. settings.lastPage of a page
+    // document (the preview's spool, a loaded or a streamed document), each
+    // on paper of its own size and orientation: the printer's settings
+    // change wherever a page's set-up differs from the one before. Streamed
+    // pages are waited for one by one; a page that does not arrive stops the
+    // job (status 1) rather than printing a blank sheet.
+    void PrintDocument(PrintSettings settings, ZelDocument& document);
 
     // The printer's settings for the report: the printer's own record (or
     // the settings' one) with the sheet's orientation, the paper (a size
@@ -39,6 +50,22 @@ public:
     static bool PrinterHasCustomPaper(const PrintSettings& settings);
 
 private:
+    // The pages-per-sheet check, with the message; false: nothing printed.
+    bool CheckPagesPerSheet(int pagesPerSheet);
+    // The range and copies check against the page count, with the message.
+    bool CheckRange(int pageCount);
+    // The geometry of a page of the set-up on the device as it is now.
+    void ComputeGeometry(const PrintGeometryInput& input);
+    // The printer's settings record of the run: the settings' own, the
+    // printer's, or an empty one for a file; false when the printer cannot
+    // be opened.
+    static bool TryGetBaseDevMode(const PrintSettings& settings, DEVMODE& devMode);
+    bool StartJob();
+    // Ends the job: the status is 0 after a job handed over, 1 otherwise.
+    void EndJob();
+    // Draws page p of the document source onto the printer; false after the
+    // message when the page cannot be had.
+    bool DrawDocumentPage(ZelDocument& document, int p);
     // Ends the run as failed: the job dropped, status 1.
     void Fail();
     bool PlacePage(int cell);
@@ -50,6 +77,7 @@ private:
     PrintSettings m_settings;
     platform::PrinterDC m_dc;
     PrintGeometry m_geometry;
+    PrintSource m_source = PrintSource::Report;
 };
 
 // The message of a page end that failed with the result.

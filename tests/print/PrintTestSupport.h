@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -61,6 +62,15 @@ public:
         return true;
     }
 
+    PrintSource GetPrintSource() const override { return source; }
+    ZelDocument* GetPrintDocument() override { return document; }
+    StreamedPageWait WaitForStreamedPage(int page) override {
+        waited.push_back(page);
+        auto result = waitResults.find(page);
+        return result == waitResults.end() ? StreamedPageWait::Made : result->second;
+    }
+    void ReleaseStreamedPage(int page) override { released.push_back(page); }
+
     PrintValues values;
     PrintDialogDefaults defaults;
     LocalizedTexts texts;
@@ -75,6 +85,13 @@ public:
     std::vector<bool> toolbarChanges;
     bool failThreadStart = false;
     int threadRuns = 0;
+    // Where the pages come from, and how the waits for streamed pages end
+    // (Made for a page not listed).
+    PrintSource source = PrintSource::Report;
+    ZelDocument* document = nullptr;
+    std::map<int, StreamedPageWait> waitResults;
+    std::vector<int> waited;
+    std::vector<int> released;
 };
 
 class PrintFixture : public ::testing::Test {

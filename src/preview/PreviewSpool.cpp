@@ -1,0 +1,112 @@
+// Spool mode of the preview: the run's pages recorded into a page spool
+// while they are laid out, and each page shown drawn back from the spool.
+
+#include <algorithm>
+
+#include "engine/PageLoop.h"
+#include "engine/ReportRun.h"
+#include "preview/CPreview.h"
+#include "preview/PreviewDocument.h"
+#include "repository/CDCBand.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
+#include "repository/component/CBaseComponent.h"
+#include "supporter/TempFileManager.h"
+
+namespace {
+
+// The export-mode code of a page laid out for the screen.
+constexpr int kSpoolExportMode = 0;
+
+// "C:\reports\sales.jrf" and "/reports/sales.jrf" give "sales".
+CString SpoolBaseName(const CString& reportFileName) {
+    const int slash = std::max(reportFileName.ReverseFind(u'\\'), reportFileName.ReverseFind(u'/'));
+    CString name = reportFileName.Mid(slash + 1);
+    const int dot = name.ReverseFind(u'.');
+    if (dot >= 0)
+        name = name.Left(dot);
+    return name;
+}
+
+} // namespace
+
+bool CPreview::SpoolPages(const CString& reportFileName, const std::function<bool(int page)>& onPage,
+                          CString& error) {
+    ReportRun* run = Run();
+    CReportForm* form = run ? &run->GetForm() : nullptr;
+    const CPageInfo* info = form ? form->GetPageInfo() : nullptr;
+    if (!info || !form->GetRootComponent()) {
+        error = CString("There is no report to spool.");
+        return false;
+    }
+    m_picture.reset();
+    m_spool.reset();
+    const CString path = MakeTempFilePath(SpoolBaseName(reportFileName), CString("zrf"));
+    if (path.IsEmpty()) {
+        error = CString("The spool file could not be made.");
+        return false;
+    }
+    const bool portrait = info->GetOrientation() == CString("Portrait");
+    const int width = portrait ? info->GetWidth() : info->GetHeight();
+    const int height = portrait ? info->GetHeight() : info->GetWidth();
+    if (!m_spoolMeasuring)
+        m_spoolMeasuring = std::make_unique<CDC>();
+    try {
+        m_spool = std::make_unique<PreviewDocument>(
+            m_spoolMeasuring.get(), path, width, height,
+            width - info->GetLeftMargin() - info->GetRightMargin(),
+            height - info->GetTopMargin() - info->GetBottomMargin(), info->GetLeftMargin(),
+            info->GetTopMargin(), info->GetPageSize(), info->GetOrientation(), info->GetLanguage());
+        m_spool->SetRepeatRanges(info->GetRepeatPages());
+        const CDCBand* groupBand = form->GetRootComponent()->FindBand(CString("MP"));
+        PagePass pass(*form, kSpoolExportMode, 1.0);
+        int pages = 0;
+        while (!pass.IsDone()) {
+            const int group = groupBand ? groupBand->GetGroupIndex() : 0;
+            m_spool->NewPage();
+            std::unique_ptr<ZelRecordingCDC> dc = m_spool->CreatePageDC();
+            form->RestoreCarryValues(pages + 1);
+            if (!pass.LayoutNext(*dc, true, error))
+                break;
+            dc.reset();
+            m_spool->AppendPage(group);
+            ++pages;
+            if (onPage && !onPage(pages))
+                break;
+        }
+        m_spool->FinishSpool();
+        m_pageCount = std::max(1, pages);
+    } catch (const CException& e) {
+        m_spool.reset();
+        error = CString("The spool file could not be written: ") + e.GetErrorMessage();
+        return false;
+    }
+    m_currentPage = 1;
+    return error.IsEmpty();
+}
+
+void CPreview::RenderSpoolPage(int page) {
+    const int width = m_spool->GetWidth();
+    const int height = m_spool->GetHeight();
+    double scale = ComputeFitScale(width, height);
+    if (scale <= 0)
+        scale = 1.0;
+    m_scale = scale;
+    m_geo.pageWidth = static_cast<int>(width * scale);
+    m_geo.pageHeight = static_cast<int>(height * scale);
+    m_geo.pictureWidth = static_cast<int>(m_spool->GetInnerWidth() * scale) + 1;
+    m_geo.pictureHeight = static_cast<int>(m_spool->GetInnerHeight() * scale) + 1;
+    m_geo.leftOffset = static_cast<int>(m_spool->GetMarginLeft() * scale);
+    m_geo.topOffset = static_cast<int>(m_spool->GetMarginTop() * scale);
+    SetViewSize(m_geo.pageWidth, m_geo.pageHeight);
+    NotifyPreviewPage();
+    m_picture = std::make_unique<RasterDC>(std::max(1, m_geo.pictureWidth), std::max(1, m_geo.pictureHeight));
+    m_picture->SetBkMode(TRANSPARENT);
+    m_hitList.reset();
+    m_lastError.Empty();
+    if (!m_spool->DrawPage(m_picture.get(), scale, page))
+        m_lastError = FormatString(CString("The page %d could not be read from the spool."), page);
+    m_currentPage = page;
+    if (m_owner)
+        m_owner->SetCurrentPage(page);
+}
