@@ -2,6 +2,8 @@
 
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
+#include "engine/EngineDocumentService.h"
+#include "preview/ViewerInterfaces.h"
 
 PrintValues ControlPrintOwner::GetPrintValues() const {
     const ZelRunValues& r = m_ctrl.RunValues();
@@ -118,10 +120,33 @@ bool ControlPrintOwner::RunOnPrintThread(std::function<void()> body) {
     return true;
 }
 
+namespace {
+
+// The page document the control shows, loaded from a ZRF file; null when it
+// shows a report or nothing.
+ZelDocument* ShownZrfDocument(const CZelViewerXCtrl& ctrl) {
+    if (!ctrl.RunValues().IsZRF)
+        return nullptr;
+    auto* shown = dynamic_cast<EngineZelDocument*>(ctrl.GetZrfDocument());
+    return shown ? &shown->GetDocument() : nullptr;
+}
+
+// The spool the preview recorded the shown run into, in spool mode.
+ZelDocument* ShownSpool(const CZelViewerXCtrl& ctrl) {
+    IPreview* preview = ctrl.GetPreview();
+    return ctrl.IsZrfPreview() && preview ? preview->GetSpoolDocument() : nullptr;
+}
+
+} // namespace
+
 PrintSource ControlPrintOwner::GetPrintSource() const {
     if (m_ctrl.GetHtmlZrfStream())
         return PrintSource::Streamed;
     if (m_ctrl.GetHtmlZrfDocument())
+        return PrintSource::Document;
+    if (ShownSpool(m_ctrl))
+        return PrintSource::Spool;
+    if (ShownZrfDocument(m_ctrl))
         return PrintSource::Document;
     return PrintSource::Report;
 }
@@ -129,7 +154,11 @@ PrintSource ControlPrintOwner::GetPrintSource() const {
 ZelDocument* ControlPrintOwner::GetPrintDocument() {
     if (HtmlZrfPageStream* stream = m_ctrl.GetHtmlZrfStream())
         return stream->GetDocument();
-    return m_ctrl.GetHtmlZrfDocument();
+    if (ZelDocument* job = m_ctrl.GetHtmlZrfDocument())
+        return job;
+    if (ZelDocument* spool = ShownSpool(m_ctrl))
+        return spool;
+    return ShownZrfDocument(m_ctrl);
 }
 
 StreamedPageWait ControlPrintOwner::WaitForStreamedPage(int page) {

@@ -8,6 +8,13 @@
 #include "platform/PrinterSystem.h"
 #include "print/ZelPrint.h"
 
+bool ControlViewerService::RunReportPreview(IEngineContext& context, IReportForm& form, CString& error) {
+    if (!m_engine.RunReportPreview(context, form, error))
+        return false;
+    auto* control = dynamic_cast<ControlEngineContext*>(&context);
+    return !control || control->GetControl().SpoolShownRun(error);
+}
+
 bool ControlViewerService::PrintReport(IEngineContext& context, IReportForm& form, int page,
                                        const CString& paperName, bool withDialog, CString& error) {
     auto* control = dynamic_cast<ControlEngineContext*>(&context);
@@ -16,13 +23,16 @@ bool ControlViewerService::PrintReport(IEngineContext& context, IReportForm& for
         error = CString("Printing needs a report form of the report engine and its control.");
         return false;
     }
-    ZelPrint job(control->GetControl().GetPrintOwner());
+    IPrintOwner& owner = control->GetControl().GetPrintOwner();
+    ZelPrint job(owner);
+    ZelDocument* document =
+        owner.GetPrintSource() != PrintSource::Report ? owner.GetPrintDocument() : nullptr;
     if (ReportRun* shown = own->GetRun())
         job.StartPrint(own, page, shown->GetPageCount(), withDialog);
-    else if (control->GetControl().GetPrintOwner().GetPrintSource() != PrintSource::Report)
-        // A page document prints its own pages: the form holds only their
-        // page set-up and count.
-        job.StartPrint(own, page, own->GetPageCount(), withDialog);
+    else if (document)
+        // A page document prints its own pages, as they are set up; no
+        // report runs for it.
+        job.StartDocumentPrint(*document, page, withDialog);
     else
         job.PrintReportFile(*own, page, paperName, withDialog);
     return true;

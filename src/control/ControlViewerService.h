@@ -10,9 +10,9 @@ public:
     explicit ControlViewerService(IViewerService& engine) : m_engine(engine) {}
 
     bool IsAvailable() const override { return true; }
-    bool RunReportPreview(IEngineContext& context, IReportForm& form, CString& error) override {
-        return m_engine.RunReportPreview(context, form, error);
-    }
+    // The engine's run; in spool mode its pages are then recorded into the
+    // view's spool, which the view shows and the printer prints from.
+    bool RunReportPreview(IEngineContext& context, IReportForm& form, CString& error) override;
     // The shown report (a form with a run) prints as the preview shows it;
     // a form loaded for the job is queried and paged first. True once the
     // print ran, whatever its status; false when it could not start.

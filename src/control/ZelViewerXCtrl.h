@@ -583,6 +583,11 @@ public:
     IStatusWindow* GetStatusBar() const { return m_pStatusBar.get(); }
     // A ".jrf" report named in ZRF mode is previewed as a report.
     BOOL IsZrfPreview() const { return m_bZrfPreview; }
+    // Spool mode (a ".jrf" report retrieved as a page document): records the
+    // run's pages into the preview's spool and shows the first page from
+    // it. True outside spool mode; false, with the reason, when nothing
+    // could be spooled.
+    bool SpoolShownRun(CString& error);
     // The toolbar buttons hidden by name until the toolbar builds them.
     const CStringArray& GetHiddenToolbarButtons() const { return m_hiddenToolbarButtons; }
     ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }

@@ -5,6 +5,7 @@
 
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
+#include "document/ZelDocument.h"
 #include "file/LoadCommonResources.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
@@ -136,6 +137,25 @@ int CZelViewerXCtrl::RunFormIntoPreview() {
         return 0;
     }
     return 1;
+}
+
+bool CZelViewerXCtrl::SpoolShownRun(CString& error) {
+    if (!m_bZrfPreview || !m_pPreview)
+        return true;
+    // Each page recorded is announced to the window thread, as a retrieve
+    // announces its pages: the status text and the toolbar's page list.
+    auto onPage = [this](int page) {
+        PostMessage(WM_WORKER_PROGRESS, 1, page);
+        PostMessage(WM_WORKER_PROGRESS, 2, page);
+        return true;
+    };
+    if (!m_pPreview->SpoolPages(m_run.jrfFileName, onPage, error))
+        return false;
+    const int pages = m_pPreview->GetSpoolDocument() ? m_pPreview->GetSpoolDocument()->GetPageCount() : 0;
+    if (pages >= 1)
+        RunOnWindowThread(
+            [this, pages] { m_pPreview->ShowPage(std::max(1, std::min(m_run.initPage, pages))); });
+    return true;
 }
 
 int CZelViewerXCtrl::LoadReportForm() {

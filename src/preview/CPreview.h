@@ -90,10 +90,11 @@ public:
     // reason, when the run has no pages to spool or the spool file cannot
     // be made. The view's page count becomes the pages recorded.
     bool SpoolPages(const CString& reportFileName, const std::function<bool(int page)>& onPage,
-                    CString& error);
+                    CString& error) override;
     // The spool of the last spool run (drawn by ShowDocumentPage in spool
     // mode), or null; it lives as long as the view or until the next run.
     PreviewDocument* GetSpool() const { return m_spool.get(); }
+    ZelDocument* GetSpoolDocument() const override;
 
     // --- the regions of the shown page -------------------------------------
     // Empties the lists before the shown page is drawn again.

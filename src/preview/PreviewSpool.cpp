@@ -30,6 +30,10 @@ CString SpoolBaseName(const CString& reportFileName) {
 
 } // namespace
 
+ZelDocument* CPreview::GetSpoolDocument() const {
+    return m_spool.get();
+}
+
 bool CPreview::SpoolPages(const CString& reportFileName, const std::function<bool(int page)>& onPage,
                           CString& error) {
     ReportRun* run = Run();

@@ -4,11 +4,14 @@
 // interface texts. The windows behind them live in this folder; the
 // control also has headless forms for hosts without a screen.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/EngineServices.h"
 #include "platform/Collections.h"
+
+class ZelDocument;
 
 class IProgressWindow {
 public:
@@ -111,6 +114,19 @@ public:
     // Ends an open in-place edit, writing its text into the report; every
     // toolbar and menu command calls it first.
     virtual void CommitTextEdit() {}
+    // Spool mode: records every page of the shown run into the view's page
+    // spool, from which the pages are then shown and printed; `onPage`
+    // hears of each page recorded and may stop the run by returning false.
+    // False, with the reason, when nothing could be spooled.
+    virtual bool SpoolPages(const CString& reportFileName, const std::function<bool(int page)>& onPage,
+                            CString& error) {
+        (void)reportFileName;
+        (void)onPage;
+        error = CString("This view keeps no page spool.");
+        return false;
+    }
+    // The spool of the last spool run, or null.
+    virtual ZelDocument* GetSpoolDocument() const { return nullptr; }
 };
 
 // What the "Show List" pane asks of the control.

@@ -30,6 +30,7 @@
 #include "platform/Notifier.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
+#include "preview/PreviewDocument.h"
 #include "preview/PreviewFrame.h"
 #include "preview/StatusWindows.h"
 #include "support/CupsServerFixture.h"
@@ -97,7 +98,9 @@ protected:
     // The orders report read from local files, with Korean customer names
     // in a Latin face (shown from a face that has Hangul) and the other
     // columns in a Korean face.
-    void RetrieveOrders() {
+    // `name` is the report file's name: a ".jrf" name retrieved as a page
+    // document runs in spool mode.
+    void RetrieveOrders(const std::string& name = "orders.xml") {
         std::string definition =
             ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
         definition.replace(
@@ -112,7 +115,7 @@ protected:
             const size_t at = definition.find(item);
             definition.insert(at + item.size(), " font=\"1\"");
         }
-        WriteTextFile(root + "/orders.xml", definition);
+        WriteTextFile(root + "/" + name, definition);
         const std::string orders = ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/orders_ko.csv");
         const std::string lines = ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv");
         WriteTextFile(root + "/orders.csv", orders.substr(orders.find('\n') + 1));
@@ -120,7 +123,7 @@ protected:
         Put(ctrl, "isLocalFile", Variant::Bool(true));
         Put(ctrl, "isLocalData", Variant::Bool(true));
         Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(root)));
-        Put(ctrl, "jrfFileName", Variant("orders.xml"));
+        Put(ctrl, "jrfFileName", Variant(CString::FromUtf8(name)));
         Put(ctrl, "datasource",
             Variant(CString::FromUtf8("ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root +
                                       "/lines.csv\"")));
@@ -239,8 +242,45 @@ TEST_F(ControlWindowTest, TheShownReportAndAReportFilePrintOnTheNamedQueue) {
     EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), -999);
 }
 
+// A report retrieved as a page document is recorded into the preview's
+// spool: the view shows its pages drawn back from the spool file, and a
+// print takes them from there too.
+TEST_F(ControlWindowTest, ASpooledReportShowsAndPrintsItsPagesFromTheSpool) {
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    if (!cups.PdfQueuesAvailable()) {
+        ASSERT_FALSE(UnderCI() && ::geteuid() == 0) << cups.LastError();
+        GTEST_SKIP() << cups.LastError();
+    }
+    ASSERT_TRUE(cups.AddPdfQueue("ZelSpoolQueue")) << cups.LastError();
+    Create("TYPE0");
+    Put(ctrl, "IsZRF", Variant::Bool(true));
+    RetrieveOrders("orders.jrf");
+    ASSERT_TRUE(ctrl->IsZrfPreview());
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    CPreview* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetSpool(), nullptr);
+    EXPECT_EQ(view->GetSpool()->GetPageCount(), 7);
+    EXPECT_EQ(ctrl->GetPrintOwner().GetPrintSource(), PrintSource::Spool);
+    const QImage image = Grab();
+    const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
+    EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
+
+    const std::string title = "zelspool-" + std::to_string(::getpid());
+    Put(ctrl, "printname", Variant("ZelSpoolQueue"));
+    Put(ctrl, "ReportTitle", Variant(CString::FromUtf8(title)));
+    Call(ctrl, "SetVariable", {Variant("Print.FromIndex"), Variant("2")});
+    Call(ctrl, "SetVariable", {Variant("Print.ToIndex"), Variant("4")});
+    Call(ctrl, "directPrint");
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+    const std::string pdf = cups.WaitForPdf(title, std::chrono::seconds(60));
+    ASSERT_FALSE(pdf.empty()) << cups.LastError();
+    EXPECT_EQ(RunCommand("pdfinfo " + ShellQuote(pdf) + " | grep '^Pages:' | tr -s ' '"), "Pages: 3\n");
+    EXPECT_NE(RunCommand("pdftotext -f 1 -l 1 " + ShellQuote(pdf) + " -"), "");
+}
+
 TEST_F(ControlWindowTest, AStreamedReportPrintsEveryPageOnTheNamedQueue) {
-    GTEST_SKIP() << "needs the document printing loop";
     ReportServerFixture server;
     ASSERT_TRUE(server.Start()) << server.LastError();
     // Twelve pages, page 1 last, in small pieces: the print runs while they come.
