@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "db/DatasetLookup.h"
+#include "file/ILoaderHost.h"
 #include "repository/CReportForm.h"
 
 namespace bench {
@@ -72,6 +74,52 @@ inline std::unique_ptr<CReportForm> MakeDatasetForm() {
                                    CString(), CString(), nullptr, std::move(columns), 0, 0);
     form->SetSqlInfos(std::move(map));
     return form;
+}
+
+// What the loader asks of the control: only the fast mode is chosen.
+class BenchLoaderHost : public ILoaderHost {
+public:
+    explicit BenchLoaderHost(bool fastMode = false) : m_fastMode(fastMode) {}
+    CString GetServletRootURL() const override { return CString(); }
+    CString GetFileURL() const override { return CString(); }
+    bool IsFastMode() const override { return m_fastMode; }
+    bool IsLogOn() const override { return false; }
+    void WriteLog(const CString&) override {}
+    const CMapStringToString* GetCommonFontMap() const override { return nullptr; }
+    CString GetDefaultFontName() const override { return CString("Arial"); }
+    CString GetFontElement() const override { return CString(); }
+
+private:
+    bool m_fastMode;
+};
+
+// Rows of a grouped report (DEPT, NAME, AMOUNT) in groups of 50 to 150, the
+// Korean names repeating with a number.
+inline std::shared_ptr<DATASET_DATAINFO> MakeGroupedRows(int count) {
+    static const char* const names[] = {"김민준 서울 지점", "이서연 부산 영업소", "박지훈 대구 물류센터",
+                                        "최수아 인천 본사", "정예준 광주 사무소"};
+    auto data = std::make_shared<DATASET_DATAINFO>();
+    data->columnCount = 3;
+    int group = 0;
+    int left = 0;
+    for (int i = 0; i < count; ++i) {
+        if (left == 0) {
+            ++group;
+            left = 50 + (group * 37) % 101;
+        }
+        --left;
+        auto row = std::make_shared<DatasetRow>();
+        char dept[16];
+        std::snprintf(dept, sizeof dept, "D%05d", group);
+        row->push_back(CString(dept));
+        row->push_back(CString::FromUtf8(std::string(names[i % 5]) + " " + std::to_string(i)));
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%d.%02d", (i * 7919) % 100000, i % 100);
+        row->push_back(CString(amount));
+        data->rows.push_back(row);
+    }
+    data->rowCount = count;
+    return data;
 }
 
 } // namespace bench

@@ -49,6 +49,9 @@ public:
     // A recorder of the current page; pictures are recorded when the
     // document includes them. Null for a document without a root.
     std::unique_ptr<ZelRecordingCDC> CreatePageDC();
+    // The device recorders measure on from now on (null: none), for a
+    // document that outlives the device it was made with.
+    void SetMeasuringDC(CDC* measuring) { m_measuring = measuring; }
     void SetDocumentName(const CString& name) { m_documentName = name; }
     void SetRefValue(const CString& key, const CString& value);
     void SetPictureFolder(const CString& folder);

@@ -3,6 +3,9 @@
 // are named, the export goes to the test's file or confined target, and the
 // data sets live in the context.
 
+#include <utility>
+#include <vector>
+
 #include "engine/IEngineContext.h"
 #include "export/ExportOptions.h"
 #include "platform/ConfinedPath.h"
@@ -36,12 +39,26 @@ public:
     DatasetMaps& GetDatasetMaps() override { return maps; }
     CString GetPictureFolder() const override { return pictureFolder; }
     void PrepareExportSettings(ExportSettings& out) const override { out = settings; }
+    const CMapStringToString* GetCommonValues() const override { return commonValues; }
+    const ZelDocument* GetShownDocument() const override { return shownDocument; }
+    void ShowProgressWindow() override { ++progressShown; }
+    void HideProgressWindow() override { ++progressHidden; }
+    void SetProgressText(const CString& caption) override { progressTexts.push_back(caption.ToUtf8()); }
+    void PostSearchPageMessage(int stage, int page) override { searchMessages.emplace_back(stage, page); }
+    void SetSearchDocument(ZelDocument* document) override { searchDocuments.push_back(document); }
 
     CString exportFileName, exportFilePath;
     DatasetMaps maps;
     CString pictureFolder = CString("/nonexistent/pictures/");
     platform::ConfinedPath exportTarget;
     ExportSettings settings;
+    const CMapStringToString* commonValues = nullptr;
+    const ZelDocument* shownDocument = nullptr;
+    int progressShown = 0;
+    int progressHidden = 0;
+    std::vector<std::string> progressTexts;
+    std::vector<std::pair<int, int>> searchMessages;
+    std::vector<ZelDocument*> searchDocuments;
 };
 
 } // namespace zeltest
