@@ -1,7 +1,7 @@
 // How fast does a 1,000-page report become a page document, a ZRF file and
 // a page document again, and how much memory and disk does it take? A
 // grouped master report over generated rows (a group key, a Korean text and
-// an amount; about 44 rows, a header and a page number to a page) is laid
+// an amount; about 43 rows, a header and a page number to a page) is laid
 // out by the real engine onto the document's recorder, page by page; the
 // document is saved as one ZRF file (zlib-packed XML) and read back.
 //
@@ -32,55 +32,17 @@ namespace {
 
 constexpr int kRows = 44500;
 
-const char* const kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ZelReport VERSION="4.0">
-  <General oscharset="UTF-8"/>
-  <PageInfo pagesize="A4" orientation="Portrait"/>
-  <FontInfos>
-    <FontInfo name="Arial" size="10" style="0"/>
-    <FontInfo name="굴림" size="9" style="0"/>
-  </FontInfos>
-  <BorderInfos>
-    <BorderInfo/>
-  </BorderInfos>
-  <SQLInfo id="SALES" type="db">
-    <Sql>SELECT dept, name, amount FROM sales</Sql>
-    <ColumnInfo index="1" name="DEPT" type="VARCHAR"/>
-    <ColumnInfo index="2" name="NAME" type="VARCHAR"/>
-    <ColumnInfo index="3" name="AMOUNT" type="NUMBER"/>
-  </SQLInfo>
-  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="560" rheight="810">
-    <Band id="PH" title="Page header" top="0" height="30">
-      <Item id="TITLE" type="TEXT" x1="0" y1="0" x2="300" y2="30" font="0" border="0"><ItemValue>Sales by department</ItemValue></Item>
-    </Band>
-    <Band id="MP" title="Main" top="30" height="760">
-      <Comp type="MDC" id="M" sqlid="SALES" rx="0" ry="0" rwidth="530" rheight="760" ly="0">
-        <Band id="DH" title="Data header" top="0" height="20">
-          <Item id="H_NAME" type="TEXT" x1="0" y1="0" x2="200" y2="20" font="0" border="0"><ItemValue>Name</ItemValue></Item>
-        </Band>
-        <Band id="GH1" title="Dept header" groupid="G1" top="20" height="20">
-          <GroupColumn>DEPT</GroupColumn>
-          <Item id="G_DEPT" type="COLUMN" x1="0" y1="0" x2="200" y2="20" border="0" colname="DEPT"><ItemValue/></Item>
-        </Band>
-        <Band id="DA" title="Data" top="40" height="16">
-          <Item id="D_DEPT" type="COLUMN" x1="0" y1="0" x2="100" y2="16" border="0" colname="DEPT"><ItemValue/></Item>
-          <Item id="D_NAME" type="COLUMN" x1="100" y1="0" x2="350" y2="16" font="1" border="0" colname="NAME"><ItemValue/></Item>
-          <Item id="D_AMOUNT" type="COLUMN" x1="350" y1="0" x2="450" y2="16" border="0" colname="AMOUNT"><ItemValue/></Item>
-        </Band>
-        <Band id="GF1" title="Dept footer" groupid="G1" top="56" height="20">
-          <Item id="F_SUM" type="USERCOLUMN" x1="350" y1="0" x2="450" y2="20" font="0" border="0">
-            <ItemExpr prop="0">sum(:AMOUNT)</ItemExpr><ItemValue/>
-          </Item>
-        </Band>
-      </Comp>
-    </Band>
-    <Band id="PT" title="Page tail" top="790" height="20">
+// The grouped report with a page number in its page tail.
+std::string Definition() {
+    std::string text = bench::kGroupedDefinition;
+    const std::string tail = R"(<Band id="PT" title="Page tail" top="790" height="20"/>)";
+    text.replace(text.find(tail), tail.size(), R"(<Band id="PT" title="Page tail" top="790" height="20">
       <Item id="PAGE_NO" type="USERCOLUMN" x1="400" y1="0" x2="530" y2="20" font="0" border="0">
         <ItemExpr prop="0">'Page ' + page() + ' / ' + totalpage()</ItemExpr><ItemValue/>
       </Item>
-    </Band>
-  </BC>
-</ZelReport>)";
+    </Band>)");
+    return text;
+}
 
 // The report loaded, its data set made and its pages counted, once.
 struct PagedReport {
@@ -88,7 +50,7 @@ struct PagedReport {
         static const ExprTreeParser parser;
         bench::BenchLoaderHost host;
         XMLManager loader(&host, &parser);
-        ok = loader.LoadReportDefinition(form, CString::FromUtf8(kDefinition)).Ok();
+        ok = loader.LoadReportDefinition(form, CString::FromUtf8(Definition())).Ok();
         SetDataset(maps.primary, CString("SALES"), bench::MakeGroupedRows(kRows));
         services = std::make_unique<EngineLayoutServices>(form, context, maps, false);
         form.SetLayoutServices(services.get());
