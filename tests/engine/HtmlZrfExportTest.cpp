@@ -102,14 +102,7 @@ protected:
         loaded.SetArgument("YEAR", "2024");
         loaded.SetArgument("dept", "A01");
     }
-    std::unique_ptr<ReportRun> MakeRun() {
-        auto run =
-            std::make_unique<ReportRun>(loaded.form, loaded.maps, false, CString("/nonexistent/pictures/"));
-        run->GetForm().GetRootComponent()->ResolveMetaColumns(&run->GetForm());
-        const PageLoopResult counted = run->CalculatePages({});
-        EXPECT_TRUE(counted.ok) << counted.error.ToUtf8();
-        return run;
-    }
+    std::unique_ptr<ReportRun> MakeRun() { return zeltest::MakeCountedRun(loaded); }
     // The report built as a document in memory (no file).
     std::unique_ptr<ZelDocument> BuildDocument(ReportRun& run, int offset = 0) {
         ExportZrf exporter(run, context);
