@@ -17,6 +17,7 @@
 #include "document/ZelDocument.h"
 #include "document/ZelTextItem.h"
 #include "engine/ExportHtml.h"
+#include "engine/ExportManager.h"
 #include "engine/ExportZrf.h"
 #include "engine/ReportRun.h"
 #include "platform/CxImage.h"
@@ -381,6 +382,34 @@ TEST_F(HtmlZrfExportTest, ADocumentForTheSearchablePreviewTellsItOfEachPage) {
     EXPECT_TRUE(context.searchMessages.empty());
     ASSERT_EQ(context.progressTexts.size(), 4u);
     EXPECT_EQ(context.progressTexts[0], "Generating Report : Page 11");
+}
+
+TEST_F(HtmlZrfExportTest, TheManagerRunsBothFormatsAndBuildsDocuments) {
+    ExportManager manager(context);
+    manager.AdoptRun(MakeRun());
+    const struct {
+        const char* option;
+        const char* file;
+    } options[] = {{"HTML", "m.html"}, {"html_no", "n.html"}, {"ZRF", "m.zrf"}};
+    for (const auto& o : options) {
+        SCOPED_TRACE(o.option);
+        context.exportFileName = CString::FromUtf8(folder / o.file);
+        CString error;
+        EXPECT_TRUE(manager.ExportRun(CString(o.option), 1, 4, false, error)) << error.ToUtf8();
+        EXPECT_EQ(context.exportFilePath.ToUtf8(), folder / o.file);
+        EXPECT_EQ(manager.GetRun()->GetForm().m_exportMode, 0);
+    }
+
+    // A document for the preview: every page, and the items keep drawing
+    // for a page document afterwards.
+    ExportManager builder(context);
+    builder.AdoptRun(MakeRun());
+    CString error;
+    const std::unique_ptr<ZelDocument> document = builder.MakeZrfDocumentOfRun(error);
+    ASSERT_TRUE(document) << error.ToUtf8();
+    EXPECT_EQ(document->GetPageCount(), 4);
+    EXPECT_EQ(document->GetRefValue(CString("[A]dept")).ToUtf8(), "A01");
+    EXPECT_EQ(builder.GetRun()->GetForm().m_exportMode, 12);
 }
 
 } // namespace
