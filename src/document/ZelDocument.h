@@ -118,6 +118,9 @@ public:
     // Writes the file at the path (through a work file renamed into place);
     // false when there is nothing to write or it could not be written.
     bool SaveZrf();
+    // The bytes SaveZrf writes, for a caller that writes them itself; empty
+    // when there is nothing to write.
+    std::vector<uint8_t> PackZrf();
     bool Save() { return SaveZrf(); }
 
     // ---- merging and streamed pages ----

@@ -201,9 +201,16 @@ bool ExportZrf::Run(CString& error) {
     DocumentPages pages(*this, *document, *device);
     bool written = RunPages(pages, error, progress);
     device.reset();
-    if (written && !document->Save()) {
-        error = WriteFailure("ZRF", target.path, CString("the document could not be saved"));
-        written = false;
+    // Written through the target, so that a confined export file stays in
+    // the folder that was checked.
+    if (written) {
+        const std::vector<uint8_t> packed = document->PackZrf();
+        if (packed.empty()) {
+            error = WriteFailure("ZRF", target.path, CString("the document could not be packed"));
+            written = false;
+        } else {
+            written = WriteWholeFile(target, packed.data(), packed.size(), "ZRF", error);
+        }
     }
     if (progress) {
         if (written)

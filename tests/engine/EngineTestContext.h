@@ -3,12 +3,15 @@
 // are named, the export goes to the test's file or confined target, and the
 // data sets live in the context.
 
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/IEngineContext.h"
 #include "export/ExportOptions.h"
 #include "platform/ConfinedPath.h"
+#include "platform/PathConfinement.h"
 #include "supporter/HttpURLUtil.h"
 
 namespace zeltest {
@@ -60,5 +63,24 @@ public:
     std::vector<std::pair<int, int>> searchMessages;
     std::vector<ZelDocument*> searchDocuments;
 };
+
+// The context's export confined to <root>/allowed/sub/<name>, then that
+// folder moved to <root>/allowed/moved and a link to <root>/outside put in
+// its place: an export that wrote by path instead of through the checked
+// folder would land outside. False with the reason when the path was
+// refused.
+inline bool ConfineThenSwapFolder(EngineTestContext& context, const std::string& root,
+                                  const std::string& name, CString& reason) {
+    std::filesystem::create_directories(root + "/allowed/sub");
+    std::filesystem::create_directories(root + "/outside");
+    if (!platform::PathConfinement({CString::FromUtf8(root + "/allowed")})
+             .TryOpen(CString::FromUtf8(root + "/allowed/sub/" + name), platform::PathAccess::Write,
+                      context.exportTarget, reason))
+        return false;
+    context.exportFileName = context.exportTarget.GetResolvedPath();
+    std::filesystem::rename(root + "/allowed/sub", root + "/allowed/moved");
+    std::filesystem::create_directory_symlink(root + "/outside", root + "/allowed/sub");
+    return true;
+}
 
 } // namespace zeltest

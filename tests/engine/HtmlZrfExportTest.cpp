@@ -21,6 +21,7 @@
 #include "engine/ExportZrf.h"
 #include "engine/ReportRun.h"
 #include "platform/CxImage.h"
+#include "platform/PathConfinement.h"
 #include "repository/CDCBand.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
@@ -317,6 +318,23 @@ TEST_F(HtmlZrfExportTest, ZrfReadsBackValidatesAndCarriesTheReferenceValues) {
     const zeltest::ProcessResult valid = zeltest::RunProgram(
         {"xmllint", "--noout", "--relaxng", std::string(ZEL_TEST_DATA_DIR) + "/document/zrf.rng", xml});
     EXPECT_EQ(valid.status, 0) << valid.errors;
+}
+
+// Through a confined target the ZRF file goes into the folder that was
+// checked, even when that folder was moved and a link put in its place.
+TEST_F(HtmlZrfExportTest, ZrfThroughAConfinedTargetStaysInTheCheckedFolder) {
+    const std::string root = std::filesystem::canonical(folder.Path()).string();
+    CString reason;
+    ASSERT_TRUE(zeltest::ConfineThenSwapFolder(context, root, "report", reason)) << reason.ToUtf8();
+    run = MakeRun();
+    ExportZrf exporter(*run, context);
+    CString error;
+    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    EXPECT_EQ(context.exportFilePath.ToUtf8(), root + "/allowed/sub/report.zrf");
+    EXPECT_TRUE(std::filesystem::is_empty(root + "/outside"));
+    ZelDocument written(CString::FromUtf8(root + "/allowed/moved/report.zrf"));
+    ASSERT_TRUE(written.LoadZrfFile());
+    EXPECT_EQ(written.GetPageCount(), 4);
 }
 
 TEST_F(HtmlZrfExportTest, GroupStartsBecomeMasterPages) {
