@@ -8,6 +8,8 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "db/DatasetLookup.h"
+#include "file/ILoaderHost.h"
 #include "repository/CReportForm.h"
 
 namespace bench {
@@ -72,6 +74,100 @@ inline std::unique_ptr<CReportForm> MakeDatasetForm() {
                                    CString(), CString(), nullptr, std::move(columns), 0, 0);
     form->SetSqlInfos(std::move(map));
     return form;
+}
+
+// A grouped master report over the rows of MakeGroupedRows: a page header,
+// a data header, an iterated group header, the rows, a group footer with
+// the group's sum, and an empty page tail.
+inline const char* const kGroupedDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZelReport VERSION="4.0">
+  <General oscharset="UTF-8"/>
+  <PageInfo pagesize="A4" orientation="Portrait"/>
+  <FontInfos>
+    <FontInfo name="Arial" size="10" style="0"/>
+  </FontInfos>
+  <BorderInfos>
+    <BorderInfo/>
+  </BorderInfos>
+  <SQLInfo id="SALES" type="db">
+    <Sql>SELECT dept, name, amount FROM sales</Sql>
+    <ColumnInfo index="1" name="DEPT" type="VARCHAR"/>
+    <ColumnInfo index="2" name="NAME" type="VARCHAR"/>
+    <ColumnInfo index="3" name="AMOUNT" type="NUMBER"/>
+  </SQLInfo>
+  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="560" rheight="810">
+    <Band id="PH" title="Page header" top="0" height="30">
+      <Item id="TITLE" type="TEXT" x1="0" y1="0" x2="300" y2="30" font="0" border="0"><ItemValue>Sales</ItemValue></Item>
+    </Band>
+    <Band id="MP" title="Main" top="30" height="760">
+      <Comp type="MDC" id="M" sqlid="SALES" rx="0" ry="0" rwidth="530" rheight="760" ly="0">
+        <Band id="DH" title="Data header" top="0" height="20">
+          <Item id="H_NAME" type="TEXT" x1="0" y1="0" x2="200" y2="20" font="0" border="0"><ItemValue>Name</ItemValue></Item>
+        </Band>
+        <Band id="GH1" title="Dept header" groupid="G1" top="20" height="20" iteration="true">
+          <GroupColumn>DEPT</GroupColumn>
+          <Item id="G_DEPT" type="COLUMN" x1="0" y1="0" x2="200" y2="20" border="0" colname="DEPT"><ItemValue/></Item>
+        </Band>
+        <Band id="DA" title="Data" top="40" height="16">
+          <Item id="D_DEPT" type="COLUMN" x1="0" y1="0" x2="100" y2="16" border="0" colname="DEPT"><ItemValue/></Item>
+          <Item id="D_NAME" type="COLUMN" x1="100" y1="0" x2="350" y2="16" border="0" colname="NAME"><ItemValue/></Item>
+          <Item id="D_AMOUNT" type="COLUMN" x1="350" y1="0" x2="450" y2="16" border="0" colname="AMOUNT"><ItemValue/></Item>
+        </Band>
+        <Band id="GF1" title="Dept footer" groupid="G1" top="56" height="20">
+          <Item id="F_SUM" type="USERCOLUMN" x1="350" y1="0" x2="450" y2="20" font="0" border="0">
+            <ItemExpr prop="0">sum(:AMOUNT)</ItemExpr><ItemValue/>
+          </Item>
+        </Band>
+      </Comp>
+    </Band>
+    <Band id="PT" title="Page tail" top="790" height="20"/>
+  </BC>
+</ZelReport>)";
+
+// What the loader asks of the control: only the fast mode is chosen.
+class BenchLoaderHost : public ILoaderHost {
+public:
+    explicit BenchLoaderHost(bool fastMode = false) : m_fastMode(fastMode) {}
+    CString GetServletRootURL() const override { return CString(); }
+    CString GetFileURL() const override { return CString(); }
+    bool IsFastMode() const override { return m_fastMode; }
+    bool IsLogOn() const override { return false; }
+    void WriteLog(const CString&) override {}
+    const CMapStringToString* GetCommonFontMap() const override { return nullptr; }
+    CString GetDefaultFontName() const override { return CString("Arial"); }
+    CString GetFontElement() const override { return CString(); }
+
+private:
+    bool m_fastMode;
+};
+
+// Rows of a grouped report (DEPT, NAME, AMOUNT) in groups of 50 to 150, the
+// Korean names repeating with a number.
+inline std::shared_ptr<DATASET_DATAINFO> MakeGroupedRows(int count) {
+    static const char* const names[] = {"김민준 서울 지점", "이서연 부산 영업소", "박지훈 대구 물류센터",
+                                        "최수아 인천 본사", "정예준 광주 사무소"};
+    auto data = std::make_shared<DATASET_DATAINFO>();
+    data->columnCount = 3;
+    int group = 0;
+    int left = 0;
+    for (int i = 0; i < count; ++i) {
+        if (left == 0) {
+            ++group;
+            left = 50 + (group * 37) % 101;
+        }
+        --left;
+        auto row = std::make_shared<DatasetRow>();
+        char dept[16];
+        std::snprintf(dept, sizeof dept, "D%05d", group);
+        row->push_back(CString(dept));
+        row->push_back(CString::FromUtf8(std::string(names[i % 5]) + " " + std::to_string(i)));
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%d.%02d", (i * 7919) % 100000, i % 100);
+        row->push_back(CString(amount));
+        data->rows.push_back(row);
+    }
+    data->rowCount = count;
+    return data;
 }
 
 } // namespace bench

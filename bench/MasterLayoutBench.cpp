@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "db/DatasetLookup.h"
 #include "engine/EngineLayoutServices.h"
 #include "engine/PageLoop.h"
@@ -40,50 +41,7 @@
 
 namespace {
 
-const char* const kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ZelReport VERSION="4.0">
-  <General oscharset="UTF-8"/>
-  <PageInfo pagesize="A4" orientation="Portrait"/>
-  <FontInfos>
-    <FontInfo name="Arial" size="10" style="0"/>
-  </FontInfos>
-  <BorderInfos>
-    <BorderInfo/>
-  </BorderInfos>
-  <SQLInfo id="SALES" type="db">
-    <Sql>SELECT dept, name, amount FROM sales</Sql>
-    <ColumnInfo index="1" name="DEPT" type="VARCHAR"/>
-    <ColumnInfo index="2" name="NAME" type="VARCHAR"/>
-    <ColumnInfo index="3" name="AMOUNT" type="NUMBER"/>
-  </SQLInfo>
-  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="560" rheight="810">
-    <Band id="PH" title="Page header" top="0" height="30">
-      <Item id="TITLE" type="TEXT" x1="0" y1="0" x2="300" y2="30" font="0" border="0"><ItemValue>Sales</ItemValue></Item>
-    </Band>
-    <Band id="MP" title="Main" top="30" height="760">
-      <Comp type="MDC" id="M" sqlid="SALES" rx="0" ry="0" rwidth="530" rheight="760" ly="0">
-        <Band id="DH" title="Data header" top="0" height="20">
-          <Item id="H_NAME" type="TEXT" x1="0" y1="0" x2="200" y2="20" font="0" border="0"><ItemValue>Name</ItemValue></Item>
-        </Band>
-        <Band id="GH1" title="Dept header" groupid="G1" top="20" height="20" iteration="true">
-          <GroupColumn>DEPT</GroupColumn>
-          <Item id="G_DEPT" type="COLUMN" x1="0" y1="0" x2="200" y2="20" border="0" colname="DEPT"><ItemValue/></Item>
-        </Band>
-        <Band id="DA" title="Data" top="40" height="16">
-          <Item id="D_DEPT" type="COLUMN" x1="0" y1="0" x2="100" y2="16" border="0" colname="DEPT"><ItemValue/></Item>
-          <Item id="D_NAME" type="COLUMN" x1="100" y1="0" x2="350" y2="16" border="0" colname="NAME"><ItemValue/></Item>
-          <Item id="D_AMOUNT" type="COLUMN" x1="350" y1="0" x2="450" y2="16" border="0" colname="AMOUNT"><ItemValue/></Item>
-        </Band>
-        <Band id="GF1" title="Dept footer" groupid="G1" top="56" height="20">
-          <Item id="F_SUM" type="USERCOLUMN" x1="350" y1="0" x2="450" y2="20" font="0" border="0">
-            <ItemExpr prop="0">sum(:AMOUNT)</ItemExpr><ItemValue/>
-          </Item>
-        </Band>
-      </Comp>
-    </Band>
-    <Band id="PT" title="Page tail" top="790" height="20"/>
-  </BC>
-</ZelReport>)";
+using bench::kGroupedDefinition;
 
 const char* const kDetailDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ZelReport VERSION="4.0">
@@ -133,22 +91,7 @@ const char* const kDetailDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
   </BC>
 </ZelReport>)";
 
-// What the loader asks of the control: only the fast mode is chosen here.
-class BenchLoaderHost : public ILoaderHost {
-public:
-    explicit BenchLoaderHost(bool fastMode) : m_fastMode(fastMode) {}
-    CString GetServletRootURL() const override { return CString(); }
-    CString GetFileURL() const override { return CString(); }
-    bool IsFastMode() const override { return m_fastMode; }
-    bool IsLogOn() const override { return false; }
-    void WriteLog(const CString&) override {}
-    const CMapStringToString* GetCommonFontMap() const override { return nullptr; }
-    CString GetDefaultFontName() const override { return CString("Arial"); }
-    CString GetFontElement() const override { return CString(); }
-
-private:
-    bool m_fastMode;
-};
+using bench::BenchLoaderHost;
 
 // The master-detail report with a fixed order band 200 high: the detail
 // area holds its header and ten lines.
@@ -199,34 +142,6 @@ std::shared_ptr<DATASET_DATAINFO> MakeLines(int count, int orders) {
     return data;
 }
 
-// Rows in groups of 50 to 150, the Korean names repeating with a number.
-std::shared_ptr<DATASET_DATAINFO> MakeRows(int count) {
-    static const char* const names[] = {"김민준 서울 지점", "이서연 부산 영업소", "박지훈 대구 물류센터",
-                                        "최수아 인천 본사", "정예준 광주 사무소"};
-    auto data = std::make_shared<DATASET_DATAINFO>();
-    data->columnCount = 3;
-    int group = 0;
-    int left = 0;
-    for (int i = 0; i < count; ++i) {
-        if (left == 0) {
-            ++group;
-            left = 50 + (group * 37) % 101;
-        }
-        --left;
-        auto row = std::make_shared<DatasetRow>();
-        char dept[16];
-        std::snprintf(dept, sizeof dept, "D%05d", group);
-        row->push_back(CString(dept));
-        row->push_back(CString::FromUtf8(std::string(names[i % 5]) + " " + std::to_string(i)));
-        char amount[32];
-        std::snprintf(amount, sizeof amount, "%d.%02d", (i * 7919) % 100000, i % 100);
-        row->push_back(CString(amount));
-        data->rows.push_back(row);
-    }
-    data->rowCount = count;
-    return data;
-}
-
 long PeakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -245,7 +160,7 @@ int RunOnce(int rows, int masters, Report report) {
     XMLManager loader(&host, &parser);
     const std::string definition = fixed                      ? FixedDetailDefinition()
                                    : report == Report::Detail ? std::string(kDetailDefinition)
-                                                              : std::string(kDefinition);
+                                                              : std::string(kGroupedDefinition);
     if (!loader.LoadReportDefinition(form, CString::FromUtf8(definition)).Ok()) {
         std::fprintf(stderr, "the definition did not load\n");
         return 1;
@@ -260,7 +175,7 @@ int RunOnce(int rows, int masters, Report report) {
                                                   : "fixed band, general walk",
                     masters);
     } else {
-        SetDataset(maps.primary, CString("SALES"), MakeRows(rows));
+        SetDataset(maps.primary, CString("SALES"), bench::MakeGroupedRows(rows));
     }
     const long dataKb = PeakRssKb();
     ExpressionContext context;

@@ -195,6 +195,8 @@ public:
     ZrfStatus SaveZrf(const CString& path) const;
     // The XML the file holds, before compression.
     std::string SaveZrfXml() const;
+    // The file's bytes; empty when the XML could not be packed.
+    std::vector<uint8_t> PackZrf() const;
     // Reads a file; on failure the format's message was shown and the
     // result holds no root.
     static ZrfLoadResult LoadZrfFile(const CString& path, const ZrfReadOptions& options = {});

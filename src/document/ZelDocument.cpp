@@ -2,6 +2,7 @@
 
 #include "document/ZelRender.h"
 #include "document/ZelTextItem.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 
@@ -257,9 +258,16 @@ int ZelDocument::LoadZrfText(const CString& xml) {
 bool ZelDocument::SaveZrf() {
     if (!m_root || m_path.IsEmpty())
         return false;
+    const std::vector<uint8_t> packed = PackZrf();
+    return !packed.empty() && platform::TryWriteFileAtomically(m_path, packed.data(), packed.size()) == 0;
+}
+
+std::vector<uint8_t> ZelDocument::PackZrf() {
+    if (!m_root)
+        return {};
     m_root->SetFontRevision(m_fontRevision);
     m_root->SetIncludeImages(m_recordPictures);
-    return m_root->SaveZrf(m_path) == ZrfStatus::Ok;
+    return m_root->PackZrf();
 }
 
 // ---- merging and streamed pages ----

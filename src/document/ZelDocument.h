@@ -49,6 +49,9 @@ public:
     // A recorder of the current page; pictures are recorded when the
     // document includes them. Null for a document without a root.
     std::unique_ptr<ZelRecordingCDC> CreatePageDC();
+    // The device recorders measure on from now on (null: none), for a
+    // document that outlives the device it was made with.
+    void SetMeasuringDC(CDC* measuring) { m_measuring = measuring; }
     void SetDocumentName(const CString& name) { m_documentName = name; }
     void SetRefValue(const CString& key, const CString& value);
     void SetPictureFolder(const CString& folder);
@@ -115,6 +118,9 @@ public:
     // Writes the file at the path (through a work file renamed into place);
     // false when there is nothing to write or it could not be written.
     bool SaveZrf();
+    // The bytes SaveZrf writes, for a caller that writes them itself; empty
+    // when there is nothing to write.
+    std::vector<uint8_t> PackZrf();
     bool Save() { return SaveZrf(); }
 
     // ---- merging and streamed pages ----

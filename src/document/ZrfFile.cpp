@@ -104,18 +104,23 @@ std::string ZelDoc::SaveZrfXml() const {
     return xml.SaveUtf8();
 }
 
-ZrfStatus ZelDoc::SaveZrf(const CString& path) const {
+std::vector<uint8_t> ZelDoc::PackZrf() const {
     std::string xml = SaveZrfXml();
     if (xml.size() > static_cast<size_t>(INT_MAX))
-        return ZrfStatus::WriteFailed;
+        return {};
     int length = 0;
     std::vector<uint8_t> packed =
         DeflateBuffer(reinterpret_cast<const uint8_t*>(xml.data()), static_cast<int>(xml.size()), length);
-    if (length <= 0)
+    packed.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return packed;
+}
+
+ZrfStatus ZelDoc::SaveZrf(const CString& path) const {
+    const std::vector<uint8_t> packed = PackZrf();
+    if (packed.empty())
         return ZrfStatus::WriteFailed;
-    return platform::TryWriteFileAtomically(path, packed.data(), static_cast<size_t>(length)) == 0
-               ? ZrfStatus::Ok
-               : ZrfStatus::WriteFailed;
+    return platform::TryWriteFileAtomically(path, packed.data(), packed.size()) == 0 ? ZrfStatus::Ok
+                                                                                     : ZrfStatus::WriteFailed;
 }
 
 ZrfLoadResult ReadZrfRoot(const CXmlNodeWrapper& root, const ZrfReadOptions& options) {

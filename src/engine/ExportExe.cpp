@@ -142,7 +142,9 @@ bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& targe
         path = *chosen;
     }
     CString appended;
-    if (!format.extension.IsEmpty() && DottedExtension(path).CompareNoCase(format.extension) != 0)
+    const CString own = DottedExtension(path);
+    if (!format.extension.IsEmpty() && own.CompareNoCase(format.extension) != 0 &&
+        (format.otherExtension.IsEmpty() || own.CompareNoCase(format.otherExtension) != 0))
         appended = format.extension;
     // A file name the control confined is written through its open folder;
     // a name from the dialog is the user's own choice and written by path.
@@ -150,7 +152,7 @@ bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& targe
     return true;
 }
 
-bool ExportExe::RunPages(PageSink& sink, CString& error) {
+bool ExportExe::RunPages(PageSink& sink, CString& error, bool progress) {
     CReportForm& report = GetReport();
     PagePass pass(report, report.m_exportMode, m_scale);
     const int length = m_toPage - m_fromPage + 1;
@@ -167,8 +169,9 @@ bool ExportExe::RunPages(PageSink& sink, CString& error) {
             continue;
         }
         const int position = page - m_fromPage + 1;
-        m_context.UpdateProgress(length > 0 ? position * 100 / length : 100,
-                                 FormatString(CString("Exporting  : Page %d / %d"), position, length));
+        if (progress)
+            m_context.UpdateProgress(length > 0 ? position * 100 / length : 100,
+                                     FormatString(CString("Exporting  : Page %d / %d"), position, length));
         CDC* device = sink.BeginPage(page, error);
         if (!device)
             return false;

@@ -64,6 +64,8 @@ struct ExportFormat {
     CString dialogExtension;
     CString startText;
     CString finishText;
+    // A second extension a path may keep instead (".htm"); empty: none.
+    CString otherExtension;
 };
 
 class ExportExe {
@@ -114,7 +116,8 @@ protected:
     // Pages 1 to `m_toPage`: before `m_fromPage` laid out on the measuring
     // device, from it drawn through the sink, with progress and a stop
     // between pages. False with the reason.
-    bool RunPages(PageSink& sink, CString& error);
+    // Without `progress` the pages go by without progress steps.
+    bool RunPages(PageSink& sink, CString& error, bool progress = true);
 
     CReportForm& GetReport();
     CDC& GetMeasuringDC() { return m_measuringDC; }

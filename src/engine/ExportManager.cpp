@@ -2,13 +2,17 @@
 
 #include <vector>
 
+#include "document/ZelDocument.h"
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
+#include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
 #include "engine/ExportPDF.h"
 #include "engine/ExportText.h"
+#include "engine/ExportZrf.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
+#include "platform/Exceptions.h"
 #include "repository/CBandPage.h"
 #include "repository/CDCBand.h"
 #include "repository/CReportForm.h"
@@ -92,6 +96,8 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Text:
     case ExporterKind::Image:
     case ExporterKind::Pdf:
+    case ExporterKind::Zrf:
+    case ExporterKind::Html:
         return true;
     default:
         return false;
@@ -109,6 +115,10 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportImage>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Pdf:
         return std::make_unique<ExportPDF>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Zrf:
+        return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Html:
+        return std::make_unique<ExportHtml>(context, run, fromPage, toPage, geometry, scale, option);
     default:
         return nullptr;
     }
@@ -190,6 +200,48 @@ bool ExportManager::Execute(const CString& option, bool withDialog, CString& err
         return false;
     }
     return CreateExporter(chosen, fromPage, toPage, adjustPage, error);
+}
+
+std::unique_ptr<ZelDocument> ExportManager::MakeZrfDocument(EngineReportForm& form, bool quiet,
+                                                            CString& error) {
+    std::unique_ptr<ReportRun> run = MakeContextRun(m_context, form, error);
+    if (!run)
+        return nullptr;
+    const bool showSteps = m_settings.previewIsSearchable && !quiet;
+    if (showSteps) {
+        m_context.ShowProgressWindow();
+        m_context.UpdateProgress(50, CString("Data Querying.."));
+    }
+    if (!QueryContextRun(m_context, *run, error))
+        return nullptr;
+    if (showSteps)
+        m_context.UpdateProgress(70, CString("Page Calculating.."));
+    const PageLoopResult counted = run->CalculatePages([this](int) { return !m_context.IsJobCancelled(); });
+    if (!counted.ok) {
+        error = CString("The pages could not be calculated: ") + counted.error;
+        return nullptr;
+    }
+    AdoptRun(std::move(run));
+    return MakeZrfDocumentOfRun(error);
+}
+
+std::unique_ptr<ZelDocument> ExportManager::MakeZrfDocumentOfRun(CString& error) {
+    if (!m_run) {
+        error = CString("No report run to build a document of.");
+        return nullptr;
+    }
+    m_scale = 1.0;
+    CReportForm& report = m_run->GetForm();
+    // The items draw for a page document; the code stays after the build.
+    report.m_exportMode = 12;
+    try {
+        ExportZrf exporter(m_context, *m_run, 1, m_pageCount, GeometryOfForm(report, m_scale), m_scale,
+                           CString("ZRF"));
+        return exporter.MakeDocument(0, error);
+    } catch (const CException& e) {
+        error = e.GetErrorMessage();
+        return nullptr;
+    }
 }
 
 ExportManager::Prepared ExportManager::Prepare(const ExportOptionRow& row, int fromPage, int toPage) {

@@ -17,6 +17,7 @@ class CReportForm;
 class EngineReportForm;
 class IEngineContext;
 class ReportRun;
+class ZelDocument;
 
 // True when the exporter of the kind is built.
 bool IsExporterBuilt(ExporterKind kind);
@@ -37,6 +38,14 @@ public:
     // when `withDialog` is set. False with the reason when nothing was
     // written; a cancelled dialog is false with an empty reason.
     bool QueryAndExport(EngineReportForm& form, const CString& option, bool withDialog, CString& error);
+
+    // The whole report as a page document in memory, for the control's
+    // preview and printing: the form's run queried and paged, then every
+    // page recorded. A quiet build shows no progress window. Null with the
+    // reason when the data or a page failed; the caller owns the document.
+    std::unique_ptr<ZelDocument> MakeZrfDocument(EngineReportForm& form, bool quiet, CString& error);
+    // The same over the adopted run, which must be paged.
+    std::unique_ptr<ZelDocument> MakeZrfDocumentOfRun(CString& error);
 
     // Report-shape tests of the root's "MP" band: whether the report can be
     // exported as one page without paging, and whether its single crosstab

@@ -20,8 +20,12 @@
 
 namespace {
 
-const ExportFormat kPdfFormat{CString(".pdf"), CString("PDF Files(*.pdf)|*.pdf||"), CString(),
-                              CString("PDF Exporting Start.."), CString("PDF Exporting finished..")};
+const ExportFormat kPdfFormat{CString(".pdf"),
+                              CString("PDF Files(*.pdf)|*.pdf||"),
+                              CString(),
+                              CString("PDF Exporting Start.."),
+                              CString("PDF Exporting finished.."),
+                              CString()};
 
 } // namespace
 

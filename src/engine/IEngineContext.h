@@ -30,6 +30,7 @@ inline void ResetFindRequest(FindRequest& request) {
 // The loader's settings (servlet overrides, fast mode, the debug log, common
 // fonts) are the loader's own host interface.
 class CReportForm;
+class ZelDocument;
 
 class IEngineContext : public ILoaderHost {
 public:
@@ -113,6 +114,21 @@ public:
     // Messages of the report's scripts and of the run, as the control shows
     // them (a message box or the host's message sink).
     virtual void ShowMessage(const CString& /*text*/) {}
+
+    // ---- page documents ----
+    // The page document the control shows (a ZRF file or a spooled preview
+    // document), which an HTML export writes as it is; null when it shows a
+    // report. Not owned.
+    virtual const ZelDocument* GetShownDocument() const { return nullptr; }
+    // The progress window's caption alone.
+    virtual void SetProgressText(const CString& /*caption*/) {}
+    // The searchable preview is told, by a message posted to the control's
+    // window (WM_USER+1), of each page a document is built to: `stage` 1
+    // before the page, 2 after it.
+    virtual void PostSearchPageMessage(int /*stage*/, int /*page*/) {}
+    // The document being built, once its first page is in, for the
+    // searchable preview; called on the building thread. Not owned.
+    virtual void SetSearchDocument(ZelDocument* /*document*/) {}
 
     // ---- text search ----
     // One step of the search window's buttons.

@@ -76,6 +76,19 @@ struct ExportSettings {
     bool docxTableFixed = false;
     // "Viewer.IsRunThread": run the exporter on a worker thread.
     bool runOnThread = false;
+    // The page-document exports (HTML, ZRF): "includeImage" (pictures
+    // inside the file), "includeImageUrl" (pictures recorded by address),
+    // "FontRevision", "progress" (the ZRF export's progress window),
+    // "Excel.SheetPerMasterPage" (group starts become master pages) and
+    // "Preview.IsSearchable" (the searchable preview is told of each page
+    // a document is built to). The export parameter "COMPRESSION" arrives
+    // as imageCompressionType: "GZIP" deflates an HTML file.
+    bool includeImage = false;
+    bool includeImageUrl = false;
+    int fontRevision = 1;
+    bool progress = true;
+    bool sheetPerMasterPage = false;
+    bool previewIsSearchable = false;
 };
 
 // What the export dialog hands back: its result (0: nothing to export, 1:

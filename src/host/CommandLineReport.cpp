@@ -52,6 +52,11 @@ constexpr ExportFormat kExportFormats[] = {
               "bmp, gif, ico, tif; none: jpg); pages are name_1.png, name_2.png, ...; TIFF: one multi-page "
               "file (Export.Image.TiffPerPage=true: one per page), compressed by "
               "Export.Image.CompressionType (GROUP3, GROUP4, JPEG, PACKBITS, RLE, LZW, NONE; else grey)"},
+    {"Html", "the pages as one HTML file, pictures beside it in name.files/; an --out not ending in .html "
+             "or .htm gets .html added"},
+    {"Html_NO", "as Html, the report laid out as one page without paging"},
+    {"Zrf", "the pages as a ZRF page document (zlib-packed XML); an --out not ending in .zrf gets .zrf "
+            "added"},
 };
 constexpr const char* kDefaultFormat = "model";
 

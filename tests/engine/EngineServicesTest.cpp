@@ -100,18 +100,8 @@ TEST_F(EngineServicesTest, AConfinedExportTargetIsWrittenThroughItsOpenFolder) {
     std::unique_ptr<IReportForm> form = Load(Example("data_sources.xml"), error);
     ASSERT_TRUE(form) << error.ToUtf8();
     const std::string root = std::filesystem::canonical(scratch.Path()).string();
-    std::filesystem::create_directories(root + "/allowed/sub");
-    std::filesystem::create_directories(root + "/outside");
     CString reason;
-    ASSERT_TRUE(platform::PathConfinement({CString::FromUtf8(root + "/allowed")})
-                    .TryOpen(CString::FromUtf8(root + "/allowed/sub/out.txt"), platform::PathAccess::Write,
-                             context.exportTarget, reason))
-        << reason.ToUtf8();
-    context.exportFileName = context.exportTarget.GetResolvedPath();
-    // The checked folder is swapped for a link to the outside one before
-    // the export writes: the file still lands in the folder checked.
-    std::filesystem::rename(root + "/allowed/sub", root + "/allowed/moved");
-    std::filesystem::create_directory_symlink(root + "/outside", root + "/allowed/sub");
+    ASSERT_TRUE(zeltest::ConfineThenSwapFolder(context, root, "out.txt", reason)) << reason.ToUtf8();
     ASSERT_TRUE(services.exporter->Export(context, form.get(), CString("MODEL"), false, error))
         << error.ToUtf8();
     EXPECT_FALSE(std::filesystem::exists(root + "/outside/out.txt"));

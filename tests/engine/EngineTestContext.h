@@ -3,9 +3,15 @@
 // are named, the export goes to the test's file or confined target, and the
 // data sets live in the context.
 
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/IEngineContext.h"
 #include "export/ExportOptions.h"
 #include "platform/ConfinedPath.h"
+#include "platform/PathConfinement.h"
 #include "supporter/HttpURLUtil.h"
 
 namespace zeltest {
@@ -36,12 +42,45 @@ public:
     DatasetMaps& GetDatasetMaps() override { return maps; }
     CString GetPictureFolder() const override { return pictureFolder; }
     void PrepareExportSettings(ExportSettings& out) const override { out = settings; }
+    const CMapStringToString* GetCommonValues() const override { return commonValues; }
+    const ZelDocument* GetShownDocument() const override { return shownDocument; }
+    void ShowProgressWindow() override { ++progressShown; }
+    void HideProgressWindow() override { ++progressHidden; }
+    void SetProgressText(const CString& caption) override { progressTexts.push_back(caption.ToUtf8()); }
+    void PostSearchPageMessage(int stage, int page) override { searchMessages.emplace_back(stage, page); }
+    void SetSearchDocument(ZelDocument* document) override { searchDocuments.push_back(document); }
 
     CString exportFileName, exportFilePath;
     DatasetMaps maps;
     CString pictureFolder = CString("/nonexistent/pictures/");
     platform::ConfinedPath exportTarget;
     ExportSettings settings;
+    const CMapStringToString* commonValues = nullptr;
+    const ZelDocument* shownDocument = nullptr;
+    int progressShown = 0;
+    int progressHidden = 0;
+    std::vector<std::string> progressTexts;
+    std::vector<std::pair<int, int>> searchMessages;
+    std::vector<ZelDocument*> searchDocuments;
 };
+
+// The context's export confined to <root>/allowed/sub/<name>, then that
+// folder moved to <root>/allowed/moved and a link to <root>/outside put in
+// its place: an export that wrote by path instead of through the checked
+// folder would land outside. False with the reason when the path was
+// refused.
+inline bool ConfineThenSwapFolder(EngineTestContext& context, const std::string& root,
+                                  const std::string& name, CString& reason) {
+    std::filesystem::create_directories(root + "/allowed/sub");
+    std::filesystem::create_directories(root + "/outside");
+    if (!platform::PathConfinement({CString::FromUtf8(root + "/allowed")})
+             .TryOpen(CString::FromUtf8(root + "/allowed/sub/" + name), platform::PathAccess::Write,
+                      context.exportTarget, reason))
+        return false;
+    context.exportFileName = context.exportTarget.GetResolvedPath();
+    std::filesystem::rename(root + "/allowed/sub", root + "/allowed/moved");
+    std::filesystem::create_directory_symlink(root + "/outside", root + "/allowed/sub");
+    return true;
+}
 
 } // namespace zeltest

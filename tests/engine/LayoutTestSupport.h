@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -16,11 +17,13 @@
 #include "engine/EngineLayoutServices.h"
 #include "engine/LayoutDump.h"
 #include "engine/PageLoop.h"
+#include "engine/ReportRun.h"
 #include "expression/ExprTreeParser.h"
 #include "file/ILoaderHost.h"
 #include "file/XMLManager.h"
 #include "platform/RecordingDC.h"
 #include "repository/CReportForm.h"
+#include "repository/component/CBaseComponent.h"
 
 namespace zeltest {
 
@@ -134,5 +137,16 @@ public:
     // Each drawn page's device calls (RecordingDC lines).
     std::vector<std::vector<std::string>> pageRecords;
 };
+
+// A run of the loaded report as the exporters get one: its columns bound as
+// a query binds them, and its pages counted.
+inline std::unique_ptr<ReportRun> MakeCountedRun(LayoutRun& loaded) {
+    auto run =
+        std::make_unique<ReportRun>(loaded.form, loaded.maps, false, CString("/nonexistent/pictures/"));
+    run->GetForm().GetRootComponent()->ResolveMetaColumns(&run->GetForm());
+    const PageLoopResult counted = run->CalculatePages({});
+    EXPECT_TRUE(counted.ok) << counted.error.ToUtf8();
+    return run;
+}
 
 } // namespace zeltest

@@ -165,16 +165,7 @@ protected:
         const std::string folder = std::string(ZEL_TEST_DATA_DIR);
         loaded.AddCsvText("LINES", ReadTextFile(folder + "/layout/order_lines.csv"));
     }
-    std::unique_ptr<ReportRun> MakeRun() {
-        auto run =
-            std::make_unique<ReportRun>(loaded.form, loaded.maps, false, CString("/nonexistent/pictures/"));
-        // The columns are bound as a query binds them before the pages are
-        // counted.
-        run->GetForm().GetRootComponent()->ResolveMetaColumns(&run->GetForm());
-        const PageLoopResult counted = run->CalculatePages({});
-        EXPECT_TRUE(counted.ok) << counted.error.ToUtf8();
-        return run;
-    }
+    std::unique_ptr<ReportRun> MakeRun() { return zeltest::MakeCountedRun(loaded); }
     // The PDF of a fresh run with the settings; its page count.
     int Export(const std::string& path, const ExportSettings& settings) {
         std::unique_ptr<ReportRun> run = MakeRun();

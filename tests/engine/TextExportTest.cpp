@@ -220,16 +220,8 @@ TEST_F(TextExportTest, PagesAsTabSeparatedUtf16Lines) {
     // folder that was checked, even when that folder was moved and a link
     // put in its place.
     const std::string root = std::filesystem::canonical(scratch.Path()).string();
-    std::filesystem::create_directories(root + "/allowed/sub");
-    std::filesystem::create_directories(root + "/outside");
     CString reason;
-    ASSERT_TRUE(platform::PathConfinement({CString::FromUtf8(root + "/allowed")})
-                    .TryOpen(CString::FromUtf8(root + "/allowed/sub/list.csv"), platform::PathAccess::Write,
-                             context.exportTarget, reason))
-        << reason.ToUtf8();
-    context.exportFileName = context.exportTarget.GetResolvedPath();
-    std::filesystem::rename(root + "/allowed/sub", root + "/allowed/moved");
-    std::filesystem::create_directory_symlink(root + "/outside", root + "/allowed/sub");
+    ASSERT_TRUE(zeltest::ConfineThenSwapFolder(context, root, "list.csv", reason)) << reason.ToUtf8();
     for (const char* option : {"Text", "Data"}) {
         SCOPED_TRACE(option);
         ExportText confined(*run, CString(option), context);

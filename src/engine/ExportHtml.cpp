@@ -1,0 +1,109 @@
+#include "engine/ExportHtml.h"
+
+#include "document/HtmlDocumentWriter.h"
+#include "document/ZelDocument.h"
+#include "engine/ExportZrf.h"
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+#include "platform/Exceptions.h"
+#include "repository/CReportForm.h"
+#include "repository/component/CBaseComponent.h"
+#include "supporter/TempFileManager.h"
+
+namespace {
+
+const ExportFormat kHtmlFormat{CString(".html"),
+                               CString("HTML (*.html)|*.html||"),
+                               CString("html"),
+                               CString("Html Exporting Start.."),
+                               CString("Html Exporting finished.."),
+                               CString(".htm")};
+
+// The picture mode of HTML output: pictures are recorded by address.
+constexpr int kPicturesByAddress = 2;
+
+CString HtmlWriteFailure(const CString& path) {
+    return ExportExe::WriteFailure("HTML", path, CString("the page document could not write it"));
+}
+
+} // namespace
+
+ExportHtml::ExportHtml(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                       const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {}
+
+ExportHtml::ExportHtml(ReportRun& run, const CString& option, IEngineContext& context)
+    : ExportExe(context, run, 1, run.GetPageCount(), GeometryOfForm(run.GetForm(), 1.0), 1.0, option) {}
+
+bool ExportHtml::Run(CString& error) {
+    ExportFileTarget target;
+    if (!ChooseOutput(kHtmlFormat, target, error))
+        return false;
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, kHtmlFormat.startText);
+    bool written = false;
+    if (const ZelDocument* shown = m_context.GetShownDocument()) {
+        // A shown document is written as it holds its pages now; its
+        // reference values are its own.
+        written = shown->GetRoot() && WriteHtmlDocument(*shown->GetRoot(), target.path, m_fromPage, m_toPage,
+                                                        m_settings.includeImage) == HtmlWriteStatus::Ok;
+        if (!written)
+            error = HtmlWriteFailure(target.path);
+    } else {
+        written = WriteReport(target.path, error);
+    }
+    // Only the exact parameter value compresses: a page may pass "gzip" for
+    // a server that inflates nothing.
+    if (written && m_settings.imageCompressionType == CString("GZIP")) {
+        try {
+            DeflateFile(target.path);
+        } catch (const CException& e) {
+            error = WriteFailure("HTML", target.path, e.GetErrorMessage());
+            written = false;
+        }
+    }
+    if (written)
+        m_context.UpdateProgress(100, kHtmlFormat.finishText);
+    m_context.HideProgressWindow();
+    if (written)
+        m_context.SetExportFilePath(target.path);
+    return written;
+}
+
+bool ExportHtml::WriteReport(const CString& path, CString& error) {
+    CReportForm& form = GetReport();
+    const ExportGeometry geometry{m_pageWidth,       m_pageHeight, m_printableWidth,
+                                  m_printableHeight, m_leftMargin, m_topMargin};
+    std::unique_ptr<ZelDocument> document =
+        MakeRecordingDocument(&GetMeasuringDC(), path, geometry, form, m_settings);
+    std::unique_ptr<ZelRecordingCDC> device = document->CreatePageDC();
+    // The HTML file shows the pictures, whatever the document would keep.
+    device->SetRecordPictures(true);
+    if (m_option.CompareNoCase(CString("Html_NO")) == 0 && form.GetRootComponent())
+        form.GetRootComponent()->SetChildrenRHeight(kUnpagedHeight);
+    StoreReferenceValues(*document, m_context, form);
+
+    class HtmlPages final : public PageSink {
+    public:
+        HtmlPages(ZelDocument& document, ZelRecordingCDC& device) : m_document(document), m_device(device) {}
+        CDC* BeginPage(int, CString&) override {
+            m_document.AddPage();
+            m_device.SetRecordMode(kPicturesByAddress);
+            return &m_device;
+        }
+        bool EndPage(int, CDC&, CString&) override { return true; }
+
+    private:
+        ZelDocument& m_document;
+        ZelRecordingCDC& m_device;
+    } pages(*document, *device);
+    if (!RunPages(pages, error))
+        return false;
+    device.reset();
+    // The document holds the pages of the range only, from its page 1 on.
+    if (document->WriteHtml(path, 1, m_toPage - m_fromPage + 1) != HtmlWriteStatus::Ok) {
+        error = HtmlWriteFailure(path);
+        return false;
+    }
+    return true;
+}
