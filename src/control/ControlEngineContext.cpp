@@ -123,6 +123,20 @@ void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const
     settings.excelAdjustPage = set.ExcelAdjustPage != 0;
     settings.docxTableFixed = set.docxTableFixed != 0;
     settings.runOnThread = set.ViewerIsRunThread != 0;
+    settings.includeImage = set.includeImage != 0;
+    settings.includeImageUrl = set.includeImageUrl != 0;
+    settings.fontRevision = m_ctrl.RunValues().FontRevision;
+    settings.progress = m_ctrl.RunValues().progress != 0;
+    settings.sheetPerMasterPage = set.ExcelSheetPerMasterPage != 0;
+    settings.previewIsSearchable = set.PreviewIsSearchable != 0;
+}
+
+const ZelDocument* ControlEngineContext::GetShownDocument() const {
+    return m_ctrl.GetShownPageDocument();
+}
+
+void ControlEngineContext::SetProgressText(const CString& caption) {
+    m_ctrl.SetProgressText(caption);
 }
 
 void ControlEngineContext::SetExcelExportState(bool adjustPage, bool ignorePaging, bool skipMasterItem) {

@@ -56,6 +56,8 @@ public:
     // A control with a window shows its pages, except the display type
     // without a viewer.
     bool HasPreviewDocument() const override;
+    const ZelDocument* GetShownDocument() const override;
+    void SetProgressText(const CString& caption) override;
     CString GetDisplayType() const override;
     int GetInitialPage() const override;
     void SetTotalPageCount(int pages) override;

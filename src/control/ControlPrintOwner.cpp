@@ -2,8 +2,6 @@
 
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
-#include "engine/EngineDocumentService.h"
-#include "preview/ViewerInterfaces.h"
 
 PrintValues ControlPrintOwner::GetPrintValues() const {
     const ZelRunValues& r = m_ctrl.RunValues();
@@ -120,34 +118,13 @@ bool ControlPrintOwner::RunOnPrintThread(std::function<void()> body) {
     return true;
 }
 
-namespace {
-
-// The page document the control shows, loaded from a ZRF file; null when it
-// shows a report or nothing.
-ZelDocument* ShownZrfDocument(const CZelViewerXCtrl& ctrl) {
-    if (!ctrl.RunValues().IsZRF)
-        return nullptr;
-    auto* shown = dynamic_cast<EngineZelDocument*>(ctrl.GetZrfDocument());
-    return shown ? &shown->GetDocument() : nullptr;
-}
-
-// The spool the preview recorded the shown run into, in spool mode.
-ZelDocument* ShownSpool(const CZelViewerXCtrl& ctrl) {
-    IPreview* preview = ctrl.GetPreview();
-    return ctrl.IsZrfPreview() && preview ? preview->GetSpoolDocument() : nullptr;
-}
-
-} // namespace
-
 PrintSource ControlPrintOwner::GetPrintSource() const {
     if (m_ctrl.GetHtmlZrfStream())
         return PrintSource::Streamed;
     if (m_ctrl.GetHtmlZrfDocument())
         return PrintSource::Document;
-    if (ShownSpool(m_ctrl))
-        return PrintSource::Spool;
-    if (ShownZrfDocument(m_ctrl))
-        return PrintSource::Document;
+    if (m_ctrl.GetShownPageDocument())
+        return m_ctrl.IsZrfPreview() ? PrintSource::Spool : PrintSource::Document;
     return PrintSource::Report;
 }
 
@@ -156,9 +133,7 @@ ZelDocument* ControlPrintOwner::GetPrintDocument() {
         return stream->GetDocument();
     if (ZelDocument* job = m_ctrl.GetHtmlZrfDocument())
         return job;
-    if (ZelDocument* spool = ShownSpool(m_ctrl))
-        return spool;
-    return ShownZrfDocument(m_ctrl);
+    return m_ctrl.GetShownPageDocument();
 }
 
 StreamedPageWait ControlPrintOwner::WaitForStreamedPage(int page) {

@@ -588,6 +588,9 @@ public:
     // it. True outside spool mode; false, with the reason, when nothing
     // could be spooled.
     bool SpoolShownRun(CString& error);
+    // The page document the control shows: the preview's spool in spool
+    // mode, else the ZRF document loaded; null when it shows a report.
+    ZelDocument* GetShownPageDocument() const;
     // The toolbar buttons hidden by name until the toolbar builds them.
     const CStringArray& GetHiddenToolbarButtons() const { return m_hiddenToolbarButtons; }
     ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }

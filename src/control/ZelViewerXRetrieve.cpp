@@ -6,6 +6,7 @@
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
+#include "engine/EngineDocumentService.h"
 #include "file/LoadCommonResources.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
@@ -156,6 +157,15 @@ bool CZelViewerXCtrl::SpoolShownRun(CString& error) {
         RunOnWindowThread(
             [this, pages] { m_pPreview->ShowPage(std::max(1, std::min(m_run.initPage, pages))); });
     return true;
+}
+
+ZelDocument* CZelViewerXCtrl::GetShownPageDocument() const {
+    if (m_bZrfPreview)
+        return m_pPreview ? m_pPreview->GetSpoolDocument() : nullptr;
+    if (!m_run.IsZRF)
+        return nullptr;
+    auto* shown = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
+    return shown ? &shown->GetDocument() : nullptr;
 }
 
 int CZelViewerXCtrl::LoadReportForm() {

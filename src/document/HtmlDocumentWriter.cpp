@@ -323,9 +323,16 @@ HtmlWriteStatus HtmlDocumentWriter::Write(int first, int last) {
              << "pt; margin:0px;\">\n";
         WriteText(html.s);
         // An empty slot (a page not streamed yet) is written as an empty page.
-        const ZelList<ZelPage>& pages = m_root.GetPages();
-        if (n <= pages.GetCount() && pages.GetAt(n - 1) != nullptr)
-            WritePage(*pages.GetAt(n - 1));
+        std::unique_ptr<ZelPage> loaded;
+        const ZelPage* page = nullptr;
+        if (m_pageSource) {
+            page = m_pageSource(n, loaded);
+        } else {
+            const ZelList<ZelPage>& pages = m_root.GetPages();
+            page = n <= pages.GetCount() ? pages.GetAt(n - 1) : nullptr;
+        }
+        if (page)
+            WritePage(*page);
         WriteText("</div>\n");
     }
     WriteText("</html>");
@@ -767,8 +774,9 @@ std::string HtmlDocumentWriter::StorePicture(const std::vector<uint8_t>& png, co
 }
 
 HtmlWriteStatus WriteHtmlDocument(const ZelDoc& root, const CString& path, int first, int last,
-                                  bool includeImages, IHtmlChartPainter* chartPainter) {
+                                  bool includeImages, IHtmlChartPainter* chartPainter, HtmlPageSource pages) {
     HtmlDocumentWriter writer(root, path);
+    writer.SetPageSource(std::move(pages));
     writer.SetIncludeImages(includeImages);
     writer.SetChartPainter(chartPainter);
     return writer.Write(first, last);

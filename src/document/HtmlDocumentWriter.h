@@ -13,7 +13,9 @@
 // data when the caller asks for one self-contained file.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,10 @@ enum class HtmlWriteStatus : uint8_t {
     WriteFailed = 1, // the file or a picture beside it could not be written; nothing is left behind
 };
 
+// Page n (from 1) of the document written, or null for a page that is not
+// there; a page read back for the occasion is kept alive in `loaded`.
+using HtmlPageSource = std::function<const ZelPage*(int n, std::unique_ptr<ZelPage>& loaded)>;
+
 class HtmlDocumentWriter {
 public:
     HtmlDocumentWriter(const ZelDoc& root, const CString& path);
@@ -65,6 +71,7 @@ public:
     void SetIncludeImages(bool include) { m_includeImages = include; }
     // Not owned; without one, charts are left out.
     void SetChartPainter(IHtmlChartPainter* painter) { m_chartPainter = painter; }
+    void SetPageSource(HtmlPageSource pages) { m_pageSource = std::move(pages); }
 
     // Writes pages first to last (counting from 1, both included); 0 and 0
     // write every page, and a last page beyond the document is the last one.
@@ -132,9 +139,13 @@ private:
     bool m_pictureFolderReady = false;
     bool m_pictureFolderMade = false;
     std::vector<CString> m_picturesWritten;
+    HtmlPageSource m_pageSource;
 };
 
 // The pages first to last of the document as the HTML file `path` (see
 // HtmlDocumentWriter::Write).
+// `pages` gives page n when the pages are not all in the root's list; by
+// default they are.
 HtmlWriteStatus WriteHtmlDocument(const ZelDoc& root, const CString& path, int first, int last,
-                                  bool includeImages, IHtmlChartPainter* chartPainter = nullptr);
+                                  bool includeImages, IHtmlChartPainter* chartPainter = nullptr,
+                                  HtmlPageSource pages = nullptr);

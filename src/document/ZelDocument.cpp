@@ -448,7 +448,21 @@ bool ZelDocument::RenderPage(CDC* dc, double scale, int n, const CString& findTe
 }
 
 HtmlWriteStatus ZelDocument::WriteHtml(const CString& path, int first, int last) const {
+    return WriteHtml(path, first, last, GetIncludeImage());
+}
+
+HtmlWriteStatus ZelDocument::WriteHtml(const CString& path, int first, int last, bool includeImages) const {
     if (!m_root)
         return HtmlWriteStatus::WriteFailed;
-    return WriteHtmlDocument(*m_root, path, first, last, GetIncludeImage());
+    return WriteHtmlDocument(
+        *m_root, path, first, last, includeImages, nullptr,
+        [this](int n, std::unique_ptr<ZelPage>& loaded) { return GetPageForOutput(n, loaded); });
+}
+
+const ZelPage* ZelDocument::GetPageForOutput(int n, std::unique_ptr<ZelPage>& loaded) const {
+    loaded.reset();
+    if (!m_root || n < 1)
+        return nullptr;
+    const ZelList<ZelPage>& pages = m_root->GetPages();
+    return n <= pages.GetCount() ? pages.GetAt(n - 1) : nullptr;
 }

@@ -172,6 +172,12 @@ public:
     // Writes pages first .. last as one HTML file at the path (pictures
     // embedded with the include-image setting, else in a folder beside it).
     HtmlWriteStatus WriteHtml(const CString& path, int first, int last) const;
+    // The same with pictures inside the file or beside it as asked.
+    HtmlWriteStatus WriteHtml(const CString& path, int first, int last, bool includeImages) const;
+    // Page n (from 1) for writing out: the root's page, or, for a document
+    // that keeps its pages outside the root (a spool), a copy read back into
+    // `loaded`. Null for a page that is not there (an empty streamed slot).
+    virtual const ZelPage* GetPageForOutput(int n, std::unique_ptr<ZelPage>& loaded) const;
 
     // The left and right x of every item but lines, rectangles and circles
     // of merged document i (all pages for i < 0). Charts give none: a chart

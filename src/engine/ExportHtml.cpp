@@ -45,8 +45,8 @@ bool ExportHtml::Run(CString& error) {
     if (const ZelDocument* shown = m_context.GetShownDocument()) {
         // A shown document is written as it holds its pages now; its
         // reference values are its own.
-        written = shown->GetRoot() && WriteHtmlDocument(*shown->GetRoot(), target.path, m_fromPage, m_toPage,
-                                                        m_settings.includeImage) == HtmlWriteStatus::Ok;
+        written = shown->WriteHtml(target.path, m_fromPage, m_toPage, m_settings.includeImage) ==
+                  HtmlWriteStatus::Ok;
         if (!written)
             error = HtmlWriteFailure(target.path);
     } else {

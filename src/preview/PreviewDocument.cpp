@@ -221,7 +221,7 @@ int PreviewDocument::SpooledPageOf(int n) const {
     return m_pageOrder[static_cast<size_t>(n - 1)];
 }
 
-bool PreviewDocument::ReadRecord(const PAGEINDEX& entry, CString& text) {
+bool PreviewDocument::ReadRecord(const PAGEINDEX& entry, CString& text) const {
     if (m_readFd < 0 || entry.offset < 2 || entry.length < kDocOpenLength + kDocCloseLength)
         return false;
     // The index must not send the read past what the file holds (a file
@@ -242,7 +242,7 @@ bool PreviewDocument::ReadRecord(const PAGEINDEX& entry, CString& text) {
     return true;
 }
 
-std::unique_ptr<ZelPage> PreviewDocument::LoadPage(int n) {
+std::unique_ptr<ZelPage> PreviewDocument::LoadPage(int n) const {
     CString record;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -264,6 +264,11 @@ std::unique_ptr<ZelPage> PreviewDocument::LoadPage(int n) {
         return nullptr;
     }
     return ReadZrfPage(dom.AsNode(), GetRoot());
+}
+
+const ZelPage* PreviewDocument::GetPageForOutput(int n, std::unique_ptr<ZelPage>& loaded) const {
+    loaded = LoadPage(n);
+    return loaded.get();
 }
 
 bool PreviewDocument::DrawPage(CDC* dc, double scale, int n) {

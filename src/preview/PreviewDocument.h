@@ -62,7 +62,9 @@ public:
     // Display page n (from 1) read back, belonging to the caller; null for a
     // page not spooled (or not in the repeat order, which exists only after
     // FinishSpool) and for a record that cannot be read whole or parsed.
-    std::unique_ptr<ZelPage> LoadPage(int n);
+    std::unique_ptr<ZelPage> LoadPage(int n) const;
+    // The page for writing out is read back from the file.
+    const ZelPage* GetPageForOutput(int n, std::unique_ptr<ZelPage>& loaded) const override;
     // Draws display page n; false (nothing drawn) when it cannot be read.
     bool DrawPage(CDC* dc, double scale, int n);
     // The left and right x of every chart, then of every item but circles,
@@ -79,7 +81,7 @@ private:
     // none. Called with the lock held.
     int SpooledPageOf(int n) const;
     // The record's text; false when it cannot be read whole.
-    bool ReadRecord(const PAGEINDEX& entry, CString& text);
+    bool ReadRecord(const PAGEINDEX& entry, CString& text) const;
     void CloseWriter();
 
     CString m_filePath;

@@ -263,8 +263,9 @@ TEST_F(ControlHtmlZrfTest, APageThatCannotComeStopsThePrintWithAFailure) {
         EXPECT_EQ(printer->ended, c.ended);
         EXPECT_EQ(Status(), 1);
         EXPECT_EQ(PrintEnds(), endsBefore + 1);
-        if (!c.messages.empty())
+        if (!c.messages.empty()) {
             EXPECT_EQ(messages.Texts(), c.messages);
+        }
     }
 
     // The next job starts afresh.

@@ -278,6 +278,17 @@ TEST_F(ControlWindowTest, ASpooledReportShowsAndPrintsItsPagesFromTheSpool) {
     ASSERT_FALSE(pdf.empty()) << cups.LastError();
     EXPECT_EQ(RunCommand("pdfinfo " + ShellQuote(pdf) + " | grep '^Pages:' | tr -s ' '"), "Pages: 3\n");
     EXPECT_NE(RunCommand("pdftotext -f 1 -l 1 " + ShellQuote(pdf) + " -"), "");
+
+    // An HTML export writes the spooled pages as they are.
+    const std::string html = root + "/spooled.html";
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(html)));
+    Call(ctrl, "ExportFile", {Variant("Html")});
+    const std::string written = ReadTextFile(html);
+    EXPECT_NE(written.find("</html>"), std::string::npos);
+    // Seven pages, with every order and line of the report.
+    EXPECT_EQ(RunCommand("grep -o 'page-break-before' " + ShellQuote(html) + " | wc -l"), "6\n");
+    for (const char* text : {"O1", "O4", "O6", "Alder", "김철수", "박영희", "L001", "L024"})
+        EXPECT_NE(written.find(text), std::string::npos) << text;
 }
 
 TEST_F(ControlWindowTest, AStreamedReportPrintsEveryPageOnTheNamedQueue) {
