@@ -78,16 +78,16 @@ namespace {
 
 // The paper of the settings, a size given by width and height taken from
 // the page (points); `hasPage` false leaves the size as the record has it.
-void SetPaper(const PrintSettings& settings, bool hasPage, double width, double height, bool rotation,
-              DEVMODE& devMode) {
-    if (settings.paperCode == -1)
-        return;
+// The paper of a table code, or (code 0 or the user size) a size of its own:
+// the page's width and height when there is a page.
+void SetPaperOfCode(short code, bool customPaper, bool hasPage, double width, double height, bool rotation,
+                    DEVMODE& devMode) {
     devMode.dmFields |= DM_PAPERSIZE;
-    if (settings.paperCode != 0 && settings.paperCode != DMPAPER_USER) {
-        devMode.dmPaperSize = settings.paperCode;
+    if (code > 0 && code != DMPAPER_USER) {
+        devMode.dmPaperSize = code;
         return;
     }
-    if (!settings.outputFile.IsEmpty() || ZelPrintExe::PrinterHasCustomPaper(settings))
+    if (customPaper)
         devMode.dmPaperSize = DMPAPER_USER;
     if (hasPage) {
         short paperWidth = TenthsOfMillimetre(width);
@@ -98,6 +98,14 @@ void SetPaper(const PrintSettings& settings, bool hasPage, double width, double 
         devMode.dmPaperLength = paperLength;
         devMode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
     }
+}
+
+void SetPaper(const PrintSettings& settings, bool hasPage, double width, double height, bool rotation,
+              DEVMODE& devMode) {
+    if (settings.paperCode == -1)
+        return;
+    const bool customPaper = !settings.outputFile.IsEmpty() || ZelPrintExe::PrinterHasCustomPaper(settings);
+    SetPaperOfCode(settings.paperCode, customPaper, hasPage, width, height, rotation, devMode);
 }
 
 } // namespace
@@ -212,6 +220,14 @@ void ZelPrintExe::ComputeGeometry(const PrintGeometryInput& input) {
     m_geometry = ComputePrintGeometry(input, device);
 }
 
+bool ZelPrintExe::OpenPrinter(const DEVMODE& devMode) {
+    if (m_dc.CreateDC(m_settings.printerName, &devMode, m_settings.outputFile))
+        return true;
+    AfxMessageBox(CString(u"프린터를 연결하세요."), MB_OK);
+    m_owner.SetPrintStatus(1);
+    return false;
+}
+
 bool ZelPrintExe::StartJob() {
     const CString documentName =
         m_values.reportTitle.IsEmpty() ? m_values.reportFileName : m_values.reportTitle;
@@ -285,11 +301,8 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
         m_owner.SetPrintStatus(1);
         return;
     }
-    if (!m_dc.CreateDC(m_settings.printerName, &devMode, m_settings.outputFile)) {
-        AfxMessageBox(CString(u"프린터를 연결하세요."), MB_OK);
-        m_owner.SetPrintStatus(1);
+    if (!OpenPrinter(devMode))
         return;
-    }
 
     PrintGeometryInput input;
     if (document) {
@@ -487,11 +500,8 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
         m_owner.SetPrintStatus(1);
         return;
     }
-    if (!m_dc.CreateDC(m_settings.printerName, &devMode, m_settings.outputFile)) {
-        AfxMessageBox(CString(u"프린터를 연결하세요."), MB_OK);
-        m_owner.SetPrintStatus(1);
+    if (!OpenPrinter(devMode))
         return;
-    }
     if (!StartJob())
         return;
 
@@ -523,20 +533,8 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
                 const short code = setup.paperName == CString("D")
                                        ? DMPAPER_USER
                                        : ZelPrint::PaperNameToCode(setup.paperName);
-                devMode.dmFields |= DM_PAPERSIZE;
-                if (code >= 0 && code != DMPAPER_USER) {
-                    devMode.dmPaperSize = code;
-                } else {
-                    if (customPaper)
-                        devMode.dmPaperSize = DMPAPER_USER;
-                    short paperWidth = TenthsOfMillimetre(setup.width);
-                    short paperLength = TenthsOfMillimetre(setup.height);
-                    if (m_values.printRotation)
-                        std::swap(paperWidth, paperLength);
-                    devMode.dmPaperWidth = paperWidth;
-                    devMode.dmPaperLength = paperLength;
-                    devMode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
-                }
+                SetPaperOfCode(code, customPaper, true, setup.width, setup.height, m_values.printRotation,
+                               devMode);
             }
             if (otherOrientation) {
                 devMode.dmOrientation = orientation;

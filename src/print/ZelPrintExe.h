@@ -60,6 +60,9 @@ private:
     // printer's, or an empty one for a file; false when the printer cannot
     // be opened.
     static bool TryGetBaseDevMode(const PrintSettings& settings, DEVMODE& devMode);
+    // Opens the printer's device context with the settings; false (status
+    // 1, said in words) when the printer cannot be reached.
+    bool OpenPrinter(const DEVMODE& devMode);
     bool StartJob();
     // Ends the job: the status is 0 after a job handed over, 1 otherwise.
     void EndJob();
