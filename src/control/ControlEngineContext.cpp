@@ -1,4 +1,5 @@
 #include "control/ControlEngineContext.h"
+#include "control/HtmlZrfPageStream.h"
 
 #include "control/ExportDialog.h"
 #include "control/ZelViewerXCtrl.h"
@@ -131,8 +132,21 @@ void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const
     settings.previewIsSearchable = set.PreviewIsSearchable != 0;
 }
 
-const ZelDocument* ControlEngineContext::GetShownDocument() const {
-    return m_ctrl.GetShownPageDocument();
+bool ControlEngineContext::IsStreamingPages() const {
+    return m_ctrl.GetHtmlZrfStream() != nullptr;
+}
+
+void ControlEngineContext::StartStreamedPageBuilder(int first, int last) {
+    m_ctrl.startMakeHtmlDocumentThread(first, last);
+}
+
+StreamedPageWait ControlEngineContext::WaitForStreamedPage(int page) {
+    HtmlZrfPageStream* stream = m_ctrl.GetHtmlZrfStream();
+    return stream ? stream->WaitForPage(page) : StreamedPageWait::Cancelled;
+}
+
+void ControlEngineContext::ReleaseStreamedPage(int page) {
+    m_ctrl.deleteHtmlDocumentPage(page);
 }
 
 void ControlEngineContext::SetProgressText(const CString& caption) {

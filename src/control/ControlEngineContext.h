@@ -56,7 +56,11 @@ public:
     // A control with a window shows its pages, except the display type
     // without a viewer.
     bool HasPreviewDocument() const override;
-    const ZelDocument* GetShownDocument() const override;
+    // The running exportHtmlZrf job's streamed pages.
+    bool IsStreamingPages() const override;
+    void StartStreamedPageBuilder(int first, int last) override;
+    StreamedPageWait WaitForStreamedPage(int page) override;
+    void ReleaseStreamedPage(int page) override;
     void SetProgressText(const CString& caption) override;
     CString GetDisplayType() const override;
     int GetInitialPage() const override;

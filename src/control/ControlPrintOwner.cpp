@@ -129,11 +129,7 @@ PrintSource ControlPrintOwner::GetPrintSource() const {
 }
 
 ZelDocument* ControlPrintOwner::GetPrintDocument() {
-    if (HtmlZrfPageStream* stream = m_ctrl.GetHtmlZrfStream())
-        return stream->GetDocument();
-    if (ZelDocument* job = m_ctrl.GetHtmlZrfDocument())
-        return job;
-    return m_ctrl.GetShownPageDocument();
+    return m_ctrl.GetJobPageDocument();
 }
 
 StreamedPageWait ControlPrintOwner::WaitForStreamedPage(int page) {

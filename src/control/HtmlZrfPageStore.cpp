@@ -26,6 +26,7 @@ void HtmlZrfPageStore::Reset(int pageCount) {
     m_building.assign(count, false);
     m_made.assign(count, false);
     m_builtCount = 0;
+    m_peakBuiltCount = 0;
     m_downloadOk = true;
     m_cancelled = false;
     m_changed.notify_all();
@@ -61,6 +62,11 @@ bool HtmlZrfPageStore::IsCancelled() const {
 int HtmlZrfPageStore::GetBuiltCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_builtCount;
+}
+
+int HtmlZrfPageStore::GetPeakBuiltCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_peakBuiltCount;
 }
 
 void HtmlZrfPageStore::CheckPage(int page) const {
@@ -157,6 +163,7 @@ int HtmlZrfPageStore::MakeDocumentPage(int page) {
     m_building[slot] = false;
     m_made[slot] = true;
     ++m_builtCount;
+    m_peakBuiltCount = std::max(m_peakBuiltCount, m_builtCount);
     m_changed.notify_all();
     return result;
 }

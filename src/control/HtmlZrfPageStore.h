@@ -79,6 +79,9 @@ public:
     void RemovePage(int page);
     // Pages built and not yet released.
     int GetBuiltCount() const;
+    // The most pages built and not released at one time since the last
+    // Reset: what the job held in memory at its peak.
+    int GetPeakBuiltCount() const;
 
     // Waits until the page is built, the download has failed, the job was
     // cancelled or the time is up.
@@ -97,6 +100,7 @@ private:
     // Taken out of its slot and being built: still on its way.
     std::vector<bool> m_building;
     int m_builtCount = 0;
+    int m_peakBuiltCount = 0;
     int m_exportType = 0;
     bool m_downloadOk = true;
     bool m_cancelled = false;

@@ -177,8 +177,7 @@ void CZelViewerXCtrl::OnExport() {
     CString error;
     ControlEngineContext context(*this);
     // A cancelled dialog is a failure without a reason: nothing to show.
-    if (!GetEngineServices().exporter->Export(context, m_pReportForm.get(), CString(), true, error) &&
-        !error.IsEmpty())
+    if (!ExportShown(context, CString(), true, error) && !error.IsEmpty())
         AfxMessageBox(error, MB_OK);
     FireExportEnd();
 }
@@ -202,8 +201,7 @@ void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CStri
     m_bExportDialog = 0;
     CString error;
     ControlEngineContext context(*this);
-    const bool exported =
-        GetEngineServices().exporter->Export(context, m_pReportForm.get(), format, false, error);
+    const bool exported = ExportShown(context, format, false, error);
     const CString written = m_run.exportFilePath.IsEmpty() ? m_run.exportFileName : m_run.exportFilePath;
     m_run.exportFileName = remembered;
     // A failed export has no file to open: its reason is shown instead.

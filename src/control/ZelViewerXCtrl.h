@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -591,6 +592,13 @@ public:
     // The page document the control shows: the preview's spool in spool
     // mode, else the ZRF document loaded; null when it shows a report.
     ZelDocument* GetShownPageDocument() const;
+    // The page document a print or an export takes its pages from: the
+    // running printHtmlZrf or exportHtmlZrf job's, else the one shown.
+    ZelDocument* GetJobPageDocument() const;
+    // Exports what the control shows: its page document when it shows one,
+    // else its report form. False with the reason (empty after a cancelled
+    // dialog).
+    bool ExportShown(IEngineContext& context, const CString& type, bool withDialog, CString& error);
     // The toolbar buttons hidden by name until the toolbar builds them.
     const CStringArray& GetHiddenToolbarButtons() const { return m_hiddenToolbarButtons; }
     ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }
@@ -770,14 +778,20 @@ private:
     ControlJobs m_jobs;
 
     void RunPrint(bool withDialog);
-    // printHtmlZrf's two ways: the pages printed while they stream in, or
-    // the whole document loaded first. False when nothing could be printed.
-    bool PrintStreamedPages(int totalPage, int currentPage, const CString& zrfUrl);
-    bool PrintLoadedPages(int totalPage, int currentPage, const CString& zrfUrl);
+    // printHtmlZrf's and exportHtmlZrf's two ways to their pages: streamed
+    // in while the job uses them, or the whole document loaded first. Each
+    // hands the job's document to `use` and is false when nothing could be
+    // printed or exported.
+    using PageDocumentUse = std::function<bool(ZelDocument& document)>;
+    bool UseStreamedPages(int totalPage, int exportType, const CString& zrfUrl, const PageDocumentUse& use);
+    bool UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use);
     // The whole ZRF document of an address or a file the page names; null
     // after the reader's message.
     std::unique_ptr<ZelDocument> LoadWholeZrf(const CString& zrfUrl);
     // Prints the job's page document through the print subsystem, with a
     // form that carries only the document's page set-up and page count.
     bool PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage);
+    // Exports pages 1 to `totalPage` of the job's page document with the
+    // option to the `exportFileName` property; false after the reason.
+    bool ExportPageDocument(ZelDocument& document, int totalPage, const CString& option);
 };

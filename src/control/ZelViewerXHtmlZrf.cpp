@@ -2,14 +2,32 @@
 // streamed in while the print runs, or loaded as one document first.
 
 #include <cstdio>
+#include <iterator>
 
 #include "control/ControlEngineContext.h"
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
+#include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
 #include "platform/Notifier.h"
 #include "supporter/ZelServerUtil.h"
+
+namespace {
+
+// The export option of an exportHtmlZrf export-type code; any code not in
+// the table exports a PDF.
+CString HtmlZrfExportOption(int exportType) {
+    static const char* const kOptions[] = {"Image",     "PDF",  "Xlsx",  "Xlsx_no", "Rtf",
+                                           "Hwp_Merge", "Pptx", "Hwpml", "Docx",    "Hcell",
+                                           nullptr,     "Odt",  "Ods",   "Ods_no",  "Odp"};
+    const int index = exportType - 10;
+    if (index < 0 || index >= static_cast<int>(std::size(kOptions)) || !kOptions[index])
+        return CString("PDF");
+    return CString(kOptions[index]);
+}
+
+} // namespace
 
 void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage, int currentPage,
                                    const CString& zrfUrl) {
@@ -24,41 +42,64 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
     if (totalPage < 1 || currentPage < 1)
         return;
     m_bPrintDialog = type == 1 ? 1 : 0;
-    const bool printed = isStreaming ? PrintStreamedPages(totalPage, currentPage, zrfUrl)
-                                     : PrintLoadedPages(totalPage, currentPage, zrfUrl);
+    auto print = [this, totalPage, currentPage](ZelDocument& document) {
+        return PrintPageDocument(document, totalPage, currentPage);
+    };
+    const bool printed =
+        isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print) : UseLoadedPages(zrfUrl, print);
     if (!printed)
         m_run.printStatus = 1;
     FirePrintEnd();
 }
 
-void CZelViewerXCtrl::exportHtmlZrf(int16_t, BOOL, int, int, const CString&) {
-    // The exporters take no page document yet; the download and the page
-    // builder they will use are HtmlZrfPageStream's.
-    NotBuiltYet("exportHtmlZrf");
+void CZelViewerXCtrl::exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int totalPage, int currentPage,
+                                    const CString& zrfUrl) {
+    WaitForPendingThreads();
+    if (m_set.isLog)
+        WriteLog(FormatString(CString("[exportHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage,
+                              currentPage));
+    if (zrfUrl.IsEmpty())
+        return;
+    m_run.jrfFileName = zrfUrl;
+    if (totalPage < 1 || currentPage < 1)
+        return;
+    const CString option = HtmlZrfExportOption(exporttype);
+    m_run.exportFilePath.Empty();
+    m_bExportDialog = 0;
+    auto exportPages = [this, totalPage, &option](ZelDocument& document) {
+        return ExportPageDocument(document, totalPage, option);
+    };
+    const bool exported = isStreaming ? UseStreamedPages(totalPage, exporttype, zrfUrl, exportPages)
+                                      : UseLoadedPages(zrfUrl, exportPages);
+    // A failed job names no exported file, even when some pages were written.
+    if (!exported)
+        m_run.exportFilePath.Empty();
+    FireExportEnd();
 }
 
-bool CZelViewerXCtrl::PrintStreamedPages(int totalPage, int currentPage, const CString& zrfUrl) {
+bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CString& zrfUrl,
+                                       const PageDocumentUse& use) {
     HtmlZrfPageStream::Job job;
     job.pageUrl = zrfUrl;
     job.totalPage = totalPage;
+    job.exportType = exportType;
     job.cookie = m_set.PluginCookie;
     job.dnsLookup = m_set.isDnsLookup != 0;
     m_pHtmlZrfStream = std::make_unique<HtmlZrfPageStream>(*this, m_htmlZrfStore);
     HtmlZrfPageStream& stream = *m_pHtmlZrfStream;
     stream.SetPageWaitLimit(m_htmlZrfPageWait);
-    bool printed = false;
+    bool used = false;
     if (!stream.Start(job))
         AfxMessageBox(CString("The page download could not be started."), MB_OK);
     else if (stream.WaitForFirstPage() == StreamedPageWait::Made)
-        printed = PrintPageDocument(*stream.GetDocument(), totalPage, currentPage);
-    // The threads end before the job's pages go; the print failed when one
+        used = use(*stream.GetDocument());
+    // The threads end before the job's pages go; the job failed when one
     // of its pages did not come.
     stream.Stop();
-    printed = printed && !stream.Failed();
+    used = used && !stream.Failed();
     m_pHtmlZrfStream.reset();
-    return printed;
+    return used;
 }
-
 std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl) {
     CString path = zrfUrl;
     bool downloaded = false;
@@ -81,13 +122,13 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
     return document;
 }
 
-bool CZelViewerXCtrl::PrintLoadedPages(int totalPage, int currentPage, const CString& zrfUrl) {
+bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use) {
     m_pHtmlZrfDocument = LoadWholeZrf(zrfUrl);
     if (!m_pHtmlZrfDocument)
         return false;
-    const bool printed = PrintPageDocument(*m_pHtmlZrfDocument, totalPage, currentPage);
+    const bool used = use(*m_pHtmlZrfDocument);
     m_pHtmlZrfDocument.reset();
-    return printed;
+    return used;
 }
 
 bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage) {
@@ -98,13 +139,7 @@ bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPa
     }
     // The form carries the document's page set-up and page count only.
     if (EngineReportForm* own = EngineReportForm::FromInterface(form.get())) {
-        double width = document.GetWidth();
-        double height = document.GetHeight();
-        if (document.GetOrientation() == CString("Landscape"))
-            std::swap(width, height);
-        own->GetForm().SetPageInfo(std::make_unique<CPageInfo>(
-            document.GetOrientation(), width, height, document.GetMarginTop(), document.GetMarginBottom(),
-            document.GetMarginLeft(), document.GetMarginRight(), document.GetPaperName()));
+        own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
         own->GetForm().m_totalPages = totalPage;
     }
     ShowProgressWindow();
@@ -121,6 +156,25 @@ bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPa
         return false;
     }
     return m_run.printStatus != 1;
+}
+
+bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, const CString& option) {
+    ShowProgressWindow();
+    UpdateProgress(0, CString("Start Exporting.."));
+    CString pageFileName;
+    if (!BeginExportToFileName(pageFileName)) {
+        HideProgressWindow();
+        return false;
+    }
+    ControlEngineContext context(*this);
+    CString error;
+    const bool exported =
+        GetEngineServices().exporter->ExportDocument(context, document, totalPage, option, false, error);
+    EndExportToFileName(pageFileName);
+    HideProgressWindow();
+    if (!exported && !error.IsEmpty())
+        AfxMessageBox(error, MB_OK);
+    return exported;
 }
 
 void CZelViewerXCtrl::startMakeHtmlDocumentThread(int first, int last) {

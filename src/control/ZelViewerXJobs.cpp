@@ -206,7 +206,7 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
     if (!BeginExportToFileName(pageFileName))
         return;
     ControlEngineContext context(*this);
-    bool exported = GetEngineServices().exporter->Export(context, m_pReportForm.get(), type, false, error);
+    bool exported = ExportShown(context, type, false, error);
     EndExportToFileName(pageFileName);
     if (!exported) {
         AfxMessageBox(error, MB_OK);

@@ -346,7 +346,7 @@ void CZelViewerXCtrl::exportset() {
         return;
     CString error;
     ControlEngineContext context(*this);
-    if (GetEngineServices().exporter->Export(context, m_pReportForm.get(), CString(), true, error))
+    if (ExportShown(context, CString(), true, error))
         FireExportEnd();
     else
         AfxMessageBox(error, MB_OK);

@@ -4,6 +4,7 @@
 // loaded, bound to its arguments and data sources and run into the preview.
 
 #include "control/ControlEngineContext.h"
+#include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
 #include "engine/EngineDocumentService.h"
@@ -166,6 +167,27 @@ ZelDocument* CZelViewerXCtrl::GetShownPageDocument() const {
         return nullptr;
     auto* shown = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
     return shown ? &shown->GetDocument() : nullptr;
+}
+
+ZelDocument* CZelViewerXCtrl::GetJobPageDocument() const {
+    if (HtmlZrfPageStream* stream = GetHtmlZrfStream())
+        return stream->GetDocument();
+    if (ZelDocument* job = GetHtmlZrfDocument())
+        return job;
+    return GetShownPageDocument();
+}
+
+bool CZelViewerXCtrl::ExportShown(IEngineContext& context, const CString& type, bool withDialog,
+                                  CString& error) {
+    IExportService& exporter = *GetEngineServices().exporter;
+    ZelDocument* shown = GetShownPageDocument();
+    // A spooled preview still has its report: the formats made from a
+    // report's layout, and whatever the export dialog picks, lay it out
+    // again. A loaded ZRF document has only its pages.
+    const bool fromPages = shown && (!m_bZrfPreview || (!withDialog && exporter.CanExportDocument(type)));
+    if (fromPages)
+        return exporter.ExportDocument(context, *shown, shown->GetPageCount(), type, withDialog, error);
+    return exporter.Export(context, m_pReportForm.get(), type, withDialog, error);
 }
 
 int CZelViewerXCtrl::LoadReportForm() {

@@ -60,10 +60,26 @@ CString ZelDoc::AddPicture(const CString& key, const CString& address, std::uniq
     return key;
 }
 
+namespace {
+
+// An empty reference after merges: only merge numbers and underscores
+// ("1_", "2_1_"), since merging prefixes empty references too.
+bool IsMergedEmptyKey(const CString& key) {
+    if (key.IsEmpty() || key[key.GetLength() - 1] != u'_')
+        return false;
+    for (int i = 0; i < key.GetLength(); ++i)
+        if (key[i] != u'_' && (key[i] < u'0' || key[i] > u'9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
 template <class T>
 const T* ZelDoc::FindIn(const ZelMap<T>& map, const CString& key, const char* message) const {
     const T* found = map.Lookup(key);
-    if (!found)
+    // A reference that names nothing is no missing resource.
+    if (!found && !IsMergedEmptyKey(key))
         AfxMessageBox(CString(message), MB_OK);
     return found;
 }

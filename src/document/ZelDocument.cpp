@@ -459,6 +459,34 @@ HtmlWriteStatus ZelDocument::WriteHtml(const CString& path, int first, int last,
         [this](int n, std::unique_ptr<ZelPage>& loaded) { return GetPageForOutput(n, loaded); });
 }
 
+bool ZelDocument::GetOutputPageSetup(int n, ZelPageSetup& setup) const {
+    const ZelPage* page = m_root ? m_root->GetPage(n) : nullptr;
+    if (!page)
+        return false;
+    setup.width = page->width;
+    setup.height = page->height;
+    setup.innerWidth = page->iwidth;
+    setup.innerHeight = page->iheight;
+    setup.originX = page->x;
+    setup.originY = page->y;
+    setup.paperName = page->pagesize;
+    setup.orientation = page->orientation;
+    return true;
+}
+
+bool ZelDocument::RenderOutputPage(CDC* dc, double scale, int n) {
+    std::unique_ptr<ZelPage> loaded;
+    const ZelPage* page = GetPageForOutput(n, loaded);
+    if (!page || !dc || !m_root)
+        return false;
+    ZelRenderOptions options;
+    options.pageNumber = n;
+    options.pageCount = GetPageCount();
+    options.complete = m_complete;
+    RenderZelPageItems(*m_root, *page, dc, scale, options);
+    return true;
+}
+
 const ZelPage* ZelDocument::GetPageForOutput(int n, std::unique_ptr<ZelPage>& loaded) const {
     loaded.reset();
     if (!m_root || n < 1)

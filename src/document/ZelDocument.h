@@ -29,6 +29,18 @@ struct PageSetupDifference {
     friend bool operator==(const PageSetupDifference&, const PageSetupDifference&) = default;
 };
 
+// One page's set-up as a printer or an export takes it, in page units.
+struct ZelPageSetup {
+    int width = 0;
+    int height = 0;
+    int innerWidth = 0;
+    int innerHeight = 0;
+    int originX = 0;
+    int originY = 0;
+    CString paperName;
+    CString orientation;
+};
+
 class ZelDocument {
 public:
     // For recording: the root gets the size, the margins (right and bottom
@@ -178,6 +190,14 @@ public:
     // that keeps its pages outside the root (a spool), a copy read back into
     // `loaded`. Null for a page that is not there (an empty streamed slot).
     virtual const ZelPage* GetPageForOutput(int n, std::unique_ptr<ZelPage>& loaded) const;
+    // Page n's set-up as it is written out: the page's own; false for a
+    // page that is not there (reported by the root). A spool's pages all
+    // take the document's set-up.
+    virtual bool GetOutputPageSetup(int n, ZelPageSetup& setup) const;
+    // Draws page n as it is written out (GetPageForOutput) onto the device
+    // at the scale, quietly: false, with nothing drawn, when the page is not
+    // there or cannot be read.
+    bool RenderOutputPage(CDC* dc, double scale, int n);
 
     // The left and right x of every item but lines, rectangles and circles
     // of merged document i (all pages for i < 0). Charts give none: a chart

@@ -41,7 +41,7 @@ struct ZelRenderOptions {
 // drawn then.
 bool RenderZelPage(ZelDoc& doc, int pageNumber, CDC* dc, double scale, const ZelRenderOptions& options = {});
 // Draws the page given: background, items in their order, then charts.
-void RenderZelPageItems(ZelDoc& doc, ZelPage& page, CDC* dc, double scale,
+void RenderZelPageItems(ZelDoc& doc, const ZelPage& page, CDC* dc, double scale,
                         const ZelRenderOptions& options = {});
 
 // The text item's text with the page-number placeholders filled in:

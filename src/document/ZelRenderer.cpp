@@ -158,7 +158,7 @@ void ZelPageRenderer::FillRect(double x, double y, double w, double h, CBrush* b
         DeviceSelectBrush(dc, kind, old);
 }
 
-void ZelPageRenderer::RenderItems(ZelPage& page) {
+void ZelPageRenderer::RenderItems(const ZelPage& page) {
     if (page.bgcolor != 0 && IsDrawingDevice()) {
         CBrush background(page.bgcolor);
         FillRect(0, 0, page.iwidth * scale, page.iheight * scale, &background);
@@ -205,7 +205,8 @@ bool RenderZelPage(ZelDoc& doc, int pageNumber, CDC* dc, double scale, const Zel
     return true;
 }
 
-void RenderZelPageItems(ZelDoc& doc, ZelPage& page, CDC* dc, double scale, const ZelRenderOptions& options) {
+void RenderZelPageItems(ZelDoc& doc, const ZelPage& page, CDC* dc, double scale,
+                        const ZelRenderOptions& options) {
     if (!dc)
         return;
     ZelPageRenderer renderer(doc, dc, scale, options);

@@ -42,7 +42,7 @@ class ZelPageRenderer {
 public:
     ZelPageRenderer(ZelDoc& doc, CDC* dc, double scale, const ZelRenderOptions& options);
 
-    void RenderItems(ZelPage& page);
+    void RenderItems(const ZelPage& page);
 
     // Preview items on the screen and on the writers that follow the
     // preview flag; print items on printers and the other writers.

@@ -1,5 +1,10 @@
 #include "engine/ContextRun.h"
 
+#include <utility>
+
+#include "document/ZelDocument.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
 
 namespace {
@@ -36,6 +41,26 @@ ScriptEnvironment LoggingEnvironment(IEngineContext& context) {
 
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error) {
     return MakeRunOf(context, form.GetForm(), form.IsSecondary(), error);
+}
+
+std::unique_ptr<CPageInfo> PageInfoOfDocument(const ZelDocument& document, bool turnLandscape) {
+    double width = document.GetWidth();
+    double height = document.GetHeight();
+    if (turnLandscape && document.GetOrientation() == CString("Landscape"))
+        std::swap(width, height);
+    return std::make_unique<CPageInfo>(document.GetOrientation(), width, height, document.GetMarginTop(),
+                                       document.GetMarginBottom(), document.GetMarginLeft(),
+                                       document.GetMarginRight(), document.GetPaperName());
+}
+
+std::unique_ptr<ReportRun> MakeDocumentRun(IEngineContext& context, const ZelDocument& document,
+                                           int pageCount, CString& error) {
+    CReportForm form;
+    form.SetPageInfo(PageInfoOfDocument(document, false));
+    std::unique_ptr<ReportRun> run = MakeRunOf(context, form, false, error);
+    if (run)
+        run->GetForm().m_totalPages = pageCount;
+    return run;
 }
 
 std::unique_ptr<ReportRun> MakeSiblingRun(IEngineContext& context, EngineReportForm& form, ReportRun& shown,

@@ -11,8 +11,22 @@
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 
+class CPageInfo;
+class ZelDocument;
+
 // Null with the reason when the run could not be made (out of memory).
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error);
+
+// The page set-up of a page document as a report form's: its orientation,
+// size, margins and paper. With `turnLandscape` a "Landscape" document's
+// width and height are swapped, as a print takes them; an export takes them
+// as the document gives them.
+std::unique_ptr<CPageInfo> PageInfoOfDocument(const ZelDocument& document, bool turnLandscape);
+
+// A run over a form that carries only the document's page set-up and the
+// page count, for an export whose pages come from the document.
+std::unique_ptr<ReportRun> MakeDocumentRun(IEngineContext& context, const ZelDocument& document,
+                                           int pageCount, CString& error);
 
 // A run over a copy of the shown run's form that reads the data the shown
 // run loaded (its data sets and the pictures they carried, which stay the

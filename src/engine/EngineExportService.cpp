@@ -54,3 +54,14 @@ bool EngineExportService::Export(IEngineContext& context, IReportForm* form, con
     ExportManager manager(context);
     return manager.QueryAndExport(*own, type, withDialog, error);
 }
+
+bool EngineExportService::CanExportDocument(const CString& type) const {
+    const std::optional<ExportOptionRow> row = FindExportOption(type);
+    return row && IsExporterBuilt(row->exporter) && ExporterHasDocumentMode(row->exporter);
+}
+
+bool EngineExportService::ExportDocument(IEngineContext& context, ZelDocument& document, int pageCount,
+                                         const CString& type, bool withDialog, CString& error) {
+    ExportManager manager(context);
+    return manager.ExportDocument(document, pageCount, type, withDialog, error);
+}

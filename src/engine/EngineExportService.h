@@ -16,4 +16,7 @@ public:
     // earlier file at the same path as it was.
     bool Export(IEngineContext& context, IReportForm* form, const CString& type, bool withDialog,
                 CString& error) override;
+    bool CanExportDocument(const CString& type) const override;
+    bool ExportDocument(IEngineContext& context, ZelDocument& document, int pageCount, const CString& type,
+                        bool withDialog, CString& error) override;
 };

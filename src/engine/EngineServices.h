@@ -224,6 +224,17 @@ public:
     // (SetExportFilePath).
     virtual bool Export(IEngineContext& context, IReportForm* form, const CString& type, bool withDialog,
                         CString& error) = 0;
+    // Whether the format the type text names can be exported from a page
+    // document (ExportDocument).
+    virtual bool CanExportDocument(const CString& /*type*/) const { return false; }
+    // Exports pages 1 to `pageCount` of a page document the same way; the
+    // pages may be streamed in while the export runs
+    // (IEngineContext::IsStreamingPages).
+    virtual bool ExportDocument(IEngineContext& /*context*/, ZelDocument& /*document*/, int /*pageCount*/,
+                                const CString& /*type*/, bool /*withDialog*/, CString& error) {
+        error = CString("Exporting a page document is not available.");
+        return false;
+    }
 };
 
 // The elevated helper program, called by method name.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/ZelDocument.h"
 #include "engine/IEngineContext.h"
 #include "engine/PageLoop.h"
 #include "engine/ReportRun.h"
@@ -18,6 +19,19 @@ int ExtensionDot(const CString& path) {
     const int dot = path.ReverseFind(u'.');
     const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
     return dot > slash ? dot : -1;
+}
+
+const char* DescribeMissingPage(StreamedPageWait wait) {
+    switch (wait) {
+    case StreamedPageWait::DownloadFailed:
+        return "it could not be downloaded";
+    case StreamedPageWait::Cancelled:
+        return "the export was stopped";
+    case StreamedPageWait::TimedOut:
+        return "it did not arrive in time";
+    default:
+        return "";
+    }
 }
 
 } // namespace
@@ -152,10 +166,60 @@ bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& targe
     return true;
 }
 
+void ExportExe::ShowPageProgress(int page) {
+    const int length = m_toPage - m_fromPage + 1;
+    const int position = page - m_fromPage + 1;
+    m_context.UpdateProgress(length > 0 ? position * 100 / length : 100,
+                             FormatString(CString("Exporting  : Page %d / %d"), position, length));
+}
+
+bool ExportExe::RunDocumentPages(PageSink& sink, CString& error, bool progress) {
+    const bool streamed = m_context.IsStreamingPages();
+    for (int page = m_fromPage; page <= m_toPage; ++page) {
+        if (m_context.IsJobCancelled()) {
+            error = CString("The export was stopped.");
+            return false;
+        }
+        if (streamed) {
+            if (m_waitLogName && m_context.IsLogOn())
+                m_context.WriteLog(FormatString(CString("[%s] Wait page : %d\n"), m_waitLogName, page));
+            // A page that does not come ends the export: a blank page in
+            // its place would look like a finished file.
+            const StreamedPageWait wait = m_context.WaitForStreamedPage(page);
+            if (wait != StreamedPageWait::Made) {
+                error = FormatString(CString("The page %d could not be exported: %s."), page,
+                                     DescribeMissingPage(wait));
+                return false;
+            }
+        }
+        const CString unreadable =
+            FormatString(CString("The page %d could not be exported: it cannot be read."), page);
+        if (page > m_document->GetPageCount()) {
+            error = unreadable;
+            return false;
+        }
+        if (progress)
+            ShowPageProgress(page);
+        CDC* device = sink.BeginPage(page, error);
+        if (!device)
+            return false;
+        if (!m_document->RenderOutputPage(device, m_scale, page)) {
+            error = unreadable;
+            return false;
+        }
+        if (!sink.EndPage(page, *device, error))
+            return false;
+        if (streamed)
+            m_context.ReleaseStreamedPage(page);
+    }
+    return true;
+}
+
 bool ExportExe::RunPages(PageSink& sink, CString& error, bool progress) {
+    if (m_document)
+        return RunDocumentPages(sink, error, progress);
     CReportForm& report = GetReport();
     PagePass pass(report, report.m_exportMode, m_scale);
-    const int length = m_toPage - m_fromPage + 1;
     for (int page = 1; page <= m_toPage && !pass.IsDone(); ++page) {
         if (m_context.IsJobCancelled()) {
             error = CString("The export was stopped.");
@@ -168,10 +232,8 @@ bool ExportExe::RunPages(PageSink& sink, CString& error, bool progress) {
             }
             continue;
         }
-        const int position = page - m_fromPage + 1;
         if (progress)
-            m_context.UpdateProgress(length > 0 ? position * 100 / length : 100,
-                                     FormatString(CString("Exporting  : Page %d / %d"), position, length));
+            ShowPageProgress(page);
         CDC* device = sink.BeginPage(page, error);
         if (!device)
             return false;

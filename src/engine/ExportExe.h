@@ -16,6 +16,7 @@
 class CReportForm;
 class IEngineContext;
 class ReportRun;
+class ZelDocument;
 namespace platform {
 class AtomicFileWriter;
 class ConfinedPath;
@@ -80,6 +81,11 @@ public:
     // written; a cancelled save-as dialog is false with an empty reason.
     virtual bool Run(CString& error) = 0;
 
+    // The pages come from the document instead of the report's layout: a
+    // loaded ZRF file, a spooled preview, or the pages the control streams
+    // in while the export runs (IEngineContext::IsStreamingPages). Not owned.
+    void SetPageDocument(ZelDocument* document) { m_document = document; }
+
     // The text after the last "/" or "\" of the path; the whole path when it
     // has neither.
     static CString StripDirectory(const CString& path);
@@ -117,6 +123,8 @@ protected:
     // device, from it drawn through the sink, with progress and a stop
     // between pages. False with the reason.
     // Without `progress` the pages go by without progress steps.
+    // With a page document the pages of the range are drawn from it
+    // instead; streamed pages are waited for and let go once drawn.
     bool RunPages(PageSink& sink, CString& error, bool progress = true);
 
     CReportForm& GetReport();
@@ -135,7 +143,15 @@ protected:
     double m_leftMargin;
     double m_topMargin;
     ExportSettings m_settings;
+    // The page document the pages are drawn from; null: the report.
+    ZelDocument* m_document = nullptr;
+    // The class name of the streamed-page wait's log line ("[ExportPDF]
+    // Wait page : %d"); null: the wait is not logged.
+    const char* m_waitLogName = nullptr;
 
 private:
+    bool RunDocumentPages(PageSink& sink, CString& error, bool progress);
+    void ShowPageProgress(int page);
+
     CDC m_measuringDC;
 };

@@ -36,16 +36,22 @@ ExportHtml::ExportHtml(ReportRun& run, const CString& option, IEngineContext& co
     : ExportExe(context, run, 1, run.GetPageCount(), GeometryOfForm(run.GetForm(), 1.0), 1.0, option) {}
 
 bool ExportHtml::Run(CString& error) {
+    // The HTML file is written from the whole document at once, which
+    // streamed pages never are.
+    if (m_document && m_context.IsStreamingPages()) {
+        error = CString("The HTML export cannot be made from streamed pages.");
+        return false;
+    }
     ExportFileTarget target;
     if (!ChooseOutput(kHtmlFormat, target, error))
         return false;
     m_context.ShowProgressWindow();
     m_context.UpdateProgress(0, kHtmlFormat.startText);
     bool written = false;
-    if (const ZelDocument* shown = m_context.GetShownDocument()) {
-        // A shown document is written as it holds its pages now; its
+    if (m_document) {
+        // A page document is written as it holds its pages now; its
         // reference values are its own.
-        written = shown->WriteHtml(target.path, m_fromPage, m_toPage, m_settings.includeImage) ==
+        written = m_document->WriteHtml(target.path, m_fromPage, m_toPage, m_settings.includeImage) ==
                   HtmlWriteStatus::Ok;
         if (!written)
             error = HtmlWriteFailure(target.path);

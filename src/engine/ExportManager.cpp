@@ -91,6 +91,18 @@ void StretchSingleDataComponent(int count, CReportComponent* only, double width,
 
 } // namespace
 
+ExportGeometry GeometryOfDocument(const ZelDocument& document, double scale) {
+    // A recorded document knows its size in whole units only.
+    ExportGeometry geometry;
+    geometry.pageWidth = (document.GetDWidth() > 0 ? document.GetDWidth() : document.GetWidth()) * scale;
+    geometry.pageHeight = (document.GetDHeight() > 0 ? document.GetDHeight() : document.GetHeight()) * scale;
+    geometry.printableWidth = document.GetInnerWidth() * scale;
+    geometry.printableHeight = document.GetInnerHeight() * scale;
+    geometry.leftMargin = document.GetMarginLeft() * scale;
+    geometry.topMargin = document.GetMarginTop() * scale;
+    return geometry;
+}
+
 bool IsExporterBuilt(ExporterKind kind) {
     switch (kind) {
     case ExporterKind::Text:
@@ -102,6 +114,10 @@ bool IsExporterBuilt(ExporterKind kind) {
     default:
         return false;
     }
+}
+
+bool ExporterHasDocumentMode(ExporterKind kind) {
+    return kind != ExporterKind::Text && kind != ExporterKind::Zrf;
 }
 
 std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run,
@@ -169,6 +185,22 @@ bool ExportManager::QueryAndExport(EngineReportForm& form, const CString& option
     return exported;
 }
 
+bool ExportManager::ExportDocument(ZelDocument& document, int pageCount, const CString& option,
+                                   bool withDialog, CString& error) {
+    if (!withDialog && m_context.GetExportFileName().IsEmpty() && !m_context.CanShowDialogs()) {
+        error = CString("No export file name is set.");
+        return false;
+    }
+    std::unique_ptr<ReportRun> run = MakeDocumentRun(m_context, document, pageCount, error);
+    if (!run)
+        return false;
+    AdoptRun(std::move(run));
+    m_document = &document;
+    const bool exported = Execute(option, withDialog, error);
+    m_context.HideProgressWindow();
+    return exported;
+}
+
 bool ExportManager::Execute(const CString& option, bool withDialog, CString& error) {
     m_scale = 1.0;
     CString chosen = option;
@@ -199,6 +231,10 @@ bool ExportManager::Execute(const CString& option, bool withDialog, CString& err
                              fromPage, toPage, m_pageCount);
         return false;
     }
+    // Streamed pages are built in the background from the first page of
+    // the range while the exporter takes them.
+    if (m_document && m_context.IsStreamingPages())
+        m_context.StartStreamedPageBuilder(fromPage, toPage);
     return CreateExporter(chosen, fromPage, toPage, adjustPage, error);
 }
 
@@ -245,7 +281,9 @@ std::unique_ptr<ZelDocument> ExportManager::MakeZrfDocumentOfRun(CString& error)
 }
 
 ExportManager::Prepared ExportManager::Prepare(const ExportOptionRow& row, int fromPage, int toPage) {
-    Prepared prepared{fromPage, toPage, GeometryOfForm(m_run->GetForm(), m_scale)};
+    Prepared prepared{fromPage, toPage,
+                      m_document ? GeometryOfDocument(*m_document, m_scale)
+                                 : GeometryOfForm(m_run->GetForm(), m_scale)};
     const CReportForm& form = m_run->GetForm();
     const std::vector<int> splits = SplitList(form);
     const int across = MaxSheetsAcross(splits);
@@ -255,6 +293,10 @@ ExportManager::Prepared ExportManager::Prepare(const ExportOptionRow& row, int f
         break;
     case ExportPreparation::LogicalPages:
     case ExportPreparation::LogicalPagesStored:
+        // A document's pages are the pages written: it has no sheets
+        // across to join.
+        if (m_document && row.preparation == ExportPreparation::LogicalPages)
+            break;
         if (across > 1) {
             const double widest = across * g.pageWidth;
             if (row.preparation == ExportPreparation::LogicalPagesStored)
@@ -313,10 +355,15 @@ bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPa
         std::unique_ptr<ExportExe> exporter =
             MakeExporter(row->exporter, m_context, *m_run, prepared.fromPage, prepared.toPage,
                          prepared.geometry, m_scale, option, adjustPage);
-        if (!exporter)
+        if (!exporter) {
             error = CString("The export format \"") + option + CString("\" is not available yet.");
-        else
+        } else if (m_document && !ExporterHasDocumentMode(row->exporter)) {
+            error = CString("The export format \"") + option +
+                    CString("\" is written from a report's layout, not from a page document.");
+        } else {
+            exporter->SetPageDocument(m_document);
             exported = exporter->Run(error);
+        }
     }
     form.m_exportMode = 0;
     if (m_context.IsLogOn())

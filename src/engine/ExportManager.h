@@ -19,8 +19,15 @@ class IEngineContext;
 class ReportRun;
 class ZelDocument;
 
+// The page geometry of a page document times the scale, as the document
+// gives it (no turning for the orientation).
+ExportGeometry GeometryOfDocument(const ZelDocument& document, double scale);
+
 // True when the exporter of the kind is built.
 bool IsExporterBuilt(ExporterKind kind);
+// True when the exporter of the kind can draw its pages from a page
+// document; the text and ZRF exports are made from a report's layout only.
+bool ExporterHasDocumentMode(ExporterKind kind);
 // The exporter of the kind over a run, or null when it is not built yet.
 std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run,
                                         int fromPage, int toPage, const ExportGeometry& geometry,
@@ -38,6 +45,14 @@ public:
     // when `withDialog` is set. False with the reason when nothing was
     // written; a cancelled dialog is false with an empty reason.
     bool QueryAndExport(EngineReportForm& form, const CString& option, bool withDialog, CString& error);
+
+    // Exports the pages of a page document (a loaded ZRF file, a spooled
+    // preview, or pages the control streams in while the export runs) with
+    // the option, or with what the export dialog gives when `withDialog`
+    // is set; the page geometry is the document's. False with the reason
+    // as QueryAndExport.
+    bool ExportDocument(ZelDocument& document, int pageCount, const CString& option, bool withDialog,
+                        CString& error);
 
     // The whole report as a page document in memory, for the control's
     // preview and printing: the form's run queried and paged, then every
@@ -87,4 +102,6 @@ private:
     double m_scale = 1.0;
     ExportGeometry m_geometry;
     ExportSettings m_settings;
+    // The document the pages come from; null: the run's layout.
+    ZelDocument* m_document = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "document/ZelDocument.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "export/PDF/BaseFont.h"
@@ -53,11 +54,15 @@ protected:
 
 ExportPDF::ExportPDF(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
                      const ExportGeometry& geometry, double scale, const CString& option)
-    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {}
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
+    m_waitLogName = "ExportPDF";
+}
 
 ExportPDF::ExportPDF(ReportRun& run, IEngineContext& context)
     : ExportExe(context, run, 1, run.GetPageCount(), GeometryOfForm(run.GetForm(), 1.0), 1.0,
-                CString("PDF")) {}
+                CString("PDF")) {
+    m_waitLogName = "ExportPDF";
+}
 
 std::optional<int> ExportPDF::GetPermissions(const ExportSettings& settings) {
     const bool print = settings.pdfAllowPrinting;
@@ -130,8 +135,22 @@ bool ExportPDF::RunLibrary(const ExportFileTarget& target, const std::optional<i
         LibraryPages(ExportPDF& exporter, Document& document, PdfWriter& writer, PdfFontRegistry& registry)
             : DevicePages(exporter), m_document(document), m_writer(writer), m_registry(registry) {}
         CDC* BeginPage(int page, CString& error) override {
-            if (page > m_exporter.m_fromPage)
+            if (ZelDocument* shown = m_exporter.m_document) {
+                // Each page of a document keeps its own size and origin;
+                // turning the page applies the size, to the first as well.
+                ZelPageSetup setup;
+                if (shown->GetOutputPageSetup(page, setup) && setup.width > 0 && setup.height > 0) {
+                    m_exporter.m_pageWidth = setup.width;
+                    m_exporter.m_pageHeight = setup.height;
+                    m_exporter.m_leftMargin = setup.originX;
+                    m_exporter.m_topMargin = setup.originY;
+                }
+                m_document.SetPageSize(TextRectangle(static_cast<float>(m_exporter.m_pageWidth),
+                                                     static_cast<float>(m_exporter.m_pageHeight)));
                 m_document.NewPage();
+            } else if (page > m_exporter.m_fromPage) {
+                m_document.NewPage();
+            }
             PdfPageCanvas* canvas = m_writer.GetDirectContent();
             if (!canvas) {
                 error = CString("The PDF document is not open.");

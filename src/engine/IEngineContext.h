@@ -9,6 +9,7 @@
 
 #include "db/DataContext.h"
 #include "db/DatasetLookup.h"
+#include "document/StreamedPageWait.h"
 #include "export/ExportOptions.h"
 #include "file/ILoaderHost.h"
 #include "output/ArrayHelpers.h"
@@ -116,10 +117,14 @@ public:
     virtual void ShowMessage(const CString& /*text*/) {}
 
     // ---- page documents ----
-    // The page document the control shows (a ZRF file or a spooled preview
-    // document), which an HTML export writes as it is; null when it shows a
-    // report. Not owned.
-    virtual const ZelDocument* GetShownDocument() const { return nullptr; }
+    // Whether the pages of the document being exported are streamed in
+    // while the export runs. The exporter then starts the page builder for
+    // its range, waits for each page before it draws it, and lets the page
+    // go once drawn, so that only a few pages are held at a time.
+    virtual bool IsStreamingPages() const { return false; }
+    virtual void StartStreamedPageBuilder(int /*first*/, int /*last*/) {}
+    virtual StreamedPageWait WaitForStreamedPage(int /*page*/) { return StreamedPageWait::Made; }
+    virtual void ReleaseStreamedPage(int /*page*/) {}
     // The progress window's caption alone.
     virtual void SetProgressText(const CString& /*caption*/) {}
     // The searchable preview is told, by a message posted to the control's

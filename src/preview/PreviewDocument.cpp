@@ -10,7 +10,6 @@
 
 #include "document/CXmlNodeWrapper.h"
 #include "document/ZelPage.h"
-#include "document/ZelRender.h"
 #include "platform/FileIO.h"
 #include "platform/Notifier.h"
 
@@ -271,16 +270,20 @@ const ZelPage* PreviewDocument::GetPageForOutput(int n, std::unique_ptr<ZelPage>
     return loaded.get();
 }
 
-bool PreviewDocument::DrawPage(CDC* dc, double scale, int n) {
-    std::unique_ptr<ZelPage> page = LoadPage(n);
-    if (!page || !dc)
-        return false;
-    ZelRenderOptions options;
-    options.pageNumber = n;
-    options.pageCount = GetPageCount();
-    options.complete = IsComplete();
-    RenderZelPageItems(*GetRoot(), *page, dc, scale, options);
+bool PreviewDocument::GetOutputPageSetup(int, ZelPageSetup& setup) const {
+    setup.width = GetWidth();
+    setup.height = GetHeight();
+    setup.innerWidth = GetInnerWidth();
+    setup.innerHeight = GetInnerHeight();
+    setup.originX = GetMarginLeft();
+    setup.originY = GetMarginTop();
+    setup.paperName = GetPaperName();
+    setup.orientation = GetOrientation();
     return true;
+}
+
+bool PreviewDocument::DrawPage(CDC* dc, double scale, int n) {
+    return RenderOutputPage(dc, scale, n);
 }
 
 std::vector<int> PreviewDocument::CollectItemEdges() {

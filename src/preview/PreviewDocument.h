@@ -65,6 +65,8 @@ public:
     std::unique_ptr<ZelPage> LoadPage(int n) const;
     // The page for writing out is read back from the file.
     const ZelPage* GetPageForOutput(int n, std::unique_ptr<ZelPage>& loaded) const override;
+    // Every page has the document's set-up.
+    bool GetOutputPageSetup(int n, ZelPageSetup& setup) const override;
     // Draws display page n; false (nothing drawn) when it cannot be read.
     bool DrawPage(CDC* dc, double scale, int n);
     // The left and right x of every chart, then of every item but circles,

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "document/StreamedPageWait.h"
 #include "platform/CString.h"
 #include "platform/Collections.h"
 #include "print/PrintSettings.h"
@@ -17,9 +18,6 @@ class ZelDocument;
 // preview's page spool, the page document the control loaded, or the pages
 // the control streams in while the print runs.
 enum class PrintSource { Report, Spool, Document, Streamed };
-
-// How the wait for a streamed page ended.
-enum class StreamedPageWait { Made, DownloadFailed, Cancelled, TimedOut };
 
 // The control's settings a print reads, taken when the print starts.
 struct PrintValues {

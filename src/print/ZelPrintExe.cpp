@@ -383,46 +383,6 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
 
 namespace {
 
-// One page's set-up as the printer needs it, in points.
-struct DocumentPageSetup {
-    int width = 0;
-    int height = 0;
-    int innerWidth = 0;
-    int innerHeight = 0;
-    int originX = 0;
-    int originY = 0;
-    CString paperName;
-    CString orientation;
-};
-
-// Page n's set-up. The spool's pages all take the document's own; other
-// documents keep one per page (a missing page was reported by the root).
-bool TryGetPageSetup(ZelDocument& document, PrintSource source, int n, DocumentPageSetup& setup) {
-    if (source == PrintSource::Spool) {
-        setup.width = document.GetWidth();
-        setup.height = document.GetHeight();
-        setup.innerWidth = document.GetInnerWidth();
-        setup.innerHeight = document.GetInnerHeight();
-        setup.originX = document.GetMarginLeft();
-        setup.originY = document.GetMarginTop();
-        setup.paperName = document.GetPaperName();
-        setup.orientation = document.GetOrientation();
-        return true;
-    }
-    const ZelPage* page = document.GetRoot() ? document.GetRoot()->GetPage(n) : nullptr;
-    if (!page)
-        return false;
-    setup.width = page->width;
-    setup.height = page->height;
-    setup.innerWidth = page->iwidth;
-    setup.innerHeight = page->iheight;
-    setup.originX = page->x;
-    setup.originY = page->y;
-    setup.paperName = page->pagesize;
-    setup.orientation = page->orientation;
-    return true;
-}
-
 short DevOrientation(int pagesPerSheet, const CString& pageOrientation, bool rotation) {
     if (pagesPerSheet == 1)
         return pageOrientation == CString("Portrait") ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
@@ -482,8 +442,8 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
         m_owner.SetPrintStatus(1);
         return;
     }
-    DocumentPageSetup setup;
-    if (!TryGetPageSetup(document, m_source, first, setup)) {
+    ZelPageSetup setup;
+    if (!document.GetOutputPageSetup(first, setup)) {
         m_owner.SetPrintStatus(1);
         return;
     }
@@ -509,10 +469,10 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
     const int toPrint = last - first + 1;
     int printed = 0;
     int cell = 0;
-    DocumentPageSetup previous = setup;
+    ZelPageSetup previous = setup;
     for (int p = first; p <= last; ++p) {
         if (p > first) {
-            if (!waitFor(p) || !TryGetPageSetup(document, m_source, p, setup)) {
+            if (!waitFor(p) || !document.GetOutputPageSetup(p, setup)) {
                 Fail();
                 return;
             }

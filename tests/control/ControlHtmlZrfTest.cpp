@@ -1,13 +1,16 @@
-// printHtmlZrf as a host page calls it, with the pages coming from the
-// report server (the loopback fixture): streamed in while the print runs,
-// or loaded whole first. The print itself is a stand-in that consumes the
-// pages through the control's print owner the way the printing loop does:
-// it waits for each page, reads it from the print document and lets it go.
+// printHtmlZrf and exportHtmlZrf as a host page calls them, with the pages
+// coming from the report server (the loopback fixture): streamed in while
+// the print or export runs, or loaded whole first. The print itself is a
+// stand-in that consumes the pages through the control's print owner the
+// way the printing loop does: it waits for each page, reads it from the
+// print document and lets it go. The export is the real one, checked on
+// the PDF file it writes.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 #include "ControlTestSupport.h"
@@ -20,6 +23,8 @@
 #include "engine/EngineReportForm.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using namespace zeltest;
 using namespace std::chrono_literals;
@@ -120,6 +125,13 @@ private:
 class ControlHtmlZrfTest : public testing::Test {
 protected:
     void SetUp() override {
+        // Exports may write into the scratch folder only.
+        root = std::filesystem::canonical(scratch.Path()).string();
+        config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", root + "/cfg");
+        std::filesystem::create_directories(root + "/cfg/ZelViewer");
+        const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
+        WriteTextFile(allowed, root + "\n");
+        ::chmod(allowed.c_str(), 0600);
         ASSERT_TRUE(server.Start()) << server.LastError();
         EngineServices services = GetControlLibraryServices();
         printer = std::make_unique<StandInPrinter>(*services.viewer);
@@ -145,7 +157,24 @@ protected:
     int PrintEnds() const {
         return static_cast<int>(std::count(events.events.begin(), events.events.end(), 1));
     }
+    // Exports to the file in the scratch folder; its path.
+    std::string Export(bool streaming, int total, int current, const std::string& path, int type,
+                       const std::string& file) {
+        const std::string target = root + "/" + file;
+        Put(ctrl, "exportFileName", Variant(CString::FromUtf8(target)));
+        Call(ctrl, "exportHtmlZrf",
+             {Variant(static_cast<int16_t>(type)), Variant::Bool(streaming), Variant(total), Variant(current),
+              Variant(CString::FromUtf8(path.empty() ? std::string() : server.Url(path)))});
+        return target;
+    }
+    int ExportEnds() const {
+        return static_cast<int>(std::count(events.events.begin(), events.events.end(), EVENTID_ExportEnd));
+    }
+    std::string ExportedPath() const { return ctrl->RunValues().exportFilePath.ToUtf8(); }
 
+    ScratchFolder scratch;
+    std::string root;
+    std::unique_ptr<ScopedEnv> config;
     platform::ApplicationScope app;
     RecordingMessageSink messages;
     platform::ScopedMessageSink sink{&messages};
@@ -338,11 +367,91 @@ TEST_F(ControlHtmlZrfTest, TheWholeDocumentIsLoadedFirstWithoutStreaming) {
     EXPECT_EQ(PrintEnds(), 2);
 }
 
+// "Page 12 of 500" texts as poppler reads page `page` of the PDF.
+std::string PdfPageText(const std::string& pdf, int page) {
+    const std::string p = std::to_string(page);
+    return RunProgram({"pdftotext", "-f", p, "-l", p, pdf, "-"}).output;
+}
+
+int PdfPageCount(const std::string& pdf) {
+    const std::string info = RunProgram({"pdfinfo", pdf}).output;
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+TEST_F(ControlHtmlZrfTest, ALongStreamIsExportedAsPdfThroughTheWindowOfBuiltPages) {
+    ZEL_REQUIRE_CHECKER(MissingProgram("pdfinfo"));
+    const int total = 500;
+    ASSERT_TRUE(server.Script("/pages", PageStream(Pages(1, total))));
+    // Export type 11 is the PDF; the current page does not narrow an export.
+    const std::string pdf = Export(true, total, 7, "/pages", 11, "stream.pdf");
+    EXPECT_EQ(PdfPageCount(pdf), total);
+    for (int page : {1, 250, total})
+        EXPECT_NE(PdfPageText(pdf, page).find(PageName(page)), std::string::npos) << page;
+    EXPECT_EQ(ExportedPath(), pdf);
+    EXPECT_LE(ctrl->GetHtmlZrfPageStore().GetPeakBuiltCount(), HtmlZrfPageStore::kWindow);
+    EXPECT_EQ(ExportEnds(), 1);
+    EXPECT_EQ(ctrl->GetHtmlZrfStream(), nullptr);
+    // Every page was drawn without a resource going missing on the way.
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front().ToUtf8();
+}
+
+TEST_F(ControlHtmlZrfTest, AnExportThatCannotFinishLeavesNoFileAndNoPath) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        int type;
+        CString message;
+    } cases[] = {
+        {"the stream ends after page 3 of 6", PageStream(Pages(1, 3), ", \"count\": 6"), 11,
+         CString("The page 4 could not be exported: it could not be downloaded.")},
+        {"the server fails", R"({"status": 500, "body": "down"})", 11, CString()},
+        {"a format that is not built", PageStream(Pages(1, 6)), 12,
+         CString("The export format \"Xlsx\" is not available yet.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server.Script("/pages", c.reply));
+        messages.Clear();
+        const int endsBefore = ExportEnds();
+        const std::string file = Export(true, 6, 1, "/pages", c.type, "broken.out");
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_FALSE(std::filesystem::exists(file + ".pdf"));
+        EXPECT_EQ(ExportedPath(), "");
+        EXPECT_EQ(ExportEnds(), endsBefore + 1);
+        if (!c.message.IsEmpty()) {
+            EXPECT_EQ(messages.Texts(), std::vector<CString>{c.message});
+        }
+    }
+}
+
+TEST_F(ControlHtmlZrfTest, AWholeDocumentIsExportedAfterItLoads) {
+    ZEL_REQUIRE_CHECKER(MissingProgram("pdfinfo"));
+    ZelDocument document{CString()};
+    ASSERT_EQ(document.LoadZrfText(CString::FromUtf8(ZrfPage(PageName(1)))), 1);
+    for (int p = 2; p <= 3; ++p) {
+        ZelDocument next{CString()};
+        ASSERT_EQ(next.LoadZrfText(CString::FromUtf8(ZrfPage(PageName(p)))), 1);
+        ASSERT_TRUE(document.AppendDocument(next));
+    }
+    ASSERT_TRUE(
+        server.Script("/report.zrf", "{\"zlib\": " + JsonQuote(document.GetRoot()->SaveZrfXml()) + "}"));
+    // Any code outside the table (20 is one) exports a PDF.
+    const std::string pdf = Export(false, 3, 1, "/report.zrf", 20, "whole");
+    EXPECT_EQ(ExportedPath(), pdf + ".pdf");
+    EXPECT_EQ(PdfPageCount(pdf + ".pdf"), 3);
+    EXPECT_NE(PdfPageText(pdf + ".pdf", 2).find(PageName(2)), std::string::npos);
+    EXPECT_EQ(ExportEnds(), 1);
+    EXPECT_EQ(ctrl->GetHtmlZrfDocument(), nullptr);
+}
+
 TEST_F(ControlHtmlZrfTest, MissingArgumentsPrintNothingAndRaiseNoEvent) {
     Print(true, 3, 1, std::string());
     EXPECT_EQ(Call(ctrl, "getJrfFileName").Text(), CString());
     Print(true, 0, 1, "/pages");
     Print(true, 3, 0, "/pages");
+    Export(true, 0, 1, "/pages", 11, "none.pdf");
+    Export(true, 3, 0, "/pages", 11, "none.pdf");
     // The address is kept as the report file name all the same.
     EXPECT_EQ(Call(ctrl, "getJrfFileName").Text(), CString::FromUtf8(server.Url("/pages")));
     EXPECT_EQ(printer->prints, 0);

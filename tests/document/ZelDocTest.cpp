@@ -142,6 +142,13 @@ TEST_F(ZelDocTest, AppendingPrefixesEveryIdAndReference) {
     EXPECT_EQ(border->GetSide(ZelBorderObject::Top), u"1_0");
     EXPECT_EQ(border->GetSide(ZelBorderObject::Bottom), u"1_");
     EXPECT_EQ(doc->FindLine(u"1_0")->GetColorId(), u"1_2");
+    // Drawing the border finds a line for the drawn side and none, quietly,
+    // for the empty ones.
+    const ZelBorderLines* lines = doc->GetBorderLines(text.border);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_NE(lines->at(CString(u"T")), nullptr);
+    EXPECT_EQ(lines->at(CString(u"B")), nullptr);
+    EXPECT_EQ(doc->FindLine(u"2_1_"), nullptr);
     EXPECT_EQ(doc->GetRefValue(u"[A]name"), u"second");
     EXPECT_EQ(doc->GetRefValue(u"[A]only"), u"there");
     EXPECT_EQ(other->GetFonts().GetCount(), 0);
@@ -217,7 +224,7 @@ TEST_F(ZelDocTest, PagesListTheResourcesTheirItemsUse) {
     const ZelBorderLines* lines = doc.GetBorderLines(border);
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->at(u"R")->GetColor(), RGB(255, 0, 0));
-    EXPECT_EQ(lines->at(u"B"), nullptr);
+    EXPECT_EQ(lines->at(CString(u"B")), nullptr);
     CString later = doc.AddBorder(u"", u"1", u"", u"", u"", u"");
     ASSERT_NE(doc.GetBorderLines(later), nullptr);
     EXPECT_EQ(doc.GetBorderLines(later)->at(u"B")->GetType(), 1);

@@ -43,11 +43,19 @@ public:
     CString GetPictureFolder() const override { return pictureFolder; }
     void PrepareExportSettings(ExportSettings& out) const override { out = settings; }
     const CMapStringToString* GetCommonValues() const override { return commonValues; }
-    const ZelDocument* GetShownDocument() const override { return shownDocument; }
     void ShowProgressWindow() override { ++progressShown; }
     void HideProgressWindow() override { ++progressHidden; }
     void SetProgressText(const CString& caption) override { progressTexts.push_back(caption.ToUtf8()); }
     void PostSearchPageMessage(int stage, int page) override { searchMessages.emplace_back(stage, page); }
+    // Streamed pages: every page comes at once but `missingPage`, whose
+    // download fails.
+    bool IsStreamingPages() const override { return streaming; }
+    void StartStreamedPageBuilder(int first, int last) override { builderRanges.emplace_back(first, last); }
+    StreamedPageWait WaitForStreamedPage(int page) override {
+        waitedPages.push_back(page);
+        return page == missingPage ? StreamedPageWait::DownloadFailed : StreamedPageWait::Made;
+    }
+    void ReleaseStreamedPage(int page) override { releasedPages.push_back(page); }
     void SetSearchDocument(ZelDocument* document) override { searchDocuments.push_back(document); }
 
     CString exportFileName, exportFilePath;
@@ -56,12 +64,16 @@ public:
     platform::ConfinedPath exportTarget;
     ExportSettings settings;
     const CMapStringToString* commonValues = nullptr;
-    const ZelDocument* shownDocument = nullptr;
     int progressShown = 0;
     int progressHidden = 0;
     std::vector<std::string> progressTexts;
     std::vector<std::pair<int, int>> searchMessages;
     std::vector<ZelDocument*> searchDocuments;
+    bool streaming = false;
+    int missingPage = 0;
+    std::vector<std::pair<int, int>> builderRanges;
+    std::vector<int> waitedPages;
+    std::vector<int> releasedPages;
 };
 
 // The context's export confined to <root>/allowed/sub/<name>, then that

@@ -266,10 +266,10 @@ TEST_F(HtmlZrfExportTest, HtmlOfAShownDocumentWritesItsPagesAsTheyAre) {
     std::unique_ptr<ZelDocument> shown = BuildDocument(*reference);
     ASSERT_TRUE(shown);
     shown->SetRefValue(CString("[A]dept"), CString("shown"));
-    context.shownDocument = shown.get();
     run = MakeRun();
     context.exportFileName = CString::FromUtf8(folder / "shown.html");
     ExportHtml exporter(context, *run, 2, 3, GeometryOfForm(run->GetForm(), 1.0), 1.0, CString("Html"));
+    exporter.SetPageDocument(shown.get());
     CString error;
     ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
     EXPECT_EQ(PagesWritten(ReadFile(folder / "shown.html")), "Page 2,Page 3");

@@ -10,53 +10,10 @@
 #include "preview/PreviewDocument.h"
 #include "print/ZelPrint.h"
 #include "print/ZelPrintExe.h"
+#include "support/PageDocuments.h"
 
 namespace zeltest {
 namespace {
-
-struct PageSpec {
-    const char* text;
-    int width;
-    int height;
-    const char* paper;
-    const char* orientation;
-};
-
-constexpr PageSpec kA4Portrait = {"", 595, 842, "A4", "Portrait"};
-
-ZelItemRecord TextAt(const char* text) {
-    ZelItemRecord record;
-    record.x = 20;
-    record.y = 20;
-    record.width = 300;
-    record.height = 20;
-    record.textLines = CString::FromUtf8(text);
-    record.fontName = CString("Arial");
-    record.fontSize = 12;
-    return record;
-}
-
-// A document of one text item per page, each page with its own set-up and
-// 30 points of margin all round.
-std::unique_ptr<ZelDocument> MakeDocument(CDC& measuring, const CString& path,
-                                          const std::vector<PageSpec>& pages) {
-    const PageSpec& first = pages.front();
-    auto document = std::make_unique<ZelDocument>(
-        &measuring, path, first.width, first.height, first.width - 60, first.height - 60, 30, 30,
-        CString(first.paper), CString(first.orientation), CString("ko"));
-    for (const PageSpec& spec : pages) {
-        document->AddPage();
-        ZelPage* page = document->GetRoot()->GetCurrentPage();
-        page->width = spec.width;
-        page->height = spec.height;
-        page->iwidth = spec.width - 60;
-        page->iheight = spec.height - 60;
-        page->pagesize = CString(spec.paper);
-        page->orientation = CString(spec.orientation);
-        document->CreatePageDC()->AddText(TextAt(spec.text));
-    }
-    return document;
-}
 
 class PrintDocumentTest : public PrintFixture {
 protected:

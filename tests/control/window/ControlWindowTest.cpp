@@ -289,6 +289,25 @@ TEST_F(ControlWindowTest, ASpooledReportShowsAndPrintsItsPagesFromTheSpool) {
     EXPECT_EQ(RunCommand("grep -o 'page-break-before' " + ShellQuote(html) + " | wc -l"), "6\n");
     for (const char* text : {"O1", "O4", "O6", "Alder", "김철수", "박영희", "L001", "L024"})
         EXPECT_NE(written.find(text), std::string::npos) << text;
+
+    // A PDF export draws the spooled pages too; the report is not laid out
+    // again for it.
+    const std::string spooledPdf = root + "/spooled.pdf";
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(spooledPdf)));
+    Call(ctrl, "ExportFile", {Variant("PDF")});
+    EXPECT_EQ(RunCommand("pdfinfo " + ShellQuote(spooledPdf) + " | grep '^Pages:' | tr -s ' '"),
+              "Pages: 7\n");
+    const std::string pdfText = RunCommand("pdftotext " + ShellQuote(spooledPdf) + " -");
+    for (const char* text : {"O1", "O6", "김철수", "L001", "L024"})
+        EXPECT_NE(pdfText.find(text), std::string::npos) << text;
+    // The text export is made from the report's layout, which the spooled
+    // preview still has.
+    const std::string spooledText = root + "/spooled.txt";
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(spooledText)));
+    Call(ctrl, "ExportFile", {Variant("Text")});
+    const std::string textWritten = RunCommand("iconv -f UTF-16 -t UTF-8 " + ShellQuote(spooledText));
+    for (const char* text : {"O1", "O6", "L001", "L024"})
+        EXPECT_NE(textWritten.find(text), std::string::npos) << text;
 }
 
 TEST_F(ControlWindowTest, AStreamedReportPrintsEveryPageOnTheNamedQueue) {
