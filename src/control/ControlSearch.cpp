@@ -54,6 +54,8 @@ void ControlSearch::FindText(FindRequest request) {
     if (found > 0) {
         if (preview)
             preview->SetFindRequest(request);
+        // The page found is drawn with its matches marked.
+        m_lastSearch = request;
         m_ctrl.UpdateToolbarPage(found);
     } else if (continued) {
         AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kLastMatchLabel, CString(kLastMatchText)), MB_OK);

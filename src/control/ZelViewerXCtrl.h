@@ -788,6 +788,9 @@ private:
     // The whole ZRF document of an address or a file the page names; null
     // after the reader's message.
     std::unique_ptr<ZelDocument> LoadWholeZrf(const CString& zrfUrl);
+    // Shows the loaded ZRF document: its pages in the preview, a report
+    // form that carries only its page set-up and page count, ZRF mode on.
+    void BuildZrfDocument();
     // Prints the job's page document through the print subsystem, with a
     // form that carries only the document's page set-up and page count.
     bool PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage);

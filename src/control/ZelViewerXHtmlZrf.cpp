@@ -103,10 +103,13 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
 std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl) {
     CString path = zrfUrl;
     bool downloaded = false;
-    if (zrfUrl.Left(4).CompareNoCase(CString("http")) == 0) {
+    // "http" alone is a file name.
+    if (zrfUrl.GetLength() >= 5 && zrfUrl.Left(4).CompareNoCase(CString("http")) == 0) {
         path = DownloadZrfToTempFile(zrfUrl, CString(), m_set.PluginCookie, m_set.isDnsLookup != 0);
-        if (path.IsEmpty())
+        if (path.IsEmpty()) {
+            AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
             return nullptr;
+        }
         downloaded = true;
     } else if (!ConfinePagePath(zrfUrl, platform::PathAccess::Read, path)) {
         AfxMessageBox(FormatString(u"[%s] File Not Found", zrfUrl), MB_OK);

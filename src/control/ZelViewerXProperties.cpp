@@ -7,6 +7,8 @@
 #include "control/ControlPropertyTable.h"
 #include "control/ControlTextHelpers.h"
 #include "control/ZelViewerXCtrl.h"
+#include "document/ZelDocument.h"
+#include "engine/EngineDocumentService.h"
 #include "platform/Notifier.h"
 #include "supporter/StringSplit.h"
 #include "supporter/ValueConvert.h"
@@ -361,10 +363,14 @@ void CZelViewerXCtrl::refresh() {
         UpdateToolbarPage(m_nCurrentPage > 0 ? m_nCurrentPage : 1);
 }
 
-void CZelViewerXCtrl::RetrieveZrf(const CString&) {
+void CZelViewerXCtrl::RetrieveZrf(const CString& filename) {
     WaitForPendingThreads();
     m_pZrfDocument.reset();
-    NotBuiltYet("RetrieveZrf");
+    std::unique_ptr<ZelDocument> document = LoadWholeZrf(filename);
+    if (!document)
+        return;
+    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
+    BuildZrfDocument();
 }
 
 bool CZelViewerXCtrl::HasViewablePages() const {

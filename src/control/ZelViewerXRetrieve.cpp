@@ -7,7 +7,9 @@
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
+#include "engine/ContextRun.h"
 #include "engine/EngineDocumentService.h"
+#include "engine/EngineReportForm.h"
 #include "file/LoadCommonResources.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
@@ -69,10 +71,14 @@ int CZelViewerXCtrl::RunReport() {
     else
         m_run.IsMultiReport = 0;
 
-    // Page documents (ZRF files, packed sets and merged reports) are shown by
-    // the page document reader.
+    // One ZRF file is shown as it is, from the report folder.
+    if (kind == 1) {
+        RetrieveZrf(m_run.jrfFileDir + m_run.jrfFileName);
+        return m_pZrfDocument ? 1 : 0;
+    }
+    // Packed ZRF sets and merged reports are not read yet.
     if (kind != 0) {
-        AfxMessageBox(NotBuiltMessage(kind == 1 ? "page document reader" : "merged report document"), MB_OK);
+        AfxMessageBox(NotBuiltMessage("merged report document"), MB_OK);
         return 0;
     }
 
@@ -167,6 +173,45 @@ ZelDocument* CZelViewerXCtrl::GetShownPageDocument() const {
         return nullptr;
     auto* shown = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
     return shown ? &shown->GetDocument() : nullptr;
+}
+
+void CZelViewerXCtrl::BuildZrfDocument() {
+    auto* loaded = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
+    if (!loaded)
+        return;
+    if (m_run.execType == CString("TYPE2") && !m_pPreviewFrame && !CreatePreviewFrame())
+        return;
+    ShowProgressWindow();
+    UpdateProgress(10, CString(kRetrieveStartReport));
+    const ZelDocument& document = loaded->GetDocument();
+    // The form carries the document's page set-up and page count only.
+    m_pReportForm = GetEngineServices().model->CreateReportForm();
+    const int pages = document.GetPageCount();
+    if (EngineReportForm* own = EngineReportForm::FromInterface(m_pReportForm.get())) {
+        own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
+        own->GetForm().m_totalPages = pages;
+    }
+    m_bZrfPreview = FALSE;
+    m_run.IsZRF = 1;
+    m_nTotalPage = pages;
+    UpdateProgress(50, CString("Make ZRF Document.."));
+    IZelDocument* shown = m_pZrfDocument.get();
+    RunOnWindowThread([this, shown, pages] {
+        if (m_pPreview)
+            m_pPreview->ShowZelDocument(shown);
+        if (m_pToolBar)
+            m_pToolBar->SetPageCount(pages);
+    });
+    if (pages >= 1)
+        UpdateToolbarPage(std::max(1, std::min(m_run.initPage, pages)));
+    FitWindowToPage();
+    if (m_run.execType == CString("TYPE2") && m_pPreviewFrame && m_nFrameWidth > 0 && m_nFrameHeight > 0)
+        RunOnWindowThread([this] {
+            m_pPreviewFrame->move(0, 0);
+            m_pPreviewFrame->resize(m_nFrameWidth, m_nFrameHeight);
+            m_pPreviewFrame->show();
+        });
+    HideProgressWindow();
 }
 
 ZelDocument* CZelViewerXCtrl::GetJobPageDocument() const {

@@ -436,7 +436,7 @@ std::vector<int> ZelDocument::CollectItemEdges(int documentIndex) const {
 }
 
 bool ZelDocument::RenderPage(CDC* dc, double scale, int n, const CString& findText,
-                             std::vector<CRect>* findHits) {
+                             std::vector<std::vector<CRect>>* findHits) {
     if (!m_root)
         return false;
     ZelRenderOptions options;

@@ -176,7 +176,7 @@ public:
     // complete a total page count shows with a "+". False when there is no
     // page n (reported by the root).
     bool RenderPage(CDC* dc, double scale, int n, const CString& findText = CString(),
-                    std::vector<CRect>* findHits = nullptr);
+                    std::vector<std::vector<CRect>>* findHits = nullptr);
     // Whether every page has been added (a spool or a streamed document
     // sets it when the last page is in); a loaded document is complete.
     bool IsComplete() const { return m_complete; }

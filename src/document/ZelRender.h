@@ -33,7 +33,7 @@ struct ZelRenderOptions {
     // The text a find marks in the drawn text items (empty: no marks), and
     // where the rectangles of the marked text go (may be null).
     CString findText;
-    std::vector<CRect>* findHits = nullptr;
+    std::vector<std::vector<CRect>>* findHits = nullptr;
 };
 
 // Draws page n of the root at the scale (device units per page unit). False,

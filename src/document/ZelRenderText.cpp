@@ -321,10 +321,7 @@ void ZelPageRenderer::RenderTextBox(const TextBox& box) {
         RenderTextBoxLines(box);
         return;
     }
-    CString face = box.font.face;
-    // The PDF base faces have no Hangul glyphs.
-    if (!options.fallbackFonts && kind == kDevicePdf && IsKnownFontName(face) && HasHangulSyllable(box.text))
-        face = CString(u"굴림체");
+    const CString face = options.fallbackFonts ? box.font.face : PdfFaceOf(box);
     DeviceSetTextColor(dc, kind, box.color);
 
     CDC* measuring = dc;
@@ -373,8 +370,14 @@ void ZelPageRenderer::RenderTextBox(const TextBox& box) {
     engine->DrawInRect(dc, rect, font, box.hAlign, box.vAlign, box.underline, box.strike,
                        static_cast<float>(scale), 1, box.wordWrap);
     if (options.findHits)
-        for (const auto& hit : engine->hitRects)
-            options.findHits->insert(options.findHits->end(), hit.begin(), hit.end());
+        options.findHits->insert(options.findHits->end(), engine->hitRects.begin(), engine->hitRects.end());
+}
+
+CString ZelPageRenderer::PdfFaceOf(const TextBox& box) const {
+    // The PDF base faces have no Hangul glyphs.
+    if (kind == kDevicePdf && IsKnownFontName(box.font.face) && HasHangulSyllable(box.text))
+        return CString(u"굴림체");
+    return box.font.face;
 }
 
 void ZelPageRenderer::RenderTextBoxLines(const TextBox& box) {
@@ -383,7 +386,9 @@ void ZelPageRenderer::RenderTextBoxLines(const TextBox& box) {
     const double h = box.font.size * scale + (scale >= 1 ? 0.5 : 0);
     const int lineHeight = std::abs(TruncUnit(h));
     FontSelection selection;
-    BeginFontSelection(selection, dc, CreateReportFont(box.font.face, box.font.style, TruncUnit(h), 0));
+    // Lines of the older text layout have no per-character fallback: a base
+    // face is swapped whole as in the newer one, or its Hangul is lost.
+    BeginFontSelection(selection, dc, CreateReportFont(PdfFaceOf(box), box.font.style, TruncUnit(h), 0));
     TEXTMETRICW metrics{};
     DeviceGetTextMetrics(dc, kind, &metrics);
     const int descent = metrics.tmDescent;

@@ -105,6 +105,8 @@ public:
 
 private:
     void RenderTextBoxLines(const TextBox& box);
+    // The face a PDF device draws the box's text in.
+    CString PdfFaceOf(const TextBox& box) const;
 
     std::map<CString, std::unique_ptr<CBrush>> m_brushes;
     std::map<CString, std::unique_ptr<CPen>> m_pens;

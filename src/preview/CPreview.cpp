@@ -222,13 +222,17 @@ double CPreview::ComputeFitScale(int pageWidth, int pageHeight) const {
 
 void CPreview::GetPageSize(int& width, int& height) const {
     width = height = 0;
-    if (m_spool && m_owner && m_owner->IsSpoolRun()) {
-        width = m_spool->GetWidth();
-        height = m_spool->GetHeight();
+    if (InDocumentMode()) {
+        // The shown page's own size, or the document's.
+        if (const ZelDocument* document = ShownPageDocument()) {
+            ZelPageSetup setup;
+            const bool own =
+                document->GetOutputPageSetup(std::max(1, m_currentPage), setup) && setup.width > 0;
+            width = own ? setup.width : document->GetWidth();
+            height = own ? setup.height : document->GetHeight();
+        }
         return;
     }
-    if (InDocumentMode())
-        return; // the page document draws its own pages (not shown here yet)
     if (CReportForm* form = RunForm())
         SheetSize(*form, width, height);
 }
@@ -324,22 +328,13 @@ void CPreview::RenderReportPage(int page) {
 }
 
 void CPreview::ShowDocumentPage(int page) {
-    if (m_spool && m_owner && m_owner->IsSpoolRun()) {
-        WaitCursor wait;
-        RenderSpoolPage(page);
-        if (m_previewPage)
-            m_previewPage->SetPageImage(m_geo.pictureWidth, m_geo.pictureHeight, m_picture.get());
-        viewport()->update();
+    ZelDocument* document = ShownPageDocument();
+    if (!document)
         return;
-    }
-    // Pages of a loaded page document are drawn by the document's renderer,
-    // which the document model provides; until then the page is only
-    // counted.
-    if (!m_document)
-        return;
-    m_currentPage = page;
-    if (m_owner)
-        m_owner->SetCurrentPage(page);
+    WaitCursor wait;
+    RenderDocumentPage(*document, page);
+    if (m_previewPage)
+        m_previewPage->SetPageImage(m_geo.pictureWidth, m_geo.pictureHeight, m_picture.get());
     viewport()->update();
 }
 
@@ -347,6 +342,8 @@ void CPreview::ShowZelDocument(IZelDocument* document) {
     m_document = document;
     ResetView();
     m_pageCount = document ? std::max(1, document->GetPageCount()) : 1;
+    if (document)
+        ShowDocumentPage(1);
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
 }

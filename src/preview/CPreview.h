@@ -176,8 +176,12 @@ private:
     int Gap() const;
     void UpdateScrollBars();
     void RenderReportPage(int page);
-    // Draws page n of the spool into the page picture at the scale.
-    void RenderSpoolPage(int page);
+    // The page document whose pages are shown: the spool of a spool run,
+    // else the loaded page document; null in report mode.
+    ZelDocument* ShownPageDocument() const;
+    // Draws page n of the page document into the page picture at the
+    // scale, placed by the page's own set-up.
+    void RenderDocumentPage(ZelDocument& document, int page);
     void NotifyPreviewPage();
     void OnVerticalAction(int action);
     void RefitAfterResize();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/EngineDocumentService.h"
 #include "engine/PageLoop.h"
 #include "engine/ReportRun.h"
 #include "preview/CPreview.h"
@@ -89,27 +90,57 @@ bool CPreview::SpoolPages(const CString& reportFileName, const std::function<boo
     return error.IsEmpty();
 }
 
-void CPreview::RenderSpoolPage(int page) {
-    const int width = m_spool->GetWidth();
-    const int height = m_spool->GetHeight();
-    double scale = ComputeFitScale(width, height);
+ZelDocument* CPreview::ShownPageDocument() const {
+    if (m_spool && m_owner && m_owner->IsSpoolRun())
+        return m_spool.get();
+    auto* loaded = dynamic_cast<EngineZelDocument*>(m_document);
+    return loaded ? &loaded->GetDocument() : nullptr;
+}
+
+void CPreview::RenderDocumentPage(ZelDocument& document, int page) {
+    ZelPageSetup setup;
+    if (!document.GetOutputPageSetup(page, setup) || setup.width <= 0 || setup.height <= 0) {
+        setup.width = document.GetWidth();
+        setup.height = document.GetHeight();
+        setup.innerWidth = document.GetInnerWidth();
+        setup.innerHeight = document.GetInnerHeight();
+        setup.originX = document.GetMarginLeft();
+        setup.originY = document.GetMarginTop();
+    }
+    double scale = ComputeFitScale(setup.width, setup.height);
     if (scale <= 0)
         scale = 1.0;
     m_scale = scale;
-    m_geo.pageWidth = static_cast<int>(width * scale);
-    m_geo.pageHeight = static_cast<int>(height * scale);
-    m_geo.pictureWidth = static_cast<int>(m_spool->GetInnerWidth() * scale) + 1;
-    m_geo.pictureHeight = static_cast<int>(m_spool->GetInnerHeight() * scale) + 1;
-    m_geo.leftOffset = static_cast<int>(m_spool->GetMarginLeft() * scale);
-    m_geo.topOffset = static_cast<int>(m_spool->GetMarginTop() * scale);
+    m_geo.pageWidth = static_cast<int>(setup.width * scale);
+    m_geo.pageHeight = static_cast<int>(setup.height * scale);
+    m_geo.pictureWidth = static_cast<int>(setup.innerWidth * scale) + 1;
+    m_geo.pictureHeight = static_cast<int>(setup.innerHeight * scale) + 1;
+    m_geo.leftOffset = static_cast<int>(setup.originX * scale);
+    m_geo.topOffset = static_cast<int>(setup.originY * scale);
     SetViewSize(m_geo.pageWidth, m_geo.pageHeight);
     NotifyPreviewPage();
     m_picture = std::make_unique<RasterDC>(std::max(1, m_geo.pictureWidth), std::max(1, m_geo.pictureHeight));
     m_picture->SetBkMode(TRANSPARENT);
     m_hitList.reset();
     m_lastError.Empty();
-    if (!m_spool->DrawPage(m_picture.get(), scale, page))
-        m_lastError = FormatString(CString("The page %d could not be read from the spool."), page);
+    // A loaded document marks the search's matches as it draws them.
+    const bool highlight = &document != m_spool.get() && m_owner && m_owner->IsSearchHighlightOn() &&
+                           !m_findRequest.text.IsEmpty();
+    std::vector<std::vector<CRect>> hits;
+    const bool drawn = highlight
+                           ? document.RenderPage(m_picture.get(), scale, page, m_findRequest.text, &hits)
+                           : document.RenderOutputPage(m_picture.get(), scale, page);
+    if (!drawn)
+        m_lastError = FormatString(CString("The page %d could not be read from the page document."), page);
+    if (highlight) {
+        m_hitList = std::make_unique<FindHitList>();
+        for (const std::vector<CRect>& match : hits) {
+            RectArray rects;
+            for (const CRect& rect : match)
+                rects.Add(rect);
+            m_hitList->AppendHit(std::move(rects));
+        }
+    }
     m_currentPage = page;
     if (m_owner)
         m_owner->SetCurrentPage(page);

@@ -137,14 +137,15 @@ TEST_F(ZelRenderTest, TextFillAndBorderLandInTheItemsBox) {
 TEST_F(ZelRenderTest, AFindMarksItsHitsInTheDrawnText) {
     auto doc = EmptyDocument();
     doc->AddPage()->AddTextItem(PlainText(*doc, 40, 30, 200, 30, u"Hello world"));
-    std::vector<CRect> hits;
+    std::vector<std::vector<CRect>> hits;
     ZelRenderOptions options;
     options.findText = u"WORLD"; // found whatever its case
     options.findHits = &hits;
     RasterDC dc(300, 200);
     RenderZelPage(*doc, 1, &dc, 1.0, options);
-    ASSERT_FALSE(hits.empty());
-    for (const CRect& hit : hits) {
+    ASSERT_EQ(hits.size(), 1u) << "one match";
+    ASSERT_FALSE(hits[0].empty());
+    for (const CRect& hit : hits[0]) {
         EXPECT_GE(hit.left, 60); // after "Hello "
         EXPECT_LE(hit.right, 240);
         EXPECT_GE(hit.top, 28);

@@ -197,6 +197,77 @@ TEST_F(ControlWindowTest, ARetrievedReportShowsItsFirstPage) {
     Grab().save("/tmp/control-window-page2.png");
 }
 
+TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
+    Create("TYPE0");
+    // Texts laid out by the newer text layout, which marks search matches.
+    Put(ctrl, "FontRevision", Variant::Bool(true));
+    RetrieveOrders();
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    // The report saved as a page document, then shown from that file alone.
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(root + "/orders.zrf")));
+    Call(ctrl, "ExportFile", {Variant("Zrf")});
+    ASSERT_TRUE(fs::exists(root + "/orders.zrf"));
+    ctrl->OnDestroy();
+    ctrl->Release();
+    ctrl = nullptr;
+
+    Create("TYPE0");
+    Put(ctrl, "isLocalFile", Variant::Bool(true));
+    Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(root + "/")));
+    Put(ctrl, "jrfFileName", Variant("orders.zrf"));
+    Call(ctrl, "Retrieve");
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    EXPECT_NE(ctrl->GetZrfDocument(), nullptr);
+    CPreview* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetCurrentPage(), 1);
+    EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
+    const QImage image = Grab();
+    image.save("/tmp/control-window-zrf-page1.png");
+    const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
+    EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
+    Call(ctrl, "setPage", {Variant(7)});
+    EXPECT_EQ(view->GetCurrentPage(), 7);
+    EXPECT_EQ(Bar()->GetCurrentPage(), 7);
+
+    // A PDF export draws the document's pages; the text export needs a
+    // report, which a ZRF file does not have.
+    const std::string pdf = root + "/fromzrf.pdf";
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(pdf)));
+    Call(ctrl, "ExportFile", {Variant("PDF")});
+    EXPECT_EQ(RunCommand("pdfinfo " + ShellQuote(pdf) + " | grep '^Pages:' | tr -s ' '"), "Pages: 7\n");
+    const std::string text = RunCommand("pdftotext " + ShellQuote(pdf) + " -");
+    for (const char* expected : {"O1", "O6", "김철수", "L001", "L024"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+
+    // A search goes to the page with the text and marks the match there.
+    FindRequest request;
+    ResetFindRequest(request);
+    request.text = CString("L024");
+    request.forward = 1;
+    ctrl->FindText(request);
+    EXPECT_EQ(view->GetCurrentPage(), 7);
+    ASSERT_NE(view->GetHitList(), nullptr);
+    EXPECT_EQ(view->GetHitList()->GetHitCount(), 1);
+    Call(ctrl, "setPage", {Variant(1)});
+    ctrl->FindText(request);
+    EXPECT_EQ(view->GetCurrentPage(), 7);
+    ASSERT_NE(view->GetHitList(), nullptr);
+    const RectArray* rects = view->GetHitList()->GetHitRects(0);
+    ASSERT_TRUE(rects && rects->GetSize() >= 1);
+    const QImage marked = Grab();
+    marked.save("/tmp/control-window-zrf-search.png");
+    const RECT& r = (*rects)[0];
+    const QPoint at = view->GetPictureOrigin() + view->geometry().topLeft() +
+                      QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const QColor mark = marked.pixelColor(at);
+    EXPECT_GT(mark.red(), mark.blue() + 20) << "the match is marked in orange";
+
+    // A file that is not there is said so, and nothing is shown.
+    Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/missing.zrf"))});
+    EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
+}
+
 TEST_F(ControlWindowTest, TheShownReportAndAReportFilePrintOnTheNamedQueue) {
     CupsServerFixture cups;
     ZEL_START_CUPS_SERVER(cups);
