@@ -788,9 +788,22 @@ private:
     // The whole ZRF document of an address or a file the page names; null
     // after the reader's message.
     std::unique_ptr<ZelDocument> LoadWholeZrf(const CString& zrfUrl);
+    // The report folder (`jrfFileDir`) ending with a separator, for files
+    // named in it.
+    CString LocalReportFolder() const;
     // Shows the loaded ZRF document: its pages in the preview, a report
     // form that carries only its page set-up and page count, ZRF mode on.
     void BuildZrfDocument();
+    // The report list (several forms or several ZRF files, or one form for
+    // the searchable preview) as one page document, the reports' pages one
+    // after the other; null when a form of the list did not load.
+    std::unique_ptr<ZelDocument> BuildReportListDocument(int kind);
+    // The argument map of report `index` (from 0) of a report list.
+    void PrepareIndexedArguments(int kind, int index);
+    // A merged document's toolbar (window thread): the exports that need
+    // one page set-up off when its reports' set-ups differ, the report list
+    // button shown when it holds several reports.
+    void ApplyMergedDocumentToolbar(const IZelDocument& document);
     // Prints the job's page document through the print subsystem, with a
     // form that carries only the document's page set-up and page count.
     bool PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage);

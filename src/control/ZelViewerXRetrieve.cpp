@@ -3,6 +3,8 @@
 // the report server, or a definition file from an address or a folder),
 // loaded, bound to its arguments and data sources and run into the preview.
 
+#include <vector>
+
 #include "control/ControlEngineContext.h"
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
@@ -27,6 +29,8 @@ namespace {
 
 const char* const kRetrieveModule = "ZelViewerXCtl";
 const char* const kRetrieveStartReport = "Start Report..";
+const char16_t* const kNoPreviewModeForLists =
+    u"멀티리포트에서는 Preview 모드를 지원하지 않습니다.\n프린트 미리보기 모드로 전환됩니다.";
 
 bool StartsWithHttp(const CString& text) {
     return text.Left(4).CompareNoCase(CString("http")) == 0;
@@ -40,6 +44,11 @@ bool IsZrfName(const CString& name) {
 // percent-encoded.
 CString FormValue(const CString& text) {
     return CURLEncode().URLEncode(Base64EncodeUtf8(text));
+}
+
+// A report folder on a web server rather than on disk.
+bool IsHttpAddress(const CString& folder) {
+    return folder.Left(4).CompareNoCase(CString("http")) == 0;
 }
 
 bool IsDisplayedType(const CString& type) {
@@ -71,18 +80,46 @@ int CZelViewerXCtrl::RunReport() {
     else
         m_run.IsMultiReport = 0;
 
-    // One ZRF file is shown as it is, from the report folder.
-    if (kind == 1) {
-        RetrieveZrf(m_run.jrfFileDir + m_run.jrfFileName);
-        return m_pZrfDocument ? 1 : 0;
+    // Report lists, and a report for the searchable preview, become one
+    // page document.
+    if (m_set.PreviewIsSearchable || kind == 2 || kind == 3) {
+        if (m_set.isPreviewMode) {
+            AfxMessageBox(CString(kNoPreviewModeForLists), MB_OK);
+            m_set.isPreviewMode = 0;
+        }
+        m_bZrfPreview = 0;
+        if (std::unique_ptr<ZelDocument> merged = BuildReportListDocument(kind)) {
+            auto document = std::make_unique<EngineZelDocument>(std::move(merged));
+            IZelDocument* shown = document.get();
+            if (m_set.PreviewIsSearchable)
+                SetSearchDocument(std::move(document));
+            else
+                m_pZrfDocument = std::move(document);
+            RunOnWindowThread([this, shown] { ApplyMergedDocumentToolbar(*shown); });
+        }
+        if (kind == 3)
+            kind = 2;
     }
-    // Packed ZRF sets and merged reports are not read yet.
-    if (kind != 0) {
-        AfxMessageBox(NotBuiltMessage("merged report document"), MB_OK);
+    // Packed ZRF sets are not read yet.
+    if (kind == 4) {
+        AfxMessageBox(NotBuiltMessage("packed ZRF set reader"), MB_OK);
         return 0;
     }
 
     const CString& type = m_run.execType;
+    // One ZRF file is shown as it is, from the report folder; a report list
+    // as its document.
+    if (kind == 1 || kind == 2 || (type != CString("TYPE0") && m_set.PreviewIsSearchable)) {
+        if (kind == 1)
+            RetrieveZrf(IsHttpAddress(m_run.jrfFileDir) ? m_run.jrfFileDir + m_run.jrfFileName
+                                                        : LocalReportFolder() + m_run.jrfFileName);
+        else if (m_pZrfDocument)
+            BuildZrfDocument();
+        if (m_pZrfDocument)
+            m_run.IsZRF = 1;
+        return m_pZrfDocument ? 1 : 0;
+    }
+
     // The separate viewer shows the run: made when missing, else titled
     // for this report, and shown.
     if (type == CString("TYPE2")) {
@@ -175,6 +212,117 @@ ZelDocument* CZelViewerXCtrl::GetShownPageDocument() const {
     return shown ? &shown->GetDocument() : nullptr;
 }
 
+std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) {
+    m_nTotalPage = 0;
+    const bool multi = m_run.IsMultiReport != 0;
+    std::vector<CString> names;
+    if (multi) {
+        m_bZrfPreview = 0;
+    } else {
+        StringSplit split(m_run.jrfFileName, CString(","), false);
+        for (int i = 0; i < split.GetCount(); ++i)
+            names.push_back(split.GetToken(i));
+    }
+    const int count = multi ? m_run.MultiCount : static_cast<int>(names.size());
+    ShowProgressWindow();
+    UpdateProgress(0, CString(u"리포트 생성중입니다.."));
+    const BOOL includeImage = m_set.includeImage;
+    const bool forms = kind == 2 || (kind == 0 && m_set.PreviewIsSearchable);
+    const EngineServices& services = GetEngineServices();
+    std::unique_ptr<ZelDocument> merged;
+    std::unique_ptr<IReportForm> form;
+    auto showProgress = [&](int done) {
+        if (m_run.progress)
+            UpdateProgress(
+                count > 0 ? done * 100 / count : 100,
+                FormatString(CString("Generating Report : Page %d"), merged ? merged->GetPageCount() : 1));
+    };
+    for (int j = 0; j < count; ++j) {
+        if (j == 0 && !multi)
+            m_run.jrfFileName = names[0];
+        if (forms) {
+            if (j == 0 || !multi)
+                form = services.model->CreateReportForm();
+            if (!form)
+                return nullptr;
+            PrepareIndexedArguments(kind, j);
+            // One form serves every report of a multi-report run, each with
+            // its own arguments.
+            LoadAndBindForm(*form, multi ? m_run.jrfFileName : names[static_cast<size_t>(j)], kind,
+                            !multi || j == 0 ? 1 : 0);
+            if (m_run.execType != CString("TYPE0") && !m_run.isApp)
+                m_pArgumentMap.reset();
+            if (!form->HasArgInfo()) {
+                m_set.includeImage = includeImage;
+                return nullptr;
+            }
+            showProgress(j);
+            // The pictures go inside the document, which outlives the run's
+            // picture files.
+            m_set.includeImage = 1;
+            ControlEngineContext context(*this);
+            CString error;
+            std::unique_ptr<ZelDocument> document = services.exporter->MakeDocument(
+                context, form.get(), merged ? merged->GetPageCount() : 0, error);
+            m_set.includeImage = 0;
+            if (!document) {
+                m_set.includeImage = includeImage;
+                AfxMessageBox(error, MB_OK);
+                return nullptr;
+            }
+            if (merged)
+                merged->AppendDocument(*document);
+            else
+                merged = std::move(document);
+            m_nTotalPage = merged->GetPageCount();
+            ClearSecondaryRunData();
+            ClearAllRunData();
+            if (m_run.execType != CString("TYPE0") && !m_run.isApp)
+                m_pArgumentMap.reset();
+            if (!multi || j == count - 1)
+                form.reset();
+        } else {
+            CString path;
+            if (!ConfinePagePath(LocalReportFolder() + names[static_cast<size_t>(j)],
+                                 platform::PathAccess::Read, path)) {
+                AfxMessageBox(FormatString(u"[%s] File Not Found", names[static_cast<size_t>(j)]), MB_OK);
+            } else if (!merged) {
+                merged = std::make_unique<ZelDocument>(path);
+                if (!merged->LoadZrfFile())
+                    merged.reset();
+            } else {
+                merged->AppendZrfFile(path);
+            }
+        }
+        showProgress(j + 1);
+    }
+    m_set.includeImage = includeImage;
+    if (merged)
+        m_nTotalPage = merged->GetPageCount();
+    return merged;
+}
+
+void CZelViewerXCtrl::PrepareIndexedArguments(int kind, int index) {
+    if (m_run.execType == CString("TYPE0") || m_run.isApp) {
+        // The host's own map: names indexed for this report ("dept.2") are
+        // also given plainly.
+        if ((kind == 2 || m_run.IsMultiReport) && m_pArgumentMap) {
+            const CString wanted = FormatString(CString("%d"), index + 1);
+            std::vector<std::pair<CString, CString>> plain;
+            for (const auto& [name, value] : *m_pArgumentMap) {
+                const int dot = name.Find(u'.');
+                if (dot > 0 && name.Mid(dot + 1) == wanted)
+                    plain.emplace_back(name.Left(dot), value);
+            }
+            for (const auto& [name, value] : plain)
+                (*m_pArgumentMap)[name] = value;
+        }
+        return;
+    }
+    if (!m_pArgumentMap)
+        m_pArgumentMap = ParseIndexedHashPairs(index == 0 ? GetHostArgument() : CString(), index);
+}
+
 void CZelViewerXCtrl::BuildZrfDocument() {
     auto* loaded = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
     if (!loaded)
@@ -233,6 +381,15 @@ bool CZelViewerXCtrl::ExportShown(IEngineContext& context, const CString& type, 
     if (fromPages)
         return exporter.ExportDocument(context, *shown, shown->GetPageCount(), type, withDialog, error);
     return exporter.Export(context, m_pReportForm.get(), type, withDialog, error);
+}
+
+CString CZelViewerXCtrl::LocalReportFolder() const {
+    CString folder = m_run.jrfFileDir;
+    // Folders end with the platform's separator; one given with either
+    // separator keeps it.
+    if (!folder.IsEmpty() && folder.Right(1) != CString("/") && folder.Right(1) != CString("\\"))
+        folder += CString("/");
+    return folder;
 }
 
 int CZelViewerXCtrl::LoadReportForm() {
@@ -350,11 +507,7 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
                                serverError, m_set.isDnsLookup != 0))
             return 0;
     } else {
-        CString folder = m_run.jrfFileDir;
-        // Folders end with the platform's separator; one given with either
-        // separator keeps it.
-        if (!folder.IsEmpty() && folder.Right(1) != CString("/") && folder.Right(1) != CString("\\"))
-            folder += CString("/");
+        const CString folder = LocalReportFolder();
         CString commonPath;
         if (m_run.resource.CompareNoCase(CString("fixed")) == 0) {
             m_strImageDir = CString("./");

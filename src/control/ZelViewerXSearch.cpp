@@ -19,12 +19,16 @@ void CZelViewerXCtrl::SetSearchDocument(std::unique_ptr<IZelDocument> document) 
         previous = std::move(m_pShownDocument);
         m_pShownDocument = std::move(document);
     }
-    if (m_pPreview && shown)
-        m_pPreview->ShowZelDocument(shown);
+    // The widgets change on the window thread; a retrieve job calls this
+    // from its own.
+    RunOnWindowThread([this, shown] {
+        if (m_pPreview && shown)
+            m_pPreview->ShowZelDocument(shown);
+        if (m_pToolBar)
+            m_pToolBar->ShowButtonGroup(CString("SEARCH"), TRUE);
+        PlaceStatusBar();
+    });
     previous.reset();
-    if (m_pToolBar)
-        m_pToolBar->ShowButtonGroup(CString("SEARCH"), TRUE);
-    PlaceStatusBar();
 }
 
 void CZelViewerXCtrl::UpdateToolbarPage(int page) {

@@ -266,16 +266,22 @@ void CZelViewerXCtrl::EnableToolbarAfterRetrieve() {
         for (UINT command : {kExportCommand, kPrintCommand, kPrintSetCommand, kOpenPdfCommand,
                              kOpenXlsxCommand, kOpenDocxCommand, kOpenPptxCommand, kOpenHwpCommand})
             m_pToolBar->EnableCommand(command, true);
-        // Reports of different page set-ups merged into one document only
-        // export as PDF, whose pages may differ.
-        if (document->HasMixedPageSetup())
-            for (UINT command : kSingleSetupExports)
-                m_pToolBar->EnableCommand(command, false);
-        if (document->GetDocumentCount() >= 2) {
-            if (auto* bar = dynamic_cast<CPreviewToolBar*>(m_pToolBar.get()))
-                bar->SetCommandVisible(kListViewCommand, true);
-        }
+        ApplyMergedDocumentToolbar(*document);
     });
+}
+
+void CZelViewerXCtrl::ApplyMergedDocumentToolbar(const IZelDocument& document) {
+    if (!m_pToolBar)
+        return;
+    // Reports of different page set-ups merged into one document only
+    // export as PDF, whose pages may differ.
+    if (document.HasMixedPageSetup())
+        for (UINT command : kSingleSetupExports)
+            m_pToolBar->EnableCommand(command, false);
+    if (document.GetDocumentCount() >= 2) {
+        if (auto* bar = dynamic_cast<CPreviewToolBar*>(m_pToolBar.get()))
+            bar->SetCommandVisible(kListViewCommand, true);
+    }
 }
 
 // ---- the status windows ----

@@ -1,5 +1,6 @@
 #include "engine/EngineExportService.h"
 
+#include "document/ZelDocument.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ExportManager.h"
 #include "engine/ExportText.h"
@@ -53,6 +54,17 @@ bool EngineExportService::Export(IEngineContext& context, IReportForm* form, con
     }
     ExportManager manager(context);
     return manager.QueryAndExport(*own, type, withDialog, error);
+}
+
+std::unique_ptr<ZelDocument> EngineExportService::MakeDocument(IEngineContext& context, IReportForm* form,
+                                                               int pageOffset, CString& error) {
+    EngineReportForm* own = EngineReportForm::FromInterface(form);
+    if (!own) {
+        error = CString("No report is loaded to build a page document of.");
+        return nullptr;
+    }
+    ExportManager manager(context);
+    return manager.MakeZrfDocument(*own, false, error, pageOffset);
 }
 
 bool EngineExportService::CanExportDocument(const CString& type) const {

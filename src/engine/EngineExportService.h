@@ -17,6 +17,8 @@ public:
     bool Export(IEngineContext& context, IReportForm* form, const CString& type, bool withDialog,
                 CString& error) override;
     bool CanExportDocument(const CString& type) const override;
+    std::unique_ptr<ZelDocument> MakeDocument(IEngineContext& context, IReportForm* form, int pageOffset,
+                                              CString& error) override;
     bool ExportDocument(IEngineContext& context, ZelDocument& document, int pageCount, const CString& type,
                         bool withDialog, CString& error) override;
 };

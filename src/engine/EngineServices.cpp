@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "document/ZelDocument.h"
+
 namespace {
 
 class UnavailableModel : public IReportModelService {
@@ -67,6 +69,16 @@ public:
         return nullptr;
     }
 };
+
+} // namespace
+
+std::unique_ptr<ZelDocument> IExportService::MakeDocument(IEngineContext&, IReportForm*, int,
+                                                          CString& error) {
+    error = CString("Building a page document is not available.");
+    return nullptr;
+}
+
+namespace {
 
 class UnavailableExport : public IExportService {
 public:

@@ -224,6 +224,11 @@ public:
     // (SetExportFilePath).
     virtual bool Export(IEngineContext& context, IReportForm* form, const CString& type, bool withDialog,
                         CString& error) = 0;
+    // The report of the form queried, paged and recorded into a new page
+    // document of its own (the searchable preview, report lists); its page
+    // numbers follow `pageOffset` pages. Null with the reason.
+    virtual std::unique_ptr<ZelDocument> MakeDocument(IEngineContext& context, IReportForm* form,
+                                                      int pageOffset, CString& error);
     // Whether the format the type text names can be exported from a page
     // document (ExportDocument).
     virtual bool CanExportDocument(const CString& /*type*/) const { return false; }

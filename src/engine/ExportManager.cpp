@@ -239,7 +239,7 @@ bool ExportManager::Execute(const CString& option, bool withDialog, CString& err
 }
 
 std::unique_ptr<ZelDocument> ExportManager::MakeZrfDocument(EngineReportForm& form, bool quiet,
-                                                            CString& error) {
+                                                            CString& error, int pageOffset) {
     std::unique_ptr<ReportRun> run = MakeContextRun(m_context, form, error);
     if (!run)
         return nullptr;
@@ -258,10 +258,10 @@ std::unique_ptr<ZelDocument> ExportManager::MakeZrfDocument(EngineReportForm& fo
         return nullptr;
     }
     AdoptRun(std::move(run));
-    return MakeZrfDocumentOfRun(error);
+    return MakeZrfDocumentOfRun(error, pageOffset);
 }
 
-std::unique_ptr<ZelDocument> ExportManager::MakeZrfDocumentOfRun(CString& error) {
+std::unique_ptr<ZelDocument> ExportManager::MakeZrfDocumentOfRun(CString& error, int pageOffset) {
     if (!m_run) {
         error = CString("No report run to build a document of.");
         return nullptr;
@@ -273,7 +273,7 @@ std::unique_ptr<ZelDocument> ExportManager::MakeZrfDocumentOfRun(CString& error)
     try {
         ExportZrf exporter(m_context, *m_run, 1, m_pageCount, GeometryOfForm(report, m_scale), m_scale,
                            CString("ZRF"));
-        return exporter.MakeDocument(0, error);
+        return exporter.MakeDocument(pageOffset, error);
     } catch (const CException& e) {
         error = e.GetErrorMessage();
         return nullptr;

@@ -58,9 +58,12 @@ public:
     // preview and printing: the form's run queried and paged, then every
     // page recorded. A quiet build shows no progress window. Null with the
     // reason when the data or a page failed; the caller owns the document.
-    std::unique_ptr<ZelDocument> MakeZrfDocument(EngineReportForm& form, bool quiet, CString& error);
+    // `pageOffset` is the number of the pages before the first one, for a
+    // document that will be appended to others.
+    std::unique_ptr<ZelDocument> MakeZrfDocument(EngineReportForm& form, bool quiet, CString& error,
+                                                 int pageOffset = 0);
     // The same over the adopted run, which must be paged.
-    std::unique_ptr<ZelDocument> MakeZrfDocumentOfRun(CString& error);
+    std::unique_ptr<ZelDocument> MakeZrfDocumentOfRun(CString& error, int pageOffset = 0);
 
     // Report-shape tests of the root's "MP" band: whether the report can be
     // exported as one page without paging, and whether its single crosstab

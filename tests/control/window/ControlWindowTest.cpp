@@ -131,6 +131,17 @@ protected:
     }
 
     CPreview* View() { return dynamic_cast<CPreview*>(ctrl->GetPreview()); }
+    // A forward search for the text shows the page with one match marked.
+    void ExpectFoundOnPage(const char* text, int page) {
+        FindRequest request;
+        ResetFindRequest(request);
+        request.text = CString(text);
+        request.forward = 1;
+        ctrl->FindText(request);
+        EXPECT_EQ(View()->GetCurrentPage(), page);
+        ASSERT_NE(View()->GetHitList(), nullptr);
+        EXPECT_EQ(View()->GetHitList()->GetHitCount(), 1);
+    }
     CPreviewToolBar* Bar() { return dynamic_cast<CPreviewToolBar*>(ctrl->GetToolBar()); }
     QImage Grab() { return ctrl->GetControlWindow()->grab().toImage(); }
 
@@ -230,8 +241,7 @@ TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
     EXPECT_EQ(view->GetCurrentPage(), 7);
     EXPECT_EQ(Bar()->GetCurrentPage(), 7);
 
-    // A PDF export draws the document's pages; the text export needs a
-    // report, which a ZRF file does not have.
+    // A PDF export draws the document's pages.
     const std::string pdf = root + "/fromzrf.pdf";
     Put(ctrl, "exportFileName", Variant(CString::FromUtf8(pdf)));
     Call(ctrl, "ExportFile", {Variant("PDF")});
@@ -240,18 +250,11 @@ TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
     for (const char* expected : {"O1", "O6", "김철수", "L001", "L024"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
 
-    // A search goes to the page with the text and marks the match there.
-    FindRequest request;
-    ResetFindRequest(request);
-    request.text = CString("L024");
-    request.forward = 1;
-    ctrl->FindText(request);
-    EXPECT_EQ(view->GetCurrentPage(), 7);
-    ASSERT_NE(view->GetHitList(), nullptr);
-    EXPECT_EQ(view->GetHitList()->GetHitCount(), 1);
+    // A search goes to the page with the text and marks the match there;
+    // searching again from page 1 finds it again.
+    ExpectFoundOnPage("L024", 7);
     Call(ctrl, "setPage", {Variant(1)});
-    ctrl->FindText(request);
-    EXPECT_EQ(view->GetCurrentPage(), 7);
+    ExpectFoundOnPage("L024", 7);
     ASSERT_NE(view->GetHitList(), nullptr);
     const RectArray* rects = view->GetHitList()->GetHitRects(0);
     ASSERT_TRUE(rects && rects->GetSize() >= 1);
@@ -263,9 +266,52 @@ TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
     const QColor mark = marked.pixelColor(at);
     EXPECT_GT(mark.red(), mark.blue() + 20) << "the match is marked in orange";
 
-    // A file that is not there is said so, and nothing is shown.
+    // A file that is not there shows nothing.
     Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/missing.zrf"))});
     EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
+}
+
+TEST_F(ControlWindowTest, AReportListAndASearchableReportAreShownAsOnePageDocument) {
+    Create("TYPE0");
+    RetrieveOrders();
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(root + "/saved.zrf")));
+    Call(ctrl, "ExportFile", {Variant("Zrf")});
+
+    struct Case {
+        const char* name;
+        std::string list;
+        bool searchable;
+        int pages;
+    } cases[] = {
+        {"two definitions", "orders.xml,orders.xml", false, 14},
+        {"two ZRF files", "saved.zrf,saved.zrf", false, 14},
+        {"one searchable definition", "orders.xml", true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Call(ctrl, "SetVariable",
+             {Variant("Preview.IsSearchable"), Variant(c.searchable ? "true" : "false")});
+        Put(ctrl, "jrfFileName", Variant(CString::FromUtf8(c.list)));
+        Call(ctrl, "Retrieve");
+        EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), c.pages);
+        ASSERT_NE(ctrl->GetZrfDocument(), nullptr);
+        EXPECT_EQ(ctrl->GetZrfDocument()->GetPageCount(), c.pages);
+        CPreview* view = View();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
+        // The last page is the last report's last page.
+        Call(ctrl, "setPage", {Variant(c.pages)});
+        EXPECT_EQ(view->GetCurrentPage(), c.pages);
+        const QImage image = Grab();
+        const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
+        EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
+        if (c.searchable) {
+            // The searchable document finds the text and marks it.
+            Call(ctrl, "setPage", {Variant(1)});
+            ExpectFoundOnPage("L024", 7);
+        }
+    }
 }
 
 TEST_F(ControlWindowTest, TheShownReportAndAReportFilePrintOnTheNamedQueue) {
