@@ -788,6 +788,11 @@ private:
     // The whole ZRF document of an address or a file the page names; null
     // after the reader's message.
     std::unique_ptr<ZelDocument> LoadWholeZrf(const CString& zrfUrl);
+    // The ZRF file at the path (checked or the control's own), its pictures
+    // found beside `pictureBase`; null after the reader's message.
+    static std::unique_ptr<ZelDocument> LoadZrfFileAt(const CString& path, const CString& pictureBase);
+    // The servlet's ZRF result of the report file, shown; 0 when none came.
+    int RetrieveServletZrf();
     // The report folder (`jrfFileDir`) ending with a separator, for files
     // named in it.
     CString LocalReportFolder() const;

@@ -115,12 +115,16 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
         AfxMessageBox(FormatString(u"[%s] File Not Found", zrfUrl), MB_OK);
         return nullptr;
     }
-    auto document = std::make_unique<ZelDocument>(path);
-    document->SetPictureFolder(zrfUrl.Left(zrfUrl.GetLength() - 1));
-    const bool loaded = document->LoadZrfFile() && document->GetRoot();
+    std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, zrfUrl.Left(zrfUrl.GetLength() - 1));
     if (downloaded)
         std::remove(path.ToUtf8().c_str());
-    if (!loaded)
+    return document;
+}
+
+std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadZrfFileAt(const CString& path, const CString& pictureBase) {
+    auto document = std::make_unique<ZelDocument>(path);
+    document->SetPictureFolder(pictureBase);
+    if (!document->LoadZrfFile() || !document->GetRoot())
         return nullptr;
     return document;
 }

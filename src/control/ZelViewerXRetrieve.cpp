@@ -3,6 +3,7 @@
 // the report server, or a definition file from an address or a folder),
 // loaded, bound to its arguments and data sources and run into the preview.
 
+#include <cstdio>
 #include <vector>
 
 #include "control/ControlEngineContext.h"
@@ -44,6 +45,19 @@ bool IsZrfName(const CString& name) {
 // percent-encoded.
 CString FormValue(const CString& text) {
     return CURLEncode().URLEncode(Base64EncodeUtf8(text));
+}
+
+// A value of the servlet's ZRF request, encoded as the run values
+// "IsDeflater" and "IsUnicode" and the setting "isBase64" choose.
+CString EncodeRequestValue(const CString& value, bool deflater, bool unicode, bool base64) {
+    if (deflater) {
+        if (unicode && base64)
+            return CURLEncode().URLEncode(Base64EncodeUtf8(DeflateToEscapedText(value)));
+        return CURLEncode().URLEncode(base64 ? DeflateToBase64(value) : DeflateToEscapedText(value));
+    }
+    if (unicode)
+        return base64 ? Base64EncodeUtf8(EscapeText(value, true)) : EscapeText(value, true);
+    return base64 ? Base64EncodeUtf8(value) : value;
 }
 
 // A report folder on a web server rather than on disk.
@@ -107,6 +121,9 @@ int CZelViewerXCtrl::RunReport() {
     }
 
     const CString& type = m_run.execType;
+    // A viewer of its own asks the servlet for the ZRF result of the file.
+    if (kind == 1 && type != CString("TYPE0") && !m_run.servletURL1.IsEmpty())
+        return RetrieveServletZrf();
     // One ZRF file is shown as it is, from the report folder; a report list
     // as its document.
     if (kind == 1 || kind == 2 || (type != CString("TYPE0") && m_set.PreviewIsSearchable)) {
@@ -381,6 +398,26 @@ bool CZelViewerXCtrl::ExportShown(IEngineContext& context, const CString& type, 
     if (fromPages)
         return exporter.ExportDocument(context, *shown, shown->GetPageCount(), type, withDialog, error);
     return exporter.Export(context, m_pReportForm.get(), type, withDialog, error);
+}
+
+int CZelViewerXCtrl::RetrieveServletZrf() {
+    const CString body = CString("jrfFileName=") +
+                         EncodeRequestValue(m_run.jrfFileDir + m_run.jrfFileName, m_run.IsDeflater != 0,
+                                            m_run.IsUnicode != 0, m_set.isBase64 != 0) +
+                         CString("&");
+    const CString path = DownloadZrfToTempFile(m_run.servletURL1, body, CString(), false);
+    if (path.IsEmpty()) {
+        AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
+        return 0;
+    }
+    m_pZrfDocument.reset();
+    std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, CString());
+    std::remove(path.ToUtf8().c_str());
+    if (!document)
+        return 0;
+    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
+    BuildZrfDocument();
+    return 1;
 }
 
 CString CZelViewerXCtrl::LocalReportFolder() const {

@@ -445,6 +445,39 @@ TEST_F(ControlHtmlZrfTest, AWholeDocumentIsExportedAfterItLoads) {
     EXPECT_EQ(ctrl->GetHtmlZrfDocument(), nullptr);
 }
 
+TEST_F(ControlHtmlZrfTest, AViewerOfItsOwnAsksTheServletForTheZrfResult) {
+    ASSERT_TRUE(server.Script("/servlet", "{\"zlib\": " + JsonQuote(ZrfPage(PageName(1))) + "}"));
+    Put(ctrl, "execType", Variant("TYPE4"));
+    Put(ctrl, "servletURL1", Variant(CString::FromUtf8(server.Url("/servlet"))));
+    Put(ctrl, "jrfFileDir", Variant("/reports/"));
+    Put(ctrl, "jrfFileName", Variant("sales.zrf"));
+    struct Case {
+        bool base64;
+        std::string body;
+    } cases[] = {
+        {false, "jrfFileName=/reports/sales.zrf&"},
+        {true, "jrfFileName=" + Base64Encode("/reports/sales.zrf") + "&"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        Call(ctrl, "SetVariable", {Variant("isBase64"), Variant(c.base64 ? "true" : "false")});
+        Call(ctrl, "Retrieve");
+        ASSERT_NE(ctrl->GetZrfDocument(), nullptr);
+        EXPECT_EQ(ctrl->GetZrfDocument()->GetPageCount(), 1);
+        EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 1);
+        const auto requests = server.Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back().body, c.body);
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+
+    // No result from the servlet: said so, and nothing is shown.
+    ASSERT_TRUE(server.Script("/servlet", R"({"status": 500, "body": "down"})"));
+    Call(ctrl, "Retrieve");
+    EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
+    EXPECT_EQ(messages.Texts().back(), CString("ERROR:ZRF FILE DOWN FAIL"));
+}
+
 TEST_F(ControlHtmlZrfTest, MissingArgumentsPrintNothingAndRaiseNoEvent) {
     Print(true, 3, 1, std::string());
     EXPECT_EQ(Call(ctrl, "getJrfFileName").Text(), CString());
