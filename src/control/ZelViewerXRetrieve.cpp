@@ -243,7 +243,18 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
     const int count = multi ? m_run.MultiCount : static_cast<int>(names.size());
     ShowProgressWindow();
     UpdateProgress(0, CString(u"리포트 생성중입니다.."));
-    const BOOL includeImage = m_set.includeImage;
+    // Every way out gives back the "includeImage" setting and the report
+    // list, which the build changes while it runs.
+    struct Restore {
+        BOOL& includeImage;
+        CString& fileName;
+        const BOOL savedImage;
+        const CString savedName;
+        ~Restore() {
+            includeImage = savedImage;
+            fileName = savedName;
+        }
+    } restore{m_set.includeImage, m_run.jrfFileName, m_set.includeImage, m_run.jrfFileName};
     const bool forms = kind == 2 || (kind == 0 && m_set.PreviewIsSearchable);
     const EngineServices& services = GetEngineServices();
     std::unique_ptr<ZelDocument> merged;
@@ -269,10 +280,8 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
                             !multi || j == 0 ? 1 : 0);
             if (m_run.execType != CString("TYPE0") && !m_run.isApp)
                 m_pArgumentMap.reset();
-            if (!form->HasArgInfo()) {
-                m_set.includeImage = includeImage;
+            if (!form->HasArgInfo())
                 return nullptr;
-            }
             showProgress(j);
             // The pictures go inside the document, which outlives the run's
             // picture files.
@@ -283,7 +292,6 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
                 context, form.get(), merged ? merged->GetPageCount() : 0, error);
             m_set.includeImage = 0;
             if (!document) {
-                m_set.includeImage = includeImage;
                 AfxMessageBox(error, MB_OK);
                 return nullptr;
             }
@@ -313,7 +321,6 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
         }
         showProgress(j + 1);
     }
-    m_set.includeImage = includeImage;
     if (merged)
         m_nTotalPage = merged->GetPageCount();
     return merged;

@@ -295,6 +295,8 @@ TEST_F(ControlWindowTest, AReportListAndASearchableReportAreShownAsOnePageDocume
         Put(ctrl, "jrfFileName", Variant(CString::FromUtf8(c.list)));
         Call(ctrl, "Retrieve");
         EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), c.pages);
+        // The list is kept for the next run.
+        EXPECT_EQ(Call(ctrl, "getJrfFileName").Text().ToUtf8(), c.list);
         ASSERT_NE(ctrl->GetZrfDocument(), nullptr);
         EXPECT_EQ(ctrl->GetZrfDocument()->GetPageCount(), c.pages);
         CPreview* view = View();
