@@ -192,21 +192,19 @@ bool ExportExe::RunDocumentPages(PageSink& sink, CString& error, bool progress) 
                 return false;
             }
         }
-        const CString unreadable =
-            FormatString(CString("The page %d could not be exported: it cannot be read."), page);
-        if (page > m_document->GetPageCount()) {
-            error = unreadable;
+        auto unreadable = [&error, page] {
+            error = FormatString(CString("The page %d could not be exported: it cannot be read."), page);
             return false;
-        }
+        };
+        if (page > m_document->GetPageCount())
+            return unreadable();
         if (progress)
             ShowPageProgress(page);
         CDC* device = sink.BeginPage(page, error);
         if (!device)
             return false;
-        if (!m_document->RenderOutputPage(device, m_scale, page)) {
-            error = unreadable;
-            return false;
-        }
+        if (!m_document->RenderOutputPage(device, m_scale, page))
+            return unreadable();
         if (!sink.EndPage(page, *device, error))
             return false;
         if (streamed)

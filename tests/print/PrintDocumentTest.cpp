@@ -17,16 +17,6 @@ namespace {
 
 class PrintDocumentTest : public PrintFixture {
 protected:
-    PrintSettings Settings(int first, int last) {
-        PrintSettings s;
-        s.printerName = CString("file");
-        s.paperName = CString("A4");
-        s.paperCode = 9;
-        s.firstPage = first;
-        s.lastPage = last;
-        s.outputFile = CString::FromUtf8(pdf);
-        return s;
-    }
     void PrintFromReport(int first, int last) {
         ZelPrintExe exe(owner);
         exe.PrintReport(Settings(first, last), Run());

@@ -129,17 +129,6 @@ double Ink(const QImage& image, int x, int y, int width, int height) {
 
 class PrintLoopTest : public PrintFixture {
 protected:
-    PrintSettings Settings(int first, int last, int pagesPerSheet = 1) {
-        PrintSettings s;
-        s.printerName = CString("file");
-        s.paperName = CString("A4");
-        s.paperCode = 9;
-        s.firstPage = first;
-        s.lastPage = last;
-        s.pagesPerSheet = pagesPerSheet;
-        s.outputFile = CString::FromUtf8(pdf);
-        return s;
-    }
     void Print(const PrintSettings& settings) {
         ZelPrintExe exe(owner);
         exe.PrintReport(settings, Run());

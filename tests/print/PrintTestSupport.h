@@ -129,6 +129,18 @@ protected:
     }
 
     ReportRun& Run() { return *form.GetRun(); }
+    // A print of pages `first` to `last` on A4 into the fixture's PDF file.
+    PrintSettings Settings(int first, int last, int pagesPerSheet = 1) {
+        PrintSettings s;
+        s.printerName = CString("file");
+        s.paperName = CString("A4");
+        s.paperCode = 9;
+        s.firstPage = first;
+        s.lastPage = last;
+        s.pagesPerSheet = pagesPerSheet;
+        s.outputFile = CString::FromUtf8(pdf);
+        return s;
+    }
     int PageCount() { return form.GetRun()->GetPageCount(); }
 
     // The number of pages of the printed file; -1 when it cannot be read.
