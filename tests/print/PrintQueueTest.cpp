@@ -24,13 +24,10 @@ protected:
         static int jobs = 0;
         const std::string title = "zelprint-" + std::to_string(::getpid()) + "-" + std::to_string(++jobs);
         owner.values.reportTitle = CString::FromUtf8(title);
-        PrintSettings settings;
+        // The fixture's settings, sent to the queue instead of the file.
+        PrintSettings settings = Settings(first, last, pagesPerSheet);
         settings.printerName = CString("ZelQueue");
-        settings.paperName = CString("A4");
-        settings.paperCode = 9;
-        settings.firstPage = first;
-        settings.lastPage = last;
-        settings.pagesPerSheet = pagesPerSheet;
+        settings.outputFile.Empty();
         {
             ZelPrintExe exe(owner);
             exe.PrintReport(settings, Run());
