@@ -9,9 +9,11 @@
 #include "print/ZelPrint.h"
 
 bool ControlViewerService::RunReportPreview(IEngineContext& context, IReportForm& form, CString& error) {
+    auto* control = dynamic_cast<ControlEngineContext*>(&context);
+    if (control)
+        control->GetControl().LeavePreviewModeForDocuments();
     if (!m_engine.RunReportPreview(context, form, error))
         return false;
-    auto* control = dynamic_cast<ControlEngineContext*>(&context);
     return !control || control->GetControl().SpoolShownRun(error);
 }
 

@@ -589,6 +589,9 @@ public:
     // it. True outside spool mode; false, with the reason, when nothing
     // could be spooled.
     bool SpoolShownRun(CString& error);
+    // A page document has no continuous page: before a spool or ZRF run
+    // the continuous preview mode is switched off, with a message.
+    void LeavePreviewModeForDocuments();
     // The page document the control shows: the preview's spool in spool
     // mode, else the ZRF document loaded; null when it shows a report.
     ZelDocument* GetShownPageDocument() const;

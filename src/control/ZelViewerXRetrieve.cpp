@@ -32,6 +32,8 @@ const char* const kRetrieveModule = "ZelViewerXCtl";
 const char* const kRetrieveStartReport = "Start Report..";
 const char16_t* const kNoPreviewModeForLists =
     u"멀티리포트에서는 Preview 모드를 지원하지 않습니다.\n프린트 미리보기 모드로 전환됩니다.";
+const char16_t* const kNoPreviewModeForZrf =
+    u"ZRF형식의 미리보기에서는 Preview 모드를 지원하지 않습니다.\n프린트 미리보기 모드로 전환됩니다.";
 
 bool StartsWithHttp(const CString& text) {
     return text.Left(4).CompareNoCase(CString("http")) == 0;
@@ -199,6 +201,13 @@ int CZelViewerXCtrl::RunFormIntoPreview() {
         return 0;
     }
     return 1;
+}
+
+void CZelViewerXCtrl::LeavePreviewModeForDocuments() {
+    if ((m_bZrfPreview || m_prop.IsZRF) && m_set.isPreviewMode) {
+        AfxMessageBox(CString(kNoPreviewModeForZrf), MB_OK);
+        m_set.isPreviewMode = 0;
+    }
 }
 
 bool CZelViewerXCtrl::SpoolShownRun(CString& error) {

@@ -23,6 +23,11 @@ std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm&
     items.SetCommonValues(context.GetCommonValues());
     items.SetCommonImages(context.GetCommonImages());
     items.SetImageCache(context.GetSharedImageCache());
+    // The layout reads the same two control settings the items do.
+    LayoutSettings layout = run->GetServices().GetLayoutSettings();
+    layout.previewMode = items.GetItemSettings().previewMode != 0;
+    layout.exportLineItems = items.GetItemSettings().excelExportLineItem != 0;
+    run->GetServices().SetLayoutSettings(layout);
     return run;
 }
 

@@ -72,6 +72,14 @@ public:
         if (m_previewSink)
             m_previewSink->SetLinkItemRect(id, rect);
     }
+    void RaisePreviewExtentX(int value) override {
+        if (m_previewSink)
+            m_previewSink->RaisePreviewExtentX(value);
+    }
+    void RaisePreviewExtentY(int value) override {
+        if (m_previewSink)
+            m_previewSink->RaisePreviewExtentY(value);
+    }
     void AddPreviewLinkItem(std::unique_ptr<CReportItem> item) override;
     void AddPreviewEditItem(std::unique_ptr<CReportItem> item) override;
 

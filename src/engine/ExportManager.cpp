@@ -387,8 +387,8 @@ int ExportManager::FitToSinglePage(double width, double height) {
     return 1 + band->GetBandPageCount();
 }
 
-void ExportManager::WidenCrosstabs(double width) {
-    CDCBand* band = FindMasterBand(m_run->GetForm());
+void WidenCrosstabs(CReportForm& form, double width) {
+    CDCBand* band = FindMasterBand(form);
     if (!band)
         return;
     const int whole = static_cast<int>(width);
@@ -421,6 +421,10 @@ void ExportManager::WidenCrosstabs(double width) {
     widen(*band);
     for (int p = 0; p < band->GetBandPageCount(); ++p)
         widen(*band->GetBandPage(p));
+}
+
+void ExportManager::WidenCrosstabs(double width) {
+    ::WidenCrosstabs(m_run->GetForm(), width);
 }
 
 bool ExportManager::CanExportWithoutPaging(const CReportForm& form) {

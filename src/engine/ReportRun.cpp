@@ -105,3 +105,32 @@ bool ReportRun::DrawPage(CDC& dc, int page, double scale, const std::function<vo
         beforeDrawn();
     return pass.LayoutNext(dc, true, error);
 }
+
+bool ReportRun::DrawWholeReport(CDC& dc, double scale, const std::function<void(CReportForm& copy)>& shape,
+                                const std::function<void()>& beforeDrawn, CString& error) {
+    std::unique_ptr<CReportForm> copy = CloneReportForm(*m_form);
+    if (!copy) {
+        error = CString("There is not enough memory to show the report.");
+        return false;
+    }
+    if (!copy->GetRootComponent()) {
+        error = CString("There is no report to show.");
+        return false;
+    }
+    // The copy evaluates against itself but reads the run's data and hands
+    // its items to the run's owner, where the preview listens.
+    EngineLayoutServices services(*copy, m_context, m_maps, m_secondaryRun);
+    services.SetItemOwner(&m_services->GetEngineItemOwner());
+    LayoutSettings settings = m_services->GetLayoutSettings();
+    settings.mainBandOnly = true;
+    services.SetLayoutSettings(settings);
+    copy->SetLayoutServices(&services);
+    if (shape)
+        shape(*copy);
+    PagePass pass(*copy, 0, scale);
+    if (beforeDrawn)
+        beforeDrawn();
+    const bool drawn = pass.LayoutNext(dc, true, error);
+    copy->SetLayoutServices(nullptr);
+    return drawn;
+}

@@ -68,6 +68,15 @@ public:
     // with the reason (a page past the end, a failed layout).
     bool DrawPage(CDC& dc, int page, double scale, const std::function<void()>& beforeDrawn, CString& error);
 
+    // Draws the whole report as one page, as the continuous preview shows
+    // it: a copy of the form, shaped by `shape` (its components made as
+    // tall as all pages together), is laid out once with its main band
+    // only. The copy shares the run's data, values and item owner; the
+    // run's own form and its page count stay as they were. `beforeDrawn`
+    // runs just before the layout. False with the reason.
+    bool DrawWholeReport(CDC& dc, double scale, const std::function<void(CReportForm& copy)>& shape,
+                         const std::function<void()>& beforeDrawn, CString& error);
+
 private:
     std::unique_ptr<CReportForm> m_form;
     DatasetMaps& m_maps;

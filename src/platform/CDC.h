@@ -186,6 +186,7 @@ public:
     ~RasterDC() override;
 
     CBitmap& Bitmap() { return m_bitmap; }
+    const CBitmap& Bitmap() const { return m_bitmap; }
     CSize GetSize() const { return m_bitmap.GetSize(); }
     // Writes the picture as a PNG file; false when it cannot be written.
     bool SavePng(const CString& path) const;

@@ -289,35 +289,41 @@ void CPreview::ShowPage(int page) {
     if (!form || !form->GetRootComponent())
         return;
     WaitCursor wait;
-    RenderReportPage(page);
+    if (m_owner && m_owner->IsPreviewMode()) {
+        // One continuous page shows the whole report, whatever page is asked.
+        ShowWholeReport();
+    } else {
+        RenderReportPage(page);
+    }
     if (m_previewPage)
         m_previewPage->SetPageImage(m_geo.pictureWidth, m_geo.pictureHeight, m_picture.get());
     viewport()->update();
 }
 
-void CPreview::RenderReportPage(int page) {
+void CPreview::NewPagePicture() {
     m_picture.reset();
     m_picture = std::make_unique<RasterDC>(std::max(1, m_geo.pictureWidth), std::max(1, m_geo.pictureHeight));
     m_picture->SetBkMode(TRANSPARENT);
-    ReportRun* run = Run();
     m_hitList.reset();
     m_lastError.Empty();
     m_itemSelection.reset();
+}
+
+void CPreview::BeginShownPage(ReportRun& run, int page) {
     // The items of the shown page itself (not of the pages laid out before
     // it) register their regions with the view.
-    EngineItemOwner& items = run->GetServices().GetEngineItemOwner();
-    auto shown = [this, page, &items] {
-        if (m_owner) {
-            m_owner->SetCurrentPage(page);
-            m_owner->SetDrawingShownPage(true);
-        }
-        ClearHitLists();
-        items.SetPreviewSink(this);
-        items.MutableSettings().linkCaptureMode = 1;
-    };
-    if (!run->DrawPage(*m_picture, page, m_scale, shown, m_lastError)) {
-        // The sheet stays white; the reason is kept for the caller.
+    if (m_owner) {
+        m_owner->SetCurrentPage(page);
+        m_owner->SetDrawingShownPage(true);
     }
+    ClearHitLists();
+    EngineItemOwner& items = run.GetServices().GetEngineItemOwner();
+    items.SetPreviewSink(this);
+    items.MutableSettings().linkCaptureMode = 1;
+}
+
+void CPreview::EndShownPage(ReportRun& run, int page) {
+    EngineItemOwner& items = run.GetServices().GetEngineItemOwner();
     items.MutableSettings().linkCaptureMode = 0;
     items.SetPreviewSink(nullptr);
     if (m_owner)
@@ -325,6 +331,15 @@ void CPreview::RenderReportPage(int page) {
     m_currentPage = page;
     if (m_owner)
         m_owner->SetCurrentPage(page);
+}
+
+void CPreview::RenderReportPage(int page) {
+    NewPagePicture();
+    ReportRun* run = Run();
+    // A page that fails stays white; the reason is kept for the caller.
+    run->DrawPage(
+        *m_picture, page, m_scale, [this, run, page] { BeginShownPage(*run, page); }, m_lastError);
+    EndShownPage(*run, page);
 }
 
 void CPreview::ShowDocumentPage(int page) {

@@ -12,10 +12,15 @@
 // lists the view follows links, opens an edit box over an editable item
 // and writes the edited text back into the report. Keys and the wheel
 // scroll, turn pages and zoom.
+//
+// In the continuous preview mode the whole report is one tall page: every
+// page laid out together with the main band only, the picture cut to what
+// the items drew.
 
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,6 +84,9 @@ public:
     bool GetMarginMarks() const { return m_marginMarks; }
     void NextPageFromScroll();
     void PreviousPageFromScroll();
+    // The page picture last drawn (w x h of the geometry, or larger when
+    // the continuous page was cut to what its items drew), or null.
+    const RasterDC* GetPicture() const { return m_picture.get(); }
     // The last error of drawing a page (empty after a page drawn well).
     CString GetLastError() const { return m_lastError; }
 
@@ -106,6 +114,8 @@ public:
     void AddEditItem(std::unique_ptr<CReportItem> item) override;
     void SetLinkItemRect(const CString& id, const CRect& rect) override { FindEditedValue(id, rect); }
     void SetEditItemRect(const CString& id, const CRect& rect) override;
+    void RaisePreviewExtentX(int value) override { m_usedWidth = std::max(m_usedWidth, value); }
+    void RaisePreviewExtentY(int value) override { m_usedHeight = std::max(m_usedHeight, value); }
     void FindEditedValue(const CString& id, const CRect& rect);
     // A registered item and its rectangle (sheet pixels), for tests and
     // the control's lookups; null past the end.
@@ -176,6 +186,20 @@ private:
     int Gap() const;
     void UpdateScrollBars();
     void RenderReportPage(int page);
+    // A new white page picture of the geometry's size; the hits, the item
+    // selection and the last error go with the old one.
+    void NewPagePicture();
+    // Around the layout of the page shown: its items register their regions.
+    void BeginShownPage(ReportRun& run, int page);
+    void EndShownPage(ReportRun& run, int page);
+    // The continuous preview mode: every page of the report laid out as one
+    // tall page (sheets side by side as one wide page), its picture cut to
+    // the extent the items drew.
+    void ShowWholeReport();
+    void RenderWholeReport(ReportRun& run, int crosstabWidth, int totalHeight);
+    // Keeps the picture inside the bitmap limits, the sheet shrinking with
+    // it; remembers whether it had to be cut.
+    void LimitPicture();
     // The page document whose pages are shown: the spool of a spool run,
     // else the loaded page document; null in report mode.
     ZelDocument* ShownPageDocument() const;
@@ -213,6 +237,11 @@ private:
     std::unique_ptr<FindHitList> m_hitList;
     FindRequest m_findRequest;
     CString m_lastError;
+    // The widest and lowest edges the items of the continuous page drew,
+    // in picture pixels.
+    int m_usedWidth = 0;
+    int m_usedHeight = 0;
+    bool m_pictureCut = false;
     // Page turning by scrolling: the vertical position seen last, -1 after
     // a page change.
     int m_lastScroll = -1;

@@ -43,6 +43,7 @@ protected:
             std::make_unique<ReportRun>(loaded->form, loaded->maps, false, CString("/nonexistent/pictures/"));
         CReportForm& runForm = run->GetForm();
         runForm.GetRootComponent()->ResolveMetaColumns(&runForm);
+        PrepareRun(*run);
         ASSERT_TRUE(run->CalculatePages({}).ok);
         form.SetRun(std::move(run));
         owner.form = &form;
@@ -56,6 +57,8 @@ protected:
 
     // A test's own changes to the definition before it is loaded.
     virtual void EditDefinition(std::string& definition) { (void)definition; }
+    // A test's own settings of the run before its pages are counted.
+    virtual void PrepareRun(ReportRun& run) { (void)run; }
 
     int PageCount() { return form.GetRun()->GetPageCount(); }
     QImage Grab() { return preview->grab().toImage(); }

@@ -159,6 +159,9 @@ public:
     virtual void AddEditItem(std::unique_ptr<CReportItem> item) = 0;
     virtual void SetLinkItemRect(const CString& id, const CRect& rect) = 0;
     virtual void SetEditItemRect(const CString& id, const CRect& rect) = 0;
+    // The continuous page grows to the widest and lowest edge drawn.
+    virtual void RaisePreviewExtentX(int value) { (void)value; }
+    virtual void RaisePreviewExtentY(int value) { (void)value; }
 };
 
 // The owner of items that were given none: default settings, a plain

@@ -28,6 +28,7 @@
 #include "control/HtmlZrfTestPages.h"
 #include "engine/EngineLibrary.h"
 #include "platform/Notifier.h"
+#include "platform/QtSupport.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
 #include "preview/PreviewDocument.h"
@@ -206,6 +207,44 @@ TEST_F(ControlWindowTest, ARetrievedReportShowsItsFirstPage) {
     Call(ctrl, "setPage", {Variant(2)});
     EXPECT_EQ(view->GetCurrentPage(), 2);
     Grab().save("/tmp/control-window-page2.png");
+}
+
+TEST_F(ControlWindowTest, TheContinuousPreviewShowsEveryPageAsOneAndADocumentLeavesIt) {
+    Create("TYPE0");
+    Call(ctrl, "SetVariable", {Variant("isPreviewMode"), Variant("true")});
+    RetrieveOrders();
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    CPreview* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
+    EXPECT_EQ(view->GetCurrentPage(), 1);
+    // The one page runs on past a page's height down to the last line
+    // drawn, and no page can be turned to.
+    int width = 0, height = 0;
+    view->GetPageSize(width, height);
+    const CPreview::Geometry& g = view->GetGeometry();
+    EXPECT_GT(g.pageHeight, height * view->GetScale());
+    for (UINT command : {32771u, 32772u, 32773u, 32774u})
+        EXPECT_FALSE(Bar()->IsCommandEnabled(command)) << command;
+    ASSERT_NE(view->GetPicture(), nullptr);
+    const QImage picture =
+        view->GetPicture()->Bitmap().GetData()->image.copy(0, 0, g.pictureWidth, g.pictureHeight);
+    picture.save("/tmp/control-window-continuous.png");
+    int lowest = picture.height() - 1;
+    while (lowest > 0 && InkPixels(picture, QRect(0, lowest, picture.width(), 1)) == 0)
+        --lowest;
+    EXPECT_GT(lowest, picture.height() - 30);
+
+    // A spooled run is a page document: the mode goes, with the message.
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scoped(&messages);
+    Put(ctrl, "IsZRF", Variant::Bool(true));
+    RetrieveOrders("orders.jrf");
+    ASSERT_TRUE(ctrl->IsZrfPreview());
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0].Left(6), CString(u"ZRF형식의"));
+    EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("isPreviewMode")}).Text().ToUtf8(), "false");
+    EXPECT_TRUE(Bar()->IsCommandEnabled(32773));
 }
 
 TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
