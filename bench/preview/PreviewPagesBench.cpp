@@ -7,11 +7,17 @@
 // its display (the preview lays the pages before it out again, without
 // drawing them).
 //
-//   PreviewPagesBench [rows ...]   (default: 100000)
+// With --spool the report is retrieved as a spooled preview recorded by its
+// own worker ("isPreviewThread"): the clock runs from the Retrieve call to
+// page 1 shown while the later pages are still being laid out, and to the
+// last page recorded.
+//
+//   PreviewPagesBench [--spool] [rows ...]   (default: 100000)
 
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +25,12 @@
 #include <fstream>
 #include <string>
 
+#include "control/ControlViewerService.h"
 #include "control/ZelViewerXCtrl.h"
 #include "engine/EngineLibrary.h"
 #include "platform/Dispatch.h"
 #include "preview/CPreview.h"
+#include "preview/PreviewDocument.h"
 
 namespace {
 
@@ -92,7 +100,38 @@ Variant Call(IDispatch* d, const char* name, std::vector<Variant> args = {}) {
     return result;
 }
 
-void RunOnce(const std::string& folder, int rows) {
+// Handles the window's events until the condition holds.
+template <class Condition> void PumpUntil(Condition done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void RunSpooled(CZelViewerXCtrl* ctrl, int rows) {
+    Call(ctrl, "SetVariable", {Variant("isPreviewThread"), Variant("true")});
+    Put(ctrl, "IsZRF", Variant::Bool(true));
+    Put(ctrl, "jrfFileName", Variant("sales.jrf"));
+    const auto start = std::chrono::steady_clock::now();
+    Call(ctrl, "Retrieve");
+    const double returned = Seconds(start);
+    auto* view = dynamic_cast<CPreview*>(ctrl->GetPreview());
+    PumpUntil([view] { return view && view->GetPicture() != nullptr; });
+    const double first = Seconds(start);
+    const int pagesAtFirst = ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotSpool) && view->GetSpool()
+                                 ? view->GetSpool()->GetPageCount()
+                                 : -1;
+    ctrl->WaitForThreadPumping(CZelViewerXCtrl::SlotSpool);
+    PumpUntil([ctrl] { return ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotSpool) == false; });
+    QCoreApplication::processEvents();
+    const double last = Seconds(start);
+    const int pages = Call(ctrl, "getTotalPage").I4();
+    std::printf(
+        "%8d rows %6d pages  spooled: Retrieve returned %6.2f s  first page %6.2f s (%d pages recorded "
+        "then)  last page recorded %7.2f s\n",
+        rows, pages, returned, first, pagesAtFirst, last);
+    std::fflush(stdout);
+}
+
+void RunOnce(const std::string& folder, int rows, bool spooled) {
     {
         std::ofstream csv(folder + "/sales.csv");
         for (int i = 0; i < rows; ++i)
@@ -110,6 +149,12 @@ void RunOnce(const std::string& folder, int rows) {
     Put(ctrl, "jrfFileName", Variant("sales.xml"));
     Put(ctrl, "datasource", Variant(CString::FromUtf8("SALES#\"LRfile:" + folder + "/sales.csv\"")));
 
+    if (spooled) {
+        RunSpooled(ctrl, rows);
+        ctrl->OnDestroy();
+        ctrl->Release();
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     Call(ctrl, "Retrieve");
     const double first = Seconds(start);
@@ -138,15 +183,21 @@ int main(int argc, char** argv) {
     ::chmod(allowed.c_str(), 0600);
     ::setenv("XDG_CONFIG_HOME", (folder + "/cfg").c_str(), 1);
     std::ofstream(folder + "/sales.xml") << kDefinition;
-    SetEngineServices(GetEngineLibraryServices());
+    std::ofstream(folder + "/sales.jrf") << kDefinition;
+    SetEngineServices(GetControlLibraryServices());
 
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    bool spooled = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--spool")
+            spooled = true;
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty())
         sizes.push_back(100000);
     for (int rows : sizes)
-        RunOnce(folder, rows);
+        RunOnce(folder, rows, spooled);
     SetEngineServices(EngineServices{});
     std::filesystem::remove_all(folder);
     return 0;

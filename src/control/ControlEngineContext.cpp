@@ -294,6 +294,10 @@ bool ControlEngineContext::HasPreviewDocument() const {
     return m_ctrl.HasWindow() && m_ctrl.RunValues().execType != CString("TYPE1");
 }
 
+bool ControlEngineContext::IsSpoolRun() const {
+    return m_ctrl.IsZrfPreview() && m_ctrl.GetPreview() != nullptr;
+}
+
 CString ControlEngineContext::GetDisplayType() const {
     return m_ctrl.RunValues().execType;
 }

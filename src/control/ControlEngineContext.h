@@ -56,6 +56,7 @@ public:
     // A control with a window shows its pages, except the display type
     // without a viewer.
     bool HasPreviewDocument() const override;
+    bool IsSpoolRun() const override;
     // The running exportHtmlZrf job's streamed pages.
     bool IsStreamingPages() const override;
     void StartStreamedPageBuilder(int first, int last) override;

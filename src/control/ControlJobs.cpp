@@ -8,8 +8,9 @@ namespace {
 
 // The order in which all jobs are waited for.
 constexpr JobSlotIndex kWaitOrder[] = {
-    SlotRetrieve,     SlotRetrievePlugin, SlotHtmlZrfDownload, SlotHtmlPageBuild, SlotRefresh,
-    SlotRefreshFrame, SlotExportReport,   SlotPrintReport,     SlotPrint,         SlotExportFile,
+    SlotRetrieve,      SlotSpool,   SlotRetrievePlugin, SlotHtmlZrfDownload,
+    SlotHtmlPageBuild, SlotRefresh, SlotRefreshFrame,   SlotExportReport,
+    SlotPrintReport,   SlotPrint,   SlotExportFile,
 };
 
 } // namespace

@@ -12,6 +12,8 @@
 
 enum JobSlotIndex : int {
     SlotRetrieve,
+    // A spooled preview's pages recorded after the retrieve has returned.
+    SlotSpool,
     SlotRetrievePlugin,
     SlotRefresh,
     SlotRefreshFrame,

@@ -77,7 +77,8 @@ void ControlPreviewOwner::SetTotalPageCount(int pages) {
 }
 
 bool ControlPreviewOwner::IsRetrieveRunning() const {
-    return m_ctrl.IsJobSlotBusy(CZelViewerXCtrl::SlotRetrieve);
+    return m_ctrl.IsJobSlotBusy(CZelViewerXCtrl::SlotRetrieve) ||
+           m_ctrl.IsJobSlotBusy(CZelViewerXCtrl::SlotSpool);
 }
 
 void ControlPreviewOwner::SetCurrentPage(int page) {

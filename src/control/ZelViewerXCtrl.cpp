@@ -250,7 +250,11 @@ bool CZelViewerXCtrl::OnCreate() {
     if (m_pControlWindow) {
         // Page captions over the preview: a popup the user may close, and a
         // see-through bar for the searchable preview.
-        m_pStatusPopup = std::make_unique<CStatusDialog>(GetControlWindow(), [this] { HideStatusPopup(); });
+        m_pStatusPopup = std::make_unique<CStatusDialog>(GetControlWindow(), [this] {
+            if (m_pPreview)
+                m_pPreview->StopSpooling();
+            HideStatusPopup();
+        });
         m_pStatusBar = std::make_unique<CStatusBarDialog>(GetControlWindow());
     } else {
         m_pStatusPopup = std::make_unique<HeadlessStatusWindow>();
@@ -264,6 +268,8 @@ void CZelViewerXCtrl::OnDestroy() {
     // Jobs first: they post to the window and read the state it shows. A
     // streamed job's waits end at once, so its threads can be joined.
     m_htmlZrfStore.Cancel();
+    if (m_pPreview)
+        m_pPreview->StopSpooling();
     ForgetThreadHandles();
     // The viewer windows are children of the control's window: they go
     // first, so that the window does not delete them a second time.

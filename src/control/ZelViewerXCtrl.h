@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "control/ControlJobs.h"
@@ -589,6 +590,19 @@ public:
     // it. True outside spool mode; false, with the reason, when nothing
     // could be spooled.
     bool SpoolShownRun(CString& error);
+    // With "isPreviewThread" on, the pages are recorded by a worker of their
+    // own after the retrieve has returned; page 1 shows as soon as it is
+    // there. False when the worker could not start.
+    bool StartSpoolWorker();
+    // What hears of each spooled page: the posts to the window thread.
+    std::function<bool(int)> SpoolPageSink();
+    // Window thread: page 1 of a spool being recorded.
+    void ShowFirstSpooledPage();
+    // Window thread: the spool's page count taken and the first page to
+    // show shown; the reason of a failed recording is shown.
+    void FinishSpoolRun(int pages, const CString& error);
+    // Window thread, at the spool worker's end message.
+    void FinishSpoolWorker();
     // A page document has no continuous page: before a spool or ZRF run
     // the continuous preview mode is switched off, with a message.
     void LeavePreviewModeForDocuments();
@@ -749,6 +763,13 @@ private:
     // A document shown while another one stays the searchable one.
     std::unique_ptr<IZelDocument> m_pShownDocument;
     BOOL m_bZrfPreview = 0;
+    // A spool is being recorded; set before its first page and cleared on
+    // the window thread when its count is taken.
+    std::atomic<bool> m_spoolRecording{false};
+    // The spool worker's page count (-1: not written) and its error, from
+    // its end until the window thread takes them.
+    std::mutex m_spoolResultLock;
+    std::optional<std::pair<int, CString>> m_spoolResult;
     std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
     ZelSettings m_set;
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;

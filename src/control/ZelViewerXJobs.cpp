@@ -308,12 +308,15 @@ LRESULT CZelViewerXCtrl::OnWorkerProgress(WPARAM code, LPARAM value) {
         if (m_pToolBar && value != 1)
             m_pToolBar->AppendPageCount(static_cast<int>(value));
         m_nTotalPage = static_cast<int>(value);
+        if (value == 1)
+            ShowFirstSpooledPage();
         break;
     case 3:
         if (!m_set.PreviewIsSearchable)
             HideStatusPopup();
         else
             HideStatusBar();
+        FinishSpoolWorker();
         break;
     default:
         break;

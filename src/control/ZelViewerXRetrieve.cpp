@@ -16,6 +16,7 @@
 #include "file/LoadCommonResources.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
+#include "preview/PreviewDocument.h"
 #include "preview/PreviewFrame.h"
 #include "supporter/CURLEncode.h"
 #include "supporter/Compression.h"
@@ -213,20 +214,78 @@ void CZelViewerXCtrl::LeavePreviewModeForDocuments() {
 bool CZelViewerXCtrl::SpoolShownRun(CString& error) {
     if (!m_bZrfPreview || !m_pPreview)
         return true;
+    // The spool is made on the window thread, which draws from it.
+    bool begun = false;
+    RunOnWindowThread([this, &begun, &error] { begun = m_pPreview->BeginSpool(m_run.jrfFileName, error); });
+    if (!begun)
+        return false;
+    m_spoolRecording = true;
+    if (m_set.isPreviewThread && StartSpoolWorker())
+        return true;
+    const int pages = m_pPreview->RecordSpool(SpoolPageSink(), error);
+    RunOnWindowThread([this, pages] { FinishSpoolRun(pages, CString()); });
+    return pages >= 0 && error.IsEmpty();
+}
+
+std::function<bool(int)> CZelViewerXCtrl::SpoolPageSink() {
     // Each page recorded is announced to the window thread, as a retrieve
-    // announces its pages: the status text and the toolbar's page list.
-    auto onPage = [this](int page) {
+    // announces its pages: the status text and the toolbar's page list;
+    // the first one is shown at once.
+    return [this](int page) {
         PostMessage(WM_WORKER_PROGRESS, 1, page);
         PostMessage(WM_WORKER_PROGRESS, 2, page);
-        return true;
+        return !IsJobCancelled();
     };
-    if (!m_pPreview->SpoolPages(m_run.jrfFileName, onPage, error))
-        return false;
-    const int pages = m_pPreview->GetSpoolDocument() ? m_pPreview->GetSpoolDocument()->GetPageCount() : 0;
-    if (pages >= 1)
-        RunOnWindowThread(
-            [this, pages] { m_pPreview->ShowPage(std::max(1, std::min(m_run.initPage, pages))); });
-    return true;
+}
+
+bool CZelViewerXCtrl::StartSpoolWorker() {
+    RunOnWindowThread([this] { PlaceStatusPopup(); });
+    IPreview* view = m_pPreview.get();
+    return StartJobThread(SlotSpool, [this, view] {
+        CString error;
+        const int pages = view->RecordSpool(SpoolPageSink(), error);
+        {
+            std::lock_guard<std::mutex> lock(m_spoolResultLock);
+            m_spoolResult = {pages, error};
+        }
+        PostMessage(WM_WORKER_PROGRESS, 3, 0);
+    });
+}
+
+void CZelViewerXCtrl::ShowFirstSpooledPage() {
+    // A spool that repeats its groups has its page order only when it is
+    // finished.
+    auto* spool = dynamic_cast<PreviewDocument*>(m_pPreview ? m_pPreview->GetSpoolDocument() : nullptr);
+    if (m_spoolRecording && spool && !spool->IsRepeating())
+        m_pPreview->ShowPage(1);
+}
+
+void CZelViewerXCtrl::FinishSpoolRun(int pages, const CString& error) {
+    if (!m_spoolRecording || !m_pPreview)
+        return;
+    m_spoolRecording = false;
+    m_pPreview->EndSpool(pages);
+    if (!error.IsEmpty()) {
+        if (m_set.isLog)
+            WriteLog(CString("Spool ERROR : ") + error + CString("\n"));
+        AfxMessageBox(error, MB_OK);
+    }
+    if (pages >= 1) {
+        m_nTotalPage = pages;
+        if (m_pToolBar)
+            m_pToolBar->AppendPageCount(pages);
+        m_pPreview->ShowPage(std::max(1, std::min(m_run.initPage, pages)));
+    }
+}
+
+void CZelViewerXCtrl::FinishSpoolWorker() {
+    std::optional<std::pair<int, CString>> result;
+    {
+        std::lock_guard<std::mutex> lock(m_spoolResultLock);
+        result.swap(m_spoolResult);
+    }
+    if (result)
+        FinishSpoolRun(result->first, result->second);
 }
 
 ZelDocument* CZelViewerXCtrl::GetShownPageDocument() const {

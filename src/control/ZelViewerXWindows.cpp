@@ -111,9 +111,13 @@ void CZelViewerXCtrl::OnPreviewFrameClosed(CPreviewFrame* frame) {
     std::erase(m_otherFrames, frame);
     if (frame != m_pPreviewFrame)
         return;
-    // The view and toolbar are the frame's unless Exit let go of them.
-    if (m_pPreview && dynamic_cast<QWidget*>(m_pPreview.get())->window() == frame)
+    // The view and toolbar are the frame's unless Exit let go of them. A
+    // spool being recorded for the view ends first.
+    if (m_pPreview && dynamic_cast<QWidget*>(m_pPreview.get())->window() == frame) {
+        m_pPreview->StopSpooling();
+        m_jobs.WaitFor(SlotSpool);
         m_pPreview.reset();
+    }
     if (m_pToolBar && dynamic_cast<QWidget*>(m_pToolBar.get())->window() == frame)
         m_pToolBar.reset();
     m_pPreviewFrame = nullptr;

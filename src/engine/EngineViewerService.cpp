@@ -31,6 +31,21 @@ bool EngineViewerService::RunReportPreview(IEngineContext& context, IReportForm&
     if (!run)
         return false;
 
+    if (context.IsSpoolRun()) {
+        // The viewer lays the pages out once, into its spool, and shows the
+        // first one as soon as it is there: no count goes before.
+        context.ShowProgressWindow();
+        context.UpdateProgress(50, CString("Data Querying.."));
+        if (!QueryContextRun(context, *run, error)) {
+            context.HideProgressWindow();
+            return false;
+        }
+        context.UpdateProgress(70, CString("Page Calculating.."));
+        own->GetForm().m_totalPages = 1;
+        own->SetRun(std::move(run));
+        context.SetTotalPageCount(1);
+        return true;
+    }
     if (!QueryAndCountPages(context, *run, error))
         return false;
     const int pages = run->GetPageCount();

@@ -106,6 +106,9 @@ public:
     // (a preview document or frame), its display type and the page to show
     // first.
     virtual bool HasPreviewDocument() const { return false; }
+    // The viewer records the run's pages into its spool as it lays them
+    // out: the run is queried but its pages are not counted apart.
+    virtual bool IsSpoolRun() const { return false; }
     virtual CString GetDisplayType() const { return CString("TYPE0"); }
     virtual int GetInitialPage() const { return 1; }
     // The page count of the last run, for the toolbar and the page methods.

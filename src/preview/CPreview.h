@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,9 +97,15 @@ public:
     // before; `onPage` hears of each page recorded and may stop the run by
     // returning false (the pages so far form the spool). False, with the
     // reason, when the run has no pages to spool or the spool file cannot
-    // be made. The view's page count becomes the pages recorded.
+    // be made. The view's page count becomes the pages recorded. The three
+    // steps it takes can also run apart, the recording on a worker.
     bool SpoolPages(const CString& reportFileName, const std::function<bool(int page)>& onPage,
                     CString& error) override;
+    bool BeginSpool(const CString& reportFileName, CString& error) override;
+    int RecordSpool(const std::function<bool(int page)>& onPage, CString& error) override;
+    void EndSpool(int pages) override;
+    // Any thread: the recording ends after the page it is on.
+    void StopSpooling() override { m_spoolContinue = false; }
     // The spool of the last spool run (drawn by ShowDocumentPage in spool
     // mode), or null; it lives as long as the view or until the next run.
     PreviewDocument* GetSpool() const { return m_spool.get(); }
@@ -225,6 +232,8 @@ private:
     // The spool measures text on this device; it outlives the spool.
     std::unique_ptr<CDC> m_spoolMeasuring;
     std::unique_ptr<PreviewDocument> m_spool;
+    // Cleared to stop a spool run after its current page.
+    std::atomic<bool> m_spoolContinue{true};
     Geometry m_geo;
     double m_scale = 1.0;
     int m_fitMode = FitNone;

@@ -566,10 +566,13 @@ void CPreviewToolBar::SetPageCount(int count) {
 }
 
 void CPreviewToolBar::AppendPage(int count) {
-    if (count == 1)
+    // A count the list already holds (a late message after the run's final
+    // count) adds nothing; a count further on fills the pages between.
+    if (count == 1 || count <= m_pageCount)
         return;
+    for (int page = std::max(m_pageCount, m_pageList.count()) + 1; page <= count; ++page)
+        m_pageList.addItem(QString::number(page));
     m_pageCount = count;
-    m_pageList.addItem(QString::number(count));
     UpdateNavigationButtons();
 }
 

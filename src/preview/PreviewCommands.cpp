@@ -124,6 +124,8 @@ bool PreviewCommands::ResetRunForm() {
 }
 
 void PreviewCommands::SwitchOrientation() {
+    if (m_owner.IsRetrieveRunning())
+        return;
     CReportForm* form = RunForm();
     if (!form || !form->GetPageInfo())
         return;
@@ -160,6 +162,8 @@ double PreviewCommands::ProposedPageZoom() {
 }
 
 void PreviewCommands::ZoomPage() {
+    if (m_owner.IsRetrieveRunning())
+        return;
     CReportForm* form = RunForm();
     if (!form || !form->GetPageInfo())
         return;
@@ -188,6 +192,8 @@ void PreviewCommands::ZoomPage() {
 }
 
 void PreviewCommands::RestoreLoadedPageSetup() {
+    if (m_owner.IsRetrieveRunning())
+        return;
     if (!HasBaseForm() || !ResetRunForm())
         return;
     m_pageZoom = 1.0f;

@@ -93,8 +93,8 @@ void CPreview::LimitPicture() {
     // is cut at the limit instead, and the view says so.
     const int width = std::clamp(m_geo.pictureWidth, 1, platform::kMaxBitmapSide);
     const int64_t rowsAllowed = platform::kMaxBitmapPixels / width;
-    const int height = static_cast<int>(
-        std::clamp<int64_t>(m_geo.pictureHeight, 1, std::min<int64_t>(platform::kMaxBitmapSide, rowsAllowed)));
+    const int height = static_cast<int>(std::clamp<int64_t>(
+        m_geo.pictureHeight, 1, std::min<int64_t>(platform::kMaxBitmapSide, rowsAllowed)));
     m_geo.pageWidth -= m_geo.pictureWidth - width;
     m_geo.pageHeight -= m_geo.pictureHeight - height;
     m_pictureCut = width < m_geo.pictureWidth || height < m_geo.pictureHeight;
@@ -110,7 +110,8 @@ void CPreview::RenderWholeReport(ReportRun& run, int crosstabWidth, int totalHei
             WidenCrosstabs(copy, crosstabWidth);
         copy.GetRootComponent()->SetChildrenRHeight(totalHeight);
     };
-    run.DrawWholeReport(*m_picture, m_scale, shape, [this, &run] { BeginShownPage(run, 1); }, m_lastError);
+    run.DrawWholeReport(
+        *m_picture, m_scale, shape, [this, &run] { BeginShownPage(run, 1); }, m_lastError);
     EndShownPage(run, 1);
     if (m_pictureCut && m_lastError.IsEmpty())
         m_lastError = CString("The report is too long to be shown as one page; it is cut at the end of the "

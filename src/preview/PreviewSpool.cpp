@@ -37,6 +37,14 @@ ZelDocument* CPreview::GetSpoolDocument() const {
 
 bool CPreview::SpoolPages(const CString& reportFileName, const std::function<bool(int page)>& onPage,
                           CString& error) {
+    if (!BeginSpool(reportFileName, error))
+        return false;
+    const int pages = RecordSpool(onPage, error);
+    EndSpool(pages);
+    return pages >= 0 && error.IsEmpty();
+}
+
+bool CPreview::BeginSpool(const CString& reportFileName, CString& error) {
     ReportRun* run = Run();
     CReportForm* form = run ? &run->GetForm() : nullptr;
     const CPageInfo* info = form ? form->GetPageInfo() : nullptr;
@@ -46,6 +54,8 @@ bool CPreview::SpoolPages(const CString& reportFileName, const std::function<boo
     }
     m_picture.reset();
     m_spool.reset();
+    m_pageCount = 1;
+    m_currentPage = 1;
     const CString path = MakeTempFilePath(SpoolBaseName(reportFileName), CString("zrf"));
     if (path.IsEmpty()) {
         error = CString("The spool file could not be made.");
@@ -63,14 +73,33 @@ bool CPreview::SpoolPages(const CString& reportFileName, const std::function<boo
             height - info->GetTopMargin() - info->GetBottomMargin(), info->GetLeftMargin(),
             info->GetTopMargin(), info->GetPageSize(), info->GetOrientation(), info->GetLanguage());
         m_spool->SetRepeatRanges(info->GetRepeatPages());
-        const CDCBand* groupBand = form->GetRootComponent()->FindBand(CString("MP"));
-        PagePass pass(*form, kSpoolExportMode, 1.0);
-        int pages = 0;
-        while (!pass.IsDone()) {
+    } catch (const CException& e) {
+        m_spool.reset();
+        error = CString("The spool file could not be made: ") + e.GetErrorMessage();
+        return false;
+    }
+    m_spoolContinue = true;
+    return true;
+}
+
+int CPreview::RecordSpool(const std::function<bool(int page)>& onPage, CString& error) {
+    // Only the spool and the run's form are touched here: a worker may
+    // record while the window shows the pages already appended.
+    ReportRun* run = Run();
+    if (!run || !m_spool) {
+        error = CString("There is no spool to record into.");
+        return -1;
+    }
+    CReportForm& form = run->GetForm();
+    int pages = 0;
+    try {
+        const CDCBand* groupBand = form.GetRootComponent()->FindBand(CString("MP"));
+        PagePass pass(form, kSpoolExportMode, 1.0);
+        while (!pass.IsDone() && m_spoolContinue.load()) {
             const int group = groupBand ? groupBand->GetGroupIndex() : 0;
             m_spool->NewPage();
             std::unique_ptr<ZelRecordingCDC> dc = m_spool->CreatePageDC();
-            form->RestoreCarryValues(pages + 1);
+            form.RestoreCarryValues(pages + 1);
             if (!pass.LayoutNext(*dc, true, error))
                 break;
             dc.reset();
@@ -80,14 +109,23 @@ bool CPreview::SpoolPages(const CString& reportFileName, const std::function<boo
                 break;
         }
         m_spool->FinishSpool();
-        m_pageCount = std::max(1, pages);
     } catch (const CException& e) {
-        m_spool.reset();
         error = CString("The spool file could not be written: ") + e.GetErrorMessage();
-        return false;
+        return -1;
     }
-    m_currentPage = 1;
-    return error.IsEmpty();
+    return pages;
+}
+
+void CPreview::EndSpool(int pages) {
+    if (pages < 0) {
+        // A spool that could not be written is not shown in part.
+        m_spool.reset();
+        m_pageCount = 1;
+        return;
+    }
+    m_pageCount = std::max(1, pages);
+    if (CReportForm* form = RunForm())
+        form->m_totalPages = pages;
 }
 
 ZelDocument* CPreview::ShownPageDocument() const {

@@ -125,6 +125,24 @@ public:
         error = CString("This view keeps no page spool.");
         return false;
     }
+    // SpoolPages in its three steps, for a recording on a worker: the spool
+    // is made on the window thread (false, with the reason, when it cannot
+    // be), its pages are recorded on any thread (their number, or -1 when
+    // the spool could not be written), and the count is taken on the window
+    // thread.
+    virtual bool BeginSpool(const CString& reportFileName, CString& error) {
+        (void)reportFileName;
+        error = CString("This view keeps no page spool.");
+        return false;
+    }
+    virtual int RecordSpool(const std::function<bool(int page)>& onPage, CString& error) {
+        (void)onPage;
+        (void)error;
+        return -1;
+    }
+    virtual void EndSpool(int pages) { (void)pages; }
+    // Any thread: a spool being recorded ends after its current page.
+    virtual void StopSpooling() {}
     // The spool of the last spool run, or null.
     virtual ZelDocument* GetSpoolDocument() const { return nullptr; }
 };
@@ -204,7 +222,9 @@ public:
     virtual bool IsSearchHighlightOn() const = 0;
     // "ScrollPage": 1 turns pages by scrolling past either end.
     virtual int GetScrollPageSetting() const = 0;
-    // The retrieve job is running: a zoom change does not redraw then.
+    // The retrieve job, or the recording of its spool, is running: a zoom
+    // change does not redraw the report then, and the page set-up cannot
+    // change.
     virtual bool IsRetrieveRunning() const = 0;
     // The control's current page follows the page shown.
     virtual void SetCurrentPage(int page) = 0;

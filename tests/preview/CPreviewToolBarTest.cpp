@@ -211,6 +211,11 @@ TEST(CPreviewToolBarTest, AppendPageGrowsTheList) {
     EXPECT_EQ(Entries(f.toolbar->PageList()), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(f.toolbar->GetPageCount(), 3);
     EXPECT_TRUE(f.toolbar->IsCommandEnabled(kNext));
+    // A late count adds nothing; a count further on fills the pages between.
+    f.toolbar->AppendPage(2);
+    f.toolbar->AppendPage(5);
+    EXPECT_EQ(Entries(f.toolbar->PageList()), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(f.toolbar->GetPageCount(), 5);
 }
 
 TEST(CPreviewToolBarTest, PreviewModeDisablesPaging) {

@@ -2,7 +2,6 @@
 // out as one tall page with the main band only, whatever page is asked
 // for, and the picture kept inside the bitmap limits.
 
-
 #include "PreviewTestSupport.h"
 #include "platform/QtSupport.h"
 #include "repository/CPageInfo.h"

@@ -27,6 +27,7 @@
 #include "control/ControlViewerService.h"
 #include "control/HtmlZrfTestPages.h"
 #include "engine/EngineLibrary.h"
+#include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
 #include "platform/QtSupport.h"
 #include "preview/CPreview.h"
@@ -398,6 +399,44 @@ TEST_F(ControlWindowTest, TheShownReportAndAReportFilePrintOnTheNamedQueue) {
     Call(ctrl, "SetVariable", {Variant("printMsg"), Variant("0")});
     Call(ctrl, "directPrint");
     EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), -999);
+}
+
+// With "isPreviewThread" on, a spooled report is recorded by a worker after
+// the retrieve has returned: the page list grows as pages arrive, page 1
+// shows once it is there, and the stop button ends the recording early.
+TEST_F(ControlWindowTest, AThreadedSpoolShowsItsPagesAsTheyAreRecorded) {
+    Create("TYPE0");
+    Call(ctrl, "SetVariable", {Variant("isPreviewThread"), Variant("true")});
+    Put(ctrl, "IsZRF", Variant::Bool(true));
+    RetrieveOrders("orders.jrf");
+    ASSERT_TRUE(ctrl->IsZrfPreview());
+    ctrl->WaitForThreadPumping(CZelViewerXCtrl::SlotSpool);
+    platform::PumpPendingMessages();
+    EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotSpool));
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    EXPECT_EQ(Bar()->GetPageCount(), 7);
+    CPreview* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetSpool(), nullptr);
+    EXPECT_EQ(view->GetSpool()->GetPageCount(), 7);
+    EXPECT_EQ(view->GetPageCount(), 7);
+    EXPECT_EQ(view->GetCurrentPage(), 1);
+    EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
+    const QImage image = Grab();
+    const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
+    EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
+    Call(ctrl, "setPage", {Variant(7)});
+    EXPECT_EQ(view->GetCurrentPage(), 7);
+    EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
+
+    // A recording stopped (the status popup's button) lays no further page
+    // out; what it has recorded stands as the spool.
+    CString error;
+    ASSERT_TRUE(view->BeginSpool(CString("orders.jrf"), error)) << error.ToUtf8();
+    view->StopSpooling();
+    EXPECT_EQ(view->RecordSpool({}, error), 0);
+    view->EndSpool(0);
+    EXPECT_EQ(view->GetSpool()->GetPageCount(), 0);
 }
 
 // A report retrieved as a page document is recorded into the preview's
