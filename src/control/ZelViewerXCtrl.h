@@ -815,6 +815,13 @@ private:
     // The ZRF file at the path (checked or the control's own), its pictures
     // found beside `pictureBase`; null after the reader's message.
     static std::unique_ptr<ZelDocument> LoadZrfFileAt(const CString& path, const CString& pictureBase);
+    // The packed set of ZRF documents named by the report folder and file
+    // (downloaded first from an address) becomes the ZRF document; 0 after
+    // "[%s] File Not Found", or silently when the download failed.
+    int LoadPackedZrfSet();
+    // One document of every ZRF file of a packed set in turn; null when the
+    // file cannot be read or a block is cut short or is no ZRF document.
+    static std::unique_ptr<ZelDocument> ReadPackedZrfSet(const CString& path);
     // The servlet's ZRF result of the report file, shown; 0 when none came.
     int RetrieveServletZrf();
     // The report folder (`jrfFileDir`) ending with a separator, for files

@@ -14,6 +14,7 @@
 #include "engine/EngineDocumentService.h"
 #include "engine/EngineReportForm.h"
 #include "file/LoadCommonResources.h"
+#include "platform/ByteReader.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
 #include "preview/PreviewDocument.h"
@@ -117,10 +118,12 @@ int CZelViewerXCtrl::RunReport() {
         if (kind == 3)
             kind = 2;
     }
-    // Packed ZRF sets are not read yet.
+    // A packed set of ZRF documents becomes one document, shown as a
+    // report list's is.
     if (kind == 4) {
-        AfxMessageBox(NotBuiltMessage("packed ZRF set reader"), MB_OK);
-        return 0;
+        if (!LoadPackedZrfSet())
+            return 0;
+        kind = 2;
     }
 
     const CString& type = m_run.execType;
@@ -492,6 +495,74 @@ int CZelViewerXCtrl::RetrieveServletZrf() {
         return 0;
     m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
     BuildZrfDocument();
+    return 1;
+}
+
+std::unique_ptr<ZelDocument> CZelViewerXCtrl::ReadPackedZrfSet(const CString& path) {
+    // A 4-byte big-endian count, then that many blocks of a 4-byte
+    // big-endian length and a whole ZRF file. Every length is checked
+    // against the bytes really there.
+    std::vector<uint8_t> bytes;
+    try {
+        int length = 0;
+        bytes = ReadFileBytes(path, length);
+    } catch (const CException&) {
+        return nullptr;
+    }
+    platform::ByteReader reader(bytes);
+    uint32_t count = 0;
+    if (!reader.TryReadU32Be(count) || count == 0)
+        return nullptr;
+    std::unique_ptr<ZelDocument> document;
+    for (uint32_t block = 1; block <= count; ++block) {
+        uint32_t length = 0;
+        std::span<const uint8_t> zrf;
+        if (!reader.TryReadU32Be(length) || !reader.TryReadBytes(length, zrf) ||
+            length > static_cast<uint32_t>(INT32_MAX))
+            return nullptr;
+        const CString blockPath = MakeTempFilePath(FormatString(u"__$$zrf$$__%d_", block), CString("zrf"));
+        if (blockPath.IsEmpty())
+            return nullptr;
+        bool read = false;
+        try {
+            WriteFileBytes(blockPath, zrf.data(), static_cast<int>(length));
+            if (block == 1) {
+                document = LoadZrfFileAt(blockPath, CString());
+                read = document != nullptr;
+            } else {
+                read = document->AppendZrfFile(blockPath);
+            }
+        } catch (const CException&) {
+            read = false;
+        }
+        std::remove(blockPath.ToUtf8().c_str());
+        if (!read)
+            return nullptr;
+    }
+    return document;
+}
+
+int CZelViewerXCtrl::LoadPackedZrfSet() {
+    const bool remote = IsHttpAddress(m_run.jrfFileDir);
+    const CString source = (remote ? m_run.jrfFileDir : LocalReportFolder()) + m_run.jrfFileName;
+    CString path;
+    if (remote) {
+        path = DownloadZrfToTempFile(source, CString(), m_set.PluginCookie, m_set.isDnsLookup != 0);
+        if (path.IsEmpty())
+            return 0;
+    } else if (!ConfinePagePath(source, platform::PathAccess::Read, path)) {
+        AfxMessageBox(FormatString(u"[%s] File Not Found", source), MB_OK);
+        return 0;
+    }
+    std::unique_ptr<ZelDocument> document = ReadPackedZrfSet(path);
+    // A downloaded copy goes; a local set stays where the user keeps it.
+    if (remote)
+        std::remove(path.ToUtf8().c_str());
+    if (!document) {
+        AfxMessageBox(FormatString(u"[%s] File Not Found", source), MB_OK);
+        return 0;
+    }
+    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
     return 1;
 }
 

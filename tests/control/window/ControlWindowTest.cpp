@@ -356,6 +356,62 @@ TEST_F(ControlWindowTest, AReportListAndASearchableReportAreShownAsOnePageDocume
     }
 }
 
+// A packed set: a 4-byte big-endian count, then each ZRF file after its
+// 4-byte big-endian length.
+std::string PackZrfFiles(const std::vector<std::string>& files) {
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    std::string packed = be32(static_cast<uint32_t>(files.size()));
+    for (const std::string& file : files)
+        packed += be32(static_cast<uint32_t>(file.size())) + file;
+    return packed;
+}
+
+TEST_F(ControlWindowTest, APackedZrfSetIsShownAsOneDocument) {
+    Create("TYPE0");
+    RetrieveOrders();
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(root + "/saved.zrf")));
+    Call(ctrl, "ExportFile", {Variant("Zrf")});
+    const std::string zrf = ReadTextFile(root + "/saved.zrf");
+    ASSERT_FALSE(zrf.empty());
+    WriteTextFile(root + "/set.pack", PackZrfFiles({zrf, zrf, zrf}));
+    // Cut inside its second block, and a count past the blocks there.
+    const std::string whole = PackZrfFiles({zrf, zrf});
+    WriteTextFile(root + "/cut.pack", whole.substr(0, whole.size() - 10));
+    WriteTextFile(root + "/short.pack", PackZrfFiles({zrf}).replace(0, 4, std::string("\0\0\0\x03", 4)));
+
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scoped(&messages);
+    Call(ctrl, "SetVariable", {Variant("MaZrfPreview"), Variant("true")});
+    Put(ctrl, "jrfFileName", Variant("set.pack"));
+    Call(ctrl, "Retrieve");
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 21);
+    ASSERT_NE(ctrl->GetZrfDocument(), nullptr);
+    EXPECT_EQ(ctrl->GetZrfDocument()->GetPageCount(), 21);
+    EXPECT_TRUE(fs::exists(root + "/set.pack"));
+    CPreview* view = View();
+    ASSERT_NE(view, nullptr);
+    Call(ctrl, "setPage", {Variant(21)});
+    EXPECT_EQ(view->GetCurrentPage(), 21);
+    EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
+    const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
+    EXPECT_GT(InkPixels(Grab(), QRect(origin, QSize(200, 120))), 50);
+
+    for (const char* broken : {"cut.pack", "short.pack", "missing.pack"}) {
+        SCOPED_TRACE(broken);
+        messages.Clear();
+        Put(ctrl, "jrfFileName", Variant(broken));
+        Call(ctrl, "Retrieve");
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Texts()[0].Right(16), CString("] File Not Found"));
+        EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
+    }
+}
+
 TEST_F(ControlWindowTest, TheShownReportAndAReportFilePrintOnTheNamedQueue) {
     CupsServerFixture cups;
     ZEL_START_CUPS_SERVER(cups);
