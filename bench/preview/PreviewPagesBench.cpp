@@ -30,7 +30,6 @@
 #include "engine/EngineLibrary.h"
 #include "platform/Dispatch.h"
 #include "preview/CPreview.h"
-#include "preview/PreviewDocument.h"
 
 namespace {
 
@@ -114,11 +113,10 @@ void RunSpooled(CZelViewerXCtrl* ctrl, int rows) {
     Call(ctrl, "Retrieve");
     const double returned = Seconds(start);
     auto* view = dynamic_cast<CPreview*>(ctrl->GetPreview());
-    PumpUntil([view] { return view && view->GetPicture() != nullptr; });
+    PumpUntil([view] { return view && view->GetPicture() != nullptr && !view->IsSpoolPagePending(); });
     const double first = Seconds(start);
-    const int pagesAtFirst = ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotSpool) && view->GetSpool()
-                                 ? view->GetSpool()->GetPageCount()
-                                 : -1;
+    // The page list grows with the pages recorded.
+    const int pagesAtFirst = ctrl->GetToolBar() ? ctrl->GetToolBar()->GetPageCount() : -1;
     ctrl->WaitForThreadPumping(CZelViewerXCtrl::SlotSpool);
     PumpUntil([ctrl] { return ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotSpool) == false; });
     QCoreApplication::processEvents();

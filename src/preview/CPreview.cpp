@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kLineStep = 20;
 constexpr int kResizeQuietMs = 300;
+constexpr int kSpoolRetryMs = 20;
 
 // The scroll bar's width, as the fit computation adds it back to a client
 // width that a shown bar has narrowed.
@@ -89,6 +90,13 @@ CPreview::CPreview(IPreviewOwner* owner, QWidget* parent) : QAbstractScrollArea(
     m_resizeTimer.setSingleShot(true);
     m_resizeTimer.setInterval(kResizeQuietMs);
     connect(&m_resizeTimer, &QTimer::timeout, this, [this] { RefitAfterResize(); });
+    m_spoolRetry.setSingleShot(true);
+    m_spoolRetry.setInterval(kSpoolRetryMs);
+    connect(&m_spoolRetry, &QTimer::timeout, this, [this] {
+        // Only while the page asked for is still the one shown.
+        if (m_spool && m_currentPage == m_spoolRetryPage)
+            ShowDocumentPage(m_spoolRetryPage);
+    });
     viewport()->setMouseTracking(true);
 }
 

@@ -109,6 +109,8 @@ public:
     // The spool of the last spool run (drawn by ShowDocumentPage in spool
     // mode), or null; it lives as long as the view or until the next run.
     PreviewDocument* GetSpool() const { return m_spool.get(); }
+    // A spool page waits to be drawn until its worker lets the spool go.
+    bool IsSpoolPagePending() const { return m_spoolRetry.isActive(); }
     ZelDocument* GetSpoolDocument() const override;
 
     // --- the regions of the shown page -------------------------------------
@@ -234,6 +236,8 @@ private:
     std::unique_ptr<PreviewDocument> m_spool;
     // Cleared to stop a spool run after its current page.
     std::atomic<bool> m_spoolContinue{true};
+    // The run whose pages the spool takes, chosen when it begins.
+    ReportRun* m_spoolRun = nullptr;
     Geometry m_geo;
     double m_scale = 1.0;
     int m_fitMode = FitNone;
@@ -256,6 +260,10 @@ private:
     int m_lastScroll = -1;
     // A resize refits the page once the size has been still for 300 ms.
     QTimer m_resizeTimer;
+    // A spool page that could not be drawn while its worker recorded is
+    // drawn again shortly.
+    QTimer m_spoolRetry;
+    int m_spoolRetryPage = 0;
 
     // The regions of the shown page. Each list counts the earlier instances
     // of an id on its own, so an item both linked and editable keeps its

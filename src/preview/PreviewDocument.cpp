@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "document/CXmlNodeWrapper.h"
@@ -14,6 +15,9 @@
 #include "platform/Notifier.h"
 
 namespace {
+
+// How long the recorder waits, at most, for a window that asked to draw.
+constexpr std::chrono::milliseconds kReaderTurn{200};
 
 constexpr char kSpoolRecordTemplate[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Doc></Doc>";
 constexpr char16_t kSpoolXmlDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -107,6 +111,7 @@ PreviewDocument::PreviewDocument(CDC* measuring, const CString& path, int width,
 }
 
 PreviewDocument::~PreviewDocument() {
+    ReleaseRecording();
     if (ZelDoc* root = GetRoot())
         root->SetCurrentPage(nullptr);
     CloseWriter();
@@ -132,7 +137,19 @@ void PreviewDocument::SetRepeatRanges(const RepeatPageList* ranges) {
     m_repeat = ranges && !ranges->empty();
 }
 
+void PreviewDocument::ReleaseRecording() {
+    if (m_recording.owns_lock())
+        m_recording.unlock();
+}
+
 void PreviewDocument::NewPage() {
+    if (!m_recording.owns_lock()) {
+        if (m_readerWaiting.load()) {
+            std::unique_lock<std::mutex> turn(m_turnLock);
+            m_turnTaken.wait_for(turn, kReaderTurn, [this] { return !m_readerWaiting.load(); });
+        }
+        m_recording.lock();
+    }
     ZelDoc* root = GetRoot();
     ++m_currentPageNumber;
     root->SetPageCount(m_currentPageNumber);
@@ -148,7 +165,19 @@ std::unique_ptr<ZelRecordingCDC> PreviewDocument::CreatePageDC() {
     return dc;
 }
 
+void PreviewDocument::AbandonPage() {
+    if (ZelDoc* root = GetRoot())
+        root->SetCurrentPage(nullptr);
+    m_currentPage.reset();
+    ReleaseRecording();
+}
+
 void PreviewDocument::AppendPage(int group) {
+    // The root is let go however the page's writing ends.
+    struct RootRelease {
+        PreviewDocument& spool;
+        ~RootRelease() { spool.ReleaseRecording(); }
+    } release{*this};
     if (m_currentPageNumber < 1 || !m_currentPage)
         return;
     if (m_writeFd < 0)
@@ -174,6 +203,10 @@ void PreviewDocument::AppendPage(int group) {
 }
 
 void PreviewDocument::FinishSpool() {
+    // Readers see the document complete (its page count final) only with
+    // the root theirs.
+    if (!m_recording.owns_lock())
+        m_recording.lock();
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_repeat) {
@@ -210,6 +243,7 @@ void PreviewDocument::FinishSpool() {
     }
     SetComplete(true);
     CloseWriter();
+    ReleaseRecording();
 }
 
 int PreviewDocument::SpooledPageOf(int n) const {
@@ -283,7 +317,24 @@ bool PreviewDocument::GetOutputPageSetup(int, ZelPageSetup& setup) const {
 }
 
 bool PreviewDocument::DrawPage(CDC* dc, double scale, int n) {
+    std::lock_guard<std::mutex> root(m_rootLock);
     return RenderOutputPage(dc, scale, n);
+}
+
+bool PreviewDocument::TryDrawPage(CDC* dc, double scale, int n, bool& busy) {
+    std::unique_lock<std::mutex> root(m_rootLock, std::try_to_lock);
+    busy = !root.owns_lock();
+    if (busy) {
+        m_readerWaiting = true;
+        return false;
+    }
+    const bool drawn = RenderOutputPage(dc, scale, n);
+    {
+        std::lock_guard<std::mutex> turn(m_turnLock);
+        m_readerWaiting = false;
+    }
+    m_turnTaken.notify_all();
+    return drawn;
 }
 
 std::vector<int> PreviewDocument::CollectItemEdges() {

@@ -13,8 +13,13 @@
 // One thread spools (NewPage, CreatePageDC, AppendPage, FinishSpool) while
 // others may read pages already appended (LoadPage, DrawPage,
 // CollectItemEdges): the index and the file reads are locked, so several
-// readers are safe. The file is removed when the spool is destroyed.
+// readers are safe. The document root is shared too: a page being recorded
+// adds its resources to it, so the recorder holds the root from NewPage to
+// AppendPage, and a window that must not wait draws with TryDrawPage. The
+// file is removed when the spool is destroyed.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,6 +60,8 @@ public:
     // places it in the repeat order. Nothing happens before the first
     // NewPage. Write errors raise CFileException.
     void AppendPage(int group);
+    // Drops the page begun (its recording failed) and lets the root go.
+    void AbandonPage();
     // Builds the repeat order, marks the document complete and closes the
     // file for writing.
     void FinishSpool();
@@ -69,6 +76,9 @@ public:
     bool GetOutputPageSetup(int n, ZelPageSetup& setup) const override;
     // Draws display page n; false (nothing drawn) when it cannot be read.
     bool DrawPage(CDC* dc, double scale, int n);
+    // DrawPage without waiting: while a page is being recorded, nothing is
+    // drawn and `busy` is set, so that the caller can try again.
+    bool TryDrawPage(CDC* dc, double scale, int n, bool& busy);
     // The left and right x of every chart, then of every item but circles,
     // lines and rectangles, of every page in display order.
     std::vector<int> CollectItemEdges();
@@ -85,6 +95,8 @@ private:
     // The record's text; false when it cannot be read whole.
     bool ReadRecord(const PAGEINDEX& entry, CString& text) const;
     void CloseWriter();
+    // Lets the root go after a page's recording, however it ended.
+    void ReleaseRecording();
 
     CString m_filePath;
     int m_writeFd = -1;
@@ -95,6 +107,15 @@ private:
     // Guards the index, the order and the group lists against readers on
     // other threads, and keeps file reads whole.
     mutable std::mutex m_lock;
+    // Held by the recorder while a page adds to the root, and by readers
+    // while they read a page against it.
+    std::mutex m_rootLock;
+    std::unique_lock<std::mutex> m_recording{m_rootLock, std::defer_lock};
+    // A reader that found the root taken asks for its turn: the recorder
+    // waits for it (a moment at most) before its next page.
+    std::atomic<bool> m_readerWaiting{false};
+    std::mutex m_turnLock;
+    std::condition_variable m_turnTaken;
     std::map<int, PAGEINDEX> m_pageIndex;
     int m_currentPageNumber = 0;
     std::unique_ptr<ZelPage> m_currentPage;

@@ -79,13 +79,14 @@ bool CPreview::BeginSpool(const CString& reportFileName, CString& error) {
         return false;
     }
     m_spoolContinue = true;
+    m_spoolRun = run;
     return true;
 }
 
 int CPreview::RecordSpool(const std::function<bool(int page)>& onPage, CString& error) {
     // Only the spool and the run's form are touched here: a worker may
     // record while the window shows the pages already appended.
-    ReportRun* run = Run();
+    ReportRun* run = m_spoolRun;
     if (!run || !m_spool) {
         error = CString("There is no spool to record into.");
         return -1;
@@ -100,8 +101,10 @@ int CPreview::RecordSpool(const std::function<bool(int page)>& onPage, CString& 
             m_spool->NewPage();
             std::unique_ptr<ZelRecordingCDC> dc = m_spool->CreatePageDC();
             form.RestoreCarryValues(pages + 1);
-            if (!pass.LayoutNext(*dc, true, error))
+            if (!pass.LayoutNext(*dc, true, error)) {
+                m_spool->AbandonPage();
                 break;
+            }
             dc.reset();
             m_spool->AppendPage(group);
             ++pages;
@@ -110,6 +113,7 @@ int CPreview::RecordSpool(const std::function<bool(int page)>& onPage, CString& 
         }
         m_spool->FinishSpool();
     } catch (const CException& e) {
+        m_spool->AbandonPage();
         error = CString("The spool file could not be written: ") + e.GetErrorMessage();
         return -1;
     }
@@ -165,10 +169,17 @@ void CPreview::RenderDocumentPage(ZelDocument& document, int page) {
     const bool highlight = &document != m_spool.get() && m_owner && m_owner->IsSearchHighlightOn() &&
                            !m_findRequest.text.IsEmpty();
     std::vector<std::vector<CRect>> hits;
+    bool busy = false;
     const bool drawn = highlight
                            ? document.RenderPage(m_picture.get(), scale, page, m_findRequest.text, &hits)
-                           : document.RenderOutputPage(m_picture.get(), scale, page);
-    if (!drawn)
+                       : &document == m_spool.get() ? m_spool->TryDrawPage(m_picture.get(), scale, page, busy)
+                                                    : document.RenderOutputPage(m_picture.get(), scale, page);
+    if (busy) {
+        // The spool's worker is recording a page: the window does not wait
+        // for it but draws this page again in a moment.
+        m_spoolRetry.start();
+        m_spoolRetryPage = page;
+    } else if (!drawn)
         m_lastError = FormatString(CString("The page %d could not be read from the page document."), page);
     if (highlight) {
         m_hitList = std::make_unique<FindHitList>();

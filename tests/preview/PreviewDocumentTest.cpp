@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -255,6 +257,47 @@ TEST_F(PreviewDocumentTest, SeveralReadersGetTheirOwnPages) {
         for (size_t i = 0; i < pages.size(); ++i)
             EXPECT_EQ(pages[i], "page " + std::to_string(12 - i % 12));
     }
+}
+
+// A window drawing while a worker records: it never waits on the page being
+// recorded, and the recorder gives it its turn before the next page.
+TEST_F(PreviewDocumentTest, AWindowDrawsBetweenThePagesAWorkerRecords) {
+    auto spool = MakeSpool();
+    SpoolPage(*spool, 1, CString("page 1"));
+    std::atomic<int> stage{0};
+    std::thread recorder([&] {
+        spool->NewPage();
+        stage = 1;
+        while (stage != 2)
+            std::this_thread::yield();
+        std::unique_ptr<ZelRecordingCDC> dc = spool->CreatePageDC();
+        dc->AddText(TextRecord(CString("page 2")));
+        dc.reset();
+        spool->AppendPage(1);
+        // The window asked while page 2 was recorded: page 3 waits for it.
+        spool->NewPage();
+        stage = 3;
+        spool->AbandonPage();
+    });
+    while (stage != 1)
+        std::this_thread::yield();
+    RasterDC picture(600, 850);
+    bool busy = false;
+    EXPECT_FALSE(spool->TryDrawPage(&picture, 1.0, 1, busy));
+    EXPECT_TRUE(busy);
+    stage = 2;
+    // The recorder finishes page 2 and then waits for this draw.
+    for (int tries = 0; tries < 1000 && busy; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (stage == 3)
+            break;
+        spool->TryDrawPage(&picture, 1.0, 1, busy);
+    }
+    EXPECT_FALSE(busy);
+    recorder.join();
+    EXPECT_EQ(PageText(*spool, 2), "page 2");
+    EXPECT_TRUE(spool->TryDrawPage(&picture, 1.0, 2, busy));
+    EXPECT_FALSE(busy);
 }
 
 TEST_F(PreviewDocumentTest, DestroyingTheSpoolRemovesItsFile) {
