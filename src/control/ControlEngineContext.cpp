@@ -149,6 +149,15 @@ void ControlEngineContext::ReleaseStreamedPage(int page) {
     m_ctrl.deleteHtmlDocumentPage(page);
 }
 
+void ControlEngineContext::PostSearchPageMessage(int stage, int page) {
+    // The status bar counts the pages of the searchable document as they
+    // are built. The document itself is shown once it is whole: its pages
+    // are recorded on the job's thread and cannot be drawn meanwhile, so
+    // the page list does not grow ahead of it either.
+    if (stage == 1)
+        m_ctrl.PostMessage(WM_WORKER_PROGRESS, 1, page);
+}
+
 void ControlEngineContext::SetProgressText(const CString& caption) {
     m_ctrl.SetProgressText(caption);
 }

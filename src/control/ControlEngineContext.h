@@ -63,6 +63,7 @@ public:
     StreamedPageWait WaitForStreamedPage(int page) override;
     void ReleaseStreamedPage(int page) override;
     void SetProgressText(const CString& caption) override;
+    void PostSearchPageMessage(int stage, int page) override;
     CString GetDisplayType() const override;
     int GetInitialPage() const override;
     void SetTotalPageCount(int pages) override;

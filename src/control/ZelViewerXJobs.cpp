@@ -33,6 +33,8 @@ void CZelViewerXCtrl::StartRetrieveJob() {
     };
     if (m_set.PreviewIsSearchable) {
         DisableToolbarButtons();
+        // The status bar counts the pages while the document is built.
+        PlaceStatusBar();
         ShowProgressWindow();
         UpdateProgress(10, CString(kStartReport));
         startAndWait(SlotRetrieve);

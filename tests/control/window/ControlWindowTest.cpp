@@ -349,6 +349,11 @@ TEST_F(ControlWindowTest, AReportListAndASearchableReportAreShownAsOnePageDocume
         const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
         EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
         if (c.searchable) {
+            // The status bar counted the pages while they were built.
+            platform::PumpPendingMessages();
+            auto* bar = dynamic_cast<CStatusWindowBase*>(ctrl->GetStatusBar());
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->GetCaption().ToUtf8(), "Generating Report : page 7");
             // The searchable document finds the text and marks it.
             Call(ctrl, "setPage", {Variant(1)});
             ExpectFoundOnPage("L024", 7);
