@@ -31,23 +31,19 @@ bool EngineViewerService::RunReportPreview(IEngineContext& context, IReportForm&
     if (!run)
         return false;
 
-    if (context.IsSpoolRun()) {
-        // The viewer lays the pages out once, into its spool, and shows the
-        // first one as soon as it is there: no count goes before.
-        context.ShowProgressWindow();
-        context.UpdateProgress(50, CString("Data Querying.."));
-        if (!QueryContextRun(context, *run, error)) {
-            context.HideProgressWindow();
-            return false;
-        }
-        context.UpdateProgress(70, CString("Page Calculating.."));
-        own->GetForm().m_totalPages = 1;
-        own->SetRun(std::move(run));
-        context.SetTotalPageCount(1);
-        return true;
-    }
     if (!QueryAndCountPages(context, *run, error))
         return false;
+    if (context.IsSpoolRun()) {
+        // The viewer records the pages into its spool and shows each as it
+        // comes: its page list starts from one page. The count stays in the
+        // run, whose pages then break as every later pass's do.
+        own->GetForm().m_totalPages = run->GetPageCount();
+        own->SetRun(std::move(run));
+        context.SetTotalPageCount(1);
+        context.UpdateProgress(100, CString("Complete"));
+        context.HideProgressWindow();
+        return true;
+    }
     const int pages = run->GetPageCount();
     own->GetForm().m_totalPages = pages;
     own->SetRun(std::move(run));

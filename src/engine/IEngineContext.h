@@ -107,7 +107,8 @@ public:
     // first.
     virtual bool HasPreviewDocument() const { return false; }
     // The viewer records the run's pages into its spool as it lays them
-    // out: the run is queried but its pages are not counted apart.
+    // out, and shows them from there: the engine queries and counts the
+    // run but shows no page of it.
     virtual bool IsSpoolRun() const { return false; }
     virtual CString GetDisplayType() const { return CString("TYPE0"); }
     virtual int GetInitialPage() const { return 1; }

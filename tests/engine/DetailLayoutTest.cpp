@@ -200,10 +200,12 @@ TEST(DetailLayout, AutoSizeValueLongerThanAPageGoesOnOverPagesWithNothingLostOrR
     EXPECT_GE(pieces, 3) << r.dump;
 }
 
-TEST(DetailLayout, LinkCaptureKeepsTheRoomOfTheRootsFirstBandFree) {
-    // The page header is 20 high: while links are captured, the detail of O2
-    // stops one line (20) higher on every page: page 2 ends at y 180, two
-    // rows behind the plain run.
+TEST(DetailLayout, LinkCaptureLeavesThePageBreaksAsTheyAre) {
+    // The preview collects the linked items' rectangles only while it draws
+    // the page it shows, after the pages were counted without it: the
+    // detail must stop where the count stopped (page 2 ends with L014 at
+    // y 200), or the rows the count put at a page's bottom would be shown
+    // on no page.
     auto lastLineOfPage = [](const std::string& dump, const std::string& page) {
         std::string last;
         std::istringstream lines(dump);
@@ -219,7 +221,8 @@ TEST(DetailLayout, LinkCaptureKeepsTheRoomOfTheRootsFirstBandFree) {
         RunDetailReport({{kDetailMasterBandMark, "expandable=\"true\""}}, "order_lines.csv", 1);
     ExpectEachDetailRowOnce(capture.dump);
     EXPECT_EQ(lastLineOfPage(plain.dump, "2"), "2 D.DA COLUMN D_LINE 30 200 100 20 \"L014\"");
-    EXPECT_EQ(lastLineOfPage(capture.dump, "2"), "2 D.DA COLUMN D_LINE 30 180 100 20 \"L012\"");
+    EXPECT_EQ(lastLineOfPage(capture.dump, "2"), lastLineOfPage(plain.dump, "2"));
+    EXPECT_EQ(capture.dump, plain.dump);
 }
 
 TEST(DetailLayout, TableInTheDetailBandShowsTheDetailRowsValues) {

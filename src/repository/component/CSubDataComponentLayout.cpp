@@ -110,16 +110,12 @@ bool CSubDataComponent::FastWalkApplies(const DetailCall& call) const {
 int CSubDataComponent::ComputeBottomLimit(const DetailCall& call) const {
     if (!call.expandable)
         return GetRHeight();
-    // The master gives the page y its band may reach.
+    // The master gives the page y its band may reach. The page shown in
+    // the preview (which collects the linked items' rectangles meanwhile)
+    // reaches as far as every other pass: keeping the root's first band
+    // free there too would drop from the screen the rows the count put at
+    // the bottom of the page, and no later page shows them.
     int limit = call.bottom - m_originY;
-    CReportForm* form = call.params.form;
-    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
-    IItemOwner* owner = services ? services->GetItemOwner() : nullptr;
-    CBaseComponent* root = form ? form->GetRootComponent() : nullptr;
-    // While the preview collects the rectangles of linked items, the page
-    // keeps the room of the root's first band free at the bottom as well.
-    if (owner && owner->GetItemSettings().linkCaptureMode && root && root->GetBandCount() > 0)
-        limit -= root->GetBand(0)->GetHeight();
     // The data components of an expandable main band share one area, which
     // starts at the first of them: the limit is measured from its top
     // rather than from the master's own.

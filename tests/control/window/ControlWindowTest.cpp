@@ -27,6 +27,8 @@
 #include "control/ControlViewerService.h"
 #include "control/HtmlZrfTestPages.h"
 #include "engine/EngineLibrary.h"
+#include "engine/EngineReportForm.h"
+#include "engine/ReportRun.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
 #include "platform/QtSupport.h"
@@ -208,6 +210,19 @@ TEST_F(ControlWindowTest, ARetrievedReportShowsItsFirstPage) {
     Call(ctrl, "setPage", {Variant(2)});
     EXPECT_EQ(view->GetCurrentPage(), 2);
     Grab().save("/tmp/control-window-page2.png");
+
+    // The page shown holds every row the count put on it: the first
+    // order's last kind total ends page 1, on the screen as in print.
+    EngineReportForm* form = EngineReportForm::FromInterface(ctrl->GetReportForm());
+    ASSERT_TRUE(form && form->GetRun());
+    std::vector<std::string> totals;
+    form->GetRun()->GetServices().SetPlacementSink([&totals](const PlacedItem& placed) {
+        if (placed.band.Find(CString("GF1")) >= 0 && !placed.text.IsEmpty())
+            totals.push_back(placed.text.ToUtf8());
+    });
+    Call(ctrl, "setPage", {Variant(1)});
+    form->GetRun()->GetServices().SetPlacementSink({});
+    EXPECT_EQ(totals, (std::vector<std::string>{"12", "3"}));
 }
 
 TEST_F(ControlWindowTest, TheContinuousPreviewShowsEveryPageAsOneAndADocumentLeavesIt) {
@@ -484,6 +499,7 @@ TEST_F(ControlWindowTest, AThreadedSpoolShowsItsPagesAsTheyAreRecorded) {
     EXPECT_EQ(view->GetCurrentPage(), 1);
     EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
     const QImage image = Grab();
+    image.save("/tmp/control-window-threaded-spool.png");
     const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
     EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
     Call(ctrl, "setPage", {Variant(7)});
