@@ -301,7 +301,7 @@ ExportManager::Prepared ExportManager::Prepare(const ExportOptionRow& row, int f
             const double widest = across * g.pageWidth;
             if (row.preparation == ExportPreparation::LogicalPagesStored)
                 g.pageWidth = widest;
-            WidenCrosstabs(widest);
+            WidenCrosstabs(m_run->GetForm(), widest);
         }
         prepared.fromPage = ToLogicalPage(splits, fromPage);
         prepared.toPage = ToLogicalPage(splits, toPage);
@@ -421,10 +421,6 @@ void WidenCrosstabs(CReportForm& form, double width) {
     widen(*band);
     for (int p = 0; p < band->GetBandPageCount(); ++p)
         widen(*band->GetBandPage(p));
-}
-
-void ExportManager::WidenCrosstabs(double width) {
-    ::WidenCrosstabs(m_run->GetForm(), width);
 }
 
 bool ExportManager::CanExportWithoutPaging(const CReportForm& form) {

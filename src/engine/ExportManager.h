@@ -89,8 +89,6 @@ public:
     // Set the number of pages to export without paging: "MP"'s single data
     // components stretched to the size; 1 + the band pages of "MP".
     int FitToSinglePage(double width, double height);
-    // Every crosstab under "MP" made as wide as `width` from its place.
-    void WidenCrosstabs(double width);
 
     // The run the manager works on (null before an entry).
     ReportRun* GetRun() { return m_run.get(); }

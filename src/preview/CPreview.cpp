@@ -38,10 +38,23 @@ int ScrollBarExtent(const QWidget* widget) {
     return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
 }
 
-// The sheet of the run form's page: portrait keeps width and height, any
-// other orientation swaps them; the page header and tail bands are not part
-// of the body shown.
-void SheetSize(const CReportForm& form, int& width, int& height) {
+class WaitCursor {
+public:
+    WaitCursor() {
+        if (QGuiApplication::instance())
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() {
+        if (QGuiApplication::instance())
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void CPreview::SheetSize(const CReportForm& form, int& width, int& height) {
     const CPageInfo* info = form.GetPageInfo();
     if (!info) {
         width = height = 0;
@@ -60,22 +73,6 @@ void SheetSize(const CReportForm& form, int& width, int& height) {
                 height -= band->GetHeight();
     }
 }
-
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (QGuiApplication::instance())
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() {
-        if (QGuiApplication::instance())
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 CPreview::CPreview(IPreviewOwner* owner, QWidget* parent) : QAbstractScrollArea(parent), m_owner(owner) {
     setFrameShape(QFrame::NoFrame);

@@ -191,6 +191,10 @@ public:
 private:
     ReportRun* Run() const;
     CReportForm* RunForm() const;
+    // The sheet of the run form's page: portrait keeps width and height,
+    // any other orientation swaps them; the page header and tail bands are
+    // not part of the body shown. (0, 0) without a page set-up.
+    static void SheetSize(const CReportForm& form, int& width, int& height);
     bool InDocumentMode() const;
     int Gap() const;
     void UpdateScrollBars();

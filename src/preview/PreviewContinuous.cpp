@@ -11,26 +11,9 @@
 #include "platform/GdiObjects.h"
 #include "preview/CPreview.h"
 #include "preview/PreviewDocument.h"
-#include "repository/CDCBand.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
-
-namespace {
-
-// The body of a page: the sheet less the page header and tail bands.
-void BodySize(const CReportForm& form, const CPageInfo& info, int& width, int& height) {
-    const bool portrait = info.GetOrientation() == CString("Portrait");
-    width = portrait ? info.GetWidth() : info.GetHeight();
-    height = portrait ? info.GetHeight() : info.GetWidth();
-    if (const CBaseComponent* root = form.GetRootComponent()) {
-        for (const char* id : {"PH", "PT"})
-            if (const CDCBand* band = root->FindBand(CString(id)))
-                height -= band->GetHeight();
-    }
-}
-
-} // namespace
 
 void CPreview::ShowWholeReport() {
     ReportRun* run = Run();
@@ -39,7 +22,7 @@ void CPreview::ShowWholeReport() {
     if (!run || !info)
         return;
     int sheetWidth = 0, bodyHeight = 0;
-    BodySize(*form, *info, sheetWidth, bodyHeight);
+    SheetSize(*form, sheetWidth, bodyHeight);
     const int left = info->GetLeftMargin(), right = info->GetRightMargin();
     const int top = info->GetTopMargin(), bottom = info->GetBottomMargin();
     // The pages follow one another without the margins between them.

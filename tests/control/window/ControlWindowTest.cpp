@@ -148,6 +148,21 @@ protected:
     }
     CPreviewToolBar* Bar() { return dynamic_cast<CPreviewToolBar*>(ctrl->GetToolBar()); }
     QImage Grab() { return ctrl->GetControlWindow()->grab().toImage(); }
+    // The dark pixels at the top of the shown page picture in the grabbed
+    // window: the title and the first lines of a page of the orders.
+    int InkAtPageTop(const QImage& image) {
+        const QPoint origin = View()->GetPictureOrigin() + View()->geometry().topLeft();
+        return InkPixels(image, QRect(origin, QSize(200, 120)));
+    }
+    // The orders report retrieved and saved as a page document in the
+    // scratch folder under the name.
+    void SaveOrdersAsZrf(const std::string& name) {
+        RetrieveOrders();
+        ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+        Put(ctrl, "exportFileName", Variant(CString::FromUtf8(root + "/" + name)));
+        Call(ctrl, "ExportFile", {Variant("Zrf")});
+        ASSERT_TRUE(fs::exists(root + "/" + name));
+    }
 
     ScratchFolder scratch;
     std::string root;
@@ -200,9 +215,8 @@ TEST_F(ControlWindowTest, ARetrievedReportShowsItsFirstPage) {
     EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
     const QImage image = Grab();
     image.save("/tmp/control-window-page1.png");
-    const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
     // The title and the first order's lines are on the page.
-    EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
+    EXPECT_GT(InkAtPageTop(image), 50);
     // The window's background round the sheet is the preview's grey.
     const QPoint corner = view->geometry().topLeft() + QPoint(3, 3);
     EXPECT_EQ(image.pixel(corner), qRgb(243, 243, 243));
@@ -267,12 +281,8 @@ TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
     Create("TYPE0");
     // Texts laid out by the newer text layout, which marks search matches.
     Put(ctrl, "FontRevision", Variant::Bool(true));
-    RetrieveOrders();
-    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
     // The report saved as a page document, then shown from that file alone.
-    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(root + "/orders.zrf")));
-    Call(ctrl, "ExportFile", {Variant("Zrf")});
-    ASSERT_TRUE(fs::exists(root + "/orders.zrf"));
+    ASSERT_NO_FATAL_FAILURE(SaveOrdersAsZrf("orders.zrf"));
     ctrl->OnDestroy();
     ctrl->Release();
     ctrl = nullptr;
@@ -290,8 +300,7 @@ TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
     EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
     const QImage image = Grab();
     image.save("/tmp/control-window-zrf-page1.png");
-    const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
-    EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
+    EXPECT_GT(InkAtPageTop(image), 50);
     Call(ctrl, "setPage", {Variant(7)});
     EXPECT_EQ(view->GetCurrentPage(), 7);
     EXPECT_EQ(Bar()->GetCurrentPage(), 7);
@@ -328,10 +337,7 @@ TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
 
 TEST_F(ControlWindowTest, AReportListAndASearchableReportAreShownAsOnePageDocument) {
     Create("TYPE0");
-    RetrieveOrders();
-    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
-    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(root + "/saved.zrf")));
-    Call(ctrl, "ExportFile", {Variant("Zrf")});
+    ASSERT_NO_FATAL_FAILURE(SaveOrdersAsZrf("saved.zrf"));
 
     struct Case {
         const char* name;
@@ -361,8 +367,7 @@ TEST_F(ControlWindowTest, AReportListAndASearchableReportAreShownAsOnePageDocume
         Call(ctrl, "setPage", {Variant(c.pages)});
         EXPECT_EQ(view->GetCurrentPage(), c.pages);
         const QImage image = Grab();
-        const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
-        EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
+        EXPECT_GT(InkAtPageTop(image), 50);
         if (c.searchable) {
             // The status bar counted the pages while they were built.
             platform::PumpPendingMessages();
@@ -391,10 +396,7 @@ std::string PackZrfFiles(const std::vector<std::string>& files) {
 
 TEST_F(ControlWindowTest, APackedZrfSetIsShownAsOneDocument) {
     Create("TYPE0");
-    RetrieveOrders();
-    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
-    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(root + "/saved.zrf")));
-    Call(ctrl, "ExportFile", {Variant("Zrf")});
+    ASSERT_NO_FATAL_FAILURE(SaveOrdersAsZrf("saved.zrf"));
     const std::string zrf = ReadTextFile(root + "/saved.zrf");
     ASSERT_FALSE(zrf.empty());
     WriteTextFile(root + "/set.pack", PackZrfFiles({zrf, zrf, zrf}));
@@ -418,8 +420,7 @@ TEST_F(ControlWindowTest, APackedZrfSetIsShownAsOneDocument) {
     Call(ctrl, "setPage", {Variant(21)});
     EXPECT_EQ(view->GetCurrentPage(), 21);
     EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
-    const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
-    EXPECT_GT(InkPixels(Grab(), QRect(origin, QSize(200, 120))), 50);
+    EXPECT_GT(InkAtPageTop(Grab()), 50);
 
     for (const char* broken : {"cut.pack", "short.pack", "missing.pack"}) {
         SCOPED_TRACE(broken);
@@ -500,8 +501,7 @@ TEST_F(ControlWindowTest, AThreadedSpoolShowsItsPagesAsTheyAreRecorded) {
     EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
     const QImage image = Grab();
     image.save("/tmp/control-window-threaded-spool.png");
-    const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
-    EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
+    EXPECT_GT(InkAtPageTop(image), 50);
     Call(ctrl, "setPage", {Variant(7)});
     EXPECT_EQ(view->GetCurrentPage(), 7);
     EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
@@ -538,8 +538,7 @@ TEST_F(ControlWindowTest, ASpooledReportShowsAndPrintsItsPagesFromTheSpool) {
     EXPECT_EQ(view->GetSpool()->GetPageCount(), 7);
     EXPECT_EQ(ctrl->GetPrintOwner().GetPrintSource(), PrintSource::Spool);
     const QImage image = Grab();
-    const QPoint origin = view->GetPictureOrigin() + view->geometry().topLeft();
-    EXPECT_GT(InkPixels(image, QRect(origin, QSize(200, 120))), 50);
+    EXPECT_GT(InkAtPageTop(image), 50);
 
     const std::string title = "zelspool-" + std::to_string(::getpid());
     Put(ctrl, "printname", Variant("ZelSpoolQueue"));
