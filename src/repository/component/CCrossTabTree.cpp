@@ -1,0 +1,6 @@
+#include "repository/component/CCrossTabComponent.h"
+
+void CCrossTabComponent::BuildCrosstabTree(CReportForm* form) {
+    StoreAndMeasure(form);
+}
+void CCrossTabComponent::BuildDataIndexes() {}

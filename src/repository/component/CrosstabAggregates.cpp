@@ -1,0 +1,3 @@
+#include "repository/component/CCrossTabComponent.h"
+
+CString CCrossTabComponent::AggregateSubtotalValues(int) const { return {}; }
