@@ -17,6 +17,7 @@
 #include "repository/CDCBand.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
+#include "repository/component/CCrossTabComponent.h"
 
 namespace {
 
@@ -66,15 +67,8 @@ template <class Holder> std::optional<bool> FormulaCrosstabOf(const Holder& hold
     const CReportComponent* only = holder.GetDataComponent(0);
     if (only != holder.GetComponent(0) || only->GetType() != kCrosstab)
         return std::nullopt;
-    const auto* crosstab = dynamic_cast<const CBaseComponent*>(only);
-    if (!crosstab)
-        return false;
-    for (const char* id : {"CH", "CF"}) {
-        const CDCBand* band = crosstab->FindBand(CString(id));
-        if (band && band->GetComponentCount() > 0)
-            return false;
-    }
-    return true;
+    const auto* crosstab = dynamic_cast<const CCrossTabComponent*>(only);
+    return crosstab && crosstab->HasEmptyHeaderFooterBands();
 }
 
 std::vector<int> SplitList(const CReportForm& form) {

@@ -555,6 +555,10 @@ void Evaluator::Aggregate(const ExprNode* node) {
     }
     if (code == AggregateKind::FirstValue || code == AggregateKind::LastValue) {
         m_stack.PushText(ExprKind::Value, std::move(value));
+    } else if (type == OwnerKind::Crosstab && value.IsEmpty()) {
+        // A crosstab's average over no cells has no value: its cell stays
+        // empty rather than showing a 0 that the total above would count.
+        m_stack.PushText(ExprKind::Value, CString());
     } else {
         m_stack.PushText(ExprKind::Number, TrimNumberText(value));
     }

@@ -31,48 +31,6 @@ CString FormatInteger(long long value) {
     return FormatString(CString(u"%d"), value);
 }
 
-// Walks the text keeping the string and pipe state; calls match(i) at every
-// top-level position at or after from and returns the first i it accepts.
-template <class Match> int ScanTopLevel(const CString& text, int from, Match match) {
-    bool inString = false;
-    bool inPipe = false;
-    const int length = text.GetLength();
-    for (int i = 0; i < length; ++i) {
-        if (!inString && !inPipe) {
-            int skip = SkipMasterReference(text, i);
-            if (skip >= 0) {
-                i = skip;
-                continue;
-            }
-            if (i >= from && match(i)) {
-                return i;
-            }
-        }
-        char16_t c = text[i];
-        if (c == u'\'') {
-            inString = !inString;
-        } else if (c == u'|' && !inString && IsSinglePipeAt(text, i)) {
-            inPipe = !inPipe;
-        }
-    }
-    return -1;
-}
-
-template <class Match> int ScanLastTopLevel(const CString& text, Match match) {
-    int last = -1;
-    ScanTopLevel(text, 0, [&](int i) {
-        if (match(i)) {
-            last = i;
-        }
-        return false;
-    });
-    return last;
-}
-
-bool IsOperatorAt(const CString& text, int i) {
-    return IsArithmeticOperatorChar(At(text, i)) || IsLogicalOperatorAt(text, i);
-}
-
 int OperatorWidth(const CString& text, int i) {
     return IsLogicalOperatorAt(text, i) ? 2 : 1;
 }
@@ -194,35 +152,12 @@ bool AnswersAggregates(const CString& type) {
 
 } // namespace
 
-bool IsArithmeticOperatorChar(char16_t c) {
-    return c == u'+' || c == u'-' || c == u'*' || c == u'/';
-}
-
-bool IsLogicalOperatorAt(const CString& text, int i) {
-    char16_t a = At(text, i);
-    char16_t b = At(text, i + 1);
-    return i >= 0 && i + 1 < text.GetLength() && ((a == u'&' && b == u'&') || (a == u'|' && b == u'|'));
-}
-
-bool IsSinglePipeAt(const CString& text, int i) {
-    return At(text, i) == u'|' && !IsLogicalOperatorAt(text, i) &&
-           !(i > 0 && IsLogicalOperatorAt(text, i - 1));
-}
-
 bool IsComparisonAt(const CString& text, int i) {
     if (i < 0 || i + 1 >= text.GetLength()) {
         return false;
     }
     char16_t a = text[i];
     return a == u'<' || a == u'=' || a == u'>';
-}
-
-int SkipMasterReference(const CString& text, int i) {
-    if (i < 0 || i + 4 >= text.GetLength() || text[i] != u':' || text[i + 1] != u'[' || text[i + 2] != u'M' ||
-        text[i + 3] != u':') {
-        return -1;
-    }
-    return text.Find(u']', i + 1);
 }
 
 int FindTopLevelChar(const CString& text, char16_t c) {
@@ -235,17 +170,6 @@ int FindLastTopLevelChar(const CString& text, char16_t c) {
 
 int FindFirstOperator(const CString& text, int from) {
     return ScanTopLevel(text, from, [&](int i) { return IsOperatorAt(text, i); });
-}
-
-int FindLastOperator(const CString& text) {
-    return ScanLastTopLevel(text, [&](int i) { return IsOperatorAt(text, i); });
-}
-
-int FindLastOperatorOrBracket(const CString& text) {
-    return ScanLastTopLevel(text, [&](int i) {
-        char16_t c = text[i];
-        return IsOperatorAt(text, i) || c == u'(' || c == u')' || c == u',';
-    });
 }
 
 int FindMainOperator(const CString& text) {
@@ -286,22 +210,6 @@ int FindMatchingBracket(const CString& text, char16_t open, char16_t close, int 
             if (--depth == 0) {
                 return i;
             }
-        }
-    }
-    return -1;
-}
-
-int FindCharOutsideQuotes(const CString& text, char16_t c, int from) {
-    bool inString = false;
-    for (int i = from < 0 ? 0 : from; i < text.GetLength(); ++i) {
-        char16_t ch = text[i];
-        if (ch == u'\'') {
-            if (c == u'\'') {
-                return i;
-            }
-            inString = !inString;
-        } else if (!inString && ch == c) {
-            return i;
         }
     }
     return -1;

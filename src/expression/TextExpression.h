@@ -6,6 +6,7 @@
 
 #include "expression/ExprNode.h"
 #include "repository/ExpressionContext.h"
+#include "supporter/ExpressionScan.h"
 
 // Full evaluation; the result has its apostrophes stripped.
 CString EvaluateExpressionText(ExpressionContext& context, const CString& text);
@@ -25,7 +26,7 @@ CString ResolveReferenceText(ExpressionContext& context, const CString& text);
 // parentheses; an unknown name gives the argument text back.
 CString CallBuiltinFunction(ExpressionContext& context, const CString& name, const CString& argument);
 
-// Text primitives.
+// Text primitives (the scanning ones are in supporter/ExpressionScan.h).
 CString StripQuotes(const CString& text);
 CString StripPipes(const CString& text);
 CString QuoteText(const CString& text);
@@ -34,14 +35,7 @@ CString NormalizeNumberText(const CString& text);
 int FindTopLevelChar(const CString& text, char16_t c);
 int FindLastTopLevelChar(const CString& text, char16_t c);
 int FindFirstOperator(const CString& text, int from = 0);
-int FindLastOperator(const CString& text);
-int FindLastOperatorOrBracket(const CString& text);
 int FindMainOperator(const CString& text);
 int FindComparisonOperator(const CString& text);
 int FindMatchingBracket(const CString& text, char16_t open, char16_t close, int from);
-int FindCharOutsideQuotes(const CString& text, char16_t c, int from);
-int SkipMasterReference(const CString& text, int i);
-bool IsSinglePipeAt(const CString& text, int i);
-bool IsLogicalOperatorAt(const CString& text, int i);
 bool IsComparisonAt(const CString& text, int i);
-bool IsArithmeticOperatorChar(char16_t c);

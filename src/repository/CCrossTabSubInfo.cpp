@@ -12,19 +12,26 @@ CCrossTabSubInfo::CCrossTabSubInfo(const CString& name, int noSubtotal, int hasS
       m_sort(sort) {}
 
 void CCrossTabSubInfo::BuildDistinctValues() {
+    // Each text once, in order of first appearance; sorting only these
+    // gives the order a sort of every value gives, as values are distinct
+    // by their text and a list sorts as numbers exactly when all of it
+    // reads as numbers.
     m_distinctValues.RemoveAll();
-    if (m_values.IsEmpty())
-        return;
-    if (m_sort == CString("NONE")) {
-        std::unordered_set<CString> seen;
-        for (const CString& v : m_values) {
-            if (seen.insert(v).second)
-                m_distinctValues.Add(v);
-        }
-        return;
+    std::unordered_set<CString> seen;
+    for (const CString& v : m_values) {
+        if (seen.insert(v).second)
+            m_distinctValues.Add(v);
     }
-    m_distinctValues = m_values;
-    SortDistinctStrings(m_distinctValues, m_sort);
+    if (m_sort != CString("NONE") && !m_distinctValues.IsEmpty())
+        SortDistinctStrings(m_distinctValues, m_sort);
+    IndexDistinctValues();
+}
+
+void CCrossTabSubInfo::IndexDistinctValues() {
+    m_distinctIndex.clear();
+    m_distinctIndex.reserve(m_distinctValues.size());
+    for (int i = 0; i < m_distinctValues.GetSize(); ++i)
+        m_distinctIndex.emplace(m_distinctValues.GetAt(i), i);
 }
 
 CString CCrossTabSubInfo::GetValueAt(int i) const {
@@ -40,11 +47,6 @@ CString CCrossTabSubInfo::GetDistinctValue(int i) const {
 }
 
 int CCrossTabSubInfo::IndexOfDistinctValue(const CString& text) const {
-    if (text.IsEmpty())
-        return -1;
-    for (int i = 0; i < m_distinctValues.GetSize(); ++i) {
-        if (m_distinctValues.GetAt(i) == text)
-            return i;
-    }
-    return -1;
+    auto it = m_distinctIndex.find(text);
+    return it == m_distinctIndex.end() ? -1 : it->second;
 }

@@ -3,12 +3,6 @@
 #include "output/DistinctSorter.h"
 #include "repository/ModelTypes.h"
 
-namespace {
-
-thread_local int g_sequenceCounter = 0;
-
-} // namespace
-
 CCrosstabNode::CCrosstabNode(const CString& key, int span, int levelCount) : m_key(key), m_span(span) {
     if (levelCount > 0)
         m_levelCounts.assign(static_cast<size_t>(levelCount), 0);
@@ -70,10 +64,6 @@ void CCrosstabNode::SetRowTable(int size) {
     m_rowTable.assign(size > 0 ? static_cast<size_t>(size) : 0, std::vector<int>());
 }
 
-void CCrosstabNode::ResetNumbering() {
-    g_sequenceCounter = 0;
-}
-
 void CCrosstabNode::AppendToEntry(int sequence, int level, int value) {
     if (sequence < 0)
         return;
@@ -88,20 +78,20 @@ void CCrosstabNode::AppendToEntry(int sequence, int level, int value) {
     entry.push_back(value);
 }
 
-void CCrosstabNode::NumberNodes() {
+void CCrosstabNode::NumberNodes(int& counter) {
     if (m_hasChildKeys) {
         for (const CString& key : m_childKeys) {
             if (CCrosstabNode* child = FindChild(key))
-                child->NumberNodes();
+                child->NumberNodes(counter);
         }
-        m_sequence = g_sequenceCounter;
+        m_sequence = counter;
         for (const CString& key : m_childKeys) {
             if (const CCrosstabNode* child = FindChild(key))
                 AppendToEntry(m_sequence, m_level, child->m_sequence);
         }
     } else {
-        m_sequence = g_sequenceCounter;
+        m_sequence = counter;
         AppendToEntry(m_sequence, m_level, m_leafIndex);
     }
-    g_sequenceCounter += 1;
+    counter += 1;
 }

@@ -33,10 +33,9 @@ public:
     // Makes room for `size` row-table entries at the root.
     void SetRowTable(int size);
     // Post-order numbering of this node and all below it, continuing the
-    // sequence counter (ResetNumbering starts it at 0 again). The counter is
-    // per thread, so two threads can number their own trees.
-    void NumberNodes();
-    static void ResetNumbering();
+    // caller's sequence counter (one counter per build, started at 0 for
+    // each tree).
+    void NumberNodes(int& counter);
 
     const CString& GetKey() const { return m_key; }
     int GetLevel() const { return m_level; }

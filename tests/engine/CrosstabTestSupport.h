@@ -40,6 +40,7 @@ public:
     static int& DataTitleWidth(C& c) { return c.m_dataTitleWidth; }
     static int& DataTitleHeight(C& c) { return c.m_dataTitleHeight; }
     static int& HasMore(C& c) { return c.m_hasMore; }
+    static std::shared_ptr<RowInfoArray>& SharedRows(C& c) { return c.m_sharedRows; }
 };
 
 namespace zeltest {
@@ -47,8 +48,9 @@ namespace zeltest {
 // One item element of band "CM" (or any band): kind, id, box and the
 // attributes after them (colname, index, sort, refitem, ...), with an
 // optional value text.
-inline std::string CrosstabItem(const std::string& type, const std::string& id, int x1, int y1, int x2, int y2,
-                                const std::string& attributes = std::string(), const std::string& value = {}) {
+inline std::string CrosstabItem(const std::string& type, const std::string& id, int x1, int y1, int x2,
+                                int y2, const std::string& attributes = std::string(),
+                                const std::string& value = {}) {
     return "<Item id=\"" + id + "\" type=\"" + type + "\" x1=\"" + std::to_string(x1) + "\" y1=\"" +
            std::to_string(y1) + "\" x2=\"" + std::to_string(x2) + "\" y2=\"" + std::to_string(y2) +
            "\" font=\"0\" border=\"0\" " + attributes + "><ItemValue>" + value + "</ItemValue></Item>";
@@ -92,12 +94,21 @@ inline std::string CrosstabReportText(const CrosstabDefinition& d) {
                            d.attributes + ">" + d.links + "<Band id=\"CM\" top=\"0\" height=\"200\">" +
                            d.items + "</Band>" + d.extraBands + "</Comp>";
     if (!d.masterColumns.empty())
-        crosstab = "<Comp type=\"MDC\" id=\"M\" sqlid=\"MQ\" rx=\"0\" ry=\"0\" rwidth=\"500\" rheight=\"600\" "
-                   "ly=\"0\"><Band id=\"DA\" top=\"0\" height=\"400\">" +
-                   crosstab + "</Band></Comp>";
+        crosstab =
+            "<Comp type=\"MDC\" id=\"M\" sqlid=\"MQ\" rx=\"0\" ry=\"0\" rwidth=\"500\" rheight=\"600\" "
+            "ly=\"0\"><Band id=\"DA\" top=\"0\" height=\"400\">" +
+            crosstab + "</Band></Comp>";
     text += "<BC type=\"BC\" id=\"ROOT\"><Band id=\"PH\" height=\"20\"/><Band id=\"MP\" height=\"700\">" +
             crosstab + "</Band><Band id=\"PT\" height=\"20\"/></BC></ZelReport>";
     return text;
+}
+
+// The texts as a list of values.
+inline CStringArray Texts(const std::vector<std::string>& texts) {
+    CStringArray a;
+    for (const std::string& t : texts)
+        a.Add(CString::FromUtf8(t));
+    return a;
 }
 
 // The crosstab "X" of a loaded report.

@@ -446,11 +446,10 @@ TEST_F(GalleryExample, Crosstab) {
     EXPECT_EQ(U8(row->GetColumnName()), "") << "an empty colname stays";
     auto* data = dynamic_cast<CCRDataItem*>(form->FindItem(CString("CR_DATA")));
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(U8(data->GetColumnRefItemId()), "CR_COL");
+    EXPECT_EQ(U8(data->GetCRefItem()), "CR_COL");
     EXPECT_EQ(U8(data->GetColumnName()), "AMOUNT") << "an empty value leaves the column";
     EXPECT_EQ(dynamic_cast<CCRSumHeaderItem*>(form->FindItem(CString("CR_SUMHEAD")))->GetIndex(), 1);
-    EXPECT_EQ(U8(dynamic_cast<CCRTitleItem*>(form->FindItem(CString("CR_TITLE")))->GetRefItemId()),
-              "CR_DATA");
+    EXPECT_EQ(U8(dynamic_cast<CCRTitleItem*>(form->FindItem(CString("CR_TITLE")))->GetRefItem()), "CR_DATA");
 }
 
 TEST_F(GalleryExample, ChartWithoutChartReader) {

@@ -68,8 +68,17 @@ TEST(CCrossTabSubInfo, DistinctValues) {
     field.SetValues(Texts({"B", "", "A"}));
     field.BuildDistinctValues();
     EXPECT_EQ(field.GetValueRank(0), 3);
-    EXPECT_EQ(field.GetValueRank(1), 0) << "an empty text has no header index";
+    EXPECT_EQ(field.GetValueRank(1), 1) << "an empty text is a header value of its own, first ascending";
     EXPECT_EQ(field.IndexOfDistinctValue(CString("Z")), -1);
+    EXPECT_EQ(field.GetValueRank(9), 0) << "a row outside the values has no header";
+    field.SetSort(CString("DESC"));
+    field.BuildDistinctValues();
+    EXPECT_EQ(field.GetValueRank(1), 3) << "last descending";
+    CCrossTabSubInfo copy(field);
+    EXPECT_EQ(copy.GetValueRank(0), 1) << "a copy keeps its rank index";
+    copy.SetDistinctValues(Texts({"A", "B"}));
+    EXPECT_EQ(copy.GetValueRank(0), 2);
+    EXPECT_EQ(copy.GetValueRank(1), 0);
     EXPECT_EQ(field.GetValueAt(9), CString());
 }
 
@@ -82,8 +91,9 @@ TEST(CCrosstabNode, TreeCountsAndNumbering) {
     EXPECT_EQ(root.GetLevelCounts(), std::vector<int>{2});
     root.SortChildren(Texts({"ASC"}));
     root.SetRowTable(root.GetNodeCount() + 1);
-    CCrosstabNode::ResetNumbering();
-    root.NumberNodes();
+    int counter = 0;
+    root.NumberNodes(counter);
+    EXPECT_EQ(counter, 3);
     EXPECT_EQ(root.FindChild(CString("X"))->GetSequence(), 0);
     EXPECT_EQ(root.FindChild(CString("Y"))->GetSequence(), 1);
     EXPECT_EQ(root.GetSequence(), 2);
@@ -108,8 +118,8 @@ TEST(CCrosstabNode, TwoLevelsSortedDescending) {
     CStringArray lines;
     root.ListChildKeys(lines);
     EXPECT_EQ(lines, Texts({"0 B", "1 root", "0 A", "1 a1", "1 a2"}));
-    CCrosstabNode::ResetNumbering();
-    root.NumberNodes();
+    int counter = 0;
+    root.NumberNodes(counter);
     EXPECT_EQ(root.GetSequence(), 5);
     EXPECT_EQ(root.GetRowTableSize(), 6) << "entries are made as needed without SetRowTable";
 }

@@ -105,6 +105,29 @@ CString EvaluateReferenceText(CReportForm* form, IExpressionComponent* owner, co
     return value;
 }
 
+bool ResolveItemReference(CReportForm* form, CReportComponent* self, const CString& reference,
+                          const std::function<bool(const CReportComponent&)>& handsOver,
+                          const std::function<bool(const CString&)>& isColumn, CString& text) {
+    const CString name = reference.Mid(3);
+    CReportComponent* holder = form->FindItemComponent(name);
+    if (holder && holder != self && handsOver(*holder)) {
+        // The holder answers for its own current row.
+        if (auto* bandHolder = dynamic_cast<CBaseComponent*>(holder))
+            text = bandHolder->ResolveReference(form, reference);
+        else
+            text = holder->ResolveReference(reference);
+        return true;
+    }
+    const CString valueText = form->GetItemValueText(name);
+    if (isColumn(valueText)) {
+        text = valueText;
+        return false;
+    }
+    const CString value = EvaluateReferenceText(form, self, valueText);
+    text = value != valueText ? value : form->GetItemText(name);
+    return true;
+}
+
 CString CBaseComponent::ResolveReference(CReportForm* form, const CString& reference) {
     try {
         CString text = reference;

@@ -1,22 +1,39 @@
 #pragma once
-// A data cell of a crosstab: one data field summed per header pair.
+// The cell template of one data field of a crosstab. It serves the cells
+// under the column-side header named by its column reference and beside the
+// row-side header named by its row reference ("CRCOLUMN0", "CRROW1",
+// "CRSUMHEADER0", ...), for the data field of its index.
 
-#include "repository/item/CReportItem.h"
+#include "repository/item/CColumnItem.h"
 
-class CCRDataItem : public ReportItemOf<CCRDataItem> {
+// What the data and total cell templates share: the data-field index of
+// the cells they serve and the two headers those cells belong to.
+template <class Derived> class CrosstabCellTemplate : public ReportItemOf<Derived, CColumnItem> {
 public:
-    CCRDataItem(ReportItemProps props, int index, const CString& columnRefItemId, const CString& rowRefItemId)
-        : ReportItemOf(std::move(props)), m_index(index), m_columnRef(columnRefItemId),
-          m_rowRef(rowRefItemId) {}
-    const char* GetKindName() const override { return "CCRDataItem"; }
+    CrosstabCellTemplate(ReportItemProps props, int index, const CString& crefitem, const CString& rrefitem)
+        : ReportItemOf<Derived, CColumnItem>(std::move(props)), m_index(index), m_crefitem(crefitem),
+          m_rrefitem(rrefitem) {
+        // A cell shows text; it never fits a picture.
+        this->SetOriginalSize(0);
+        this->SetFixedRate(0);
+    }
 
+    // The data-field index of the cells it serves (-1 when the definition
+    // gave none).
     int GetIndex() const { return m_index; }
-    // The column and row header cells the value belongs to.
-    const CString& GetColumnRefItemId() const { return m_columnRef; }
-    const CString& GetRowRefItemId() const { return m_rowRef; }
+    // The column-side and row-side header the cells belong to; an empty
+    // reference matches no header.
+    const CString& GetCRefItem() const { return m_crefitem; }
+    const CString& GetRRefItem() const { return m_rrefitem; }
 
 private:
     int m_index;
-    CString m_columnRef;
-    CString m_rowRef;
+    CString m_crefitem;
+    CString m_rrefitem;
+};
+
+class CCRDataItem : public CrosstabCellTemplate<CCRDataItem> {
+public:
+    using CrosstabCellTemplate::CrosstabCellTemplate;
+    const char* GetKindName() const override { return "CCRDataItem"; }
 };

@@ -1,9 +1,10 @@
 #pragma once
-// A fixed header cell of a crosstab.
+// The corner header of a crosstab: the cell above the row headers and left
+// of the column headers. A fixed text.
 
-#include "repository/item/CReportItem.h"
+#include "repository/item/CTextItem.h"
 
-class CCRHeaderItem : public ReportItemOf<CCRHeaderItem> {
+class CCRHeaderItem : public ReportItemOf<CCRHeaderItem, CTextItem> {
 public:
     explicit CCRHeaderItem(ReportItemProps props) : ReportItemOf(std::move(props)) {}
     const char* GetKindName() const override { return "CCRHeaderItem"; }

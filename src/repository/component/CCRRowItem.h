@@ -1,16 +1,23 @@
 #pragma once
-// A row header cell of a crosstab: one row field.
+// The header template of one row field of a crosstab; the crosstab
+// repeats it for every row header value of the field's level.
 
-#include "repository/item/CReportItem.h"
+#include "repository/item/CColumnItem.h"
 
-class CCRRowItem : public ReportItemOf<CCRRowItem> {
+class CCRRowItem : public ReportItemOf<CCRRowItem, CColumnItem> {
 public:
     CCRRowItem(ReportItemProps props, int index, const CString& sort)
-        : ReportItemOf(std::move(props)), m_index(index), m_sort(sort) {}
+        : ReportItemOf(std::move(props)), m_index(index), m_sort(sort) {
+        // A header shows text; it never fits a picture.
+        SetOriginalSize(0);
+        SetFixedRate(0);
+    }
     const char* GetKindName() const override { return "CCRRowItem"; }
 
+    // The level: the place of the field in the row field list (-1 when
+    // the definition gave none).
     int GetIndex() const { return m_index; }
-    // Order of the header values: "ASC" or empty, "NONE", or descending.
+    // Order of the field's header values: "ASC", "DESC" or "NONE".
     const CString& GetSort() const { return m_sort; }
 
 private:

@@ -1,19 +1,21 @@
 #pragma once
-// The header cell of a crosstab subtotal.
+// The header of a crosstab total line. It totals the level of its index
+// and names the column or row field item whose values it totals by that
+// item's reference name ("CRCOLUMN1", "CRROW0").
 
 #include "repository/item/CReportItem.h"
 
 class CCRSumHeaderItem : public ReportItemOf<CCRSumHeaderItem> {
 public:
-    CCRSumHeaderItem(ReportItemProps props, int index, const CString& refItemId)
-        : ReportItemOf(std::move(props)), m_index(index), m_refItemId(refItemId) {}
+    CCRSumHeaderItem(ReportItemProps props, int index, const CString& refitem)
+        : ReportItemOf(std::move(props)), m_index(index), m_refitem(refitem) {}
     const char* GetKindName() const override { return "CCRSumHeaderItem"; }
 
+    // The level of the total line (-1 when the definition gave none).
     int GetIndex() const { return m_index; }
-    // The id of the item this cell titles or sums.
-    const CString& GetRefItemId() const { return m_refItemId; }
+    const CString& GetRefItem() const { return m_refitem; }
 
 private:
     int m_index;
-    CString m_refItemId;
+    CString m_refitem;
 };

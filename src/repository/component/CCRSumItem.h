@@ -1,11 +1,11 @@
 #pragma once
-// A subtotal cell of a crosstab: a data cell whose header pair includes a
-// subtotal header, so it has the data cell's index and references.
+// The cell template of a crosstab total line: like a data cell template,
+// but one of its references names a total header ("CRSUMHEADER<level>").
 
 #include "repository/component/CCRDataItem.h"
 
-class CCRSumItem : public ReportItemOf<CCRSumItem, CCRDataItem> {
+class CCRSumItem : public CrosstabCellTemplate<CCRSumItem> {
 public:
-    using ReportItemOf::ReportItemOf;
+    using CrosstabCellTemplate::CrosstabCellTemplate;
     const char* GetKindName() const override { return "CCRSumItem"; }
 };

@@ -1,19 +1,22 @@
 #pragma once
-// The title cell of a crosstab data field.
+// A crosstab data title: names the data field shown on a line and stands
+// beside the header of that line. It is found by the header's reference
+// name and the data-field index, never by its id.
 
 #include "repository/item/CReportItem.h"
 
 class CCRTitleItem : public ReportItemOf<CCRTitleItem> {
 public:
-    CCRTitleItem(ReportItemProps props, int index, const CString& refItemId)
-        : ReportItemOf(std::move(props)), m_index(index), m_refItemId(refItemId) {}
+    CCRTitleItem(ReportItemProps props, int index, const CString& refitem)
+        : ReportItemOf(std::move(props)), m_index(index), m_refitem(refitem) {}
     const char* GetKindName() const override { return "CCRTitleItem"; }
 
+    // The data-field index it titles (-1 when the definition gave none).
     int GetIndex() const { return m_index; }
-    // The id of the item this cell titles or sums.
-    const CString& GetRefItemId() const { return m_refItemId; }
+    // The reference name of the header item it stands with.
+    const CString& GetRefItem() const { return m_refitem; }
 
 private:
     int m_index;
-    CString m_refItemId;
+    CString m_refitem;
 };

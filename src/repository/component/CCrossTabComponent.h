@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "output/RowBuffer.h"
@@ -270,10 +271,10 @@ public:
     CString AggregateOfText(CReportForm* form, const CString& text, int kind);
     CString AggregateOfTree(CReportForm* form, const ExprNode* tree, int kind);
     // A full-grid total cell.
-    CString ComputeTotal(CReportForm* form, const CString& axis, const CReportItem* cellTemplate, int rowPosition,
-                         int columnPosition, int level, int group, int dataIndex);
-    CString ComputeTotalAt(CReportForm* form, const CString& axis, int rowPosition, int columnPosition, int level,
-                           int group, int dataIndex);
+    CString ComputeTotal(CReportForm* form, const CString& axis, const CReportItem* cellTemplate,
+                         int rowPosition, int columnPosition, int level, int group, int dataIndex);
+    CString ComputeTotalAt(CReportForm* form, const CString& axis, int rowPosition, int columnPosition,
+                           int level, int group, int dataIndex);
     // The aggregate of the collected total values (subtotal form).
     CString AggregateSubtotalValues(int kind) const;
     // The column's index in the crosstab's data set; -1 when none.
@@ -343,6 +344,8 @@ private:
     // --- Rows ---
     // Every row of the run, shared with the clones: freed by its last user.
     std::shared_ptr<RowInfoArray> m_sharedRows;
+    // Where the run of each link key starts in the buffer, shared with it.
+    std::shared_ptr<const std::unordered_map<CString, int>> m_runStarts;
     // The rows of the current master key.
     RowInfoArray m_rowList;
     // Tree mode: per collected data row the field values (see
@@ -352,6 +355,11 @@ private:
 
     // --- Per master key ---
     std::map<CString, CrosstabInstanceCache> m_instances;
+
+    // GetDataColumnIndex's answers by column name, for the SQL information
+    // they were read from (a column reference is resolved once per row).
+    mutable std::unordered_map<CString, int> m_dataColumnIndexes;
+    mutable const void* m_dataColumnIndexesOf = nullptr;
 
     // Tests reach the members of one instance through this peer.
     friend class CrosstabBuildAccess;

@@ -9,20 +9,12 @@ CString CDataComponent::ResolveReference(CReportForm* form, const CString& refer
     try {
         CString text = reference;
         if (IsItemTag(text) && form) {
-            const CString name = text.Mid(3);
-            CReportComponent* holder = form->FindItemComponent(name);
-            if (holder && holder != this) {
-                // The holder answers for its own current row.
-                if (auto* bandHolder = dynamic_cast<CBaseComponent*>(holder))
-                    return bandHolder->ResolveReference(form, text);
-                return holder->ResolveReference(text);
-            }
-            const CString valueText = form->GetItemValueText(name);
-            if (FindColumnIndex(form, valueText) < 0) {
-                const CString value = EvaluateReferenceText(form, this, valueText);
-                return value != valueText ? value : form->GetItemText(name);
-            }
-            text = valueText;
+            CString answer;
+            if (ResolveItemReference(
+                    form, this, text, [](const CReportComponent&) { return true; },
+                    [&](const CString& value) { return FindColumnIndex(form, value) >= 0; }, answer))
+                return answer;
+            text = answer;
         }
         CString value;
         if (ResolveTaggedReference(form, text, value))

@@ -7,9 +7,12 @@
 //   "[I]name"       another item's value
 //   "[M:id]column"  a column of the first row of data set id
 
+#include <functional>
+
 #include "platform/CString.h"
 
 class CReportForm;
+class CReportComponent;
 class IExpressionComponent;
 
 bool IsArgumentTag(const CString& reference);
@@ -27,3 +30,15 @@ bool ResolveTaggedReference(CReportForm* form, const CString& reference, CString
 // without services, for a text that gives no tree, and for a text already
 // being resolved further up (a name that resolves to itself).
 CString EvaluateReferenceText(CReportForm* form, IExpressionComponent* owner, const CString& text);
+
+// An "[I]name" reference of `self`. When another component holds the item
+// and `handsOver` accepts it, that holder answers. Otherwise the item's
+// value text: when `isColumn` says it is no column of self's data set, it
+// is evaluated with self as the owner and the answer is the result (the
+// item's own text when evaluating gives the value text back; empty when it
+// leads back to itself). Returns true with the answer in `text`; false
+// with the value text in `text` when it names a column, which the caller
+// then reads.
+bool ResolveItemReference(CReportForm* form, CReportComponent* self, const CString& reference,
+                          const std::function<bool(const CReportComponent&)>& handsOver,
+                          const std::function<bool(const CString&)>& isColumn, CString& text);
