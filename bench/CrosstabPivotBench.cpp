@@ -25,8 +25,10 @@
 #include "db/DataContext.h"
 #include "db/PictureStore.h"
 #include "engine/EngineLayoutServices.h"
+#include "engine/PageLoop.h"
 #include "expression/ExprTreeParser.h"
 #include "file/XMLManager.h"
+#include "platform/RecordingDC.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
 #include "repository/component/CCrossTabComponent.h"
@@ -90,20 +92,31 @@ std::string PivotReport(bool grid) {
            "</Band></Comp></Band><Band id=\"PT\" height=\"20\"/></BC></ZelReport>";
 }
 
-void RunMode(bool grid, const std::shared_ptr<DATASET_DATAINFO>& rows) {
-    static const ExprTreeParser parser;
-    CReportForm form;
-    XMLManager loader(nullptr, &parser);
-    const ReportLoadStatus status = loader.LoadReportDefinition(form, CString::FromUtf8(PivotReport(grid)));
-    if (!status.Ok()) {
-        std::fprintf(stderr, "report: %s\n", status.message.ToUtf8().c_str());
-        std::exit(1);
+// The report loaded with the rows as its data set and the engine's
+// services.
+struct PivotRun {
+    PivotRun(bool grid, const std::shared_ptr<DATASET_DATAINFO>& rows) {
+        static const ExprTreeParser parser;
+        XMLManager loader(nullptr, &parser);
+        const ReportLoadStatus status =
+            loader.LoadReportDefinition(form, CString::FromUtf8(PivotReport(grid)));
+        if (!status.Ok()) {
+            std::fprintf(stderr, "report: %s\n", status.message.ToUtf8().c_str());
+            std::exit(1);
+        }
+        SetDataset(maps.primary, CString("Q"), rows);
+        services = std::make_unique<EngineLayoutServices>(form, context, maps, false);
+        form.SetLayoutServices(services.get());
     }
+    CReportForm form;
     ExpressionContext context;
     DatasetMaps maps;
-    SetDataset(maps.primary, CString("Q"), rows);
-    EngineLayoutServices services(form, context, maps, false);
-    form.SetLayoutServices(&services);
+    std::unique_ptr<EngineLayoutServices> services;
+};
+
+void RunMode(bool grid, const std::shared_ptr<DATASET_DATAINFO>& rows) {
+    PivotRun run(grid, rows);
+    CReportForm& form = run.form;
     auto* crosstab = dynamic_cast<CCrossTabComponent*>(form.FindComponent(CString("X")));
 
     auto start = Clock::now();
@@ -127,6 +140,30 @@ void RunMode(bool grid, const std::shared_ptr<DATASET_DATAINFO>& rows) {
         "%-9s rows %7.3f s  fields %7.3f s  build %7.3f s  restore %9.6f s  lines %d x %d%s  peak %.0f MB\n",
         grid ? "full grid" : "tree", loadRows, fields, build, restore, crosstab->GetRowCount(),
         crosstab->GetColumnCount(), restored ? "" : " (not restored)", bench::PeakRssMb());
+}
+
+// The whole report through the page loop: the pagination pass, then the
+// drawing pass onto a device that records every call (dropped per page).
+void RunPages(bool grid, const std::shared_ptr<DATASET_DATAINFO>& rows) {
+    PivotRun run(grid, rows);
+    CReportForm& form = run.form;
+    form.GetRootComponent()->ResolveMetaColumns(&form);
+    RecordingDC dc;
+    PageLoopOptions options;
+    const auto start = Clock::now();
+    double paginated = 0;
+    options.onPaginated = [&](int) { paginated = Since(start); };
+    const PageLoopResult result = RunPageLoop(form, dc, options, [&](int) {
+        dc.Clear();
+        return true;
+    });
+    const double total = Since(start);
+    const double drawing = total - paginated;
+    std::printf(
+        "%-9s pages %d: pagination %6.3f s (%.0f pages/s)  drawing %6.3f s (%.0f pages/s)  peak %.0f MB%s\n",
+        grid ? "full grid" : "tree", result.pages, paginated, result.pages / std::max(paginated, 1e-9),
+        drawing, result.pages / std::max(drawing, 1e-9), bench::PeakRssMb(),
+        result.ok ? "" : (" failed: " + result.error.ToUtf8()).c_str());
 }
 
 } // namespace
@@ -163,6 +200,8 @@ int main(int argc, char** argv) {
     std::printf("load      %ld rows %7.3f s  peak %.0f MB\n", rowCount, Since(start), bench::PeakRssMb());
     RunMode(false, rows);
     RunMode(true, rows);
+    RunPages(false, rows);
+    RunPages(true, rows);
     std::system(("rm -rf " + std::string(folder)).c_str());
     return 0;
 }

@@ -30,7 +30,9 @@ std::string Quoted(const CString& text) {
 std::string LayoutDump::Line(const PlacedItem& item) {
     return std::to_string(item.page) + " " + item.band.ToUtf8() + " " + item.kind.ToUtf8() + " " +
            item.id.ToUtf8() + " " + std::to_string(item.x) + " " + std::to_string(item.y) + " " +
-           std::to_string(item.width) + " " + std::to_string(item.height) + " " + Quoted(item.text);
+           std::to_string(item.width) + " " + std::to_string(item.height) + " " + Quoted(item.text) +
+           (item.line >= 0 ? " @" + std::to_string(item.line) + "," + std::to_string(item.column)
+                           : std::string());
 }
 
 std::string LayoutDump::Text() const {

@@ -39,6 +39,9 @@ struct PlacedItem {
     int width = 0;
     int height = 0;
     CString text;
+    // A crosstab cell's row line and column line; -1 for other items.
+    int line = -1;
+    int column = -1;
 };
 
 class ILayoutServices {

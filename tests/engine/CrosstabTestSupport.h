@@ -70,6 +70,10 @@ struct CrosstabDefinition {
     // When set, the crosstab sits in the data band of a master data
     // component "M" over the query "MQ" with these columns.
     std::vector<std::string> masterColumns;
+    // The master's data band: its height and whether it grows with the
+    // crosstab over pages.
+    int masterBandHeight = 400;
+    bool expandableMaster = false;
 };
 
 // A report whose main band holds the crosstab "X" over "Q".
@@ -96,10 +100,12 @@ inline std::string CrosstabReportText(const CrosstabDefinition& d) {
     if (!d.masterColumns.empty())
         crosstab =
             "<Comp type=\"MDC\" id=\"M\" sqlid=\"MQ\" rx=\"0\" ry=\"0\" rwidth=\"500\" rheight=\"600\" "
-            "ly=\"0\"><Band id=\"DA\" top=\"0\" height=\"400\">" +
-            crosstab + "</Band></Comp>";
-    text += "<BC type=\"BC\" id=\"ROOT\"><Band id=\"PH\" height=\"20\"/><Band id=\"MP\" height=\"700\">" +
-            crosstab + "</Band><Band id=\"PT\" height=\"20\"/></BC></ZelReport>";
+            "ly=\"0\"><Band id=\"DA\" top=\"0\" height=\"" +
+            std::to_string(d.masterBandHeight) + "\"" + (d.expandableMaster ? " expandable=\"true\"" : "") +
+            ">" + crosstab + "</Band></Comp>";
+    text += "<BC type=\"BC\" id=\"ROOT\"><Band id=\"PH\" top=\"0\" height=\"20\"/><Band id=\"MP\" top=\"20\" "
+            "height=\"700\">" +
+            crosstab + "</Band><Band id=\"PT\" top=\"720\" height=\"20\"/></BC></ZelReport>";
     return text;
 }
 

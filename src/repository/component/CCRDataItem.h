@@ -4,6 +4,7 @@
 // row-side header named by its row reference ("CRCOLUMN0", "CRROW1",
 // "CRSUMHEADER0", ...), for the data field of its index.
 
+#include "repository/component/CrosstabItemDraw.h"
 #include "repository/item/CColumnItem.h"
 
 // What the data and total cell templates share: the data-field index of
@@ -36,4 +37,8 @@ class CCRDataItem : public CrosstabCellTemplate<CCRDataItem> {
 public:
     using CrosstabCellTemplate::CrosstabCellTemplate;
     const char* GetKindName() const override { return "CCRDataItem"; }
+    // A data cell goes to presentations as a text box without insets.
+    void Draw(CDC* dc, double x, double y, double scale) override {
+        DrawCrosstabCell(*this, dc, x, y, scale, CrosstabDrawOptions{true, true});
+    }
 };

@@ -2,6 +2,7 @@
 // The header template of one row field of a crosstab; the crosstab
 // repeats it for every row header value of the field's level.
 
+#include "repository/component/CrosstabItemDraw.h"
 #include "repository/item/CColumnItem.h"
 
 class CCRRowItem : public ReportItemOf<CCRRowItem, CColumnItem> {
@@ -13,6 +14,9 @@ public:
         SetFixedRate(0);
     }
     const char* GetKindName() const override { return "CCRRowItem"; }
+    void Draw(CDC* dc, double x, double y, double scale) override {
+        DrawCrosstabCell(*this, dc, x, y, scale, CrosstabDrawOptions{true, false});
+    }
 
     // The level: the place of the field in the row field list (-1 when
     // the definition gave none).

@@ -3,6 +3,7 @@
 // and names the column or row field item whose values it totals by that
 // item's reference name ("CRCOLUMN1", "CRROW0").
 
+#include "repository/component/CrosstabItemDraw.h"
 #include "repository/item/CReportItem.h"
 
 class CCRSumHeaderItem : public ReportItemOf<CCRSumHeaderItem> {
@@ -10,6 +11,9 @@ public:
     CCRSumHeaderItem(ReportItemProps props, int index, const CString& refitem)
         : ReportItemOf(std::move(props)), m_index(index), m_refitem(refitem) {}
     const char* GetKindName() const override { return "CCRSumHeaderItem"; }
+    void Draw(CDC* dc, double x, double y, double scale) override {
+        DrawCrosstabCell(*this, dc, x, y, scale, CrosstabDrawOptions{});
+    }
 
     // The level of the total line (-1 when the definition gave none).
     int GetIndex() const { return m_index; }

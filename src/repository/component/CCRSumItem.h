@@ -8,4 +8,7 @@ class CCRSumItem : public CrosstabCellTemplate<CCRSumItem> {
 public:
     using CrosstabCellTemplate::CrosstabCellTemplate;
     const char* GetKindName() const override { return "CCRSumItem"; }
+    void Draw(CDC* dc, double x, double y, double scale) override {
+        DrawCrosstabCell(*this, dc, x, y, scale, CrosstabDrawOptions{true, false});
+    }
 };

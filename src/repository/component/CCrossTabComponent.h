@@ -111,6 +111,27 @@ public:
     // scaled sizes when it is restored next.
     int ApplyScale(double factor) override;
 
+    // --- Pages (CCrossTabLayout) -------------------------------------------
+    // One page pass, called by the layout of the band that holds the
+    // crosstab: prepares the instance the first time, then places the
+    // header band, the corner header, the column-header block, as many rows
+    // as fit and finally the footer band; further columns go to further
+    // horizontal slices of the same rows. `masterValues` are the holding
+    // master row's values of the master columns (null outside a master
+    // band); `startOffset` is where the pass starts below the crosstab's
+    // top; with `parentLimit` set, the pass may reach the page y
+    // `parentLimitY`, else the crosstab's own height. Returns how far the
+    // crosstab grew beyond its designed height.
+    int LayoutCrosstab(const LayoutParams& params, const CStringArray* masterValues, int xOffset,
+                       int startOffset, int parentLimit, int parentLimitY);
+    // A page pass in a band component: no master values, the crosstab's own
+    // height.
+    int Layout(const LayoutParams& params) override;
+    // Columns remain for a further horizontal slice.
+    bool IsContinuingComponent() const override { return m_hasMore != 0; }
+    // The instance is prepared, or stopped at a full page.
+    bool HasResumeFlag() const override { return m_started != 0; }
+
     // --- Accessors -------------------------------------------------------
     const CStringArray& GetMdcColumns() const { return m_masterColumns; }
     const CStringArray& GetSdcColumns() const { return m_detailColumns; }
@@ -284,6 +305,45 @@ public:
     int LineOfPosition(int position, int dataIndex) const;
 
 private:
+    struct MergeState {
+        CReportItem* item = nullptr;
+        // The label the cell started with: its value's ordinal.
+        CString label;
+        int start = 0;
+        int extent = 0;
+    };
+    void SizeTemplates();
+    // The items and child components of band "CH" or "CF" at the current
+    // slice's left edge and the pass's current y.
+    void DrawCrosstabBand(const LayoutParams& params, CDCBand& band);
+    void PlaceHeaderBand(const LayoutParams& params, bool first);
+    void PlaceCornerHeader(const LayoutParams& params, CReportItem* corner, bool force);
+    void PlaceColumnHeaders(const LayoutParams& params, CReportItem* corner, bool first);
+    void LayoutBandComponents(const LayoutParams& params, CDCBand& band, int xOffset);
+    // The merge rule of header cells over adjacent lines ("C" columns, "R"
+    // rows) for one leaf at one level: starts, extends, draws or drops the
+    // level's pending cell.
+    // `at` is the leaf's x (columns) or y (rows), `base` the block's top
+    // (columns) or left edge (rows).
+    void MergeHeaderCell(const LayoutParams& params, const CString& letter, int level, int position,
+                         int dataIndex, int extent, int at, int base, std::vector<MergeState>& merge);
+    // Draws a pending merged cell with the extent it has gathered.
+    void DrawMergedCell(const LayoutParams& params, bool columns, int base, MergeState& state);
+    // Draws the template (a clone; its size and value set first) with its
+    // top-left corner at page (x, y).
+    // A data cell gives its row and column line.
+    void PlaceCrosstabItem(const LayoutParams& params, CReportItem& item, int x, int y, int width, int height,
+                           const CString* value = nullptr, int line = -1, int column = -1);
+    // The title of a row or column line: the "CRTITLE" item beside the
+    // header that the line's last-level label names.
+    CCRTitleItem* LineTitle(bool rows, int line) const;
+    // Whether a line is the last of its position's lines (one per data
+    // field on the axis that carries them).
+    bool IsLastDataLine(const CString& letter, int dataIndex) const;
+    bool CellEnds(const CString& letter, int level, int position, int dataIndex) const;
+    bool CellContinues(const CString& letter, int level, int position, int dataIndex) const;
+    int LevelOfItem(const CReportItem& item) const;
+
     // --- Definition ---
     CStringArray m_masterColumns;
     CStringArray m_detailColumns;
@@ -300,6 +360,8 @@ private:
     int m_started = 0;
     int m_headerPlaced = 0;
     int m_sliceX = 0;
+    // The caller's x offset of the current pass.
+    int m_xOffset = 0;
     int m_wasContinuing = 0;
     int m_offsetY = 0;
     int m_nextColumn = 0;
@@ -310,6 +372,8 @@ private:
     int m_availableHeight = 0;
     int m_completed = 0;
     int m_lineCursor = 0;
+    // Pending merged row headers, per row level, while rows are placed.
+    std::vector<MergeState> m_rowMerge;
 
     // --- The current instance ---
     CString m_masterKey;

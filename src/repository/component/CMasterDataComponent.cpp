@@ -4,6 +4,7 @@
 
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
+#include "repository/component/CCrossTabComponent.h"
 #include "repository/component/CSubDataComponent.h"
 #include "repository/component/CTableComponent.h"
 #include "repository/component/ItemPlacement.h"
@@ -279,17 +280,25 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
     // out.
     auto layoutData = [&](CReportComponent* c, int start, int expandable) {
         auto* detail = dynamic_cast<CSubDataComponent*>(c);
-        if (!detail)
+        auto* crosstab = dynamic_cast<CCrossTabComponent*>(c);
+        if (!detail && !crosstab)
             return c->Layout(childParams(start));
+        // The master row's values of the link columns select the detail's
+        // rows (a crosstab's instance).
         CStringArray values;
-        const bool linked = !detail->GetDetailLinkColumns().empty();
+        const CStringArray& masterColumns =
+            detail ? detail->GetMasterLinkColumns() : crosstab->GetMdcColumns();
+        const bool linked = detail ? !detail->GetDetailLinkColumns().empty() : !masterColumns.empty();
         if (linked) {
-            for (const CString& column : detail->GetMasterLinkColumns())
+            for (const CString& column : masterColumns)
                 values.Add(ResolveReference(params.form, column));
         }
         int limit = GetRHeight();
         if (!(master_bands::IsGroupFooterName(band.GetId()) && band.GetIteration()))
             limit -= CDataComponent::GetIteratedFooterReserve() + GetFooterReserve();
+        if (crosstab)
+            return crosstab->LayoutCrosstab(childParams(start), linked ? &values : nullptr, xOffset, start,
+                                            expandable, m_originY + limit);
         return detail->LayoutDetail(childParams(start), linked ? &values : nullptr, xOffset, start,
                                     expandable, m_originY + limit);
     };

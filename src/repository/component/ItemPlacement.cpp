@@ -88,14 +88,16 @@ int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
     // page loop decides) cuts nothing; an "ly" the definition left out
     // (-1) counts as 0.
     long long areaBottom = LLONG_MAX;
-    if (owner && owner->GetRHeight() > 0)
+    if (placement.clipToOwner && owner && owner->GetRHeight() > 0)
         areaBottom =
             static_cast<long long>(params.offsetY) + std::max(0, owner->GetLy()) + owner->GetRHeight();
     const long long top = static_cast<long long>(placement.y) + clone->GetTopLeft().y;
     if (top >= areaBottom && height > 0)
         return height;
     const int shownHeight =
-        static_cast<int>(std::min<long long>(height, std::max<long long>(0, areaBottom - top)));
+        areaBottom == LLONG_MAX
+            ? height
+            : static_cast<int>(std::min<long long>(height, std::max<long long>(0, areaBottom - top)));
 
     PlacedItem placed;
     placed.page = form ? form->m_currentPage : 0;
@@ -107,6 +109,8 @@ int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
     placed.width = clone->GetBottomRight().x - clone->GetTopLeft().x;
     placed.height = shownHeight;
     placed.text = clone->GetValue();
+    placed.line = placement.line;
+    placed.column = placement.column;
     if (services)
         services->OnItemPlaced(placed);
 

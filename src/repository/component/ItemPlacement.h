@@ -36,6 +36,12 @@ struct ItemPlacement {
     // The text to show instead of the item's bound value (a repeated value
     // that the data band suppresses); null to bind as usual.
     const CString* text = nullptr;
+    // Whether the owner's designed area cuts the item; a crosstab measures
+    // its own space and grows beyond its designed height.
+    bool clipToOwner = true;
+    // A crosstab cell's row line and column line, for the layout dump.
+    int line = -1;
+    int column = -1;
 };
 
 // Outputs the item and returns the height it took. With params->draw 0 the

@@ -1,0 +1,196 @@
+// Crosstabs on pages through the real page loop: the items each page places
+// (the layout dump), compared with reviewed dumps in tests/data/layout, for
+// a crosstab that fits a page, one whose rows go on over pages and one
+// whose columns go to further slices.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CrosstabTestSupport.h"
+#include "EngineTestContext.h"
+#include "engine/ExportText.h"
+#include "engine/ReportRun.h"
+#include "support/ScratchFolder.h"
+
+namespace crosstab_layout_test {
+
+using zeltest::CrosstabDefinition;
+using zeltest::CrosstabItem;
+
+const char* const kSales = "R1,R2,C1,C2,V,W\n"
+                           "North,Oslo,2023,Q1,10,a\nNorth,Oslo,2023,Q2,12.5,b\nNorth,Bergen,2023,Q1,7,\n"
+                           "North,Bergen,2024,Q1,3,c\nSouth,Rome,2023,Q2,20,d\nSouth,Rome,2024,Q1,-4,e\n"
+                           "South,Rome,2024,Q2,6,\nSouth,Milan,2024,Q2,9,f\nEast,Kyiv,2023,Q1,1,g\n";
+
+// One row level and one column level, a sum data field, row and column
+// totals.
+CrosstabDefinition SalesCrosstab() {
+    CrosstabDefinition d;
+    d.items =
+        CrosstabItem("CRHEADER", "HEAD", 0, 0, 60, 20, "", "Region") +
+        CrosstabItem("CRCOLUMN", "COL0", 60, 0, 110, 20, "colname=\":C2\" index=\"0\" sort=\"ASC\"") +
+        CrosstabItem("CRROW", "ROW0", 0, 20, 60, 40, "colname=\":R2\" index=\"0\" sort=\"ASC\"") +
+        CrosstabItem("CRDATA", "DATA0", 60, 20, 110, 40,
+                     "colname=\"sum(:V)\" index=\"0\" crefitem=\"CRCOLUMN0\" rrefitem=\"CRROW0\"") +
+        CrosstabItem("CRSUMHEADER", "CT0", 110, 0, 160, 20, "index=\"0\" refitem=\"CRCOLUMN0\"", "Total") +
+        CrosstabItem("CRSUMHEADER", "RT0", 0, 40, 60, 60, "index=\"0\" refitem=\"CRROW0\"", "Total") +
+        CrosstabItem("CRSUM", "S1", 110, 20, 160, 40,
+                     "colname=\"sum(:DATA)\" index=\"0\" crefitem=\"CRSUMHEADER0\" rrefitem=\"CRROW0\"") +
+        CrosstabItem("CRSUM", "S2", 60, 40, 110, 60,
+                     "colname=\"sum(:DATA)\" index=\"0\" crefitem=\"CRCOLUMN0\" rrefitem=\"CRSUMHEADER0\"") +
+        CrosstabItem(
+            "CRSUM", "S3", 110, 40, 160, 60,
+            "colname=\"sum(:DATA)\" index=\"0\" crefitem=\"CRSUMHEADER0\" rrefitem=\"CRSUMHEADER0\"");
+    return d;
+}
+
+std::string RunDump(const CrosstabDefinition& definition, int width, int height, bool hiteration,
+                    bool viteration, int* pages) {
+    std::string text = zeltest::CrosstabReportText(definition);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    };
+    replace("rwidth=\"500\" rheight=\"300\"",
+            "rwidth=\"" + std::to_string(width) + "\" rheight=\"" + std::to_string(height) + "\"");
+    replace("<Band id=\"CM\" top=\"0\" height=\"200\">",
+            std::string("<Band id=\"CM\" top=\"0\" height=\"200\" hiteration=\"") +
+                (hiteration ? "true" : "false") + "\" viteration=\"" + (viteration ? "true" : "false") +
+                "\">");
+    zeltest::LayoutRun run(text);
+    EXPECT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvText("Q", kSales);
+    PageLoopOptions options;
+    options.pageCap = 50;
+    const PageLoopResult result = run.Run(options);
+    EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+    *pages = result.pages;
+    return run.dump.Text();
+}
+
+TEST(CrosstabLayout, PagesDownAndAcross) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool hiteration;
+        bool viteration;
+        int pages;
+    } cases[] = {
+        {"crosstab_one_page.dump", 500, 300, true, true, 1},
+        {"crosstab_rows_over_pages.dump", 500, 70, true, true, 3},
+        {"crosstab_rows_once_headed.dump", 500, 70, false, true, 3},
+        {"crosstab_slices.dump", 160, 300, true, true, 2},
+        {"crosstab_slices_no_row_headers.dump", 160, 300, true, false, 2},
+        {"crosstab_rows_and_slices.dump", 160, 70, true, true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pages = 0;
+        const std::string dump =
+            RunDump(SalesCrosstab(), c.width, c.height, c.hiteration, c.viteration, &pages);
+        EXPECT_EQ(pages, c.pages);
+        zeltest::ExpectDump(dump, c.name);
+    }
+}
+
+// A crosstab per master row: the master's value of K selects its rows.
+TEST(CrosstabLayout, OnePivotPerMasterRow) {
+    struct Case {
+        const char* name;
+        int bandHeight;
+        bool expandable;
+        int crosstabHeight;
+        int pages;
+    } cases[] = {
+        // A fixed band shows what fits the crosstab's designed height.
+        {"crosstab_master_fixed.dump", 120, false, 80, 1},
+        // An expandable band grows with the whole crosstab.
+        {"crosstab_master_expandable.dump", 60, true, 60, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrosstabDefinition d = SalesCrosstab();
+        d.columns = {"K", "R2", "C2", "V"};
+        d.masterColumns = {"K"};
+        d.links = "<MdcColumn>K</MdcColumn><SdcColumn>K</SdcColumn>";
+        d.masterBandHeight = c.bandHeight;
+        d.expandableMaster = c.expandable;
+        std::string text = zeltest::CrosstabReportText(d);
+        const std::string from = "rheight=\"300\"";
+        text.replace(text.find(from), from.size(), "rheight=\"" + std::to_string(c.crosstabHeight) + "\"");
+        zeltest::LayoutRun run(text);
+        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+        run.AddCsvText("Q", "K,R2,C2,V\nA,Oslo,Q1,1\nA,Rome,Q2,2\nA,Kyiv,Q1,3\nA,Milan,Q2,4\nB,Oslo,Q2,5\n");
+        run.AddCsvText("MQ", "K\nA\nB\n");
+        PageLoopOptions options;
+        options.pageCap = 50;
+        const PageLoopResult result = run.Run(options);
+        EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+        EXPECT_EQ(result.pages, c.pages);
+        zeltest::ExpectDump(run.dump.Text(), c.name);
+    }
+}
+
+// Two column levels over two data fields across the columns: a year's
+// header spans its quarters' four title columns, a quarter's its two; the
+// totals close the merged header before them.
+TEST(CrosstabLayout, MergedHeadersOverTwoDataFields) {
+    CrosstabDefinition d;
+    d.items =
+        CrosstabItem("CRHEADER", "HEAD", 0, 0, 60, 40, "", "Region") +
+        CrosstabItem("CRCOLUMN", "YEAR", 60, 0, 110, 20, "colname=\":C1\" index=\"0\" sort=\"ASC\"") +
+        CrosstabItem("CRCOLUMN", "QUARTER", 60, 20, 110, 40, "colname=\":C2\" index=\"1\" sort=\"ASC\"") +
+        CrosstabItem("CRROW", "ROW0", 0, 40, 60, 60, "colname=\":R1\" index=\"0\" sort=\"ASC\"") +
+        CrosstabItem("CRDATA", "SUM", 60, 40, 100, 60,
+                     "colname=\"sum(:V)\" index=\"0\" crefitem=\"CRCOLUMN1\" rrefitem=\"CRROW0\"") +
+        CrosstabItem("CRDATA", "COUNT", 100, 40, 130, 60,
+                     "colname=\"count(:V)\" index=\"1\" crefitem=\"CRCOLUMN1\" rrefitem=\"CRROW0\"") +
+        CrosstabItem("CRSUMHEADER", "YEARTOTAL", 200, 20, 250, 40, "index=\"1\" refitem=\"CRCOLUMN1\"",
+                     "Year") +
+        CrosstabItem("CRSUMHEADER", "GRAND", 260, 0, 310, 40, "index=\"0\" refitem=\"CRCOLUMN0\"", "All") +
+        CrosstabItem("CRTITLE", "T0", 60, 40, 100, 50, "index=\"0\" refitem=\"CRCOLUMN1\"", "Sum") +
+        CrosstabItem("CRTITLE", "T1", 100, 40, 130, 50, "index=\"1\" refitem=\"CRCOLUMN1\"", "Count");
+    for (const char* cref : {"CRSUMHEADER0", "CRSUMHEADER1"}) {
+        for (int k = 0; k < 2; ++k)
+            d.items +=
+                CrosstabItem("CRSUM", std::string("S") + cref + std::to_string(k), 500, 500, 540, 520,
+                             std::string("colname=\"") + (k ? "count" : "sum") + "(:DATA)\" index=\"" +
+                                 std::to_string(k) + "\" crefitem=\"" + cref + "\" rrefitem=\"CRROW0\"");
+    }
+    zeltest::LayoutRun run(zeltest::CrosstabReportText(d));
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvText("Q", kSales);
+    const PageLoopResult result = run.Run();
+    EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+    zeltest::ExpectDump(run.dump.Text(), "crosstab_merged_headers.dump");
+}
+
+// The text export takes the crosstab's cells as laid out: one line per row
+// of cells, the header texts first.
+TEST(CrosstabLayout, ExportsAsText) {
+    std::string text = zeltest::CrosstabReportText(SalesCrosstab());
+    zeltest::LayoutRun loaded(text);
+    ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
+    loaded.AddCsvText("Q", kSales);
+    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
+    zeltest::EngineTestContext context;
+    zeltest::ScratchFolder scratch;
+    context.exportFileName = CString::FromUtf8(scratch / "pivot.csv");
+    ExportText exporter(*run, CString("Text"), context);
+    CString error;
+    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    const std::string bytes = zeltest::ReadTextFile(scratch / "pivot.csv.txt");
+    std::u16string units;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                              static_cast<unsigned char>(bytes[i + 1]) << 8));
+    const std::string exported = CString(units.c_str()).ToUtf8();
+    for (const char* line : {"Region\tQ1\tQ2\tTotal", "Oslo\t10\t12.500000000000\t22.5", "Rome\t-4\t26\t22",
+                             "Total\t17\t47.5\t64.5"})
+        EXPECT_NE(exported.find(line), std::string::npos) << line << "\n" << exported;
+}
+
+} // namespace crosstab_layout_test
