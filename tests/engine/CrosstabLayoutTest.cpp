@@ -9,9 +9,11 @@
 
 #include "CrosstabTestSupport.h"
 #include "EngineTestContext.h"
+#include "engine/ExportPDF.h"
 #include "engine/ExportText.h"
 #include "engine/ReportRun.h"
 #include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace crosstab_layout_test {
 
@@ -85,6 +87,10 @@ TEST(CrosstabLayout, PagesDownAndAcross) {
         {"crosstab_slices.dump", 160, 300, true, true, 2},
         {"crosstab_slices_no_row_headers.dump", 160, 300, true, false, 2},
         {"crosstab_rows_and_slices.dump", 160, 70, true, true, 6},
+        // A column wider than what is left beside the row headers stands
+        // alone in its slice; a row taller than the space is cut there.
+        {"crosstab_wide_column.dump", 100, 300, true, true, 3},
+        {"crosstab_tall_row.dump", 500, 30, true, true, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +115,8 @@ TEST(CrosstabLayout, OnePivotPerMasterRow) {
         {"crosstab_master_fixed.dump", 120, false, 80, 1},
         // An expandable band grows with the whole crosstab.
         {"crosstab_master_expandable.dump", 60, true, 60, 1},
+        // Two lanes across: each master row's crosstab in its own lane.
+        {"crosstab_master_lanes.dump", 120, false, 120, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +127,12 @@ TEST(CrosstabLayout, OnePivotPerMasterRow) {
         d.masterBandHeight = c.bandHeight;
         d.expandableMaster = c.expandable;
         std::string text = zeltest::CrosstabReportText(d);
+        if (std::string(c.name) == "crosstab_master_lanes.dump") {
+            const std::string master = "<Comp type=\"MDC\" id=\"M\"";
+            text.replace(text.find(master), master.size(), master + " nuplines=\"2\" nupright=\"true\"");
+            const std::string width = "rwidth=\"500\" rheight=\"300\"";
+            text.replace(text.find(width), width.size(), "rwidth=\"240\" rheight=\"300\"");
+        }
         const std::string from = "rheight=\"300\"";
         text.replace(text.find(from), from.size(), "rheight=\"" + std::to_string(c.crosstabHeight) + "\"");
         zeltest::LayoutRun run(text);
@@ -168,6 +182,28 @@ TEST(CrosstabLayout, MergedHeadersOverTwoDataFields) {
     zeltest::ExpectDump(run.dump.Text(), "crosstab_merged_headers.dump");
 }
 
+// The crosstab's own header band holds a table, placed above the corner
+// header on the first page; its footer band closes the first slice.
+TEST(CrosstabLayout, HeaderAndFooterBands) {
+    CrosstabDefinition d = SalesCrosstab();
+    d.extraBands = "<Band id=\"CH\" top=\"0\" height=\"30\"><Comp type=\"TABLE\" id=\"HT\" rx=\"0\" ry=\"0\" "
+                   "rwidth=\"200\" rheight=\"20\" ly=\"5\">" +
+                   CrosstabItem("CELL", "HC1", 0, 0, 100, 20, "", "Sales") +
+                   CrosstabItem("CELL", "HC2", 100, 0, 200, 20, "", "by quarter") + "</Comp></Band>" +
+                   "<Band id=\"CF\" top=\"0\" height=\"20\">" +
+                   CrosstabItem("TEXT", "END", 0, 0, 100, 20, "", "End") + "</Band>";
+    std::string text = zeltest::CrosstabReportText(d);
+    const std::string area = "rwidth=\"500\"";
+    text.replace(text.find(area), area.size(), "rwidth=\"160\"");
+    zeltest::LayoutRun run(text);
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvText("Q", kSales);
+    const PageLoopResult result = run.Run();
+    EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(result.pages, 2);
+    zeltest::ExpectDump(run.dump.Text(), "crosstab_header_footer_bands.dump");
+}
+
 // The text export takes the crosstab's cells as laid out: one line per row
 // of cells, the header texts first.
 TEST(CrosstabLayout, ExportsAsText) {
@@ -191,6 +227,35 @@ TEST(CrosstabLayout, ExportsAsText) {
     for (const char* line : {"Region\tQ1\tQ2\tTotal", "Oslo\t10\t12.500000000000\t22.5", "Rome\t-4\t26\t22",
                              "Total\t17\t47.5\t64.5"})
         EXPECT_NE(exported.find(line), std::string::npos) << line << "\n" << exported;
+}
+
+// A PDF reader finds the pivot's headers and values on the page, each row's
+// texts on one line in column order.
+TEST(CrosstabLayout, ExportsAsPdf) {
+    zeltest::LayoutRun loaded(zeltest::CrosstabReportText(SalesCrosstab()));
+    ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
+    loaded.AddCsvText("Q", kSales);
+    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
+    zeltest::EngineTestContext context;
+    zeltest::ScratchFolder scratch;
+    const std::string pdf = scratch / "pivot.pdf";
+    context.exportFileName = CString::FromUtf8(pdf);
+    ExportPDF exporter(*run, context);
+    CString error;
+    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    const zeltest::ProcessResult text = zeltest::RunProgram({"pdftotext", "-layout", pdf, "-"});
+    ASSERT_EQ(text.status, 0) << text.errors;
+    auto squeezed = [](const std::string& line) {
+        std::string out;
+        for (char c : line) {
+            if (c != ' ' || (!out.empty() && out.back() != ' '))
+                out += c;
+        }
+        return out;
+    };
+    const std::string page = squeezed(text.output);
+    for (const char* line : {"Region Q1 Q2 Total", "Oslo 10 12.5", "Rome -4 26 22", "Total 17 47.5 64.5"})
+        EXPECT_NE(page.find(line), std::string::npos) << line << "\n" << text.output;
 }
 
 } // namespace crosstab_layout_test

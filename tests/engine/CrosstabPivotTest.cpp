@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +81,9 @@ std::string AxisLine(CCrossTabComponent& c, bool rows, int line, int dataIndex) 
            ", \"headers\": " + JsonList(headers, [](const std::string& s) { return s; });
 }
 
-std::string DumpInstance(CCrossTabComponent& c, const char* master) {
+// `cells` replaces the crosstab's own cells (those gathered from pages).
+std::string DumpInstance(CCrossTabComponent& c, const char* master,
+                         const CrosstabTextMatrix* cells = nullptr) {
     std::ostringstream out;
     out << "{\"instance\": " << JsonText(c.GetMasterKey())
         << ", \"master\": " << (master ? JsonText(CString::FromUtf8(master)) : std::string("null")) << "}\n";
@@ -91,8 +95,8 @@ std::string DumpInstance(CCrossTabComponent& c, const char* master) {
     for (int row = 0; row < c.GetRowCount(); ++row) {
         out << "{\"row\": " << row << ", "
             << AxisLine(c, true, row, c.GetRowDataIndex().at(static_cast<size_t>(row)))
-            << ", \"height\": " << c.GetRowHeights().at(static_cast<size_t>(row))
-            << ", \"cells\": " << JsonList(c.GetCells().at(static_cast<size_t>(row)), JsonText) << "}\n";
+            << ", \"height\": " << c.GetRowHeights().at(static_cast<size_t>(row)) << ", \"cells\": "
+            << JsonList((cells ? *cells : c.GetCells()).at(static_cast<size_t>(row)), JsonText) << "}\n";
     }
     out << "{\"sizes\": {\"rowHeaderWidths\": " << JsonInts(c.GetRowHeaderWidths())
         << ", \"columnHeaderHeights\": " << JsonInts(c.GetColumnHeaderHeights())
@@ -282,8 +286,7 @@ protected:
 zeltest::ScratchFolder* CrosstabPivot::folder = nullptr;
 std::string CrosstabPivot::database;
 
-TEST_P(CrosstabPivot, MatchesSqliteAndTheReviewedDump) {
-    const PivotFixture& f = GetParam();
+CrosstabDefinition FixtureDefinition(const PivotFixture& f) {
     CrosstabDefinition definition;
     definition.items = TemplateItems(f);
     definition.columns = f.columns;
@@ -293,7 +296,12 @@ TEST_P(CrosstabPivot, MatchesSqliteAndTheReviewedDump) {
         definition.links = "<MdcColumn>" + f.master + "</MdcColumn><SdcColumn>" + f.master + "</SdcColumn>";
         definition.masterColumns = {f.master};
     }
-    zeltest::LayoutRun run(zeltest::CrosstabReportText(definition));
+    return definition;
+}
+
+TEST_P(CrosstabPivot, MatchesSqliteAndTheReviewedDump) {
+    const PivotFixture& f = GetParam();
+    zeltest::LayoutRun run(zeltest::CrosstabReportText(FixtureDefinition(f)));
     ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
     AddTable(run, "Q", f.table);
     if (!f.master.empty())
@@ -332,6 +340,123 @@ TEST_P(CrosstabPivot, MatchesSqliteAndTheReviewedDump) {
     std::ostringstream reviewed;
     reviewed << in.rdbuf();
     EXPECT_EQ(dump, reviewed.str()) << kept;
+}
+
+// One placed data cell of the layout dump: page, box, text, lines.
+struct PlacedCell {
+    int page = 0;
+    int x = 0;
+    int width = 0;
+    int line = 0;
+    int column = 0;
+    std::string text;
+};
+
+std::vector<PlacedCell> PlacedCells(const std::vector<std::string>& lines) {
+    std::vector<PlacedCell> cells;
+    for (const std::string& line : lines) {
+        const size_t at = line.rfind(" @");
+        if (at == std::string::npos)
+            continue;
+        PlacedCell cell;
+        std::istringstream head(line);
+        std::string band, kind, id;
+        int y = 0, height = 0;
+        head >> cell.page >> band >> kind >> id >> cell.x >> y >> cell.width >> height;
+        const size_t open = line.find('"');
+        const size_t close = line.rfind('"', at);
+        for (size_t i = open + 1; i < close; ++i) {
+            if (line[i] == '\\' && i + 1 < close)
+                ++i;
+            cell.text += line[i];
+        }
+        std::sscanf(line.c_str() + at + 2, "%d,%d", &cell.line, &cell.column);
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+// A crosstab larger than a page in both directions, laid out by the page
+// loop: every cell stands on exactly one page, each page's columns fit the
+// crosstab's width (a lone wider column aside), all slices of one run of
+// rows come before the next run, and the cells gathered from the pages are
+// the pivot python computes.
+TEST_P(CrosstabPivot, PagesGatherToThePivot) {
+    const PivotFixture& f = GetParam();
+    if (!f.masters.empty())
+        return; // one instance per master row: the pivot test covers it
+    constexpr int kWidth = 230;
+    std::string text = zeltest::CrosstabReportText(FixtureDefinition(f));
+    const std::string area = "rwidth=\"500\" rheight=\"300\"";
+    text.replace(text.find(area), area.size(), "rwidth=\"" + std::to_string(kWidth) + "\" rheight=\"150\"");
+    zeltest::LayoutRun run(text);
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    AddTable(run, "Q", f.table);
+    PageLoopOptions options;
+    options.pageCap = 2000;
+    const PageLoopResult result = run.Run(options);
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    CCrossTabComponent* crosstab = zeltest::FindCrosstab(run);
+    ASSERT_NE(crosstab, nullptr);
+    const int rows = crosstab->GetRowCount();
+    const int columns = crosstab->GetColumnCount();
+
+    CrosstabTextMatrix gathered(static_cast<size_t>(rows),
+                                std::vector<CString>(static_cast<size_t>(columns)));
+    std::vector<std::vector<int>> seen(static_cast<size_t>(rows),
+                                       std::vector<int>(static_cast<size_t>(columns)));
+    std::map<int, std::vector<const PlacedCell*>> pages;
+    const std::vector<PlacedCell> cells = PlacedCells(run.dump.Lines());
+    for (const PlacedCell& cell : cells) {
+        ASSERT_TRUE(cell.line >= 0 && cell.line < rows && cell.column >= 0 && cell.column < columns);
+        seen[static_cast<size_t>(cell.line)][static_cast<size_t>(cell.column)] += 1;
+        gathered[static_cast<size_t>(cell.line)][static_cast<size_t>(cell.column)] =
+            CString::FromUtf8(cell.text);
+        pages[cell.page].push_back(&cell);
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            EXPECT_EQ(seen[static_cast<size_t>(r)][static_cast<size_t>(c)], 1) << "cell " << r << "," << c;
+    }
+    int previousFirstRow = -1;
+    int previousLastRow = -1;
+    int previousLastColumn = -1;
+    for (const auto& [page, placed] : pages) {
+        int firstRow = rows, lastRow = -1, firstColumn = columns, lastColumn = -1, right = 0;
+        for (const PlacedCell* cell : placed) {
+            firstRow = std::min(firstRow, cell->line);
+            lastRow = std::max(lastRow, cell->line);
+            firstColumn = std::min(firstColumn, cell->column);
+            lastColumn = std::max(lastColumn, cell->column);
+            right = std::max(right, cell->x + cell->width);
+        }
+        if (firstColumn < lastColumn)
+            EXPECT_LE(right, kWidth) << "page " << page;
+        if (firstRow == previousFirstRow) {
+            // A further slice of the same rows.
+            EXPECT_EQ(lastRow, previousLastRow) << "page " << page;
+            EXPECT_EQ(firstColumn, previousLastColumn + 1) << "page " << page;
+        } else {
+            // The next run of rows starts with the first slice.
+            EXPECT_EQ(previousLastColumn, previousFirstRow < 0 ? -1 : columns - 1) << "page " << page;
+            EXPECT_EQ(firstRow, previousLastRow + 1) << "page " << page;
+            EXPECT_EQ(firstColumn, 0) << "page " << page;
+        }
+        previousFirstRow = firstRow;
+        previousLastRow = lastRow;
+        previousLastColumn = lastColumn;
+    }
+    if (rows >= 8)
+        EXPECT_GT(pages.size(), 2u) << "the fixture is larger than a page";
+
+    const std::string dumpFile = folder->File(std::string(f.name) + ".pages.dump");
+    std::ofstream(dumpFile, std::ios::binary) << DumpInstance(*crosstab, nullptr, &gathered);
+    int status = 0;
+    const std::string checked =
+        zeltest::RunCommand("python3 " + PivotDataPath("check_pivot.py") + " check " + database + " '" +
+                                DescriptionJson(f) + "' " + dumpFile,
+                            &status);
+    EXPECT_EQ(status, 0) << checked;
 }
 
 const std::vector<std::string> kSalesColumns = {"R1", "R2", "C1", "C2", "V", "W"};
