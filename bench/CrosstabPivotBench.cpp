@@ -123,7 +123,8 @@ void RunMode(bool grid, const std::shared_ptr<DATASET_DATAINFO>& rows) {
     crosstab->ResolveMetaColumns(&form);
     const double loadRows = Since(start);
 
-    // The steps of a first pass, one by one.
+    // A first pass builds the instance as a whole; its steps are then run
+    // again one by one, each timed on its own.
     crosstab->PreparePass(&form, nullptr);
     start = Clock::now();
     crosstab->CollectFieldValues(&form);

@@ -24,7 +24,8 @@
 // CCrossTabTree (the filtered-data build), CCrossTabGrid (the full grid),
 // CCrossTabReference (references, aggregates and totals for expressions),
 // CCrossTabData (rows, definition, instances), CCrossTabMeasure (cache and
-// measuring).
+// measuring), CCrossTabLayout (page passes); the items draw through
+// CrosstabItemDraw.
 
 #include <map>
 #include <memory>
