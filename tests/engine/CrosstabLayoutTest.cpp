@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "CrosstabTestSupport.h"
 #include "EngineTestContext.h"
 #include "engine/ExportPDF.h"
 #include "engine/ExportText.h"
 #include "engine/ReportRun.h"
+#include "platform/CDC.h"
+#include "platform/CxImage.h"
+#include "repository/item/ItemTestSupport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -100,6 +105,116 @@ TEST(CrosstabLayout, PagesDownAndAcross) {
         EXPECT_EQ(pages, c.pages);
         zeltest::ExpectDump(dump, c.name);
     }
+}
+
+// The pagination pass decides the page count that the drawing pass then
+// fills: both must leave every page at the same row line and slice, or a
+// "totalpage" text would be wrong and the last page cut or empty.
+TEST(CrosstabLayout, BothPassesBreakAtTheSameLines) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool hiteration;
+    } cases[] = {
+        {"rows over pages", 500, 70, true}, {"rows once headed", 500, 70, false}, {"slices", 160, 300, true},
+        {"rows and slices", 160, 70, true}, {"wide column", 100, 300, true},      {"tall row", 500, 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = zeltest::CrosstabReportText(SalesCrosstab());
+        const std::string area = "rwidth=\"500\" rheight=\"300\"";
+        text.replace(text.find(area), area.size(),
+                     "rwidth=\"" + std::to_string(c.width) + "\" rheight=\"" + std::to_string(c.height) +
+                         "\"");
+        if (!c.hiteration) {
+            const std::string band = "<Band id=\"CM\" top=\"0\" height=\"200\"";
+            text.replace(text.find(band), band.size(), band + " hiteration=\"false\"");
+        }
+        zeltest::LayoutRun run(text);
+        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+        run.AddCsvText("Q", kSales);
+        CCrossTabComponent* crosstab = zeltest::FindCrosstab(run);
+        ASSERT_NE(crosstab, nullptr);
+        std::vector<std::string> paginated;
+        std::vector<std::string> drawn;
+        PageLoopOptions options;
+        options.pageCap = 50;
+        options.onPaginated = [&](int) {
+            paginated.push_back(CrosstabBuildAccess::PageState(*crosstab));
+        };
+        const PageLoopResult result = RunPageLoop(run.form, run.dc, options, [&](int) {
+            drawn.push_back(CrosstabBuildAccess::PageState(*crosstab));
+            run.dc.Clear();
+            return true;
+        });
+        ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+        EXPECT_GT(result.pages, 1);
+        EXPECT_EQ(drawn, paginated);
+    }
+}
+
+// The pages of a crosstab in two slices as the screen shows them: framed
+// cells, shaded headers, the corner header and the totals, compared with
+// reviewed pictures (ZEL_UPDATE_CROSSTAB_IMAGES=1 writes them instead).
+TEST(CrosstabLayout, DrawnPagesMatchTheirReferencePictures) {
+    CrosstabDefinition d = SalesCrosstab();
+    const std::string noBorder = "border=\"0\" ";
+    for (size_t at = d.items.find(noBorder); at != std::string::npos; at = d.items.find(noBorder, at))
+        d.items.replace(at, noBorder.size(), "border=\"1\" ");
+    for (const char* header : {"id=\"HEAD\"", "id=\"COL0\"", "id=\"ROW0\"", "id=\"CT0\"", "id=\"RT0\""}) {
+        const size_t at = d.items.find(header);
+        ASSERT_NE(at, std::string::npos) << header;
+        d.items.insert(at, "transparent=\"false\" bgcolor=\"220.230.245\" ");
+    }
+    std::string text = zeltest::CrosstabReportText(d);
+    const std::string borders = "<BorderInfos><BorderInfo/></BorderInfos>";
+    std::string frame = "<BorderInfo>";
+    for (const char* side : {"T", "B", "L", "R"})
+        frame += std::string("<Property id=\"") + side + "\" type=\"0\" thickness=\"1\" color=\"80.80.80\"/>";
+    frame += "</BorderInfo>";
+    text.replace(text.find(borders), borders.size(), "<BorderInfos><BorderInfo/>" + frame + "</BorderInfos>");
+    const std::string area = "rwidth=\"500\" rheight=\"300\"";
+    text.replace(text.find(area), area.size(), "rwidth=\"160\" rheight=\"300\"");
+
+    zeltest::LayoutRun run(text);
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvText("Q", kSales);
+    platform::EnsureGuiApplication();
+    // The crosstab's corner of the A4 page at twice its size.
+    const int width = 400;
+    const int height = 360;
+    RasterDC page(width, height);
+    PageLoopOptions options;
+    options.scale = 2.0;
+    std::vector<std::string> names;
+    const bool update = [] {
+        const char* v = std::getenv("ZEL_UPDATE_CROSSTAB_IMAGES");
+        return v && std::string(v) == "1";
+    }();
+    const PageLoopResult result = RunPageLoop(run.form, page, options, [&](int number) {
+        const std::string name = "crosstab_slice_page" + std::to_string(number) + ".png";
+        names.push_back(name);
+        const std::string reference = std::string(ZEL_TEST_DATA_DIR) + "/crosstab/" + name;
+        if (update) {
+            EXPECT_TRUE(page.SavePng(CString::FromUtf8(reference)));
+        } else {
+            const std::string actualPath = ::testing::TempDir() + "actual-" + name;
+            EXPECT_TRUE(page.SavePng(CString::FromUtf8(actualPath)));
+            CxImage expected;
+            CxImage actual;
+            EXPECT_TRUE(expected.Load(CString::FromUtf8(reference), CXIMAGE_FORMAT_PNG)) << reference;
+            EXPECT_TRUE(actual.Load(CString::FromUtf8(actualPath), CXIMAGE_FORMAT_PNG));
+            const long different = itemtest::CountDifferentPixels(actual, expected, 48);
+            EXPECT_GE(different, 0) << name << ": the size differs from the reference";
+            // Smoothed glyph edges vary a little between font renderer builds.
+            EXPECT_LE(different, 60) << name << ": drawn page kept at " << actualPath;
+        }
+        page.FillSolidRect(CRect(0, 0, width, height), RGB(255, 255, 255));
+        return true;
+    });
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(names.size(), 2u);
 }
 
 // A crosstab per master row: the master's value of K selects its rows.

@@ -430,8 +430,9 @@ TEST_P(CrosstabPivot, PagesGatherToThePivot) {
             lastColumn = std::max(lastColumn, cell->column);
             right = std::max(right, cell->x + cell->width);
         }
-        if (firstColumn < lastColumn)
+        if (firstColumn < lastColumn) {
             EXPECT_LE(right, kWidth) << "page " << page;
+        }
         if (firstRow == previousFirstRow) {
             // A further slice of the same rows.
             EXPECT_EQ(lastRow, previousLastRow) << "page " << page;
@@ -446,8 +447,9 @@ TEST_P(CrosstabPivot, PagesGatherToThePivot) {
         previousLastRow = lastRow;
         previousLastColumn = lastColumn;
     }
-    if (rows >= 8)
+    if (rows >= 8) {
         EXPECT_GT(pages.size(), 2u) << "the fixture is larger than a page";
+    }
 
     const std::string dumpFile = folder->File(std::string(f.name) + ".pages.dump");
     std::ofstream(dumpFile, std::ios::binary) << DumpInstance(*crosstab, nullptr, &gathered);

@@ -41,6 +41,14 @@ public:
     static int& DataTitleHeight(C& c) { return c.m_dataTitleHeight; }
     static int& HasMore(C& c) { return c.m_hasMore; }
     static std::shared_ptr<RowInfoArray>& SharedRows(C& c) { return c.m_sharedRows; }
+    // Where the layout stands between two pages: the next row line, the
+    // first column of the next slice, the line its slice run started at,
+    // and the continuation and laid-out marks.
+    static std::string PageState(const C& c) {
+        return std::to_string(c.m_lineCursor) + "," + std::to_string(c.m_nextColumn) + "," +
+               std::to_string(c.m_savedLine) + "," + std::to_string(c.m_hasMore) + "," +
+               std::to_string(c.m_started);
+    }
 };
 
 namespace zeltest {
