@@ -140,9 +140,7 @@ TEST(CrosstabLayout, BothPassesBreakAtTheSameLines) {
         std::vector<std::string> drawn;
         PageLoopOptions options;
         options.pageCap = 50;
-        options.onPaginated = [&](int) {
-            paginated.push_back(CrosstabBuildAccess::PageState(*crosstab));
-        };
+        options.onPaginated = [&](int) { paginated.push_back(CrosstabBuildAccess::PageState(*crosstab)); };
         const PageLoopResult result = RunPageLoop(run.form, run.dc, options, [&](int) {
             drawn.push_back(CrosstabBuildAccess::PageState(*crosstab));
             run.dc.Clear();
@@ -320,8 +318,10 @@ TEST(CrosstabLayout, HeaderAndFooterBands) {
 }
 
 // The text export takes the crosstab's cells as laid out: one line per row
-// of cells, the header texts first.
+// of cells, the header texts first, read back by python's csv module as
+// TAB-separated UTF-16.
 TEST(CrosstabLayout, ExportsAsText) {
+    ZEL_REQUIRE_PROGRAM("python3");
     std::string text = zeltest::CrosstabReportText(SalesCrosstab());
     zeltest::LayoutRun loaded(text);
     ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
@@ -333,15 +333,18 @@ TEST(CrosstabLayout, ExportsAsText) {
     ExportText exporter(*run, CString("Text"), context);
     CString error;
     ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
-    const std::string bytes = zeltest::ReadTextFile(scratch / "pivot.csv.txt");
-    std::u16string units;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                              static_cast<unsigned char>(bytes[i + 1]) << 8));
-    const std::string exported = CString(units.c_str()).ToUtf8();
-    for (const char* line : {"Region\tQ1\tQ2\tTotal", "Oslo\t10\t12.500000000000\t22.5", "Rome\t-4\t26\t22",
-                             "Total\t17\t47.5\t64.5"})
-        EXPECT_NE(exported.find(line), std::string::npos) << line << "\n" << exported;
+    const zeltest::ProcessResult rows =
+        zeltest::RunProgram({"python3", "-c",
+                             "import csv, sys\n"
+                             "with open(sys.argv[1], encoding='utf-16', newline='') as f:\n"
+                             "    for row in csv.reader(f, delimiter='\\t'):\n"
+                             "        print('|'.join(row))\n",
+                             scratch / "pivot.csv.txt"});
+    ASSERT_EQ(rows.status, 0) << rows.errors;
+    for (const char* line : {"Region|Q1|Q2|Total", "Bergen|10||10", "Kyiv|1||1", "Milan||9|9",
+                             "Oslo|10|12.500000000000|22.5", "Rome|-4|26|22", "Total|17|47.5|64.5"})
+        EXPECT_NE(rows.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
+                                                                                 << rows.output;
 }
 
 // A PDF reader finds the pivot's headers and values on the page, each row's
