@@ -130,6 +130,15 @@ void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const
     settings.progress = m_ctrl.RunValues().progress != 0;
     settings.sheetPerMasterPage = set.ExcelSheetPerMasterPage != 0;
     settings.previewIsSearchable = set.PreviewIsSearchable != 0;
+    settings.sheetName = set.sheetName.IsEmpty() ? CString("Sheet") : set.sheetName;
+    settings.sheetPerPage = set.ExcelSheetPerPage != 0;
+    settings.sheetPerReport = set.ExcelSheetPerReport != 0;
+    settings.sheetPerPageCount = set.ExcelSheetPerPageCount < 1 ? 100 : set.ExcelSheetPerPageCount;
+    settings.excelOrgFontSize = set.ExcelOrgFontSize != 0;
+    settings.excelExportLineItem = set.ExcelExportLineItem != 0;
+    settings.excelPrintPaperSize = set.ExcelPrintPaperSize;
+    settings.excelPrintFitWidth = set.ExcelPrintfitWidth;
+    settings.excelPrintFitHeight = set.ExcelPrintfitHeight;
 }
 
 bool ControlEngineContext::IsStreamingPages() const {

@@ -5,6 +5,7 @@
 #include "document/ZelDocument.h"
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
+#include "engine/ExportExcel.h"
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
 #include "engine/ExportPDF.h"
@@ -104,6 +105,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Pdf:
     case ExporterKind::Zrf:
     case ExporterKind::Html:
+    case ExporterKind::Excel:
         return true;
     default:
         return false;
@@ -117,8 +119,10 @@ bool ExporterHasDocumentMode(ExporterKind kind) {
 std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run,
                                         int fromPage, int toPage, const ExportGeometry& geometry,
                                         double scale, const CString& option, bool adjustPage) {
-    (void)adjustPage;
     switch (kind) {
+    case ExporterKind::Excel:
+        return std::make_unique<ExportExcel>(context, run, fromPage, toPage, geometry, scale, option,
+                                             adjustPage);
     case ExporterKind::Text:
         return std::make_unique<ExportText>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Image:

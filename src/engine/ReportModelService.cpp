@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chart/ChartDefinitionReader.h"
 #include "engine/EngineReportForm.h"
 #include "expression/ExprTreeParser.h"
 #include "file/XMLManager.h"
@@ -48,6 +49,10 @@ bool ReportModelService::LoadReportDefinition(IEngineContext& context, IReportFo
     // the layout meets trees rather than texts.
     static const ExprTreeParser parser;
     XMLManager loader(&context, &parser);
+    loader.SetChartDefinitionReader([](const platform::XmlNode& element, int width, int height,
+                                       CStringArray& warnings) -> std::unique_ptr<IChartModel> {
+        return ReadChartDefinition(element, width, height, &warnings);
+    });
     ReportLoadStatus status = loader.LoadReportDefinition(own->GetForm(), definition);
     if (!status.Ok()) {
         error = status.message;

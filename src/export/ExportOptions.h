@@ -89,6 +89,21 @@ struct ExportSettings {
     bool progress = true;
     bool sheetPerMasterPage = false;
     bool previewIsSearchable = false;
+    // The spreadsheet exports: "sheetName" (the sheets' base name),
+    // "Excel.SheetPerPage", "Excel.SheetPerReport",
+    // "Excel.SheetPerPageCount", "Excel.OrgFontSize" (fonts at the items'
+    // size rather than a point smaller), "Excel.ExportLineItem", and the
+    // print fit "Excel.PrintPaperSize", "Excel.PrintfitWidth",
+    // "Excel.PrintfitHeight".
+    CString sheetName = CString("Sheet");
+    bool sheetPerPage = false;
+    bool sheetPerReport = false;
+    int sheetPerPageCount = 100;
+    bool excelOrgFontSize = false;
+    bool excelExportLineItem = false;
+    CString excelPrintPaperSize;
+    int excelPrintFitWidth = 0;
+    int excelPrintFitHeight = 0;
 };
 
 // What the export dialog hands back: its result (0: nothing to export, 1:

@@ -18,16 +18,7 @@ void Fail(ReportLoadError error, const CString& message) {
 CString Where(const XmlNode& element) {
     if (element.IsNull())
         return CString("the definition");
-    CString where = CString("<") + element.NodeName();
-    const std::optional<CString> id = element.GetAttribute(CString("id"));
-    if (id && !id->IsEmpty()) {
-        // Ids come from outside: keep the message short and on one line.
-        CString shown = id->Left(64);
-        shown.Replace(u'\n', u' ');
-        shown.Replace(u'\r', u' ');
-        where += CString(" id=\"") + shown + CString("\"");
-    }
-    return where + CString(">");
+    return XMLSupporter::DescribeElement(element);
 }
 
 AttributeSet::AttributeSet(const XmlNode& element) : m_element(element) {

@@ -110,6 +110,16 @@ CString XMLManager::SafeFileNamePart(const CString& id) {
     return safe;
 }
 
+void XMLManager::SetChartDefinitionReader(ChartDefinitionReader reader) {
+    if (!reader) {
+        m_chartReader = nullptr;
+        return;
+    }
+    m_chartReader = [read = std::move(reader)](const XmlNode& element, int width, int height, CStringArray&) {
+        return read(element, width, height);
+    };
+}
+
 ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString text) {
     if (text.IsEmpty())
         return ReportLoadStatus::Failure(ReportLoadError::EmptyText,

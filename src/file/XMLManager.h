@@ -32,9 +32,16 @@ class CSQLInfo;
 struct ComponentHead;
 
 // Reads the chart definition nested in a CHART element; the chart subsystem
-// installs it. Without one a chart component holds no chart model.
+// installs it. Without one a chart component holds no chart model. A chart
+// that cannot be read raises a CException (or ComError) whose message says
+// why; the load then fails naming the chart's element (E_POINTER: a
+// required element is missing).
 using ChartDefinitionReader =
     std::function<std::unique_ptr<IChartModel>(const platform::XmlNode& element, int width, int height)>;
+// The same, also given the load's warnings, to which it adds a line for
+// each thing it read doubtfully.
+using ChartDefinitionReaderWithWarnings = std::function<std::unique_ptr<IChartModel>(
+    const platform::XmlNode& element, int width, int height, CStringArray& warnings)>;
 
 class XMLManager {
 public:
@@ -48,7 +55,10 @@ public:
     // picture file the load wrote is gone.
     ReportLoadStatus LoadReportDefinition(CReportForm& form, CString text);
 
-    void SetChartDefinitionReader(ChartDefinitionReader reader) { m_chartReader = std::move(reader); }
+    void SetChartDefinitionReader(ChartDefinitionReader reader);
+    void SetChartDefinitionReader(ChartDefinitionReaderWithWarnings reader) {
+        m_chartReader = std::move(reader);
+    }
 
     // Comments removed ("//" to the line end, "/*" to "*/", not inside double
     // quotes) and white space trimmed at both ends.
@@ -87,7 +97,7 @@ private:
 
     ILoaderHost* m_owner;
     const IExpressionParser* m_parser;
-    ChartDefinitionReader m_chartReader;
+    ChartDefinitionReaderWithWarnings m_chartReader;
     // What the current load noticed without failing, and the item and
     // component ids it met.
     CStringArray m_warnings;

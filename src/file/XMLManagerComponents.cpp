@@ -331,7 +331,20 @@ std::unique_ptr<CReportComponent> XMLManager::ReadChart(CReportForm& form, const
 
     std::unique_ptr<IChartModel> chart;
     if (m_chartReader) {
-        chart = m_chartReader(element, head.rwidth, head.rheight);
+        try {
+            chart = m_chartReader(element, head.rwidth, head.rheight, m_warnings);
+        } catch (const CMemoryException&) {
+            throw;
+        } catch (const CException& e) {
+            Fail(e.GetStatus() == E_POINTER ? ReportLoadError::MissingElement : ReportLoadError::BadValue,
+                 Where(element) + CString(": the chart definition cannot be read: ") + e.GetErrorMessage() +
+                     CString("."));
+        } catch (const ComError& e) {
+            Fail(e.Error() == E_POINTER ? ReportLoadError::MissingElement : ReportLoadError::Internal,
+                 Where(element) +
+                     FormatString(CString(": the chart definition cannot be read (DOM error 0x%08x)."),
+                                  static_cast<uint32_t>(e.Error())));
+        }
         if (chart && !columns.seriesColumnName.IsEmpty())
             chart->SetSeriesBound(1);
     }

@@ -57,6 +57,15 @@ constexpr ExportFormat kExportFormats[] = {
     {"Html_NO", "as Html, the report laid out as one page without paging"},
     {"Zrf", "the pages as a ZRF page document (zlib-packed XML); an --out not ending in .zrf gets .zrf "
             "added"},
+    {"Excel",
+     "the pages as an Excel 97-2003 workbook (.xls), stacked down the sheets (Excel.SheetPerPage, "
+     "Excel.SheetPerMasterPage, Excel.SheetPerPageCount, sheetName); an --out not ending in .xls gets "
+     ".xls added"},
+    {"Excel_ADJ", "as Excel, the page's height closing each page's rows"},
+    {"EXCEL_NO", "as Excel, the report laid out as one page without paging"},
+    {"EXCEL_NO_OMIT", "as EXCEL_NO, leaving out the page's decoration"},
+    {"Hcell", "as Excel, the workbook written as a Hancell .cell file"},
+    {"HCELL_NO", "as EXCEL_NO, the workbook written as a Hancell .cell file"},
 };
 constexpr const char* kDefaultFormat = "model";
 

@@ -19,6 +19,7 @@
 #include <QTransform>
 
 #include "platform/FontEngine.h"
+#include "platform/GraphicsPath.h"
 #include "platform/QtSupport.h"
 
 namespace platform {
@@ -811,6 +812,162 @@ void CDC::FillRect(const CRect& rect, CBrush* brush) {
 void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
     CBrush brush(color);
     FillRect(rect, &brush);
+}
+
+// ---------------------------------------------------------------------------
+// GDI+'s half: paths, pens and brushes
+
+namespace {
+
+// GDI+ puts pixel centres on whole coordinates. Qt's smoothed drawing puts
+// them on halves, so a path is moved by half a pixel on its way there; Qt's
+// aliased drawing already samples whole coordinates, taking a pixel whose
+// centre lies on a left or top edge and leaving one on a right or bottom
+// edge, as GDI+ does.
+constexpr double kSmoothShift = 0.5;
+constexpr double kAliasedShift = 0;
+
+QPainterPath ToQtPath(const GraphicsPath& path, double shift) {
+    QPainterPath q;
+    q.setFillRule(Qt::OddEvenFill);
+    for (const GraphicsPath::Figure& f : path.Figures()) {
+        for (size_t i = 0; i < f.points.size(); ++i) {
+            const QPointF p(f.points[i].x + shift, f.points[i].y + shift);
+            switch (f.types[i]) {
+            case GraphicsPath::PointType::Start:
+                q.moveTo(p);
+                break;
+            case GraphicsPath::PointType::Line:
+                q.lineTo(p);
+                break;
+            case GraphicsPath::PointType::Bezier:
+                if (i + 2 < f.points.size()) {
+                    q.cubicTo(p, QPointF(f.points[i + 1].x + shift, f.points[i + 1].y + shift),
+                              QPointF(f.points[i + 2].x + shift, f.points[i + 2].y + shift));
+                    i += 2;
+                } else {
+                    q.lineTo(p);
+                }
+                break;
+            }
+        }
+        if (f.closed)
+            q.closeSubpath();
+    }
+    return q;
+}
+
+QColor ToQColorAlpha(COLORREF c, uint8_t alpha) {
+    QColor q = platform::ToQColor(c);
+    q.setAlpha(alpha);
+    return q;
+}
+
+QBrush ToQtBrush(const PathBrush& b, double shift) {
+    switch (b.kind) {
+    case PathBrush::Kind::Solid:
+        return QBrush(ToQColorAlpha(b.color, b.alpha));
+    case PathBrush::Kind::Texture: {
+        if (b.tile.empty())
+            return QBrush(Qt::NoBrush);
+        QImage image(b.tileWidth, b.tileHeight, QImage::Format_ARGB32);
+        for (int y = 0; y < b.tileHeight; ++y)
+            for (int x = 0; x < b.tileWidth; ++x)
+                image.setPixel(x, y, b.tile[static_cast<size_t>(y) * b.tileWidth + x]);
+        QBrush brush(image);
+        brush.setTransform(QTransform::fromTranslate(b.offsetX, b.offsetY));
+        return brush;
+    }
+    case PathBrush::Kind::LinearGradient: {
+        if (b.from.x == b.to.x && b.from.y == b.to.y)
+            return QBrush(ToQColorAlpha(b.color, b.alpha));
+        QLinearGradient g(QPointF(b.from.x + shift, b.from.y + shift),
+                          QPointF(b.to.x + shift, b.to.y + shift));
+        g.setColorAt(0, ToQColorAlpha(b.color, b.alpha));
+        g.setColorAt(1, ToQColorAlpha(b.color2, b.alpha2));
+        g.setSpread(QGradient::RepeatSpread);
+        return QBrush(g);
+    }
+    }
+    return QBrush(Qt::NoBrush);
+}
+
+QPen ToQtPen(const PathPen& p) {
+    QPen pen(ToQColorAlpha(p.color, p.alpha));
+    pen.setWidthF(std::max(0.0, p.width));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (p.dashes.size() >= 2) {
+        QList<qreal> pattern;
+        for (double d : p.dashes)
+            pattern << std::max(d, 1e-3);
+        if (pattern.size() % 2)
+            pattern << pattern.back();
+        pen.setDashPattern(pattern);
+    }
+    return pen;
+}
+
+bool PathIsDrawable(const GraphicsPath& path) {
+    for (const GraphicsPath::Figure& f : path.Figures())
+        for (const PathPoint& p : f.points)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 1e7 || std::fabs(p.y) > 1e7)
+                return false;
+    return !path.IsEmpty();
+}
+
+} // namespace
+
+BOOL CDC::FillPath(const GraphicsPath& path, const PathBrush& brush, bool antialias) {
+    if (m_deleted)
+        return FALSE;
+    if (!HasOutput() || !PathIsDrawable(path))
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, antialias);
+    if (!p)
+        return TRUE;
+    const double shift = antialias ? kSmoothShift : kAliasedShift;
+    p->fillPath(ToQtPath(path, shift), ToQtBrush(brush, shift));
+    return TRUE;
+}
+
+BOOL CDC::StrokePath(const GraphicsPath& path, const PathPen& pen, bool antialias) {
+    if (m_deleted)
+        return FALSE;
+    if (!HasOutput() || !PathIsDrawable(path))
+        return TRUE;
+    ScopedPainter p(*m_target, m_viewportOrg, antialias);
+    if (!p)
+        return TRUE;
+    p->strokePath(ToQtPath(path, antialias ? kSmoothShift : kAliasedShift), ToQtPen(pen));
+    return TRUE;
+}
+
+BOOL CDC::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    if (m_deleted)
+        return FALSE;
+    if (!HasOutput())
+        return TRUE;
+    const QRectF box = ShapeRect(left, top, right, bottom);
+    if (box.width() <= 0 || box.height() <= 0)
+        return TRUE;
+    const double cx = box.center().x(), cy = box.center().y();
+    constexpr double kDegrees = 180 / 3.14159265358979323846;
+    const double a1 = std::atan2(y1 - cy, x1 - cx) * kDegrees;
+    const double a2 = std::atan2(y2 - cy, x2 - cx) * kDegrees;
+    // Anticlockwise on the screen is a falling angle with y downwards.
+    double sweep = std::fmod(a1 - a2 + 720.0, 360.0);
+    if (sweep == 0)
+        sweep = 360;
+    GraphicsPath path;
+    path.AddPie(box.x(), box.y(), box.width(), box.height(), a1, -sweep);
+    ScopedPainter p(*m_target, m_viewportOrg, m_shapeAntialiasing);
+    if (!p)
+        return TRUE;
+    p->setPen(platform::MakePen(m_penHandle.get()));
+    p->setBrush(platform::MakeBrush(m_brushHandle.get()));
+    p->drawPath(ToQtPath(path, 0));
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------

@@ -35,6 +35,9 @@ namespace platform {
 struct PaintTarget;
 class FontInstance;
 } // namespace platform
+class GraphicsPath;
+struct PathPen;
+struct PathBrush;
 
 class CDC {
 public:
@@ -115,6 +118,18 @@ public:
     // Fills left .. right - 1, top .. bottom - 1; a null or hollow brush fills nothing.
     virtual void FillRect(const CRect& rect, CBrush* brush);
     void FillSolidRect(const CRect& rect, COLORREF color);
+    // GDI's pie: the ellipse in the box from the ray through (x1, y1)
+    // anticlockwise to the ray through (x2, y2), filled with the current
+    // brush and outlined with the current pen; equal rays give the whole
+    // ellipse.
+    virtual BOOL Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+
+    // --- GDI+'s half: paths, pens and brushes of GraphicsPath.h -----------
+    // Smoothed when `antialias`, else each pixel whose centre lies inside.
+    // Devices without pixels (the measuring device, the export writers'
+    // devices) draw nothing and answer TRUE, as their other shapes do.
+    virtual BOOL FillPath(const GraphicsPath& path, const PathBrush& brush, bool antialias);
+    virtual BOOL StrokePath(const GraphicsPath& path, const PathPen& pen, bool antialias);
 
     // --- pixels -------------------------------------------------------------
     // Copies from another device context's bitmap.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/FontEngine.h"
+#include "platform/GraphicsPath.h"
 
 RecordingDC::RecordingDC() = default;
 
@@ -125,4 +126,20 @@ BOOL RecordingDC::DrawPixels(const CRect& dest, int width, int height, const uin
     Add("DrawPixels " + Box(dest.left, dest.top, dest.right, dest.bottom) + " " + std::to_string(width) +
         "x" + std::to_string(height) + c + (smooth ? " smooth" : ""));
     return CDC::DrawPixels(dest, width, height, argb, stride, clip, smooth);
+}
+
+BOOL RecordingDC::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+    Add("Pie " + Box(left, top, right, bottom) + "," + Box(x1, y1, x2, y2) + " " + PenText() + " " +
+        BrushText());
+    return CDC::Pie(left, top, right, bottom, x1, y1, x2, y2);
+}
+
+BOOL RecordingDC::FillPath(const GraphicsPath& path, const PathBrush& brush, bool antialias) {
+    Add("FillPath " + path.Describe() + " " + brush.Describe() + (antialias ? " aa" : " aliased"));
+    return CDC::FillPath(path, brush, antialias);
+}
+
+BOOL RecordingDC::StrokePath(const GraphicsPath& path, const PathPen& pen, bool antialias) {
+    Add("StrokePath " + path.Describe() + " " + DescribePathPen(pen) + (antialias ? " aa" : " aliased"));
+    return CDC::StrokePath(path, pen, antialias);
 }

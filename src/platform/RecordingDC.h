@@ -7,6 +7,7 @@
 // One line per call, for example:
 //   LineTo 10,20 pen(0,1,#FF0000)
 //   Polygon 0,0 10,0 10,3 0,3 pen(0,1,#000000) brush(#000000)
+//   Pie 0,0,10,10,10,5,0,5 pen(0,1,#000000) brush(#000000)
 //   TextOut 5,7 "abc" font(NanumGothic,-12,400,0,0) color(#000000) align(24) bk(1)
 // Colours are written #RRGGBB.
 
@@ -35,6 +36,12 @@ public:
     BOOL TextOut(int x, int y, const char16_t* text, int count) override;
     BOOL DrawPixels(const CRect& dest, int width, int height, const uint32_t* argb, int stride,
                     const CRect* clip, bool smooth) override;
+    // Paths are written with GraphicsPath::Describe, e.g.
+    //   FillPath M 0,0 L 10,0 L 10,5 Z solid(#FF0000,a255) aa
+    //   StrokePath M 0,0 L 10,0 pen(0.5,#000000,a255,dash(0.5 0.5)) aliased
+    BOOL Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
+    BOOL FillPath(const GraphicsPath& path, const PathBrush& brush, bool antialias) override;
+    BOOL StrokePath(const GraphicsPath& path, const PathPen& pen, bool antialias) override;
 
     // Descriptions of the state the calls are written with.
     std::string PenText() const;

@@ -1,6 +1,7 @@
 #include "supporter/XMLSupporter.h"
 
 #include <new>
+#include <optional>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -168,4 +169,16 @@ CString XMLSupporter::GetChildPlainText(const XmlNode& element, const CString& t
 
 CString XMLSupporter::GetChildText(const XmlNode& element, const CString& tag) {
     return GetNodeText(GetChildElement(element, tag));
+}
+
+CString XMLSupporter::DescribeElement(const platform::XmlNode& element) {
+    CString where = CString("<") + element.NodeName();
+    const std::optional<CString> id = element.GetAttribute(CString("id"));
+    if (id && !id->IsEmpty()) {
+        CString shown = id->Left(64);
+        shown.Replace(u'\n', u' ');
+        shown.Replace(u'\r', u' ');
+        where += CString(" id=\"") + shown + CString("\"");
+    }
+    return where + CString(">");
 }

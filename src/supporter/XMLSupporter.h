@@ -47,6 +47,10 @@ public:
     // ANSI code page, else 0.
     static int IsSameNodeXml(const platform::XmlNode& a, const platform::XmlNode& b);
 
+    // "<Tag id="...">": how a message names an element. The id comes from
+    // outside, so it is kept short and on one line.
+    static CString DescribeElement(const platform::XmlNode& element);
+
     // The DOM's text of the node.
     static CString GetNodePlainText(const platform::XmlNode& node);
     // The DOM's text with the blanks at both ends of the content restored, a

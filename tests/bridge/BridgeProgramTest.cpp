@@ -96,7 +96,7 @@ TEST_F(BridgeProgramTest, APageDrivesTheHostThroughTheBridge) {
     EXPECT_EQ(zeltest::WaitProgram(second, 30s), 18);
 
     // Debian's python3, which has the python3-websocket package.
-    const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    const std::string python = zeltest::PythonProgram();
     const zeltest::ProcessResult session =
         zeltest::RunShell(std::string(python) + " '" + ZEL_TEST_DATA_DIR + "/bridge/ws_session.py' " +
                           std::to_string(port) + " '" + dir + "' 2>&1");

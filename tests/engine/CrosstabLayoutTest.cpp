@@ -15,8 +15,7 @@
 #include "engine/ExportText.h"
 #include "engine/ReportRun.h"
 #include "platform/CDC.h"
-#include "platform/CxImage.h"
-#include "repository/item/ItemTestSupport.h"
+#include "support/ReferencePicture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -186,28 +185,11 @@ TEST(CrosstabLayout, DrawnPagesMatchTheirReferencePictures) {
     PageLoopOptions options;
     options.scale = 2.0;
     std::vector<std::string> names;
-    const bool update = [] {
-        const char* v = std::getenv("ZEL_UPDATE_CROSSTAB_IMAGES");
-        return v && std::string(v) == "1";
-    }();
     const PageLoopResult result = RunPageLoop(run.form, page, options, [&](int number) {
         const std::string name = "crosstab_slice_page" + std::to_string(number) + ".png";
         names.push_back(name);
-        const std::string reference = std::string(ZEL_TEST_DATA_DIR) + "/crosstab/" + name;
-        if (update) {
-            EXPECT_TRUE(page.SavePng(CString::FromUtf8(reference)));
-        } else {
-            const std::string actualPath = ::testing::TempDir() + "actual-" + name;
-            EXPECT_TRUE(page.SavePng(CString::FromUtf8(actualPath)));
-            CxImage expected;
-            CxImage actual;
-            EXPECT_TRUE(expected.Load(CString::FromUtf8(reference), CXIMAGE_FORMAT_PNG)) << reference;
-            EXPECT_TRUE(actual.Load(CString::FromUtf8(actualPath), CXIMAGE_FORMAT_PNG));
-            const long different = itemtest::CountDifferentPixels(actual, expected, 48);
-            EXPECT_GE(different, 0) << name << ": the size differs from the reference";
-            // Smoothed glyph edges vary a little between font renderer builds.
-            EXPECT_LE(different, 60) << name << ": drawn page kept at " << actualPath;
-        }
+        zeltest::ExpectReferencePicture(page, std::string(ZEL_TEST_DATA_DIR) + "/crosstab/" + name,
+                                        "ZEL_UPDATE_CROSSTAB_IMAGES", 60, 48);
         page.FillSolidRect(CRect(0, 0, width, height), RGB(255, 255, 255));
         return true;
     });
@@ -321,7 +303,7 @@ TEST(CrosstabLayout, HeaderAndFooterBands) {
 // of cells, the header texts first, read back by python's csv module as
 // TAB-separated UTF-16.
 TEST(CrosstabLayout, ExportsAsText) {
-    ZEL_REQUIRE_PROGRAM("python3");
+    ZEL_REQUIRE_PYTHON_MODULE("csv");
     std::string text = zeltest::CrosstabReportText(SalesCrosstab());
     zeltest::LayoutRun loaded(text);
     ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
@@ -334,7 +316,7 @@ TEST(CrosstabLayout, ExportsAsText) {
     CString error;
     ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
     const zeltest::ProcessResult rows =
-        zeltest::RunProgram({"python3", "-c",
+        zeltest::RunProgram({zeltest::PythonProgram(), "-c",
                              "import csv, sys\n"
                              "with open(sys.argv[1], encoding='utf-16', newline='') as f:\n"
                              "    for row in csv.reader(f, delimiter='\\t'):\n"

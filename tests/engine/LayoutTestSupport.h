@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "chart/ChartDefinitionReader.h"
 #include "db/DatasetLookup.h"
 #include "engine/EngineLayoutServices.h"
 #include "engine/LayoutDump.h"
@@ -71,6 +72,10 @@ public:
     explicit LayoutRun(const std::string& definitionText, ILoaderHost* host = nullptr) {
         static const ExprTreeParser parser;
         XMLManager loader(host, &parser);
+        loader.SetChartDefinitionReader([](const platform::XmlNode& element, int width, int height,
+                                           CStringArray& warnings) -> std::unique_ptr<IChartModel> {
+            return ReadChartDefinition(element, width, height, &warnings);
+        });
         status = loader.LoadReportDefinition(form, CString::FromUtf8(definitionText));
         context.arguments = form.GetArgInfo();
         services = std::make_unique<EngineLayoutServices>(form, context, maps, false);

@@ -166,8 +166,7 @@ TEST_F(CopyDataTest, PrivateFolderAndAnotherUsersPeer) {
         "except OSError: pass\n"
         "sys.exit(0 if r==b'' else 3)";
     const zeltest::ProcessResult peer = OffThread([&] {
-        return zeltest::RunProgram(
-            {::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3", "-c", script, path});
+        return zeltest::RunProgram({zeltest::PythonProgram(), "-c", script, path});
     });
     EXPECT_EQ(peer.status, 0) << peer.errors;
     EXPECT_EQ(calls, 0);

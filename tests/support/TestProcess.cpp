@@ -198,10 +198,12 @@ std::string MissingProgram(const std::string& name) {
     return name + " is not on PATH (scripts/setup installs it)";
 }
 
+std::string PythonProgram() {
+    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
 std::string MissingPythonModule(const std::string& module) {
-    // The tests run Debian's python3, which has the packages scripts/setup
-    // installs; another python3 earlier on the PATH may not.
-    const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    const std::string python = PythonProgram();
     if (python == "python3" && !MissingProgram("python3").empty())
         return "python3 is not on PATH (scripts/setup installs it)";
     if (RunProgram({python, "-c", "import " + module}).status == 0)

@@ -44,6 +44,9 @@ std::string TrimmedOutput(std::string text);
 bool UnderCI();
 // Empty when the program is on PATH, else what the test should report.
 std::string MissingProgram(const std::string& name);
+// The python3 the tests run: Debian's, which has the packages scripts/setup
+// installs (numpy, xlrd, ...), before another python3 earlier on the PATH.
+std::string PythonProgram();
 // Empty when python3 imports the module, else what the test should report.
 std::string MissingPythonModule(const std::string& module);
 // For an optional check inside a test: true when the program is there.

@@ -254,8 +254,14 @@ void WFormulaRecord::Initialize() {
 
 std::vector<uint8_t> WFormulaRecord::GetFormulaData() const {
     std::vector<uint8_t> data(m_tokens.size() + 16, 0);
-    data[6] = 0x10;
-    data[7] = 0x40;
+    if (m_cachedError >= 0) {
+        data[0] = 0x02;
+        data[2] = static_cast<uint8_t>(m_cachedError);
+        data[6] = 0xFF;
+        data[7] = 0xFF;
+    } else {
+        DoubleHelper::GetIEEEBytes(m_cached, data.data(), 0);
+    }
     IntegerHelper::GetTwoBytes(0x0002, data.data(), 8);
     data[12] = 0xE0;
     data[13] = 0xFC;

@@ -163,6 +163,10 @@ public:
     CString GetContents() const override { return m_formulaString; }
     std::vector<uint8_t> GetFormulaData() const override;
     CString GetFormulaText() const { return m_formulaToParse; }
+    // The result readers show until they recalculate (the file still asks
+    // them to): a number, or an error code (7: #DIV/0!).
+    void SetCachedValue(double value) { m_cached = value, m_cachedError = -1; }
+    void SetCachedError(int code) { m_cachedError = code; }
 
 private:
     void Initialize();
@@ -172,4 +176,6 @@ private:
     CString m_formulaString;
     std::vector<uint8_t> m_tokens;
     bool m_precompiled = false;
+    double m_cached = 4.0;
+    int m_cachedError = -1;
 };

@@ -4,6 +4,11 @@
 
 namespace {
 
+// Argument counts as the published BIFF8 function list gives them: a
+// function with optional arguments is a variable-argument one (written with
+// its count), whatever argument count a report happens to use. Corrected
+// from earlier tables: ATAN2 takes two arguments, SYD four; COLUMN, DOLLAR,
+// INDEX, MATCH, WEEKDAY, CELL, SEARCHB and HYPERLINK take a variable number.
 const std::vector<Function>& AllFunctions() {
     static const std::vector<Function> list = {
         {0, "count", 255},
@@ -15,11 +20,11 @@ const std::vector<Function>& AllFunctions() {
         {6, "min", 255},
         {7, "max", 255},
         {8, "row", 255},
-        {9, "column", 1},
+        {9, "column", 255},
         {10, "na", 0},
         {11, "npv", 255},
         {12, "stdev", 255},
-        {13, "dollar", 2},
+        {13, "dollar", 255},
         {14, "fixed", 255},
         {15, "sin", 1},
         {16, "cos", 1},
@@ -34,7 +39,7 @@ const std::vector<Function>& AllFunctions() {
         {25, "int", 1},
         {26, "sign", 1},
         {27, "round", 2},
-        {29, "index", 3},
+        {29, "index", 255},
         {31, "mid", 3},
         {32, "len", 1},
         {33, "value", 1},
@@ -62,13 +67,13 @@ const std::vector<Function>& AllFunctions() {
         {59, "pmt", 255},
         {60, "rate", 255},
         {63, "rand", 0},
-        {64, "match", 3},
+        {64, "match", 255},
         {65, "date", 3},
         {66, "time", 3},
         {67, "day", 1},
         {68, "month", 1},
         {69, "year", 1},
-        {70, "weekday", 2},
+        {70, "weekday", 255},
         {71, "hour", 1},
         {72, "minute", 1},
         {73, "second", 1},
@@ -80,7 +85,7 @@ const std::vector<Function>& AllFunctions() {
         {83, "transpose", 255},
         {84, "error", 1},
         {86, "type", 1},
-        {97, "atan2", 1},
+        {97, "atan2", 2},
         {98, "asin", 1},
         {99, "acos", 1},
         {100, "choose", 255},
@@ -100,7 +105,7 @@ const std::vector<Function>& AllFunctions() {
         {120, "substitute", 255},
         {121, "code", 1},
         {124, "find", 255},
-        {125, "cell", 2},
+        {125, "cell", 255},
         {126, "iserr", 1},
         {127, "istext", 1},
         {128, "isnumber", 1},
@@ -110,7 +115,7 @@ const std::vector<Function>& AllFunctions() {
         {140, "datevalue", 1},
         {141, "timevalue", 1},
         {142, "sln", 3},
-        {143, "syd", 3},
+        {143, "syd", 4},
         {144, "ddb", 255},
         {148, "indirect", 255},
         {162, "clean", 1},
@@ -132,7 +137,7 @@ const std::vector<Function>& AllFunctions() {
         {198, "islogical", 1},
         {199, "dcounta", 255},
         {205, "findb", 255},
-        {206, "searchb", 3},
+        {206, "searchb", 255},
         {207, "replaceb", 4},
         {208, "leftb", 255},
         {209, "rightb", 255},
@@ -225,7 +230,7 @@ const std::vector<Function>& AllFunctions() {
         {345, "sumif", 255},
         {346, "countif", 2},
         {347, "countblank", 255},
-        {359, "hyperlink", 2},
+        {359, "hyperlink", 255},
         {361, "averagea", 255},
         {362, "maxa", 255},
         {363, "mina", 255},
@@ -283,7 +288,10 @@ FunctionNames::FunctionNames() {
 }
 
 const Function* FunctionNames::FunctionForName(const CString& name) const {
-    auto it = m_functions.find(name.Str());
+    // Function names are not case-sensitive in formula text.
+    CString upper = name;
+    upper.MakeUpper();
+    auto it = m_functions.find(upper.Str());
     return it == m_functions.end() ? nullptr : it->second;
 }
 

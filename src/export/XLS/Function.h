@@ -21,7 +21,7 @@ public:
 
     // The first entry with the code, else the unknown entry.
     static const Function& FromCode(int code);
-    // The entry whose upper-case name equals the text exactly, else the unknown entry.
+    // The entry whose name equals the text in any case, else the unknown entry.
     static const Function& FromName(const CString& text);
 
     static const Function& Unknown();

@@ -455,6 +455,49 @@ NameRange::NameRange(const CString& name, WorkbookMethods* names) : m_name(name)
     m_index = index + 1;
 }
 
+NameRange::NameRange(int index, WorkbookMethods* names) : m_index(index) {
+    if (index < 1 || names == nullptr) {
+        throw CInvalidArgException();
+    }
+    m_name = names->GetName(index - 1);
+    if (m_name.IsEmpty()) {
+        throw CInvalidArgException();
+    }
+}
+
+SharedFormulaReference::SharedFormulaReference(uint8_t code, std::vector<uint8_t> fields, int baseColumn,
+                                               int baseRow)
+    : m_code(code), m_fields(std::move(fields)), m_baseColumn(baseColumn), m_baseRow(baseRow) {
+    if (m_fields.size() != 4 && m_fields.size() != 8) {
+        throw CInvalidArgException();
+    }
+}
+
+FormulaBytes SharedFormulaReference::GetBytes() {
+    FormulaBytes out{m_code};
+    out.insert(out.end(), m_fields.begin(), m_fields.end());
+    return out;
+}
+
+void SharedFormulaReference::WriteText(CString& text) const {
+    const size_t corners = m_fields.size() / 4;
+    for (size_t k = 0; k < corners; ++k) {
+        const int row = m_fields[2 * k] | (m_fields[2 * k + 1] << 8);
+        const size_t at = 2 * corners + 2 * k;
+        const int field = m_fields[at] | (m_fields[at + 1] << 8);
+        const bool columnRelative = (field & 0x4000) != 0;
+        const bool rowRelative = (field & 0x8000) != 0;
+        // Relative parts are signed offsets that wrap around the sheet.
+        const int column =
+            columnRelative ? (m_baseColumn + static_cast<int8_t>(field & 0xFF)) & 0xFF : field & 0xFF;
+        const int r = rowRelative ? (m_baseRow + static_cast<int16_t>(row)) & 0xFFFF : row;
+        if (k > 0) {
+            text.Str() += u':';
+        }
+        CellReference(column, r, columnRelative, rowRelative).WriteText(text);
+    }
+}
+
 FormulaBytes NameRange::GetBytes() {
     FormulaBytes out{UsesSecondCode() ? Token::tName.SecondCode() : Token::tName.Code()};
     Put16(out, m_index);
@@ -667,7 +710,7 @@ FormulaBytes VariableArgFunction::GetBytes() {
     }
     out.push_back(UsesSecondCode() ? Token::tFuncVar.SecondCode() : Token::tFuncVar.Code());
     out.push_back(static_cast<uint8_t>(m_argumentCount));
-    Put16(out, m_function->Code());
+    Put16(out, m_keptCode >= 0 ? m_keptCode : m_function->Code());
     return out;
 }
 

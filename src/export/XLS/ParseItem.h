@@ -193,12 +193,34 @@ class NameRange : public Operand {
 public:
     // Raises CInvalidArgException for a name the workbook does not define.
     NameRange(const CString& name, WorkbookMethods* names);
+    // The name of a token's 1-based index; raises CInvalidArgException for
+    // an index the workbook gives no name.
+    NameRange(int index, WorkbookMethods* names);
     FormulaBytes GetBytes() override;
     void WriteText(CString& text) const override;
 
 private:
     CString m_name;
     int m_index = 0;
+};
+
+// A reference of a shared formula (a cell or an area): the relative parts
+// are offsets from the cell the formula is read for. Read from tokens only;
+// written back as it was read, and it does not move with its cell, since
+// its offsets already follow the cell.
+class SharedFormulaReference : public Operand {
+public:
+    // `fields`: the token's bytes after its code (4 for a cell, 8 for an
+    // area: rows first, then the column fields).
+    SharedFormulaReference(uint8_t code, std::vector<uint8_t> fields, int baseColumn, int baseRow);
+    FormulaBytes GetBytes() override;
+    void WriteText(CString& text) const override;
+
+private:
+    uint8_t m_code;
+    std::vector<uint8_t> m_fields;
+    int m_baseColumn;
+    int m_baseRow;
 };
 
 // Punctuation and function names: made by the lexer, never part of the tree.
@@ -263,18 +285,20 @@ private:
     public:                                                                                                  \
         Name() : BinaryOperator(sym, Token::tok, prec) {}                                                    \
     };
+// Precedence: the smaller binds tighter (^, then * and /, + and -, &, and
+// the comparisons last).
 ZEL_BINARY_OPERATOR(Add, "+", tAdd, 4)
 ZEL_BINARY_OPERATOR(Subtract, "-", tSub, 4)
 ZEL_BINARY_OPERATOR(Multiply, "*", tMul, 3)
 ZEL_BINARY_OPERATOR(Divide, "/", tDiv, 3)
 ZEL_BINARY_OPERATOR(Power, "^", tPower, 1)
-ZEL_BINARY_OPERATOR(Concatenate, "&", tConcat, 3)
-ZEL_BINARY_OPERATOR(LessThan, "<", tLT, 5)
-ZEL_BINARY_OPERATOR(LessEqual, "<=", tLE, 5)
-ZEL_BINARY_OPERATOR(Equal, "=", tEQ, 5)
-ZEL_BINARY_OPERATOR(GreaterEqual, ">=", tGE, 5)
-ZEL_BINARY_OPERATOR(GreaterThan, ">", tGT, 5)
-ZEL_BINARY_OPERATOR(NotEqual, "<>", tNE, 5)
+ZEL_BINARY_OPERATOR(Concatenate, "&", tConcat, 5)
+ZEL_BINARY_OPERATOR(LessThan, "<", tLT, 6)
+ZEL_BINARY_OPERATOR(LessEqual, "<=", tLE, 6)
+ZEL_BINARY_OPERATOR(Equal, "=", tEQ, 6)
+ZEL_BINARY_OPERATOR(GreaterEqual, ">=", tGE, 6)
+ZEL_BINARY_OPERATOR(GreaterThan, ">", tGT, 6)
+ZEL_BINARY_OPERATOR(NotEqual, "<>", tNE, 6)
 #undef ZEL_BINARY_OPERATOR
 
 // A range between two references: written as a memory-function token that
@@ -365,8 +389,12 @@ public:
     void WriteText(CString& text) const override;
     // The operands in argument order.
     std::vector<ParseItem*> Arguments() const;
+    // A function code the table lacks, read from tokens: written back as
+    // it was read.
+    void KeepCode(int code) { m_keptCode = code; }
 
 private:
+    int m_keptCode = -1;
     const Function* m_function;
     int m_argumentCount;
     bool m_argumentOrder;

@@ -30,15 +30,21 @@ void StringFormulaParser::Tokenize() {
         m_tokens.push_back(item.get());
         m_items.push_back(std::move(item));
     }
+    // Text the lexer could not cut, or a string left open, would otherwise
+    // be dropped with everything after it.
+    if (lexer.Failed() || lexer.InString()) {
+        throw CInvalidArgException();
+    }
 }
 
 void StringFormulaParser::Parse() {
     Tokenize();
     size_t position = 0;
     m_root = ParseLevel(position, 0);
-    if (m_root == nullptr) {
-        // Nothing to write: the writer refuses a formula without tokens.
-        return;
+    // A formula that compiles to nothing (empty text, a call that was left
+    // out) is no formula, and a ")" before the end would lose the rest.
+    if (m_root == nullptr || position < m_tokens.size() || m_arguments) {
+        throw CInvalidArgException();
     }
 }
 
@@ -65,10 +71,22 @@ ParseItem* StringFormulaParser::ParseLevel(size_t& position, int depth) {
         } else if (auto* f = dynamic_cast<StringFunction*>(t)) {
             ++position;
             CompileFunctionCall(*f, position, operands, depth + 1);
+        } else if (dynamic_cast<Percent*>(t) != nullptr) {
+            // Postfix, and tighter than any other operator: it takes the
+            // operand just before it.
+            if (operands.empty() || (dynamic_cast<Operator*>(previous) != nullptr &&
+                                     dynamic_cast<Percent*>(previous) == nullptr)) {
+                throw CInvalidArgException();
+            }
+            auto* percent = static_cast<Percent*>(t);
+            percent->AddOperand(operands.back());
+            operands.back() = percent;
         } else if (auto* op = dynamic_cast<Operator*>(t)) {
             bool prefix = false;
             if (auto* so = dynamic_cast<StringOperator*>(t)) {
-                const bool unary = operands.empty() || dynamic_cast<Operator*>(previous) != nullptr;
+                const bool afterOperator = dynamic_cast<Operator*>(previous) != nullptr &&
+                                           dynamic_cast<Percent*>(previous) == nullptr;
+                const bool unary = operands.empty() || afterOperator;
                 std::unique_ptr<Operator> replaced = unary ? so->UnaryForm() : so->BinaryForm();
                 op = replaced.get();
                 m_items.push_back(std::move(replaced));
@@ -116,6 +134,11 @@ ParseItem* StringFormulaParser::ParseLevel(size_t& position, int depth) {
     while (!operators.empty()) {
         Reduce(operators, operands);
     }
+    // Two operands with no operator between them ("A1 B1", "\"a\"\"b\""):
+    // one of them would be lost.
+    if (operands.size() > 1) {
+        throw CInvalidArgException();
+    }
     ParseItem* result = nullptr;
     if (!operands.empty()) {
         result = operands.back();
@@ -136,7 +159,7 @@ void StringFormulaParser::CompileFunctionCall(const StringFunction& f, size_t& p
     std::unique_ptr<ItemStack> pending = std::move(m_arguments);
     const Function& entry = f.GetFunction();
     if (entry.TableName().IsEmpty()) {
-        return; // an unknown function: dropped with its arguments
+        throw CInvalidArgException(); // an unknown function
     }
     const int count = entry.ArgumentCount();
     if (count != 0 && inner == nullptr) {
@@ -176,7 +199,7 @@ void StringFormulaParser::CompileFunctionCall(const StringFunction& f, size_t& p
         } else {
             const size_t given = pending ? pending->size() : 0;
             if (given != static_cast<size_t>(count)) {
-                return; // a wrong number of arguments: dropped with them
+                throw CInvalidArgException(); // a wrong number of arguments
             }
             if (pending) {
                 for (ParseItem* p : *pending) {

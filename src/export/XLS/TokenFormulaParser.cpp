@@ -40,6 +40,10 @@ void TokenFormulaParser::Parse() {
     if (m_stack.empty()) {
         throw CInvalidArgException();
     }
+    // Operands that no operator took would be lost from the formula.
+    if (m_stack.size() != 1) {
+        throw CInvalidArgException();
+    }
     m_root = m_stack.back();
     m_stack.pop_back();
 }
@@ -81,6 +85,19 @@ void TokenFormulaParser::ParseTokens(size_t count, int depth) {
             } else {
                 m_stack.push_back(Make<Area3d>(sheet, first, last, m_workbook));
             }
+        } else if (&t == &Token::tRefN || &t == &Token::tAreaN) {
+            std::vector<uint8_t> fields;
+            for (int i = 0; i < (&t == &Token::tRefN ? 4 : 8); ++i) {
+                fields.push_back(static_cast<uint8_t>(Read8()));
+            }
+            m_stack.push_back(Make<SharedFormulaReference>(static_cast<uint8_t>(code), std::move(fields),
+                                                           m_baseColumn, m_baseRow));
+        } else if (&t == &Token::tName) {
+            const int index = Read16();
+            Read16(); // reserved
+            auto* name = Make<NameRange>(index, m_names);
+            name->SetUseSecondCode(code == Token::tName.SecondCode());
+            m_stack.push_back(name);
         } else if (&t == &Token::tInt) {
             m_stack.push_back(Make<IntegerValue>(static_cast<double>(Read16())));
         } else if (&t == &Token::tNum) {
@@ -136,7 +153,13 @@ void TokenFormulaParser::ParseTokens(size_t count, int depth) {
         } else if (&t == &Token::tParen) {
             PushOperator(Make<Parenthesis>());
         } else if (&t == &Token::tFunc) {
-            PushOperator(Make<BuiltInFunction>(Function::FromCode(Read16())));
+            // A fixed-argument function the table lacks takes an unknown
+            // number of operands: nothing after it could be read soundly.
+            const Function& f = Function::FromCode(Read16());
+            if (&f == &Function::Unknown()) {
+                throw CInvalidArgException();
+            }
+            PushOperator(Make<BuiltInFunction>(f));
         } else if (&t == &Token::tAttr) {
             const int options = Read8();
             Read16();
@@ -147,9 +170,15 @@ void TokenFormulaParser::ParseTokens(size_t count, int depth) {
             }
             // volatile marks and jumps are rebuilt when the formula is written
         } else if (&t == &Token::tFuncVar) {
+            // Count and code are read even for a code the table lacks, so
+            // that the tokens after it are read from their own start.
             const int count = Read8() & 0x7F;
-            const Function& f = Function::FromCode(Read16());
+            const int functionCode = Read16();
+            const Function& f = Function::FromCode(functionCode);
             auto* v = Make<VariableArgFunction>(f, count, true);
+            if (&f == &Function::Unknown()) {
+                v->KeepCode(functionCode);
+            }
             if (&f == &Function::IfToken()) {
                 v->TakeOperands(m_stack);
                 Attribute* a = nullptr;

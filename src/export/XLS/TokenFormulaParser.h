@@ -20,6 +20,12 @@ public:
     void Parse() override;
     // False when the reading stopped at a token this compiler does not know.
     bool ReadWhole() const { return m_readWhole; }
+    // The cell the formula is read for, which the references of a shared
+    // formula are relative to (A1 until set).
+    void SetBaseCell(int column, int row) {
+        m_baseColumn = column;
+        m_baseRow = row;
+    }
 
 private:
     void ParseTokens(size_t count, int depth);
@@ -35,5 +41,7 @@ private:
     ItemStack m_stack;
     ExternalSheet* m_workbook;
     WorkbookMethods* m_names;
+    int m_baseColumn = 0;
+    int m_baseRow = 0;
     std::vector<std::unique_ptr<ParseItem>> m_items;
 };

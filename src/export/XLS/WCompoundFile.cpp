@@ -227,15 +227,22 @@ void WFile::SetData(const uint8_t* bytes, int length, int pos) {
     std::copy(bytes, bytes + length, m_data.begin() + pos);
 }
 
-bool WFile::Close(CString& error) {
+bool WFile::BuildFile(std::vector<uint8_t>& file, CString& error) const {
     // Stream sizes are 32-bit in a version-3 file; keep well inside them.
     if (m_data.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 2)) {
         error = CString("The workbook is too large for an XLS file.");
         return false;
     }
-    std::vector<uint8_t> file;
+    file.clear();
     WCompoundFile cf(m_data.data(), GetPos(), file);
     cf.Write();
+    return true;
+}
+
+bool WFile::Close(CString& error) {
+    std::vector<uint8_t> file;
+    if (!BuildFile(file, error))
+        return false;
     try {
         platform::WriteFileAtomically(m_path, file.data(), file.size());
     } catch (const CException&) {

@@ -99,6 +99,9 @@ public:
     // stream is too large for the container or the file could not be written;
     // the target is then left as it was.
     bool Close(CString& error);
+    // The compound file's bytes, for a caller that writes them itself;
+    // false (with the reason) when the stream is too large.
+    bool BuildFile(std::vector<uint8_t>& file, CString& error) const;
 
 private:
     CString m_path;

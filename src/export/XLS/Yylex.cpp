@@ -100,6 +100,25 @@ bool Accepts(int state) {
     return (state >= 1 && state <= 27) || (state >= 29 && state <= 32) || state == 34;
 }
 
+// A character an unquoted sheet name may hold; any other (an operator, a
+// space) means a reference to another sheet began after it.
+bool IsSheetNameCharacter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+           c == u'.' || c > 127;
+}
+
+// The offset in `text` (a reference to another sheet, unquoted) of the
+// first character its sheet name cannot hold; -1 when there is none.
+int FirstForeignCharacter(const CString& text) {
+    if (text.IsEmpty() || text[0] == u'\'')
+        return -1;
+    const int bang = text.Find(u'!');
+    for (int i = 0; i < bang; ++i)
+        if (!IsSheetNameCharacter(text[i]))
+            return i;
+    return -1;
+}
+
 } // namespace
 
 Yylex::Yylex(const CString& formulaText) : m_text(formulaText) {}
@@ -109,8 +128,25 @@ std::unique_ptr<ParseItem> Yylex::NextToken() {
     if (!t.Valid()) {
         return nullptr;
     }
-    const int length = m_text.GetLength();
+    const int textLength = m_text.GetLength();
+    m_failed = false;
     for (;;) {
+        if (m_limit >= 0 && m_position >= m_limit)
+            m_limit = -1;
+        const int length = m_limit >= 0 ? m_limit : textLength;
+        // The operators the automaton has no pattern for.
+        if (!m_stringState && m_position < length) {
+            const char16_t c = m_text[m_position];
+            if (c == u'%' || c == u'^' || c == u'&') {
+                ++m_position;
+                m_atLineStart = false;
+                if (c == u'%')
+                    return std::make_unique<Percent>();
+                if (c == u'^')
+                    return std::make_unique<Power>();
+                return std::make_unique<Concatenate>();
+            }
+        }
         int state = m_stringState ? kStringStart : kNormalStart;
         int lastAccept = Accepts(state) ? state : -1;
         const int start = m_position;
@@ -140,21 +176,46 @@ std::unique_ptr<ParseItem> Yylex::NextToken() {
             }
         }
         if (lastAccept < 0) {
+            m_position = start;
+            m_failed = true;
             return nullptr;
         }
         m_position = matchEnd;
         const CString text = m_text.Mid(start, matchEnd - start);
+        if (lastAccept == 23 || lastAccept == 31 || lastAccept == 25) {
+            // "A1+Sheet2!B1" matches as one reference to a sheet named
+            // "A1+Sheet2": what stands before the operator is lexed again
+            // on its own, and then the operator by itself.
+            const int foreign = FirstForeignCharacter(text);
+            if (foreign >= 0) {
+                m_position = start;
+                m_limit = start + (foreign > 0 ? foreign : 1);
+                continue;
+            }
+        }
+        const bool nameLike =
+            lastAccept == 19 || lastAccept == 29 || lastAccept == 20 || lastAccept == 30 || lastAccept == 34;
+        if (nameLike && m_position < textLength && m_text[m_position] == u'(') {
+            // A function name with digits (ATAN2, LOG10) reads as a cell
+            // reference or a name; followed by "(" it is a call.
+            ++m_position;
+            m_atLineStart = false;
+            return std::make_unique<StringFunction>(text);
+        }
         const bool wasLineStart = m_atLineStart;
         m_atLineStart =
             !text.IsEmpty() && (text[text.GetLength() - 1] == u'\r' || text[text.GetLength() - 1] == u'\n');
         if (text.IsEmpty() && !wasLineStart) {
             // Only the line-start marker may match nothing; anything else
             // would never move on.
+            m_failed = true;
             return nullptr;
         }
         bool skip = false;
         std::unique_ptr<ParseItem> item = Action(lastAccept, text, skip);
         if (!skip) {
+            if (!item)
+                m_failed = true;
             return item;
         }
     }

@@ -22,6 +22,11 @@ public:
     // matches. Raises CInvalidArgException for a token whose value the
     // sheet cannot hold (a reference past the last row, say).
     std::unique_ptr<ParseItem> NextToken();
+    // Whether the last NextToken stopped at text no pattern matches (rather
+    // than at the end of the text).
+    bool Failed() const { return m_failed; }
+    // Whether the text ended inside a string constant.
+    bool InString() const { return m_stringState; }
 
 private:
     std::unique_ptr<ParseItem> Action(int state, const CString& text, bool& skip);
@@ -33,4 +38,8 @@ private:
     int m_position = 0;
     bool m_stringState = false;
     bool m_atLineStart = true;
+    bool m_failed = false;
+    // Where the current token must end (a reference to another sheet that
+    // swallowed what stood before it is lexed again up to here); -1: none.
+    int m_limit = -1;
 };

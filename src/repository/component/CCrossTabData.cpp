@@ -13,6 +13,7 @@
 #include "repository/component/CCRRowItem.h"
 #include "repository/component/CCRSumHeaderItem.h"
 #include "repository/component/CCrossTabComponent.h"
+#include "repository/component/LinkedRows.h"
 #include "repository/component/MasterRowList.h"
 #include "repository/item/CReportItem.h"
 #include "supporter/ValueConvert.h"
@@ -20,34 +21,6 @@
 namespace {
 
 const CString kAllKey(u"ALL");
-
-// The value of a row's cell; empty for a column the row lacks.
-CString LinkCell(const DatasetRowPtr& row, int column) {
-    if (!row || column < 0 || column >= row->GetSize())
-        return {};
-    return (*row)[static_cast<size_t>(column)];
-}
-
-// Each value with its length in front: no two lists of values share a key.
-CString JoinLinkValues(const CStringArray& values) {
-    CString key;
-    for (const CString& v : values) {
-        key += IntToString(v.GetLength());
-        key += u':';
-        key += v;
-    }
-    return key;
-}
-
-// The link values of a row over the link columns the data set has.
-CStringArray RunLinkValues(const DatasetRowPtr& row, const std::vector<int>& columns) {
-    CStringArray values;
-    for (int column : columns) {
-        if (column >= 0)
-            values.Add(LinkCell(row, column));
-    }
-    return values;
-}
 
 template <class Item> int TemplateLevel(const CReportItem& item) {
     const auto* typed = dynamic_cast<const Item*>(&item);
@@ -67,7 +40,7 @@ CString TemplateSort(const CReportItem& item) {
 CString CCrossTabComponent::MakeMasterKey(const CStringArray* masterValues) {
     if (!masterValues || masterValues->IsEmpty())
         return kAllKey;
-    return JoinLinkValues(*masterValues);
+    return LinkValuesKey(*masterValues);
 }
 
 void CCrossTabComponent::PreparePass(CReportForm* form, const CStringArray* masterValues) {
@@ -102,58 +75,13 @@ void CCrossTabComponent::LoadRows(CReportForm* form) {
         SetForm(form);
     // A clone still reading the previous buffer keeps it; this component
     // starts a new one.
-    auto rows = std::make_shared<RowInfoArray>();
-    auto runStarts = std::make_shared<std::unordered_map<CString, int>>();
-    m_sharedRows = rows;
-    m_runStarts = runStarts;
-    if (GetSqlId().IsEmpty())
-        return;
-
     std::vector<int> linkColumns;
-    std::vector<MasterSortKey> keys;
-    for (const CString& name : m_detailColumns) {
-        const int column = GetDataColumnIndex(form, name);
-        linkColumns.push_back(column);
-        keys.push_back({column, CString(u"ASC")});
-    }
-    const SortKeyList sort = MakeMasterSortKeys(keys);
-    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
-    std::shared_ptr<DATASET_DATAINFO> data =
-        services ? services->FindDataset(GetId(), GetSqlId(), sort.empty() ? nullptr : &sort) : nullptr;
-
-    const bool linked = !m_detailColumns.IsEmpty();
-    auto startRun = [&](const DatasetRowPtr& first) {
-        ROWDATAINFO marker;
-        marker.kind = RowInfoKind::LinkRunStart;
-        rows->push_back(std::move(marker));
-        if (first)
-            runStarts->emplace(JoinLinkValues(RunLinkValues(first, linkColumns)), rows->size() - 1);
-    };
-    if (!data) {
-        if (linked)
-            startRun(nullptr);
-        return;
-    }
-    const int rowCount = std::min(data->rowCount, static_cast<int>(data->rows.size()));
-    if (linked)
-        startRun(rowCount > 0 ? data->rows[0] : nullptr);
-    for (int r = 0; r < rowCount; ++r) {
-        const DatasetRowPtr& row = data->rows[static_cast<size_t>(r)];
-        if (linked && !rows->empty() && rows->back().kind == RowInfoKind::DataRow) {
-            const DatasetRowPtr& previous = rows->back().row;
-            const bool differs = std::any_of(linkColumns.begin(), linkColumns.end(), [&](int column) {
-                return column >= 0 && LinkCell(previous, column) != LinkCell(row, column);
-            });
-            if (differs)
-                startRun(row);
-        }
-        if (data->columnCount >= 1) {
-            ROWDATAINFO entry;
-            entry.kind = RowInfoKind::DataRow;
-            entry.row = row;
-            rows->push_back(std::move(entry));
-        }
-    }
+    for (const CString& name : m_detailColumns)
+        linkColumns.push_back(GetDataColumnIndex(form, name));
+    LinkedRows loaded =
+        LoadLinkedRows(form ? form->GetLayoutServices() : nullptr, GetId(), GetSqlId(), linkColumns);
+    m_sharedRows = std::move(loaded.rows);
+    m_runStarts = std::move(loaded.runStarts);
 }
 
 void CCrossTabComponent::UpdateDefinition() {
@@ -257,7 +185,7 @@ void CCrossTabComponent::SelectInstanceRows(CReportForm* form, const CStringArra
         CStringArray wanted;
         for (size_t k = 0; k < compared; ++k)
             wanted.Add((*masterValues)[k]);
-        auto it = m_runStarts->find(JoinLinkValues(wanted));
+        auto it = m_runStarts->find(LinkValuesKey(wanted));
         from = it == m_runStarts->end() ? all.size() : static_cast<size_t>(it->second);
     }
     bool collecting = false;
@@ -272,7 +200,7 @@ void CCrossTabComponent::SelectInstanceRows(CReportForm* form, const CStringArra
                 break;
             collecting = true;
             for (size_t k = 0; k < compared; ++k) {
-                if (columns[k] >= 0 && (*masterValues)[k] != LinkCell(first->row, columns[k]))
+                if (columns[k] >= 0 && (*masterValues)[k] != LinkedRowCell(first->row, columns[k]))
                     collecting = false;
             }
             continue;

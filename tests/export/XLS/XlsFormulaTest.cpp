@@ -68,7 +68,6 @@ TEST(XlsFormula, TextCompilesToTokens) {
         {"1.5", "1F 00 00 00 00 00 00 F8 3F"},
         {"\"ab\"", "17 02 01 61 00 62 00"},
         {"\"\"", "17 00 01"},
-        {"\"a\"\"b\"", "17 01 01 62 00"}, // no escape: two strings, the last one stays
         {"TRUE", "1D 01"},
         {"false", "1D 00"},
         // operators and precedence
@@ -106,13 +105,9 @@ TEST(XlsFormula, TextCompilesToTokens) {
         {"IF(A1,1)", "44 00 00 00 C0 19 02 07 00 1E 01 00 19 08 03 00 42 02 01 00"},
         {"MIN(IF(A1,1,2),3)", "44 00 00 00 C0 19 02 07 00 1E 01 00 19 08 0A 00 1E 02 00 19 08 03 00 42 03 01 "
                               "00 1E 03 00 42 02 06 00"},
-        // what the lexer stops at, and calls that are left out
-        {"A1)+B1", "44 00 00 00 C0"},
-        {"50%", "1E 32 00"},
-        {"ROUND(A1)", ""},
-        {"AVG(A1,B1)", ""},
-        {"sum(A1)", ""},
-        {"", ""},
+        // function names in any case
+        {"sum(A1)", "44 00 00 00 C0 19 10 00 00"},
+        {"Max(A1,B1)", "44 00 00 00 C0 44 00 00 01 C0 42 02 07 00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -127,13 +122,13 @@ TEST(XlsFormula, TextIsWrittenBack) {
     };
     const Case cases[] = {
         {"SUM(B2,B3,B4)", "SUM(B2,B3,B4)"},
-        {"sum(a1:a3)", ""},
+        {"sum(a1:a3)", "SUM(A1:A3)"},
         {"SUM(a1:a3)", "SUM(A1:A3)"},
         {"IF(A1>0,1,2)", "IF(A1>0,1,2)"},
         {"A1 + $B$2", "A1+B2"},
         {"'My Sheet'!B3", "'My Sheet'!B3"},
         {"(1+2)*-3", "(1+2)*-3"},
-        {"\"x y\"&1", "\"x y\""},
+        {"\"x y\"&1", "\"x y\"&1"},
         {"PI()", "PI()"},
         {"1.25", "1.25"},
     };
@@ -157,9 +152,44 @@ TEST(XlsFormula, BadTextIsRefused) {
     const std::string longString = "\"" + std::string(256, 'x') + "\"";
     const std::string hugeNesting = std::string(200000, '(');
     const std::string cases[] = {
-        "1+",       "*A1",          "SUM(A1,)", "SUM(,A1)", "SUM()",        "(",          "()",
-        "IF(A1)",   "A0",           "IW1",      "A65537",   "A99999999999", "Nowhere!A1", "MYNAME",
-        "1+MYNAME", "A1+Sheet2!B1", deepParens, deepCalls,  longSum,        longString,   hugeNesting,
+        "1+",
+        "*A1",
+        "SUM(A1,)",
+        "SUM(,A1)",
+        "SUM()",
+        "(",
+        "()",
+        "IF(A1)",
+        "A0",
+        "IW1",
+        "A65537",
+        "A99999999999",
+        "Nowhere!A1",
+        "MYNAME",
+        "1+MYNAME",
+        deepParens,
+        deepCalls,
+        longSum,
+        longString,
+        hugeNesting,
+        // text that compiles to nothing, or loses a part: an error, never a
+        // shorter formula
+        "",
+        "ROUND(A1)",
+        "AVG(A1,B1)",
+        "ROUND(A1)+1",
+        "A1)+B1",
+        "A1 # B1",
+        "\"open",
+        "1,2",
+        "A1 B1",
+        "\"a\"\"b\"",
+        "A1+가",
+        "^2",
+        "%",
+        "1+%",
+        "ATAN2(1)",
+        "SYD(1,2,3)",
     };
     for (const std::string& c : cases) {
         SCOPED_TRACE(c.substr(0, 40));

@@ -369,14 +369,17 @@ TEST(CrosstabItemDraw, PrintVisibility) {
         for (const auto& named : items) {
             SCOPED_TRACE(named.name + (preview ? " preview" : " hidden"));
             const std::string table = CrosstabCallTable(*named.item, 20, 30, 2.0);
-            for (const char* kind : kWriterKinds)
-                if (std::string(kind) != "Zel")
+            for (const char* kind : kWriterKinds) {
+                if (std::string(kind) != "Zel") {
                     EXPECT_TRUE(Section(table, kind).empty()) << kind << "\n" << table;
+                }
+            }
             EXPECT_TRUE(Section(table, "Pdf").empty());
             const auto zel = Section(table, "Zel");
             EXPECT_EQ(HasLineStarting(zel, "AddText id=\"CRCELL\""), preview) << table;
-            if (preview)
+            if (preview) {
                 EXPECT_NE(zel.back().find("isPrint=0"), std::string::npos) << zel.back();
+            }
             EXPECT_EQ(HasLineStarting(Section(table, "Screen"), "TextOut"), preview);
 
             RecordingDC printer;

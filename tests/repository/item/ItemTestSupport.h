@@ -12,6 +12,7 @@
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
 #include "repository/item/CReportItem.h"
+#include "support/ReferencePicture.h"
 
 namespace itemtest {
 
@@ -39,23 +40,7 @@ inline std::unique_ptr<RasterDC> MakePage(int width, int height) {
     return std::make_unique<RasterDC>(width, height);
 }
 
-// How far two pictures differ: the number of pixels whose colour channels
-// differ by more than `channelTolerance`.
-inline long CountDifferentPixels(const CxImage& a, const CxImage& b, int channelTolerance) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
-        return -1;
-    long different = 0;
-    for (long y = 0; y < static_cast<long>(a.GetHeight()); ++y)
-        for (long x = 0; x < static_cast<long>(a.GetWidth()); ++x) {
-            const RGBQUAD p = a.GetPixelColor(x, y, false);
-            const RGBQUAD q = b.GetPixelColor(x, y, false);
-            if (std::abs(p.rgbRed - q.rgbRed) > channelTolerance ||
-                std::abs(p.rgbGreen - q.rgbGreen) > channelTolerance ||
-                std::abs(p.rgbBlue - q.rgbBlue) > channelTolerance)
-                ++different;
-        }
-    return different;
-}
+using zeltest::CountDifferentPixels;
 
 // Compares the page with its reviewed reference picture: at most
 // `allowedPixels` pixels may differ (smoothed text edges vary a little
@@ -63,22 +48,7 @@ inline long CountDifferentPixels(const CxImage& a, const CxImage& b, int channel
 // environment the page is written as the new reference instead, to be looked
 // at before it is kept.
 inline void ExpectPicture(RasterDC& page, const std::string& name, long allowedPixels = 40) {
-    const std::string path = ItemDataPath(name);
-    const char* update = std::getenv("ZEL_UPDATE_ITEM_IMAGES");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(page.SavePng(CString::FromUtf8(path))) << path;
-        return;
-    }
-    CxImage expected;
-    ASSERT_TRUE(expected.Load(CString::FromUtf8(path), CXIMAGE_FORMAT_PNG))
-        << "no reference picture " << path;
-    const std::string actualPath = ::testing::TempDir() + "actual-" + name;
-    ASSERT_TRUE(page.SavePng(CString::FromUtf8(actualPath)));
-    CxImage actual;
-    ASSERT_TRUE(actual.Load(CString::FromUtf8(actualPath), CXIMAGE_FORMAT_PNG));
-    const long different = CountDifferentPixels(actual, expected, 48);
-    EXPECT_GE(different, 0) << name << ": the size differs from the reference";
-    EXPECT_LE(different, allowedPixels) << name << ": drawn page kept at " << actualPath;
+    zeltest::ExpectReferencePicture(page, ItemDataPath(name), "ZEL_UPDATE_ITEM_IMAGES", allowedPixels, 48);
 }
 
 } // namespace itemtest

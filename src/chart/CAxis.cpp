@@ -1,0 +1,160 @@
+#include "chart/CAxis.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "chart/CCategoryLabel.h"
+#include "chart/CChart.h"
+
+#include "chart/ChartFontName.h"
+#include "chart/csupporter/ChartToolkit.h"
+#include "platform/Exceptions.h"
+
+CAxis::CAxis(int type_, int thickness_, COLORREF color_, int style_, int labelvisible_,
+             const CString& labelfontname_, int labelfontstyle_, int labelfontsize_, COLORREF labelcolor_,
+             const CString& labelformat_, const CString& LabelExpression_, int labelrotation_,
+             int titlerotation_, int titlevisible_, const CString& Title_, const CString& titlefontname_,
+             int titlefontstyle_, int titlefontsize_, COLORREF titlecolor_, int zerostart_, int automax_,
+             int automin_, const CString& rangemax_, const CString& rangemin_, const CString& majorincrement_,
+             const CString& minorincrement_, int majormarktype_, int minormarktype_, CChart* chart_,
+             int onelinelabel_, int labelareaheight_, int isonlyint_, int autospace_, int firstvaluestart_,
+             int labelalignment_, int drawonzero_, int axislabelposition_, int lastvalueend_,
+             int titlehalign_)
+    : type(type_), thickness(thickness_), color(color_), style(style_), labelvisible(labelvisible_),
+      labelfontstyle(labelfontstyle_), labelfontsize(labelfontsize_), labelcolor(labelcolor_),
+      labelformat(labelformat_), LabelExpression(LabelExpression_), labelrotation(labelrotation_),
+      titlerotation(titlerotation_), titlehalign(titlehalign_), titlevisible(titlevisible_), Title(Title_),
+      titlefontstyle(titlefontstyle_), titlefontsize(titlefontsize_), titlecolor(titlecolor_),
+      zerostart(zerostart_), automax(automax_), automin(automin_), rangemax(rangemax_), rangemin(rangemin_),
+      majorincrement(majorincrement_), minorincrement(minorincrement_), majormarktype(majormarktype_),
+      minormarktype(minormarktype_), onelinelabel(onelinelabel_), labelareaheight(labelareaheight_),
+      isonlyint(isonlyint_), autospace(autospace_), firstvaluestart(firstvaluestart_),
+      labelalignment(labelalignment_), drawonzero(drawonzero_), axislabelposition(axislabelposition_),
+      lastvalueend(lastvalueend_), chart(chart_) {
+    // Set afterwards by the definition reader where the axis kind has them.
+    usingmainzero = 0;
+    legendvisible = 0;
+    legendpos = 0;
+    legendtextdir = 0;
+    minorGraphIndex = 1;
+    minorAxisPosition = 1;
+    SetLabelFontName(labelfontname_);
+    SetTitleFontName(titlefontname_);
+    UpdateValueKind();
+}
+
+CAxis::CAxis(const CAxis& o)
+    : CObject(o), type(o.type), thickness(o.thickness), color(o.color), style(o.style),
+      labelvisible(o.labelvisible), labelfontname(o.labelfontname), labelfontstyle(o.labelfontstyle),
+      labelfontsize(o.labelfontsize), labelcolor(o.labelcolor), labelformat(o.labelformat),
+      LabelExpression(o.LabelExpression), labelrotation(o.labelrotation), titlerotation(o.titlerotation),
+      titlehalign(o.titlehalign), titlevisible(o.titlevisible), Title(o.Title),
+      titlefontname(o.titlefontname), titlefontstyle(o.titlefontstyle), titlefontsize(o.titlefontsize),
+      titlecolor(o.titlecolor), zerostart(o.zerostart), automax(o.automax), automin(o.automin),
+      usingmainzero(o.usingmainzero), rangemax(o.rangemax), rangemin(o.rangemin),
+      majorincrementvalue(o.majorincrementvalue), minorincrementvalue(o.minorincrementvalue),
+      majorincrement(o.majorincrement), minorincrement(o.minorincrement), majormarktype(o.majormarktype),
+      minormarktype(o.minormarktype), onelinelabel(o.onelinelabel), labelareaheight(o.labelareaheight),
+      isonlyint(o.isonlyint), autospace(o.autospace), firstvaluestart(o.firstvaluestart),
+      labelalignment(o.labelalignment), legendvisible(o.legendvisible), legendpos(o.legendpos),
+      legendtextdir(o.legendtextdir), minorGraphIndex(o.minorGraphIndex),
+      minorAxisPosition(o.minorAxisPosition), drawonzero(o.drawonzero),
+      axislabelposition(o.axislabelposition), lastvalueend(o.lastvalueend), chart(o.chart), hgap(o.hgap),
+      vgap(o.vgap), valuekind(o.valuekind), labellines(o.labellines), maxlabelwidth(o.maxlabelwidth),
+      maxlabelheight(o.maxlabelheight), rotatedlabelwidth(o.rotatedlabelwidth),
+      categorylabelwidth(o.categorylabelwidth) {}
+
+CAxis::~CAxis() = default;
+
+CCVector CAxis::GetTickVector(int index) const {
+    if (index < 0 || index >= GetTickVectorCount() || !tickvectors[static_cast<size_t>(index)])
+        throw CInvalidArgException();
+    return *tickvectors[static_cast<size_t>(index)];
+}
+
+int CAxis::GetBandHeight() const {
+    int h = vgap;
+    if (titlevisible)
+        h += titlefontsize + vgap;
+    if (labelvisible)
+        h += vgap + labelfontsize;
+    return h;
+}
+
+int CAxis::GetRadarBandHeight() const {
+    int h = vgap;
+    if (titlevisible)
+        h += titlefontsize + vgap;
+    const CCategoryLabel* labels = chart ? chart->GetCategoryLabel() : nullptr;
+    return h + (labels ? labels->GetFontSize() : 0) + vgap;
+}
+
+namespace {
+
+// Truncates toward zero like an integer conversion, saturating at the int
+// range (a point far outside the chart stays far outside it).
+int TruncateToInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(
+        std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+AxisLabelEvaluator g_axisLabelEvaluator;
+
+} // namespace
+
+int CAxis::Interpolate(int a, int b, int c, int d) {
+    if (d == 0)
+        return a;
+    const int64_t q = (static_cast<int64_t>(b) - a) * c / d;
+    return static_cast<int>(std::clamp<int64_t>(a + q, INT_MIN, INT_MAX));
+}
+
+int CAxis::XAtY(int x1, int y1, int x2, int y2, int y) {
+    if (y1 == y2)
+        return x1;
+    return TruncateToInt(x1 + static_cast<double>(x1 - x2) / (y1 - y2) * (y - y1));
+}
+
+int CAxis::XAtYMirrored(int x1, int y1, int x2, int y2, int y) {
+    if (y1 == y2)
+        return x1;
+    return TruncateToInt(x1 + static_cast<double>(x2 - x1) / (y1 - y2) * (y - y1));
+}
+
+int CAxis::YAtX(int x1, int y1, int x2, int y2, int x) {
+    if (x1 == x2)
+        return y1;
+    return TruncateToInt(y1 + static_cast<double>(y1 - y2) / (x1 - x2) * (x - x1));
+}
+
+void SetAxisLabelEvaluator(const AxisLabelEvaluator& evaluator) {
+    g_axisLabelEvaluator = evaluator;
+}
+
+const AxisLabelEvaluator& GetAxisLabelEvaluator() {
+    return g_axisLabelEvaluator;
+}
+
+void CAxis::SetLabelFontName(const CString& name) {
+    labelfontname = ChartFontFace(name);
+}
+
+void CAxis::SetTitleFontName(const CString& name) {
+    titlefontname = ChartFontFace(name);
+}
+
+std::array<int, 3> CAxis::GetColorRGB() const {
+    return ChartColorTriple(color, {255, 255, 255});
+}
+
+std::array<int, 3> CAxis::GetLabelColorRGB() const {
+    return ChartColorTriple(labelcolor, {255, 255, 255});
+}
+
+std::array<int, 3> CAxis::GetTitleColorRGB() const {
+    return ChartColorTriple(titlecolor, {255, 255, 255});
+}

@@ -1,0 +1,569 @@
+// The title, labels, axis legend and tick marks of an axis. While it walks
+// the ticks the axis records where the grid's lines lie; the grid draws
+// them later in the same chart drawing.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "chart/CAxis.h"
+#include "chart/CAxisController.h"
+#include "chart/CChart.h"
+#include "chart/CGrid.h"
+#include "chart/ChartLineScopes.h"
+#include "chart/ChartValueFormat.h"
+#include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/ChartStyledLines.h"
+#include "chart/csupporter/ChartTextLayout.h"
+#include "chart/csupporter/ChartToolkit.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+int RoundHalfUp(double v) {
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
+// Integer division with a zero divisor taken as 1.
+int DivideOrSelf(int a, int b) {
+    return b == 0 ? a : a / b;
+}
+
+double DivideOrSelfD(double a, double b) {
+    return b == 0 ? a : a / b;
+}
+
+CString TextAt(const CStringArray* list, int i) {
+    return list && i >= 0 && i < list->GetSize() ? list->GetAt(i) : CString();
+}
+
+// Where the tick marks of an axis run and how the mark types offset them.
+enum class MarkSide { Horizontal, VerticalLeft, Secondary };
+
+int MarkOffset(MarkSide side, int marktype, int length) {
+    switch (marktype) {
+    case 0:
+        return side == MarkSide::VerticalLeft ? 0 : -length;
+    case 1:
+        return side == MarkSide::VerticalLeft ? -length : 0;
+    case 2:
+        return -length / 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
+    if (!chart || !dc)
+        return;
+    CAxisController* controller = chart->GetAxisController();
+    if (!controller)
+        throw CInvalidArgException();
+    const CRect* plot = chart->GetPlotRect();
+    const CRect* area = chart->GetPlotArea() ? chart->GetPlotArea() : plot;
+    if (!plot || !area)
+        return;
+    const int px = plot->left, py = plot->top, pw = plot->right - plot->left, ph = plot->bottom - plot->top;
+    const int cx = area->left, cy = area->top, cw = area->right - area->left, ch = area->bottom - area->top;
+    const int mt = MajorType();
+    const CGraph* majorGraph = chart->GetMajorGraph();
+    const bool box = majorGraph && majorGraph->GetSubType() == 3;
+    const bool radar = mt == chart_type::kRadar;
+    const bool numericX = mt == 7 || mt == 18 || mt == 20 || (mt == 19 && valuekind == 2);
+    const bool statistical = mt >= 10 && mt <= 15;
+    const int fs = labelfontsize, tfs = titlefontsize;
+    const int h = labellines * fs, lh = legendlines * fs;
+    const int T = type == 0 ? ch / 100 : cw / 100;
+    const int Lm = controller->GetLeftMargin(), Rm = controller->GetRightMargin(),
+              Bm = controller->GetBottomMargin();
+    const int z0 = controller->GetAxis(0)->GetZeroPosition();
+    const int z1 = controller->GetAxis(1)->GetZeroPosition();
+    const int depth = chart->GetDimension() == 3 ? chart->GetDepth() : 0;
+    const int catCount = categorycount == 0 ? 1 : categorycount;
+    const int ticks = tickcount == 0 ? 1 : tickcount;
+    auto corner = [this](int k, bool wantY) {
+        if (k < 0 || k >= static_cast<int>(tickvectors.size()))
+            return 0;
+        return static_cast<int>(wantY ? tickvectors[static_cast<size_t>(k)]->y
+                                      : tickvectors[static_cast<size_t>(k)]->x);
+    };
+
+    // 1. The axis legend's texts: every series name once per category.
+    const bool axisLegend = type == 0 && mt == chart_type::kBar && legendvisible;
+    if (!legendtexts) {
+        legendtexts = std::make_unique<CStringArray>();
+        for (int c = 0; c < categorycount; ++c)
+            for (int s = 0; s < seriescount; ++s) {
+                const CStringArray* names = chart->GetSeriesNames();
+                legendtexts->Add(TextAt(names, s));
+            }
+    }
+
+    // 2. Positions of the title box, the labels and the tick base.
+    int tx = 0, ty = 0, tw = 0, th = 0;
+    int labelX = 0, labelY = 0, legendY = 0, base = 0;
+    const int fw = std::max(fs, labelwidth);
+    MarkSide side = MarkSide::Secondary;
+    auto bottomRow = [&] {
+        tx = cx + Lm - 2;
+        ty = titlevisible ? cy + ch - vgap - tfs : cy + ch;
+        tw = cw - Rm - Lm + 4;
+        th = tfs;
+        return ty;
+    };
+    if (type == 0 && mt == chart_type::kHBar) {
+        tx = cx + hgap - 4, ty = cy, tw = tfs + 4, th = ch - Bm;
+        labelX = titlevisible ? cx + tfs + 2 * hgap : cx + hgap;
+        base = px + z1;
+        side = MarkSide::VerticalLeft;
+    } else if (type == 0) {
+        const int yb = bottomRow();
+        const bool rotatedOneLine = rotatedlabels && onelinelabel;
+        const bool legendBelow = axisLegend && legendpos == 1;
+        if (rotatedOneLine) {
+            labelY = legendBelow ? yb - rotatedlegendwidth - vgap : yb - vgap - rotatedlabelwidth;
+            if (axisLegend) {
+                if (legendpos == 1) {
+                    legendY = labelY;
+                    labelY = legendY - vgap - rotatedlabelwidth;
+                } else {
+                    legendY = labelY - rotatedlegendwidth - vgap;
+                }
+            }
+        } else {
+            labelY = yb - (legendBelow ? legendlines : labellines) * fs - vgap;
+            if (axisLegend) {
+                if (legendpos == 1) {
+                    legendY = labelY;
+                    labelY = legendY - h - vgap;
+                } else {
+                    legendY = labelY - lh - vgap;
+                }
+            }
+        }
+        // Labels that sit on a zero line inside the plot hang below it.
+        if (drawonzero && axislabelposition && z1 != ph)
+            labelY = py + z1 + vgap;
+        base = drawonzero ? py + z1 : py + ph;
+        side = MarkSide::Horizontal;
+    } else if (type == 1 && mt == chart_type::kHBar) {
+        const int yb = bottomRow();
+        labelY = yb - h - vgap;
+        base = py + ph;
+        side = MarkSide::Horizontal;
+    } else if (type == 1 && radar) {
+        labelX = px + pw / 2 - labelwidth - 7;
+        base = px + pw / 2 - 2;
+        side = MarkSide::VerticalLeft;
+    } else if (type == 1) {
+        const int sL = LeftSecondaryBands(dc);
+        tx = cx + hgap - 4 + sL, ty = cy, tw = tfs + 4, th = ch - Bm;
+        labelX = titlevisible ? cx + tfs + 2 * hgap + sL : cx + hgap + sL;
+        if (box && !titlevisible)
+            labelX = corner(0, false) - hgap + sL;
+        if (axislabelposition && z0 != 0)
+            labelX = px + z0 - hgap - labelwidth;
+        base = px + z0;
+        side = MarkSide::VerticalLeft;
+    } else if (type == 3) {
+        tx = titlevisible ? cx + cw - hgap - tfs - 4 : cx + cw - hgap, ty = cy, tw = tfs + 4, th = ch - Bm;
+        labelX = px + pw + depth + hgap;
+        base = px + pw;
+    } else {
+        const int s = SecondaryOffset(dc);
+        if (minorAxisPosition == 1) {
+            const int xr = px + pw + s;
+            tx = xr + labelwidth + hgap;
+            labelX = xr + hgap + depth / 2;
+            base = xr;
+        } else {
+            const int xl = px - hgap - s - labelwidth;
+            tx = xl - labelwidth - tfs - 4;
+            labelX = xl;
+            base = px - s;
+        }
+        ty = cy, tw = tfs + 4, th = ch - Bm;
+    }
+
+    // 3. The title.
+    if (titlevisible && !radar) {
+        ChartTextColorScope color(dc, titlecolor);
+        ChartFontScope font(dc, CreateChartFont(titlefontname, titlefontstyle, tfs));
+        const CString text = EvaluateChartExpression(chart, CString(), Title, CString("String"));
+        const bool flat = (type == 0) != (mt == chart_type::kHBar);
+        if (flat) {
+            DrawLabelText(dc, text, tx, ty, tw, th, titlehalign, 1, ox, oy, scale);
+        } else if (type == 0 || titlerotation == 0) {
+            DrawVerticalText(dc, text, tx, ty, tw, th, titlehalign, 1, ox, oy, scale);
+        } else {
+            const int W = MeasureTextWidth(dc, font.Get(), labelfontname, fs, text);
+            DrawRotatedLabelText(dc, text, tx, ty + (th - W) / 2, tw, th, ox, oy, scale, titlerotation, 1);
+        }
+    }
+
+    const int n = tickvalues ? tickvalues->GetSize() : 0;
+    auto label = [this](int i) { return TextAt(labeltexts.get(), i); };
+    auto value = [this](int i) { return ParseDouble(TextAt(tickvalues.get(), i)); };
+
+    // The box of category label i: its x and width before alignment.
+    const int boxWidth = box ? corner(6, false) - corner(1, false) : pw;
+    const int slot = statistical ? DivideOrSelf(boxWidth, ticks) : DivideOrSelf(boxWidth, catCount);
+    auto categoryBox = [&](int i, int& x, int& w, int& y) {
+        w = std::max(fs, slot);
+        if (tickcount < categorycount && (numericX || statistical))
+            w = DivideOrSelf(pw, ticks);
+        y = labelY;
+        const int step = static_cast<int>(i * majorstep * pw / catCount);
+        if (rotatedlabels) {
+            x = step + px;
+            return;
+        }
+        if (onelinelabel) {
+            w = std::max(GetTextWidth(dc, label(i)), fs);
+        }
+        w = std::max(w, fs);
+        if (box) {
+            x = static_cast<int>(i * majorstep * boxWidth / catCount) + corner(1, false) +
+                (onelinelabel ? slot / 2 - w / 2 : 0);
+            y = YAtX(corner(1, false), corner(1, true), corner(6, false), corner(6, true), x) + vgap;
+        } else if (mt == chart_type::kHBar) {
+            x = labelX;
+            w = labelwidth;
+            y = i * ph / catCount + ph / (2 * catCount) + py - fs * labellines / 2;
+        } else if (numericX || statistical) {
+            x = px + ValueToPixel(value(i)) - w / 2;
+        } else {
+            x = step + px + (onelinelabel ? slot / 2 - w / 2 : 0);
+        }
+        if (labelalignment == 0)
+            x -= w / 2;
+        else if (labelalignment == 2)
+            x += w / 2;
+    };
+    auto valueTop = [&](int i) { return py + ValueToPixel(value(i)) - h / 2; };
+
+    ChartFontScope labelFont(dc, CreateChartFont(labelfontname, labelfontstyle, fs));
+    // 4. Thinning: an interval j that drops label i when i mod j > 0.
+    int j = 0;
+    int firstEnd = 0;
+    int lastIndex = -1;
+    for (int i = n - 1; i >= 0; --i)
+        if (!label(i).IsEmpty()) {
+            lastIndex = i;
+            break;
+        }
+    int lastX = 0;
+    if (autospace && labelvisible && lastIndex >= 0) {
+        if (type == 0) {
+            int lx = 0, lw = 0, ly = 0;
+            categoryBox(lastIndex, lx, lw, ly);
+            if (lastvalueend && chart->GetWidth() < lx + lw)
+                lx = px + pw - lw / 2;
+            lastX = lx;
+            int e0 = px + categorylabelwidth;
+            if (rotatedlabels)
+                e0 = px + std::max(fs, slot);
+            else if (!onelinelabel)
+                e0 = px + DivideOrSelf(categorylabelwidth, labellines);
+            for (int i = 0; i < n; ++i) {
+                if (label(i).IsEmpty())
+                    continue;
+                int x = 0, w = 0, y = 0;
+                categoryBox(i, x, w, y);
+                if (x >= e0) {
+                    j = i;
+                    break;
+                }
+            }
+            int a = px;
+            if (labelalignment == 0)
+                a -= categorylabelwidth / 2;
+            else if (labelalignment == 2)
+                a += categorylabelwidth / 2;
+            firstEnd = a + categorylabelwidth;
+            if (lastvalueend) {
+                const double wc = categorylabelwidth;
+                const double gap = lastX - firstEnd;
+                const int k = wc > 0 ? static_cast<int>(gap / (1.5 * wc)) : 0;
+                const int rest = static_cast<int>(gap - k * 1.5 * wc);
+                if (k > 0 && rest >= wc / 2) {
+                    const double perSlot = static_cast<double>(pw) / catCount;
+                    int grow = static_cast<int>(DivideOrSelfD(rest, perSlot) / k);
+                    if (perSlot < 1)
+                        grow /= 2;
+                    j += grow;
+                }
+                if (k == 0)
+                    j = 0;
+            }
+        } else {
+            const int limit = py + ph - h / 2 - fs;
+            for (int i = 0; i < n; ++i)
+                if (!label(i).IsEmpty() && valueTop(i) <= limit) {
+                    j = i;
+                    break;
+                }
+        }
+    }
+    auto dropped = [&](int i) {
+        if (j <= 0 || i % j == 0)
+            return false;
+        if (type == 0 && lastvalueend && i == lastIndex)
+            return false;
+        return true;
+    };
+
+    // 5. Labels.
+    if (labelvisible) {
+        ChartTextColorScope color(dc, labelcolor);
+        for (int i = 0; i < n; ++i) {
+            const CString text = label(i);
+            if (text.IsEmpty() || dropped(i))
+                continue;
+            if (type == 0) {
+                int x = 0, w = 0, y = 0;
+                categoryBox(i, x, w, y);
+                if (rotatedlabels) {
+                    DrawRotatedLabelText(dc, text, x, y, std::max(slot, fs + 1), h + 4, ox, oy, scale,
+                                         labelrotation, onelinelabel ? 1 : labellines);
+                    continue;
+                }
+                const bool last = i == lastIndex;
+                if (autospace && onelinelabel &&
+                    ((!firstvaluestart && x < px) || (lastvalueend && !last && x + w > lastX)))
+                    continue;
+                const int hcode = mt == chart_type::kHBar ? 2 : 1;
+                if (lastvalueend && last) {
+                    if (labelalignment == 2 && chart->GetWidth() < x + w)
+                        x = px + pw - w / 2;
+                    DrawLabelText(dc, text, x, y, w, h + 4, hcode, 0, ox, oy, scale);
+                    continue;
+                }
+                const bool fits = !firstvaluestart || x + w <= px + pw;
+                const bool clear = i == 0 || x >= firstEnd || x <= firstEnd - categorylabelwidth;
+                if (fits && clear)
+                    DrawLabelText(dc, text, x, y, w, h + 4, hcode, 0, ox, oy, scale);
+            } else if (type == 1) {
+                int x = labelX, y = 0, w = fw;
+                if (box) {
+                    x = Interpolate(corner(1, false), corner(0, false), i + 1, tickcount + 1) + 5 -
+                        rotatedlabelwidth;
+                    const int yi = Interpolate(corner(1, true), corner(0, true), i, tickcount - 1);
+                    if (value(i) == 0)
+                        zeroposition = yi;
+                    y = yi - h / 2;
+                } else if (mt == chart_type::kHBar) {
+                    w = std::max(fs, GetTextWidth(dc, text));
+                    x = px + ValueToPixel(value(i)) - w / 2;
+                    y = labelY;
+                } else {
+                    y = valueTop(i);
+                }
+                if (mt != chart_type::kHBar) {
+                    if (labelalignment == 0)
+                        y -= h / 2;
+                    else if (labelalignment == 2)
+                        y += h / 2;
+                }
+                if (mt == chart_type::kHBar)
+                    DrawLabelText(dc, text, x, y, w, h + 4, 1, 0, ox, oy, scale);
+                else
+                    DrawLabelText(dc, text, x, y, w, h + 4, 2, 1, ox, oy, scale);
+            } else {
+                int x = labelX, y = valueTop(i);
+                if (box) {
+                    x = Interpolate(corner(6, false), corner(5, false), i + 1, tickcount + 1) + hgap;
+                    y = Interpolate(corner(6, true), corner(5, true), i + 1, tickcount + 1) - h / 2;
+                }
+                if (labelalignment == 0)
+                    y -= h / 2;
+                else if (labelalignment == 2)
+                    y += h / 2;
+                DrawLabelText(dc, text, x, y, fw, h + 4, minorAxisPosition == 1 ? 0 : 2, 0, ox, oy, scale);
+            }
+        }
+
+        // The axis legend: the series names under each category.
+        if (axisLegend && legendtexts) {
+            const int entries = legendtexts->GetSize();
+            const int slots = seriescount * categorycount == 0 ? 1 : seriescount * categorycount;
+            const int lw = pw / slots;
+            for (int e = 0; e < entries; ++e) {
+                CString text = legendtexts->GetAt(e);
+                if (text.IsEmpty())
+                    continue;
+                int bw = entries < seriescount * categorycount ? DivideOrSelf(pw, entries) : std::max(fs, lw);
+                int x = static_cast<int>(e * majorstep * pw / slots) + px;
+                if (rotatedlabels) {
+                    DrawRotatedLabelText(dc, text, x, legendY, std::max(lw, fs + 1), lh + 4, ox, oy, scale,
+                                         labelrotation, 1);
+                } else if (legendtextdir == 1) {
+                    CString stacked;
+                    for (int c = 0; c < text.GetLength(); ++c) {
+                        stacked += text.Mid(c, 1);
+                        stacked += CString("\n");
+                    }
+                    DrawLabelText(dc, stacked, x, legendY, std::max(lw, fs + 1), lh + 4, 1, 0, ox, oy, scale);
+                } else {
+                    if (onelinelabel) {
+                        bw = std::max(GetTextWidth(dc, text), fs);
+                        x += lw / 2 - bw / 2;
+                    }
+                    DrawLabelText(dc, text, x, legendY, bw, lh + 4, 1, 0, ox, oy, scale);
+                }
+            }
+        }
+    }
+
+    // 6. The category axis starts the grid's recording.
+    CGrid* grid = chart->GetGrid();
+    if (type == 0 && grid)
+        grid->SetPlotArea(pw, ph, px, py);
+    const bool majorOnly = !grid || grid->GetIsMajor();
+
+    ChartColorPenScope pen(dc, color);
+    const bool horizontalMarks = side == MarkSide::Horizontal;
+    const bool noMarks = box && type != 1;
+    auto mark = [&](int at, int marktype, int length) {
+        if (marktype < 0 || marktype > 2 || noMarks || (type == 1 && (radar || box)))
+            return;
+        const int from = base + MarkOffset(side, marktype, length);
+        if (horizontalMarks)
+            DrawScaledThinLine(dc, at, from, at, from + length, ox, oy, scale);
+        else
+            DrawScaledThinLine(dc, from, at, from + length, at, ox, oy, scale);
+    };
+    const int resetCount = std::max(tickcount, n) + 1;
+
+    // 7. Major ticks and grid lines.
+    if (majorstep != 0) {
+        if (grid && type == 0)
+            mt == chart_type::kHBar ? grid->ResetMajorLines(resetCount)
+                                    : grid->ResetVerticalLines(resetCount);
+        if (grid && type == 1)
+            mt == chart_type::kHBar ? grid->ResetVerticalLines(resetCount)
+                                    : grid->ResetMajorLines(resetCount);
+        const int cxr = px + pw / 2, cyr = py + ph / 2;
+        const std::vector<double> angles = radar ? RadarAngles() : std::vector<double>();
+        for (int i = 0; i < n; ++i) {
+            if (label(i).IsEmpty())
+                continue;
+            if (type == 0) {
+                if (mt == chart_type::kHBar) {
+                    const int y = static_cast<int>(i * majorstep * pixelstep) + py;
+                    mark(y, majormarktype, T);
+                    if (grid)
+                        grid->AddMajorLine(px, y);
+                } else {
+                    const int x = numericX || statistical ? px + ValueToPixel(value(i))
+                                                          : static_cast<int>(i * majorstep * pixelstep) + px;
+                    mark(x, majormarktype, T);
+                    if (grid)
+                        grid->AddVerticalLine(x, py);
+                }
+            } else if (type == 1) {
+                if (mt == chart_type::kHBar) {
+                    const int x = px + ValueToPixel(value(i));
+                    mark(x, majormarktype, T);
+                    if (grid)
+                        grid->AddVerticalLine(x, py);
+                } else if (radar) {
+                    if (i == 0 || !grid)
+                        continue;
+                    const int r = cyr - (py + ValueToPixel(value(i)) - h / 2 + 7);
+                    std::vector<int> xs, ys;
+                    for (double a : angles) {
+                        xs.push_back(RoundHalfUp(cxr + std::cos(a) * r));
+                        ys.push_back(RoundHalfUp(cyr - std::sin(a) * r));
+                    }
+                    grid->AddMajorPolygon(xs.data(), ys.data(), static_cast<int>(xs.size()));
+                } else if (box) {
+                    if (!grid)
+                        continue;
+                    int xe[3], ye[3];
+                    for (int k = 0; k < 3; ++k) {
+                        // Ticks are evenly spaced along each upright edge.
+                        xe[k] = Interpolate(corner(2 * k + 1, false), corner(2 * k, false), i, tickcount - 1);
+                        ye[k] = Interpolate(corner(2 * k + 1, true), corner(2 * k, true), i, tickcount - 1);
+                    }
+                    grid->AddFirstWallSegment(xe[0], ye[0], xe[1], ye[1]);
+                    grid->AddSecondWallSegment(xe[1], ye[1], xe[2], ye[2]);
+                } else {
+                    const int y = py + ValueToPixel(value(i));
+                    mark(y, majormarktype, T);
+                    if (grid)
+                        grid->AddMajorLine(px, y);
+                }
+            } else {
+                mark(py + ValueToPixel(value(i)), majormarktype, T);
+            }
+        }
+        if (grid && type == 0 && mt != chart_type::kHBar && !numericX && !statistical)
+            grid->AddVerticalLine(px + pw, py);
+    }
+
+    // 8. Minor ticks and grid lines.
+    const int m = minortickvalues ? minortickvalues->GetSize() : 0;
+    if (minorstep != 0 && type != 3 && !(type == 1 && box)) {
+        auto minorValue = [this](int i) { return ParseDouble(TextAt(minortickvalues.get(), i)); };
+        const bool record = grid && !majorOnly;
+        if (record && (type == 0 || type == 1)) {
+            const bool vertical = (type == 0) != (mt == chart_type::kHBar);
+            if (vertical && !radar)
+                grid->ResetVerticalLines(m + 2);
+            else
+                grid->ResetMinorLines(radar ? m : m + 2);
+        }
+        const int cxr = px + pw / 2, cyr = py + ph / 2;
+        for (int i = 0; i < m; ++i) {
+            if (type == 0) {
+                if (mt == chart_type::kHBar) {
+                    const int y = static_cast<int>(i * minorpixelstep) + py;
+                    mark(y, minormarktype, T / 2);
+                    if (record)
+                        grid->AddMinorLine(px, y);
+                } else {
+                    const int x = numericX || statistical ? px + ValueToPixel(minorValue(i))
+                                                          : static_cast<int>(i * minorpixelstep) + px;
+                    mark(x, minormarktype, T / 2);
+                    if (record)
+                        grid->AddVerticalLine(x, py);
+                }
+            } else if (type == 1) {
+                if (mt == chart_type::kHBar) {
+                    const int x = px + ValueToPixel(minorValue(i));
+                    mark(x, minormarktype, T / 2);
+                    if (record)
+                        grid->AddVerticalLine(x, py);
+                } else if (radar) {
+                    if (i == 0 || !record || TextAt(minortickvalues.get(), i).IsEmpty())
+                        continue;
+                    const int r = cyr - (py + ValueToPixel(minorValue(i)) - h / 2 + 7);
+                    std::vector<int> xs, ys;
+                    for (double a : RadarAngles()) {
+                        xs.push_back(RoundHalfUp(cxr + std::cos(a) * r));
+                        ys.push_back(RoundHalfUp(cyr - std::sin(a) * r));
+                    }
+                    grid->AddMinorPolygon(xs.data(), ys.data(), static_cast<int>(xs.size()));
+                } else {
+                    const int y = py + ValueToPixel(minorValue(i));
+                    mark(y, minormarktype, T / 2);
+                    if (record)
+                        grid->AddMinorLine(px, y);
+                }
+            } else {
+                mark(py + ValueToPixel(minorValue(i)), minormarktype, T / 2);
+            }
+        }
+        if (record && !radar && type <= 1) {
+            if (type == 0 && mt == chart_type::kHBar)
+                grid->AddMinorLine(px, py + ph);
+            else if (type == 1 && mt != chart_type::kHBar)
+                grid->AddMinorLine(px, py + ph);
+            else
+                grid->AddVerticalLine(px + pw, py);
+        }
+    }
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The device a report page is drawn on for an XLS export. It draws nothing:
+// items recognise it by its device kind, set the attributes of their cell
+// (font, alignment, kind, mask, background, borders) and add a text item or
+// a picture with its box in points. The attributes of each text become a
+// cell format, reused whenever an equal one was made before. When the page
+// ends, FlushPage lays the collected items out on the sheet: every distinct
+// left and right edge is a column boundary (the grid is shared by all the
+// pages of the export, so stacked pages line up), every distinct top and
+// bottom edge a row boundary of the page; an item over several grid cells
+// becomes a merged range; texts, numbers and summary formulas become cells.
+//
+// One bad item never costs the rest of its page: a formula that does not
+// compile becomes a text cell, an item past the sheet's last row or outside
+// a full column grid is left out, and each such case is counted in the
+// export's warnings.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "export/XLS/FormatEnums.h"
+#include "export/XLS/WritableFormats.h"
+#include "output/WriterDeviceContexts.h"
+#include "platform/CString.h"
+
+class WritableSheet;
+class WritableWorkbookImpl;
+
+// The bytes of a picture as PNG, the only kind the workbook's picture store
+// declares: PNG bytes that decode are kept as they are, other pictures the
+// picture class can decode (JPEG, BMP, ...) are encoded as PNG; none for
+// bytes that are empty or decode to no picture.
+std::optional<std::vector<uint8_t>> XlsPictureAsPng(std::vector<uint8_t> bytes);
+
+// The sheet's limits the layout keeps to.
+constexpr int kXlsMaxRows = 65536;
+constexpr int kXlsMaxColumns = 256;
+
+// "A1" style: column letters (0 A, 25 Z, 26 AA, 255 IV) and row + 1.
+CString XlsCellReference(int column, int row);
+
+// A summary item's formula: the function and the cells it sums up.
+struct XlsSummaryFormula {
+    // "SUM", "MAX", "MIN", "AVERAGE" or "COUNT".
+    CString function;
+    // The referenced cells (column, row), ascending by the item's numbers.
+    std::vector<std::pair<int, int>> cells;
+    // "SUM(C8,C9)".
+    CString text;
+};
+// The formula of a summary item's text, "fsum(CRROW,2,12,10,11,10)" at
+// column 2, row 9 giving SUM(C8,C9): the name picks the function ("fsum",
+// "fmax", "fmin", "favg", "fcount"), the operands are the mode, the base
+// column, the base row and the numbers; "CRROW" counts the numbers as rows
+// from the base row, "CRCOLUMN" as columns from the base column, any other
+// mode refers to A1. None when the name is not one of the five, when the
+// text holds no number after the base row, or when a reference falls off
+// the sheet.
+std::optional<XlsSummaryFormula> XlsWriteFormula(int column, int row, const CString& text);
+
+// What an export learns while it lays its pages out, for its result.
+struct XlsLayoutReport {
+    // Summary items written as their text because their formula could not
+    // be made or compiled.
+    int formulasAsText = 0;
+    // Items left out because an edge was not in a full column grid.
+    int itemsWithoutColumn = 0;
+    // Items left out because they lay past the sheet's last row.
+    int itemsPastLastRow = 0;
+    // Items left out because the sheet refused them for another reason.
+    int itemsRefused = 0;
+    // Pictures, charts, barcodes, lines and shapes left out because their
+    // bytes could not be read or decoded as a picture.
+    int picturesUnreadable = 0;
+    // Pictures placed on the sheets.
+    int picturesPlaced = 0;
+    // Pages that started a new sheet because theirs was full.
+    int sheetsStartedAtRowLimit = 0;
+    // The summary cells written, for their cached values (sheet, column, row).
+    struct Summary {
+        WritableSheet* sheet;
+        int column;
+        int row;
+        XlsSummaryFormula formula;
+    };
+    std::vector<Summary> summaries;
+
+    // One line per kind of trouble, empty when there was none.
+    std::vector<CString> Warnings() const;
+};
+
+// The number formats of one export by mask, shared by its pages.
+using XlsNumberFormatCache = std::map<CString, std::unique_ptr<WNumberFormat>>;
+
+class XlsPageDevice final : public XLSCDC {
+public:
+    // `columnGrid`, `fonts`, `numberFormats` and `report` belong to the
+    // export and outlive the device; fonts[0] is the default font. More
+    // than 256 grid positions are cut to 256.
+    XlsPageDevice(WritableWorkbookImpl& workbook, WritableSheet* sheet, bool adjust, int printableWidth,
+                  int pageHeight, std::vector<int>* columnGrid,
+                  std::vector<std::unique_ptr<WritableFont>>* fonts, CDC* reference,
+                  XlsNumberFormatCache* numberFormats, XlsLayoutReport* report);
+    ~XlsPageDevice() override;
+
+    // Fonts as large as the item asks (true) or one point smaller (false).
+    void SetExactFontSize(bool exact) { m_exactFontSize = exact; }
+
+    // --- state of the next item ------------------------------------------
+    void SetFontColor(COLORREF color) override;
+    void SetUnderline(int underline) override { m_underline = underline; }
+    void SetFont(const CString& face, int style, int size) override;
+    void SetHAlign(int align) override;
+    void SetVAlign(int align) override;
+    void SetTextDirection(int direction) override;
+    void SetCellType(const CString& kind) override { m_kind = kind; }
+    void SetCellFormat(const CString& mask) override { m_mask = mask; }
+    void SetBackColor(COLORREF color) override;
+    void SetBorder(const IBorderLines* border) override { m_border = border; }
+
+    // --- items -------------------------------------------------------------
+    void AddText(double x, double y, double width, double height, const CString& text) override;
+    void AddPicture(int x, int y, int width, int height, std::vector<uint8_t> bytes) override;
+
+    // --- the page ------------------------------------------------------------
+    void SetStartRow(int row) { m_startRow = row; }
+    int GetStartRow() const { return m_startRow; }
+    // The rows the collected items take (the row boundaries less one); 0
+    // for an empty page.
+    int CountPageRows() const;
+    // Goes on on another sheet from its first row (the page's own sheet is
+    // full); the sheet gets the grid's column widths.
+    void MoveToSheet(WritableSheet* sheet);
+    WritableSheet* GetSheet() const { return m_sheet; }
+    // Lays the items out on the sheet and lets them go.
+    void FlushPage();
+    // The start row plus the rows of the page laid out last.
+    int GetNextRow() const;
+    // The sheet's column widths from the grid.
+    void SetColumnWidths();
+
+    // The number of collected items (tests).
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    const std::vector<int>& GetRowGrid() const { return m_rowGrid; }
+    // The cell formats this page made, in order (tests).
+    const std::vector<WritableCellFormat*>& GetCellFormats() const { return m_cellFormats; }
+
+private:
+    struct Item {
+        CString kind;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        CString text;
+        WritableCellFormat* format = nullptr;
+        std::vector<uint8_t> picture;
+    };
+
+    BorderMap BuildBorderMap() const;
+    WritableCellFormat* FindCellFormat(const BorderMap& borders) const;
+    bool FormatMatches(const WritableCellFormat& format, const BorderMap& borders) const;
+    WritableCellFormat* MakeCellFormat(const BorderMap& borders);
+    bool AddItemColumns();
+    std::vector<int> BuildRowGrid() const;
+    void SetRowHeights();
+    void WriteCells();
+    void WriteItem(Item& item);
+    void WritePicture(Item& item, int first, int end, int firstRow, int lastRow);
+    // The grid index of a value, or -1.
+    static int IndexOf(const std::vector<int>& grid, int value);
+
+    WritableWorkbookImpl& m_workbook;
+    WritableSheet* m_sheet;
+    const IBorderLines* m_border = nullptr;
+    const Colour* m_fontColour = &Colour::BLACK;
+    const Colour* m_background = nullptr;
+    const Alignment* m_hAlign = &Alignment::LEFT;
+    const VerticalAlignment* m_vAlign = &VerticalAlignment::TOP;
+    const Orientation* m_direction = &Orientation::HORIZONTAL;
+    bool m_adjust;
+    int m_printableWidth;
+    int m_pageHeight;
+    std::vector<int>* m_columnGrid;
+    std::vector<std::unique_ptr<WritableFont>>* m_fonts;
+    XlsNumberFormatCache* m_numberFormats;
+    XlsLayoutReport* m_report;
+    CString m_kind;
+    CString m_mask;
+    std::vector<Item> m_items;
+    std::vector<int> m_rowGrid;
+    std::vector<WritableCellFormat*> m_cellFormats;
+    WritableCellFormat* m_currentFormat = nullptr;
+    WritableFont* m_currentFont = nullptr;
+    int m_startRow = 0;
+    int m_underline = 0;
+    bool m_exactFontSize = false;
+};

@@ -1,0 +1,254 @@
+#include "export/XLS/XlsWriter.h"
+
+#include <cmath>
+#include <limits>
+
+#include "export/XLS/WCompoundFile.h"
+#include "export/XLS/WorkbookSettings.h"
+#include "export/XLS/WritableCells.h"
+#include "export/XLS/WritableSheetImpl.h"
+#include "export/XLS/WritableWorkbookImpl.h"
+#include "supporter/ValueConvert.h"
+
+namespace {
+
+// Held by every writer from its construction to its end.
+std::mutex& WorkbookBuildLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+constexpr int kMaxSheetNameLength = 31;
+
+const PaperSize* PaperOfName(const CString& name, const PaperSize* otherwise) {
+    if (name == CString(u"A5"))
+        return &PaperSize::A5;
+    if (name == CString(u"A3"))
+        return &PaperSize::A3;
+    if (name == CString(u"Letter"))
+        return &PaperSize::LETTER;
+    if (name == CString(u"Legal"))
+        return &PaperSize::LEGAL;
+    return otherwise;
+}
+
+bool IsNoPagingKind(const CString& kind) {
+    for (const char16_t* name : {u"Excel_NO", u"Excel_NO_FOR", u"EXCEL_NO_OMIT", u"EXCEL_NO_OMIT_FOR"})
+        if (kind.CompareNoCase(CString(name)) == 0)
+            return true;
+    return false;
+}
+
+// Points to inches, half away from zero to two places.
+double PointsToInches(double points) {
+    return std::round(points / 72.0 * 100.0) / 100.0;
+}
+
+// The cached result of a summary over the number cells it refers to.
+void CacheSummary(WritableSheetImpl& sheet, WFormulaRecord& cell, const XlsSummaryFormula& formula) {
+    double sum = 0;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    int count = 0;
+    for (const auto& [column, row] : formula.cells) {
+        const WCellValue* value = sheet.FindCell(column, row);
+        if (!value || value->GetType() != &CellType::NUMBER)
+            continue;
+        const double number = value->GetValue();
+        sum += number;
+        low = std::min(low, number);
+        high = std::max(high, number);
+        ++count;
+    }
+    const CString& f = formula.function;
+    if (f == CString(u"SUM"))
+        cell.SetCachedValue(sum);
+    else if (f == CString(u"COUNT"))
+        cell.SetCachedValue(count);
+    else if (f == CString(u"MAX"))
+        cell.SetCachedValue(count ? high : 0);
+    else if (f == CString(u"MIN"))
+        cell.SetCachedValue(count ? low : 0);
+    else if (count)
+        cell.SetCachedValue(sum / count);
+    else
+        cell.SetCachedError(0x07); // AVERAGE of nothing: #DIV/0!
+}
+
+} // namespace
+
+XlsWriter::XlsWriter(CDC* reference, const CString& path, bool adjust, const XlsPageSetup& setup,
+                     int printableWidth, int printableHeight, const CString& exportKind,
+                     const CString& baseSheetName)
+    : m_lock(WorkbookBuildLock()), m_reference(reference), m_adjust(adjust), m_setup(setup),
+      m_paper(&PaperSize::A4), m_orientation(&PageOrientation::PORTRAIT), m_printableWidth(printableWidth),
+      m_rowGridHeight(printableHeight), m_exportKind(exportKind),
+      m_baseName(baseSheetName.IsEmpty() ? CString(u"Sheet") : baseSheetName) {
+    m_workbook = CreateWorkbook(path);
+    if (setup.orientation != CString(u"Portrait"))
+        m_orientation = &PageOrientation::LANDSCAPE;
+    m_paper = PaperOfName(setup.paper, &PaperSize::A4);
+    if (setup.fitPaper == CString(u"A4"))
+        m_paper = &PaperSize::A4;
+    else
+        m_paper = PaperOfName(setup.fitPaper, m_paper);
+    m_margins[0] = PointsToInches(setup.leftMargin);
+    m_margins[1] = PointsToInches(setup.topMargin);
+    m_margins[2] = PointsToInches(setup.rightMargin);
+    m_margins[3] = PointsToInches(setup.bottomMargin);
+    if (IsNoPagingKind(exportKind) || !adjust)
+        m_rowGridHeight = 0;
+    // The pictures' font, never reused for a text.
+    m_fonts.push_back(std::make_unique<WFont>(WFontName::ARIAL()));
+    NewSheet(0, m_baseName + CString(u"1"));
+}
+
+XlsWriter::~XlsWriter() {
+    // The workbook goes first: its formats refer to the fonts and number
+    // formats kept here.
+    m_workbook.reset();
+}
+
+int XlsWriter::GetSheetCount() const {
+    return m_workbook ? m_workbook->GetNumberOfSheets() : 0;
+}
+
+CString XlsWriter::MakeValidSheetName(const CString& name, const WritableSheet* except) const {
+    std::u16string text;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const char16_t c = name[i];
+        if (c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' || c == u']' ||
+            c < 0x20)
+            text.push_back(u'_');
+        else
+            text.push_back(c);
+    }
+    while (!text.empty() && text.front() == u'\'')
+        text.erase(text.begin());
+    while (!text.empty() && text.back() == u'\'')
+        text.pop_back();
+    if (text.empty())
+        text = u"Sheet";
+    if (text.size() > static_cast<size_t>(kMaxSheetNameLength))
+        text.resize(static_cast<size_t>(kMaxSheetNameLength));
+    auto taken = [&](const CString& candidate) {
+        for (int i = 0; m_workbook && i < m_workbook->GetNumberOfSheets(); ++i) {
+            const WritableSheet* sheet = m_workbook->GetSheet(i);
+            if (sheet != except && sheet->GetName().CompareNoCase(candidate) == 0)
+                return true;
+        }
+        return false;
+    };
+    CString candidate(text);
+    for (int n = 2; taken(candidate); ++n) {
+        const CString suffix = FormatString(CString("(%d)"), n);
+        std::u16string stem = text;
+        const size_t room = static_cast<size_t>(kMaxSheetNameLength - suffix.GetLength());
+        if (stem.size() > room)
+            stem.resize(room);
+        while (!stem.empty() && stem.back() == u'\'')
+            stem.pop_back();
+        candidate = CString(stem) + suffix;
+    }
+    return candidate;
+}
+
+WritableSheet* XlsWriter::NewSheet(int index, const CString& name) {
+    m_nextRow = 0;
+    m_current = m_workbook->CreateSheet(MakeValidSheetName(name, nullptr), index);
+    ApplyPageSetup(*m_current);
+    return m_current;
+}
+
+void XlsWriter::ApplyPageSetup(WritableSheet& sheet) {
+    SheetSettings& settings = sheet.GetSettings();
+    settings.SetPaperSize(m_paper);
+    settings.SetOrientation(m_orientation);
+    settings.SetLeftMargin(m_margins[0]);
+    settings.SetTopMargin(m_margins[1]);
+    settings.SetRightMargin(m_margins[2]);
+    settings.SetBottomMargin(m_margins[3]);
+    if (m_setup.fitPaper.IsEmpty()) {
+        settings.SetScaleFactor(100);
+    } else {
+        settings.SetFitToPages(true);
+        if (m_setup.fitWidth > 0)
+            settings.SetFitWidth(m_setup.fitWidth);
+        if (m_setup.fitHeight > 0)
+            settings.SetFitHeight(m_setup.fitHeight);
+    }
+}
+
+std::unique_ptr<XlsPageDevice> XlsWriter::MakeDevice(std::vector<int>* grid) {
+    auto device =
+        std::make_unique<XlsPageDevice>(*m_workbook, m_current, m_adjust, m_printableWidth, m_rowGridHeight,
+                                        grid, &m_fonts, m_reference, &m_numberFormats, &m_report);
+    device->SetExactFontSize(m_exactFontSize);
+    return device;
+}
+
+std::unique_ptr<XlsPageDevice> XlsWriter::CreateDC(int pageIndex, std::vector<int>* grid) {
+    return CreateDCNamedSheet(pageIndex, CString(), grid);
+}
+
+std::unique_ptr<XlsPageDevice> XlsWriter::CreateDCNamedSheet(int pageIndex, const CString& name,
+                                                             std::vector<int>* grid) {
+    if (!m_workbook)
+        return nullptr;
+    NewSheet(pageIndex, name.IsEmpty() ? m_baseName + FormatString(CString("%d"), pageIndex + 1) : name);
+    return MakeDevice(grid);
+}
+
+std::unique_ptr<XlsPageDevice> XlsWriter::CreateDCSameSheet(std::vector<int>* grid) {
+    if (!m_current)
+        return nullptr;
+    m_nextRow = 0;
+    return MakeDevice(grid);
+}
+
+std::unique_ptr<XlsPageDevice> XlsWriter::CreateDCRenamedSheet(const CString& name, std::vector<int>* grid) {
+    if (!m_current)
+        return nullptr;
+    m_nextRow = 0;
+    m_baseName = name;
+    m_current->SetName(MakeValidSheetName(name, m_current));
+    return MakeDevice(grid);
+}
+
+void XlsWriter::EndPage(XlsPageDevice& device) {
+    const int rows = device.CountPageRows();
+    if (device.GetStartRow() > 0 && device.GetStartRow() + rows > kXlsMaxRows) {
+        const CString name = m_overflowNamer ? m_overflowNamer()
+                                             : m_baseName + FormatString(CString("%d"), GetSheetCount() + 1);
+        device.MoveToSheet(NewSheet(GetSheetCount(), name));
+        ++m_report.sheetsStartedAtRowLimit;
+    }
+    device.FlushPage();
+    m_nextRow = device.GetNextRow();
+}
+
+void XlsWriter::FillCachedValues() {
+    for (const XlsLayoutReport::Summary& summary : m_report.summaries) {
+        auto* sheet = dynamic_cast<WritableSheetImpl*>(summary.sheet);
+        if (!sheet)
+            continue;
+        // A later cell at the same place replaced the formula: nothing to do.
+        auto* cell = dynamic_cast<WFormulaRecord*>(sheet->FindCell(summary.column, summary.row));
+        if (cell)
+            CacheSummary(*sheet, *cell, summary.formula);
+    }
+}
+
+std::vector<uint8_t> XlsWriter::GetWorkbookStream() const {
+    return m_workbook ? m_workbook->GetOutput().GetData() : std::vector<uint8_t>();
+}
+
+bool XlsWriter::Save(std::vector<uint8_t>& file, CString& error) {
+    if (!m_workbook) {
+        error = CString("The workbook was not created.");
+        return false;
+    }
+    FillCachedValues();
+    m_workbook->Write();
+    return m_workbook->GetOutput().BuildFile(file, error);
+}

@@ -1,0 +1,643 @@
+// Drawing the axes: lines, frames, box edges and radar spokes, titles,
+// labels and tick marks, the grid lines they record, and the reference
+// lines they place; through the recording device and the raster device.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChartDumpSupport.h"
+#include "ChartToolkitDrawSupport.h"
+#include "chart/CAxis.h"
+#include "chart/CAxisController.h"
+#include "chart/CChart.h"
+#include "chart/CGrid.h"
+#include "chart/CHLineController.h"
+#include "chart/CVLineController.h"
+#include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/ChartToolkit.h"
+#include "platform/CDC.h"
+#include "platform/Exceptions.h"
+#include "platform/RecordingDC.h"
+#include "support/TestProcess.h"
+
+namespace axis_draw_test {
+
+std::unique_ptr<CAxis> MakeAxis(int type, CChart* chart) {
+    // thickness 1, black, solid; labels Arial 10; title "T<type>" 12.
+    auto axis = std::make_unique<CAxis>(
+        type, 1, 0x000000, 1, 1, CString("Arial"), 0, 10, 0x000000, CString(), CString(), 0, 0, 1,
+        CString("T") + CString(std::to_string(type).c_str()), CString("Arial"), 0, 12, 0x000000, 1, 1, 1,
+        CString(), CString(), CString(), CString(), 1, 1, chart, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1);
+    return axis;
+}
+
+struct FrameSetup {
+    int major = chart_type::kBar;
+    int subtype = 0;
+    int dimension = 2;
+    int minor = chart_type::kNone;
+    std::vector<int> minorPositions; // one per minor graph: 0 left, 1 right
+    int width = 500;
+    int height = 400;
+    int categories = 4;
+    int majorOnlyGrid = 0;
+    bool longNames = false;
+};
+
+// A chart of the setup with data, a grid with minor lines and both
+// reference-line controllers (empty).
+std::unique_ptr<CChart> MakeFrameChart(const FrameSetup& s) {
+    auto chart = std::make_unique<CChart>(0, 0, s.width, s.height, s.dimension, s.major, s.minor, -1, 1, 1, 1,
+                                          0, 0, DefaultChartSeriesColors(), 0x00FFFFFF, 0, 0, 10, 0,
+                                          CString(), CString(), 0, 0, 0, CString(), 0);
+    ChartGraphList graphs;
+    graphs.push_back(MakeGraphOfType(s.major, s.subtype, 20, 0, 1, 0, 4, 2, 1, 0, 1, chart.get()));
+    for (size_t m = 0; m < s.minorPositions.size(); ++m)
+        graphs.push_back(MakeGraphOfType(s.minor, 0, 20, 0, 1, 0, 4, 2, 1, 0, 1, chart.get()));
+    auto controller = std::make_unique<CAxisController>(chart.get());
+    ChartAxisList axes;
+    for (int i = 0; i < 4; ++i)
+        axes.push_back(MakeAxis(i, chart.get()));
+    for (size_t m = 1; m < s.minorPositions.size(); ++m)
+        axes.push_back(MakeAxis(2, chart.get()));
+    for (size_t m = 0; m < s.minorPositions.size(); ++m) {
+        CAxis* axis = axes[m == 0 ? 2 : m + 3].get();
+        axis->SetMinorAxisPosition(s.minorPositions[m]);
+        axis->SetMinorGraphIndex(static_cast<int>(m) + 1);
+    }
+    controller->SetAxes(std::move(axes));
+    auto grid = std::make_unique<CGrid>(1, 1, s.majorOnlyGrid, 1, 0xC0C0C0, 1, 1);
+    chart->AttachParts(std::move(graphs), std::move(controller), nullptr, nullptr, nullptr, std::move(grid),
+                       nullptr, std::make_unique<CHLineController>(chart.get()),
+                       std::make_unique<CVLineController>(chart.get()), nullptr);
+    auto categories = std::make_unique<CStringArray>();
+    const char* names[] = {"North", "East", "South", "West", "Centre", "Coast", "Hills", "Plain"};
+    for (int c = 0; c < s.categories; ++c)
+        categories->Add(s.categories > 8 ? CString(("Name" + std::to_string(100 + c)).c_str())
+                        : s.longNames    ? CString(names[c]) + CString(" district of the long name")
+                                         : CString(names[c]));
+    auto series = std::make_unique<CStringArray>(CStringArray{"S1", "S2"});
+    auto values = std::make_unique<ChartValueTable>();
+    CStringArray first, second;
+    for (int c = 0; c < s.categories; ++c) {
+        first.Add(CString(std::to_string(10 + 7 * c).c_str()));
+        second.Add(CString(std::to_string(40 - 9 * c).c_str()));
+    }
+    values->push_back(first);
+    values->push_back(second);
+    chart->SetDataTable(std::move(categories), std::move(series), std::move(values));
+    for (size_t g = 0; g < chart->GetGraphs().size(); ++g)
+        if (CGraph* graph = chart->FindGraph(static_cast<int>(g)))
+            graph->PrepareData(g == 0 ? 1 : 0);
+    return chart;
+}
+
+// The chart's own layout of the axes and the axis half of its drawing:
+// axes and grid, frames with depth, box edges, secondary axes, axis lines
+// and reference lines.
+void LayoutAndDrawFrame(CChart& chart, CDC& dc, int ox = 0, int oy = 0, double scale = 1) {
+    chart.SetPlotArea(std::make_unique<CRect>(0, 0, chart.GetWidth(), chart.GetHeight()));
+    chart.SetPlotRect(chart.GetAxisController()->LayoutAxes(&dc, *chart.GetPlotArea(), scale));
+    CAxisController* axes = chart.GetAxisController();
+    const int mt = chart.GetMajorGraphType();
+    const bool box = chart.GetMajorGraph()->GetSubType() == 3;
+    axes->DrawAxes(&dc, ox, oy, scale);
+    if (mt == 8 || mt == 9 || mt == 17 || chart.GetDimension() != 3) {
+        chart.GetGrid()->Draw2D(&dc, ox, oy, scale, mt, chart.GetMajorGraph()->GetSubType());
+    } else {
+        chart.GetGrid()->Draw3D(&dc, ox, oy, scale, chart.GetDepth(), mt);
+        axes->DrawAxisFrames(&dc, ox, oy, scale);
+    }
+    if (box)
+        axes->DrawAxisLines(&dc, ox, oy, scale);
+    if (chart.GetMinorGraphType() != chart_type::kNone && chart.GetSecondaryAxisVisible())
+        axes->DrawExtraAxes(&dc, ox, oy, scale);
+    if (!box) {
+        axes->DrawAxisLines(&dc, ox, oy, scale);
+        chart.GetHLineController()->Draw(&dc, ox, oy, scale);
+        chart.GetVLineController()->Draw(&dc, ox, oy, scale);
+    }
+}
+
+// A recorded filled quadrilateral as the rectangle it covers (the toolkit
+// draws every line as such bands): "band x0,y0..x1,y1 #colour".
+std::string SimplifyCall(const std::string& call) {
+    if (call.rfind("Polygon ", 0) != 0)
+        return call;
+    std::istringstream in(call.substr(8));
+    std::string token;
+    int minx = INT_MAX, miny = INT_MAX, maxx = INT_MIN, maxy = INT_MIN, points = 0;
+    while (in >> token) {
+        const size_t comma = token.find(',');
+        if (comma == std::string::npos || token.find('(') != std::string::npos)
+            break;
+        const int x = std::stoi(token.substr(0, comma)), y = std::stoi(token.substr(comma + 1));
+        minx = std::min(minx, x), maxx = std::max(maxx, x), miny = std::min(miny, y),
+        maxy = std::max(maxy, y);
+        ++points;
+    }
+    const size_t brush = call.find("brush(");
+    const std::string colour = brush == std::string::npos ? "" : " " + call.substr(brush + 6, 7);
+    std::ostringstream out;
+    out << (points == 4 ? "band " : "polygon ") << minx << "," << miny << ".." << maxx << "," << maxy
+        << colour;
+    return out.str();
+}
+
+std::string DumpCalls(const RecordingDC& dc) {
+    std::string text;
+    for (const std::string& call : dc.Calls())
+        text += SimplifyCall(call) + "\n";
+    return text;
+}
+
+// --- The grid lines the axes record lie on their ticks -----------------
+
+TEST(AxisGridRecording, GridLinesLieOnTheTicks) {
+    struct Case {
+        const char* name;
+        int major;
+        int categories;
+    };
+    const Case cases[] = {
+        {"bar, 4 categories", chart_type::kBar, 4},
+        {"line, 7 categories", chart_type::kLine, 7},
+        {"area, 2 categories", chart_type::kArea, 2},
+        {"horizontal bars, 5 categories", chart_type::kHBar, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameSetup setup;
+        setup.major = c.major;
+        setup.categories = c.categories;
+        std::unique_ptr<CChart> chart = MakeFrameChart(setup);
+        RecordingDC dc;
+        LayoutAndDrawFrame(*chart, dc);
+        const CRect plot = *chart->GetPlotRect();
+        const int pw = plot.Width(), ph = plot.Height();
+        const CGrid* grid = chart->GetGrid();
+        const CAxis* value = chart->GetAxisController()->GetAxis(1);
+        const CStringArray* ticks = value->GetTickValues();
+        ASSERT_NE(ticks, nullptr);
+        const double lo = value->GetScaleMin(), hi = value->GetScaleMax();
+        const bool hbar = c.major == chart_type::kHBar;
+        // Value ticks: evenly along the value direction, the minimum at the
+        // plot's bottom (left for horizontal bars).
+        const int valueLines = hbar ? grid->GetVerticalCount() : grid->GetMajorCount();
+        ASSERT_EQ(valueLines, ticks->GetSize());
+        for (int i = 0; i < ticks->GetSize(); ++i) {
+            const double f = (ParseDouble(ticks->GetAt(i)) - lo) / (hi - lo);
+            if (hbar) {
+                EXPECT_NEAR(grid->GetVerticalLines()[i].x, plot.left + f * pw, 2) << i;
+                EXPECT_EQ(grid->GetVerticalLines()[i].y, plot.top);
+            } else {
+                EXPECT_NEAR(grid->GetMajorLines()[i].y, plot.bottom - f * ph, 2) << i;
+                EXPECT_EQ(grid->GetMajorLines()[i].x, plot.left);
+            }
+        }
+        // Category ticks: one at the start of every slot and one at the end.
+        const int n = c.categories;
+        const int categoryLines = hbar ? grid->GetMajorCount() : grid->GetVerticalCount();
+        ASSERT_EQ(categoryLines, n + (hbar ? 0 : 1));
+        for (int i = 0; i < categoryLines; ++i) {
+            if (hbar)
+                EXPECT_NEAR(grid->GetMajorLines()[i].y, plot.top + i * ph / double(n), 1) << i;
+            else
+                EXPECT_NEAR(grid->GetVerticalLines()[i].x, plot.left + i * pw / double(n), 1) << i;
+        }
+        // The tick marks drawn on the value axis stand at the recorded lines.
+        for (int i = 0; i < valueLines; ++i) {
+            const int at = hbar ? grid->GetVerticalLines()[i].x : grid->GetMajorLines()[i].y;
+            bool found = false;
+            for (const std::string& call : dc.CallsStartingWith("Polygon ")) {
+                const std::string band = SimplifyCall(call);
+                const std::string key =
+                    hbar ? "band " + std::to_string(at) + "," : "," + std::to_string(at) + "..";
+                if (band.find(key) != std::string::npos) {
+                    found = true;
+                    break;
+                }
+            }
+            EXPECT_TRUE(found) << "no tick mark at " << at;
+        }
+    }
+}
+
+TEST(AxisGridRecording, MarkTypesAndMinorSteps) {
+    FrameSetup setup;
+    std::unique_ptr<CChart> chart = MakeFrameChart(setup);
+    CAxis* value = chart->GetAxisController()->GetAxis(1);
+    // Without marks the grid still receives its lines.
+    value->SetMajorMarkType(3);
+    value->SetMinorMarkType(3);
+    RecordingDC dc;
+    LayoutAndDrawFrame(*chart, dc);
+    const int majors = chart->GetGrid()->GetMajorCount();
+    EXPECT_EQ(majors, value->GetTickValues()->GetSize());
+    const CRect plot = *chart->GetPlotRect();
+    for (const std::string& call : dc.CallsStartingWith("Polygon ")) {
+        // No short horizontal band at the value axis' x (a tick mark).
+        const std::string band = SimplifyCall(call);
+        EXPECT_EQ(band.find("band " + std::to_string(plot.left - 5) + ","), std::string::npos) << band;
+    }
+    // Without a minor step no minor lines are recorded.
+    EXPECT_EQ(value->GetMinorStep(), 0);
+    EXPECT_EQ(chart->GetGrid()->GetMinorCount(), 0);
+    // With one, a minor line per minor tick and one at the plot's bottom.
+    auto minors = MakeFrameChart(setup);
+    minors->GetAxisController()->GetAxis(1)->SetMinorIncrement(CString("1"));
+    RecordingDC dc1;
+    LayoutAndDrawFrame(*minors, dc1);
+    const CAxis* minorValue = minors->GetAxisController()->GetAxis(1);
+    ASSERT_NE(minorValue->GetMinorTickValues(), nullptr);
+    EXPECT_EQ(minors->GetGrid()->GetMinorCount(), minorValue->GetMinorTickValues()->GetSize() + 1);
+    EXPECT_EQ(minors->GetGrid()->GetMinorLines()->at(0).y, minors->GetGrid()->GetMajorLines()[0].y);
+    // A major-only grid records none.
+    setup.majorOnlyGrid = 1;
+    auto majorOnly = MakeFrameChart(setup);
+    majorOnly->GetAxisController()->GetAxis(1)->SetMinorIncrement(CString("1"));
+    RecordingDC dc2;
+    LayoutAndDrawFrame(*majorOnly, dc2);
+    EXPECT_EQ(majorOnly->GetGrid()->GetMinorLines(), nullptr);
+    EXPECT_EQ(majorOnly->GetGrid()->GetMinorCount(), 0);
+}
+
+// The y of every recorded text, in order.
+std::vector<int> TextYs(const RecordingDC& dc, const std::string& text) {
+    std::vector<int> ys;
+    for (const std::string& call : dc.CallsStartingWith("TextOut ")) {
+        if (call.find("\"" + text + "\"") == std::string::npos)
+            continue;
+        const size_t comma = call.find(',');
+        ys.push_back(std::stoi(call.substr(comma + 1)));
+    }
+    return ys;
+}
+
+TEST(AxisLabelDrawing, AlignmentMovesValueLabelsByHalfALabel) {
+    int y[3] = {0, 0, 0};
+    for (int alignment = 0; alignment < 3; ++alignment) {
+        std::unique_ptr<CChart> chart = MakeFrameChart(FrameSetup{});
+        chart->GetAxisController()->GetAxis(1)->SetLabelAlignment(alignment);
+        RecordingDC dc;
+        LayoutAndDrawFrame(*chart, dc);
+        const std::vector<int> ys = TextYs(dc, "20");
+        ASSERT_EQ(ys.size(), 1u);
+        y[alignment] = ys[0];
+    }
+    // One line of a 10-unit font: half a label is 5.
+    EXPECT_EQ(y[1] - y[0], 5);
+    EXPECT_EQ(y[2] - y[1], 5);
+}
+
+TEST(AxisLabelDrawing, MarkTypesPlaceTheTicks) {
+    struct Case {
+        int marktype;
+        int valueFrom, valueTo;       // offsets from the value axis' x
+        int categoryFrom, categoryTo; // offsets from the plot's bottom
+    };
+    // T = 500 / 100 = 5 across, 400 / 100 = 4 down.
+    const Case cases[] = {{0, 0, 5, -4, 0}, {1, -5, 0, 0, 4}, {2, -2, 3, -2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marktype);
+        std::unique_ptr<CChart> chart = MakeFrameChart(FrameSetup{});
+        chart->GetAxisController()->GetAxis(0)->SetMajorMarkType(c.marktype);
+        chart->GetAxisController()->GetAxis(0)->SetMinorMarkType(3);
+        chart->GetAxisController()->GetAxis(1)->SetMajorMarkType(c.marktype);
+        RecordingDC dc;
+        LayoutAndDrawFrame(*chart, dc);
+        const CRect plot = *chart->GetPlotRect();
+        const std::string dump = DumpCalls(dc);
+        const int y = plot.top + chart->GetAxisController()->GetAxis(1)->ValueToPixel(20);
+        std::ostringstream valueMark, categoryMark;
+        valueMark << "band " << plot.left + c.valueFrom << "," << y << ".." << plot.left + c.valueTo << ","
+                  << y << " #000000";
+        const int x = chart->GetGrid()->GetVerticalLines()[1].x;
+        categoryMark << "band " << x << "," << plot.bottom + c.categoryFrom << ".." << x << ","
+                     << plot.bottom + c.categoryTo << " #000000";
+        EXPECT_NE(dump.find(valueMark.str()), std::string::npos) << valueMark.str() << "\n" << dump;
+        EXPECT_NE(dump.find(categoryMark.str()), std::string::npos) << categoryMark.str() << "\n" << dump;
+    }
+}
+
+TEST(AxisLabelDrawing, ThinnedCategoryLabels) {
+    for (int lastvalueend : {0, 1}) {
+        SCOPED_TRACE(lastvalueend);
+        FrameSetup setup;
+        setup.categories = 20;
+        std::unique_ptr<CChart> chart = MakeFrameChart(setup);
+        CAxis* category = chart->GetAxisController()->GetAxis(0);
+        category->SetAutoSpace(1);
+        category->SetLastValueEnd(lastvalueend);
+        // Label 0 overhangs the plot's left edge; it is kept only when the
+        // first value may start there.
+        category->SetFirstValueStart(1);
+        RecordingDC dc;
+        LayoutAndDrawFrame(*chart, dc);
+        std::vector<int> drawn;
+        for (int c = 0; c < 20; ++c)
+            if (!TextYs(dc, "Name" + std::to_string(100 + c)).empty())
+                drawn.push_back(c);
+        ASSERT_GE(drawn.size(), 2u);
+        EXPECT_EQ(drawn[0], 0);
+        // Every j-th label, j the first label clear of label 0.
+        const int j = drawn[1];
+        EXPECT_GT(j, 1);
+        const bool last = drawn.back() == 19;
+        EXPECT_EQ(last, lastvalueend == 1 || 19 % j == 0);
+        const size_t kept = last && 19 % j != 0 ? drawn.size() - 1 : drawn.size();
+        for (size_t k = 0; k < kept; ++k)
+            EXPECT_EQ(drawn[k] % j, 0) << drawn[k];
+    }
+}
+
+TEST(AxisLabelDrawing, AxisLegendWrittenDownwards) {
+    FrameSetup setup;
+    setup.categories = 2;
+    std::unique_ptr<CChart> chart = MakeFrameChart(setup);
+    CAxis* category = chart->GetAxisController()->GetAxis(0);
+    category->SetLegendVisible(1);
+    category->SetLegendTextDir(1);
+    category->SetOneLineLabel(0);
+    chart->GetSeriesNames()->SetAt(0, CString("abc"));
+    RecordingDC dc;
+    LayoutAndDrawFrame(*chart, dc);
+    // Each letter of "abc" on its own line, once per category.
+    const std::vector<int> a = TextYs(dc, "a"), b = TextYs(dc, "b"), c = TextYs(dc, "c");
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(b[0] - a[0], 10);
+    EXPECT_EQ(c[0] - b[0], 10);
+}
+
+TEST(AxisLabelDrawing, DegenerateFramesDrawWithoutFaults) {
+    // No category, one category, a radar of one spoke, a box of one
+    // category: zero divisors are taken as 1 or nothing is drawn.
+    for (int major : {chart_type::kBar, chart_type::kLine, chart_type::kHBar, chart_type::kRadar}) {
+        for (int categories : {0, 1}) {
+            for (int subtype : {0, 3}) {
+                SCOPED_TRACE(std::to_string(major) + "/" + std::to_string(categories) + "/" +
+                             std::to_string(subtype));
+                FrameSetup setup;
+                setup.major = major;
+                setup.categories = categories;
+                setup.subtype = major == chart_type::kBar ? subtype : 0;
+                setup.dimension = setup.subtype == 3 ? 3 : 2;
+                std::unique_ptr<CChart> chart = MakeFrameChart(setup);
+                RecordingDC dc;
+                EXPECT_NO_THROW(LayoutAndDrawFrame(*chart, dc));
+                if (major == chart_type::kRadar && categories == 0) {
+                    EXPECT_TRUE(chart->GetAxisController()->GetAxis(1)->RadarAngles().empty());
+                }
+            }
+        }
+    }
+}
+
+// --- Reference lines -----------------------------------------------------
+
+TEST(AxisReferenceLines, PlacementAndTheUnplacedLine) {
+    FrameSetup setup;
+    setup.major = chart_type::kLine;
+    std::unique_ptr<CChart> chart = MakeFrameChart(setup);
+    auto hline = [&](const char* value, const char* start, const char* end) {
+        auto line = std::make_unique<CHorizontalLine>(0, 1, 1, 0x0000FF, 1, CString(value), CString("Arial"),
+                                                      0, 10, 0, CString("'ref'"), chart.get());
+        line->SetStartExpression(CString(start));
+        line->SetEndExpression(CString(end));
+        return line;
+    };
+    ChartHLineList hlines;
+    hlines.push_back(hline("20", "", ""));
+    hlines.push_back(hline("false", "", ""));
+    hlines.push_back(hline("", "", ""));
+    hlines.push_back(hline("30", "1", "2"));
+    chart->GetHLineController()->SetLines(std::move(hlines));
+    ChartVLineList vlines;
+    auto vline = [&](const char* value) {
+        auto line = std::make_unique<CVerticalLine>(0, 1, 1, 0x00FF00, 1, CString(value), CString("Arial"), 0,
+                                                    10, 0, CString(), chart.get());
+        line->SetStartExpression(CString("10"));
+        line->SetEndExpression(CString("30"));
+        return line;
+    };
+    vlines.push_back(vline("'Nowhere'"));
+    vlines.push_back(vline("'South'"));
+    chart->GetVLineController()->SetLines(std::move(vlines));
+
+    RecordingDC dc;
+    LayoutAndDrawFrame(*chart, dc);
+    const CRect plot = *chart->GetPlotRect();
+    CAxis* value = chart->GetAxisController()->GetAxis(1);
+    CAxis* category = chart->GetAxisController()->GetAxis(0);
+    const auto& h = chart->GetHLineController()->GetLineInfos();
+    ASSERT_EQ(h.size(), 4u);
+    EXPECT_EQ(h[0].x, plot.left);
+    EXPECT_EQ(h[0].width, plot.Width());
+    EXPECT_EQ(h[0].y, plot.top + value->ValueToPixel(20));
+    // "false" and nothing lie at value 0.
+    EXPECT_EQ(h[1].y, plot.top + value->ValueToPixel(0));
+    EXPECT_EQ(h[2].y, h[1].y);
+    // The fourth line spans only from its start to its end.
+    EXPECT_EQ(h[3].x, plot.left + category->ValueToPixel(1));
+    EXPECT_EQ(h[3].width, std::abs(category->ValueToPixel(2) - category->ValueToPixel(1)));
+
+    const auto& v = chart->GetVLineController()->GetLineInfos();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_FALSE(v[0].placed);
+    EXPECT_EQ(v[0].x, 0);
+    EXPECT_TRUE(v[1].placed);
+    // Category 2's slot centre.
+    EXPECT_EQ(v[1].x,
+              plot.left + static_cast<int>(3 * category->GetPixelStep() - category->GetPixelStep() * 0.5));
+    EXPECT_EQ(v[1].y, plot.top + value->ValueToPixel(30));
+    EXPECT_EQ(v[1].length, value->ValueToPixel(10) - value->ValueToPixel(30));
+    // Only the placed vertical line is drawn (green pen bands), none at
+    // the chart's origin.
+    int green = 0;
+    for (const std::string& call : dc.CallsStartingWith("Polygon ")) {
+        const std::string band = SimplifyCall(call);
+        if (band.find("#00FF00") != std::string::npos) {
+            ++green;
+            EXPECT_EQ(band.find("band 0,0.."), std::string::npos) << band;
+        }
+    }
+    EXPECT_EQ(green, 1);
+    // The label of a horizontal line sits 10 right of its end.
+    const auto texts = dc.CallsStartingWith("TextOut ");
+    const std::string expected = "TextOut " + std::to_string(plot.right + 10);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [&](const std::string& t) { return t.rfind(expected, 0) == 0; }));
+}
+
+// --- Grid drawing ----------------------------------------------------------
+
+TEST(AxisGridDrawing, ColoursWallsAndSwappedSets) {
+    CGrid grid(1, 0, 0, 1, 0x000000, 1, 0);
+    grid.SetPlotArea(100, 50, 10, 20);
+    grid.ResetMajorLines(2);
+    grid.ResetMinorLines(2);
+    grid.ResetVerticalLines(2);
+    grid.AddMajorLine(10, 30);
+    grid.AddMinorLine(10, 40);
+    grid.AddVerticalLine(60, 20);
+    grid.AddVerticalLine(70, 20);
+    EXPECT_THROW(grid.AddVerticalLine(1, 1), CInvalidArgException) << "past the reset size";
+    CGrid fresh(1, 1);
+    EXPECT_THROW(fresh.AddMajorLine(1, 1), CInvalidArgException) << "never reset";
+    fresh.AddMinorLine(1, 1); // a major-only grid has no minor list: nothing happens
+
+    // A column chart with only verticalvisible shows the vertical lines.
+    RecordingDC columns;
+    grid.Draw2D(&columns, 0, 0, 1, chart_type::kBar, 0);
+    EXPECT_EQ(DumpCalls(columns), "band 60,20..60,70 #000000\nband 70,20..70,70 #000000\n");
+    // Horizontal bars with the same flag show the horizontal ones, the
+    // minor line brightened twice.
+    RecordingDC bars;
+    grid.Draw2D(&bars, 0, 0, 1, chart_type::kHBar, 0);
+    EXPECT_EQ(DumpCalls(bars), "band 10,40..110,40 #040404\nband 10,30..110,30 #000000\n");
+
+    // Walls of a chart with depth: back, floor, side.
+    CGrid walls(0, 0, 1, 1, 0, 1, 0);
+    walls.SetTransparent(0);
+    walls.SetBackground(0xC0C0C0);
+    walls.SetPlotArea(100, 50, 10, 20);
+    RecordingDC depth;
+    walls.Draw3D(&depth, 0, 0, 1, 10, chart_type::kBar);
+    const std::string dump = DumpCalls(depth);
+    EXPECT_NE(dump.find("FillRect 20,10,120,60 brush(#CECECE)"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("band 10,60..120,70 #C0C0C0"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("band 10,10..20,70 #B2B2B2"), std::string::npos) << dump;
+    // A radar grid without a recorded ring draws no outline.
+    CGrid ring(0, 1, 1, 1, 0, 1, 1);
+    RecordingDC none;
+    ring.Draw2D(&none, 0, 0, 1, chart_type::kRadar, 0);
+    EXPECT_TRUE(none.Calls().empty());
+}
+
+// --- Whole frames through the recording device, as reviewed dumps --------
+
+struct NamedFrame {
+    const char* name;
+    FrameSetup setup;
+};
+
+std::vector<NamedFrame> ReviewedFrames() {
+    std::vector<NamedFrame> frames;
+    frames.push_back({"bar-2d", FrameSetup{}});
+    FrameSetup depth;
+    depth.dimension = 3;
+    frames.push_back({"bar-depth", depth});
+    FrameSetup box;
+    box.subtype = 3;
+    box.dimension = 3;
+    frames.push_back({"bar-box", box});
+    FrameSetup hbar;
+    hbar.major = chart_type::kHBar;
+    frames.push_back({"hbar", hbar});
+    FrameSetup radar;
+    radar.major = chart_type::kRadar;
+    radar.categories = 5;
+    frames.push_back({"radar", radar});
+    FrameSetup secondary;
+    secondary.minor = chart_type::kLine;
+    secondary.minorPositions = {1, 0};
+    frames.push_back({"secondary", secondary});
+    return frames;
+}
+
+TEST(AxisFrameDumps, RecordedCallsMatchTheReviewedDumps) {
+    for (const NamedFrame& frame : ReviewedFrames()) {
+        SCOPED_TRACE(frame.name);
+        std::unique_ptr<CChart> chart = MakeFrameChart(frame.setup);
+        RecordingDC dc;
+        LayoutAndDrawFrame(*chart, dc, 5, 7, 1);
+        chart_dump::ExpectChartDump(DumpCalls(dc), std::string("axes/") + frame.name + ".txt");
+    }
+}
+
+TEST(AxisFrameDumps, RadarSpokesPointAtTheCategoryAngles) {
+    FrameSetup radar;
+    radar.major = chart_type::kRadar;
+    radar.categories = 5;
+    std::unique_ptr<CChart> chart = MakeFrameChart(radar);
+    RecordingDC dc;
+    LayoutAndDrawFrame(*chart, dc);
+    const std::vector<double> angles = chart->GetAxisController()->GetAxis(1)->RadarAngles();
+    const double expected[] = {90, 18, -54, -126, -198};
+    ASSERT_EQ(angles.size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(angles[i] * 180 / 3.14159265358979, expected[i], 1e-6);
+    // Rings: one per tick but the first; minor rings besides.
+    const CAxis* value = chart->GetAxisController()->GetAxis(1);
+    EXPECT_EQ(chart->GetGrid()->GetMajorCount(), value->GetTickValues()->GetSize() - 1);
+    for (const CGridInfoH& ring : chart->GetGrid()->GetMajorLines()) {
+        if (ring.polygoncount) {
+            EXPECT_EQ(ring.polygoncount, 5);
+        }
+    }
+}
+
+// --- Raster pictures of whole frames, reviewed by eye ----------------------
+
+// Compares the sheet with its reviewed picture under tests/data/chart/axes;
+// with ZEL_UPDATE_CHART_IMAGES=1 the sheet is written there instead, to be
+// looked at before it is kept.
+void ExpectAxisSheet(RasterDC& sheet, const std::string& name, long allowedPixels) {
+    const std::string path = chart_dump::ChartDataPath("axes/" + name);
+    const char* update = std::getenv("ZEL_UPDATE_CHART_IMAGES");
+    if (update && std::string(update) == "1") {
+        ASSERT_TRUE(sheet.SavePng(CString::FromUtf8(path))) << path;
+        return;
+    }
+    CxImage expected;
+    ASSERT_TRUE(expected.Load(CString::FromUtf8(path), CXIMAGE_FORMAT_PNG))
+        << "no reference picture " << path;
+    const std::string actualPath = ::testing::TempDir() + "actual-axes-" + name;
+    ASSERT_TRUE(sheet.SavePng(CString::FromUtf8(actualPath)));
+    CxImage actual;
+    ASSERT_TRUE(actual.Load(CString::FromUtf8(actualPath), CXIMAGE_FORMAT_PNG));
+    const long different = chart_toolkit_draw::CountDifferentPixels(actual, expected, 40);
+    EXPECT_GE(different, 0) << name << ": the size differs from the reference";
+    EXPECT_LE(different, allowedPixels) << name << ": drawn sheet kept at " << actualPath;
+}
+
+TEST(AxisFramePictures, SheetOfFrames) {
+    platform::EnsureGuiApplication();
+    std::vector<NamedFrame> frames = ReviewedFrames();
+    FrameSetup rotated;
+    rotated.categories = 8;
+    frames.push_back({"rotated", rotated});
+    FrameSetup wrapped;
+    wrapped.longNames = true;
+    frames.push_back({"wrapped", wrapped});
+    const int cellW = 320, cellH = 260;
+    RasterDC sheet(cellW * 4, cellH * 2);
+    sheet.FillSolidRect(CRect(0, 0, cellW * 4, cellH * 2), 0xFFFFFF);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        FrameSetup s = frames[k].setup;
+        s.width = cellW - 10;
+        s.height = cellH - 10;
+        std::unique_ptr<CChart> chart = MakeFrameChart(s);
+        if (std::string(frames[k].name) == "rotated") {
+            CAxis* category = chart->GetAxisController()->GetAxis(0);
+            category->SetLabelRotation(90);
+        }
+        if (std::string(frames[k].name) == "wrapped")
+            chart->GetAxisController()->GetAxis(0)->SetOneLineLabel(0);
+        LayoutAndDrawFrame(*chart, sheet, static_cast<int>(k % 4) * cellW + 5,
+                           static_cast<int>(k / 4) * cellH + 5, 1);
+    }
+    ExpectAxisSheet(sheet, "frames.png", 60);
+}
+
+} // namespace axis_draw_test

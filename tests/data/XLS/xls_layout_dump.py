@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Prints what xlrd reads of a workbook, one fact a line, for the layout tests:
+sheets, merged ranges, column widths, row heights, page breaks and cells with
+their kind, value, font and background."""
+import sys
+
+import xlrd
+
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+kinds = {xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_BLANK: "blank",
+         xlrd.XL_CELL_ERROR: "error", xlrd.XL_CELL_BOOLEAN: "bool", xlrd.XL_CELL_DATE: "date"}
+for sh in book.sheets():
+    print("sheet %s" % sh.name)
+    for (r0, r1, c0, c1) in sorted(sh.merged_cells):
+        print("merged %d %d %d %d" % (r0, r1 - 1, c0, c1 - 1))
+    for c, info in sorted(sh.colinfo_map.items()):
+        print("col %d %d" % (c, info.width))
+    for r, info in sorted(sh.rowinfo_map.items()):
+        print("row %d %d" % (r, info.height))
+    for r in sh.horizontal_page_breaks:
+        print("break %d" % r[0])
+    for r in range(sh.nrows):
+        for c in range(sh.ncols):
+            cell = sh.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_EMPTY or (cell.ctype == xlrd.XL_CELL_TEXT and cell.value == ""):
+                continue
+            xf = book.xf_list[cell.xf_index]
+            font = book.font_list[xf.font_index]
+            value = cell.value
+            if cell.ctype == xlrd.XL_CELL_NUMBER:
+                value = repr(float(value))
+            print("cell %d %d %s %s | font %s %d %d | bg %d" % (
+                r, c, kinds.get(cell.ctype, "?"), value, font.name, font.height // 20, font.weight,
+                xf.background.pattern_colour_index))

@@ -1,0 +1,320 @@
+// The XLS page device and the page-to-grid layout: grids from item edges,
+// merged ranges, row heights and column widths, number and text cells,
+// shared cell formats, summary formulas with their cached values, and the
+// sheet's last row starting a new sheet. Workbooks are read back by xlrd.
+
+#include "XlsTestSupport.h"
+
+#include "export/XLS/SortUniqueInts.h"
+#include "export/XLS/WritableSheetImpl.h"
+#include "export/XLS/XlsPageDevice.h"
+#include "export/XLS/XlsWriter.h"
+#include "output/BorderLines.h"
+#include "platform/CDC.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+
+namespace xls_page_layout_test {
+
+using xlstest::RunCommand;
+
+std::string LayoutDumpScript() {
+    return std::string(ZEL_TEST_DATA_DIR) + "/XLS/xls_layout_dump.py";
+}
+
+// The workbook's bytes written to the folder and read back by xlrd.
+std::string SaveAndDump(XlsWriter& writer, xlstest::ScratchFolder& folder, const char* name) {
+    std::vector<uint8_t> bytes;
+    CString error;
+    EXPECT_TRUE(writer.Save(bytes, error)) << error.ToUtf8();
+    const std::string path = folder.File(name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return RunCommand("/usr/bin/python3 " + LayoutDumpScript() + " '" + path + "'").output;
+}
+
+void ExpectLines(const std::string& dump, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        EXPECT_NE(dump.find(line + "\n"), std::string::npos) << "missing: " << line << "\n" << dump;
+}
+
+// One text item with the device's current state.
+void Text(XlsPageDevice& dc, const char* kind, double x, double y, double w, double h, const CString& text) {
+    dc.SetFont(CString("Arial"), 0, 10);
+    dc.SetCellType(CString(kind));
+    dc.AddText(x, y, w, h, text);
+}
+
+XlsPageSetup PortraitA4() {
+    XlsPageSetup setup;
+    setup.orientation = CString("Portrait");
+    setup.paper = CString("A4");
+    return setup;
+}
+
+TEST(XlsSortUniqueInts, SortsInPlaceAndKeepsEachValueOnce) {
+    int values[] = {5, 3, 5, 1};
+    EXPECT_EQ(SortUniqueInts(values, 4), (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(std::vector<int>(values, values + 4), (std::vector<int>{1, 3, 5, 5}));
+    EXPECT_TRUE(SortUniqueInts(values, 0).empty());
+    EXPECT_TRUE(SortUniqueInts(nullptr, 3).empty());
+    // Long runs through the partitioning: against the standard library.
+    std::mt19937 random(7);
+    for (int n : {6, 7, 50, 1000}) {
+        std::vector<int> v(static_cast<size_t>(n));
+        for (int& x : v)
+            x = static_cast<int>(random() % 97) - 40;
+        std::vector<int> expected = v;
+        std::sort(expected.begin(), expected.end());
+        std::vector<int> sorted = expected;
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(SortUniqueInts(v), expected) << n;
+        EXPECT_EQ(v, sorted) << n;
+    }
+}
+
+TEST(XlsSummaryFormulaText, NamesModesAndReferences) {
+    EXPECT_EQ(XlsCellReference(0, 0).ToUtf8(), "A1");
+    EXPECT_EQ(XlsCellReference(25, 0).ToUtf8(), "Z1");
+    EXPECT_EQ(XlsCellReference(27, 0).ToUtf8(), "AB1");
+    EXPECT_EQ(XlsCellReference(255, 65535).ToUtf8(), "IV65536");
+    struct Case {
+        int column, row;
+        const char* text;
+        const char* formula; // null: no formula
+    };
+    const Case cases[] = {
+        {2, 9, "fsum(CRROW,2,12,10,11,10)", "SUM(C8,C9)"},
+        {2, 9, "fmax(CRROW,2,12,11,10)", "MAX(C8,C9)"},
+        {2, 9, "fmin(CRROW,2,12,11)", "MIN(C9)"},
+        // The average is AVERAGE, the function the compiler knows.
+        {2, 9, "favg(CRROW,2,12,10,11)", "AVERAGE(C8,C9)"},
+        {2, 9, "fcount(CRROW,2,12,10)", "COUNT(C8)"},
+        {5, 3, "fsum(CRCOLUMN,7,0,5,6)", "SUM(D4,E4)"},
+        {5, 3, "fsum(OTHER,7,0,5)", "SUM(A1)"},
+        {2, 9, "fmedian(CRROW,2,12,10)", nullptr},
+        {2, 9, "fsum(CRROW,2,12)", nullptr},
+        {2, 9, "fsum(CRROW,2)", nullptr},
+        {2, 9, "fsum", nullptr},
+        // References that fall off the sheet make no formula.
+        {2, 1, "fsum(CRROW,2,12,5)", nullptr},
+        {250, 1, "fsum(CRCOLUMN,0,12,10)", nullptr},
+        {2, 9, "fsum(CRROW,2,12,2147483647)", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<XlsSummaryFormula> f = XlsWriteFormula(c.column, c.row, CString(c.text));
+        if (!c.formula) {
+            EXPECT_FALSE(f) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(f) << c.text;
+        EXPECT_EQ(f->text.ToUtf8(), c.formula) << c.text;
+    }
+}
+
+TEST(XlsPageLayout, GridsMergesHeightsAndCells) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    xlstest::ScratchFolder folder;
+    CDC measuring;
+    XlsWriter writer(&measuring, CString::FromUtf8(folder.File("unused.xls")), false, PortraitA4(), 500, 700,
+                     CString("Excel"), CString("Data"));
+    std::vector<int> grid;
+    std::unique_ptr<XlsPageDevice> dc = writer.CreateDCSameSheet(&grid);
+    writer.SetStartRow(*dc);
+    // Page 1: two items side by side give the grid 0, 100, 250; a third
+    // over both is merged; rows 10-20 and 20-40.
+    Text(*dc, "String", 0, 10, 100, 10, CString("Name"));
+    Text(*dc, "Number", 100, 10, 150, 10, CString("1234.5"));
+    Text(*dc, "Number", 0, 20, 250, 20, CString("1,234.5"));
+    // Nothing for a zero height; the background stays for the next item.
+    dc->SetBackColor(RGB(255, 255, 0));
+    Text(*dc, "String", 0, 20, 100, 0, CString("lost"));
+    EXPECT_EQ(dc->GetItemCount(), 3);
+    writer.EndPage(*dc);
+    EXPECT_EQ(grid, (std::vector<int>{0, 100, 250}));
+    EXPECT_EQ(dc->GetRowGrid(), (std::vector<int>{0, 10, 20, 40}));
+    EXPECT_EQ(writer.GetNextRow(), 3);
+
+    // Page 2 on the same sheet from row 3, after a page break; a new edge
+    // at 300 widens the grid.
+    dc = writer.CreateDCSameSheet(&grid);
+    dc->SetStartRow(3);
+    Text(*dc, "Number", 0, 0, 100, 15, CString("007"));
+    Text(*dc, "Number", 100, 0, 150, 15, CString("-2.25"));
+    Text(*dc, "Number", 250, 0, 50, 15, CString(""));
+    Text(*dc, "String", 0, 15, 300, 15, CString("two\r\nlines"));
+    writer.EndPage(*dc);
+    EXPECT_EQ(grid, (std::vector<int>{0, 100, 250, 300}));
+    EXPECT_EQ(writer.GetNextRow(), 5);
+
+    const std::string dump = SaveAndDump(writer, folder, "layout.xls");
+    ExpectLines(dump, {
+                          "sheet Data1",
+                          // widths: span / 5 characters, in 1/256 of a character
+                          "col 0 5120",
+                          "col 1 7680",
+                          "col 2 2560",
+                          // heights in twips: 10, 10, 20, then 15, 15 points
+                          "row 0 200",
+                          "row 1 200",
+                          "row 2 400",
+                          "row 3 300",
+                          "row 4 300",
+                          "break 3",
+                          "merged 2 2 0 1",
+                          "merged 4 4 0 2",
+                          "cell 1 0 text Name | font Arial 9 400 | bg 64",
+                          "cell 1 1 number 1234.5 | font Arial 9 400 | bg 64",
+                          // the strict number test: a separator or a leading zero
+                          "cell 2 0 text 1,234.5 | font Arial 9 400 | bg 64",
+                          "cell 3 0 text 007 | font Arial 9 400 | bg 64",
+                          "cell 3 1 number -2.25 | font Arial 9 400 | bg 64",
+                          "cell 4 0 text two\nlines | font Arial 9 400 | bg 64",
+                      });
+    // An empty "Number" item is no number 0.
+    EXPECT_EQ(dump.find("cell 3 2 number"), std::string::npos) << dump;
+}
+
+TEST(XlsPageLayout, FormatsAreSharedUntilAnAttributeDiffers) {
+    CDC measuring;
+    xlstest::ScratchFolder folder;
+    XlsWriter writer(&measuring, CString::FromUtf8(folder.File("f.xls")), true, PortraitA4(), 500, 700,
+                     CString("Excel"), CString("Sheet"));
+    std::vector<int> grid;
+    std::unique_ptr<XlsPageDevice> dc = writer.CreateDCSameSheet(&grid);
+    BorderLineMap top;
+    top.Set(CString("T"), BorderLine{0, 1, 0});
+    dc->SetBorder(&top);
+    Text(*dc, "String", 0, 0, 10, 10, CString("a"));
+    Text(*dc, "String", 10, 0, 10, 10, CString("b"));
+    ASSERT_EQ(dc->GetCellFormats().size(), 1u);
+    WritableCellFormat* first = dc->GetCellFormats()[0];
+    EXPECT_EQ(first->GetBorderLine(Border::TOP)->GetValue(), BorderLineStyle::THIN.GetValue());
+    EXPECT_EQ(first->GetBorderLine(Border::BOTTOM)->GetValue(), BorderLineStyle::NONE.GetValue());
+    dc->SetBackColor(0);
+    Text(*dc, "String", 20, 0, 10, 10, CString("c"));
+    ASSERT_EQ(dc->GetCellFormats().size(), 2u);
+    EXPECT_EQ(dc->GetCellFormats()[1]->GetBackgroundColour()->GetValue(), Colour::PALETTE_BLACK.GetValue());
+    // Back to the first attributes: the first format again.
+    Text(*dc, "String", 30, 0, 10, 10, CString("d"));
+    EXPECT_EQ(dc->GetCellFormats().size(), 2u);
+    // A long text is a long-string cell and keeps that kind for its format.
+    Text(*dc, "String", 40, 0, 10, 10, CString(std::u16string(256, u'x')));
+    EXPECT_EQ(dc->GetCellFormats().back()->GetKind().ToUtf8(), "String2");
+    // A percent mask keeps its sign as a quoted literal; a date mask makes
+    // no number format.
+    dc->SetCellFormat(CString("0.0%"));
+    Text(*dc, "Number", 50, 0, 10, 10, CString("0.5"));
+    EXPECT_EQ(dc->GetCellFormats().back()->GetMask().ToUtf8(), "0.0\"%\"");
+    dc->SetCellFormat(CString("yyyy-MM-dd"));
+    Text(*dc, "String", 60, 0, 10, 10, CString("2024-01-02"));
+    EXPECT_EQ(dc->GetCellFormats().back()->GetMask().ToUtf8(), "yyyy-MM-dd");
+}
+
+TEST(XlsPageLayout, SummariesCacheTheirTotalsAndBadOnesStayText) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    xlstest::ScratchFolder folder;
+    CDC measuring;
+    const char* amounts[] = {"10", "2.5", "-4", "note"};
+    // One summary per workbook, the cached value checked for each.
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"fsum(CRROW,1,4,0,1,2,3)", "cell 4 0 number 8.5"},
+        {"favg(CRROW,1,4,0,1,2,3)", "cell 4 0 number 2.8333"},
+        {"fmax(CRROW,1,4,0,1,2)", "cell 4 0 number 10.0"},
+        {"fmin(CRROW,1,4,0,1,2)", "cell 4 0 number -4.0"},
+        {"fcount(CRROW,1,4,0,1,2,3)", "cell 4 0 number 3.0"},
+        {"fsum(CRROW,1,4)", "cell 4 0 text fsum(CRROW,1,4)"},
+        {"fnone(CRROW,1,4,0)", "cell 4 0 text fnone(CRROW,1,4,0)"},
+        // An average over no number: #DIV/0! until the reader recalculates.
+        {"favg(CRROW,1,4,3)", "cell 4 0 error 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XlsWriter w(&measuring, CString::FromUtf8(folder.File("c.xls")), false, PortraitA4(), 500, 700,
+                    CString("Excel_NO"), CString("Sheet"));
+        std::vector<int> g;
+        std::unique_ptr<XlsPageDevice> d = w.CreateDCSameSheet(&g);
+        for (int i = 0; i < 4; ++i)
+            Text(*d, i == 3 ? "String" : "Number", 50, i * 10, 50, 10, CString(amounts[i]));
+        Text(*d, "Formula", 50, 40, 50, 10, CString(c.text));
+        w.EndPage(*d);
+        const bool made = CString(c.line).Find(CString("text")) < 0;
+        EXPECT_EQ(w.GetReport().formulasAsText, made ? 0 : 1);
+        EXPECT_EQ(w.GetReport().Warnings().size(), made ? 0u : 1u);
+        const std::string dump = SaveAndDump(w, folder, "case.xls");
+        EXPECT_NE(dump.find(c.line), std::string::npos) << dump;
+    }
+}
+
+TEST(XlsPageLayout, APageThatPassesTheLastRowStartsANewSheet) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    xlstest::ScratchFolder folder;
+    CDC measuring;
+    XlsWriter writer(&measuring, CString::FromUtf8(folder.File("big.xls")), false, PortraitA4(), 500, 700,
+                     CString("Excel"), CString("Rows"));
+    std::vector<int> grid;
+    // Pages of 1000 one-point rows, numbered down column A: the 66th page
+    // no longer fits the first sheet.
+    int written = 0;
+    std::unique_ptr<XlsPageDevice> dc = writer.CreateDCSameSheet(&grid);
+    for (int page = 0; page < 70; ++page) {
+        writer.SetStartRow(*dc);
+        for (int r = 0; r < 1000; ++r)
+            Text(*dc, "Number", 0, r, 10, 1, FormatString(CString("%d"), written++));
+        writer.EndPage(*dc);
+    }
+    EXPECT_EQ(writer.GetSheetCount(), 2);
+    EXPECT_EQ(writer.GetReport().sheetsStartedAtRowLimit, 1);
+    EXPECT_EQ(writer.GetNextRow(), 5000);
+    std::vector<uint8_t> bytes;
+    CString error;
+    ASSERT_TRUE(writer.Save(bytes, error)) << error.ToUtf8();
+    const std::string path = folder.File("big.xls");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string check =
+        RunCommand("/usr/bin/python3 -c \"import xlrd; b = xlrd.open_workbook('" + path +
+                   "'); vals = [int(s.cell_value(r, 0)) for s in b.sheets() for r in "
+                   "range(s.nrows)]; print([s.name for s in b.sheets()], len(vals), "
+                   "vals == list(range(70000)))\"")
+            .output;
+    EXPECT_EQ(check, "['Rows1', 'Rows2'] 70000 True\n");
+}
+
+TEST(XlsPageLayout, SheetNamesAreMadeValid) {
+    CDC measuring;
+    xlstest::ScratchFolder folder;
+    XlsWriter writer(&measuring, CString::FromUtf8(folder.File("n.xls")), false, PortraitA4(), 500, 700,
+                     CString("Excel"), CString("Sheet"));
+    struct Case {
+        const char* name;
+        const char* valid;
+    };
+    const Case cases[] = {
+        {"", "Sheet"},
+        {"a/b\\c?d*e[f]g:h", "a_b_c_d_e_f_g_h"},
+        {"'quoted'", "quoted"},
+        {"SHEET1", "SHEET1(2)"}, // Sheet1 exists, whatever the case
+        {"A very long sheet name of more than 31", "A very long sheet name of more "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(writer.MakeValidSheetName(CString(c.name), nullptr).ToUtf8(), c.valid) << c.name;
+    std::vector<int> grid;
+    writer.CreateDCNamedSheet(1, CString("Sales"), &grid);
+    writer.CreateDCNamedSheet(2, CString("sales"), &grid);
+    writer.CreateDC(3, &grid);
+    EXPECT_EQ(writer.GetSheetCount(), 4);
+    std::vector<uint8_t> bytes;
+    CString error;
+    ASSERT_TRUE(writer.Save(bytes, error));
+}
+
+} // namespace xls_page_layout_test
