@@ -324,15 +324,15 @@ std::string PathBrush::Describe() const {
         return "texture(" + std::to_string(tileWidth) + "x" + std::to_string(tileHeight) + ",@" +
                PathNumberText(offsetX) + "," + PathNumberText(offsetY) + ")";
     case Kind::LinearGradient:
-        return "gradient(" + PathPointText(from) + "," + PathColorText(color) + "," + PathPointText(to) + "," +
-               PathColorText(color2) + ")";
+        return "gradient(" + PathPointText(from) + "," + PathColorText(color) + "," + PathPointText(to) +
+               "," + PathColorText(color2) + ")";
     }
     return "brush(?)";
 }
 
 std::string DescribePathPen(const PathPen& pen) {
-    std::string s =
-        "pen(" + PathNumberText(pen.width) + "," + PathColorText(pen.color) + ",a" + std::to_string(pen.alpha);
+    std::string s = "pen(" + PathNumberText(pen.width) + "," + PathColorText(pen.color) + ",a" +
+                    std::to_string(pen.alpha);
     if (!pen.dashes.empty()) {
         s += ",dash(";
         for (size_t i = 0; i < pen.dashes.size(); ++i)

@@ -270,7 +270,8 @@ void DrawPieSliceShape(CDC* dc, const RectD& rect, const AngleRange& angles, int
     auto topArc = MakeEllipseSlicePath(*top, start, end, 0, 1.0);
     auto bottomArc = MakeEllipseSlicePath(*bottom, end, start, 0, 1.0);
     DrawPieSlice3D(dc, *top, *bottom, *pie, *topArc, *bottomArc, start, end, look.penWidth, style - 1,
-                   look.outline, fillType, BrushOrNull(look.top), BrushOrNull(look.cut), BrushOrNull(look.wall));
+                   look.outline, fillType, BrushOrNull(look.top), BrushOrNull(look.cut),
+                   BrushOrNull(look.wall));
 }
 
 void DrawDoughnutSliceShape(CDC* dc, const RectD& rect, const AngleRange& angles, int holePercent,
@@ -290,7 +291,8 @@ void DrawDoughnutSliceShape(CDC* dc, const RectD& rect, const AngleRange& angles
     auto ring = ringRect.MakeDoughnutSlicePath(holePercent, start, end, 1.0);
     const SliceLook look = SliceLookOf(c, fillType, patternIndex, thickness, style, zoom);
     if (dimension != 3) {
-        FillAndOutlinePath(dc, *ring, look.penWidth, style - 1, look.outline, fillType, BrushOrNull(look.top));
+        FillAndOutlinePath(dc, *ring, look.penWidth, style - 1, look.outline, fillType,
+                           BrushOrNull(look.top));
         return;
     }
     const RectD bottom(top->GetX(), top->GetY() + depth * zoom, top->GetWidth(), top->GetHeight());
@@ -356,22 +358,24 @@ void DrawCrossMarker(CDC* dc, int cx, int cy, int size, int thickness, int style
 
 void DrawScaledShapeLine(CDC* dc, int x1, int y1, int x2, int y2, int thickness, int style, COLORREF colour,
                          int ox, int oy, double zoom) {
-    DrawPenLine(dc, ShapeScale(x1, ox, zoom), ShapeScale(y1, oy, zoom), ShapeScale(x2, ox, zoom), ShapeScale(y2, oy, zoom),
-                ShapePenWidth(thickness, zoom), style - 1, colour);
+    DrawPenLine(dc, ShapeScale(x1, ox, zoom), ShapeScale(y1, oy, zoom), ShapeScale(x2, ox, zoom),
+                ShapeScale(y2, oy, zoom), ShapePenWidth(thickness, zoom), style - 1, colour);
 }
 
 void DrawRectShape(CDC* dc, int x, int y, int w, int h, int thickness, int style, COLORREF outlineColour,
                    int fillFlag, COLORREF fillColour, int ox, int oy, double zoom) {
     const PathBrush brush = PathBrush::Solid(fillColour);
-    FillAndOutlineRect(dc, ShapeScale(x, ox, zoom), ShapeScale(y, oy, zoom), RoundToInt(w * zoom), RoundToInt(h * zoom),
-                       ShapePenWidth(thickness, zoom), style - 1, outlineColour, fillFlag, &brush);
+    FillAndOutlineRect(dc, ShapeScale(x, ox, zoom), ShapeScale(y, oy, zoom), RoundToInt(w * zoom),
+                       RoundToInt(h * zoom), ShapePenWidth(thickness, zoom), style - 1, outlineColour,
+                       fillFlag, &brush);
 }
 
 void DrawLegendBoxEx(CDC* dc, int x, int y, int w, int h, int style, COLORREF outlineColour, int fillType,
                      int patternIndex, COLORREF fillColour, int ox, int oy, double zoom) {
-    const PathBrush brush = fillType == 2 ? HatchBrushOf(patternIndex, fillColour) : PathBrush::Solid(fillColour);
-    FillAndOutlineRect(dc, ShapeScale(x, ox, zoom), ShapeScale(y, oy, zoom), RoundToInt(w * zoom), RoundToInt(h * zoom),
-                       RoundToInt(zoom) * 0.5, style - 1, outlineColour, 1, &brush);
+    const PathBrush brush =
+        fillType == 2 ? HatchBrushOf(patternIndex, fillColour) : PathBrush::Solid(fillColour);
+    FillAndOutlineRect(dc, ShapeScale(x, ox, zoom), ShapeScale(y, oy, zoom), RoundToInt(w * zoom),
+                       RoundToInt(h * zoom), RoundToInt(zoom) * 0.5, style - 1, outlineColour, 1, &brush);
 }
 
 void DrawLegendBox(CDC* dc, int x, int y, int w, int h, COLORREF outlineColour, int fillType,

@@ -268,29 +268,31 @@ std::unique_ptr<GraphicsPath> RectD::MakeDoughnutSlicePath(int percent, double s
 std::unique_ptr<GraphicsPath> MakeSliceStartFacePath(const RectD& top, const RectD& bottom,
                                                      const GraphicsPath& topArc,
                                                      const GraphicsPath& bottomArc) {
-    return TwoLineFace(EllipseCentre(top), EllipseCentre(bottom), PathLastPoint(bottomArc), PathFirstPoint(topArc));
+    return TwoLineFace(EllipseCentre(top), EllipseCentre(bottom), PathLastPoint(bottomArc),
+                       PathFirstPoint(topArc));
 }
 
 std::unique_ptr<GraphicsPath> MakeSliceEndFacePath(const RectD& top, const RectD& bottom,
                                                    const GraphicsPath& topArc,
                                                    const GraphicsPath& bottomArc) {
-    return TwoLineFace(EllipseCentre(top), EllipseCentre(bottom), PathFirstPoint(bottomArc), PathLastPoint(topArc));
+    return TwoLineFace(EllipseCentre(top), EllipseCentre(bottom), PathFirstPoint(bottomArc),
+                       PathLastPoint(topArc));
 }
 
 std::unique_ptr<GraphicsPath> MakeRingStartFacePath(const GraphicsPath& innerTopArc,
                                                     const GraphicsPath& innerBottomArc,
                                                     const GraphicsPath& outerTopArc,
                                                     const GraphicsPath& outerBottomArc) {
-    return TwoLineFace(PathFirstPoint(innerTopArc), PathLastPoint(innerBottomArc), PathLastPoint(outerBottomArc),
-                       PathFirstPoint(outerTopArc));
+    return TwoLineFace(PathFirstPoint(innerTopArc), PathLastPoint(innerBottomArc),
+                       PathLastPoint(outerBottomArc), PathFirstPoint(outerTopArc));
 }
 
 std::unique_ptr<GraphicsPath> MakeRingEndFacePath(const GraphicsPath& innerTopArc,
                                                   const GraphicsPath& innerBottomArc,
                                                   const GraphicsPath& outerTopArc,
                                                   const GraphicsPath& outerBottomArc) {
-    return TwoLineFace(PathLastPoint(innerTopArc), PathFirstPoint(innerBottomArc), PathFirstPoint(outerBottomArc),
-                       PathLastPoint(outerTopArc));
+    return TwoLineFace(PathLastPoint(innerTopArc), PathFirstPoint(innerBottomArc),
+                       PathFirstPoint(outerBottomArc), PathLastPoint(outerTopArc));
 }
 
 // --- pens and brushes ----------------------------------------------------------

@@ -190,13 +190,14 @@ void DrawStyledLine(CDC* dc, int x1, int y1, int x2, int y2, int thickness, int 
 
 void DrawScaledLine(CDC* dc, int x1, int y1, int x2, int y2, int thickness, int style, int ox, int oy,
                     double zoom) {
-    DrawStyledLine(dc, ScaledChartPoint(x1, ox, zoom), ScaledChartPoint(y1, oy, zoom), ScaledChartPoint(x2, ox, zoom),
-                   ScaledChartPoint(y2, oy, zoom), RoundChartUnit(thickness * zoom), style);
+    DrawStyledLine(dc, ScaledChartPoint(x1, ox, zoom), ScaledChartPoint(y1, oy, zoom),
+                   ScaledChartPoint(x2, ox, zoom), ScaledChartPoint(y2, oy, zoom),
+                   RoundChartUnit(thickness * zoom), style);
 }
 
 void DrawScaledThinLine(CDC* dc, int x1, int y1, int x2, int y2, int ox, int oy, double zoom) {
-    DrawStyledLine(dc, ScaledChartPoint(x1, ox, zoom), ScaledChartPoint(y1, oy, zoom), ScaledChartPoint(x2, ox, zoom),
-                   ScaledChartPoint(y2, oy, zoom), 1, 1);
+    DrawStyledLine(dc, ScaledChartPoint(x1, ox, zoom), ScaledChartPoint(y1, oy, zoom),
+                   ScaledChartPoint(x2, ox, zoom), ScaledChartPoint(y2, oy, zoom), 1, 1);
 }
 
 void DrawAngledLine(CDC* dc, int x, int y, int w, int h, double angle, int thickness, int style, int ox,
@@ -249,7 +250,8 @@ void DrawScaledPolygon(CDC* dc, const int* xs, const int* ys, int n, int ox, int
         return;
     std::vector<CPoint> points(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        points[static_cast<size_t>(i)] = CPoint(ScaledChartPoint(xs[i], ox, zoom), ScaledChartPoint(ys[i], oy, zoom));
+        points[static_cast<size_t>(i)] =
+            CPoint(ScaledChartPoint(xs[i], ox, zoom), ScaledChartPoint(ys[i], oy, zoom));
     dc->Polygon(points.data(), n);
 }
 

@@ -419,8 +419,8 @@ void DrawScaledText(CDC* dc, const CString& text, int x, int y, int ox, int oy, 
     if (!dc)
         return;
     const LOGFONTW lf = CurrentLabelLogFont(dc, true);
-    auto font =
-        CreateChartFontByWeight(LabelFaceOf(lf), lf.lfWeight, lf.lfItalic, ScaledHeight(LineHeightOf(lf), scale));
+    auto font = CreateChartFontByWeight(LabelFaceOf(lf), lf.lfWeight, lf.lfItalic,
+                                        ScaledHeight(LineHeightOf(lf), scale));
     ScopedLabelFont selected(dc, font.get(), true);
     DrawTabbedText(dc, text, ScaledCoord(x, scale, ox), ScaledCoord(y, scale, oy));
 }
