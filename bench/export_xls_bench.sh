@@ -17,13 +17,11 @@ build="${ZELVIEWER_BUILD:-$root/build/release}"
 work="${BENCH_OUT:-$build/export-xls-bench}"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
+bench_label_width=30
+# shellcheck source=bench/export_bench_common.sh
+. "$root/bench/export_bench_common.sh"
 
-if [ ! -f "$build/build.ninja" ]; then
-  echo "no build in $build; configure one first:" >&2
-  echo "  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIEWER_TESTS=OFF" >&2
-  exit 2
-fi
-cmake --build "$build" -j 3 --target ZelViewer4 >/dev/null || exit 1
+bench_build ZelViewer4
 host="$build/bin/ZelViewer4"
 for need in /usr/bin/time /usr/bin/python3; do
   if [ ! -x "$need" ]; then
@@ -32,12 +30,7 @@ for need in /usr/bin/time /usr/bin/python3; do
   fi
 done
 
-mkdir -p "$work/cfg/ZelViewer"
-work=$(cd "$work" && pwd)
-# The control reads local data only from the folders its config file allows.
-printf '@defaults\n%s\n' "$work" >"$work/cfg/ZelViewer/allowed-folders.conf"
-chmod 600 "$work/cfg/ZelViewer/allowed-folders.conf"
-export XDG_CONFIG_HOME="$work/cfg" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+bench_allow_work
 
 peer=""
 if cc -O2 -o "$work/xlsxwriter_peer" "$root/bench/xls/xlsxwriter_peer.c" -lxlsxwriter 2>"$work/peer-build.log"; then
@@ -46,49 +39,9 @@ else
   echo "libxlsxwriter peer: not built (Debian package libxlsxwriter-dev; see $work/peer-build.log)"
 fi
 
-# time_run <label> <output file> <command...>: one line of figures.
-time_run() {
-  local label=$1 output=$2
-  shift 2
-  local stats="$work/time.txt"
-  if /usr/bin/time -f "%e %M" -o "$stats" "$@" >"$work/run.log" 2>&1; then
-    read -r seconds kb <"$stats"
-    local size="-"
-    [ -e "$output" ] && size=$(du -k "$output" | awk '{ printf "%.1f MB", $1 / 1024 }')
-    printf '  %-30s %8.2f s %9.1f MB peak   %s\n' "$label" "$seconds" \
-      "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$size"
-    echo "$seconds" >"$work/last-seconds"
-  else
-    printf '  %-30s failed (see %s)\n' "$label" "$work/run.log"
-    tail -3 "$work/run.log" | sed 's/^/    /'
-    echo "" >"$work/last-seconds"
-  fi
-}
-
-# The host on the orders report with the CSV as its data.
-export_run() {
-  local label=$1 format=$2 out=$3 csv=$4
-  rm -f "$out"
-  time_run "$label" "$out" "$host" --quiet --report "$root/examples/orders_by_region.xml" \
-    --set isLocalData=true --set "datasource=ORDERS#\"LRfile:$csv\"" --format "$format" --out "$out"
-}
-
 for rows in "${sizes[@]}"; do
   csv="$work/orders-$rows.csv"
-  # Orders over 17 Korean regions, rows only: the format the report reads
-  # (the same data as export_pdf_bench.sh).
-  python3 - "$rows" "$csv" <<'PY'
-import random, sys
-rows, path = int(sys.argv[1]), sys.argv[2]
-regions = ['서울', '부산', '대구', '인천', '광주', '대전', '울산', '세종', '경기', '강원', '충북', '충남',
-           '전북', '전남', '경북', '경남', '제주']
-names = ['김철수', '이영희', '박민준', '최지우', '정서연', '강도윤', 'Hana Trading', 'Blue Harbor']
-rng = random.Random(rows)
-with open(path, 'w', encoding='utf-8') as f:
-    for i in range(1, rows + 1):
-        f.write('O%07d,%s,%s,2026-%02d-%02d,%d\n' % (i, rng.choice(regions), rng.choice(names),
-                                                     1 + i % 12, 1 + i % 28, rng.randrange(1, 1000) * 1000))
-PY
+  make_orders_csv "$rows" "$csv"
   echo "== $rows rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"
   export_run "ZelViewer4 Excel (.xls)" Excel "$work/orders-$rows.xls" "$csv"
   xls_seconds=$(cat "$work/last-seconds")

@@ -12,39 +12,6 @@
 #include "chart/csupporter/ChartToolkit.h"
 #include "platform/Exceptions.h"
 
-CAxis::CAxis(int type_, int thickness_, COLORREF color_, int style_, int labelvisible_,
-             const CString& labelfontname_, int labelfontstyle_, int labelfontsize_, COLORREF labelcolor_,
-             const CString& labelformat_, const CString& LabelExpression_, int labelrotation_,
-             int titlerotation_, int titlevisible_, const CString& Title_, const CString& titlefontname_,
-             int titlefontstyle_, int titlefontsize_, COLORREF titlecolor_, int zerostart_, int automax_,
-             int automin_, const CString& rangemax_, const CString& rangemin_, const CString& majorincrement_,
-             const CString& minorincrement_, int majormarktype_, int minormarktype_, CChart* chart_,
-             int onelinelabel_, int labelareaheight_, int isonlyint_, int autospace_, int firstvaluestart_,
-             int labelalignment_, int drawonzero_, int axislabelposition_, int lastvalueend_,
-             int titlehalign_)
-    : type(type_), thickness(thickness_), color(color_), style(style_), labelvisible(labelvisible_),
-      labelfontstyle(labelfontstyle_), labelfontsize(labelfontsize_), labelcolor(labelcolor_),
-      labelformat(labelformat_), LabelExpression(LabelExpression_), labelrotation(labelrotation_),
-      titlerotation(titlerotation_), titlehalign(titlehalign_), titlevisible(titlevisible_), Title(Title_),
-      titlefontstyle(titlefontstyle_), titlefontsize(titlefontsize_), titlecolor(titlecolor_),
-      zerostart(zerostart_), automax(automax_), automin(automin_), rangemax(rangemax_), rangemin(rangemin_),
-      majorincrement(majorincrement_), minorincrement(minorincrement_), majormarktype(majormarktype_),
-      minormarktype(minormarktype_), onelinelabel(onelinelabel_), labelareaheight(labelareaheight_),
-      isonlyint(isonlyint_), autospace(autospace_), firstvaluestart(firstvaluestart_),
-      labelalignment(labelalignment_), drawonzero(drawonzero_), axislabelposition(axislabelposition_),
-      lastvalueend(lastvalueend_), chart(chart_) {
-    // Set afterwards by the definition reader where the axis kind has them.
-    usingmainzero = 0;
-    legendvisible = 0;
-    legendpos = 0;
-    legendtextdir = 0;
-    minorGraphIndex = 1;
-    minorAxisPosition = 1;
-    SetLabelFontName(labelfontname_);
-    SetTitleFontName(titlefontname_);
-    UpdateValueKind();
-}
-
 CAxis::CAxis(const CAxis& o)
     : CObject(o), type(o.type), thickness(o.thickness), color(o.color), style(o.style),
       labelvisible(o.labelvisible), labelfontname(o.labelfontname), labelfontstyle(o.labelfontstyle),

@@ -27,7 +27,30 @@ public:
           int automin_, const CString& rangemax_, const CString& rangemin_, const CString& majorincrement_,
           const CString& minorincrement_, int majormarktype_, int minormarktype_, CChart* chart_,
           int onelinelabel_, int labelareaheight_, int isonlyint_, int autospace_, int firstvaluestart_,
-          int labelalignment_, int drawonzero_, int axislabelposition_, int lastvalueend_, int titlehalign_);
+          int labelalignment_, int drawonzero_, int axislabelposition_, int lastvalueend_, int titlehalign_)
+        : type(type_), thickness(thickness_), color(color_), style(style_), labelvisible(labelvisible_),
+          labelfontstyle(labelfontstyle_), labelfontsize(labelfontsize_), labelcolor(labelcolor_),
+          labelformat(labelformat_), LabelExpression(LabelExpression_), labelrotation(labelrotation_),
+          titlerotation(titlerotation_), titlehalign(titlehalign_), titlevisible(titlevisible_),
+          Title(Title_), titlefontstyle(titlefontstyle_), titlefontsize(titlefontsize_),
+          titlecolor(titlecolor_), zerostart(zerostart_), automax(automax_), automin(automin_),
+          rangemax(rangemax_), rangemin(rangemin_), majorincrement(majorincrement_),
+          minorincrement(minorincrement_), majormarktype(majormarktype_), minormarktype(minormarktype_),
+          onelinelabel(onelinelabel_), labelareaheight(labelareaheight_), isonlyint(isonlyint_),
+          autospace(autospace_), firstvaluestart(firstvaluestart_), labelalignment(labelalignment_),
+          drawonzero(drawonzero_), axislabelposition(axislabelposition_), lastvalueend(lastvalueend_),
+          chart(chart_) {
+        // Set afterwards by the definition reader where the axis kind has them.
+        usingmainzero = 0;
+        legendvisible = 0;
+        legendpos = 0;
+        legendtextdir = 0;
+        minorGraphIndex = 1;
+        minorAxisPosition = 1;
+        SetLabelFontName(labelfontname_);
+        SetTitleFontName(titlefontname_);
+        UpdateValueKind();
+    }
     // Copies every definition setting, the chart, the gaps, the value kind
     // and the label-size fields; the lists and every other computed field
     // start afresh until the next scaling.

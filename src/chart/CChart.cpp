@@ -320,5 +320,3 @@ void CChart::SetSecondaryAxisVisible(int visible) {
 std::unique_ptr<CGraph> CChart::CreateDefaultGraph(int type) {
     return std::make_unique<CBarGraph>(type, this);
 }
-
-void CChart::Draw(CDC* /*dc*/, int /*x0*/, int /*y0*/, double /*scale*/) {}

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/CString.h"
@@ -215,8 +216,26 @@ public:
     // 0 for a per-row line chart (line type, no summing, no minor graph).
     int IsAggregated() const;
 
-    // Paints the chart. Drawing is not part of the model yet.
+    // Layout and drawing (CChartDraw.cpp)
+    // Paints the chart at the device origin (x0, y0) with the scale: layout,
+    // then background and title, axes and grid, graphs, legend, secondary
+    // axes, category and data labels, axis lines, reference lines, border.
+    // A chart without data draws an empty frame over sample data.
     void Draw(CDC* dc, int x0, int y0, double scale) override;
+    // Divides the chart between legend, title and plot area, then prepares
+    // the graphs and lays out the axes.
+    void Layout(CDC* dc, double scale);
+    void PrepareGraphs(CDC* dc, double scale);
+    // True when the value table, category names and series names each have
+    // an entry.
+    bool HasData() const;
+    // {i, i} for the category label under the point (device units relative
+    // to the chart's origin), {-1, -1} for none.
+    std::pair<int, int> HitTestCategory(POINT point, double scale) const;
+    // The graph item under the point: the major graph first, then the
+    // minor graphs where the major type lets them be hit.
+    std::pair<int, int> HitTest(POINT point, double scale);
+    void GetToolTipText(CString& text, POINT point, double scale);
 
     // Data table (CChartDataTable.cpp, CChartSampleData.cpp)
     // Replaces the table by one built from the rows, by the major graph type.

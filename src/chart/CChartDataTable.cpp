@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <utility>
 
+#include "chart/ChartGraphParameters.h"
 #include "chart/ChartNumbers.h"
 #include "chart/ChartRounding.h"
 #include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/CProbPaperGraph.h"
+#include "chart/csupporter/ChartStatistics.h"
 #include "chart/csupporter/ChartToolkit.h"
 #include "output/DistinctSorter.h"
 #include "platform/Exceptions.h"
@@ -326,14 +329,21 @@ void CChart::SetData(const ChartDataRows& rows) {
     };
     switch (majorgraphtype) {
     case chart_type::kProbPaper: {
-        // One slot per row in a single series; the ranked plotting positions
-        // are the probability paper's own data preparation.
-        TableMajorGraphOf(*this);
+        // One slot per row in a single series: the rows' first texts become
+        // the categories, ranked, and the values their plotting positions on
+        // the paper (median ranks). Filled aside, so that a row without
+        // columns leaves the chart without a half-filled table.
+        CGraph& major = TableMajorGraphOf(*this);
+        const auto* paper = dynamic_cast<const CProbPaperGraph*>(&major);
         const size_t n = rows.size();
-        categorynames = std::make_unique<CStringArray>(n);
+        auto categories = std::make_unique<CStringArray>(n);
+        auto values = std::make_unique<ChartValueTable>(1, CStringArray(n));
+        FillProbabilityPoints(rows, probability_method::kMedianRank, paper ? paper->GetDistribution() : 1,
+                              *categories, *values);
+        categorynames = std::move(categories);
         seriesnames = std::make_unique<CStringArray>(1);
         seriesgroupnames = std::make_unique<CStringArray>(1);
-        valuetable = std::make_unique<ChartValueTable>(1, CStringArray(n));
+        valuetable = std::move(values);
         return;
     }
     case chart_type::kProbDensity:
@@ -345,6 +355,8 @@ void CChart::SetData(const ChartDataRows& rows) {
         // The distribution graphs draw one curve: one series, one group.
         seriesnames = std::make_unique<CStringArray>(1);
         seriesgroupnames = std::make_unique<CStringArray>(1);
+        // Evaluated before the rows are read: expressions see no table yet.
+        EvaluateDistributionParameters(*this);
         table.BuildSummed(rows, categorysort, seriessort);
         categorynames = table.ReleaseCategoryNames();
         valuetable = table.ReleaseValueTable();
@@ -367,6 +379,14 @@ void CChart::SetData(const ChartDataRows& rows) {
         else
             table.BuildAggregated(rows, categorysort, seriessort, major.GetAutoSumFunc());
         takeFour();
+        return;
+    }
+    case chart_type::kContour: {
+        CGraph& major = TableMajorGraphOf(*this);
+        table.BuildAggregated(rows, categorysort, seriessort, major.GetAutoSumFunc());
+        takeFour();
+        // Evaluated on the installed table, so expressions can read it.
+        EvaluateContourSettings(*this);
         return;
     }
     default: {

@@ -4,6 +4,8 @@
 
 #include "chart/CChartTextBox.h"
 
+class CDC;
+
 class CChartTitle : public CChartTextBox {
 public:
     CChartTitle(int x_, int y_, int width_, int height_, int visible_, const ChartBoxStyle& style,
@@ -23,6 +25,11 @@ public:
     int IsVisible() const { return visible; }
     CString GetExpression() const { return Expression; }
     int GetHAlign() const { return halign; }
+
+    // Draws the box and the evaluated text at the top of the owner chart; an
+    // invisible title draws nothing. The box spans the text plus 10 device
+    // units on each side and a tenth of the scaled chart height.
+    void Draw(CDC* dc, int x0, int y0, double scale);
 
 private:
     int x = 0;

@@ -5,16 +5,59 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "chart/CChartTextBox.h"
+#include "platform/Exceptions.h"
+
+// One label slot: where a graph put a point's label and what it shows.
+class CLabelInfo : public CObject {
+public:
+    const char* GetKindName() const override { return "CLabelInfo"; }
+
+    void Set(int x_, int y_, int category_, int series_, const CString& valuetext_, int major_,
+             const CString& percenttext_);
+    void SetPie(int x_, int y_, int width_, int height_, double startangle_, double endangle_, int category_,
+                int series_, const CString& valuetext_, int major_, const CString& percenttext_);
+
+    int x = 0;
+    int y = 0;
+    double startangle = 0.0;
+    double endangle = 0.0;
+    int width = 0;
+    int height = 0;
+    int category = 0;
+    int series = 0;
+    int major = 1;
+    CString valuetext;
+    CString percenttext;
+    int originaly = -1;
+    int hidden = 0;
+};
+
+using CLabelInfoList = std::vector<std::unique_ptr<CLabelInfo>>;
+
+// A label added beyond the slots its graph reserved. Nothing is written and
+// the next index stays where it was.
+class CLabelSlotException : public CInvalidArgException {
+public:
+    CLabelSlotException(const char* list, int index, int size) : m_list(list), m_index(index), m_size(size) {}
+    CString GetErrorMessage() const override;
+
+private:
+    const char* m_list;
+    int m_index;
+    int m_size;
+};
 
 class CDataLabel : public CChartTextBox {
 public:
     CDataLabel(int type_, int visible_, const ChartBoxStyle& style, const CString& format_,
                const CString& Expression_, int leadervisible_, int leaderthickness_, COLORREF leadercolor_,
                int leaderstyle_, int labelPosition_, int halign_, int labelrotation_, CChart* chart_);
-    // Copies every setting and the chart.
-    CDataLabel(const CDataLabel& other) = default;
+    // Copies every setting and the chart; the collected labels stay with the
+    // original (the copy has no lists).
+    CDataLabel(const CDataLabel& other);
     ~CDataLabel() override = default;
 
     const char* GetKindName() const override { return "CDataLabel"; }
@@ -45,7 +88,32 @@ public:
     // {red, green, blue}; {0, 0, 0} for the colour 0.
     std::array<int, 3> GetLeaderColorRGB() const;
 
+    // --- Label slots, collected afresh by the graphs at every drawing ------
+    // A new list of n default slots (none below 0); the next index goes to 0.
+    void ResetValueLabels(int n);
+    void ResetAccumLabels(int n);
+    // n more default slots on an existing list; the next index becomes the
+    // old size. Without a list nothing happens.
+    void AppendAccumLabels(int n);
+    // Fill the next slot and advance. A slot beyond the reserved ones (or a
+    // list never reset) throws CLabelSlotException and writes nothing.
+    void AddValueLabel(int x, int y, int category, int series, const CString& valuetext,
+                       const CString& percenttext, int major);
+    void AddAccumLabel(int x, int y, int category, int series, const CString& valuetext, int major);
+    void AddPieLabel(int x, int y, int width, int height, double startangle, double endangle, int category,
+                     int series, const CString& valuetext, const CString& percenttext, int major);
+    // Null until the first reset.
+    CLabelInfoList* GetValueLabels() const { return valuelabels.get(); }
+    CLabelInfoList* GetAccumLabels() const { return accumlabels.get(); }
+    int GetNextValueLabel() const { return nextvaluelabel; }
+    int GetNextAccumLabel() const { return nextaccumlabel; }
+
 private:
+    std::unique_ptr<CLabelInfoList> valuelabels;
+    std::unique_ptr<CLabelInfoList> accumlabels;
+    int nextvaluelabel = 0;
+    int nextaccumlabel = 0;
+
     int type = 0;
     int visible = 0;
     CString format;

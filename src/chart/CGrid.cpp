@@ -84,6 +84,27 @@ COLORREF MinorGridColor(COLORREF color) {
     return BrighterColorDefault(BrighterColorDefault(color));
 }
 
+// The list a grid without minor lines draws from.
+const std::vector<CGridInfoH> kNoGridLines;
+
+// The first `count` lines of a list in the colour, each through drawLine.
+template <class Entry, class DrawLine>
+void DrawGridLines(CDC* dc, COLORREF color, const std::vector<Entry>& lines, int count, DrawLine drawLine) {
+    ChartColorPenScope pen(dc, color);
+    for (int i = 0; i < count; ++i)
+        drawLine(lines[static_cast<size_t>(i)]);
+}
+
+// The four edges of the plot rectangle (left, top, width, height).
+void DrawGridOutline(CDC* dc, COLORREF color, int L, int T, int W, int H, int thickness, int style, int ox,
+                     int oy, double scale) {
+    ChartColorPenScope pen(dc, color);
+    DrawScaledLine(dc, L, T, L + W, T, thickness, style, ox, oy, scale);
+    DrawScaledLine(dc, L, T + H, L + W, T + H, thickness, style, ox, oy, scale);
+    DrawScaledLine(dc, L, T, L, T + H, thickness, style, ox, oy, scale);
+    DrawScaledLine(dc, L + W, T, L + W, T + H, thickness, style, ox, oy, scale);
+}
+
 } // namespace
 
 void CGrid::SetPlotArea(int width, int height, int left, int top) {
@@ -160,13 +181,14 @@ void CGrid::Draw2D(CDC* dc, int ox, int oy, double scale, int graphtype, int sub
     auto vertical = [&](const CGridInfoV& e) {
         DrawScaledLine(dc, e.x, e.y, e.x, e.y + H, t, s, ox, oy, scale);
     };
-    const int minors = minorlines ? std::min(minorcount, static_cast<int>(minorlines->size())) : 0;
+    const std::vector<CGridInfoH>& minor = minorlines ? *minorlines : kNoGridLines;
+    const int minors = std::min(minorcount, static_cast<int>(minor.size()));
 
     if (graphtype == chart_type::kRadar) {
         ChartColorPenScope pen(dc, gridcolor);
         if (horizontalvisible) {
             for (int i = 0; i < minors; ++i)
-                DrawGridPolygon(dc, (*minorlines)[static_cast<size_t>(i)], t, s, ox, oy, scale);
+                DrawGridPolygon(dc, minor[static_cast<size_t>(i)], t, s, ox, oy, scale);
             for (int i = 0; i < majorcount; ++i)
                 DrawGridPolygon(dc, majorlines[static_cast<size_t>(i)], t, s, ox, oy, scale);
         }
@@ -175,39 +197,27 @@ void CGrid::Draw2D(CDC* dc, int ox, int oy, double scale, int graphtype, int sub
             DrawGridPolygon(dc, majorlines[static_cast<size_t>(majorcount - 1)], t, s, ox, oy, scale);
         return;
     }
+    auto minorHorizontals = [&] { DrawGridLines(dc, MinorGridColor(gridcolor), minor, minors, horizontal); };
+    auto majorHorizontals = [&] { DrawGridLines(dc, gridcolor, majorlines, majorcount, horizontal); };
+    auto verticals = [&] { DrawGridLines(dc, gridcolor, verticallines, verticalcount, vertical); };
     const bool hbar = graphtype == chart_type::kHBar;
     const bool box = subtype == 3;
     if (verticalvisible) {
         if (hbar) {
-            {
-                ChartColorPenScope pen(dc, MinorGridColor(gridcolor));
-                for (int i = 0; i < minors; ++i)
-                    horizontal((*minorlines)[static_cast<size_t>(i)]);
-            }
-            ChartColorPenScope pen(dc, gridcolor);
-            for (int i = 0; i < majorcount; ++i)
-                horizontal(majorlines[static_cast<size_t>(i)]);
+            minorHorizontals();
+            majorHorizontals();
         } else if (!box) {
-            ChartColorPenScope pen(dc, gridcolor);
-            for (int i = 0; i < verticalcount; ++i)
-                vertical(verticallines[static_cast<size_t>(i)]);
+            verticals();
         }
     }
     if (horizontalvisible) {
         if (hbar) {
-            if (!box) {
-                ChartColorPenScope pen(dc, gridcolor);
-                for (int i = 0; i < verticalcount; ++i)
-                    vertical(verticallines[static_cast<size_t>(i)]);
-            }
+            if (!box)
+                verticals();
         } else {
-            {
-                ChartColorPenScope pen(dc, MinorGridColor(gridcolor));
-                for (int i = 0; i < minors; ++i)
-                    horizontal((*minorlines)[static_cast<size_t>(i)]);
-            }
-            ChartColorPenScope pen(dc, gridcolor);
+            minorHorizontals();
             if (box) {
+                ChartColorPenScope pen(dc, gridcolor);
                 // The first and the last tick lie on the box's own edges.
                 const int walls = std::min(firstwallcount, secondwallcount);
                 for (int i = 1; i <= walls - 2; ++i) {
@@ -217,18 +227,12 @@ void CGrid::Draw2D(CDC* dc, int ox, int oy, double scale, int graphtype, int sub
                     DrawScaledLine(dc, b.x, b.y, b.x2, b.y2, t, s, ox, oy, scale);
                 }
             } else {
-                for (int i = 0; i < majorcount; ++i)
-                    horizontal(majorlines[static_cast<size_t>(i)]);
+                majorHorizontals();
             }
         }
     }
-    if (gridoutline) {
-        ChartColorPenScope pen(dc, gridcolor);
-        DrawScaledLine(dc, L, T, L + W, T, t, s, ox, oy, scale);
-        DrawScaledLine(dc, L, T + H, L + W, T + H, t, s, ox, oy, scale);
-        DrawScaledLine(dc, L, T, L, T + H, t, s, ox, oy, scale);
-        DrawScaledLine(dc, L + W, T, L + W, T + H, t, s, ox, oy, scale);
-    }
+    if (gridoutline)
+        DrawGridOutline(dc, gridcolor, L, T, W, H, t, s, ox, oy, scale);
 }
 
 void CGrid::Draw3D(CDC* dc, int ox, int oy, double scale, int depth, int graphtype) {
@@ -264,21 +268,12 @@ void CGrid::Draw3D(CDC* dc, int ox, int oy, double scale, int depth, int graphty
         DrawScaledLine(dc, e.x, e.y, e.x + d, e.y - d, t, s, ox, oy, scale);
         DrawScaledLine(dc, e.x + d, e.y - d, e.x + d + W, e.y - d, t, s, ox, oy, scale);
     };
-    const int minors = minorlines ? std::min(minorcount, static_cast<int>(minorlines->size())) : 0;
-    auto verticals = [&] {
-        ChartColorPenScope pen(dc, gridcolor);
-        for (int i = 0; i < verticalcount; ++i)
-            vertical(verticallines[static_cast<size_t>(i)]);
-    };
+    const std::vector<CGridInfoH>& minor = minorlines ? *minorlines : kNoGridLines;
+    const int minors = std::min(minorcount, static_cast<int>(minor.size()));
+    auto verticals = [&] { DrawGridLines(dc, gridcolor, verticallines, verticalcount, vertical); };
     auto horizontals = [&] {
-        {
-            ChartColorPenScope pen(dc, MinorGridColor(gridcolor));
-            for (int i = 0; i < minors; ++i)
-                horizontal((*minorlines)[static_cast<size_t>(i)]);
-        }
-        ChartColorPenScope pen(dc, gridcolor);
-        for (int i = 0; i < majorcount; ++i)
-            horizontal(majorlines[static_cast<size_t>(i)]);
+        DrawGridLines(dc, MinorGridColor(gridcolor), minor, minors, horizontal);
+        DrawGridLines(dc, gridcolor, majorlines, majorcount, horizontal);
     };
     // Horizontal bars exchange the sets the two flags govern.
     const bool hbar = graphtype == chart_type::kHBar;
@@ -286,11 +281,6 @@ void CGrid::Draw3D(CDC* dc, int ox, int oy, double scale, int depth, int graphty
         verticals();
     if (hbar ? verticalvisible : horizontalvisible)
         horizontals();
-    if (gridoutline) {
-        ChartColorPenScope pen(dc, gridcolor);
-        DrawScaledLine(dc, L, T, L + W, T, t, s, ox, oy, scale);
-        DrawScaledLine(dc, L, T + H, L + W, T + H, t, s, ox, oy, scale);
-        DrawScaledLine(dc, L, T, L, T + H, t, s, ox, oy, scale);
-        DrawScaledLine(dc, L + W, T, L + W, T + H, t, s, ox, oy, scale);
-    }
+    if (gridoutline)
+        DrawGridOutline(dc, gridcolor, L, T, W, H, t, s, ox, oy, scale);
 }

@@ -2,18 +2,12 @@
 
 #include "platform/Exceptions.h"
 
-CHLineController::CHLineController(const CHLineController& other) : CObject(other), chart(other.chart) {
-    lines.reserve(other.lines.size());
-    for (const std::unique_ptr<CHorizontalLine>& line : other.lines)
-        lines.push_back(line ? std::make_unique<CHorizontalLine>(*line) : nullptr);
-}
+CHLineController::CHLineController(const CHLineController& other)
+    : CObject(other), lines(CopyReferenceLines(other.lines)), chart(other.chart) {}
 
 void CHLineController::SetChart(CChart* owner) {
     chart = owner;
-    for (const std::unique_ptr<CHorizontalLine>& line : lines) {
-        if (line)
-            line->SetChart(owner);
-    }
+    SetReferenceLinesChart(lines, owner);
 }
 
 CHorizontalLine* CHLineController::GetLine(int index) const {

@@ -1,17 +1,11 @@
 #include "chart/CVLineController.h"
 
-CVLineController::CVLineController(const CVLineController& other) : CObject(other), chart(other.chart) {
-    lines.reserve(other.lines.size());
-    for (const std::unique_ptr<CVerticalLine>& line : other.lines)
-        lines.push_back(line ? std::make_unique<CVerticalLine>(*line) : nullptr);
-}
+CVLineController::CVLineController(const CVLineController& other)
+    : CObject(other), lines(CopyReferenceLines(other.lines)), chart(other.chart) {}
 
 void CVLineController::SetChart(CChart* owner) {
     chart = owner;
-    for (const std::unique_ptr<CVerticalLine>& line : lines) {
-        if (line)
-            line->SetChart(owner);
-    }
+    SetReferenceLinesChart(lines, owner);
 }
 
 CVerticalLine* CVLineController::GetLine(int index) const {

@@ -1,7 +1,9 @@
 // Drawing the chart's reference lines at the geometry the axes placed.
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "chart/CChart.h"
 #include "chart/CHLineController.h"
@@ -14,6 +16,35 @@
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
 #include "platform/Exceptions.h"
+
+namespace {
+
+// The next geometry entry of a line controller, zeroed; an entry past the
+// last is CInvalidArgException.
+template <class Info> Info& NextReferenceLineInfo(std::vector<Info>& infos, int& count) {
+    if (count < 0 || count >= static_cast<int>(infos.size()))
+        throw CInvalidArgException();
+    Info& entry = infos[static_cast<size_t>(count++)];
+    entry = Info{};
+    return entry;
+}
+
+// Calls drawOne(line, entry) for every visible line with its geometry
+// entry; a visible line without an entry is CInvalidArgException.
+template <class Line, class Info, class DrawOne>
+void DrawVisibleReferenceLines(const std::vector<std::unique_ptr<Line>>& lines,
+                               const std::vector<Info>& infos, DrawOne drawOne) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Line* line = lines[i].get();
+        if (!line || !line->IsVisible())
+            continue;
+        if (i >= infos.size())
+            throw CInvalidArgException();
+        drawOne(*line, infos[i]);
+    }
+}
+
+} // namespace
 
 CString CHorizontalLine::EvaluateLabel() const {
     return EvaluateChartExpression(chart, CString(), labelExpression, CString("String"));
@@ -57,20 +88,14 @@ void CHLineController::ResetLineInfos(int n) {
 }
 
 void CHLineController::AddLineInfo(int x, int width, int y) {
-    if (infocount < 0 || infocount >= static_cast<int>(lineinfos.size()))
-        throw CInvalidArgException();
-    CHLineInfo& entry = lineinfos[static_cast<size_t>(infocount++)];
-    entry = CHLineInfo{};
+    CHLineInfo& entry = NextReferenceLineInfo(lineinfos, infocount);
     entry.x = x;
     entry.width = width;
     entry.y = y;
 }
 
 void CHLineController::AddLinePolygon(std::vector<int> xs, std::vector<int> ys, int n) {
-    if (infocount < 0 || infocount >= static_cast<int>(lineinfos.size()))
-        throw CInvalidArgException();
-    CHLineInfo& entry = lineinfos[static_cast<size_t>(infocount++)];
-    entry = CHLineInfo{};
+    CHLineInfo& entry = NextReferenceLineInfo(lineinfos, infocount);
     n = std::max(0, std::min({n, static_cast<int>(xs.size()), static_cast<int>(ys.size())}));
     entry.polygonx = std::move(xs);
     entry.polygony = std::move(ys);
@@ -81,19 +106,13 @@ void CHLineController::Draw(CDC* dc, int ox, int oy, double scale) {
     if (lines.empty() || !chart)
         return;
     const bool radar = chart->GetMajorGraphType() == chart_type::kRadar;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        CHorizontalLine* line = lines[i].get();
-        if (!line || !line->IsVisible())
-            continue;
-        if (i >= lineinfos.size())
-            throw CInvalidArgException();
-        const CHLineInfo& info = lineinfos[i];
+    DrawVisibleReferenceLines(lines, lineinfos, [&](CHorizontalLine& line, const CHLineInfo& info) {
         if (radar)
-            line->DrawPolygon(dc, ox, oy, scale, info.polygonx.data(), info.polygony.data(),
-                              info.polygoncount);
+            line.DrawPolygon(dc, ox, oy, scale, info.polygonx.data(), info.polygony.data(),
+                             info.polygoncount);
         else
-            line->Draw(dc, ox, oy, scale, info.x, info.width, info.y);
-    }
+            line.Draw(dc, ox, oy, scale, info.x, info.width, info.y);
+    });
 }
 
 void CVLineController::ResetLineInfos(int n) {
@@ -102,10 +121,7 @@ void CVLineController::ResetLineInfos(int n) {
 }
 
 void CVLineController::AddLineInfo(int y, int length, int x) {
-    if (infocount < 0 || infocount >= static_cast<int>(lineinfos.size()))
-        throw CInvalidArgException();
-    CVLineInfo& entry = lineinfos[static_cast<size_t>(infocount++)];
-    entry = CVLineInfo{};
+    CVLineInfo& entry = NextReferenceLineInfo(lineinfos, infocount);
     entry.y = y;
     entry.length = length;
     entry.x = x;
@@ -113,25 +129,16 @@ void CVLineController::AddLineInfo(int y, int length, int x) {
 }
 
 void CVLineController::SkipLineInfo() {
-    if (infocount < 0 || infocount >= static_cast<int>(lineinfos.size()))
-        throw CInvalidArgException();
-    lineinfos[static_cast<size_t>(infocount++)] = CVLineInfo{};
+    NextReferenceLineInfo(lineinfos, infocount);
 }
 
 void CVLineController::Draw(CDC* dc, int ox, int oy, double scale) {
     if (lines.empty() || !chart || chart->GetMajorGraphType() == chart_type::kRadar)
         return;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        CVerticalLine* line = lines[i].get();
-        if (!line || !line->IsVisible())
-            continue;
-        if (i >= lineinfos.size())
-            throw CInvalidArgException();
+    DrawVisibleReferenceLines(lines, lineinfos, [&](CVerticalLine& line, const CVLineInfo& info) {
         // A line whose value named no category was never placed; drawing
         // its zeroed entry would put it at the chart's origin.
-        const CVLineInfo& info = lineinfos[i];
-        if (!info.placed)
-            continue;
-        line->Draw(dc, ox, oy, scale, info.y, info.length, info.x);
-    }
+        if (info.placed)
+            line.Draw(dc, ox, oy, scale, info.y, info.length, info.x);
+    });
 }

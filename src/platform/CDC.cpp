@@ -918,29 +918,40 @@ bool PathIsDrawable(const GraphicsPath& path) {
 
 } // namespace
 
-BOOL CDC::FillPath(const GraphicsPath& path, const PathBrush& brush, bool antialias) {
-    if (m_deleted)
+namespace {
+
+// Paints a path on the target: paint(painter, path as Qt takes it, pixel
+// shift). A deleted device fails; a device with nothing to draw on, or a
+// path with no drawable point, draws nothing and succeeds.
+template <class Paint>
+BOOL PaintGraphicsPath(bool deleted, bool hasOutput, PaintTarget* target, CPoint viewport,
+                       const GraphicsPath& path, bool antialias, Paint paint) {
+    if (deleted)
         return FALSE;
-    if (!HasOutput() || !PathIsDrawable(path))
+    if (!hasOutput || !target || !PathIsDrawable(path))
         return TRUE;
-    ScopedPainter p(*m_target, m_viewportOrg, antialias);
+    ScopedPainter p(*target, viewport, antialias);
     if (!p)
         return TRUE;
     const double shift = antialias ? kSmoothShift : kAliasedShift;
-    p->fillPath(ToQtPath(path, shift), ToQtBrush(brush, shift));
+    paint(*p.get(), ToQtPath(path, shift), shift);
     return TRUE;
 }
 
+} // namespace
+
+BOOL CDC::FillPath(const GraphicsPath& path, const PathBrush& brush, bool antialias) {
+    return PaintGraphicsPath(m_deleted, HasOutput(), m_target.get(), m_viewportOrg, path, antialias,
+                             [&](QPainter& painter, const QPainterPath& qtPath, double shift) {
+                                 painter.fillPath(qtPath, ToQtBrush(brush, shift));
+                             });
+}
+
 BOOL CDC::StrokePath(const GraphicsPath& path, const PathPen& pen, bool antialias) {
-    if (m_deleted)
-        return FALSE;
-    if (!HasOutput() || !PathIsDrawable(path))
-        return TRUE;
-    ScopedPainter p(*m_target, m_viewportOrg, antialias);
-    if (!p)
-        return TRUE;
-    p->strokePath(ToQtPath(path, antialias ? kSmoothShift : kAliasedShift), ToQtPen(pen));
-    return TRUE;
+    return PaintGraphicsPath(m_deleted, HasOutput(), m_target.get(), m_viewportOrg, path, antialias,
+                             [&](QPainter& painter, const QPainterPath& qtPath, double) {
+                                 painter.strokePath(qtPath, ToQtPen(pen));
+                             });
 }
 
 BOOL CDC::Pie(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "chart/CHLineController.h"
 #include "chart/CVLineController.h"
 #include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
 #include "platform/CDC.h"
 #include "platform/Exceptions.h"
@@ -127,38 +129,6 @@ void LayoutAndDrawFrame(CChart& chart, CDC& dc, int ox = 0, int oy = 0, double s
     }
 }
 
-// A recorded filled quadrilateral as the rectangle it covers (the toolkit
-// draws every line as such bands): "band x0,y0..x1,y1 #colour".
-std::string SimplifyCall(const std::string& call) {
-    if (call.rfind("Polygon ", 0) != 0)
-        return call;
-    std::istringstream in(call.substr(8));
-    std::string token;
-    int minx = INT_MAX, miny = INT_MAX, maxx = INT_MIN, maxy = INT_MIN, points = 0;
-    while (in >> token) {
-        const size_t comma = token.find(',');
-        if (comma == std::string::npos || token.find('(') != std::string::npos)
-            break;
-        const int x = std::stoi(token.substr(0, comma)), y = std::stoi(token.substr(comma + 1));
-        minx = std::min(minx, x), maxx = std::max(maxx, x), miny = std::min(miny, y),
-        maxy = std::max(maxy, y);
-        ++points;
-    }
-    const size_t brush = call.find("brush(");
-    const std::string colour = brush == std::string::npos ? "" : " " + call.substr(brush + 6, 7);
-    std::ostringstream out;
-    out << (points == 4 ? "band " : "polygon ") << minx << "," << miny << ".." << maxx << "," << maxy
-        << colour;
-    return out.str();
-}
-
-std::string DumpCalls(const RecordingDC& dc) {
-    std::string text;
-    for (const std::string& call : dc.Calls())
-        text += SimplifyCall(call) + "\n";
-    return text;
-}
-
 // --- The grid lines the axes record lie on their ticks -----------------
 
 TEST(AxisGridRecording, GridLinesLieOnTheTicks) {
@@ -218,7 +188,7 @@ TEST(AxisGridRecording, GridLinesLieOnTheTicks) {
             const int at = hbar ? grid->GetVerticalLines()[i].x : grid->GetMajorLines()[i].y;
             bool found = false;
             for (const std::string& call : dc.CallsStartingWith("Polygon ")) {
-                const std::string band = SimplifyCall(call);
+                const std::string band = chart_toolkit_draw::SimplifyDrawCall(call);
                 const std::string key =
                     hbar ? "band " + std::to_string(at) + "," : "," + std::to_string(at) + "..";
                 if (band.find(key) != std::string::npos) {
@@ -245,7 +215,7 @@ TEST(AxisGridRecording, MarkTypesAndMinorSteps) {
     const CRect plot = *chart->GetPlotRect();
     for (const std::string& call : dc.CallsStartingWith("Polygon ")) {
         // No short horizontal band at the value axis' x (a tick mark).
-        const std::string band = SimplifyCall(call);
+        const std::string band = chart_toolkit_draw::SimplifyDrawCall(call);
         EXPECT_EQ(band.find("band " + std::to_string(plot.left - 5) + ","), std::string::npos) << band;
     }
     // Without a minor step no minor lines are recorded.
@@ -298,6 +268,44 @@ TEST(AxisLabelDrawing, AlignmentMovesValueLabelsByHalfALabel) {
     EXPECT_EQ(y[2] - y[1], 5);
 }
 
+// Turned category labels stay in the band between the plot and the axis
+// title, from their start to their end, whichever way they turn: a label at a
+// positive angle runs downwards from the top of the band, one at a negative
+// angle upwards from low in it.
+TEST(AxisLabelDrawing, TurnedCategoryLabelsStayInTheirBand) {
+    const char* const names[] = {"North", "East", "South", "West", "Centre", "Coast", "Hills", "Plain"};
+    for (const int angle : {45, -45, 90, 30}) {
+        SCOPED_TRACE("angle " + std::to_string(angle));
+        FrameSetup s;
+        s.categories = 8;
+        std::unique_ptr<CChart> chart = MakeFrameChart(s);
+        chart->GetAxisController()->GetAxis(0)->SetLabelRotation(angle);
+        RecordingDC dc;
+        LayoutAndDrawFrame(*chart, dc);
+        const int plotBottom = chart->GetPlotRect()->bottom;
+        const std::vector<int> title = TextYs(dc, "T0");
+        ASSERT_EQ(title.size(), 1u);
+        ASSERT_LT(plotBottom, title[0]);
+        RecordingDC probe;
+        auto font = CreateRotatedChartFont(CString("Arial"), 400, 0, 10, -10.0 * angle);
+        probe.SelectObject(font.get());
+        const double drop = std::sin(angle * std::numbers::pi / 180.0);
+        int drawn = 0;
+        for (const char* name : names) {
+            const std::vector<int> ys = TextYs(dc, name);
+            if (ys.empty())
+                continue; // thinned
+            ASSERT_EQ(ys.size(), 1u) << name;
+            ++drawn;
+            const int start = ys[0];
+            const int end = start + static_cast<int>(GetTextWidth(&probe, CString(name)) * drop);
+            EXPECT_GE(std::min(start, end), plotBottom) << name;
+            EXPECT_LE(std::max(start, end), title[0]) << name;
+        }
+        EXPECT_GE(drawn, 4);
+    }
+}
+
 TEST(AxisLabelDrawing, MarkTypesPlaceTheTicks) {
     struct Case {
         int marktype;
@@ -315,7 +323,7 @@ TEST(AxisLabelDrawing, MarkTypesPlaceTheTicks) {
         RecordingDC dc;
         LayoutAndDrawFrame(*chart, dc);
         const CRect plot = *chart->GetPlotRect();
-        const std::string dump = DumpCalls(dc);
+        const std::string dump = chart_toolkit_draw::DumpDrawCalls(dc);
         const int y = plot.top + chart->GetAxisController()->GetAxis(1)->ValueToPixel(20);
         std::ostringstream valueMark, categoryMark;
         valueMark << "band " << plot.left + c.valueFrom << "," << y << ".." << plot.left + c.valueTo << ","
@@ -465,7 +473,7 @@ TEST(AxisReferenceLines, PlacementAndTheUnplacedLine) {
     // the chart's origin.
     int green = 0;
     for (const std::string& call : dc.CallsStartingWith("Polygon ")) {
-        const std::string band = SimplifyCall(call);
+        const std::string band = chart_toolkit_draw::SimplifyDrawCall(call);
         if (band.find("#00FF00") != std::string::npos) {
             ++green;
             EXPECT_EQ(band.find("band 0,0.."), std::string::npos) << band;
@@ -499,12 +507,14 @@ TEST(AxisGridDrawing, ColoursWallsAndSwappedSets) {
     // A column chart with only verticalvisible shows the vertical lines.
     RecordingDC columns;
     grid.Draw2D(&columns, 0, 0, 1, chart_type::kBar, 0);
-    EXPECT_EQ(DumpCalls(columns), "band 60,20..60,70 #000000\nband 70,20..70,70 #000000\n");
+    EXPECT_EQ(chart_toolkit_draw::DumpDrawCalls(columns),
+              "band 60,20..60,70 #000000\nband 70,20..70,70 #000000\n");
     // Horizontal bars with the same flag show the horizontal ones, the
     // minor line brightened twice.
     RecordingDC bars;
     grid.Draw2D(&bars, 0, 0, 1, chart_type::kHBar, 0);
-    EXPECT_EQ(DumpCalls(bars), "band 10,40..110,40 #040404\nband 10,30..110,30 #000000\n");
+    EXPECT_EQ(chart_toolkit_draw::DumpDrawCalls(bars),
+              "band 10,40..110,40 #040404\nband 10,30..110,30 #000000\n");
 
     // Walls of a chart with depth: back, floor, side.
     CGrid walls(0, 0, 1, 1, 0, 1, 0);
@@ -513,7 +523,7 @@ TEST(AxisGridDrawing, ColoursWallsAndSwappedSets) {
     walls.SetPlotArea(100, 50, 10, 20);
     RecordingDC depth;
     walls.Draw3D(&depth, 0, 0, 1, 10, chart_type::kBar);
-    const std::string dump = DumpCalls(depth);
+    const std::string dump = chart_toolkit_draw::DumpDrawCalls(depth);
     EXPECT_NE(dump.find("FillRect 20,10,120,60 brush(#CECECE)"), std::string::npos) << dump;
     EXPECT_NE(dump.find("band 10,60..120,70 #C0C0C0"), std::string::npos) << dump;
     EXPECT_NE(dump.find("band 10,10..20,70 #B2B2B2"), std::string::npos) << dump;
@@ -561,7 +571,8 @@ TEST(AxisFrameDumps, RecordedCallsMatchTheReviewedDumps) {
         std::unique_ptr<CChart> chart = MakeFrameChart(frame.setup);
         RecordingDC dc;
         LayoutAndDrawFrame(*chart, dc, 5, 7, 1);
-        chart_dump::ExpectChartDump(DumpCalls(dc), std::string("axes/") + frame.name + ".txt");
+        chart_dump::ExpectChartDump(chart_toolkit_draw::DumpDrawCalls(dc),
+                                    std::string("axes/") + frame.name + ".txt");
     }
 }
 
@@ -620,9 +631,11 @@ TEST(AxisFramePictures, SheetOfFrames) {
     FrameSetup wrapped;
     wrapped.longNames = true;
     frames.push_back({"wrapped", wrapped});
+    frames.push_back({"turned-down", rotated});
+    frames.push_back({"turned-up", rotated});
     const int cellW = 320, cellH = 260;
-    RasterDC sheet(cellW * 4, cellH * 2);
-    sheet.FillSolidRect(CRect(0, 0, cellW * 4, cellH * 2), 0xFFFFFF);
+    RasterDC sheet(cellW * 4, cellH * 3);
+    sheet.FillSolidRect(CRect(0, 0, cellW * 4, cellH * 3), 0xFFFFFF);
     for (size_t k = 0; k < frames.size(); ++k) {
         FrameSetup s = frames[k].setup;
         s.width = cellW - 10;
@@ -632,6 +645,10 @@ TEST(AxisFramePictures, SheetOfFrames) {
             CAxis* category = chart->GetAxisController()->GetAxis(0);
             category->SetLabelRotation(90);
         }
+        if (std::string(frames[k].name) == "turned-down")
+            chart->GetAxisController()->GetAxis(0)->SetLabelRotation(45);
+        if (std::string(frames[k].name) == "turned-up")
+            chart->GetAxisController()->GetAxis(0)->SetLabelRotation(-45);
         if (std::string(frames[k].name) == "wrapped")
             chart->GetAxisController()->GetAxis(0)->SetOneLineLabel(0);
         LayoutAndDrawFrame(*chart, sheet, static_cast<int>(k % 4) * cellW + 5,

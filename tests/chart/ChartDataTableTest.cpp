@@ -27,7 +27,11 @@
 #include "chart/CHLineController.h"
 #include "chart/CLegend.h"
 #include "chart/CVLineController.h"
+#include "chart/ChartGraphParameters.h"
+#include "chart/csupporter/CContourGraph.h"
+#include "chart/csupporter/CDistributionGraph.h"
 #include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/CProbPaperGraph.h"
 #include "platform/Exceptions.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -42,7 +46,11 @@ std::unique_ptr<CChart> MakeChart(int majorType, int categorySort = 0, int serie
                                           DefaultChartSeriesColors(), 0x00FFFFFF, 0, 0, 10, 0, CString(),
                                           CString(), 0, categorySort, seriesSort, CString(), 0);
     ChartGraphList graphs;
-    graphs.push_back(chart->CreateDefaultGraph(majorType));
+    // The statistical charts read settings of their own graph classes.
+    if (majorType >= chart_type::kProbPaper && majorType <= chart_type::kContour)
+        graphs.push_back(MakeGraphOfType(majorType, 0, 20, 0, 1, 0, 4, 2, 1, 0, 1, chart.get()));
+    else
+        graphs.push_back(chart->CreateDefaultGraph(majorType));
     graphs.front()->SetAutoSumFunc(CString(aggregate));
     graphs.front()->SetAutoSum(autoSum);
     chart->AttachParts(std::move(graphs), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -79,6 +87,9 @@ struct Case {
     int seriesSort = 0;
     std::string aggregate = "Sum";
     CStringArray names; // series names of the value-column build
+    // Relative tolerance of computed cells. The normal paper refines its
+    // quantiles between whole percentages, good to a few thousandths in the tails.
+    double tolerance = 1e-9;
     ChartDataRows rows;
 };
 
@@ -185,9 +196,10 @@ struct CellTally {
 CellTally g_tally;
 
 // A copied cell must hold the row's text exactly; a computed one the number
-// with twelve decimals, within 1e-9 of the reference.
+// with twelve decimals, within the tolerance (relative to
+// values above 1) of the reference.
 void ExpectCells(const ChartValueTable* table, const std::vector<std::vector<std::string>>& expected,
-                 const std::string& what) {
+                 const std::string& what, double tolerance = 1e-9) {
     ASSERT_NE(table, nullptr) << what;
     ASSERT_EQ(table->size(), expected.size()) << what;
     for (size_t list = 0; list < expected.size(); ++list) {
@@ -205,7 +217,8 @@ void ExpectCells(const ChartValueTable* table, const std::vector<std::vector<std
             ++g_tally.computed;
             const double number = std::stod(want.substr(1));
             EXPECT_TRUE(IsTwelveDecimals(got)) << where << ": '" << got << "'";
-            EXPECT_NEAR(std::strtod(got.c_str(), nullptr), number, 1e-9 * std::max(1.0, std::fabs(number)))
+            EXPECT_NEAR(std::strtod(got.c_str(), nullptr), number,
+                        tolerance * std::max(1.0, std::fabs(number)))
                 << where << ": '" << got << "'";
         }
     }
@@ -224,7 +237,7 @@ void ExpectTable(const CChart& chart, const Case& c, const Expected& want) {
     EXPECT_EQ(Utf8List(chart.GetCategoryNames()), want.categories) << what;
     EXPECT_EQ(Utf8List(chart.GetSeriesNames()), want.series) << what;
     EXPECT_EQ(Utf8List(chart.GetSeriesGroupNames()), want.groups) << what;
-    ExpectCells(chart.GetValueTable(), want.values, what + " values");
+    ExpectCells(chart.GetValueTable(), want.values, what + " values", c.tolerance);
     if (c.build == "extra")
         ExpectCells(chart.GetExtraValueTable(), want.extra, what + " extra values");
 }
@@ -241,17 +254,27 @@ void CheckAgainstReference(const std::vector<Case>& cases) {
     ASSERT_EQ(expected.size(), cases.size()) << "the reference answered for every case";
     g_tally = CellTally();
     bool anyComputed = false;
+    bool anyCopied = false;
     for (const Case& c : cases) {
-        anyComputed = anyComputed || c.build == "aggregated" || c.build == "columns";
+        const bool paper = c.build == "normalpaper" || c.build == "weibullpaper";
+        anyComputed = anyComputed || c.build == "aggregated" || c.build == "columns" || paper;
+        anyCopied = anyCopied || !paper;
         std::unique_ptr<CChart> chart = MakeChart(c.chartType, c.categorySort, c.seriesSort,
                                                   c.aggregate.c_str(), c.build == "linepoints" ? 0 : 1);
+        if (paper) {
+            auto* graph = dynamic_cast<CProbPaperGraph*>(chart->GetMajorGraph());
+            ASSERT_NE(graph, nullptr);
+            graph->SetDistribution(c.build == "normalpaper" ? 0 : 1);
+        }
         if (c.build == "columns")
             chart->SortData(c.rows, c.names);
         else
             chart->SetData(c.rows);
         ExpectTable(*chart, c, expected.at(c.id));
     }
-    EXPECT_GT(g_tally.copied, 50);
+    if (anyCopied) {
+        EXPECT_GT(g_tally.copied, 50);
+    }
     if (anyComputed) {
         EXPECT_GT(g_tally.computed, 50);
     }
@@ -428,6 +451,33 @@ TEST(ChartDataTable, PointBuildsOfRandomRowsMatchTheReference) {
         c.seriesSort = 2 - rep % 2;
         c.rows = maker.Rows(maker.Count(), rep % 3 == 0, rep % 2 == 0, c.build == "extra");
         cases.push_back(std::move(c));
+    }
+    CheckAgainstReference(cases);
+}
+
+TEST(ChartDataTable, ProbabilityPapersOfRandomRowsMatchTheReference) {
+    ZEL_REQUIRE_PYTHON_MODULE("numpy");
+    RowMaker maker(1010);
+    std::vector<Case> cases;
+    int id = 0;
+    // Row counts beyond 70 put the outer ranks below 1 and above 99 percent,
+    // where the normal paper stays flat; no rows give an empty paper.
+    for (const int count : {0, 1, 2, 7, 40, 80}) {
+        for (const char* build : {"normalpaper", "weibullpaper"}) {
+            for (const bool numeric : {true, false}) {
+                Case c;
+                c.id = std::to_string(id++);
+                c.build = build;
+                c.chartType = 10;
+                // No sort code or aggregate applies to the paper.
+                c.categorySort = 2;
+                c.seriesSort = 1;
+                c.aggregate = "Max";
+                c.tolerance = std::string(build) == "normalpaper" ? 3e-3 : 1e-9;
+                c.rows = maker.Rows(count, numeric, !numeric);
+                cases.push_back(std::move(c));
+            }
+        }
     }
     CheckAgainstReference(cases);
 }
@@ -666,6 +716,22 @@ TEST(ChartDataTable, BadRowsAndMissingGraphsAreClearErrors) {
     EXPECT_EQ(*bare.GetCategoryNames(), Texts({"a"}));
 }
 
+TEST(ChartDataTable, ProbabilityPaperRanksRowsAndRejectsRowsWithoutColumns) {
+    std::unique_ptr<CChart> chart = MakeChart(10);
+    chart->SetData({Row({"30", "x"}), Row({"10"}), Row({"20", "y", "5", "g"})});
+    EXPECT_EQ(*chart->GetCategoryNames(), Texts({"10", "20", "30"}));
+    EXPECT_EQ(*chart->GetSeriesNames(), Texts({""}));
+    EXPECT_EQ(*chart->GetSeriesGroupNames(), Texts({""}));
+    // Weibull paper (the default distribution 1) at median ranks 0.7, 1.7 and 2.7 of 3.4.
+    ASSERT_EQ(chart->GetValueTable()->size(), 1u);
+    EXPECT_EQ(chart->GetValueTable()->front(), Texts({"3.132747445362", "4.233636306195", "5.057859081020"}));
+
+    // A row without columns fails and leaves no half-filled table behind.
+    EXPECT_THROW(chart->SetData({Row({"3"}), CStringArray()}), CInvalidArgException);
+    EXPECT_EQ(chart->GetCategoryNames(), nullptr);
+    EXPECT_EQ(chart->GetValueTable(), nullptr);
+}
+
 TEST(ChartDataTable, DistributionChartsSumIntoOneSeries) {
     for (int type = 11; type <= 15; ++type) {
         std::unique_ptr<CChart> chart = MakeChart(type, 1);
@@ -694,6 +760,93 @@ TEST(ChartDataTable, BuilderAloneAllocatesAndNamesAggregates) {
     std::unique_ptr<ChartValueTable> taken = table.ReleaseValueTable();
     EXPECT_EQ(taken->size(), 8u);
     EXPECT_EQ(table.GetValueTable(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The statistical graphs' settings, resolved when the chart gets its data.
+
+ChartDataRows ParameterRows() {
+    ChartDataRows rows;
+    for (const char* category : {"1", "2", "3"}) {
+        CStringArray row;
+        row.Add(CString(category));
+        row.Add(CString("s"));
+        row.Add(CString("4"));
+        row.Add(CString("g"));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(ChartDataTable, DistributionParametersComeFromTheirTextsOrDefaults) {
+    struct Case {
+        int type;
+        std::vector<const char*> texts; // in parameter order; missing ones stay empty
+        std::vector<double> values;
+    };
+    const std::vector<Case> cases = {
+        // No texts: every parameter takes its default.
+        {11, {}, {6.30634, 937.336, 874.194, 171.501}},
+        {12, {}, {6.30634, 937.336}},
+        {13, {}, {6.30634, 937.336}},
+        {14, {}, {5377.2692, 13462.7}},
+        {15, {}, {7076.34}},
+        // Numbers and expressions are evaluated; a value that is not wholly a
+        // number is 0; an empty text keeps its default.
+        {11, {"2.5", "", "10 * 3", "'abc'"}, {2.5, 937.336, 30, 0}},
+        {12, {"this()", "1e999"}, {6.30634, 0}},
+        {13, {"-1.5", " 7"}, {-1.5, 7}},
+        {14, {"'12' + '3'", "100 / 8"}, {123, 12.5}},
+        {15, {"'1,5'"}, {0}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CChart> chart = MakeChart(c.type);
+        auto* graph = dynamic_cast<CDistributionGraph*>(chart->GetMajorGraph());
+        ASSERT_NE(graph, nullptr) << "type " << c.type;
+        ASSERT_EQ(graph->GetParameterCount(), static_cast<int>(c.values.size())) << "type " << c.type;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            graph->SetParameterText(static_cast<int>(i), CString(c.texts[i]));
+        // Values left from earlier data never survive a new evaluation.
+        for (int i = 0; i < graph->GetParameterCount(); ++i)
+            graph->SetParameterValue(i, -999);
+        chart->SetData(ParameterRows());
+        for (size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_DOUBLE_EQ(graph->GetParameterValue(static_cast<int>(i)), c.values[i])
+                << "type " << c.type << " parameter " << i << " text '"
+                << (i < c.texts.size() ? c.texts[i] : "") << "'";
+        // The texts themselves never change.
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(graph->GetParameterText(static_cast<int>(i)), CString(c.texts[i]));
+    }
+}
+
+TEST(ChartDataTable, ContourSettingsPassThroughTheEvaluation) {
+    struct Case {
+        int fill, level;
+        int expectedFill, expectedLevel;
+    } cases[] = {{1, 10, 1, 10}, {0, 7, 0, 7}, {5, 3, 1, 3}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        std::unique_ptr<CChart> chart = MakeChart(18);
+        auto* graph = dynamic_cast<CContourGraph*>(chart->GetMajorGraph());
+        ASSERT_NE(graph, nullptr);
+        graph->SetFillContour(c.fill);
+        graph->SetContourLevel(c.level);
+        chart->SetData(ParameterRows());
+        EXPECT_EQ(graph->GetFillContour(), c.expectedFill) << c.fill << "/" << c.level;
+        EXPECT_EQ(graph->GetContourLevel(), c.expectedLevel) << c.fill << "/" << c.level;
+        ASSERT_NE(chart->GetValueTable(), nullptr);
+    }
+}
+
+TEST(ChartDataTable, OtherGraphsAreLeftAloneAndAChartNeedsAGraph) {
+    // A bar chart has neither parameters nor contour settings: nothing happens.
+    std::unique_ptr<CChart> bars = MakeChart(1);
+    EXPECT_NO_THROW(EvaluateDistributionParameters(*bars));
+    EXPECT_NO_THROW(EvaluateContourSettings(*bars));
+    CChart bare(0, 0, 100, 100, 2, 11, -1, -1, 0, 0, 1, 0, 0, DefaultChartSeriesColors(), 0, 0, 0, 0, 0,
+                CString(), CString(), 0, 0, 0, CString(), 0);
+    EXPECT_THROW(EvaluateDistributionParameters(bare), CInvalidArgException);
+    EXPECT_THROW(EvaluateContourSettings(bare), CInvalidArgException);
 }
 
 } // namespace chart_data_table_test

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,26 @@ TEST(ChartTextLayoutTest, StackedAndTurnedText) {
     m.dc.Clear();
     DrawRotatedLabelText(&m.dc, CString(u"abc\nd"), 0, 0, 200, 100, 0, 0, 1.0, 45, 0);
     EXPECT_EQ(m.Outputs().size(), 2u);
+    // One line in a 60 by 100 box: at 45 degrees it runs downwards from the
+    // top of the box; at -45 it runs upwards and starts as low as it rises,
+    // so that its end reaches the top. Either way it stays in the box.
+    for (const int angle : {45, -45}) {
+        m.dc.Clear();
+        DrawRotatedLabelText(&m.dc, CString(u"abcd"), 0, 0, 60, 100, 0, 0, 1.0, angle, 1);
+        auto turned = CreateRotatedChartFont(CString(u"Courier New"), 400, 0, 20, -10.0 * angle);
+        RecordingDC probe;
+        probe.SelectObject(turned.get());
+        TEXTMETRICW tm{};
+        probe.GetTextMetrics(&tm);
+        const int lw = probe.GetTextExtent(CString(u"abcd")).cx;
+        const int rise = static_cast<int>(lw * std::sin(std::numbers::pi / 4));
+        const int start = S + (angle < 0 ? rise : 0) - tm.tmAscent;
+        // One line (n = 1), longer than g: x = (-S) / 2 + W / 2 + 2.
+        EXPECT_EQ(m.Outputs(), (std::vector<std::string>{At(-S / 2 + 30 + 2, start, "abcd")})) << angle;
+        const int end = angle < 0 ? start - rise : start + rise;
+        EXPECT_GE(std::min(start, end), 0) << angle;
+        EXPECT_LE(std::max(start, end), 100) << angle;
+    }
 }
 
 TEST(ChartTextLayoutTest, NumberLabelTexts) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -50,6 +52,40 @@ using zeltest::CountDifferentPixels;
 inline void ExpectSheet(RasterDC& sheet, const std::string& name, long allowedPixels = 20) {
     zeltest::ExpectReferencePicture(sheet, ToolkitDataPath(name), "ZEL_UPDATE_CHART_IMAGES", allowedPixels,
                                     40);
+}
+
+// A recorded filled quadrilateral as the rectangle it covers (the toolkit
+// draws every line as such bands): "band x0,y0..x1,y1 #colour"; other
+// calls as they are.
+inline std::string SimplifyDrawCall(const std::string& call) {
+    if (call.rfind("Polygon ", 0) != 0)
+        return call;
+    std::istringstream in(call.substr(8));
+    std::string token;
+    int minx = INT_MAX, miny = INT_MAX, maxx = INT_MIN, maxy = INT_MIN, points = 0;
+    while (in >> token) {
+        const size_t comma = token.find(',');
+        if (comma == std::string::npos || token.find('(') != std::string::npos)
+            break;
+        const int x = std::stoi(token.substr(0, comma)), y = std::stoi(token.substr(comma + 1));
+        minx = std::min(minx, x), maxx = std::max(maxx, x), miny = std::min(miny, y),
+        maxy = std::max(maxy, y);
+        ++points;
+    }
+    const size_t brush = call.find("brush(");
+    const std::string colour = brush == std::string::npos ? "" : " " + call.substr(brush + 6, 7);
+    std::ostringstream out;
+    out << (points == 4 ? "band " : "polygon ") << minx << "," << miny << ".." << maxx << "," << maxy
+        << colour;
+    return out.str();
+}
+
+// One line per recorded call.
+inline std::string DumpDrawCalls(const RecordingDC& dc) {
+    std::string text;
+    for (const std::string& call : dc.Calls())
+        text += SimplifyDrawCall(call) + "\n";
+    return text;
 }
 
 } // namespace chart_toolkit_draw

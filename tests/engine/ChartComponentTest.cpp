@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DatasetTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartDefinitionReader.h"
 #include "db/DatasetLookup.h"
@@ -137,28 +138,14 @@ protected:
         ASSERT_TRUE(status.Ok()) << status.message.ToUtf8();
         form.GetArgInfo()->SetArgValue(CString("TITLE"), CString("Charts"));
         context.arguments = form.GetArgInfo();
-        AddDataset("REGIONS", regions);
-        AddDataset("SALES", sales);
+        zeltest::AddDatasetRows(maps, "REGIONS", regions);
+        zeltest::AddDatasetRows(maps, "SALES", sales);
         services = std::make_unique<EngineLayoutServices>(form, context, maps, false);
         form.SetLayoutServices(services.get());
         byMonth = dynamic_cast<CChartComponent*>(form.FindComponent(CString("BY_MONTH")));
         amountCost = dynamic_cast<CChartComponent*>(form.FindComponent(CString("AMOUNT_COST")));
         ASSERT_NE(byMonth, nullptr);
         ASSERT_NE(amountCost, nullptr);
-    }
-
-    void AddDataset(const char* sqlid, const std::vector<std::vector<std::string>>& rows) {
-        auto record = NewDataset();
-        record->name = CString(sqlid);
-        for (const auto& cells : rows) {
-            auto row = std::make_shared<DatasetRow>();
-            for (const std::string& cell : cells)
-                row->Add(CString::FromUtf8(cell));
-            record->columnCount = row->GetSize();
-            record->rows.Add(row);
-        }
-        record->rowCount = record->rows.GetSize();
-        SetDataset(maps.primary, CString(sqlid), std::move(record));
     }
 
     // The sales rows of a region, in the order of the file.

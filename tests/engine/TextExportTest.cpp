@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DatasetTestSupport.h"
 #include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
 #include "engine/EngineExportService.h"
@@ -62,20 +63,6 @@ const char* const kDataDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
   </BC>
 </ZelReport>)";
 
-void AddRows(DatasetMaps& maps, const char* sqlid, const std::vector<std::vector<std::string>>& rows) {
-    auto record = NewDataset();
-    record->name = CString(sqlid);
-    for (const auto& cells : rows) {
-        auto row = std::make_shared<DatasetRow>();
-        for (const std::string& cell : cells)
-            row->Add(CString::FromUtf8(cell));
-        record->columnCount = row->GetSize();
-        record->rows.Add(row);
-    }
-    record->rowCount = record->rows.GetSize();
-    SetDataset(maps.primary, CString(sqlid), std::move(record));
-}
-
 // UTF-16 little-endian bytes as UTF-8, the byte-order mark checked and dropped.
 std::string FromUtf16File(const std::string& bytes) {
     if (bytes.size() < 2 || bytes.substr(0, 2) != "\xFF\xFE")
@@ -91,13 +78,13 @@ class TextExportTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-        AddRows(loaded.maps, "T",
-                {{"plain", "2024-03-05 10:20:30", "1.5"},
-                 {"a\tb", "2024-12-31", "2"},
-                 {"say \"hi\"", "", "3"},
-                 {"two\r\nlines", "not a date", "4"},
-                 {"김철수, 님", "20240102", "5"}});
-        AddRows(loaded.maps, "U", {{"X1"}});
+        zeltest::AddDatasetRows(loaded.maps, "T",
+                                {{"plain", "2024-03-05 10:20:30", "1.5"},
+                                 {"a\tb", "2024-12-31", "2"},
+                                 {"say \"hi\"", "", "3"},
+                                 {"two\r\nlines", "not a date", "4"},
+                                 {"김철수, 님", "20240102", "5"}});
+        zeltest::AddDatasetRows(loaded.maps, "U", {{"X1"}});
     }
     // A run over the loaded form and its data, its pages counted.
     std::unique_ptr<ReportRun> MakeRun() {
@@ -187,7 +174,7 @@ TEST_F(TextExportTest, DataSetsAsDelimitedText) {
 
     // A data set without definition has no heading; a definition without
     // data set only its heading; no data sets at all only the mark.
-    AddRows(loaded.maps, "LOOSE", {{"1", "2"}});
+    zeltest::AddDatasetRows(loaded.maps, "LOOSE", {{"1", "2"}});
     CStringArray others;
     others.Add(CString("LOOSE"));
     others.Add(CString("MISSING"));

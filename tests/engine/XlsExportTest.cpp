@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "DatasetTestSupport.h"
 #include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
 #include "engine/EngineLayoutServices.h"
@@ -28,10 +29,13 @@ using zeltest::ScratchFolder;
 
 // Three order lines, 20 points a row from the top of the page, and a
 // summary of their amounts in the row below them.
-const char* const kOrdersDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
+// A definition of the order lines' data set "T" (name, amount) and `body`
+// (the BC element), with `head` (report info, resources) in front.
+std::string OrdersDefinition(const std::string& head, const std::string& body) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
 <ZelReport VERSION="4.0">
   <General oscharset="UTF-8"/>
-  <PageInfo pagesize="A4" orientation="Portrait"/>
+)" + head + R"(  <PageInfo pagesize="A4" orientation="Portrait"/>
   <FontInfos><FontInfo name="Arial" size="10" style="0"/></FontInfos>
   <BorderInfos><BorderInfo/></BorderInfos>
   <SQLInfo id="T" type="db" dbid="DB1">
@@ -39,32 +43,38 @@ const char* const kOrdersDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
     <ColumnInfo index="1" name="NAME" type="VARCHAR"/>
     <ColumnInfo index="2" name="AMOUNT" type="NUMBER"/>
   </SQLInfo>
-  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="500" rheight="100">
-    <Band id="MP" title="Main" top="0" height="100">
-      <Comp type="MDC" id="M" sqlid="T" rx="0" ry="0" rwidth="300" rheight="60" ly="0">
+)" + body + "</ZelReport>";
+}
+
+// The order lines' component, `height` points tall: a row of name and
+// amount, 20 points high, at the top of its band.
+std::string OrderLines(int height) {
+    return R"(      <Comp type="MDC" id="M" sqlid="T" rx="0" ry="0" rwidth="300" rheight=")" +
+           std::to_string(height) +
+           R"(" ly="0">
         <Band id="DA" title="Row" top="0" height="20">
           <Item id="C_NAME" type="COLUMN" x1="0" y1="0" x2="100" y2="20" font="0" border="0" colname="NAME"><ItemValue/></Item>
           <Item id="C_AMOUNT" type="COLUMN" x1="100" y1="0" x2="180" y2="20" font="0" border="0" colname="AMOUNT"><ItemValue/></Item>
         </Band>
       </Comp>
-      <Item id="LABEL" type="TEXT" x1="0" y1="60" x2="100" y2="80" font="0" border="0"><ItemValue>Total 합계</ItemValue></Item>
+)";
+}
+
+std::string OrdersWithTotal() {
+    return OrdersDefinition(
+        "",
+        R"(  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="500" rheight="100">
+    <Band id="MP" title="Main" top="0" height="100">
+)" + OrderLines(60) +
+            R"(      <Item id="LABEL" type="TEXT" x1="0" y1="60" x2="100" y2="80" font="0" border="0"><ItemValue>Total 합계</ItemValue></Item>
       <Item id="SUM" type="TEXT" x1="100" y1="60" x2="180" y2="80" font="0" border="0"><ItemValue>fsum(CRROW,1,3,0,1,2)</ItemValue></Item>
     </Band>
   </BC>
-</ZelReport>)";
+)");
+}
 
 void AddRows(DatasetMaps& maps) {
-    auto record = NewDataset();
-    record->name = CString("T");
-    for (const auto& [name, amount] : {std::pair{"Kim 김", "1200"}, {"Lee", "30.5"}, {"Park", "7"}}) {
-        auto row = std::make_shared<DatasetRow>();
-        row->Add(CString::FromUtf8(name));
-        row->Add(CString(amount));
-        record->rows.Add(row);
-    }
-    record->columnCount = 2;
-    record->rowCount = record->rows.GetSize();
-    SetDataset(maps.primary, CString("T"), std::move(record));
+    zeltest::AddDatasetRows(maps, "T", {{"Kim 김", "1200"}, {"Lee", "30.5"}, {"Park", "7"}});
 }
 
 class XlsExportTest : public testing::Test {
@@ -91,7 +101,7 @@ protected:
             .output;
     }
 
-    LayoutRun loaded{kOrdersDefinition};
+    LayoutRun loaded{OrdersWithTotal()};
     zeltest::EngineTestContext context;
     ScratchFolder scratch;
     std::unique_ptr<ReportRun> run;
@@ -143,23 +153,14 @@ TEST_F(XlsExportTest, LibreOfficeShowsTheSummaryAsAFormula) {
 
 // A picture, a barcode, a line and a filled rectangle in the page header,
 // five order lines to a page under them: 15 lines give three pages.
-const char* const kPicturesDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ZelReport VERSION="4.0">
-  <General oscharset="UTF-8"/>
-  <PageInfo pagesize="A4" orientation="Portrait"/>
-  <FontInfos><FontInfo name="Arial" size="10" style="0"/></FontInfos>
-  <BorderInfos><BorderInfo/></BorderInfos>
-  <Resources>
+std::string PicturesDefinition() {
+    return OrdersDefinition(R"(  <Resources>
     <Images>
       <Image id="logo">iVBORw0KGgoAAAANSUhEUgAAADAAAAAgCAIAAADbtmxLAAAAYElEQVR42u3WSw0AIAxEwYpAHUqQiBJswIkTUAJpwidvswLm1K6IjybNRhFAgAC9C0rBjXoApGh0kz1oStFZv4OWNF2TJWhD05oAAQIE6CfQdZea5/roHrp0MTLyAQGqKQkNhvzh4fmKAAAAAElFTkSuQmCC</Image>
     </Images>
   </Resources>
-  <SQLInfo id="T" type="db" dbid="DB1">
-    <Sql>SELECT name, amount FROM t</Sql>
-    <ColumnInfo index="1" name="NAME" type="VARCHAR"/>
-    <ColumnInfo index="2" name="AMOUNT" type="NUMBER"/>
-  </SQLInfo>
-  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="500" rheight="160">
+)",
+                            R"(  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="500" rheight="160">
     <Band id="PH" title="Page header" top="0" height="60">
       <Item id="LOGO" type="IMAGE" x1="10" y1="0" x2="58" y2="32" isembeddedimage="true" border="0"><ItemValue>logo</ItemValue></Item>
       <Item id="CODE" type="BARCODE" x1="70" y1="0" x2="280" y2="40" border="0" barcodetype="5" barheightoption="0" font="0"><ItemValue>ZEL-128-42</ItemValue></Item>
@@ -167,28 +168,16 @@ const char* const kPicturesDefinition = R"(<?xml version="1.0" encoding="UTF-8"?
       <Item id="RULE" type="LINE" x1="10" y1="50" x2="400" y2="50" thickness="1" linetype="0" border="0"><ItemValue/></Item>
     </Band>
     <Band id="MP" title="Main" top="60" height="100">
-      <Comp type="MDC" id="M" sqlid="T" rx="0" ry="0" rwidth="300" rheight="100" ly="0">
-        <Band id="DA" title="Row" top="0" height="20">
-          <Item id="C_NAME" type="COLUMN" x1="0" y1="0" x2="100" y2="20" font="0" border="0" colname="NAME"><ItemValue/></Item>
-          <Item id="C_AMOUNT" type="COLUMN" x1="100" y1="0" x2="180" y2="20" font="0" border="0" colname="AMOUNT"><ItemValue/></Item>
-        </Band>
-      </Comp>
-    </Band>
+)" + OrderLines(100) + R"(    </Band>
   </BC>
-</ZelReport>)";
+)");
+}
 
 void AddFifteenRows(DatasetMaps& maps) {
-    auto record = NewDataset();
-    record->name = CString("T");
-    for (int i = 1; i <= 15; ++i) {
-        auto row = std::make_shared<DatasetRow>();
-        row->Add(FormatString(CString("Name %d"), i));
-        row->Add(FormatString(CString("%d"), i * 10));
-        record->rows.Add(row);
-    }
-    record->columnCount = 2;
-    record->rowCount = record->rows.GetSize();
-    SetDataset(maps.primary, CString("T"), std::move(record));
+    zeltest::DatasetTextRows rows;
+    for (int i = 1; i <= 15; ++i)
+        rows.push_back({"Name " + std::to_string(i), std::to_string(i * 10)});
+    zeltest::AddDatasetRows(maps, "T", rows);
 }
 
 // A JPEG photo as a replayed page hands it over: bytes of another encoding.
@@ -217,7 +206,7 @@ TEST(XlsExportPictures, EveryPictureOnItsSheetAtItsAnchorCell) {
     ZEL_REQUIRE_PROGRAM("soffice");
     ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
     ZEL_REQUIRE_PYTHON_MODULE("PIL");
-    LayoutRun loaded{kPicturesDefinition};
+    LayoutRun loaded{PicturesDefinition()};
     ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
     AddFifteenRows(loaded.maps);
     std::unique_ptr<ReportRun> counted = zeltest::MakeCountedRun(loaded);
@@ -266,8 +255,6 @@ TEST(XlsExportPictures, EveryPictureOnItsSheetAtItsAnchorCell) {
 
     if (const char* keep = std::getenv("ZEL_XLS_KEEP"))
         zeltest::RunShell("cp '" + scratch.File("pictures.xls") + "' '" + replayed + "' '" + keep + "'");
-    if (const char* keep = std::getenv("ZEL_XLS_KEEP"))
-        zeltest::RunShell("cp '" + scratch.File("pictures.xls") + "' '" + replayed + "' '" + keep + "'");
     const std::string out = scratch.File("chk");
     const auto converted = zeltest::RunShell(
         "cd '" + scratch.File("") + "' && timeout 300 soffice -env:UserInstallation=file://" +
@@ -288,30 +275,12 @@ TEST(XlsExportPictures, EveryPictureOnItsSheetAtItsAnchorCell) {
 
 // Five order lines to a page, 15 lines on three pages, under a report title.
 std::string PlanDefinition(const char* title) {
-    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
-<ZelReport VERSION="4.0">
-  <General oscharset="UTF-8"/>
-  <ReportInfo title=")") +
-           title + R"("/>
-  <PageInfo pagesize="A4" orientation="Portrait"/>
-  <FontInfos><FontInfo name="Arial" size="10" style="0"/></FontInfos>
-  <BorderInfos><BorderInfo/></BorderInfos>
-  <SQLInfo id="T" type="db" dbid="DB1">
-    <Sql>SELECT name, amount FROM t</Sql>
-    <ColumnInfo index="1" name="NAME" type="VARCHAR"/>
-    <ColumnInfo index="2" name="AMOUNT" type="NUMBER"/>
-  </SQLInfo>
-  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="500" rheight="100">
+    return OrdersDefinition(std::string("  <ReportInfo title=\"") + title + "\"/>\n",
+                            R"(  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="500" rheight="100">
     <Band id="MP" title="Main" top="0" height="100">
-      <Comp type="MDC" id="M" sqlid="T" rx="0" ry="0" rwidth="300" rheight="100" ly="0">
-        <Band id="DA" title="Row" top="0" height="20">
-          <Item id="C_NAME" type="COLUMN" x1="0" y1="0" x2="100" y2="20" font="0" border="0" colname="NAME"><ItemValue/></Item>
-          <Item id="C_AMOUNT" type="COLUMN" x1="100" y1="0" x2="180" y2="20" font="0" border="0" colname="AMOUNT"><ItemValue/></Item>
-        </Band>
-      </Comp>
-    </Band>
+)" + OrderLines(100) + R"(    </Band>
   </BC>
-</ZelReport>)";
+)");
 }
 
 // Each sheet's name and the numbers of the order lines on it, in order:
@@ -323,6 +292,14 @@ for s in book.sheets():
              if str(s.cell_value(r, c)).startswith("Name ")]
     print("%s:%s" % (s.name, ",".join(n[5:] for n in names)))
 )";
+
+// The lines by sheet of the workbook at `path`, as kLinesBySheet prints them.
+std::string LinesBySheet(const ScratchFolder& scratch, const CString& path) {
+    zeltest::WriteTextFile(scratch.File("lines.py"), kLinesBySheet);
+    return zeltest::RunShell("/usr/bin/python3 '" + scratch.File("lines.py") + "' '" + path.ToUtf8() +
+                             "' 2>&1")
+        .output;
+}
 
 // The sheet plans through the exporter: which sheets are made, under which
 // names, and which lines land on each.
@@ -462,10 +439,7 @@ TEST(XlsExportPlans, SheetsNamesAndTheLinesOnEach) {
         CString error;
         ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
         EXPECT_TRUE(exporter.GetWarnings().empty());
-        zeltest::WriteTextFile(scratch.File("lines.py"), kLinesBySheet);
-        const auto listed = zeltest::RunShell("/usr/bin/python3 '" + scratch.File("lines.py") + "' '" +
-                                              context.exportFilePath.ToUtf8() + "' 2>&1");
-        EXPECT_EQ(listed.output, c.sheets);
+        EXPECT_EQ(LinesBySheet(scratch, context.exportFilePath), c.sheets);
     }
 }
 
@@ -511,10 +485,8 @@ TEST(XlsExportPlans, TooManyColumnsGiveASheetPerPage) {
     const std::vector<CString> warnings = exporter.GetWarnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].Find(CString("50 item(s) were left out")), 0) << warnings[0].ToUtf8();
-    zeltest::WriteTextFile(scratch.File("lines.py"), kLinesBySheet);
-    const auto listed = zeltest::RunShell("/usr/bin/python3 '" + scratch.File("lines.py") + "' '" +
-                                          context.exportFilePath.ToUtf8() + "' 2>&1");
-    EXPECT_EQ(listed.output, "Sheet1:1,2,3,4,5\nSheet2:6,7,8,9,10\nSheet3:11,12,13,14,15\n");
+    EXPECT_EQ(LinesBySheet(scratch, context.exportFilePath),
+              "Sheet1:1,2,3,4,5\nSheet2:6,7,8,9,10\nSheet3:11,12,13,14,15\n");
     const auto columns = zeltest::RunShell(
         "/usr/bin/python3 -c \"import xlrd,sys; b = xlrd.open_workbook(sys.argv[1]); print([(s.ncols, "
         "s.cell_value(0, s.ncols - 1)) for s in b.sheets()])\" '" +

@@ -1,8 +1,21 @@
 #pragma once
 // Vertical bars (type 1, and the codes drawn like it): clustered, stacked,
-// percent stacked or in depth rows.
+// percent stacked or in depth rows. Drawing keeps every bar's rectangle and
+// tooltip so that the preview can hit-test the last drawing.
+
+#include <vector>
 
 #include "chart/csupporter/CGraph.h"
+
+class CAxis;
+
+// A drawn bar in chart units; all zero where no bar was drawn.
+struct BarRecord {
+    int left = 0;
+    int top = 0;
+    int height = 0;
+    bool IsDrawn() const { return left != 0 || top != 0 || height != 0; }
+};
 
 class CBarGraph : public CGraph {
 public:
@@ -16,4 +29,24 @@ public:
     void Draw(CDC* dc, int x, int y, double scale) override;
     GraphHit HitTest(POINT point, double scale) override;
     void GetToolTipText(CString& text, POINT point, double scale) override;
+
+    // What the last drawing left: one record and tooltip per slot
+    // (slot x category count + category), and the common bar width.
+    const std::vector<BarRecord>& GetBarRecords() const { return m_records; }
+    const std::vector<CString>& GetBarToolTips() const { return m_tooltips; }
+    int GetBarWidth() const { return m_barWidth; }
+
+private:
+    struct DrawContext;
+    void DrawClustered(DrawContext& ctx);
+    void DrawStacked(DrawContext& ctx);
+    COLORREF BarColor(const DrawContext& ctx, int s, int g, int c, int& index);
+    void AddLabelAndToolTip(DrawContext& ctx, int s, int g, int c, int slot, int ax, int ay);
+    // The hit area of a record, widened and raised for 3D clustered bars.
+    bool RecordHolds(const BarRecord& r, POINT point, double scale) const;
+
+    std::vector<BarRecord> m_records;
+    std::vector<CString> m_tooltips;
+    int m_barWidth = 0;
+    int m_dimension = 2;
 };

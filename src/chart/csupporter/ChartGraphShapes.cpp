@@ -1,5 +1,6 @@
 #include "chart/csupporter/ChartGraphShapes.h"
 
+#include <iterator>
 #include <optional>
 
 #include "chart/ChartRounding.h"
@@ -32,6 +33,55 @@ int StyleForSeries(int style, int seriesIndex) {
     return style == 5 ? seriesIndex % 4 + 1 : style;
 }
 
+// A shape with neither fill nor outline is drawn with a thin solid outline.
+void OutlineWhenBare(int fillType, int& thickness, int& style) {
+    if (fillType == 0 && style == 0) {
+        thickness = 1;
+        style = 1;
+    }
+}
+
+// The edges of a rectangle at the zoom and origin.
+struct ScaledEdges {
+    int left, top, right, bottom;
+};
+
+ScaledEdges ScaleEdges(int x, int y, int w, int h, int ox, int oy, double zoom) {
+    return {ShapeScale(x, ox, zoom), ShapeScale(y, oy, zoom),
+            RoundToInt((x + static_cast<double>(w)) * zoom) + ox,
+            RoundToInt((y + static_cast<double>(h)) * zoom) + oy};
+}
+
+// The face brush of a fill type: solid with the alpha (1), the hatch
+// pattern (2, drawn as a fill), none otherwise; `fill` becomes the fill
+// flag the drawing takes.
+std::optional<PathBrush> FaceBrushOf(int fillType, int patternIndex, int alpha, COLORREF c, int& fill) {
+    fill = fillType;
+    if (fillType == 1)
+        return PathBrush::Solid(c, ShapeAlpha(alpha));
+    if (fillType == 2) {
+        fill = 1;
+        return HatchBrushOf(patternIndex, c);
+    }
+    return std::nullopt;
+}
+
+// Points scaled in place to the zoom and origin.
+void ScalePointsInPlace(int* xs, int* ys, int n, int ox, int oy, double zoom) {
+    for (int i = 0; i < n; ++i) {
+        xs[i] = ShapeScale(xs[i], ox, zoom);
+        ys[i] = ShapeScale(ys[i], oy, zoom);
+    }
+}
+
+// Fills a polygon already scaled in the colour by the fill type.
+void FillScaledPolygon(CDC* dc, int* xs, int* ys, int n, int fillType, int patternIndex, int alpha,
+                       COLORREF c) {
+    int fill = 0;
+    const std::optional<PathBrush> brush = FaceBrushOf(fillType, patternIndex, alpha, c, fill);
+    FillIntPolygon(dc, xs, ys, n, fill, brush ? &*brush : nullptr);
+}
+
 } // namespace
 
 void DrawBarShape(CDC* dc, int x, int y, int w, int h, int dimension, int depth, int fillType,
@@ -39,32 +89,20 @@ void DrawBarShape(CDC* dc, int x, int y, int w, int h, int dimension, int depth,
                   int oy, double zoom) {
     if (!dc)
         return;
-    if (fillType == 0 && style == 0) {
-        thickness = 1;
-        style = 1;
-    }
+    OutlineWhenBare(fillType, thickness, style);
     const COLORREF c = CurrentPenColor(dc);
-    const int left = ShapeScale(x, ox, zoom), top = ShapeScale(y, oy, zoom);
-    const int right = RoundToInt((x + static_cast<double>(w)) * zoom) + ox;
-    const int bottom = RoundToInt((y + static_cast<double>(h)) * zoom) + oy;
+    const auto [left, top, right, bottom] = ScaleEdges(x, y, w, h, ox, oy, zoom);
     const int d = RoundToInt(depth * zoom);
     const double penWidth = ShapePenWidth(thickness, zoom);
     const bool solid3D = dimension == 3;
-    std::optional<PathBrush> front, topBrush, side;
-    int fill = fillType;
-    if (fillType == 1) {
-        front = PathBrush::Solid(c, ShapeAlpha(alpha));
-        if (solid3D) {
-            topBrush = PathBrush::Solid(BrighterColorDefault(c), ShapeAlpha(alpha));
-            side = PathBrush::Solid(DarkerColorDefault(c), ShapeAlpha(alpha));
-        }
-    } else if (fillType == 2) {
-        front = HatchBrushOf(patternIndex, c);
-        if (solid3D) {
-            topBrush = PathBrush::Solid(BrighterColorDefault(c));
-            side = PathBrush::Solid(DarkerColorDefault(c));
-        }
-        fill = 1;
+    int fill = 0;
+    const std::optional<PathBrush> front = FaceBrushOf(fillType, patternIndex, alpha, c, fill);
+    std::optional<PathBrush> topBrush, side;
+    if (solid3D && (fillType == 1 || fillType == 2)) {
+        // The hatch keeps its top and side opaque.
+        const uint8_t a = fillType == 1 ? ShapeAlpha(alpha) : 255;
+        topBrush = PathBrush::Solid(BrighterColorDefault(c), a);
+        side = PathBrush::Solid(DarkerColorDefault(c), a);
     }
     const COLORREF outline = (style != 0 && (fillType == 1 || fillType == 2)) ? DoubleDarker(c) : c;
     if (solid3D)
@@ -81,14 +119,9 @@ void DrawCylinderShape(CDC* dc, int x, int y, int w, int h, int dimension, int d
                        double zoom) {
     if (!dc)
         return;
-    if (fillType == 0 && style == 0) {
-        thickness = 1;
-        style = 1;
-    }
+    OutlineWhenBare(fillType, thickness, style);
     const COLORREF c = CurrentPenColor(dc);
-    const int left = ShapeScale(x, ox, zoom), top = ShapeScale(y, oy, zoom);
-    const int right = RoundToInt((x + static_cast<double>(w)) * zoom) + ox;
-    const int bottom = RoundToInt((y + static_cast<double>(h)) * zoom) + oy;
+    const auto [left, top, right, bottom] = ScaleEdges(x, y, w, h, ox, oy, zoom);
     const int d = RoundToInt(depth * zoom);
     const double penWidth = style == 0 ? 0.5 : ShapePenWidth(thickness, zoom);
     const bool solid3D = dimension == 3;
@@ -121,11 +154,8 @@ void DrawBubbleShape(CDC* dc, int cx, int cy, int diameter, int fillType, int pa
     const double half = RoundToDecimals(diameter * 0.5, 0);
     const double r = half > 1 ? half : 1;
     const COLORREF c = CurrentPenColor(dc);
-    std::optional<PathBrush> brush;
-    if (fillType == 1)
-        brush = PathBrush::Solid(c, ShapeAlpha(alpha));
-    else if (fillType == 2)
-        brush = HatchBrushOf(patternIndex, c);
+    int fill = 0;
+    const std::optional<PathBrush> brush = FaceBrushOf(fillType, patternIndex, alpha, c, fill);
     if (brush)
         dc->FillPath(*MakeEllipsePath(cx - r, cy - r, diameter, diameter), *brush, true);
     if (style != 0)
@@ -139,10 +169,7 @@ void DrawAreaShape(CDC* dc, int* xs, int* ys, int n, int dimension, int depth, i
     const COLORREF c = CurrentPenColor(dc);
     const double penWidth = style == 0 ? 0.5 : ShapePenWidth(thickness, zoom);
     const COLORREF dark = DarkerColorDefault(c);
-    for (int i = 0; i < n; ++i) {
-        xs[i] = ShapeScale(xs[i], ox, zoom);
-        ys[i] = ShapeScale(ys[i], oy, zoom);
-    }
+    ScalePointsInPlace(xs, ys, n, ox, oy, zoom);
     if (dimension == 3) {
         const PathBrush ribbon = PathBrush::Solid(dark, ShapeAlpha(alpha));
         for (int i = 0; i + 1 < n; ++i)
@@ -151,15 +178,7 @@ void DrawAreaShape(CDC* dc, int* xs, int* ys, int n, int dimension, int depth, i
     }
     if (fillType == 0)
         return;
-    std::optional<PathBrush> brush;
-    int fill = fillType;
-    if (fillType == 1) {
-        brush = PathBrush::Solid(c, ShapeAlpha(alpha));
-    } else if (fillType == 2) {
-        brush = HatchBrushOf(patternIndex, c);
-        fill = 1;
-    }
-    FillIntPolygon(dc, xs, ys, n, fill, brush ? &*brush : nullptr);
+    FillScaledPolygon(dc, xs, ys, n, fillType, patternIndex, alpha, c);
     for (int i = 0; i + 1 < n; ++i)
         DrawPenLine(dc, xs[i], ys[i], xs[i + 1], ys[i + 1], penWidth, style - 1, dark);
 }
@@ -178,17 +197,9 @@ void DrawLineSegmentShape(CDC* dc, int x1, int y1, int x2, int y2, int dimension
         DrawPenLine(dc, sx1, sy1, sx2, sy2, penWidth, style - 1, c);
         return;
     }
-    std::optional<PathBrush> brush;
-    int fill = fillType;
-    COLORREF outline = c;
-    if (fillType == 1) {
-        brush = PathBrush::Solid(c, ShapeAlpha(alpha));
-        outline = DoubleDarker(c);
-    } else if (fillType == 2) {
-        brush = HatchBrushOf(seriesIndex, c);
-        fill = 1;
-        outline = DoubleDarker(c);
-    }
+    int fill = 0;
+    const std::optional<PathBrush> brush = FaceBrushOf(fillType, seriesIndex, alpha, c, fill);
+    const COLORREF outline = brush ? DoubleDarker(c) : c;
     DrawDepthRibbon(dc, sx1, sy1, sx2, sy2, d, penWidth, style - 1, outline, fill, brush ? &*brush : nullptr);
 }
 
@@ -238,6 +249,12 @@ const PathBrush* BrushOrNull(const std::optional<PathBrush>& b) {
     return b ? &*b : nullptr;
 }
 
+// The rectangle of a pie or doughnut at the zoom and origin.
+std::unique_ptr<RectD> ScaleSliceRect(const RectD& rect, int ox, int oy, double zoom) {
+    return ScaleRectD(rect.GetX() * zoom + ox, rect.GetY() * zoom + oy, rect.GetWidth() * zoom,
+                      rect.GetHeight() * zoom, 1.0);
+}
+
 } // namespace
 
 void DrawPieSliceShape(CDC* dc, const RectD& rect, const AngleRange& angles, int dimension, int depth,
@@ -245,14 +262,10 @@ void DrawPieSliceShape(CDC* dc, const RectD& rect, const AngleRange& angles, int
                        double zoom) {
     if (!dc)
         return;
-    if (fillType == 0 && style == 0) {
-        thickness = 1;
-        style = 1;
-    }
+    OutlineWhenBare(fillType, thickness, style);
     const COLORREF c = CurrentPenColor(dc);
     double start = angles.GetStart(), end = std::min(angles.GetEnd(), 360.0);
-    auto top = ScaleRectD(rect.GetX() * zoom + ox, rect.GetY() * zoom + oy, rect.GetWidth() * zoom,
-                          rect.GetHeight() * zoom, 1.0);
+    auto top = ScaleSliceRect(rect, ox, oy, zoom);
     auto pie = MakeEllipseSlicePath(*top, start, end, 1, 1.0);
     const SliceLook look = SliceLookOf(c, fillType, patternIndex, thickness, style, zoom);
     if (dimension != 3) {
@@ -279,14 +292,10 @@ void DrawDoughnutSliceShape(CDC* dc, const RectD& rect, const AngleRange& angles
                             int style, int ox, int oy, double zoom) {
     if (!dc)
         return;
-    if (fillType == 0 && style == 0) {
-        thickness = 1;
-        style = 1;
-    }
+    OutlineWhenBare(fillType, thickness, style);
     const COLORREF c = CurrentPenColor(dc);
     const double start = angles.GetStart(), end = std::min(angles.GetEnd(), 360.0);
-    auto top = ScaleRectD(rect.GetX() * zoom + ox, rect.GetY() * zoom + oy, rect.GetWidth() * zoom,
-                          rect.GetHeight() * zoom, 1.0);
+    auto top = ScaleSliceRect(rect, ox, oy, zoom);
     RectD ringRect = *top;
     auto ring = ringRect.MakeDoughnutSlicePath(holePercent, start, end, 1.0);
     const SliceLook look = SliceLookOf(c, fillType, patternIndex, thickness, style, zoom);
@@ -317,30 +326,14 @@ void DrawPointMarker(CDC* dc, int x, int y, int style, int size, int depth, int 
         ++s;
     const double d = depth > 1 ? RoundToInt(depth * zoom) : depth;
     const double bx = px - s / 2.0, by = py - s / 2.0;
-    const COLORREF c = CurrentPenColor(dc);
-    switch (style) {
-    case 1:
-    case 2:
-        DrawCircleMarker3D(dc, bx, by, s, s, d, c);
-        break;
-    case 3:
-        DrawPlusMarker3D(dc, bx, by, s, s, d, c);
-        break;
-    case 4:
-        DrawXMarker3D(dc, bx, by, s, s, d, c);
-        break;
-    case 5:
-        DrawSquareMarker3D(dc, bx, by, s, s, d, c);
-        break;
-    case 6:
-        DrawStarMarker3D(dc, bx, by, s, s, d, c);
-        break;
-    case 7:
-        DrawTriangleMarker3D(dc, bx, by, s, s, d, c);
-        break;
-    default:
-        break;
-    }
+    using MarkerDrawing = void (*)(CDC*, double, double, double, double, double, COLORREF);
+    // By style: 1 and 2 circles, then plus, x, square, star and triangle;
+    // other styles draw no marker.
+    static constexpr MarkerDrawing kMarkers[] = {nullptr,          DrawCircleMarker3D,  DrawCircleMarker3D,
+                                                 DrawPlusMarker3D, DrawXMarker3D,       DrawSquareMarker3D,
+                                                 DrawStarMarker3D, DrawTriangleMarker3D};
+    if (style > 0 && style < static_cast<int>(std::size(kMarkers)))
+        kMarkers[style](dc, bx, by, s, s, d, CurrentPenColor(dc));
 }
 
 void DrawCrossMarker(CDC* dc, int cx, int cy, int size, int thickness, int style, COLORREF colour,
@@ -387,32 +380,18 @@ void FillPolygonShape(CDC* dc, int* xs, int* ys, int n, int fillType, int patter
                       int oy, double zoom) {
     if (!dc || !xs || !ys || n < 1)
         return;
-    for (int i = 0; i < n; ++i) {
-        xs[i] = ShapeScale(xs[i], ox, zoom);
-        ys[i] = ShapeScale(ys[i], oy, zoom);
-    }
+    ScalePointsInPlace(xs, ys, n, ox, oy, zoom);
     if (fillType == 0)
         return;
-    const COLORREF c = CurrentPenColor(dc);
-    std::optional<PathBrush> brush;
-    int fill = fillType;
-    if (fillType == 1) {
-        brush = PathBrush::Solid(c, ShapeAlpha(alpha));
-    } else if (fillType == 2) {
-        brush = HatchBrushOf(patternIndex, c);
-        fill = 1;
-    }
-    FillIntPolygon(dc, xs, ys, n, fill, brush ? &*brush : nullptr);
+    FillScaledPolygon(dc, xs, ys, n, fillType, patternIndex, alpha, CurrentPenColor(dc));
 }
 
 void FillGradientRect(CDC* dc, int x, int y, int w, int h, int ox, int oy, double zoom, COLORREF colour1,
                       COLORREF colour2, int direction) {
     if (!dc || direction < 0 || direction > 7)
         return;
-    const int left = ShapeScale(x, ox, zoom), top = ShapeScale(y, oy, zoom);
-    const int right = RoundToInt((x + static_cast<double>(w)) * zoom) + ox;
-    const int bottom = RoundToInt((y + static_cast<double>(h)) * zoom) + oy;
-    const double l = left, t = top, r = right, b = bottom;
+    const ScaledEdges edges = ScaleEdges(x, y, w, h, ox, oy, zoom);
+    const double l = edges.left, t = edges.top, r = edges.right, b = edges.bottom;
     struct Ends {
         PathPoint from;
         bool firstColour;

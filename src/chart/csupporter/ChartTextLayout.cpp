@@ -1,7 +1,9 @@
 #include "chart/csupporter/ChartTextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
 #include "chart/ChartRounding.h"
@@ -516,7 +518,13 @@ void DrawRotatedLabelText(CDC* dc, const CString& text, int x, int y, int width,
         } else {
             const int e = (g >= L || len == g) ? 0 : len == g - 1 ? lw / gd : centring;
             px = X0 + ((n - 2) * S) / 2 - (n - i - 1) * S + W / 2 + (g < L ? 2 : 0);
-            py = Y0 + S + lw + e;
+            // The drawing font turns positive angles clockwise, so such a line
+            // runs downwards and starts at the top of the box. A line turned
+            // the other way runs upwards: it starts as low as its rise, so that
+            // its end reaches the top and it stays in the box above the title.
+            const double turn = static_cast<double>(angle) * std::numbers::pi / 180.0;
+            const int rise = std::sin(turn) < 0 ? static_cast<int>(-lw * std::sin(turn)) : 0;
+            py = Y0 + S + rise + e;
         }
         if (angle == 0)
             DrawTabbedText(dc, line, px, py);

@@ -474,8 +474,9 @@ SharedFormulaReference::SharedFormulaReference(uint8_t code, std::vector<uint8_t
 }
 
 FormulaBytes SharedFormulaReference::GetBytes() {
-    FormulaBytes out{m_code};
-    out.insert(out.end(), m_fields.begin(), m_fields.end());
+    FormulaBytes out(1 + m_fields.size());
+    out[0] = m_code;
+    std::copy(m_fields.begin(), m_fields.end(), out.begin() + 1);
     return out;
 }
 

@@ -13,7 +13,9 @@ Input (UTF-8, tab-separated, one case after the other):
     N <series name> ...          (value-column build only)
     R <column 0> <column 1> ...  (one line per data row)
     END
-Builds: aggregated, columns, linepoints, scatter, extra.
+Builds: aggregated, columns, linepoints, scatter, extra, and normalpaper and
+weibullpaper (the probability paper: each row's first text is a category,
+ranked, and its value the paper coordinate of its median rank).
 
 Output:
     CASE <id>
@@ -24,6 +26,7 @@ Output:
 """
 
 import re
+import statistics
 import sys
 
 import numpy as np
@@ -166,12 +169,42 @@ def points(rows, with_extra):
     return [r[0] for r in rows], sers, grps, values, extra
 
 
+NORMAL_PAPER_SHIFT = 2.329
+WEIBULL_PAPER_SHIFT = 4.600149226776574
+
+
+def paper_y(percent, normal):
+    """The paper coordinate of a percentage: the shifted standard normal
+    quantile (flat outside 1 to 99 percent) or the shifted Weibull ln ln."""
+    if normal:
+        if percent < 1.0:
+            return 0.0
+        if percent > 99.0:
+            return 2.0 * NORMAL_PAPER_SHIFT
+        return statistics.NormalDist().inv_cdf(percent / 100.0) + NORMAL_PAPER_SHIFT
+    return float(np.log(np.log(1.0 / (1.0 - percent / 100.0)))) + WEIBULL_PAPER_SHIFT
+
+
+def paper(rows, normal):
+    n = len(rows)
+    firsts = [r[0] for r in rows]
+    if all(is_number(t) for t in firsts):
+        cats = sorted(firsts, key=float)
+    else:
+        cats = sorted(firsts, key=lambda t: t.encode("utf-16-be"))
+    ranks = (np.arange(1, n + 1, dtype=np.float64) - 0.3) / (n + 0.4)
+    values = ["#%r" % paper_y(float(p) * 100.0, normal) for p in ranks]
+    return cats, [""], [""], [values], None
+
+
 def build(case):
     rows = case["rows"]
+    b = case["build"]
+    if b in ("normalpaper", "weibullpaper"):
+        return paper(rows, b == "normalpaper")
     if not rows:
         return None
     kind = AGGREGATES.get(case["aggregate"].lower(), 0)
-    b = case["build"]
     if b == "aggregated":
         return aggregated(rows, case["csort"], case["ssort"], kind)
     if b == "columns":

@@ -1,0 +1,79 @@
+# Shared by the export benchmarks (bench/export_*_bench.sh), sourced after
+# they set `root` (the source tree), `build` (the build folder) and `work`
+# (where the runs write). Keeps their run figures alike.
+
+# bench_build <target...>: builds the targets in $build, or says how to
+# configure a build when there is none; exits on failure.
+bench_build() {
+  if [ ! -f "$build/build.ninja" ]; then
+    echo "no build in $build; configure one first:" >&2
+    echo "  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIEWER_TESTS=OFF" >&2
+    exit 2
+  fi
+  cmake --build "$build" -j 3 --target "$@" >/dev/null || exit 1
+}
+
+# bench_allow_work: makes $work (then an absolute path) the one folder the
+# control may read local data from, through a config folder of its own.
+bench_allow_work() {
+  mkdir -p "$work/cfg/ZelViewer"
+  work=$(cd "$work" && pwd)
+  # The control reads local data only from the folders its config file allows.
+  printf '@defaults\n%s\n' "$work" >"$work/cfg/ZelViewer/allowed-folders.conf"
+  chmod 600 "$work/cfg/ZelViewer/allowed-folders.conf"
+  export XDG_CONFIG_HOME="$work/cfg" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+}
+
+# The width of the label column of time_run's lines.
+bench_label_width=${bench_label_width:-28}
+
+# time_run <label> <output file> <command...>: one line of figures; the
+# seconds (empty on failure) go to $work/last-seconds. A PDF's size line
+# adds its page count when pdfinfo is there.
+time_run() {
+  local label=$1 output=$2
+  shift 2
+  local stats="$work/time.txt"
+  if /usr/bin/time -f "%e %M" -o "$stats" "$@" >"$work/run.log" 2>&1; then
+    read -r seconds kb <"$stats"
+    local size="-"
+    [ -e "$output" ] && size=$(du -k "$output" | awk '{ printf "%.1f MB", $1 / 1024 }')
+    case "$output" in
+      *.pdf) [ -e "$output" ] && command -v pdfinfo >/dev/null &&
+        size="$size, $(pdfinfo "$output" 2>/dev/null | awk '/^Pages:/ { print $2 }') pages" ;;
+    esac
+    printf '  %-*s %8.2f s %9.1f MB peak   %s\n' "$bench_label_width" "$label" "$seconds" \
+      "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$size"
+    echo "$seconds" >"$work/last-seconds"
+  else
+    printf '  %-*s failed (see %s)\n' "$bench_label_width" "$label" "$work/run.log"
+    tail -3 "$work/run.log" | sed 's/^/    /'
+    echo "" >"$work/last-seconds"
+  fi
+}
+
+# export_run <label> <format> <output file> <csv>: the host ($host) on the
+# orders report with the CSV as its data.
+export_run() {
+  local label=$1 format=$2 out=$3 csv=$4
+  rm -f "$out"
+  time_run "$label" "$out" "$host" --quiet --report "$root/examples/orders_by_region.xml" \
+    --set isLocalData=true --set "datasource=ORDERS#\"LRfile:$csv\"" --format "$format" --out "$out"
+}
+
+# make_orders_csv <rows> <csv>: orders over 17 Korean regions, rows only:
+# the format the report reads; the same rows for the same count.
+make_orders_csv() {
+  python3 - "$1" "$2" <<'PY'
+import random, sys
+rows, path = int(sys.argv[1]), sys.argv[2]
+regions = ['서울', '부산', '대구', '인천', '광주', '대전', '울산', '세종', '경기', '강원', '충북', '충남',
+           '전북', '전남', '경북', '경남', '제주']
+names = ['김철수', '이영희', '박민준', '최지우', '정서연', '강도윤', 'Hana Trading', 'Blue Harbor']
+rng = random.Random(rows)
+with open(path, 'w', encoding='utf-8') as f:
+    for i in range(1, rows + 1):
+        f.write('O%07d,%s,%s,2026-%02d-%02d,%d\n' % (i, rng.choice(regions), rng.choice(names),
+                                                     1 + i % 12, 1 + i % 28, rng.randrange(1, 1000) * 1000))
+PY
+}

@@ -1,0 +1,334 @@
+// Bar and line graphs drawn into a laid-out chart: bar tops on the rows the
+// value axis gives, hit tests and tooltips against the shapes the device
+// received, and the data-label slots the graphs reserve and fill.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart/CAxis.h"
+#include "chart/CAxisController.h"
+#include "chart/CChart.h"
+#include "chart/CDataLabel.h"
+#include "chart/CGrid.h"
+#include "chart/CHLineController.h"
+#include "chart/CVLineController.h"
+#include "chart/csupporter/CBarGraph.h"
+#include "chart/csupporter/CLineGraph.h"
+#include "platform/CDC.h"
+#include "platform/RecordingDC.h"
+
+namespace bar_line_graph_test {
+
+std::unique_ptr<CAxis> MakeGraphAxis(int type, CChart* chart) {
+    return std::make_unique<CAxis>(type, 1, 0x000000, 1, 1, CString("Arial"), 0, 10, 0x000000, CString(),
+                                   CString(), 0, 0, 1, CString("T"), CString("Arial"), 0, 12, 0x000000, 1, 1,
+                                   1, CString(), CString(), CString(), CString(), 1, 1, chart, 1, 1, 0, 0, 0,
+                                   1, 0, 0, 0, 1);
+}
+
+struct GraphSetup {
+    int type = chart_type::kBar;
+    int subtype = 0;
+    std::vector<std::vector<std::string>> series; // one column per series
+    int tooltip = 1;
+};
+
+// A 500 x 400 chart with the setup's data, axes laid out on a plot inside it,
+// tooltips "value" and a data label that collects.
+std::unique_ptr<CChart> MakeGraphChart(const GraphSetup& s) {
+    auto chart = std::make_unique<CChart>(0, 0, 500, 400, 2, s.type, chart_type::kNone, -1, 1, 1, 1, 0, 0,
+                                          DefaultChartSeriesColors(), 0x00FFFFFF, 0, 0, 10, s.tooltip,
+                                          CString(), CString(), 0, 0, 0, CString(), 0);
+    ChartGraphList graphs;
+    graphs.push_back(MakeGraphOfType(s.type, s.subtype, 20, 0, 1, 1, 4, 2, 1, 0, 1, chart.get()));
+    auto controller = std::make_unique<CAxisController>(chart.get());
+    ChartAxisList axes;
+    for (int i = 0; i < 4; ++i)
+        axes.push_back(MakeGraphAxis(i, chart.get()));
+    controller->SetAxes(std::move(axes));
+    auto label = std::make_unique<CDataLabel>(0, 1, ChartBoxStyle{CString("Arial"), 0, 10}, CString(),
+                                              CString(), 0, 0, 0, 0, 0, 1, 0, chart.get());
+    chart->AttachParts(std::move(graphs), std::move(controller), nullptr, std::move(label), nullptr,
+                       std::make_unique<CGrid>(1, 1, 0, 1, 0xC0C0C0, 1, 1), nullptr,
+                       std::make_unique<CHLineController>(chart.get()),
+                       std::make_unique<CVLineController>(chart.get()), nullptr);
+    const size_t categories = s.series.empty() ? 0 : s.series[0].size();
+    auto names = std::make_unique<CStringArray>();
+    for (size_t c = 0; c < categories; ++c)
+        names->Add(CString(("C" + std::to_string(c)).c_str()));
+    auto seriesNames = std::make_unique<CStringArray>();
+    auto values = std::make_unique<ChartValueTable>();
+    for (size_t i = 0; i < s.series.size(); ++i) {
+        seriesNames->Add(CString(("S" + std::to_string(i)).c_str()));
+        CStringArray column;
+        for (const std::string& v : s.series[i])
+            column.Add(CString(v.c_str()));
+        values->push_back(column);
+    }
+    chart->SetMultiSeries(s.series.size() > 1 ? 1 : 0);
+    chart->SetDataTable(std::move(names), std::move(seriesNames), std::move(values));
+    chart->SetSeriesGroupNames(std::make_unique<CStringArray>(CStringArray{"G"}));
+    chart->GetMajorGraph()->PrepareData(1);
+    RecordingDC measure;
+    chart->SetPlotArea(std::make_unique<CRect>(0, 0, 500, 400));
+    chart->SetPlotRect(chart->GetAxisController()->LayoutAxes(&measure, *chart->GetPlotArea(), 1));
+    chart->GetAxisController()->ComputeGeometry();
+    return chart;
+}
+
+// The axis-aligned rectangles of the recorded filled paths, in order.
+std::vector<CRect> RecordedRects(const RecordingDC& dc) {
+    std::vector<CRect> out;
+    for (const std::string& call : dc.CallsStartingWith("FillPath M ")) {
+        int x1, y1, x2, y2, x3, y3, x4, y4;
+        if (std::sscanf(call.c_str(), "FillPath M %d,%d L %d,%d L %d,%d L %d,%d Z", &x1, &y1, &x2, &y2, &x3,
+                        &y3, &x4, &y4) == 8)
+            out.emplace_back(std::min(x1, x3), std::min(y1, y3), std::max(x1, x3), std::max(y1, y3));
+    }
+    return out;
+}
+
+bool StrictlyInside(const CRect& r, int x, int y) {
+    return x > r.left && x < r.right && y > r.top && y < r.bottom;
+}
+
+TEST(BarGraphDraw, BarTopsLieOnTheValueAxisRows) {
+    GraphSetup setup;
+    setup.series = {{"10", "25", "-5", "40"}, {"30", "5", "15", "20"}, {"0", "12", "33", "7"}};
+    auto chart = MakeGraphChart(setup);
+    auto* graph = dynamic_cast<CBarGraph*>(chart->GetMajorGraph());
+    ASSERT_NE(graph, nullptr);
+    RasterDC dc(500, 400);
+    graph->Draw(&dc, 0, 0, 1);
+    CAxis* axis = chart->GetAxisController()->GetAxis(1);
+    const CRect plot = *chart->GetPlotRect();
+    const int W = graph->GetBarWidth();
+    ASSERT_GT(W, 4);
+    const COLORREF white = RGB(255, 255, 255);
+    for (int s = 0; s < 3; ++s)
+        for (int c = 0; c < 4; ++c) {
+            const double v = std::stod(setup.series[s][c]);
+            const BarRecord& r = graph->GetBarRecords()[static_cast<size_t>(s) * 4 + c];
+            ASSERT_TRUE(r.IsDrawn()) << s << "," << c;
+            const int row = plot.top + axis->ValueToPixel(v);
+            const int zero = plot.top + axis->GetZeroPosition();
+            EXPECT_EQ(v >= 0 ? r.top : r.top + r.height, row) << s << "," << c;
+            if (v == 0)
+                continue;
+            // The column through the bar's middle: coloured just inside the
+            // value end, white just outside it.
+            const int x = r.left + W / 2;
+            const int inside = v > 0 ? row + 1 : row - 1;
+            const int outside = v > 0 ? row - 2 : row + 2;
+            EXPECT_NE(dc.GetPixel(x, inside), white) << s << "," << c;
+            EXPECT_EQ(dc.GetPixel(x, outside), white) << s << "," << c;
+            EXPECT_NE(dc.GetPixel(x, (row + zero) / 2), white) << s << "," << c;
+        }
+}
+
+// Each drawn bar is one filled rectangle on the recording device, in drawing
+// order; HitTest and the tooltip answer the bar whose rectangle holds the
+// point, edges excluded, and the one drawn last (on top) where stacked bars
+// overlap.
+TEST(BarGraphDraw, HitTestsAndToolTipsAnswerTheRecordedBar) {
+    for (int subtype : {0, 1}) {
+        for (double scale : {1.0, 2.0}) {
+            GraphSetup setup;
+            setup.subtype = subtype;
+            setup.series = {{"10", "", "20", "5"}, {"30", "5", "15", "-8"}};
+            auto chart = MakeGraphChart(setup);
+            auto* graph = dynamic_cast<CBarGraph*>(chart->GetMajorGraph());
+            ASSERT_NE(graph, nullptr);
+            RecordingDC dc;
+            graph->Draw(&dc, 0, 0, scale);
+            const std::vector<CRect> rects = RecordedRects(dc);
+            // The recorded bars in drawing order and the series they show.
+            std::vector<std::pair<int, int>> order;
+            for (int c = 0; c < 4; ++c)
+                for (int k = 0; k < 2; ++k) {
+                    const int s = subtype == 0 ? k : 1 - k;
+                    if (!setup.series[s][c].empty())
+                        order.push_back({s, c});
+                }
+            ASSERT_EQ(rects.size(), order.size()) << subtype << " " << scale;
+            int hits = 0;
+            for (int y = 0; y < 400 * scale; y += 3)
+                for (int x = 0; x < 500 * scale; x += 2) {
+                    GraphHit expected{-1, -1};
+                    std::string tip;
+                    for (size_t i = 0; i < rects.size(); ++i)
+                        if (StrictlyInside(rects[i], x, y)) {
+                            expected = order[i];
+                            tip = setup.series[order[i].first][order[i].second];
+                        }
+                    const GraphHit hit = graph->HitTest(POINT{x, y}, scale);
+                    CString text;
+                    graph->GetToolTipText(text, POINT{x, y}, scale);
+                    ASSERT_EQ(hit, expected) << subtype << " " << scale << " at " << x << "," << y;
+                    ASSERT_EQ(text.ToUtf8(), tip) << subtype << " " << scale << " at " << x << "," << y;
+                    hits += expected.first >= 0;
+                }
+            EXPECT_GT(hits, 100);
+        }
+    }
+}
+
+TEST(BarGraphDraw, NothingToPlaceDrawsNothing) {
+    GraphSetup setup;
+    setup.series = {};
+    auto chart = MakeGraphChart(setup);
+    RecordingDC dc;
+    chart->GetMajorGraph()->Draw(&dc, 0, 0, 1);
+    EXPECT_TRUE(dc.CallsStartingWith("FillPath").empty());
+    EXPECT_EQ(chart->GetMajorGraph()->HitTest(POINT{10, 10}, 1), GraphHit(-1, -1));
+}
+
+TEST(BarGraphDraw, TrendLineForOneSeriesOfSeveralCategories) {
+    // Calls drawn with the trend line on, minus those with it off.
+    auto extraCalls = [](std::vector<std::vector<std::string>> series) {
+        size_t counts[2] = {0, 0};
+        for (int on = 0; on < 2; ++on) {
+            GraphSetup setup;
+            setup.series = series;
+            auto chart = MakeGraphChart(setup);
+            CGraph* graph = chart->GetMajorGraph();
+            graph->SetTrendLine(on);
+            graph->SetTrendLineThickness(1);
+            graph->SetTrendLineStyle(1);
+            graph->SetTrendLineColor(RGB(255, 0, 0));
+            RecordingDC dc;
+            graph->Draw(&dc, 0, 0, 1);
+            counts[on] = dc.Calls().size();
+        }
+        return counts[1] - counts[0];
+    };
+    EXPECT_GT(extraCalls({{"1", "2", "3"}}), 0u);
+    EXPECT_EQ(extraCalls({{"1"}}), 0u);
+    EXPECT_EQ(extraCalls({{"1", "2"}, {"3", "4"}}), 0u);
+}
+
+// The slots a graph reserves, and what it writes into them.
+TEST(GraphDataLabels, SlotsReservedAndFilled) {
+    struct Case {
+        int type;
+        int subtype;
+        std::vector<std::vector<std::string>> series;
+        int reserved;
+        int filled;
+    };
+    const Case cases[] = {
+        {chart_type::kBar, 0, {{"10", "20", "30"}, {"5", "", "7"}}, 6, 5},
+        {chart_type::kBar, 1, {{"10", "20", "30"}, {"5", "0", "7"}}, 6, 5},
+        {chart_type::kBar, 3, {{"10", "20"}}, 2, 0},
+        {chart_type::kLine, 0, {{"10", "20", "30"}, {"5", "", "7"}}, 6, 5},
+        {chart_type::kLine, 0, {{"", ""}}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        GraphSetup setup;
+        setup.type = c.type;
+        setup.subtype = c.subtype;
+        setup.series = c.series;
+        auto chart = MakeGraphChart(setup);
+        RecordingDC dc;
+        chart->GetMajorGraph()->Draw(&dc, 0, 0, 1);
+        CDataLabel* label = chart->GetDataLabel();
+        ASSERT_NE(label->GetValueLabels(), nullptr);
+        EXPECT_EQ(static_cast<int>(label->GetValueLabels()->size()), c.reserved)
+            << c.type << "/" << c.subtype;
+        EXPECT_EQ(label->GetNextValueLabel(), c.filled) << c.type << "/" << c.subtype;
+        CAxis* axis = chart->GetAxisController()->GetAxis(1);
+        const int top = chart->GetPlotRect()->top;
+        for (int i = 0; i < c.filled; ++i) {
+            const CLabelInfo& info = *(*label->GetValueLabels())[static_cast<size_t>(i)];
+            const std::string value = c.series[info.series][info.category];
+            EXPECT_EQ(info.valuetext.ToUtf8(), value);
+            EXPECT_EQ(info.major, 1);
+            if (c.type == chart_type::kBar && c.subtype == 0) {
+                EXPECT_EQ(info.y, top + axis->ValueToPixel(std::stod(value)));
+            }
+            if (c.type == chart_type::kLine) { // pointsize 4: 4 / 2 + 1 above
+                EXPECT_EQ(info.y, top + axis->ValueToPixel(std::stod(value)) - 3);
+            }
+        }
+    }
+}
+
+TEST(GraphDataLabels, ALabelBeyondTheReservedSlotsIsRefused) {
+    CDataLabel label(0, 1, ChartBoxStyle{}, CString(), CString(), 0, 0, 0, 0, 0, 0, 0, nullptr);
+    EXPECT_THROW(label.AddValueLabel(1, 2, 0, 0, CString("x"), CString(), 1), CLabelSlotException);
+    label.AppendAccumLabels(2);
+    EXPECT_EQ(label.GetAccumLabels(), nullptr);
+    label.ResetAccumLabels(3);
+    label.AppendAccumLabels(2);
+    EXPECT_EQ(label.GetAccumLabels()->size(), 5u);
+    EXPECT_EQ(label.GetNextAccumLabel(), 3);
+    label.ResetValueLabels(3);
+    for (int i = 0; i < 3; ++i)
+        label.AddValueLabel(i, i, i, 0, CString("v"), CString("p"), 1);
+    try {
+        label.AddValueLabel(9, 9, 9, 0, CString("w"), CString(), 1);
+        ADD_FAILURE() << "a fourth label was taken";
+    } catch (const CLabelSlotException& e) {
+        EXPECT_EQ(e.GetErrorMessage().ToUtf8(),
+                  "Data label slot 3 of the value labels is beyond the 3 slots its graph reserved.");
+    }
+    EXPECT_EQ(label.GetNextValueLabel(), 3);
+    EXPECT_EQ((*label.GetValueLabels())[2]->valuetext.ToUtf8(), "v");
+    const CDataLabel copy(label);
+    EXPECT_EQ(copy.GetValueLabels(), nullptr);
+    EXPECT_EQ(copy.GetNextValueLabel(), 0);
+    EXPECT_EQ(label.GetValueLabels()->size(), 3u);
+}
+
+// Line points answer in their boxes (10 device pixels, offsets scaled),
+// strictly inside; missing cells draw no point and hit nothing.
+TEST(LineGraphDraw, HitTestsAndToolTipsAnswerThePointBoxes) {
+    for (double scale : {1.0, 2.0}) {
+        GraphSetup setup;
+        setup.type = chart_type::kLine;
+        setup.series = {{"5", "", "7"}, {"20", "10", "1"}};
+        auto chart = MakeGraphChart(setup);
+        auto* graph = dynamic_cast<CLineGraph*>(chart->GetMajorGraph());
+        ASSERT_NE(graph, nullptr);
+        RecordingDC dc;
+        graph->Draw(&dc, 0, 0, scale);
+        CAxis* axis = chart->GetAxisController()->GetAxis(1);
+        const CRect plot = *chart->GetPlotRect();
+        const int colW = plot.Width() / 3;
+        for (int s = 0; s < 2; ++s)
+            for (int k = 0; k < 3; ++k) {
+                const std::string v = setup.series[s][k];
+                const auto box = graph->GetPointBoxes()[static_cast<size_t>(s) * 3 + k];
+                if (v.empty()) {
+                    EXPECT_EQ(box, std::make_pair(0, 0));
+                    continue;
+                }
+                const int x = k * plot.Width() / 3 + plot.left + colW / 2;
+                const int y = axis->ValueToPixel(std::stod(v)) + plot.top;
+                EXPECT_EQ(box, std::make_pair(x - 5, y + 5));
+                const int bx = static_cast<int>((x - 5) * scale), by = static_cast<int>((y + 5) * scale);
+                for (int dx = -1; dx <= 11; ++dx)
+                    for (int dy = -11; dy <= 1; ++dy) {
+                        const bool inside = dx > 0 && dx < 10 && dy < 0 && dy > -10;
+                        const GraphHit hit = graph->HitTest(POINT{bx + dx, by + dy}, scale);
+                        CString text;
+                        graph->GetToolTipText(text, POINT{bx + dx, by + dy}, scale);
+                        if (inside) {
+                            EXPECT_EQ(hit, GraphHit(s, k)) << scale << " " << dx << "," << dy;
+                            EXPECT_EQ(text.ToUtf8(), v);
+                        } else {
+                            EXPECT_NE(hit, GraphHit(s, k)) << scale << " " << dx << "," << dy;
+                        }
+                    }
+            }
+        // The box of the missing cell sits at (0, 0) and must not answer.
+        EXPECT_EQ(graph->HitTest(POINT{3, -3}, scale), GraphHit(-1, -1));
+    }
+}
+
+} // namespace bar_line_graph_test
