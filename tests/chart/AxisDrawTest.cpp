@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <sstream>
@@ -539,6 +540,8 @@ TEST(AxisGridDrawing, ColoursWallsAndSwappedSets) {
 struct NamedFrame {
     const char* name;
     FrameSetup setup;
+    // Settings the setup does not hold, applied to the built chart.
+    std::function<void(CChart&)> adjust = {};
 };
 
 std::vector<NamedFrame> ReviewedFrames() {
@@ -627,12 +630,30 @@ TEST(AxisFramePictures, SheetOfFrames) {
     std::vector<NamedFrame> frames = ReviewedFrames();
     FrameSetup rotated;
     rotated.categories = 8;
-    frames.push_back({"rotated", rotated});
+    auto categoryAxis = [](CChart& chart) { return chart.GetAxisController()->GetAxis(0); };
+    frames.push_back({"rotated", rotated, [&](CChart& c) { categoryAxis(c)->SetLabelRotation(90); }});
     FrameSetup wrapped;
     wrapped.longNames = true;
-    frames.push_back({"wrapped", wrapped});
-    frames.push_back({"turned-down", rotated});
-    frames.push_back({"turned-up", rotated});
+    frames.push_back({"wrapped", wrapped, [&](CChart& c) { categoryAxis(c)->SetOneLineLabel(0); }});
+    frames.push_back({"turned-down", rotated, [&](CChart& c) { categoryAxis(c)->SetLabelRotation(45); }});
+    frames.push_back({"turned-up", rotated, [&](CChart& c) { categoryAxis(c)->SetLabelRotation(-45); }});
+    // Twenty names in a narrow plot: every j-th label is kept.
+    FrameSetup thinned;
+    thinned.categories = 20;
+    frames.push_back({"thinned", thinned, [&](CChart& c) {
+                          categoryAxis(c)->SetAutoSpace(1);
+                          categoryAxis(c)->SetFirstValueStart(1);
+                      }});
+    // The series name written downwards under each category.
+    FrameSetup legend;
+    legend.categories = 3;
+    frames.push_back({"axis-legend", legend, [&](CChart& c) {
+                          CAxis* category = categoryAxis(c);
+                          category->SetLegendVisible(1);
+                          category->SetLegendTextDir(1);
+                          category->SetOneLineLabel(0);
+                          c.GetSeriesNames()->SetAt(0, CString("abc"));
+                      }});
     const int cellW = 320, cellH = 260;
     RasterDC sheet(cellW * 4, cellH * 3);
     sheet.FillSolidRect(CRect(0, 0, cellW * 4, cellH * 3), 0xFFFFFF);
@@ -641,16 +662,8 @@ TEST(AxisFramePictures, SheetOfFrames) {
         s.width = cellW - 10;
         s.height = cellH - 10;
         std::unique_ptr<CChart> chart = MakeFrameChart(s);
-        if (std::string(frames[k].name) == "rotated") {
-            CAxis* category = chart->GetAxisController()->GetAxis(0);
-            category->SetLabelRotation(90);
-        }
-        if (std::string(frames[k].name) == "turned-down")
-            chart->GetAxisController()->GetAxis(0)->SetLabelRotation(45);
-        if (std::string(frames[k].name) == "turned-up")
-            chart->GetAxisController()->GetAxis(0)->SetLabelRotation(-45);
-        if (std::string(frames[k].name) == "wrapped")
-            chart->GetAxisController()->GetAxis(0)->SetOneLineLabel(0);
+        if (frames[k].adjust)
+            frames[k].adjust(*chart);
         LayoutAndDrawFrame(*chart, sheet, static_cast<int>(k % 4) * cellW + 5,
                            static_cast<int>(k / 4) * cellH + 5, 1);
     }
