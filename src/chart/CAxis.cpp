@@ -98,6 +98,33 @@ int CAxis::YAtX(int x1, int y1, int x2, int y2, int x) {
     return TruncateToInt(y1 + static_cast<double>(y1 - y2) / (x1 - x2) * (x - x1));
 }
 
+namespace {
+
+// first + numerator / divisor truncated toward zero, the numerator exact in
+// a double (products of chart coordinates stay far below 2^53).
+int AxisLineStep(int first, double numerator, double divisor) {
+    if (divisor == 0)
+        return first;
+    return TruncateToInt(first + numerator / divisor);
+}
+
+} // namespace
+
+int CAxis::LineXAtY(int x1, int y1, int x2, int y2, int y) {
+    return AxisLineStep(x1, (static_cast<double>(x1) - x2) * (static_cast<double>(y) - y1),
+                        static_cast<double>(y1) - y2);
+}
+
+int CAxis::MirroredLineXAtY(int x1, int y1, int x2, int y2, int y) {
+    return AxisLineStep(x1, (static_cast<double>(x2) - x1) * (static_cast<double>(y) - y1),
+                        static_cast<double>(y1) - y2);
+}
+
+int CAxis::LineYAtX(int x1, int y1, int x2, int y2, int x) {
+    return AxisLineStep(y1, (static_cast<double>(y1) - y2) * (static_cast<double>(x) - x1),
+                        static_cast<double>(x1) - x2);
+}
+
 void SetAxisLabelEvaluator(const AxisLabelEvaluator& evaluator) {
     g_axisLabelEvaluator = evaluator;
 }

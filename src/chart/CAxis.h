@@ -213,6 +213,15 @@ public:
     // The y of the line at x.
     static int YAtX(int x1, int y1, int x2, int y2, int x);
 
+    // The 3D box's line helpers as the depth-row bars use them, each
+    // computed as one product over one divisor and truncated: x1 + (x1 - x2)
+    // * (y - y1) / (y1 - y2); the same with (x2 - x1); y1 + (y1 - y2) *
+    // (x - x1) / (x1 - x2). A line without extent along the divisor's
+    // direction answers its first point's coordinate.
+    static int LineXAtY(int x1, int y1, int x2, int y2, int y);
+    static int MirroredLineXAtY(int x1, int y1, int x2, int y2, int y);
+    static int LineYAtX(int x1, int y1, int x2, int y2, int x);
+
     // --- Scaling (CAxisScale.cpp) ------------------------------------------
 
     // Classifies the axis (valuekind, rotated labels) and sets its gaps and

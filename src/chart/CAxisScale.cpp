@@ -352,8 +352,10 @@ void CAxis::AxisLabelSetup() {
             }
             for (CString& entry : *tickvalues)
                 entry = ChartDoubleToString(SafeLog(ParseDouble(entry)));
-            tickvalues->front() = ChartDoubleToString(scalemin);
-            tickvalues->back() = ChartDoubleToString(scalemax);
+            // The graph places the logarithms of its values: the scale runs
+            // between the logarithms of the end ticks.
+            scalemin = ParseDouble(tickvalues->front());
+            scalemax = ParseDouble(tickvalues->back());
         }
         if (type == 0) {
             if (auto* distribution = dynamic_cast<CDistributionGraph*>(chart->GetMajorGraph()))

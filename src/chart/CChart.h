@@ -261,6 +261,13 @@ public:
     bool GetPointFunctionValue(const CString& name, int linkCategory, int linkSeries,
                                CString& value) const override;
 
+    // What output to devices reads and changes (CChartOutputModel.cpp)
+    ChartOutputFacts GetOutputFacts() const override;
+    CString EvaluateTypeExpression() override;
+    int GetMajorGraphSetting(ChartGraphSetting setting) const override;
+    void SetMajorGraphSetting(ChartGraphSetting setting, int value) override;
+    void ChangeChartTypeKeepingSubType(int type, int subtype) override;
+
 private:
     // Puts `graph` into `slot`, growing the list when needed; the graph that
     // was there is destroyed after the new one is in place.

@@ -7,6 +7,7 @@
 // every time the chart draws.
 
 #include <algorithm>
+#include <exception>
 
 #include "chart/CAxis.h"
 #include "chart/CAxisController.h"
@@ -264,6 +265,11 @@ void CChart::Draw(CDC* dc, int x0, int y0, double scale) {
     if (majorSubtype == 3 && axes)
         axes->DrawAxisLines(dc, X, Y, scale);
 
+    // Label slots belong to this drawing only: a graph that collects none
+    // (or is no longer drawn) must not leave the last drawing's labels.
+    if (datalabel)
+        datalabel->ClearLabels();
+
     // Graphs: areas and bars under a line or dot major graph go first.
     const bool minorFirst = (majorgraphtype != chart_type::kArea && minorgraphtype == chart_type::kArea) ||
                             (majorgraphtype != chart_type::kBar && majorgraphtype != chart_type::kCylinder &&
@@ -315,8 +321,17 @@ void CChart::Draw(CDC* dc, int x0, int y0, double scale) {
         (majorgraphtype == chart_type::kRadar || (ChartDrawIsPieType(majorgraphtype) && multiseries)))
         categorylabel->Draw(dc, X, Y, scale);
 
-    // The data labels belong here, after the category labels and before the
-    // axis lines; they draw once the graphs fill their slots.
+    // Data labels, on top of the graphs. A label slot that a graph did not
+    // reserve is refused, but only once the chart is finished, so that the
+    // device gets its brush back and the chart its frame.
+    std::exception_ptr labelFailure;
+    if (datalabel && graphsPlaced) {
+        try {
+            datalabel->Draw(dc, X, Y, scale);
+        } catch (...) {
+            labelFailure = std::current_exception();
+        }
+    }
 
     if (majorSubtype != 3 && !ChartDrawIsPieType(majorgraphtype) && axes)
         axes->DrawAxisLines(dc, X, Y, scale);
@@ -333,6 +348,8 @@ void CChart::Draw(CDC* dc, int x0, int y0, double scale) {
             dc->SelectObject(previousBrush);
         background_brush.DeleteObject();
     }
+    if (labelFailure)
+        std::rethrow_exception(labelFailure);
 }
 
 std::pair<int, int> CChart::HitTestCategory(POINT point, double scale) const {

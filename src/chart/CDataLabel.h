@@ -10,6 +10,8 @@
 #include "chart/CChartTextBox.h"
 #include "platform/Exceptions.h"
 
+class CDC;
+
 // One label slot: where a graph put a point's label and what it shows.
 class CLabelInfo : public CObject {
 public:
@@ -102,11 +104,31 @@ public:
     void AddAccumLabel(int x, int y, int category, int series, const CString& valuetext, int major);
     void AddPieLabel(int x, int y, int width, int height, double startangle, double endangle, int category,
                      int series, const CString& valuetext, const CString& percenttext, int major);
+    // Both lists back to none, as before the first reset: a chart drawing
+    // starts with no slots, so no label outlives the graph that placed it.
+    void ClearLabels();
     // Null until the first reset.
     CLabelInfoList* GetValueLabels() const { return valuelabels.get(); }
     CLabelInfoList* GetAccumLabels() const { return accumlabels.get(); }
     int GetNextValueLabel() const { return nextvaluelabel; }
     int GetNextAccumLabel() const { return nextaccumlabel; }
+
+    // --- Drawing, once all graphs have collected ---------------------------
+    // The collected slots as boxed texts on top of the graphs, placed by the
+    // chart's major graph type (pie labels stacked beside the pie, line
+    // labels at one x pushed apart). Nothing is drawn while not visible.
+    // A slot beyond its list throws CLabelSlotException.
+    void Draw(CDC* dc, int ox, int oy, double scale);
+
+    // Bubble sort of the first n entries: ascending y, equal y by value text
+    // in descending order.
+    static void SortLabelsByY(std::vector<CLabelInfo*>& list, int n);
+    static void SwapLabels(std::vector<CLabelInfo*>& list, int i, int j);
+    // The value slots at the positions their labels are placed in: within a
+    // pie the slices of the right half in slice order, those of the left half
+    // filled in from the end of the pie's group. Empty positions are null; a
+    // position beyond the list throws CLabelSlotException.
+    std::vector<CLabelInfo*> OrderPieLabels(const CLabelInfoList& list) const;
 
 private:
     std::unique_ptr<CLabelInfoList> valuelabels;

@@ -294,6 +294,8 @@ void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
     settings.runtimeTable = set.isRuntimeTable;
     settings.imageFolder = m_ctrl.GetImageDir();
     settings.commonImageFolder = m_ctrl.GetCommonImageDir();
+    settings.exportDS = run.exportDS;
+    settings.preserveDigit = set.preserveDigit ? 1 : 0;
 }
 
 const CMapStringToString* ControlEngineContext::GetCommonValues() const {

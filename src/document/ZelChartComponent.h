@@ -14,6 +14,7 @@
 
 #include "document/ZelChart.h"
 #include "document/ZelItem.h"
+#include "repository/component/IChartModel.h"
 
 class CxImage;
 
@@ -55,6 +56,9 @@ public:
     // Null in picture mode and when the element has no Chart. The live chart that drawing uses is rebuilt
     // from this one; it is not kept in the document.
     std::unique_ptr<ZelChart> chart;
+    // The filled chart the recorder received while a page was laid out;
+    // not stored in the document.
+    std::unique_ptr<IChartModel> liveChart;
     int loadtype = 0;
 
 private:

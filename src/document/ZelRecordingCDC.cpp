@@ -271,6 +271,28 @@ int ZelRecordingCDC::AddChart(std::unique_ptr<ZelChartComponent> chart) {
     return m_target;
 }
 
+int ZelRecordingCDC::AddChart(const ZelChartRecord& record, std::unique_ptr<CObject> chart) {
+    auto component = std::make_unique<ZelChartComponent>();
+    component->doc = m_root;
+    component->id = record.id;
+    component->x = record.x;
+    component->y = record.y;
+    component->width = record.width;
+    component->height = record.height;
+    component->linked = record.linked != 0;
+    component->linkfilename = record.linkFileName;
+    if (record.linkArgs) {
+        for (const auto& [name, value] : *record.linkArgs)
+            component->linkargs[name] = value;
+    }
+    component->linkstyle = record.linkStyle;
+    if (auto* live = dynamic_cast<IChartModel*>(chart.get())) {
+        chart.release();
+        component->liveChart.reset(live);
+    }
+    return AddChart(std::move(component));
+}
+
 int ZelRecordingCDC::EndChart() {
     m_currentChart = nullptr;
     m_target = 0;

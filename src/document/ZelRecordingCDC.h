@@ -47,7 +47,10 @@ public:
     // The chart goes on the current page and becomes the target of what is
     // recorded until EndChart; each returns the new target (1, then 0).
     int AddChart(std::unique_ptr<ZelChartComponent> chart);
-    int EndChart();
+    // A component made from the record, which keeps the chart as its live
+    // chart.
+    int AddChart(const ZelChartRecord& record, std::unique_ptr<CObject> chart) override;
+    int EndChart() override;
     int GetTarget() const { return m_target; }
 
     // Lines collected for the item that asks for them ("%s\n%s").

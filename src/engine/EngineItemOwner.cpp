@@ -7,6 +7,7 @@
 
 #include "file/ILoaderHost.h"
 #include "output/ImageOutput.h"
+#include "repository/component/CReportComponent.h"
 #include "repository/item/CReportItem.h"
 #include "supporter/Base64Codec.h"
 
@@ -153,6 +154,11 @@ std::shared_ptr<CxImage> EngineItemOwner::LoadFromDataFile(const CString& offset
 void EngineItemOwner::AddPreviewLinkItem(std::unique_ptr<CReportItem> item) {
     if (m_previewSink)
         m_previewSink->AddLinkItem(std::move(item));
+}
+
+void EngineItemOwner::AddPreviewChart(std::unique_ptr<CReportComponent> chart, const CRect& rect) {
+    if (m_previewSink)
+        m_previewSink->AddChart(std::move(chart), rect);
 }
 
 void EngineItemOwner::AddPreviewEditItem(std::unique_ptr<CReportItem> item) {

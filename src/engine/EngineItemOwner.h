@@ -82,6 +82,7 @@ public:
     }
     void AddPreviewLinkItem(std::unique_ptr<CReportItem> item) override;
     void AddPreviewEditItem(std::unique_ptr<CReportItem> item) override;
+    void AddPreviewChart(std::unique_ptr<CReportComponent> chart, const CRect& rect) override;
 
 private:
     static const CMapStringToString* Get(const std::optional<CMapStringToString>& map) {

@@ -350,6 +350,20 @@ struct ZelBarcodeRecord {
     int autoScale = 0;
 };
 
+// What the recording device context keeps of a chart component besides
+// the chart itself, in report units.
+struct ZelChartRecord {
+    CString id;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int linked = 0;
+    CString linkFileName;
+    const CMapStringToString* linkArgs = nullptr;
+    CString linkStyle;
+};
+
 // The recording device context of page documents (ZRF, HTML).
 class ZelCDC : public ExportCDC {
 public:
@@ -380,6 +394,14 @@ public:
     virtual void AddBarcode(const ZelItemRecord& record, const ZelBarcodeRecord& barcode) {
         (void)record, (void)barcode;
     }
+    // A chart on the current page, filled with its data; the recorder takes
+    // the chart over. What is recorded until EndChart lies on the chart.
+    // Each returns the new target (1 after AddChart, 0 after EndChart).
+    virtual int AddChart(const ZelChartRecord& record, std::unique_ptr<CObject> chart) {
+        (void)record, (void)chart;
+        return 0;
+    }
+    virtual int EndChart() { return 0; }
     // 2: pictures are recorded by path (HTML export, ZRF with image URLs).
     int GetRecordMode() const { return m_recordMode; }
     void SetRecordMode(int mode) { m_recordMode = mode; }

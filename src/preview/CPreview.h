@@ -134,6 +134,14 @@ public:
     };
     const std::vector<HitItem>& GetLinkItems() const { return m_linkItems; }
     const std::vector<HitItem>& GetEditItems() const { return m_editItems; }
+    // The interactive charts drawn on the shown page: a copy of each chart
+    // component with its filled chart, and its page rectangle in pixels.
+    struct HitChart {
+        std::unique_ptr<CReportComponent> chart;
+        CRect rect;
+    };
+    void AddChart(std::unique_ptr<CReportComponent> chart, const CRect& rect) override;
+    const std::vector<HitChart>& GetCharts() const { return m_charts; }
 
     // --- in-place edit -----------------------------------------------------
     void StartTextEdit();
@@ -274,6 +282,7 @@ private:
     // rectangle in both.
     std::vector<HitItem> m_linkItems;
     std::vector<HitItem> m_editItems;
+    std::vector<HitChart> m_charts;
     std::map<CString, int> m_linkDuplicates;
     std::map<CString, int> m_editDuplicates;
     // The item under the mouse (one of the registered ones) and its kind,

@@ -16,6 +16,7 @@
 #include "preview/EditItem.h"
 #include "preview/PreviewLinks.h"
 #include "repository/CReportForm.h"
+#include "repository/component/CReportComponent.h"
 #include "repository/item/CReportItem.h"
 
 namespace {
@@ -118,6 +119,7 @@ void CPreview::ClearHitLists() {
     m_editedItem = nullptr;
     m_linkItems.clear();
     m_editItems.clear();
+    m_charts.clear();
     m_linkDuplicates.clear();
     m_editDuplicates.clear();
 }
@@ -140,6 +142,11 @@ void CPreview::AddHitItem(std::vector<HitItem>& list, std::map<CString, int>& du
 
 void CPreview::AddLinkItem(std::unique_ptr<CReportItem> item) {
     AddHitItem(m_linkItems, m_linkDuplicates, std::move(item));
+}
+
+void CPreview::AddChart(std::unique_ptr<CReportComponent> chart, const CRect& rect) {
+    if (chart)
+        m_charts.push_back(HitChart{std::move(chart), rect});
 }
 
 void CPreview::AddEditItem(std::unique_ptr<CReportItem> item) {

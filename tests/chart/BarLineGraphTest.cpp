@@ -224,7 +224,7 @@ TEST(GraphDataLabels, SlotsReservedAndFilled) {
     const Case cases[] = {
         {chart_type::kBar, 0, {{"10", "20", "30"}, {"5", "", "7"}}, 6, 5},
         {chart_type::kBar, 1, {{"10", "20", "30"}, {"5", "0", "7"}}, 6, 5},
-        {chart_type::kBar, 3, {{"10", "20"}}, 2, 0},
+        {chart_type::kBar, 3, {{"10", "20"}}, 2, 2},
         {chart_type::kLine, 0, {{"10", "20", "30"}, {"5", "", "7"}}, 6, 5},
         {chart_type::kLine, 0, {{"", ""}}, 2, 0},
     };

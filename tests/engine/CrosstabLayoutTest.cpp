@@ -11,6 +11,8 @@
 
 #include "CrosstabTestSupport.h"
 #include "EngineTestContext.h"
+#include "engine/EngineLayoutServices.h"
+#include "engine/ExportExcel.h"
 #include "engine/ExportPDF.h"
 #include "engine/ExportText.h"
 #include "engine/ReportRun.h"
@@ -356,6 +358,40 @@ TEST(CrosstabLayout, ExportsAsPdf) {
     const std::string page = squeezed(text.output);
     for (const char* line : {"Region Q1 Q2 Total", "Oslo 10 12.5", "Rome -4 26 22", "Total 17 47.5 64.5"})
         EXPECT_NE(page.find(line), std::string::npos) << line << "\n" << text.output;
+}
+
+// The XLS export puts each crosstab cell at its own cell of the sheet: the
+// sheet's column grid holds the crosstab's column edges (60, 50 and 50
+// points wide) and xlrd reads the headers as texts and the values and
+// totals as numbers at their row and column.
+TEST(CrosstabLayout, ExportsAsXls) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    zeltest::LayoutRun loaded(zeltest::CrosstabReportText(SalesCrosstab()));
+    ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
+    loaded.AddCsvText("Q", kSales);
+    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
+    zeltest::EngineTestContext context;
+    zeltest::ScratchFolder scratch;
+    context.exportFileName = CString::FromUtf8(scratch / "pivot.xls");
+    ExportExcel exporter(context, *run, 1, run->GetPageCount(), GeometryOfForm(run->GetForm(), 1.0), 1.0,
+                         CString("Excel"), false);
+    CString error;
+    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    const zeltest::ProcessResult dump = zeltest::RunProgram(
+        {zeltest::PythonProgram(), std::string(ZEL_TEST_DATA_DIR) + "/XLS/xls_layout_dump.py",
+         scratch / "pivot.xls"});
+    ASSERT_EQ(dump.status, 0) << dump.errors;
+    // 51.2 width units a point: the columns are the header's 60 points and
+    // three data columns of 50, with no column between them.
+    for (const char* line : {"col 0 3072\n", "col 1 2560\n", "col 2 2560\n", "col 3 2560\n",
+                             "cell 1 0 text Region |", "cell 1 1 text Q1 |", "cell 1 2 text Q2 |",
+                             "cell 1 3 text Total |", "cell 2 0 text Bergen |", "cell 2 1 number 10.0 |",
+                             "cell 5 0 text Oslo |", "cell 5 2 number 12.5 |", "cell 5 3 number 22.5 |",
+                             "cell 6 1 number -4.0 |", "cell 7 0 text Total |", "cell 7 3 number 64.5 |"})
+        EXPECT_NE(dump.output.find(line), std::string::npos) << line << "\n" << dump.output;
+    EXPECT_EQ(dump.output.find("col 4 "), std::string::npos) << dump.output;
+    // Bergen has no Q2 value: its cell stays empty.
+    EXPECT_EQ(dump.output.find("cell 2 2 "), std::string::npos) << dump.output;
 }
 
 } // namespace crosstab_layout_test

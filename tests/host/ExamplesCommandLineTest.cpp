@@ -3,12 +3,17 @@
 // back by Python: every row, each group's sums, the grand total and
 // "page N / M" on every page, the expected figures computed by Python from
 // the CSV file or, for the SQLite example, by SQL on the database that its
-// SQL text builds and the report reads through ODBC.
+// SQL text builds and the report reads through ODBC. The chart gallery is
+// rendered to a PNG page and compared with its reviewed picture.
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "CommandLineTestSupport.h"
+#include "platform/CxImage.h"
+#include "support/ReferencePicture.h"
 
 namespace {
 
@@ -120,6 +125,42 @@ TEST_F(ExamplesCommandLineTest, SalesLedgerOnItsSQLiteDatabase) {
     EXPECT_EQ(missing.status, 1) << missing.errors;
     EXPECT_FALSE(std::filesystem::exists(root + "/none.db"));
     EXPECT_FALSE(std::filesystem::exists(root + "/none.txt"));
+}
+
+// Every chart kind on one page, as the image export draws it, against the
+// reviewed picture tests/data/chart/gallery/chart_gallery.png (written there
+// instead with ZEL_UPDATE_CHART_IMAGES=1, to be looked at before it is kept).
+TEST_F(ExamplesCommandLineTest, ChartGalleryLooksAsReviewed) {
+    std::string datasource = "datasource=";
+    for (const char* set : {"SALES", "GAPS", "PRICES", "POINTS"}) {
+        std::string file = std::string("chart_gallery_") + set + ".csv";
+        for (char& c : file)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::filesystem::copy_file(Example(file), root + "/" + file);
+        datasource += std::string(set) + "#\"LRfile:" + root + "/" + file + "\"#";
+    }
+    const zeltest::ProcessResult r =
+        RunHost("--report " + zeltest::ShellQuote(Example("chart_gallery.xml")) +
+                " --set isLocalData=true --set " + zeltest::ShellQuote(datasource) +
+                " --format Image --out " + zeltest::ShellQuote(root + "/gallery.png"));
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::string drawn = root + "/gallery.png";
+    const std::string reference = std::string(ZEL_TEST_DATA_DIR) + "/chart/gallery/chart_gallery.png";
+    const char* update = std::getenv("ZEL_UPDATE_CHART_IMAGES");
+    if (update && std::string(update) == "1") {
+        std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    CxImage actual, expected;
+    ASSERT_TRUE(actual.Load(CString::FromUtf8(drawn), CXIMAGE_FORMAT_PNG)) << drawn;
+    ASSERT_TRUE(expected.Load(CString::FromUtf8(reference), CXIMAGE_FORMAT_PNG)) << reference;
+    const long different = zeltest::CountDifferentPixels(actual, expected, 40);
+    // The scratch folder goes away with the test; a page that differs is kept.
+    const std::string kept = ::testing::TempDir() + "actual-chart_gallery.png";
+    if (different < 0 || different > 400)
+        std::filesystem::copy_file(drawn, kept, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_GE(different, 0) << "the page's size differs from the reference; drawn page kept at " << kept;
+    EXPECT_LE(different, 400) << "drawn page kept at " << kept;
 }
 
 } // namespace

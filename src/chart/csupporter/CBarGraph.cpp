@@ -1,6 +1,7 @@
 #include "chart/csupporter/CBarGraph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "chart/CAxis.h"
@@ -12,6 +13,7 @@
 #include "chart/ChartNumbers.h"
 #include "chart/ChartValueFormat.h"
 #include "chart/csupporter/ChartGraphShapes.h"
+#include "chart/csupporter/ChartStyledLines.h"
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
 
@@ -28,6 +30,13 @@ CString BarCell(const GraphValueTable* table, int column, int row) {
 
 double BarListValue(const std::vector<double>& list, int index) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : 0.0;
+}
+
+// A box corner's coordinate as an int, truncated, saturating at the int range.
+int BarCornerInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
 }
 
 bool IsEmptyOrZero(const CString& text) {
@@ -110,9 +119,11 @@ void CBarGraph::Draw(CDC* dc, int x, int y, double scale) {
     case 2:
         DrawStacked(ctx);
         break;
+    case 3:
+        // Depth rows keep no records and leave the drawn colours alone.
+        DrawDepthRows(ctx);
+        return;
     default:
-        // Depth rows need the 3D box's line helpers of the axes; they draw
-        // nothing and record no bars yet.
         return;
     }
     ChartColors drawn{};
@@ -479,6 +490,116 @@ void CBarGraph::DrawStacked(DrawContext& ctx) {
             }
         }
     }
+}
+
+void CBarGraph::DrawDepthRows(DrawContext& ctx) {
+    CAxis* axis = ctx.axis;
+    // Before the box is laid out there is no frame to stand the rows in.
+    if (axis->GetTickVectorCount() < 8)
+        return;
+    int X[8], Y[8];
+    for (int k = 0; k < 8; ++k) {
+        const CCVector corner = axis->GetTickVector(k);
+        X[k] = BarCornerInt(corner.x);
+        Y[k] = BarCornerInt(corner.y);
+    }
+    const int C = ctx.C, S = ctx.S;
+    const int pw = std::abs(X[6] - X[1]);
+    const int ph = std::abs(Y[1] - Y[3]);
+    CGraph* majorGraph = ctx.chart->GetMajorGraph();
+    const bool compatibleMinor = !ctx.major && GetCompatible() && majorGraph;
+    int W = compatibleMinor ? majorGraph->GetBarGap() : GetBarGap();
+    int r = 10;
+    int remaining = ph - S * 10;
+    if (ph - S * 10 < 10) {
+        r = ph - S * 10;
+        remaining = ph - S * r;
+    }
+    if (pw - C * W < 1)
+        W = pw / (C + 1);
+    if (remaining < 1)
+        r = ph / (S + 1);
+    if (W < 0)
+        W = 1;
+    if (r < 0)
+        r = 1;
+    m_barWidth = W;
+    ctx.W = W;
+    const int columnOffset = (pw / C - W) / 2;
+    const int rowOffset = (ph / S - r) / 2;
+    const int zero = ctx.zero;
+    using LX = int (*)(int, int, int, int, int);
+    const LX MLX = &CAxis::MirroredLineXAtY;
+    const LX LXY = &CAxis::LineXAtY;
+    const LX LYX = &CAxis::LineYAtX;
+
+    // The zero plane: where the value 0 cuts the box's four upright edges.
+    const POINT z0{MLX(X[1], Y[1], X[0], Y[0], zero), zero};
+    const POINT z1{MLX(X[6], Y[6], X[7], Y[7], zero + Y[6] - Y[1]), zero + Y[6] - Y[1]};
+    const POINT z2{MLX(X[3], Y[3], X[2], Y[2], zero + Y[3] - Y[1]), zero + Y[3] - Y[1]};
+    const POINT z3{MLX(X[5], Y[5], X[4], Y[4], zero + Y[5] - Y[1]), zero + Y[5] - Y[1]};
+    const GraphValueTable& own = GetValueTable();
+    const bool singleColour = ctx.major && S == 1 && !ctx.hasMinor;
+    POINT frontLeft{ctx.plotLeft, ctx.plotTop};
+    for (int c = 0; c < C; ++c) {
+        for (int s = S - 1; s >= 0; --s) {
+            const CString ownText = BarCell(&own, ctx.OwnColumn(s, 0), c);
+            const CString rawText = BarCell(ctx.raw, ctx.RawColumn(s, 0), c);
+            if (ownText.IsEmpty() || rawText.IsEmpty())
+                continue;
+            const int d = ph * s / S + rowOffset;
+            const POINT fL{MLX(z0.x, z0.y, z2.x, z2.y, z0.y + d), z0.y - d};
+            const POINT fR{MLX(z1.x, z1.y, z3.x, z3.y, z1.y + d), z1.y - d};
+            const POINT bL{MLX(z0.x, z0.y, z2.x, z2.y, z0.y + d + r), z0.y - d - r};
+            const POINT bR{MLX(z1.x, z1.y, z3.x, z3.y, z1.y + d + r), z1.y - d - r};
+            frontLeft = fL;
+            const int cx = pw * c / C + columnOffset;
+            POINT P[8];
+            P[1] = {fL.x + cx, LYX(fL.x, fL.y, fR.x, fR.y, fL.x + cx)};
+            P[2] = {P[1].x + W, LYX(fL.x, fL.y, fR.x, fR.y, P[1].x + W)};
+            P[0] = {bL.x + cx, LYX(bL.x, bL.y, bR.x, bR.y, bL.x + cx)};
+            P[3] = {P[0].x + W, LYX(bL.x, bL.y, bR.x, bR.y, P[0].x + W)};
+            const double value = ParseDouble(ownText);
+            const int reached = axis->ValueToPixelByTicks(value, zero, zero - Y[0]);
+            const int h = reached > 0 ? reached - zero : zero - reached;
+            const int a0 = LXY(X[0], Y[0], X[1], Y[1], P[0].y + h);
+            const int a1 = LXY(X[0], Y[0], X[1], Y[1], P[1].y + h);
+            const int b2 = MLX(X[6], Y[6], X[7], Y[7], P[2].y + h);
+            const int b3 = MLX(X[6], Y[6], X[7], Y[7], P[3].y + h);
+            const int t0 = P[0].x + a0 - X[1];
+            const int t1 = P[1].x + a1 - X[1];
+            const int e = s == S - 1 ? 1 : 0;
+            P[4] = {t0 + e, LYX(a0, P[0].y + h, b3, P[3].y + h, t0)};
+            P[5] = {t1 + e, LYX(a1, P[1].y + h, b2, P[2].y + h, t1)};
+            P[6] = {t1 + W + e, LYX(a1, P[1].y + h, b2, P[2].y + h, t1 + W)};
+            P[7] = {t0 + W + e, LYX(a0, P[0].y + h, b3, P[3].y + h, t0 + W)};
+            if (value == 0)
+                for (int k = 0; k < 4; ++k)
+                    P[k].y = P[k + 4].y;
+            int xs[8], ys[8];
+            for (int k = 0; k < 8; ++k) {
+                xs[k] = P[k].x;
+                ys[k] = P[k].y;
+            }
+            const int index = singleColour ? c : s;
+            const COLORREF colour = GetSeriesColors()[static_cast<size_t>(index % kGraphColorCount)];
+            {
+                ChartColorPenScope pen(ctx.dc, colour);
+                DrawBoxEdges(ctx.dc, xs, ys, GetFillType() != 0, GetLineThickness(), GetLineStyle(), ctx.ox,
+                             ctx.oy, ctx.scale, value);
+            }
+            if (ctx.major && ctx.label) {
+                const bool wholeTotal = S == 1 || !ctx.chart->IsMultiSeries();
+                const double total =
+                    wholeTotal ? BarListValue(GetTotals(), 0) : BarListValue(GetPositiveSums(), c);
+                const CString percent = ChartDoubleToString(SafeDivide(ParseDouble(rawText) * 100, total));
+                const int ax = value <= 0 ? (P[5].x + P[6].x) / 2 : (P[4].x + P[7].x) / 2;
+                const int ay = value <= 0 ? P[6].y + 8 : P[7].y - 8;
+                ctx.label->AddValueLabel(ax, ay, c, s, rawText, percent, 1);
+            }
+        }
+    }
+    SetPlotRect(frontLeft.x, frontLeft.y, pw, ph);
 }
 
 bool CBarGraph::RecordHolds(const BarRecord& r, POINT point, double scale) const {

@@ -40,6 +40,8 @@ private:
     struct DrawContext;
     void DrawClustered(DrawContext& ctx);
     void DrawStacked(DrawContext& ctx);
+    // Every series in its own row along the depth of the chart's 3D box.
+    void DrawDepthRows(DrawContext& ctx);
     COLORREF BarColor(const DrawContext& ctx, int s, int g, int c, int& index);
     void AddLabelAndToolTip(DrawContext& ctx, int s, int g, int c, int slot, int ax, int ay);
     // The hit area of a record, widened and raised for 3D clustered bars.

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/CProbPaperGraph.h"
 
 // What the five distribution graphs share: the curve range and their
 // parameters, held by index so that the chart can evaluate them without
@@ -19,6 +21,24 @@ public:
     ~CDistributionGraph() override;
 
     const char* GetKindName() const override { return "CDistributionGraph"; }
+
+    // One curve per series over the curve range, each in its series colour.
+    void Draw(CDC* dc, int x, int y, double scale) override;
+    // No point of a curve is kept: nothing is hit and no tooltip shows.
+    GraphHit HitTest(POINT point, double scale) override;
+    void GetToolTipText(CString& text, POINT point, double scale) override;
+
+    // The curve's value at x, from the parameter values.
+    virtual double CurveValue(double x) const = 0;
+    // The x values a curve over [xmin, xmax] is sampled at: from the whole
+    // part of xmin in whole steps of a hundredth of the range (truncated)
+    // up to the whole part of xmax; a range narrower than 100 units in 100
+    // equal steps from xmin to xmax instead, 101 samples. A reversed or not
+    // finite range has none; an empty range one.
+    static std::vector<double> CurveSamples(double xmin, double xmax);
+
+    // What the last drawing left: one empty entry per (series, category).
+    const StatisticalPointBoxes& GetPoints() const { return m_points; }
 
     double GetXRangeMin() const { return m_xrangemin; }
     void SetXRangeMin(double v) { m_xrangemin = v; }
@@ -52,6 +72,7 @@ private:
     double m_xrangemax = 0;
     std::array<CString, kMaxParameters> m_texts;
     std::array<double, kMaxParameters> m_values{};
+    StatisticalPointBoxes m_points;
 };
 
 // Probability density (type 11): normal (distribution 0) or Weibull.
@@ -80,6 +101,8 @@ public:
     void SetMeanValue(double v) { SetParameterValue(2, v); }
     double GetSdValue() const { return GetParameterValue(3); }
     void SetSdValue(double v) { SetParameterValue(3, v); }
+    // The Weibull density, or the normal density with distribution 0.
+    double CurveValue(double x) const override;
 
 protected:
     std::span<const char* const> ParameterDefaults() const override;
@@ -111,6 +134,7 @@ public:
     using CWeibullCurveGraph::CWeibullCurveGraph;
     const char* GetKindName() const override { return "CHazardGraph"; }
     std::unique_ptr<CGraph> Clone() const override { return std::make_unique<CHazardGraph>(*this); }
+    double CurveValue(double x) const override;
 };
 
 class CSurvivalGraph : public CWeibullCurveGraph {
@@ -118,6 +142,8 @@ public:
     using CWeibullCurveGraph::CWeibullCurveGraph;
     const char* GetKindName() const override { return "CSurvivalGraph"; }
     std::unique_ptr<CGraph> Clone() const override { return std::make_unique<CSurvivalGraph>(*this); }
+    // In percent.
+    double CurveValue(double x) const override;
 };
 
 // Extreme-value (Gumbel) density (type 14). Parameters: scale, characteristic life.
@@ -135,6 +161,7 @@ public:
     void SetScaleValue(double v) { SetParameterValue(0, v); }
     double GetClifeValue() const { return GetParameterValue(1); }
     void SetClifeValue(double v) { SetParameterValue(1, v); }
+    double CurveValue(double x) const override;
 
 protected:
     std::span<const char* const> ParameterDefaults() const override;
@@ -151,6 +178,7 @@ public:
     void SetScaleStr(CString v) { SetParameterText(0, std::move(v)); }
     double GetScaleValue() const { return GetParameterValue(0); }
     void SetScaleValue(double v) { SetParameterValue(0, v); }
+    double CurveValue(double x) const override;
 
 protected:
     std::span<const char* const> ParameterDefaults() const override;

@@ -1,21 +1,123 @@
 #include "chart/csupporter/CDotGraph.h"
 
+#include <algorithm>
+
+#include "chart/CAxis.h"
+#include "chart/CAxisController.h"
+#include "chart/CChart.h"
+#include "chart/CDataLabel.h"
+#include "chart/ChartLineScopes.h"
+#include "chart/ChartRounding.h"
+#include "chart/csupporter/ChartGraphShapes.h"
+#include "chart/csupporter/ChartStyledLines.h"
+#include "chart/csupporter/ChartToolkit.h"
+
+namespace {
+
+int DotMarkerStyle(int linepoint, int pointstyle, int series) {
+    static const int kDotCycle[6] = {2, 4, 7, 6, 5, 3};
+    return linepoint ? kDotCycle[series % 6] : pointstyle;
+}
+
+} // namespace
+
 CDotGraph::~CDotGraph() = default;
 
 std::unique_ptr<CGraph> CDotGraph::Clone() const {
     return std::make_unique<CDotGraph>(*this);
 }
 
-// Drawing, hit testing and tooltips come with the graph drawing; until then
-// the graph draws nothing and hits nothing.
-void CDotGraph::Draw(CDC* dc, int x, int y, double scale) {
-    CGraph::Draw(dc, x, y, scale);
+void CDotGraph::Draw(CDC* dc, int ox, int oy, double scale) {
+    m_points.Clear();
+    CChart* chart = GetChart();
+    if (!dc || !chart || !chart->GetPlotRect() || !chart->GetAxisController())
+        return;
+    const CRect& plot = *chart->GetPlotRect();
+    const int left = plot.left, top = plot.top;
+    SetPlotRect(left, top, plot.Width(), plot.Height());
+    const int C = std::max(GetCategoryCount(), 0);
+    const int S = std::max(GetSeriesCount(), 0);
+    const bool major = GetIsMajor() != 0;
+    const int m = GetMinorSeries();
+    const bool threeD = chart->GetDimension() == 3;
+    const int depth = chart->GetDepth();
+    const int markerDepth = threeD ? depth : 1;
+    CAxis* xAxis = chart->GetAxisController()->GetAxis(0);
+    CAxis* yAxis = chart->GetAxisController()->GetAxis(!major && chart->GetSecondaryAxisVisible() ? 2 : 1);
+    if (!xAxis || !yAxis || (!major && m < 0))
+        return;
+    m_points.Reset(S, C, threeD ? depth : 0);
+    CDataLabel* label = chart->GetDataLabel();
+    if (label) {
+        if (major)
+            label->ResetValueLabels(S * C);
+        else
+            label->ResetAccumLabels(S * C);
+    }
+
+    const GraphValueTable& own = GetValueTable();
+    const GraphValueTable* given = chart->GetValueTable();
+    const CStringArray* names = chart->GetCategoryNames();
+    const bool minorIsDot = GetMinorType() == GetMajorType();
+    const int lineStyle = GetLineStyle();
+    for (int s = 0; s < S; ++s) {
+        if (major && minorIsDot && s == m)
+            continue;
+        const int r = major ? s : m;
+        const int markerStyle = DotMarkerStyle(GetLinePoint(), GetPointStyle(), s);
+        ChartColorPenScope seriesPen(dc, GetSeriesColors()[static_cast<size_t>(s % kGraphColorCount)]);
+        auto marker = [&](int x, int y) {
+            DrawPointMarker(dc, x, y, markerStyle, GetPointSize(), markerDepth, ox, oy, scale);
+        };
+        bool hasPrevious = false;
+        int px = 0, py = 0;
+        for (int l = 0; l < C; ++l) {
+            const CString valueText = ScatterCell(&own, s, l);
+            const CString givenText = ScatterCell(given, r, l);
+            if (valueText.IsEmpty() || givenText.IsEmpty())
+                continue;
+            const CString name = names && l < names->GetSize() ? names->GetAt(l) : CString();
+            if (!IsNumericText(name))
+                continue;
+            const CString pointText = ScatterPointText(name, valueText);
+            const int x = xAxis->ValueToPixel(ParseDouble(name)) + left;
+            const int y = yAxis->ValueToPixel(ParseDouble(valueText)) + top;
+            if (label) {
+                if (major)
+                    label->AddValueLabel(x, y, l, s, pointText, CString(), 1);
+                else
+                    label->AddAccumLabel(x, y, l, m, pointText, 0);
+            }
+            m_points.Store(s, l, x, y);
+            if (chart->GetToolTip())
+                m_points.SetToolTip(s, l, ScatterToolTip(chart, major, r, l, pointText));
+            if (hasPrevious) {
+                if (threeD && lineStyle != 0) {
+                    const int xs[4] = {px, px + depth, x + depth, x};
+                    const int ys[4] = {py, py - depth, y - depth, y};
+                    DrawPolygonFace(dc, xs, ys, 4, GetLineThickness(), lineStyle, ox, oy, scale,
+                                    GetFillType() != 0);
+                } else if (lineStyle != 0) {
+                    DrawScaledLine(dc, px, py, x, y, GetLineThickness(), lineStyle, ox, oy, scale);
+                }
+                marker(px, py);
+                if (l == C - 1)
+                    marker(x, y);
+            }
+            marker(x, y);
+            hasPrevious = true;
+            px = x;
+            py = y;
+        }
+    }
+    if (GetTrendLine() && C > 1 && S == 1 && chart->GetDimension() == 2 && !(major && minorIsDot && m == 0))
+        DrawScatterTrendLine(dc, *this, xAxis, yAxis, left, top, ox, oy, scale);
 }
 
 GraphHit CDotGraph::HitTest(POINT point, double scale) {
-    return CGraph::HitTest(point, scale);
+    return m_points.HitTest(point, scale);
 }
 
 void CDotGraph::GetToolTipText(CString& text, POINT point, double scale) {
-    CGraph::GetToolTipText(text, point, scale);
+    text = m_points.ToolTipAt(point, scale);
 }

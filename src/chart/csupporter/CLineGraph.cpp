@@ -90,8 +90,19 @@ void CLineGraph::Draw(CDC* dc, int ox, int oy, double scale) {
     const GraphValueTable& own = GetValueTable();
     const GraphValueTable* given = chart->GetValueTable();
     const int style = GetUseOfStyle() ? 5 : GetLineStyle();
-    const CStringArray* names = chart->GetCategoryNames();
-    auto nameAt = [&](int k) { return names && k < names->GetSize() ? names->GetAt(k) : CString(); };
+    // Without summing, each row is a point and equal neighbouring category
+    // names share a place: the place of row k is the number of name changes
+    // before it, counted once for all series.
+    std::vector<int> group(static_cast<size_t>(std::max(C, 0)), 0);
+    if (GetAutoSum() == 0) {
+        const CStringArray* names = chart->GetCategoryNames();
+        const int named = names ? static_cast<int>(names->GetSize()) : 0;
+        const CString none;
+        auto nameAt = [&](int k) -> const CString& { return k < named ? names->GetAt(k) : none; };
+        for (int k = 1; k < C; ++k)
+            group[static_cast<size_t>(k)] =
+                group[static_cast<size_t>(k - 1)] + (nameAt(k) != nameAt(k - 1) ? 1 : 0);
+    }
 
     for (int s = 0; s < S; ++s) {
         if (major && hasMinor && takenByMinor(s))
@@ -114,10 +125,7 @@ void CLineGraph::Draw(CDC* dc, int ox, int oy, double scale) {
             if (GetAutoSum() != 0) {
                 x = k * width / C + left + columnWidth / 2;
             } else {
-                int g = 0;
-                for (int j = 1; j <= k; ++j)
-                    if (nameAt(j) != nameAt(j - 1))
-                        ++g;
+                const int g = group[static_cast<size_t>(k)];
                 x = (D > 0 ? g * width / D : 0) + left + columnWidth / 2;
             }
             const double givenValue = ParseDouble(givenText);

@@ -47,8 +47,6 @@ struct CPieGraph::DrawContext {
     int series = 0;
     bool grid = false;
     bool leaders = false;
-    // Share of the full diameter an exploding pie gives up: s / (s + 100).
-    double separation = 0;
 };
 
 CPieGraph::~CPieGraph() = default;
@@ -138,8 +136,6 @@ void CPieGraph::Draw(CDC* dc, int x, int y, double scale) {
     context.series = std::max(1, GetSeriesCount());
     context.grid = chart->IsMultiSeries() != 0;
     context.leaders = context.dataLabel && context.dataLabel->GetLeaderVisible();
-    const double s = GetSliceSeparation() / 100.0;
-    context.separation = SafeDivide(s, s + 1);
 
     m_plotReference.rect = *plot;
     SetPlotRect(plot->left, plot->top, plot->Width(), plot->Height());
@@ -257,14 +253,9 @@ void CPieGraph::LayOutSlices(DrawContext& context, int category, const RectD& fu
     CChart* chart = context.chart;
     // Every pie of a drawing has the same size: the shrink starts from the
     // full square each time.
-    RectD drawn = full;
-    if (GetExplodingMode()) {
-        const double dx = full.GetWidth() * context.separation;
-        const double dy = full.GetHeight() * context.separation;
-        drawn.Set(full.GetX() + RoundToInt(dx * 0.5), full.GetY() + RoundToInt(dy * 0.5),
-                  RoundToInt(full.GetWidth() - dx), RoundToInt(full.GetHeight() - dy));
-    }
     const bool grid = category >= 0;
+    const RectD drawn = GetExplodingMode() ? ExplodingSquare(full, grid) : full;
+    const RectD labelled = LabelSquare(full, drawn, grid);
     const int count = grid ? context.series : context.categories;
     for (int k = 0; k < count; ++k) {
         const int c = grid ? category : k;
@@ -314,12 +305,12 @@ void CPieGraph::LayOutSlices(DrawContext& context, int category, const RectD& fu
                     record->rect = *ExplodeSliceRect(record->rect, full, record->angles);
             }
         }
-        // The label goes around the full square, wherever the slice moved.
+        // The label goes around its square, wherever the slice moved.
         if (context.dataLabel)
-            context.dataLabel->AddPieLabel(static_cast<int>(full.GetX()), static_cast<int>(full.GetY()),
-                                           static_cast<int>(full.GetWidth()),
-                                           static_cast<int>(full.GetHeight()), current, end, c, s, valueText,
-                                           percentText, GetIsMajor());
+            context.dataLabel->AddPieLabel(
+                static_cast<int>(labelled.GetX()), static_cast<int>(labelled.GetY()),
+                static_cast<int>(labelled.GetWidth()), static_cast<int>(labelled.GetHeight()), current, end,
+                c, s, valueText, percentText, GetIsMajor());
         if (chart->GetToolTip() && textIndex < m_tooltips.size()) {
             const bool percent = context.dataLabel && context.dataLabel->GetType() != 0 && GetIsMajor();
             chart->SetCurrentPointGraph(GetIsMajor());
@@ -395,8 +386,33 @@ void CPieGraph::DrawSlice(DrawContext& context, const SliceRecord& record, int s
         return;
     // The slice drawing takes its colour from the selected pen.
     ChartColorPenScope pen(context.dc, colour);
-    DrawPieSliceShape(context.dc, record.rect, record.angles, context.dimension, context.depth, GetFillType(),
-                      sliceIndex, GetLineThickness(), GetLineStyle(), context.ox, context.oy, context.scale);
+    DrawSliceShape(context.dc, record, sliceIndex, context.dimension, context.depth, context.ox, context.oy,
+                   context.scale);
+}
+
+void CPieGraph::DrawSliceShape(CDC* dc, const SliceRecord& record, int sliceIndex, int dimension, int depth,
+                               int ox, int oy, double scale) {
+    DrawPieSliceShape(dc, record.rect, record.angles, dimension, depth, GetFillType(), sliceIndex,
+                      GetLineThickness(), GetLineStyle(), ox, oy, scale);
+}
+
+RectD CPieGraph::ShrinkSquare(const RectD& full, double f) {
+    const double dx = full.GetWidth() * f;
+    const double dy = full.GetHeight() * f;
+    return RectD(full.GetX() + RoundToInt(dx * 0.5), full.GetY() + RoundToInt(dy * 0.5),
+                 RoundToInt(full.GetWidth() - dx), RoundToInt(full.GetHeight() - dy));
+}
+
+// An exploding pie gives up s / (s + 100) of its diameter, so that a slice
+// moved out by s percent of the drawn radius still touches the full circle.
+RectD CPieGraph::ExplodingSquare(const RectD& full, bool) const {
+    const double s = GetSliceSeparation() / 100.0;
+    return ShrinkSquare(full, SafeDivide(s, s + 1));
+}
+
+// The labels go around the full square, wherever the slices moved.
+RectD CPieGraph::LabelSquare(const RectD& full, const RectD&, bool) const {
+    return full;
 }
 
 // --- Hit testing -----------------------------------------------------------------

@@ -52,6 +52,17 @@ public:
     int GetMarginX() const { return m_marginX; }
     int GetMarginY() const { return m_marginY; }
 
+protected:
+    // What a graph drawn on the pie layout (the doughnut) changes: the square
+    // an exploding pie's slices shrink to inside its full square, the square
+    // its value labels go around, and the shape of one slice.
+    virtual RectD ExplodingSquare(const RectD& full, bool grid) const;
+    virtual RectD LabelSquare(const RectD& full, const RectD& drawn, bool grid) const;
+    virtual void DrawSliceShape(CDC* dc, const SliceRecord& record, int sliceIndex, int dimension, int depth,
+                                int ox, int oy, double scale);
+    // full shrunk about its centre by the share f of its width and height.
+    static RectD ShrinkSquare(const RectD& full, double f);
+
 private:
     struct DrawContext;
 

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/WriterDeviceContexts.h"
 #include "repository/BandContent.h"
 #include "repository/CReportForm.h"
 #include "repository/CSQLInfo.h"
 #include "repository/LayoutServices.h"
 #include "repository/component/CDataComponent.h"
 #include "repository/component/ChartExpressionForm.h"
+#include "repository/component/ChartPictureOutput.h"
+#include "repository/component/ItemPlacement.h"
 #include "repository/component/LinkedRows.h"
 #include "repository/component/ReferenceTags.h"
 #include "repository/item/CReportItem.h"
+#include "repository/item/ItemOwner.h"
 
 namespace {
 
@@ -171,30 +175,212 @@ void CChartBase::DrawChart(CReportForm* form, CDC* dc, double scale, int xBase, 
         SetForm(form);
     ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
     ChartExpressionFormScope expressionForm(services ? &services->GetExpressionContext() : nullptr);
+    IItemOwner* itemOwner = services ? services->GetItemOwner() : nullptr;
+    const ItemSettings& settings = (itemOwner ? *itemOwner : DefaultItemOwner()).GetItemSettings();
+    if (m_chart)
+        m_chart->SetPreserveDigit(settings.preserveDigit);
+    // The type chosen by expression; the major-graph settings it changes go
+    // back when this drawing ends, on every path.
+    const ChartTypeChoice choice(m_chart.get());
 
+    // The text export has no place for a chart.
+    if (!dc || dynamic_cast<TextCDC*>(dc))
+        return;
+    if (auto* recorder = dynamic_cast<ZelCDC*>(dc)) {
+        RecordChart(form, recorder, scale, xBase, yBase, masterValues, choice);
+        return;
+    }
+    if (TakesChartPicture(dc)) {
+        PutChartAsPicture(form, dc, xBase, yBase, masterValues, choice, settings.exportDS);
+        return;
+    }
+
+    // The screen and the printer.
+    const ChartDataRows rows = PrepareDrawing(form, masterValues);
+    const int x = static_cast<int>(std::trunc((GetAbsoluteX() + xBase) * scale));
+    const int y = static_cast<int>(std::trunc((GetLy() + yBase) * scale));
+    if (m_chart && FillChart(*m_chart, rows)) {
+        choice.Apply(*m_chart);
+        m_chart->Draw(dc, x, y, scale);
+        RegisterInteractiveChart(itemOwner, settings, x, y, scale);
+    }
+    for (const auto& item : m_items)
+        item->Draw(dc, GetAbsoluteX() + xBase, GetLy() + yBase, scale);
+}
+
+ChartDataRows CChartBase::PrepareDrawing(CReportForm* form, const CStringArray* masterValues) {
+    ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
     // The items start from their untouched copies at every drawing.
     if (m_pristineItems.empty())
         m_pristineItems = band_content::CloneItems(m_items);
     else
         m_items = band_content::CloneItems(m_pristineItems);
-
+    for (const auto& item : m_items) {
+        item->SetOwner(services ? services->GetItemOwner() : nullptr);
+        BindItemValueDefault(form, this, *item);
+    }
     m_collectedRows = std::make_unique<RowInfoArray>(CollectRows(form, masterValues));
-    if (!m_chart)
-        return;
+    if (!HasChartColumns())
+        return {};
+    return BuildChartRows(form, *m_collectedRows);
+}
+
+bool CChartBase::HasChartColumns() const {
     // A chart with neither value columns nor a series column has nothing to
     // show: it is neither filled nor drawn.
-    if (m_columns.valueColumnNames.IsEmpty() && m_columns.seriesColumnName.IsEmpty())
-        return;
-    {
-        const ChartDataRows rows = BuildChartRows(form, *m_collectedRows);
-        if (m_columns.valueColumnNames.GetSize() >= 2)
-            m_chart->SortData(rows, m_columns.valueColumnAliases);
-        else
-            m_chart->SetData(rows);
+    return !m_columns.valueColumnNames.IsEmpty() || !m_columns.seriesColumnName.IsEmpty();
+}
+
+bool CChartBase::FillChart(IChartModel& chart, const ChartDataRows& rows) const {
+    if (!HasChartColumns())
+        return false;
+    if (m_columns.valueColumnNames.GetSize() >= 2)
+        chart.SortData(rows, m_columns.valueColumnAliases);
+    else
+        chart.SetData(rows);
+    return true;
+}
+
+void CChartBase::RecordChart(CReportForm* form, ZelCDC* recorder, double scale, int xBase, int yBase,
+                             const CStringArray* masterValues, const ChartTypeChoice& choice) {
+    const ChartDataRows rows = PrepareDrawing(form, masterValues);
+    // The recorder receives a filled copy; this component's chart stays as
+    // it is.
+    std::unique_ptr<IChartModel> copy = m_chart ? m_chart->Clone() : nullptr;
+    if (copy) {
+        FillChart(*copy, rows);
+        choice.Apply(*copy);
     }
-    const int x = static_cast<int>(std::trunc((GetAbsoluteX() + xBase) * scale));
-    const int y = static_cast<int>(std::trunc((GetLy() + yBase) * scale));
-    m_chart->Draw(dc, x, y, scale);
+    ZelChartRecord record;
+    record.id = GetId();
+    record.x = GetAbsoluteX() + xBase;
+    record.y = GetLy() + yBase;
+    record.width = GetRWidth();
+    record.height = GetRHeight();
+    record.linked = m_link.linked != 0 ? 1 : 0;
+    record.linkFileName = m_link.fileName;
+    record.linkArgs = &m_link.args;
+    record.linkStyle = m_link.style;
+    recorder->AddChart(record, std::move(copy));
+    for (const auto& item : m_items)
+        item->Draw(recorder, record.x, record.y, scale);
+    recorder->EndChart();
+}
+
+void CChartBase::PutChartAsPicture(CReportForm* form, CDC* dc, int xBase, int yBase,
+                                   const CStringArray* masterValues, const ChartTypeChoice& choice,
+                                   double exportDS) {
+    const double s = ChartPictureScale(exportDS, GetRWidth(), GetRHeight());
+    const CSize size = ChartPictureSize(s, GetRWidth(), GetRHeight());
+    const ChartDataRows rows = PrepareDrawing(form, masterValues);
+    std::unique_ptr<CxImage> picture = PaintChartPicture(size.cx, size.cy, [&](CDC* memory) {
+        if (m_chart && FillChart(*m_chart, rows)) {
+            choice.Apply(*m_chart);
+            m_chart->Draw(memory, 0, 0, s);
+        }
+        for (const auto& item : m_items)
+            item->Draw(memory, 0, 0, s);
+    });
+    ChartPicturePlacement placement;
+    placement.x = GetAbsoluteX() + xBase;
+    placement.y = GetLy() + yBase;
+    placement.width = GetRWidth();
+    placement.height = GetRHeight();
+    placement.transparent = m_chart ? m_chart->GetOutputFacts().transparent : 0;
+    placement.name = FormatString(CString("%s_%s"), GetType(), GetId());
+    PutChartPicture(dc, picture.get(), placement);
+}
+
+void CChartBase::RegisterInteractiveChart(IItemOwner* owner, const ItemSettings& settings, int x, int y,
+                                          double scale) const {
+    // Only while the preview paints the page it shows, and only charts the
+    // user can do something with.
+    if (!owner || !settings.linkCaptureMode || !owner->HasPreview() || !m_chart)
+        return;
+    const ChartOutputFacts facts = m_chart->GetOutputFacts();
+    if (!facts.viewerControl && !facts.toolTip && !m_link.linked && !m_xlink.linked)
+        return;
+    const CPoint origin = owner->GetPreviewOrigin();
+    const int left = x + origin.x;
+    const int top = y + origin.y;
+    const CRect rect(left, top, left + static_cast<int>(std::trunc(facts.width * scale)),
+                     top + static_cast<int>(std::trunc(facts.height * scale)));
+    owner->AddPreviewChart(Clone(), rect);
+}
+
+// ---------------------------------------------------------------------------
+// The chart type chosen by expression
+
+namespace {
+
+struct ChartTypeName {
+    const char* name;
+    int type;
+};
+
+// The names a type expression may give, and their graph type codes.
+constexpr ChartTypeName kChartTypeNames[] = {
+    {"Bar", 1},  {"H-Bar", 2}, {"Cylinder", 3},  {"Line", 4},
+    {"Area", 5}, {"Pie", 6},   {"Doughnut", 16}, {"Radar", 9},
+};
+
+bool ChartTypeNameIs(const CString& name, const char* expected) {
+    return name.CompareNoCase(CString(expected)) == 0;
+}
+
+} // namespace
+
+CChartBase::ChartTypeChoice::ChartTypeChoice(IChartModel* chart) : m_chart(chart) {
+    if (!chart)
+        return;
+    const ChartOutputFacts facts = chart->GetOutputFacts();
+    if (facts.typeExpression.IsEmpty())
+        return;
+    m_name = chart->EvaluateTypeExpression();
+    // A chart without a graph has no type to change.
+    if (!facts.hasMajorGraph || facts.minorGraphType != -1)
+        return;
+    const ChartTypeName* found = nullptr;
+    for (const ChartTypeName& entry : kChartTypeNames) {
+        if (ChartTypeNameIs(m_name, entry.name))
+            found = &entry;
+    }
+    if (!found)
+        return;
+    m_change = true;
+    m_type = found->type;
+    m_subtype = facts.definedSubType;
+    if (facts.majorGraphType == m_type)
+        return;
+    // The look the graph of the new type has by default, for this drawing.
+    auto change = [&](ChartGraphSetting setting, int value) {
+        m_saved.push_back({setting, chart->GetMajorGraphSetting(setting)});
+        chart->SetMajorGraphSetting(setting, value);
+    };
+    if (m_type == 4)
+        change(ChartGraphSetting::LineStyle, 1);
+    else if (m_type == 16)
+        change(ChartGraphSetting::DoughnutThickness, 50);
+    else if (m_type == 9)
+        change(ChartGraphSetting::RadarRotation, 0);
+}
+
+CChartBase::ChartTypeChoice::~ChartTypeChoice() {
+    for (const auto& [setting, value] : m_saved)
+        m_chart->SetMajorGraphSetting(setting, value);
+}
+
+void CChartBase::ChartTypeChoice::Apply(IChartModel& chart) const {
+    if (!m_change)
+        return;
+    // One series under a legend keeps its type for the kinds that would
+    // show it as a single line or area.
+    const ChartOutputFacts facts = chart.GetOutputFacts();
+    if (facts.seriesNameCount == 1 && facts.legendPosition != 0 &&
+        (ChartTypeNameIs(m_name, "Line") || ChartTypeNameIs(m_name, "Area") ||
+         ChartTypeNameIs(m_name, "Radar")))
+        return;
+    chart.ChangeChartTypeKeepingSubType(m_type, m_subtype);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,11 +10,17 @@
 // and hands them to the chart's data table before the chart draws.
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "output/RowBuffer.h"
 #include "repository/CBandPage.h"
 #include "repository/component/CReportComponent.h"
 #include "repository/component/IChartModel.h"
+
+class IItemOwner;
+class ZelCDC;
+struct ItemSettings;
 
 // One link of a chart: to another report, a script call, ...
 struct ChartLink {
@@ -165,6 +171,42 @@ public:
     void SetLinkSeries(int v) { m_linkSeries = v; }
 
 private:
+    // The chart type a type expression chooses for one drawing. Made at the
+    // start of the drawing, it changes the major graph's settings that the
+    // new type draws with and puts them back when it goes.
+    class ChartTypeChoice {
+    public:
+        explicit ChartTypeChoice(IChartModel* chart);
+        ~ChartTypeChoice();
+        ChartTypeChoice(const ChartTypeChoice&) = delete;
+        ChartTypeChoice& operator=(const ChartTypeChoice&) = delete;
+        // Changes the type of the chart (this component's or a copy of it)
+        // once its table is filled.
+        void Apply(IChartModel& chart) const;
+
+    private:
+        IChartModel* m_chart;
+        CString m_name;
+        bool m_change = false;
+        int m_type = 0;
+        int m_subtype = 0;
+        std::vector<std::pair<ChartGraphSetting, int>> m_saved;
+    };
+
+    // Items from their pristine copies, bound; the rows for this drawing
+    // collected; the text rows for the table (none without chart columns).
+    ChartDataRows PrepareDrawing(CReportForm* form, const CStringArray* masterValues);
+    bool HasChartColumns() const;
+    // The table from the text rows; false (nothing filled) without chart
+    // columns.
+    bool FillChart(IChartModel& chart, const ChartDataRows& rows) const;
+    void RecordChart(CReportForm* form, ZelCDC* recorder, double scale, int xBase, int yBase,
+                     const CStringArray* masterValues, const ChartTypeChoice& choice);
+    void PutChartAsPicture(CReportForm* form, CDC* dc, int xBase, int yBase, const CStringArray* masterValues,
+                           const ChartTypeChoice& choice, double exportDS);
+    void RegisterInteractiveChart(IItemOwner* owner, const ItemSettings& settings, int x, int y,
+                                  double scale) const;
+
     // The reference resolution itself; ResolveReference guards its depth.
     CString ResolveReferenceAt(CReportForm* form, const CString& reference);
 

@@ -9,12 +9,35 @@
 #include <memory>
 #include <vector>
 
+#include "platform/CString.h"
 #include "platform/Collections.h"
 
 class CDC;
 
 // Data rows as the chart component hands them over: lists of texts.
 using ChartDataRows = std::vector<CStringArray>;
+
+// The settings of the major graph that a chart type chosen by expression
+// changes for one drawing.
+enum class ChartGraphSetting { LineStyle, RadarRotation, DoughnutThickness };
+
+// What drawing a chart onto a device reads of it.
+struct ChartOutputFacts {
+    CString typeExpression;
+    bool hasMajorGraph = false;
+    int majorGraphType = 0;
+    int minorGraphType = -1;
+    // The major graph's subtype as its definition gives it.
+    int definedSubType = 0;
+    // -1 without a series list.
+    int seriesNameCount = -1;
+    int legendPosition = 0;
+    int viewerControl = 0;
+    int toolTip = 0;
+    int width = 0;
+    int height = 0;
+    int transparent = 0;
+};
 
 class IChartModel : public CObject {
 public:
@@ -34,6 +57,17 @@ public:
     virtual void SetPreserveDigit(int /*preserve*/) {}
     // Paints the chart at (x0, y0) in device units with the scale.
     virtual void Draw(CDC* /*dc*/, int /*x0*/, int /*y0*/, double /*scale*/) {}
+
+    // --- Output to devices ----------------------------------------------
+    virtual ChartOutputFacts GetOutputFacts() const { return {}; }
+    // The type expression's value as a text (no current value).
+    virtual CString EvaluateTypeExpression() { return {}; }
+    // The major graph's setting; 0 without a major graph.
+    virtual int GetMajorGraphSetting(ChartGraphSetting /*setting*/) const { return 0; }
+    virtual void SetMajorGraphSetting(ChartGraphSetting /*setting*/, int /*value*/) {}
+    // Changes the major graph's type and gives the new major graph the
+    // subtype as its current one.
+    virtual void ChangeChartTypeKeepingSubType(int /*type*/, int /*subtype*/) {}
 
     // The chart functions of expressions ("thisValue", "thisCategory",
     // "thisSeries", "sumSeries", "sumCategory" read the point being drawn;

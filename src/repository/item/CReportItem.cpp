@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "repository/component/CReportComponent.h"
 #include "repository/item/ItemHtmlContent.h"
 
 namespace {
@@ -45,6 +46,18 @@ void IItemOwner::AddPreviewLinkItem(std::unique_ptr<CReportItem> item) {
 
 void IItemOwner::AddPreviewEditItem(std::unique_ptr<CReportItem> item) {
     (void)item;
+}
+
+// Defined beside the other defaults, in the object that holds the owner's
+// and the sink's virtual tables, so that programs without charts link too.
+void IItemOwner::AddPreviewChart(std::unique_ptr<CReportComponent> chart, const CRect& rect) {
+    (void)chart;
+    (void)rect;
+}
+
+void IItemPreviewSink::AddChart(std::unique_ptr<CReportComponent> chart, const CRect& rect) {
+    (void)chart;
+    (void)rect;
 }
 
 IItemOwner& DefaultItemOwner() {

@@ -16,6 +16,7 @@
 #include "platform/Collections.h"
 #include "platform/CxImage.h"
 
+class CReportComponent;
 class CReportItem;
 class ScriptFontTable;
 
@@ -62,6 +63,11 @@ struct ItemSettings {
     CString fileURL;
     CString imageFolder;
     CString commonImageFolder;
+    // "exportDS": the pixels per report unit of the pictures of charts in
+    // exports; -1 when not set.
+    double exportDS = -1.0;
+    // "preserveDigit": charts keep the digits of their values as given.
+    int preserveDigit = 0;
 };
 
 class IItemOwner {
@@ -138,6 +144,10 @@ public:
     // Without a preview they are dropped.
     virtual void AddPreviewLinkItem(std::unique_ptr<CReportItem> item);
     virtual void AddPreviewEditItem(std::unique_ptr<CReportItem> item);
+    // A copy of a chart drawn on the page the preview shows, with its page
+    // rectangle in pixels, for hit tests, tooltips and the chart menu.
+    // Without a preview it is dropped.
+    virtual void AddPreviewChart(std::unique_ptr<CReportComponent> chart, const CRect& rect);
     // A picture the print path draws after the page's items (x, y in
     // tenths of a millimetre, the picture's location).
     virtual void AddPrintImage(int x, int y, const CString& location) {
@@ -157,6 +167,8 @@ public:
     virtual CPoint GetPreviewOrigin() const = 0;
     virtual void AddLinkItem(std::unique_ptr<CReportItem> item) = 0;
     virtual void AddEditItem(std::unique_ptr<CReportItem> item) = 0;
+    // An interactive chart of the page and its page rectangle.
+    virtual void AddChart(std::unique_ptr<CReportComponent> chart, const CRect& rect);
     virtual void SetLinkItemRect(const CString& id, const CRect& rect) = 0;
     virtual void SetEditItemRect(const CString& id, const CRect& rect) = 0;
     // The continuous page grows to the widest and lowest edge drawn.
