@@ -411,6 +411,37 @@ private:
         }
     }
 
+    // --- Pies and doughnuts ----------------------------------------------
+    // A slice's shown label, measured, with the slice's ellipse box and start
+    // angle: where both placements of pie labels start from.
+    struct ShownPieLabel {
+        CString text;
+        int W, H;
+        double xs, ys, ws, hs, a;
+    };
+
+    std::optional<ShownPieLabel> ShownPieSlot(const CLabelInfo& slot) const {
+        const std::optional<ShownLabel> shown = Shown(slot, kLabelPieRule);
+        if (!shown)
+            return std::nullopt;
+        const CSize size = Measure(shown->text);
+        return ShownPieLabel{shown->text,
+                             size.cx,
+                             size.cy,
+                             static_cast<double>(slot.x),
+                             static_cast<double>(slot.y),
+                             static_cast<double>(slot.width),
+                             static_cast<double>(slot.height),
+                             slot.startangle};
+    }
+
+    // The bordered box of a pie label whose text starts at (left, top + 2bt).
+    void DrawPieLabelBox(const CString& text, int left, int top, int W, int H) {
+        DrawBox({left - bt, top, W + 2 * bt, H + 2 * bt}, [&] {
+            DrawLabelText(dc, text, left, top + 2 * bt, W, H, label.GetHAlign(), 1, ox, oy, scale);
+        });
+    }
+
     // --- Pies and doughnuts with leader lines -----------------------------
     struct PlacedPieLabel {
         int pieX, pieY, pieW, pieH;
@@ -430,13 +461,11 @@ private:
         for (CLabelInfo* slot : order) {
             if (!slot)
                 continue;
-            const std::optional<ShownLabel> shown = Shown(*slot, kLabelPieRule);
+            const std::optional<ShownPieLabel> shown = ShownPieSlot(*slot);
             if (!shown)
                 continue;
-            const CSize size = Measure(shown->text);
-            const int W = size.cx, H = size.cy;
-            const double xs = slot->x, ys = slot->y, ws = slot->width, hs = slot->height;
-            const double a = slot->startangle;
+            const int W = shown->W, H = shown->H;
+            const double xs = shown->xs, ys = shown->ys, ws = shown->ws, hs = shown->hs, a = shown->a;
             const double m = a + (slot->endangle - a) * 0.5;
             const double theta = LabelDrawingAngle(a, m);
             const CPoint P1 = LabelEllipsePoint(xs + ws / 12, ys + hs / 12, 5 * ws / 6, 5 * hs / 6, theta);
@@ -497,9 +526,7 @@ private:
                 DrawLeaderLine(P2.x, P2.y, left - 2, top + H / 2);
             else if (!right && P2.x > left + W + 2)
                 DrawLeaderLine(P2.x, P2.y, left + W + 2, top + H / 2);
-            DrawBox({left - bt, top, W + 2 * bt, H + 2 * bt}, [&] {
-                DrawLabelText(dc, shown->text, left, top + 2 * bt, W, H, label.GetHAlign(), 1, ox, oy, scale);
-            });
+            DrawPieLabelBox(shown->text, left, top, W, H);
         }
     }
 
@@ -508,13 +535,11 @@ private:
         const bool doughnut = majorType == chart_type::kDoughnut;
         const int chartWidth = chart->GetWidth();
         for (CLabelInfo* slot : ValueSlots()) {
-            const std::optional<ShownLabel> shown = Shown(*slot, kLabelPieRule);
+            const std::optional<ShownPieLabel> shown = ShownPieSlot(*slot);
             if (!shown)
                 continue;
-            const CSize size = Measure(shown->text);
-            const int W = size.cx, H = size.cy;
-            const double xs = slot->x, ys = slot->y, ws = slot->width, hs = slot->height;
-            const double a = slot->startangle;
+            const int W = shown->W, H = shown->H;
+            const double xs = shown->xs, ys = shown->ys, ws = shown->ws, hs = shown->hs, a = shown->a;
             const double theta = LabelDrawingAngle(a, a + (slot->endangle - a) * 0.5);
             const CPoint P = doughnut
                                  ? LabelEllipsePoint(xs + ws / 8, ys + hs / 8, 3 * ws / 4, 3 * hs / 4, theta)
@@ -524,9 +549,7 @@ private:
                 left = bt;
             if (left + W > chartWidth)
                 left = chartWidth - bt - W;
-            DrawBox({left - bt, P.y, W + 2 * bt, H + 2 * bt}, [&] {
-                DrawLabelText(dc, shown->text, left, P.y + 2 * bt, W, H, label.GetHAlign(), 1, ox, oy, scale);
-            });
+            DrawPieLabelBox(shown->text, left, P.y, W, H);
         }
     }
 

@@ -31,6 +31,10 @@ bool ControlPreviewOwner::IsPreviewMode() const {
     return m_ctrl.Settings().isPreviewMode != 0;
 }
 
+bool ControlPreviewOwner::IsPrintViewerControlOn() const {
+    return m_ctrl.Settings().printViewerControl != 0;
+}
+
 IPreview* ControlPreviewOwner::GetPreview() {
     return m_ctrl.GetPreview();
 }

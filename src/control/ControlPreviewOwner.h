@@ -17,6 +17,7 @@ public:
     int GetScaleUnit() const override;
     bool IsZrfShown() const override;
     bool IsPreviewMode() const override;
+    bool IsPrintViewerControlOn() const override;
     IPreview* GetPreview() override;
     IPreviewToolBar* GetToolBar() override;
     IReportTree* GetReportTree() override;

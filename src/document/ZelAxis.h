@@ -4,6 +4,10 @@
 
 #include "document/ZelChartAttributes.h"
 
+class CChart;
+class ZelPage;
+class CAxis;
+
 class ZelAxis : public ZelChartPart<ZelAxis> {
 public:
     ZelAxis() : ZelChartPart("ZelAxis", u"Axis") {}
@@ -12,6 +16,10 @@ public:
         return ReadPart(element, doc);
     }
     static ZelChartAttrs<ZelAxis> Attributes();
+    // From the live part, registering its fonts, lines and colours.
+    static std::unique_ptr<ZelAxis> Capture(ZelDoc* doc, ZelPage* page, const CAxis& live);
+    // A new live part of the chart from the stored values.
+    std::unique_ptr<CAxis> Rebuild(CChart* chart) const;
 
     int type = 0;
     CString lineid;

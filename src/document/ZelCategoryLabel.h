@@ -3,6 +3,10 @@
 
 #include "document/ZelChartAttributes.h"
 
+class CChart;
+class ZelPage;
+class CCategoryLabel;
+
 class ZelCategoryLabel : public ZelChartPart<ZelCategoryLabel> {
 public:
     ZelCategoryLabel() : ZelChartPart("ZelCategoryLabel", u"Categorylabel") {}
@@ -11,6 +15,10 @@ public:
         return ReadFirstChild(chartNode, u"Categorylabel", doc);
     }
     static ZelChartAttrs<ZelCategoryLabel> Attributes();
+    // From the live part, registering its fonts, lines and colours.
+    static std::unique_ptr<ZelCategoryLabel> Capture(ZelDoc* doc, ZelPage* page, const CCategoryLabel& live);
+    // A new live part of the chart from the stored values.
+    std::unique_ptr<CCategoryLabel> Rebuild(CChart* chart) const;
 
     bool visible = false;
     CString fontid;

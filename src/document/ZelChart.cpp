@@ -1,5 +1,22 @@
 #include "document/ZelChart.h"
 
+#include "chart/CAxis.h"
+#include "chart/CAxisController.h"
+#include "chart/CCategoryLabel.h"
+#include "chart/CChart.h"
+#include "chart/CChartTitle.h"
+#include "chart/CColorInfo.h"
+#include "chart/CDataLabel.h"
+#include "chart/CGrid.h"
+#include "chart/CHLineController.h"
+#include "chart/CHorizontalLine.h"
+#include "chart/CLegend.h"
+#include "chart/CVLineController.h"
+#include "chart/CVerticalLine.h"
+#include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/ChartToolkit.h"
+#include "document/ZelChartResources.h"
+
 namespace {
 
 constexpr ZelChartAttr<ZelChart> kChartAttributes[] = {
@@ -160,4 +177,154 @@ void ZelChart::VisitResources(const ZelResourceVisitor& visit) const {
     for (const CString& id : seriesColorIds)
         VisitChartId(visit, ZelResourceKind::Color, id);
     ForEachPart(*this, [&](const auto& part) { part.VisitResources(visit); });
+}
+
+namespace {
+
+ZelChart::Names CopyNames(const CStringArray* names) {
+    if (!names)
+        return std::nullopt;
+    std::vector<CString> copy;
+    for (int i = 0; i < names->GetSize(); ++i)
+        copy.push_back(names->GetAt(i));
+    return copy;
+}
+
+std::unique_ptr<CStringArray> MakeNames(const std::vector<CString>& names) {
+    auto array = std::make_unique<CStringArray>();
+    for (const CString& name : names)
+        array->Add(name);
+    return array;
+}
+
+} // namespace
+
+std::unique_ptr<ZelChart> ZelChart::Capture(ZelDoc* doc, ZelPage* page, const CChart& live) {
+    const ZelChartCapture capture{doc, page};
+    auto chart = std::make_unique<ZelChart>();
+    chart->doc = doc;
+    chart->x = live.GetX();
+    chart->y = live.GetY();
+    chart->width = live.GetWidth();
+    chart->height = live.GetHeight();
+    chart->dimension = live.GetDimension();
+    chart->majorgraphtype = live.GetMajorGraphType();
+    chart->minorgraphtype = live.GetMinorGraphType();
+    chart->minorgraphmatch = live.GetMinorGraphMatch();
+    chart->secondaryaxisvisible = live.GetSecondaryAxisVisible() != 0;
+    chart->secondaryaxisuse = live.GetSecondaryAxisUse() != 0;
+    chart->lineid = capture.Line(live.GetBorderStyle(), live.GetBorderThickness(), live.GetBorderColor());
+    for (COLORREF color : live.GetSeriesColors())
+        chart->seriesColorIds.push_back(capture.Color(color));
+    chart->backgroundid = capture.Color(live.GetBackground());
+    chart->transparent = live.GetTransparent() != 0;
+    chart->viewercontrol = live.GetViewerControl() != 0;
+    chart->depth = live.GetDepth();
+    chart->tooltip = live.GetToolTip() != 0;
+    chart->tooltipformat = live.GetToolTipFormat();
+    chart->tooltipexpression = live.GetToolTipExpression();
+    chart->printmodified = live.GetPrintModified() != 0;
+    chart->categorysort = live.GetCategorySort();
+    chart->seriessort = live.GetSeriesSort();
+    chart->typeexpression = live.GetTypeExpression();
+    chart->skipnulldata = live.GetSkipNullData() != 0;
+
+    // An empty graph slot has nothing to record; the graphs that follow keep
+    // their order.
+    for (const auto& graph : live.GetGraphs())
+        if (graph)
+            chart->graphs.Add(ZelGraph::Capture(doc, page, *graph));
+    if (const CAxisController* axes = live.GetAxisController())
+        for (const auto& axis : axes->GetAxes())
+            if (axis)
+                chart->axes.Add(ZelAxis::Capture(doc, page, *axis));
+    if (live.GetChartTitle())
+        chart->title = ZelTitle::Capture(doc, page, *live.GetChartTitle());
+    if (live.GetDataLabel())
+        chart->dataLabel = ZelDataLabel::Capture(doc, page, *live.GetDataLabel());
+    if (live.GetCategoryLabel())
+        chart->categoryLabel = ZelCategoryLabel::Capture(doc, page, *live.GetCategoryLabel());
+    if (live.GetGrid())
+        chart->grid = ZelGrid::Capture(doc, page, *live.GetGrid());
+    if (live.GetLegend())
+        chart->legend = ZelLegend::Capture(doc, page, *live.GetLegend());
+    if (const CHLineController* lines = live.GetHLineController())
+        for (const auto& line : lines->GetLines())
+            if (line)
+                chart->hlines.Add(ZelHorizontalLine::Capture(doc, page, *line));
+    if (const CVLineController* lines = live.GetVLineController())
+        for (const auto& line : lines->GetLines())
+            if (line)
+                chart->vlines.Add(ZelVerticalLine::Capture(doc, page, *line));
+    if (live.GetColorInfo())
+        chart->colorInfo = ZelColorInfo::Capture(doc, page, *live.GetColorInfo());
+    chart->SetDoc(doc);
+
+    chart->categoryNames = CopyNames(live.GetCategoryNames());
+    chart->seriesNames = CopyNames(live.GetSeriesNames());
+    chart->seriesGroupNames = CopyNames(live.GetSeriesGroupNames());
+    if (const ChartValueTable* table = live.GetValueTable()) {
+        std::vector<std::vector<CString>> rows;
+        for (const CStringArray& row : *table)
+            rows.push_back(CopyNames(&row).value_or(std::vector<CString>()));
+        chart->valueTable = std::move(rows);
+    }
+    return chart;
+}
+
+std::unique_ptr<CChart> ZelChart::Rebuild() const {
+    if (graphs.GetCount() == 0)
+        return nullptr;
+    const ZelChartLine border = ResolveChartLine(doc, lineid);
+    // A document that names fewer series colours keeps the chart model's
+    // defaults for the rest.
+    ChartColors colors = DefaultChartSeriesColors();
+    for (size_t i = 0; i < seriesColorIds.size() && i < colors.size(); ++i)
+        colors[i] = ResolveChartColor(doc, seriesColorIds[i], colors[i]);
+    // A rebuilt chart is a record: it offers no run-time changes or
+    // tooltips and prints as drawn.
+    auto chart = std::make_unique<CChart>(
+        x, y, width, height, dimension, majorgraphtype, minorgraphtype, minorgraphmatch,
+        secondaryaxisvisible ? 1 : 0, secondaryaxisuse ? 1 : 0, border.thickness, border.color, border.style,
+        colors, ResolveChartColor(doc, backgroundid, 0x00FFFFFF), transparent ? 1 : 0, 0, depth, 0,
+        tooltipformat, tooltipexpression, 0, categorysort, seriessort, typeexpression, skipnulldata ? 1 : 0);
+
+    ChartGraphList liveGraphs;
+    for (const auto& graph : graphs)
+        liveGraphs.push_back(graph->Rebuild(chart.get()));
+    auto axisController = std::make_unique<CAxisController>(chart.get());
+    ChartAxisList liveAxes;
+    for (const auto& axis : axes)
+        liveAxes.push_back(axis->Rebuild(chart.get()));
+    axisController->SetAxes(std::move(liveAxes));
+    auto hlineController = std::make_unique<CHLineController>(chart.get());
+    ChartHLineList liveHLines;
+    for (const auto& line : hlines)
+        liveHLines.push_back(line->Rebuild(chart.get()));
+    hlineController->SetLines(std::move(liveHLines));
+    auto vlineController = std::make_unique<CVLineController>(chart.get());
+    ChartVLineList liveVLines;
+    for (const auto& line : vlines)
+        liveVLines.push_back(line->Rebuild(chart.get()));
+    vlineController->SetLines(std::move(liveVLines));
+    chart->AttachParts(std::move(liveGraphs), std::move(axisController), title->Rebuild(chart.get()),
+                       dataLabel->Rebuild(chart.get()), categoryLabel->Rebuild(chart.get()),
+                       grid->Rebuild(chart.get()), legend->Rebuild(chart.get()), std::move(hlineController),
+                       std::move(vlineController), colorInfo->Rebuild());
+
+    std::unique_ptr<CStringArray> categories = categoryNames ? MakeNames(*categoryNames) : nullptr;
+    std::unique_ptr<CStringArray> series = seriesNames ? MakeNames(*seriesNames) : nullptr;
+    std::unique_ptr<ChartValueTable> values;
+    if (valueTable) {
+        values = std::make_unique<ChartValueTable>();
+        for (const std::vector<CString>& row : *valueTable)
+            values->push_back(std::move(*MakeNames(row)));
+    }
+    // One unnamed series is a chart not bound to several series.
+    const bool oneUnnamed =
+        series && series->GetSize() <= 1 && (series->IsEmpty() || series->GetAt(0).IsEmpty());
+    if (!oneUnnamed)
+        chart->SetMultiSeries(1);
+    chart->SetDataTable(std::move(categories), std::move(series), std::move(values));
+    return chart;
 }

@@ -5,13 +5,10 @@
 // chart's data, all as plain values and resource ids. It is written as the
 // "Chart" element of a chart component and read back from it.
 //
-// Building it from a live chart while recording, and a live chart from it
-// for drawing, belong to the chart model, which comes later. They attach
-// here without changing what is stored: every class holds one plain field
-// per attribute of its element and the document it looks ids up in, so each
-// gains a capture (document, page, live part) that registers resources and
-// fills the fields, and a rebuild that makes a new live part from them;
-// ZelChartComponent then keeps the rebuilt live chart next to this one.
+// Capture builds it from a live chart while a page is recorded, registering
+// every font, line and colour in the document and listing the ids on the
+// page; Rebuild makes a new live chart from it for drawing. Every part
+// mirror has the same pair.
 
 #include <memory>
 #include <optional>
@@ -27,6 +24,9 @@
 #include "document/ZelLegend.h"
 #include "document/ZelTitle.h"
 #include "document/ZelVerticalLine.h"
+
+class CChart;
+class ZelPage;
 
 class ZelChart : public ZelObject {
 public:
@@ -49,6 +49,13 @@ public:
     // Every font, line and colour id the chart and its parts name.
     void VisitResources(const ZelResourceVisitor& visit) const;
     static ZelChartAttrs<ZelChart> Attributes();
+
+    // From the live chart; the page may be null.
+    static std::unique_ptr<ZelChart> Capture(ZelDoc* doc, ZelPage* page, const CChart& live);
+    // A new live chart with the stored settings, parts and data. Null when
+    // there is no graph to make the major graph of: documents written by
+    // this system always hold one.
+    std::unique_ptr<CChart> Rebuild() const;
 
     ZelDoc* doc = nullptr;
     int x = 0;

@@ -1,5 +1,6 @@
 #include "document/ZelChartComponent.h"
 
+#include "chart/CChart.h"
 #include "document/IZrfPictureSource.h"
 #include "document/ZelDoc.h"
 #include "platform/CxImage.h"
@@ -59,9 +60,23 @@ std::unique_ptr<ZelChartComponent> ZelChartComponent::ReadXml(const CXmlNodeWrap
             component->items.Add(std::move(item));
     // Without a Chart element there is nothing to rebuild a chart from; the
     // component then draws as one whose picture did not load.
-    if (element.SelectSingleNode(u"Chart").IsValid())
+    if (element.SelectSingleNode(u"Chart").IsValid()) {
         component->chart = ZelChart::ReadXml(element, doc);
+        // A chart naming a resource the document lacks stops the load with
+        // the document's one message; it is not rebuilt (and reported) here.
+        ZelResourceKind kind = ZelResourceKind::None;
+        CString missing;
+        if (doc && !component->FindMissingResource(*doc, kind, missing))
+            component->RebuildLiveChart();
+    }
     return component;
+}
+
+bool ZelChartComponent::RebuildLiveChart() {
+    liveChart.reset();
+    if (chart)
+        liveChart = chart->Rebuild();
+    return liveChart != nullptr;
 }
 
 // The document never fetches a picture itself; only the host's picture

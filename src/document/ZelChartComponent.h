@@ -36,6 +36,10 @@ public:
     bool FindMissingResource(const ZelDoc& document, ZelResourceKind& kind, CString& missing) const;
     static ZelChartAttrs<ZelChartComponent> Attributes();
 
+    // Makes the live chart again from the stored chart; false (and no live
+    // chart) when there is none or it cannot be rebuilt.
+    bool RebuildLiveChart();
+
     bool IsPictureMode() const { return loadtype == 1 || loadtype == 2; }
     const CxImage* GetPicture() const { return m_picture.get(); }
 
@@ -56,8 +60,9 @@ public:
     // Null in picture mode and when the element has no Chart. The live chart that drawing uses is rebuilt
     // from this one; it is not kept in the document.
     std::unique_ptr<ZelChart> chart;
-    // The filled chart the recorder received while a page was laid out;
-    // not stored in the document.
+    // What drawing uses: the filled chart the recorder received while a
+    // page was laid out, or the chart rebuilt from a read document. Null in
+    // picture mode and when the stored chart could not be rebuilt.
     std::unique_ptr<IChartModel> liveChart;
     int loadtype = 0;
 

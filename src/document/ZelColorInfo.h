@@ -13,7 +13,9 @@
 
 #include "document/ZelObject.h"
 
+class CColorInfo;
 class ZelDoc;
+class ZelPage;
 
 class ZelColorInfo : public ZelObject {
 public:
@@ -25,6 +27,10 @@ public:
     // Every "Colorinfo" child of the chart element, filler included.
     static std::unique_ptr<ZelColorInfo> ReadXml(const CXmlNodeWrapper& chartNode, ZelDoc* doc);
     void WriteXml(const CXmlNodeWrapper& chartNode) const override;
+
+    // The conditions the live object reports (those with an expression).
+    static std::unique_ptr<ZelColorInfo> Capture(ZelDoc* doc, ZelPage* page, const CColorInfo& live);
+    std::unique_ptr<CColorInfo> Rebuild() const;
 
     void Add(const CString& color, const CString& expression);
     int GetCount() const { return static_cast<int>(colors.size()); }

@@ -4,6 +4,10 @@
 
 #include "document/ZelChartAttributes.h"
 
+class CChart;
+class ZelPage;
+class CDataLabel;
+
 class ZelDataLabel : public ZelChartPart<ZelDataLabel> {
 public:
     ZelDataLabel() : ZelChartPart("ZelDataLabel", u"Datalabel") {}
@@ -12,6 +16,10 @@ public:
         return ReadFirstChild(chartNode, u"Datalabel", doc);
     }
     static ZelChartAttrs<ZelDataLabel> Attributes();
+    // From the live part, registering its fonts, lines and colours.
+    static std::unique_ptr<ZelDataLabel> Capture(ZelDoc* doc, ZelPage* page, const CDataLabel& live);
+    // A new live part of the chart from the stored values.
+    std::unique_ptr<CDataLabel> Rebuild(CChart* chart) const;
 
     int type = 0;
     bool visible = false;

@@ -5,6 +5,10 @@
 
 #include "document/ZelChartAttributes.h"
 
+class CChart;
+class ZelPage;
+class CGraph;
+
 class ZelGraph : public ZelChartPart<ZelGraph> {
 public:
     ZelGraph() : ZelChartPart("ZelGraph", u"Graph") {}
@@ -13,6 +17,10 @@ public:
         return ReadPart(element, doc);
     }
     static ZelChartAttrs<ZelGraph> Attributes();
+    // From the live part, registering its fonts, lines and colours.
+    static std::unique_ptr<ZelGraph> Capture(ZelDoc* doc, ZelPage* page, const CGraph& live);
+    // A new live part of the chart from the stored values.
+    std::unique_ptr<CGraph> Rebuild(CChart* chart) const;
 
     int type = 0;
     int subtype = 0;

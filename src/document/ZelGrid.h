@@ -3,6 +3,10 @@
 
 #include "document/ZelChartAttributes.h"
 
+class CChart;
+class ZelPage;
+class CGrid;
+
 class ZelGrid : public ZelChartPart<ZelGrid> {
 public:
     ZelGrid() : ZelChartPart("ZelGrid", u"Grid") {}
@@ -11,6 +15,10 @@ public:
         return ReadFirstChild(chartNode, u"Grid", doc);
     }
     static ZelChartAttrs<ZelGrid> Attributes();
+    // From the live part, registering its fonts, lines and colours.
+    static std::unique_ptr<ZelGrid> Capture(ZelDoc* doc, ZelPage* page, const CGrid& live);
+    // A new live part of the chart from the stored values.
+    std::unique_ptr<CGrid> Rebuild(CChart* chart) const;
 
     bool vervisible = false;
     bool horvisible = false;

@@ -3,6 +3,8 @@
 
 #include "document/ZelReferenceLine.h"
 
+class CHorizontalLine;
+
 class ZelHorizontalLine : public ZelReferenceLine {
 public:
     ZelHorizontalLine() : ZelReferenceLine("ZelHorizontalLine", u"Hline") {}
@@ -10,4 +12,7 @@ public:
     static std::unique_ptr<ZelHorizontalLine> FromXml(const CXmlNodeWrapper& element, ZelDoc* doc) {
         return ReadPart<ZelHorizontalLine>(element, doc);
     }
+    static std::unique_ptr<ZelHorizontalLine> Capture(ZelDoc* doc, ZelPage* page,
+                                                      const CHorizontalLine& live);
+    std::unique_ptr<CHorizontalLine> Rebuild(CChart* chart) const;
 };

@@ -1,5 +1,8 @@
 #include "document/ZelLegend.h"
 
+#include "chart/CLegend.h"
+#include "document/ZelChartResources.h"
+
 namespace {
 
 constexpr ZelChartAttr<ZelLegend> kLegendAttributes[] = {
@@ -21,4 +24,30 @@ constexpr ZelChartAttr<ZelLegend> kLegendAttributes[] = {
 
 ZelChartAttrs<ZelLegend> ZelLegend::Attributes() {
     return kLegendAttributes;
+}
+
+std::unique_ptr<ZelLegend> ZelLegend::Capture(ZelDoc* doc, ZelPage* page, const CLegend& live) {
+    auto legend = std::make_unique<ZelLegend>();
+    legend->doc = doc;
+    legend->position = live.GetPosition();
+    const ZelChartBoxIds box = CaptureChartBox(ZelChartCapture{doc, page}, live);
+    legend->fontid = box.fontid;
+    legend->fontcolorid = box.fontcolorid;
+    legend->bordervisible = live.GetBorderVisible() != 0;
+    legend->lineid = box.lineid;
+    legend->backgroundid = box.backgroundid;
+    legend->transparent = box.transparent;
+    legend->format = live.GetFormat();
+    legend->expression = live.GetExpression();
+    legend->numperrow = live.GetNumberPerRow();
+    legend->value = live.GetValue();
+    // The live legend knows its sort order, so the document keeps it.
+    legend->sort = live.GetSort();
+    return legend;
+}
+
+std::unique_ptr<CLegend> ZelLegend::Rebuild(CChart* chart) const {
+    return std::make_unique<CLegend>(
+        position, ResolveChartBoxStyle(doc, fontid, fontcolorid, lineid, backgroundid, transparent),
+        bordervisible ? 1 : 0, format, expression, numperrow, value, sort, chart);
 }

@@ -3,6 +3,10 @@
 
 #include "document/ZelChartAttributes.h"
 
+class CChart;
+class ZelPage;
+class CLegend;
+
 class ZelLegend : public ZelChartPart<ZelLegend> {
 public:
     ZelLegend() : ZelChartPart("ZelLegend", u"Legend") {}
@@ -11,6 +15,10 @@ public:
         return ReadFirstChild(chartNode, u"Legend", doc);
     }
     static ZelChartAttrs<ZelLegend> Attributes();
+    // From the live part, registering its fonts, lines and colours.
+    static std::unique_ptr<ZelLegend> Capture(ZelDoc* doc, ZelPage* page, const CLegend& live);
+    // A new live part of the chart from the stored values.
+    std::unique_ptr<CLegend> Rebuild(CChart* chart) const;
 
     int position = 0;
     CString fontid;

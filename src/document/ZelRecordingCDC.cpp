@@ -1,5 +1,7 @@
 #include "document/ZelRecordingCDC.h"
 
+#include "chart/CChart.h"
+
 #include "document/ZelBarcodeItem.h"
 #include "document/ZelDoc.h"
 #include "document/ZelHtmlItem.h"
@@ -42,6 +44,17 @@ constexpr const char16_t* kBorderSides[] = {u"T", u"B", u"L", u"R", u"DD", u"DU"
 ZelRecordingCDC::ZelRecordingCDC(ZelDoc* root, CDC* measuring) : ZelCDC(measuring), m_root(root) {}
 
 ZelRecordingCDC::~ZelRecordingCDC() = default;
+
+template <class Item>
+void ZelRecordingCDC::Record(std::type_identity_t<std::unique_ptr<Item>> item,
+                             void (ZelPage::*add)(std::unique_ptr<Item>)) {
+    if (!item)
+        return;
+    ZelPage& page = Page();
+    (page.*add)(std::move(item));
+    if (m_target == 1 && m_currentChart && page.items.GetCount() > 0)
+        m_currentChart->items.Add(page.items.RemoveAt(page.items.GetCount() - 1));
+}
 
 ZelPage& ZelRecordingCDC::Page() {
     ZelPage* page = m_root->GetCurrentPage();
@@ -124,7 +137,7 @@ void ZelRecordingCDC::AddText(const ZelItemRecord& record) {
     item->subscript = record.subscript;
     item->lineheight = record.textFlagA;
     item->indent = record.textFlagB;
-    Page().AddTextItem(std::move(item));
+    Record(std::move(item), &ZelPage::AddTextItem);
 }
 
 void ZelRecordingCDC::AddHtml(const ZelItemRecord& record) {
@@ -135,7 +148,7 @@ void ZelRecordingCDC::AddHtml(const ZelItemRecord& record) {
     item->halign = record.hAlign;
     item->valign = record.vAlign;
     m_currentHtml = item.get();
-    Page().AddHtmlItem(std::move(item));
+    Record(std::move(item), &ZelPage::AddHtmlItem);
 }
 
 void ZelRecordingCDC::AppendNote(const CString& text) {
@@ -192,7 +205,7 @@ bool ZelRecordingCDC::AddImage(const ZelItemRecord& record, std::shared_ptr<cons
     item->borderid = MakeBorderKey(record.borders);
     item->halign = record.hAlign;
     item->valign = record.vAlign;
-    Page().AddImageItem(std::move(item));
+    Record(std::move(item), &ZelPage::AddImageItem);
     return added;
 }
 
@@ -205,7 +218,7 @@ void ZelRecordingCDC::AddLine(const ZelItemRecord& record) {
     item->linedir = record.direction;
     item->arrowstarttype = record.arrowStart;
     item->arrowendtype = record.arrowEnd;
-    Page().AddShapeItem(std::move(item));
+    Record(std::move(item), &ZelPage::AddShapeItem);
 }
 
 // Rectangles and circles: outlined in the line colour, filled with the
@@ -223,11 +236,11 @@ void ZelRecordingCDC::AddRect(const ZelItemRecord& record) {
     std::unique_ptr<ZelRectangleItem> item = MakeClosedShape<ZelRectangleItem>(record);
     item->edgetype = record.edgeType;
     item->edgewidth = record.edgeWidth;
-    Page().AddShapeItem(std::move(item));
+    Record(std::move(item), &ZelPage::AddShapeItem);
 }
 
 void ZelRecordingCDC::AddEllipse(const ZelItemRecord& record) {
-    Page().AddShapeItem(MakeClosedShape<ZelCircleItem>(record));
+    Record(MakeClosedShape<ZelCircleItem>(record), &ZelPage::AddShapeItem);
 }
 
 void ZelRecordingCDC::AddBarcode(const ZelItemRecord& record, const ZelBarcodeRecord& barcode) {
@@ -257,11 +270,9 @@ void ZelRecordingCDC::AddBarcode(const ZelItemRecord& record, const ZelBarcodeRe
     item->maxicodemode = barcode.maxiCodeMode;
     item->pdfcolumns = barcode.pdfColumns;
     item->isautoscale = barcode.autoScale != 0;
-    Page().AddBarcodeItem(std::move(item));
+    Record(std::move(item), &ZelPage::AddBarcodeItem);
 }
 
-// A chart component keeps its element as text until the chart elements are
-// built; what the chart draws meanwhile stays on the page, where it is seen.
 int ZelRecordingCDC::AddChart(std::unique_ptr<ZelChartComponent> chart) {
     if (!chart)
         return m_target;
@@ -289,6 +300,10 @@ int ZelRecordingCDC::AddChart(const ZelChartRecord& record, std::unique_ptr<CObj
     if (auto* live = dynamic_cast<IChartModel*>(chart.get())) {
         chart.release();
         component->liveChart.reset(live);
+        // The document keeps the chart as its mirror; the copy stays for
+        // drawing the page while it is held in memory.
+        if (const auto* model = dynamic_cast<const CChart*>(live))
+            component->chart = ZelChart::Capture(m_root, &Page(), *model);
     }
     return AddChart(std::move(component));
 }

@@ -9,6 +9,7 @@
 // deleted when the page is laid out. It owns nothing of the document.
 
 #include <memory>
+#include <type_traits>
 
 #include "document/ZelChartComponent.h"
 #include "output/WriterDeviceContexts.h"
@@ -78,6 +79,12 @@ private:
     // The root's current page, opened on demand when a caller lays a page
     // out before opening one, so that nothing recorded is lost.
     ZelPage& Page();
+    // Lists the item's ids on the page and appends the item to the page, or,
+    // while a chart is being recorded, to that chart component: what a
+    // chart component draws over its chart lies on the chart.
+    template <class Item>
+    void Record(std::type_identity_t<std::unique_ptr<Item>> item,
+                void (ZelPage::*add)(std::unique_ptr<Item>));
 
     ZelDoc* m_root;
     ZelChartComponent* m_currentChart = nullptr;

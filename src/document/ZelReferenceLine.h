@@ -5,6 +5,10 @@
 
 #include "document/ZelChartAttributes.h"
 
+class CChart;
+class CReferenceLine;
+class ZelPage;
+
 class ZelReferenceLine : public ZelChartPart<ZelReferenceLine> {
 public:
     static ZelChartAttrs<ZelReferenceLine> Attributes();
@@ -21,4 +25,9 @@ public:
 
 protected:
     using ZelChartPart::ZelChartPart;
+    // Fills the values from the live line, registering its line, label
+    // font and label colour.
+    void CaptureValues(ZelDoc* document, ZelPage* page, const CReferenceLine& live);
+    // Builds the live line of that kind from the values.
+    template <class Line> std::unique_ptr<Line> RebuildLine(CChart* chart) const;
 };

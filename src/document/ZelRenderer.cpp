@@ -1,5 +1,7 @@
 #include "document/ZelRenderer.h"
 
+#include <cmath>
+
 #include "document/ZelBarcodeItem.h"
 #include "document/ZelHtmlItem.h"
 #include "document/ZelImageItem.h"
@@ -7,6 +9,8 @@
 #include "document/ZelTextItem.h"
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
+#include "output/WriterDeviceContexts.h"
+#include "repository/component/ChartPictureOutput.h"
 
 namespace {
 
@@ -168,6 +172,16 @@ void ZelPageRenderer::RenderItems(const ZelPage& page) {
         // Items of page bands reach a word document once, from its first page.
         if (kind == kDeviceDocx && options.pageNumber >= 2 && item->bandtype != -1)
             continue;
+        RenderItem(*item);
+    }
+    // Charts lie above every plain item of their page.
+    for (int i = 0; i < page.charts.GetCount(); ++i)
+        RenderChartComponent(*page.charts.GetAt(i));
+}
+
+void ZelPageRenderer::RenderItem(const ZelItem& item_) {
+    const ZelItem* item = &item_;
+    {
         const CString& type = item->GetTypeName();
         if (type == u"ZelTextItem")
             RenderTextItem(static_cast<const ZelTextItem&>(*item));
@@ -184,15 +198,37 @@ void ZelPageRenderer::RenderItems(const ZelPage& page) {
         else if (type == u"ZelImageItem")
             RenderImageItem(static_cast<const ZelImageItem&>(*item));
     }
-    // Charts lie above every plain item of their page.
-    for (int i = 0; i < page.charts.GetCount(); ++i)
-        RenderChartComponent(*page.charts.GetAt(i));
 }
 
-void ZelPageRenderer::RenderChartComponent(const ZelChartComponent& chart) {
-    // A chart is kept as its element until the chart elements are rebuilt
-    // into live charts; until then there is nothing to draw.
-    (void)chart;
+// The chart, then the items drawn over it. Screens and printers draw the
+// chart itself; the export writers receive it as a picture, as the report's
+// chart component hands it to them; the text export has no place for it. A
+// component without a live chart (picture mode, or a chart that could not be
+// rebuilt) draws its items only.
+void ZelPageRenderer::RenderChartComponent(const ZelChartComponent& component) {
+    IChartModel* live = component.liveChart.get();
+    if (live && kind != kDeviceText && !dynamic_cast<ZelCDC*>(dc)) {
+        if (TakesChartPicture(dc)) {
+            const double s = ChartPictureScale(-1.0, component.width, component.height);
+            const CSize size = ChartPictureSize(s, component.width, component.height);
+            std::unique_ptr<CxImage> picture =
+                PaintChartPicture(size.cx, size.cy, [&](CDC* memory) { live->Draw(memory, 0, 0, s); });
+            ChartPicturePlacement placement;
+            placement.x = component.x;
+            placement.y = component.y;
+            placement.width = component.width;
+            placement.height = component.height;
+            placement.transparent = live->GetOutputFacts().transparent;
+            placement.name = FormatString(u"Chart_%s", component.id);
+            PutChartPicture(dc, picture.get(), placement);
+        } else {
+            live->Draw(dc, static_cast<int>(std::trunc(component.x * scale)),
+                       static_cast<int>(std::trunc(component.y * scale)), scale);
+        }
+    }
+    for (const auto& item : component.items)
+        if (item)
+            RenderItem(*item);
 }
 
 bool RenderZelPage(ZelDoc& doc, int pageNumber, CDC* dc, double scale, const ZelRenderOptions& options) {

@@ -76,7 +76,8 @@ public:
     void RenderCircleItem(const ZelCircleItem& item);
     void RenderImageItem(const ZelImageItem& item);
     void RenderBarcodeItem(const ZelBarcodeItem& item);
-    void RenderChartComponent(const ZelChartComponent& chart);
+    void RenderItem(const ZelItem& item);
+    void RenderChartComponent(const ZelChartComponent& component);
 
     // Draws a text in the box on a drawing device (text supporter layout
     // with the root's font revision on, one line per line feed otherwise).

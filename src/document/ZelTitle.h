@@ -3,6 +3,10 @@
 
 #include "document/ZelChartAttributes.h"
 
+class CChart;
+class ZelPage;
+class CChartTitle;
+
 class ZelTitle : public ZelChartPart<ZelTitle> {
 public:
     ZelTitle() : ZelChartPart("ZelTitle", u"Title") {}
@@ -11,6 +15,10 @@ public:
         return ReadFirstChild(chartNode, u"Title", doc);
     }
     static ZelChartAttrs<ZelTitle> Attributes();
+    // From the live part, registering its fonts, lines and colours.
+    static std::unique_ptr<ZelTitle> Capture(ZelDoc* doc, ZelPage* page, const CChartTitle& live);
+    // A new live part of the chart from the stored values.
+    std::unique_ptr<CChartTitle> Rebuild(CChart* chart) const;
 
     int x = 0;
     int y = 0;

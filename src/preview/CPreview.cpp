@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/CChart.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ReportRun.h"
 #include "platform/WindowPainting.h"
@@ -23,6 +24,8 @@
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
+#include "repository/component/CChartComponent.h"
+#include "repository/component/ChartExpressionForm.h"
 #include "repository/item/CReportItem.h"
 #include "supporter/ValueConvert.h"
 
@@ -111,7 +114,72 @@ void CPreview::contextMenuEvent(QContextMenuEvent* event) {
     if (!m_owner)
         return;
     Commands();
+    if (!m_contextMenu->IsReady())
+        return;
+    // The event comes through the viewport, in its coordinates.
+    const QPoint viewPoint = event->pos();
+    if (ShowChartMenuAt(ContentPoint(viewPoint), event->globalPos()))
+        return;
+    viewport()->update();
     m_contextMenu->ShowPageMenu(*m_owner, RunForm(), this, event->globalPos(), m_owner->IsPopupMenuOn());
+}
+
+bool CPreview::ShowChartMenuAt(const QPoint& contentPoint, const QPoint& globalPos) {
+    if (!SelectChartAt(contentPoint))
+        return false;
+    viewport()->update();
+    m_contextMenu->ShowChartMenu(ChartMenuStateOf(*m_selectedChart), this, globalPos);
+    return true;
+}
+
+void CPreview::RedrawSelectedChart() {
+    if (!m_selectedChart)
+        return;
+    CChart& chart = *m_selectedChart;
+    EngineReportForm* engineForm =
+        m_owner ? EngineReportForm::FromInterface(m_owner->GetReportForm()) : nullptr;
+    CReportForm* controlForm = engineForm ? &engineForm->GetForm() : nullptr;
+    if (m_owner && m_owner->IsPrintViewerControlOn()) {
+        // Printing and export show what the viewer changed.
+        for (CReportForm* form : {controlForm, RunForm()}) {
+            CReportComponent* found = form ? form->FindComponent(m_selectedChartId) : nullptr;
+            if (auto* component = dynamic_cast<CChartBase*>(found);
+                component && found->GetType() == CString("CHART"))
+                component->SetChart(CloneChart(chart));
+        }
+    }
+    const CChartBase* component = nullptr;
+    for (const HitChart& hit : m_charts)
+        if (ChartOf(hit) == m_selectedChart)
+            component = dynamic_cast<const CChartBase*>(hit.chart.get());
+    if (!m_picture || !component)
+        return;
+    // The chart's place in the page picture: its sheet rectangle less the
+    // printable area's offsets.
+    CRect r = m_selectedChartRect;
+    r.OffsetRect(-m_geo.leftOffset, -m_geo.topOffset);
+    // The chart's frame lies on its right and bottom edges too.
+    m_picture->FillSolidRect(CRect(r.left, r.top, r.right + 1, r.bottom + 1), RGB(255, 255, 255));
+    {
+        ReportRun* run = Run();
+        CReportForm* form = controlForm ? controlForm : RunForm();
+        ILayoutServices* services = run ? &run->GetServices() : (form ? form->GetLayoutServices() : nullptr);
+        ChartExpressionFormScope expressionForm(services ? &services->GetExpressionContext() : nullptr);
+        chart.Draw(m_picture.get(), r.left, r.top, m_scale);
+    }
+    // The items lie on the chart in report units.
+    const long x = std::lround(r.left / m_scale);
+    const long y = std::lround(r.top / m_scale);
+    for (const auto& item : component->GetItems())
+        item->Draw(m_picture.get(), static_cast<double>(x), static_cast<double>(y), m_scale);
+    if (m_previewPage)
+        m_previewPage->SetPageImage(m_geo.pictureWidth, m_geo.pictureHeight, m_picture.get());
+    if (m_chartSelection) {
+        const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        viewport()->update(QRect(QPoint(m_chartSelection->left, m_chartSelection->top) - scroll,
+                                 QPoint(m_chartSelection->right, m_chartSelection->bottom) - scroll)
+                               .adjusted(-4, -4, 4, 4));
+    }
 }
 
 ReportRun* CPreview::Run() const {
@@ -312,6 +380,9 @@ void CPreview::NewPagePicture() {
     m_hitList.reset();
     m_lastError.Empty();
     m_itemSelection.reset();
+    m_chartSelection.reset();
+    m_selectedChart = nullptr;
+    m_selectedChartId.Empty();
 }
 
 void CPreview::BeginShownPage(ReportRun& run, int page) {

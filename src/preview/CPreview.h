@@ -33,6 +33,8 @@
 #include "repository/item/ItemOwner.h"
 
 class CEditItem;
+class CChart;
+class CChartBase;
 class CReportItem;
 class TFXDataTip;
 class CReportForm;
@@ -143,6 +145,24 @@ public:
     void AddChart(std::unique_ptr<CReportComponent> chart, const CRect& rect) override;
     const std::vector<HitChart>& GetCharts() const { return m_charts; }
 
+    // --- charts on the shown page ----------------------------------------
+    // The chart under the mouse (one of the registered copies) whose data
+    // point or category link a click follows; null when none.
+    CChartBase* GetHoverChart() const { return m_hoverChart; }
+    // The chart the chart menu acts on (inside a registered copy), the id
+    // of its component and its selection (scrolled-content coordinates).
+    CChart* GetSelectedChart() const { return m_selectedChart; }
+    const CString& GetSelectedChartId() const { return m_selectedChartId; }
+    std::optional<CRect> GetChartSelection() const { return m_chartSelection; }
+    // Drops both selections and the selected chart; then selects the first
+    // chart at the content point that allows changes in the viewer and has
+    // categories. False when there is none.
+    bool SelectChartAt(const QPoint& contentPoint);
+    // Draws the selected chart again into the page picture, after a chart
+    // command changed it, and puts a copy back into the report forms when
+    // the control prints what the viewer changed.
+    void RedrawSelectedChart();
+
     // --- in-place edit -----------------------------------------------------
     void StartTextEdit();
     // Writes an open edit back into both forms and shows the page again;
@@ -239,6 +259,17 @@ private:
     void PaintSelection(QPainter& painter) const;
     // The item selection becomes the edit item under the mouse.
     void SelectHoveredEditItem();
+    // The chart hit tests of a mouse move, and the data tip over a point.
+    void HoverCharts(const QPoint& contentPoint, const QPoint& viewPoint);
+    // The registered chart's filled chart; null when it holds none.
+    static CChart* ChartOf(const HitChart& hit);
+    // The chart's place in scrolled-content coordinates.
+    CRect ChartArea(const HitChart& hit) const;
+    // Follows the data-point and category links of the chart under the
+    // mouse; false without one.
+    bool FollowChartLinks();
+    // The right click over a chart that allows changes: the chart menu.
+    bool ShowChartMenuAt(const QPoint& contentPoint, const QPoint& globalPos);
 
     IPreviewOwner* m_owner = nullptr;
     CPreviewPage* m_previewPage = nullptr;
@@ -297,6 +328,14 @@ private:
     CReportItem* m_editedItem = nullptr;
     CString m_editedId;
     QRect m_editRect;
+    // The chart under the mouse and the selected chart point into the
+    // registered copies: both go when the lists are cleared.
+    CChartBase* m_hoverChart = nullptr;
+    CChart* m_selectedChart = nullptr;
+    CString m_selectedChartId;
+    // The selected chart's rectangle relative to the sheet, as registered.
+    CRect m_selectedChartRect;
+    std::optional<CRect> m_chartSelection;
     std::unique_ptr<TFXDataTip> m_dataTip;
     std::unique_ptr<PreviewCommands> m_commands;
     std::unique_ptr<PreviewContextMenu> m_contextMenu;

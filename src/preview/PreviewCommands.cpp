@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/CChart.h"
+#include "chart/CDataLabel.h"
+#include "chart/CLegend.h"
+#include "chart/csupporter/CGraph.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ReportRun.h"
 #include "platform/Notifier.h"
@@ -35,6 +39,48 @@ float CutRatio(int run, int base) {
         return 1.0f;
     return std::floor(static_cast<float>(run) / static_cast<float>(base) * 1000.0f) / 1000.0f;
 }
+
+// The graph type of a graph-type command; 0 for other commands.
+int GraphTypeOfCommand(UINT command) {
+    if (command >= 32806 && command <= 32814)
+        return static_cast<int>(command - 32805);
+    if (command == 32831)
+        return chart_type::kDoughnut;
+    return 0;
+}
+
+// The minor graph the chart was defined with comes back after a change
+// that dropped it.
+void RestoreDefinedMinorGraph(CChart& chart) {
+    if (chart.GetDefinedMinorGraphType() != chart_type::kNone) {
+        chart.SetMinorGraphType(chart.GetDefinedMinorGraphType());
+        chart.RemoveMinorGraph();
+    }
+}
+
+// A setting of the major graph changed for one drawing and put back after.
+class TemporaryGraphSetting {
+public:
+    TemporaryGraphSetting(CChart& chart, ChartGraphSetting setting, int value, bool apply)
+        : m_chart(chart), m_setting(setting), m_apply(apply) {
+        if (!m_apply)
+            return;
+        m_saved = chart.GetMajorGraphSetting(setting);
+        chart.SetMajorGraphSetting(setting, value);
+    }
+    ~TemporaryGraphSetting() {
+        if (m_apply)
+            m_chart.SetMajorGraphSetting(m_setting, m_saved);
+    }
+    TemporaryGraphSetting(const TemporaryGraphSetting&) = delete;
+    TemporaryGraphSetting& operator=(const TemporaryGraphSetting&) = delete;
+
+private:
+    CChart& m_chart;
+    ChartGraphSetting m_setting;
+    bool m_apply;
+    int m_saved = 0;
+};
 
 std::optional<float> AskPageZoom(float factor, double proposed) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -98,12 +144,54 @@ void PreviewCommands::Run(UINT command) {
         RestoreLoadedPageSetup();
         break;
     default:
-        // The chart menu's commands act on a chart picked in the view; the
+        // The chart menu's commands act on the chart picked in the view; the
         // rest are the control's.
-        if (command < 32806 || command > 32831)
+        if (command >= 32806 && command <= 32831)
+            ChangeSelectedChart(command);
+        else
             m_owner.RunCommand(command);
         break;
     }
+}
+
+void PreviewCommands::ChangeSelectedChart(UINT command) {
+    CChart* chart = m_view.GetSelectedChart();
+    if (!chart)
+        return;
+    if (const int type = GraphTypeOfCommand(command)) {
+        CGraph* before = chart->GetMajorGraph();
+        const int typeBefore = before ? before->GetType() : chart->GetMajorGraphType();
+        chart->ChangeChartType(type);
+        if (CGraph* major = chart->GetMajorGraph())
+            major->SetCurrentSubType(major->GetDefinedSubType());
+        RestoreDefinedMinorGraph(*chart);
+        // A graph drawn in its new type for the first time gets the look
+        // that type shows best, for this drawing only.
+        const TemporaryGraphSetting doughnut(*chart, ChartGraphSetting::DoughnutThickness, 50,
+                                             type == chart_type::kDoughnut &&
+                                                 typeBefore != chart_type::kDoughnut);
+        const TemporaryGraphSetting line(*chart, ChartGraphSetting::LineStyle, 1,
+                                         type == chart_type::kLine && typeBefore != chart_type::kLine);
+        const TemporaryGraphSetting radar(*chart, ChartGraphSetting::RadarRotation, 1,
+                                          type == chart_type::kRadar && typeBefore != chart_type::kRadar);
+        m_view.RedrawSelectedChart();
+        return;
+    }
+    if (command == 32815 || command == 32816) {
+        chart->SetDimension(command == 32815 ? 2 : 3);
+    } else if (command >= 32817 && command <= 32829) {
+        const int position = static_cast<int>(command - 32817);
+        if (CLegend* legend = chart->GetLegend())
+            legend->SetPosition(position);
+        if (position == 3)
+            RestoreDefinedMinorGraph(*chart);
+    } else if (command == 32830) {
+        if (CDataLabel* label = chart->GetDataLabel())
+            label->SetVisible(label->IsVisible() ? 0 : 1);
+    } else {
+        return;
+    }
+    m_view.RedrawSelectedChart();
 }
 
 void PreviewCommands::FitZoom(int zoom) {

@@ -54,6 +54,10 @@ public:
     // The value proposed by the page-zoom dialog: what makes the turned page
     // fit, or 1.0 while the page is turned as loaded.
     double ProposedPageZoom();
+    // The chart menu's commands (32806-32831) on the chart selected in the
+    // view: graph type, 2D/3D, legend position, data labels; the chart is
+    // drawn again in the page picture.
+    void ChangeSelectedChart(UINT command);
 
 private:
     ReportRun* CurrentRun() const;

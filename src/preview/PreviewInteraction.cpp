@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QWheelEvent>
 
+#include "chart/CChart.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ReportRun.h"
 #include "preview/CPreview.h"
@@ -16,6 +17,7 @@
 #include "preview/EditItem.h"
 #include "preview/PreviewLinks.h"
 #include "repository/CReportForm.h"
+#include "repository/component/CChartComponent.h"
 #include "repository/component/CReportComponent.h"
 #include "repository/item/CReportItem.h"
 
@@ -53,6 +55,34 @@ private:
 bool Contains(const CRect& r, const QPoint& sheetOrigin, const QPoint& p) {
     return r.left + sheetOrigin.x() <= p.x() && p.x() <= r.right + sheetOrigin.x() &&
            r.top + sheetOrigin.y() <= p.y() && p.y() <= r.bottom + sheetOrigin.y();
+}
+
+bool InChartArea(const CRect& area, const QPoint& p) {
+    return area.left <= p.x() && p.x() <= area.right && area.top <= p.y() && p.y() <= area.bottom;
+}
+
+bool HasEntries(const CStringArray* list) {
+    return list && list->GetSize() > 0;
+}
+
+// What a point of the chart needs for its link or its tip: values, and
+// category names (and series names when `withSeries`).
+bool HasPointData(const CChart& chart, bool withSeries) {
+    const ChartValueTable* values = chart.GetValueTable();
+    return values && !values->empty() && HasEntries(chart.GetCategoryNames()) &&
+           (!withSeries || HasEntries(chart.GetSeriesNames()));
+}
+
+// A link text of a chart as an expression of the chart's component (so
+// that it reads the point under the mouse); a text that parses to nothing
+// stays as it is.
+CString EvaluateChartLinkText(ILayoutServices* services, CChartBase& component, const CString& text) {
+    if (!services || text.IsEmpty())
+        return text;
+    std::unique_ptr<IParsedExpression> parsed = services->ParseExpression(text);
+    if (!parsed || !parsed->GetRoot())
+        return text;
+    return services->EvaluateFormExpression(&component, parsed->GetRoot());
 }
 
 // A Qt key as the control's key event reports it: a virtual key code.
@@ -117,6 +147,11 @@ void CPreview::ClearHitLists() {
     m_hoverItem = nullptr;
     m_hoverKind.Empty();
     m_editedItem = nullptr;
+    // The chart pointers go with the copies they point into.
+    m_hoverChart = nullptr;
+    m_selectedChart = nullptr;
+    m_selectedChartId.Empty();
+    m_chartSelection.reset();
     m_linkItems.clear();
     m_editItems.clear();
     m_charts.clear();
@@ -201,23 +236,136 @@ void CPreview::mouseMoveEvent(QMouseEvent* event) {
             break;
         }
     }
-    if (m_hoverKind == CString("LINK"))
+    HoverCharts(p, event->position().toPoint());
+    if (m_hoverKind == CString("LINK") || m_hoverChart)
         viewport()->setCursor(Qt::PointingHandCursor);
     else if (m_hoverKind.IsEmpty())
         viewport()->unsetCursor();
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
+CChart* CPreview::ChartOf(const HitChart& hit) {
+    const auto* component = dynamic_cast<const CChartBase*>(hit.chart.get());
+    return component ? dynamic_cast<CChart*>(component->GetChart()) : nullptr;
+}
+
+CRect CPreview::ChartArea(const HitChart& hit) const {
+    // The chart is drawn where its rectangle lies on the sheet: the area
+    // tested and the point handed to the chart share that one origin.
+    const QPoint sheet = GetSheetOrigin();
+    CRect area = hit.rect;
+    area.OffsetRect(sheet.x(), sheet.y());
+    return area;
+}
+
+void CPreview::HoverCharts(const QPoint& contentPoint, const QPoint& viewPoint) {
+    m_hoverChart = nullptr;
+    for (HitChart& hit : m_charts) {
+        auto* component = dynamic_cast<CChartBase*>(hit.chart.get());
+        CChart* chart = ChartOf(hit);
+        const CRect area = ChartArea(hit);
+        if (!chart || !InChartArea(area, contentPoint))
+            continue;
+        const POINT p{contentPoint.x() - area.left, contentPoint.y() - area.top};
+        if (component->HasDataLink() && HasPointData(*chart, true)) {
+            const auto [series, category] = chart->HitTest(p, m_scale);
+            if (series != -1) {
+                m_hoverChart = component;
+                component->SetLinkCategory(category);
+                component->SetLinkSeries(series);
+                break;
+            }
+        }
+        if (component->HasCategoryLink() && HasPointData(*chart, false)) {
+            const int category = chart->HitTestCategory(p, m_scale).first;
+            if (category != -1) {
+                m_hoverChart = component;
+                component->SetLinkCategory(category);
+                break;
+            }
+        }
+    }
+    // The data tip of the first chart with tips under the mouse.
+    for (HitChart& hit : m_charts) {
+        CChart* chart = ChartOf(hit);
+        const CRect area = ChartArea(hit);
+        if (!chart || !chart->GetToolTip() || !InChartArea(area, contentPoint) || !HasPointData(*chart, true))
+            continue;
+        const POINT p{contentPoint.x() - area.left, contentPoint.y() - area.top};
+        if (m_dataTip && chart->HitTest(p, m_scale).first != -1) {
+            CString text;
+            chart->GetToolTipText(text, p, m_scale);
+            m_dataTip->SetArmed(true);
+            m_dataTip->SetTip(viewport()->mapTo(this, viewPoint), text);
+            m_dataTip->SetArmed(false);
+        }
+        break;
+    }
+}
+
+bool CPreview::SelectChartAt(const QPoint& contentPoint) {
+    m_itemSelection.reset();
+    m_chartSelection.reset();
+    m_selectedChart = nullptr;
+    m_selectedChartId.Empty();
+    for (const HitChart& hit : m_charts) {
+        CChart* chart = ChartOf(hit);
+        const CRect area = ChartArea(hit);
+        if (!chart || !chart->GetViewerControl() || !HasEntries(chart->GetCategoryNames()) ||
+            !InChartArea(area, contentPoint))
+            continue;
+        m_itemSelection = area;
+        m_chartSelection = area;
+        m_selectedChart = chart;
+        m_selectedChartId = hit.chart->GetId();
+        m_selectedChartRect = hit.rect;
+        return true;
+    }
+    return false;
+}
+
+bool CPreview::FollowChartLinks() {
+    if (!m_hoverChart)
+        return false;
+    // Following a link may show another page, which drops the registered
+    // copies: the links are read before the first one is followed.
+    CChartBase& component = *m_hoverChart;
+    ReportRun* run = Run();
+    ILayoutServices* services = run ? &run->GetServices() : nullptr;
+    struct Link {
+        CString target, kind;
+        CMapStringToString arguments;
+    };
+    std::vector<Link> links;
+    auto evaluated = [&](const CString& target, const CString& kind, const CMapStringToString& arguments) {
+        Link link{EvaluateChartLinkText(services, component, target), kind, arguments};
+        for (auto& [name, value] : link.arguments)
+            value = EvaluateChartLinkText(services, component, value);
+        links.push_back(std::move(link));
+    };
+    if (component.HasDataLink())
+        evaluated(component.GetDataLinkTarget(), component.GetDataLinkType(), component.GetDataLinkArgs());
+    if (component.HasCategoryLink())
+        evaluated(component.GetCategoryLinkTarget(), component.GetCategoryLinkType(),
+                  component.GetCategoryLinkArgs());
+    m_hoverChart = nullptr;
+    for (const Link& link : links)
+        FollowLink(link.target, link.kind, link.arguments);
+    return true;
+}
+
 void CPreview::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton && (!m_hoverItem || m_hoverItem != m_editedItem)) {
-        m_itemSelection.reset();
+        SelectChartAt(ContentPoint(event->position().toPoint()));
         viewport()->update();
     }
     QAbstractScrollArea::mousePressEvent(event);
 }
 
 void CPreview::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !m_hoverItem && FollowChartLinks())
+        return;
     if (event->button() != Qt::LeftButton || !m_hoverItem) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
@@ -257,13 +405,15 @@ void CPreview::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CPreview::PaintSelection(QPainter& painter) const {
-    if (!m_itemSelection)
+    // The item selection in blue; a chart selection alone in white.
+    const std::optional<CRect>& shown = m_itemSelection ? m_itemSelection : m_chartSelection;
+    if (!shown)
         return;
+    const QColor color = m_itemSelection ? QColor(0, 0, 255) : QColor(255, 255, 255);
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QRect r = QRect(QPoint(m_itemSelection->left, m_itemSelection->top),
-                          QPoint(m_itemSelection->right, m_itemSelection->bottom))
-                        .translated(-scroll);
-    painter.setPen(QPen(QColor(0, 0, 255), 1));
+    const QRect r =
+        QRect(QPoint(shown->left, shown->top), QPoint(shown->right, shown->bottom)).translated(-scroll);
+    painter.setPen(QPen(color, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(r);
     // Handles at the corners and the middles of the edges.
@@ -272,10 +422,11 @@ void CPreview::PaintSelection(QPainter& painter) const {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             if (i != 1 || j != 1)
-                painter.fillRect(QRect(hx[i] - 2, hy[j] - 2, 5, 5), QColor(0, 0, 255));
+                painter.fillRect(QRect(hx[i] - 2, hy[j] - 2, 5, 5), color);
 }
 
 void CPreview::ShowItemRect(const CRect& rect) {
+    m_chartSelection.reset();
     m_itemSelection = CRect(static_cast<int>(rect.left * m_scale + m_geo.leftOffset),
                             static_cast<int>(rect.top * m_scale + m_geo.topOffset),
                             static_cast<int>(rect.right * m_scale + m_geo.leftOffset),

@@ -4,6 +4,9 @@
 #include <QString>
 #include <algorithm>
 
+#include "chart/CChart.h"
+#include "chart/CDataLabel.h"
+#include "chart/CLegend.h"
 #include "preview/PreviewCommands.h"
 #include "preview/ViewerInterfaces.h"
 #include "repository/CPageInfo.h"
@@ -134,6 +137,17 @@ std::unique_ptr<QMenu> BuildPageMenu(IPreviewOwner& owner, CReportForm* runForm,
     return menu;
 }
 
+ChartMenuState ChartMenuStateOf(const CChart& chart) {
+    ChartMenuState state;
+    state.majorType = chart.GetMajorGraphType();
+    state.minorType = chart.GetMinorGraphType();
+    state.dimension = chart.GetDimension();
+    state.legendPosition = chart.GetLegend() ? chart.GetLegend()->GetPosition() : 0;
+    state.seriesCount = chart.GetSeriesCount();
+    state.dataLabelVisible = chart.GetDataLabel() && chart.GetDataLabel()->IsVisible();
+    return state;
+}
+
 std::unique_ptr<QMenu> BuildChartMenu(const ChartMenuState& state, QWidget* parent) {
     auto menu = std::make_unique<QMenu>(parent);
     QMenu* types = menu->addMenu(QStringLiteral("Graph Type"));
@@ -199,6 +213,24 @@ void PreviewContextMenu::ShowPageMenu(IPreviewOwner& owner, CReportForm* runForm
     UINT chosen = 0;
     {
         std::unique_ptr<QMenu> menu = BuildPageMenu(owner, runForm, view);
+        if (QAction* action = menu->exec(globalPos))
+            chosen = action->data().toUInt();
+    }
+    m_ready = true;
+    if (chosen != 0)
+        m_commands.Run(chosen);
+}
+
+void PreviewContextMenu::ShowChartMenu(const ChartMenuState& state, QWidget* view, const QPoint& globalPos) {
+    if (!m_ready)
+        return;
+    m_ready = false;
+    UINT chosen = 0;
+    {
+        std::unique_ptr<QMenu> menu = BuildChartMenu(state, view);
+        // Items of the submenus reach the menu as triggered actions.
+        QObject::connect(menu.get(), &QMenu::triggered,
+                         [&chosen](QAction* action) { chosen = action->data().toUInt(); });
         if (QAction* action = menu->exec(globalPos))
             chosen = action->data().toUInt();
     }

@@ -12,6 +12,7 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+class CChart;
 class CReportForm;
 class ILocalizedTexts;
 class IPreviewOwner;
@@ -30,6 +31,9 @@ struct ChartMenuState {
     bool dataLabelVisible = false;
 };
 
+// The chart menu's state of a chart.
+ChartMenuState ChartMenuStateOf(const CChart& chart);
+
 // The page menu for the run form shown (null without one).
 std::unique_ptr<QMenu> BuildPageMenu(IPreviewOwner& owner, CReportForm* runForm, QWidget* parent = nullptr);
 std::unique_ptr<QMenu> BuildChartMenu(const ChartMenuState& state, QWidget* parent = nullptr);
@@ -47,6 +51,9 @@ public:
     // view is open, and only when the control's `popupmenu` property is on.
     void ShowPageMenu(IPreviewOwner& owner, CReportForm* runForm, QWidget* view, const QPoint& globalPos,
                       bool popupMenuOn);
+    // The chart menu of the selected chart, at the point (screen
+    // coordinates); the command chosen runs on that chart.
+    void ShowChartMenu(const ChartMenuState& state, QWidget* view, const QPoint& globalPos);
     // Off while a menu is being built or shown.
     bool IsReady() const { return m_ready; }
 

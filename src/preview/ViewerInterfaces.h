@@ -236,6 +236,9 @@ public:
     virtual void SetDrawingShownPage(bool drawing) = 0;
     // The control's `popupmenu` property: the view's context menu opens.
     virtual bool IsPopupMenuOn() const { return true; }
+    // "printViewerControl": what the chart menu changes goes into the
+    // report forms too, so that printing and export show it.
+    virtual bool IsPrintViewerControlOn() const { return false; }
 
     // What the view's mouse and keys ask of the control. Without a control
     // behind them they do nothing.

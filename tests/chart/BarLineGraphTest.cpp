@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GraphTestSupport.h"
 #include "chart/CAxis.h"
 #include "chart/CAxisController.h"
 #include "chart/CChart.h"
@@ -24,12 +25,11 @@
 
 namespace bar_line_graph_test {
 
-std::unique_ptr<CAxis> MakeGraphAxis(int type, CChart* chart) {
-    return std::make_unique<CAxis>(type, 1, 0x000000, 1, 1, CString("Arial"), 0, 10, 0x000000, CString(),
-                                   CString(), 0, 0, 1, CString("T"), CString("Arial"), 0, 12, 0x000000, 1, 1,
-                                   1, CString(), CString(), CString(), CString(), 1, 1, chart, 1, 1, 0, 0, 0,
-                                   1, 0, 0, 0, 1);
-}
+using graph_test_support::AttachAxisParts;
+using graph_test_support::LayOutAxes;
+using graph_test_support::MakeAutoAxisController;
+using graph_test_support::MakeCollectingLabel;
+using graph_test_support::SetNumberedTable;
 
 struct GraphSetup {
     int type = chart_type::kBar;
@@ -46,38 +46,13 @@ std::unique_ptr<CChart> MakeGraphChart(const GraphSetup& s) {
                                           CString(), CString(), 0, 0, 0, CString(), 0);
     ChartGraphList graphs;
     graphs.push_back(MakeGraphOfType(s.type, s.subtype, 20, 0, 1, 1, 4, 2, 1, 0, 1, chart.get()));
-    auto controller = std::make_unique<CAxisController>(chart.get());
-    ChartAxisList axes;
-    for (int i = 0; i < 4; ++i)
-        axes.push_back(MakeGraphAxis(i, chart.get()));
-    controller->SetAxes(std::move(axes));
-    auto label = std::make_unique<CDataLabel>(0, 1, ChartBoxStyle{CString("Arial"), 0, 10}, CString(),
-                                              CString(), 0, 0, 0, 0, 0, 1, 0, chart.get());
-    chart->AttachParts(std::move(graphs), std::move(controller), nullptr, std::move(label), nullptr,
-                       std::make_unique<CGrid>(1, 1, 0, 1, 0xC0C0C0, 1, 1), nullptr,
-                       std::make_unique<CHLineController>(chart.get()),
-                       std::make_unique<CVLineController>(chart.get()), nullptr);
-    const size_t categories = s.series.empty() ? 0 : s.series[0].size();
-    auto names = std::make_unique<CStringArray>();
-    for (size_t c = 0; c < categories; ++c)
-        names->Add(CString(("C" + std::to_string(c)).c_str()));
-    auto seriesNames = std::make_unique<CStringArray>();
-    auto values = std::make_unique<ChartValueTable>();
-    for (size_t i = 0; i < s.series.size(); ++i) {
-        seriesNames->Add(CString(("S" + std::to_string(i)).c_str()));
-        CStringArray column;
-        for (const std::string& v : s.series[i])
-            column.Add(CString(v.c_str()));
-        values->push_back(column);
-    }
+    AttachAxisParts(chart.get(), std::move(graphs), MakeAutoAxisController(chart.get()),
+                    MakeCollectingLabel(chart.get()));
     chart->SetMultiSeries(s.series.size() > 1 ? 1 : 0);
-    chart->SetDataTable(std::move(names), std::move(seriesNames), std::move(values));
+    SetNumberedTable(chart.get(), s.series, "C", "S");
     chart->SetSeriesGroupNames(std::make_unique<CStringArray>(CStringArray{"G"}));
     chart->GetMajorGraph()->PrepareData(1);
-    RecordingDC measure;
-    chart->SetPlotArea(std::make_unique<CRect>(0, 0, 500, 400));
-    chart->SetPlotRect(chart->GetAxisController()->LayoutAxes(&measure, *chart->GetPlotArea(), 1));
-    chart->GetAxisController()->ComputeGeometry();
+    LayOutAxes(chart.get(), CRect(0, 0, 500, 400));
     return chart;
 }
 

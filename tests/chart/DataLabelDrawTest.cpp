@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChartToolkitDrawSupport.h"
+#include "GraphTestSupport.h"
 #include "chart/CAxis.h"
 #include "chart/CAxisController.h"
 #include "chart/CCategoryLabel.h"
@@ -31,6 +32,14 @@
 #include "platform/RecordingDC.h"
 
 namespace data_label_draw_test {
+
+using graph_test_support::AttachAxisParts;
+using graph_test_support::Columns;
+using graph_test_support::ColumnsTable;
+using graph_test_support::LayOutAxes;
+using graph_test_support::MakeAutoAxisController;
+using graph_test_support::NumberedNames;
+using graph_test_support::SetNumberedTable;
 
 constexpr COLORREF kLabelBackground = 0x00E0FFFF;
 
@@ -278,19 +287,7 @@ TEST(PieLeaderLabels, BoxesOfOneSideNeverOverlap) {
             st.type = 1;
             chart->AttachParts(std::move(graphs), nullptr, nullptr, MakeLabel(st, chart.get()), nullptr,
                                nullptr, nullptr, nullptr, nullptr, std::make_unique<CColorInfo>());
-            auto names = std::make_unique<CStringArray>();
-            for (size_t c = 0; c < s.columns.front().size(); ++c)
-                names->Add(CString(("c" + std::to_string(c)).c_str()));
-            auto series = std::make_unique<CStringArray>();
-            auto values = std::make_unique<ChartValueTable>();
-            for (size_t n = 0; n < s.columns.size(); ++n) {
-                series->Add(CString(("s" + std::to_string(n)).c_str()));
-                CStringArray column;
-                for (const std::string& v : s.columns[n])
-                    column.Add(CString(v.c_str()));
-                values->push_back(column);
-            }
-            chart->SetDataTable(std::move(names), std::move(series), std::move(values));
+            SetNumberedTable(chart.get(), s.columns, "c", "s");
             chart->SetMultiSeries(s.multi ? 1 : 0);
             chart->SetPlotRect(std::make_unique<CRect>(20, 20, 580, 380));
             chart->GetMajorGraph()->PrepareData(1);
@@ -411,39 +408,16 @@ TEST(LineLabels, BoxesAtOneXNeverOverlap) {
                                           CString(), CString(), 0, 0, 0, CString(), 0);
     ChartGraphList graphs;
     graphs.push_back(MakeGraphOfType(chart_type::kLine, 0, 20, 0, 1, 1, 4, 2, 1, 0, 1, chart.get()));
-    auto controller = std::make_unique<CAxisController>(chart.get());
-    ChartAxisList axes;
-    for (int i = 0; i < 4; ++i)
-        axes.push_back(std::make_unique<CAxis>(i, 1, 0x000000, 1, 1, CString("Arial"), 0, 10, 0x000000,
-                                               CString(), CString(), 0, 0, 1, CString("T"), CString("Arial"),
-                                               0, 12, 0x000000, 1, 1, 1, CString(), CString(), CString(),
-                                               CString(), 1, 1, chart.get(), 1, 1, 0, 0, 0, 1, 0, 0, 0, 1));
-    controller->SetAxes(std::move(axes));
-    LabelStyle st;
-    chart->AttachParts(std::move(graphs), std::move(controller), nullptr, MakeLabel(st, chart.get()), nullptr,
-                       std::make_unique<CGrid>(1, 1, 0, 1, 0xC0C0C0, 1, 1), nullptr,
-                       std::make_unique<CHLineController>(chart.get()),
-                       std::make_unique<CVLineController>(chart.get()), nullptr);
-    const std::vector<std::vector<std::string>> series = {
+    AttachAxisParts(chart.get(), std::move(graphs), MakeAutoAxisController(chart.get()),
+                    MakeLabel(LabelStyle{}, chart.get()));
+    const Columns series = {
         {"100", "50", "3"}, {"101", "52", "3"}, {"99", "51", "2"}, {"100", "50", "1"}, {"98", "49", "0"}};
-    auto names = std::make_unique<CStringArray>(CStringArray{"A", "B", "C"});
-    auto seriesNames = std::make_unique<CStringArray>();
-    auto values = std::make_unique<ChartValueTable>();
-    for (size_t i = 0; i < series.size(); ++i) {
-        seriesNames->Add(CString(("S" + std::to_string(i)).c_str()));
-        CStringArray column;
-        for (const std::string& v : series[i])
-            column.Add(CString(v.c_str()));
-        values->push_back(column);
-    }
     chart->SetMultiSeries(1);
-    chart->SetDataTable(std::move(names), std::move(seriesNames), std::move(values));
+    chart->SetDataTable(std::make_unique<CStringArray>(CStringArray{"A", "B", "C"}),
+                        NumberedNames("S", series.size()), ColumnsTable(series));
     chart->SetSeriesGroupNames(std::make_unique<CStringArray>(CStringArray{"G"}));
     chart->GetMajorGraph()->PrepareData(1);
-    RecordingDC measure;
-    chart->SetPlotArea(std::make_unique<CRect>(0, 0, 500, 400));
-    chart->SetPlotRect(chart->GetAxisController()->LayoutAxes(&measure, *chart->GetPlotArea(), 1));
-    chart->GetAxisController()->ComputeGeometry();
+    LayOutAxes(chart.get(), CRect(0, 0, 500, 400));
     RecordingDC dc;
     chart->GetMajorGraph()->Draw(&dc, 0, 0, 1);
     dc.Clear();
@@ -592,37 +566,15 @@ std::unique_ptr<CChart> MakeSheetChart(const SheetChart& s, int w, int h) {
     ChartGraphList graphs;
     graphs.push_back(MakeGraphOfType(s.type, 0, 20, 0, 1, 1, 4, 2, 1, 0, 1, chart.get()));
     std::unique_ptr<CAxisController> controller;
-    if (s.type != chart_type::kPie) {
-        controller = std::make_unique<CAxisController>(chart.get());
-        ChartAxisList axes;
-        for (int i = 0; i < 4; ++i)
-            axes.push_back(std::make_unique<CAxis>(
-                i, 1, 0x000000, 1, 1, CString("Arial"), 0, 9, 0x000000, CString(), CString(), 0, 0, 1,
-                CString("T"), CString("Arial"), 0, 12, 0x000000, 1, 1, 1, CString(), CString(), CString(),
-                CString(), 1, 1, chart.get(), 1, 1, 0, 0, 0, 1, 0, 0, 0, 1));
-        controller->SetAxes(std::move(axes));
-    }
+    if (s.type != chart_type::kPie)
+        controller = MakeAutoAxisController(chart.get(), 9);
     LabelStyle st;
     st.type = s.labelType;
     st.leaders = s.leaders;
-    chart->AttachParts(std::move(graphs), std::move(controller), nullptr, MakeLabel(st, chart.get()), nullptr,
-                       std::make_unique<CGrid>(1, 1, 0, 1, 0xC0C0C0, 1, 1), nullptr,
-                       std::make_unique<CHLineController>(chart.get()),
-                       std::make_unique<CVLineController>(chart.get()), std::make_unique<CColorInfo>());
-    auto names = std::make_unique<CStringArray>();
-    for (size_t c = 0; c < s.series.front().size(); ++c)
-        names->Add(CString(("C" + std::to_string(c)).c_str()));
-    auto seriesNames = std::make_unique<CStringArray>();
-    auto values = std::make_unique<ChartValueTable>();
-    for (size_t i = 0; i < s.series.size(); ++i) {
-        seriesNames->Add(CString(("S" + std::to_string(i)).c_str()));
-        CStringArray column;
-        for (const std::string& v : s.series[i])
-            column.Add(CString(v.c_str()));
-        values->push_back(column);
-    }
+    AttachAxisParts(chart.get(), std::move(graphs), std::move(controller), MakeLabel(st, chart.get()),
+                    nullptr, std::make_unique<CColorInfo>());
     chart->SetMultiSeries(s.series.size() > 1 ? 1 : 0);
-    chart->SetDataTable(std::move(names), std::move(seriesNames), std::move(values));
+    SetNumberedTable(chart.get(), s.series, "C", "S");
     chart->SetSeriesGroupNames(std::make_unique<CStringArray>(CStringArray{"G"}));
     return chart;
 }

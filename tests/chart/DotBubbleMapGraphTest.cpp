@@ -13,8 +13,10 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "GraphTestSupport.h"
 #include "chart/CAxis.h"
 #include "chart/CAxisController.h"
 #include "chart/CChart.h"
@@ -34,7 +36,15 @@
 
 namespace dot_bubble_map_test {
 
-using Columns = std::vector<std::vector<std::string>>;
+using graph_test_support::AttachAxisParts;
+using graph_test_support::Columns;
+using graph_test_support::ColumnsTable;
+using graph_test_support::LayOutAxes;
+using graph_test_support::MakeAxisController;
+using graph_test_support::MakeCollectingLabel;
+using graph_test_support::MakeTestAxis;
+using graph_test_support::NumberedNames;
+using graph_test_support::TextArray;
 
 // No series colour: the trend line is the only stroke of this colour.
 constexpr COLORREF kTrendColour = RGB(250, 1, 2);
@@ -58,21 +68,6 @@ struct ScatterSetup {
     std::string tooltipExpression;
 };
 
-std::unique_ptr<CAxis> MakeAxis(int type, CChart* chart, const std::string& min, const std::string& max) {
-    const int autoRange = min.empty() ? 1 : 0;
-    return std::make_unique<CAxis>(type, 1, 0x000000, 1, 1, CString("Arial"), 0, 10, 0x000000, CString(),
-                                   CString(), 0, 0, 1, CString("T"), CString("Arial"), 0, 12, 0x000000, 1,
-                                   autoRange, autoRange, CString(max.c_str()), CString(min.c_str()),
-                                   CString(), CString(), 1, 1, chart, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1);
-}
-
-CStringArray ToArray(const std::vector<std::string>& texts) {
-    CStringArray out;
-    for (const std::string& t : texts)
-        out.Add(CString(t.c_str()));
-    return out;
-}
-
 // A 600 x 300 chart of the setup's data whose axes are scaled and then
 // mapped onto the setup's plot rectangle; tooltips on, no expression.
 std::unique_ptr<CChart> MakeChart(const ScatterSetup& s) {
@@ -85,41 +80,22 @@ std::unique_ptr<CChart> MakeChart(const ScatterSetup& s) {
     if (s.minor != chart_type::kNone)
         graphs.push_back(MakeGraphOfType(s.minor, 0, 20, 0, 1, s.linestyle, s.pointsize, 2, s.filltype, 0, 1,
                                          chart.get()));
-    auto controller = std::make_unique<CAxisController>(chart.get());
     ChartAxisList axes;
     for (int i = 0; i < 4; ++i)
-        axes.push_back(i == 0 ? MakeAxis(0, chart.get(), s.xMin, s.xMax) : MakeAxis(i, chart.get(), "", ""));
-    controller->SetAxes(std::move(axes));
-    auto label = std::make_unique<CDataLabel>(0, 1, ChartBoxStyle{CString("Arial"), 0, 10}, CString(),
-                                              CString(), 0, 0, 0, 0, 0, 1, 0, chart.get());
-    chart->AttachParts(std::move(graphs), std::move(controller), nullptr, std::move(label), nullptr,
-                       std::make_unique<CGrid>(1, 1, 0, 1, 0xC0C0C0, 1, 1), nullptr,
-                       std::make_unique<CHLineController>(chart.get()),
-                       std::make_unique<CVLineController>(chart.get()), nullptr);
-    auto seriesNames = std::make_unique<CStringArray>();
-    auto values = std::make_unique<ChartValueTable>();
-    for (size_t i = 0; i < s.series.size(); ++i) {
-        seriesNames->Add(CString(("S" + std::to_string(i)).c_str()));
-        values->push_back(ToArray(s.series[i]));
-    }
+        axes.push_back(i == 0 ? MakeTestAxis(0, chart.get(), 10, s.xMin, s.xMax)
+                              : MakeTestAxis(i, chart.get()));
+    AttachAxisParts(chart.get(), std::move(graphs), MakeAxisController(chart.get(), std::move(axes)),
+                    MakeCollectingLabel(chart.get()));
     chart->SetMultiSeries(s.series.size() > 1 ? 1 : 0);
-    chart->SetDataTable(std::make_unique<CStringArray>(ToArray(s.names)), std::move(seriesNames),
-                        std::move(values));
-    if (s.extra) {
-        auto extra = std::make_unique<ChartValueTable>();
-        for (const auto& column : *s.extra)
-            extra->push_back(ToArray(column));
-        chart->SetExtraValueTable(std::move(extra));
-    }
+    chart->SetDataTable(std::make_unique<CStringArray>(TextArray(s.names)),
+                        NumberedNames("S", s.series.size()), ColumnsTable(s.series));
+    if (s.extra)
+        chart->SetExtraValueTable(ColumnsTable(*s.extra));
     chart->SetSeriesGroupNames(std::make_unique<CStringArray>(CStringArray{"G"}));
     chart->GetMajorGraph()->PrepareData(1);
     if (s.minor != chart_type::kNone)
         chart->GetGraphs()[1]->PrepareData(0);
-    RecordingDC measure;
-    chart->SetPlotArea(std::make_unique<CRect>(0, 0, 600, 300));
-    chart->SetPlotRect(chart->GetAxisController()->LayoutAxes(&measure, *chart->GetPlotArea(), 1));
-    chart->SetPlotRect(std::make_unique<CRect>(s.plot));
-    chart->GetAxisController()->ComputeGeometry();
+    LayOutAxes(chart.get(), CRect(0, 0, 600, 300), s.plot);
     return chart;
 }
 
@@ -361,6 +337,31 @@ TEST(DotGraph, AMinorGraphOfTheSameTypeTakesItsSeries) {
     }
 }
 
+// Draws the chart's major graph with a thin solid trend line and returns
+// the strokes of the trend colour.
+std::vector<PathBox> DrawnTrendLines(CChart& chart) {
+    CGraph* graph = chart.GetMajorGraph();
+    graph->SetTrendLine(1);
+    graph->SetTrendLineThickness(1);
+    graph->SetTrendLineStyle(1);
+    graph->SetTrendLineColor(kTrendColour);
+    RecordingDC dc;
+    graph->Draw(&dc, 0, 0, 1);
+    std::vector<PathBox> trend;
+    for (const PathBox& p : RecordedPaths(dc, "StrokePath "))
+        if (p.colour == Hex(kTrendColour))
+            trend.push_back(p);
+    return trend;
+}
+
+// Where the axes put the line y = a + b x at the category axis's scale
+// minimum and maximum.
+std::pair<POINT, POINT> FitEnds(CChart& chart, double a, double b) {
+    CAxis* xAxis = chart.GetAxisController()->GetAxis(0);
+    const double x0 = xAxis->GetScaleMin(), x1 = xAxis->GetScaleMax();
+    return {AxisPoint(chart, x0, a + b * x0), AxisPoint(chart, x1, a + b * x1)};
+}
+
 // Trend lines: drawn for one 2D series of several categories, fitted over
 // the categories whose name is a number, from the category axis's scale
 // minimum to its maximum.
@@ -402,23 +403,11 @@ TEST(DotGraph, TrendLineFitsTheNumericPointsAcrossTheAxis) {
         setup.linestyle = 0; // no joins or crosses: the trend line is the only stroke
         setup.extra = Columns(c.series.size(), std::vector<std::string>(c.names.size(), "1"));
         auto chart = MakeChart(setup);
-        CGraph* graph = chart->GetMajorGraph();
-        graph->SetTrendLine(1);
-        graph->SetTrendLineThickness(1);
-        graph->SetTrendLineStyle(1);
-        graph->SetTrendLineColor(kTrendColour);
-        RecordingDC dc;
-        graph->Draw(&dc, 0, 0, 1);
-        std::vector<PathBox> trend;
-        for (const PathBox& p : RecordedPaths(dc, "StrokePath "))
-            if (p.colour == Hex(kTrendColour))
-                trend.push_back(p);
+        const std::vector<PathBox> trend = DrawnTrendLines(*chart);
         ASSERT_EQ(trend.size(), c.drawn ? 1u : 0u) << c.what;
         if (!c.drawn)
             continue;
-        CAxis* xAxis = chart->GetAxisController()->GetAxis(0);
-        const double x0 = xAxis->GetScaleMin(), x1 = xAxis->GetScaleMax();
-        const POINT p0 = AxisPoint(*chart, x0, c.a + c.b * x0), p1 = AxisPoint(*chart, x1, c.a + c.b * x1);
+        const auto [p0, p1] = FitEnds(*chart, c.a, c.b);
         EXPECT_EQ(trend[0].left, std::min(p0.x, p1.x)) << c.what;
         EXPECT_EQ(trend[0].right, std::max(p0.x, p1.x)) << c.what;
         EXPECT_EQ(trend[0].top, std::min(p0.y, p1.y)) << c.what;
@@ -452,21 +441,9 @@ TEST(DotGraph, TrendLineMatchesNumpysFit) {
         setup.extra = Columns{std::vector<std::string>(names.size(), "1")};
         setup.linestyle = 0;
         auto chart = MakeChart(setup);
-        CGraph* graph = chart->GetMajorGraph();
-        graph->SetTrendLine(1);
-        graph->SetTrendLineThickness(1);
-        graph->SetTrendLineStyle(1);
-        graph->SetTrendLineColor(kTrendColour);
-        RecordingDC dc;
-        graph->Draw(&dc, 0, 0, 1);
-        std::vector<PathBox> trend;
-        for (const PathBox& p : RecordedPaths(dc, "StrokePath "))
-            if (p.colour == Hex(kTrendColour))
-                trend.push_back(p);
+        const std::vector<PathBox> trend = DrawnTrendLines(*chart);
         ASSERT_EQ(trend.size(), 1u) << type;
-        CAxis* xAxis = chart->GetAxisController()->GetAxis(0);
-        const double x0 = xAxis->GetScaleMin(), x1 = xAxis->GetScaleMax();
-        const POINT p0 = AxisPoint(*chart, x0, a + b * x0), p1 = AxisPoint(*chart, x1, a + b * x1);
+        const auto [p0, p1] = FitEnds(*chart, a, b);
         // The rising line runs from the bottom left to the top right.
         ASSERT_GT(b, 0);
         EXPECT_EQ(trend[0].left, p0.x) << type;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChartToolkitDrawSupport.h"
+#include "GraphTestSupport.h"
 #include "chart/CAxis.h"
 #include "chart/CAxisController.h"
 #include "chart/CCategoryLabel.h"
@@ -34,7 +35,17 @@
 
 namespace doughnut_radar_stock_test {
 
-using Columns = std::vector<std::vector<std::string>>; // [series][category]
+using graph_test_support::AttachAxisParts;
+using graph_test_support::Columns;
+using graph_test_support::ExpectedSlice;
+using graph_test_support::ExpectedSliceAt;
+using graph_test_support::ExpectedToolTip;
+using graph_test_support::LayOutAxes;
+using graph_test_support::MakeAutoAxisController;
+using graph_test_support::MakeCollectingLabel;
+using graph_test_support::Sector;
+using graph_test_support::SectorOf;
+using graph_test_support::SetNumberedTable;
 
 const COLORREF kWhite = RGB(255, 255, 255);
 
@@ -48,25 +59,6 @@ void ExpectAreaSheet(RasterDC& sheet, const std::string& name) {
 
 COLORREF SeriesColour(int i) {
     return DefaultChartSeriesColors()[static_cast<size_t>(i % 30)];
-}
-
-void SetTable(CChart* chart, const Columns& columns, const char* categoryPrefix,
-              const std::vector<std::string>& seriesNames = {}) {
-    const size_t categories = columns.empty() ? 0 : columns.front().size();
-    auto names = std::make_unique<CStringArray>();
-    for (size_t c = 0; c < categories; ++c)
-        names->Add(CString((categoryPrefix + std::to_string(c)).c_str()));
-    auto series = std::make_unique<CStringArray>();
-    auto values = std::make_unique<ChartValueTable>();
-    for (size_t n = 0; n < columns.size(); ++n) {
-        series->Add(
-            CString(n < seriesNames.size() ? seriesNames[n].c_str() : ("S" + std::to_string(n)).c_str()));
-        CStringArray column;
-        for (const std::string& v : columns[n])
-            column.Add(CString(v.c_str()));
-        values->push_back(column);
-    }
-    chart->SetDataTable(std::move(names), std::move(series), std::move(values));
 }
 
 // --- Doughnut charts ---------------------------------------------------------------
@@ -102,7 +94,7 @@ DoughnutChart MakeDoughnutChart(const DoughnutSetup& s) {
                                                   CString(), 0, 1, 0, 0, 0, 0, 0, chart);
     chart->AttachParts(std::move(graphs), nullptr, nullptr, std::move(dataLabel), std::move(label), nullptr,
                        nullptr, nullptr, nullptr, std::make_unique<CColorInfo>());
-    SetTable(chart, s.columns, "c");
+    SetNumberedTable(chart, s.columns, "c", "S");
     chart->SetMultiSeries(s.grid ? 1 : 0);
     chart->SetPlotRect(std::make_unique<CRect>(s.plot));
     out.graph = dynamic_cast<CDoughnutGraph*>(chart->GetMajorGraph());
@@ -113,39 +105,11 @@ DoughnutChart MakeDoughnutChart(const DoughnutSetup& s) {
     return out;
 }
 
-struct Sector {
-    double cx, cy, r, start, end;
-};
-
-Sector SectorOf(const CPieGraph::SliceRecord& record, double scale) {
-    const RectD& rc = record.rect;
-    return {(rc.GetX() + rc.GetWidth() / 2) * scale, (rc.GetY() + rc.GetHeight() / 2) * scale,
-            rc.GetWidth() / 2 * scale, record.angles.GetStart(), record.angles.GetEnd()};
-}
-
 // The point at `fraction` of the radius out along the sector's mid angle.
 POINT MidAnglePoint(const Sector& s, double fraction) {
     const double mid = (s.start + s.end) / 2 * M_PI / 180;
     return POINT{static_cast<int>(std::lround(s.cx + fraction * s.r * std::sin(mid))),
                  static_cast<int>(std::lround(s.cy - fraction * s.r * std::cos(mid)))};
-}
-
-// 1 inside the whole sector (hole included), 0 outside, -1 too close to an
-// edge to call.
-int ClassifySector(const Sector& s, double px, double py, double margin) {
-    const double dx = px - s.cx, dy = py - s.cy;
-    const double d = std::hypot(dx, dy);
-    if (std::fabs(d - s.r) < margin || d < margin)
-        return -1;
-    if (d > s.r)
-        return 0;
-    double a = std::atan2(dx, -dy) * 180 / M_PI;
-    if (a < 0)
-        a += 360;
-    for (double edge : {s.start, s.end})
-        if (std::fabs(std::remainder(a - edge, 360.0)) * M_PI / 180 * d < margin)
-            return -1;
-    return (a > s.start && a < s.end) ? 1 : 0;
 }
 
 TEST(DoughnutGraph, RingThicknessDecidesTheHole) {
@@ -264,38 +228,25 @@ TEST(DoughnutGraph, HitTestsAndTooltipsFollowTheSectors) {
             RasterDC raster(900, 900);
             dc.graph->Draw(&raster, 0, 0, scale);
             const CRect plot = *dc.chart->GetPlotRect();
-            const auto& records = dc.graph->GetSliceRecords();
-            const int series = std::max(1, dc.graph->GetSeriesCount());
             const int step = static_cast<int>(7 * scale);
             int hits = 0, holeHits = 0;
             for (int py = static_cast<int>(plot.top * scale) + 1; py < plot.bottom * scale; py += step)
                 for (int px = static_cast<int>(plot.left * scale) + 1; px < plot.right * scale; px += step) {
-                    GraphHit want{-1, -1};
-                    bool unsure = false, inHole = false;
-                    for (size_t i = 0; i < records.size(); ++i) {
-                        if (records[i].angles.GetStart() == records[i].angles.GetEnd())
-                            continue;
-                        const Sector sector = SectorOf(records[i], scale);
-                        const int k = ClassifySector(sector, px, py, 1.5 * scale);
-                        unsure = unsure || k < 0;
-                        if (k == 1 && want.first < 0) {
-                            want = {static_cast<int>(i) % series, static_cast<int>(i) / series};
-                            inHole = std::hypot(px - sector.cx, py - sector.cy) < sector.r * 0.45;
-                        }
-                    }
-                    if (unsure)
+                    const ExpectedSlice expected = ExpectedSliceAt(*dc.graph, px, py, scale);
+                    if (expected.unsure)
                         continue;
+                    const GraphHit want = expected.hit;
+                    bool inHole = false;
+                    if (expected.record >= 0) {
+                        const Sector sector = SectorOf(
+                            dc.graph->GetSliceRecords()[static_cast<size_t>(expected.record)], scale);
+                        inHole = std::hypot(px - sector.cx, py - sector.cy) < sector.r * 0.45;
+                    }
                     ASSERT_EQ(dc.graph->HitTest(POINT{px, py}, scale), want)
                         << px << "," << py << " x" << scale;
                     CString tip;
                     dc.graph->GetToolTipText(tip, POINT{px, py}, scale);
-                    const std::string wantTip =
-                        want.first < 0
-                            ? std::string()
-                            : dc.graph
-                                  ->GetToolTipTexts()[static_cast<size_t>(want.second * series + want.first)]
-                                  .ToUtf8();
-                    ASSERT_EQ(tip.ToUtf8(), wantTip) << px << "," << py;
+                    ASSERT_EQ(tip.ToUtf8(), ExpectedToolTip(*dc.graph, want)) << px << "," << py;
                     hits += want.first >= 0;
                     holeHits += inHole;
                 }
@@ -349,13 +300,6 @@ TEST(DoughnutGraph, ReferenceSheet) {
 
 // --- Charts with a value axis (radar, stock) ---------------------------------------
 
-std::unique_ptr<CAxis> MakeValueAxis(int type, CChart* chart) {
-    return std::make_unique<CAxis>(type, 1, 0x000000, 1, 1, CString("Arial"), 0, 10, 0x000000, CString(),
-                                   CString(), 0, 0, 1, CString("T"), CString("Arial"), 0, 12, 0x000000, 1, 1,
-                                   1, CString(), CString(), CString(), CString(), 1, 1, chart, 1, 1, 0, 0, 0,
-                                   1, 0, 0, 0, 1);
-}
-
 struct AxisSetup {
     int type = chart_type::kRadar;
     Columns columns;
@@ -375,27 +319,15 @@ std::unique_ptr<CChart> MakeAxisChart(const AxisSetup& s) {
                                           s.tooltip, CString(), CString(), 0, 0, 0, CString(), 0);
     ChartGraphList graphs;
     graphs.push_back(MakeGraphOfType(s.type, 0, 20, 0, 1, 1, 6, 2, 1, 0, 1, chart.get()));
-    auto controller = std::make_unique<CAxisController>(chart.get());
-    ChartAxisList axes;
-    for (int i = 0; i < 4; ++i)
-        axes.push_back(MakeValueAxis(i, chart.get()));
-    controller->SetAxes(std::move(axes));
-    auto label = std::make_unique<CDataLabel>(s.dataLabelType, 1, ChartBoxStyle{CString("Arial"), 0, 10},
-                                              CString(), CString(), 0, 0, 0, 0, 0, 1, 0, chart.get());
     auto names = std::make_unique<CCategoryLabel>(chart.get());
     names->SetVisible(s.categoryLabel ? 1 : 0);
-    chart->AttachParts(std::move(graphs), std::move(controller), nullptr, std::move(label), std::move(names),
-                       std::make_unique<CGrid>(1, 1, 0, 1, 0xC0C0C0, 1, 1), nullptr,
-                       std::make_unique<CHLineController>(chart.get()),
-                       std::make_unique<CVLineController>(chart.get()), nullptr);
+    AttachAxisParts(chart.get(), std::move(graphs), MakeAutoAxisController(chart.get()),
+                    MakeCollectingLabel(chart.get(), s.dataLabelType), std::move(names));
     chart->SetMultiSeries(s.columns.size() > 1 ? 1 : 0);
-    SetTable(chart.get(), s.columns, s.categoryPrefix, s.seriesNames);
+    SetNumberedTable(chart.get(), s.columns, s.categoryPrefix, "S", s.seriesNames);
     chart->SetSeriesGroupNames(std::make_unique<CStringArray>(CStringArray{"G"}));
     chart->GetMajorGraph()->PrepareData(1);
-    RecordingDC measure;
-    chart->SetPlotArea(std::make_unique<CRect>(s.area));
-    chart->SetPlotRect(chart->GetAxisController()->LayoutAxes(&measure, *chart->GetPlotArea(), 1));
-    chart->GetAxisController()->ComputeGeometry();
+    LayOutAxes(chart.get(), s.area);
     return chart;
 }
 

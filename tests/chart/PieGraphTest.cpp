@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChartToolkitDrawSupport.h"
+#include "GraphTestSupport.h"
 #include "chart/CAxisController.h"
 #include "chart/CCategoryLabel.h"
 #include "chart/CChart.h"
@@ -29,6 +30,13 @@
 #include "platform/RecordingDC.h"
 
 namespace pie_graph_test {
+
+using graph_test_support::ExpectedSlice;
+using graph_test_support::ExpectedSliceAt;
+using graph_test_support::ExpectedToolTip;
+using graph_test_support::Sector;
+using graph_test_support::SectorOf;
+using graph_test_support::SetNumberedTable;
 
 struct PieSetup {
     std::vector<std::vector<std::string>> columns; // [series][category]
@@ -71,20 +79,7 @@ PieChart MakePieChart(const PieSetup& s) {
                                                  0, 0, 0, 0, chart);
     chart->AttachParts(std::move(graphs), nullptr, nullptr, std::move(dataLabel), std::move(label), nullptr,
                        nullptr, nullptr, nullptr, std::make_unique<CColorInfo>());
-    const size_t categories = s.columns.empty() ? 0 : s.columns.front().size();
-    auto names = std::make_unique<CStringArray>();
-    for (size_t c = 0; c < categories; ++c)
-        names->Add(CString(("c" + std::to_string(c)).c_str()));
-    auto series = std::make_unique<CStringArray>();
-    auto values = std::make_unique<ChartValueTable>();
-    for (size_t n = 0; n < s.columns.size(); ++n) {
-        series->Add(CString(("s" + std::to_string(n)).c_str()));
-        CStringArray column;
-        for (const std::string& v : s.columns[n])
-            column.Add(CString(v.c_str()));
-        values->push_back(column);
-    }
-    chart->SetDataTable(std::move(names), std::move(series), std::move(values));
+    SetNumberedTable(chart, s.columns, "c", "s");
     chart->SetMultiSeries(s.multiSeries ? 1 : 0);
     chart->SetPlotRect(std::make_unique<CRect>(s.plot));
     out.pie = static_cast<CPieGraph*>(chart->GetMajorGraph());
@@ -95,75 +90,26 @@ PieChart MakePieChart(const PieSetup& s) {
     return out;
 }
 
-// The rim-to-centre geometry of one recorded slice, scaled.
-struct Sector {
-    double cx, cy, r, start, end;
-};
-
-Sector SectorOf(const CPieGraph::SliceRecord& record, double scale) {
-    const RectD& rc = record.rect;
-    return {(rc.GetX() + rc.GetWidth() / 2) * scale, (rc.GetY() + rc.GetHeight() / 2) * scale,
-            rc.GetWidth() / 2 * scale, record.angles.GetStart(), record.angles.GetEnd()};
-}
-
-// Chart degrees of a point seen from the centre: 0 at 12 o'clock, clockwise.
-double ChartAngle(double dx, double dy) {
-    double a = std::atan2(dx, -dy) * 180 / M_PI;
-    return a < 0 ? a + 360 : a;
-}
-
-// 1 inside, 0 outside, -1 too close to an edge to call.
-int Classify(const Sector& s, double px, double py, double margin) {
-    const double dx = px - s.cx, dy = py - s.cy;
-    const double d = std::hypot(dx, dy);
-    if (std::fabs(d - s.r) < margin || d < margin)
-        return -1;
-    if (d > s.r)
-        return 0;
-    const double a = ChartAngle(dx, dy);
-    for (double edge : {s.start, s.end}) {
-        const double gap = std::fabs(std::remainder(a - edge, 360.0)) * M_PI / 180 * d;
-        if (gap < margin)
-            return -1;
-    }
-    return (a > s.start && a < s.end) ? 1 : 0;
-}
-
 // Every point of a grid over the plot answers the slice whose recorded
 // sector holds it, and the tooltip of that slice.
 void ExpectHitsMatchRecords(PieChart& pc, double scale) {
     const CRect plot = *pc.chart->GetPlotRect();
-    const auto& records = pc.pie->GetSliceRecords();
-    const int series = std::max(1, pc.pie->GetSeriesCount());
     // The same points of the chart at either scale, about 1,100 of them.
     const int step = static_cast<int>(9 * scale);
     int hits = 0;
     for (int py = static_cast<int>(plot.top * scale) - 6; py < plot.bottom * scale + 6; py += step) {
         for (int px = static_cast<int>(plot.left * scale) - 6; px < plot.right * scale + 6; px += step) {
-            GraphHit expected{-1, -1};
-            bool unsure = false;
-            for (size_t i = 0; i < records.size(); ++i) {
-                if (records[i].angles.GetStart() == records[i].angles.GetEnd())
-                    continue;
-                const int k = Classify(SectorOf(records[i], scale), px, py, 1.5 * scale);
-                unsure = unsure || k < 0;
-                if (k == 1 && expected.first < 0)
-                    expected = {static_cast<int>(i) % series, static_cast<int>(i) / series};
-            }
+            const ExpectedSlice expected = ExpectedSliceAt(*pc.pie, px, py, scale);
             const bool outsidePlot = px < plot.left * scale || py < plot.top * scale ||
                                      px > plot.right * scale || py > plot.bottom * scale;
-            if (unsure && !outsidePlot)
+            if (expected.unsure && !outsidePlot)
                 continue;
             const GraphHit hit = pc.pie->HitTest(POINT{px, py}, scale);
-            const GraphHit want = outsidePlot ? GraphHit{-1, -1} : expected;
+            const GraphHit want = outsidePlot ? GraphHit{-1, -1} : expected.hit;
             ASSERT_EQ(hit, want) << "point " << px << "," << py << " scale " << scale;
             CString tip;
             pc.pie->GetToolTipText(tip, POINT{px, py}, scale);
-            const CString wantTip =
-                want.first < 0
-                    ? CString()
-                    : pc.pie->GetToolTipTexts()[static_cast<size_t>(want.second * series + want.first)];
-            ASSERT_EQ(tip.ToUtf8(), wantTip.ToUtf8()) << "point " << px << "," << py;
+            ASSERT_EQ(tip.ToUtf8(), ExpectedToolTip(*pc.pie, want)) << "point " << px << "," << py;
             hits += want.first >= 0;
         }
     }

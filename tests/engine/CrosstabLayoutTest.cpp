@@ -301,22 +301,29 @@ TEST(CrosstabLayout, HeaderAndFooterBands) {
     zeltest::ExpectDump(run.dump.Text(), "crosstab_header_footer_bands.dump");
 }
 
+// Exports the sales crosstab, counted into pages, to the file at path:
+// `run` builds the exporter and runs it, true when it succeeds.
+template <typename RunExporter> void ExportSalesCrosstab(const std::string& path, RunExporter run) {
+    zeltest::LayoutRun loaded(zeltest::CrosstabReportText(SalesCrosstab()));
+    ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
+    loaded.AddCsvText("Q", kSales);
+    std::unique_ptr<ReportRun> report = zeltest::MakeCountedRun(loaded);
+    zeltest::EngineTestContext context;
+    context.exportFileName = CString::FromUtf8(path);
+    CString error;
+    ASSERT_TRUE(run(*report, context, error)) << error.ToUtf8();
+}
+
 // The text export takes the crosstab's cells as laid out: one line per row
 // of cells, the header texts first, read back by python's csv module as
 // TAB-separated UTF-16.
 TEST(CrosstabLayout, ExportsAsText) {
     ZEL_REQUIRE_PYTHON_MODULE("csv");
-    std::string text = zeltest::CrosstabReportText(SalesCrosstab());
-    zeltest::LayoutRun loaded(text);
-    ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-    loaded.AddCsvText("Q", kSales);
-    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
-    zeltest::EngineTestContext context;
     zeltest::ScratchFolder scratch;
-    context.exportFileName = CString::FromUtf8(scratch / "pivot.csv");
-    ExportText exporter(*run, CString("Text"), context);
-    CString error;
-    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    ASSERT_NO_FATAL_FAILURE(ExportSalesCrosstab(
+        scratch / "pivot.csv", [](ReportRun& run, zeltest::EngineTestContext& context, CString& error) {
+            return ExportText(run, CString("Text"), context).Run(error);
+        }));
     const zeltest::ProcessResult rows =
         zeltest::RunProgram({zeltest::PythonProgram(), "-c",
                              "import csv, sys\n"
@@ -334,17 +341,12 @@ TEST(CrosstabLayout, ExportsAsText) {
 // A PDF reader finds the pivot's headers and values on the page, each row's
 // texts on one line in column order.
 TEST(CrosstabLayout, ExportsAsPdf) {
-    zeltest::LayoutRun loaded(zeltest::CrosstabReportText(SalesCrosstab()));
-    ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-    loaded.AddCsvText("Q", kSales);
-    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
-    zeltest::EngineTestContext context;
     zeltest::ScratchFolder scratch;
     const std::string pdf = scratch / "pivot.pdf";
-    context.exportFileName = CString::FromUtf8(pdf);
-    ExportPDF exporter(*run, context);
-    CString error;
-    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    ASSERT_NO_FATAL_FAILURE(
+        ExportSalesCrosstab(pdf, [](ReportRun& run, zeltest::EngineTestContext& context, CString& error) {
+            return ExportPDF(run, context).Run(error);
+        }));
     const zeltest::ProcessResult text = zeltest::RunProgram({"pdftotext", "-layout", pdf, "-"});
     ASSERT_EQ(text.status, 0) << text.errors;
     auto squeezed = [](const std::string& line) {
@@ -366,17 +368,13 @@ TEST(CrosstabLayout, ExportsAsPdf) {
 // totals as numbers at their row and column.
 TEST(CrosstabLayout, ExportsAsXls) {
     ZEL_REQUIRE_PYTHON_MODULE("xlrd");
-    zeltest::LayoutRun loaded(zeltest::CrosstabReportText(SalesCrosstab()));
-    ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-    loaded.AddCsvText("Q", kSales);
-    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
-    zeltest::EngineTestContext context;
     zeltest::ScratchFolder scratch;
-    context.exportFileName = CString::FromUtf8(scratch / "pivot.xls");
-    ExportExcel exporter(context, *run, 1, run->GetPageCount(), GeometryOfForm(run->GetForm(), 1.0), 1.0,
-                         CString("Excel"), false);
-    CString error;
-    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    ASSERT_NO_FATAL_FAILURE(ExportSalesCrosstab(
+        scratch / "pivot.xls", [](ReportRun& run, zeltest::EngineTestContext& context, CString& error) {
+            return ExportExcel(context, run, 1, run.GetPageCount(), GeometryOfForm(run.GetForm(), 1.0), 1.0,
+                               CString("Excel"), false)
+                .Run(error);
+        }));
     const zeltest::ProcessResult dump = zeltest::RunProgram(
         {zeltest::PythonProgram(), std::string(ZEL_TEST_DATA_DIR) + "/XLS/xls_layout_dump.py",
          scratch / "pivot.xls"});

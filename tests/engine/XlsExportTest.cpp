@@ -166,6 +166,19 @@ std::string PicturesDefinition() {
       <Item id="CODE" type="BARCODE" x1="70" y1="0" x2="280" y2="40" border="0" barcodetype="5" barheightoption="0" font="0"><ItemValue>ZEL-128-42</ItemValue></Item>
       <Item id="BOX" type="RECTANGLE" x1="300" y1="0" x2="400" y2="40" thickness="2" border="0" transparent="false" bgcolor="220.235.255"><ItemValue/></Item>
       <Item id="RULE" type="LINE" x1="10" y1="50" x2="400" y2="50" thickness="1" linetype="0" border="0"><ItemValue/></Item>
+      <Comp type="CHART" id="AMOUNTS" sqlid="T" rx="410" ry="0" rwidth="80" rheight="40" ly="0" categorycolumnname="NAME"
+            majorgraphtype="1" dimension="2">
+        <ValueColumn name="AMOUNT" alias="Amount"/>
+        <Graph type="1" subtype="0" linestyle="1" bargap="20" bargroupgap="0" linethickness="1" pointsize="4" pointstyle="0" filltype="1"/>
+        <Axis type="0" labelvisible="false"><LabelExpression/><Title/></Axis>
+        <Axis type="1" labelvisible="true" labelfontname="Arial" labelfontsize="6" labelcolor="0.0.0" thickness="1" color="0.0.0" automax="true" automin="true"><LabelExpression/><Title/></Axis>
+        <Axis type="2"><LabelExpression/><Title/></Axis>
+        <Axis type="3"><LabelExpression/><Title/></Axis>
+        <ChartTitle visible="false"><Expression/></ChartTitle>
+        <Label><Expression/></Label>
+        <Grid horizontalvisible="true"/>
+        <Legend position="0"><Expression/></Legend>
+      </Comp>
     </Band>
     <Band id="MP" title="Main" top="60" height="100">
 )" + OrderLines(100) + R"(    </Band>
@@ -212,7 +225,8 @@ TEST(XlsExportPictures, EveryPictureOnItsSheetAtItsAnchorCell) {
     std::unique_ptr<ReportRun> counted = zeltest::MakeCountedRun(loaded);
     ReportRun& run = *counted;
     ASSERT_EQ(run.GetPageCount(), 3);
-    // Line items are exported as pictures only when asked to.
+    // Line items are exported as pictures only when asked to; the chart is
+    // always a picture.
     run.GetServices().GetEngineItemOwner().MutableSettings().excelExportLineItem = 1;
     ScratchFolder scratch;
     zeltest::EngineTestContext context;
@@ -263,14 +277,27 @@ TEST(XlsExportPictures, EveryPictureOnItsSheetAtItsAnchorCell) {
     zeltest::WriteTextFile(scratch.File("list.py"), kListPictures);
     const auto listed = zeltest::RunShell("/usr/bin/python3 '" + scratch.File("list.py") + "' '" + out +
                                           "/pictures.xlsx' '" + out + "/replayed.xlsx' 2>&1");
-    // Columns from the edges 0, 10, 58, 70, 100, 180, 280, 300, 400: the
-    // picture and the line at column B, the barcode at D, the box at H; the
+    // Columns from the edges 0, 10, 58, 70, 100, 180, 280, 300, 400, 410:
+    // the picture and the line at column B, the barcode at D, the box at H,
+    // the chart at J; the
     // line's row starts at 50 points, after the rows from 0, 32 and 40.
-    EXPECT_EQ(listed.output, "Sheet1 B1:png B4:png D1:png H1:png\n"
-                             "Sheet2 B1:png B4:png D1:png H1:png\n"
-                             "Sheet3 B1:png B4:png D1:png H1:png\n"
+    EXPECT_EQ(listed.output, "Sheet1 B1:png B4:png D1:png H1:png J1:png\n"
+                             "Sheet2 B1:png B4:png D1:png H1:png J1:png\n"
+                             "Sheet3 B1:png B4:png D1:png H1:png J1:png\n"
                              "Replay1 B2:png\n")
         << converted.output;
+
+    // LibreOffice's PDF of the workbook shows the pictures: five on each
+    // sheet's page (the picture, the barcode, the box, the line and the
+    // chart), as pdfimages lists them.
+    ZEL_REQUIRE_PROGRAM("pdfimages");
+    const auto printed = zeltest::RunShell(
+        "cd '" + scratch.File("") + "' && timeout 300 soffice -env:UserInstallation=file://" +
+        scratch.File("lo-profile") + " --headless --convert-to pdf --outdir '" + out + "' pictures.xls 2>&1");
+    const auto images = zeltest::RunShell("pdfimages -list '" + out +
+                                          "/pictures.pdf' | awk 'NR > 2 && $3 == \"image\" { n[$1]++ } END { "
+                                          "for (p in n) print p, n[p] }' | sort 2>&1");
+    EXPECT_EQ(images.output, "1 5\n2 5\n3 5\n") << printed.output;
 }
 
 // Five order lines to a page, 15 lines on three pages, under a report title.

@@ -5,17 +5,10 @@
 
 #include <vector>
 
+#include "chart/csupporter/BarFamilyDrawing.h"
 #include "chart/csupporter/CGraph.h"
 
 class CAxis;
-
-// A drawn bar in chart units; all zero where no bar was drawn.
-struct BarRecord {
-    int left = 0;
-    int top = 0;
-    int height = 0;
-    bool IsDrawn() const { return left != 0 || top != 0 || height != 0; }
-};
 
 class CBarGraph : public CGraph {
 public:
@@ -37,12 +30,14 @@ public:
     int GetBarWidth() const { return m_barWidth; }
 
 private:
-    struct DrawContext;
+    using DrawContext = BarDrawContext;
     void DrawClustered(DrawContext& ctx);
     void DrawStacked(DrawContext& ctx);
     // Every series in its own row along the depth of the chart's 3D box.
     void DrawDepthRows(DrawContext& ctx);
     COLORREF BarColor(const DrawContext& ctx, int s, int g, int c, int& index);
+    // One bar in the colour of its item; its top face shows in 3D where topFace.
+    void DrawColumn(DrawContext& ctx, int s, int g, int c, int x, int top, int height, bool topFace);
     void AddLabelAndToolTip(DrawContext& ctx, int s, int g, int c, int slot, int ax, int ay);
     // The hit area of a record, widened and raised for 3D clustered bars.
     bool RecordHolds(const BarRecord& r, POINT point, double scale) const;

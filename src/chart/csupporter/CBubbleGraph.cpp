@@ -30,17 +30,12 @@ int CBubbleGraph::BubbleDiameter(double size, double largestSize, double largest
 }
 
 void CBubbleGraph::Draw(CDC* dc, int ox, int oy, double scale) {
-    m_points.Clear();
-    CChart* chart = GetChart();
-    if (!dc || !chart || !chart->GetPlotRect() || !chart->GetAxisController())
+    const std::optional<PointDrawFrame> frame = PointDrawStart(*this, m_points, dc);
+    if (!frame)
         return;
-    const CRect& plot = *chart->GetPlotRect();
+    const auto& [chart, plot, C, S, major, m] = *frame;
     const int left = plot.left, top = plot.top, width = plot.Width(), height = plot.Height();
     SetPlotRect(left, top, width, height);
-    const int C = std::max(GetCategoryCount(), 0);
-    const int S = std::max(GetSeriesCount(), 0);
-    const bool major = GetIsMajor() != 0;
-    const int m = GetMinorSeries();
     const int halfColumn = C > 0 ? width / C / 2 : 0;
     CAxis* xAxis = chart->GetAxisController()->GetAxis(0);
     CAxis* yAxis = chart->GetAxisController()->GetAxis(1);
@@ -49,12 +44,7 @@ void CBubbleGraph::Draw(CDC* dc, int ox, int oy, double scale) {
     const bool numericX = xAxis->GetValueKind() != 1;
     m_points.Reset(S, C, chart->GetDimension() == 3 ? chart->GetDepth() : 0);
     CDataLabel* label = chart->GetDataLabel();
-    if (label) {
-        if (major)
-            label->ResetValueLabels(S * C);
-        else
-            label->ResetAccumLabels(S * C);
-    }
+    ResetPointLabels(label, major, S * C);
 
     const double largestDiameter = height * scale * 0.25;
     const GraphValueTable& sizes = GetExtraValueTable();
@@ -80,11 +70,10 @@ void CBubbleGraph::Draw(CDC* dc, int ox, int oy, double scale) {
         const int r = major ? n : m;
         ChartColorPenScope seriesPen(dc, GetSeriesColors()[static_cast<size_t>(n % kGraphColorCount)]);
         for (int t = 0; t < C; ++t) {
-            const CString valueText = ScatterCell(&own, n, t);
-            const CString givenText = ScatterCell(given, r, t);
-            if (valueText.IsEmpty() || givenText.IsEmpty())
+            const std::optional<ScatterPointCells> cells = ReadScatterPoint(own, given, names, n, r, t);
+            if (!cells)
                 continue;
-            const CString name = names && t < names->GetSize() ? names->GetAt(t) : CString();
+            const auto& [valueText, name] = *cells;
             int x = 0;
             if (numericX) {
                 if (!IsNumericText(name))
@@ -95,12 +84,7 @@ void CBubbleGraph::Draw(CDC* dc, int ox, int oy, double scale) {
             }
             const int y = yAxis->ValueToPixel(ParseDouble(valueText)) + top;
             const CString pointText = ScatterPointText(name, valueText);
-            if (label) {
-                if (major)
-                    label->AddValueLabel(x, y, t, n, pointText, CString(), 1);
-                else
-                    label->AddAccumLabel(x, y, t, m, pointText, 0);
-            }
+            AddPointLabel(label, major, x, y, t, n, m, pointText);
             m_points.Store(n, t, x, y);
             if (chart->GetToolTip())
                 m_points.SetToolTip(n, t, ScatterToolTip(chart, major, r, t, pointText));

@@ -10,7 +10,7 @@
 #include "chart/csupporter/CGraph.h"
 #include "chart/csupporter/ChartScatterPoints.h"
 
-class CBubbleGraph : public CGraph {
+class CBubbleGraph : public CGraph, public ChartPointRecord {
 public:
     using CGraph::CGraph;
     CBubbleGraph(const CBubbleGraph& other) = default;
@@ -27,12 +27,4 @@ public:
     // size drawing largestDiameter across; 0 (no bubble) for a negative size
     // or when the largest size is not positive.
     static int BubbleDiameter(double size, double largestSize, double largestDiameter);
-
-    const std::vector<std::pair<int, int>>& GetPointBoxes() const { return m_points.Boxes(); }
-    const std::vector<CString>& GetPointToolTips() const { return m_points.ToolTips(); }
-    const CString& GetPercentText() const { return m_percentText; }
-
-private:
-    ChartPointBoxes m_points;
-    CString m_percentText;
 };

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "chart/csupporter/CBarGraph.h"
+#include "chart/csupporter/BarFamilyDrawing.h"
 #include "chart/csupporter/CGraph.h"
 
 class CAxis;
@@ -31,10 +31,13 @@ public:
     int GetBarWidth() const { return m_barWidth; }
 
 private:
-    struct DrawContext;
+    using DrawContext = BarDrawContext;
     void DrawClustered(DrawContext& ctx);
     void DrawStacked(DrawContext& ctx);
     COLORREF CylinderColor(const DrawContext& ctx, int s, int g, int c, int& index);
+    // One cylinder in the colour of its item, always opaque; its top
+    // ellipse shows where topFace.
+    void DrawColumn(DrawContext& ctx, int s, int g, int c, int x, int top, int height, bool topFace);
     void StoreCylinder(DrawContext& ctx, int slot, int c, const BarRecord& record);
     CString PercentText(const DrawContext& ctx, const CString& rawText, int c) const;
     void StoreToolTip(DrawContext& ctx, int s, int g, int c, int slot, const CString& rawText,

@@ -43,25 +43,16 @@ std::vector<double> CDistributionGraph::CurveSamples(double xmin, double xmax) {
 }
 
 void CDistributionGraph::Draw(CDC* dc, int ox, int oy, double scale) {
-    m_points.Clear();
-    CChart* chart = GetChart();
-    if (!dc || !chart || !chart->GetPlotRect() || !chart->GetAxisController())
+    const std::optional<PointDrawFrame> frame = PointDrawStart(*this, m_points, dc);
+    if (!frame)
         return;
-    const CRect& plot = *chart->GetPlotRect();
+    const auto& [chart, plot, C, S, major, minorSeries] = *frame;
     SetPlotRect(plot.left, plot.top, plot.Width(), plot.Height());
     CAxis* categoryAxis = chart->GetAxisController()->FindAxis(0);
     CAxis* valueAxis = chart->GetAxisController()->FindAxis(1);
-    const int S = std::max(GetSeriesCount(), 0);
-    const int C = std::max(GetCategoryCount(), 0);
-    const bool major = GetIsMajor() != 0;
     // Curves keep no points; the table is there for the preview's search.
-    m_points.Reset(S, C);
-    if (CDataLabel* label = chart->GetDataLabel()) {
-        if (major)
-            label->ResetValueLabels(S * C);
-        else
-            label->ResetAccumLabels(S * C);
-    }
+    m_points.Reset(S, C, 0);
+    ResetPointLabels(chart->GetDataLabel(), major, S * C);
     if (!categoryAxis || !valueAxis)
         return;
 
@@ -69,7 +60,7 @@ void CDistributionGraph::Draw(CDC* dc, int ox, int oy, double scale) {
     const bool sameTypes = GetMajorType() == GetMinorType();
     for (int s = 0; s < S; ++s) {
         ChartColorPenScope seriesPen(dc, GetSeriesColors()[static_cast<size_t>(s % kGraphColorCount)]);
-        if (sameTypes && s == GetMinorSeries() && major)
+        if (sameTypes && s == minorSeries && major)
             continue; // the minor graph draws this series
         bool hasPrevious = false;
         int px = 0, py = 0;
@@ -96,11 +87,11 @@ void CDistributionGraph::Draw(CDC* dc, int ox, int oy, double scale) {
 }
 
 GraphHit CDistributionGraph::HitTest(POINT point, double scale) {
-    return m_points.Find(point, scale, 0);
+    return m_points.HitTest(point, scale);
 }
 
 void CDistributionGraph::GetToolTipText(CString& text, POINT point, double scale) {
-    text = m_points.ToolTipAt(point, scale, 0);
+    text = m_points.ToolTipAt(point, scale);
 }
 
 size_t CDistributionGraph::CheckedIndex(int index) const {

@@ -28,17 +28,12 @@ std::unique_ptr<CGraph> CDotGraph::Clone() const {
 }
 
 void CDotGraph::Draw(CDC* dc, int ox, int oy, double scale) {
-    m_points.Clear();
-    CChart* chart = GetChart();
-    if (!dc || !chart || !chart->GetPlotRect() || !chart->GetAxisController())
+    const std::optional<PointDrawFrame> frame = PointDrawStart(*this, m_points, dc);
+    if (!frame)
         return;
-    const CRect& plot = *chart->GetPlotRect();
+    const auto& [chart, plot, C, S, major, m] = *frame;
     const int left = plot.left, top = plot.top;
     SetPlotRect(left, top, plot.Width(), plot.Height());
-    const int C = std::max(GetCategoryCount(), 0);
-    const int S = std::max(GetSeriesCount(), 0);
-    const bool major = GetIsMajor() != 0;
-    const int m = GetMinorSeries();
     const bool threeD = chart->GetDimension() == 3;
     const int depth = chart->GetDepth();
     const int markerDepth = threeD ? depth : 1;
@@ -48,12 +43,7 @@ void CDotGraph::Draw(CDC* dc, int ox, int oy, double scale) {
         return;
     m_points.Reset(S, C, threeD ? depth : 0);
     CDataLabel* label = chart->GetDataLabel();
-    if (label) {
-        if (major)
-            label->ResetValueLabels(S * C);
-        else
-            label->ResetAccumLabels(S * C);
-    }
+    ResetPointLabels(label, major, S * C);
 
     const GraphValueTable& own = GetValueTable();
     const GraphValueTable* given = chart->GetValueTable();
@@ -72,22 +62,14 @@ void CDotGraph::Draw(CDC* dc, int ox, int oy, double scale) {
         bool hasPrevious = false;
         int px = 0, py = 0;
         for (int l = 0; l < C; ++l) {
-            const CString valueText = ScatterCell(&own, s, l);
-            const CString givenText = ScatterCell(given, r, l);
-            if (valueText.IsEmpty() || givenText.IsEmpty())
+            const std::optional<ScatterPointCells> cells = ReadScatterPoint(own, given, names, s, r, l);
+            if (!cells || !IsNumericText(cells->name))
                 continue;
-            const CString name = names && l < names->GetSize() ? names->GetAt(l) : CString();
-            if (!IsNumericText(name))
-                continue;
+            const auto& [valueText, name] = *cells;
             const CString pointText = ScatterPointText(name, valueText);
             const int x = xAxis->ValueToPixel(ParseDouble(name)) + left;
             const int y = yAxis->ValueToPixel(ParseDouble(valueText)) + top;
-            if (label) {
-                if (major)
-                    label->AddValueLabel(x, y, l, s, pointText, CString(), 1);
-                else
-                    label->AddAccumLabel(x, y, l, m, pointText, 0);
-            }
+            AddPointLabel(label, major, x, y, l, s, m, pointText);
             m_points.Store(s, l, x, y);
             if (chart->GetToolTip())
                 m_points.SetToolTip(s, l, ScatterToolTip(chart, major, r, l, pointText));

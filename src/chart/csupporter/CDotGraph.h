@@ -11,7 +11,7 @@
 #include "chart/csupporter/CGraph.h"
 #include "chart/csupporter/ChartScatterPoints.h"
 
-class CDotGraph : public CGraph {
+class CDotGraph : public CGraph, public ChartPointRecord {
 public:
     using CGraph::CGraph;
     CDotGraph(const CDotGraph& other) = default;
@@ -23,15 +23,4 @@ public:
     void Draw(CDC* dc, int x, int y, double scale) override;
     GraphHit HitTest(POINT point, double scale) override;
     void GetToolTipText(CString& text, POINT point, double scale) override;
-
-    // What the last drawing left, index series x category count + category:
-    // (x - 5, y + 5) of each drawn point in chart units, (0, 0) elsewhere.
-    const std::vector<std::pair<int, int>>& GetPointBoxes() const { return m_points.Boxes(); }
-    const std::vector<CString>& GetPointToolTips() const { return m_points.ToolTips(); }
-    // Kept for the label layer like the line graph's; the dots never set it.
-    const CString& GetPercentText() const { return m_percentText; }
-
-private:
-    ChartPointBoxes m_points;
-    CString m_percentText;
 };

@@ -16,45 +16,6 @@
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
 
-namespace {
-
-// A cell of a text table, empty outside it.
-CString HBarCell(const GraphValueTable* table, int column, int row) {
-    if (!table || column < 0 || static_cast<size_t>(column) >= table->size())
-        return CString();
-    const CStringArray& col = (*table)[static_cast<size_t>(column)];
-    return row >= 0 && row < col.GetSize() ? col.GetAt(row) : CString();
-}
-
-double HBarListValue(const std::vector<double>& list, int index) {
-    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : 0.0;
-}
-
-int HBarListInt(const std::vector<int>& list, int index) {
-    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : 0;
-}
-
-bool HBarEmptyOrZero(const CString& text) {
-    return text.IsEmpty() || ParseDouble(text) == 0.0;
-}
-
-} // namespace
-
-struct CHBarGraph::DrawContext {
-    CDC* dc = nullptr;
-    int ox = 0, oy = 0;
-    double scale = 1;
-    CChart* chart = nullptr;
-    CAxis* axis = nullptr;
-    CDataLabel* label = nullptr;
-    int C = 0, S = 0, G = 1;
-    int zero = 0;
-    int depth = 0;
-    int plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
-    int W = 0;
-    const GraphValueTable* raw = nullptr;
-};
-
 CHBarGraph::~CHBarGraph() = default;
 
 std::unique_ptr<CGraph> CHBarGraph::Clone() const {
@@ -65,15 +26,13 @@ void CHBarGraph::Draw(CDC* dc, int x, int y, double scale) {
     m_records.clear();
     m_tooltips.clear();
     m_drawn.clear();
-    CChart* chart = GetChart();
-    if (!dc || !chart || !chart->GetPlotRect() || !chart->GetAxisController())
+    CChart* chart = ChartToDrawBarsOn(*this, dc);
+    if (!chart)
         return;
-    DrawContext ctx;
-    ctx.dc = dc, ctx.ox = x, ctx.oy = y, ctx.scale = scale, ctx.chart = chart;
     const CRect& plot = *chart->GetPlotRect();
     SetPlotRect(plot.left, plot.top, plot.Width(), plot.Height());
-    ctx.plotLeft = plot.left, ctx.plotTop = plot.top, ctx.plotWidth = plot.Width(),
-    ctx.plotHeight = plot.Height();
+    DrawContext ctx;
+    StartBarDrawContext(ctx, dc, x, y, scale, chart);
     ctx.C = std::max(GetCategoryCount(), 0);
     ctx.S = std::max(GetSeriesCount(), 0);
     ctx.G = std::max(GetSeriesGroupCount(), 1);
@@ -94,17 +53,8 @@ void CHBarGraph::Draw(CDC* dc, int x, int y, double scale) {
     // Without categories or series there are no bands to divide the plot into.
     if (ctx.C == 0 || ctx.S == 0)
         return;
-    switch (GetSubType()) {
-    case 0:
-        DrawClustered(ctx);
-        break;
-    case 1:
-    case 2:
-        DrawStacked(ctx);
-        break;
-    default:
-        break;
-    }
+    DrawBarSubtype(
+        GetSubType(), [&] { DrawClustered(ctx); }, [&] { DrawStacked(ctx); });
 }
 
 COLORREF CHBarGraph::BarColor(const DrawContext& ctx, int column, int s, int c, int& index) {
@@ -113,23 +63,8 @@ COLORREF CHBarGraph::BarColor(const DrawContext& ctx, int column, int s, int c, 
         index = !chart->IsMultiSeries() ? c : (ctx.S != 1 ? s : 0);
     else
         index = ctx.S != 1 ? s : c;
-    COLORREF colour = GetSeriesColors()[static_cast<size_t>(index % kGraphColorCount)];
-    if (CColorInfo* info = chart->GetColorInfo()) {
-        for (int i = 0; i < info->GetConditionCount(); ++i) {
-            const CString expression = info->GetConditionExpression(i);
-            if (expression.IsEmpty())
-                continue;
-            chart->SetCurrentSeriesIndex(column);
-            chart->SetCurrentCategoryIndex(c);
-            try {
-                if (EvaluateChartExpression(chart, CString(), expression, CString("String")) == "true")
-                    colour = RgbToColorRef(ParseInt(info->GetConditionColor(i)));
-            } catch (const CException&) {
-                // A condition that cannot be evaluated does not apply.
-            }
-        }
-    }
-    return colour;
+    return ApplyBarColorConditions(chart, GetSeriesColors()[static_cast<size_t>(index % kGraphColorCount)],
+                                   column, -1, c);
 }
 
 void CHBarGraph::DrawOneBar(DrawContext& ctx, int left, int top, int length, int index, COLORREF colour,
@@ -146,19 +81,8 @@ void CHBarGraph::StoreToolTip(DrawContext& ctx, int column, int c, const CString
     if (!chart->GetToolTip())
         return;
     const bool asValue = !ctx.label || ctx.label->GetType() == 0;
-    const CString valueText = NumberToLabelText(ParseDouble(asValue ? rawText : percent));
-    chart->SetCurrentPointGraph(GetIsMajor());
-    chart->SetCurrentSeriesIndex(column);
-    chart->SetCurrentCategoryIndex(c);
-    CString text = valueText;
-    try {
-        text = FormatChartValue(
-            EvaluateChartExpression(chart, valueText, chart->GetToolTipExpression(), CString("NUMBER")),
-            chart->GetToolTipFormat());
-    } catch (const CException&) {
-        text = valueText;
-    }
-    m_tooltips[static_cast<size_t>(column) * ctx.C + c] = text;
+    m_tooltips[static_cast<size_t>(column) * ctx.C + c] =
+        BarToolTipText(chart, rawText, percent, asValue, GetIsMajor(), column, -1, c);
 }
 
 void CHBarGraph::DrawClustered(DrawContext& ctx) {
@@ -190,10 +114,10 @@ void CHBarGraph::DrawClustered(DrawContext& ctx) {
     const int labelPosition = ctx.label ? ctx.label->GetLabelPosition() : 0;
     const bool wholeTotal = S == 1 || !chart->IsMultiSeries();
     for (int c = C - 1; c >= 0; --c) {
-        const int e = HBarListInt(GetEmptyCounts(), c);
+        const int e = BarListInt(GetEmptyCounts(), c);
         for (int s = S - 1; s >= 0; --s) {
-            const CString ownText = HBarCell(&own, s, c);
-            const CString rawText = HBarCell(ctx.raw, s, c);
+            const CString ownText = BarTableCell(&own, s, c);
+            const CString rawText = BarTableCell(ctx.raw, s, c);
             if (ownText.IsEmpty() || rawText.IsEmpty())
                 continue;
             try {
@@ -209,7 +133,7 @@ void CHBarGraph::DrawClustered(DrawContext& ctx) {
                     // group is centred where all of them would stand.
                     int j = 0;
                     for (int t = 0; t < s; ++t)
-                        if (!HBarCell(&own, t, c).IsEmpty() && !HBarCell(ctx.raw, t, c).IsEmpty())
+                        if (!BarTableCell(&own, t, c).IsEmpty() && !BarTableCell(ctx.raw, t, c).IsEmpty())
                             ++j;
                     top = band + j * step + e * (step / 2) + margin;
                 }
@@ -221,7 +145,7 @@ void CHBarGraph::DrawClustered(DrawContext& ctx) {
                 m_drawn[at] = 1;
                 const double rawValue = ParseDouble(rawText);
                 const double total =
-                    wholeTotal ? HBarListValue(GetTotals(), 0) : HBarListValue(GetPositiveSums(), c);
+                    wholeTotal ? BarListValue(GetTotals(), 0) : BarListValue(GetPositiveSums(), c);
                 const CString percent =
                     ChartDoubleToString(RoundHalfUp(SafeDivide(rawValue * 100, total), wholeTotal ? 2 : 0));
                 int ax = ctx.plotLeft + length;
@@ -244,26 +168,16 @@ void CHBarGraph::DrawClustered(DrawContext& ctx) {
             }
         }
     }
-    ChartColors drawn{};
-    std::copy(DrawnColors().begin(), DrawnColors().end(), drawn.begin());
-    chart->SetDrawnSeriesColors(drawn);
+    PublishDrawnColors(chart, *this);
 
     // The trend line joins the middle heights of the first and last bands.
-    if (GetTrendLine() != 0 && C > 1 && S == 1 && m_dimension == 2) {
-        std::vector<double> xs(static_cast<size_t>(C)), ys(static_cast<size_t>(C));
-        for (int i = 0; i < C; ++i) {
-            const CString text = HBarCell(&own, 0, i);
-            xs[static_cast<size_t>(i)] = i + 1;
-            ys[static_cast<size_t>(i)] = ParseDouble(text.IsEmpty() ? CString("0") : text);
-        }
-        double a = 0, b = 0;
-        if (CLinearFit(C, xs.data(), ys.data()).Solve(a, b)) {
-            const int p1 = ctx.axis->ValueToPixel(a + b);
-            const int p2 = ctx.axis->ValueToPixel(a + b * C);
-            DrawScaledShapeLine(ctx.dc, ctx.plotLeft + p1, ctx.plotTop + margin + W / 2, ctx.plotLeft + p2,
-                                ctx.plotTop + (C - 1) * ph / C + margin + W / 2, GetTrendLineThickness(),
-                                GetTrendLineStyle(), GetTrendLineColor(), ctx.ox, ctx.oy, ctx.scale);
-        }
+    double a = 0, b = 0;
+    if (GetTrendLine() != 0 && C > 1 && S == 1 && m_dimension == 2 && FitBarTrendLine(own, C, a, b)) {
+        const int p1 = ctx.axis->ValueToPixel(a + b);
+        const int p2 = ctx.axis->ValueToPixel(a + b * C);
+        DrawScaledShapeLine(ctx.dc, ctx.plotLeft + p1, ctx.plotTop + margin + W / 2, ctx.plotLeft + p2,
+                            ctx.plotTop + (C - 1) * ph / C + margin + W / 2, GetTrendLineThickness(),
+                            GetTrendLineStyle(), GetTrendLineColor(), ctx.ox, ctx.oy, ctx.scale);
     }
 }
 
@@ -281,10 +195,10 @@ void CHBarGraph::DrawStacked(DrawContext& ctx) {
     const GraphValueTable& own = GetValueTable();
     const bool skipMinor = GetIsMajor() != 0 && chart->GetMinorGraphType() != chart_type::kNone;
     const int m = GetMinorSeries();
-    auto ownText = [&](int s, int g, int c) { return HBarCell(&own, g * S + s, c); };
-    auto rawText = [&](int s, int g, int c) { return HBarCell(ctx.raw, g * S + s, c); };
+    auto ownText = [&](int s, int g, int c) { return BarTableCell(&own, g * S + s, c); };
+    auto rawText = [&](int s, int g, int c) { return BarTableCell(ctx.raw, g * S + s, c); };
     auto counts = [&](int s, int g, int c) {
-        return !HBarEmptyOrZero(ownText(s, g, c)) && !HBarEmptyOrZero(rawText(s, g, c));
+        return !BarTextEmptyOrZero(ownText(s, g, c)) && !BarTextEmptyOrZero(rawText(s, g, c));
     };
 
     // First pass: the top series of each row (whose side face shows) and the
@@ -351,7 +265,7 @@ void CHBarGraph::DrawStacked(DrawContext& ctx) {
                         ChartFontScope font(
                             ctx.dc, CreateChartFont(GetAccumValueFontName(), GetAccumValueFontStyle(), size));
                         const CString text = FormatChartValue(
-                            ChartDoubleToString(HBarListValue(GetPositiveSums(), c)), GetAccumValueFormat());
+                            ChartDoubleToString(BarListValue(GetPositiveSums(), c)), GetAccumValueFormat());
                         const int tw = GetTextWidth(ctx.dc, text);
                         int ty = size > W ? top - (size - W) / 2 : (size < W ? top + (W - size) / 2 : top);
                         int pad = 4;
@@ -363,7 +277,7 @@ void CHBarGraph::DrawStacked(DrawContext& ctx) {
                                       ctx.scale);
                     }
                     const CString percent =
-                        ChartDoubleToString(SafeDivide(rawValue * 100, HBarListValue(GetPositiveSums(), c)));
+                        ChartDoubleToString(SafeDivide(rawValue * 100, BarListValue(GetPositiveSums(), c)));
                     if (ctx.label)
                         ctx.label->AddValueLabel(ax, top + W / 2, c, column, raw, percent, GetIsMajor());
                     const size_t at = static_cast<size_t>(column) * C + c;
@@ -434,12 +348,8 @@ void CHBarGraph::GetToolTipText(CString& text, POINT point, double scale) {
     const int G = std::max(GetSeriesGroupCount(), 1);
     if (m_records.empty() || C <= 0 || S <= 0)
         return;
-    for (int i = C - 1; i >= 0; --i)
-        for (int slot = 0; slot < G * S; ++slot) {
-            const size_t at = static_cast<size_t>(slot) * C + i;
-            if (SlotHolds(at, point, scale)) {
-                text = m_tooltips[at];
-                return;
-            }
-        }
+    size_t at = 0;
+    if (FindBarToolTipSlot(
+            C, S, G, true, 0, [&](size_t q) { return SlotHolds(q, point, scale); }, at))
+        text = m_tooltips[at];
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "chart/csupporter/BarFamilyDrawing.h"
 #include "chart/csupporter/CGraph.h"
 
 class CAxis;
@@ -39,7 +40,7 @@ public:
     int GetBarWidth() const { return m_barWidth; }
 
 private:
-    struct DrawContext;
+    using DrawContext = BarDrawContext;
     void DrawClustered(DrawContext& ctx);
     void DrawStacked(DrawContext& ctx);
     COLORREF BarColor(const DrawContext& ctx, int column, int s, int c, int& index);

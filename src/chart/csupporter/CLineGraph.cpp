@@ -15,13 +15,6 @@
 
 namespace {
 
-CString LineCell(const GraphValueTable* table, int column, int row) {
-    if (!table || column < 0 || static_cast<size_t>(column) >= table->size())
-        return CString();
-    const CStringArray& col = (*table)[static_cast<size_t>(column)];
-    return row >= 0 && row < col.GetSize() ? col.GetAt(row) : CString();
-}
-
 int LineMarkerStyle(int linepoint, int pointstyle, int series) {
     static const int kCycle[6] = {2, 4, 7, 6, 5, 3};
     return linepoint ? kCycle[series % 6] : pointstyle;
@@ -36,33 +29,22 @@ std::unique_ptr<CGraph> CLineGraph::Clone() const {
 }
 
 void CLineGraph::Draw(CDC* dc, int ox, int oy, double scale) {
-    m_boxes.clear();
-    m_tooltips.clear();
-    m_drawn.clear();
-    CChart* chart = GetChart();
-    if (!dc || !chart || !chart->GetPlotRect() || !chart->GetAxisController())
+    const std::optional<PointDrawFrame> frame = PointDrawStart(*this, m_points, dc);
+    if (!frame)
         return;
-    const CRect& plot = *chart->GetPlotRect();
+    const auto& [chart, plot, C, S, major, m] = *frame;
     const int left = plot.left, top = plot.top, width = plot.Width();
     SetPlotRect(left, top, width, plot.Height());
-    const int C = std::max(GetCategoryCount(), 0);
-    const int S = std::max(GetSeriesCount(), 0);
-    const bool major = GetIsMajor() != 0;
-    const int m = GetMinorSeries();
     const int columnWidth = C > 0 ? width / C : 0;
     int D = 0;
     if (GetAutoSum() == 0)
         D = static_cast<int>(GetDistinctCategoryNames()->GetSize());
     const int markerDepth = chart->GetDimension() == 3 ? chart->GetDepth() : 1;
-    m_boxExtent = chart->GetDimension() == 3 ? chart->GetDepth() : 0;
     CAxis* axis = chart->GetAxisController()->GetAxis(
         !major && chart->GetSecondaryAxisVisible() ? GetMinorAxisIndex() : 1);
     if (!axis || (!major && m < 0))
         return;
-    const int rows = major ? S : m + 1;
-    m_boxes.assign(static_cast<size_t>(rows) * C, {0, 0});
-    m_tooltips.assign(m_boxes.size(), CString());
-    m_drawn.assign(m_boxes.size(), 0);
+    m_points.Reset(major ? S : m + 1, C, chart->GetDimension() == 3 ? chart->GetDepth() : 0);
 
     CDataLabel* label = chart->GetDataLabel();
     if (label) {
@@ -76,17 +58,7 @@ void CLineGraph::Draw(CDC* dc, int ox, int oy, double scale) {
             label->AppendAccumLabels(S * C);
     }
 
-    const ChartGraphList& graphs = chart->GetGraphs();
     const bool hasMinor = chart->GetMinorGraphType() != chart_type::kNone;
-    auto takenByMinor = [&](int s) {
-        if (s == m)
-            return true;
-        for (size_t i = 1; i < graphs.size(); ++i)
-            if (graphs[i] && graphs[i]->GetMinorSeriesIndex() >= 0 &&
-                std::min(graphs[i]->GetMinorSeriesIndex(), S - 1) == s)
-                return true;
-        return false;
-    };
     const GraphValueTable& own = GetValueTable();
     const GraphValueTable* given = chart->GetValueTable();
     const int style = GetUseOfStyle() ? 5 : GetLineStyle();
@@ -105,7 +77,7 @@ void CLineGraph::Draw(CDC* dc, int ox, int oy, double scale) {
     }
 
     for (int s = 0; s < S; ++s) {
-        if (major && hasMinor && takenByMinor(s))
+        if (major && hasMinor && SeriesDrawnByMinor(chart, s, m, S))
             continue;
         const int r = major ? s : m;
         const COLORREF colour = GetSeriesColors()[static_cast<size_t>(s % kGraphColorCount)];
@@ -116,8 +88,8 @@ void CLineGraph::Draw(CDC* dc, int ox, int oy, double scale) {
         bool hasPrevious = false;
         int px = 0, py = 0;
         for (int k = 0; k < C; ++k) {
-            const CString plotted = LineCell(&own, major ? s : 0, k);
-            const CString givenText = LineCell(given, r, k);
+            const CString plotted = ScatterCell(&own, major ? s : 0, k);
+            const CString givenText = ScatterCell(given, r, k);
             if (plotted.IsEmpty() || givenText.IsEmpty())
                 continue;
             const int y = axis->ValueToPixel(ParseDouble(plotted)) + top;
@@ -132,37 +104,18 @@ void CLineGraph::Draw(CDC* dc, int ox, int oy, double scale) {
             const int dy = givenValue > 0 ? -(GetPointSize() / 2) - 1 : 2;
             CString percentText;
             if (major) {
-                const std::vector<double>& sums =
-                    S != 1 && chart->IsMultiSeries() ? GetPositiveSums() : GetTotals();
-                const size_t at = S != 1 && chart->IsMultiSeries() ? static_cast<size_t>(k) : 0;
-                const double total = at < sums.size() ? sums[at] : 0.0;
-                percentText = ChartDoubleToString(SafeDivide(givenValue * 100, total));
+                percentText = PointPercentText(*this, chart, S, k, givenValue);
                 m_percentText = percentText;
                 if (label)
                     label->AddValueLabel(x, y + dy, k, s, givenText, percentText, 1);
             } else if (label) {
                 label->AddAccumLabel(x, y + dy, k, m, givenText, 0);
             }
-            const size_t at = static_cast<size_t>(r) * C + k;
-            m_boxes[at] = {x - 5, y + 5};
-            m_drawn[at] = 1;
-            if (chart->GetToolTip()) {
-                const bool asPercent = major && label && label->GetType() != 0;
-                const CString valueText = NumberToLabelText(ParseDouble(asPercent ? percentText : givenText));
-                chart->SetCurrentPointGraph(major ? 1 : 0);
-                chart->SetCurrentSeriesIndex(r);
-                chart->SetCurrentCategoryIndex(k);
-                CString text = valueText;
-                try {
-                    text = FormatChartValue(EvaluateChartExpression(chart, valueText,
-                                                                    chart->GetToolTipExpression(),
-                                                                    CString("NUMBER")),
-                                            chart->GetToolTipFormat());
-                } catch (const CException&) {
-                    text = valueText;
-                }
-                m_tooltips[at] = text;
-            }
+            m_points.Store(r, k, x, y);
+            if (chart->GetToolTip())
+                m_points.SetToolTip(
+                    r, k,
+                    ScatterToolTip(chart, major, r, k, PointValueText(label, major, givenText, percentText)));
             if (GetCurve()) {
                 curveX.push_back(x);
                 curveY.push_back(y);
@@ -191,44 +144,15 @@ void CLineGraph::Draw(CDC* dc, int ox, int oy, double scale) {
     }
 }
 
-bool CLineGraph::BoxHolds(size_t at, POINT point, double scale) const {
-    if (at >= m_boxes.size() || !m_drawn[at])
-        return false;
-    const double bx = m_boxes[at].first * scale, by = m_boxes[at].second * scale;
-    const double px = point.x, py = point.y;
-    return bx < px && px < bx + 10 + m_boxExtent && by - 10 - m_boxExtent < py && py < by;
-}
-
 GraphHit CLineGraph::HitTest(POINT point, double scale) {
-    const int C = GetCategoryCount();
-    if (m_boxes.empty() || C <= 0)
-        return {-1, -1};
     const bool major = GetIsMajor() != 0;
-    const int first = major ? 0 : GetMinorSeries();
-    const int last = major ? GetSeriesCount() - 1 : GetMinorSeries();
-    for (int row = first; row <= last; ++row)
-        for (int k = 0; k < C; ++k)
-            if (BoxHolds(static_cast<size_t>(row) * C + k, point, scale))
-                return {row, k};
-    return {-1, -1};
+    return m_points.HitTestRows(point, scale, major ? 0 : GetMinorSeries(),
+                                major ? GetSeriesCount() - 1 : GetMinorSeries());
 }
 
 void CLineGraph::GetToolTipText(CString& text, POINT point, double scale) {
-    text = CString();
-    const int C = GetCategoryCount();
-    const int S = GetSeriesCount();
-    if (m_boxes.empty() || C <= 0 || S <= 0)
-        return;
-    const bool major = GetIsMajor() != 0;
     // Category by category; a minor graph has its one row.
-    const int rows = major ? S : 1;
-    for (int i = 0; i < rows * C; ++i) {
-        const int row = major ? i % S : GetMinorSeries();
-        const int category = i / rows;
-        const size_t at = static_cast<size_t>(row) * C + category;
-        if (BoxHolds(at, point, scale)) {
-            text = m_tooltips[at];
-            return;
-        }
-    }
+    const bool major = GetIsMajor() != 0;
+    text = m_points.ToolTipByCategory(point, scale, major ? 0 : GetMinorSeries(),
+                                      major ? GetSeriesCount() - 1 : GetMinorSeries());
 }

@@ -8,42 +8,12 @@
 #include <vector>
 
 #include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/ChartScatterPoints.h"
 
 // What the statistical graphs keep of their last drawing for the preview:
-// one entry per (series, category), index series x category count +
-// category. A drawn point keeps the corner (x - 5, y + 5) of its hit box in
-// chart units and its tooltip; a point that was not drawn keeps (0, 0), an
-// empty text and is never hit.
-class StatisticalPointBoxes {
-public:
-    // series x categories entries, none drawn.
-    void Reset(int series, int categories);
-    void Clear() { *this = StatisticalPointBoxes(); }
-    void SetPoint(int series, int category, int x, int y);
-    void SetToolTip(int series, int category, CString text);
-    bool IsEmpty() const { return m_boxes.empty(); }
-
-    // {series, category} of the first drawn entry, in index order, whose
-    // box holds the point: the box spans 10 device units plus extent to the
-    // right of and above the scaled corner, edges excluded. {-1, -1} for none.
-    GraphHit Find(POINT point, double scale, int extent) const;
-    // The tooltip of the entry Find answers; empty for none.
-    CString ToolTipAt(POINT point, double scale, int extent) const;
-
-    const std::vector<std::pair<int, int>>& GetBoxes() const { return m_boxes; }
-    const std::vector<CString>& GetToolTips() const { return m_tooltips; }
-    bool IsDrawn(size_t at) const { return at < m_drawn.size() && m_drawn[at] != 0; }
-
-private:
-    // The index of (series, category); npos outside the table.
-    size_t IndexOf(int series, int category) const;
-    static constexpr size_t npos = static_cast<size_t>(-1);
-
-    int m_categories = 0;
-    std::vector<std::pair<int, int>> m_boxes;
-    std::vector<CString> m_tooltips;
-    std::vector<char> m_drawn;
-};
+// one entry per (series, category), kept and hit like any other graph's
+// points.
+using StatisticalPointBoxes = ChartPointBoxes;
 
 class CProbPaperGraph : public CGraph {
 public:
@@ -74,5 +44,4 @@ private:
     int m_distribution = 1;
     int m_yscale = 0;
     StatisticalPointBoxes m_points;
-    int m_boxExtent = 0;
 };

@@ -39,29 +39,19 @@ int PsrMapTruncate(double v) {
 } // namespace
 
 void CPsrMapGraph::Draw(CDC* dc, int ox, int oy, double scale) {
-    m_points.Clear();
-    CChart* chart = GetChart();
-    if (!dc || !chart || !chart->GetPlotRect() || !chart->GetAxisController())
+    const std::optional<PointDrawFrame> frame = PointDrawStart(*this, m_points, dc);
+    if (!frame)
         return;
-    const CRect& plot = *chart->GetPlotRect();
+    const auto& [chart, plot, C, S, major, m] = *frame;
     const int left = plot.left, top = plot.top, height = plot.Height();
     SetPlotRect(left, top, plot.Width(), height);
-    const int C = std::max(GetCategoryCount(), 0);
-    const int S = std::max(GetSeriesCount(), 0);
-    const bool major = GetIsMajor() != 0;
-    const int m = GetMinorSeries();
     CAxis* xAxis = chart->GetAxisController()->GetAxis(0);
     CAxis* yAxis = chart->GetAxisController()->GetAxis(1);
     if (!xAxis || !yAxis || (!major && m < 0))
         return;
     m_points.Reset(S, C, chart->GetDimension() == 3 ? chart->GetDepth() : 0);
     CDataLabel* label = chart->GetDataLabel();
-    if (label) {
-        if (major)
-            label->ResetValueLabels(S * C);
-        else
-            label->ResetAccumLabels(S * C);
-    }
+    ResetPointLabels(label, major, S * C);
 
     const GraphValueTable& extra = GetExtraValueTable();
     bool hasLargest = false;
@@ -96,25 +86,17 @@ void CPsrMapGraph::Draw(CDC* dc, int ox, int oy, double scale) {
         const bool skip = major && minorIsSame && s == m;
         trendSkipped = trendSkipped || skip;
         for (int c = 0; c < C && !skip; ++c) {
-            const CString v = ScatterCell(&own, s, c);
-            const CString w = ScatterCell(given, r, c);
-            if (v.IsEmpty() || w.IsEmpty())
+            const std::optional<ScatterPointCells> cells = ReadScatterPoint(own, given, names, s, r, c);
+            if (!cells || !IsNumericText(cells->name))
                 continue;
-            const CString name = names && c < names->GetSize() ? names->GetAt(c) : CString();
-            if (!IsNumericText(name))
-                continue;
+            const auto& [v, name] = *cells;
             const double xv = ParseDouble(name), yv = ParseDouble(v);
             if (xv < xMin || xv > xMax || yv < yMin || yv > yMax)
                 continue;
             const int X = left + xAxis->ValueToPixel(xv);
             const int Y = top + yAxis->ValueToPixel(yv);
             const CString pointText = ScatterPointText(name, v);
-            if (label) {
-                if (major)
-                    label->AddValueLabel(X, Y, c, s, pointText, CString(), 1);
-                else
-                    label->AddAccumLabel(X, Y, c, m, pointText, 0);
-            }
+            AddPointLabel(label, major, X, Y, c, s, m, pointText);
             m_points.Store(s, c, X, Y);
             if (chart->GetToolTip())
                 m_points.SetToolTip(s, c, ScatterToolTip(chart, major, r, c, pointText));

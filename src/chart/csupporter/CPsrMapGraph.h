@@ -35,8 +35,8 @@ public:
     static double CrossSize(double m, double largest, bool hasLargest, int plotHeight, double scale);
 
     // What the last drawing left, index series x category count + category.
-    const std::vector<std::pair<int, int>>& GetPointBoxes() const { return m_points.Boxes(); }
-    const std::vector<CString>& GetPointToolTips() const { return m_points.ToolTips(); }
+    const std::vector<std::pair<int, int>>& GetPointBoxes() const { return m_points.GetBoxes(); }
+    const std::vector<CString>& GetPointToolTips() const { return m_points.GetToolTips(); }
 
 private:
     // White unless the definition gives a colour (also for a graph made when

@@ -4,10 +4,12 @@
 
 #include "chart/CAxis.h"
 #include "chart/CChart.h"
+#include "chart/CDataLabel.h"
 #include "chart/ChartNumbers.h"
 #include "chart/ChartRounding.h"
 #include "chart/ChartValueFormat.h"
 #include "chart/csupporter/ChartGraphShapes.h"
+#include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
 
 void ChartPointBoxes::Reset(int rows, int categories, int extent) {
@@ -59,6 +61,16 @@ GraphHit ChartPointBoxes::HitTest(POINT point, double scale) const {
     return {-1, -1};
 }
 
+GraphHit ChartPointBoxes::HitTestRows(POINT point, double scale, int first, int last) const {
+    if (m_categories <= 0)
+        return {-1, -1};
+    for (int row = std::max(first, 0); row <= last; ++row)
+        for (int k = 0; k < m_categories; ++k)
+            if (Holds(static_cast<size_t>(row) * m_categories + k, point, scale))
+                return {row, k};
+    return {-1, -1};
+}
+
 CString ChartPointBoxes::ToolTipAt(POINT point, double scale) const {
     const GraphHit hit = HitTest(point, scale);
     if (hit.first < 0)
@@ -66,11 +78,87 @@ CString ChartPointBoxes::ToolTipAt(POINT point, double scale) const {
     return m_tooltips[static_cast<size_t>(hit.first) * m_categories + hit.second];
 }
 
+CString ChartPointBoxes::ToolTipByCategory(POINT point, double scale, int first, int last) const {
+    for (int k = 0; k < m_categories; ++k)
+        for (int row = std::max(first, 0); row <= last; ++row) {
+            const size_t at = static_cast<size_t>(row) * m_categories + k;
+            if (Holds(at, point, scale))
+                return m_tooltips[at];
+        }
+    return CString();
+}
+
+std::optional<PointDrawFrame> PointDrawStart(const CGraph& graph, ChartPointBoxes& points, CDC* dc) {
+    points.Clear();
+    CChart* chart = graph.GetChart();
+    if (!dc || !chart || !chart->GetPlotRect() || !chart->GetAxisController())
+        return std::nullopt;
+    return PointDrawFrame{chart,
+                          *chart->GetPlotRect(),
+                          std::max(graph.GetCategoryCount(), 0),
+                          std::max(graph.GetSeriesCount(), 0),
+                          graph.GetIsMajor() != 0,
+                          graph.GetMinorSeries()};
+}
+
+bool SeriesDrawnByMinor(CChart* chart, int series, int minorSeries, int seriesCount) {
+    if (series == minorSeries)
+        return true;
+    const ChartGraphList& graphs = chart->GetGraphs();
+    for (size_t i = 1; i < graphs.size(); ++i)
+        if (graphs[i] && graphs[i]->GetMinorSeriesIndex() >= 0 &&
+            std::min(graphs[i]->GetMinorSeriesIndex(), seriesCount - 1) == series)
+            return true;
+    return false;
+}
+
 CString ScatterCell(const GraphValueTable* table, int column, int row) {
     if (!table || column < 0 || static_cast<size_t>(column) >= table->size())
         return CString();
     const CStringArray& cells = (*table)[static_cast<size_t>(column)];
     return row >= 0 && row < cells.GetSize() ? cells.GetAt(row) : CString();
+}
+
+void ResetPointLabels(CDataLabel* label, bool major, int count) {
+    if (!label)
+        return;
+    if (major)
+        label->ResetValueLabels(count);
+    else
+        label->ResetAccumLabels(count);
+}
+
+void AddPointLabel(CDataLabel* label, bool major, int x, int y, int category, int series, int accumSeries,
+                   const CString& text) {
+    if (!label)
+        return;
+    if (major)
+        label->AddValueLabel(x, y, category, series, text, CString(), 1);
+    else
+        label->AddAccumLabel(x, y, category, accumSeries, text, 0);
+}
+
+CString PointPercentText(const CGraph& graph, CChart* chart, int seriesCount, int category, double value) {
+    const bool perCategory = seriesCount != 1 && chart->IsMultiSeries();
+    const std::vector<double>& sums = perCategory ? graph.GetPositiveSums() : graph.GetTotals();
+    const size_t at = perCategory ? static_cast<size_t>(category) : 0;
+    const double total = at < sums.size() ? sums[at] : 0.0;
+    return ChartDoubleToString(SafeDivide(value * 100, total));
+}
+
+CString PointValueText(CDataLabel* label, bool major, const CString& givenText, const CString& percentText) {
+    const bool asPercent = major && label && label->GetType() != 0;
+    return NumberToLabelText(ParseDouble(asPercent ? percentText : givenText));
+}
+
+std::optional<ScatterPointCells> ReadScatterPoint(const GraphValueTable& own, const GraphValueTable* given,
+                                                  const CStringArray* names, int series, int row,
+                                                  int category) {
+    CString value = ScatterCell(&own, series, category);
+    if (value.IsEmpty() || ScatterCell(given, row, category).IsEmpty())
+        return std::nullopt;
+    CString name = names && category < names->GetSize() ? names->GetAt(category) : CString();
+    return ScatterPointCells{std::move(value), std::move(name)};
 }
 
 CString ScatterPointText(const CString& x, const CString& y) {

@@ -9,15 +9,19 @@
 #                           weibull_survival (shape, scale; survival in
 #                           percent), gumbel_pdf (scale, location)
 #   expon_pdf <x> <mean>
+import os
 import sys
 
 import numpy as np
 from scipy import stats
-from scipy.stats import mstats
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import scipy_curves  # noqa: E402
 
 
 def paper(n, i, kind):
-    p = float(mstats.plotting_positions(np.arange(n, dtype=float), 0.3, 0.3)[i - 1])
+    p = scipy_curves.plotting_position(n, i, 0.3)
     if kind == 0:
         return stats.norm.ppf(p) + 2.329
     return np.log(np.log(1.0 / (1.0 - p))) + 4.600149226776574
@@ -28,24 +32,10 @@ def answer(name, a):
         return paper(int(a[0]), int(a[1]), int(a[2]))
     if name == "log":
         return np.log(a[0])
-    if name == "norm_pdf":
-        return stats.norm.pdf(a[0], loc=a[1], scale=a[2])
-    if name == "weibull_pdf":
-        return stats.weibull_min.pdf(a[0], a[1], scale=a[2])
-    if name == "weibull_hazard":
-        x, shape, scale = a
-        return stats.weibull_min.pdf(x, shape, scale=scale) / stats.weibull_min.sf(x, shape, scale=scale)
-    if name == "weibull_survival":
-        return 100.0 * stats.weibull_min.sf(a[0], a[1], scale=a[2])
-    if name == "gumbel_pdf":
-        return stats.gumbel_r.pdf(a[0], loc=a[2], scale=a[1])
-    if name == "expon_pdf":
-        return stats.expon.pdf(a[0], scale=a[1])
+    value = scipy_curves.curve(name, a)
+    if value is not None:
+        return value
     raise SystemExit("unknown case " + name)
 
 
-for line in sys.stdin:
-    parts = line.split()
-    if not parts:
-        continue
-    print(repr(float(answer(parts[0], [float(v) for v in parts[1:]]))))
+scipy_curves.serve(answer)
