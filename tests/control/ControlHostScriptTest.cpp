@@ -75,6 +75,10 @@ protected:
         EXPECT_EQ(site->SetHostScript(s), S_OK);
         site->Release();
     }
+    // Scratch files are looked for in a temp folder of this test's own:
+    // other tests running at the same time make files of the same names.
+    zeltest::ScratchFolder tempRoot;
+    zeltest::ScopedEnv tempDir{"TMPDIR", tempRoot.Path()};
     platform::ApplicationScope app;
     RecordingMessageSink sink;
     platform::ScopedMessageSink scopedSink{&sink};
