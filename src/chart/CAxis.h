@@ -308,6 +308,7 @@ private:
     void ResetTickVectors();
     void MakeCategoryLabels();
     void MakeProbabilityPaperLabels();
+    void DropTicksOffTheLogarithmicAxis();
     // Steps 1 to 5 of scaling: the given values and the data range.
     void ReadDataRange(double& givenmax);
     // Cuts a label from its end until its wrapped lines fit `limit` pixels;

@@ -3,7 +3,9 @@
 // them later in the same chart drawing.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "chart/CAxis.h"
@@ -13,6 +15,7 @@
 #include "chart/ChartLineScopes.h"
 #include "chart/ChartValueFormat.h"
 #include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/CProbPaperGraph.h"
 #include "chart/csupporter/ChartStyledLines.h"
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
@@ -216,6 +219,12 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
             w = DivideOrSelf(pw, ticks);
         y = labelY;
         const int step = static_cast<int>(i * majorstep * pw / catCount);
+        // Turned labels keep the band under the plot; in a box chart each
+        // stands under its category's slot of the box's front edge.
+        if (rotatedlabels && box) {
+            x = static_cast<int>(i * majorstep * boxWidth / catCount) + corner(1, false);
+            return;
+        }
         if (rotatedlabels) {
             x = step + px;
             return;
@@ -316,6 +325,98 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
     };
 
     // 5. Labels.
+    // Labels placed at their values can stand closer than the texts are
+    // large: on a dense numeric x axis, on a logarithmic one, at the close
+    // ticks of probability paper. Where the ticks are evenly spaced, only
+    // every k-th label is drawn, k the smallest interval at which the kept
+    // labels stand apart (flat labels: by half a letter); an off-grid end
+    // label is not counted in that search. Then any label that would still
+    // reach the one drawn before it is left out, so an off-grid end label
+    // gives way to the last grid one. The last label that is always drawn
+    // (`lastvalueend`) keeps its place and the labels before it give way.
+    const bool flatByValue = !box && !rotatedlabels &&
+                             ((type == 0 && (numericX || statistical) && mt != chart_type::kHBar) ||
+                              (type == 1 && mt == chart_type::kHBar));
+    const bool uprightByValue = type == 1 && !box && !radar && mt != chart_type::kHBar;
+    const auto* paper = dynamic_cast<const CProbPaperGraph*>(chart->GetMajorGraph());
+    const bool evenTicks =
+        !(mt == chart_type::kProbPaper && (type != 0 || (paper && paper->GetDistribution() == 1)));
+    const int spacing = flatByValue ? std::max(1, fs / 2) : 0;
+    // The text's extent along the axis, centred in the box from `at` of
+    // length `room`.
+    auto extentAlong = [&](int at, int room, const CString& text) {
+        const int extent = flatByValue ? GetTextWidth(dc, text) : dc->GetTextExtent(text).cy;
+        const int from = at + (room - extent) / 2;
+        return std::pair<int, int>(from, from + extent);
+    };
+    auto apart = [&](std::pair<int, int> a, std::pair<int, int> b) {
+        return !(a.first < b.second + spacing && b.first < a.second + spacing);
+    };
+    auto offGrid = [&](int i) {
+        if (majorstep <= 0 || n < 2)
+            return false;
+        const double steps = (value(i) - value(0)) / majorstep;
+        return std::abs(steps - std::round(steps)) > 1e-6;
+    };
+    int labelStride = 1;
+    std::vector<int> strideSlot(static_cast<size_t>(std::max(n, 0)), -1);
+    if ((flatByValue || uprightByValue) && evenTicks && labelvisible) {
+        std::vector<std::pair<int, int>> placed;
+        std::vector<int> placedIndex;
+        for (int i = 0; i < n; ++i) {
+            const CString text = label(i);
+            if (text.IsEmpty() || dropped(i) || (i == n - 1 && i > 0 && offGrid(i)))
+                continue;
+            int x = 0, w = 0, y = 0;
+            if (type == 0) {
+                categoryBox(i, x, w, y);
+                placed.push_back(extentAlong(x, w, text));
+            } else if (flatByValue) {
+                w = std::max(fs, GetTextWidth(dc, text));
+                placed.push_back(extentAlong(px + ValueToPixel(value(i)) - w / 2, w, text));
+            } else {
+                y = valueTop(i);
+                if (labelalignment == 0)
+                    y -= h / 2;
+                else if (labelalignment == 2)
+                    y += h / 2;
+                placed.push_back(extentAlong(y, h + 4, text));
+            }
+            strideSlot[static_cast<size_t>(i)] = static_cast<int>(placedIndex.size());
+            placedIndex.push_back(i);
+        }
+        for (labelStride = 1; labelStride < static_cast<int>(placed.size()); ++labelStride) {
+            bool fits = true;
+            for (size_t a = 0; fits && a + labelStride < placed.size(); a += static_cast<size_t>(labelStride))
+                fits = apart(placed[a], placed[a + static_cast<size_t>(labelStride)]);
+            if (fits)
+                break;
+        }
+    }
+    std::pair<int, int> drawn(INT_MIN, INT_MIN);
+    int keptStart = INT_MAX;
+    if (flatByValue && type == 0 && lastvalueend && lastIndex >= 0) {
+        int lx = 0, lw = 0, ly = 0;
+        categoryBox(lastIndex, lx, lw, ly);
+        if (labelalignment == 2 && chart->GetWidth() < lx + lw)
+            lx = px + pw - lw / 2;
+        keptStart = extentAlong(lx, lw, label(lastIndex)).first;
+    }
+    // False when label i, in the box from `at` of length `room`, is left out.
+    auto clearOfPrevious = [&](int i, int at, int room, const CString& text, bool kept) {
+        if (!flatByValue && !uprightByValue)
+            return true;
+        const int slotOf = strideSlot[static_cast<size_t>(i)];
+        if (!kept && slotOf >= 0 && slotOf % labelStride != 0)
+            return false;
+        const std::pair<int, int> e = extentAlong(at, room, text);
+        if (!kept && drawn.first != INT_MIN && !apart(e, drawn))
+            return false;
+        if (!kept && keptStart != INT_MAX && e.second + spacing > keptStart)
+            return false;
+        drawn = e;
+        return true;
+    };
     if (labelvisible) {
         ChartTextColorScope color(dc, labelcolor);
         for (int i = 0; i < n; ++i) {
@@ -331,26 +432,33 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                     continue;
                 }
                 const bool last = i == lastIndex;
+                // The turned box may start left of the plot; its first
+                // category is centred on the box's own first slot.
+                const int firstLeft = box ? std::min(px, corner(1, false)) : px;
                 if (autospace && onelinelabel &&
-                    ((!firstvaluestart && x < px) || (lastvalueend && !last && x + w > lastX)))
+                    ((!firstvaluestart && x < firstLeft) || (lastvalueend && !last && x + w > lastX)))
                     continue;
                 const int hcode = mt == chart_type::kHBar ? 2 : 1;
                 if (lastvalueend && last) {
                     if (labelalignment == 2 && chart->GetWidth() < x + w)
                         x = px + pw - w / 2;
-                    DrawLabelText(dc, text, x, y, w, h + 4, hcode, 0, ox, oy, scale);
+                    if (clearOfPrevious(i, x, w, text, true))
+                        DrawLabelText(dc, text, x, y, w, h + 4, hcode, 0, ox, oy, scale);
                     continue;
                 }
                 const bool fits = !firstvaluestart || x + w <= px + pw;
                 const bool clear = i == 0 || x >= firstEnd || x <= firstEnd - categorylabelwidth;
-                if (fits && clear)
+                if (fits && clear && clearOfPrevious(i, x, w, text, false))
                     DrawLabelText(dc, text, x, y, w, h + 4, hcode, 0, ox, oy, scale);
             } else if (type == 1) {
                 int x = labelX, y = 0, w = fw;
                 if (box) {
-                    x = Interpolate(corner(1, false), corner(0, false), i + 1, tickcount + 1) + 5 -
-                        rotatedlabelwidth;
-                    const int yi = Interpolate(corner(1, true), corner(0, true), i, tickcount - 1);
+                    // The tick count is the number of steps: the last tick
+                    // lies on the box's top corner. Right-aligned against the
+                    // box's front upright edge at the tick's own height, outside
+                    // the box: inside it the boxes drawn later would cover them.
+                    const int yi = Interpolate(corner(1, true), corner(0, true), i, tickcount);
+                    x = Interpolate(corner(1, false), corner(0, false), i, tickcount) - hgap - fw;
                     if (value(i) == 0)
                         zeroposition = yi;
                     y = yi - h / 2;
@@ -367,10 +475,12 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                     else if (labelalignment == 2)
                         y += h / 2;
                 }
-                if (mt == chart_type::kHBar)
-                    DrawLabelText(dc, text, x, y, w, h + 4, 1, 0, ox, oy, scale);
-                else
+                if (mt == chart_type::kHBar) {
+                    if (clearOfPrevious(i, x, w, text, false))
+                        DrawLabelText(dc, text, x, y, w, h + 4, 1, 0, ox, oy, scale);
+                } else if (clearOfPrevious(i, y, h + 4, text, false)) {
                     DrawLabelText(dc, text, x, y, w, h + 4, 2, 1, ox, oy, scale);
+                }
             } else {
                 int x = labelX, y = valueTop(i);
                 if (box) {
@@ -484,9 +594,10 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                         continue;
                     int xe[3], ye[3];
                     for (int k = 0; k < 3; ++k) {
-                        // Ticks are evenly spaced along each upright edge.
-                        xe[k] = Interpolate(corner(2 * k + 1, false), corner(2 * k, false), i, tickcount - 1);
-                        ye[k] = Interpolate(corner(2 * k + 1, true), corner(2 * k, true), i, tickcount - 1);
+                        // Ticks are evenly spaced along each upright edge, the
+                        // last one (after tickcount steps) on its top corner.
+                        xe[k] = Interpolate(corner(2 * k + 1, false), corner(2 * k, false), i, tickcount);
+                        ye[k] = Interpolate(corner(2 * k + 1, true), corner(2 * k, true), i, tickcount);
                     }
                     grid->AddFirstWallSegment(xe[0], ye[0], xe[1], ye[1]);
                     grid->AddSecondWallSegment(xe[1], ye[1], xe[2], ye[2]);

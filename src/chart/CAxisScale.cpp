@@ -350,6 +350,7 @@ void CAxis::AxisLabelSetup() {
                     labeltexts->Add(power);
                 }
             }
+            DropTicksOffTheLogarithmicAxis();
             for (CString& entry : *tickvalues)
                 entry = ChartDoubleToString(SafeLog(ParseDouble(entry)));
             // The graph places the logarithms of its values: the scale runs
@@ -365,6 +366,49 @@ void CAxis::AxisLabelSetup() {
     minortickvalues = std::make_unique<CStringArray>();
     for (double v : r.minorvalues)
         minortickvalues->Add(ChartNumberText(v));
+}
+
+void CAxis::DropTicksOffTheLogarithmicAxis() {
+    // Zero and negative values have no place on a logarithmic axis: their
+    // ticks go. An automatic axis whose first remaining tick lies above the
+    // smallest positive observation starts at the power of ten at or below
+    // it, so that every observation the paper can show stays on the axis.
+    auto values = std::make_unique<CStringArray>();
+    auto labels = std::make_unique<CStringArray>();
+    for (int i = 0; i < tickvalues->GetSize(); ++i) {
+        if (!(ParseDouble(tickvalues->GetAt(i)) > 0))
+            continue;
+        values->Add(tickvalues->GetAt(i));
+        labels->Add(i < labeltexts->GetSize() ? labeltexts->GetAt(i) : CString());
+    }
+    double smallest = 0;
+    if (const CStringArray* names = chart->GetCategoryNames())
+        for (const CString& name : *names) {
+            const double v = name.IsEmpty() ? 0 : ParseDouble(name);
+            if (v > 0 && (smallest == 0 || v < smallest))
+                smallest = v;
+        }
+    const double first = values->empty() ? 0 : ParseDouble(values->GetAt(0));
+    if (values->empty() || (automin && smallest > 0 && smallest < first)) {
+        const double start = smallest > 0 ? std::pow(10.0, std::floor(std::log10(smallest))) : 1.0;
+        auto labelOf = [this](const CString& value) {
+            try {
+                return AxisLabelText(value, LabelExpression, labelformat, "NUMBER");
+            } catch (const CException&) {
+                return CString();
+            }
+        };
+        const CString text = ChartNumberText(start);
+        values->InsertAt(0, text);
+        labels->InsertAt(0, labelOf(text));
+        if (values->GetSize() == 1) {
+            const CString next = ChartNumberText(start * 10);
+            values->Add(next);
+            labels->Add(labelOf(next));
+        }
+    }
+    tickvalues = std::move(values);
+    labeltexts = std::move(labels);
 }
 
 void CAxis::MakeProbabilityPaperLabels() {

@@ -207,10 +207,11 @@ void CChart::Draw(CDC* dc, int x0, int y0, double scale) {
             axes->DrawAxes(dc, X, Y, scale);
             for (const auto& [axis, visible] : saved)
                 axis->SetLabelVisible(visible);
-            if (majorgraphtype != chart_type::kRadar)
+            // A box chart's frame is its box: the flat frame and its depth
+            // walls would stand beside it.
+            if (majorgraphtype != chart_type::kRadar && majorSubtype != 3)
                 axes->DrawAxisFrames(dc, X, Y, scale);
-            if (majorgraphtype == chart_type::kRadar || majorSubtype != 3)
-                axes->DrawAxisLines(dc, X, Y, scale);
+            axes->DrawAxisLines(dc, X, Y, scale);
         }
         drawBorder();
         SetDataTable(std::make_unique<CStringArray>(), std::make_unique<CStringArray>(),
@@ -251,8 +252,11 @@ void CChart::Draw(CDC* dc, int x0, int y0, double scale) {
     // Axes and grid.
     if (!ChartDrawIsPieType(majorgraphtype) && axes) {
         axes->DrawAxes(dc, X, Y, scale);
+        // A box chart turns its own box: its walls and grid are drawn on that
+        // box by the flat form whatever the dimension, and the flat frame's
+        // depth walls would stand beside it.
         const bool flat = majorgraphtype == chart_type::kStock || majorgraphtype == chart_type::kRadar ||
-                          majorgraphtype == chart_type::kTriDotLine || dimension != 3;
+                          majorgraphtype == chart_type::kTriDotLine || dimension != 3 || majorSubtype == 3;
         if (flat) {
             if (grid)
                 grid->Draw2D(dc, X, Y, scale, majorgraphtype, majorSubtype);

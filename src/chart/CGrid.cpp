@@ -231,7 +231,9 @@ void CGrid::Draw2D(CDC* dc, int ox, int oy, double scale, int graphtype, int sub
             }
         }
     }
-    if (gridoutline)
+    // A box chart's outline is its box's edges, drawn by the axes; the flat
+    // plot rectangle would frame empty space around the turned box.
+    if (gridoutline && !box)
         DrawGridOutline(dc, gridcolor, L, T, W, H, t, s, ox, oy, scale);
 }
 

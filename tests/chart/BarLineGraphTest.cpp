@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -20,15 +24,18 @@
 #include "chart/CVLineController.h"
 #include "chart/csupporter/CBarGraph.h"
 #include "chart/csupporter/CLineGraph.h"
+#include "chart/csupporter/ChartToolkit.h"
 #include "platform/CDC.h"
 #include "platform/RecordingDC.h"
 
 namespace bar_line_graph_test {
 
 using graph_test_support::AttachAxisParts;
+using graph_test_support::GridLine;
 using graph_test_support::LayOutAxes;
 using graph_test_support::MakeAutoAxisController;
 using graph_test_support::MakeCollectingLabel;
+using graph_test_support::RecordedMarkers;
 using graph_test_support::SetNumberedTable;
 
 struct GraphSetup {
@@ -36,13 +43,14 @@ struct GraphSetup {
     int subtype = 0;
     std::vector<std::vector<std::string>> series; // one column per series
     int tooltip = 1;
+    int dimension = 2;
 };
 
 // A 500 x 400 chart with the setup's data, axes laid out on a plot inside it,
 // tooltips "value" and a data label that collects.
 std::unique_ptr<CChart> MakeGraphChart(const GraphSetup& s) {
-    auto chart = std::make_unique<CChart>(0, 0, 500, 400, 2, s.type, chart_type::kNone, -1, 1, 1, 1, 0, 0,
-                                          DefaultChartSeriesColors(), 0x00FFFFFF, 0, 0, 10, s.tooltip,
+    auto chart = std::make_unique<CChart>(0, 0, 500, 400, s.dimension, s.type, chart_type::kNone, -1, 1, 1, 1,
+                                          0, 0, DefaultChartSeriesColors(), 0x00FFFFFF, 0, 0, 10, s.tooltip,
                                           CString(), CString(), 0, 0, 0, CString(), 0);
     ChartGraphList graphs;
     graphs.push_back(MakeGraphOfType(s.type, s.subtype, 20, 0, 1, 1, 4, 2, 1, 0, 1, chart.get()));
@@ -110,42 +118,102 @@ TEST(BarGraphDraw, BarTopsLieOnTheValueAxisRows) {
 // order; HitTest and the tooltip answer the bar whose rectangle holds the
 // point, edges excluded, and the one drawn last (on top) where stacked bars
 // overlap.
+// A front face the device received: an axis-aligned filled rectangle, with
+// the series its colour names.
+struct RecordedFace {
+    CRect rect;
+    int series;
+};
+
+std::vector<RecordedFace> RecordedFronts(const RecordingDC& dc, int seriesCount) {
+    std::vector<RecordedFace> out;
+    for (const std::string& call : dc.CallsStartingWith("FillPath M ")) {
+        int x[4], y[4];
+        char colour[8] = {0};
+        if (std::sscanf(call.c_str(), "FillPath M %d,%d L %d,%d L %d,%d L %d,%d Z solid(%7s", &x[0], &y[0],
+                        &x[1], &y[1], &x[2], &y[2], &x[3], &y[3], colour) != 9)
+            continue;
+        if (!(y[0] == y[1] && x[1] == x[2] && y[2] == y[3] && x[3] == x[0]))
+            continue; // a top or side face of a 3D box
+        int series = -1;
+        for (int s = 0; s < seriesCount; ++s)
+            if (RecordingDC::ColorText(DefaultChartSeriesColors()[static_cast<size_t>(s)]) == colour)
+                series = s;
+        out.push_back(
+            {CRect(std::min(x[0], x[2]), std::min(y[0], y[2]), std::max(x[0], x[2]), std::max(y[0], y[2])),
+             series});
+    }
+    return out;
+}
+
+// On a grid over the whole chart, at scales 1 and 2, every subtype flat and
+// in 3D: the answer is the first bar, in category and then series order,
+// whose recorded front face holds the point strictly, widened to the right
+// by three quarters of the depth and raised by the depth for clustered 3D
+// bars. The category of a face is the plot slot its centre lies in.
 TEST(BarGraphDraw, HitTestsAndToolTipsAnswerTheRecordedBar) {
-    for (int subtype : {0, 1}) {
+    struct Case {
+        int subtype, dimension;
+    };
+    const Case cases[] = {{0, 2}, {1, 2}, {2, 2}, {0, 3}, {1, 3}, {2, 3}};
+    for (const Case& k : cases) {
         for (double scale : {1.0, 2.0}) {
+            SCOPED_TRACE("subtype " + std::to_string(k.subtype) + " dimension " +
+                         std::to_string(k.dimension) + " scale " + std::to_string(scale));
             GraphSetup setup;
-            setup.subtype = subtype;
+            setup.subtype = k.subtype;
+            setup.dimension = k.dimension;
             setup.series = {{"10", "", "20", "5"}, {"30", "5", "15", "-8"}};
             auto chart = MakeGraphChart(setup);
             auto* graph = dynamic_cast<CBarGraph*>(chart->GetMajorGraph());
             ASSERT_NE(graph, nullptr);
             RecordingDC dc;
             graph->Draw(&dc, 0, 0, scale);
-            const std::vector<CRect> rects = RecordedRects(dc);
-            // The recorded bars in drawing order and the series they show.
-            std::vector<std::pair<int, int>> order;
-            for (int c = 0; c < 4; ++c)
-                for (int k = 0; k < 2; ++k) {
-                    const int s = subtype == 0 ? k : 1 - k;
-                    if (!setup.series[s][c].empty())
-                        order.push_back({s, c});
-                }
-            ASSERT_EQ(rects.size(), order.size()) << subtype << " " << scale;
+            const CRect plot = *chart->GetPlotRect();
+            const std::vector<RecordedFace> fronts = RecordedFronts(dc, 2);
+            size_t drawnCells = 0;
+            for (const auto& column : setup.series)
+                drawnCells += static_cast<size_t>(std::count_if(
+                    column.begin(), column.end(), [](const std::string& v) { return !v.empty(); }));
+            ASSERT_EQ(fronts.size(), drawnCells);
+            // Each face's place in the search: category, then series.
+            std::vector<std::pair<int, int>> cell; // {series, category}
+            for (const RecordedFace& f : fronts) {
+                ASSERT_GE(f.series, 0);
+                const double centre = (f.rect.left + f.rect.right) / 2.0 / scale;
+                cell.push_back({f.series, static_cast<int>((centre - plot.left) * 4 / plot.Width())});
+            }
+            const int depth = k.dimension == 3 && k.subtype == 0 ? chart->GetDepth() : 0;
+            const double wide = 3 * depth / 4 * scale, raise = depth * scale;
             int hits = 0;
-            for (int y = 0; y < 400 * scale; y += 3)
-                for (int x = 0; x < 500 * scale; x += 2) {
+            std::vector<double> xEdges, yEdges;
+            for (const RecordedFace& f : fronts) {
+                xEdges.insert(xEdges.end(), {double(f.rect.left), f.rect.right + wide});
+                yEdges.insert(yEdges.end(), {f.rect.top - raise, double(f.rect.bottom)});
+            }
+            const std::vector<int> xs = GridLine(static_cast<int>((plot.left - 5) * scale),
+                                                 static_cast<int>((plot.right + 15) * scale), 8, xEdges);
+            const std::vector<int> ys = GridLine(static_cast<int>((plot.top - 15) * scale),
+                                                 static_cast<int>((plot.bottom + 5) * scale), 8, yEdges);
+            for (int y : ys)
+                for (int x : xs) {
                     GraphHit expected{-1, -1};
-                    std::string tip;
-                    for (size_t i = 0; i < rects.size(); ++i)
-                        if (StrictlyInside(rects[i], x, y)) {
-                            expected = order[i];
-                            tip = setup.series[order[i].first][order[i].second];
-                        }
+                    for (size_t i = 0; i < fronts.size(); ++i) {
+                        const CRect& r = fronts[i].rect;
+                        const bool holds =
+                            x > r.left && x < r.right + wide && y > r.top - raise && y < r.bottom;
+                        const GraphHit at{cell[i].first, cell[i].second};
+                        if (holds && (expected.first < 0 || at.second < expected.second ||
+                                      (at.second == expected.second && at.first < expected.first)))
+                            expected = at;
+                    }
                     const GraphHit hit = graph->HitTest(POINT{x, y}, scale);
                     CString text;
                     graph->GetToolTipText(text, POINT{x, y}, scale);
-                    ASSERT_EQ(hit, expected) << subtype << " " << scale << " at " << x << "," << y;
-                    ASSERT_EQ(text.ToUtf8(), tip) << subtype << " " << scale << " at " << x << "," << y;
+                    ASSERT_EQ(hit, expected) << "at " << x << "," << y;
+                    const std::string tip =
+                        expected.first < 0 ? "" : setup.series[expected.first][expected.second];
+                    ASSERT_EQ(text.ToUtf8(), tip) << "at " << x << "," << y;
                     hits += expected.first >= 0;
                 }
             EXPECT_GT(hits, 100);
@@ -303,6 +371,60 @@ TEST(LineGraphDraw, HitTestsAndToolTipsAnswerThePointBoxes) {
             }
         // The box of the missing cell sits at (0, 0) and must not answer.
         EXPECT_EQ(graph->HitTest(POINT{3, -3}, scale), GraphHit(-1, -1));
+    }
+}
+
+// On a grid over the whole plot at scales 1 and 2: the answer is the first
+// point, in series and then category order, whose hit box (10 device pixels
+// right of and above the corner 5 chart units left of and below its
+// recorded marker's centre) holds the point strictly; its tooltip is the
+// point's value. The category of a marker is the plot slot of its centre.
+TEST(LineGraphDraw, GridOverThePlotAnswersTheRecordedMarkers) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        GraphSetup setup;
+        setup.type = chart_type::kLine;
+        setup.series = {{"5", "", "7", "7.2"}, {"20", "10", "7.1", "1"}};
+        auto chart = MakeGraphChart(setup);
+        CGraph* graph = chart->GetMajorGraph();
+        RecordingDC dc;
+        graph->Draw(&dc, 0, 0, scale);
+        const CRect plot = *chart->GetPlotRect();
+        const auto markers = RecordedMarkers(dc, 2);
+        ASSERT_EQ(markers.size(), 7u);
+        std::vector<GraphHit> cell;
+        for (const auto& [centre, series] : markers) {
+            ASSERT_GE(series, 0);
+            cell.push_back({series, static_cast<int>((centre.x / scale - plot.left) * 4 / plot.Width())});
+        }
+        std::vector<double> xEdges, yEdges;
+        for (const auto& [centre, series] : markers) {
+            xEdges.insert(xEdges.end(), {centre.x - 5 * scale, centre.x - 5 * scale + 10});
+            yEdges.insert(yEdges.end(), {centre.y + 5 * scale, centre.y + 5 * scale - 10});
+        }
+        const std::vector<int> xs = GridLine(static_cast<int>((plot.left - 12) * scale),
+                                             static_cast<int>((plot.right + 12) * scale), 3, xEdges);
+        const std::vector<int> ys = GridLine(static_cast<int>((plot.top - 12) * scale),
+                                             static_cast<int>((plot.bottom + 12) * scale), 3, yEdges);
+        int hits = 0;
+        for (int y : ys)
+            for (int x : xs) {
+                GraphHit expected{-1, -1};
+                for (size_t i = 0; i < markers.size(); ++i) {
+                    const double bx = markers[i].first.x - 5 * scale, by = markers[i].first.y + 5 * scale;
+                    const bool holds = x > bx && x < bx + 10 && y > by - 10 && y < by;
+                    if (holds && (expected.first < 0 || cell[i] < expected))
+                        expected = cell[i];
+                }
+                ASSERT_EQ(graph->HitTest(POINT{x, y}, scale), expected) << "at " << x << "," << y;
+                CString text;
+                graph->GetToolTipText(text, POINT{x, y}, scale);
+                ASSERT_EQ(text.ToUtf8(),
+                          expected.first < 0 ? "" : setup.series[expected.first][expected.second])
+                    << "at " << x << "," << y;
+                hits += expected.first >= 0;
+            }
+        EXPECT_GT(hits, 7 * 20);
     }
 }
 

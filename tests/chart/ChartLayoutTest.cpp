@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -21,7 +22,9 @@
 #include "chart/CChartTitle.h"
 #include "chart/CLegend.h"
 #include "chart/ChartDefinitionReader.h"
+#include "chart/csupporter/CBarGraph.h"
 #include "chart/csupporter/CGraph.h"
+#include "chart/csupporter/CPieGraph.h"
 #include "platform/CDC.h"
 #include "platform/RecordingDC.h"
 #include "platform/XmlDom.h"
@@ -41,6 +44,7 @@ struct LayoutSetup {
     int titleAlign = 1;
     int dataLabelFont = 10;
     int dimension = 2;
+    int lineThickness = 1;
     int series = 2;
     int categories = 4;
     std::string titleText = "Sales by region";
@@ -82,11 +86,11 @@ std::unique_ptr<CChart> MakeChart(const LayoutSetup& s) {
         << Attr("minorgraphmatch", -1) << Attr("dimension", s.dimension) << Attr("depth", 10)
         << " background=\"255.255.255\" bordercolor=\"0.0.0\" borderthickness=\"1\" borderstyle=\"1\">"
         << "<Graph" << Attr("type", s.major) << Attr("subtype", 0) << Attr("bargap", 20)
-        << Attr("linethickness", 1) << Attr("linestyle", 1) << Attr("pointsize", 4) << Attr("pointstyle", 2)
-        << Attr("filltype", 1) << "/>" << AxisElements() << "<ChartTitle x=\"0\" y=\"0\""
-        << Attr("width", s.width) << Attr("height", s.height / 10) << " visible=\""
-        << (s.title ? "true" : "false") << "\"" << Attr("halign", s.titleAlign) << BoxAttributes(14)
-        << "><Expression>" << s.titleText << "</Expression></ChartTitle>"
+        << Attr("linethickness", s.lineThickness) << Attr("linestyle", 1) << Attr("pointsize", 4)
+        << Attr("pointstyle", 2) << Attr("filltype", 1) << "/>" << AxisElements()
+        << "<ChartTitle x=\"0\" y=\"0\"" << Attr("width", s.width) << Attr("height", s.height / 10)
+        << " visible=\"" << (s.title ? "true" : "false") << "\"" << Attr("halign", s.titleAlign)
+        << BoxAttributes(14) << "><Expression>" << s.titleText << "</Expression></ChartTitle>"
         << "<Label visible=\"false\"" << BoxAttributes(s.dataLabelFont) << "><Expression/></Label>"
         << "<Grid verticalvisible=\"false\" horizontalvisible=\"true\" ismajor=\"true\" gridthickness=\"1\""
            " gridcolor=\"192.192.192\" gridstyle=\"1\" gridoutline=\"true\" background=\"250.250.240\""
@@ -458,6 +462,100 @@ TEST(ChartLegendColours, StatisticsLegendStaysInsideTheColourTable) {
     EXPECT_NE(texts[0].find("\"Mean\""), std::string::npos);
     EXPECT_NE(texts[1].find("\"Max\""), std::string::npos);
     EXPECT_NE(texts[2].find("\"Min\""), std::string::npos);
+}
+
+// The legend's swatch of every entry shows the colour its graph drew: read
+// back from the raster, inside a bar, on a line's point and inside a pie
+// slice, and from the middle of each swatch (the line chart's swatch is a
+// short line through its box).
+TEST(ChartLegendColours, SwatchesShowTheColoursTheGraphsDrew) {
+    platform::EnsureGuiApplication();
+    for (int major : {chart_type::kBar, chart_type::kLine, chart_type::kPie}) {
+        SCOPED_TRACE("graph type " + std::to_string(major));
+        LayoutSetup s;
+        s.major = major;
+        s.width = 600;
+        s.height = 400;
+        s.series = major == chart_type::kPie ? 1 : 3;
+        s.lineThickness = 4;
+        std::unique_ptr<CChart> chart = MakeChart(s);
+        // One pie, bound to no series column: the legend names its slices.
+        if (major == chart_type::kPie)
+            chart->SetMultiSeries(0);
+        RasterDC dc(s.width, s.height);
+        dc.FillSolidRect(CRect(0, 0, s.width, s.height), 0xFFFFFF);
+        chart->Draw(&dc, 0, 0, 1);
+        CGraph* graph = chart->GetMajorGraph();
+        const CRect plot = *chart->GetPlotRect();
+        const int C = s.categories;
+        // The colour the graph drew for legend entry e (a series, or a
+        // category of the one pie).
+        auto drawn = [&](int e) -> COLORREF {
+            if (auto* bars = dynamic_cast<CBarGraph*>(graph)) {
+                const BarRecord& r = bars->GetBarRecords()[static_cast<size_t>(e) * C];
+                return dc.GetPixel(r.left + bars->GetBarWidth() / 2, r.top + r.height / 2);
+            }
+            if (auto* pie = dynamic_cast<CPieGraph*>(graph)) {
+                const CPieGraph::SliceRecord& r = pie->GetSliceRecords()[static_cast<size_t>(e)];
+                const double mid = (r.angles.GetStart() + r.angles.GetEnd()) / 2 * M_PI / 180;
+                const double cx = r.rect.GetX() + r.rect.GetWidth() / 2,
+                             cy = r.rect.GetY() + r.rect.GetHeight() / 2;
+                const double radius = r.rect.GetWidth() / 2;
+                return dc.GetPixel(static_cast<int>(std::lround(cx + 0.6 * radius * std::sin(mid))),
+                                   static_cast<int>(std::lround(cy - 0.6 * radius * std::cos(mid))));
+            }
+            // Half way between the first two points, on the thick line that
+            // joins them (the markers are darker).
+            CAxis* axis = chart->GetAxisController()->GetAxis(1);
+            const int w = plot.Width();
+            auto pointAt = [&](int c) {
+                const double v =
+                    std::stod(chart->GetValueTable()->at(static_cast<size_t>(e)).GetAt(c).ToUtf8());
+                return CPoint(c * w / C + plot.left + (w / C) / 2, plot.top + axis->ValueToPixel(v));
+            };
+            const CPoint a = pointAt(0), b = pointAt(1);
+            return dc.GetPixel((a.x + b.x) / 2, (a.y + b.y) / 2);
+        };
+        CLegend* legend = chart->GetLegend();
+        const CRect& area = legend->GetLegendArea();
+        const int S = legend->GetSymbolSize();
+        const int perRow = std::max(1, legend->GetEntriesPerRow());
+        const std::vector<int>& order = legend->GetEntryOrder();
+        ASSERT_EQ(order.size(), static_cast<size_t>(major == chart_type::kPie ? C : s.series))
+            << order.size();
+        std::vector<COLORREF> seen;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const int col = static_cast<int>(k) % perRow, row = static_cast<int>(k) / perRow;
+            const int x =
+                area.left + legend->GetBorderThickness() + 3 + col * (legend->GetEntryTextWidth() + 6 + S);
+            const int y =
+                area.top + legend->GetBorderThickness() + 3 + row * (legend->GetEntryLines() * S + 3);
+            // A box's middle; the middle of a line symbol's marker.
+            const CPoint probe = major == chart_type::kLine ? CPoint((S + 2 * x) / 2, (S + 2 * y) / 2)
+                                                            : CPoint(x + S / 2, y + S / 2);
+            const COLORREF want = drawn(order[k]);
+            EXPECT_NE(want, RGB(255, 255, 255)) << "entry " << k;
+            // Lines are smoothed: their middle may differ by a few levels.
+            const int tolerance = major == chart_type::kLine ? 8 : 0;
+            auto matches = [&](COLORREF got) {
+                return std::abs(static_cast<int>(GetRValue(got)) - static_cast<int>(GetRValue(want))) <=
+                           tolerance &&
+                       std::abs(static_cast<int>(GetGValue(got)) - static_cast<int>(GetGValue(want))) <=
+                           tolerance &&
+                       std::abs(static_cast<int>(GetBValue(got)) - static_cast<int>(GetBValue(want))) <=
+                           tolerance;
+            };
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                found = matches(dc.GetPixel(probe.x, probe.y + dy));
+            EXPECT_TRUE(found) << "entry " << k << " at " << probe.x << "," << probe.y << ": swatch "
+                               << std::hex << dc.GetPixel(probe.x, probe.y) << ", graph " << want;
+            seen.push_back(want);
+        }
+        // Every entry has a colour of its own.
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+    }
 }
 
 // --- Pictures of whole charts ------------------------------------------

@@ -271,7 +271,8 @@ TEST(DotGraph, LineStyleZeroDrawsMarkersOnlyAlsoIn3D) {
 
 // In 3D the boxes grow by the chart depth; a copy answers like the original.
 TEST(DotGraph, HitTestsAndToolTipsAnswerThePointBoxes) {
-    for (auto [scale, dimension] : {std::pair{1.0, 2}, std::pair{2.0, 2}, std::pair{1.0, 3}}) {
+    for (auto [scale, dimension] :
+         {std::pair{1.0, 2}, std::pair{2.0, 2}, std::pair{1.0, 3}, std::pair{2.0, 3}}) {
         ScatterSetup setup;
         setup.dimension = dimension;
         setup.depth = 6;
@@ -928,7 +929,7 @@ TEST(DotBubbleMapSheets, Dots) {
 }
 
 TEST(DotBubbleMapSheets, Bubbles) {
-    RasterDC sheet(600, 500);
+    RasterDC sheet(600, 750);
     ScatterSetup numeric;
     numeric.type = chart_type::kBubble;
     numeric.names = {"10", "20", "35", "50"};
@@ -947,6 +948,15 @@ TEST(DotBubbleMapSheets, Bubbles) {
     trend.series = {{"5", "9", "12", "16"}};
     trend.extra = Columns{{"2", "1", "3", "2"}};
     DrawSheetPanel(sheet, trend, 300, 250, 1, RedTrend);
+    // In 3D: the same bubbles, and no trend line.
+    ScatterSetup threeD = numeric;
+    threeD.dimension = 3;
+    threeD.depth = 8;
+    DrawSheetPanel(sheet, threeD, 0, 500, 1);
+    ScatterSetup trend3D = trend;
+    trend3D.dimension = 3;
+    trend3D.depth = 8;
+    DrawSheetPanel(sheet, trend3D, 300, 500, 1, RedTrend);
     ExpectGraphSheet(sheet, "bubbles.png");
 }
 
@@ -965,7 +975,7 @@ TEST(DotBubbleMapSheets, TriDotLines) {
 }
 
 TEST(DotBubbleMapSheets, PositionMaps) {
-    RasterDC sheet(600, 260);
+    RasterDC sheet(600, 520);
     ScatterSetup setup;
     setup.type = chart_type::kMap;
     setup.names = {"1", "2", "3.5", "5", "6"};
@@ -981,6 +991,21 @@ TEST(DotBubbleMapSheets, PositionMaps) {
     trend.series = {{"2", "3.5", "3", "6", "5.5"}};
     trend.extra = Columns{{"1", "2", "6", "3", "2"}};
     DrawSheetPanel(sheet, trend, 300, 0, 1, [](CGraph& g) {
+        dynamic_cast<CPsrMapGraph&>(g).SetCurrentPositionColor(RGB(0, 150, 0));
+        RedTrend(g);
+    });
+    // In 3D: the same crosses, and no trend line.
+    ScatterSetup threeD = setup;
+    threeD.dimension = 3;
+    threeD.depth = 8;
+    DrawSheetPanel(sheet, threeD, 0, 260, 1, [](CGraph& g) {
+        dynamic_cast<CPsrMapGraph&>(g).SetCurrentPositionColor(RGB(0, 150, 0));
+        g.SetLineThickness(2);
+    });
+    ScatterSetup trend3D = trend;
+    trend3D.dimension = 3;
+    trend3D.depth = 8;
+    DrawSheetPanel(sheet, trend3D, 300, 260, 1, [](CGraph& g) {
         dynamic_cast<CPsrMapGraph&>(g).SetCurrentPositionColor(RGB(0, 150, 0));
         RedTrend(g);
     });

@@ -551,6 +551,70 @@ TEST(RadarGraph, HitTestsAndTooltipsAnswerTheCornerBoxes) {
     }
 }
 
+// On a grid over the plot at scales 1 and 2: the answer is the first corner,
+// in series and then category order, whose box (10 device pixels right of
+// and above the corner 5 chart units left of and below its recorded
+// marker's centre) holds the point strictly; its tooltip is the value. The
+// category of a marker is the spoke nearest to it.
+TEST(RadarGraph, GridOverThePlotAnswersTheRecordedMarkers) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        AxisSetup s;
+        s.columns = {{"10", "40", "25", "26"}, {"30", "5", "45", "27"}};
+        auto chart = MakeAxisChart(s);
+        auto* radar = dynamic_cast<CRadarGraph*>(chart->GetMajorGraph());
+        RecordingDC dc;
+        radar->Draw(&dc, 0, 0, scale);
+        const RadarFrame f = FrameOf(*chart);
+        const auto markers = graph_test_support::RecordedMarkers(dc, 2);
+        ASSERT_EQ(markers.size(), 8u);
+        std::vector<GraphHit> cell;
+        for (const auto& [centre, series] : markers) {
+            ASSERT_GE(series, 0);
+            int nearest = 0;
+            double best = 1e9;
+            for (int c = 0; c < 4; ++c) {
+                const POINT corner = ExpectedCorner(
+                    f, std::stod(s.columns[static_cast<size_t>(series)][static_cast<size_t>(c)]), c, 4);
+                const double d = std::hypot(corner.x * scale - centre.x, corner.y * scale - centre.y);
+                if (d < best)
+                    best = d, nearest = c;
+            }
+            cell.push_back({series, nearest});
+        }
+        std::vector<double> xEdges, yEdges;
+        for (const auto& [centre, series] : markers) {
+            xEdges.insert(xEdges.end(), {centre.x - 5 * scale, centre.x - 5 * scale + 10});
+            yEdges.insert(yEdges.end(), {centre.y + 5 * scale, centre.y + 5 * scale - 10});
+        }
+        const CRect plot = *chart->GetPlotRect();
+        const std::vector<int> xs =
+            graph_test_support::GridLine(static_cast<int>((plot.left - 12) * scale),
+                                         static_cast<int>((plot.right + 12) * scale), 3, xEdges);
+        const std::vector<int> ys =
+            graph_test_support::GridLine(static_cast<int>((plot.top - 12) * scale),
+                                         static_cast<int>((plot.bottom + 12) * scale), 3, yEdges);
+        int hits = 0;
+        for (int y : ys)
+            for (int x : xs) {
+                GraphHit expected{-1, -1};
+                for (size_t i = 0; i < markers.size(); ++i) {
+                    const double bx = markers[i].first.x - 5 * scale, by = markers[i].first.y + 5 * scale;
+                    if (x > bx && x < bx + 10 && y > by - 10 && y < by &&
+                        (expected.first < 0 || cell[i] < expected))
+                        expected = cell[i];
+                }
+                ASSERT_EQ(radar->HitTest(POINT{x, y}, scale), expected) << "at " << x << "," << y;
+                CString text;
+                radar->GetToolTipText(text, POINT{x, y}, scale);
+                ASSERT_EQ(text.ToUtf8(), expected.first < 0 ? "" : s.columns[expected.first][expected.second])
+                    << "at " << x << "," << y;
+                hits += expected.first >= 0;
+            }
+        EXPECT_GT(hits, 8 * 10);
+    }
+}
+
 TEST(RadarGraph, TooltipAndLabelSlotsPerCorner) {
     struct Case {
         int dataLabelType;

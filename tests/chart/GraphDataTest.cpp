@@ -101,6 +101,11 @@ TEST(GraphData, StackedAndPercentFormsOfOneCategory) {
          0},
         {"percent", 2, {"1", "1", "2"}, {"25", "50", "100"}, 4, 0},
         {"percent rounds each share first", 2, {"1", "1", "1"}, {"33", "66", "100"}, 3, 0},
+        // Shares of the positive sum run up per sign; the highest positive
+        // series closes at 100, a negative last series keeps its share.
+        {"percent stacks by sign", 2, {"5", "-2", "3"}, {"63", "-25", "100"}, 8, -2},
+        {"percent with a negative last series", 2, {"3", "1", "-2"}, {"75", "100", "-50"}, 4, -2},
+        {"percent without a positive value", 2, {"-1", "-3"}, {"0", "0"}, 0, -4},
         {"plain keeps the texts", 0, {"5", "-2", "3"}, {"5", "-2", "3"}, 8, -2},
         {"not a number counts as 0",
          1,

@@ -6,10 +6,14 @@
 // their charts alike.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/CAxis.h"
@@ -22,6 +26,7 @@
 #include "chart/CHLineController.h"
 #include "chart/CVLineController.h"
 #include "chart/csupporter/CPieGraph.h"
+#include "chart/csupporter/ChartToolkit.h"
 #include "platform/RecordingDC.h"
 
 namespace graph_test_support {
@@ -181,6 +186,72 @@ inline std::string ExpectedToolTip(const CPieGraph& graph, const GraphHit& hit) 
     return hit.first < 0
                ? std::string()
                : graph.GetToolTipTexts()[static_cast<size_t>(hit.second * series + hit.first)].ToUtf8();
+}
+
+// Grid coordinates from `from` to `to`: every step-th, plus each edge given
+// and its neighbours, so that the strict edges of every shape are probed.
+inline std::vector<int> GridLine(int from, int to, int step, const std::vector<double>& edges) {
+    std::vector<int> out;
+    for (int v = from; v < to; v += step)
+        out.push_back(v);
+    for (double e : edges)
+        for (int d = -1; d <= 1; ++d)
+            out.push_back(static_cast<int>(std::floor(e)) + d);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// The box round the points of one recorded path call ("FillPath M 1,2 L
+// ..."), and the colour "#RRGGBB" of its solid brush (empty for none).
+struct PathBox {
+    double minx = 1e9, miny = 1e9, maxx = -1e9, maxy = -1e9;
+    std::string colour;
+};
+
+inline PathBox RecordedPathBox(const std::string& call) {
+    PathBox box;
+    std::istringstream in(call.substr(call.find(' ') + 1));
+    std::string token;
+    while (in >> token) {
+        double x = 0, y = 0;
+        if ((std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-') &&
+            std::sscanf(token.c_str(), "%lf,%lf", &x, &y) == 2) {
+            box.minx = std::min(box.minx, x), box.maxx = std::max(box.maxx, x);
+            box.miny = std::min(box.miny, y), box.maxy = std::max(box.maxy, y);
+        }
+    }
+    const size_t solid = call.find("solid(");
+    if (solid != std::string::npos)
+        box.colour = call.substr(solid + 6, 7);
+    return box;
+}
+
+// The centres of the recorded markers, each once (a line's end markers are
+// drawn again over the next segment), with the series whose colour, or its
+// darker shade that markers are filled in, the fill names (-1 for none):
+// the filled paths no larger than `largest` pixels either way.
+inline std::vector<std::pair<CPoint, int>> RecordedMarkers(const RecordingDC& dc, int seriesCount,
+                                                           double largest = 20) {
+    std::vector<std::pair<CPoint, int>> out;
+    for (const std::string& call : dc.CallsStartingWith("FillPath M ")) {
+        const PathBox box = RecordedPathBox(call);
+        if (box.maxx - box.minx > largest || box.maxy - box.miny > largest)
+            continue;
+        int series = -1;
+        for (int s = 0; s < seriesCount; ++s) {
+            const COLORREF colour = DefaultChartSeriesColors()[static_cast<size_t>(s)];
+            if (RecordingDC::ColorText(colour) == box.colour ||
+                RecordingDC::ColorText(DarkerColorDefault(colour)) == box.colour)
+                series = s;
+        }
+        const std::pair<CPoint, int> marker{CPoint(static_cast<int>(std::lround((box.minx + box.maxx) / 2)),
+                                                   static_cast<int>(std::lround((box.miny + box.maxy) / 2))),
+                                            series};
+        if (std::find(out.begin(), out.end(), marker) == out.end())
+            out.push_back(marker);
+    }
+    return out;
 }
 
 } // namespace graph_test_support

@@ -19,6 +19,7 @@
 
 #include "ChartDumpSupport.h"
 #include "ChartToolkitDrawSupport.h"
+#include "GraphTestSupport.h"
 #include "chart/CAxis.h"
 #include "chart/CAxisController.h"
 #include "chart/CChart.h"
@@ -49,6 +50,7 @@ struct ChartCase {
     int transparent = 255;
     int showaccum = 0;
     int connect = 0;
+    int grid = 0;
     int labelPosition = 0;
     int width = 500;
     int height = 400;
@@ -100,7 +102,8 @@ std::unique_ptr<CChart> MakeChart(const ChartCase& s) {
         << BoxXml(14) << "><Expression/></ChartTitle>"
         << "<Label type=\"0\" visible=\"true\"" << Attr("labelPosition", s.labelPosition) << BoxXml(8)
         << "><Expression/></Label>"
-        << "<Grid verticalvisible=\"false\" horizontalvisible=\"false\" ismajor=\"true\" gridthickness=\"1\""
+        << "<Grid verticalvisible=\"false\"" << Flag("horizontalvisible", s.grid)
+        << " ismajor=\"true\" gridthickness=\"1\""
            " gridcolor=\"192.192.192\" gridstyle=\"1\" gridoutline=\"true\" background=\"255.255.255\""
            " transparent=\"false\"/>"
         << "<Legend position=\"0\"" << BoxXml(9) << " value=\"0\"><Expression/></Legend></Comp>";
@@ -640,15 +643,18 @@ TEST(CylinderDraw, StackedColumnShowsOneTopAndItsAccumulatedValue) {
     EXPECT_LT(x, top.left + graph->GetBarWidth() / 2);
 }
 
-// The grid of points against the recorded bodies (2D), strict edges, scales
-// 1 and 2, clustered and stacked.
+// The grid of points against the recorded bodies, strict edges, scales 1
+// and 2, clustered and stacked, flat and in 3D: a clustered 3D cylinder is
+// also hit over its top ellipse, a stacked one only on its rectangle.
 TEST(CylinderHit, GridAgainstTheRecordedBodies) {
-    for (int subtype : {0, 1}) {
+    for (auto [subtype, dimension] : {std::pair{0, 2}, std::pair{1, 2}, std::pair{0, 3}, std::pair{1, 3}}) {
         for (double scale : {1.0, 2.0}) {
-            SCOPED_TRACE(std::to_string(subtype) + " scale " + std::to_string(scale));
+            SCOPED_TRACE(std::to_string(subtype) + "/" + std::to_string(dimension) + " scale " +
+                         std::to_string(scale));
             ChartCase s;
             s.type = chart_type::kCylinder;
             s.subtype = subtype;
+            s.dimension = dimension;
             s.columns = {{"10", "", "20", "5"}, {"30", "5", "15", "-8"}};
             auto chart = MakeChart(s);
             LayOut(*chart);
@@ -662,11 +668,29 @@ TEST(CylinderHit, GridAgainstTheRecordedBodies) {
                     if (!s.columns[sr][c].empty())
                         order.push_back({sr, c});
                 }
-            const std::vector<FilledPath> fills = RecordedFills(dc);
+            // The bodies (shaded), without the 3D top ellipses (solid). A 3D
+            // body's path reaches half an ellipse above its record's
+            // rectangle; the clustered hit area is raised by the depth.
+            std::vector<FilledPath> fills;
+            const int rim = dimension == 3 ? static_cast<int>(chart->GetDepth() * scale) : 0;
+            for (FilledPath f : RecordedFills(dc))
+                if (f.brush.rfind("solid(", 0) != 0) {
+                    f.box.top += rim / 2 - (subtype == 0 ? rim : 0);
+                    fills.push_back(f);
+                }
             ASSERT_EQ(fills.size(), order.size());
+            std::vector<double> xEdges, yEdges;
+            for (const FilledPath& f : fills) {
+                xEdges.insert(xEdges.end(), {double(f.box.left), double(f.box.right)});
+                yEdges.insert(yEdges.end(), {double(f.box.top), double(f.box.bottom)});
+            }
+            const std::vector<int> xs =
+                graph_test_support::GridLine(0, static_cast<int>(500 * scale), 5, xEdges);
+            const std::vector<int> ys =
+                graph_test_support::GridLine(0, static_cast<int>(400 * scale), 5, yEdges);
             int hits = 0;
-            for (int y = 0; y < 400 * scale; y += 3)
-                for (int x = 0; x < 500 * scale; x += 2) {
+            for (int y : ys)
+                for (int x : xs) {
                     GraphHit expected{-1, -1};
                     std::string tip;
                     for (size_t i = 0; i < order.size(); ++i)
@@ -866,6 +890,86 @@ TEST(AreaHit, PointBoxesAnswer) {
     }
 }
 
+// On a grid over the plot, flat and in 3D, at scales 1 and 2: the answer is
+// the first point, in series and then category order, whose box (10 device
+// pixels, widened by the depth in 3D, right of and above the corner 5 chart
+// units left of and below the vertex of its series' recorded area) holds
+// the point strictly. The series of a recorded area is the one its colour
+// names; an empty cell's vertex on the zero line answers nothing.
+TEST(AreaHit, GridOverThePlotAnswersTheRecordedVertices) {
+    for (int dimension : {2, 3}) {
+        for (double scale : {1.0, 2.0}) {
+            SCOPED_TRACE("dimension " + std::to_string(dimension) + " scale " + std::to_string(scale));
+            ChartCase s;
+            s.type = chart_type::kArea;
+            s.dimension = dimension;
+            s.columns = {{"5", "", "7", "7.3"}, {"20", "10", "1", "7"}};
+            auto chart = MakeChart(s);
+            LayOut(*chart);
+            CDomainGraph* graph = Area(*chart);
+            RecordingDC dc;
+            graph->Draw(&dc, 0, 0, scale);
+            const CRect plot = *chart->GetPlotRect();
+            const std::vector<std::vector<CPoint>> polygons = AreaPolygons(dc, 6);
+            std::vector<int> seriesOf;
+            for (const std::string& call : dc.CallsStartingWith("FillPath M ")) {
+                const graph_test_support::PathBox box = graph_test_support::RecordedPathBox(call);
+                size_t lines = 0;
+                for (size_t at = call.find(" L "); at != std::string::npos; at = call.find(" L ", at + 1))
+                    ++lines;
+                if (lines != 5)
+                    continue; // not an area's outline of six points
+                for (int sr = 0; sr < 2; ++sr)
+                    if (RecordingDC::ColorText(DefaultChartSeriesColors()[static_cast<size_t>(sr)]) ==
+                        box.colour)
+                        seriesOf.push_back(sr);
+            }
+            ASSERT_EQ(polygons.size(), 2u);
+            ASSERT_EQ(seriesOf.size(), 2u);
+            struct Box {
+                GraphHit cell;
+                double x, y; // the corner in device pixels
+            };
+            std::vector<Box> boxes;
+            for (size_t p = 0; p < polygons.size(); ++p)
+                for (int c = 0; c < 4; ++c)
+                    if (!s.columns[static_cast<size_t>(seriesOf[p])][static_cast<size_t>(c)].empty())
+                        boxes.push_back({{seriesOf[p], c},
+                                         polygons[p][static_cast<size_t>(c) + 1].x - 5 * scale,
+                                         polygons[p][static_cast<size_t>(c) + 1].y + 5 * scale});
+            const int e = dimension == 3 ? chart->GetDepth() : 0;
+            std::vector<double> xEdges, yEdges;
+            for (const Box& b : boxes) {
+                xEdges.insert(xEdges.end(), {b.x, b.x + 10 + e});
+                yEdges.insert(yEdges.end(), {b.y, b.y - 10 - e});
+            }
+            const std::vector<int> xs =
+                graph_test_support::GridLine(static_cast<int>((plot.left - 5) * scale),
+                                             static_cast<int>((plot.right + 20) * scale), 3, xEdges);
+            const std::vector<int> ys =
+                graph_test_support::GridLine(static_cast<int>((plot.top - 20) * scale),
+                                             static_cast<int>((plot.bottom + 5) * scale), 3, yEdges);
+            int hits = 0;
+            for (int y : ys)
+                for (int x : xs) {
+                    GraphHit expected{-1, -1};
+                    for (const Box& b : boxes)
+                        if (x > b.x && x < b.x + 10 + e && y > b.y - 10 - e && y < b.y &&
+                            (expected.first < 0 || b.cell < expected))
+                            expected = b.cell;
+                    ASSERT_EQ(graph->HitTest(POINT{x, y}, scale), expected) << "at " << x << "," << y;
+                    CString text;
+                    graph->GetToolTipText(text, POINT{x, y}, scale);
+                    ASSERT_EQ(text.ToUtf8(),
+                              expected.first < 0 ? "" : s.columns[expected.first][expected.second])
+                        << "at " << x << "," << y;
+                    hits += expected.first >= 0;
+                }
+            EXPECT_GT(hits, 100);
+        }
+    }
+}
+
 // --- Depth rows of the bar graph -----------------------------------------
 
 // The 3D box's line helpers: one product over one divisor, truncated toward
@@ -891,7 +995,7 @@ TEST(AxisBoxLines, LineHelpersTable) {
 }
 
 // Depth rows: every drawn cell is one box of six faces inside the chart's
-// 3D frame, back rows first; a label above a positive box and below a
+// 3D frame, whole back rows first; a label above a positive box and below a
 // negative one; no records, so nothing is hit.
 TEST(BarDepthRows, BoxesInTheFrameAndNoHits) {
     ChartCase s;
@@ -909,8 +1013,8 @@ TEST(BarDepthRows, BoxesInTheFrameAndNoHits) {
     ASSERT_EQ(faces.size(), 5u * 30u);
     CDataLabel* label = chart->GetDataLabel();
     ASSERT_EQ(label->GetNextValueLabel(), 5);
-    // Cells in drawing order: each category, back row (series 1) first.
-    const std::pair<int, int> order[] = {{1, 0}, {0, 0}, {0, 1}, {1, 2}, {0, 2}};
+    // Cells in drawing order: the whole back row (series 1) first.
+    const std::pair<int, int> order[] = {{1, 0}, {1, 2}, {0, 0}, {0, 1}, {0, 2}};
     for (int b = 0; b < 5; ++b) {
         CRect bounds(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
         for (int f = 0; f < 30; ++f) {
@@ -936,12 +1040,196 @@ TEST(BarDepthRows, BoxesInTheFrameAndNoHits) {
             ASSERT_EQ(graph->HitTest(POINT{x, y}, 1), GraphHit(-1, -1));
 }
 
+// The eight corners of a drawn box, in the order the graph passes them: the
+// base face (0-3) and the top face (4-7), read back from the recorded fills.
+struct RecordedBox {
+    POINT p[8];
+};
+
+std::vector<RecordedBox> RecordedBoxes(const RecordingDC& dc, const std::vector<double>& values) {
+    const std::vector<std::string> faces = dc.CallsStartingWith("Polygon ");
+    std::vector<RecordedBox> out;
+    auto corners = [&](size_t face, POINT* at) {
+        std::istringstream points(faces[face].substr(8));
+        std::string token;
+        for (int k = 0; k < 4 && points >> token; ++k) {
+            const size_t comma = token.find(',');
+            at[k] = POINT{std::stoi(token.substr(0, comma)), std::stoi(token.substr(comma + 1))};
+        }
+    };
+    // Six faces of five polygons each (a fill and four edge bands); the base
+    // is the third face drawn and the top the fourth, the other way round
+    // for a negative value.
+    for (size_t b = 0; b < values.size() && (b + 1) * 30 <= faces.size(); ++b) {
+        RecordedBox box{};
+        const bool negative = values[b] < 0;
+        corners(b * 30 + (negative ? 25 : 10), box.p);
+        corners(b * 30 + (negative ? 5 : 15), box.p + 4);
+        out.push_back(box);
+    }
+    return out;
+}
+
+// A whole depth-rows chart, flat or with depth, wide or narrow: its box frame
+// and its walls are drawn; every series is one row of boxes, back rows
+// first, each box with a visible depth, inside the frame and clear of its
+// neighbours in the row; a box's front edge rises to its value's row on the
+// frame's upright edge; the value labels stand left of the box and the
+// first category keeps its label.
+TEST(BarDepthRows, RowsOfBoxesStandInTheFrameOnTheValueRows) {
+    struct Case {
+        const char* name;
+        int dimension, width, height, bargap;
+        std::vector<std::vector<std::string>> columns;
+    };
+    const Case cases[] = {
+        {"flat, three rows",
+         2,
+         500,
+         400,
+         20,
+         {{"120", "140", "150"}, {"100", "110", "105"}, {"70", "75", "90"}}},
+        {"depth, three rows",
+         3,
+         500,
+         400,
+         20,
+         {{"120", "140", "150"}, {"100", "110", "105"}, {"70", "75", "90"}}},
+        {"narrow, wide bars",
+         2,
+         280,
+         250,
+         30,
+         {{"12", "14", "15", "14", "13", "14"},
+          {"10", "11", "10", "9", "11", "12"},
+          {"7", "7", "9", "6", "8", "9"}}},
+        {"negative values", 3, 400, 300, 20, {{"12", "-8", "16"}, {"-5", "10", "4"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ChartCase s;
+        s.type = chart_type::kBar;
+        s.subtype = 3;
+        s.dimension = k.dimension;
+        s.width = k.width;
+        s.height = k.height;
+        s.bargap = k.bargap;
+        s.grid = 1;
+        s.columns = k.columns;
+        auto chart = MakeChart(s);
+        RasterDC raster(k.width, k.height);
+        raster.FillSolidRect(CRect(0, 0, k.width, k.height), 0xFFFFFF);
+        chart->Draw(&raster, 0, 0, 1);
+        CAxis* axis = chart->GetAxisController()->GetAxis(1);
+        ASSERT_EQ(axis->GetTickVectorCount(), 8);
+        int X[8], Y[8];
+        for (int c = 0; c < 8; ++c) {
+            X[c] = static_cast<int>(axis->GetTickVector(c).x);
+            Y[c] = static_cast<int>(axis->GetTickVector(c).y);
+        }
+        // A line passes within a pixel of the point.
+        auto near = [&](int x, int y, COLORREF colour) {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (raster.GetPixel(x + dx, y + dy) == colour)
+                        return true;
+            return false;
+        };
+        auto between = [](int a, int b) { return (a + b) / 2; };
+        // The frame's back top edge (an axis line, black) and the wall lines
+        // of the grid across the back wall, somewhere clear of the boxes
+        // standing in front of it.
+        EXPECT_TRUE(near(between(X[2], X[4]), between(Y[2], Y[4]), RGB(0, 0, 0)));
+        // The tick count is the number of steps from the lowest tick to the
+        // highest.
+        const int steps = axis->GetTickCount();
+        ASSERT_GE(steps, 3);
+        bool wall = false;
+        for (int i = 1; i < steps && !wall; ++i) {
+            const int bx = CAxis::Interpolate(X[3], X[2], i, steps),
+                      by = CAxis::Interpolate(Y[3], Y[2], i, steps);
+            const int ex = CAxis::Interpolate(X[5], X[4], i, steps),
+                      ey = CAxis::Interpolate(Y[5], Y[4], i, steps);
+            for (int f = 1; f < 20 && !wall; ++f)
+                wall = near(bx + (ex - bx) * f / 20, by + (ey - by) * f / 20, RGB(192, 192, 192));
+        }
+        EXPECT_TRUE(wall);
+
+        const int S = static_cast<int>(k.columns.size()), C = static_cast<int>(k.columns[0].size());
+        std::vector<double> values;
+        std::vector<std::pair<int, int>> cells;
+        for (int r = S - 1; r >= 0; --r)
+            for (int c = 0; c < C; ++c) {
+                values.push_back(std::stod(k.columns[static_cast<size_t>(r)][static_cast<size_t>(c)]));
+                cells.emplace_back(r, c);
+            }
+        RecordingDC dc;
+        chart->GetMajorGraph()->Draw(&dc, 0, 0, 1);
+        const std::vector<RecordedBox> boxes = RecordedBoxes(dc, values);
+        ASSERT_EQ(boxes.size(), values.size());
+        const int minX = *std::min_element(X, X + 8), maxX = *std::max_element(X, X + 8);
+        const int minY = *std::min_element(Y, Y + 8), maxY = *std::max_element(Y, Y + 8);
+        const double span = axis->GetScaleMax() - axis->GetScaleMin();
+        ASSERT_GT(span, 0);
+        for (size_t b = 0; b < boxes.size(); ++b) {
+            const RecordedBox& box = boxes[b];
+            SCOPED_TRACE("series " + std::to_string(cells[b].first) + " category " +
+                         std::to_string(cells[b].second));
+            for (const POINT& p : box.p) {
+                EXPECT_GE(p.x, minX - 1);
+                EXPECT_LE(p.x, maxX + 1);
+                EXPECT_GE(p.y, minY - 1);
+                EXPECT_LE(p.y, maxY + 1);
+            }
+            // Depth: the back base corner lies above the front one.
+            EXPECT_GE(box.p[1].y - box.p[0].y, 2);
+            // The front edge rises as far as the value's row on the frame's
+            // front upright edge lies above the zero row.
+            const int rise = static_cast<int>((Y[1] - Y[0]) * values[b] / span);
+            EXPECT_NEAR(box.p[1].y - box.p[5].y, rise, 2);
+            if (b + 1 < boxes.size() && cells[b + 1].first == cells[b].first) {
+                EXPECT_LT(box.p[2].x, boxes[b + 1].p[1].x);
+            }
+        }
+        // The value labels start left of the box's front upright edge (the
+        // boxes would cover them inside it), and the first category, centred
+        // on the box's first slot, keeps its label.
+        RecordingDC whole;
+        chart->Draw(&whole, 0, 0, 1);
+        const CStringArray* tickTexts = axis->GetLabelTexts();
+        ASSERT_NE(tickTexts, nullptr);
+        int valueLabels = 0;
+        bool firstCategory = false;
+        for (const std::string& call : whole.CallsStartingWith("TextOut ")) {
+            int x = 0, y = 0;
+            char text[64] = {};
+            if (std::sscanf(call.c_str(), "TextOut %d,%d \"%63[^\"]\"", &x, &y, text) != 3)
+                continue;
+            firstCategory = firstCategory || std::string(text) == "C0";
+            // Texts that are values too may be the boxes' own labels.
+            bool isValue = false;
+            for (const auto& column : k.columns)
+                isValue = isValue || std::find(column.begin(), column.end(), text) != column.end();
+            for (const CString& tick : *tickTexts)
+                if (!isValue && !tick.IsEmpty() && tick.ToUtf8() == text) {
+                    ++valueLabels;
+                    EXPECT_LT(x, std::min(X[0], X[1])) << text;
+                }
+        }
+        EXPECT_GE(valueLabels, 3);
+        EXPECT_TRUE(firstCategory);
+    }
+}
+
 // --- Reference picture ----------------------------------------------------
 
 // Every form on one sheet, each chart drawn whole: horizontal bars flat, in
 // 3D, stacked with accumulated values and connect lines, percent stacked in
 // 3D; cylinders flat, in 3D, stacked in 3D; areas flat, in 3D and stacked;
-// the bar graph's depth rows.
+// the bar graph's depth rows; then horizontal bars percent stacked flat and
+// stacked in 3D, cylinders stacked and percent stacked flat and percent
+// stacked in 3D, areas stacked and percent stacked in 3D and percent
+// stacked flat.
 TEST(HBarCylinderAreaSheet, EveryFormOnOneSheet) {
     platform::EnsureGuiApplication();
     struct Cell {
@@ -955,10 +1243,13 @@ TEST(HBarCylinderAreaSheet, EveryFormOnOneSheet) {
         {chart_type::kHBar, 2, 3, 0},     {chart_type::kCylinder, 0, 2, 0}, {chart_type::kCylinder, 0, 3, 0},
         {chart_type::kCylinder, 1, 3, 1}, {chart_type::kArea, 0, 2, 0},     {chart_type::kArea, 0, 3, 0},
         {chart_type::kArea, 1, 2, 0},     {chart_type::kBar, 3, 3, 0},      {chart_type::kBar, 3, 3, 0},
+        {chart_type::kHBar, 2, 2, 0},     {chart_type::kHBar, 1, 3, 1},     {chart_type::kCylinder, 1, 2, 1},
+        {chart_type::kCylinder, 2, 2, 0}, {chart_type::kCylinder, 2, 3, 0}, {chart_type::kArea, 1, 3, 0},
+        {chart_type::kArea, 2, 3, 0},     {chart_type::kArea, 2, 2, 0},
     };
     const int cellW = 300, cellH = 240;
-    RasterDC sheet(cellW * 4, cellH * 3);
-    sheet.FillSolidRect(CRect(0, 0, cellW * 4, cellH * 3), 0xFFFFFF);
+    RasterDC sheet(cellW * 4, cellH * 5);
+    sheet.FillSolidRect(CRect(0, 0, cellW * 4, cellH * 5), 0xFFFFFF);
     for (size_t k = 0; k < std::size(cells); ++k) {
         ChartCase s;
         s.type = cells[k].type;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChartToolkitDrawSupport.h"
+#include "GraphTestSupport.h"
 #include "chart/CAxis.h"
 #include "chart/CAxisController.h"
 #include "chart/CCategoryLabel.h"
@@ -160,20 +161,8 @@ struct Centre {
 std::vector<Centre> RecordedMarkerCentres(const RecordingDC& dc) {
     std::vector<Centre> out;
     for (const std::string& call : dc.CallsStartingWith("FillPath M ")) {
-        std::istringstream in(call.substr(9));
-        std::string token;
-        double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
-        while (in >> token) {
-            double x = 0, y = 0;
-            if ((std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-') &&
-                std::sscanf(token.c_str(), "%lf,%lf", &x, &y) == 2) {
-                minx = std::min(minx, x), maxx = std::max(maxx, x);
-                miny = std::min(miny, y), maxy = std::max(maxy, y);
-            }
-        }
-        const size_t solid = call.find("solid(");
-        out.push_back({(minx + maxx) / 2, (miny + maxy) / 2,
-                       solid == std::string::npos ? "" : call.substr(solid + 6, 7)});
+        const graph_test_support::PathBox box = graph_test_support::RecordedPathBox(call);
+        out.push_back({(box.minx + box.maxx) / 2, (box.miny + box.maxy) / 2, box.colour});
     }
     return out;
 }
@@ -667,25 +656,145 @@ TEST(DistributionGraph, NothingIsHit) {
     }
 }
 
-// --- Reference sheet -------------------------------------------------------------
+// --- Axis labels ------------------------------------------------------------------
 
-TEST(ProbPaperDistributionGraph, ReferenceSheet) {
-    // Six whole charts: the two papers, then four curves.
-    RasterDC sheet(700, 780);
-    StatSetup normal;
-    normal.observations = kObservations;
-    normal.configure = [](CGraph& g) { static_cast<CProbPaperGraph&>(g).SetDistribution(0); };
-    StatSetup weibull = normal;
-    weibull.configure = [](CGraph& g) { static_cast<CProbPaperGraph&>(g).SetDistribution(1); };
-    const StatSetup setups[] = {
-        normal,
-        weibull,
+StatSetup PaperSetup(int distribution, std::vector<std::string> observations = kObservations) {
+    StatSetup setup;
+    setup.observations = std::move(observations);
+    setup.configure = [distribution](CGraph& g) {
+        static_cast<CProbPaperGraph&>(g).SetDistribution(distribution);
+    };
+    return setup;
+}
+
+// The panels of the reference sheet: the two papers, then four curves.
+std::vector<StatSetup> SheetSetups() {
+    return {
+        PaperSetup(0),
+        PaperSetup(1),
         CurveSetup({"normal density", chart_type::kProbDensity, 0, "0", "2000", ""}),
         CurveSetup({"hazard", chart_type::kHazard, 1, "0", "1000", ""}),
         CurveSetup({"survival", chart_type::kSurvival, 1, "0", "1500", ""}),
         CurveSetup({"exponential", chart_type::kExponential, 1, "0", "50000", ""}),
     };
-    for (size_t i = 0; i < std::size(setups); ++i) {
+}
+
+// Records the box of every text it writes, from the extent and metrics of
+// the font selected at that moment and the text alignment.
+class TextBoxDC : public RecordingDC {
+public:
+    BOOL TextOut(int x, int y, const char16_t* text, int count) override {
+        const CSize size = GetTextExtent(text, count);
+        TEXTMETRICW metrics;
+        GetTextMetrics(&metrics);
+        const UINT align = GetTextAlign();
+        int left = x;
+        if ((align & TA_CENTER) == TA_CENTER)
+            left = x - size.cx / 2;
+        else if (align & TA_RIGHT)
+            left = x - size.cx;
+        int top = y;
+        if ((align & TA_BASELINE) == TA_BASELINE)
+            top = y - metrics.tmAscent;
+        else if (align & TA_BOTTOM)
+            top = y - size.cy;
+        if (count > 0)
+            boxes.push_back({CString(text, count).ToUtf8(), CRect(left, top, left + size.cx, top + size.cy)});
+        return RecordingDC::TextOut(x, y, text, count);
+    }
+    struct Box {
+        std::string text;
+        CRect rect;
+    };
+    std::vector<Box> boxes;
+};
+
+// On every panel, at scales 1 and 2, no two texts the device receives
+// overlap: a logarithmic or dense x axis leaves out the labels that would
+// run into their neighbour, and an off-grid end label gives way to the last
+// grid label. A narrow survival chart and a Weibull paper with a zero and
+// a negative observation are added to the sheet's panels.
+TEST(ProbPaperDistributionGraph, AxisLabelsNeverOverlap) {
+    std::vector<StatSetup> panels = SheetSetups();
+    for (StatSetup& setup : panels)
+        setup.width = 350, setup.height = 260;
+    StatSetup narrow = CurveSetup({"survival", chart_type::kSurvival, 1, "0", "1500", ""});
+    narrow.width = 200;
+    panels.push_back(narrow);
+    std::vector<std::string> withZero = kObservations;
+    withZero.push_back("0");
+    withZero.push_back("-3");
+    panels.push_back(PaperSetup(1, withZero));
+    panels.push_back(CurveSetup({"extreme value", chart_type::kExtremeValue, 1, "0", "40000", ""}));
+    for (size_t p = 0; p < panels.size(); ++p) {
+        for (double scale : {1.0, 2.0}) {
+            SCOPED_TRACE("panel " + std::to_string(p) + " scale " + std::to_string(scale));
+            StatSetup setup = panels[p];
+            setup.dataLabel = false;
+            auto chart = MakeStatChart(setup);
+            TextBoxDC dc;
+            chart->Draw(&dc, 7, 3, scale);
+            ASSERT_GT(dc.boxes.size(), 5u);
+            for (size_t a = 0; a < dc.boxes.size(); ++a)
+                for (size_t b = a + 1; b < dc.boxes.size(); ++b) {
+                    const CRect& r = dc.boxes[a].rect;
+                    const CRect& q = dc.boxes[b].rect;
+                    const bool overlap =
+                        r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom;
+                    EXPECT_FALSE(overlap)
+                        << '"' << dc.boxes[a].text << "\" and \"" << dc.boxes[b].text << '"';
+                }
+        }
+    }
+}
+
+// Weibull paper's logarithmic x axis has no tick at zero or below; it starts
+// at the power of ten below the smallest positive observation, and the
+// observations that are not positive draw no marker.
+TEST(ProbPaperGraph, LogarithmicAxisKeepsToPositiveValues) {
+    struct Case {
+        std::vector<std::string> observations;
+        double firstTick;
+        size_t markers;
+    };
+    const Case cases[] = {
+        {kObservations, 1, kObservations.size()},
+        {{"0", "-3", "37.5", "12", "88"}, 10, 3},
+        {{"250", "4000", "61000"}, 10, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.observations.front() + "..");
+        StatSetup setup = PaperSetup(1, k.observations);
+        setup.dataLabel = false;
+        auto chart = MakeStatChart(setup);
+        CAxis* axis = AxisOf(*chart, 0);
+        const CStringArray* ticks = axis->GetTickValues();
+        ASSERT_NE(ticks, nullptr);
+        ASSERT_GE(ticks->GetSize(), 2);
+        for (const CString& tick : *ticks)
+            EXPECT_TRUE(std::isfinite(ParseDouble(tick))) << tick.ToUtf8();
+        EXPECT_NEAR(std::exp(ParseDouble(ticks->GetAt(0))), k.firstTick, 1e-6);
+        EXPECT_DOUBLE_EQ(axis->GetScaleMin(), ParseDouble(ticks->GetAt(0)));
+        RecordingDC dc;
+        chart->GetMajorGraph()->Draw(&dc, 0, 0, 1);
+        EXPECT_EQ(RecordedMarkerCentres(dc).size(), k.markers);
+    }
+}
+
+// --- Reference sheet -------------------------------------------------------------
+
+TEST(ProbPaperDistributionGraph, ReferenceSheet) {
+    // Eight whole charts: the two papers, four curves, then the two papers
+    // in 3D, their markers as deep as the chart.
+    RasterDC sheet(700, 1040);
+    std::vector<StatSetup> setups = SheetSetups();
+    for (int distribution : {0, 1}) {
+        StatSetup deep = PaperSetup(distribution);
+        deep.dimension = 3;
+        deep.depth = 8;
+        setups.push_back(deep);
+    }
+    for (size_t i = 0; i < setups.size(); ++i) {
         StatSetup setup = setups[i];
         setup.dataLabel = false;
         setup.width = 350;

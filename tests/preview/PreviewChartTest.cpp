@@ -22,6 +22,7 @@
 #include "preview/PreviewCommands.h"
 #include "preview/PreviewMenus.h"
 #include "repository/component/CChartComponent.h"
+#include "support/ReferencePicture.h"
 
 namespace preview_chart_test {
 
@@ -40,7 +41,7 @@ std::string ChartReport(const std::string& attributes, const std::string& series
         <Axis type="2"><LabelExpression/><Title/></Axis>
         <Axis type="3"><LabelExpression/><Title/></Axis>
         <ChartTitle visible="false"><Expression/></ChartTitle>
-        <Label><Expression/></Label>
+        <Label type="0" fontname="Arial" fontsize="8" fontcolor="0.0.0"><Expression/></Label>
         <Grid horizontalvisible="true"/>
         <Legend position="3" fontname="Arial" fontsize="8" fontcolor="0.0.0"><Expression/></Legend>)";
     const std::string graph =
@@ -370,7 +371,7 @@ TEST(PreviewCharts, EachChartCommandChangesTheChartAndDrawsItAgainInThePagePictu
         // The look a type gets for its first drawing only.
         std::function<void(CChart&)> drawnWith;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"Pie", 32811, [](const CChart& c) { return c.GetMajorGraphType() == 6; }, nullptr},
         {"Doughnut", 32831, [](const CChart& c) { return c.GetMajorGraphType() == 16; },
          [](CChart& c) { c.SetMajorGraphSetting(ChartGraphSetting::DoughnutThickness, 50); }},
@@ -385,6 +386,15 @@ TEST(PreviewCharts, EachChartCommandChangesTheChartAndDrawsItAgainInThePagePictu
         {"Show DataLabel", 32830, [](const CChart& c) { return c.GetDataLabel()->IsVisible() != 0; },
          nullptr},
     };
+    // Every other legend position of the menu (the chart's own is East).
+    for (UINT position : {1u, 2u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u})
+        cases.push_back({"legend position", 32817 + position,
+                         [position](const CChart& c) {
+                             return c.GetLegend()->GetPosition() == static_cast<int>(position);
+                         },
+                         nullptr});
+    // The redrawn chart areas side by side, for review.
+    std::vector<QImage> redrawn;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ChartPreview view;
@@ -423,7 +433,23 @@ TEST(PreviewCharts, EachChartCommandChangesTheChartAndDrawsItAgainInThePagePictu
         copy->Draw(&alone, 0, 0, view.preview->GetScale());
         EXPECT_TRUE(SameOutsideItem(after, alone.Bitmap().GetData()->image, region, item));
         EXPECT_TRUE(view.owner.commands.empty());
+        redrawn.push_back(after.copy(region).convertToFormat(QImage::Format_ARGB32));
     }
+    ASSERT_FALSE(redrawn.empty());
+    const int w = redrawn.front().width(), h = redrawn.front().height(), columns = 4;
+    const int rows = (static_cast<int>(redrawn.size()) + columns - 1) / columns;
+    RasterDC sheet(w * columns, h * rows);
+    sheet.FillSolidRect(CRect(0, 0, w * columns, h * rows), RGB(255, 255, 255));
+    for (size_t i = 0; i < redrawn.size(); ++i) {
+        const QImage& image = redrawn[i];
+        ASSERT_EQ(image.size(), redrawn.front().size());
+        const int x = static_cast<int>(i) % columns * w, y = static_cast<int>(i) / columns * h;
+        sheet.DrawPixels(CRect(x, y, x + w, y + h), w, h,
+                         reinterpret_cast<const uint32_t*>(image.constBits()),
+                         static_cast<int>(image.bytesPerLine() / 4), nullptr, false);
+    }
+    zeltest::ExpectReferencePicture(sheet, std::string(ZEL_TEST_DATA_DIR) + "/chart/preview/chart_menu.png",
+                                    "ZEL_UPDATE_CHART_IMAGES", 60, 40);
 }
 
 TEST(PreviewCharts, NoLegendLeavesTheLegendAreaWithoutItsSwatches) {

@@ -181,19 +181,17 @@ void CBarGraph::DrawDepthRows(DrawContext& ctx) {
     CGraph* majorGraph = ctx.chart->GetMajorGraph();
     const bool compatibleMinor = !ctx.major && GetCompatible() && majorGraph;
     int W = compatibleMinor ? majorGraph->GetBarGap() : GetBarGap();
+    // Rows are 10 deep while they leave 10 of the box's depth free; on a
+    // shallower box every row keeps two thirds of its share of the depth, so
+    // the rows stay apart and each box keeps a visible depth.
     int r = 10;
-    int remaining = ph - S * 10;
-    if (ph - S * 10 < 10) {
-        r = ph - S * 10;
-        remaining = ph - S * r;
-    }
+    if (ph - S * 10 < 10)
+        r = 2 * ph / (3 * S);
     if (pw - C * W < 1)
         W = pw / (C + 1);
-    if (remaining < 1)
-        r = ph / (S + 1);
-    if (W < 0)
+    if (W < 1)
         W = 1;
-    if (r < 0)
+    if (r < 1)
         r = 1;
     m_barWidth = W;
     ctx.W = W;
@@ -213,8 +211,10 @@ void CBarGraph::DrawDepthRows(DrawContext& ctx) {
     const GraphValueTable& own = GetValueTable();
     const bool singleColour = ctx.major && S == 1 && !ctx.hasMinor;
     POINT frontLeft{ctx.plotLeft, ctx.plotTop};
-    for (int c = 0; c < C; ++c) {
-        for (int s = S - 1; s >= 0; --s) {
+    // Whole rows back to front: the boxes of a front row cover the rows
+    // behind it in every category, also where a row is shifted sideways.
+    for (int s = S - 1; s >= 0; --s) {
+        for (int c = 0; c < C; ++c) {
             const CString ownText = BarTableCell(&own, ctx.OwnColumn(s, 0), c);
             const CString rawText = BarTableCell(ctx.raw, ctx.RawColumn(s, 0), c);
             if (ownText.IsEmpty() || rawText.IsEmpty())

@@ -367,11 +367,13 @@ void CGraph::PrepareSeveralSeriesSums() {
         for (int l = 0; l < m_categoryCount; ++l) {
             const size_t at = static_cast<size_t>(l);
             int e = 0;
+            std::vector<char> blank(static_cast<size_t>(s), 0);
             for (int n = 0; n < s; ++n) {
                 CStringArray& k = m_valueColumns[static_cast<size_t>(n + g * s)];
                 double v = 0;
                 if (k.GetAt(l).IsEmpty()) {
                     k.SetAt(l, CString("0"));
+                    blank[static_cast<size_t>(n)] = 1;
                     ++e;
                 } else if (!isMinorSeries(n)) {
                     v = ParseDouble(k.GetAt(l));
@@ -387,25 +389,30 @@ void CGraph::PrepareSeveralSeriesSums() {
             }
             m_emptyCounts.value[at] = e;
             if (m_subtype == 2) {
-                for (int n = 0; n < s - 1; ++n) {
+                // Each value becomes its percentage of the positive sum, and
+                // the percentages run up per sign, as the stacked values do:
+                // a negative value neither shrinks the positive stack nor is
+                // drawn up to the top. The highest positive series closes its
+                // stack at exactly 100, taking up the rounding.
+                long long up = 0, down = 0;
+                int lastPositive = -1;
+                for (int n = 0; n < s; ++n) {
                     CStringArray& k = m_valueColumns[static_cast<size_t>(n + g * s)];
-                    if (k.GetAt(l).IsEmpty())
-                        k.SetAt(l, CString("0"));
-                    else if (!isMinorSeries(n))
-                        k.SetAt(l, GraphIntegerText(GraphRoundPercent(
-                                       SafeDivide(ParseDouble(k.GetAt(l)) * 100.0, m_positiveSums[at]))));
-                }
-                long long r = 0;
-                for (int n = 0; n < s - 1; ++n) {
-                    CStringArray& k = m_valueColumns[static_cast<size_t>(n + g * s)];
-                    if (k.GetAt(l).IsEmpty()) {
-                        k.SetAt(l, CString("0"));
-                    } else if (!isMinorSeries(n)) {
-                        r += GraphTruncateToInteger(ParseDouble(k.GetAt(l)));
-                        k.SetAt(l, GraphIntegerText(r));
+                    if (blank[static_cast<size_t>(n)] || isMinorSeries(n))
+                        continue; // an empty cell stays "0"; the minor graph draws its series
+                    const double v = ParseDouble(k.GetAt(l));
+                    const long long share = GraphRoundPercent(SafeDivide(v * 100.0, m_positiveSums[at]));
+                    if (v > 0) {
+                        up += share;
+                        lastPositive = n;
+                        k.SetAt(l, GraphIntegerText(up));
+                    } else {
+                        down += share;
+                        k.SetAt(l, GraphIntegerText(down));
                     }
                 }
-                m_valueColumns[static_cast<size_t>((s - 1) + g * s)].SetAt(l, CString("100"));
+                if (lastPositive >= 0)
+                    m_valueColumns[static_cast<size_t>(lastPositive + g * s)].SetAt(l, CString("100"));
             }
         }
     }

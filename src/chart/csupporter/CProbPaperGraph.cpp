@@ -53,10 +53,11 @@ void CProbPaperGraph::Draw(CDC* dc, int ox, int oy, double scale) {
             const CString n = chart->GetCategoryName(c);
             if (!IsNumericText(n))
                 continue;
-            const double observed = logarithmic ? SafeLog(ParseDouble(n)) : ParseDouble(n);
-            // A negative observation has no place on logarithmic paper.
-            if (std::isnan(observed))
+            // Zero and negative observations have no place on logarithmic
+            // paper: the logarithm of 0 would put a marker far off the axis.
+            if (logarithmic && !(ParseDouble(n) > 0))
                 continue;
+            const double observed = logarithmic ? SafeLog(ParseDouble(n)) : ParseDouble(n);
             const CString t = ScatterPointText(n, v);
             const int X = plot.left + categoryAxis->ValueToPixel(observed);
             const int Y = plot.top + valueAxis->ValueToPixel(ParseDouble(v));

@@ -83,18 +83,24 @@ def prepare(case):
                 if subtype == 1:
                     col[l] = fixed12(pos_run[n] if v[n] > 0 else neg_run[n])
             if subtype == 2:
-                percents = []
-                for n in range(s - 1):
-                    col = columns[n + k * s]
-                    if skipped[n]:
-                        percents.append(None)
+                # Percentages of the positive sum, running up per sign like
+                # the stacked values; the highest positive series closes at 100.
+                up = down = 0
+                last_positive = None
+                for n in range(s):
+                    if skipped[n] or cells[n] == "":
                         continue
-                    percents.append(math.floor(safe_divide(parse(col[l]) * 100, pos[l]) + 0.500001))
-                running = np.cumsum([p if p is not None else 0 for p in percents]) if percents else []
-                for n in range(s - 1):
-                    if percents[n] is not None:
-                        columns[n + k * s][l] = str(int(running[n]))
-                columns[(s - 1) + k * s][l] = "100"
+                    x = parse(cells[n])
+                    share = math.floor(safe_divide(x * 100, pos[l]) + 0.500001)
+                    if x > 0:
+                        up += share
+                        last_positive = n
+                        columns[n + k * s][l] = str(up)
+                    else:
+                        down += share
+                        columns[n + k * s][l] = str(down)
+                if last_positive is not None:
+                    columns[last_positive + k * s][l] = "100"
     totals = []
     for n in range(s):
         total = 0.0
