@@ -1,21 +1,29 @@
 // Crosstabs on pages through the real page loop: the items each page places
 // (the layout dump), compared with reviewed dumps in tests/data/layout, for
 // a crosstab that fits a page, one whose rows go on over pages and one
-// whose columns go to further slices.
+// whose columns go to further slices; the charts of its header and footer
+// bands; and the crosstab as the exports write it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CrosstabTestSupport.h"
 #include "EngineTestContext.h"
+#include "chart/CChart.h"
 #include "engine/EngineLayoutServices.h"
 #include "engine/ExportExcel.h"
 #include "engine/ExportPDF.h"
 #include "engine/ExportText.h"
+#include "engine/ExportXlsx.h"
 #include "engine/ReportRun.h"
+#include "output/WriterDeviceContexts.h"
 #include "platform/CDC.h"
 #include "support/ReferencePicture.h"
 #include "support/ScratchFolder.h"
@@ -51,6 +59,53 @@ CrosstabDefinition SalesCrosstab() {
             "CRSUM", "S3", 110, 40, 160, 60,
             "colname=\"sum(:DATA)\" index=\"0\" crefitem=\"CRSUMHEADER0\" rrefitem=\"CRSUMHEADER0\"");
     return d;
+}
+
+// A bar chart of the sales by quarter and region, as a band of the crosstab
+// holds one: its box at (rx, ly) of the band.
+std::string SalesChart(const std::string& id, int rx, int ly, int width, int height,
+                       const std::string& links = {}) {
+    return "<Comp type=\"CHART\" id=\"" + id + "\" sqlid=\"Q\" rx=\"" + std::to_string(rx) +
+           "\" ry=\"0\" rwidth=\"" + std::to_string(width) + "\" rheight=\"" + std::to_string(height) +
+           "\" ly=\"" + std::to_string(ly) +
+           "\" categorycolumnname=\"C2\" seriescolumnname=\"R1\" majorgraphtype=\"1\" dimension=\"2\">" +
+           links +
+           "<ValueColumn name=\"V\" alias=\"Sales\"/>"
+           "<Graph type=\"1\" subtype=\"0\" bargap=\"20\" bargroupgap=\"0\" filltype=\"1\"/>"
+           "<Axis type=\"0\" labelvisible=\"false\"><LabelExpression/><Title/></Axis>"
+           "<Axis type=\"1\" labelvisible=\"false\" automax=\"true\" automin=\"true\"><LabelExpression/>"
+           "<Title/></Axis><Axis type=\"2\"><LabelExpression/><Title/></Axis>"
+           "<Axis type=\"3\"><LabelExpression/><Title/></Axis>"
+           "<ChartTitle visible=\"false\"><Expression/></ChartTitle><Label><Expression/></Label>"
+           "<Grid horizontalvisible=\"false\"/><Legend visible=\"false\"><Expression/></Legend></Comp>";
+}
+
+// The crosstab of two slices (160 wide) whose header band "CH" holds a
+// table and whose footer band "CF" a text; `headerExtra` and `footerExtra`
+// go into the bands beside them. `x` moves the crosstab right.
+std::string HeaderFooterBandsText(const std::string& headerExtra = {}, const std::string& footerExtra = {},
+                                  int x = 0) {
+    CrosstabDefinition d = SalesCrosstab();
+    d.extraBands = "<Band id=\"CH\" top=\"0\" height=\"30\"><Comp type=\"TABLE\" id=\"HT\" rx=\"0\" ry=\"0\" "
+                   "rwidth=\"200\" rheight=\"20\" ly=\"5\">" +
+                   CrosstabItem("CELL", "HC1", 0, 0, 100, 20, "", "Sales") +
+                   CrosstabItem("CELL", "HC2", 100, 0, 200, 20, "", "by quarter") + "</Comp>" + headerExtra +
+                   "</Band><Band id=\"CF\" top=\"0\" height=\"20\">" +
+                   CrosstabItem("TEXT", "END", 0, 0, 100, 20, "", "End") + footerExtra + "</Band>";
+    std::string text = zeltest::CrosstabReportText(d);
+    const std::string area = "rx=\"0\" ry=\"0\" rwidth=\"500\"";
+    text.replace(text.find(area), area.size(), "rx=\"" + std::to_string(x) + "\" ry=\"0\" rwidth=\"160\"");
+    return text;
+}
+
+// Charts beside the table of "CH" (a 30-high band) and the text of "CF".
+const int kHeaderChartX = 210;
+const int kFooterChartX = 110;
+std::string HeaderChart() {
+    return SalesChart("HCHART", kHeaderChartX, 0, 80, 30);
+}
+std::string FooterChart() {
+    return SalesChart("FCHART", kFooterChartX, 0, 50, 20);
 }
 
 std::string RunDump(const CrosstabDefinition& definition, int width, int height, bool hiteration,
@@ -117,14 +172,24 @@ TEST(CrosstabLayout, BothPassesBreakAtTheSameLines) {
         int width;
         int height;
         bool hiteration;
+        // Charts in the header and footer bands, which only the drawing
+        // pass draws.
+        bool bandCharts = false;
     } cases[] = {
-        {"rows over pages", 500, 70, true}, {"rows once headed", 500, 70, false}, {"slices", 160, 300, true},
-        {"rows and slices", 160, 70, true}, {"wide column", 100, 300, true},      {"tall row", 500, 30, true},
+        {"rows over pages", 500, 70, true},
+        {"rows once headed", 500, 70, false},
+        {"slices", 160, 300, true},
+        {"rows and slices", 160, 70, true},
+        {"wide column", 100, 300, true},
+        {"tall row", 500, 30, true},
+        {"charts in the bands", 160, 110, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string text = zeltest::CrosstabReportText(SalesCrosstab());
-        const std::string area = "rwidth=\"500\" rheight=\"300\"";
+        std::string text = c.bandCharts ? HeaderFooterBandsText(HeaderChart(), FooterChart())
+                                        : zeltest::CrosstabReportText(SalesCrosstab());
+        const std::string area =
+            c.bandCharts ? "rwidth=\"160\" rheight=\"300\"" : "rwidth=\"500\" rheight=\"300\"";
         text.replace(text.find(area), area.size(),
                      "rwidth=\"" + std::to_string(c.width) + "\" rheight=\"" + std::to_string(c.height) +
                          "\"");
@@ -280,25 +345,184 @@ TEST(CrosstabLayout, MergedHeadersOverTwoDataFields) {
 }
 
 // The crosstab's own header band holds a table, placed above the corner
-// header on the first page; its footer band closes the first slice.
+// header on the first page; its footer band closes the first slice. Charts
+// in those bands take no room of their own: the cells stay where they were.
 TEST(CrosstabLayout, HeaderAndFooterBands) {
+    struct Case {
+        const char* name;
+        std::string headerExtra;
+        std::string footerExtra;
+    } cases[] = {
+        {"table and text", "", ""},
+        {"charts beside them", HeaderChart(), FooterChart()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zeltest::LayoutRun run(HeaderFooterBandsText(c.headerExtra, c.footerExtra));
+        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+        run.AddCsvText("Q", kSales);
+        const PageLoopResult result = run.Run();
+        EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+        EXPECT_EQ(result.pages, 2);
+        zeltest::ExpectDump(run.dump.Text(), "crosstab_header_footer_bands.dump");
+    }
+}
+
+// The page recorder's view of the charts: each one's id and box per page,
+// and the categories of the filled copy it receives.
+class BandChartRecorder : public ZelCDC {
+public:
+    using ZelCDC::ZelCDC;
+    void AddHtmlLine(int, int, int, int, COLORREF) override {}
+    int AddChart(const ZelChartRecord& record, std::unique_ptr<CObject> chart) override {
+        std::string line = record.id.ToUtf8() + " " + std::to_string(record.x) + "," +
+                           std::to_string(record.y) + " " + std::to_string(record.width) + "x" +
+                           std::to_string(record.height);
+        const auto* filled = dynamic_cast<const CChart*>(chart.get());
+        if (filled && filled->GetCategoryNames()) {
+            for (const CString& name : *filled->GetCategoryNames())
+                line += " " + name.ToUtf8();
+        }
+        charts.push_back(line);
+        return 1;
+    }
+    std::vector<std::string> charts;
+};
+
+// The charts each page of the run records, page by page.
+std::vector<std::vector<std::string>> RecordedCharts(zeltest::LayoutRun& run) {
+    CDC reference;
+    BandChartRecorder recorder(&reference);
+    std::vector<std::vector<std::string>> pages;
+    PageLoopOptions options;
+    options.pageCap = 50;
+    const PageLoopResult result = RunPageLoop(run.form, recorder, options, [&](int) {
+        pages.push_back(recorder.charts);
+        recorder.charts.clear();
+        return true;
+    });
+    EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+    return pages;
+}
+
+// A chart in "CH" is drawn with the header band, above the first page's
+// corner header; one in "CF" with the footer band under the last row of
+// the first slice. Each lies at its band position within the crosstab,
+// filled with the rows of its query; the second slice draws neither.
+TEST(CrosstabLayout, ChartsInHeaderAndFooterBands) {
+    using Pages = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* name;
+        int x;
+        int height;
+        bool headerIteration;
+        Pages pages;
+    } cases[] = {
+        // The page header is 20 high: "CH" starts at 20, "CF" at 190.
+        {"one run of rows", 0, 300, false, {{"HCHART 210,20 80x30 Q1 Q2", "FCHART 110,190 50x20 Q1 Q2"}, {}}},
+        {"moved right", 40, 300, false, {{"HCHART 250,20 80x30 Q1 Q2", "FCHART 150,190 50x20 Q1 Q2"}, {}}},
+        // Three rows to a page: "CF" follows the last run of rows, under
+        // its third row.
+        {"rows over pages",
+         0,
+         110,
+         false,
+         {{"HCHART 210,20 80x30 Q1 Q2"}, {}, {"FCHART 110,100 50x20 Q1 Q2"}, {}}},
+        // "CH" on the first slice of every run of rows; the footer band no
+        // longer fits beside it and takes a page of its own.
+        {"header band on every page",
+         0,
+         110,
+         true,
+         {{"HCHART 210,20 80x30 Q1 Q2"},
+          {},
+          {"HCHART 210,20 80x30 Q1 Q2"},
+          {},
+          {"FCHART 110,20 50x20 Q1 Q2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = HeaderFooterBandsText(HeaderChart(), FooterChart(), c.x);
+        const std::string area = "rwidth=\"160\" rheight=\"300\"";
+        text.replace(text.find(area), area.size(),
+                     "rwidth=\"160\" rheight=\"" + std::to_string(c.height) + "\"");
+        if (c.headerIteration) {
+            const std::string band = "<Band id=\"CH\"";
+            text.replace(text.find(band), band.size(), band + " iteration=\"true\"");
+        }
+        zeltest::LayoutRun run(text);
+        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+        run.AddCsvText("Q", kSales);
+        EXPECT_EQ(RecordedCharts(run), c.pages);
+    }
+
+    // A crosstab per master row in two lanes across: the charts of each
+    // lane's header band lie in that lane; the one linked to the master
+    // shows the rows of the lane's master row (its quarters), the other
+    // every row.
     CrosstabDefinition d = SalesCrosstab();
-    d.extraBands = "<Band id=\"CH\" top=\"0\" height=\"30\"><Comp type=\"TABLE\" id=\"HT\" rx=\"0\" ry=\"0\" "
-                   "rwidth=\"200\" rheight=\"20\" ly=\"5\">" +
-                   CrosstabItem("CELL", "HC1", 0, 0, 100, 20, "", "Sales") +
-                   CrosstabItem("CELL", "HC2", 100, 0, 200, 20, "", "by quarter") + "</Comp></Band>" +
-                   "<Band id=\"CF\" top=\"0\" height=\"20\">" +
-                   CrosstabItem("TEXT", "END", 0, 0, 100, 20, "", "End") + "</Band>";
+    d.columns = {"K", "R2", "C2", "V"};
+    d.masterColumns = {"K"};
+    d.links = "<MdcColumn>K</MdcColumn><SdcColumn>K</SdcColumn>";
+    d.masterBandHeight = 150;
+    d.extraBands = "<Band id=\"CH\" top=\"0\" height=\"30\">" + SalesChart("HCHART", 100, 0, 80, 30) +
+                   SalesChart("LCHART", 100, 0, 80, 30, "<MdcColumn>K</MdcColumn><SdcColumn>K</SdcColumn>") +
+                   "</Band>";
     std::string text = zeltest::CrosstabReportText(d);
-    const std::string area = "rwidth=\"500\"";
-    text.replace(text.find(area), area.size(), "rwidth=\"160\"");
-    zeltest::LayoutRun run(text);
+    const std::string master = "<Comp type=\"MDC\" id=\"M\"";
+    text.replace(text.find(master), master.size(), master + " nuplines=\"2\" nupright=\"true\"");
+    const std::string width = "rwidth=\"500\" rheight=\"300\"";
+    text.replace(text.find(width), width.size(), "rwidth=\"240\" rheight=\"150\"");
+    zeltest::LayoutRun lanes(text);
+    ASSERT_TRUE(lanes.status.Ok()) << lanes.status.message.ToUtf8();
+    lanes.AddCsvText("Q", "K,R2,C2,V\nA,Oslo,Q1,1\nA,Rome,Q2,2\nB,Oslo,Q2,5\n");
+    lanes.AddCsvText("MQ", "K\nA\nB\n");
+    EXPECT_EQ(RecordedCharts(lanes), (std::vector<std::vector<std::string>>{
+                                         {"HCHART 100,20 80x30 Q1 Q2", "LCHART 100,20 80x30 Q1 Q2",
+                                          "HCHART 350,20 80x30 Q1 Q2", "LCHART 350,20 80x30 Q2"}}));
+
+    // On the screen the coloured bars are inside the charts' boxes on the
+    // first page and nowhere else; the second page has none.
+    zeltest::LayoutRun run(HeaderFooterBandsText(HeaderChart(), FooterChart()));
     ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
     run.AddCsvText("Q", kSales);
-    const PageLoopResult result = run.Run();
-    EXPECT_TRUE(result.ok) << result.error.ToUtf8();
-    EXPECT_EQ(result.pages, 2);
-    zeltest::ExpectDump(run.dump.Text(), "crosstab_header_footer_bands.dump");
+    platform::EnsureGuiApplication();
+    const CRect area(0, 0, 320, 220);
+    RasterDC page(area.Width(), area.Height());
+    const CRect header(kHeaderChartX, 20, kHeaderChartX + 80, 50);
+    const CRect footer(kFooterChartX, 190, kFooterChartX + 50, 210);
+    // Coloured pixels (the texts and lines of the cells are grey or black)
+    // in the header chart's box, the footer chart's box and elsewhere.
+    auto colouredPixels = [&]() {
+        std::vector<int> counts(3, 0);
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                const COLORREF c = page.GetPixel(x, y);
+                const int r = static_cast<int>(GetRValue(c));
+                const int g = static_cast<int>(GetGValue(c));
+                const int b = static_cast<int>(GetBValue(c));
+                if (std::max({r, g, b}) - std::min({r, g, b}) < 60)
+                    continue;
+                auto inside = [&](const CRect& box) {
+                    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                };
+                ++counts[inside(header) ? 0 : inside(footer) ? 1 : 2];
+            }
+        }
+        return counts;
+    };
+    std::vector<std::vector<int>> pages;
+    const PageLoopResult result = RunPageLoop(run.form, page, {}, [&](int) {
+        pages.push_back(colouredPixels());
+        page.FillSolidRect(area, RGB(255, 255, 255));
+        return true;
+    });
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_GT(pages[0][0], header.Width() * header.Height() / 10);
+    EXPECT_GT(pages[0][1], footer.Width() * footer.Height() / 10);
+    EXPECT_EQ(pages[0][2], 0);
+    EXPECT_EQ(pages[1], std::vector<int>(3, 0));
 }
 
 // Exports the sales crosstab, counted into pages, to the file at path:
@@ -362,10 +586,47 @@ TEST(CrosstabLayout, ExportsAsPdf) {
         EXPECT_NE(page.find(line), std::string::npos) << line << "\n" << text.output;
 }
 
-// The XLS export puts each crosstab cell at its own cell of the sheet: the
-// sheet's column grid holds the crosstab's column edges (60, 50 and 50
-// points wide) and xlrd reads the headers as texts and the values and
-// totals as numbers at their row and column.
+// Where a spreadsheet export puts the sales crosstab: each crosstab cell at
+// its own cell of the sheet (rows and columns from 0), the headers as texts
+// and the values and totals as numbers.
+struct SheetCell {
+    int row;
+    int column;
+    const char* kind;
+    const char* value;
+};
+const SheetCell kSheetCells[] = {
+    {1, 0, "text", "Region"}, {1, 1, "text", "Q1"},     {1, 2, "text", "Q2"},    {1, 3, "text", "Total"},
+    {2, 0, "text", "Bergen"}, {2, 1, "number", "10.0"}, {5, 0, "text", "Oslo"},  {5, 2, "number", "12.5"},
+    {5, 3, "number", "22.5"}, {6, 1, "number", "-4.0"}, {7, 0, "text", "Total"}, {7, 3, "number", "64.5"},
+};
+// Bergen has no Q2 value: its cell stays empty.
+const SheetCell kEmptySheetCell = {2, 2, "", ""};
+// The sheet's columns: the row headers' 60 points and three data columns
+// of 50, with no column between or after them.
+const int kSheetColumnPoints[] = {60, 50, 50, 50};
+
+// Checks a reader's lines "cell <row> <column> <kind> <value> |..." and
+// "col <column> <width>" against the crosstab's cells and columns;
+// `width` gives a column's width in the reader's units from its points.
+template <typename Width> void ExpectSheetCells(const std::string& dump, Width width) {
+    for (const SheetCell& cell : kSheetCells) {
+        const std::string line = "cell " + std::to_string(cell.row) + " " + std::to_string(cell.column) +
+                                 " " + cell.kind + " " + cell.value + " |";
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    }
+    const std::string empty =
+        "cell " + std::to_string(kEmptySheetCell.row) + " " + std::to_string(kEmptySheetCell.column) + " ";
+    EXPECT_EQ(dump.find(empty), std::string::npos) << dump;
+    const int columns = static_cast<int>(std::size(kSheetColumnPoints));
+    for (int c = 0; c < columns; ++c) {
+        const std::string line = "col " + std::to_string(c) + " " + width(kSheetColumnPoints[c]) + "\n";
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    }
+    EXPECT_EQ(dump.find("col " + std::to_string(columns) + " "), std::string::npos) << dump;
+}
+
+// The XLS export read back by xlrd: 51.2 width units a point.
 TEST(CrosstabLayout, ExportsAsXls) {
     ZEL_REQUIRE_PYTHON_MODULE("xlrd");
     zeltest::ScratchFolder scratch;
@@ -379,17 +640,43 @@ TEST(CrosstabLayout, ExportsAsXls) {
         {zeltest::PythonProgram(), std::string(ZEL_TEST_DATA_DIR) + "/XLS/xls_layout_dump.py",
          scratch / "pivot.xls"});
     ASSERT_EQ(dump.status, 0) << dump.errors;
-    // 51.2 width units a point: the columns are the header's 60 points and
-    // three data columns of 50, with no column between them.
-    for (const char* line : {"col 0 3072\n", "col 1 2560\n", "col 2 2560\n", "col 3 2560\n",
-                             "cell 1 0 text Region |", "cell 1 1 text Q1 |", "cell 1 2 text Q2 |",
-                             "cell 1 3 text Total |", "cell 2 0 text Bergen |", "cell 2 1 number 10.0 |",
-                             "cell 5 0 text Oslo |", "cell 5 2 number 12.5 |", "cell 5 3 number 22.5 |",
-                             "cell 6 1 number -4.0 |", "cell 7 0 text Total |", "cell 7 3 number 64.5 |"})
-        EXPECT_NE(dump.output.find(line), std::string::npos) << line << "\n" << dump.output;
-    EXPECT_EQ(dump.output.find("col 4 "), std::string::npos) << dump.output;
-    // Bergen has no Q2 value: its cell stays empty.
-    EXPECT_EQ(dump.output.find("cell 2 2 "), std::string::npos) << dump.output;
+    ExpectSheetCells(dump.output, [](int points) { return std::to_string(points * 512 / 10); });
+}
+
+// The XLSX export read back by openpyxl, in the lines of the XLS reader:
+// the column widths in characters, to two places as the sheet keeps them.
+TEST(CrosstabLayout, ExportsAsXlsx) {
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    zeltest::ScratchFolder scratch;
+    ASSERT_NO_FATAL_FAILURE(ExportSalesCrosstab(
+        scratch / "pivot.xlsx", [](ReportRun& run, zeltest::EngineTestContext& context, CString& error) {
+            return ExportXlsx(context, run, 1, run.GetPageCount(), GeometryOfForm(run.GetForm(), 1.0), 1.0,
+                              CString("Xlsx"), false)
+                .Run(error);
+        }));
+    const zeltest::ProcessResult dump = zeltest::RunProgram(
+        {zeltest::PythonProgram(), "-c",
+         "import sys, openpyxl\n"
+         "from openpyxl.utils import column_index_from_string as index\n"
+         "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+         "for name, d in sorted(ws.column_dimensions.items(), key=lambda i: index(i[0])):\n"
+         "    if d.customWidth:\n"
+         "        print('col %d %.2f' % (index(name) - 1, d.width))\n"
+         "for row in ws.iter_rows():\n"
+         "    for c in row:\n"
+         "        if c.value is None or c.value == '':\n"
+         "            continue\n"
+         "        kind = 'number' if c.data_type == 'n' else 'text'\n"
+         "        value = repr(float(c.value)) if kind == 'number' else c.value\n"
+         "        print('cell %d %d %s %s |' % (c.row - 1, c.column - 1, kind, value))\n",
+         scratch / "pivot.xlsx"});
+    ASSERT_EQ(dump.status, 0) << dump.errors;
+    ExpectSheetCells(dump.output, [](int points) {
+        // 102.57 characters to the 594 points of an A4 sheet's width.
+        char width[32];
+        std::snprintf(width, sizeof width, "%.2f", points * 102.57 / 594);
+        return std::string(width);
+    });
 }
 
 } // namespace crosstab_layout_test

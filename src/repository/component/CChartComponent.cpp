@@ -143,11 +143,16 @@ int CChartBase::Layout(const LayoutParams& params) {
     if (params.draw != 1)
         return 0;
     // Inside a master band the chart shows the rows of the master's current
-    // row: the master's values of the link columns, in list order.
+    // row: the master's values of the link columns, in list order. A
+    // crosstab has no current row of its own: a chart in one of its bands
+    // belongs to the master row whose instance the crosstab is showing.
     CStringArray values;
     bool linked = false;
     if (!m_columns.sdcColumns.IsEmpty()) {
-        if (auto* master = dynamic_cast<CDataComponent*>(GetParent())) {
+        CReportComponent* holder = GetParent();
+        if (holder && holder->GetType() == CString("CROSSTAB"))
+            holder = holder->GetParent();
+        if (auto* master = dynamic_cast<CDataComponent*>(holder)) {
             linked = true;
             for (const CString& column : m_columns.mdcColumns)
                 values.Add(master->ResolveReference(params.form, column));

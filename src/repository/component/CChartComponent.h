@@ -60,8 +60,9 @@ public:
     // Loads the rows of the data set in link order (the shared rows).
     int ResolveMetaColumns(CReportForm* form) override;
     // A drawing pass draws the chart on a copy of the component, for the
-    // master's current row when the chart is linked to its master band.
-    // A chart takes no height of its own: 0.
+    // master's current row when the chart is linked to its master band
+    // (for a chart in a band of a crosstab, the crosstab's master band). A
+    // chart takes no height of its own: 0.
     int Layout(const LayoutParams& params) override;
     // The first item with the id (exact); null when none.
     CReportItem* FindItem(const CString& id) const override;
