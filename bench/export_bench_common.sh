@@ -13,6 +13,28 @@ bench_build() {
   cmake --build "$build" -j 3 --target "$@" >/dev/null || exit 1
 }
 
+# bench_need <program...>: exits when one of the programs is missing.
+bench_need() {
+  local need
+  for need in "$@"; do
+    if [ ! -x "$need" ]; then
+      echo "$need is missing (scripts/setup installs it)" >&2
+      exit 2
+    fi
+  done
+}
+
+# bench_build_peer: builds the libxlsxwriter peer (bench/xls/xlsxwriter_peer.c)
+# into $work; `peer` is its path, empty when libxlsxwriter-dev is missing.
+bench_build_peer() {
+  peer=""
+  if cc -O2 -o "$work/xlsxwriter_peer" "$root/bench/xls/xlsxwriter_peer.c" -lxlsxwriter 2>"$work/peer-build.log"; then
+    peer="$work/xlsxwriter_peer"
+  else
+    echo "libxlsxwriter peer: not built (Debian package libxlsxwriter-dev; see $work/peer-build.log)"
+  fi
+}
+
 # bench_allow_work: makes $work (then an absolute path) the one folder the
 # control may read local data from, through a config folder of its own.
 bench_allow_work() {

@@ -23,21 +23,11 @@ bench_label_width=30
 
 bench_build ZelViewer4
 host="$build/bin/ZelViewer4"
-for need in /usr/bin/time /usr/bin/python3; do
-  if [ ! -x "$need" ]; then
-    echo "$need is missing (scripts/setup installs it)" >&2
-    exit 2
-  fi
-done
+bench_need /usr/bin/time /usr/bin/python3
 
 bench_allow_work
 
-peer=""
-if cc -O2 -o "$work/xlsxwriter_peer" "$root/bench/xls/xlsxwriter_peer.c" -lxlsxwriter 2>"$work/peer-build.log"; then
-  peer="$work/xlsxwriter_peer"
-else
-  echo "libxlsxwriter peer: not built (Debian package libxlsxwriter-dev; see $work/peer-build.log)"
-fi
+bench_build_peer
 
 for rows in "${sizes[@]}"; do
   csv="$work/orders-$rows.csv"

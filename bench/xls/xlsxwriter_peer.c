@@ -1,12 +1,16 @@
 /* The peer of the XLS export benchmark: writes, with libxlsxwriter, the
  * cells an export placed (dumped by xls_cells_dump.py from the exported
  * workbook) as an XLSX file: the same sheets, values, merged ranges, row
- * heights, column widths, fonts and fills. What writing these cells costs
- * with a spreadsheet library alone, no report engine.
+ * heights, column widths, fonts, fills and number formats. What writing
+ * these cells costs with a spreadsheet library alone, no report engine.
+ * The XLS benchmark feeds it from bench/xls/xls_cells_dump.py, the XLSX
+ * benchmark from bench/xlsx/xlsx_cells_dump.py.
  *
  * usage: xlsxwriter_peer <cells.tsv> <out.xlsx>
  * Lines of the dump (fields separated by TAB):
- *   F id font size bold italic colour fill   a cell format (colours 0xRRGGBB, fill -1: none)
+ *   F id font size bold italic colour fill [numfmt]
+ *                                            a cell format (colours 0xRRGGBB, fill -1: none;
+ *                                            an empty or missing number format: General)
  *   S name                                   a new sheet
  *   W column width                           column width in characters
  *   H row height                             row height in points
@@ -87,10 +91,11 @@ int main(int argc, char** argv) {
         }
         if (len && line[len - 1] == '\n')
             line[--len] = '\0';
-        char* f[8];
+        char* f[9];
         switch (line[0]) {
         case 'F': {
-            if (split(line, f, 8) < 8)
+            const int fields = split(line, f, 9);
+            if (fields < 8)
                 break;
             int id = atoi(f[1]);
             if (id < 0 || id >= MAX_FORMATS)
@@ -107,6 +112,10 @@ int main(int argc, char** argv) {
             if (fill >= 0) {
                 format_set_pattern(format, LXW_PATTERN_SOLID);
                 format_set_bg_color(format, (lxw_color_t)fill);
+            }
+            if (fields == 9 && f[8][0]) {
+                unescape(f[8]);
+                format_set_num_format(format, f[8]);
             }
             format_set_text_wrap(format);
             formats[id] = format;

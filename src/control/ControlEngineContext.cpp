@@ -1,6 +1,8 @@
 #include "control/ControlEngineContext.h"
 #include "control/HtmlZrfPageStream.h"
 
+#include <cstdlib>
+
 #include "control/ExportDialog.h"
 #include "control/ZelViewerXCtrl.h"
 #include "engine/ExportManager.h"
@@ -121,6 +123,11 @@ void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const
     settings.imageDefaultExtension = set.ExportImageDefaultExtension;
     settings.imageCompressionType = set.ExportImageCompressionType;
     settings.imageTiffPerPage = set.ExportImageTiffPerPage != 0;
+    // The program a Word export runs is the local user's choice, never a
+    // page's: a page can set the control's variables, and a variable naming
+    // a program would let it run any program of the machine.
+    if (const char* converter = std::getenv("ZELVIEWER_DOC_CONVERTER"); converter && *converter)
+        settings.rtfDocConverter = CString::FromUtf8(converter);
     settings.excelAdjustPage = set.ExcelAdjustPage != 0;
     settings.docxTableFixed = set.docxTableFixed != 0;
     settings.runOnThread = set.ViewerIsRunThread != 0;
@@ -133,6 +140,7 @@ void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const
     settings.sheetName = set.sheetName.IsEmpty() ? CString("Sheet") : set.sheetName;
     settings.sheetPerPage = set.ExcelSheetPerPage != 0;
     settings.sheetPerReport = set.ExcelSheetPerReport != 0;
+    settings.multiCount = m_ctrl.RunValues().MultiCount;
     settings.sheetPerPageCount = set.ExcelSheetPerPageCount < 1 ? 100 : set.ExcelSheetPerPageCount;
     settings.excelOrgFontSize = set.ExcelOrgFontSize != 0;
     settings.excelExportLineItem = set.ExcelExportLineItem != 0;

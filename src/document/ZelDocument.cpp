@@ -1,5 +1,6 @@
 #include "document/ZelDocument.h"
 
+#include "document/ZelChartComponent.h"
 #include "document/ZelRender.h"
 #include "document/ZelTextItem.h"
 #include "platform/AtomicFileWriter.h"
@@ -418,21 +419,39 @@ std::vector<int> ZelDocument::CollectItemEdges(int documentIndex) const {
         count = GetDocumentPageCount(documentIndex);
     }
     std::vector<int> edges;
-    for (int n = first; n < first + count; ++n) {
-        const ZelPage* page = PageInSlot(n);
-        if (!page)
-            continue;
-        for (const auto& item : page->items) {
-            if (!item)
-                continue;
-            const CString& kind = item->GetTypeName();
-            if (kind == "ZelCircleItem" || kind == "ZelLineItem" || kind == "ZelRectangleItem")
-                continue;
-            edges.push_back(item->x);
-            edges.push_back(item->x + item->width);
-        }
-    }
+    for (int n = first; n < first + count; ++n)
+        AddPageItemEdges(n, edges);
     return edges;
+}
+
+std::vector<int> ZelDocument::CollectPageItemEdges(int n) const {
+    std::vector<int> edges;
+    AddPageItemEdges(n, edges);
+    return edges;
+}
+
+void ZelDocument::AddPageItemEdges(int n, std::vector<int>& edges) const {
+    // Through the output page, so that a document keeping its pages outside
+    // the root (a spool) gives the edges of the pages it writes out.
+    std::unique_ptr<ZelPage> loaded;
+    const ZelPage* page = GetPageForOutput(n, loaded);
+    if (!page)
+        return;
+    for (const auto& chart : page->charts) {
+        if (!chart)
+            continue;
+        edges.push_back(chart->x);
+        edges.push_back(chart->x + chart->width);
+    }
+    for (const auto& item : page->items) {
+        if (!item)
+            continue;
+        const CString& kind = item->GetTypeName();
+        if (kind == "ZelCircleItem" || kind == "ZelLineItem" || kind == "ZelRectangleItem")
+            continue;
+        edges.push_back(item->x);
+        edges.push_back(item->x + item->width);
+    }
 }
 
 bool ZelDocument::RenderPage(CDC* dc, double scale, int n, const CString& findText,

@@ -199,10 +199,12 @@ public:
     // there or cannot be read.
     bool RenderOutputPage(CDC* dc, double scale, int n);
 
-    // The left and right x of every item but lines, rectangles and circles
-    // of merged document i (all pages for i < 0). Charts give none: a chart
-    // component keeps no box of its own yet.
+    // The left and right x of every chart, then of every item but lines,
+    // rectangles and circles, of merged document i (all pages for i < 0),
+    // as the pages are written out. Empty streamed slots give none.
     std::vector<int> CollectItemEdges(int documentIndex) const;
+    // The same of page n (from 1) alone.
+    std::vector<int> CollectPageItemEdges(int n) const;
 
 private:
     // The geometry the root gives after a load.
@@ -211,6 +213,7 @@ private:
     bool SetupDiffers(const ZelDocument& other) const;
     // Page n or null, with no message for an empty slot.
     ZelPage* PageInSlot(int n) const;
+    void AddPageItemEdges(int n, std::vector<int>& edges) const;
 
     int m_width = 0;
     int m_height = 0;

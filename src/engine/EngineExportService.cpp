@@ -3,7 +3,6 @@
 #include "document/ZelDocument.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ExportManager.h"
-#include "engine/ExportText.h"
 #include "engine/ReportModelText.h"
 #include "export/ExportOptions.h"
 #include "platform/AtomicFileWriter.h"
@@ -43,15 +42,6 @@ bool EngineExportService::Export(IEngineContext& context, IReportForm* form, con
     }
     if (!withDialog && type.CompareNoCase(CString(kModelFormat)) == 0)
         return WriteModel(context, *own, error);
-    // A worksheet is refused before any data is fetched for it.
-    const std::optional<ExportOptionRow> row = FindExportOption(type);
-    if (!withDialog && row && row->exporter == ExporterKind::Text) {
-        const CString fileName = context.GetExportFileName();
-        if (!fileName.IsEmpty() && ChooseTextExportOutput(type, fileName).worksheet) {
-            error = CString("The XLSX worksheet export is not available yet.");
-            return false;
-        }
-    }
     ExportManager manager(context);
     return manager.QueryAndExport(*own, type, withDialog, error);
 }

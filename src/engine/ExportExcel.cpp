@@ -5,10 +5,10 @@
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "engine/SheetPlanner.h"
+#include "engine/SpreadsheetExport.h"
 #include "export/XLS/XlsWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
-#include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 
 namespace {
@@ -26,47 +26,20 @@ const ExportFormat kHancellFormat{CString(".cell"),
                                   CString("Excel Exporting finished.."),
                                   CString()};
 
-const char* const kTooManyColumns =
-    "There are too many columns(more than 256 columns). \nSome cells may be ignored.";
-
 } // namespace
 
-// Each page on the device of its sheet; after the page the plan decides
-// whether the next one starts a new sheet.
-class ExportExcel::Pages final : public PageSink {
+// A new sheet goes at the plan's position, under the plan's name or the
+// one numbered after the base name, which a new merged report may change.
+class ExportExcel::Pages final : public SheetPages<XlsWriter, XlsPageDevice, PageSink> {
 public:
     Pages(XlsWriter& writer, SheetPlanner& planner, std::unique_ptr<XlsPageDevice> first)
-        : m_writer(writer), m_planner(planner), m_device(std::move(first)) {}
-
-    CDC* BeginPage(int, CString& error) override {
-        if (!m_device) {
-            error = CString("The worksheet for the page could not be made.");
-            return nullptr;
-        }
-        m_writer.SetStartRow(*m_device);
-        return m_device.get();
-    }
-
-    bool EndPage(int page, CDC&, CString& error) override {
-        m_writer.EndPage(*m_device);
-        const SheetBreak next = m_planner.AfterPage(page);
-        if (!next.newSheet)
-            return true;
-        m_device.reset();
-        std::vector<int>* grid = &m_planner.GetGrid();
-        m_device = next.name.IsEmpty() ? m_writer.CreateDC(next.position, grid)
-                                       : m_writer.CreateDCNamedSheet(next.position, next.name, grid);
-        if (!m_device) {
-            error = CString("The worksheet for the next page could not be made.");
-            return false;
-        }
-        return true;
-    }
-
-private:
-    XlsWriter& m_writer;
-    SheetPlanner& m_planner;
-    std::unique_ptr<XlsPageDevice> m_device;
+        : SheetPages(
+              writer, planner, std::move(first), [&writer](const SheetBreak& next, std::vector<int>* grid) {
+                  if (!next.baseName.IsEmpty())
+                      writer.SetSheetName(next.baseName);
+                  return next.name.IsEmpty() ? writer.CreateDC(next.position, grid)
+                                             : writer.CreateDCNamedSheet(next.position, next.name, grid);
+              }) {}
 };
 
 ExportExcel::ExportExcel(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
@@ -98,28 +71,15 @@ bool ExportExcel::Run(CString& error) {
 
     CReportForm& form = GetReport();
     XlsPageSetup setup;
-    if (const CPageInfo* page = form.GetPageInfo()) {
-        setup.orientation = page->GetOrientation();
-        setup.paper = page->GetPageSize();
-        setup.leftMargin = page->GetDLeftMargin();
-        setup.topMargin = page->GetDTopMargin();
-        setup.rightMargin = page->GetDRightMargin();
-        setup.bottomMargin = page->GetDBottomMargin();
-    }
+    ReadSpreadsheetPageSetup(form, setup);
     setup.fitPaper = m_settings.excelPrintPaperSize;
     setup.fitWidth = m_settings.excelPrintFitWidth;
     setup.fitHeight = m_settings.excelPrintFitHeight;
-    const CString sheetName = m_settings.sheetName.IsEmpty() ? CString("Sheet") : m_settings.sheetName;
+    const CString sheetName = SheetBaseName(m_settings);
 
-    SheetPlanSettings plan;
-    plan.option = m_option;
+    SheetPlanSettings plan = MakeSheetPlanSettings(m_settings, m_option);
     plan.noPagingOptions = {CString("Excel_NO"), CString("Excel_NO_FOR"), CString("EXCEL_NO_OMIT"),
                             CString("EXCEL_NO_OMIT_FOR")};
-    plan.sheetPerPage = m_settings.sheetPerPage;
-    plan.sheetPerMasterPage = m_settings.sheetPerMasterPage;
-    plan.pagesPerSheet = m_settings.sheetPerPageCount;
-    plan.nameIsDefault = sheetName == CString("Sheet");
-    plan.lineItems = m_settings.excelExportLineItem;
     plan.maxGridPositions = kXlsMaxColumns;
 
     bool written = false;
@@ -128,9 +88,9 @@ bool ExportExcel::Run(CString& error) {
                          static_cast<int>(m_printableWidth), static_cast<int>(m_printableHeight), m_option,
                          sheetName);
         writer.SetExactFontSize(m_settings.excelOrgFontSize);
-        SheetPlanner planner(form, plan, m_fromPage, m_toPage);
+        SheetPlanner planner(form, plan, m_fromPage, m_toPage, m_document);
         if (planner.IsGridTooWide())
-            AfxMessageBox(CString(kTooManyColumns), MB_ICONERROR);
+            AfxMessageBox(CString(kTooManyColumnsMessage), MB_ICONERROR);
         CString baseName = writer.GetSheetName();
         const CString title = planner.FirstSheetTitle(baseName);
         writer.SetSheetName(baseName);
@@ -140,10 +100,11 @@ bool ExportExcel::Run(CString& error) {
             first = writer.CreateDCSameSheet(grid);
         } else {
             first = writer.CreateDCRenamedSheet(title, grid);
-            // The group plan keeps the report's title as the base name; the
-            // first sheet takes the first group's name in its place, so
+            // The group plan keeps the report's title as the base name, and
+            // merged reports name their sheets themselves; the first sheet
+            // takes the first name in the writer's first sheet's place, so
             // that no empty sheet is left behind.
-            if (planner.GetKind() == SheetPlanKind::Group)
+            if (planner.GetKind() == SheetPlanKind::Group || planner.IsMergedReports())
                 writer.SetSheetName(baseName);
         }
         Pages pages(writer, planner, std::move(first));
@@ -160,17 +121,6 @@ bool ExportExcel::Run(CString& error) {
         error = WriteFailure(hancell ? "Hancell" : "XLS", target.path, e.GetErrorMessage());
         written = false;
     }
-    if (written) {
-        m_context.UpdateProgress(100, format.finishText);
-        if (!m_warnings.empty()) {
-            CString text;
-            for (const CString& line : m_warnings)
-                text += (text.IsEmpty() ? CString() : CString("\n")) + line;
-            AfxMessageBox(text, MB_ICONWARNING);
-        }
-    }
-    m_context.HideProgressWindow();
-    if (written)
-        m_context.SetExportFilePath(target.path);
+    EndSpreadsheetRun(m_context, written, format.finishText, m_warnings, target.path);
     return written;
 }

@@ -9,7 +9,9 @@
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
 #include "engine/ExportPDF.h"
+#include "engine/ExportRtf.h"
 #include "engine/ExportText.h"
+#include "engine/ExportXlsx.h"
 #include "engine/ExportZrf.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
@@ -106,6 +108,8 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Zrf:
     case ExporterKind::Html:
     case ExporterKind::Excel:
+    case ExporterKind::Xlsx:
+    case ExporterKind::Rtf:
         return true;
     default:
         return false;
@@ -123,12 +127,17 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
     case ExporterKind::Excel:
         return std::make_unique<ExportExcel>(context, run, fromPage, toPage, geometry, scale, option,
                                              adjustPage);
+    case ExporterKind::Xlsx:
+        return std::make_unique<ExportXlsx>(context, run, fromPage, toPage, geometry, scale, option,
+                                            adjustPage);
     case ExporterKind::Text:
         return std::make_unique<ExportText>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Image:
         return std::make_unique<ExportImage>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Pdf:
         return std::make_unique<ExportPDF>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Rtf:
+        return std::make_unique<ExportRtf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:
@@ -306,6 +315,10 @@ ExportManager::Prepared ExportManager::Prepare(const ExportOptionRow& row, int f
         break;
     case ExportPreparation::SinglePage:
     case ExportPreparation::SinglePageStored: {
+        // A document's pages cannot be laid out again as one page: they are
+        // written as they are, and the no-paging plans give each its sheet.
+        if (m_document && row.preparation == ExportPreparation::SinglePage)
+            break;
         const int logical = ToLogicalPage(splits, form.m_totalPages);
         const double width = across * g.pageWidth;
         const double height = logical * g.pageHeight;

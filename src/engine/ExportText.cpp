@@ -5,9 +5,13 @@
 #include "db/DatasetLookup.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
+#include "engine/SpreadsheetExport.h"
+#include "export/OOXML/XlsxWriter.h"
 #include "export/TextWriter.h"
 #include "output/DateMask.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/ConfinedPath.h"
+#include "platform/Exceptions.h"
 #include "repository/CColumnInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/CSQLInfo.h"
@@ -47,6 +51,46 @@ void AppendDataField(std::u16string& line, std::u16string_view text, char16_t se
         line += c;
     }
     line += u'"';
+}
+
+// Every cell of the data export in order, `cell` (column, kind, text) and
+// `endRow` after each row: each data set of `ids` its heading row when it
+// has an SQL definition (column comment, else name; kind 0), then its rows
+// (kinds by the column types, dates with `dateFormat` when it is not
+// empty). Nothing when the run holds no data set at all.
+template <class Cell, class EndRow>
+void VisitDataCells(const CReportForm& form, DatasetMaps& maps, bool secondaryRun, const CStringArray& ids,
+                    const CString& dateFormat, Cell cell, EndRow endRow) {
+    if (maps.Fetched(secondaryRun).empty() && maps.Scripted(secondaryRun).empty())
+        return;
+    for (const CString& id : ids) {
+        const CSQLInfo* sql = FindSqlDefinition(form, id);
+        const ColumnInfoList* columns = sql ? sql->GetColumns() : nullptr;
+        if (sql) {
+            for (size_t k = 0; columns && k < columns->size(); ++k) {
+                const CColumnInfo& column = *(*columns)[k];
+                const CString& heading =
+                    column.GetComment().IsEmpty() ? column.GetName() : column.GetComment();
+                cell(k, 0, heading.Str());
+            }
+            endRow();
+        }
+        const std::shared_ptr<DATASET_DATAINFO> data = FindDatasetBySqlId(maps, secondaryRun, id, nullptr);
+        if (!data)
+            continue;
+        for (const DatasetRowPtr& row : data->rows) {
+            if (!row)
+                continue;
+            for (size_t i = 0; i < row->size(); ++i) {
+                const int kind = columns && i < columns->size() ? ColumnKind((*columns)[i]->GetType()) : 0;
+                if (kind == 2 && !dateFormat.IsEmpty())
+                    cell(i, kind, FormatDateValue(CString(row->View(i)), dateFormat).Str());
+                else
+                    cell(i, kind, row->View(i));
+            }
+            endRow();
+        }
+    }
 }
 
 } // namespace
@@ -121,10 +165,6 @@ bool ExportText::Run(CString& error) {
         return false;
     }
     const TextExportOutput output = ChooseTextExportOutput(m_option, fileName);
-    if (output.worksheet) {
-        error = CString("The XLSX worksheet export is not available yet.");
-        return false;
-    }
     const ExportFileTarget target = MakeExportFileTarget(m_context.FindExportTarget(), output);
     m_context.ShowProgressWindow();
     m_context.UpdateProgress(0, CString("Text Exporting Start.."));
@@ -175,60 +215,90 @@ std::string ExportText::BuildDataText(const CReportForm& form, DatasetMaps& maps
                                       const CStringArray& ids, char16_t separator,
                                       const CString& dateFormat) {
     std::string out = "\xEF\xBB\xBF";
-    const DatasetMap& fetched = maps.Fetched(secondaryRun);
-    const DatasetMap& scripted = maps.Scripted(secondaryRun);
-    if (fetched.empty() && scripted.empty())
-        return out;
     std::u16string line;
-    auto endLine = [&]() {
-        line += u"\r\n";
-        out += CString(line).ToUtf8();
-        line.clear();
-    };
-    for (const CString& id : ids) {
-        const CSQLInfo* sql = FindSqlDefinition(form, id);
-        const ColumnInfoList* columns = sql ? sql->GetColumns() : nullptr;
-        if (sql) {
-            for (size_t k = 0; columns && k < columns->size(); ++k) {
-                const CColumnInfo& column = *(*columns)[k];
-                if (k > 0)
-                    line += separator;
-                const CString& heading =
-                    column.GetComment().IsEmpty() ? column.GetName() : column.GetComment();
-                AppendDataField(line, heading.Str(), separator);
-            }
-            endLine();
-        }
-        const std::shared_ptr<DATASET_DATAINFO> data = FindDatasetBySqlId(maps, secondaryRun, id, nullptr);
-        if (!data)
-            continue;
-        for (const DatasetRowPtr& row : data->rows) {
-            if (!row)
-                continue;
-            for (size_t i = 0; i < row->size(); ++i) {
-                if (i > 0)
-                    line += separator;
-                const bool date = columns && i < columns->size() && ColumnKind((*columns)[i]->GetType()) == 2;
-                if (date && !dateFormat.IsEmpty())
-                    AppendDataField(line, FormatDateValue(CString(row->View(i)), dateFormat).Str(),
-                                    separator);
-                else
-                    AppendDataField(line, row->View(i), separator);
-            }
-            endLine();
-        }
-    }
+    VisitDataCells(
+        form, maps, secondaryRun, ids, dateFormat,
+        [&](size_t column, int, std::u16string_view text) {
+            if (column > 0)
+                line += separator;
+            AppendDataField(line, text, separator);
+        },
+        [&]() {
+            line += u"\r\n";
+            out += CString(line).ToUtf8();
+            line.clear();
+        });
     return out;
 }
 
 bool ExportText::RunData(const ExportFileTarget& target, const TextExportOutput& output, CString& error) {
     m_context.UpdateProgress(100, FormatString(CString("Exporting  : Page %d / %d"), 1, 1));
-    const bool csv =
-        EqualsNoCase(GetExtension(target.path), "csv") || EqualsNoCase(output.defaultExtension, ".csv");
     CStringArray ids;
     if (CBaseComponent* root = m_run.GetForm().GetRootComponent())
         root->CollectSqlIdsRecursive(ids);
+    if (output.worksheet)
+        return RunDataWorksheet(target, ids, error);
+    const bool csv =
+        EqualsNoCase(GetExtension(target.path), "csv") || EqualsNoCase(output.defaultExtension, ".csv");
     const std::string text = BuildDataText(m_run.GetForm(), m_run.GetDatasetMaps(), m_run.IsSecondaryRun(),
                                            ids, csv ? u',' : u'\t', m_dateFormat);
     return WriteWholeFile(target, reinterpret_cast<const uint8_t*>(text.data()), text.size(), "data", error);
+}
+
+bool ExportText::RunDataWorksheet(const ExportFileTarget& target, const CStringArray& ids, CString& error) {
+    platform::AtomicFileWriter file;
+    if (const int err = target.TryOpenWriter(file)) {
+        error = WriteFailure("XLSX", target.path, err);
+        return false;
+    }
+    try {
+        return WriteDataWorksheet(file, target, ids, error);
+    } catch (const CException& e) {
+        error = WriteFailure("XLSX", target.path, e.GetErrorMessage());
+        return false;
+    }
+}
+
+bool ExportText::WriteDataWorksheet(platform::AtomicFileWriter& file, const ExportFileTarget& target,
+                                    const CStringArray& ids, CString& error) {
+    XlsxPageSetupArgs setup;
+    setup.orientation = CString("Portrait");
+    setup.paper = CString("A4");
+    // Without a page height the sheet's rows are exactly the data rows: a
+    // page edge would split the row it falls in.
+    XlsxWriter writer(&GetMeasuringDC(), m_settings.sheetName, setup, static_cast<int>(m_printableWidth), 0,
+                      CString("EXCEL_DATA"), false);
+    std::vector<int> columns;
+    std::unique_ptr<XlsxPageDevice> device = writer.CreateDCSameSheet(&columns);
+    device->SetFontColor(0);
+    device->SetUnderline(0);
+    device->SetStrikeOut(0);
+    device->SetFont(CString("맑은 고딕"), 0, 11);
+    device->SetHAlign(0);
+    device->SetVAlign(0);
+    // Each cell 60 by 15 points, the rows one below the other.
+    constexpr double kCellWidth = 60;
+    constexpr double kCellHeight = 15;
+    double y = 0;
+    VisitDataCells(
+        m_run.GetForm(), m_run.GetDatasetMaps(), m_run.IsSecondaryRun(), ids, m_dateFormat,
+        [&](size_t column, int kind, std::u16string_view text) {
+            device->SetCellType(CString(kind == 1 ? "Number" : "String"));
+            device->SetHAlign(kind == 1 ? 2 : 0);
+            device->AddText(static_cast<double>(column) * kCellWidth, y, kCellWidth, kCellHeight,
+                            CString(text));
+        },
+        [&]() { y += kCellHeight; });
+    writer.EndPage(*device);
+    CString reason;
+    if (!writer.Save(file, reason)) {
+        error = WriteFailure("XLSX", target.path, reason);
+        return false;
+    }
+    if (const int err = file.TryCommit()) {
+        error = WriteFailure("XLSX", target.path, err);
+        return false;
+    }
+    ShowExportWarnings(writer.GetWarnings());
+    return true;
 }

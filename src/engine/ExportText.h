@@ -3,8 +3,9 @@
 // lines (the text device of TextWriter.h), or the run's data sets
 // themselves as delimited UTF-8 text with a heading line per data set. The
 // output's name decides between the two and the separator: a name without
-// an extension or with ".xlsx" asks for a worksheet, which is not written
-// yet. Every file replaces an earlier one only when it was written whole.
+// an extension or with ".xlsx" asks for a worksheet of an XLSX workbook,
+// the data sets' cells one below the other. Every file replaces an earlier
+// one only when it was written whole.
 
 #include <string>
 
@@ -76,6 +77,9 @@ public:
 private:
     bool RunLayoutText(const ExportFileTarget& target, const TextExportOutput& output, CString& error);
     bool RunData(const ExportFileTarget& target, const TextExportOutput& output, CString& error);
+    bool RunDataWorksheet(const ExportFileTarget& target, const CStringArray& ids, CString& error);
+    bool WriteDataWorksheet(platform::AtomicFileWriter& file, const ExportFileTarget& target,
+                            const CStringArray& ids, CString& error);
 
     CString m_dateFormat;
 };

@@ -71,6 +71,10 @@ struct ExportSettings {
     CString imageDefaultExtension = CString("jpg");
     CString imageCompressionType;
     bool imageTiffPerPage = false;
+    // The program the "Doc" option converts its RTF file with, called as
+    // LibreOffice's headless converter is (ZELVIEWER_DOC_CONVERTER in the
+    // control's environment).
+    CString rtfDocConverter = CString("soffice");
     // "Excel.AdjustPage" and "docxTableFixed".
     bool excelAdjustPage = true;
     bool docxTableFixed = false;
@@ -98,6 +102,10 @@ struct ExportSettings {
     CString sheetName = CString("Sheet");
     bool sheetPerPage = false;
     bool sheetPerReport = false;
+    // The control's "MultiCount": how many reports a multi-report run
+    // merges; with two or more the sheets follow the report only when
+    // "Excel.SheetPerReport" asks for it.
+    int multiCount = 1;
     int sheetPerPageCount = 100;
     bool excelOrgFontSize = false;
     bool excelExportLineItem = false;

@@ -44,7 +44,8 @@ constexpr ExportFormat kExportFormats[] = {
     {"Text", "the pages as TAB-separated lines (UTF-16); an --out not ending in .txt gets .txt added"},
     {"TEXT_NO", "as Text, the report laid out as one page: no page breaks, headers or footers between"},
     {"TEXT_NO_OMIT", "as TEXT_NO, leaving out the page's decoration"},
-    {"Data", "the data sets as TAB-separated lines (UTF-8), a heading line each; .txt as for Text"},
+    {"Data", "the data sets as TAB-separated lines (UTF-8), a heading line each; .txt as for Text, but an "
+             "--out ending in .xlsx or without an extension gets the data sets as one XLSX worksheet"},
     {"Text_Data", "the same as Data"},
     {"PDF", "the pages as PDF, fonts embedded (--set usePDF2=0: libHaru, Korean fonts not embedded); "
             "an --out not ending in .pdf gets .pdf added"},
@@ -66,6 +67,17 @@ constexpr ExportFormat kExportFormats[] = {
     {"EXCEL_NO_OMIT", "as EXCEL_NO, leaving out the page's decoration"},
     {"Hcell", "as Excel, the workbook written as a Hancell .cell file"},
     {"HCELL_NO", "as EXCEL_NO, the workbook written as a Hancell .cell file"},
+    {"Xlsx",
+     "the pages as an XLSX workbook, stacked down the sheets as for Excel, with pictures, rectangles and "
+     "ellipses as drawings; an --out not ending in .xlsx gets .xlsx added"},
+    {"Xlsx_no", "as Xlsx, the report laid out as one page without paging, each page ending at its lowest "
+                "item"},
+    {"Xlsx_no_omit", "as Xlsx_no, leaving out the page's decoration; each page keeps the printable height"},
+    {"Rtf", "the pages as one RTF file: text items as positioned tables, pictures and shapes floating; an "
+            "--out not ending in .rtf gets .rtf added"},
+    {"Doc",
+     "as Rtf, converted to a Word 97-2003 document (.doc) by LibreOffice headless (the "
+     "environment variable ZELVIEWER_DOC_CONVERTER=PROGRAM names another); fails when no converter is found"},
 };
 constexpr const char* kDefaultFormat = "model";
 

@@ -75,10 +75,6 @@ std::vector<uint8_t> Utf16LeBytes(const CString& text) {
     return bytes;
 }
 
-bool IsShapeItem(const CString& kind) {
-    return kind == "ZelCircleItem" || kind == "ZelLineItem" || kind == "ZelRectangleItem";
-}
-
 } // namespace
 
 PreviewDocument::PreviewDocument(CDC* measuring, const CString& path, int width, int height, int innerWidth,
@@ -335,29 +331,6 @@ bool PreviewDocument::TryDrawPage(CDC* dc, double scale, int n, bool& busy) {
     }
     m_turnTaken.notify_all();
     return drawn;
-}
-
-std::vector<int> PreviewDocument::CollectItemEdges() {
-    std::vector<int> edges;
-    const int count = GetPageCount();
-    for (int n = 1; n <= count; ++n) {
-        std::unique_ptr<ZelPage> page = LoadPage(n);
-        if (!page)
-            continue;
-        for (const auto& chart : page->charts) {
-            if (!chart)
-                continue;
-            edges.push_back(chart->x);
-            edges.push_back(chart->x + chart->width);
-        }
-        for (const auto& item : page->items) {
-            if (!item || IsShapeItem(item->GetTypeName()))
-                continue;
-            edges.push_back(item->x);
-            edges.push_back(item->x + item->width);
-        }
-    }
-    return edges;
 }
 
 bool PreviewDocument::TryGetPageIndex(int spooledPage, PAGEINDEX& entry) const {

@@ -79,10 +79,6 @@ public:
     // DrawPage without waiting: while a page is being recorded, nothing is
     // drawn and `busy` is set, so that the caller can try again.
     bool TryDrawPage(CDC* dc, double scale, int n, bool& busy);
-    // The left and right x of every chart, then of every item but circles,
-    // lines and rectangles, of every page in display order.
-    std::vector<int> CollectItemEdges();
-
     // The spool's bookkeeping, for the exporters and tests.
     bool TryGetPageIndex(int spooledPage, PAGEINDEX& entry) const;
     std::vector<int> GetPageOrder() const;

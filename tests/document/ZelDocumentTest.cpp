@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/DocumentTestSupport.h"
+#include "document/ZelChartComponent.h"
 #include "document/ZelDocument.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
@@ -311,15 +312,23 @@ TEST_F(ZelDocumentTest, FindingPagesAndItems) {
     EXPECT_EQ(document->GetFindState().forward, 1);
 }
 
-TEST_F(ZelDocumentTest, ItemEdgesLeaveShapesOut) {
-    std::unique_ptr<ZelDocument> document = RecordTexts({{"a"}});
+TEST_F(ZelDocumentTest, ItemEdgesLeaveShapesOutAndTakeCharts) {
+    std::unique_ptr<ZelDocument> document = RecordTexts({{"a"}, {"b"}});
     std::unique_ptr<ZelRecordingCDC> dc = document->CreatePageDC();
     ZelItemRecord line;
     line.x = 0;
     line.width = 500;
     dc->AddLine(line);
     dc->AddRect(line);
-    EXPECT_EQ(document->CollectItemEdges(-1), (std::vector<int>{10, 60}));
+    // A chart keeps its box on the page: its edges come first.
+    auto chart = std::make_unique<ZelChartComponent>();
+    chart->x = 200;
+    chart->width = 80;
+    document->GetRoot()->GetPage(2)->AddChartComponent(std::move(chart));
+    EXPECT_EQ(document->CollectItemEdges(-1), (std::vector<int>{10, 60, 200, 280, 10, 60}));
+    EXPECT_EQ(document->CollectPageItemEdges(1), (std::vector<int>{10, 60}));
+    EXPECT_EQ(document->CollectPageItemEdges(2), (std::vector<int>{200, 280, 10, 60}));
+    EXPECT_TRUE(document->CollectPageItemEdges(3).empty());
     EXPECT_THROW(document->CollectItemEdges(0), CInvalidArgException); // nothing merged
 }
 

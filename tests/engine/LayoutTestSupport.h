@@ -154,4 +154,16 @@ inline std::unique_ptr<ReportRun> MakeCountedRun(LayoutRun& loaded) {
     return run;
 }
 
+// The form's groups as the page calculation leaves them: the first page of
+// each group and its title expression.
+inline void SetGroupStarts(CReportForm& form, const std::vector<int>& starts,
+                           const std::vector<const char*>& titles) {
+    form.m_groupStartPages->RemoveAll();
+    form.m_groupKeys->RemoveAll();
+    for (size_t i = 0; i < starts.size() && i < titles.size(); ++i) {
+        form.m_groupStartPages->Add(starts[i]);
+        form.m_groupKeys->Add(CString(titles[i]));
+    }
+}
+
 } // namespace zeltest

@@ -234,8 +234,6 @@ TEST_F(TextExportTest, RefusalsAndFailuresKeepTheEarlierFile) {
         const char* error;
     };
     const Case cases[] = {
-        {"Excel_Text", earlier, false, "The XLSX worksheet export is not available yet."},
-        {"Text", scratch / "earlier", false, "The XLSX worksheet export is not available yet."},
         {"Data", earlier, true, "The export dialog needs the control's window."},
         {"Text", "", false, "No export file name is set."},
     };

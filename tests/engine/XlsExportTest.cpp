@@ -11,6 +11,7 @@
 #include "DatasetTestSupport.h"
 #include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
+#include "PictureTestSupport.h"
 #include "engine/EngineLayoutServices.h"
 #include "engine/ExportExcel.h"
 #include "engine/ReportRun.h"
@@ -193,17 +194,7 @@ void AddFifteenRows(DatasetMaps& maps) {
     zeltest::AddDatasetRows(maps, "T", rows);
 }
 
-// A JPEG photo as a replayed page hands it over: bytes of another encoding.
-std::vector<uint8_t> JpegPhoto() {
-    CxImage photo;
-    EXPECT_TRUE(photo.Create(40, 30, 24));
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            photo.SetPixelColor(x, y, RGBQUAD{static_cast<BYTE>(x * 6), static_cast<BYTE>(y * 8), 200, 0});
-    std::vector<uint8_t> jpeg;
-    EXPECT_TRUE(photo.Encode(jpeg, CXIMAGE_FORMAT_JPG));
-    return jpeg;
-}
+using zeltest::JpegPhoto;
 
 // The pictures of every sheet of an XLSX file as openpyxl reads them: the
 // sheet's title, then the anchor cell and pixel size of each picture.
@@ -447,14 +438,8 @@ TEST(XlsExportPlans, SheetsNamesAndTheLinesOnEach) {
         std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
         ASSERT_EQ(run->GetPageCount(), 3);
         CReportForm& form = run->GetForm();
-        if (c.perGroup) {
-            form.m_groupStartPages->RemoveAll();
-            form.m_groupKeys->RemoveAll();
-            for (size_t i = 0; i < c.groupStarts.size(); ++i) {
-                form.m_groupStartPages->Add(c.groupStarts[i]);
-                form.m_groupKeys->Add(CString(c.groupKeys[i]));
-            }
-        }
+        if (c.perGroup)
+            zeltest::SetGroupStarts(form, c.groupStarts, c.groupKeys);
         ScratchFolder scratch;
         zeltest::EngineTestContext context;
         context.settings.sheetName = CString(c.sheetName);

@@ -106,7 +106,9 @@ TEST_F(CommandLineReportTest, HelpVersionAndFormatsNeedNoDisplay) {
           "example:\n  ZelViewer4 --report"}},
         {"-h", {"usage: ZelViewer4 --report"}},
         {"--version", {"ZelViewer4 4."}},
-        {"--list-formats", {"  model ", "\n  Text ", "\n  Data ", "\n  PDF ", "\n  Html ", "\n  Zrf "}},
+        {"--list-formats",
+         {"  model ", "\n  Text ", "\n  Data ", "\n  PDF ", "\n  Html ", "\n  Zrf ", "\n  Xlsx ",
+          "\n  Xlsx_no ", "\n  Xlsx_no_omit "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

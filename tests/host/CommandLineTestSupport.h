@@ -33,7 +33,7 @@ protected:
     }
     // What a python3 script prints, its complaints after it.
     static std::string Python(const char* script, const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"python3", "-c", script};
+        std::vector<std::string> argv = {zeltest::PythonProgram(), "-c", script};
         argv.insert(argv.end(), args.begin(), args.end());
         const zeltest::ProcessResult r = zeltest::RunProgram(argv);
         return r.output + r.errors;

@@ -17,25 +17,29 @@
 
 namespace {
 
+// The checkers' test of expected figures: the cells stand in this order
+// (others between them) on one of the lines.
+#define ZEL_ON_A_LINE_PY                                                                                     \
+    "def on_a_line(cells, lines):\n"                                                                         \
+    "    for line in lines:\n"                                                                               \
+    "        i = 0\n"                                                                                        \
+    "        for c in line:\n"                                                                               \
+    "            if i < len(cells) and c == cells[i]:\n"                                                     \
+    "                i += 1\n"                                                                               \
+    "        if i == len(cells):\n"                                                                          \
+    "            return True\n"                                                                              \
+    "    return False\n"
+
 // Reads a page-text export (UTF-16 with its mark, TAB-separated lines) and
 // the expected figures (JSON: rows, groups and total, each a list of cells
 // that must stand in this order on one line). Prints what is missing, or "ok".
-const char* const kCheckPageText = R"(
+const char* const kCheckPageText = ZEL_ON_A_LINE_PY R"(
 import json, re, sys
 raw = open(sys.argv[1], 'rb').read()
 assert raw[:2] == b'\xff\xfe', raw[:2]
 lines = [l.split('\t') for l in raw[2:].decode('utf-16-le').replace('\f', '\r\n').split('\r\n')]
 want = json.load(open(sys.argv[2], encoding='utf-8'))
-def on_a_line(cells):
-    for line in lines:
-        i = 0
-        for c in line:
-            if i < len(cells) and c == cells[i]:
-                i += 1
-        if i == len(cells):
-            return True
-    return False
-missing = [' '.join(c) for c in want['rows'] + want['groups'] + [want['total']] if not on_a_line(c)]
+missing = [' '.join(c) for c in want['rows'] + want['groups'] + [want['total']] if not on_a_line(c, lines)]
 pages = [m.groups() for line in lines for c in line for m in [re.fullmatch(r'page (\d+) / (\d+)', c)] if m]
 count = len(pages)
 if count < 2 or pages != [(str(i), str(count)) for i in range(1, count + 1)]:
@@ -76,16 +80,46 @@ json.dump({'rows': [r[1:] for r in rows],
           open(sys.argv[4], 'w', encoding='utf-8'), ensure_ascii=False)
 )";
 
+// The workbooks of the XLSX formats (argv[3:]) as openpyxl reads them: every
+// row, group and total of the figures (argv[2]) stands in order on one
+// sheet row of each, and the data-set worksheet (argv[1]) holds every row of
+// the CSV file (argv[2] beside it). Prints what is missing, or "ok".
+const char* const kCheckWorkbooks = ZEL_ON_A_LINE_PY R"(
+import csv, json, os, sys
+import openpyxl
+def text(v):
+    return '%d' % v if isinstance(v, (int, float)) and v == int(v) else str(v)
+def lines(path):
+    book = openpyxl.load_workbook(path)
+    return [[text(v) for v in row if v not in (None, '')]
+            for ws in book.worksheets for row in ws.iter_rows(values_only=True)]
+want = json.load(open(sys.argv[2], encoding='utf-8'))
+missing = []
+for path in sys.argv[3:]:
+    rows = lines(path)
+    missing += [os.path.basename(path) + ': ' + ' '.join(c) for c in want['rows'] + want['groups'] + [want['total']]
+                if not on_a_line(c, rows)]
+data = lines(sys.argv[1])
+source = list(csv.reader(open(os.path.join(os.path.dirname(sys.argv[2]), 'orders_by_region.csv'), encoding='utf-8')))
+missing += ['data: ' + ' '.join(r) for r in source if r not in data]
+print(' '.join(missing) if missing else 'ok')
+)";
+
 class ExamplesCommandLineTest : public host_test::CommandLineTest {
 protected:
     static std::string Example(const std::string& name) { return std::string(ZEL_EXAMPLES_DIR) + "/" + name; }
-    // The host on an example with one local data file for its query, to page text.
+    // The host on an example with one local data file for its query, writing
+    // the --format/--out pairs of `outputs`.
+    zeltest::ProcessResult RunOnData(const std::string& report, const std::string& sqlid,
+                                     const std::string& data, const std::string& outputs) {
+        return RunHost("--report " + zeltest::ShellQuote(Example(report)) + " --set isLocalData=true --set " +
+                       zeltest::ShellQuote("datasource=" + sqlid + "#\"LRfile:" + data + "\"") + outputs);
+    }
+    // The same to page text.
     zeltest::ProcessResult RunToText(const std::string& report, const std::string& sqlid,
                                      const std::string& data, const std::string& out,
                                      const std::string& format = "Text") {
-        return RunHost("--report " + zeltest::ShellQuote(Example(report)) + " --set isLocalData=true --set " +
-                       zeltest::ShellQuote("datasource=" + sqlid + "#\"LRfile:" + data + "\"") +
-                       " --format " + format + " --out " + zeltest::ShellQuote(out));
+        return RunOnData(report, sqlid, data, " --format " + format + " --out " + zeltest::ShellQuote(out));
     }
 };
 
@@ -102,6 +136,29 @@ TEST_F(ExamplesCommandLineTest, OrdersByRegionOnItsCsvFile) {
     const zeltest::ProcessResult data2 =
         RunToText("orders_by_region.xml", "ORDERS", data, root + "/d.txt", "Data");
     EXPECT_EQ(data2.status, 0) << data2.errors;
+}
+
+// The same report as XLSX workbooks, with each XLSX format in one run of the
+// host, and its data set as a worksheet: openpyxl finds every order, group
+// and total in each.
+TEST_F(ExamplesCommandLineTest, OrdersByRegionAsXlsxWorkbooks) {
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    const std::string data = root + "/orders_by_region.csv";
+    std::filesystem::copy_file(Example("orders_by_region.csv"), data);
+    ASSERT_EQ(Python(kOrdersFigures, {data, root + "/want.json"}), "");
+    std::string outputs;
+    std::vector<std::string> books;
+    for (const char* format : {"Xlsx", "Xlsx_no", "Xlsx_no_omit"}) {
+        books.push_back(root + "/" + format + ".xlsx");
+        outputs += std::string(" --format ") + format + " --out " + zeltest::ShellQuote(books.back());
+    }
+    const zeltest::ProcessResult r =
+        RunOnData("orders_by_region.xml", "ORDERS", data,
+                  outputs + " --format Data --out " + zeltest::ShellQuote(root + "/data.xlsx"));
+    ASSERT_EQ(r.status, 0) << r.errors;
+    std::vector<std::string> args = {root + "/data.xlsx", root + "/want.json"};
+    args.insert(args.end(), books.begin(), books.end());
+    EXPECT_EQ(zeltest::TrimmedOutput(Python(kCheckWorkbooks, args)), "ok");
 }
 
 TEST_F(ExamplesCommandLineTest, SalesLedgerOnItsSQLiteDatabase) {

@@ -91,26 +91,29 @@ TEST_F(TextExportCommandLineTest, TheDataSetsAsDataText) {
     EXPECT_EQ(Python(kCheckData, {root + "/data.csv.txt", "\t", orders, lines}), "ok\n");
 }
 
-TEST_F(TextExportCommandLineTest, AWorksheetIsRefusedAndTheEarlierFileKept) {
+// A name without extension, or an xlsx one, asks for a worksheet: the data
+// replace the earlier file as an XLSX package at that very name. A format
+// the command line does not know leaves the earlier file.
+TEST_F(TextExportCommandLineTest, AWorksheetReplacesTheEarlierFile) {
     struct Case {
         const char* format;
         const char* name;
-        const char* error;
+        bool written;
+        const char* message;
     };
     const Case cases[] = {
-        // A name without extension, or an xlsx one, asks for a worksheet.
-        {"Text", "noext", "ZelViewer4: The XLSX worksheet export is not available yet.\n"},
-        {"Data", "out.xlsx", "ZelViewer4: The XLSX worksheet export is not available yet.\n"},
-        {"Excel_Text", "out.txt", "ZelViewer4: unknown export format \"Excel_Text\""},
+        {"Text", "noext", true, "ZelViewer4: wrote "},
+        {"Data", "out.xlsx", true, "ZelViewer4: wrote "},
+        {"Excel_Text", "out.txt", false, "ZelViewer4: unknown export format \"Excel_Text\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string out = root + "/" + c.name;
         zeltest::WriteTextFile(out, "earlier");
         const zeltest::ProcessResult r = Export(c.format, out);
-        EXPECT_NE(r.status, 0);
-        EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
-        EXPECT_EQ(zeltest::ReadTextFile(out), "earlier");
+        EXPECT_EQ(r.status == 0, c.written) << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_EQ(zeltest::ReadTextFile(out).substr(0, 2), c.written ? "PK" : "ea");
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(PreviewDocumentTest, RecordsFollowTheByteOrderMarkBackToBack) {
     // Appending before any page begins writes nothing.
     spool->AppendPage(1);
     EXPECT_EQ(FileBytes().size(), 2u);
-    EXPECT_TRUE(spool->CollectItemEdges().empty());
+    EXPECT_TRUE(spool->CollectItemEdges(-1).empty());
 
     SpoolPage(*spool, 1, CString(u"첫 page"));
     SpoolPage(*spool, 1, CString("second & <last>"));
@@ -205,7 +205,7 @@ TEST_F(PreviewDocumentTest, ColumnEdgesLeaveShapesOut) {
     SpoolPage(*spool, 1, CString("second"));
     // The chart comes first on its page, then the items; the second page's
     // text item after them.
-    EXPECT_EQ(spool->CollectItemEdges(), (std::vector<int>{300, 450, 30, 130, 10, 210}));
+    EXPECT_EQ(spool->CollectItemEdges(-1), (std::vector<int>{300, 450, 30, 130, 10, 210}));
 }
 
 TEST_F(PreviewDocumentTest, ADamagedFileGivesNoPage) {
@@ -234,7 +234,7 @@ TEST_F(PreviewDocumentTest, ADamagedFileGivesNoPage) {
     }
     EXPECT_EQ(PageText(*spool, 1), "-");
     EXPECT_EQ(messages.Texts(), (std::vector<CString>{CString("ERROR:ZRF FILE LOAD FAIL")}));
-    EXPECT_TRUE(spool->CollectItemEdges().empty());
+    EXPECT_TRUE(spool->CollectItemEdges(-1).empty());
 }
 
 TEST_F(PreviewDocumentTest, SeveralReadersGetTheirOwnPages) {

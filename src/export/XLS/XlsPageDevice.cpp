@@ -4,6 +4,7 @@
 
 #include "export/XLS/DrawingRecords.h"
 #include "export/XLS/SortUniqueInts.h"
+#include "export/XLS/SpreadsheetRules.h"
 #include "export/XLS/WritableCells.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
@@ -42,14 +43,6 @@ const BorderLineStyle& LineStyleOf(const BorderLine& line) {
     default:
         return BorderLineStyle::NONE;
     }
-}
-
-// A mask the cell's number format is made from: not empty, not "krnum",
-// no "^" and no date letter (D, M, Y in capitals).
-bool IsNumberMask(const CString& mask) {
-    if (mask.IsEmpty() || mask == CString(u"krnum") || mask.Find(u'^') >= 0)
-        return false;
-    return mask.Find(u'D') < 0 && mask.Find(u'M') < 0 && mask.Find(u'Y') < 0;
 }
 
 CString NormalisedLineBreaks(const CString& text) {
@@ -271,10 +264,7 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const BorderMap& borders) {
     WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
     std::unique_ptr<WritableCellFormat> made;
     if (IsNumberMask(m_mask)) {
-        CString mask = m_mask;
-        mask.TrimRight();
-        if (mask.Find(u'%') >= 0)
-            mask.Replace(CString(u"%"), CString(u"\"%\""));
+        const CString mask = SpreadsheetNumberFormatCode(m_mask);
         try {
             std::unique_ptr<WNumberFormat>& number = (*m_numberFormats)[mask];
             if (!number)
@@ -340,25 +330,7 @@ int XlsPageDevice::IndexOf(const std::vector<int>& grid, int value) {
 }
 
 bool XlsPageDevice::AddItemColumns() {
-    if (!m_columnGrid)
-        return false;
-    std::vector<int>& grid = *m_columnGrid;
-    bool added = false;
-    for (const Item& item : m_items) {
-        // The test comes before each item: the item that finds 255
-        // positions may still add both its edges (257 positions, 256
-        // columns).
-        if (grid.size() >= static_cast<size_t>(kXlsMaxColumns))
-            break;
-        for (int value : {item.x, item.x + item.width}) {
-            auto it = std::lower_bound(grid.begin(), grid.end(), value);
-            if (it == grid.end() || *it != value) {
-                grid.insert(it, value);
-                added = true;
-            }
-        }
-    }
-    return added;
+    return m_columnGrid && AddMissingEdges(*m_columnGrid, m_items, static_cast<size_t>(kXlsMaxColumns));
 }
 
 void XlsPageDevice::SetColumnWidths() {
@@ -372,13 +344,7 @@ void XlsPageDevice::SetColumnWidths() {
 }
 
 std::vector<int> XlsPageDevice::BuildRowGrid() const {
-    std::vector<int> values{0, m_pageHeight};
-    values.reserve(m_items.size() * 2 + 2);
-    for (const Item& item : m_items) {
-        values.push_back(item.y);
-        values.push_back(item.y + item.height);
-    }
-    return SortUniqueInts(values);
+    return RowBoundariesOf(m_items, m_pageHeight);
 }
 
 int XlsPageDevice::CountPageRows() const {

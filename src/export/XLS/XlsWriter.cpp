@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "export/XLS/SpreadsheetRules.h"
 #include "export/XLS/WCompoundFile.h"
 #include "export/XLS/WorkbookSettings.h"
 #include "export/XLS/WritableCells.h"
@@ -17,8 +18,6 @@ std::mutex& WorkbookBuildLock() {
     static std::mutex lock;
     return lock;
 }
-
-constexpr int kMaxSheetNameLength = 31;
 
 const PaperSize* PaperOfName(const CString& name, const PaperSize* otherwise) {
     if (name == CString(u"A5"))
@@ -114,43 +113,14 @@ int XlsWriter::GetSheetCount() const {
 }
 
 CString XlsWriter::MakeValidSheetName(const CString& name, const WritableSheet* except) const {
-    std::u16string text;
-    for (int i = 0; i < name.GetLength(); ++i) {
-        const char16_t c = name[i];
-        if (c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' || c == u']' ||
-            c < 0x20)
-            text.push_back(u'_');
-        else
-            text.push_back(c);
-    }
-    while (!text.empty() && text.front() == u'\'')
-        text.erase(text.begin());
-    while (!text.empty() && text.back() == u'\'')
-        text.pop_back();
-    if (text.empty())
-        text = u"Sheet";
-    if (text.size() > static_cast<size_t>(kMaxSheetNameLength))
-        text.resize(static_cast<size_t>(kMaxSheetNameLength));
-    auto taken = [&](const CString& candidate) {
+    return ::MakeValidSheetName(name, [&](const CString& candidate) {
         for (int i = 0; m_workbook && i < m_workbook->GetNumberOfSheets(); ++i) {
             const WritableSheet* sheet = m_workbook->GetSheet(i);
             if (sheet != except && sheet->GetName().CompareNoCase(candidate) == 0)
                 return true;
         }
         return false;
-    };
-    CString candidate(text);
-    for (int n = 2; taken(candidate); ++n) {
-        const CString suffix = FormatString(CString("(%d)"), n);
-        std::u16string stem = text;
-        const size_t room = static_cast<size_t>(kMaxSheetNameLength - suffix.GetLength());
-        if (stem.size() > room)
-            stem.resize(room);
-        while (!stem.empty() && stem.back() == u'\'')
-            stem.pop_back();
-        candidate = CString(stem) + suffix;
-    }
-    return candidate;
+    });
 }
 
 WritableSheet* XlsWriter::NewSheet(int index, const CString& name) {

@@ -52,6 +52,7 @@ bool CollectsLegacyLines(int kind) {
     case kDeviceOdp:
     case kDeviceOdt:
     case kDeviceOds:
+    case kDeviceXlsx:
         return true;
     default:
         return false;
@@ -305,7 +306,7 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
         return text;
 
     // Sheets keep a value in one cell: their lines do not break at line feeds.
-    const bool sheetLines = split && kind == kDeviceXls;
+    const bool sheetLines = split && (kind == kDeviceXls || kind == kDeviceXlsx);
     const int count = CountLinesLegacy(dc, text, font, width);
     // Lines and sizes from a report definition may be anything: the
     // positions are worked out wide.
@@ -334,7 +335,7 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
         CString out = line.text;
         out.TrimRight();
         if (sheetLines) {
-            if (auto* sheet = dynamic_cast<XLSCDC*>(dc))
+            if (auto* sheet = dynamic_cast<ExportCDC*>(dc))
                 sheet->AppendTextLine(out);
             continue;
         }
@@ -368,7 +369,7 @@ void CReportItem::SplitTextLegacy(CDC* dc, double x, double y, double scale, int
         return;
     const int kind = GetDeviceKind(dc);
     if (kind == kDeviceZrf || kind == kDeviceHwp || kind == kDeviceHml || kind == kDevicePptx ||
-        kind == kDeviceXls)
+        kind == kDeviceXls || kind == kDeviceXlsx)
         if (auto* writer = dynamic_cast<ExportCDC*>(dc))
             writer->ClearTextLines();
     try {

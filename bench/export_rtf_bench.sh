@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The command-line export of a report of N pages to RTF, with a picture
+# (the page header's logo), a line with arrows, a rectangle, an ellipse and
+# 30 item lines in positioned tables on every page (the RTF sample report,
+# tests/data/export/rtf/rtf_sample.xml), next to the same run to PDF and to
+# text (the layout with the cheapest writer: what the layout alone costs).
+# Prints wall time, peak memory and file size of each run, then the ratios.
+#
+# usage: bench/export_rtf_bench.sh [pages ...]     (default: 1000)
+# environment: ZELVIEWER_BUILD (default build/release: a Release build),
+# BENCH_OUT (default $ZELVIEWER_BUILD/export-rtf-bench)
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${ZELVIEWER_BUILD:-$root/build/release}"
+work="${BENCH_OUT:-$build/export-rtf-bench}"
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000)
+bench_label_width=30
+# shellcheck source=bench/export_bench_common.sh
+. "$root/bench/export_bench_common.sh"
+
+bench_build ZelViewer4
+host="$build/bin/ZelViewer4"
+bench_need /usr/bin/time /usr/bin/python3
+report="$root/tests/data/export/rtf/rtf_sample.xml"
+
+bench_allow_work
+
+# sample_run <label> <format> <output file> <csv>: the host on the sample
+# report with the CSV as its item lines.
+sample_run() {
+  local label=$1 format=$2 out=$3 csv=$4
+  rm -f "$out"
+  time_run "$label" "$out" "$host" --quiet --report "$report" \
+    --set isLocalData=true --set "datasource=T#\"LRfile:$csv\"" --format "$format" --out "$out"
+}
+
+for pages in "${sizes[@]}"; do
+  csv="$work/items-$pages.csv"
+  # 30 item lines fill a page.
+  python3 - "$((pages * 30))" "$csv" <<'PY'
+import sys
+rows, path = int(sys.argv[1]), sys.argv[2]
+with open(path, 'w', encoding='utf-8') as f:
+    for i in range(1, rows + 1):
+        f.write('품목 %d Item%d,%d\n' % (i, i, i * 3))
+PY
+  echo "== $pages pages ($((pages * 30)) item lines)"
+  sample_run "ZelViewer4 Rtf" Rtf "$work/sample-$pages.rtf" "$csv"
+  rtf_seconds=$(cat "$work/last-seconds")
+  if [ -e "$work/sample-$pages.rtf" ]; then
+    echo "  pictures: $(grep -o '\\pngblip' "$work/sample-$pages.rtf" | wc -l), page breaks: $(grep -o '\\page' "$work/sample-$pages.rtf" | wc -l)"
+  fi
+  sample_run "ZelViewer4 PDF" PDF "$work/sample-$pages.pdf" "$csv"
+  pdf_seconds=$(cat "$work/last-seconds")
+  sample_run "ZelViewer4 Text (layout)" Text "$work/sample-$pages.txt" "$csv"
+  text_seconds=$(cat "$work/last-seconds")
+  if [ -n "$rtf_seconds" ]; then
+    awk -v r="$rtf_seconds" -v p="$pdf_seconds" -v t="$text_seconds" 'BEGIN {
+      if (t != "") printf "  Rtf / layout (Text): %.2fx", r / (t > 0.005 ? t : 0.005)
+      if (p != "") printf "; Rtf / PDF: %.2fx", r / (p > 0.005 ? p : 0.005)
+      printf "\n" }'
+  fi
+done

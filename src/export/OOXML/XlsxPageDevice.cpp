@@ -1,0 +1,256 @@
+#include "export/OOXML/XlsxPageDevice.h"
+
+#include <algorithm>
+
+#include "export/OOXML/XlsxDocument.h"
+#include "export/OOXML/XlsxWorksheet.h"
+#include "export/XLS/SortUniqueInts.h"
+
+namespace {
+
+// Characters per point of column width: what the spreadsheet shows for a
+// column as wide as the report's.
+double PointsToColumnWidth(int points) {
+    return points * 102.57 / 594;
+}
+
+// The index of a boundary; -1 when the value is none. The boundaries are
+// sorted, so a large page is not searched from the start for every item.
+int BoundaryIndex(const std::vector<int>& boundaries, int value) {
+    const auto it = std::lower_bound(boundaries.begin(), boundaries.end(), value);
+    return it != boundaries.end() && *it == value ? static_cast<int>(it - boundaries.begin()) : -1;
+}
+
+// The item's box truncated to report units; false for an empty one.
+template <class Item> bool TakeBox(Item& item, double x, double y, double width, double height) {
+    item.x = static_cast<int>(x);
+    item.y = static_cast<int>(y);
+    item.width = static_cast<int>(width);
+    item.height = static_cast<int>(height);
+    return item.width > 0 && item.height > 0;
+}
+
+constexpr const char* kDefaultFace = "맑은 고딕";
+constexpr int kDefaultFontSize = 11;
+
+} // namespace
+
+struct XlsxPageDevice::Item {
+    enum class Kind : uint8_t { Text, Picture, Shape };
+    Kind kind = Kind::Text;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    XlsxCell cell;
+    int media = 0;
+    std::unique_ptr<XlsxObject> shape;
+};
+
+XlsxPageDevice::XlsxPageDevice(CDC* reference, XlsxDocument& document, XlsxWorksheet& sheet, int pageHeight,
+                               std::vector<int>* columns)
+    : XLSXCDC(reference), m_document(document), m_sheet(&sheet), m_pageHeight(pageHeight),
+      m_columns(columns ? columns : &m_ownColumns) {
+    if (m_columns->size() > static_cast<size_t>(kXlsxMaxColumns))
+        m_columns->resize(static_cast<size_t>(kXlsxMaxColumns));
+    SetColumnWidths();
+}
+
+XlsxPageDevice::~XlsxPageDevice() = default;
+
+void XlsxPageDevice::SetFont(const CString& face, int style, int size) {
+    m_fontFace = face;
+    m_fontStyle = style;
+    m_fontSize = size;
+}
+
+void XlsxPageDevice::AddText(double x, double y, double width, double height, const CString& text) {
+    Item item;
+    if (!TakeBox(item, x, y, width, height))
+        return;
+    if (!IsStandardColor(m_backColor))
+        m_document.AddRecentColor(m_backColor);
+    if (!IsStandardColor(m_fontColor))
+        m_document.AddRecentColor(m_fontColor);
+    // The default font of the drawing layer (no face, size -1) is the
+    // workbook's own.
+    const int size = m_fontSize > 0 ? m_fontSize : kDefaultFontSize;
+    const int style = m_fontStyle >= 0 && m_fontStyle <= 3 ? m_fontStyle : 0;
+    // Neighbouring cells mostly share a font: the last one is kept at hand.
+    const FontKey& last = m_lastFont;
+    if (m_lastFontId < 0 || !(last.face == m_fontFace) || last.style != style || last.size != size ||
+        last.underline != m_underline || last.strikeOut != m_strikeOut || last.color != m_fontColor) {
+        const CString face = m_fontFace.IsEmpty() ? CString(kDefaultFace) : m_fontFace;
+        m_lastFontId = m_document.AddFont(face, style, size, m_underline, m_strikeOut, m_fontColor);
+        m_lastFont = FontKey{m_fontFace, style, size, m_underline, m_strikeOut, m_fontColor};
+    }
+    const int font = m_lastFontId;
+    const int fill = m_backColor != 0 ? m_document.AddFill(m_backColor) : 0;
+    const int border = m_border ? m_document.AddBorderSet(m_border) : 0;
+    const int numberFormat = m_cellType == CString(u"Number") ? m_document.AddNumberFormat(m_mask) : 0;
+
+    item.cell.format = m_document.AddCellFormat(border, fill, font, numberFormat, m_hAlign, m_vAlign);
+    const bool stringKind = m_cellType.IsEmpty() || m_cellType.CompareNoCase(CString(u"STRING")) == 0;
+    // Other kinds hold a value: a number only when the text reads as one
+    // in every reader, else the text itself.
+    if (!stringKind && text.IsEmpty()) {
+        item.cell.kind = XlsxCell::Kind::Empty;
+    } else if (!stringKind && TryParseCellNumber(text, item.cell.number)) {
+        item.cell.kind = XlsxCell::Kind::Number;
+    } else {
+        item.cell.kind = XlsxCell::Kind::SharedString;
+        item.cell.sharedString = m_document.AddSharedString(text);
+    }
+    m_items.push_back(std::move(item));
+    m_backColor = 0;
+    m_textDirection = 0;
+}
+
+void XlsxPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture) {
+    if (width <= 0 || height <= 0)
+        return;
+    // A picture that cannot be saved is left out (the document counts it),
+    // never referred to by a drawing.
+    const int media = m_document.AddMedia(picture);
+    if (media == 0)
+        return;
+    Item item;
+    item.kind = Item::Kind::Picture;
+    item.x = x;
+    item.y = y;
+    item.width = width;
+    item.height = height;
+    item.media = media;
+    m_items.push_back(std::move(item));
+}
+
+void XlsxPageDevice::AddRect(double x, double y, double width, double height, COLORREF fill, int lineType,
+                             int thickness, COLORREF lineColor, int rounded, int radius) {
+    Item item;
+    item.kind = Item::Kind::Shape;
+    if (!TakeBox(item, x, y, width, height))
+        return;
+    auto rect = std::make_unique<XlsxRectangle>();
+    rect->fill = fill != 0 ? ColorToRgbText(fill) : CString();
+    rect->lineWidth = thickness;
+    rect->lineStyle = lineType;
+    rect->lineColor = ColorToRgbText(lineColor);
+    rect->rounded = rounded;
+    rect->radius = radius;
+    item.shape = std::move(rect);
+    m_items.push_back(std::move(item));
+}
+
+void XlsxPageDevice::AddEllipse(double x, double y, double width, double height, COLORREF fill,
+                                COLORREF lineColor) {
+    Item item;
+    item.kind = Item::Kind::Shape;
+    if (!TakeBox(item, x, y, width, height))
+        return;
+    auto circle = std::make_unique<XlsxCircle>();
+    circle->fill = fill != 0 ? ColorToRgbText(fill) : CString();
+    circle->lineColor = ColorToRgbText(lineColor);
+    item.shape = std::move(circle);
+    m_items.push_back(std::move(item));
+}
+
+void XlsxPageDevice::SetColumnWidths() {
+    const std::vector<int>& columns = *m_columns;
+    for (size_t i = 0; i + 1 < columns.size(); ++i)
+        m_sheet->SetColumnWidth(static_cast<int>(i), PointsToColumnWidth(columns[i + 1] - columns[i]));
+}
+
+bool XlsxPageDevice::AddMissingColumnEdges() {
+    return AddMissingEdges(*m_columns, m_items, static_cast<size_t>(kXlsxMaxColumns));
+}
+
+std::vector<int> XlsxPageDevice::BuildRowBoundaries() const {
+    return RowBoundariesOf(m_items, m_pageHeight);
+}
+
+int XlsxPageDevice::CountPageRows() const {
+    return m_items.empty() ? 0 : static_cast<int>(BuildRowBoundaries().size()) - 1;
+}
+
+void XlsxPageDevice::MoveToSheet(XlsxWorksheet& sheet) {
+    m_sheet = &sheet;
+    m_startRow = 0;
+    SetColumnWidths();
+}
+
+int XlsxPageDevice::NextFreeRow() const {
+    return m_startRow + (m_rows.empty() ? 0 : static_cast<int>(m_rows.size()) - 1);
+}
+
+void XlsxPageDevice::FlushPage() {
+    if (m_items.empty()) {
+        m_rows.clear();
+        return;
+    }
+    if (m_columns->size() <= static_cast<size_t>(kXlsxMaxColumns) && AddMissingColumnEdges())
+        SetColumnWidths();
+    m_rows = BuildRowBoundaries();
+    SetRowHeights();
+    PlaceCells();
+    m_items.clear();
+}
+
+void XlsxPageDevice::SetRowHeights() {
+    for (size_t i = 0; i + 1 < m_rows.size(); ++i) {
+        const int row = m_startRow + static_cast<int>(i);
+        if (row >= kXlsxMaxRows)
+            break;
+        m_sheet->SetRowHeight(row, m_rows[i + 1] - m_rows[i], i + 2 == m_rows.size());
+    }
+}
+
+void XlsxPageDevice::PlaceCells() {
+    const std::vector<int>& columns = *m_columns;
+    for (Item& item : m_items) {
+        const int first = BoundaryIndex(columns, item.x);
+        const int end = BoundaryIndex(columns, item.x + item.width);
+        const int firstRow = m_startRow + BoundaryIndex(m_rows, item.y);
+        const int lastRow = m_startRow + BoundaryIndex(m_rows, item.y + item.height) - 1;
+        // Off a full column grid, or past the sheet's last row or column.
+        if (first < 0 || end <= first || end > kXlsxMaxColumns || lastRow >= kXlsxMaxRows) {
+            ++m_itemsLeftOut;
+            continue;
+        }
+        const int lastColumn = end - 1;
+        if (item.kind != Item::Kind::Text) {
+            std::unique_ptr<XlsxObject> object;
+            if (item.kind == Item::Kind::Picture) {
+                auto image = std::make_unique<XlsxImage>();
+                image->media = item.media;
+                object = std::move(image);
+            } else {
+                object = std::move(item.shape);
+            }
+            // Pictures and shapes alike cover their cells: from the first to
+            // the one after the last.
+            object->fromColumn = first;
+            object->fromRow = firstRow;
+            object->toColumn = end;
+            object->toRow = lastRow + 1;
+            object->x = item.x;
+            object->y = item.y;
+            object->width = item.width;
+            object->height = item.height;
+            m_sheet->AddObject(std::move(object));
+            continue;
+        }
+        m_sheet->SetCell(first, firstRow, item.cell);
+        if (lastColumn == first && lastRow == firstRow)
+            continue;
+        m_sheet->AddMerge(first, firstRow, lastColumn, lastRow);
+        // The other cells of the range carry the format, so borders and
+        // fills cover the whole merged area.
+        XlsxCell filler;
+        filler.kind = XlsxCell::Kind::Empty;
+        filler.format = item.cell.format;
+        for (int column = first; column <= lastColumn; ++column)
+            for (int row = firstRow; row <= lastRow; ++row)
+                if (column != first || row != firstRow)
+                    m_sheet->SetCell(column, row, filler);
+    }
+}

@@ -1,0 +1,250 @@
+#pragma once
+// The per-sheet model of an XLSX workbook and the XML written from it: the
+// worksheet with its cells, merges, column widths, row heights and row
+// breaks; the drawing objects (pictures, rectangles, ellipses) with their
+// cell anchors; the workbook's shared-string table. The worksheet and the
+// shared strings are streamed into their compressed entries a row at a
+// time, so a large sheet is never held as one text.
+//
+// All XML goes out as UTF-8 built straight from the texts: every text and
+// attribute value is escaped and loses the characters XML 1.0 forbids, and
+// numbers are written the same in every locale.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/CString.h"
+
+namespace platform {
+class ZipDeflater;
+}
+
+// The sheet's limits.
+constexpr int kXlsxMaxRows = 1048576;
+constexpr int kXlsxMaxColumns = 16384;
+
+// A column's A1 letters: 0 A, 25 Z, 26 AA, 701 ZZ, 702 AAA, 16383 XFD.
+CString ColumnName(int column);
+// "%s%d" of the column's letters and the 1-based row.
+CString CellReference(int column, int row);
+
+// The text with " & < > as entities and without the characters XML 1.0
+// forbids (control characters other than tab, line feed and carriage
+// return; U+FFFE, U+FFFF; unpaired surrogates).
+CString EscapeXml(const CString& text);
+
+// UTF-8 XML text; with a deflater attached it is passed on in pieces of
+// some tens of kilobytes.
+class XlsxXmlText {
+public:
+    XlsxXmlText() = default;
+    explicit XlsxXmlText(platform::ZipDeflater* out) : m_out(out) { m_text.reserve(kFlushSize + 4096); }
+
+    XlsxXmlText& Raw(std::string_view text) {
+        m_text.append(text);
+        return *this;
+    }
+    // Escaped text of an element or attribute value.
+    XlsxXmlText& Text(const CString& text) { return Text(text.View()); }
+    XlsxXmlText& Text(std::u16string_view text);
+    XlsxXmlText& Int(long long value);
+    // Fixed two decimals ("%.2f").
+    XlsxXmlText& Fixed2(double value);
+    // The shortest text that reads back as the same double.
+    XlsxXmlText& Number(double value);
+
+    // Passes a full buffer on to the deflater; false with the reason on failure.
+    bool FlushIfFull(CString& error) { return m_text.size() < kFlushSize || Flush(error); }
+    bool Flush(CString& error);
+    const std::string& Str() const { return m_text; }
+
+private:
+    static constexpr size_t kFlushSize = 1 << 16;
+    platform::ZipDeflater* m_out = nullptr;
+    std::string m_text;
+};
+
+// The page setup every worksheet part writes.
+struct XlsxPageSetup {
+    CString orientation = CString(u"portrait");
+    int paperSize = 9;
+    // Inches.
+    double leftMargin = 0.7;
+    double rightMargin = 0.7;
+    double topMargin = 0.75;
+    double bottomMargin = 0.75;
+};
+
+// One cell. A shared-string cell refers to the table; a value cell holds a
+// number; an empty cell carries only its format (the other cells of a
+// merged range, so borders and fills repeat over it).
+struct XlsxCell {
+    enum class Kind : uint8_t { None = 0, SharedString, Number, Empty };
+    Kind kind = Kind::None;
+    int sharedString = -1;
+    // -1 for none.
+    int format = -1;
+    // The sheet's own bookkeeping: the merged range over the cell, -1 for
+    // none. SetCell keeps what the sheet had.
+    int merge = -1;
+    double number = 0;
+};
+
+// The text of a value cell as a number: a finite number in C-locale form
+// (an optional '-', digits with at most one '.', an optional exponent)
+// and nothing around it.
+bool TryParseCellNumber(const CString& text, double& value);
+
+// A drawing object anchored on a sheet's cells, in report units.
+class XlsxObject {
+public:
+    enum class Kind : uint8_t { Image, Rectangle, Circle };
+    virtual ~XlsxObject() = default;
+    Kind GetKind() const { return m_kind; }
+
+    // Cells: from (column, row) to the cell after the last one (exclusive);
+    // -1 until anchored.
+    int fromColumn = -1;
+    int fromRow = -1;
+    int toColumn = -1;
+    int toRow = -1;
+    // 1-based within the sheet's drawing.
+    int id = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool IsAnchored() const { return fromColumn >= 0 && fromRow >= 0 && toColumn >= 0 && toRow >= 0; }
+
+protected:
+    explicit XlsxObject(Kind kind) : m_kind(kind) {}
+
+private:
+    Kind m_kind;
+};
+
+class XlsxImage final : public XlsxObject {
+public:
+    XlsxImage() : XlsxObject(Kind::Image) {}
+    // The media file image{n}.png.
+    int media = 0;
+    // 1-based among the sheet's pictures: the drawing's relationship rId{n}.
+    int pictureNumber = 0;
+};
+
+class XlsxRectangle final : public XlsxObject {
+public:
+    XlsxRectangle() : XlsxObject(Kind::Rectangle) {}
+    // Six lower-case hex digits, red first; empty for no fill.
+    CString fill;
+    int lineWidth = 0;
+    // 1 dotted, 2 dashed, 3 dash-dot, else solid.
+    int lineStyle = 0;
+    CString lineColor;
+    int rounded = 0;
+    int radius = 0;
+};
+
+class XlsxCircle final : public XlsxObject {
+public:
+    XlsxCircle() : XlsxObject(Kind::Circle) {}
+    CString fill;
+    CString lineColor;
+};
+
+// The workbook's shared-string table: each distinct text once, in the order
+// first added; found again through a hash table. A large report adds a
+// text per cell, so the texts share one buffer rather than each holding
+// its own allocation.
+class XlsxSharedStrings {
+public:
+    int Add(const CString& text) { return Add(text.View()); }
+    int Add(std::u16string_view text);
+    int UniqueCount() const { return static_cast<int>(m_ends.size()); }
+    int TotalCount() const { return m_total; }
+    std::u16string_view GetText(int index) const;
+    // Streams the part "xl/sharedStrings.xml".
+    bool WriteXml(platform::ZipDeflater& out, CString& error) const;
+
+private:
+    void Grow();
+
+    // The texts one after another; text i ends at m_ends[i].
+    std::u16string m_chars;
+    std::vector<size_t> m_ends;
+    std::vector<size_t> m_hashes;
+    // Open addressing over a power-of-two size: a text's index, -1 free.
+    std::vector<int> m_slots;
+    int m_total = 0;
+};
+
+class XlsxWorksheet {
+public:
+    struct Merge {
+        int firstColumn;
+        int firstRow;
+        int lastColumn;
+        int lastRow;
+    };
+
+    void SetCell(int column, int row, const XlsxCell& cell);
+    // The cell at (column, row); null when none.
+    const XlsxCell* FindCell(int column, int row) const;
+    // A range that overlaps earlier ones replaces them: readers refuse
+    // overlapping merges, and a later item wins as its cell does.
+    void AddMerge(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    // Width in character units.
+    void SetColumnWidth(int column, double width);
+    // Height in points; `last` ends a page after this row.
+    void SetRowHeight(int row, int height, bool last);
+    // Takes the object; its id becomes its place in the drawing.
+    XlsxObject& AddObject(std::unique_ptr<XlsxObject> object);
+    int ObjectCount() const { return static_cast<int>(m_objects.size()); }
+    int PictureCount() const { return m_pictureCount; }
+    void SetName(const CString& name) { m_name = name; }
+    const CString& GetName() const { return m_name; }
+
+    // The merges in force, in the order added.
+    std::vector<Merge> GetMerges() const;
+    const std::vector<double>& GetColumnWidths() const { return m_columnWidths; }
+    // -1 for a row without a stored height.
+    const std::vector<int>& GetRowHeights() const { return m_rowHeights; }
+    const std::vector<int>& GetPageBreaks() const { return m_pageBreaks; }
+    const std::vector<std::unique_ptr<XlsxObject>>& GetObjects() const { return m_objects; }
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+
+    // Streams the worksheet part.
+    bool WriteXml(platform::ZipDeflater& out, const XlsxPageSetup& setup, bool fitToPage, bool selected,
+                  CString& error) const;
+    // The drawing part and its relationship part (only for a sheet with
+    // pictures).
+    std::string BuildDrawingXml() const;
+    std::string BuildDrawingRels() const;
+    // The worksheet's relationship part, for a sheet with a drawing.
+    static std::string BuildSheetRels(int sheetNumber);
+
+private:
+    // Rows by 0-based row; a row's cells by 0-based column (Kind::None for
+    // no cell).
+    std::vector<std::vector<XlsxCell>> m_rows;
+    // Replaced merges stay with a first column of -1. The cells of a live
+    // merge hold its index, so an overlap is found by looking at the new
+    // range's own cells.
+    std::vector<Merge> m_merges;
+    int m_liveMerges = 0;
+    // Negative for a column without a stored width.
+    std::vector<double> m_columnWidths;
+    std::vector<int> m_rowHeights;
+    std::vector<int> m_pageBreaks;
+    std::vector<std::unique_ptr<XlsxObject>> m_objects;
+    int m_pictureCount = 0;
+    CString m_name;
+};
+
+// The first line of every part.
+inline constexpr std::string_view kXlsxXmlDeclaration =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";

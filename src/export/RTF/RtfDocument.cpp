@@ -1,0 +1,230 @@
+#include "export/RTF/RtfDocument.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The faces a Hangul word processor reads in the Hangul character set.
+constexpr std::array<std::u16string_view, 31> kHangulFaces = {
+    u"굴림",        u"굴림체",      u"돋움",      u"돋움체",   u"바탕",        u"바탕체",       u"궁서",
+    u"궁서체",      u"새굴림",      u"한양해서",  u"한컴돋움", u"한컴바탕",    u"한컴바탕확장", u"휴먼매직체",
+    u"휴먼옛체",    u"HY견고딕",    u"HY견명조",  u"HY궁서",   u"HY궁서B",     u"HY그래픽",     u"HY그래픽M",
+    u"HY목판L",     u"HY백송B",     u"HY센스L",   u"HY신명조", u"HY얕은샘물M", u"HY엽서L",      u"HY엽서M",
+    u"HY크리스탈M", u"HY헤드라인M", u"HY울릉도M",
+};
+
+} // namespace
+
+RtfFontTable::RtfFontTable() {
+    AddFont(CString("Times New Roman"));
+    AddFont(CString("Arial"));
+    AddFont(CString(u"굴림체"));
+}
+
+int RtfFontTable::HangulCharset(const CString& face) {
+    const std::u16string_view name(face.Str());
+    return std::find(kHangulFaces.begin(), kHangulFaces.end(), name) != kHangulFaces.end() ? 129 : 0;
+}
+
+int RtfFontTable::FindFont(const CString& face) const {
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].face == face)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int RtfFontTable::AddFont(const CString& face) {
+    const int found = FindFont(face);
+    if (found >= 0)
+        return found;
+    m_entries.push_back(RtfFontEntry{HangulCharset(face), face});
+    return static_cast<int>(m_entries.size()) - 1;
+}
+
+RtfColorTable::RtfColorTable() {
+    AddColor(0, 0, 0);
+    AddColor(255, 255, 255);
+}
+
+int RtfColorTable::FindColor(int red, int green, int blue) const {
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].red == red && m_entries[i].green == green && m_entries[i].blue == blue)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int RtfColorTable::AddColor(int red, int green, int blue) {
+    const int found = FindColor(red, green, blue);
+    if (found >= 0)
+        return found;
+    m_entries.push_back(Entry{red, green, blue});
+    return static_cast<int>(m_entries.size()) - 1;
+}
+
+int RtfColorTable::AddColorRef(COLORREF color) {
+    return AddColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                    static_cast<int>((color >> 16) & 0xFF));
+}
+
+int RtfColorTable::FindColorRef(COLORREF color) const {
+    return FindColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                     static_cast<int>((color >> 16) & 0xFF));
+}
+
+RtfDocument::RtfDocument() {
+    m_pages.emplace_back();
+}
+
+void RtfDocument::NewPage() {
+    m_shapeCounter = 0;
+    m_pages.emplace_back();
+}
+
+void RtfDocument::AddTable(const GridTable& grid) {
+    auto table = std::make_unique<RtfTable>();
+    table->x = grid.x;
+    table->y = grid.y;
+    table->width = grid.width;
+    table->height = grid.height;
+    for (GridCell* gridCell : grid.cells) {
+        auto* cell = static_cast<RtfTextCell*>(gridCell);
+        if (cell->x < grid.x || cell->x + cell->width > grid.x + grid.width || cell->y < grid.y ||
+            cell->y + cell->height > grid.y + grid.height)
+            continue;
+        RtfTableCell& added = table->cells.emplace_back();
+        added.x = cell->x - grid.x;
+        added.y = cell->y - grid.y;
+        added.width = cell->width;
+        added.height = cell->height;
+        added.format = std::move(cell->format);
+    }
+    table->ComputeSpans();
+    m_pages.back().push_back(std::move(table));
+}
+
+void RtfDocument::AddShape(std::unique_ptr<RtfShape> shape, int x, int y, int width, int height) {
+    shape->x = x;
+    shape->y = y;
+    shape->width = width;
+    shape->height = height;
+    shape->zOrder = m_shapeCounter++;
+    shape->shapeId = m_nextShapeId++;
+    m_pages.back().push_back(std::move(shape));
+}
+
+void RtfDocument::AddImage(int x, int y, int width, int height, RtfPictureFormat format,
+                           std::vector<uint8_t> bytes) {
+    auto image = std::make_unique<RtfImage>();
+    image->format = format;
+    image->bytes = std::move(bytes);
+    AddShape(std::move(image), x, y, width, height);
+}
+
+void RtfDocument::AddLine(int x, int y, int width, int height, bool flip, int lineStyle, int lineWidth,
+                          COLORREF lineColor, int startArrow, int endArrow) {
+    auto line = std::make_unique<RtfLine>();
+    line->flip = flip;
+    line->lineStyle = lineStyle;
+    line->lineWidth = lineWidth;
+    line->lineColor = lineColor;
+    line->startArrow = startArrow;
+    line->endArrow = endArrow;
+    AddShape(std::move(line), x, y, width, height);
+}
+
+namespace {
+
+template <class Shape>
+std::unique_ptr<RtfShape> MakeClosedShape(int lineStyle, int lineWidth, COLORREF lineColor, bool transparent,
+                                          COLORREF fillColor) {
+    auto shape = std::make_unique<Shape>();
+    shape->lineStyle = lineStyle;
+    shape->lineWidth = lineWidth;
+    shape->lineColor = lineColor;
+    shape->transparent = transparent;
+    shape->fillColor = fillColor;
+    return shape;
+}
+
+} // namespace
+
+void RtfDocument::AddRect(int x, int y, int width, int height, int lineStyle, int lineWidth,
+                          COLORREF lineColor, bool transparent, COLORREF fillColor) {
+    AddShape(MakeClosedShape<RtfRectangle>(lineStyle, lineWidth, lineColor, transparent, fillColor), x, y,
+             width, height);
+}
+
+void RtfDocument::AddEllipse(int x, int y, int width, int height, int lineStyle, int lineWidth,
+                             COLORREF lineColor, bool transparent, COLORREF fillColor) {
+    AddShape(MakeClosedShape<RtfCircle>(lineStyle, lineWidth, lineColor, transparent, fillColor), x, y, width,
+             height);
+}
+
+void RtfDocument::WriteHeader(RtfOutputStream& out) const {
+    out.Write("\\rtf1\\ansi\\ansicpg1252\n\\deff0\n{\\fonttbl");
+    const std::vector<RtfFontEntry>& fonts = m_fonts.GetEntries();
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        out.Write("{\\f");
+        out.WriteInt(static_cast<long long>(i));
+        out.Write("\\froman\\fcharset");
+        out.WriteInt(fonts[i].charset);
+        out.Write(" ");
+        out.Write(EscapeRtfFontName(fonts[i].face));
+        out.Write(";}");
+    }
+    out.Write("}\n{\\colortbl");
+    for (const RtfColorTable::Entry& color : m_colors.GetEntries()) {
+        out.Write("\\red");
+        out.WriteInt(color.red);
+        out.Write("\\green");
+        out.WriteInt(color.green);
+        out.Write("\\blue");
+        out.WriteInt(color.blue);
+        out.Write(";");
+    }
+    out.Write("}\n{\\stylesheet}\n{\\*\\listtable}\n{\\*\\listoverridetable}\n");
+}
+
+void RtfDocument::Write(RtfOutputStream& out) const {
+    out.Write("{");
+    WriteHeader(out);
+    out.Write("{\\info{\\subject ");
+    out.WriteText(m_info.subject);
+    out.Write("}{\\author ");
+    out.WriteText(m_info.author);
+    out.Write("}{\\title ");
+    out.WriteText(m_info.title);
+    out.Write("}}\n");
+    const std::pair<const char*, int> lengths[] = {
+        {"\\paperw", m_setup.paperWidth}, {"\\paperh", m_setup.paperHeight},
+        {"\\margl", m_setup.leftMargin},  {"\\margr", m_setup.rightMargin},
+        {"\\margt", m_setup.topMargin},   {"\\margb", m_setup.bottomMargin},
+        {"\\gutter", m_setup.gutter},
+    };
+    for (const auto& [word, length] : lengths) {
+        out.Write(word);
+        out.WriteTwips(length);
+    }
+    if (m_setup.landscape != 0) {
+        out.Write("\\landscape");
+        out.WriteInt(m_setup.landscape);
+    }
+    out.Write(" \\deftab");
+    out.WriteTwips(m_setup.defaultTab);
+    out.Write("\\hyphcaps0\n");
+    RtfWriteContext context;
+    context.rightToLeft = m_language == CString("Arabic");
+    for (size_t page = 0; page < m_pages.size(); ++page) {
+        if (page > 0)
+            out.Write("\\pard\\page\\pard\\par");
+        for (const std::unique_ptr<RtfElement>& element : m_pages[page]) {
+            out.Write("\\pard");
+            element->Write(out, context);
+        }
+    }
+    out.Write("}");
+    out.Flush();
+}

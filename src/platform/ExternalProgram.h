@@ -1,0 +1,34 @@
+#pragma once
+// Running an outside program and waiting for it: the document conversions
+// that have no library here (RTF to Word's .doc) hand the file to an
+// installed converter. The program gets no standard input; what it prints
+// on standard output and standard error is kept (up to a limit) for the
+// error message. It runs in a process group of its own, so that a program
+// that outlives the time limit is stopped with every process it started.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ProgramResult {
+    // 0, or the errno of a program that could not be started.
+    int startError = 0;
+    bool timedOut = false;
+    // The exit status of a program that exited; -1 when it was killed.
+    int exitStatus = -1;
+    std::string output;
+
+    bool Succeeded() const { return startError == 0 && !timedOut && exitStatus == 0; }
+};
+
+// Runs `program` (looked up on PATH when it holds no '/') with the
+// arguments and waits at most `limit`.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         std::chrono::milliseconds limit);
+
+// True when `program` names an executable file, directly or on PATH.
+bool IsProgramAvailable(const std::string& program);
+
+} // namespace platform

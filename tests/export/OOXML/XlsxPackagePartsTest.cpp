@@ -1,0 +1,181 @@
+// Which parts and relationships a package has: drawings only for sheets
+// with anchored objects, drawing relationships only for pictures, shared
+// strings only with texts; a picture that cannot be stored is left out with
+// its relationship and reported; every failure of the work folder or the
+// target fails the save with a message. And a large sheet streams through.
+
+#include "XlsxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "export/OOXML/XlsxDocument.h"
+#include "export/OOXML/XlsxPageDevice.h"
+#include "export/OOXML/XlsxWriter.h"
+#include "platform/CDC.h"
+#include "platform/CxImage.h"
+
+namespace xlsx_package_parts_test {
+
+using xlsxtest::ExpectLines;
+using xlsxtest::ExpectNoLine;
+using xlsxtest::ScratchFolder;
+
+CxImage PictureOf(int width, int height) {
+    CxImage picture;
+    picture.Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24);
+    return picture;
+}
+
+TEST(XlsxPackageParts, DrawingsAndRelationshipsOnlyWhereNeeded) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    ScratchFolder folder;
+    CDC measuring;
+    std::vector<int> columns{0, 50, 100};
+    XlsxWriter writer(&measuring, CString("Part"), xlsxtest::PortraitA4(), 500, 0, CString("Xlsx_no"), true);
+    // Sheet 1: a rectangle only.
+    auto dc = writer.CreateDCSameSheet(&columns);
+    writer.SetStartRow(*dc);
+    dc->SetCellType(CString("Rect"));
+    dc->AddRect(0, 0, 50, 20, 0, 0, 1, 0, 0, 0);
+    writer.EndPage(*dc);
+    // Sheets 2 and 3: one picture each.
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        dc = writer.CreateDC(&columns);
+        writer.SetStartRow(*dc);
+        dc->SetCellType(CString("Image"));
+        dc->AddImage(50, 10, 50, 30, PictureOf(8 + sheet, 6));
+        writer.EndPage(*dc);
+    }
+    // Sheet 4: a picture that cannot be stored.
+    dc = writer.CreateDC(&columns);
+    writer.SetStartRow(*dc);
+    dc->SetCellType(CString("Image"));
+    dc->AddImage(0, 0, 50, 30, CxImage());
+    writer.EndPage(*dc);
+    const std::vector<CString> warnings = writer.GetWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].ToUtf8(), "1 picture(s) could not be stored and were left out.");
+
+    const std::string path = folder.File("parts.xlsx");
+    ASSERT_TRUE(xlsxtest::SaveWorkbook(writer, path));
+    const std::string entries = xlsxtest::CheckPackage(path, folder);
+    ExpectLines(entries, {"xl/drawings/drawing1.xml", "xl/drawings/drawing2.xml", "xl/drawings/drawing3.xml",
+                          "xl/drawings/_rels/drawing2.xml.rels", "xl/drawings/_rels/drawing3.xml.rels",
+                          "xl/media/image1.png", "xl/media/image2.png", "xl/worksheets/_rels/Sheet1.xml.rels",
+                          "xl/worksheets/_rels/Sheet3.xml.rels", "xl/worksheets/Sheet4.xml"});
+    for (const char* absent : {"drawing1.xml.rels", "drawing4", "Sheet4.xml.rels", "sharedStrings", "image3"})
+        ExpectNoLine(entries, absent);
+    const std::string types = xlsxtest::ReadPart(folder, "[Content_Types].xml");
+    EXPECT_EQ(types.find("sharedStrings"), std::string::npos);
+    EXPECT_EQ(types.find("drawing4"), std::string::npos);
+    EXPECT_EQ(xlsxtest::ReadPart(folder, "xl/_rels/workbook.xml.rels").find("sharedStrings"),
+              std::string::npos);
+    EXPECT_EQ(xlsxtest::ReadPart(folder, "xl/worksheets/Sheet4.xml").find("<drawing"), std::string::npos);
+    const std::string sheet1 = xlsxtest::ReadPart(folder, "xl/worksheets/Sheet1.xml");
+    EXPECT_NE(sheet1.find("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"), std::string::npos);
+    EXPECT_NE(sheet1.find("<pageSetup orientation=\"portrait\" fitToHeight=\"0\" paperSize=\"9\"/>"),
+              std::string::npos);
+    EXPECT_NE(sheet1.find("<drawing r:id=\"rId1\"/>"), std::string::npos);
+    EXPECT_NE(sheet1.find("<dimension ref=\"A1\"/>"), std::string::npos);
+    // Each drawing refers to its own picture as rId1.
+    for (int k : {2, 3}) {
+        const std::string rels =
+            xlsxtest::ReadPart(folder, "xl/drawings/_rels/drawing" + std::to_string(k) + ".xml.rels");
+        EXPECT_NE(rels.find("Id=\"rId1\""), std::string::npos) << rels;
+        EXPECT_NE(rels.find("Target=\"../media/image" + std::to_string(k - 1) + ".png\""), std::string::npos)
+            << rels;
+    }
+
+    const std::string dump = xlsxtest::DumpWorkbook(path);
+    ExpectLines(dump, {"sheets 4", "sheet 0 name=Part1", "sheet 1 name=Part2", "sheet 3 name=Part4",
+                       "picture 1 from=1,1 to=2,2 size=8x6", "picture 2 from=1,1 to=2,2 size=9x6",
+                       // The rows under a picture keep their heights.
+                       "height 1 1 10", "height 1 2 30", "height 0 1 20"});
+    ExpectNoLine(dump, "picture 0");
+    ExpectNoLine(dump, "picture 3");
+    ExpectNoLine(dump, "cell ");
+}
+
+TEST(XlsxPackageParts, FailuresFailTheSaveWithAMessage) {
+    CDC measuring;
+    std::vector<int> columns;
+    {
+        XlsxWriter writer(&measuring, CString(), xlsxtest::PortraitA4(), 500, 0, CString("Xlsx"), false);
+        auto dc = writer.CreateDCSameSheet(&columns);
+        writer.SetStartRow(*dc);
+        dc->AddText(0, 0, 10, 10, CString("x"));
+        writer.EndPage(*dc);
+        // A target that is not open.
+        platform::AtomicFileWriter closed;
+        CString error;
+        EXPECT_FALSE(writer.Save(closed, error));
+        EXPECT_NE(error.ToUtf8().find("The workbook could not be written"), std::string::npos)
+            << error.ToUtf8();
+    }
+    // No work folder: the save says so, and pictures are reported.
+    ScratchFolder folder;
+    zeltest::ScopedEnv temp("TMPDIR", folder.File("missing/deeper"));
+    XlsxWriter writer(&measuring, CString(), xlsxtest::PortraitA4(), 500, 0, CString("Xlsx"), false);
+    EXPECT_TRUE(writer.GetDocument().GetWorkFolderPath().IsEmpty());
+    auto dc = writer.CreateDCSameSheet(&columns);
+    writer.SetStartRow(*dc);
+    dc->AddImage(0, 0, 10, 10, PictureOf(2, 2));
+    writer.EndPage(*dc);
+    EXPECT_EQ(writer.GetWarnings().size(), 1u);
+    platform::AtomicFileWriter out;
+    ASSERT_EQ(out.TryOpen(CString::FromUtf8(folder.File("never.xlsx"))), 0);
+    CString error;
+    EXPECT_FALSE(writer.Save(out, error));
+    EXPECT_FALSE(error.IsEmpty());
+    out.Discard();
+    EXPECT_FALSE(zeltest::Exists(folder.File("never.xlsx")));
+}
+
+TEST(XlsxPackageParts, ALargeSheetStreamsThrough) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    ScratchFolder folder;
+    CDC measuring;
+    std::vector<int> columns{0, 40, 80, 120, 160, 200};
+    constexpr int kRows = 20000;
+    XlsxWriter writer(&measuring, CString("Data"), xlsxtest::PortraitA4(), 500, 0, CString("Xlsx_no"), false);
+    auto dc = writer.CreateDCSameSheet(&columns);
+    const auto start = std::chrono::steady_clock::now();
+    writer.SetStartRow(*dc);
+    for (int row = 0; row < kRows; ++row) {
+        const double y = row * 15.0;
+        dc->SetCellType(CString("STRING"));
+        dc->AddText(0, y, 40, 15, FormatString(CString("name %d"), row % 500));
+        dc->AddText(40, y, 40, 15, CString(u"구분"));
+        dc->SetCellType(CString("Number"));
+        dc->SetCellFormat(CString("#,##0"));
+        dc->AddText(80, y, 40, 15, FormatString(CString("%d"), row));
+        dc->SetCellFormat(CString("0.00"));
+        dc->AddText(120, y, 80, 15, FormatString(CString("%d.25"), row));
+    }
+    writer.EndPage(*dc);
+    ASSERT_TRUE(xlsxtest::SaveWorkbook(writer, folder.File("large.xlsx")));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d rows x 4 cells written in %.2f s\n", kRows, seconds);
+    EXPECT_EQ(writer.GetDocument().GetSharedStrings().UniqueCount(), 501);
+    EXPECT_EQ(writer.GetDocument().GetCellFormats().size(), 3u);
+
+    const zeltest::ProcessResult test =
+        zeltest::RunShell("unzip -tq " + zeltest::ShellQuote(folder.File("large.xlsx")));
+    EXPECT_EQ(test.status, 0) << test.output;
+    const std::string script = "import sys, openpyxl\n"
+                               "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).active\n"
+                               "rows = list(ws.iter_rows(values_only=True))\n"
+                               "print(len(rows), rows[0], rows[-1])\n";
+    const zeltest::ProcessResult read =
+        zeltest::RunProgram({zeltest::PythonProgram(), "-c", script, folder.File("large.xlsx")});
+    EXPECT_EQ(read.status, 0) << read.errors;
+    EXPECT_EQ(read.output,
+              "20000 ('name 0', '구분', 0, 0.25, None) ('name 499', '구분', 19999, 19999.25, None)\n");
+}
+
+} // namespace xlsx_package_parts_test

@@ -1,0 +1,156 @@
+// The platform's ZIP archive writer and private work folders, checked with
+// unzip: stored and deflated entries in the order added, UTF-8 names,
+// backslashes as slashes, and a clear error for every step that fails.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/WorkFolder.h"
+#include "platform/ZipArchive.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+namespace zip_archive_test {
+
+using platform::ZipArchive;
+using platform::ZipStorage;
+
+TEST(ZipArchive, EntriesKeepTheirOrderNamesAndStorage) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    zeltest::ScratchFolder folder;
+    zeltest::WriteTextFile(folder.File("content.xml"), std::string(5000, 'x'));
+    const CString path = CString::FromUtf8(folder.File("package.zip"));
+    zeltest::WriteTextFile(folder.File("package.zip"), "an older file");
+    ZipArchive archive;
+    CString error;
+    ASSERT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+    std::vector<uint8_t> mimetype{'a', 'p', 'p', '/', 'x'};
+    ASSERT_TRUE(archive.AddBytes(CString("mimetype"), mimetype, ZipStorage::Stored, error)) << error.ToUtf8();
+    ASSERT_TRUE(archive.AddFile(CString("dir\\content.xml"), CString::FromUtf8(folder.File("content.xml")),
+                                ZipStorage::Deflated, error))
+        << error.ToUtf8();
+    ASSERT_TRUE(archive.AddBytes(CString(u"그림/표.txt"), {}, ZipStorage::Deflated, error)) << error.ToUtf8();
+    ASSERT_TRUE(archive.Close(error)) << error.ToUtf8();
+    EXPECT_FALSE(archive.IsOpen());
+
+    const zeltest::ProcessResult list =
+        zeltest::RunShell("unzip -Z -v " + zeltest::ShellQuote(path.ToUtf8()));
+    ASSERT_EQ(list.status, 0) << list.output;
+    const zeltest::ProcessResult names = zeltest::RunShell("unzip -Z1 " + zeltest::ShellQuote(path.ToUtf8()));
+    EXPECT_EQ(names.output, "mimetype\ndir/content.xml\n그림/표.txt\n");
+    const zeltest::ProcessResult verbose =
+        zeltest::RunShell("unzip -v " + zeltest::ShellQuote(path.ToUtf8()));
+    EXPECT_NE(verbose.output.find("Stored        5"), std::string::npos) << verbose.output;
+    EXPECT_NE(verbose.output.find("5000  Defl:N"), std::string::npos) << verbose.output;
+    const zeltest::ProcessResult content =
+        zeltest::RunShell("unzip -p " + zeltest::ShellQuote(path.ToUtf8()) + " dir/content.xml | wc -c");
+    EXPECT_EQ(content.output, "5000\n");
+    EXPECT_EQ(zeltest::RunShell("unzip -tq " + zeltest::ShellQuote(path.ToUtf8())).status, 0);
+}
+
+TEST(ZipArchive, DeflatedEntriesAreStoredAsMade) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    zeltest::ScratchFolder folder;
+    const CString path = CString::FromUtf8(folder.File("deflated.zip"));
+    // Several megabytes in uneven pieces, so the output grows many times; and
+    // an entry with no bytes at all.
+    std::string expected;
+    platform::ZipDeflater big(4);
+    CString error;
+    for (int i = 0; expected.size() < (3u << 20); ++i) {
+        const std::string piece =
+            "<row r=\"" + std::to_string(i * 7919 % 100003) + "\"/>" + std::string(i % 97, 'y');
+        expected += piece;
+        ASSERT_TRUE(big.Write(piece.data(), piece.size(), error)) << error.ToUtf8();
+    }
+    ASSERT_TRUE(big.Finish(error)) << error.ToUtf8();
+    EXPECT_FALSE(big.Write("x", 1, error));
+    EXPECT_NE(error.ToUtf8().find("not open"), std::string::npos) << error.ToUtf8();
+    platform::ZipDeflater empty(4);
+    ASSERT_TRUE(empty.Finish(error)) << error.ToUtf8();
+    zeltest::WriteTextFile(folder.File("expected.txt"), expected);
+
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+    platform::ZipDeflater unfinished(4);
+    ASSERT_TRUE(unfinished.Write("abc", 3, error));
+    EXPECT_FALSE(archive.AddDeflated(CString("unfinished"), std::move(unfinished), error));
+    EXPECT_NE(error.ToUtf8().find("was not finished"), std::string::npos) << error.ToUtf8();
+    ASSERT_TRUE(archive.AddDeflated(CString("big.xml"), std::move(big), error)) << error.ToUtf8();
+    ASSERT_TRUE(archive.AddDeflated(CString("empty"), std::move(empty), error)) << error.ToUtf8();
+    ASSERT_TRUE(archive.Close(error)) << error.ToUtf8();
+
+    const std::string quoted = zeltest::ShellQuote(path.ToUtf8());
+    EXPECT_EQ(zeltest::RunShell("unzip -tq " + quoted).status, 0);
+    EXPECT_EQ(zeltest::RunShell("unzip -Z1 " + quoted).output, "big.xml\nempty\n");
+    EXPECT_EQ(zeltest::RunShell("unzip -p " + quoted + " big.xml | cmp - " +
+                                zeltest::ShellQuote(folder.File("expected.txt")))
+                  .status,
+              0);
+    EXPECT_EQ(zeltest::RunShell("unzip -p " + quoted + " empty | wc -c").output, "0\n");
+    const zeltest::ProcessResult verbose = zeltest::RunShell("unzip -v " + quoted);
+    EXPECT_NE(verbose.output.find(std::to_string(expected.size()) + "  Defl:N"), std::string::npos)
+        << verbose.output;
+}
+
+TEST(ZipArchive, EveryFailingStepSaysWhat) {
+    zeltest::ScratchFolder folder;
+    CString error;
+    {
+        ZipArchive archive;
+        EXPECT_FALSE(archive.Create(CString::FromUtf8(folder.File("missing/a.zip")), error));
+        EXPECT_NE(error.ToUtf8().find("could not be created"), std::string::npos) << error.ToUtf8();
+        EXPECT_FALSE(archive.AddBytes(CString("a"), {1}, ZipStorage::Stored, error));
+        EXPECT_NE(error.ToUtf8().find("No archive is open"), std::string::npos);
+        EXPECT_FALSE(archive.Close(error));
+    }
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.Create(CString::FromUtf8(folder.File("b.zip")), error));
+        EXPECT_FALSE(archive.AddFile(CString("x"), CString::FromUtf8(folder.File("nothing")),
+                                     ZipStorage::Deflated, error));
+        EXPECT_NE(error.ToUtf8().find("could not be read"), std::string::npos) << error.ToUtf8();
+        // A file that goes away before the archive is closed.
+        zeltest::WriteTextFile(folder.File("gone"), "data");
+        ASSERT_TRUE(archive.AddFile(CString("gone"), CString::FromUtf8(folder.File("gone")),
+                                    ZipStorage::Deflated, error));
+        unlink(folder.File("gone").c_str());
+        EXPECT_FALSE(archive.Close(error));
+        EXPECT_NE(error.ToUtf8().find("could not be written"), std::string::npos) << error.ToUtf8();
+    }
+    // An archive dropped without Close leaves no file behind.
+    {
+        ZipArchive archive;
+        ASSERT_TRUE(archive.Create(CString::FromUtf8(folder.File("c.zip")), error));
+        ASSERT_TRUE(archive.AddBytes(CString("a"), {1, 2}, ZipStorage::Stored, error));
+    }
+    EXPECT_FALSE(zeltest::Exists(folder.File("c.zip")));
+}
+
+TEST(WorkFolder, IsPrivateAndGoesWithEverythingInIt) {
+    zeltest::ScratchFolder outside;
+    zeltest::WriteTextFile(outside.File("keep"), "keep");
+    CString error;
+    std::string path;
+    {
+        std::unique_ptr<platform::WorkFolder> first = platform::WorkFolder::TryCreate(CString("job-"), error);
+        std::unique_ptr<platform::WorkFolder> second =
+            platform::WorkFolder::TryCreate(CString("job-"), error);
+        ASSERT_TRUE(first && second) << error.ToUtf8();
+        EXPECT_NE(first->GetPath(), second->GetPath());
+        path = first->GetPath().ToUtf8();
+        EXPECT_EQ(zeltest::ModeOf(path), 0700u);
+        ASSERT_EQ(first->TryMakeFoldersFor(CString("a/b/c.xml")), 0);
+        zeltest::WriteTextFile(path + "/a/b/c.xml", "x");
+        // A link inside is removed as a link; what it names stays.
+        ASSERT_EQ(symlink(outside.Path().c_str(), (path + "/a/link").c_str()), 0);
+    }
+    EXPECT_FALSE(zeltest::Exists(path));
+    EXPECT_TRUE(zeltest::Exists(outside.File("keep")));
+    EXPECT_EQ(platform::WorkFolder::TryCreate(CString("a/b"), error), nullptr);
+    EXPECT_FALSE(error.IsEmpty());
+}
+
+} // namespace zip_archive_test

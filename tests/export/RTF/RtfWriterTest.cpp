@@ -1,0 +1,424 @@
+// The RTF writer from the device context to the file's text: escaping,
+// font and colour tables, page set-up, tables with their merges and line
+// spacing, shapes and pictures, and a sink that fails.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "export/RTF/RtfTestSupport.h"
+#include "export/RTF/RtfWriter.h"
+#include "output/BorderLines.h"
+#include "output/RichTextStyle.h"
+#include "platform/CDC.h"
+#include "platform/CxImage.h"
+
+namespace rtf_writer_test {
+
+std::string Saved(const RtfWriter& writer) {
+    std::string text;
+    const int err = writer.TrySave([&](const uint8_t* data, size_t count) {
+        text.append(reinterpret_cast<const char*>(data), count);
+        return 0;
+    });
+    EXPECT_EQ(err, 0);
+    return text;
+}
+
+using rtf_test::BracesBalance;
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+RtfWriterGeometry A4() {
+    RtfWriterGeometry g;
+    g.pageWidth = 595;
+    g.pageHeight = 842;
+    g.printableWidth = 555;
+    g.printableHeight = 802;
+    g.leftMargin = 20;
+    g.topMargin = 20;
+    return g;
+}
+
+class RtfWriterTest : public testing::Test {
+protected:
+    // One page: runs `draw` on its device and flushes it.
+    template <class Draw> void Page(Draw draw) {
+        writer.NewPage();
+        std::unique_ptr<RtfPageDevice> dc = writer.CreateDC();
+        draw(*dc);
+        dc->FlushPage();
+    }
+    static void Plain(RtfPageDevice& dc, const CString& face = CString("Arial"), int size = 10) {
+        dc.SetFontColor(0);
+        dc.SetFont(face, 0, size);
+        dc.SetHAlign(0);
+        dc.SetVAlign(0);
+        dc.SetBorder(nullptr);
+    }
+
+    CDC reference;
+    RtfWriter writer{&reference, A4(), CString("Korean")};
+};
+
+TEST(RtfEscape, TextsBecomeAscii) {
+    struct Case {
+        const char16_t* text;
+        const char* written;
+    } cases[] = {
+        {u"", ""},
+        {u"plain text", "plain text"},
+        {u"a{b}\\c", "a\\{b\\}\\\\c"},
+        {u"tab\there", "tab\\tab here"},
+        {u"one\r\ntwo", "one\\par two"},
+        {u"가", "\\u-21504?"},
+        {u"굴림체", "\\u-21132?\\u-17988?\\u-13132?"},
+        {u"€~\x7f", "\\u8364?~\\u127?"},
+        {u"\x01", "\\u1?"},
+        {u"\U0001F600", "\\u-10179?\\u-8704?"},
+        {u"مرحبا", "\\u1605?\\u1585?\\u1581?\\u1576?\\u1575?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapeRtfText(CString(c.text)), c.written) << CString(c.text).ToUtf8();
+    EXPECT_EQ(FormatBlipUid(0x4a1), "00000000000004a1");
+}
+
+TEST(RtfFontTable, KoreanFacesGetTheHangulCharset) {
+    RtfFontTable fonts;
+    struct Case {
+        const char16_t* face;
+        int index;
+        int charset;
+    } cases[] = {
+        {u"Times New Roman", 0, 0}, {u"Arial", 1, 0},     {u"굴림체", 2, 129},
+        {u"바탕", 3, 129},          {u"맑은 고딕", 4, 0}, {u"HY울릉도M", 5, 129},
+        {u"NanumGothic", 6, 0},     {u"바탕", 3, 129},    {u"", 7, 0},
+    };
+    for (const Case& c : cases) {
+        const int index = fonts.AddFont(CString(c.face));
+        EXPECT_EQ(index, c.index) << CString(c.face).ToUtf8();
+        EXPECT_EQ(fonts.GetEntries()[static_cast<size_t>(index)].charset, c.charset)
+            << CString(c.face).ToUtf8();
+    }
+    RtfColorTable colors;
+    EXPECT_EQ(colors.AddColorRef(RGB(0, 0, 0)), 0);
+    EXPECT_EQ(colors.AddColorRef(RGB(255, 255, 255)), 1);
+    EXPECT_EQ(colors.AddColorRef(RGB(10, 20, 30)), 2);
+    EXPECT_EQ(colors.FindColor(10, 20, 30), 2);
+    EXPECT_EQ(colors.FindColorRef(RGB(30, 20, 10)), -1);
+}
+
+TEST(RtfPageSetup, MarginsFromTheGeometry) {
+    struct Case {
+        int left, top, printableWidth, printableHeight;
+        const char* setup;
+    } cases[] = {
+        {20, 20, 555, 802, "\\paperw11900\\paperh16840\\margl400\\margr400\\margt360\\margb360\\gutter0 "},
+        {0, 1, 595, 842, "\\margl0\\margr0\\margt0\\margb0"},
+        {-5, 0, 700, 900, "\\margl0\\margr0\\margt0\\margb0"},
+    };
+    CDC reference;
+    for (const Case& c : cases) {
+        RtfWriterGeometry g = A4();
+        g.leftMargin = c.left;
+        g.topMargin = c.top;
+        g.printableWidth = c.printableWidth;
+        g.printableHeight = c.printableHeight;
+        RtfWriter writer(&reference, g, CString());
+        EXPECT_NE(Saved(writer).find(c.setup), std::string::npos) << c.setup;
+    }
+    RtfWriterGeometry landscape = A4();
+    landscape.landscape = true;
+    RtfWriter writer(&reference, landscape, CString());
+    EXPECT_NE(Saved(writer).find("\\gutter0\\landscape1 \\deftab800\\hyphcaps0"), std::string::npos);
+}
+
+TEST_F(RtfWriterTest, AnEmptyReportHasItsHeaderAndNoBody) {
+    writer.NewPage();
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    EXPECT_EQ(
+        text.rfind(
+            "{\\rtf1\\ansi\\ansicpg1252\n\\deff0\n{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+            "{\\f1\\froman\\fcharset0 Arial;}{\\f2\\froman\\fcharset129 \\u-21132?\\u-17988?\\u-13132?;}}",
+            0),
+        0u);
+    EXPECT_NE(text.find("{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;}"), std::string::npos);
+    EXPECT_NE(text.find("{\\info{\\subject ZelReport}{\\author ZelReport}{\\title }}"), std::string::npos);
+    // Nothing after the page set-up but the closing brace.
+    EXPECT_EQ(text.substr(text.size() - 12), "\\hyphcaps0\n}");
+    EXPECT_EQ(Count(text, "\\page"), 0u);
+}
+
+TEST_F(RtfWriterTest, PagesShapesAndTheirOrder) {
+    Page([](RtfPageDevice& dc) {
+        Plain(dc);
+        dc.AddText(0.0, 0.0, 100.0, 20.0, CString("first"), nullptr, EntryMargins{});
+        dc.SetFontColor(RGB(255, 0, 0));
+        dc.AddLine(10.7, 30.2, 100.0, 0.0, 0, 0, 2, 2, 5);
+        dc.AddLine(10.0, 40.0, 100.0, 30.0, 1, 0, 1, 0, 0);
+    });
+    Page([](RtfPageDevice& dc) {
+        dc.SetFontColor(0);
+        dc.SetBackColor(0);
+        dc.AddRect(0.0, 0.0, 50.0, 50.0, 0, 1);
+        dc.AddEllipse(60.0, 0.0, 50.0, 50.0, -1, 1);
+        dc.SetBackColor(RGB(0, 0, 255));
+        dc.SetTransparent(1);
+        dc.AddRect(0.0, 60.0, 50.0, 50.0, 0, 0);
+    });
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    EXPECT_EQ(Count(text, "\\pard\\page\\pard\\par"), 1u);
+    const size_t pageBreak = text.find("\\page");
+    // Shapes come before the page's tables; the margins move them.
+    EXPECT_LT(text.find("\\shpleft600\\shptop960\\shpbottom960\\shpright2600"), text.find("first"));
+    EXPECT_NE(text.find("{\\sp{\\sn lineColor}{\\sv 255}}"), std::string::npos);
+    EXPECT_NE(text.find("{\\sp{\\sn lineStartArrowhead}{\\sv 5}}{\\sp{\\sn lineEndArrowhead}{\\sv 4}}"),
+              std::string::npos);
+    EXPECT_NE(text.find("{\\sp{\\sn fFlipV}{\\sv 1}}"), std::string::npos);
+    // z-orders start again on the second page; shape ids never repeat.
+    EXPECT_NE(text.find("\\shpz0\\shplid1025"), std::string::npos);
+    EXPECT_NE(text.find("\\shpz1\\shplid1026"), std::string::npos);
+    EXPECT_NE(text.find("\\shpz0\\shplid1027", pageBreak), std::string::npos);
+    // An opaque black fill is a fill; a transparent shape and a line style
+    // of -1 or a width of 0 write none.
+    const std::string rect = text.substr(text.find("\\shplid1027"), 400);
+    EXPECT_NE(rect.find("{\\sp{\\sn fillColor}{\\sv 0}}{\\sp{\\sn fFilled}{\\sv 1}}"), std::string::npos)
+        << rect;
+    EXPECT_NE(rect.find("{\\sp{\\sn lineWidth}{\\sv 3175}}"), std::string::npos);
+    const std::string ellipse = text.substr(text.find("\\shplid1028"), 300);
+    EXPECT_NE(ellipse.find("{\\sv 3}"), std::string::npos);
+    EXPECT_EQ(ellipse.find("fLine"), std::string::npos);
+    const std::string last = text.substr(text.find("\\shplid1029"));
+    EXPECT_EQ(last.find("fillColor"), std::string::npos);
+    EXPECT_EQ(last.find("fLine"), std::string::npos);
+}
+
+TEST_F(RtfWriterTest, PicturesAreTaggedByTheirBytes) {
+    CxImage picture;
+    ASSERT_TRUE(picture.Create(4, 3, 24));
+    std::vector<uint8_t> png, jpeg, bmp;
+    ASSERT_TRUE(picture.Encode(png, CXIMAGE_FORMAT_PNG));
+    ASSERT_TRUE(picture.Encode(jpeg, CXIMAGE_FORMAT_JPG));
+    ASSERT_TRUE(picture.Encode(bmp, CXIMAGE_FORMAT_BMP));
+    struct Case {
+        const char* type;
+        std::vector<uint8_t> bytes;
+        const char* tag; // null: no picture
+    } cases[] = {
+        {"png", png, "\\pngblip"},   {"PNG", png, "\\pngblip"}, {"jpg", png, "\\pngblip"},
+        {"png", jpeg, "\\jpegblip"}, {"bmp", bmp, "\\pngblip"}, {"png", {1, 2, 3, 4}, nullptr},
+    };
+    for (const Case& c : cases) {
+        CDC ref;
+        RtfWriter one(&ref, A4(), CString());
+        one.NewPage();
+        auto dc = one.CreateDC();
+        dc->AddImage(5, 5, 40, 30, CString(c.type), c.bytes);
+        dc->AddImage(5, 5, 0, 30, CString(c.type), c.bytes);
+        dc->FlushPage();
+        const std::string text = Saved(one);
+        EXPECT_TRUE(BracesBalance(text));
+        if (!c.tag) {
+            EXPECT_EQ(text.find("\\pict"), std::string::npos) << c.type;
+            continue;
+        }
+        EXPECT_EQ(Count(text, "\\pict"), 1u) << c.type;
+        const size_t tag = text.find(c.tag);
+        ASSERT_NE(tag, std::string::npos) << c.type << " " << c.tag;
+        EXPECT_NE(text.find("\\picwgoal800\\pichgoal600"), std::string::npos);
+        const size_t uid = text.find("{\\*\\blipuid 0000000000000401}", tag);
+        ASSERT_NE(uid, std::string::npos);
+        const size_t start = uid + std::string("{\\*\\blipuid 0000000000000401}").size();
+        const std::string hex = text.substr(start, text.find('}', start) - start);
+        if (std::string(c.type) != "bmp") {
+            EXPECT_EQ(hex.size(), 2 * c.bytes.size()) << c.type;
+        }
+        EXPECT_EQ(hex.substr(0, 4), std::string(c.tag) == "\\pngblip" ? "8950" : "ffd8") << c.type;
+    }
+}
+
+TEST_F(RtfWriterTest, RichTextRuns) {
+    auto entry = [](int start, int end) {
+        TextStyleRun run(start, end);
+        return run;
+    };
+    struct Case {
+        const char* what;
+        const char16_t* text;
+        std::vector<TextStyleRun> entries;
+        bool withStyle;
+        std::vector<std::pair<int, int>> runs;
+    } cases[] = {
+        {"no style: one run of the whole text", u"abcd", {}, false, {{0, 4}}},
+        {"no style, empty text: one empty run", u"", {}, false, {{0, 0}}},
+        {"a style without entries: one plain run", u"x", {}, true, {{0, 1}}},
+        {"a style without entries, empty text: no run", u"", {}, true, {}},
+        {"the text after the last entry is a plain run", u"abcd", {entry(0, 2)}, true, {{0, 3}, {3, 4}}},
+        {"an entry over the first two", u"abcd", {entry(0, 1)}, true, {{0, 2}, {2, 4}}},
+        {"a gap before the entry", u"abcd", {entry(2, 2)}, true, {{0, 2}, {2, 3}, {3, 4}}},
+    };
+    for (const Case& c : cases) {
+        RtfDocument document;
+        CDC ref;
+        RtfPageDevice dc(&ref, document);
+        dc.SetFont(CString("Arial"), 1, 12);
+        RichTextStyleData style;
+        style.runs = c.entries;
+        const std::vector<RtfBlock> runs = dc.SplitTextRuns(CString(c.text), c.withStyle ? &style : nullptr);
+        std::vector<std::pair<int, int>> ranges;
+        for (const RtfBlock& run : runs)
+            ranges.emplace_back(run.start, run.end);
+        EXPECT_EQ(ranges, c.runs) << c.what;
+    }
+
+    // A style entry with colour 0 takes the cell's colour; style -1 writes
+    // no bold even in a bold cell; a face of its own joins the font table.
+    Page([](RtfPageDevice& dc) {
+        dc.SetFontColor(RGB(0, 128, 0));
+        dc.SetFont(CString("Arial"), 1, 10);
+        dc.SetHAlign(1);
+        dc.SetVAlign(0);
+        dc.SetBorder(nullptr);
+        RichTextStyleData style;
+        TextStyleRun red(0, 1);
+        red.fontcolor = RGB(255, 0, 0);
+        red.fontname = CString(u"바탕");
+        red.fontstyle = 2;
+        red.fontsize = 14;
+        style.runs = {red, TextStyleRun(2, 2)};
+        dc.AddText(0.0, 0.0, 100.0, 20.0, CString("abcdef"), &style, EntryMargins{});
+    });
+    const std::string text = Saved(writer);
+    EXPECT_NE(text.find("{\\f3\\froman\\fcharset129 \\u-17388?\\u-12075?;}"), std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "\\f3\\fs28\\i\\cf3 ab\\intbl\\plain \\f1\\fs20\\cf2 c\\intbl\\plain \\f1\\fs20\\b\\cf2 def"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\\sl-280"), std::string::npos) << "the largest run sets the line height";
+}
+
+TEST_F(RtfWriterTest, CellsBecomeTablesWithMergesAndBorders) {
+    Page([](RtfPageDevice& dc) {
+        Plain(dc);
+        BorderLineMap borders;
+        const int styles[] = {0, 1, 2, 3};
+        const char16_t* sides[] = {u"T", u"B", u"L", u"R"};
+        for (int i = 0; i < 4; ++i)
+            borders.Set(CString(sides[i]), BorderLine{styles[i], 2 + i, RGB(0, 0, 255)});
+        borders.Set(CString("DU"), BorderLine{4, 1, 0});
+        borders.Set(CString("DD"), BorderLine{5, 40, 0});
+        dc.SetBorder(&borders);
+        // A cell three rows tall beside three rows of one cell each.
+        dc.AddText(0.0, 0.0, 50.0, 60.0, CString("tall"), nullptr, EntryMargins{});
+        dc.SetBorder(nullptr);
+        dc.SetBackColor(RGB(200, 200, 200));
+        dc.AddText(50.0, 0.0, 50.0, 20.0, CString("r1"), nullptr, EntryMargins{});
+        dc.AddText(50.0, 20.0, 50.0, 20.0, CString("r2"), nullptr, EntryMargins{});
+        dc.AddText(50.0, 40.0, 50.0, 20.0, CString("r3"), nullptr, EntryMargins{});
+        // A header over two columns.
+        dc.AddText(200.0, 0.0, 100.0, 20.0, CString("head"), nullptr, EntryMargins{});
+        dc.AddText(200.0, 20.0, 50.0, 20.0, CString("a"), nullptr, EntryMargins{});
+        dc.AddText(250.0, 20.0, 50.0, 20.0, CString("b"), nullptr, EntryMargins{});
+        // Zero sizes are no cells.
+        dc.AddText(0.0, 300.0, 0.0, 20.0, CString("gone"), nullptr, EntryMargins{});
+    });
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    EXPECT_EQ(Count(text, "\\trowd"), 5u);
+    EXPECT_EQ(Count(text, "\\clvmgf"), 1u);
+    EXPECT_EQ(Count(text, "\\clvmrg"), 2u);
+    EXPECT_EQ(text.find("gone"), std::string::npos);
+    // Rows of the first table at the page position of its top-left corner.
+    EXPECT_NE(text.find("\\trowd\\trrh-"
+                        "400\\trgaph0\\trleft0\\trftsWidth3\\trwWidth2000\\tpvpg\\tphpg\\tposx400\\tposy360"),
+              std::string::npos);
+    EXPECT_NE(text.find("\\clvmgf\\trpaddl0\\trpaddr0\\trpaddfl3\\trpaddfr3 \\clvertalt"
+                        "\\clbrdrt\\brdrs\\brdrw20\\brdrcf2 \\clbrdrb\\brdrth\\brdrw30\\brdrcf2 "
+                        "\\clbrdrl\\brdrdot\\brdrw40\\brdrcf2 \\clbrdrr\\brdrdash\\brdrw50\\brdrcf2 "
+                        "\\cldgll\\brdrdashd\\brdrw10\\brdrcf0 \\cldglu\\brdrdashdd\\brdrw255\\brdrcf0 "
+                        "\\clftsWidth3\\clwWidth1000 \\cellx1000"),
+              std::string::npos)
+        << text;
+    // The continuation cells stand at the tall cell's column, without text.
+    EXPECT_NE(text.find("\\clvmrg\\trpaddl0\\trpaddr0\\trpaddfl3\\trpaddfr3 \\clvertalt\\clbrdrt"),
+              std::string::npos);
+    EXPECT_NE(
+        text.find("\\clcbpat3\\clftsWidth3\\clwWidth1000 \\cellx2000\\pard\\plain \\ql \\li0\\ri0\\sl-200"
+                  "\\slmult0\\nowidctlpar\\intbl\\expnd0\\expndtw-3\\f1\\fs20\\cf0 r1\\cell \\row "),
+        std::string::npos)
+        << text;
+    // The header spans the second table's two columns by its right edge.
+    EXPECT_NE(
+        text.find(
+            "\\clwWidth2000 \\cellx2000\\pard\\plain \\ql \\li0\\ri0\\sl-200\\slmult0\\nowidctlpar\\intbl"
+            "\\expnd0\\expndtw-3\\f1\\fs20\\cf0 head\\cell \\row "),
+        std::string::npos);
+    EXPECT_EQ(Count(text, "\\pard\\plain \\rtlch\\fcs1 \\af1\\afs16 \\ltrch\\fcs0 \\f1\\fs2 \\par"), 2u);
+    EXPECT_EQ(text.find("\\rtlpar"), std::string::npos);
+    EXPECT_EQ(text.find("\\ltrrow"), std::string::npos);
+}
+
+TEST(RtfLineSpacing, TheMostNegativeOfCellAndRuns) {
+    struct Case {
+        int lineSpace;
+        int size;
+        const char16_t* face;
+        std::vector<int> runSizes;
+        int expected;
+    } cases[] = {
+        {0, 10, u"Arial", {}, -200}, {2, 10, u"Arial", {}, -240},      {0, 10, u"맑은 고딕", {}, -240},
+        {3, 8, u"Arial", {}, -208},  {0, 8, u"Arial", {-1, 12}, -240}, {0, -1, u"Arial", {}, -200},
+    };
+    for (const Case& c : cases) {
+        RtfTableCell cell;
+        cell.format.lineSpace = c.lineSpace;
+        cell.format.fontSize = c.size;
+        cell.format.face = CString(c.face);
+        for (int size : c.runSizes) {
+            RtfBlock run;
+            run.size = size;
+            cell.format.runs.push_back(run);
+        }
+        EXPECT_EQ(cell.LineSpacingTwips(), c.expected) << c.lineSpace << " " << c.size;
+    }
+}
+
+TEST(RtfLanguage, ArabicParagraphsRunRightToLeft) {
+    CDC reference;
+    RtfWriter writer(&reference, A4(), CString("Arabic"));
+    writer.NewPage();
+    auto dc = writer.CreateDC();
+    dc->SetFont(CString("Arial"), 0, 10);
+    dc->SetBorder(nullptr);
+    dc->AddText(0.0, 0.0, 50.0, 20.0, CString(u"مرحبا"), nullptr, EntryMargins{});
+    dc->AddText(50.0, 0.0, 50.0, 20.0, CString(u"two"), nullptr, EntryMargins{});
+    dc->FlushPage();
+    const std::string text = Saved(writer);
+    EXPECT_EQ(Count(text, "\\pard\\plain \\rtlpar "), 2u);
+    EXPECT_EQ(Count(text, "\\ltrrow"), 1u);
+}
+
+TEST(RtfOutput, AFailingSinkFailsTheSave) {
+    CDC reference;
+    RtfWriter writer(&reference, A4(), CString());
+    writer.NewPage();
+    int calls = 0;
+    EXPECT_EQ(writer.TrySave([&](const uint8_t*, size_t) {
+        ++calls;
+        return ENOSPC;
+    }),
+              ENOSPC);
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace rtf_writer_test
