@@ -246,6 +246,7 @@ public:
     void ComputePixelScale();
     // The eight projected corners of a 3D chart's box.
     void ComputeBoxCorners();
+    int BoxZeroRow() const;
 
     // --- Band measuring (CAxisBands.cpp) -----------------------------------
     // Each selects its font into the device, restores the previous one and

@@ -235,4 +235,26 @@ void CAxis::ComputeBoxCorners() {
         point->RotateZ(kBoxTurnZ);
         point->Add(centre);
     }
+    if (type == 1)
+        zeroposition = BoxZeroRow();
+}
+
+// The boxes stand where the value 0 cuts the box's front upright edge. It
+// follows from the box and the scale alone, so hidden, failed or thinned
+// labels move no box.
+int CAxis::BoxZeroRow() const {
+    if (tickvectors.size() < 2)
+        return 0;
+    const int bottom = static_cast<int>(tickvectors[1]->y);
+    const int top = static_cast<int>(tickvectors[0]->y);
+    const double span = scalemax - scalemin;
+    if (!(span > 0))
+        return bottom;
+    const double share = std::clamp(-scalemin / span, 0.0, 1.0);
+    // On a tick the row is the tick's own row, so the boxes meet the tick
+    // marks and grid lines drawn with the same whole-pixel steps.
+    const double step = share * tickcount;
+    if (tickcount > 0 && std::fabs(step - std::round(step)) < 1e-9)
+        return Interpolate(bottom, top, static_cast<int>(std::round(step)), tickcount);
+    return bottom + PixelToInt((top - bottom) * share);
 }

@@ -250,6 +250,11 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
             x -= w / 2;
         else if (labelalignment == 2)
             x += w / 2;
+        // An end label centred on the plot's edge would run past the
+        // chart's edge and be cut off there: it moves inwards until its box
+        // ends at the chart's edge. The thinning below sees the moved box.
+        if (mt != chart_type::kHBar)
+            x = std::max(0, std::min(x, chart->GetWidth() - w));
     };
     auto valueTop = [&](int i) { return py + ValueToPixel(value(i)) - h / 2; };
 
@@ -459,8 +464,6 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                     // the box: inside it the boxes drawn later would cover them.
                     const int yi = Interpolate(corner(1, true), corner(0, true), i, tickcount);
                     x = Interpolate(corner(1, false), corner(0, false), i, tickcount) - hgap - fw;
-                    if (value(i) == 0)
-                        zeroposition = yi;
                     y = yi - h / 2;
                 } else if (mt == chart_type::kHBar) {
                     w = std::max(fs, GetTextWidth(dc, text));

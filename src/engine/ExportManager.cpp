@@ -8,6 +8,7 @@
 #include "engine/ExportExcel.h"
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
+#include "engine/ExportOdt.h"
 #include "engine/ExportPDF.h"
 #include "engine/ExportRtf.h"
 #include "engine/ExportText.h"
@@ -110,6 +111,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Excel:
     case ExporterKind::Xlsx:
     case ExporterKind::Rtf:
+    case ExporterKind::Odt:
         return true;
     default:
         return false;
@@ -138,6 +140,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportPDF>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Rtf:
         return std::make_unique<ExportRtf>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Odt:
+        return std::make_unique<ExportOdt>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:

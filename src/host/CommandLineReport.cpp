@@ -75,6 +75,9 @@ constexpr ExportFormat kExportFormats[] = {
     {"Xlsx_no_omit", "as Xlsx_no, leaving out the page's decoration; each page keeps the printable height"},
     {"Rtf", "the pages as one RTF file: text items as positioned tables, pictures and shapes floating; an "
             "--out not ending in .rtf gets .rtf added"},
+    {"Odt", "the pages as an OpenDocument text: each page one paragraph, its text items as tables in "
+            "positioned frames, pictures, lines and rectangles beside them; an --out not ending in .odt gets "
+            ".odt added"},
     {"Doc",
      "as Rtf, converted to a Word 97-2003 document (.doc) by LibreOffice headless (the "
      "environment variable ZELVIEWER_DOC_CONVERTER=PROGRAM names another); fails when no converter is found"},

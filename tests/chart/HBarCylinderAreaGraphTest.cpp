@@ -55,6 +55,7 @@ struct ChartCase {
     int width = 500;
     int height = 400;
     int groups = 1;
+    int valueLabels = 1;
     // One column per (series, group): series + group x series count.
     std::vector<std::vector<std::string>> columns;
 };
@@ -67,11 +68,12 @@ std::string Flag(const char* name, int value) {
     return std::string(" ") + name + (value ? "=\"true\"" : "=\"false\"");
 }
 
-std::string AxisXml() {
+std::string AxisXml(int valueLabels) {
     std::string out;
     for (int type = 0; type < 4; ++type)
-        out += "<Axis" + Attr("type", type) +
-               " thickness=\"1\" color=\"0.0.0\" style=\"1\" labelvisible=\"true\" labelfontname=\"Arial\""
+        out += "<Axis" + Attr("type", type) + " thickness=\"1\" color=\"0.0.0\" style=\"1\"" +
+               Flag("labelvisible", type == 1 ? valueLabels : 1) +
+               " labelfontname=\"Arial\""
                " labelfontstyle=\"0\" labelfontsize=\"9\" labelcolor=\"0.0.0\" titlevisible=\"false\""
                " titlefontname=\"Arial\" titlefontstyle=\"0\" titlefontsize=\"10\" titlecolor=\"0.0.0\""
                " automax=\"true\" automin=\"true\" zerostart=\"true\" majormarktype=\"1\" minormarktype=\"3\""
@@ -97,7 +99,7 @@ std::unique_ptr<CChart> MakeChart(const ChartCase& s) {
         << Attr("linestyle", 1) << Attr("pointsize", 4) << Attr("pointstyle", 2) << Attr("filltype", 1)
         << Attr("dtransparent", s.transparent) << Flag("showaccumvalue", s.showaccum)
         << " accumvalueFormat=\"#,##0\"" << Flag("connectLine", s.connect) << Attr("connectLineThickness", 1)
-        << Attr("connectLineStyle", 1) << "/>" << AxisXml() << "<ChartTitle x=\"0\" y=\"0\""
+        << Attr("connectLineStyle", 1) << "/>" << AxisXml(s.valueLabels) << "<ChartTitle x=\"0\" y=\"0\""
         << Attr("width", s.width) << Attr("height", s.height / 10) << " visible=\"false\" halign=\"1\""
         << BoxXml(14) << "><Expression/></ChartTitle>"
         << "<Label type=\"0\" visible=\"true\"" << Attr("labelPosition", s.labelPosition) << BoxXml(8)
@@ -1218,6 +1220,80 @@ TEST(BarDepthRows, RowsOfBoxesStandInTheFrameOnTheValueRows) {
         }
         EXPECT_GE(valueLabels, 3);
         EXPECT_TRUE(firstCategory);
+    }
+}
+
+// The zero row belongs to the box and the scale: with the value axis's
+// labels hidden the boxes stand where they stand with the labels drawn,
+// measured from the frame's front lower corner, and their bases lie on the
+// row where 0 cuts the frame's front upright edge, moved back by the row's
+// place in the depth.
+TEST(BarDepthRows, BoxesStandOnTheZeroRowWithTheValueLabelsHidden) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> columns;
+    };
+    const Case cases[] = {
+        {"positive values", {{"120", "140", "150"}, {"100", "110", "105"}}},
+        {"negative values", {{"12", "-8", "16"}, {"-5", "10", "4"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<double> values;
+        for (size_t r = k.columns.size(); r-- > 0;)
+            for (const std::string& v : k.columns[r])
+                values.push_back(std::stod(v));
+        struct Drawn {
+            POINT corner;
+            int zero;
+            std::vector<RecordedBox> boxes;
+        };
+        auto draw = [&](int valueLabels) {
+            ChartCase s;
+            s.type = chart_type::kBar;
+            s.subtype = 3;
+            s.dimension = 3;
+            s.width = 400;
+            s.height = 300;
+            s.valueLabels = valueLabels;
+            s.columns = k.columns;
+            auto chart = MakeChart(s);
+            RecordingDC whole;
+            chart->Draw(&whole, 0, 0, 1);
+            CAxis* axis = chart->GetAxisController()->GetAxis(1);
+            Drawn out{};
+            EXPECT_EQ(axis->GetTickVectorCount(), 8);
+            if (axis->GetTickVectorCount() < 8)
+                return out;
+            const CCVector top = axis->GetTickVector(0), bottom = axis->GetTickVector(1);
+            out.corner = POINT{static_cast<int>(bottom.x), static_cast<int>(bottom.y)};
+            const double share = -axis->GetScaleMin() / (axis->GetScaleMax() - axis->GetScaleMin());
+            out.zero = static_cast<int>(bottom.y + (top.y - bottom.y) * share);
+            RecordingDC dc;
+            chart->GetMajorGraph()->Draw(&dc, 0, 0, 1);
+            out.boxes = RecordedBoxes(dc, values);
+            return out;
+        };
+        const Drawn shown = draw(1), hidden = draw(0);
+        ASSERT_EQ(shown.boxes.size(), values.size());
+        ASSERT_EQ(hidden.boxes.size(), values.size());
+        for (size_t b = 0; b < values.size(); ++b) {
+            SCOPED_TRACE("box " + std::to_string(b));
+            // The label band's width moves the frame sideways, which may
+            // round the turned corners a few pixels the other way; a box on the
+            // wrong row is off by tens of pixels.
+            for (int c = 0; c < 8; ++c)
+                EXPECT_NEAR(hidden.boxes[b].p[c].y - hidden.corner.y, shown.boxes[b].p[c].y - shown.corner.y,
+                            3)
+                    << c;
+        }
+        // Every box's base lies on the zero plane: the front row's first
+        // box stands a row's depth offset above the zero row on the frame.
+        const size_t front = values.size() - k.columns[0].size();
+        for (const Drawn* d : {&shown, &hidden}) {
+            EXPECT_LE(d->boxes[front].p[1].y, d->zero);
+            EXPECT_GE(d->boxes[front].p[1].y, d->zero - 12);
+        }
     }
 }
 

@@ -713,8 +713,10 @@ public:
 // overlap: a logarithmic or dense x axis leaves out the labels that would
 // run into their neighbour, and an off-grid end label gives way to the last
 // grid label. A narrow survival chart and a Weibull paper with a zero and
-// a negative observation are added to the sheet's panels.
-TEST(ProbPaperDistributionGraph, AxisLabelsNeverOverlap) {
+// a negative observation are added to the sheet's panels. No text leaves
+// the chart's rectangle either: an end label under the plot's edge moves
+// inwards until its box ends at the chart's edge.
+TEST(ProbPaperDistributionGraph, AxisLabelsNeverOverlapNorLeaveTheChart) {
     std::vector<StatSetup> panels = SheetSetups();
     for (StatSetup& setup : panels)
         setup.width = 350, setup.height = 260;
@@ -735,6 +737,15 @@ TEST(ProbPaperDistributionGraph, AxisLabelsNeverOverlap) {
             TextBoxDC dc;
             chart->Draw(&dc, 7, 3, scale);
             ASSERT_GT(dc.boxes.size(), 5u);
+            const CRect bounds(7, 3, 7 + static_cast<int>(setup.width * scale),
+                               3 + static_cast<int>(setup.height * scale));
+            for (const TextBoxDC::Box& box : dc.boxes) {
+                const CRect& r = box.rect;
+                EXPECT_TRUE(r.left >= bounds.left && r.right <= bounds.right && r.top >= bounds.top &&
+                            r.bottom <= bounds.bottom)
+                    << '"' << box.text << "\" at " << r.left << "," << r.top << "-" << r.right << ","
+                    << r.bottom;
+            }
             for (size_t a = 0; a < dc.boxes.size(); ++a)
                 for (size_t b = a + 1; b < dc.boxes.size(); ++b) {
                     const CRect& r = dc.boxes[a].rect;

@@ -18,31 +18,6 @@ constexpr std::string_view kOfficeRelationshipType =
 // Drawing coordinates: EMU per report unit (1/72 inch).
 constexpr long long kEmuPerUnit = 12700;
 
-bool IsXmlCharacter(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// Calls `emit` with each character XML allows, whole (surrogate pairs
-// joined); everything else is dropped.
-template <class Emit> void ForEachXmlCharacter(std::u16string_view text, Emit&& emit) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                ++i;
-            } else {
-                continue;
-            }
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            continue;
-        }
-        if (IsXmlCharacter(c))
-            emit(c);
-    }
-}
-
 bool IsXmlWhitespace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
@@ -160,35 +135,6 @@ CString CellReference(int column, int row) {
     return CString((ColumnLetters(column) + std::to_string(row + 1)).c_str());
 }
 
-CString EscapeXml(const CString& text) {
-    std::u16string out;
-    out.reserve(text.View().size());
-    ForEachXmlCharacter(text.View(), [&](char32_t c) {
-        switch (c) {
-        case U'"':
-            out += u"&quot;";
-            break;
-        case U'&':
-            out += u"&amp;";
-            break;
-        case U'<':
-            out += u"&lt;";
-            break;
-        case U'>':
-            out += u"&gt;";
-            break;
-        default:
-            if (c >= 0x10000) {
-                out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            } else {
-                out.push_back(static_cast<char16_t>(c));
-            }
-        }
-    });
-    return CString(std::move(out));
-}
-
 bool TryParseCellNumber(const CString& text, double& value) {
     const std::u16string_view view = text.View();
     std::string ascii;
@@ -229,79 +175,6 @@ bool TryParseCellNumber(const CString& text, double& value) {
 }
 
 // --- part files and XML text ------------------------------------------------
-
-XlsxXmlText& XlsxXmlText::Text(std::u16string_view text) {
-    // Escaped and encoded straight into the buffer: every shared string
-    // passes here.
-    std::string& out = m_text;
-    ForEachXmlCharacter(text, [&out](char32_t c) {
-        switch (c) {
-        case U'"':
-            out += "&quot;";
-            return;
-        case U'&':
-            out += "&amp;";
-            return;
-        case U'<':
-            out += "&lt;";
-            return;
-        case U'>':
-            out += "&gt;";
-            return;
-        default:
-            break;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            const char bytes[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 2);
-        } else if (c < 0x10000) {
-            const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)),
-                                  static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                                  static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 3);
-        } else {
-            const char bytes[] = {
-                static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 4);
-        }
-    });
-    return *this;
-}
-
-XlsxXmlText& XlsxXmlText::Int(long long value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_text.append(buffer, result.ptr);
-    return *this;
-}
-
-XlsxXmlText& XlsxXmlText::Fixed2(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    if (result.ec == std::errc())
-        m_text.append(buffer, result.ptr);
-    else
-        m_text += "0.00";
-    return *this;
-}
-
-XlsxXmlText& XlsxXmlText::Number(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_text.append(buffer, result.ptr);
-    return *this;
-}
-
-bool XlsxXmlText::Flush(CString& error) {
-    if (!m_out)
-        return true;
-    const bool written = m_out->Write(m_text.data(), m_text.size(), error);
-    m_text.clear();
-    return written;
-}
 
 // --- shared strings ---------------------------------------------------------
 

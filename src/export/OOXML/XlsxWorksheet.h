@@ -17,10 +17,7 @@
 #include <vector>
 
 #include "platform/CString.h"
-
-namespace platform {
-class ZipDeflater;
-}
+#include "supporter/XmlText.h"
 
 // The sheet's limits.
 constexpr int kXlsxMaxRows = 1048576;
@@ -31,41 +28,8 @@ CString ColumnName(int column);
 // "%s%d" of the column's letters and the 1-based row.
 CString CellReference(int column, int row);
 
-// The text with " & < > as entities and without the characters XML 1.0
-// forbids (control characters other than tab, line feed and carriage
-// return; U+FFFE, U+FFFF; unpaired surrogates).
-CString EscapeXml(const CString& text);
-
-// UTF-8 XML text; with a deflater attached it is passed on in pieces of
-// some tens of kilobytes.
-class XlsxXmlText {
-public:
-    XlsxXmlText() = default;
-    explicit XlsxXmlText(platform::ZipDeflater* out) : m_out(out) { m_text.reserve(kFlushSize + 4096); }
-
-    XlsxXmlText& Raw(std::string_view text) {
-        m_text.append(text);
-        return *this;
-    }
-    // Escaped text of an element or attribute value.
-    XlsxXmlText& Text(const CString& text) { return Text(text.View()); }
-    XlsxXmlText& Text(std::u16string_view text);
-    XlsxXmlText& Int(long long value);
-    // Fixed two decimals ("%.2f").
-    XlsxXmlText& Fixed2(double value);
-    // The shortest text that reads back as the same double.
-    XlsxXmlText& Number(double value);
-
-    // Passes a full buffer on to the deflater; false with the reason on failure.
-    bool FlushIfFull(CString& error) { return m_text.size() < kFlushSize || Flush(error); }
-    bool Flush(CString& error);
-    const std::string& Str() const { return m_text; }
-
-private:
-    static constexpr size_t kFlushSize = 1 << 16;
-    platform::ZipDeflater* m_out = nullptr;
-    std::string m_text;
-};
+// The XML text every XLSX part is built in.
+using XlsxXmlText = XmlText;
 
 // The page setup every worksheet part writes.
 struct XlsxPageSetup {

@@ -1,0 +1,18 @@
+#pragma once
+// The ODT export of a run: every page one paragraph of an OpenDocument
+// text, its text items cut into tables in positioned frames, its pictures
+// and shapes placed beside them. The target is replaced only by a package
+// that was written whole.
+
+#include "engine/ExportExe.h"
+
+class ExportOdt final : public ExportExe {
+public:
+    ExportOdt(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+              const ExportGeometry& geometry, double scale, const CString& option);
+
+    bool Run(CString& error) override;
+
+private:
+    class Pages;
+};

@@ -1,0 +1,122 @@
+#include "export/ODF/OdfPackage.h"
+
+#include "platform/CxImage.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "platform/WorkFolder.h"
+#include "platform/ZipArchive.h"
+#include "supporter/XmlText.h"
+
+namespace {
+
+constexpr const char* kManifestNamespace = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+// A package larger than this is not read back into memory.
+constexpr uint64_t kMaxPackageBytes = uint64_t{4} << 30;
+
+const char* MediaTypeOfEntry(const std::string& entry) {
+    if (entry == "mimetype")
+        return "text/plain";
+    if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".png") == 0)
+        return "image/png";
+    return "text/xml";
+}
+
+std::vector<uint8_t> BytesOf(const std::string& text, bool byteOrderMark) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() + 3);
+    if (byteOrderMark)
+        bytes.insert(bytes.end(), {0xEF, 0xBB, 0xBF});
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+} // namespace
+
+OdfPackage::OdfPackage(std::string mediaType) : m_mediaType(std::move(mediaType)) {}
+
+OdfPackage::~OdfPackage() = default;
+
+bool OdfPackage::TryOpen(const CString& prefix, CString& error) {
+    m_folder = platform::WorkFolder::TryCreate(prefix, error);
+    return m_folder != nullptr;
+}
+
+bool OdfPackage::TryAddPicture(const CxImage& picture, const CString& name, CString& error) {
+    if (!m_folder) {
+        error = CString("the package has no work folder");
+        return false;
+    }
+    const CString entry = CString("media/") + name + CString(".png");
+    if (const int err = m_folder->TryMakeFoldersFor(entry)) {
+        error = CString("the media folder could not be made (errno ") + FormatString(CString("%d"), err) +
+                CString(")");
+        return false;
+    }
+    if (!picture.Save(m_folder->PathOf(entry), CXIMAGE_FORMAT_PNG)) {
+        error = CString("the picture ") + name + CString(" could not be saved as PNG");
+        return false;
+    }
+    m_pictures.push_back(entry.ToUtf8());
+    return true;
+}
+
+void OdfPackage::AddPart(const std::string& entryName, std::string xml) {
+    m_parts.emplace_back(entryName, std::move(xml));
+}
+
+std::string OdfPackage::BuildManifest(const std::vector<std::string>& before,
+                                      const std::vector<std::string>& after) const {
+    XmlText xml;
+    xml.Raw(kOdfXmlDeclaration)
+        .Raw("<manifest:manifest xmlns:manifest=\"")
+        .Raw(kManifestNamespace)
+        .Raw("\">");
+    auto entry = [&](const std::string& path, const char* type) {
+        xml.Raw("<manifest:file-entry manifest:full-path=\"")
+            .Text(CString::FromUtf8(path))
+            .Raw("\" manifest:media-type=\"")
+            .Raw(type)
+            .Raw("\"/>");
+    };
+    entry("/", m_mediaType.c_str());
+    entry("META-INF/manifest.xml", "text/xml");
+    for (const std::string& part : before)
+        entry(part, MediaTypeOfEntry(part));
+    for (const std::string& picture : m_pictures)
+        entry(picture, "image/png");
+    for (const std::string& part : after)
+        entry(part, MediaTypeOfEntry(part));
+    xml.Raw("</manifest:manifest>");
+    return xml.Str();
+}
+
+bool OdfPackage::TryWrite(std::vector<uint8_t>& bytes, CString& error) const {
+    if (!m_folder) {
+        error = CString("the package has no work folder");
+        return false;
+    }
+    const CString path = m_folder->PathOf(CString("package.zip"));
+    platform::ZipArchive zip;
+    if (!zip.Create(path, error))
+        return false;
+    std::vector<uint8_t> mediaType(m_mediaType.begin(), m_mediaType.end());
+    if (!zip.AddBytes(CString("mimetype"), std::move(mediaType), platform::ZipStorage::Stored, error))
+        return false;
+    for (const std::string& picture : m_pictures) {
+        const CString entry = CString::FromUtf8(picture);
+        if (!zip.AddFile(entry, m_folder->PathOf(entry), platform::ZipStorage::Deflated, error))
+            return false;
+    }
+    for (const auto& [name, xml] : m_parts)
+        if (!zip.AddBytes(CString::FromUtf8(name), BytesOf(xml, true), platform::ZipStorage::Deflated, error))
+            return false;
+    if (!zip.Close(error))
+        return false;
+    try {
+        bytes = platform::ReadWholeFile(path, kMaxPackageBytes);
+    } catch (const CException& e) {
+        error = CString("the package could not be read back: ") + e.GetErrorMessage();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The package every OpenDocument writer ends in: a private work folder for
+// the pictures and the package file, and a ZIP whose first entry is the
+// media type, stored, so that readers can tell the kind from the first
+// bytes. Every step is checked; the work folder goes with the package
+// object, whatever happened.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+
+class CxImage;
+namespace platform {
+class WorkFolder;
+}
+
+class OdfPackage {
+public:
+    // `mediaType` is the "mimetype" entry's text.
+    explicit OdfPackage(std::string mediaType);
+    ~OdfPackage();
+    OdfPackage(const OdfPackage&) = delete;
+    OdfPackage& operator=(const OdfPackage&) = delete;
+
+    // Makes the work folder; false with the reason.
+    bool TryOpen(const CString& prefix, CString& error);
+    // Saves the picture as "media/<name>.png"; false with the reason, and
+    // the picture then has no entry.
+    bool TryAddPicture(const CxImage& picture, const CString& name, CString& error);
+    // An XML part, written with a byte-order mark.
+    void AddPart(const std::string& entryName, std::string xml);
+
+    // "/", the manifest, then `before` parts, the pictures, the `after`
+    // parts, with their media types ("mimetype" as text/plain).
+    std::string BuildManifest(const std::vector<std::string>& before,
+                              const std::vector<std::string>& after) const;
+    const std::vector<std::string>& GetPictureEntries() const { return m_pictures; }
+
+    // Zips "mimetype" (stored), the pictures, then the parts in the order
+    // they were added (deflated), and hands back the package bytes.
+    bool TryWrite(std::vector<uint8_t>& bytes, CString& error) const;
+
+    const std::string& GetMediaType() const { return m_mediaType; }
+
+private:
+    std::string m_mediaType;
+    std::unique_ptr<platform::WorkFolder> m_folder;
+    std::vector<std::string> m_pictures;
+    std::vector<std::pair<std::string, std::string>> m_parts;
+};
+
+// The declaration every part starts with.
+constexpr const char* kOdfXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";

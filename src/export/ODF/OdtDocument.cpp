@@ -1,0 +1,644 @@
+#include "export/ODF/OdtDocument.h"
+
+#include <algorithm>
+
+#include "supporter/XmlText.h"
+
+namespace {
+
+constexpr const char* kOdtMediaType = "application/vnd.oasis.opendocument.text";
+constexpr const char* kOdtNamespaces =
+    " xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\""
+    " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+    " xmlns:dr3d=\"urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0\""
+    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " xmlns:form=\"urn:oasis:names:tc:opendocument:xmlns:form:1.0\""
+    " xmlns:math=\"http://www.w3.org/1998/Math/MathML\""
+    " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
+    " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
+    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+    " xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\""
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+    " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+const CString kDefaultFace(u"맑은 고딕");
+
+void Mm(XmlText& xml, int points) {
+    xml.Fixed(points * 25.4 / 72.0, 3).Raw("mm");
+}
+
+void MmDouble(XmlText& xml, double points) {
+    xml.Fixed(points * 25.4 / 72.0, 3).Raw("mm");
+}
+
+void Hex(XmlText& xml, COLORREF color) {
+    static const char kDigits[] = "0123456789abcdef";
+    const unsigned parts[] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
+    char text[8] = {'#'};
+    for (int i = 0; i < 3; ++i) {
+        text[1 + 2 * i] = kDigits[parts[i] >> 4];
+        text[2 + 2 * i] = kDigits[parts[i] & 0xF];
+    }
+    xml.Raw(std::string_view(text, 7));
+}
+
+// Kinds without a word of their own are drawn solid rather than dropped.
+const char* LineWord(int type) {
+    switch (type) {
+    case 2:
+    case 4:
+        return "dashed";
+    case 3:
+        return "dotted";
+    default:
+        return "solid";
+    }
+}
+
+void BorderValue(XmlText& xml, const OdtCellBorder& border) {
+    if (border.type == 0) {
+        xml.Raw("none");
+        return;
+    }
+    xml.Fixed(border.thickness / 100.0, 4).Raw("cm ").Raw(LineWord(border.type)).Raw(" ");
+    Hex(xml, border.color);
+}
+
+// One line of cell text. Readers collapse runs of white space, so spaces
+// beyond a single inner one and every tab are written as elements.
+void AppendLine(XmlText& xml, std::u16string_view line) {
+    size_t i = 0;
+    size_t plain = 0;
+    auto flush = [&](size_t end) {
+        if (end > plain)
+            xml.Text(line.substr(plain, end - plain));
+    };
+    while (i < line.size()) {
+        if (line[i] == u'\t') {
+            flush(i);
+            xml.Raw("<text:tab/>");
+            plain = ++i;
+        } else if (line[i] == u' ') {
+            size_t end = i;
+            while (end < line.size() && line[end] == u' ')
+                ++end;
+            const size_t count = end - i;
+            const bool inner = i > 0 && end < line.size() && line[end] != u'\t';
+            if (count == 1 && inner) {
+                i = end;
+                continue;
+            }
+            flush(i);
+            size_t elements = count;
+            if (inner) {
+                xml.Raw(" ");
+                --elements;
+            }
+            xml.Raw("<text:s");
+            if (elements > 1)
+                xml.Raw(" text:c=\"").Int(static_cast<long long>(elements)).Raw("\"");
+            xml.Raw("/>");
+            plain = i = end;
+        } else if (line[i] == u'\r') {
+            flush(i);
+            plain = ++i;
+        } else {
+            ++i;
+        }
+    }
+    flush(line.size());
+}
+
+void FrameProperties(XmlText& xml, const char* wrap) {
+    xml.Raw("<style:graphic-properties fo:background-color=\"transparent\" fo:border=\"none\""
+            " fo:margin-bottom=\"0cm\" fo:margin-left=\"0cm\" fo:margin-right=\"0cm\" fo:margin-top=\"0cm\""
+            " fo:padding-bottom=\"0cm\" fo:padding-left=\"0cm\" fo:padding-right=\"0cm\" "
+            "fo:padding-top=\"0cm\""
+            " style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph\""
+            " style:number-wrapped-paragraphs=\"no-limit\" style:run-through=\"\" "
+            "style:vertical-pos=\"from-top\""
+            " style:vertical-rel=\"paragraph\" style:wrap=\"")
+        .Raw(wrap)
+        .Raw("\"/>");
+}
+
+std::vector<int> SortedEdges(const std::vector<OdtTextCell>& cells, bool columns) {
+    std::vector<int> edges;
+    for (const OdtTextCell& cell : cells) {
+        const int start = columns ? cell.x : cell.y;
+        edges.push_back(start);
+        edges.push_back(start + (columns ? cell.width : cell.height));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+int EdgeIndex(const std::vector<int>& edges, int value) {
+    return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), value) - edges.begin());
+}
+
+CString Numbered(const char* prefix, size_t number) {
+    return CString(prefix) + FormatString(CString("%d"), static_cast<int>(number));
+}
+
+} // namespace
+
+OdtDocument::OdtDocument(const OdtPageSetup& setup) : m_setup(setup), m_package(kOdtMediaType) {
+    m_setup.topMargin = std::max(0, setup.topMargin - 10);
+    m_setup.bottomMargin = std::max(0, setup.bottomMargin - 10);
+    m_setup.leftMargin = std::max(0, setup.leftMargin);
+    m_setup.rightMargin = std::max(0, setup.rightMargin);
+    m_fontFaces.push_back(kDefaultFace);
+}
+
+bool OdtDocument::TryOpen(CString& error) {
+    return m_package.TryOpen(CString("zelreport_odt"), error);
+}
+
+void OdtDocument::NewPage() {
+    m_pages.emplace_back();
+}
+
+OdtDocument::Page& OdtDocument::CurrentPage() {
+    // Drawing before the first page starts one rather than losing it.
+    if (m_pages.empty())
+        m_pages.emplace_back();
+    return m_pages.back();
+}
+
+CString OdtDocument::GetTextStyle(const OdtTextStyleKey& key) {
+    if (std::find(m_fontFaces.begin(), m_fontFaces.end(), key.face) == m_fontFaces.end())
+        m_fontFaces.push_back(key.face);
+    auto it = std::find(m_textStyles.begin(), m_textStyles.end(), key);
+    if (it == m_textStyles.end())
+        it = m_textStyles.insert(m_textStyles.end(), key);
+    return Numbered("T", static_cast<size_t>(it - m_textStyles.begin()) + 1);
+}
+
+CString OdtDocument::GetCellStyle(const OdtCellStyleKey& key) {
+    auto it = std::find(m_cellStyles.begin(), m_cellStyles.end(), key);
+    if (it == m_cellStyles.end())
+        it = m_cellStyles.insert(m_cellStyles.end(), key);
+    return Numbered("TableCell", static_cast<size_t>(it - m_cellStyles.begin()) + 1);
+}
+
+CString OdtDocument::GetParagraphStyle(const OdtParagraphStyleKey& key) {
+    auto it = std::find(m_paragraphStyles.begin(), m_paragraphStyles.end(), key);
+    if (it == m_paragraphStyles.end())
+        it = m_paragraphStyles.insert(m_paragraphStyles.end(), key);
+    return Numbered("P", static_cast<size_t>(it - m_paragraphStyles.begin()) + 3);
+}
+
+void OdtDocument::AddImage(int x, int y, int width, int height, const CxImage& picture) {
+    const CString name = Numbered("img", static_cast<size_t>(++m_pictureCount));
+    CString error;
+    if (!m_package.TryAddPicture(picture, name, error)) {
+        if (m_pictureError.IsEmpty())
+            m_pictureError = error;
+        return;
+    }
+    CurrentPage().images.push_back(ImageFrame{name, x, y, width, height});
+}
+
+void OdtDocument::AddShape(const OdtShape& shape) {
+    OdtShape copy = shape;
+    copy.number = ++m_shapeCount;
+    CurrentPage().shapes.push_back(copy);
+}
+
+void OdtDocument::AddTable(const GridTable& table) {
+    Table copy;
+    copy.x = table.x;
+    copy.y = table.y;
+    copy.width = table.width;
+    copy.height = table.height;
+    for (const GridCell* cell : table.cells) {
+        if (cell->x < table.x || cell->x + cell->width > table.x + table.width || cell->y < table.y ||
+            cell->y + cell->height > table.y + table.height)
+            continue;
+        copy.cells.push_back(*static_cast<const OdtTextCell*>(cell));
+    }
+    copy.columnEdges = SortedEdges(copy.cells, true);
+    copy.rowEdges = SortedEdges(copy.cells, false);
+    CurrentPage().tables.push_back(std::move(copy));
+}
+
+namespace {
+
+// The table as a full grid: every slot gets a cell, a covered cell under a
+// span, or an empty cell, so that later cells keep their columns.
+void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const std::vector<int>& columns,
+                const std::vector<int>& rows, const CString& styleName) {
+    const int nc = static_cast<int>(columns.size()) - 1;
+    const int nr = static_cast<int>(rows.size()) - 1;
+    struct Span {
+        int column = 0;
+        int row = 0;
+        int columns = 0;
+        int rows = 0;
+    };
+    std::vector<Span> spans(cells.size());
+    std::vector<int> owner(static_cast<size_t>(nc) * static_cast<size_t>(nr), -1);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const OdtTextCell& cell = cells[k];
+        if (cell.width <= 0 || cell.height <= 0)
+            continue;
+        Span& span = spans[k];
+        span.column = EdgeIndex(columns, cell.x);
+        span.row = EdgeIndex(rows, cell.y);
+        span.columns = EdgeIndex(columns, cell.x + cell.width) - span.column;
+        span.rows = EdgeIndex(rows, cell.y + cell.height) - span.row;
+        for (int r = span.row; r < span.row + span.rows; ++r)
+            for (int c = span.column; c < span.column + span.columns; ++c)
+                owner[static_cast<size_t>(r) * nc + c] = static_cast<int>(k);
+    }
+    // A cell partly drawn over keeps only its first slot.
+    std::vector<bool> intact(cells.size(), true);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const Span& span = spans[k];
+        for (int r = span.row; r < span.row + span.rows; ++r)
+            for (int c = span.column; c < span.column + span.columns; ++c)
+                if (owner[static_cast<size_t>(r) * nc + c] != static_cast<int>(k))
+                    intact[k] = false;
+    }
+    xml.Raw("<table:table table:name=\"").Text(styleName).Raw("\" table:style-name=\"").Text(styleName);
+    xml.Raw("\"><table:table-columns>");
+    for (int c = 1; c <= nc; ++c)
+        xml.Raw("<table:table-column table:style-name=\"").Text(styleName).Raw(".C").Int(c).Raw("\"/>");
+    xml.Raw("</table:table-columns>");
+    for (int r = 0; r < nr; ++r) {
+        xml.Raw("<table:table-row table:style-name=\"").Text(styleName).Raw(".R").Int(r + 1).Raw("\">");
+        for (int c = 0; c < nc; ++c) {
+            const int k = owner[static_cast<size_t>(r) * nc + c];
+            if (k < 0) {
+                xml.Raw("<table:table-cell/>");
+                continue;
+            }
+            const OdtTextCell& cell = cells[static_cast<size_t>(k)];
+            const Span& span = spans[static_cast<size_t>(k)];
+            if (span.row != r || span.column != c) {
+                xml.Raw(intact[static_cast<size_t>(k)] ? "<table:covered-table-cell/>"
+                                                       : "<table:table-cell/>");
+                continue;
+            }
+            xml.Raw("<table:table-cell table:style-name=\"").Text(cell.cellStyle).Raw("\"");
+            if (intact[static_cast<size_t>(k)] && span.rows > 1)
+                xml.Raw(" table:number-rows-spanned=\"").Int(span.rows).Raw("\"");
+            if (intact[static_cast<size_t>(k)] && span.columns > 1)
+                xml.Raw(" table:number-columns-spanned=\"").Int(span.columns).Raw("\"");
+            xml.Raw(">");
+            std::u16string_view text = cell.text.View();
+            if (text.empty()) {
+                xml.Raw("<text:p text:style-name=\"P3\"/>");
+            } else {
+                if (text.back() == u'\n')
+                    text.remove_suffix(1);
+                size_t start = 0;
+                while (true) {
+                    const size_t end = text.find(u'\n', start);
+                    const std::u16string_view line = text.substr(
+                        start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+                    xml.Raw("<text:p text:style-name=\"").Text(cell.paragraphStyle).Raw("\">");
+                    xml.Raw("<text:span text:style-name=\"").Text(cell.textStyle).Raw("\">");
+                    AppendLine(xml, line);
+                    xml.Raw("</text:span></text:p>");
+                    if (end == std::u16string_view::npos)
+                        break;
+                    start = end + 1;
+                }
+            }
+            xml.Raw("</table:table-cell>");
+        }
+        xml.Raw("</table:table-row>");
+    }
+    xml.Raw("</table:table>");
+}
+
+} // namespace
+
+std::string OdtDocument::BuildContent() {
+    XmlText xml;
+    xml.Raw(kOdfXmlDeclaration).Raw("<office:document-content office:version=\"1.0\"").Raw(kOdtNamespaces);
+    xml.Raw("><office:font-face-decls>");
+    for (const CString& face : m_fontFaces)
+        xml.Raw("<style:font-face style:font-family-generic=\"system\" style:font-pitch=\"variable\" "
+                "style:name=\"")
+            .Text(face)
+            .Raw("\" svg:font-family=\"")
+            .Text(face)
+            .Raw("\"/>");
+    xml.Raw("</office:font-face-decls><office:automatic-styles>");
+    xml.Raw("<style:style style:family=\"paragraph\" style:name=\"P1\" style:parent-style-name=\"0\">"
+            "<style:paragraph-properties style:snap-to-layout-grid=\"false\"/></style:style>"
+            "<style:style style:family=\"paragraph\" style:name=\"P2\" style:parent-style-name=\"0\">"
+            "<style:paragraph-properties fo:break-before=\"page\" style:snap-to-layout-grid=\"false\"/>"
+            "</style:style>");
+    for (size_t i = 0; i < m_paragraphStyles.size(); ++i) {
+        const OdtParagraphStyleKey& style = m_paragraphStyles[i];
+        xml.Raw("<style:style style:family=\"paragraph\" style:name=\"P")
+            .Int(static_cast<long long>(i + 3))
+            .Raw("\" style:parent-style-name=\"0\"><style:paragraph-properties "
+                 "style:snap-to-layout-grid=\"false\"");
+        // Codes without a style of their own read as left-aligned.
+        xml.Raw(style.hAlign == 1   ? " fo:text-align=\"center\""
+                : style.hAlign == 2 ? " fo:text-align=\"end\""
+                                    : " fo:text-align=\"left\"");
+        xml.Raw("/></style:style>");
+    }
+    for (size_t i = 0; i < m_cellStyles.size(); ++i) {
+        const OdtCellStyleKey& style = m_cellStyles[i];
+        xml.Raw("<style:style style:family=\"table-cell\" style:name=\"TableCell")
+            .Int(static_cast<long long>(i + 1))
+            .Raw("\"><style:table-cell-properties fo:border-bottom=\"");
+        BorderValue(xml, style.borders[1]);
+        xml.Raw("\" fo:border-left=\"");
+        BorderValue(xml, style.borders[2]);
+        xml.Raw("\" fo:border-right=\"");
+        BorderValue(xml, style.borders[3]);
+        xml.Raw("\" fo:border-top=\"");
+        BorderValue(xml, style.borders[0]);
+        xml.Raw("\" fo:padding-bottom=\"");
+        MmDouble(xml, style.paddingBottom);
+        xml.Raw("\" fo:padding-left=\"");
+        MmDouble(xml, style.paddingLeft);
+        xml.Raw("\" fo:padding-right=\"");
+        MmDouble(xml, style.paddingRight);
+        xml.Raw("\" fo:padding-top=\"");
+        MmDouble(xml, style.paddingTop);
+        xml.Raw("\"");
+        if (!style.transparent) {
+            xml.Raw(" fo:background-color=\"");
+            Hex(xml, style.backColor);
+            xml.Raw("\"");
+        }
+        xml.Raw(style.vAlign == 0   ? " style:vertical-align=\"top\""
+                : style.vAlign == 2 ? " style:vertical-align=\"bottom\""
+                                    : " style:vertical-align=\"middle\"");
+        xml.Raw("/></style:style>");
+    }
+    for (size_t i = 0; i < m_textStyles.size(); ++i) {
+        const OdtTextStyleKey& style = m_textStyles[i];
+        xml.Raw("<style:style style:family=\"text\" style:name=\"T")
+            .Int(static_cast<long long>(i + 1))
+            .Raw("\"><style:text-properties style:font-name=\"")
+            .Text(style.face)
+            .Raw("\" style:font-name-asian=\"")
+            .Text(style.face)
+            .Raw("\" fo:font-size=\"")
+            .Int(style.size)
+            .Raw("pt\" style:font-size-asian=\"")
+            .Int(style.size)
+            .Raw("pt\" fo:color=\"");
+        Hex(xml, style.color);
+        xml.Raw("\"");
+        if (style.style == 1)
+            xml.Raw(" fo:font-weight=\"bold\" style:font-weight-asian=\"bold\"");
+        else if (style.style == 2)
+            xml.Raw(" fo:font-style=\"italic\" style:font-style-asian=\"italic\"");
+        else if (style.style == 3)
+            xml.Raw(" fo:font-style=\"italic\" fo:font-weight=\"bold\" style:font-style-asian=\"italic\""
+                    " style:font-weight-asian=\"bold\"");
+        if (style.underline)
+            xml.Raw(" style:text-underline-style=\"solid\"");
+        if (style.strikeOut)
+            xml.Raw(" style:text-line-through-style=\"solid\"");
+        if (style.textWidth != 100)
+            xml.Raw(" style:text-scale=\"").Int(style.textWidth).Raw("%\"");
+        if (style.textSpace != 0)
+            xml.Raw(" fo:letter-spacing=\"").Fixed(style.textSpace / 72.0, 4).Raw("in\"");
+        xml.Raw("/></style:style>");
+    }
+    for (size_t p = 0; p < m_pages.size(); ++p) {
+        Page& page = m_pages[p];
+        for (size_t t = 0; t < page.tables.size(); ++t) {
+            Table& table = page.tables[t];
+            table.styleName = CString("P") + FormatString(CString("%dT%d"), static_cast<int>(p + 1),
+                                                          static_cast<int>(t + 1));
+            table.frameStyleName = CString("P") + FormatString(CString("%dfr%d"), static_cast<int>(p + 1),
+                                                               static_cast<int>(t + 1));
+            xml.Raw("<style:style style:family=\"table\" style:name=\"")
+                .Text(table.styleName)
+                .Raw("\"><style:table-properties style:width=\"0.000cm\" table:border-model=\"collapsing\"/>"
+                     "</style:style><style:style style:family=\"graphic\" style:name=\"")
+                .Text(table.frameStyleName)
+                .Raw("\" style:parent-style-name=\"Frame\">");
+            FrameProperties(xml, "none");
+            xml.Raw("</style:style>");
+            for (size_t k = 1; k < table.columnEdges.size(); ++k) {
+                xml.Raw("<style:style style:family=\"table-column\" style:name=\"")
+                    .Text(table.styleName)
+                    .Raw(".C")
+                    .Int(static_cast<long long>(k))
+                    .Raw("\"><style:table-column-properties style:column-width=\"");
+                Mm(xml, table.columnEdges[k] - table.columnEdges[k - 1]);
+                xml.Raw("\"/></style:style>");
+            }
+            for (size_t k = 1; k < table.rowEdges.size(); ++k) {
+                xml.Raw("<style:style style:family=\"table-row\" style:name=\"")
+                    .Text(table.styleName)
+                    .Raw(".R")
+                    .Int(static_cast<long long>(k))
+                    .Raw("\"><style:table-row-properties style:row-height=\"");
+                Mm(xml, table.rowEdges[k] - table.rowEdges[k - 1]);
+                xml.Raw("\"/></style:style>");
+            }
+        }
+        for (const ImageFrame& image : page.images) {
+            xml.Raw("<style:style style:family=\"graphic\" style:name=\"fr")
+                .Text(image.name)
+                .Raw("\" style:parent-style-name=\"Frame\">");
+            FrameProperties(xml, "parallel");
+            xml.Raw("</style:style><style:style style:family=\"graphic\" style:name=\"")
+                .Text(image.name)
+                .Raw("\"><style:graphic-properties draw:auto-grow-height=\"false\" "
+                     "draw:auto-grow-width=\"false\""
+                     " draw:textarea-horizontal-align=\"justify\" draw:textarea-vertical-align=\"top\""
+                     " style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph\""
+                     " style:number-wrapped-paragraphs=\"no-limit\" style:run-through=\"foreground\""
+                     " style:vertical-pos=\"from-top\" style:vertical-rel=\"paragraph\" "
+                     "style:wrap=\"run-through\""
+                     " svg:stroke-color=\"#000000\" svg:stroke-width=\"0.000cm\"/></style:style>");
+        }
+        for (const OdtShape& shape : page.shapes) {
+            const bool line = shape.kind == OdtShape::Kind::Line;
+            xml.Raw("<style:style style:family=\"graphic\" style:name=\"a")
+                .Int(shape.number)
+                .Raw(
+                    "\"><style:graphic-properties style:wrap=\"run-through\" style:run-through=\"foreground\""
+                    " style:writing-mode=\"lr-tb\"");
+            if (line) {
+                xml.Raw(" draw:fill=\"none\"");
+            } else {
+                xml.Raw(" draw:fill=\"solid\" draw:fill-color=\"");
+                Hex(xml, shape.fill);
+                xml.Raw(shape.transparent ? "\" draw:opacity=\"0%\"" : "\" draw:opacity=\"100%\"");
+            }
+            xml.Raw(" draw:stroke=\"solid\" svg:stroke-width=\"").Fixed(shape.thickness / 100.0, 6);
+            xml.Raw("cm\" svg:stroke-color=\"");
+            Hex(xml, shape.stroke);
+            xml.Raw(line ? "\" draw:stroke-linejoin=\"round\"" : "\" draw:stroke-linejoin=\"miter\"");
+            xml.Raw(" svg:stroke-opacity=\"100%\" style:horizontal-rel=\"paragraph\" "
+                    "style:vertical-rel=\"paragraph\""
+                    " style:horizontal-pos=\"from-left\" style:vertical-pos=\"from-top\"/>"
+                    "<style:paragraph-properties/></style:style>");
+        }
+    }
+    xml.Raw("</office:automatic-styles><office:body><office:text text:use-soft-page-breaks=\"true\">");
+    for (size_t p = 0; p < m_pages.size(); ++p) {
+        const Page& page = m_pages[p];
+        xml.Raw(p == 0 ? "<text:p text:style-name=\"P1\">" : "<text:p text:style-name=\"P2\">");
+        for (const Table& table : page.tables) {
+            if (table.cells.empty())
+                continue;
+            xml.Raw("<draw:frame draw:style-name=\"").Text(table.frameStyleName);
+            xml.Raw("\" draw:z-index=\"1\" svg:width=\"");
+            Mm(xml, table.width + 5);
+            xml.Raw("\" svg:x=\"");
+            Mm(xml, table.x);
+            xml.Raw("\" svg:y=\"");
+            Mm(xml, table.y);
+            xml.Raw("\" text:anchor-type=\"paragraph\"><draw:text-box fo:min-height=\"");
+            Mm(xml, table.height);
+            xml.Raw("\">");
+            WriteTable(xml, table.cells, table.columnEdges, table.rowEdges, table.styleName);
+            xml.Raw("<text:p text:style-name=\"P1\"/></draw:text-box></draw:frame>");
+        }
+        for (const ImageFrame& image : page.images) {
+            xml.Raw("<draw:frame draw:style-name=\"fr")
+                .Text(image.name)
+                .Raw("\" draw:z-index=\"0\" svg:width=\"");
+            Mm(xml, image.width);
+            xml.Raw("\" svg:height=\"");
+            Mm(xml, image.height);
+            xml.Raw("\" svg:x=\"");
+            Mm(xml, image.x);
+            xml.Raw("\" svg:y=\"");
+            Mm(xml, image.y);
+            xml.Raw("\" text:anchor-type=\"paragraph\"><draw:image draw:style-name=\"")
+                .Text(image.name)
+                .Raw("\" text:anchor-type=\"paragraph\" xlink:actuate=\"onLoad\" xlink:href=\"media/")
+                .Text(image.name)
+                .Raw(".png\" xlink:show=\"embed\" xlink:type=\"simple\"/></draw:frame>");
+        }
+        for (const OdtShape& shape : page.shapes) {
+            if (shape.kind == OdtShape::Kind::Line) {
+                const bool rising = shape.direction != 0;
+                xml.Raw("<draw:connector draw:type=\"line\" svg:x1=\"");
+                Mm(xml, rising ? shape.x + shape.width : shape.x);
+                xml.Raw("\" svg:y1=\"");
+                Mm(xml, shape.y);
+                xml.Raw("\" svg:x2=\"");
+                Mm(xml, rising ? shape.x : shape.x + shape.width);
+                xml.Raw("\" svg:y2=\"");
+                Mm(xml, shape.y + shape.height);
+                xml.Raw("\" draw:z-index=\"251658240\"");
+            } else {
+                xml.Raw("<draw:custom-shape svg:x=\"");
+                Mm(xml, shape.x);
+                xml.Raw("\" svg:y=\"");
+                Mm(xml, shape.y);
+                xml.Raw("\" svg:width=\"");
+                Mm(xml, shape.width);
+                xml.Raw("\" svg:height=\"");
+                Mm(xml, shape.height);
+                xml.Raw("\" draw:z-index=\"251659264\"");
+            }
+            xml.Raw(" draw:id=\"id").Int(shape.number).Raw("\" draw:style-name=\"a").Int(shape.number);
+            xml.Raw(shape.kind == OdtShape::Kind::Line ? "\" draw:name=\"AutoShape "
+                                                       : "\" draw:name=\"Rectangle ");
+            xml.Int(shape.number).Raw("\" text:anchor-type=\"paragraph\"><svg:desc/>");
+            if (shape.kind == OdtShape::Kind::Line)
+                xml.Raw("</draw:connector>");
+            else
+                xml.Raw(
+                    "<draw:enhanced-geometry draw:type=\"non-primitive\" svg:viewBox=\"0 0 21600 21600\""
+                    " draw:enhanced-path=\"M 0 0 L 21600 0 21600 21600 0 21600 Z N\"/></draw:custom-shape>");
+        }
+        xml.Raw("</text:p>");
+    }
+    xml.Raw("</office:text></office:body></office:document-content>");
+    return xml.Str();
+}
+
+std::string OdtDocument::BuildStyles() const {
+    XmlText xml;
+    xml.Raw(kOdfXmlDeclaration).Raw("<office:document-styles").Raw(kOdtNamespaces);
+    xml.Raw("><office:automatic-styles><style:page-layout style:name=\"pm1\">"
+            "<style:page-layout-properties fo:margin-bottom=\"");
+    Mm(xml, m_setup.bottomMargin);
+    xml.Raw("\" fo:margin-left=\"");
+    Mm(xml, m_setup.leftMargin);
+    xml.Raw("\" fo:margin-right=\"");
+    Mm(xml, m_setup.rightMargin);
+    xml.Raw("\" fo:margin-top=\"");
+    Mm(xml, m_setup.topMargin);
+    xml.Raw("\" fo:page-height=\"");
+    Mm(xml, m_setup.pageHeight);
+    xml.Raw("\" fo:page-width=\"");
+    Mm(xml, m_setup.pageWidth);
+    xml.Raw(m_setup.landscape ? "\" style:print-orientation=\"landscape\"/>"
+                              : "\" style:print-orientation=\"portrait\"/>");
+    const char* headerFooter =
+        "><style:header-footer-properties fo:margin-bottom=\"0cm\" fo:margin-left=\"0cm\""
+        " fo:margin-right=\"0cm\" fo:margin-top=\"0cm\" fo:min-height=\"0cm\"/>";
+    xml.Raw("<style:header-style").Raw(headerFooter).Raw("</style:header-style>");
+    xml.Raw("<style:footer-style").Raw(headerFooter).Raw("</style:footer-style>");
+    xml.Raw(
+        "</style:page-layout></office:automatic-styles>"
+        "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">"
+        "</style:master-page></office:master-styles><office:styles>"
+        "<style:default-style style:family=\"table\"><style:table-properties fo:margin-left=\"0in\""
+        " table:border-model=\"collapsing\" style:writing-mode=\"lr-tb\" table:align=\"left\"/>"
+        "</style:default-style><style:default-style style:family=\"table-column\">"
+        "<style:table-column-properties style:use-optimal-column-width=\"true\"/></style:default-style>"
+        "<style:default-style style:family=\"table-row\"><style:table-row-properties"
+        " style:min-row-height=\"0in\" style:use-optimal-row-height=\"true\" fo:keep-together=\"auto\"/>"
+        "</style:default-style><style:default-style style:family=\"table-cell\">"
+        "<style:table-cell-properties fo:background-color=\"transparent\""
+        " style:glyph-orientation-vertical=\"auto\" style:vertical-align=\"top\" fo:wrap-option=\"wrap\"/>"
+        "</style:default-style><style:style style:class=\"text\" style:family=\"paragraph\" style:name=\"0\""
+        " style:parent-style-name=\"Standard\"><style:paragraph-properties fo:line-height=\"100%\""
+        " style:line-break=\"normal\" fo:padding-bottom=\"0.000cm\" fo:padding-left=\"0.000cm\""
+        " fo:padding-right=\"0.000cm\" fo:padding-top=\"0.000cm\" fo:text-align=\"left\""
+        " style:snap-to-layout-grid=\"true\" style:vertical-align=\"baseline\"/><style:text-properties"
+        " fo:color=\"#000000\" fo:font-size=\"1.0pt\" style:font-name=\"");
+    xml.Text(kDefaultFace).Raw("\" style:font-name-asian=\"").Text(kDefaultFace);
+    xml.Raw("\" style:font-size-asian=\"1.0pt\"/></style:style></office:styles></office:document-styles>");
+    return xml.Str();
+}
+
+std::string OdtDocument::BuildMeta() const {
+    return std::string(kOdfXmlDeclaration) +
+           "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+           " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
+           " xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+           " office:version=\"1.0\"></office:document-meta>";
+}
+
+std::string OdtDocument::BuildSettings() const {
+    return std::string(kOdfXmlDeclaration) +
+           "<office:document-settings office:version=\"1.0\" "
+           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+           " xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\""
+           " xmlns:xlink=\"http://www.w3.org/1999/xlink\"/>";
+}
+
+bool OdtDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
+    if (!m_pictureError.IsEmpty()) {
+        error = m_pictureError;
+        return false;
+    }
+    std::string content = BuildContent();
+    m_package.AddPart(
+        "META-INF/manifest.xml",
+        m_package.BuildManifest({}, {"content.xml", "meta.xml", "settings.xml", "mimetype", "styles.xml"}));
+    m_package.AddPart("content.xml", std::move(content));
+    m_package.AddPart("meta.xml", BuildMeta());
+    m_package.AddPart("settings.xml", BuildSettings());
+    m_package.AddPart("styles.xml", BuildStyles());
+    return m_package.TryWrite(bytes, error);
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The content of an ODT export: one paragraph per report page, and on it
+// the page's text tables (in text-box frames), pictures and shapes, placed
+// by absolute positions from the paragraph's corner. Styles are shared by
+// the whole document and found again by their properties, so a style name
+// once handed out never changes. Lengths are held in points and written
+// in millimetres.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/ODF/OdfPackage.h"
+#include "export/grid/PageCellGrid.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CxImage;
+
+// A border side: line kind + 1 (0 none, 1 solid, 2 dashed, 3 dotted, 4
+// dash-dot; others have no word of their own), thickness, colour.
+struct OdtCellBorder {
+    int type = 0;
+    int thickness = 0;
+    COLORREF color = 0;
+    friend bool operator==(const OdtCellBorder&, const OdtCellBorder&) = default;
+};
+
+struct OdtTextStyleKey {
+    CString face;
+    int size = 0;
+    int style = 0;
+    COLORREF color = 0;
+    int underline = 0;
+    int strikeOut = 0;
+    int textWidth = 100;
+    int textSpace = 0;
+    friend bool operator==(const OdtTextStyleKey&, const OdtTextStyleKey&) = default;
+};
+
+struct OdtCellStyleKey {
+    int vAlign = 0;
+    COLORREF backColor = 0xFFFFFF;
+    int transparent = 1;
+    double paddingTop = 0;
+    double paddingLeft = 0;
+    double paddingRight = 0;
+    double paddingBottom = 0;
+    // T, B, L, R.
+    std::array<OdtCellBorder, 4> borders{};
+    friend bool operator==(const OdtCellStyleKey&, const OdtCellStyleKey&) = default;
+};
+
+struct OdtParagraphStyleKey {
+    int hAlign = 0;
+    int lineSpace = 0;
+    int fontSize = 0;
+    friend bool operator==(const OdtParagraphStyleKey&, const OdtParagraphStyleKey&) = default;
+};
+
+// A text cell of a page, as the grid sees it.
+struct OdtTextCell : GridCell {
+    CString text;
+    CString textStyle;
+    CString cellStyle;
+    CString paragraphStyle;
+};
+
+struct OdtShape {
+    enum class Kind : int { Line = 1, Rect = 3 };
+    Kind kind = Kind::Line;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    COLORREF stroke = 0;
+    int lineType = 0;
+    int thickness = 0;
+    int direction = 0;
+    int transparent = 1;
+    COLORREF fill = 0xFFFFFF;
+    int number = 0;
+};
+
+struct OdtPageSetup {
+    int pageWidth = 0;
+    int pageHeight = 0;
+    bool landscape = false;
+    int topMargin = 0;
+    int leftMargin = 0;
+    int bottomMargin = 0;
+    int rightMargin = 0;
+};
+
+class OdtDocument {
+public:
+    explicit OdtDocument(const OdtPageSetup& setup);
+
+    // Makes the work folder; false with the reason.
+    bool TryOpen(CString& error);
+    void NewPage();
+
+    CString GetTextStyle(const OdtTextStyleKey& key);
+    CString GetCellStyle(const OdtCellStyleKey& key);
+    CString GetParagraphStyle(const OdtParagraphStyleKey& key);
+
+    // A picture that cannot be saved gets no frame; the first such failure
+    // is kept and fails the save.
+    void AddImage(int x, int y, int width, int height, const CxImage& picture);
+    void AddShape(const OdtShape& shape);
+    // Copies the table's cells that lie wholly inside its rectangle.
+    void AddTable(const GridTable& table);
+
+    std::string BuildContent();
+    std::string BuildStyles() const;
+    std::string BuildMeta() const;
+    std::string BuildSettings() const;
+    // The whole package; false with the reason.
+    bool TrySave(std::vector<uint8_t>& bytes, CString& error);
+
+    // The stored margins: top and bottom 10 points in, never below 0.
+    const OdtPageSetup& GetPageSetup() const { return m_setup; }
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+
+private:
+    struct Table {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<OdtTextCell> cells;
+        std::vector<int> columnEdges;
+        std::vector<int> rowEdges;
+        CString styleName;
+        CString frameStyleName;
+    };
+    struct ImageFrame {
+        CString name;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    struct Page {
+        std::vector<Table> tables;
+        std::vector<ImageFrame> images;
+        std::vector<OdtShape> shapes;
+    };
+    Page& CurrentPage();
+
+    OdtPageSetup m_setup;
+    OdfPackage m_package;
+    std::vector<OdtTextStyleKey> m_textStyles;
+    std::vector<CString> m_fontFaces;
+    std::vector<OdtCellStyleKey> m_cellStyles;
+    std::vector<OdtParagraphStyleKey> m_paragraphStyles;
+    std::vector<Page> m_pages;
+    int m_pictureCount = 0;
+    int m_shapeCount = 0;
+    CString m_pictureError;
+};
