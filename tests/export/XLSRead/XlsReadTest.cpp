@@ -7,6 +7,7 @@
 
 #include "export/XLS/WritableWorkbookImpl.h"
 #include "export/XLS/read/ReadText.h"
+#include "export/XLS/read/ReadWorkbookCopy.h"
 #include "export/XLS/read/WorkbookParser.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -205,6 +206,64 @@ TEST(XlsRead, OwnWriterRoundTrip) {
     EXPECT_EQ(b->GetCell(0, 299)->GetValue(), 299 * 1.5);
     if (zeltest::HavePythonChecker("xlrd"))
         EXPECT_EQ(OurValues(path), XlrdValues(path));
+}
+
+// The lines of a values dump other than those of the given cells ("r c").
+std::string Without(const std::string& dump, const std::vector<std::string>& places, bool cellsOnly) {
+    std::istringstream in(dump);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        bool skip = cellsOnly && line.rfind("sheet", 0) != 0 && line.rfind("cell", 0) != 0 &&
+                    line.rfind("merge", 0) != 0;
+        // The writer marks a merged range's far corner with a blank cell.
+        skip = skip || (cellsOnly && line.size() > 6 && line.compare(line.size() - 6, 6, " blank") == 0);
+        for (const std::string& p : places)
+            skip = skip || line.rfind(p, 0) == 0;
+        if (!skip)
+            out += line + "\n";
+    }
+    return out;
+}
+
+// A read workbook copied into a writable one and written again: xlrd reads
+// the same sheets, cells and merged ranges, and our reader the same formula
+// texts.
+TEST(XlsRead, ReadWorkbookCopiedAndWrittenAgain) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    zeltest::ScratchFolder folder;
+    for (const char* name : {"lo.xls", "xlwt.xls", "gnumeric.xls"}) {
+        SCOPED_TRACE(name);
+        const std::string copy = folder.File(std::string("copy-") + name);
+        auto source = OpenWorkbookFile(Data(name));
+        {
+            auto target = CreateWorkbook(CString::FromUtf8(copy));
+            EXPECT_EQ(CopyReadWorkbook(*source, *target), std::vector<std::string>{});
+            ASSERT_TRUE(target->Close()) << target->GetLastError().ToUtf8();
+        }
+        // Formula cells: our writer leaves their results to the reader's
+        // recalculation, so their texts are compared instead.
+        std::vector<std::string> formulaCells;
+        auto again = OpenWorkbookFile(copy);
+        ASSERT_EQ(again->GetNumberOfSheets(), source->GetNumberOfSheets());
+        for (int i = 0; i < source->GetNumberOfSheets(); ++i) {
+            std::map<std::pair<int, int>, std::string> before;
+            for (const ReadCell* c : source->GetSheet(i)->GetCells())
+                if (!c->GetFormulaData().empty())
+                    before[{c->GetRow(), c->GetColumn()}] = c->GetFormula().ToUtf8();
+            for (const ReadCell* c : again->GetSheet(i)->GetCells()) {
+                const auto it = before.find({c->GetRow(), c->GetColumn()});
+                if (it == before.end())
+                    continue;
+                EXPECT_EQ(c->GetFormula().ToUtf8(), it->second);
+                formulaCells.push_back("cell " + std::to_string(c->GetRow()) + " " +
+                                       std::to_string(c->GetColumn()) + " ");
+                before.erase(it);
+            }
+            EXPECT_TRUE(before.empty());
+        }
+        EXPECT_EQ(Without(XlrdValues(copy), formulaCells, true),
+                  Without(XlrdValues(Data(name)), formulaCells, true));
+    }
 }
 
 // Only the current sheet keeps its cells; asking again reads it again.
