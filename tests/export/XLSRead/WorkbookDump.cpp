@@ -121,6 +121,9 @@ std::string Dump(WorkbookParser& workbook, bool valuesOnly) {
         for (const RHyperlinkRecord& h : s.GetHyperlinks())
             out += "link " + std::to_string(h.firstRow) + " " + std::to_string(h.firstColumn) + " " +
                    Quoted(h.url) + " " + Quoted(h.location) + "\n";
+        for (const RPicture& p : s.GetPictures())
+            out += "picture " + Number(p.x) + " " + Number(p.y) + " " + Number(p.width) + " " +
+                   Number(p.height) + " bytes=" + std::to_string(workbook.GetPicture(p.blip).size()) + "\n";
         for (const std::string& w : s.GetWarnings())
             out += "warning " + w + "\n";
     }

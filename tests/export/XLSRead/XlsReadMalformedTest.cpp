@@ -267,6 +267,27 @@ TEST(XlsReadMalformed, EachDamageFailsWithItsOwnReason) {
              return Compound(WorkbookStream(Record(0x0017, b), {"S"}, {Dimensions(1, 1)}));
          },
          "EXTERNSHEET record"},
+        {"drawing record longer than the sheet's drawing",
+         [] {
+             Bytes b = {0x0F, 0x00, 0x02, 0xF0}; // a drawing container that claims 4000 bytes
+             Put32(b, 4000);
+             return OneSheet(Cat({Dimensions(10, 10), Record(0x00EC, b)}));
+         },
+         "MSODRAWING: the drawing record at offset 0 runs past"},
+        {"picture longer than its store entry",
+         [] {
+             Bytes bse = {0x02, 0x00, 0x07, 0xF0};
+             Put32(bse, 36 + 8 + 17);
+             Bytes body(36, 0);
+             bse.insert(bse.end(), body.begin(), body.end());
+             bse.insert(bse.end(), {0x00, 0x6E, 0x1E, 0xF0}); // a PNG that claims 9000 bytes
+             Put32(bse, 9000);
+             bse.resize(bse.size() + 17, 0);
+             Bytes group = {0x0F, 0x00, 0x00, 0xF0};
+             Put32(group, static_cast<uint32_t>(bse.size()));
+             return Compound(WorkbookStream(Record(0x00EB, Cat({group, bse})), {"S"}, {Dimensions(1, 1)}));
+         },
+         "a picture runs past the end of its store entry"},
         {"sheet without EOF",
          [] {
              return Compound(Cat({WorkbookStream({}, {"S"}, {}), Bof(0x0010), Dimensions(1, 1)}));

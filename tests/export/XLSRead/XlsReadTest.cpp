@@ -263,7 +263,41 @@ TEST(XlsRead, ReadWorkbookCopiedAndWrittenAgain) {
         }
         EXPECT_EQ(Without(XlrdValues(copy), formulaCells, true),
                   Without(XlrdValues(Data(name)), formulaCells, true));
+        for (int i = 0; i < source->GetNumberOfSheets(); ++i) {
+            const auto& from = source->GetSheet(i)->GetPictures();
+            std::vector<std::vector<uint8_t>> fromBytes;
+            for (const RPicture& p : from)
+                fromBytes.push_back(source->GetPicture(p.blip));
+            const std::vector<RPicture> fromPlaces = from;
+            const auto& to = again->GetSheet(i)->GetPictures();
+            ASSERT_EQ(to.size(), fromPlaces.size());
+            for (size_t k = 0; k < to.size(); ++k) {
+                EXPECT_EQ(again->GetPicture(to[k].blip), fromBytes[k]);
+                EXPECT_NEAR(to[k].x, fromPlaces[k].x, 0.01);
+                EXPECT_NEAR(to[k].y, fromPlaces[k].y, 0.01);
+            }
+        }
     }
+}
+
+// The copy's picture still shows in LibreOffice: its XLSX conversion of the
+// copied workbook holds the picture.
+TEST(XlsRead, CopiedPictureShowsInLibreOffice) {
+    ZEL_REQUIRE_PROGRAM("soffice");
+    zeltest::ScratchFolder folder;
+    const std::string copy = folder.File("copy.xls");
+    {
+        auto source = OpenWorkbookFile(Data("lo.xls"));
+        auto target = CreateWorkbook(CString::FromUtf8(copy));
+        EXPECT_EQ(CopyReadWorkbook(*source, *target), std::vector<std::string>{});
+        ASSERT_TRUE(target->Close()) << target->GetLastError().ToUtf8();
+    }
+    const zeltest::ProcessResult r = zeltest::RunShell(
+        "cd '" + folder.Path() + "' && soffice --headless -env:UserInstallation=file://" + folder.Path() +
+        "/lo-profile --convert-to xlsx --outdir out copy.xls 2>&1 && " + zeltest::PythonProgram() +
+        " -c \"import zipfile; print([n for n in zipfile.ZipFile('out/copy.xlsx').namelist() if "
+        "n.startswith('xl/media/')])\"");
+    EXPECT_NE(r.output.find("xl/media/image"), std::string::npos) << r.output;
 }
 
 // Only the current sheet keeps its cells; asking again reads it again.

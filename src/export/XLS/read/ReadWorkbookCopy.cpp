@@ -103,6 +103,14 @@ std::vector<std::string> CopyReadWorkbook(WorkbookParser& source, WritableWorkbo
         to.SetFooter(l, c, r);
         for (int b : from.GetRowPageBreaks())
             to.AddRowPageBreak(b);
+        for (const RPicture& p : from.GetPictures()) {
+            const std::vector<uint8_t>& bytes = source.GetPicture(p.blip);
+            if (bytes.empty() ||
+                !to.AddImage(std::make_unique<WritableImage>(p.x, p.y, p.width, p.height, bytes)))
+                notes.push_back("sheet " + from.GetName().ToUtf8() + ": a picture at column " +
+                                std::to_string(static_cast<int>(p.x) + 1) + ", row " +
+                                std::to_string(static_cast<int>(p.y) + 1) + " could not be copied");
+        }
     }
     return notes;
 }

@@ -3,7 +3,8 @@
 // hidden flags, cells of every kind (formulas compiled again from their
 // texts, so that a shared formula's references come out for each cell),
 // merged ranges, column widths, row heights, frozen panes, page set-up,
-// header and footer. Cell formats other than dates are not carried over.
+// header, footer and pictures. Cell formats other than dates are not
+// carried over.
 
 #include <string>
 #include <vector>

@@ -128,6 +128,7 @@ void SheetImpl::Clear() {
     m_rowRecords.clear();
     m_hyperlinks.clear();
     m_rowBreaks.clear();
+    m_pictures.clear();
     m_warnings.clear();
     m_rows = m_columns = 0;
     m_haveDimensions = false;
@@ -355,6 +356,7 @@ void SheetImpl::ReadRecords() {
     std::vector<Shared> shared;
     bool frozen = false;
     int wsbool = -1;
+    std::vector<uint8_t> drawing; // the MSODRAWING bodies, joined
 
     auto number = [&](int row, int column, int xf, double value) {
         auto cell = std::make_unique<ReadCell>(row, column, xf, &CellType::NUMBER);
@@ -604,6 +606,9 @@ void SheetImpl::ReadRecords() {
                 m_rowBreaks.push_back(b.U16(2 + each * i, "a break"));
             break;
         }
+        case 0x00EC: // MSODRAWING
+            drawing.insert(drawing.end(), r.GetData(), r.GetData() + r.GetLength());
+            break;
         case kBOF: // an embedded chart: its records are not cells of this sheet
             m_file.SkipSubstream();
             break;
@@ -615,6 +620,7 @@ void SheetImpl::ReadRecords() {
         }
     }
     m_file.RestorePosition();
+    m_pictures = ReadSheetPictures(drawing);
 
     // Members of shared formulas: the tokens of the SHRFMLA whose range holds
     // the cell, read relative to that cell.

@@ -7,6 +7,7 @@
 
 #include "export/XLS/WorkbookSettings.h"
 #include "export/XLS/read/RFile.h"
+#include "export/XLS/read/ReadDrawings.h"
 
 #include <map>
 #include <memory>
@@ -133,6 +134,8 @@ public:
     const std::vector<RRowRecord>& GetRowRecords() const { return m_rowRecords; }
     const std::vector<RHyperlinkRecord>& GetHyperlinks() const { return m_hyperlinks; }
     const std::vector<int>& GetRowPageBreaks() const { return m_rowBreaks; }
+    // The picture shapes; their bytes are in the workbook's picture store.
+    const std::vector<RPicture>& GetPictures() const { return m_pictures; }
     const SheetSettings& GetSettings() const { return m_settings; }
     const CString& GetHeader() const { return m_header; }
     const CString& GetFooter() const { return m_footer; }
@@ -165,6 +168,7 @@ private:
     std::vector<RRowRecord> m_rowRecords;
     std::vector<RHyperlinkRecord> m_hyperlinks;
     std::vector<int> m_rowBreaks;
+    std::vector<RPicture> m_pictures;
     SheetSettings m_settings;
     std::unique_ptr<PaperSize> m_madePaper;
     CString m_header, m_footer;

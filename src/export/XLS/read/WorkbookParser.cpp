@@ -194,6 +194,15 @@ void WorkbookParser::ReadGlobals() {
         case 0x0018: // NAME
             ReadName(b);
             break;
+        case 0x00EB: { // MSODRAWINGGROUP, continued in CONTINUE records
+            std::vector<uint8_t> group(r.GetData(), r.GetData() + r.GetLength());
+            while (m_file->HasMoreRecords() && m_file->PeekRecord().GetCode() == kContinue) {
+                const RawRecord c = m_file->NextRecord();
+                group.insert(group.end(), c.GetData(), c.GetData() + c.GetLength());
+            }
+            m_pictures = ReadPictureStore(group);
+            break;
+        }
         default:
             break;
         }
@@ -284,6 +293,11 @@ void WorkbookParser::Close() {
         m_sheets[static_cast<size_t>(m_current)]->Clear();
     m_current = -1;
     m_file->Clear();
+}
+
+const std::vector<uint8_t>& WorkbookParser::GetPicture(size_t index) const {
+    static const std::vector<uint8_t> none;
+    return index < m_pictures.size() ? m_pictures[index] : none;
 }
 
 CString WorkbookParser::GetFormatString(int xf) const {

@@ -11,6 +11,7 @@
 
 #include "export/XLS/FormulaParser.h"
 #include "export/XLS/read/RSSTRecord.h"
+#include "export/XLS/read/ReadDrawings.h"
 #include "export/XLS/read/SheetImpl.h"
 
 #include <map>
@@ -69,6 +70,11 @@ public:
     const RNameRecord* FindByName(const CString& name) const;
     void Close();
 
+    // The bytes of picture store entry index (from 0); empty when there is
+    // no such entry or it lies outside the workbook stream.
+    const std::vector<uint8_t>& GetPicture(size_t index) const;
+    size_t GetNumberOfPictures() const { return m_pictures.size(); }
+
     // Cell formats of the globals.
     int GetXFCount() const { return static_cast<int>(m_xfs.size()); }
     // The number format pattern of a cell format; "General" when the index
@@ -117,6 +123,7 @@ private:
     std::vector<RNameRecord> m_names;
     std::vector<ExternalSheetEntry> m_externalSheets;
     std::vector<Supbook> m_supbooks;
+    std::vector<std::vector<uint8_t>> m_pictures;
     std::vector<std::unique_ptr<SheetImpl>> m_sheets;
     int m_current = -1;
     std::vector<std::string> m_warnings;
