@@ -554,6 +554,14 @@ TEST(XlsRead, FormulaCells) {
     EXPECT_NE(s->GetWarnings()[0].find("row 5, column 1"), std::string::npos) << s->GetWarnings()[0];
 }
 
+Bytes Label(int row, int column, const std::string& text) {
+    Bytes b = CellHead(row, column);
+    Put16(b, static_cast<unsigned>(text.size()));
+    b.push_back(0);
+    b.insert(b.end(), text.begin(), text.end());
+    return Record(0x0204, b);
+}
+
 TEST(XlsRead, SheetSettingsRecords) {
     Bytes setup;
     for (unsigned v : {9u, 80u, 3u, 1u, 2u, 0x02u, 600u, 300u})
@@ -577,7 +585,8 @@ TEST(XlsRead, SheetSettingsRecords) {
                     Record(0x00A0, scl), Record(0x007D, colinfo), Record(0x0208, row), Record(0x00E5, merged),
                     Record(0x023E, {0x1A, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}),
                     Record(0x0041, {2, 0, 3, 0, 0, 0, 0, 0, 0, 0}), Record(0x0012, {1, 0}),
-                    Record(0x0055, {12, 0})});
+                    Record(0x0055, {12, 0}), Label(0, 3, "in hidden column"), Label(3, 0, "in hidden row"),
+                    Label(1, 1, "shown"), Number(5, 5, 7)});
     };
     auto wb = OpenStream(WorkbookStream({}, {"A", "B"}, {settings({3, 0, 4, 0}), settings({3, 0, 0, 0})}));
     SheetImpl* s = wb->GetSheet(0);
@@ -596,6 +605,13 @@ TEST(XlsRead, SheetSettingsRecords) {
     EXPECT_TRUE(s->GetColumnView(3).IsHidden());
     EXPECT_EQ(s->GetColumnView(7).GetSize(), 12 * 256);
     EXPECT_TRUE(s->GetRowView(3).IsHidden());
+    // Cells in the hidden column 3 and the hidden row 3 are hidden; others not.
+    ASSERT_NE(s->FindCell(CString("in hidden column")), nullptr);
+    EXPECT_TRUE(s->FindCell(CString("in hidden column"))->IsHidden());
+    EXPECT_TRUE(s->FindLabelCell(CString("in hidden row"))->IsHidden());
+    EXPECT_FALSE(s->FindLabelCell(CString("shown"))->IsHidden());
+    EXPECT_EQ(s->FindLabelCell(CString("7")), nullptr);
+    EXPECT_EQ(s->FindCell(CString("7"))->GetValue(), 7);
     ASSERT_EQ(s->GetMergedCells().size(), 2u);
     EXPECT_EQ(s->GetMergedCells()[1].firstRow, 5);
     EXPECT_EQ(s->GetMergedCells()[1].lastColumn, 3);

@@ -116,6 +116,18 @@ CString ReadCell::GetContents() const {
     return CString(buf);
 }
 
+bool ReadCell::IsHidden() const {
+    if (!m_sheet)
+        return false;
+    for (const RColumnInfoRecord& c : m_sheet->GetColumnInfos())
+        if (m_column >= c.firstColumn && m_column <= c.lastColumn && (c.width == 0 || c.hidden))
+            return true;
+    for (const RRowRecord& r : m_sheet->GetRowRecords())
+        if (r.row == m_row && (r.height == 0 || r.zeroHeight))
+            return true;
+    return false;
+}
+
 SheetImpl::SheetImpl(RFile& file, WorkbookParser& workbook, const RBOFRecord& bof)
     : m_file(file), m_workbook(workbook), m_bof(bof), m_start(file.GetPosition()) {
     m_file.SkipSubstream();
@@ -162,6 +174,14 @@ const ReadCell* SheetImpl::FindCell(const CString& contents) const {
     return nullptr;
 }
 
+const ReadCell* SheetImpl::FindLabelCell(const CString& text) const {
+    for (const auto& [place, cell] : m_cells)
+        if ((cell->GetType() == &CellType::LABEL || cell->GetType() == &CellType::STRING_FORMULA) &&
+            cell->GetString() == text)
+            return cell.get();
+    return nullptr;
+}
+
 ColumnRowView SheetImpl::GetColumnView(int column) const {
     ColumnRowView view;
     const RColumnInfoRecord* info = nullptr;
@@ -192,6 +212,7 @@ ColumnRowView SheetImpl::GetRowView(int row) const {
 void SheetImpl::AddCell(std::unique_ptr<ReadCell> cell) {
     if (!m_haveDimensions || cell->GetRow() >= m_rows || cell->GetColumn() >= m_columns)
         return;
+    cell->SetSheet(this);
     const std::pair<int, int> place{cell->GetRow(), cell->GetColumn()};
     m_cells[place] = std::move(cell);
 }

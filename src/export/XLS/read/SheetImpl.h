@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class SheetImpl;
 class WorkbookParser;
 
 namespace RKHelper {
@@ -39,6 +40,8 @@ public:
     bool GetBooleanValue() const override { return m_bool; }
     int GetErrorCode() const override { return m_error; }
     bool IsTime() const override { return m_time; }
+    // In a hidden or zero-width column, or a hidden or zero-height row.
+    bool IsHidden() const override;
     int GetXFIndex() const { return m_xf; }
     // True for a date cell and for a number formula shown in a date format.
     bool IsDate() const { return m_date; }
@@ -54,12 +57,14 @@ public:
         m_tokens = std::move(tokens);
     }
     void SetType(const CellType* t) { m_type = t; }
+    void SetSheet(const SheetImpl* sheet) { m_sheet = sheet; }
     // Makes the cell a date of its value in the workbook's date system.
     void MakeDate(bool nineteenFour);
 
 private:
     int m_row, m_column, m_xf;
     const CellType* m_type;
+    const SheetImpl* m_sheet = nullptr;
     double m_value = 0;
     bool m_bool = false;
     int m_error = 0;
@@ -128,7 +133,10 @@ public:
     const ReadCell* GetCell(int column, int row) const;
     // Every cell, rows in order and each row's cells in order.
     std::vector<const ReadCell*> GetCells() const;
+    // The first cell, rows in order, whose contents are the text exactly;
+    // FindLabelCell looks at text and string-formula cells only.
     const ReadCell* FindCell(const CString& contents) const;
+    const ReadCell* FindLabelCell(const CString& text) const;
     const std::vector<RMergedRange>& GetMergedCells() const { return m_merged; }
     const std::vector<RColumnInfoRecord>& GetColumnInfos() const { return m_columnInfos; }
     const std::vector<RRowRecord>& GetRowRecords() const { return m_rowRecords; }
