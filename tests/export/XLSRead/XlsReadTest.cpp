@@ -138,7 +138,14 @@ TEST(XlsRead, LibreOfficeFixtureSettingsLinksAndNames) {
     const RNameRecord* totals = wb->FindByName(CString("Totals"));
     ASSERT_NE(totals, nullptr);
     EXPECT_EQ(totals->formula, CString("'Report'!D2:D7"));
+    EXPECT_EQ(totals->firstRow, 1);
+    EXPECT_EQ(totals->lastRow, 6);
+    EXPECT_EQ(totals->firstColumn, 3);
     EXPECT_EQ(wb->FindByName(CString("Nothing")), nullptr);
+    EXPECT_EQ(wb->FindCellByName(CString("Nothing")), nullptr);
+    const ReadCell* total = wb->FindCellByName(CString("Totals"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->GetValue(), 250);
     EXPECT_TRUE(wb->GetSheet(2)->IsHidden());
     // gnumeric keeps the frozen pane (row 1, column 1) that LibreOffice drops.
     auto gn = OpenWorkbookFile(Data("gnumeric.xls"));

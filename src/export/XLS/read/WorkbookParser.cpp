@@ -232,6 +232,19 @@ void WorkbookParser::ReadName(const BodyReader& b) {
     }
     b.Need(p, formulaSize, "the name's formula");
     if (biff8 && formulaSize > 0) {
+        const uint8_t* t = b.Data() + p;
+        const int token = t[0] & 0x9F;            // the reference, value and array forms alike
+        if (token == 0x1B && formulaSize >= 11) { // an area on a sheet
+            name.externalSheet = t[1] | t[2] << 8;
+            name.firstRow = t[3] | t[4] << 8;
+            name.lastRow = t[5] | t[6] << 8;
+            name.firstColumn = t[7];
+            name.lastColumn = t[9];
+        } else if (token == 0x1A && formulaSize >= 7) { // a cell on a sheet
+            name.externalSheet = t[1] | t[2] << 8;
+            name.firstRow = name.lastRow = t[3] | t[4] << 8;
+            name.firstColumn = name.lastColumn = t[5];
+        }
         // Names may refer to each other; the ones before this one are known.
         m_names.push_back(name);
         std::vector<uint8_t> tokens(b.Data() + p, b.Data() + p + formulaSize);
@@ -286,6 +299,16 @@ const RNameRecord* WorkbookParser::FindByName(const CString& name) const {
         if (n.name == name)
             return &n;
     return nullptr;
+}
+
+const ReadCell* WorkbookParser::FindCellByName(const CString& name) {
+    const RNameRecord* n = FindByName(name);
+    if (!n || n->externalSheet < 0)
+        return nullptr;
+    const int sheet = GetExternalSheetIndex(n->externalSheet);
+    if (sheet < 0 || sheet >= GetNumberOfSheets())
+        return nullptr;
+    return GetSheet(sheet)->GetCell(n->firstColumn, n->firstRow);
 }
 
 void WorkbookParser::Close() {

@@ -29,6 +29,10 @@ struct RNameRecord {
     CString name;
     int sheet = 0; // 0 for a workbook-wide name, else sheet index + 1
     CString formula;
+    // The first range of a name that is one cell or area reference: its
+    // external-sheet entry and corners; externalSheet -1 for other names.
+    int externalSheet = -1;
+    int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
 };
 
 // A cell format as the reader needs it: its font and number format.
@@ -68,6 +72,9 @@ public:
     const std::vector<RFontRecord>& GetFonts() const { return m_fonts; }
     std::vector<CString> GetRangeNames() const;
     const RNameRecord* FindByName(const CString& name) const;
+    // The cell at the first corner of a name's range (making its sheet
+    // current); null when the name is not defined or is not a range.
+    const ReadCell* FindCellByName(const CString& name);
     void Close();
 
     // The bytes of picture store entry index (from 0); empty when there is
