@@ -14,13 +14,10 @@ using namespace xlsreadtest;
 
 namespace {
 
-// The error OpenWorkbook gives, or "" when it opens; reading every sheet
-// is part of opening here.
+// The error OpenWorkbook gives, or "" when it opens.
 std::string OpenError(const Bytes& file, std::unique_ptr<WorkbookParser>* kept = nullptr) {
     try {
         auto wb = OpenWorkbook(file);
-        for (int i = 0; i < wb->GetNumberOfSheets(); ++i)
-            wb->GetSheet(i);
         if (kept)
             *kept = std::move(wb);
         return "";

@@ -311,10 +311,14 @@ const ReadCell* WorkbookParser::FindCellByName(const CString& name) {
     return GetSheet(sheet)->GetCell(n->firstColumn, n->firstRow);
 }
 
-void WorkbookParser::Close() {
+void WorkbookParser::ReleaseCurrentSheet() {
     if (m_current >= 0)
         m_sheets[static_cast<size_t>(m_current)]->Clear();
     m_current = -1;
+}
+
+void WorkbookParser::Close() {
+    ReleaseCurrentSheet();
     m_file->Clear();
 }
 
@@ -404,6 +408,9 @@ int WorkbookParser::GetNameIndex(const CString& name) {
 std::unique_ptr<WorkbookParser> OpenWorkbook(std::vector<uint8_t> fileBytes) {
     auto workbook = std::make_unique<WorkbookParser>(std::make_unique<RFile>(std::move(fileBytes)));
     workbook->Parse();
+    for (int i = 0; i < workbook->GetNumberOfSheets(); ++i)
+        workbook->GetSheet(i);
+    workbook->ReleaseCurrentSheet();
     return workbook;
 }
 

@@ -75,6 +75,8 @@ public:
     // The cell at the first corner of a name's range (making its sheet
     // current); null when the name is not defined or is not a range.
     const ReadCell* FindCellByName(const CString& name);
+    // Lets the current sheet go of its cells; no sheet is current after it.
+    void ReleaseCurrentSheet();
     void Close();
 
     // The bytes of picture store entry index (from 0); empty when there is
@@ -136,8 +138,10 @@ private:
     std::vector<std::string> m_warnings;
 };
 
-// Opens a workbook file, or the bytes of one, and reads its globals.
-// Raises XlsReadException (a CInvalidArgException) with the reason when the
-// bytes are not a sound workbook, and for an encrypted one.
+// Opens a workbook file, or the bytes of one: reads its globals and reads
+// every sheet once, so that damage anywhere fails the open rather than a
+// later GetSheet; no sheet keeps its cells afterwards. Raises
+// XlsReadException (a CInvalidArgException) with the reason when the bytes
+// are not a sound workbook, and for an encrypted one.
 std::unique_ptr<WorkbookParser> OpenWorkbook(std::vector<uint8_t> fileBytes);
 std::unique_ptr<WorkbookParser> OpenWorkbookFile(const std::string& path);
