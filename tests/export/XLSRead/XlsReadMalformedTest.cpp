@@ -257,6 +257,14 @@ TEST(XlsReadMalformed, EachDamageFailsWithItsOwnReason) {
              return Compound(WorkbookStream(Record(0x0018, b), {"S"}, {Dimensions(1, 1)}));
          },
          "NAME record"},
+        {"PALETTE count past the end",
+         [] {
+             Bytes b;
+             Put16(b, 56);
+             Put32(b, 0x00FF0000);
+             return Compound(WorkbookStream(Record(0x0092, b), {"S"}, {Dimensions(1, 1)}));
+         },
+         "PALETTE record at stream offset"},
         {"EXTERNSHEET count past the end",
          [] {
              Bytes b;

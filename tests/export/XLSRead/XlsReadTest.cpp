@@ -147,6 +147,21 @@ TEST(XlsRead, LibreOfficeFixtureSettingsLinksAndNames) {
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->GetValue(), 250);
     EXPECT_TRUE(wb->GetSheet(2)->IsHidden());
+    // LibreOffice keeps the default palette and writes its fonts.
+    EXPECT_TRUE(wb->GetPalette().empty());
+    // (as xlrd reads them: four fonts, the first 11-point Calibri)
+    ASSERT_EQ(wb->GetFonts().size(), 4u);
+    EXPECT_EQ(wb->GetFonts()[0].name, CString("Calibri"));
+    EXPECT_EQ(wb->GetFonts()[0].height, 220);
+    EXPECT_EQ(wb->GetFonts()[0].weight, 400);
+    // The picture anchored at G2, its PNG bytes from the picture store.
+    const std::vector<RPicture> pictures = wb->GetSheet(0)->GetPictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].x, 6);
+    EXPECT_EQ(pictures[0].y, 1);
+    const std::vector<uint8_t>& png = wb->GetPicture(pictures[0].blip);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
     // gnumeric keeps the frozen pane (row 1, column 1) that LibreOffice drops.
     auto gn = OpenWorkbookFile(Data("gnumeric.xls"));
     EXPECT_EQ(gn->GetSheet(0)->GetSettings().GetVerticalFreeze(), 1);
@@ -336,6 +351,14 @@ TEST(XlsRead, MacroSheetIsSkipped) {
     EXPECT_EQ(wb->GetSheet(1)->GetName(), CString("Two"));
     EXPECT_TRUE(wb->GetSheet(1)->IsHidden());
     EXPECT_EQ(wb->GetSheet(1)->GetCell(0, 0)->GetValue(), 2);
+}
+
+TEST(XlsRead, PaletteColours) {
+    Bytes palette;
+    Put16(palette, 2);
+    palette.insert(palette.end(), {0x12, 0x34, 0x56, 0, 0xFF, 0, 0x80, 0});
+    auto wb = OpenStream(WorkbookStream(Record(0x0092, palette), {"S"}, {Dimensions(1, 1)}));
+    EXPECT_EQ(wb->GetPalette(), (std::vector<uint32_t>{0x123456, 0xFF0080}));
 }
 
 TEST(XlsRead, RkNumbers) {

@@ -191,6 +191,17 @@ void WorkbookParser::ReadGlobals() {
             m_supbooks.push_back(std::move(s));
             break;
         }
+        case 0x0092: { // PALETTE
+            const size_t count = b.U16(0, "the colour count");
+            b.Need(2, 4 * count, "the colours");
+            m_palette.clear();
+            for (size_t i = 0; i < count; ++i) {
+                const uint8_t* c = b.Data() + 2 + 4 * i;
+                m_palette.push_back(static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 |
+                                    c[2]);
+            }
+            break;
+        }
         case 0x0018: // NAME
             ReadName(b);
             break;

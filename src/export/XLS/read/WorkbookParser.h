@@ -70,6 +70,9 @@ public:
     const RSSTRecord& GetSharedStrings() const { return m_sst; }
     const std::vector<RNameRecord>& GetNames() const { return m_names; }
     const std::vector<RFontRecord>& GetFonts() const { return m_fonts; }
+    // The PALETTE's colours as 0xRRGGBB, for colour indexes 8 on; empty
+    // when the workbook keeps the default palette.
+    const std::vector<uint32_t>& GetPalette() const { return m_palette; }
     std::vector<CString> GetRangeNames() const;
     const RNameRecord* FindByName(const CString& name) const;
     // The cell at the first corner of a name's range (making its sheet
@@ -128,6 +131,7 @@ private:
     std::vector<RBoundsheetRecord> m_sheetList;
     std::vector<RXFRecord> m_xfs;
     std::vector<RFontRecord> m_fonts;
+    std::vector<uint32_t> m_palette;
     std::map<int, CString> m_formats;
     std::vector<RNameRecord> m_names;
     std::vector<ExternalSheetEntry> m_externalSheets;
