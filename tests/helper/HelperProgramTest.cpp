@@ -301,3 +301,29 @@ TEST(RealElevationTest, TheInstalledActionRaisesRightsThroughPkexec) {
 }
 
 } // namespace helper_program_test
+
+namespace helper_registration_test {
+
+TEST(HelperRegistrationTest, RegisterWritesTheEntriesTheControlFindsItByAndUnregisterRemovesThem) {
+    zeltest::ScratchFolder scratch;
+    zeltest::ScopedEnv config("XDG_CONFIG_HOME", scratch.Path());
+    const std::string program = std::filesystem::canonical(ZEL_HELPER_PROGRAM).string();
+    ASSERT_EQ(zeltest::RunProgram({program, "--register"}).status, 0);
+    const std::string root = scratch.Path() + "/ZelViewer";
+    const std::string entry =
+        zeltest::ReadTextFile(root + "/classes/{0D2EC04C-33F7-45BB-9F46-49ED19D8BCEE}.conf");
+    EXPECT_NE(entry.find("program=" + program + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("appid={008A8EEE-5C7C-4BCA-9674-8DA80848575E}"), std::string::npos) << entry;
+    for (const char* progId : {"ZelViewerXVista.ZelViewerXVistaCtl", "ZelViewerXVista.ZelViewerXVistaCtl.1"})
+        EXPECT_EQ(platform::FindHelperProgram(progId, "", ""), program) << progId;
+    // A configured path comes first, and names only an executable file.
+    EXPECT_EQ(platform::FindHelperProgram("ZelViewerXVista.ZelViewerXVistaCtl", "/nonexistent/helper", ""),
+              "");
+
+    ASSERT_EQ(zeltest::RunProgram({program, "--unregister"}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(root + "/progids/ZelViewerXVista.ZelViewerXVistaCtl"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/classes/{0D2EC04C-33F7-45BB-9F46-49ED19D8BCEE}.conf"));
+    EXPECT_EQ(platform::FindHelperProgram("ZelViewerXVista.ZelViewerXVistaCtl", "", ""), "");
+}
+
+} // namespace helper_registration_test
