@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "export/ExportOptions.h"
 #include "platform/CDC.h"
@@ -37,12 +39,30 @@ struct ExportGeometry {
 // page setup.
 ExportGeometry GeometryOfForm(const CReportForm& form, double scale);
 
+// The files of an export to a folder the user cannot write: each is written
+// to a temp file first, and the helper program puts them all in place with
+// raised rights once the export has succeeded.
+struct ElevatedOutput {
+    // Temp file and destination, in the order the files were opened.
+    std::vector<std::pair<CString, CString>> files;
+    // Every temp file made for the export, opened or not; all are removed
+    // at the end.
+    std::vector<CString> temps;
+    // The temp file is RTF that the helper turns into the Word document at
+    // the destination.
+    bool convertRtfToDoc = false;
+};
+
 // The file an export writes: a confined target's folder and a name in it,
 // or a plain path.
 struct ExportFileTarget {
     const platform::ConfinedPath* confined = nullptr;
     std::string confinedName;
     CString path;
+    // Set when `path` is a temp file standing in for `destination`.
+    std::shared_ptr<ElevatedOutput> elevated;
+    CString destination;
+    // Opens the writer on the file; an elevated file is noted for its move.
     int TryOpenWriter(platform::AtomicFileWriter& writer) const;
     // The folder descriptor of a confined target, -1 for a plain path.
     int GetFolderFd() const;
@@ -85,6 +105,17 @@ public:
     // loaded ZRF file, a spooled preview, or the pages the control streams
     // in while the export runs (IEngineContext::IsStreamingPages). Not owned.
     void SetPageDocument(ZelDocument* document) { m_document = document; }
+
+    // Puts the files of an export to a folder the user cannot write into
+    // place through the helper program, after `Run`; with `succeeded` false
+    // the temp files are only removed. False with the reason when the
+    // helper could not put them in place (nothing is reported as written).
+    bool FinishElevatedOutput(bool succeeded, CString& error);
+
+    // Whether the user cannot write the folder of `path` (or the nearest
+    // folder above it that exists), so the file must be put in place with
+    // raised rights.
+    static bool NeedsElevatedMove(const CString& path);
 
     // The text after the last "/" or "\" of the path; the whole path when it
     // has neither.
@@ -145,6 +176,8 @@ protected:
     ExportSettings m_settings;
     // The page document the pages are drawn from; null: the report.
     ZelDocument* m_document = nullptr;
+    // The files to put in place with raised rights; null: none.
+    std::shared_ptr<ElevatedOutput> m_elevated;
     // The class name of the streamed-page wait's log line ("[ExportPDF]
     // Wait page : %d"); null: the wait is not logged.
     const char* m_waitLogName = nullptr;

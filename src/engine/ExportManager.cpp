@@ -378,6 +378,7 @@ bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPa
         } else {
             exporter->SetPageDocument(m_document);
             exported = exporter->Run(error);
+            exported = exporter->FinishElevatedOutput(exported, error);
         }
     }
     form.m_exportMode = 0;

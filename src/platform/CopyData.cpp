@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/Folders.h"
+#include "platform/StreamIO.h"
 
 namespace platform {
 
@@ -32,43 +33,6 @@ struct Header {
     uint32_t titleLength;
     uint32_t dataLength;
 };
-
-bool WriteAll(int fd, const void* data, size_t length) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (length > 0) {
-        ssize_t n = ::send(fd, p, length, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Reads exactly `length` bytes; with a time-out, a peer that stalls is dropped.
-bool ReadAll(int fd, void* data, size_t length, int timeoutMs) {
-    auto* p = static_cast<uint8_t*>(data);
-    while (length > 0) {
-        if (timeoutMs >= 0) {
-            pollfd pfd{fd, POLLIN, 0};
-            int r = ::poll(&pfd, 1, timeoutMs);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return false;
-        }
-        ssize_t n = ::recv(fd, p, length, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool MakeAddress(const CString& path, sockaddr_un& address) {
     std::string bytes = path.ToUtf8();
@@ -92,12 +56,6 @@ int ConnectTo(const CString& title) {
         return -1;
     }
     return fd;
-}
-
-bool IsPrivateFolder(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 0077) == 0;
 }
 
 } // namespace
