@@ -3,6 +3,9 @@
 
     /usr/bin/python3 tests/data/XLSRead/make_fixtures.py
 
+The fixtures are kept in the repository, so the tests need none of these
+writers; making them again needs python3-xlwt and gnumeric (apt-get install).
+
 xlwt.xls: python3-xlwt (shared strings long enough to run across CONTINUE
 records, integers and decimals, formulas, merged cells, dates, a hidden
 sheet, column widths and row heights).
