@@ -20,7 +20,7 @@ namespace {
 
 // The pause after every page that the control has always made, so that a
 // host polling the progress sees each page.
-constexpr auto kPagePause = std::chrono::milliseconds(100);
+constexpr auto kHmlPagePause = std::chrono::milliseconds(100);
 
 ExportFormat HmlFormat(bool hwp, bool dialog) {
     const CString hml(".hml"), hwpExtension(".hwp");
@@ -56,7 +56,7 @@ public:
     bool EndPage(int, CDC&, CString&) override {
         m_device->FlushPage();
         m_device.reset();
-        std::this_thread::sleep_for(kPagePause);
+        std::this_thread::sleep_for(kHmlPagePause);
         return true;
     }
 

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/HWP/HangulPoints.h"
+
 #include "export/HWP/HmlDocument.h"
 
 namespace {
 
-// Report coordinates are truncated toward zero, as the other writers do.
-int Truncate(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int>(std::clamp(std::trunc(value), -1.0e9, 1.0e9));
-}
+using hangul::TruncatePoints;
 
 const char16_t* const kSideKeys[] = {u"L", u"R", u"T", u"B", u"DD", u"DU"};
 enum Side { kLeft, kRight, kTop, kBottom, kBackslash, kSlash };
@@ -146,10 +143,10 @@ void HmlPageDevice::AddCell(double x, double y, double width, double height, con
     if (itemKind != 0) {
         HmlShapeItem item;
         item.kind = itemKind;
-        item.x = Truncate(x);
-        item.y = Truncate(y);
-        item.width = Truncate(width);
-        item.height = Truncate(height);
+        item.x = TruncatePoints(x);
+        item.y = TruncatePoints(y);
+        item.width = TruncatePoints(width);
+        item.height = TruncatePoints(height);
         item.backColor = m_backColor;
         item.fontColor = m_fontColor;
         item.reverse = shape.direction;
@@ -161,8 +158,8 @@ void HmlPageDevice::AddCell(double x, double y, double width, double height, con
         m_document.AddItem(item, area);
         return;
     }
-    AddTextCell(Truncate(x), Truncate(y), Truncate(width), Truncate(height), text, std::move(runs), lineSpace,
-                margins, textDirection, wordWrap, -1, area);
+    AddTextCell(TruncatePoints(x), TruncatePoints(y), TruncatePoints(width), TruncatePoints(height), text,
+                std::move(runs), lineSpace, margins, textDirection, wordWrap, -1, area);
 }
 
 void HmlPageDevice::AddTextCell(int x, int y, int width, int height, const CString& text,
@@ -172,8 +169,8 @@ void HmlPageDevice::AddTextCell(int x, int y, int width, int height, const CStri
     para.align = m_hAlign;
     para.secondCode = m_vAlign;
     para.lineSpacing = LineSpacing(extraLineSpace);
-    para.leftMargin = Truncate(margins.left);
-    para.rightMargin = Truncate(margins.right);
+    para.leftMargin = TruncatePoints(margins.left);
+    para.rightMargin = TruncatePoints(margins.right);
     para.keepWord = wordWrap;
     const int paraShapeId = m_document.GetParaShapeId(para);
 
@@ -249,16 +246,8 @@ void HmlPageDevice::FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, 
         cell->firstColumn = EdgeIndex(xs, cell->x);
         cell->firstRow = EdgeIndex(ys, cell->y);
     }
-    std::vector<GridTable> tables = grid.BuildTables();
-    for (GridTable& table : tables) {
+    for (GridTable& table : hangul::GridTablesWithGeometry(grid)) {
         const int c0 = table.firstColumn, c1 = table.lastColumn, r0 = table.firstRow, r1 = table.lastRow;
-        if (c0 < 0 || r0 < 0 || c1 + 1 >= static_cast<int>(xs.size()) ||
-            r1 + 1 >= static_cast<int>(ys.size()))
-            continue;
-        table.x = xs[static_cast<size_t>(c0)];
-        table.y = ys[static_cast<size_t>(r0)];
-        table.width = xs[static_cast<size_t>(c1) + 1] - table.x;
-        table.height = ys[static_cast<size_t>(r1) + 1] - table.y;
         // Where each cell of the table begins, column by column.
         const int columns = c1 - c0 + 1, rows = r1 - r0 + 1;
         std::vector<char> begins(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
