@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The command-line export of a report of N pages to HML (HWPML 2.x), with
 # a picture (the page header's logo), a line with arrows, a rectangle, an
-# ellipse and 30 item lines in tables on every page (the RTF sample report,
-# tests/data/export/rtf/rtf_sample.xml), next to the same run to text (the
+# ellipse and 29 item lines in tables on every page (the RTF sample report,
+# tests/data/export/rtf/rtf_sample.xml, with a page tail band), next to the same run to text (the
 # layout with the cheapest writer: what the layout alone costs). The HML
 # export pauses 100 ms after every page, as the control always has, so that
 # a host polling the progress sees each page: the line after its figures
@@ -26,9 +26,23 @@ bench_label_width=30
 bench_build ZelViewer4
 host="$build/bin/ZelViewer4"
 bench_need /usr/bin/time /usr/bin/python3
-report="$root/tests/data/export/rtf/rtf_sample.xml"
-
 bench_allow_work
+
+# The sample with a page tail band, so that its page header is the HML
+# header (a root of fewer bands gets empty ones before its own).
+report="$work/hml_sample.xml"
+python3 - "$root/tests/data/export/rtf/rtf_sample.xml" "$report" <<'PY'
+import sys
+text = open(sys.argv[1], encoding='utf-8').read()
+text = text.replace('<Band id="MP" title="Main" top="200" height="600">',
+                    '<Band id="MP" title="Main" top="200" height="580">')
+text = text.replace('rwidth="240" rheight="600"', 'rwidth="240" rheight="580"')
+text = text.replace('    </Band>\n  </BC>',
+                    '    </Band>\n    <Band id="PT" title="Page tail" top="780" height="22">\n'
+                    '      <Item id="FOOT" type="TEXT" x1="0" y1="2" x2="200" y2="20" font="0" border="0">'
+                    '<ItemValue>꼬리 Footer</ItemValue></Item>\n    </Band>\n  </BC>')
+open(sys.argv[2], 'w', encoding='utf-8').write(text)
+PY
 
 for pages in "${sizes[@]}"; do
   csv="$work/items-$pages.csv"
