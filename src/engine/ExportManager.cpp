@@ -6,6 +6,7 @@
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ExportExcel.h"
+#include "engine/ExportHml.h"
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
 #include "engine/ExportOdt.h"
@@ -112,6 +113,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Xlsx:
     case ExporterKind::Rtf:
     case ExporterKind::Odt:
+    case ExporterKind::Hml:
         return true;
     default:
         return false;
@@ -142,6 +144,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportRtf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Odt:
         return std::make_unique<ExportOdt>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Hml:
+        return std::make_unique<ExportHml>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:

@@ -81,6 +81,11 @@ constexpr ExportFormat kExportFormats[] = {
     {"Doc",
      "as Rtf, converted to a Word 97-2003 document (.doc) by LibreOffice headless (the "
      "environment variable ZELVIEWER_DOC_CONVERTER=PROGRAM names another); fails when no converter is found"},
+    {"Hwpml",
+     "the pages as one HWPML 2.x (.hml) document for the Hangul word processor: text items as tables, "
+     "pictures embedded as PNG, lines, rectangles and ellipses as drawings, the page header and tail bands "
+     "as its header and footer (Export.HML.TableMerge, Export.HML.TextWrap, Export.HML.TableProtect, "
+     "Export.HML.DefaultExtension=hwp for a .hwp name); an --out not ending in it gets the extension added"},
 };
 constexpr const char* kDefaultFormat = "model";
 
