@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file/ILoaderHost.h"
+#include "html/HtmlTextRenderer.h"
 #include "output/ImageOutput.h"
 #include "repository/component/CReportComponent.h"
 #include "repository/item/CReportItem.h"
@@ -73,6 +74,10 @@ bool EngineItemOwner::FindCommonImage(const CString& id, CString& path) const {
         return false;
     path = it->second;
     return true;
+}
+
+std::unique_ptr<IHtmlTextRenderer> EngineItemOwner::CreateHtmlTextRenderer() {
+    return std::make_unique<HtmlTextRenderer>();
 }
 
 std::shared_ptr<CxImage> EngineItemOwner::LoadColumnPicture(const CString& value) {

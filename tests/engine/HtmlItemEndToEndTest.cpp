@@ -1,0 +1,128 @@
+// An HTML value on a page: examples/html_text.xml laid out by the HTML text
+// engine through the item's HTML path, drawn on a raster page (compared
+// with a reviewed picture) and on the PDF page device (read back by
+// pdftotext, in reading order).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "LayoutTestSupport.h"
+#include "export/PDF/BaseFont.h"
+#include "export/PDF/Document.h"
+#include "export/PDF/GlyphNames.h"
+#include "export/PDF/HaruPdfDevice.h"
+#include "export/PDF/PdfEncodings.h"
+#include "export/PDF/PdfFileStream.h"
+#include "export/PDF/PdfFontRegistry.h"
+#include "export/PDF/PdfPageDevice.h"
+#include "export/PDF/PdfWriter.h"
+#include "export/PDF/TextRectangle.h"
+#include "platform/CDC.h"
+#include "support/ReferencePicture.h"
+#include "support/TestProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHtmlPageWidth = 420;
+constexpr int kHtmlPageHeight = 595;
+
+std::string HtmlExample() {
+    std::ifstream in(std::string(ZEL_EXAMPLES_DIR) + "/html_text.xml", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void RunHtmlPage(zeltest::LayoutRun& run, CDC& device, double scale) {
+    PageLoopOptions options;
+    options.scale = scale;
+    int pages = 0;
+    const PageLoopResult result = RunPageLoop(run.form, device, options, [&pages](int) {
+        ++pages;
+        return true;
+    });
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    EXPECT_EQ(pages, 1);
+}
+
+// The words of the note in the order they are read.
+const char* const kHtmlNoteWords[] = {"Quarterly note",
+                                      "Sales",
+                                      "rose",
+                                      "every region",
+                                      "costs fell",
+                                      "Steps",
+                                      "1.",
+                                      "Count the stock",
+                                      "2.",
+                                      "Close the books",
+                                      "North",
+                                      "South",
+                                      "Region",
+                                      "Figures",
+                                      "North",
+                                      "Q1",
+                                      "120",
+                                      "Q2",
+                                      "140",
+                                      "End of note."};
+
+} // namespace
+
+TEST(HtmlItemEndToEnd, TheRasterPageMatchesItsReviewedPicture) {
+    platform::EnsureGuiApplication();
+    zeltest::LayoutRun run(HtmlExample());
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    RasterDC page(kHtmlPageWidth, kHtmlPageHeight);
+    RunHtmlPage(run, page, 1.0);
+    zeltest::ExpectReferencePicture(page, std::string(ZEL_TEST_DATA_DIR) + "/html/html_text_page.png",
+                                    "ZEL_UPDATE_HTML_PICTURES", 400, 48);
+}
+
+TEST(HtmlItemEndToEnd, PdftotextReadsTheNoteInReadingOrder) {
+    if (!zeltest::HaveChecker("pdftotext"))
+        GTEST_SKIP() << "pdftotext is missing";
+    InitPdfFontCaches();
+    InitPdfEncodingMaps();
+    BaseFont::InitPdfStandardFontNames();
+    CDC reference;
+    const fs::path pdf =
+        fs::path(::testing::TempDir()) / ("html-note-" + std::to_string(::getpid()) + ".pdf");
+    {
+        zeltest::LayoutRun run(HtmlExample());
+        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+        PdfFontRegistry registry;
+        Document document(TextRectangle(kHtmlPageWidth, kHtmlPageHeight), 0, 0, 0, 0);
+        PdfWriter* writer =
+            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(pdf.string())));
+        document.Open();
+        {
+            PdfPageDevice device(&reference, writer->GetDirectContent(), kHtmlPageWidth, kHtmlPageHeight,
+                                 &registry);
+            RunHtmlPage(run, device, 1.0);
+        }
+        document.Close();
+    }
+    const zeltest::ProcessResult text = zeltest::RunProgram({"pdftotext", "-layout", pdf.string(), "-"});
+    ASSERT_EQ(text.status, 0) << text.errors;
+    // Compared without blanks: a PDF path may space the glyphs of a run.
+    std::string read = text.output;
+    std::erase_if(read, [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f'; });
+    size_t at = 0;
+    for (std::string word : kHtmlNoteWords) {
+        std::erase(word, ' ');
+        const size_t found = read.find(word, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << word << "\" missing or out of order in:\n"
+                                            << text.output;
+        at = found + word.size();
+    }
+    // No tag or style text reaches the page.
+    EXPECT_EQ(read.find("warm"), std::string::npos) << text.output;
+    EXPECT_EQ(read.find("<"), std::string::npos) << text.output;
+    fs::remove(pdf);
+}
