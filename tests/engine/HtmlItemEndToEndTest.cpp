@@ -9,7 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
+#include "engine/ExportText.h"
+#include "engine/ReportRun.h"
 #include "export/PDF/BaseFont.h"
 #include "export/PDF/Document.h"
 #include "export/PDF/GlyphNames.h"
@@ -22,6 +25,7 @@
 #include "export/PDF/TextRectangle.h"
 #include "platform/CDC.h"
 #include "support/ReferencePicture.h"
+#include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
 namespace {
@@ -48,6 +52,12 @@ void RunHtmlPage(zeltest::LayoutRun& run, CDC& device, double scale) {
     });
     ASSERT_TRUE(result.ok) << result.error.ToUtf8();
     EXPECT_EQ(pages, 1);
+}
+
+// Blanks, tabs and line breaks left out.
+std::string WithoutBlanks(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; });
+    return text;
 }
 
 // The words of the note in the order they are read.
@@ -111,8 +121,7 @@ TEST(HtmlItemEndToEnd, PdftotextReadsTheNoteInReadingOrder) {
     const zeltest::ProcessResult text = zeltest::RunProgram({"pdftotext", "-layout", pdf.string(), "-"});
     ASSERT_EQ(text.status, 0) << text.errors;
     // Compared without blanks: a PDF path may space the glyphs of a run.
-    std::string read = text.output;
-    std::erase_if(read, [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f'; });
+    const std::string read = WithoutBlanks(text.output);
     size_t at = 0;
     for (std::string word : kHtmlNoteWords) {
         std::erase(word, ' ');
@@ -125,4 +134,28 @@ TEST(HtmlItemEndToEnd, PdftotextReadsTheNoteInReadingOrder) {
     EXPECT_EQ(read.find("warm"), std::string::npos) << text.output;
     EXPECT_EQ(read.find("<"), std::string::npos) << text.output;
     fs::remove(pdf);
+}
+
+TEST(HtmlItemEndToEnd, TheTextExportShowsTheSameWords) {
+    zeltest::LayoutRun loaded(HtmlExample());
+    ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
+    ReportRun run(loaded.form, loaded.maps, false, CString("/nonexistent/pictures/"));
+    ASSERT_TRUE(run.CalculatePages({}).ok);
+    zeltest::EngineTestContext context;
+    zeltest::ScratchFolder scratch;
+    context.exportFileName = CString::FromUtf8(scratch / "note.txt");
+    ExportText exporter(run, CString("Text"), context);
+    CString error;
+    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    const std::string bytes = zeltest::ReadTextFile(scratch / "note.txt");
+    ASSERT_GE(bytes.size(), 2u);
+    std::u16string wide;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        wide +=
+            static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+    const std::string text = CString(wide).ToUtf8();
+    const std::string read = WithoutBlanks(text);
+    for (const char* word : kHtmlNoteWords)
+        EXPECT_NE(read.find(WithoutBlanks(word)), std::string::npos) << word << " missing in:\n" << text;
+    EXPECT_EQ(read.find("<"), std::string::npos) << text;
 }

@@ -25,6 +25,29 @@
 
 namespace {
 
+// The texts of laid-out HTML runs, a table's cells in reading order where
+// its placeholder stands: a cell's texts, a tab between cells, a line end
+// after each row. Nested tables are followed a few levels deep.
+void AppendHtmlRunTexts(const HtmlContent& html, const std::vector<HtmlTextRun>& runs, CString& text,
+                        int depth) {
+    for (const HtmlTextRun& run : runs) {
+        if (!run.tablePlaceholder) {
+            text += run.GetText();
+            continue;
+        }
+        if (depth >= 8 || run.tableIndex < 0 || run.tableIndex >= static_cast<int>(html.tables.size()))
+            continue;
+        for (const HtmlTableRow& row : html.tables[static_cast<size_t>(run.tableIndex)].rows) {
+            for (size_t i = 0; i < row.cells.size(); ++i) {
+                if (i > 0)
+                    text += CString(u"\t");
+                AppendHtmlRunTexts(html, row.cells[i].runs, text, depth + 1);
+            }
+            text += CString(u"\n");
+        }
+    }
+}
+
 // What picture output reads of a cell.
 class CellImageView : public IImageItem {
 public:
@@ -386,8 +409,8 @@ CString CellItemOutput::OutputHtmlRuns(bool keepBackColor) {
 CString CellItemOutput::HtmlPlainText() {
     if (LayOutHtml(false) || (m_cell.GetHtmlContent() && !m_cell.GetHtmlContent()->runs.empty())) {
         CString text;
-        for (const HtmlTextRun& run : m_cell.GetHtmlContent()->runs)
-            text += run.GetText();
+        const HtmlContent& html = *m_cell.GetHtmlContent();
+        AppendHtmlRunTexts(html, html.runs, text, 0);
         return text;
     }
     return CellHtmlPlainText(m_cell.GetValue());
