@@ -3,6 +3,7 @@
 #include "html/HtmlStyleSheet.h"
 #include "html/HtmlTableLayout.h"
 #include "platform/Notifier.h"
+#include "support/ReportServerFixture.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -207,4 +208,29 @@ TEST(HtmlTableSizes, DistributesColumnsAndRows) {
     EXPECT_EQ(table.rows[0].cells[1].width, 26);
     EXPECT_EQ(table.rows[0].cells[0].height, 18);
     EXPECT_EQ(table.width, 50);
+}
+
+TEST(HtmlStyleSheet, SheetsFromAnHttpServer) {
+    zeltest::ReportServerFixture server;
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    const std::string big(HtmlStyleSheet::kMaxSheetBytes + 10, ' ');
+    ASSERT_TRUE(server.Script("/sheet.css", R"({"body": "\ufeff.hot { color: #00ff00 }"})"));
+    ASSERT_TRUE(server.Script("/gone.css", R"({"status": 404, "body": "td { color: red }"})"));
+    ASSERT_TRUE(server.Script("/big.css", "{\"body\": \"td { color: red }" + big + "\"}"));
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scoped(&sink);
+
+    HtmlStyleSheet sheet{CString::FromUtf8(server.Url("/sheet.css"))};
+    sheet.Load();
+    ASSERT_TRUE(FindRule(sheet, u".hot"));
+    EXPECT_EQ(FindRule(sheet, u".hot")->GetColor(), 0x00FF00);
+    EXPECT_TRUE(sink.Texts().empty());
+
+    // A reply other than 200 and a sheet beyond the cap give no rules and the message.
+    for (const char* path : {"/gone.css", "/big.css"}) {
+        HtmlStyleSheet refused{CString::FromUtf8(server.Url(path))};
+        refused.Load();
+        EXPECT_FALSE(refused.GetRules()) << path;
+    }
+    EXPECT_EQ(sink.Texts().size(), 2u);
 }
