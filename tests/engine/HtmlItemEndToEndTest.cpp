@@ -159,3 +159,65 @@ TEST(HtmlItemEndToEnd, TheTextExportShowsTheSameWords) {
         EXPECT_NE(read.find(WithoutBlanks(word)), std::string::npos) << word << " missing in:\n" << text;
     EXPECT_EQ(read.find("<"), std::string::npos) << text;
 }
+
+// A master band whose column shows each row's HTML value.
+const char* const kHtmlColumnDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZelReport VERSION="4.0">
+  <General oscharset="UTF-8"/>
+  <PageInfo pagesize="A5" orientation="Portrait" dwidth="420" dheight="595" dtopmargin="0" dbottommargin="0"
+            dleftmargin="0" drightmargin="0"/>
+  <FontInfos><FontInfo name="NanumGothic" size="10" style="0"/></FontInfos>
+  <BorderInfos><BorderInfo/></BorderInfos>
+  <SQLInfo id="ROWS" type="db">
+    <ColumnInfo index="1" name="NOTE" type="VARCHAR"/>
+  </SQLInfo>
+  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="420" rheight="595">
+    <Band id="MP" title="Main" top="0" height="400">
+      <Comp type="MDC" id="LINES" sqlid="ROWS" rx="10" ry="0" rwidth="400" rheight="400" ly="0">
+        <Band id="DA" title="Data" top="0" height="40">
+          <Item id="D_NOTE" type="COLUMN" x1="0" y1="0" x2="400" y2="40" font="0" border="0" colname="NOTE"
+                htmlcodeproc="true"><ItemValue/></Item>
+        </Band>
+      </Comp>
+    </Band>
+  </BC>
+</ZelReport>)";
+
+TEST(HtmlItemEndToEnd, AColumnShowsEachRowsHtmlValue) {
+    if (!zeltest::HaveChecker("pdftotext"))
+        GTEST_SKIP() << "pdftotext is missing";
+    InitPdfFontCaches();
+    InitPdfEncodingMaps();
+    BaseFont::InitPdfStandardFontNames();
+    CDC reference;
+    const fs::path pdf =
+        fs::path(::testing::TempDir()) / ("html-column-" + std::to_string(::getpid()) + ".pdf");
+    {
+        zeltest::LayoutRun run(kHtmlColumnDefinition);
+        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+        run.AddCsvText("ROWS",
+                       "NOTE\n<b>Alpha</b> first <i>row</i>\n<font color=red>Beta</font> second row\n");
+        PdfFontRegistry registry;
+        Document document(TextRectangle(kHtmlPageWidth, kHtmlPageHeight), 0, 0, 0, 0);
+        PdfWriter* writer =
+            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(pdf.string())));
+        document.Open();
+        {
+            PdfPageDevice device(&reference, writer->GetDirectContent(), kHtmlPageWidth, kHtmlPageHeight,
+                                 &registry);
+            RunHtmlPage(run, device, 1.0);
+        }
+        document.Close();
+    }
+    const zeltest::ProcessResult text = zeltest::RunProgram({"pdftotext", "-layout", pdf.string(), "-"});
+    ASSERT_EQ(text.status, 0) << text.errors;
+    const std::string read = WithoutBlanks(text.output);
+    const size_t first = read.find("Alphafirstrow");
+    const size_t second = read.find("Betasecondrow");
+    EXPECT_NE(first, std::string::npos) << text.output;
+    EXPECT_NE(second, std::string::npos) << text.output;
+    EXPECT_LT(first, second) << text.output;
+    EXPECT_EQ(read.find("Alpha", first + 1), std::string::npos) << text.output;
+    EXPECT_EQ(read.find("<"), std::string::npos) << text.output;
+    fs::remove(pdf);
+}

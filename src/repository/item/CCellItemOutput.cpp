@@ -365,33 +365,7 @@ void CellItemOutput::OutputHtmlPicture(const CString& name) {
 // tables in the cell; without a layout from the owner the cell keeps the
 // runs it holds. `keepBackColor` stores the layout's fill as well.
 bool CellItemOutput::LayOutHtml(bool keepBackColor) {
-    std::unique_ptr<IHtmlTextRenderer> renderer = m_cell.GetOwner().CreateHtmlTextRenderer();
-    if (!renderer)
-        return false;
-    HtmlRenderRequest request;
-    request.text = m_cell.GetValue();
-    request.x = m_box.left / m_scale;
-    request.y = m_box.top / m_scale;
-    request.width = m_cell.GetWidth();
-    request.height = m_cell.GetHeight();
-    request.borderTop = m_cell.GetBorderWidth(CString(u"T"));
-    request.borderBottom = m_cell.GetBorderWidth(CString(u"B"));
-    request.borderLeft = m_cell.GetBorderWidth(CString(u"L"));
-    request.borderRight = m_cell.GetBorderWidth(CString(u"R"));
-    request.marginTop = m_cell.GetTopMargin();
-    request.marginBottom = m_cell.GetBottomMargin();
-    request.marginLeft = m_cell.GetLeftMargin();
-    request.marginRight = m_cell.GetRightMargin();
-    request.fontName = m_cell.GetFaceName();
-    request.fontSize = m_cell.GetFontSize();
-    request.fontStyle = m_cell.GetFontStyle();
-    request.scale = m_scale;
-    renderer->RenderHtmlText(m_dc, request);
-    m_cell.SetHtmlRuns(renderer->GetRuns());
-    m_cell.SetHtmlTables(renderer->GetTables());
-    if (keepBackColor)
-        m_cell.MakeHtmlContent().backColor = renderer->GetCount();
-    return true;
+    return m_cell.LayOutHtmlValue(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale, keepBackColor);
 }
 
 CString CellItemOutput::OutputHtmlRuns(bool keepBackColor) {
