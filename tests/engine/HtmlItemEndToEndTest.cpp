@@ -60,6 +60,32 @@ std::string WithoutBlanks(std::string text) {
     return text;
 }
 
+// The run's page on the PDF page device, as pdftotext reads it.
+std::string PdfPageText(zeltest::LayoutRun& run, const char* name) {
+    InitPdfFontCaches();
+    InitPdfEncodingMaps();
+    BaseFont::InitPdfStandardFontNames();
+    CDC reference;
+    const fs::path pdf = fs::path(::testing::TempDir()) / (name + std::to_string(::getpid()) + ".pdf");
+    {
+        PdfFontRegistry registry;
+        Document document(TextRectangle(kHtmlPageWidth, kHtmlPageHeight), 0, 0, 0, 0);
+        PdfWriter* writer =
+            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(pdf.string())));
+        document.Open();
+        {
+            PdfPageDevice device(&reference, writer->GetDirectContent(), kHtmlPageWidth, kHtmlPageHeight,
+                                 &registry);
+            RunHtmlPage(run, device, 1.0);
+        }
+        document.Close();
+    }
+    const zeltest::ProcessResult text = zeltest::RunProgram({"pdftotext", "-layout", pdf.string(), "-"});
+    EXPECT_EQ(text.status, 0) << text.errors;
+    fs::remove(pdf);
+    return text.output;
+}
+
 // The words of the note in the order they are read.
 const char* const kHtmlNoteWords[] = {"Quarterly note",
                                       "Sales",
@@ -97,43 +123,21 @@ TEST(HtmlItemEndToEnd, TheRasterPageMatchesItsReviewedPicture) {
 TEST(HtmlItemEndToEnd, PdftotextReadsTheNoteInReadingOrder) {
     if (!zeltest::HaveChecker("pdftotext"))
         GTEST_SKIP() << "pdftotext is missing";
-    InitPdfFontCaches();
-    InitPdfEncodingMaps();
-    BaseFont::InitPdfStandardFontNames();
-    CDC reference;
-    const fs::path pdf =
-        fs::path(::testing::TempDir()) / ("html-note-" + std::to_string(::getpid()) + ".pdf");
-    {
-        zeltest::LayoutRun run(HtmlExample());
-        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
-        PdfFontRegistry registry;
-        Document document(TextRectangle(kHtmlPageWidth, kHtmlPageHeight), 0, 0, 0, 0);
-        PdfWriter* writer =
-            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(pdf.string())));
-        document.Open();
-        {
-            PdfPageDevice device(&reference, writer->GetDirectContent(), kHtmlPageWidth, kHtmlPageHeight,
-                                 &registry);
-            RunHtmlPage(run, device, 1.0);
-        }
-        document.Close();
-    }
-    const zeltest::ProcessResult text = zeltest::RunProgram({"pdftotext", "-layout", pdf.string(), "-"});
-    ASSERT_EQ(text.status, 0) << text.errors;
+    zeltest::LayoutRun run(HtmlExample());
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    const std::string output = PdfPageText(run, "html-note-");
     // Compared without blanks: a PDF path may space the glyphs of a run.
-    const std::string read = WithoutBlanks(text.output);
+    const std::string read = WithoutBlanks(output);
     size_t at = 0;
     for (std::string word : kHtmlNoteWords) {
         std::erase(word, ' ');
         const size_t found = read.find(word, at);
-        ASSERT_NE(found, std::string::npos) << "\"" << word << "\" missing or out of order in:\n"
-                                            << text.output;
+        ASSERT_NE(found, std::string::npos) << "\"" << word << "\" missing or out of order in:\n" << output;
         at = found + word.size();
     }
     // No tag or style text reaches the page.
-    EXPECT_EQ(read.find("warm"), std::string::npos) << text.output;
-    EXPECT_EQ(read.find("<"), std::string::npos) << text.output;
-    fs::remove(pdf);
+    EXPECT_EQ(read.find("warm"), std::string::npos) << output;
+    EXPECT_EQ(read.find("<"), std::string::npos) << output;
 }
 
 TEST(HtmlItemEndToEnd, TheTextExportShowsTheSameWords) {
@@ -186,38 +190,16 @@ const char* const kHtmlColumnDefinition = R"(<?xml version="1.0" encoding="UTF-8
 TEST(HtmlItemEndToEnd, AColumnShowsEachRowsHtmlValue) {
     if (!zeltest::HaveChecker("pdftotext"))
         GTEST_SKIP() << "pdftotext is missing";
-    InitPdfFontCaches();
-    InitPdfEncodingMaps();
-    BaseFont::InitPdfStandardFontNames();
-    CDC reference;
-    const fs::path pdf =
-        fs::path(::testing::TempDir()) / ("html-column-" + std::to_string(::getpid()) + ".pdf");
-    {
-        zeltest::LayoutRun run(kHtmlColumnDefinition);
-        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
-        run.AddCsvText("ROWS",
-                       "NOTE\n<b>Alpha</b> first <i>row</i>\n<font color=red>Beta</font> second row\n");
-        PdfFontRegistry registry;
-        Document document(TextRectangle(kHtmlPageWidth, kHtmlPageHeight), 0, 0, 0, 0);
-        PdfWriter* writer =
-            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(pdf.string())));
-        document.Open();
-        {
-            PdfPageDevice device(&reference, writer->GetDirectContent(), kHtmlPageWidth, kHtmlPageHeight,
-                                 &registry);
-            RunHtmlPage(run, device, 1.0);
-        }
-        document.Close();
-    }
-    const zeltest::ProcessResult text = zeltest::RunProgram({"pdftotext", "-layout", pdf.string(), "-"});
-    ASSERT_EQ(text.status, 0) << text.errors;
-    const std::string read = WithoutBlanks(text.output);
+    zeltest::LayoutRun run(kHtmlColumnDefinition);
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.AddCsvText("ROWS", "NOTE\n<b>Alpha</b> first <i>row</i>\n<font color=red>Beta</font> second row\n");
+    const std::string output = PdfPageText(run, "html-column-");
+    const std::string read = WithoutBlanks(output);
     const size_t first = read.find("Alphafirstrow");
     const size_t second = read.find("Betasecondrow");
-    EXPECT_NE(first, std::string::npos) << text.output;
-    EXPECT_NE(second, std::string::npos) << text.output;
-    EXPECT_LT(first, second) << text.output;
-    EXPECT_EQ(read.find("Alpha", first + 1), std::string::npos) << text.output;
-    EXPECT_EQ(read.find("<"), std::string::npos) << text.output;
-    fs::remove(pdf);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_NE(second, std::string::npos) << output;
+    EXPECT_LT(first, second) << output;
+    EXPECT_EQ(read.find("Alpha", first + 1), std::string::npos) << output;
+    EXPECT_EQ(read.find("<"), std::string::npos) << output;
 }
