@@ -7,6 +7,7 @@
 
 #include "engine/HtmlPictureFile.h"
 #include "file/ILoaderHost.h"
+#include "html/HtmlTextRenderer.h"
 #include "output/ImageOutput.h"
 #include "platform/FileIO.h"
 #include "repository/component/CReportComponent.h"
@@ -86,6 +87,10 @@ std::shared_ptr<CxImage> EngineItemOwner::RenderHtmlToPicture(const CString& htm
     const bool loaded = picture->Load(png, CXIMAGE_FORMAT_PNG);
     platform::TryRemoveRegularFile(png);
     return loaded && picture->IsValid() ? picture : nullptr;
+}
+
+std::unique_ptr<IHtmlTextRenderer> EngineItemOwner::CreateHtmlTextRenderer() {
+    return std::make_unique<HtmlTextRenderer>();
 }
 
 std::shared_ptr<CxImage> EngineItemOwner::LoadColumnPicture(const CString& value) {
