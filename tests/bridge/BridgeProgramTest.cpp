@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "BridgeTestSupport.h"
 #include "platform/TlsCertificate.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -35,18 +36,6 @@ std::string Slurp(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 int StartBridge(const std::string& log) {
@@ -67,7 +56,7 @@ protected:
         std::filesystem::create_directories(dir + "/config/ZelViewer");
         certificate = dir + "/data/ZelViewer/ZelViewerWS4/zelcrt.crt";
         key = dir + "/data/ZelViewer/ZelViewerWS4/zelkey.key";
-        port = FreePort();
+        port = bridge_test::FreePort();
         std::ofstream conf(dir + "/config/ZelViewer/ZelViewerWS.conf");
         conf << "AllowedOrigins=https://good.example\nPorts=" << port << "\nHostProgram=" << ZEL_HOST_PROGRAM
              << "\nHostStartPolls=150\nHostStartPollMs=200\nMaxRequestBytes=65536\nRetrieveTimeoutMs=60000\n";

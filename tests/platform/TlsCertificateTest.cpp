@@ -30,19 +30,23 @@ TEST(TlsCertificateTest, MadeOnceForTheLoopbackNamesWithAPrivateKey) {
     EXPECT_EQ(ModeOf(key), 0600u);
     EXPECT_EQ(ModeOf(dir), 0700u);
 
-    const zeltest::ProcessResult text = zeltest::RunProgram({"openssl", "x509", "-in", cert, "-noout", "-text"});
+    const zeltest::ProcessResult text =
+        zeltest::RunProgram({"openssl", "x509", "-in", cert, "-noout", "-text"});
     ASSERT_EQ(text.status, 0) << text.errors;
     EXPECT_NE(text.output.find("DNS:localhost"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("IP Address:127.0.0.1"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("IP Address:0:0:0:0:0:0:0:1"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("TLS Web Server Authentication"), std::string::npos) << text.output;
     // The key is the certificate's, and the hash a browser is given is its public key's.
-    const zeltest::ProcessResult check = zeltest::RunShell(
-        "openssl x509 -in " + zeltest::ShellQuote(cert) + " -noout -pubkey | openssl pkey -pubin -outform der | "
-        "openssl dgst -sha256 -binary | base64; openssl pkey -in " + zeltest::ShellQuote(key) + " -pubout");
+    const zeltest::ProcessResult check =
+        zeltest::RunShell("openssl x509 -in " + zeltest::ShellQuote(cert) +
+                          " -noout -pubkey | openssl pkey -pubin -outform der | "
+                          "openssl dgst -sha256 -binary | base64; openssl pkey -in " +
+                          zeltest::ShellQuote(key) + " -pubout");
     ASSERT_EQ(check.status, 0) << check.errors;
     EXPECT_EQ(check.output.substr(0, check.output.find('\n')), platform::GetCertificateSpkiHash(cert));
-    const zeltest::ProcessResult pub = zeltest::RunProgram({"openssl", "x509", "-in", cert, "-noout", "-pubkey"});
+    const zeltest::ProcessResult pub =
+        zeltest::RunProgram({"openssl", "x509", "-in", cert, "-noout", "-pubkey"});
     EXPECT_NE(check.output.find(pub.output), std::string::npos);
 
     // A second start keeps the pair; two installs never share a key.
