@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "BridgeTestSupport.h"
 #include "platform/TlsCertificate.h"
 #include "support/CupsServerFixture.h"
-#include "BridgeTestSupport.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -26,11 +26,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 // The orders report of the control's tests, with a font for its Korean names,
 // and its two data files without their heading lines.
 void WriteOrdersReport(const std::string& root) {
-    std::string definition = zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
+    std::string definition =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
     definition.replace(
         definition.find("<!--DATASOURCE-->"), 17,
         R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)");
@@ -39,8 +39,10 @@ void WriteOrdersReport(const std::string& root) {
         R"(<FontInfo name="Arial" size="10" style="0"/><FontInfo name="굴림" size="10" style="0"/>)");
     definition.insert(definition.find(R"(id="M_CUSTOMER")") + 15, R"( font="1")");
     zeltest::WriteTextFile(root + "/orders.xml", definition);
-    const std::string orders = zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/orders_ko.csv");
-    const std::string lines = zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv");
+    const std::string orders =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/orders_ko.csv");
+    const std::string lines =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv");
     zeltest::WriteTextFile(root + "/orders.csv", orders.substr(orders.find('\n') + 1));
     zeltest::WriteTextFile(root + "/lines.csv", lines.substr(lines.find('\n') + 1));
 }
@@ -87,8 +89,8 @@ protected:
         const std::string source =
             "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
         return zeltest::RunProgram({zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/bridge/e2e_session.py",
-                                    std::to_string(port), certificate, root, source, root + "/orders.pdf", title,
-                                    queues});
+                                    std::to_string(port), certificate, root, source, root + "/orders.pdf",
+                                    title, queues});
     }
     static std::string PdfText(const std::string& pdf) {
         return zeltest::RunProgram({"pdftotext", "-layout", "-enc", "UTF-8", pdf, "-"}).output;
@@ -131,4 +133,21 @@ TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
     const std::string info = zeltest::RunProgram({"pdfinfo", printed}).output;
     EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
     EXPECT_NE(PdfText(printed).find("Alder"), std::string::npos);
+}
+
+TEST_F(BridgeEndToEndTest, APageInHeadlessChromiumRetrievesAndExports) {
+    ZEL_REQUIRE_PROGRAM("chromium");
+    ASSERT_TRUE(StartBridge()) << zeltest::ReadTextFile(root + "/bridge.log");
+    // Chromium trusts the install's own certificate by its key hash, and nothing else of it.
+    const std::string spki = platform::GetCertificateSpkiHash(certificate);
+    ASSERT_FALSE(spki.empty());
+    const std::string source =
+        "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
+    std::filesystem::create_directories(root + "/profile");
+    const zeltest::ProcessResult page = zeltest::RunProgram(
+        {zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/bridge/chromium_page.py", std::to_string(port), spki,
+         root, source, root + "/page.pdf", root + "/profile"});
+    EXPECT_EQ(page.status, 0) << page.output << page.errors << "\n--- bridge:\n"
+                              << zeltest::ReadTextFile(root + "/bridge.log");
+    EXPECT_NE(PdfText(root + "/page.pdf").find("Alder"), std::string::npos);
 }
