@@ -83,7 +83,7 @@ void CZelViewerWSApp::setWsi(ConnectionId connection) {
 
 void CZelViewerWSApp::AddJob(ConnectionId connection, const CString& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_jobQueue.push_back({m_nextSerial++, connection, request});
+    m_jobQueue.push_back({connection, request});
     m_jobsChanged.notify_all();
 }
 
@@ -209,19 +209,17 @@ bool CZelViewerWSApp::RunOneJob() {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_jobQueue.empty())
             return false;
-        job = m_jobQueue.front();
-        if (!m_open.count(job.connection)) {
-            m_jobQueue.pop_front(); // its page has gone
-            return true;
-        }
+        // Taken off the queue as it starts: a "reset" meanwhile answers only
+        // the jobs still waiting, not this one, which gets its own answer.
+        job = std::move(m_jobQueue.front());
+        m_jobQueue.pop_front();
+        if (!m_open.count(job.connection))
+            return true; // its page has gone
         m_inFlight = job.connection;
     }
     Dispatch(job);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_inFlight = 0;
-    // "reset" may have emptied the queue meanwhile.
-    if (!m_jobQueue.empty() && m_jobQueue.front().serial == job.serial)
-        m_jobQueue.pop_front();
     return true;
 }
 

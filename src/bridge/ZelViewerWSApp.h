@@ -84,7 +84,6 @@ public:
 
 private:
     struct Job {
-        uint64_t serial;
         ConnectionId connection;
         CString request;
     };
@@ -125,7 +124,6 @@ private:
     std::map<ConnectionId, std::vector<uint8_t>> m_pending;
     std::set<ConnectionId> m_open;
     std::deque<Job> m_jobQueue;
-    uint64_t m_nextSerial = 1;
     // The connection of the job being carried out: results the host sends
     // while handling its command answer that job.
     ConnectionId m_inFlight = 0;

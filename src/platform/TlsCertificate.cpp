@@ -98,10 +98,10 @@ bool MakeFiles(const std::string& certificateFile, const std::string& keyFile, s
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 60L * 60 * 24 * 825);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1,
-                               -1, 0);
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("ZelViewer local"),
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"),
                                -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("ZelViewer local"), -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
@@ -115,7 +115,8 @@ bool MakeFiles(const std::string& certificateFile, const std::string& keyFile, s
         return false;
     }
     File keyOut = CreateFile(keyFile, 0600);
-    if (!keyOut || PEM_write_PrivateKey(keyOut.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1 ||
+    if (!keyOut ||
+        PEM_write_PrivateKey(keyOut.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1 ||
         std::fflush(keyOut.get()) != 0) {
         error = "cannot write " + keyFile + ": " + std::strerror(errno);
         keyOut.reset();
@@ -152,7 +153,8 @@ bool EnsureLocalTlsFiles(const std::string& certificateFile, const std::string& 
         return false;
     }
     if ((st.st_mode & 0077) != 0 || st.st_uid != ::getuid()) {
-        error = "the private key " + keyFile + " may be read by others; it must be the user's own with mode 0600";
+        error =
+            "the private key " + keyFile + " may be read by others; it must be the user's own with mode 0600";
         return false;
     }
     return true;

@@ -367,4 +367,18 @@ TEST_F(BridgeAppTest, ResetAndUnreachableHostAnswerEveryPage) {
     host.running = true;
     Page(6, Req({{"reqtype", "reset"}}));
     EXPECT_EQ(host.log.back(), "close");
+
+    // A "reset" that comes while a print is being carried out answers the
+    // jobs still waiting; the print keeps its own result.
+    frames.clear();
+    host.running = true;
+    host.onCommand = [&](uint64_t code) {
+        if (code != 14)
+            return;
+        Page(7, Req({{"reqtype", "reset"}}));
+        app.OnCopyData(102, MakeWidePayload(CString("0")));
+    };
+    Page(7, Req({{"reqtype", "print"}}));
+    RunJobs();
+    EXPECT_EQ(Frames(7), (std::vector<std::string>{"RESET#complete", std::string("PRINTEND#0\0", 11)}));
 }

@@ -151,3 +151,14 @@ TEST_F(BridgeEndToEndTest, APageInHeadlessChromiumRetrievesAndExports) {
                               << zeltest::ReadTextFile(root + "/bridge.log");
     EXPECT_NE(PdfText(root + "/page.pdf").find("Alder"), std::string::npos);
 }
+
+TEST_F(BridgeEndToEndTest, ManyPagesAtOnceGetEachTheirOwnAnswers) {
+    // The load benchmark's run, smaller: every page held open together, each
+    // answer checked against the page that asked.
+    const zeltest::ProcessResult load =
+        zeltest::RunProgram({zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/../../bench/bridge/bridge_load.py",
+                             "--bridge", ZEL_BRIDGE_PROGRAM, "--host", ZEL_HOST_PROGRAM, "--connections",
+                             "100", "--retrieve-every", "10", "--deadline", "240"});
+    EXPECT_EQ(load.status, 0) << load.output << load.errors;
+    EXPECT_NE(load.output.find("held: 100"), std::string::npos) << load.output;
+}

@@ -26,7 +26,8 @@ window.results = [];
 window.done = false;
 const report = %s;
 const steps = [request([["reqtype", "retrieve"]].concat(report)),
-               request([["reqtype", "exportfile#PDF"], ["exportFileName", %s]])];
+               request([["reqtype", "exportfile#PDF"], ["exportFileName", %s]]),
+               request([["reqtype", "reset"]])];
 const ws = new WebSocket("wss://127.0.0.1:%s/", "zel-protocol");
 ws.onopen = () => ws.send(steps.shift());
 ws.onmessage = (e) => {
@@ -106,6 +107,7 @@ finally:
     server.shutdown()
 
 print("results " + json.dumps(results), flush=True)
-ok = (isinstance(results, list) and len(results) == 2 and results[0] == "RETRIEVEEND#"
-      and results[1].startswith("EXPORTEND#") and results[1] != "EXPORTEND#0\u0000")
+ok = (isinstance(results, list) and len(results) == 3 and results[0] == "RETRIEVEEND#"
+      and results[1].startswith("EXPORTEND#") and results[1] != "EXPORTEND#0\u0000"
+      and results[2] == "RESET#complete")
 sys.exit(0 if ok else 1)

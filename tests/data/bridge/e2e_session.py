@@ -74,10 +74,12 @@ if QUEUES != "-":
     listed = recv(ws)
     check("printer list", listed == ("PRINTERLIST#" + QUEUES + "\0").encode(), listed)
     send_split(ws, request(("reqtype", "print")))
-    check("print", recv(ws) == b"PRINTEND#0\0")
+    answer = recv(ws)
+    check("print", answer == b"PRINTEND#0\0", answer)
 
 # "reset" closes the host.
 ws.send(request(("reqtype", "reset")))
-check("reset", recv(ws) == b"RESET#complete")
+answer = recv(ws)
+check("reset", answer == b"RESET#complete", answer)
 ws.close()
 sys.exit(1 if failures else 0)
