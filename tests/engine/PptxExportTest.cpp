@@ -226,6 +226,30 @@ TEST(PptxExportTest, FixtureReportsReadBackInEveryReader) {
     }
 }
 
+TEST(PptxExportTest, ARangeOfPagesGivesOneSlideForEach) {
+    ZEL_REQUIRE_PYTHON_MODULE("lxml");
+    zeltest::ScratchFolder scratch;
+    zeltest::LayoutRun loaded(ReadSample());
+    loaded.AddCsvText("T", SampleCsv(60));
+    zeltest::EngineTestContext context;
+    const std::string path = scratch.File("range.pptx");
+    context.exportFileName = CString::FromUtf8(path);
+    ExportManager manager(context);
+    manager.AdoptRun(zeltest::MakeCountedRun(loaded));
+    ASSERT_EQ(manager.GetRun()->GetPageCount(), 3);
+    CString error;
+    ASSERT_TRUE(manager.ExportRun(CString("Pptx"), 2, 3, false, error)) << error.ToUtf8();
+    int status = -1;
+    const std::string checked = zeltest::RunCommand(
+        zeltest::PythonProgram() + " " + kData + "/export/ooxml/ooxml_package_check.py " + path + " 2>&1",
+        &status);
+    EXPECT_EQ(status, 0) << checked;
+    EXPECT_NE(checked.find("slides 2\n"), std::string::npos) << checked;
+    // The first page is laid out without output: the slides begin with page 2.
+    EXPECT_EQ(checked.find("text 1 품목 1 Item1\n"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("text 2 품목 60 Item60\n"), std::string::npos) << checked;
+}
+
 TEST(PptxExportTest, AnOutputThatCannotBeWrittenFailsWithAReason) {
     zeltest::ScratchFolder scratch;
     zeltest::LayoutRun loaded(ReadSample());
