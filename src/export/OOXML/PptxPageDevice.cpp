@@ -57,6 +57,17 @@ void PptxPageDevice::SetFont(const CString& face, int style, int size) {
     }
 }
 
+void PptxPageDevice::AppendTextLine(const CString& line) {
+    m_textBuffer = m_textBuffer.IsEmpty() ? line : m_textBuffer + CString(u"\n") + line;
+}
+
+CString PptxPageDevice::GetTextLines() const {
+    std::u16string_view text = m_textBuffer.View();
+    if (!text.empty() && text.back() == u'\n')
+        text.remove_suffix(1);
+    return CString(std::u16string(text));
+}
+
 void PptxPageDevice::SetBorder(const IBorderLines* border) {
     m_borders = PptxBorderSet{};
     if (!border)

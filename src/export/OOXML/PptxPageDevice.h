@@ -32,6 +32,12 @@ public:
     void SetUnderline(int underline) override { m_underline = underline != 0; }
     void SetUnderlineColor(COLORREF color) override { m_underlineColor = color; }
     void SetStrikeOut(int strike) override { m_strikeOut = strike != 0; }
+    // The text of the next cell, line by line: a line joins the buffer after
+    // a line feed, an empty buffer takes the line as it is, and reading the
+    // buffer drops one line feed at its end.
+    void ClearTextLines() override { m_textBuffer = CString(); }
+    void AppendTextLine(const CString& line) override;
+    CString GetTextLines() const override;
     void SetItemText(const CString& text) override { m_itemText = text; }
     CString GetItemText() const override { return m_itemText; }
     void SetCornerRadius(int radius) override { m_cornerRadius = radius; }
@@ -91,6 +97,7 @@ private:
     int m_lineSpace = 0;
     PptxBorderSet m_borders{};
     CString m_itemText;
+    CString m_textBuffer;
     int m_flip = 0;
     int m_cornerRadius = 0;
     std::vector<std::string> m_shapes;

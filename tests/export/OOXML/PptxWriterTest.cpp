@@ -299,6 +299,22 @@ TEST_F(PptxDeviceTest, FontTypesGiveStyleCodes) {
     }
 }
 
+TEST_F(PptxDeviceTest, TheTextBufferJoinsLinesWithOneLineFeed) {
+    PptxPageDevice device(&measuring, document, 1);
+    const struct {
+        std::vector<const char*> lines;
+        const char* text;
+    } cases[] = {
+        {{"a", "b"}, "a\nb"}, {{"", "b"}, "b"}, {{"a", ""}, "a"}, {{"a", "", ""}, "a\n"}, {{}, ""},
+    };
+    for (const auto& c : cases) {
+        device.ClearTextLines();
+        for (const char* line : c.lines)
+            device.AppendTextLine(CString::FromUtf8(line));
+        EXPECT_EQ(Utf8(device.GetTextLines()), c.text) << c.lines.size();
+    }
+}
+
 TEST_F(PptxDeviceTest, CellsGoToTablesAndShapesTakeNumbers) {
     PptxPageDevice device(&measuring, document, 1);
     device.AddText(0, 0, 100, 20, CString("cell"), CString(), EntryMargins{});
