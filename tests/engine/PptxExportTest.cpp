@@ -15,6 +15,8 @@
 
 #include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
+#include "document/ZelDocument.h"
+#include "engine/EngineExportService.h"
 #include "engine/ExportManager.h"
 #include "engine/ExportPptx.h"
 #include "engine/ReportRun.h"
@@ -248,6 +250,32 @@ TEST(PptxExportTest, ARangeOfPagesGivesOneSlideForEach) {
     // The first page is laid out without output: the slides begin with page 2.
     EXPECT_EQ(checked.find("text 1 품목 1 Item1\n"), std::string::npos) << checked;
     EXPECT_NE(checked.find("text 2 품목 60 Item60\n"), std::string::npos) << checked;
+}
+
+TEST(PptxExportTest, APageDocumentExportsSlideBySlide) {
+    ZEL_REQUIRE_PYTHON_MODULE("lxml");
+    zeltest::ScratchFolder scratch;
+    zeltest::LayoutRun loaded(ReadSample());
+    loaded.AddCsvText("T", SampleCsv(60));
+    zeltest::EngineTestContext context;
+    ExportManager builder(context);
+    builder.AdoptRun(zeltest::MakeCountedRun(loaded));
+    CString error;
+    std::unique_ptr<ZelDocument> document = builder.MakeZrfDocumentOfRun(error);
+    ASSERT_TRUE(document) << error.ToUtf8();
+    EXPECT_TRUE(EngineExportService().CanExportDocument(CString("Pptx")));
+    const std::string path = scratch.File("document.pptx");
+    context.exportFileName = CString::FromUtf8(path);
+    ExportManager manager(context);
+    ASSERT_TRUE(manager.ExportDocument(*document, 3, CString("Pptx"), false, error)) << error.ToUtf8();
+    int status = -1;
+    const std::string checked = zeltest::RunCommand(
+        zeltest::PythonProgram() + " " + kData + "/export/ooxml/ooxml_package_check.py " + path + " 2>&1",
+        &status);
+    EXPECT_EQ(status, 0) << checked;
+    EXPECT_NE(checked.find("slides 3\n"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("text 1 품목 1 Item1\n"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("text 3 품목 60 Item60\n"), std::string::npos) << checked;
 }
 
 TEST(PptxExportTest, AnOutputThatCannotBeWrittenFailsWithAReason) {
