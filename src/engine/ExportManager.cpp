@@ -11,6 +11,7 @@
 #include "engine/ExportImage.h"
 #include "engine/ExportOdt.h"
 #include "engine/ExportPDF.h"
+#include "engine/ExportPptx.h"
 #include "engine/ExportRtf.h"
 #include "engine/ExportText.h"
 #include "engine/ExportXlsx.h"
@@ -114,6 +115,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Rtf:
     case ExporterKind::Odt:
     case ExporterKind::Hml:
+    case ExporterKind::Pptx:
         return true;
     default:
         return false;
@@ -146,6 +148,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportOdt>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Hml:
         return std::make_unique<ExportHml>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Pptx:
+        return std::make_unique<ExportPptx>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:

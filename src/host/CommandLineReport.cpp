@@ -78,6 +78,9 @@ constexpr ExportFormat kExportFormats[] = {
     {"Odt", "the pages as an OpenDocument text: each page one paragraph, its text items as tables in "
             "positioned frames, pictures, lines and rectangles beside them; an --out not ending in .odt gets "
             ".odt added"},
+    {"Pptx",
+     "the pages as a PowerPoint presentation, one slide per page: text items as tables, ellipses, "
+     "rounded rectangles, lines and pictures as shapes; an --out not ending in .pptx gets .pptx added"},
     {"Doc",
      "as Rtf, converted to a Word 97-2003 document (.doc) by LibreOffice headless (the "
      "environment variable ZELVIEWER_DOC_CONVERTER=PROGRAM names another); fails when no converter is found"},

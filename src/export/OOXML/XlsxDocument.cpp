@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "export/OOXML/OoxmlPackage.h"
 #include "export/XLS/SpreadsheetRules.h"
 #include "output/BorderLines.h"
 #include "platform/AtomicFileWriter.h"
@@ -385,12 +386,7 @@ std::string XlsxDocument::BuildAppProperties() const {
 }
 
 std::string XlsxDocument::BuildCoreProperties() const {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    const std::string stamp = OoxmlUtcTimestamp();
     XlsxXmlText xml;
     xml.Raw(kXlsxXmlDeclaration).Raw(kLineEnd);
     xml.Raw("<cp:coreProperties "
@@ -608,35 +604,5 @@ bool XlsxDocument::Save(platform::AtomicFileWriter& out, CString& error) {
         return false;
     }
     const CString package = m_workFolder->PathOf(CString("package.zip"));
-    if (!SaveTo(package, error))
-        return false;
-    std::FILE* file = std::fopen(package.ToUtf8().c_str(), "rb");
-    if (!file) {
-        error = CString("The finished workbook could not be read back: ") +
-                CString::FromUtf8(std::strerror(errno));
-        return false;
-    }
-    std::vector<uint8_t> chunk(1 << 16);
-    bool ok = true;
-    for (;;) {
-        const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-        if (got > 0) {
-            if (const int err = out.TryWrite(chunk.data(), got); err != 0) {
-                error =
-                    CString("The workbook could not be written: ") + CString::FromUtf8(std::strerror(err));
-                ok = false;
-                break;
-            }
-        }
-        if (got < chunk.size()) {
-            if (std::ferror(file)) {
-                error = CString("The finished workbook could not be read back: ") +
-                        CString::FromUtf8(std::strerror(errno));
-                ok = false;
-            }
-            break;
-        }
-    }
-    std::fclose(file);
-    return ok;
+    return SaveTo(package, error) && CopyPackageInto(package, out, "workbook", error);
 }

@@ -2,15 +2,14 @@
 // spreadsheet programs expect to find, with the per-script faces a Korean
 // installation uses.
 
+#include <algorithm>
+
+#include "export/OOXML/OfficeTheme.h"
 #include "export/OOXML/XlsxDocument.h"
 
 namespace {
 
-struct ScriptFaces {
-    const char* script;
-    const char* major;
-    const char* minor;
-};
+using ScriptFaces = OfficeThemeScriptFace;
 
 // In the order of the major list; the minor list puts the first three last.
 constexpr ScriptFaces kScriptFaces[] = {
@@ -55,8 +54,17 @@ void AppendScriptFace(std::string& xml, const char* script, const char* face) {
 
 } // namespace
 
+std::span<const OfficeThemeScriptFace> DefaultOfficeScriptFaces() {
+    return kScriptFaces;
+}
+
 std::string BuildXlsxTheme() {
-    std::string xml(kXlsxXmlDeclaration);
+    return std::string(kXlsxXmlDeclaration) + BuildOfficeTheme("Cambria", "Calibri", kScriptFaces);
+}
+
+std::string BuildOfficeTheme(const char* majorLatin, const char* minorLatin,
+                             std::span<const OfficeThemeScriptFace> scriptFaces) {
+    std::string xml;
     xml +=
         "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office 테마\">"
         "<a:themeElements><a:clrScheme name=\"Office\">"
@@ -68,16 +76,19 @@ std::string BuildXlsxTheme() {
         "<a:accent5><a:srgbClr val=\"4BACC6\"/></a:accent5><a:accent6><a:srgbClr val=\"F79646\"/></a:accent6>"
         "<a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink><a:folHlink><a:srgbClr val=\"800080\"/></a:folHlink>"
         "</a:clrScheme><a:fontScheme name=\"Office\">";
-    xml += "<a:majorFont><a:latin typeface=\"Cambria\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
-    for (const ScriptFaces& faces : kScriptFaces)
+    xml += "<a:majorFont><a:latin typeface=\"";
+    xml += majorLatin;
+    xml += "\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
+    for (const ScriptFaces& faces : scriptFaces)
         AppendScriptFace(xml, faces.script, faces.major);
-    xml += "</a:majorFont><a:minorFont><a:latin typeface=\"Calibri\"/><a:ea typeface=\"\"/><a:cs "
-           "typeface=\"\"/>";
-    constexpr size_t kLastOfMinor = 3;
-    for (size_t i = kLastOfMinor; i < std::size(kScriptFaces); ++i)
-        AppendScriptFace(xml, kScriptFaces[i].script, kScriptFaces[i].minor);
-    for (size_t i = 0; i < kLastOfMinor; ++i)
-        AppendScriptFace(xml, kScriptFaces[i].script, kScriptFaces[i].minor);
+    xml += "</a:majorFont><a:minorFont><a:latin typeface=\"";
+    xml += minorLatin;
+    xml += "\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
+    const size_t lastOfMinor = std::min<size_t>(3, scriptFaces.size());
+    for (size_t i = lastOfMinor; i < scriptFaces.size(); ++i)
+        AppendScriptFace(xml, scriptFaces[i].script, scriptFaces[i].minor);
+    for (size_t i = 0; i < lastOfMinor; ++i)
+        AppendScriptFace(xml, scriptFaces[i].script, scriptFaces[i].minor);
     xml += "</a:minorFont></a:fontScheme>";
     xml +=
         "<a:fmtScheme name=\"Office\"><a:fillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>"

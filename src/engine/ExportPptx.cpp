@@ -1,0 +1,114 @@
+#include "engine/ExportPptx.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/IEngineContext.h"
+#include "engine/SpreadsheetExport.h"
+#include "export/OOXML/PptxWriter.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+const ExportFormat kPptxFormat{CString(".pptx"),
+                               CString("PowerPoint Presentation Files(*.pptx)|*.pptx||"),
+                               CString("Pptx"),
+                               CString("PPTX Exporting Start.."),
+                               CString("PPTX Exporting finished.."),
+                               CString()};
+
+// The pause after every page that the control has always made, so that a
+// host polling the progress sees each page.
+constexpr auto kPagePause = std::chrono::milliseconds(100);
+
+} // namespace
+
+// A device context for every page; flushing it writes the slide.
+class ExportPptx::Pages final : public PageSink {
+public:
+    explicit Pages(PptxWriter& writer) : m_writer(writer) {}
+
+    CDC* BeginPage(int, CString&) override {
+        m_writer.NewPage();
+        m_device = m_writer.CreateDC();
+        return m_device.get();
+    }
+
+    bool EndPage(int, CDC&, CString& error) override {
+        const bool written = m_device->FlushPage();
+        m_device.reset();
+        if (!written) {
+            error = m_writer.GetDocument().GetError();
+            return false;
+        }
+        std::this_thread::sleep_for(kPagePause);
+        return true;
+    }
+
+private:
+    PptxWriter& m_writer;
+    std::unique_ptr<PptxPageDevice> m_device;
+};
+
+ExportPptx::ExportPptx(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                       const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
+    m_waitLogName = "ExportPptx";
+}
+
+bool ExportPptx::Run(CString& error) {
+    m_warnings.clear();
+    ExportFileTarget target;
+    if (!ChooseOutput(kPptxFormat, target, error))
+        return false;
+    // The file is opened first, so that an output that cannot be written
+    // is known before any page is drawn.
+    platform::AtomicFileWriter file;
+    if (const int err = target.TryOpenWriter(file)) {
+        error = WriteFailure("PPTX", target.path, err);
+        return false;
+    }
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, kPptxFormat.startText);
+
+    // The paper in the page's orientation: the page size carries it.
+    PptxPageSetup setup;
+    setup.pageWidth = static_cast<int>(m_pageWidth);
+    setup.pageHeight = static_cast<int>(m_pageHeight);
+    setup.printableWidth = static_cast<int>(m_printableWidth);
+    setup.printableHeight = static_cast<int>(m_printableHeight);
+    setup.leftMargin = static_cast<int>(m_leftMargin);
+    setup.topMargin = static_cast<int>(m_topMargin);
+
+    bool written = false;
+    try {
+        PptxWriter writer(&GetMeasuringDC(), setup);
+        writer.SetTableMode(1);
+        CString reason;
+        if (!writer.TryOpen(reason)) {
+            error = WriteFailure("PPTX", target.path, reason);
+        } else {
+            Pages pages(writer);
+            if (RunPages(pages, error)) {
+                if (!writer.Save(file, reason))
+                    error = WriteFailure("PPTX", target.path, reason);
+                else if (const int err = file.TryCommit())
+                    error = WriteFailure("PPTX", target.path, err);
+                else
+                    written = true;
+            } else if (error == writer.GetDocument().GetError() && !error.IsEmpty()) {
+                error = WriteFailure("PPTX", target.path, error);
+            }
+            m_warnings = writer.GetWarnings();
+        }
+    } catch (const CException& e) {
+        error = WriteFailure("PPTX", target.path, e.GetErrorMessage());
+        written = false;
+    }
+    if (!written)
+        file.Discard();
+    EndSpreadsheetRun(m_context, written, kPptxFormat.finishText, m_warnings, target.path);
+    return written;
+}
