@@ -6,6 +6,7 @@
 // each page of the range is drawn on the device the format gives for it.
 // Files are replaced whole or not at all (platform/AtomicFileWriter.h).
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,10 @@ namespace platform {
 class AtomicFileWriter;
 class ConfinedPath;
 } // namespace platform
+
+// The pause after every page of the formats that keep one, so that a host
+// polling the progress sees each page.
+inline constexpr std::chrono::milliseconds kExportPagePause{100};
 
 // Page geometry in report units, turned for the orientation.
 struct ExportGeometry {

@@ -18,10 +18,6 @@
 
 namespace {
 
-// The pause after every page that the control has always made, so that a
-// host polling the progress sees each page.
-constexpr auto kHmlPagePause = std::chrono::milliseconds(100);
-
 ExportFormat HmlFormat(bool hwp, bool dialog) {
     const CString hml(".hml"), hwpExtension(".hwp");
     return ExportFormat{hwp ? hwpExtension : hml,
@@ -56,7 +52,7 @@ public:
     bool EndPage(int, CDC&, CString&) override {
         m_device->FlushPage();
         m_device.reset();
-        std::this_thread::sleep_for(kHmlPagePause);
+        std::this_thread::sleep_for(kExportPagePause);
         return true;
     }
 

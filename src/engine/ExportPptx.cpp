@@ -19,10 +19,6 @@ const ExportFormat kPptxFormat{CString(".pptx"),
                                CString("PPTX Exporting finished.."),
                                CString()};
 
-// The pause after every page that the control has always made, so that a
-// host polling the progress sees each page.
-constexpr auto kPagePause = std::chrono::milliseconds(100);
-
 } // namespace
 
 // A device context for every page; flushing it writes the slide.
@@ -43,7 +39,7 @@ public:
             error = m_writer.GetDocument().GetError();
             return false;
         }
-        std::this_thread::sleep_for(kPagePause);
+        std::this_thread::sleep_for(kExportPagePause);
         return true;
     }
 
