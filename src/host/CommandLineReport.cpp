@@ -78,6 +78,8 @@ constexpr ExportFormat kExportFormats[] = {
     {"Odt", "the pages as an OpenDocument text: each page one paragraph, its text items as tables in "
             "positioned frames, pictures, lines and rectangles beside them; an --out not ending in .odt gets "
             ".odt added"},
+    {"Odp", "the pages as an OpenDocument presentation: each page one slide, its text items as table frames, "
+            "pictures, lines and rectangles beside them; an --out not ending in .odp gets .odp added"},
     {"Doc",
      "as Rtf, converted to a Word 97-2003 document (.doc) by LibreOffice headless (the "
      "environment variable ZELVIEWER_DOC_CONVERTER=PROGRAM names another); fails when no converter is found"},

@@ -1,0 +1,101 @@
+#pragma once
+// What the text and presentation writers write alike: cell text with its
+// runs of white space kept, colours and line words, boxes that never have a
+// negative size, and a table of loose text cells as a full grid of rows and
+// columns (a covered cell under every span, an empty cell in every slot that
+// holds none), so that no later cell slides into another column.
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "export/grid/PageCellGrid.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+#include "supporter/XmlText.h"
+
+// The prefix followed by the number in decimal ("img3").
+CString OdfNumbered(const char* prefix, size_t number);
+
+// A length from the drawing layer in whole points, truncated toward zero;
+// values no int holds are clamped, and one that is not finite is 0.
+int OdfPoints(double value);
+
+// "#rrggbb" of a 0x00BBGGRR colour.
+void AppendOdfColor(XmlText& xml, COLORREF color);
+
+// The fo:border style word of a side's code (the line kind + 1): dashed,
+// dotted, and "solid" for every kind without a word of its own.
+const char* OdfBorderWord(int code);
+// The draw:stroke word of a line kind (0 solid, 1 dash, 2 dot, 3 dash-dot):
+// the drawing layer knows only solid and dashed strokes, so the patterned
+// kinds are dashed and every other kind solid.
+const char* OdfStrokeWord(int lineType);
+
+// One line of cell text, escaped. Readers collapse runs of white space, so
+// spaces beyond a single inner one and every tab are written as text:s and
+// text:tab; a carriage return is dropped.
+void AppendOdfTextLine(XmlText& xml, std::u16string_view line);
+// The lines of a cell text split at "\n"; a text ending in "\n" has no
+// empty last line, and an empty text has none.
+void ForEachOdfLine(std::u16string_view text, const std::function<void(std::u16string_view)>& line);
+
+// A box turned so that its width and height are not negative: a negative
+// size is measured from the other corner.
+struct OdfBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+OdfBox NormalizedOdfBox(int x, int y, int width, int height);
+
+// The sorted distinct edges of the cells, across (columns) or down.
+std::vector<int> OdfCellEdges(const std::vector<const GridCell*>& cells, bool columns);
+
+// The slots of a table between its cells' edges. A cell takes the slots
+// it covers; where a later cell is drawn over part of an earlier one, the
+// earlier keeps only its first slot and no span.
+class OdfCellGrid {
+public:
+    explicit OdfCellGrid(const std::vector<const GridCell*>& cells);
+
+    const std::vector<int>& GetColumnEdges() const { return m_columnEdges; }
+    const std::vector<int>& GetRowEdges() const { return m_rowEdges; }
+    int GetColumnCount() const { return m_columns; }
+    int GetRowCount() const { return m_rows; }
+
+    enum class SlotKind { Empty, Cell, Covered };
+    struct Slot {
+        SlotKind kind = SlotKind::Empty;
+        // The cell's index in the list the grid was made from.
+        int cell = -1;
+        // Spans of a Cell slot: 1 when the cell spans nothing.
+        int rowSpan = 1;
+        int columnSpan = 1;
+    };
+    Slot GetSlot(int row, int column) const;
+
+    // Every row: `rowStart(r)` writes the row's start tag, then each slot
+    // is written ("<table:table-cell/>" when empty, `coveredCell` when
+    // covered, `cell(slot)` for a cell's first slot), then "</table:table-row>".
+    void WriteRows(XmlText& xml, const std::function<void(int)>& rowStart, std::string_view coveredCell,
+                   const std::function<void(const Slot&)>& cell) const;
+
+private:
+    struct Span {
+        int column = 0;
+        int row = 0;
+        int columns = 0;
+        int rows = 0;
+    };
+    std::vector<int> m_columnEdges;
+    std::vector<int> m_rowEdges;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<Span> m_spans;
+    std::vector<bool> m_intact;
+    // Row after row: the cell of each slot, -1 when empty.
+    std::vector<int> m_owner;
+};

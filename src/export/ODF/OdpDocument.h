@@ -1,0 +1,157 @@
+#pragma once
+// The content of an ODP export: one slide per report page, and on it the
+// page's text tables (table frames), pictures, lines (connectors) and
+// rectangles (custom shapes). Text and cell styles are shared by the whole
+// presentation and found again by their properties, so a style name once
+// handed out never changes. Lengths are held in points and written in
+// inches with five decimals.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "export/ODF/OdfPackage.h"
+#include "export/grid/PageCellGrid.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CxImage;
+class XmlText;
+
+// A border side: line kind + 1 (0 none, 1 solid, 2 dashed, 3 dotted, 4
+// dash-dot; others have no word of their own), thickness, colour.
+struct OdpBorderLine {
+    int code = 0;
+    int width = 0;
+    COLORREF color = 0;
+    friend bool operator==(const OdpBorderLine&, const OdpBorderLine&) = default;
+};
+
+// The sides of a cell style, in this order.
+enum OdpSide : int { kOdpTop, kOdpBottom, kOdpLeft, kOdpRight, kOdpDiagonalUp, kOdpDiagonalDown };
+using OdpBorderLines = std::array<OdpBorderLine, 6>;
+
+struct OdpTextStyle {
+    CString face;
+    int size = 0;
+    int style = 0;
+    COLORREF color = 0;
+    int underline = 0;
+    int strikeOut = 0;
+    friend bool operator==(const OdpTextStyle&, const OdpTextStyle&) = default;
+};
+
+struct OdpCellStyle {
+    int vAlign = 0;
+    COLORREF backColor = 0xFFFFFF;
+    int transparent = 1;
+    double paddingTop = 0;
+    double paddingLeft = 0;
+    double paddingRight = 0;
+    double paddingBottom = 0;
+    OdpBorderLines lines{};
+    // The diagonals travel with the style but do not tell styles apart.
+    bool SameAs(const OdpCellStyle& other) const;
+};
+
+// A text box of a page, as the grid sees it; positions from the page's
+// printable corner.
+struct OdpTextCell : GridCell {
+    CString text;
+    int hAlign = 0;
+    int textStyle = 0;
+    CString cellStyle;
+};
+
+struct OdpShape {
+    enum class Kind : int { Line = 1, Rect = 2 };
+    Kind kind = Kind::Line;
+    // Margins included.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    COLORREF stroke = 0;
+    int lineType = 0;
+    int thickness = 0;
+    int direction = 0;
+    int transparent = 1;
+    COLORREF fill = 0xFFFFFF;
+    CString name;
+};
+
+struct OdpPageSetup {
+    int pageWidth = 0;
+    int pageHeight = 0;
+    bool landscape = false;
+    int topMargin = 0;
+    int leftMargin = 0;
+};
+
+class OdpDocument {
+public:
+    explicit OdpDocument(const OdpPageSetup& setup);
+
+    // Makes the work folder; false with the reason.
+    bool TryOpen(CString& error);
+    void NewSlide();
+
+    int GetTextStyle(const OdpTextStyle& style);
+    CString GetCellStyle(const OdpCellStyle& style);
+
+    // Saves the picture and puts its frame on the current slide. A picture
+    // that cannot be saved gets no frame; the first such failure is kept and
+    // fails the save.
+    void AddPicture(int x, int y, int width, int height, const CxImage& picture);
+    // Positions from the page's printable corner; the name is given here.
+    void AddShape(const OdpShape& shape);
+    // Copies the table's cells that lie wholly inside its rectangle.
+    void AddTable(const GridTable& table);
+
+    std::string BuildContent() const;
+    std::string BuildStyles() const;
+    std::string BuildMeta() const;
+    std::string BuildSettings() const;
+    // The whole package; false with the reason.
+    bool TrySave(std::vector<uint8_t>& bytes, CString& error);
+
+    // The stored setup: margins never below 0.
+    const OdpPageSetup& GetPageSetup() const { return m_setup; }
+    int GetSlideCount() const { return static_cast<int>(m_slides.size()); }
+
+private:
+    struct TableFrame {
+        CString name;
+        CString frameName;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<OdpTextCell> cells;
+        std::vector<int> columnEdges;
+        std::vector<int> rowEdges;
+    };
+    struct PictureFrame {
+        CString name;
+        // Margins included.
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    struct Slide {
+        std::vector<TableFrame> tables;
+        std::vector<PictureFrame> pictures;
+        std::vector<OdpShape> shapes;
+    };
+    Slide& CurrentSlide();
+    void WriteTableFrame(XmlText& xml, const TableFrame& frame) const;
+
+    OdpPageSetup m_setup;
+    OdfPackage m_package;
+    std::vector<OdpTextStyle> m_textStyles;
+    std::vector<OdpCellStyle> m_cellStyles;
+    std::vector<Slide> m_slides;
+    int m_pictureCount = 0;
+    CString m_pictureError;
+};
