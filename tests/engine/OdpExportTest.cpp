@@ -12,6 +12,7 @@
 
 #include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
+#include "OpenDocumentChecks.h"
 #include "engine/ExportOdp.h"
 #include "engine/ReportRun.h"
 #include "support/ScratchFolder.h"
@@ -70,33 +71,12 @@ TEST(OdpExportTest, TheSampleReadsBackInEveryReader) {
         EXPECT_EQ(checked.find("shapes " + std::to_string(page) + " 0\n"), std::string::npos) << checked;
     }
 
-    int status = -1;
-    const std::string tested = zeltest::RunCommand("unzip -t " + path + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << tested;
-    const std::string parts = scratch.Path() + "/parts";
-    zeltest::RunCommand("unzip -q -o " + path + " -d " + parts + " 2>&1", &status);
-    ASSERT_EQ(status, 0);
-    for (const char* part :
-         {"META-INF/manifest.xml", "content.xml", "meta.xml", "settings.xml", "styles.xml"}) {
-        const std::string output =
-            zeltest::RunCommand("xmllint --noout " + parts + "/" + part + " 2>&1", &status);
-        EXPECT_EQ(status, 0) << part << ": " << output;
-    }
-
-    const std::string converted = zeltest::RunCommand(
-        "cd " + scratch.Path() + " && soffice --headless --norestore -env:UserInstallation=file://" +
-            scratch.Path() + "/profile --convert-to pdf sample.odp 2>&1",
-        &status);
-    ASSERT_EQ(status, 0) << converted;
-    const std::string pdf = scratch.Path() + "/sample.pdf";
-    const std::string shown = zeltest::RunCommand("pdftotext -layout " + pdf + " - 2>&1");
-    EXPECT_NE(shown.find("Items report"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Item1"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Item70"), std::string::npos) << shown;
-    const std::string info = zeltest::RunCommand("pdfinfo " + pdf + " 2>&1");
-    const size_t at = info.find("Pages:");
-    ASSERT_NE(at, std::string::npos) << info;
-    EXPECT_EQ(std::stoi(info.substr(at + 6)), pages) << info;
+    zeltest::ExpectSoundOdfPackage(path, scratch);
+    const zeltest::ConvertedPdf pdf = zeltest::ConvertToPdf(scratch, "sample.odp");
+    EXPECT_NE(pdf.text.find("Items report"), std::string::npos) << pdf.text;
+    EXPECT_NE(pdf.text.find("Item1"), std::string::npos) << pdf.text;
+    EXPECT_NE(pdf.text.find("Item70"), std::string::npos) << pdf.text;
+    EXPECT_EQ(pdf.pages, pages);
 }
 
 } // namespace odp_export_test

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "export/ODF/OdfPackage.h"
+
 CString OdfNumbered(const char* prefix, size_t number) {
     return CString(prefix) + FormatString(CString("%d"), static_cast<int>(number));
 }
@@ -119,6 +121,30 @@ OdfBox NormalizedOdfBox(int x, int y, int width, int height) {
         box.height = -box.height;
     }
     return box;
+}
+
+bool SaveOdfPicture(OdfPackage& package, int& count, const CxImage& picture, CString& name,
+                    CString& firstError) {
+    name = OdfNumbered("img", static_cast<size_t>(++count));
+    CString error;
+    if (package.TryAddPicture(picture, name, error))
+        return true;
+    if (firstError.IsEmpty())
+        firstError = error;
+    return false;
+}
+
+OdfShape NormalizedOdfShape(const OdfShape& shape) {
+    OdfShape copy = shape;
+    copy.thickness = std::max(0, shape.thickness);
+    if (copy.kind == OdfShape::Kind::Rect) {
+        const OdfBox box = NormalizedOdfBox(shape.x, shape.y, shape.width, shape.height);
+        copy.x = box.x;
+        copy.y = box.y;
+        copy.width = box.width;
+        copy.height = box.height;
+    }
+    return copy;
 }
 
 std::vector<int> OdfCellEdges(const std::vector<const GridCell*>& cells, bool columns) {

@@ -5,6 +5,7 @@
 // columns (a covered cell under every span, an empty cell in every slot that
 // holds none), so that no later cell slides into another column.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -14,6 +15,54 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "supporter/XmlText.h"
+
+class CxImage;
+class OdfPackage;
+
+// A border side of a cell: line kind + 1 (0 none, 1 solid, 2 dashed, 3
+// dotted, 4 dash-dot; others have no word of their own), thickness in
+// points, colour.
+struct OdfBorderLine {
+    int type = 0;
+    int thickness = 0;
+    COLORREF color = 0;
+    friend bool operator==(const OdfBorderLine&, const OdfBorderLine&) = default;
+};
+
+// The sides a border map is read for, in this order.
+enum OdfSide : int { kOdfTop, kOdfBottom, kOdfLeft, kOdfRight, kOdfDiagonalUp, kOdfDiagonalDown };
+using OdfBorderLines = std::array<OdfBorderLine, 6>;
+
+// A line or rectangle as the page drew it, in whole points.
+struct OdfShape {
+    enum class Kind : int { Line = 1, Rect = 2 };
+    Kind kind = Kind::Line;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    COLORREF stroke = 0;
+    int lineType = 0;
+    int thickness = 0;
+    // Lines: non-zero runs from the top-right to the bottom-left corner.
+    int direction = 0;
+    // Rectangles.
+    int transparent = 1;
+    COLORREF fill = 0xFFFFFF;
+    // Given by the document that keeps the shape.
+    int number = 0;
+};
+
+// The shape as a document keeps it: the thickness never below 0, and a
+// rectangle turned so that its size is not negative (a line runs between
+// its corners whatever the signs).
+OdfShape NormalizedOdfShape(const OdfShape& shape);
+
+// Numbers the next picture ("img" + count) and saves it into the package.
+// False when it cannot be saved: the first such reason is kept in
+// `firstError`, for the save to fail with, and the picture gets no frame.
+bool SaveOdfPicture(OdfPackage& package, int& count, const CxImage& picture, CString& name,
+                    CString& firstError);
 
 // The prefix followed by the number in decimal ("img3").
 CString OdfNumbered(const char* prefix, size_t number);
@@ -50,6 +99,37 @@ struct OdfBox {
     int height = 0;
 };
 OdfBox NormalizedOdfBox(int x, int y, int width, int height);
+
+// Copies of the table's cells (the writer's own type) that lie wholly
+// inside its rectangle; the others belong to no table of this page.
+template <class Cell> std::vector<Cell> OdfCellsInside(const GridTable& table) {
+    std::vector<Cell> inside;
+    for (const GridCell* cell : table.cells) {
+        if (cell->x < table.x || cell->x + cell->width > table.x + table.width || cell->y < table.y ||
+            cell->y + cell->height > table.y + table.height)
+            continue;
+        inside.push_back(*static_cast<const Cell*>(cell));
+    }
+    return inside;
+}
+
+template <class Cell> std::vector<const GridCell*> OdfCellList(const std::vector<Cell>& cells) {
+    std::vector<const GridCell*> list;
+    list.reserve(cells.size());
+    for (const Cell& cell : cells)
+        list.push_back(&cell);
+    return list;
+}
+
+// The position of the first entry `same` as the value, appended when there
+// is none: a style's position never changes once handed out.
+template <class T, class Same> size_t OdfFindOrAppend(std::vector<T>& list, const T& value, Same same) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (same(list[i], value))
+            return i;
+    list.push_back(value);
+    return list.size() - 1;
+}
 
 // The sorted distinct edges of the cells, across (columns) or down.
 std::vector<int> OdfCellEdges(const std::vector<const GridCell*>& cells, bool columns);

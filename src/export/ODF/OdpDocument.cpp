@@ -1,21 +1,23 @@
 #include "export/ODF/OdpDocument.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "export/ODF/OdfContent.h"
 #include "supporter/XmlText.h"
 
 namespace {
 
-constexpr const char* kOdpMediaType = "application/vnd.oasis.opendocument.presentation";
+constexpr const char* kOdfMediaType = "application/vnd.oasis.opendocument.presentation";
 constexpr const char* kOfficeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
-constexpr const char* kOdpNamespacesBeforeScript =
+constexpr const char* kOdfNamespacesBeforeScript =
     " xmlns:dom=\"http://www.w3.org/2001/xml-events\""
     " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
     " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
     " xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\"";
-constexpr const char* kOdpScriptNamespace = " xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\"";
-constexpr const char* kOdpNamespacesAfterScript =
+constexpr const char* kOdfScriptNamespace =
+    " xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\"";
+constexpr const char* kOdfNamespacesAfterScript =
     " xmlns:smil=\"urn:oasis:names:tc:opendocument:xmlns:smil-compatible:1.0\""
     " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
     " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
@@ -32,13 +34,13 @@ void Inches(XmlText& xml, double points) {
     xml.Fixed(points / 72.0, 5).Raw("in");
 }
 
-void BorderValue(XmlText& xml, const OdpBorderLine& line) {
-    if (line.code == 0) {
+void FoBorder(XmlText& xml, const OdfBorderLine& line) {
+    if (line.type == 0) {
         xml.Raw("none");
         return;
     }
-    Inches(xml, std::max(0, line.width));
-    xml.Raw(" ").Raw(OdfBorderWord(line.code)).Raw(" ");
+    Inches(xml, std::max(0, line.thickness));
+    xml.Raw(" ").Raw(OdfBorderWord(line.type)).Raw(" ");
     AppendOdfColor(xml, line.color);
 }
 
@@ -47,17 +49,14 @@ const char* ParagraphStyleOf(int hAlign) {
     return hAlign == 1 ? "p2" : hAlign == 2 ? "p3" : "p1";
 }
 
-std::vector<const GridCell*> CellsOf(const std::vector<OdpTextCell>& cells) {
-    std::vector<const GridCell*> list;
-    list.reserve(cells.size());
-    for (const OdpTextCell& cell : cells)
-        list.push_back(&cell);
-    return list;
+// "P<slide>O<shape>", the shape numbered from 0 on its slide.
+CString ShapeName(size_t slide, const OdfShape& shape) {
+    return CString("P") + FormatString(CString("%dO%d"), static_cast<int>(slide + 1), shape.number);
 }
 
-void WriteShapeStyle(XmlText& xml, const OdpShape& shape) {
-    xml.Raw("<style:style style:name=\"a").Text(shape.name).Raw("\" style:family=\"graphic\">");
-    if (shape.kind == OdpShape::Kind::Line) {
+void WriteShapeStyle(XmlText& xml, const CString& name, const OdfShape& shape) {
+    xml.Raw("<style:style style:name=\"a").Text(name).Raw("\" style:family=\"graphic\">");
+    if (shape.kind == OdfShape::Kind::Line) {
         xml.Raw("<style:graphic-properties svg:stroke-linecap=\"butt\" draw:stroke-linejoin=\"miter\""
                 " svg:stroke-opacity=\"100%\" svg:stroke-color=\"");
         AppendOdfColor(xml, shape.stroke);
@@ -95,13 +94,13 @@ void WritePaddings(XmlText& xml, const OdpCellStyle& style) {
 
 void WriteBorders(XmlText& xml, const OdpCellStyle& style) {
     xml.Raw(" fo:border-right=\"");
-    BorderValue(xml, style.lines[kOdpRight]);
+    FoBorder(xml, style.lines[kOdfRight]);
     xml.Raw("\" fo:border-left=\"");
-    BorderValue(xml, style.lines[kOdpLeft]);
+    FoBorder(xml, style.lines[kOdfLeft]);
     xml.Raw("\" fo:border-bottom=\"");
-    BorderValue(xml, style.lines[kOdpBottom]);
+    FoBorder(xml, style.lines[kOdfBottom]);
     xml.Raw("\" fo:border-top=\"");
-    BorderValue(xml, style.lines[kOdpTop]);
+    FoBorder(xml, style.lines[kOdfTop]);
     xml.Raw("\"");
 }
 
@@ -142,7 +141,8 @@ void WriteTextStyle(XmlText& xml, const OdpTextStyle& style, size_t index) {
         .Int(static_cast<long long>(index))
         .Raw("\" style:family=\"text\"><style:text-properties fo:language=\"en\" style:country-asian=\"KR\""
              " fo:country=\"US\" style:language-asian=\"ko\"");
-    for (const char* name : {" style:font-size-complex=\"", " style:font-size-asian=\"", " fo:font-size=\""}) {
+    for (const char* name :
+         {" style:font-size-complex=\"", " style:font-size-asian=\"", " fo:font-size=\""}) {
         xml.Raw(name);
         Inches(xml, style.size);
         xml.Raw("\"");
@@ -179,8 +179,9 @@ void WriteEdgeStyles(XmlText& xml, const CString& tableName, const std::vector<i
             .Text(tableName)
             .Raw(columns ? ".C" : ".R")
             .Int(static_cast<long long>(i))
-            .Raw(columns ? "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\""
-                         : "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"");
+            .Raw(columns
+                     ? "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\""
+                     : "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"");
         Inches(xml, edges[i] - edges[i - 1]);
         xml.Raw("\"/></style:style>");
     }
@@ -189,7 +190,8 @@ void WriteEdgeStyles(XmlText& xml, const CString& tableName, const std::vector<i
 void WritePicture(XmlText& xml, const CString& name, int x, int y, int width, int height) {
     xml.Raw("<draw:frame draw:name=\"")
         .Text(name)
-        .Raw("\" draw:style-name=\"a381\" style:rel-height=\"scale\" style:rel-width=\"scale\" svg:height=\"");
+        .Raw(
+            "\" draw:style-name=\"a381\" style:rel-height=\"scale\" style:rel-width=\"scale\" svg:height=\"");
     Inches(xml, height);
     xml.Raw("\" svg:width=\"");
     Inches(xml, width);
@@ -206,10 +208,10 @@ void WritePicture(XmlText& xml, const CString& name, int x, int y, int width, in
         .Raw(".png</svg:desc></draw:frame>");
 }
 
-void WriteShape(XmlText& xml, const OdpShape& shape) {
-    if (shape.kind == OdpShape::Kind::Line) {
+void WriteShape(XmlText& xml, const CString& name, const OdfShape& shape) {
+    if (shape.kind == OdfShape::Kind::Line) {
         const bool rising = shape.direction != 0;
-        xml.Raw("<draw:connector draw:id=\"").Text(shape.name).Raw("\" draw:style-name=\"a").Text(shape.name);
+        xml.Raw("<draw:connector draw:id=\"").Text(name).Raw("\" draw:style-name=\"a").Text(name);
         xml.Raw("\" draw:type=\"line\" svg:y2=\"");
         Inches(xml, shape.y + shape.height);
         xml.Raw("\" svg:x2=\"");
@@ -221,7 +223,7 @@ void WriteShape(XmlText& xml, const OdpShape& shape) {
         xml.Raw("\"><svg:title/><svg:desc/></draw:connector>");
         return;
     }
-    xml.Raw("<draw:custom-shape draw:id=\"").Text(shape.name).Raw("\" draw:style-name=\"a").Text(shape.name);
+    xml.Raw("<draw:custom-shape draw:id=\"").Text(name).Raw("\" draw:style-name=\"a").Text(name);
     xml.Raw("\" svg:height=\"");
     Inches(xml, shape.height);
     xml.Raw("\" svg:width=\"");
@@ -241,10 +243,10 @@ bool OdpCellStyle::SameAs(const OdpCellStyle& other) const {
     return vAlign == other.vAlign && backColor == other.backColor && transparent == other.transparent &&
            paddingTop == other.paddingTop && paddingLeft == other.paddingLeft &&
            paddingRight == other.paddingRight && paddingBottom == other.paddingBottom &&
-           std::equal(lines.begin(), lines.begin() + kOdpDiagonalUp, other.lines.begin());
+           std::equal(lines.begin(), lines.begin() + kOdfDiagonalUp, other.lines.begin());
 }
 
-OdpDocument::OdpDocument(const OdpPageSetup& setup) : m_setup(setup), m_package(kOdpMediaType) {
+OdpDocument::OdpDocument(const OdpPageSetup& setup) : m_setup(setup), m_package(kOdfMediaType) {
     m_setup.topMargin = std::max(0, setup.topMargin);
     m_setup.leftMargin = std::max(0, setup.leftMargin);
 }
@@ -266,51 +268,33 @@ OdpDocument::Slide& OdpDocument::CurrentSlide() {
 }
 
 int OdpDocument::GetTextStyle(const OdpTextStyle& style) {
-    auto it = std::find(m_textStyles.begin(), m_textStyles.end(), style);
-    if (it == m_textStyles.end())
-        it = m_textStyles.insert(m_textStyles.end(), style);
-    return static_cast<int>(it - m_textStyles.begin());
+    return static_cast<int>(OdfFindOrAppend(m_textStyles, style, std::equal_to<>()));
 }
 
 CString OdpDocument::GetCellStyle(const OdpCellStyle& style) {
-    auto it = std::find_if(m_cellStyles.begin(), m_cellStyles.end(),
-                           [&](const OdpCellStyle& known) { return known.SameAs(style); });
-    if (it == m_cellStyles.end())
-        it = m_cellStyles.insert(m_cellStyles.end(), style);
-    return OdfNumbered("c", static_cast<size_t>(it - m_cellStyles.begin()) + 1);
+    const size_t index =
+        OdfFindOrAppend(m_cellStyles, style, [](const OdpCellStyle& known, const OdpCellStyle& asked) {
+            return known.SameAs(asked);
+        });
+    return OdfNumbered("c", index + 1);
 }
 
 void OdpDocument::AddPicture(int x, int y, int width, int height, const CxImage& picture) {
-    const CString name = OdfNumbered("img", static_cast<size_t>(++m_pictureCount));
-    CString error;
-    if (!m_package.TryAddPicture(picture, name, error)) {
-        if (m_pictureError.IsEmpty())
-            m_pictureError = error;
+    CString name;
+    if (!SaveOdfPicture(m_package, m_pictureCount, picture, name, m_pictureError))
         return;
-    }
     const OdfBox box = NormalizedOdfBox(x, y, width, height);
     CurrentSlide().pictures.push_back(
         PictureFrame{name, box.x + m_setup.leftMargin, box.y + m_setup.topMargin, box.width, box.height});
 }
 
-void OdpDocument::AddShape(const OdpShape& shape) {
+void OdpDocument::AddShape(const OdfShape& shape) {
     Slide& slide = CurrentSlide();
-    OdpShape copy = shape;
-    copy.name = CString("P") + FormatString(CString("%dO%d"), static_cast<int>(m_slides.size()),
-                                            static_cast<int>(slide.shapes.size()));
-    copy.thickness = std::max(0, shape.thickness);
-    // A line runs between its corners whatever the signs; a rectangle's
-    // size is written as a length, which cannot be negative.
-    if (copy.kind == OdpShape::Kind::Rect) {
-        const OdfBox box = NormalizedOdfBox(shape.x, shape.y, shape.width, shape.height);
-        copy.x = box.x;
-        copy.y = box.y;
-        copy.width = box.width;
-        copy.height = box.height;
-    }
+    OdfShape copy = NormalizedOdfShape(shape);
+    copy.number = static_cast<int>(slide.shapes.size());
     copy.x += m_setup.leftMargin;
     copy.y += m_setup.topMargin;
-    slide.shapes.push_back(std::move(copy));
+    slide.shapes.push_back(copy);
 }
 
 void OdpDocument::AddTable(const GridTable& table) {
@@ -324,19 +308,14 @@ void OdpDocument::AddTable(const GridTable& table) {
     frame.y = table.y;
     frame.width = table.width;
     frame.height = table.height;
-    for (const GridCell* cell : table.cells) {
-        if (cell->x < table.x || cell->x + cell->width > table.x + table.width || cell->y < table.y ||
-            cell->y + cell->height > table.y + table.height)
-            continue;
-        frame.cells.push_back(*static_cast<const OdpTextCell*>(cell));
-    }
-    frame.columnEdges = OdfCellEdges(CellsOf(frame.cells), true);
-    frame.rowEdges = OdfCellEdges(CellsOf(frame.cells), false);
+    frame.cells = OdfCellsInside<OdpTextCell>(table);
+    frame.columnEdges = OdfCellEdges(OdfCellList(frame.cells), true);
+    frame.rowEdges = OdfCellEdges(OdfCellList(frame.cells), false);
     slide.tables.push_back(std::move(frame));
 }
 
 void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
-    const OdfCellGrid grid(CellsOf(frame.cells));
+    const OdfCellGrid grid(OdfCellList(frame.cells));
     // A frame none of whose cells takes a slot would be a table without rows.
     if (grid.GetColumnCount() == 0 || grid.GetRowCount() == 0)
         return;
@@ -386,9 +365,9 @@ std::string OdpDocument::BuildContent() const {
     XmlText xml;
     xml.Raw(kOdfXmlDeclaration)
         .Raw("<office:document-content")
-        .Raw(kOdpNamespacesBeforeScript)
-        .Raw(kOdpScriptNamespace)
-        .Raw(kOdpNamespacesAfterScript);
+        .Raw(kOdfNamespacesBeforeScript)
+        .Raw(kOdfScriptNamespace)
+        .Raw(kOdfNamespacesAfterScript);
     xml.Raw("><office:automatic-styles>"
             "<style:style style:family=\"drawing-page\" style:name=\"a380\"><style:drawing-page-properties"
             " draw:fill=\"solid\" draw:fill-color=\"#ffffff\" draw:opacity=\"100%\""
@@ -399,9 +378,9 @@ std::string OdpDocument::BuildContent() const {
             "</style:style><style:style style:name=\"a381\" style:family=\"graphic\""
             " style:parent-style-name=\"Graphics\"><style:graphic-properties draw:fill=\"none\""
             " draw:stroke=\"none\"/></style:style>");
-    for (const Slide& slide : m_slides)
-        for (const OdpShape& shape : slide.shapes)
-            WriteShapeStyle(xml, shape);
+    for (size_t t = 0; t < m_slides.size(); ++t)
+        for (const OdfShape& shape : m_slides[t].shapes)
+            WriteShapeStyle(xml, ShapeName(t, shape), shape);
     xml.Raw("<style:style style:family=\"table\" style:name=\"a391\"><style:table-properties"
             " style:writing-mode=\"lr-tb\"/></style:style>");
     for (const Slide& slide : m_slides)
@@ -435,8 +414,8 @@ std::string OdpDocument::BuildContent() const {
             WriteTableFrame(xml, frame);
         for (const PictureFrame& picture : slide.pictures)
             WritePicture(xml, picture.name, picture.x, picture.y, picture.width, picture.height);
-        for (const OdpShape& shape : slide.shapes)
-            WriteShape(xml, shape);
+        for (const OdfShape& shape : slide.shapes)
+            WriteShape(xml, ShapeName(t, shape), shape);
         xml.Raw("</draw:page>");
     }
     xml.Raw("<presentation:settings/></office:presentation></office:body></office:document-content>");
@@ -481,8 +460,8 @@ std::string OdpDocument::BuildStyles() const {
     XmlText xml;
     xml.Raw(kOdfXmlDeclaration)
         .Raw("<office:document-styles")
-        .Raw(kOdpNamespacesBeforeScript)
-        .Raw(kOdpNamespacesAfterScript);
+        .Raw(kOdfNamespacesBeforeScript)
+        .Raw(kOdfNamespacesAfterScript);
     xml.Raw("><office:styles><style:presentation-page-layout style:name=\"Master1-PPL1\""
             " style:display-name=\"제목 슬라이드\">");
     struct Placeholder {

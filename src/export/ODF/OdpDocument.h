@@ -6,10 +6,10 @@
 // handed out never changes. Lengths are held in points and written in
 // inches with five decimals.
 
-#include <array>
 #include <string>
 #include <vector>
 
+#include "export/ODF/OdfContent.h"
 #include "export/ODF/OdfPackage.h"
 #include "export/grid/PageCellGrid.h"
 #include "platform/CString.h"
@@ -17,19 +17,6 @@
 
 class CxImage;
 class XmlText;
-
-// A border side: line kind + 1 (0 none, 1 solid, 2 dashed, 3 dotted, 4
-// dash-dot; others have no word of their own), thickness, colour.
-struct OdpBorderLine {
-    int code = 0;
-    int width = 0;
-    COLORREF color = 0;
-    friend bool operator==(const OdpBorderLine&, const OdpBorderLine&) = default;
-};
-
-// The sides of a cell style, in this order.
-enum OdpSide : int { kOdpTop, kOdpBottom, kOdpLeft, kOdpRight, kOdpDiagonalUp, kOdpDiagonalDown };
-using OdpBorderLines = std::array<OdpBorderLine, 6>;
 
 struct OdpTextStyle {
     CString face;
@@ -49,7 +36,7 @@ struct OdpCellStyle {
     double paddingLeft = 0;
     double paddingRight = 0;
     double paddingBottom = 0;
-    OdpBorderLines lines{};
+    OdfBorderLines lines{};
     // The diagonals travel with the style but do not tell styles apart.
     bool SameAs(const OdpCellStyle& other) const;
 };
@@ -61,23 +48,6 @@ struct OdpTextCell : GridCell {
     int hAlign = 0;
     int textStyle = 0;
     CString cellStyle;
-};
-
-struct OdpShape {
-    enum class Kind : int { Line = 1, Rect = 2 };
-    Kind kind = Kind::Line;
-    // Margins included.
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    COLORREF stroke = 0;
-    int lineType = 0;
-    int thickness = 0;
-    int direction = 0;
-    int transparent = 1;
-    COLORREF fill = 0xFFFFFF;
-    CString name;
 };
 
 struct OdpPageSetup {
@@ -104,7 +74,7 @@ public:
     // fails the save.
     void AddPicture(int x, int y, int width, int height, const CxImage& picture);
     // Positions from the page's printable corner; the name is given here.
-    void AddShape(const OdpShape& shape);
+    void AddShape(const OdfShape& shape);
     // Copies the table's cells that lie wholly inside its rectangle.
     void AddTable(const GridTable& table);
 
@@ -142,7 +112,7 @@ private:
     struct Slide {
         std::vector<TableFrame> tables;
         std::vector<PictureFrame> pictures;
-        std::vector<OdpShape> shapes;
+        std::vector<OdfShape> shapes;
     };
     Slide& CurrentSlide();
     void WriteTableFrame(XmlText& xml, const TableFrame& frame) const;

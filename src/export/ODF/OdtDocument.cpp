@@ -1,6 +1,7 @@
 #include "export/ODF/OdtDocument.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "export/ODF/OdfContent.h"
 #include "supporter/XmlText.h"
@@ -57,14 +58,6 @@ void FrameProperties(XmlText& xml, const char* wrap) {
         .Raw("\"/>");
 }
 
-std::vector<const GridCell*> CellsOf(const std::vector<OdtTextCell>& cells) {
-    std::vector<const GridCell*> list;
-    list.reserve(cells.size());
-    for (const OdtTextCell& cell : cells)
-        list.push_back(&cell);
-    return list;
-}
-
 } // namespace
 
 OdtDocument::OdtDocument(const OdtPageSetup& setup) : m_setup(setup), m_package(kOdtMediaType) {
@@ -93,51 +86,28 @@ OdtDocument::Page& OdtDocument::CurrentPage() {
 CString OdtDocument::GetTextStyle(const OdtTextStyleKey& key) {
     if (std::find(m_fontFaces.begin(), m_fontFaces.end(), key.face) == m_fontFaces.end())
         m_fontFaces.push_back(key.face);
-    auto it = std::find(m_textStyles.begin(), m_textStyles.end(), key);
-    if (it == m_textStyles.end())
-        it = m_textStyles.insert(m_textStyles.end(), key);
-    return OdfNumbered("T", static_cast<size_t>(it - m_textStyles.begin()) + 1);
+    return OdfNumbered("T", OdfFindOrAppend(m_textStyles, key, std::equal_to<>()) + 1);
 }
 
 CString OdtDocument::GetCellStyle(const OdtCellStyleKey& key) {
-    auto it = std::find(m_cellStyles.begin(), m_cellStyles.end(), key);
-    if (it == m_cellStyles.end())
-        it = m_cellStyles.insert(m_cellStyles.end(), key);
-    return OdfNumbered("TableCell", static_cast<size_t>(it - m_cellStyles.begin()) + 1);
+    return OdfNumbered("TableCell", OdfFindOrAppend(m_cellStyles, key, std::equal_to<>()) + 1);
 }
 
 CString OdtDocument::GetParagraphStyle(const OdtParagraphStyleKey& key) {
-    auto it = std::find(m_paragraphStyles.begin(), m_paragraphStyles.end(), key);
-    if (it == m_paragraphStyles.end())
-        it = m_paragraphStyles.insert(m_paragraphStyles.end(), key);
-    return OdfNumbered("P", static_cast<size_t>(it - m_paragraphStyles.begin()) + 3);
+    return OdfNumbered("P", OdfFindOrAppend(m_paragraphStyles, key, std::equal_to<>()) + 3);
 }
 
 void OdtDocument::AddImage(int x, int y, int width, int height, const CxImage& picture) {
-    const CString name = OdfNumbered("img", static_cast<size_t>(++m_pictureCount));
-    CString error;
-    if (!m_package.TryAddPicture(picture, name, error)) {
-        if (m_pictureError.IsEmpty())
-            m_pictureError = error;
+    CString name;
+    if (!SaveOdfPicture(m_package, m_pictureCount, picture, name, m_pictureError))
         return;
-    }
     const OdfBox box = NormalizedOdfBox(x, y, width, height);
     CurrentPage().images.push_back(ImageFrame{name, box.x, box.y, box.width, box.height});
 }
 
 void OdtDocument::AddShape(const OdtShape& shape) {
-    OdtShape copy = shape;
+    OdtShape copy = NormalizedOdfShape(shape);
     copy.number = ++m_shapeCount;
-    copy.thickness = std::max(0, shape.thickness);
-    // A line runs between its corners whatever the signs; a rectangle's
-    // size is written as a length, which cannot be negative.
-    if (copy.kind == OdtShape::Kind::Rect) {
-        const OdfBox box = NormalizedOdfBox(shape.x, shape.y, shape.width, shape.height);
-        copy.x = box.x;
-        copy.y = box.y;
-        copy.width = box.width;
-        copy.height = box.height;
-    }
     CurrentPage().shapes.push_back(copy);
 }
 
@@ -147,21 +117,16 @@ void OdtDocument::AddTable(const GridTable& table) {
     copy.y = table.y;
     copy.width = table.width;
     copy.height = table.height;
-    for (const GridCell* cell : table.cells) {
-        if (cell->x < table.x || cell->x + cell->width > table.x + table.width || cell->y < table.y ||
-            cell->y + cell->height > table.y + table.height)
-            continue;
-        copy.cells.push_back(*static_cast<const OdtTextCell*>(cell));
-    }
-    copy.columnEdges = OdfCellEdges(CellsOf(copy.cells), true);
-    copy.rowEdges = OdfCellEdges(CellsOf(copy.cells), false);
+    copy.cells = OdfCellsInside<OdtTextCell>(table);
+    copy.columnEdges = OdfCellEdges(OdfCellList(copy.cells), true);
+    copy.rowEdges = OdfCellEdges(OdfCellList(copy.cells), false);
     CurrentPage().tables.push_back(std::move(copy));
 }
 
 namespace {
 
 void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CString& styleName) {
-    const OdfCellGrid grid(CellsOf(cells));
+    const OdfCellGrid grid(OdfCellList(cells));
     xml.Raw("<table:table table:name=\"").Text(styleName).Raw("\" table:style-name=\"").Text(styleName);
     xml.Raw("\"><table:table-columns>");
     for (int c = 1; c <= grid.GetColumnCount(); ++c)
