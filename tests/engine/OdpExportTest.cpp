@@ -79,4 +79,51 @@ TEST(OdpExportTest, TheSampleReadsBackInEveryReader) {
     EXPECT_EQ(pdf.pages, pages);
 }
 
+// The orientation word turns the slide only when it is "Landscape" exactly;
+// pages before the range make no slide.
+TEST(OdpExportTest, OrientationAndRangeReachTheSlides) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    struct Case {
+        const char* orientation;
+        int fromPage;
+        const char* written;
+    } cases[] = {
+        {"Landscape", 1, "landscape"},
+        {"landscape", 1, "portrait"},
+        {"Portrait", 2, "portrait"},
+    };
+    const std::string sample =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/rtf/rtf_sample.xml");
+    for (const Case& c : cases) {
+        zeltest::ScratchFolder scratch;
+        std::string definition = sample;
+        const size_t at = definition.find("orientation=\"Portrait\"");
+        ASSERT_NE(at, std::string::npos);
+        definition.replace(at, 22, std::string("orientation=\"") + c.orientation + "\"");
+        zeltest::LayoutRun loaded(definition);
+        ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
+        std::unique_ptr<ReportRun> run = SampleRun(loaded);
+        zeltest::EngineTestContext context;
+        const std::string path = scratch.Path() + "/turned.odp";
+        context.exportFileName = CString::FromUtf8(path);
+        const ExportGeometry geometry = GeometryOfForm(run->GetForm(), 1.0);
+        ExportOdp exporter(context, *run, c.fromPage, run->GetPageCount(), geometry, 1.0, CString("Odp"));
+        CString error;
+        ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+        const std::string styles = zeltest::RunCommand("unzip -p " + path + " styles.xml");
+        EXPECT_NE(styles.find(std::string("style:print-orientation=\"") + c.written + "\""),
+                  std::string::npos)
+            << c.orientation << ": " << styles;
+        // The slide has the page's size as laid out, turned or not.
+        const std::string width = std::to_string(static_cast<int>(geometry.pageWidth) / 72);
+        EXPECT_NE(styles.find("fo:page-width=\"" + width + "."), std::string::npos) << c.orientation;
+        const std::string content = zeltest::RunCommand("unzip -p " + path + " content.xml");
+        size_t slides = 0;
+        for (size_t found = content.find("<draw:page "); found != std::string::npos;
+             found = content.find("<draw:page ", found + 1))
+            ++slides;
+        EXPECT_EQ(slides, static_cast<size_t>(run->GetPageCount() - c.fromPage + 1)) << c.orientation;
+    }
+}
+
 } // namespace odp_export_test
