@@ -270,6 +270,27 @@ TEST_F(OdpWriterTest, AnObjectBeforeTheFirstSlideStartsOne) {
     EXPECT_STREQ(slides[1].node().child("draw:frame").attribute("draw:name").value(), "P2T1");
 }
 
+TEST_F(OdpWriterTest, APageWithoutTextHasNoTableFrame) {
+    // No page yet: the presentation holds its settings only.
+    const pugi::xml_document none = Content();
+    const pugi::xml_node presentation = none.select_node("//office:presentation").node();
+    ASSERT_TRUE(presentation);
+    EXPECT_STREQ(presentation.first_child().name(), "presentation:settings");
+    EXPECT_FALSE(presentation.first_child().next_sibling());
+    writer.NewPage();
+    Text(0, 0, 10, 10, u"text");
+    device->FlushPage();
+    writer.NewPage();
+    device->AddLine(0, 0, 10, 0, 0, 0, 1);
+    device->FlushPage();
+    const pugi::xml_document content = Content();
+    const pugi::xpath_node_set slides = content.select_nodes("//draw:page");
+    ASSERT_EQ(slides.size(), 2u);
+    EXPECT_EQ(slides[0].node().select_nodes("draw:frame").size(), 1u);
+    EXPECT_EQ(slides[1].node().select_nodes("draw:frame").size(), 0u);
+    EXPECT_STREQ(slides[1].node().child("draw:connector").attribute("draw:id").value(), "P2O0");
+}
+
 TEST_F(OdpWriterTest, EveryStyleThePartsNameIsDefined) {
     writer.NewPage();
     device->SetFont(CString("A&B \"Sans\""), 3, 12);
