@@ -8,6 +8,7 @@
 #include "engine/ExportExcel.h"
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
+#include "engine/ExportOds.h"
 #include "engine/ExportOdt.h"
 #include "engine/ExportPDF.h"
 #include "engine/ExportRtf.h"
@@ -112,6 +113,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Xlsx:
     case ExporterKind::Rtf:
     case ExporterKind::Odt:
+    case ExporterKind::Ods:
         return true;
     default:
         return false;
@@ -142,6 +144,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportRtf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Odt:
         return std::make_unique<ExportOdt>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Ods:
+        return std::make_unique<ExportOds>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "export/ODF/OdfText.h"
 #include "supporter/XmlText.h"
 
 namespace {
@@ -34,82 +35,13 @@ void MmDouble(XmlText& xml, double points) {
     xml.Fixed(points * 25.4 / 72.0, 3).Raw("mm");
 }
 
-void Hex(XmlText& xml, COLORREF color) {
-    static const char kDigits[] = "0123456789abcdef";
-    const unsigned parts[] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
-    char text[8] = {'#'};
-    for (int i = 0; i < 3; ++i) {
-        text[1 + 2 * i] = kDigits[parts[i] >> 4];
-        text[2 + 2 * i] = kDigits[parts[i] & 0xF];
-    }
-    xml.Raw(std::string_view(text, 7));
-}
-
-// Kinds without a word of their own are drawn solid rather than dropped.
-const char* LineWord(int type) {
-    switch (type) {
-    case 2:
-    case 4:
-        return "dashed";
-    case 3:
-        return "dotted";
-    default:
-        return "solid";
-    }
-}
-
 void BorderValue(XmlText& xml, const OdtCellBorder& border) {
     if (border.type == 0) {
         xml.Raw("none");
         return;
     }
-    xml.Fixed(border.thickness / 100.0, 4).Raw("cm ").Raw(LineWord(border.type)).Raw(" ");
-    Hex(xml, border.color);
-}
-
-// One line of cell text. Readers collapse runs of white space, so spaces
-// beyond a single inner one and every tab are written as elements.
-void AppendLine(XmlText& xml, std::u16string_view line) {
-    size_t i = 0;
-    size_t plain = 0;
-    auto flush = [&](size_t end) {
-        if (end > plain)
-            xml.Text(line.substr(plain, end - plain));
-    };
-    while (i < line.size()) {
-        if (line[i] == u'\t') {
-            flush(i);
-            xml.Raw("<text:tab/>");
-            plain = ++i;
-        } else if (line[i] == u' ') {
-            size_t end = i;
-            while (end < line.size() && line[end] == u' ')
-                ++end;
-            const size_t count = end - i;
-            const bool inner = i > 0 && end < line.size() && line[end] != u'\t';
-            if (count == 1 && inner) {
-                i = end;
-                continue;
-            }
-            flush(i);
-            size_t elements = count;
-            if (inner) {
-                xml.Raw(" ");
-                --elements;
-            }
-            xml.Raw("<text:s");
-            if (elements > 1)
-                xml.Raw(" text:c=\"").Int(static_cast<long long>(elements)).Raw("\"");
-            xml.Raw("/>");
-            plain = i = end;
-        } else if (line[i] == u'\r') {
-            flush(i);
-            plain = ++i;
-        } else {
-            ++i;
-        }
-    }
-    flush(line.size());
+    xml.Fixed(border.thickness / 100.0, 4).Raw("cm ").Raw(OdfLineWord(border.type)).Raw(" ");
+    WriteOdfColor(xml, border.color);
 }
 
 void FrameProperties(XmlText& xml, const char* wrap) {
@@ -235,36 +167,18 @@ void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const std::
                 const std::vector<int>& rows, const CString& styleName) {
     const int nc = static_cast<int>(columns.size()) - 1;
     const int nr = static_cast<int>(rows.size()) - 1;
-    struct Span {
-        int column = 0;
-        int row = 0;
-        int columns = 0;
-        int rows = 0;
-    };
-    std::vector<Span> spans(cells.size());
-    std::vector<int> owner(static_cast<size_t>(nc) * static_cast<size_t>(nr), -1);
+    std::vector<OdfGridSpan> spans(cells.size());
     for (size_t k = 0; k < cells.size(); ++k) {
         const OdtTextCell& cell = cells[k];
         if (cell.width <= 0 || cell.height <= 0)
             continue;
-        Span& span = spans[k];
+        OdfGridSpan& span = spans[k];
         span.column = EdgeIndex(columns, cell.x);
         span.row = EdgeIndex(rows, cell.y);
         span.columns = EdgeIndex(columns, cell.x + cell.width) - span.column;
         span.rows = EdgeIndex(rows, cell.y + cell.height) - span.row;
-        for (int r = span.row; r < span.row + span.rows; ++r)
-            for (int c = span.column; c < span.column + span.columns; ++c)
-                owner[static_cast<size_t>(r) * nc + c] = static_cast<int>(k);
     }
-    // A cell partly drawn over keeps only its first slot.
-    std::vector<bool> intact(cells.size(), true);
-    for (size_t k = 0; k < cells.size(); ++k) {
-        const Span& span = spans[k];
-        for (int r = span.row; r < span.row + span.rows; ++r)
-            for (int c = span.column; c < span.column + span.columns; ++c)
-                if (owner[static_cast<size_t>(r) * nc + c] != static_cast<int>(k))
-                    intact[k] = false;
-    }
+    const OdfTableGrid grid(nc, nr, spans);
     xml.Raw("<table:table table:name=\"").Text(styleName).Raw("\" table:style-name=\"").Text(styleName);
     xml.Raw("\"><table:table-columns>");
     for (int c = 1; c <= nc; ++c)
@@ -273,22 +187,20 @@ void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const std::
     for (int r = 0; r < nr; ++r) {
         xml.Raw("<table:table-row table:style-name=\"").Text(styleName).Raw(".R").Int(r + 1).Raw("\">");
         for (int c = 0; c < nc; ++c) {
-            const int k = owner[static_cast<size_t>(r) * nc + c];
-            if (k < 0) {
-                xml.Raw("<table:table-cell/>");
+            const OdfTableGrid::Slot slot = grid.SlotAt(r, c);
+            if (slot != OdfTableGrid::Slot::Start) {
+                xml.Raw(slot == OdfTableGrid::Slot::Covered ? "<table:covered-table-cell/>"
+                                                            : "<table:table-cell/>");
                 continue;
             }
+            const int k = grid.Owner(r, c);
             const OdtTextCell& cell = cells[static_cast<size_t>(k)];
-            const Span& span = spans[static_cast<size_t>(k)];
-            if (span.row != r || span.column != c) {
-                xml.Raw(intact[static_cast<size_t>(k)] ? "<table:covered-table-cell/>"
-                                                       : "<table:table-cell/>");
-                continue;
-            }
+            const OdfGridSpan& span = spans[static_cast<size_t>(k)];
+            const bool intact = grid.IsIntact(static_cast<size_t>(k));
             xml.Raw("<table:table-cell table:style-name=\"").Text(cell.cellStyle).Raw("\"");
-            if (intact[static_cast<size_t>(k)] && span.rows > 1)
+            if (intact && span.rows > 1)
                 xml.Raw(" table:number-rows-spanned=\"").Int(span.rows).Raw("\"");
-            if (intact[static_cast<size_t>(k)] && span.columns > 1)
+            if (intact && span.columns > 1)
                 xml.Raw(" table:number-columns-spanned=\"").Int(span.columns).Raw("\"");
             xml.Raw(">");
             std::u16string_view text = cell.text.View();
@@ -304,7 +216,7 @@ void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const std::
                         start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
                     xml.Raw("<text:p text:style-name=\"").Text(cell.paragraphStyle).Raw("\">");
                     xml.Raw("<text:span text:style-name=\"").Text(cell.textStyle).Raw("\">");
-                    AppendLine(xml, line);
+                    WriteOdfTextLine(xml, line);
                     xml.Raw("</text:span></text:p>");
                     if (end == std::u16string_view::npos)
                         break;
@@ -372,7 +284,7 @@ std::string OdtDocument::BuildContent() {
         xml.Raw("\"");
         if (!style.transparent) {
             xml.Raw(" fo:background-color=\"");
-            Hex(xml, style.backColor);
+            WriteOdfColor(xml, style.backColor);
             xml.Raw("\"");
         }
         xml.Raw(style.vAlign == 0   ? " style:vertical-align=\"top\""
@@ -393,7 +305,7 @@ std::string OdtDocument::BuildContent() {
             .Raw("pt\" style:font-size-asian=\"")
             .Int(style.size)
             .Raw("pt\" fo:color=\"");
-        Hex(xml, style.color);
+        WriteOdfColor(xml, style.color);
         xml.Raw("\"");
         if (style.style == 1)
             xml.Raw(" fo:font-weight=\"bold\" style:font-weight-asian=\"bold\"");
@@ -474,12 +386,12 @@ std::string OdtDocument::BuildContent() {
                 xml.Raw(" draw:fill=\"none\"");
             } else {
                 xml.Raw(" draw:fill=\"solid\" draw:fill-color=\"");
-                Hex(xml, shape.fill);
+                WriteOdfColor(xml, shape.fill);
                 xml.Raw(shape.transparent ? "\" draw:opacity=\"0%\"" : "\" draw:opacity=\"100%\"");
             }
             xml.Raw(" draw:stroke=\"solid\" svg:stroke-width=\"").Fixed(shape.thickness / 100.0, 6);
             xml.Raw("cm\" svg:stroke-color=\"");
-            Hex(xml, shape.stroke);
+            WriteOdfColor(xml, shape.stroke);
             xml.Raw(line ? "\" draw:stroke-linejoin=\"round\"" : "\" draw:stroke-linejoin=\"miter\"");
             xml.Raw(" svg:stroke-opacity=\"100%\" style:horizontal-rel=\"paragraph\" "
                     "style:vertical-rel=\"paragraph\""

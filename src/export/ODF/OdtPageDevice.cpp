@@ -1,23 +1,11 @@
 #include "export/ODF/OdtPageDevice.h"
 
-#include <cmath>
-#include <limits>
-
+#include "export/ODF/OdfText.h"
 #include "output/BorderLines.h"
 
 namespace {
 
 const char16_t* const kOdtBorderKeys[] = {u"T", u"B", u"L", u"R"};
-
-int TruncatePoints(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
 
 } // namespace
 
@@ -49,10 +37,10 @@ void OdtPageDevice::SetBorder(const IBorderLines* border) {
 void OdtPageDevice::AddText(double x, double y, double width, double height, const CString& text,
                             const EntryMargins& margins) {
     OdtTextCell cell;
-    cell.x = TruncatePoints(x);
-    cell.y = TruncatePoints(y);
-    cell.width = TruncatePoints(width);
-    cell.height = TruncatePoints(height);
+    cell.x = OdfTruncatePoints(x);
+    cell.y = OdfTruncatePoints(y);
+    cell.width = OdfTruncatePoints(width);
+    cell.height = OdfTruncatePoints(height);
     cell.text = text;
     cell.textStyle = m_document.GetTextStyle(OdtTextStyleKey{
         m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut, m_textWidth, m_textSpace});
@@ -82,10 +70,10 @@ void OdtPageDevice::AddLine(double x, double y, double width, double height, int
                             int thickness) {
     OdtShape shape;
     shape.kind = OdtShape::Kind::Line;
-    shape.x = TruncatePoints(x);
-    shape.y = TruncatePoints(y);
-    shape.width = TruncatePoints(width);
-    shape.height = TruncatePoints(height);
+    shape.x = OdfTruncatePoints(x);
+    shape.y = OdfTruncatePoints(y);
+    shape.width = OdfTruncatePoints(width);
+    shape.height = OdfTruncatePoints(height);
     shape.direction = direction;
     shape.lineType = lineType;
     shape.thickness = thickness;
@@ -96,10 +84,10 @@ void OdtPageDevice::AddLine(double x, double y, double width, double height, int
 void OdtPageDevice::AddRect(double x, double y, double width, double height, int lineType, int thickness) {
     OdtShape shape;
     shape.kind = OdtShape::Kind::Rect;
-    shape.x = TruncatePoints(x);
-    shape.y = TruncatePoints(y);
-    shape.width = TruncatePoints(width);
-    shape.height = TruncatePoints(height);
+    shape.x = OdfTruncatePoints(x);
+    shape.y = OdfTruncatePoints(y);
+    shape.width = OdfTruncatePoints(width);
+    shape.height = OdfTruncatePoints(height);
     shape.lineType = lineType;
     shape.thickness = thickness;
     shape.stroke = m_fontColor;
