@@ -49,13 +49,14 @@ for rows in "${sizes[@]}"; do
   ods_cpu=""
   if /usr/bin/time -f "%e %M %U %S" -o "$work/ods-time.txt" "$host" --quiet --report \
     "$root/examples/orders_by_region.xml" --set isLocalData=true --set "datasource=ORDERS#\"LRfile:$csv\"" \
-    --format Ods --out "$out" >"$work/run.log" 2>&1; then
+    --format Ods --out "$out" >"$work/ods-run.log" 2>&1; then
     read -r ods_seconds kb user sys <"$work/ods-time.txt"
     ods_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
     printf '  %-*s %8.2f s %9.1f MB peak   %s\n' "$bench_label_width" "ZelViewer4 Ods" "$ods_seconds" \
       "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(du -k "$out" | awk '{ printf "%.1f MB", $1 / 1024 }')"
   else
-    printf '  %-*s failed (see %s)\n' "$bench_label_width" "ZelViewer4 Ods" "$work/run.log"
+    printf '  %-*s failed (see %s)\n' "$bench_label_width" "ZelViewer4 Ods" "$work/ods-run.log"
+    tail -3 "$work/ods-run.log" | sed 's/^/    /'
   fi
   export_run "ZelViewer4 Xlsx (LibreOffice input)" Xlsx "$work/orders-$rows.xlsx" "$csv"
   lo_seconds=""
