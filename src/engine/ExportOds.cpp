@@ -33,14 +33,23 @@ class ExportOds::Pages final : public SheetPages<OdsWriter, OdsPageDevice, PageS
 public:
     Pages(OdsWriter& writer, SheetPlanner& planner, std::unique_ptr<OdsPageDevice> first)
         : SheetPages(writer, planner, std::move(first),
-                     [&writer](const SheetBreak&, std::vector<int>* grid) { return writer.CreateDC(grid); }) {
-    }
+                     [&writer](const SheetBreak&, std::vector<int>* grid) { return writer.CreateDC(grid); }),
+          m_ods(writer) {}
 
     bool EndPage(int page, CDC& device, CString& error) override {
         const bool ended = SheetPages::EndPage(page, device, error);
+        // Rows that could not be written fail the export now, not after the
+        // last page.
+        if (ended && !m_ods.GetDocument().GetWriteError().IsEmpty()) {
+            error = m_ods.GetDocument().GetWriteError();
+            return false;
+        }
         std::this_thread::sleep_for(kPagePause);
         return ended;
     }
+
+private:
+    OdsWriter& m_ods;
 };
 
 ExportOds::ExportOds(IEngineContext& context, ReportRun& run, int fromPage, int toPage,

@@ -180,6 +180,15 @@ bool OdsDocument::TryOpen(CString& error) {
     if (!m_package.TryOpen(CString("zelreport_ods"), error))
         return false;
     m_spoolPath = m_package.WorkPathOf(CString("rows.xml"));
+    // The rows' work file is made now, so that a folder that cannot take it
+    // is known before any page is drawn.
+    m_spoolFile = std::make_unique<platform::AtomicFileWriter>();
+    if (const int err = m_spoolFile->TryOpen(m_spoolPath, 0600)) {
+        error = CString("the rows' work file could not be made (errno ") + FormatString(CString("%d"), err) +
+                CString(")");
+        m_spoolFile.reset();
+        return false;
+    }
     return true;
 }
 
@@ -306,6 +315,9 @@ void OdsDocument::WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumb
 
 bool OdsDocument::WritePage(int startRow, const std::vector<int>& rowGrid, const std::vector<int>& columnGrid,
                             const std::vector<OdsItemInfo>& items) {
+    // After a failed write the export fails; nothing more is gathered.
+    if (!m_spoolError.IsEmpty())
+        return false;
     const int nr = static_cast<int>(rowGrid.size()) - 1;
     if (nr <= 0)
         return true;
@@ -371,23 +383,18 @@ bool OdsDocument::WritePage(int startRow, const std::vector<int>& rowGrid, const
     Sheet& sheet = m_sheets.back();
     sheet.rows = startRow + rows;
     sheet.end = m_spooled + m_spool.size();
-    return m_spool.size() < kSpoolPiece || SpoolOut(m_spoolError);
+    if (m_spool.size() < kSpoolPiece || SpoolOut(m_spoolError))
+        return true;
+    m_spool.clear();
+    return false;
 }
 
 bool OdsDocument::SpoolOut(CString& error) {
     if (m_spool.empty())
         return true;
     if (!m_spoolFile) {
-        if (m_spoolPath.IsEmpty()) {
-            error = CString("the spreadsheet has no work folder");
-            return false;
-        }
-        m_spoolFile = std::make_unique<platform::AtomicFileWriter>();
-        if (const int err = m_spoolFile->TryOpen(m_spoolPath, 0600)) {
-            error = CString("the rows could not be written to the work file (errno ") +
-                    FormatString(CString("%d"), err) + CString(")");
-            return false;
-        }
+        error = CString("the spreadsheet has no work folder");
+        return false;
     }
     if (const int err =
             m_spoolFile->TryWrite(reinterpret_cast<const uint8_t*>(m_spool.data()), m_spool.size())) {

@@ -122,6 +122,8 @@ public:
     bool WritePage(int startRow, const std::vector<int>& rowGrid, const std::vector<int>& columnGrid,
                    const std::vector<OdsItemInfo>& items);
     int GetItemsLeftOut() const { return m_itemsLeftOut; }
+    // Why rows could not be written; empty while they could.
+    const CString& GetWriteError() const { return m_spoolError; }
 
     std::string BuildStyles() const;
     std::string BuildMeta() const;
