@@ -9,6 +9,7 @@
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
 #include "engine/ExportOdp.h"
+#include "engine/ExportOds.h"
 #include "engine/ExportOdt.h"
 #include "engine/ExportPDF.h"
 #include "engine/ExportRtf.h"
@@ -114,6 +115,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Rtf:
     case ExporterKind::Odt:
     case ExporterKind::Odp:
+    case ExporterKind::Ods:
         return true;
     default:
         return false;
@@ -146,6 +148,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportOdt>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Odp:
         return std::make_unique<ExportOdp>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Ods:
+        return std::make_unique<ExportOds>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:

@@ -20,14 +20,6 @@
 
 namespace odp_export_test {
 
-std::unique_ptr<ReportRun> SampleRun(zeltest::LayoutRun& loaded) {
-    std::string csv = "NAME,QTY\n";
-    for (int i = 1; i <= 70; ++i)
-        csv += "품목 " + std::to_string(i) + " Item" + std::to_string(i) + "," + std::to_string(i * 3) + "\n";
-    loaded.AddCsvText("T", csv);
-    return zeltest::MakeCountedRun(loaded);
-}
-
 TEST(OdpExportTest, TheSampleReadsBackInEveryReader) {
     ZEL_REQUIRE_PROGRAM("soffice");
     ZEL_REQUIRE_PROGRAM("pdftotext");
@@ -36,10 +28,9 @@ TEST(OdpExportTest, TheSampleReadsBackInEveryReader) {
     ZEL_REQUIRE_PROGRAM("xmllint");
     ZEL_REQUIRE_PYTHON_MODULE("odf");
     zeltest::ScratchFolder scratch;
-    zeltest::LayoutRun loaded(
-        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/rtf/rtf_sample.xml"));
+    zeltest::LayoutRun loaded(zeltest::OdfSampleDefinition());
     ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-    std::unique_ptr<ReportRun> run = SampleRun(loaded);
+    std::unique_ptr<ReportRun> run = zeltest::OdfSampleRun(loaded);
     zeltest::EngineTestContext context;
     // The extension is added.
     context.exportFileName = CString::FromUtf8(scratch.Path() + "/sample");
@@ -92,8 +83,7 @@ TEST(OdpExportTest, OrientationAndRangeReachTheSlides) {
         {"landscape", 1, "portrait"},
         {"Portrait", 2, "portrait"},
     };
-    const std::string sample =
-        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/rtf/rtf_sample.xml");
+    const std::string sample = zeltest::OdfSampleDefinition();
     for (const Case& c : cases) {
         zeltest::ScratchFolder scratch;
         std::string definition = sample;
@@ -102,7 +92,7 @@ TEST(OdpExportTest, OrientationAndRangeReachTheSlides) {
         definition.replace(at, 22, std::string("orientation=\"") + c.orientation + "\"");
         zeltest::LayoutRun loaded(definition);
         ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-        std::unique_ptr<ReportRun> run = SampleRun(loaded);
+        std::unique_ptr<ReportRun> run = zeltest::OdfSampleRun(loaded);
         zeltest::EngineTestContext context;
         const std::string path = scratch.Path() + "/turned.odp";
         context.exportFileName = CString::FromUtf8(path);

@@ -26,14 +26,9 @@ TEST(OdtExportTest, TheSampleReadsBackInEveryReader) {
     ZEL_REQUIRE_PROGRAM("xmllint");
     ZEL_REQUIRE_PYTHON_MODULE("odf");
     zeltest::ScratchFolder scratch;
-    zeltest::LayoutRun loaded(
-        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/rtf/rtf_sample.xml"));
+    zeltest::LayoutRun loaded(zeltest::OdfSampleDefinition());
     ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-    std::string csv = "NAME,QTY\n";
-    for (int i = 1; i <= 70; ++i)
-        csv += "품목 " + std::to_string(i) + " Item" + std::to_string(i) + "," + std::to_string(i * 3) + "\n";
-    loaded.AddCsvText("T", csv);
-    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
+    std::unique_ptr<ReportRun> run = zeltest::OdfSampleRun(loaded);
     zeltest::EngineTestContext context;
     const std::string path = scratch.Path() + "/sample.odt";
     context.exportFileName = CString::FromUtf8(path);

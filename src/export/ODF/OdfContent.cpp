@@ -11,12 +11,13 @@ CString OdfNumbered(const char* prefix, size_t number) {
 }
 
 int OdfPoints(double value) {
+    constexpr int kLimit = std::numeric_limits<int>::max() / 2;
     if (!std::isfinite(value))
         return 0;
-    if (value >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
+    if (value >= kLimit)
+        return kLimit;
+    if (value <= -kLimit)
+        return -kLimit;
     return static_cast<int>(value);
 }
 
@@ -41,6 +42,37 @@ const char* OdfBorderWord(int code) {
     default:
         return "solid";
     }
+}
+
+void AppendOdfBorder(XmlText& xml, const OdfBorderLine& line, OdfBorderWidth width) {
+    if (line.type == 0) {
+        xml.Raw("none");
+        return;
+    }
+    width(xml, line.thickness);
+    xml.Raw(" ").Raw(OdfBorderWord(line.type)).Raw(" ");
+    AppendOdfColor(xml, line.color);
+}
+
+void AppendOdfBorderSides(XmlText& xml, const OdfBorderLines& lines, OdfBorderWidth width) {
+    xml.Raw(" fo:border-right=\"");
+    AppendOdfBorder(xml, lines[kOdfRight], width);
+    xml.Raw("\" fo:border-left=\"");
+    AppendOdfBorder(xml, lines[kOdfLeft], width);
+    xml.Raw("\" fo:border-bottom=\"");
+    AppendOdfBorder(xml, lines[kOdfBottom], width);
+    xml.Raw("\" fo:border-top=\"");
+    AppendOdfBorder(xml, lines[kOdfTop], width);
+    xml.Raw("\"");
+}
+
+void AppendOdfFontWeightAndStyle(XmlText& xml, int style) {
+    if (style == 1 || style == 3)
+        xml.Raw(
+            " style:font-weight-complex=\"bold\" style:font-weight-asian=\"bold\" fo:font-weight=\"bold\"");
+    if (style == 2 || style == 3)
+        xml.Raw(" style:font-style-complex=\"italic\" style:font-style-asian=\"italic\" "
+                "fo:font-style=\"italic\"");
 }
 
 const char* OdfStrokeWord(int lineType) {
@@ -124,8 +156,8 @@ OdfBox NormalizedOdfBox(int x, int y, int width, int height) {
 }
 
 bool SaveOdfPicture(OdfPackage& package, int& count, const CxImage& picture, CString& name,
-                    CString& firstError) {
-    name = OdfNumbered("img", static_cast<size_t>(++count));
+                    CString& firstError, const char* prefix) {
+    name = OdfNumbered(prefix, static_cast<size_t>(++count));
     CString error;
     if (package.TryAddPicture(picture, name, error))
         return true;
@@ -171,26 +203,39 @@ int EdgeIndex(const std::vector<int>& edges, int value) {
 OdfCellGrid::OdfCellGrid(const std::vector<const GridCell*>& cells)
     : m_columnEdges(OdfCellEdges(cells, true)), m_rowEdges(OdfCellEdges(cells, false)),
       m_columns(std::max(0, static_cast<int>(m_columnEdges.size()) - 1)),
-      m_rows(std::max(0, static_cast<int>(m_rowEdges.size()) - 1)), m_spans(cells.size()),
-      m_intact(cells.size(), true),
-      m_owner(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows), -1) {
+      m_rows(std::max(0, static_cast<int>(m_rowEdges.size()) - 1)), m_spans(cells.size()) {
     for (size_t k = 0; k < cells.size(); ++k) {
         const GridCell& cell = *cells[k];
-        if (cell.width <= 0 || cell.height <= 0) {
-            m_intact[k] = false;
+        if (cell.width <= 0 || cell.height <= 0)
             continue;
-        }
-        Span& span = m_spans[k];
+        OdfGridSpan& span = m_spans[k];
         span.column = EdgeIndex(m_columnEdges, cell.x);
         span.row = EdgeIndex(m_rowEdges, cell.y);
         span.columns = EdgeIndex(m_columnEdges, cell.x + cell.width) - span.column;
         span.rows = EdgeIndex(m_rowEdges, cell.y + cell.height) - span.row;
+    }
+    ClaimSlots();
+}
+
+OdfCellGrid::OdfCellGrid(int columns, int rows, std::vector<OdfGridSpan> spans)
+    : m_columns(std::max(0, columns)), m_rows(std::max(0, rows)), m_spans(std::move(spans)) {
+    ClaimSlots();
+}
+
+void OdfCellGrid::ClaimSlots() {
+    m_intact.assign(m_spans.size(), true);
+    m_owner.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows), -1);
+    for (size_t k = 0; k < m_spans.size(); ++k) {
+        const OdfGridSpan& span = m_spans[k];
+        // A cell without slots has nothing to keep.
+        if (span.columns <= 0 || span.rows <= 0)
+            m_intact[k] = false;
         for (int r = span.row; r < span.row + span.rows; ++r)
             for (int c = span.column; c < span.column + span.columns; ++c)
                 m_owner[static_cast<size_t>(r) * m_columns + c] = static_cast<int>(k);
     }
-    for (size_t k = 0; k < cells.size(); ++k) {
-        const Span& span = m_spans[k];
+    for (size_t k = 0; k < m_spans.size(); ++k) {
+        const OdfGridSpan& span = m_spans[k];
         for (int r = span.row; r < span.row + span.rows; ++r)
             for (int c = span.column; c < span.column + span.columns; ++c)
                 if (m_owner[static_cast<size_t>(r) * m_columns + c] != static_cast<int>(k))
@@ -205,7 +250,7 @@ OdfCellGrid::Slot OdfCellGrid::GetSlot(int row, int column) const {
     const int k = m_owner[static_cast<size_t>(row) * m_columns + column];
     if (k < 0)
         return slot;
-    const Span& span = m_spans[static_cast<size_t>(k)];
+    const OdfGridSpan& span = m_spans[static_cast<size_t>(k)];
     const bool intact = m_intact[static_cast<size_t>(k)];
     if (span.row != row || span.column != column) {
         // What is left of a cell drawn over is an empty slot.

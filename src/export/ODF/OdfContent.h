@@ -1,9 +1,10 @@
 #pragma once
-// What the text and presentation writers write alike: cell text with its
-// runs of white space kept, colours and line words, boxes that never have a
-// negative size, and a table of loose text cells as a full grid of rows and
-// columns (a covered cell under every span, an empty cell in every slot that
-// holds none), so that no later cell slides into another column.
+// What the text, spreadsheet and presentation writers write alike: cell
+// text with its runs of white space kept, colours, border values and line
+// words, fonts, boxes that never have a negative size, pictures, and a table
+// as a full grid of rows and columns (a covered cell under every span, an
+// empty cell in every slot that holds none), so that no later cell slides
+// into another column.
 
 #include <array>
 #include <cstddef>
@@ -27,6 +28,19 @@ struct OdfBorderLine {
     int thickness = 0;
     COLORREF color = 0;
     friend bool operator==(const OdfBorderLine&, const OdfBorderLine&) = default;
+};
+
+// The font of a cell's text, as the writers share it between cells (the
+// text writer adds its width and spacing).
+struct OdfTextStyle {
+    CString face;
+    int size = 0;
+    // 1 bold, 2 italic, 3 bold italic, anything else regular.
+    int style = 0;
+    COLORREF color = 0;
+    int underline = 0;
+    int strikeOut = 0;
+    friend bool operator==(const OdfTextStyle&, const OdfTextStyle&) = default;
 };
 
 // The sides a border map is read for, in this order.
@@ -58,17 +72,19 @@ struct OdfShape {
 // its corners whatever the signs).
 OdfShape NormalizedOdfShape(const OdfShape& shape);
 
-// Numbers the next picture ("img" + count) and saves it into the package.
+// Numbers the next picture (the prefix + count: "img" for text and
+// presentations, "image" for spreadsheets) and saves it into the package.
 // False when it cannot be saved: the first such reason is kept in
 // `firstError`, for the save to fail with, and the picture gets no frame.
 bool SaveOdfPicture(OdfPackage& package, int& count, const CxImage& picture, CString& name,
-                    CString& firstError);
+                    CString& firstError, const char* prefix = "img");
 
 // The prefix followed by the number in decimal ("img3").
 CString OdfNumbered(const char* prefix, size_t number);
 
 // A length from the drawing layer in whole points, truncated toward zero;
-// values no int holds are clamped, and one that is not finite is 0.
+// one that is not finite is 0, and the range is half of int's, so that a
+// position plus a size stays in range.
 int OdfPoints(double value);
 
 // "#rrggbb" of a 0x00BBGGRR colour.
@@ -77,6 +93,16 @@ void AppendOdfColor(XmlText& xml, COLORREF color);
 // The fo:border style word of a side's code (the line kind + 1): dashed,
 // dotted, and "solid" for every kind without a word of its own.
 const char* OdfBorderWord(int code);
+// The fo:border value of a side: "none", or the thickness (written by
+// `width` in the format's own terms), the side's word and its colour.
+using OdfBorderWidth = void (*)(XmlText& xml, int thickness);
+void AppendOdfBorder(XmlText& xml, const OdfBorderLine& line, OdfBorderWidth width);
+// The attributes fo:border-right, -left, -bottom and -top, in this order,
+// each after a space.
+void AppendOdfBorderSides(XmlText& xml, const OdfBorderLines& lines, OdfBorderWidth width);
+// The bold and italic attributes (for complex, Asian and Western text) of
+// a font style code.
+void AppendOdfFontWeightAndStyle(XmlText& xml, int style);
 // The draw:stroke word of a line kind (0 solid, 1 dash, 2 dot, 3 dash-dot):
 // the drawing layer knows only solid and dashed strokes, so the patterned
 // kinds are dashed and every other kind solid.
@@ -134,12 +160,25 @@ template <class T, class Same> size_t OdfFindOrAppend(std::vector<T>& list, cons
 // The sorted distinct edges of the cells, across (columns) or down.
 std::vector<int> OdfCellEdges(const std::vector<const GridCell*>& cells, bool columns);
 
-// The slots of a table between its cells' edges. A cell takes the slots
-// it covers; where a later cell is drawn over part of an earlier one, the
-// earlier keeps only its first slot and no span.
+// Where a cell lies in a table's slots.
+struct OdfGridSpan {
+    int column = 0;
+    int row = 0;
+    int columns = 0; // 0: the cell takes no slot
+    int rows = 0;
+};
+
+// The slots of a table as a full grid. A cell takes the slots it covers;
+// where a later cell is drawn over part of an earlier one, the earlier
+// keeps only its first slot and no span, so that no two cells claim one
+// slot and later cells keep their columns.
 class OdfCellGrid {
 public:
+    // The grid between the cells' own edges.
     explicit OdfCellGrid(const std::vector<const GridCell*>& cells);
+    // A grid of the given size whose cells' slots are already known (a
+    // spreadsheet's cells lie on the sheet's column and row grid).
+    OdfCellGrid(int columns, int rows, std::vector<OdfGridSpan> spans);
 
     const std::vector<int>& GetColumnEdges() const { return m_columnEdges; }
     const std::vector<int>& GetRowEdges() const { return m_rowEdges; }
@@ -164,17 +203,13 @@ public:
                    const std::function<void(const Slot&)>& cell) const;
 
 private:
-    struct Span {
-        int column = 0;
-        int row = 0;
-        int columns = 0;
-        int rows = 0;
-    };
+    void ClaimSlots();
+
     std::vector<int> m_columnEdges;
     std::vector<int> m_rowEdges;
     int m_columns = 0;
     int m_rows = 0;
-    std::vector<Span> m_spans;
+    std::vector<OdfGridSpan> m_spans;
     std::vector<bool> m_intact;
     // Row after row: the cell of each slot, -1 when empty.
     std::vector<int> m_owner;

@@ -1,8 +1,8 @@
 #pragma once
-// The state the text and presentation device contexts keep from item to
-// item (font, colours, alignments, flags, border sides), and what they make
-// of lines and rectangles. `Base` is the drawing layer's device class of the
-// format.
+// The state the text, spreadsheet and presentation device contexts keep
+// from item to item (font, colours, alignments, flags, border sides), and
+// what the text and presentation ones make of lines and rectangles. `Base` is the drawing layer's device
+// class of the format.
 
 #include <vector>
 

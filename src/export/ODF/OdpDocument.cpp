@@ -34,14 +34,9 @@ void Inches(XmlText& xml, double points) {
     xml.Fixed(points / 72.0, 5).Raw("in");
 }
 
-void FoBorder(XmlText& xml, const OdfBorderLine& line) {
-    if (line.type == 0) {
-        xml.Raw("none");
-        return;
-    }
-    Inches(xml, std::max(0, line.thickness));
-    xml.Raw(" ").Raw(OdfBorderWord(line.type)).Raw(" ");
-    AppendOdfColor(xml, line.color);
+// A border's thickness in points, as inches.
+void BorderInches(XmlText& xml, int thickness) {
+    Inches(xml, std::max(0, thickness));
 }
 
 // Alignment codes without a paragraph style of their own read as left.
@@ -92,18 +87,6 @@ void WritePaddings(XmlText& xml, const OdpCellStyle& style) {
     xml.Raw("\"");
 }
 
-void WriteBorders(XmlText& xml, const OdpCellStyle& style) {
-    xml.Raw(" fo:border-right=\"");
-    FoBorder(xml, style.lines[kOdfRight]);
-    xml.Raw("\" fo:border-left=\"");
-    FoBorder(xml, style.lines[kOdfLeft]);
-    xml.Raw("\" fo:border-bottom=\"");
-    FoBorder(xml, style.lines[kOdfBottom]);
-    xml.Raw("\" fo:border-top=\"");
-    FoBorder(xml, style.lines[kOdfTop]);
-    xml.Raw("\"");
-}
-
 // The cell's properties as table-cell properties, and again where
 // presentation readers take them for a table on a slide: fill, paddings and
 // vertical alignment as graphic properties, borders as paragraph
@@ -115,7 +98,7 @@ void WriteCellStyle(XmlText& xml, const OdpCellStyle& style, size_t index) {
         .Int(static_cast<long long>(index + 1))
         .Raw("\" style:family=\"table-cell\"><style:table-cell-properties");
     WritePaddings(xml, style);
-    WriteBorders(xml, style);
+    AppendOdfBorderSides(xml, style.lines, BorderInches);
     if (!style.transparent) {
         xml.Raw(" fo:background-color=\"");
         AppendOdfColor(xml, style.backColor);
@@ -132,11 +115,11 @@ void WriteCellStyle(XmlText& xml, const OdpCellStyle& style, size_t index) {
     xml.Raw(" draw:textarea-vertical-align=\"").Raw(vAlign).Raw("\"");
     WritePaddings(xml, style);
     xml.Raw("/><style:paragraph-properties style:writing-mode=\"lr-tb\"");
-    WriteBorders(xml, style);
+    AppendOdfBorderSides(xml, style.lines, BorderInches);
     xml.Raw("/></style:style>");
 }
 
-void WriteTextStyle(XmlText& xml, const OdpTextStyle& style, size_t index) {
+void WriteTextStyle(XmlText& xml, const OdfTextStyle& style, size_t index) {
     xml.Raw("<style:style style:name=\"f")
         .Int(static_cast<long long>(index))
         .Raw("\" style:family=\"text\"><style:text-properties fo:language=\"en\" style:country-asian=\"KR\""
@@ -156,14 +139,7 @@ void WriteTextStyle(XmlText& xml, const OdpTextStyle& style, size_t index) {
         .Raw("\" fo:color=\"");
     AppendOdfColor(xml, style.color);
     xml.Raw("\"");
-    constexpr const char* kBold =
-        " style:font-weight-complex=\"bold\" style:font-weight-asian=\"bold\" fo:font-weight=\"bold\"";
-    constexpr const char* kItalic =
-        " style:font-style-complex=\"italic\" style:font-style-asian=\"italic\" fo:font-style=\"italic\"";
-    if (style.style == 1 || style.style == 3)
-        xml.Raw(kBold);
-    if (style.style == 2 || style.style == 3)
-        xml.Raw(kItalic);
+    AppendOdfFontWeightAndStyle(xml, style.style);
     if (style.underline)
         xml.Raw(" style:text-underline-mode=\"continuous\" style:text-underline-width=\"auto\""
                 " style:text-underline-style=\"solid\" style:text-underline-type=\"single\"");
@@ -267,7 +243,7 @@ OdpDocument::Slide& OdpDocument::CurrentSlide() {
     return m_slides.back();
 }
 
-int OdpDocument::GetTextStyle(const OdpTextStyle& style) {
+int OdpDocument::GetTextStyle(const OdfTextStyle& style) {
     return static_cast<int>(OdfFindOrAppend(m_textStyles, style, std::equal_to<>()));
 }
 

@@ -18,16 +18,6 @@
 class CxImage;
 class XmlText;
 
-struct OdpTextStyle {
-    CString face;
-    int size = 0;
-    int style = 0;
-    COLORREF color = 0;
-    int underline = 0;
-    int strikeOut = 0;
-    friend bool operator==(const OdpTextStyle&, const OdpTextStyle&) = default;
-};
-
 struct OdpCellStyle {
     int vAlign = 0;
     COLORREF backColor = 0xFFFFFF;
@@ -66,7 +56,7 @@ public:
     bool TryOpen(CString& error);
     void NewSlide();
 
-    int GetTextStyle(const OdpTextStyle& style);
+    int GetTextStyle(const OdfTextStyle& style);
     CString GetCellStyle(const OdpCellStyle& style);
 
     // Saves the picture and puts its frame on the current slide. A picture
@@ -119,7 +109,7 @@ private:
 
     OdpPageSetup m_setup;
     OdfPackage m_package;
-    std::vector<OdpTextStyle> m_textStyles;
+    std::vector<OdfTextStyle> m_textStyles;
     std::vector<OdpCellStyle> m_cellStyles;
     std::vector<Slide> m_slides;
     int m_pictureCount = 0;

@@ -17,7 +17,7 @@ void OdpPageDevice::AddText(double x, double y, double width, double height, con
     cell.text = text;
     cell.hAlign = m_hAlign;
     cell.textStyle = m_document.GetTextStyle(
-        OdpTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut});
+        OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut});
     OdpCellStyle style;
     style.vAlign = m_vAlign;
     style.backColor = m_backColor;

@@ -36,13 +36,9 @@ void MmDouble(XmlText& xml, double points) {
     xml.Fixed(points * 25.4 / 72.0, 3).Raw("mm");
 }
 
-void BorderValue(XmlText& xml, const OdtCellBorder& border) {
-    if (border.type == 0) {
-        xml.Raw("none");
-        return;
-    }
-    xml.Fixed(border.thickness / 100.0, 4).Raw("cm ").Raw(OdfBorderWord(border.type)).Raw(" ");
-    AppendOdfColor(xml, border.color);
+// A border's thickness in hundredths of a centimetre, as centimetres.
+void BorderCentimetres(XmlText& xml, int thickness) {
+    xml.Fixed(thickness / 100.0, 4).Raw("cm");
 }
 
 void FrameProperties(XmlText& xml, const char* wrap) {
@@ -198,13 +194,13 @@ std::string OdtDocument::BuildContent() {
         xml.Raw("<style:style style:family=\"table-cell\" style:name=\"TableCell")
             .Int(static_cast<long long>(i + 1))
             .Raw("\"><style:table-cell-properties fo:border-bottom=\"");
-        BorderValue(xml, style.borders[1]);
+        AppendOdfBorder(xml, style.borders[1], BorderCentimetres);
         xml.Raw("\" fo:border-left=\"");
-        BorderValue(xml, style.borders[2]);
+        AppendOdfBorder(xml, style.borders[2], BorderCentimetres);
         xml.Raw("\" fo:border-right=\"");
-        BorderValue(xml, style.borders[3]);
+        AppendOdfBorder(xml, style.borders[3], BorderCentimetres);
         xml.Raw("\" fo:border-top=\"");
-        BorderValue(xml, style.borders[0]);
+        AppendOdfBorder(xml, style.borders[0], BorderCentimetres);
         xml.Raw("\" fo:padding-bottom=\"");
         MmDouble(xml, style.paddingBottom);
         xml.Raw("\" fo:padding-left=\"");

@@ -22,13 +22,8 @@ class CxImage;
 using OdtCellBorder = OdfBorderLine;
 using OdtShape = OdfShape;
 
-struct OdtTextStyleKey {
-    CString face;
-    int size = 0;
-    int style = 0;
-    COLORREF color = 0;
-    int underline = 0;
-    int strikeOut = 0;
+// The shared font with the text's width and spacing.
+struct OdtTextStyleKey : OdfTextStyle {
     int textWidth = 100;
     int textSpace = 0;
     friend bool operator==(const OdtTextStyleKey&, const OdtTextStyleKey&) = default;

@@ -12,7 +12,7 @@ void OdtPageDevice::AddText(double x, double y, double width, double height, con
     cell.height = OdfPoints(height);
     cell.text = text;
     cell.textStyle = m_document.GetTextStyle(OdtTextStyleKey{
-        m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut, m_textWidth, m_textSpace});
+        {m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut}, m_textWidth, m_textSpace});
     OdtCellStyleKey cellKey;
     cellKey.vAlign = m_vAlign;
     cellKey.backColor = m_backColor;

@@ -102,18 +102,15 @@ TEST(OdfBoxes, NegativeSizesTurnToTheOtherCorner) {
     EXPECT_EQ(kept.thickness, 0);
     EXPECT_EQ(OdfPoints(12.9), 12);
     EXPECT_EQ(OdfPoints(-12.9), -12);
-    EXPECT_EQ(OdfPoints(1e300), std::numeric_limits<int>::max());
+    EXPECT_EQ(OdfPoints(1e300), std::numeric_limits<int>::max() / 2);
+    EXPECT_EQ(OdfPoints(-1e300), -(std::numeric_limits<int>::max() / 2));
     EXPECT_EQ(OdfPoints(std::nan("")), 0);
 }
 
 // The slots of every row, as OdfCellGrid gives them: "c<across>x<down>" a
 // cell's first slot (and "c" without spans), "v" covered, "e" empty, with
 // the cell's index after a colon.
-std::vector<std::string> Slots(const std::vector<GridCell>& cells) {
-    std::vector<const GridCell*> list;
-    for (const GridCell& cell : cells)
-        list.push_back(&cell);
-    const OdfCellGrid grid(list);
+std::vector<std::string> Slots(const OdfCellGrid& grid) {
     std::vector<std::string> rows;
     for (int r = 0; r < grid.GetRowCount(); ++r) {
         std::string row;
@@ -169,8 +166,35 @@ TEST(OdfCellGrid, EveryRowHasASlotForEveryColumn) {
         {"a cell drawn over the first slot of another", {Cell(0, 0, 20, 10), Cell(0, 0, 10, 10)}, {"c:1 e"}},
         {"a cell of no size takes no slot", {Cell(0, 0, 10, 10), Cell(5, 0, 0, 10)}, {"c2x1:0 v:0"}},
     };
+    for (const Case& c : cases) {
+        std::vector<const GridCell*> list;
+        for (const GridCell& cell : c.cells)
+            list.push_back(&cell);
+        EXPECT_EQ(Slots(OdfCellGrid(list)), c.rows) << c.what;
+    }
+}
+
+// The spreadsheet places its cells on the sheet's own grid: the same slot
+// rules, with columns and rows that no cell starts at.
+TEST(OdfCellGrid, CellsPlacedOnAGivenGridKeepTheSameRules) {
+    struct Case {
+        const char* what;
+        int columns;
+        int rows;
+        std::vector<OdfGridSpan> spans;
+        std::vector<std::string> slots;
+    } cases[] = {
+        {"a 3x2 span and the cell after it",
+         5,
+         2,
+         {{1, 0, 3, 2}, {4, 1, 1, 1}},
+         {"e c3x2:0 v:0 v:0 e", "e v:0 v:0 v:0 c:1"}},
+        {"a cell drawn over another", 3, 1, {{0, 0, 2, 1}, {1, 0, 2, 1}}, {"c:0 c2x1:1 v:1"}},
+        {"a cell left out takes no slot", 2, 1, {{0, 0, 1, 1}, {}}, {"c:0 e"}},
+        {"no rows", 3, 0, {}, {}},
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(Slots(c.cells), c.rows) << c.what;
+        EXPECT_EQ(Slots(OdfCellGrid(c.columns, c.rows, c.spans)), c.slots) << c.what;
 }
 
 } // namespace odf_content_test
