@@ -9,6 +9,8 @@
 #include "engine/ExportHml.h"
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
+#include "engine/ExportOdp.h"
+#include "engine/ExportOds.h"
 #include "engine/ExportOdt.h"
 #include "engine/ExportPDF.h"
 #include "engine/ExportPptx.h"
@@ -116,6 +118,8 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Odt:
     case ExporterKind::Hml:
     case ExporterKind::Pptx:
+    case ExporterKind::Odp:
+    case ExporterKind::Ods:
         return true;
     default:
         return false;
@@ -150,6 +154,10 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportHml>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Pptx:
         return std::make_unique<ExportPptx>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Odp:
+        return std::make_unique<ExportOdp>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Ods:
+        return std::make_unique<ExportOds>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:
