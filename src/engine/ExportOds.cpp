@@ -22,10 +22,6 @@ const ExportFormat kOdsFormat{CString(".ods"),
                               CString("Ods Exporting finished.."),
                               CString()};
 
-// The pause after every page that the control has always made, so that a
-// host polling the progress sees each page.
-constexpr auto kPagePause = std::chrono::milliseconds(100);
-
 } // namespace
 
 // New sheets are numbered by the document, so the plan's names go unused.
@@ -44,7 +40,7 @@ public:
             error = m_ods.GetDocument().GetWriteError();
             return false;
         }
-        std::this_thread::sleep_for(kPagePause);
+        std::this_thread::sleep_for(kExportPagePause);
         return ended;
     }
 

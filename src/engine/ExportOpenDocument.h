@@ -45,7 +45,7 @@ private:
             m_device.FlushPage();
             // The pause after every page that the control has always made,
             // so that a host polling the progress sees each page.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(kExportPagePause);
             return true;
         }
 
