@@ -39,3 +39,8 @@ void CZelViewerWSDlg::OnInitDialog() {
     setWindowTitle(QString::fromUtf8(kBridgeDialogTitle));
     showMinimized();
 }
+
+void CZelViewerWSDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    PaintMinimisedIcon(*this);
+}

@@ -25,6 +25,9 @@ public:
     bool IsListening() const { return m_endpoint->IsListening(); }
     CString GetError() const { return m_endpoint->GetError(); }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     std::unique_ptr<platform::CopyDataWindow> m_endpoint;
 };

@@ -46,6 +46,16 @@ QIcon HostProgramIcon() {
     return icon;
 }
 
+void PaintMinimisedIcon(QWidget& window) {
+    if (!window.isMinimized())
+        return;
+    QPainter painter(&window);
+    painter.eraseRect(window.rect());
+    const QSize size(32, 32);
+    const QPoint at((window.width() - size.width()) / 2, (window.height() - size.height()) / 2);
+    painter.drawPixmap(at, window.windowIcon().pixmap(size));
+}
+
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("ZelViewer 정보"));
     setWindowIcon(HostProgramIcon());
@@ -127,14 +137,7 @@ void CHostWindow::resizeEvent(QResizeEvent* event) {
 
 void CHostWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!isMinimized())
-        return;
-    // Minimised, the client area shows the icon centred on the erased background.
-    QPainter painter(this);
-    painter.eraseRect(rect());
-    const QSize size(32, 32);
-    const QPoint at((width() - size.width()) / 2, (height() - size.height()) / 2);
-    painter.drawPixmap(at, windowIcon().pixmap(size));
+    PaintMinimisedIcon(*this);
 }
 
 void CHostWindow::closeEvent(QCloseEvent* event) {

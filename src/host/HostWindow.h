@@ -15,6 +15,9 @@ class QAction;
 
 // The host's own icon: the window's icon, the minimised window's picture and the About box's.
 QIcon HostProgramIcon();
+// A minimised window's client area: its icon centred on the erased background.
+// Nothing is painted while the window is not minimised.
+void PaintMinimisedIcon(QWidget& window);
 
 // "ZelViewer 정보": the program's name and version with an OK button.
 class CAboutDlg final : public QDialog {

@@ -55,6 +55,10 @@ TEST_F(BridgeDialogTest, ShowsMinimisedWithTitleAndTakesTheHostsResults) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.isMinimized());
     EXPECT_FALSE(dialog.windowIcon().isNull());
+    // Minimised, it paints its icon: the centre of a grab is not the background.
+    const QImage picture = dialog.grab().toImage();
+    EXPECT_NE(picture.pixelColor(picture.width() / 2, picture.height() / 2),
+              dialog.palette().color(QPalette::Window));
     ASSERT_NE(Button(dialog, "확인"), nullptr);
     ASSERT_NE(Button(dialog, "취소"), nullptr);
     EXPECT_TRUE(Button(dialog, "확인")->isDefault());
