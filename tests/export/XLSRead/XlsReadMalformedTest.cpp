@@ -265,6 +265,27 @@ TEST(XlsReadMalformed, EachDamageFailsWithItsOwnReason) {
              return Compound(WorkbookStream(Record(0x0092, b), {"S"}, {Dimensions(1, 1)}));
          },
          "PALETTE record at stream offset"},
+        {"XF shorter than its fields",
+         [] { return Compound(WorkbookStream(Record(0x00E0, Bytes(12, 0)), {"S"}, {Dimensions(1, 1)})); },
+         "XF record at stream offset"},
+        {"FONT name past the end",
+         [] {
+             Bytes b(16, 0);
+             b[14] = 30; // 30 characters, 16-bit, none present
+             b[15] = 1;
+             return Compound(WorkbookStream(Record(0x0031, b), {"S"}, {Dimensions(1, 1)}));
+         },
+         "FONT record at stream offset"},
+        {"FORMAT pattern past the end",
+         [] {
+             Bytes b;
+             Put16(b, 164);
+             Put16(b, 50);
+             b.push_back(0);
+             b.push_back('0');
+             return Compound(WorkbookStream(Record(0x041E, b), {"S"}, {Dimensions(1, 1)}));
+         },
+         "FORMAT record at stream offset"},
         {"EXTERNSHEET count past the end",
          [] {
              Bytes b;
