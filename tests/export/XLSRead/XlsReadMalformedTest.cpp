@@ -286,6 +286,36 @@ TEST(XlsReadMalformed, EachDamageFailsWithItsOwnReason) {
              return Compound(WorkbookStream(Record(0x041E, b), {"S"}, {Dimensions(1, 1)}));
          },
          "FORMAT record at stream offset"},
+        {"OBJ of an embedded chart without its type and id",
+         [] {
+             return Compound(WorkbookStream(
+                 {}, {"S"}, {Cat({Dimensions(1, 1), Record(0x005D, Bytes(5, 0)), Bof(0x0020), Eof()})}));
+         },
+         "OBJ record at stream offset"},
+        {"FBI of an embedded chart without its font index",
+         [] {
+             return Compound(WorkbookStream(
+                 {}, {"S"}, {Cat({Dimensions(1, 1), Bof(0x0020), Record(0x1060, Bytes(8, 0)), Eof()})}));
+         },
+         "FBI record at stream offset"},
+        {"empty FONTX of a chart sheet",
+         [] {
+             Bytes s = WorkbookStream({}, {"Chart"}, {});
+             return Compound(Cat({s, Bof(0x0020), Record(0x1026, {}), Eof()}));
+         },
+         "FONTX record at stream offset"},
+        {"IFMT of an embedded chart one byte short",
+         [] {
+             return Compound(WorkbookStream(
+                 {}, {"S"}, {Cat({Dimensions(1, 1), Bof(0x0020), Record(0x104E, Bytes(1, 0)), Eof()})}));
+         },
+         "IFMT record at stream offset"},
+        {"embedded chart without its EOF",
+         [] {
+             return Compound(Cat({WorkbookStream({}, {"S"}, {}), Bof(0x0010), Dimensions(1, 1), Bof(0x0020),
+                                  Record(0x1026, Bytes(2, 0))}));
+         },
+         "no EOF"},
         {"EXTERNSHEET count past the end",
          [] {
              Bytes b;

@@ -364,6 +364,75 @@ TEST(XlsRead, CopySheetWithinAWorkbook) {
     }
 }
 
+// LibreOffice's embedded chart and chart sheet: each chart's records run
+// from its BOF to its EOF, the embedded one with its OBJ and shape; the
+// chart's font references follow the workbook's renumbering.
+TEST(XlsRead, ChartsOfASheetAndChartSheets) {
+    auto wb = OpenWorkbookFile(Data("lo-chart.xls"));
+    ASSERT_EQ(wb->GetNumberOfSheets(), 2);
+    auto isChartSubstream = [](const std::vector<uint8_t>& b) {
+        return b.size() > 12 && b[0] == 0x09 && b[1] == 0x08 && b[6] == 0x20 && b[7] == 0 &&
+               b[b.size() - 4] == 0x0A && b[b.size() - 3] == 0 && b[b.size() - 2] == 0 &&
+               b[b.size() - 1] == 0;
+    };
+    SheetImpl* data = wb->GetSheet(0);
+    EXPECT_FALSE(data->IsChartSheet());
+    EXPECT_EQ(data->GetCell(1, 4)->GetValue(), 17);
+    ASSERT_EQ(data->GetCharts().size(), 1u);
+    const XChart embedded = data->GetCharts()[0]; // a copy: the sheet lets go when another is read
+    EXPECT_TRUE(isChartSubstream(embedded.GetBytes()));
+    EXPECT_GE(embedded.GetObjectId(), 1);
+    EXPECT_GE(embedded.GetObjRecord().size(), 8u);
+    EXPECT_EQ(embedded.GetObjRecord()[4], 5); // a chart object
+    EXPECT_FALSE(embedded.GetStreamData().empty());
+    // A copy says what it leaves out.
+    {
+        zeltest::ScratchFolder folder;
+        auto target = CreateWorkbook(CString::FromUtf8(folder.File("chart-copy.xls")));
+        EXPECT_EQ(CopyReadWorkbook(*wb, *target),
+                  (std::vector<std::string>{"sheet Data: a chart (object 1) could not be copied",
+                                            "sheet Chart: a chart (object 1) could not be copied"}));
+    }
+    // LibreOffice writes a chart sheet as a worksheet holding the chart.
+    ASSERT_EQ(wb->GetSheet(1)->GetCharts().size(), 1u);
+    EXPECT_TRUE(isChartSubstream(wb->GetSheet(1)->GetCharts()[0].GetBytes()));
+    EXPECT_GE(wb->GetSheet(1)->GetCharts()[0].GetObjectId(), 1);
+
+    // A chart sheet proper: its one chart is its own substream.
+    Bytes fontx;
+    Put16(fontx, 5);
+    const Bytes chartStream = Cat({Bof(0x0020), Record(0x1026, fontx), Record(0x1060, Bytes(10, 1)), Eof()});
+    Bytes stream = Cat({Bof(0x0005), Xf(), BoundSheet("Data"), BoundSheet("Chart", 0, 2), Eof(), Bof(0x0010),
+                        Dimensions(1, 1), Number(0, 0, 1), Eof(), chartStream});
+    auto crafted = OpenStream(stream);
+    SheetImpl* chartSheet = crafted->GetSheet(1);
+    EXPECT_TRUE(chartSheet->IsChartSheet());
+    EXPECT_TRUE(chartSheet->GetCells().empty());
+    ASSERT_EQ(chartSheet->GetCharts().size(), 1u);
+    XChart chart = chartSheet->GetCharts()[0];
+    EXPECT_EQ(chart.GetBytes(), chartStream);
+    EXPECT_EQ(chart.GetObjectId(), -1);
+    // FONTX and FBI font indexes move by the mapping; nothing else changes.
+    std::vector<size_t> fonts;
+    const std::vector<uint8_t> before = chart.GetBytes();
+    for (size_t p = 0; p + 4 <= before.size(); p += 4 + (before[p + 2] | before[p + 3] << 8))
+        if (before[p] == 0x26 && before[p + 1] == 0x10)
+            fonts.push_back(p + 4);
+        else if (before[p] == 0x60 && before[p + 1] == 0x10)
+            fonts.push_back(p + 4 + 8);
+    ASSERT_EQ(fonts.size(), 2u);
+    IndexMapping fontMapping(300), formatMapping(200);
+    for (int i = 0; i < 300; ++i)
+        fontMapping.SetMapping(i, 7);
+    chart.RenumberFormats(fontMapping, formatMapping);
+    std::vector<uint8_t> expected = before;
+    for (size_t at : fonts) {
+        expected[at] = 7;
+        expected[at + 1] = 0;
+    }
+    EXPECT_EQ(chart.GetBytes(), expected);
+}
+
 TEST(XlsRead, ReadWorkbookCopiedAndWrittenAgain) {
     ZEL_REQUIRE_PYTHON_MODULE("xlrd");
     zeltest::ScratchFolder folder;

@@ -187,6 +187,10 @@ std::vector<std::string> CopyReadWorkbook(WorkbookParser& source, WritableWorkbo
         to.SetFooter(l, c, r);
         for (int b : from.GetRowPageBreaks())
             to.AddRowPageBreak(b);
+        // The writable workbook has no chart records to write them with.
+        for (const XChart& chart : from.GetCharts())
+            notes.push_back("sheet " + from.GetName().ToUtf8() + ": a chart (object " +
+                            std::to_string(chart.GetObjectId()) + ") could not be copied");
         for (const RPicture& p : from.GetPictures()) {
             const std::vector<uint8_t>& bytes = source.GetPicture(p.blip);
             if (bytes.empty() ||

@@ -4,7 +4,8 @@
 // texts, so that a shared formula's references come out for each cell),
 // cell formats (font, number format, alignment, borders, fill) and the
 // palette, merged ranges, column widths, row heights, frozen panes, page
-// set-up, header, footer and pictures.
+// set-up, header, footer and pictures. Charts are not copied (each is
+// named in the notes).
 
 #include <string>
 #include <vector>

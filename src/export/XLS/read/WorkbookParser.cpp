@@ -90,6 +90,7 @@ void WorkbookParser::Parse() {
             break;
         if (bof.IsWorksheet() || bof.IsChart()) {
             auto sheet = std::make_unique<SheetImpl>(*m_file, *this, bof);
+            sheet->SetBofPosition(r.GetHeaderPosition());
             const RBoundsheetRecord& entry = m_sheetList[m_sheets.size()];
             sheet->SetName(entry.name);
             sheet->SetHidden(entry.hidden);
