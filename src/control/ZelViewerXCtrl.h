@@ -655,6 +655,9 @@ private:
     // (a message box when a loaded form lacks it), and the item defaults the
     // host set.
     bool HasRuntimeTarget(const CString& compid);
+    // The report generated from the page's HTML table ("IsRuntimeHtml"):
+    // false, with the reason shown, when generating it failed.
+    bool RunHtmlTableBuilder();
     RuntimeItemSettings MakeRuntimeItemSettings() const;
     // The text of a file (confined as every file the page names) or of a
     // web address; empty when it cannot be had. With `deleteAfterRead` the

@@ -9,6 +9,9 @@
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
 #include "engine/EngineDocumentService.h"
+#include "engine/HtmlTableReportBuilder.h"
+#include "output/ImageOutput.h"
+#include "platform/CxImage.h"
 #include "platform/Notifier.h"
 #include "supporter/StringSplit.h"
 #include "supporter/ValueConvert.h"
@@ -544,13 +547,51 @@ BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
     return TRUE;
 }
 
+bool CZelViewerXCtrl::RunHtmlTableBuilder() {
+    // Without a form there is nothing to build into.
+    if (!m_pReportForm)
+        return true;
+    HtmlTableReportRequest request;
+    request.styleSheet = m_set.HtmlCSS;
+    request.html = m_set.HtmlCode;
+    request.tableWidth = m_set.htmlTableWidth;
+    request.imageScale = m_set.htmlImgScale;
+    request.fileURL = m_run.fileURL;
+    request.tableSkipRow = m_set.IsTableSkipRow ? 1 : 0;
+    // Cell pictures follow the rules of every location a page gives.
+    request.loadImage = [this](const CString& source) -> std::unique_ptr<CxImage> {
+        CString resolved;
+        if (!ConfinePageSource(source, platform::PathAccess::Read, resolved))
+            return nullptr;
+        return LoadImageFromSource(resolved, CString());
+    };
+    CString datasetText, error;
+    bool built = false;
+    try {
+        built = GetEngineServices().model->BuildHtmlTableReport(*m_pReportForm, request, datasetText, error);
+    } catch (const std::exception& e) {
+        error = CString("The report cannot be generated from the HTML table: ") + CString::FromUtf8(e.what());
+    }
+    if (!built && !error.IsEmpty()) {
+        if (m_set.isLog)
+            WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
+        AfxMessageBox(error, MB_OK);
+        return false;
+    }
+    // The generated data set replaces one of the same id.
+    if (built && !datasetText.IsEmpty()) {
+        if (!m_pDatasetMap)
+            m_pDatasetMap = std::make_unique<CMap<CString, CString>>();
+        (*m_pDatasetMap)[CString("SQL1")] = datasetText;
+    }
+    return true;
+}
+
 BOOL CZelViewerXCtrl::RetrieveBind() {
     WaitForPendingThreads();
     m_run.retrieveStatus = 1;
-    // Reports made from an HTML table or a grid layout are built by the
-    // HTML import, which this control does not have yet.
-    if (m_set.IsRuntimeHtml)
-        NotBuiltYet("RetrieveBind from an HTML table");
+    if (m_set.IsRuntimeHtml && !RunHtmlTableBuilder())
+        return FALSE;
     if (!m_pReportForm)
         return FALSE;
     if (m_set.ClientType == CString("nexacro"))

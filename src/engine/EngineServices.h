@@ -80,6 +80,8 @@ struct CsvCellGrid {
     std::vector<int> mergedCells;
 };
 
+struct HtmlTableReportRequest;
+
 // Report definition model and loader.
 class IReportModelService {
 public:
@@ -119,6 +121,17 @@ public:
     virtual CsvCellGrid BuildCsvCellGrid(IReportForm& /*form*/, const CString& /*componentId*/,
                                          bool /*runtimeTable*/) {
         return CsvCellGrid();
+    }
+    // Builds the report of an HTML table into the form's data component
+    // (HtmlTableReportBuilder). True when it was built; `datasetText` then
+    // holds the text of the data set "SQL1" (empty when none was made).
+    // False when there was nothing to build or the template or the text was
+    // refused; `error` says why (empty when the reader has shown its own
+    // message) and the form is unchanged.
+    virtual bool BuildHtmlTableReport(IReportForm& /*form*/, const HtmlTableReportRequest& /*request*/,
+                                      CString& /*datasetText*/, CString& error) {
+        error = CString("The report engine cannot generate reports.");
+        return false;
     }
 };
 

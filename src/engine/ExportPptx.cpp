@@ -21,7 +21,7 @@ const ExportFormat kPptxFormat{CString(".pptx"),
 
 // The pause after every page that the control has always made, so that a
 // host polling the progress sees each page.
-constexpr auto kPagePause = std::chrono::milliseconds(100);
+constexpr auto kPptxPagePause = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -43,7 +43,7 @@ public:
             error = m_writer.GetDocument().GetError();
             return false;
         }
-        std::this_thread::sleep_for(kPagePause);
+        std::this_thread::sleep_for(kPptxPagePause);
         return true;
     }
 

@@ -4,6 +4,7 @@
 
 #include "chart/ChartDefinitionReader.h"
 #include "engine/EngineReportForm.h"
+#include "engine/HtmlTableReportBuilder.h"
 #include "expression/ExprTreeParser.h"
 #include "file/XMLManager.h"
 #include "repository/CDCBand.h"
@@ -181,4 +182,18 @@ CsvCellGrid ReportModelService::BuildCsvCellGrid(IReportForm& form, const CStrin
         }
     }
     return grid;
+}
+
+bool ReportModelService::BuildHtmlTableReport(IReportForm& form, const HtmlTableReportRequest& request,
+                                              CString& datasetText, CString& error) {
+    EngineReportForm* own = EngineReportForm::FromInterface(&form);
+    if (!own) {
+        error = CString("The report form was not made by the report engine.");
+        return false;
+    }
+    HtmlTableReportBuilder builder(request);
+    if (!builder.Build(own->GetForm(), error))
+        return false;
+    datasetText = builder.GetDatasetText();
+    return true;
 }

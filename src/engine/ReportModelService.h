@@ -22,4 +22,6 @@ public:
     bool BindRuntimeColumns(IReportForm& form, const CString& sqlId, const CString& componentId,
                             const std::vector<RuntimeColumn>& columns, bool runtimeTable) override;
     CsvCellGrid BuildCsvCellGrid(IReportForm& form, const CString& componentId, bool runtimeTable) override;
+    bool BuildHtmlTableReport(IReportForm& form, const HtmlTableReportRequest& request, CString& datasetText,
+                              CString& error) override;
 };

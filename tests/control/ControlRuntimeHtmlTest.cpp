@@ -1,0 +1,188 @@
+// A report generated from the page's HTML table, driven by dispatch name as
+// a page drives it: parameters, the template, RetrieveBind, then the text
+// and PDF exports, checked against the table as python3's html.parser reads
+// it and against pdftotext.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "ControlTestSupport.h"
+#include "engine/EngineLibrary.h"
+#include "engine/EngineReportForm.h"
+#include "platform/Notifier.h"
+#include "repository/CDCBand.h"
+#include "repository/component/CBaseComponent.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+using namespace zeltest;
+
+namespace {
+
+const char* const kGeneratedTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZelReport VERSION="4.0">
+  <General oscharset="UTF-8"/>
+  <ReportInfo title="Template"/>
+  <PageInfo pagesize="A4" orientation="Portrait" dwidth="595.3" dheight="841.9"/>
+  <ArgInfo name="REGION"/>
+  <BC type="BC" id="ROOT">
+    <Band id="MP" title="Main" top="0" height="700">
+      <Comp type="MDC" id="COMP1" rx="20" ry="20" rwidth="500" rheight="600" ly="0">
+        <Band id="DH" title="Data header" top="0" height="20"/>
+        <Band id="DA" title="Data" top="20" height="20" iteration="true"/>
+      </Comp>
+    </Band>
+  </BC>
+</ZelReport>
+)";
+
+const char* const kGeneratedTable = R"(<table class="grid">
+<thead><tr><th>Region</th><th>Product</th><th>Amount</th></tr></thead>
+<tbody>
+<tr><td>North</td><td>Apples</td><td>120</td></tr>
+<tr><td>South</td><td>Pears</td><td>75</td></tr>
+<tr><td>East</td><td>Plums</td><td>310</td></tr>
+</tbody></table>)";
+
+// The rows of the table's cells as python3's html.parser reads them, one
+// line each, cells joined by "|".
+std::string PythonRows(const std::string& html) {
+    const std::string script = R"(import sys
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(self):
+        super().__init__(); self.rows = []; self.cell = None
+    def handle_starttag(self, tag, attrs):
+        if tag == 'tr': self.rows.append([])
+        if tag in ('td', 'th'): self.cell = ''
+    def handle_endtag(self, tag):
+        if tag in ('td', 'th') and self.cell is not None:
+            self.rows[-1].append(self.cell.strip()); self.cell = None
+    def handle_data(self, data):
+        if self.cell is not None: self.cell += data
+p = P(); p.feed(sys.stdin.read())
+for r in p.rows: print('|'.join(r))
+)";
+    ScratchFolder folder;
+    WriteTextFile(folder.File("in.html"), html);
+    WriteTextFile(folder.File("rows.py"), script);
+    return RunCommand("python3 " + folder.File("rows.py") + " < " + folder.File("in.html"));
+}
+
+// The text of a UTF-16LE file, without its byte-order mark and carriage returns.
+std::string Utf16File(const std::string& path) {
+    const std::string bytes = ReadTextFile(path);
+    std::u16string units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                              (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    if (!units.empty() && units[0] == 0xFEFF)
+        units.erase(0, 1);
+    std::string text = CString(units).ToUtf8();
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+class ControlRuntimeHtmlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // Exports may write into the scratch folder only.
+        root = std::filesystem::canonical(scratch.Path()).string();
+        config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", root + "/cfg");
+        std::filesystem::create_directories(root + "/cfg/ZelViewer");
+        const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
+        WriteTextFile(allowed, root + "\n");
+        ::chmod(allowed.c_str(), 0600);
+        SetEngineServices(GetEngineLibraryServices());
+        ctrl = new CZelViewerXCtrl();
+        ASSERT_TRUE(ctrl->OnCreate());
+        std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
+        ControlEngineContext context(*ctrl);
+        CString error;
+        ASSERT_TRUE(GetEngineServices().model->LoadReportDefinition(context, *form,
+                                                                    CString(kGeneratedTemplate), error))
+            << error.ToUtf8();
+        ctrl->SetReportForm(std::move(form));
+    }
+    void TearDown() override {
+        if (ctrl)
+            ctrl->Release();
+        SetEngineServices(EngineServices{});
+    }
+    void Set(const char* name, const std::string& value) {
+        Call(ctrl, "SetVariable", {Variant(name), Variant(CString::FromUtf8(value))});
+    }
+    std::string Export(const char* type, const std::string& file) {
+        const std::string target = root + "/" + file;
+        Put(ctrl, "exportFileName", Variant(CString::FromUtf8(target)));
+        Call(ctrl, "ExportFile", {Variant(type)});
+        return target;
+    }
+    CBaseComponent& Component() {
+        CReportForm& form = EngineReportForm::FromInterface(ctrl->GetReportForm())->GetForm();
+        CBaseComponent* r = form.GetRootComponent();
+        return dynamic_cast<CBaseComponent&>(*r->GetBandComponent(r->FindBandIndex(CString("MP")), 0));
+    }
+
+    ScratchFolder scratch;
+    std::string root;
+    std::unique_ptr<ScopedEnv> config;
+    platform::ApplicationScope app;
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scopedSink{&sink};
+    CZelViewerXCtrl* ctrl = nullptr;
+};
+
+TEST_F(ControlRuntimeHtmlTest, AGeneratedReportExportsItsHeaderAndEveryRecord) {
+    Set("IsRuntimeHtml", "true");
+    Set("HtmlCode", kGeneratedTable);
+    ASSERT_TRUE(Call(ctrl, "RetrieveBind").Bool());
+    ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+
+    // Every line of the table, in table order, as its cells' texts.
+    const std::string expected = PythonRows(kGeneratedTable);
+    ASSERT_EQ(expected, "Region|Product|Amount\nNorth|Apples|120\nSouth|Pears|75\nEast|Plums|310\n");
+    EXPECT_GE(Call(ctrl, "getTotalPage").I4(), 1);
+    // The text export (UTF-16 with a byte-order mark): the same lines,
+    // cells separated by tabs.
+    std::string text = Utf16File(Export("Text", "r.txt"));
+    ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+    std::string rows = expected;
+    std::replace(rows.begin(), rows.end(), '|', '\t');
+    text.erase(0, text.find_first_not_of('\n'));
+    EXPECT_EQ(text + "\n", rows);
+
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    const std::string pdf = Export("PDF", "r.pdf");
+    const std::string shown = RunProgram({"pdftotext", "-layout", pdf, "-"}).output;
+    for (const char* line : {"Region", "North", "Apples", "120", "Plums", "310"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
+}
+
+TEST_F(ControlRuntimeHtmlTest, ATableWithoutHeadBuildsNothingAndTheRetrieveGoesOn) {
+    Set("IsRuntimeHtml", "true");
+    Set("HtmlCode", "<table><tr><td>x</td></tr></table>");
+    Call(ctrl, "RetrieveBind");
+    ASSERT_FALSE(sink.Texts().empty());
+    EXPECT_EQ(sink.Texts()[0], CString(u"theade가 존해해야 합니다."));
+    EXPECT_EQ(Component().FindBand(CString("DH"))->GetComponentCount(), 0);
+    EXPECT_EQ(Component().FindBand(CString("DA"))->GetComponentCount(), 0);
+}
+
+TEST_F(ControlRuntimeHtmlTest, TheBuilderRunsOnlyWhenAskedAndReplacesItsDataSet) {
+    Set("HtmlCode", kGeneratedTable);
+    Call(ctrl, "RetrieveBind");
+    EXPECT_EQ(Component().FindBand(CString("DH"))->GetComponentCount(), 0) << "IsRuntimeHtml is not set";
+
+    Call(ctrl, "SetDataset", {Variant("SQL1"), Variant("old^t^n")});
+    Set("IsRuntimeHtml", "true");
+    ASSERT_TRUE(Call(ctrl, "RetrieveBind").Bool());
+    ASSERT_NE(ctrl->GetDatasetMap(), nullptr);
+    EXPECT_EQ(ctrl->GetDatasetMap()->at(CString("SQL1")).ToUtf8(),
+              "North^tApples^t120^t^nSouth^tPears^t75^t^nEast^tPlums^t310^t^n");
+}
+
+} // namespace
