@@ -9,8 +9,10 @@
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
 #include "engine/EngineDocumentService.h"
+#include "engine/GridLayoutReportBuilder.h"
 #include "engine/HtmlTableReportBuilder.h"
 #include "output/ImageOutput.h"
+#include "output/RowBuffer.h"
 #include "platform/CxImage.h"
 #include "platform/Notifier.h"
 #include "supporter/StringSplit.h"
@@ -587,15 +589,48 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
     return true;
 }
 
+bool CZelViewerXCtrl::RunGridLayoutBuilder() {
+    m_set.isRuntimeTable = TRUE;
+    GridLayoutReportRequest request;
+    request.layout = m_set.NexacroDesignData;
+    request.data = m_set.NexacroDatasetInfos;
+    request.fastMode = m_set.FastMode != FALSE;
+    std::shared_ptr<DATASET_DATAINFO> dataset;
+    CString error;
+    bool built = false;
+    try {
+        built = GetEngineServices().model->BuildGridLayoutReport(*m_pReportForm, request, dataset, error);
+    } catch (const std::exception& e) {
+        error =
+            CString("The report cannot be generated from the grid layout: ") + CString::FromUtf8(e.what());
+    }
+    if (!built) {
+        if (error.IsEmpty())
+            return true;
+        if (m_set.isLog)
+            WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
+        AfxMessageBox(error, MB_OK);
+        return false;
+    }
+    // The grid's rows replace every fetched data set of the last run.
+    RunData().ClearPrimaryDatasets();
+    if (dataset) {
+        RunData().PrimaryDatasets()[dataset->name] = std::move(dataset);
+        m_generatedDatasets = true;
+    }
+    return true;
+}
+
 BOOL CZelViewerXCtrl::RetrieveBind() {
     WaitForPendingThreads();
     m_run.retrieveStatus = 1;
+    m_generatedDatasets = false;
     if (m_set.IsRuntimeHtml && !RunHtmlTableBuilder())
         return FALSE;
     if (!m_pReportForm)
         return FALSE;
-    if (m_set.ClientType == CString("nexacro"))
-        NotBuiltYet("RetrieveBind from a grid layout");
+    if (m_set.ClientType == CString("nexacro") && !RunGridLayoutBuilder())
+        return FALSE;
     ShowProgressWindow();
     UpdateProgress(10, CString("Start Report.."));
     GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());

@@ -81,6 +81,8 @@ struct CsvCellGrid {
 };
 
 struct HtmlTableReportRequest;
+struct GridLayoutReportRequest;
+struct DATASET_DATAINFO;
 
 // Report definition model and loader.
 class IReportModelService {
@@ -130,6 +132,16 @@ public:
     // message) and the form is unchanged.
     virtual bool BuildHtmlTableReport(IReportForm& /*form*/, const HtmlTableReportRequest& /*request*/,
                                       CString& /*datasetText*/, CString& error) {
+        error = CString("The report engine cannot generate reports.");
+        return false;
+    }
+    // Builds the report of a grid layout into the form's first data
+    // component (GridLayoutReportBuilder). True when it was built; `dataset`
+    // is then the data set of the grid's rows, or null without a data text.
+    // False when there was nothing to build (`error` empty) or the template
+    // or the texts were refused (`error` says why); the form is unchanged.
+    virtual bool BuildGridLayoutReport(IReportForm& /*form*/, const GridLayoutReportRequest& /*request*/,
+                                       std::shared_ptr<DATASET_DATAINFO>& /*dataset*/, CString& error) {
         error = CString("The report engine cannot generate reports.");
         return false;
     }

@@ -104,16 +104,21 @@ HtmlTableReportBuilder::HtmlTableReportBuilder(HtmlTableReportRequest request)
 
 HtmlTableReportBuilder::~HtmlTableReportBuilder() = default;
 
-CBaseComponent* HtmlTableReportBuilder::FindTarget(CReportForm& form, CString& reason) {
+CBaseComponent* HtmlTableReportBuilder::FindTarget(CReportForm& form, CString& reason, bool anyChild) {
     CBaseComponent* root = form.GetRootComponent();
     const int band = root ? root->FindBandIndex(CString(u"MP")) : -1;
     if (band < 0) {
         reason = CString(u"The report template has no band \"MP\": no report can be generated into it.");
         return nullptr;
     }
-    CBaseComponent* target = root->GetBand(band)->GetComponentCount() > 0
-                                 ? dynamic_cast<CBaseComponent*>(root->GetBandComponent(band, 0))
-                                 : nullptr;
+    CBaseComponent* target = nullptr;
+    const int children = anyChild ? root->GetBand(band)->GetComponentCount()
+                                  : std::min(1, root->GetBand(band)->GetComponentCount());
+    for (int i = 0; i < children && !target; ++i) {
+        auto* child = dynamic_cast<CBaseComponent*>(root->GetBandComponent(band, i));
+        if (child && child->GetType() == u"MDC")
+            target = child;
+    }
     if (!target || target->GetType() != u"MDC") {
         reason = CString(u"The band \"MP\" of the report template does not start with an \"MDC\" component: "
                          u"no report can be generated into it.");

@@ -92,8 +92,9 @@ public:
     HtmlTableReportBuilder& operator=(const HtmlTableReportBuilder&) = delete;
 
     // Checks that the form has a data component with the bands "DH" and
-    // "DA" as the first child of its band "MP"; the reason when not.
-    static CBaseComponent* FindTarget(CReportForm& form, CString& reason);
+    // "DA" as the first child of its band "MP" (with `anyChild`, as the
+    // first "MDC" child of that band); the reason when not.
+    static CBaseComponent* FindTarget(CReportForm& form, CString& reason, bool anyChild = false);
 
     // Reads the table and builds the two tables and the data set into the
     // form's target component. False when there was nothing to build (a

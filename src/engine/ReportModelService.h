@@ -24,4 +24,6 @@ public:
     CsvCellGrid BuildCsvCellGrid(IReportForm& form, const CString& componentId, bool runtimeTable) override;
     bool BuildHtmlTableReport(IReportForm& form, const HtmlTableReportRequest& request, CString& datasetText,
                               CString& error) override;
+    bool BuildGridLayoutReport(IReportForm& form, const GridLayoutReportRequest& request,
+                               std::shared_ptr<DATASET_DATAINFO>& dataset, CString& error) override;
 };

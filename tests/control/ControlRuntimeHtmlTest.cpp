@@ -185,4 +185,59 @@ TEST_F(ControlRuntimeHtmlTest, TheBuilderRunsOnlyWhenAskedAndReplacesItsDataSet)
               "North^tApples^t120^t^nSouth^tPears^t75^t^nEast^tPlums^t310^t^n");
 }
 
+// A grid layout and its data, as a Nexacro page hands them over.
+std::string GridRecords(const std::vector<std::vector<std::string>>& records) {
+    std::string text;
+    for (const auto& record : records) {
+        std::string line = "N";
+        for (const std::string& field : record)
+            line += "\x1F" + field;
+        text += line + "\x1E";
+    }
+    return text;
+}
+
+TEST_F(ControlRuntimeHtmlTest, AGridLayoutReportExportsItsHeadAndEveryDataRecord) {
+    const std::string layout = GridRecords({
+        {"dataset"},
+        {"type:STRING", "row:INT", "col:INT", "rowspan:INT", "colspan:INT", "text:STRING", "align:STRING"},
+        {"widths", "", "", "", "", "60,140,100"},
+        {"heights", "", "", "", "", "20,20,20"},
+        {"head", "0", "0", "1", "1", "Code", "center"},
+        {"head", "0", "1", "1", "1", "City", "center"},
+        {"head", "0", "2", "1", "1", "People", "right"},
+        {"body", "0", "0", "1", "1", "\x03"},
+        {"body", "0", "1", "1", "1", ""},
+        {"body", "0", "2", "1", "1", "", "right"},
+        {"summ", "0", "0", "1", "2", "Sum"},
+        {"summ", "0", "2", "1", "1", "950"},
+    });
+    const std::string data = GridRecords({{"dataset"},
+                                          {"CODE:STRING", "CITY:STRING", "PEOPLE:STRING"},
+                                          {"S1", "Seoul", "500"},
+                                          {"B2", "Busan", "300"},
+                                          {"I3", "Incheon", "150"}});
+    Set("ClientType", "nexacro");
+    Set("Nexacro.DesignData", layout);
+    Set("Nexacro.DatasetInfos", data);
+    ASSERT_TRUE(Call(ctrl, "RetrieveBind").Bool()) << (sink.Texts().empty() ? "" : sink.Texts()[0].ToUtf8());
+    ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+
+    std::string text = Utf16File(Export("Text", "g.txt"));
+    ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+    text.erase(0, text.find_first_not_of('\n'));
+    // The head, every data record in order, then the summary row (whose
+    // spanning cell the text export writes as one cell).
+    const std::string records = "Code\tCity\tPeople\nS1\tSeoul\t500\nB2\tBusan\t300\nI3\tIncheon\t150\n";
+    ASSERT_EQ(text.substr(0, records.size()), records) << text;
+    const std::string summary = text.substr(records.size());
+    EXPECT_EQ(summary.rfind("Sum\t", 0), 0u) << summary;
+    EXPECT_NE(summary.find("950"), std::string::npos) << summary;
+
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    const std::string shown = RunProgram({"pdftotext", "-layout", Export("PDF", "g.pdf"), "-"}).output;
+    for (const char* cell : {"Code", "Seoul", "Incheon", "150", "Sum", "950"})
+        EXPECT_NE(shown.find(cell), std::string::npos) << cell << " in\n" << shown;
+}
+
 } // namespace
