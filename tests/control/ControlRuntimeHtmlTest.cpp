@@ -12,6 +12,7 @@
 #include "ControlTestSupport.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
+#include "platform/CxImage.h"
 #include "platform/Notifier.h"
 #include "repository/CDCBand.h"
 #include "repository/component/CBaseComponent.h"
@@ -238,6 +239,36 @@ TEST_F(ControlRuntimeHtmlTest, AGridLayoutReportExportsItsHeadAndEveryDataRecord
     const std::string shown = RunProgram({"pdftotext", "-layout", Export("PDF", "g.pdf"), "-"}).output;
     for (const char* cell : {"Code", "Seoul", "Incheon", "150", "Sum", "950"})
         EXPECT_NE(shown.find(cell), std::string::npos) << cell << " in\n" << shown;
+}
+
+TEST_F(ControlRuntimeHtmlTest, TheStyleSheetColoursShowInThePdf) {
+    ZEL_REQUIRE_PROGRAM("pdftoppm");
+    // The sheet lies where pages may read files.
+    WriteTextFile(root + "/grid.css",
+                  ".grid.td { background-color: #33CC66; border-bottom: 3px solid #FF0000; }\n");
+    Set("IsRuntimeHtml", "true");
+    Set("HtmlCSS", root + "/grid.css");
+    Set("HtmlCode", kGeneratedTable);
+    ASSERT_TRUE(Call(ctrl, "RetrieveBind").Bool());
+    ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+    const std::string pdf = Export("PDF", "styled.pdf");
+    ASSERT_EQ(RunProgram({"pdftoppm", "-png", "-r", "72", "-f", "1", "-l", "1", pdf, root + "/page"}).status,
+              0);
+    CxImage page;
+    ASSERT_TRUE(page.Load(CString::FromUtf8(root + "/page-1.png")));
+    // The body cells' background fills three rows of cells; the header
+    // cells (no rule) stay white; the bottom borders are red.
+    long green = 0, red = 0;
+    for (long y = 0; y < static_cast<long>(page.GetHeight()); ++y)
+        for (long x = 0; x < static_cast<long>(page.GetWidth()); ++x) {
+            const RGBQUAD c = page.GetPixelColor(x, y, false);
+            if (c.rgbRed == 0x33 && c.rgbGreen == 0xCC && c.rgbBlue == 0x66)
+                ++green;
+            else if (c.rgbRed > 0xE0 && c.rgbGreen < 0x30 && c.rgbBlue < 0x30)
+                ++red;
+        }
+    EXPECT_GT(green, 3000) << "three rows of green cells";
+    EXPECT_GT(red, 300) << "red bottom borders under them";
 }
 
 } // namespace
