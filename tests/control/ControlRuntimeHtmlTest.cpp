@@ -12,10 +12,12 @@
 #include "ControlTestSupport.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
+#include "platform/CDC.h"
 #include "platform/CxImage.h"
 #include "platform/Notifier.h"
 #include "repository/CDCBand.h"
 #include "repository/component/CBaseComponent.h"
+#include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -269,6 +271,29 @@ TEST_F(ControlRuntimeHtmlTest, TheStyleSheetColoursShowInThePdf) {
         }
     EXPECT_GT(green, 3000) << "three rows of green cells";
     EXPECT_GT(red, 300) << "red bottom borders under them";
+}
+
+TEST_F(ControlRuntimeHtmlTest, AnImageCellFromTheReportServerSizesTheDataRow) {
+    ReportServerFixture server;
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    const std::string png = root + "/pic.png";
+    ASSERT_TRUE(RasterDC(400, 300, RGB(200, 40, 40)).SavePng(CString::FromUtf8(png)));
+    ASSERT_TRUE(
+        server.Script("/zel/pic/a.png", "{\"headers\": [[\"Content-Type\", \"image/png\"]], \"body\": "
+                                        "{\"file\": " +
+                                            JsonQuote(png) + "}}"));
+    Call(ctrl, "setFileURL", {Variant(CString::FromUtf8(server.Url("/zel/")))});
+    Set("IsRuntimeHtml", "true");
+    Set("HtmlCode", "<table><colgroup><col width=250><col width=250></colgroup><thead><tr><th>Name</th>"
+                    "<th>Picture</th></tr></thead><tbody><tr><td>red</td><td><img src=\"pic/a.png\"></td>"
+                    "</tr></tbody></table>");
+    ASSERT_TRUE(Call(ctrl, "RetrieveBind").Bool());
+    const CDCBand& data = *Component().FindBand(CString("DA"));
+    ASSERT_EQ(data.GetComponentCount(), 1);
+    // 300 high scaled to the column's 250 of 400.
+    EXPECT_EQ(data.GetHeight(), 187);
+    EXPECT_EQ(ctrl->GetDatasetMap()->at(CString("SQL1")).ToUtf8(),
+              "red^t" + server.Url("/zel/pic/a.png") + "^t^n");
 }
 
 } // namespace
