@@ -270,6 +270,7 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     s.servletURL2 = run.servletURL2;
     s.nexacroDatasetInfos = set.NexacroDatasetInfos;
     s.nexacroRuntimeData = set.NexacroRuntimeData;
+    s.generatedDatasets = m_ctrl.HasGeneratedDatasets();
     s.trRecordCountLength = set.TRRecordCountLength;
     s.ADOCommandTimeout = set.ADOCommandTimeout;
     if (m_ctrl.HasAdoConnection())

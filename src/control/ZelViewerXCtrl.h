@@ -566,6 +566,9 @@ public:
     const ZelSettings& Settings() const { return m_set; }
     ZelItemDefaults& ItemDefaults() { return m_item; }
     ControlRunData& RunData() { return m_runData; }
+    // The data sets of the report shown came from the grid layout of the
+    // last RetrieveBind: its runs and exports use them as they are.
+    bool HasGeneratedDatasets() const { return m_generatedDatasets; }
     const ControlSearch& Search() const { return m_search; }
 
     IReportForm* GetReportForm() const { return m_pReportForm.get(); }
@@ -659,6 +662,12 @@ private:
     // (a message box when a loaded form lacks it), and the item defaults the
     // host set.
     bool HasRuntimeTarget(const CString& compid);
+    // The report generated from the page's HTML table ("IsRuntimeHtml"):
+    // false, with the reason shown, when generating it failed.
+    bool RunHtmlTableBuilder();
+    // The report generated from the page's grid layout ("ClientType"
+    // "nexacro"): false, with the reason shown, when generating it failed.
+    bool RunGridLayoutBuilder();
     RuntimeItemSettings MakeRuntimeItemSettings() const;
     // The text of a file (confined as every file the page names) or of a
     // web address; empty when it cannot be had. With `deleteAfterRead` the
@@ -726,6 +735,7 @@ private:
     CMap<CString, int> m_metaDataColumns;
     std::unique_ptr<IReportForm> m_pReportForm;
     ZelRunValues m_run;
+    bool m_generatedDatasets = false;
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
     // Preview objects

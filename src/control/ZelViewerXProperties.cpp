@@ -9,6 +9,11 @@
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
 #include "engine/EngineDocumentService.h"
+#include "engine/GridLayoutReportBuilder.h"
+#include "engine/HtmlTableReportBuilder.h"
+#include "output/ImageOutput.h"
+#include "output/RowBuffer.h"
+#include "platform/CxImage.h"
 #include "platform/Notifier.h"
 #include "supporter/StringSplit.h"
 #include "supporter/ValueConvert.h"
@@ -544,17 +549,88 @@ BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
     return TRUE;
 }
 
+bool CZelViewerXCtrl::RunHtmlTableBuilder() {
+    // Without a form there is nothing to build into.
+    if (!m_pReportForm)
+        return true;
+    HtmlTableReportRequest request;
+    request.styleSheet = m_set.HtmlCSS;
+    request.html = m_set.HtmlCode;
+    request.tableWidth = m_set.htmlTableWidth;
+    request.imageScale = m_set.htmlImgScale;
+    request.fileURL = m_run.fileURL;
+    request.tableSkipRow = m_set.IsTableSkipRow ? 1 : 0;
+    // Cell pictures follow the rules of every location a page gives.
+    request.loadImage = [this](const CString& source) -> std::unique_ptr<CxImage> {
+        CString resolved;
+        if (!ConfinePageSource(source, platform::PathAccess::Read, resolved))
+            return nullptr;
+        return LoadImageFromSource(resolved, CString());
+    };
+    CString datasetText, error;
+    bool built = false;
+    try {
+        built = GetEngineServices().model->BuildHtmlTableReport(*m_pReportForm, request, datasetText, error);
+    } catch (const std::exception& e) {
+        error = CString("The report cannot be generated from the HTML table: ") + CString::FromUtf8(e.what());
+    }
+    if (!built && !error.IsEmpty()) {
+        if (m_set.isLog)
+            WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
+        AfxMessageBox(error, MB_OK);
+        return false;
+    }
+    // The generated data set replaces one of the same id.
+    if (built && !datasetText.IsEmpty()) {
+        if (!m_pDatasetMap)
+            m_pDatasetMap = std::make_unique<CMap<CString, CString>>();
+        (*m_pDatasetMap)[CString("SQL1")] = datasetText;
+    }
+    return true;
+}
+
+bool CZelViewerXCtrl::RunGridLayoutBuilder() {
+    m_set.isRuntimeTable = TRUE;
+    GridLayoutReportRequest request;
+    request.layout = m_set.NexacroDesignData;
+    request.data = m_set.NexacroDatasetInfos;
+    request.fastMode = m_set.FastMode != FALSE;
+    std::shared_ptr<DATASET_DATAINFO> dataset;
+    CString error;
+    bool built = false;
+    try {
+        built = GetEngineServices().model->BuildGridLayoutReport(*m_pReportForm, request, dataset, error);
+    } catch (const std::exception& e) {
+        error =
+            CString("The report cannot be generated from the grid layout: ") + CString::FromUtf8(e.what());
+    }
+    if (!built) {
+        if (error.IsEmpty())
+            return true;
+        if (m_set.isLog)
+            WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
+        AfxMessageBox(error, MB_OK);
+        return false;
+    }
+    // The grid's rows replace every fetched data set of the last run.
+    RunData().ClearPrimaryDatasets();
+    if (dataset) {
+        RunData().PrimaryDatasets()[dataset->name] = std::move(dataset);
+        m_generatedDatasets = true;
+    }
+    return true;
+}
+
 BOOL CZelViewerXCtrl::RetrieveBind() {
     WaitForPendingThreads();
     m_run.retrieveStatus = 1;
-    // Reports made from an HTML table or a grid layout are built by the
-    // HTML import, which this control does not have yet.
-    if (m_set.IsRuntimeHtml)
-        NotBuiltYet("RetrieveBind from an HTML table");
+    m_generatedDatasets = false;
+    if (m_set.IsRuntimeHtml && !RunHtmlTableBuilder())
+        return FALSE;
     if (!m_pReportForm)
         return FALSE;
-    if (m_set.ClientType == CString("nexacro"))
-        NotBuiltYet("RetrieveBind from a grid layout");
+    if (m_set.ClientType == CString("nexacro") && !RunGridLayoutBuilder())
+        return FALSE;
     ShowProgressWindow();
     UpdateProgress(10, CString("Start Report.."));
     GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());

@@ -9,6 +9,8 @@
 
 void CZelViewerXCtrl::ClearAllRunData() {
     m_runData.ClearAll();
+    // The grid layout's data sets went with the rest.
+    m_generatedDatasets = false;
 }
 
 void CZelViewerXCtrl::ClearSecondaryRunData() {

@@ -41,6 +41,9 @@ struct DataSettings {
     CString servletURL2;
     CString nexacroDatasetInfos; // "Nexacro.DatasetInfos"
     CString nexacroRuntimeData;  // "Nexacro.RuntimeData"
+    // The run's data sets were made by a report generator (from a grid
+    // layout's data): they are used as they are and nothing is fetched.
+    bool generatedDatasets = false;
     // SQL ids whose data the host hands over itself: never requested.
     std::vector<CString> appSqlIds;
     // "TR.RecordCountLength": width of the record-count fields of TR data.

@@ -153,7 +153,7 @@ bool LoadFormData(DataContext& context, CReportForm& form, const CStringArray& i
     error.Empty();
     const DataSettings& s = context.settings;
     const bool nexacro = s.ClientType == CString("nexacro");
-    if (nexacro && !s.nexacroRuntimeData.IsEmpty())
+    if ((nexacro && !s.nexacroRuntimeData.IsEmpty()) || s.generatedDatasets)
         return true;
     if (ids.empty()) {
         target.clear();

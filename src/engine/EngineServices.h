@@ -80,6 +80,10 @@ struct CsvCellGrid {
     std::vector<int> mergedCells;
 };
 
+struct HtmlTableReportRequest;
+struct GridLayoutReportRequest;
+struct DATASET_DATAINFO;
+
 // Report definition model and loader.
 class IReportModelService {
 public:
@@ -119,6 +123,27 @@ public:
     virtual CsvCellGrid BuildCsvCellGrid(IReportForm& /*form*/, const CString& /*componentId*/,
                                          bool /*runtimeTable*/) {
         return CsvCellGrid();
+    }
+    // Builds the report of an HTML table into the form's data component
+    // (HtmlTableReportBuilder). True when it was built; `datasetText` then
+    // holds the text of the data set "SQL1" (empty when none was made).
+    // False when there was nothing to build or the template or the text was
+    // refused; `error` says why (empty when the reader has shown its own
+    // message) and the form is unchanged.
+    virtual bool BuildHtmlTableReport(IReportForm& /*form*/, const HtmlTableReportRequest& /*request*/,
+                                      CString& /*datasetText*/, CString& error) {
+        error = CString("The report engine cannot generate reports.");
+        return false;
+    }
+    // Builds the report of a grid layout into the form's first data
+    // component (GridLayoutReportBuilder). True when it was built; `dataset`
+    // is then the data set of the grid's rows, or null without a data text.
+    // False when there was nothing to build (`error` empty) or the template
+    // or the texts were refused (`error` says why); the form is unchanged.
+    virtual bool BuildGridLayoutReport(IReportForm& /*form*/, const GridLayoutReportRequest& /*request*/,
+                                       std::shared_ptr<DATASET_DATAINFO>& /*dataset*/, CString& error) {
+        error = CString("The report engine cannot generate reports.");
+        return false;
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include "chart/ChartDefinitionReader.h"
 #include "engine/EngineReportForm.h"
+#include "engine/GridLayoutReportBuilder.h"
+#include "engine/HtmlTableReportBuilder.h"
 #include "expression/ExprTreeParser.h"
 #include "file/XMLManager.h"
 #include "repository/CDCBand.h"
@@ -181,4 +183,32 @@ CsvCellGrid ReportModelService::BuildCsvCellGrid(IReportForm& form, const CStrin
         }
     }
     return grid;
+}
+
+bool ReportModelService::BuildHtmlTableReport(IReportForm& form, const HtmlTableReportRequest& request,
+                                              CString& datasetText, CString& error) {
+    EngineReportForm* own = EngineReportForm::FromInterface(&form);
+    if (!own) {
+        error = CString("The report form was not made by the report engine.");
+        return false;
+    }
+    HtmlTableReportBuilder builder(request);
+    if (!builder.Build(own->GetForm(), error))
+        return false;
+    datasetText = builder.GetDatasetText();
+    return true;
+}
+
+bool ReportModelService::BuildGridLayoutReport(IReportForm& form, const GridLayoutReportRequest& request,
+                                               std::shared_ptr<DATASET_DATAINFO>& dataset, CString& error) {
+    EngineReportForm* own = EngineReportForm::FromInterface(&form);
+    if (!own) {
+        error = CString("The report form was not made by the report engine.");
+        return false;
+    }
+    GridLayoutReportBuilder builder;
+    if (!builder.Build(own->GetForm(), request, error))
+        return false;
+    dataset = builder.TakeDataset();
+    return true;
 }

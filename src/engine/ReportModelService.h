@@ -22,4 +22,8 @@ public:
     bool BindRuntimeColumns(IReportForm& form, const CString& sqlId, const CString& componentId,
                             const std::vector<RuntimeColumn>& columns, bool runtimeTable) override;
     CsvCellGrid BuildCsvCellGrid(IReportForm& form, const CString& componentId, bool runtimeTable) override;
+    bool BuildHtmlTableReport(IReportForm& form, const HtmlTableReportRequest& request, CString& datasetText,
+                              CString& error) override;
+    bool BuildGridLayoutReport(IReportForm& form, const GridLayoutReportRequest& request,
+                               std::shared_ptr<DATASET_DATAINFO>& dataset, CString& error) override;
 };
