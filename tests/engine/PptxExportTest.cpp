@@ -204,8 +204,9 @@ TEST(PptxExportTest, FixtureReportsReadBackInEveryReader) {
             ASSERT_NE(lower, std::string::npos) << shown;
             EXPECT_NE(shown.substr(upper, lower - upper).find('\n'), std::string::npos) << shown;
         }
-        if (file.name == "three")
+        if (file.name == "three") {
             EXPECT_NE(zeltest::RunCommand("pdftotext " + pdf + " - 2>&1").find("Item60"), std::string::npos);
+        }
 
         // The first slide against its reviewed picture.
         const std::string picture = scratch.File("pdf/" + file.name);
