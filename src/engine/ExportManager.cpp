@@ -5,6 +5,7 @@
 #include "document/ZelDocument.h"
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
+#include "engine/ExportDocx.h"
 #include "engine/ExportExcel.h"
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
@@ -112,6 +113,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Xlsx:
     case ExporterKind::Rtf:
     case ExporterKind::Odt:
+    case ExporterKind::Docx:
         return true;
     default:
         return false;
@@ -142,6 +144,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportRtf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Odt:
         return std::make_unique<ExportOdt>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Docx:
+        return std::make_unique<ExportDocx>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "export/OOXML/OoxmlPackage.h"
 #include "export/XLS/SpreadsheetRules.h"
 #include "output/BorderLines.h"
 #include "platform/AtomicFileWriter.h"
@@ -22,10 +23,6 @@ constexpr std::string_view kDocumentRelationship =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view kOfficeDocumentType = "application/vnd.openxmlformats-officedocument.";
 constexpr int kFirstNumberFormatId = 176;
-// zlib's level for the parts: the worksheets are most of the work, and
-// level 4 deflates them about twice as fast as the usual 6 for a few per
-// cent more bytes (levels 1 to 3 cost a tenth more and upwards).
-constexpr int kPartLevel = 4;
 
 // The position of an equal entry, the new entry appended when there is none:
 // numbers once handed out never change.
@@ -531,17 +528,12 @@ std::string XlsxDocument::BuildStyles() const {
 bool XlsxDocument::AddStreamedPart(platform::ZipArchive& archive, const CString& name,
                                    const std::function<bool(platform::ZipDeflater&, CString&)>& write,
                                    CString& error) {
-    platform::ZipDeflater deflater(kPartLevel);
-    return write(deflater, error) && deflater.Finish(error) &&
-           archive.AddDeflated(name, std::move(deflater), error);
+    return AddStreamedOoxmlPart(archive, name, write, error);
 }
 
 bool XlsxDocument::AddPart(platform::ZipArchive& archive, const CString& name, std::string_view text,
                            CString& error) {
-    return AddStreamedPart(
-        archive, name,
-        [&](platform::ZipDeflater& out, CString& why) { return out.Write(text.data(), text.size(), why); },
-        error);
+    return AddOoxmlPart(archive, name, text, error);
 }
 
 bool XlsxDocument::AddParts(platform::ZipArchive& archive, CString& error) {
@@ -608,35 +600,5 @@ bool XlsxDocument::Save(platform::AtomicFileWriter& out, CString& error) {
         return false;
     }
     const CString package = m_workFolder->PathOf(CString("package.zip"));
-    if (!SaveTo(package, error))
-        return false;
-    std::FILE* file = std::fopen(package.ToUtf8().c_str(), "rb");
-    if (!file) {
-        error = CString("The finished workbook could not be read back: ") +
-                CString::FromUtf8(std::strerror(errno));
-        return false;
-    }
-    std::vector<uint8_t> chunk(1 << 16);
-    bool ok = true;
-    for (;;) {
-        const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-        if (got > 0) {
-            if (const int err = out.TryWrite(chunk.data(), got); err != 0) {
-                error =
-                    CString("The workbook could not be written: ") + CString::FromUtf8(std::strerror(err));
-                ok = false;
-                break;
-            }
-        }
-        if (got < chunk.size()) {
-            if (std::ferror(file)) {
-                error = CString("The finished workbook could not be read back: ") +
-                        CString::FromUtf8(std::strerror(errno));
-                ok = false;
-            }
-            break;
-        }
-    }
-    std::fclose(file);
-    return ok;
+    return SaveTo(package, error) && CopyOoxmlPackage(package, out, "workbook", error);
 }

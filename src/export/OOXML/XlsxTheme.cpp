@@ -56,6 +56,10 @@ void AppendScriptFace(std::string& xml, const char* script, const char* face) {
 } // namespace
 
 std::string BuildXlsxTheme() {
+    return BuildOfficeTheme("Cambria", "Calibri");
+}
+
+std::string BuildOfficeTheme(const char* majorLatin, const char* minorLatin) {
     std::string xml(kXlsxXmlDeclaration);
     xml +=
         "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office 테마\">"
@@ -68,11 +72,14 @@ std::string BuildXlsxTheme() {
         "<a:accent5><a:srgbClr val=\"4BACC6\"/></a:accent5><a:accent6><a:srgbClr val=\"F79646\"/></a:accent6>"
         "<a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink><a:folHlink><a:srgbClr val=\"800080\"/></a:folHlink>"
         "</a:clrScheme><a:fontScheme name=\"Office\">";
-    xml += "<a:majorFont><a:latin typeface=\"Cambria\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
+    xml += "<a:majorFont><a:latin typeface=\"";
+    xml += majorLatin;
+    xml += "\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
     for (const ScriptFaces& faces : kScriptFaces)
         AppendScriptFace(xml, faces.script, faces.major);
-    xml += "</a:majorFont><a:minorFont><a:latin typeface=\"Calibri\"/><a:ea typeface=\"\"/><a:cs "
-           "typeface=\"\"/>";
+    xml += "</a:majorFont><a:minorFont><a:latin typeface=\"";
+    xml += minorLatin;
+    xml += "\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
     constexpr size_t kLastOfMinor = 3;
     for (size_t i = kLastOfMinor; i < std::size(kScriptFaces); ++i)
         AppendScriptFace(xml, kScriptFaces[i].script, kScriptFaces[i].minor);
