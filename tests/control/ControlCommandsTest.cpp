@@ -294,9 +294,9 @@ TEST_F(ControlCommandsTest, ExportAndOpenOfAFormatNotBuiltShowsTheFrameworksReas
     auto form = std::make_unique<EngineReportForm>();
     form->GetForm().SetArgInfo(std::make_unique<CArgInfo>());
     ctrl->SetReportForm(std::move(form));
-    ctrl->OnCommand(32842);
+    ctrl->OnCommand(32845);
     EXPECT_EQ(sink.Texts(),
-              std::vector<CString>{CString("The export format \"Docx\" is not available yet.")});
+              std::vector<CString>{CString("The export format \"Hwpml\" is not available yet.")});
     EXPECT_TRUE(opened.urls.empty());
     EXPECT_TRUE(ctrl->RunValues().exportFileName.IsEmpty());
 }

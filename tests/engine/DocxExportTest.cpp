@@ -2,7 +2,9 @@
 // every border kind, pictures in the page header and footer, shapes,
 // several pages), read back by unzip, xmllint, a package check in python3
 // (zipfile, lxml), python3-docx and LibreOffice (PDF: pdftotext, pdfinfo,
-// pdfimages).
+// pdfimages). tests/data/export/docx/reference holds LibreOffice's pages of
+// the sample (pdftoppm -r 50), reviewed once, to compare by eye after a
+// change to the layout of the tables.
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,55 @@ TEST(DocxExportTest, VariantsKeepThePackageValid) {
     EXPECT_EQ(document.find("<w:tblpPr"), std::string::npos);
     EXPECT_NE(document.find("</w:tbl><w:p w:rsidR=\"00000000\" w:rsidRDefault=\"00355B95\"/>"),
               std::string::npos);
+}
+
+// An image, a barcode and a chart, every text direction, Arabic text and
+// line spacing with two faces in the body of one page.
+TEST(DocxExportTest, PicturesAndTextKindsReachTheBody) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    ZEL_REQUIRE_PYTHON_MODULE("docx");
+    ZEL_REQUIRE_PYTHON_MODULE("lxml");
+    zeltest::ScratchFolder scratch;
+    const Exported kinds = Export(
+        scratch, zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/docx/docx_pictures.xml"), 4,
+        "kinds.docx", true);
+    ASSERT_EQ(kinds.pages, 1);
+    ExpectWellFormed(scratch, kinds.path, "kinds");
+    const std::string checked = Check(kinds.path);
+    EXPECT_EQ(checked.find("error"), std::string::npos) << checked;
+    EXPECT_EQ(checked.find("Traceback"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("drawings 3"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("cell مرحبا بالعالم"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("cell 세로 글자"), std::string::npos) << checked;
+    const std::string document = zeltest::ReadTextFile(scratch.Path() + "/kinds/word/document.xml");
+    for (const char* piece :
+         {"<w:textDirection w:val=\"tbRlV\"/>", "<w:textDirection w:val=\"tbRl\"/>",
+          "<w:textDirection w:val=\"btLr\"/>", "w:lineRule=\"auto\"", "<v:oval ", "<v:rect ", "startarrow=\"",
+          "<v:stroke dashstyle=\"dash\"/>", "r:embed=\"rId4\"", "r:embed=\"rId6\""})
+        EXPECT_NE(document.find(piece), std::string::npos) << piece;
+    // "맑은 고딕" 9 points with spacing 5: -20 × 14 - 40 + 20.
+    EXPECT_NE(document.find("w:line=\"-300\" w:lineRule=\"auto\""), std::string::npos);
+}
+
+// A target that cannot be written fails the export with its reason, before
+// any page is drawn, and leaves nothing behind.
+TEST(DocxExportTest, AnUnwritableTargetIsAFailure) {
+    zeltest::ScratchFolder scratch;
+    zeltest::LayoutRun loaded(Sample());
+    ASSERT_TRUE(loaded.status.Ok());
+    loaded.AddCsvText("T", SampleCsv(3));
+    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
+    zeltest::EngineTestContext context;
+    const std::string path = scratch.Path() + "/missing/out.docx";
+    context.exportFileName = CString::FromUtf8(path);
+    ExportDocx exporter(context, *run, 1, run->GetPageCount(), GeometryOfForm(run->GetForm(), 1.0), 1.0,
+                        CString("Docx"));
+    CString error;
+    EXPECT_FALSE(exporter.Run(error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() + "/missing"));
 }
 
 } // namespace docx_export_test

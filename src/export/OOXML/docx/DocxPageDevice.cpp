@@ -70,9 +70,16 @@ std::vector<std::unique_ptr<DocxCellInfo>>* DocxPageDevice::CellsOf(int area) {
 }
 
 size_t DocxPageDevice::GetCellCount(int area) const {
-    return const_cast<DocxPageDevice*>(this)->CellsOf(area)
-               ? const_cast<DocxPageDevice*>(this)->CellsOf(area)->size()
-               : 0;
+    switch (area) {
+    case kDocxAreaBody:
+        return m_bodyCells.size();
+    case kDocxAreaHeader:
+        return m_headerCells.size();
+    case kDocxAreaFooter:
+        return m_footerCells.size();
+    default:
+        return 0;
+    }
 }
 
 void DocxPageDevice::AddCell(double x, double y, double width, double height, const CString& text,
