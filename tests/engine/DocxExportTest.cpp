@@ -228,6 +228,14 @@ TEST(DocxExportTest, PicturesAndTextKindsReachTheBody) {
           "<w:textDirection w:val=\"btLr\"/>", "w:lineRule=\"auto\"", "<v:oval ", "<v:rect ", "startarrow=\"",
           "<v:stroke dashstyle=\"dash\"/>", "r:embed=\"rId4\"", "r:embed=\"rId6\""})
         EXPECT_NE(document.find(piece), std::string::npos) << piece;
+    // The table's rectangle moved into the cell under it: its run stands
+    // in the cell's first paragraph, placed from the cell's corner.
+    const size_t cell = document.find("Cell two");
+    ASSERT_NE(cell, std::string::npos);
+    const size_t start = document.rfind("<w:tc>", cell);
+    const size_t mark = document.find("<v:rect ", start);
+    EXPECT_LT(mark, cell) << document.substr(start, cell - start);
+    EXPECT_NE(document.find("margin-left:10pt;margin-top:", start), std::string::npos);
     // "맑은 고딕" 9 points with spacing 5: -20 × 14 - 40 + 20.
     EXPECT_NE(document.find("w:line=\"-300\" w:lineRule=\"auto\""), std::string::npos);
 }

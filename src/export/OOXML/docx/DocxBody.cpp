@@ -51,12 +51,14 @@ size_t DocxPage::GetShapeCount() const {
     return count;
 }
 
-void DocxPage::AnchorShapesInCells() {
+void DocxPage::AnchorShapesInCells(int topOffset) {
     for (auto& shape : m_shapes) {
         if (!shape || shape->IsImage() || shape->GetCellAnchor() == 0)
             continue;
+        // Compared on the cells' footing, so that a shape near the top of
+        // its cell is not taken for one above it.
         const int sx = shape->GetX();
-        const int sy = shape->GetY();
+        const int sy = shape->GetY() + topOffset;
         DocxTable* table = nullptr;
         for (const auto& candidate : m_tables) {
             if (Inside(sx, candidate->GetX(), candidate->GetWidth()) &&

@@ -21,7 +21,8 @@ public:
     void AddTable(std::unique_ptr<DocxTable> table) { m_tables.push_back(std::move(table)); }
     // Lines, rectangles and ellipses marked for it move into the table cell
     // under their top-left point, their position then relative to the cell.
-    void AnchorShapesInCells();
+    // Their y lacks the document's top offset, which the cells' y has.
+    void AnchorShapesInCells(int topOffset);
 
     bool AppendTablesXml(XmlText& xml, CString& error) const;
     void AppendShapesXml(XmlText& xml) const;

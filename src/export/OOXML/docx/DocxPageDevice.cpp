@@ -209,7 +209,7 @@ bool DocxPageDevice::FlushArea(int area, CString& error) {
 bool DocxPageDevice::FlushPage(CString& error) {
     bool flushed = FlushArea(kDocxAreaBody, error);
     if (flushed) {
-        m_document.GetBody().GetCurrentPage().AnchorShapesInCells();
+        m_document.GetBody().GetCurrentPage().AnchorShapesInCells(m_document.GetTopOffset());
         flushed = FlushArea(kDocxAreaHeader, error) && FlushArea(kDocxAreaFooter, error);
     }
     ResetPage();

@@ -73,12 +73,14 @@ def check_package(path):
 
 def table_texts(prefix, tables):
     for table in tables:
+        # The elements themselves, kept alive: lxml hands out the same proxy
+        # for an element while one exists, where an id() could be reused.
         seen = set()
         for row in table.rows:
             for cell in row.cells:
-                if id(cell._tc) in seen:
+                if cell._tc in seen:
                     continue
-                seen.add(id(cell._tc))
+                seen.add(cell._tc)
                 text = cell.text.replace("\n", " | ")
                 if text:
                     print("%s %s" % (prefix, text))
