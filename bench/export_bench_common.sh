@@ -99,3 +99,24 @@ with open(path, 'w', encoding='utf-8') as f:
                                                      1 + i % 12, 1 + i % 28, rng.randrange(1, 1000) * 1000))
 PY
 }
+
+# sample_run <label> <format> <output file> <csv>: the host ($host) on the
+# RTF sample report ($report) with the CSV as its item lines.
+sample_run() {
+  local label=$1 format=$2 out=$3 csv=$4
+  rm -f "$out"
+  time_run "$label" "$out" "$host" --quiet --report "$report" \
+    --set isLocalData=true --set "datasource=T#\"LRfile:$csv\"" --format "$format" --out "$out"
+}
+
+# make_item_lines_csv <pages> <csv>: 30 item lines a page, the sample
+# report's NAME and QTY columns.
+make_item_lines_csv() {
+  python3 - "$(($1 * 30))" "$2" <<'PY'
+import sys
+rows, path = int(sys.argv[1]), sys.argv[2]
+with open(path, 'w', encoding='utf-8') as f:
+    for i in range(1, rows + 1):
+        f.write('품목 %d Item%d,%d\n' % (i, i, i * 3))
+PY
+}

@@ -27,25 +27,9 @@ report="$root/tests/data/export/rtf/rtf_sample.xml"
 
 bench_allow_work
 
-# sample_run <label> <format> <output file> <csv>: the host on the sample
-# report with the CSV as its item lines.
-sample_run() {
-  local label=$1 format=$2 out=$3 csv=$4
-  rm -f "$out"
-  time_run "$label" "$out" "$host" --quiet --report "$report" \
-    --set isLocalData=true --set "datasource=T#\"LRfile:$csv\"" --format "$format" --out "$out"
-}
-
 for pages in "${sizes[@]}"; do
   csv="$work/items-$pages.csv"
-  # 30 item lines fill a page.
-  python3 - "$((pages * 30))" "$csv" <<'PY'
-import sys
-rows, path = int(sys.argv[1]), sys.argv[2]
-with open(path, 'w', encoding='utf-8') as f:
-    for i in range(1, rows + 1):
-        f.write('품목 %d Item%d,%d\n' % (i, i, i * 3))
-PY
+  make_item_lines_csv "$pages" "$csv"
   echo "== $pages pages ($((pages * 30)) item lines)"
   sample_run "ZelViewer4 Rtf" Rtf "$work/sample-$pages.rtf" "$csv"
   rtf_seconds=$(cat "$work/last-seconds")

@@ -72,6 +72,12 @@ void BridgeSettings::Read(const std::string& text) {
             timings.startPolls = n;
         } else if (key == "HostStartPollMs" && ToInt(value, n, 0, 60000)) {
             timings.startPollMs = n;
+        } else if (key == "AllowMissingOrigin") {
+            allowMissingOrigin = value == "true" || value == "1";
+        } else if (key == "MaxRequestBytes" && ToInt(value, n, 1, 1 << 30)) {
+            maxRequestBytes = static_cast<size_t>(n);
+        } else if (key == "RetrieveTimeoutMs" && ToInt(value, n, 1, 3600000)) {
+            timings.retrieveWaitMs = n;
         }
     }
 }
@@ -79,8 +85,8 @@ void BridgeSettings::Read(const std::string& text) {
 BridgeSettings BridgeSettings::Load() {
     BridgeSettings s;
     const std::string data = platform::GetAppDataFolder().ToUtf8();
-    s.certificateFile = data + "/Marrowby/ZelViewerWS4/zelcrt.crt";
-    s.privateKeyFile = data + "/Marrowby/ZelViewerWS4/zelkey.key";
+    s.certificateFile = data + "/ZelViewerWS4/zelcrt.crt";
+    s.privateKeyFile = data + "/ZelViewerWS4/zelkey.key";
     s.hostProgram = ProgramFolder() + "/ZelViewer4";
     std::ifstream in(platform::GetConfigFolder().ToUtf8() + "/ZelViewerWS.conf");
     if (in) {

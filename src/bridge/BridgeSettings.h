@@ -3,9 +3,14 @@
 // key=value ('#' starts a comment). Absent keys keep their defaults.
 //
 //   CertificateFile, PrivateKeyFile  the TLS files (default: the app-data
-//                                    folder's Marrowby/ZelViewerWS4/zelcrt.crt and zelkey.key)
-//   AllowedOrigins                   page origins that may connect, separated by ','
-//                                    (default: empty, any page)
+//                                    folder's ZelViewerWS4/zelcrt.crt and zelkey.key),
+//                                    made on the first start that finds neither
+//   AllowedOrigins                   further page origins that may connect, separated by ','
+//                                    ("https://reports.example.com:8443"); pages served from
+//                                    localhost, 127.0.0.1 or [::1] always may (default: empty)
+//   AllowMissingOrigin               "true": take handshakes without an Origin (default false)
+//   MaxRequestBytes                  the longest request a connection may send (default 8 MiB)
+//   RetrieveTimeoutMs                how long a retrieve waits for the host (default 300000)
 //   Ports                            candidate ports in order (default 16886,56888,56889)
 //   HostProgram                      the viewer host (default: ZelViewer4 beside the bridge)
 //   HostStartPolls, HostStartPollMs  how long to look for a started host's window
@@ -19,6 +24,8 @@ struct BridgeSettings {
     std::string certificateFile;
     std::string privateKeyFile;
     std::vector<std::string> allowedOrigins;
+    bool allowMissingOrigin = false;
+    size_t maxRequestBytes = CZelViewerWSApp::kMaxRequestBytes;
     std::vector<int> ports{16886, 56888, 56889};
     std::string hostProgram;
     BridgeTimings timings;

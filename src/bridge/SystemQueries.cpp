@@ -12,8 +12,10 @@
 
 namespace {
 
-// Scans one /proc/net table for the port in its local-address column.
-bool TableHasPort(const char* path, int port) {
+// Scans one /proc/net table for the port in its local-address column. A TCP
+// socket in TIME_WAIT (state 06) is a closed connection that holds no
+// listener: a bridge restarted within that time keeps its port.
+bool TableHasPort(const char* path, int port, bool tcp) {
     std::ifstream in(path);
     if (!in)
         return false;
@@ -21,8 +23,10 @@ bool TableHasPort(const char* path, int port) {
     std::getline(in, line); // header
     while (std::getline(in, line)) {
         std::istringstream fields(line);
-        std::string slot, local;
-        if (!(fields >> slot >> local))
+        std::string slot, local, remote, state;
+        if (!(fields >> slot >> local >> remote >> state))
+            continue;
+        if (tcp && state == "06")
             continue;
         size_t colon = local.rfind(':');
         if (colon == std::string::npos || colon + 1 >= local.size() || local.size() - colon - 1 > 4)
@@ -50,10 +54,8 @@ bool TableHasPort(const char* path, int port) {
 } // namespace
 
 bool IsPortInUse(int port) {
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6", "/proc/net/udp", "/proc/net/udp6"})
-        if (TableHasPort(table, port))
-            return true;
-    return false;
+    return TableHasPort("/proc/net/tcp", port, true) || TableHasPort("/proc/net/tcp6", port, true) ||
+           TableHasPort("/proc/net/udp", port, false) || TableHasPort("/proc/net/udp6", port, false);
 }
 
 int FindFreePort(const int* candidates, int count) {

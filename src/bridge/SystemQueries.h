@@ -4,7 +4,8 @@
 
 #include "platform/CString.h"
 
-// True when a TCP or UDP socket over IPv4 or IPv6, in any state, has the local port.
+// True when a TCP or UDP socket over IPv4 or IPv6 has the local port, in any
+// state but TCP's TIME_WAIT.
 bool IsPortInUse(int port);
 // The first free port of the candidates, or 0 when all are taken.
 int FindFreePort(const int* candidates, int count);

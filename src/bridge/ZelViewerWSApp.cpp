@@ -25,15 +25,38 @@ bool Equal(const CString& command, const char* word) {
     return command.CompareNoCase(CString(word)) == 0;
 }
 
-// Payload forms of the command messages; the counts reach past the NUL as the host expects.
+// Payloads of the command messages: the text and its NUL, exactly; the host
+// checks every count and reads no further.
 std::vector<uint8_t> RequestPayload(const CString& request) {
-    return MakeWidePayload(request, 4 * static_cast<size_t>(request.GetLength()));
-}
-std::vector<uint8_t> RequestPlusPayload(const CString& request) {
-    return MakeWidePayload(request, 4 * static_cast<size_t>(request.GetLength()) + 4);
+    return MakeWidePayload(request);
 }
 std::vector<uint8_t> ArgumentPayload(const CString& argument) {
-    return MakeWidePayload(argument, 4 * static_cast<size_t>(argument.GetLength()));
+    return MakeWidePayload(argument);
+}
+
+bool IsRetrieve(const CString& command) {
+    return Equal(command, "retrieve") || Equal(command, "retrievebind") || Contains(command, "retrievezrf");
+}
+
+// The commands whose end the host reports later as a print or an export.
+bool IsPrintCommand(const CString& command) {
+    for (const char* word : {"print", "printset", "directprint", "printreport", "printsetreport",
+                             "printreportresizing", "printhtmlzrf"})
+        if (Equal(command, word))
+            return true;
+    return false;
+}
+bool IsExportCommand(const CString& command) {
+    return Equal(command, "exporthtmlzrf") || Equal(command, "exportset") ||
+           Contains(command, "exportfile") || Equal(command, "exportreport") ||
+           Equal(command, "exportsetreport");
+}
+
+std::vector<uint8_t> PrintFailed() {
+    return Utf8ReplyWithTerminator(CString("PRINTEND#1"));
+}
+std::vector<uint8_t> ExportFailed() {
+    return Utf8ReplyWithTerminator(CString("EXPORTEND#0"));
 }
 
 void Warn(const char* text, const char* caption) {
@@ -47,88 +70,126 @@ CZelViewerWSApp::CZelViewerWSApp(IBridgeHost& host, FrameWriter writer, Variable
     : m_host(host), m_writer(std::move(writer)), m_variables(std::move(variables)), m_mac(std::move(mac)),
       m_timings(timings) {}
 
+void CZelViewerWSApp::SetRequestLimit(size_t bytes, ConnectionCloser closer) {
+    m_requestLimit = bytes;
+    m_closer = std::move(closer);
+}
+
 void CZelViewerWSApp::setWsi(ConnectionId connection) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_currentWsi = connection;
+    m_open.insert(connection);
 }
 
 void CZelViewerWSApp::AddJob(ConnectionId connection, const CString& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_jobQueue.push_back({m_nextSerial++, connection, request});
+    m_jobQueue.push_back({connection, request});
     m_jobsChanged.notify_all();
 }
 
-void CZelViewerWSApp::Write(std::vector<uint8_t> frame) {
-    ConnectionId connection;
+void CZelViewerWSApp::Write(ConnectionId connection, std::vector<uint8_t> frame) {
     {
+        // A connection that has closed gets nothing: its handle is dead.
         std::lock_guard<std::mutex> lock(m_mutex);
-        connection = m_currentWsi;
+        if (connection == 0 || !m_open.count(connection))
+            return;
     }
-    if (connection != 0 && m_writer)
+    if (m_writer)
         m_writer(connection, std::move(frame));
+}
+
+std::vector<uint8_t> CZelViewerWSApp::FailureReply(const CString& command) {
+    if (IsRetrieve(command))
+        return NarrowReply(CString("FAIL#"));
+    if (IsPrintCommand(command))
+        return PrintFailed();
+    if (IsExportCommand(command))
+        return ExportFailed();
+    return {};
 }
 
 void CZelViewerWSApp::OnReceive(ConnectionId connection, const uint8_t* bytes, size_t length) {
     setWsi(connection);
-    size_t esc = 0;
-    while (esc < length && bytes[esc] != kEsc)
-        ++esc;
-    std::vector<uint8_t> joined;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_pendingBytes + esc > kMaxRequestBytes) {
-            // Too long to be a request: drop it with what came before.
-            m_pendingFragments.clear();
-            m_pendingBytes = 0;
+    // Each ESC ends one request; what follows it in the same piece starts the next.
+    size_t start = 0;
+    while (start <= length) {
+        size_t esc = start;
+        while (esc < length && bytes[esc] != kEsc)
+            ++esc;
+        std::vector<uint8_t> joined;
+        bool overLimit = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            std::vector<uint8_t>& pending = m_pending[connection];
+            if (pending.size() + (esc - start) > m_requestLimit) {
+                m_pending.erase(connection);
+                overLimit = true;
+            } else {
+                pending.insert(pending.end(), bytes + start, bytes + esc);
+                if (esc == length) {
+                    if (pending.empty())
+                        m_pending.erase(connection);
+                    return; // no ESC yet: the request goes on in a later piece
+                }
+                joined.swap(pending);
+                m_pending.erase(connection);
+            }
+        }
+        if (overLimit) {
+            // Too long to be a request: refused, and the page that sent it is cut off.
+            Write(connection, NarrowReply(CString("FAIL#")));
+            if (m_closer)
+                m_closer(connection);
             return;
         }
-        m_pendingFragments.emplace_back(bytes, bytes + esc);
-        m_pendingBytes += esc;
-        if (esc == length)
-            return; // no ESC yet: the request goes on in a later piece
-        for (const auto& piece : m_pendingFragments)
-            joined.insert(joined.end(), piece.begin(), piece.end());
-        m_pendingFragments.clear();
-        m_pendingBytes = 0;
+        HandleBytes(connection, joined);
+        start = esc + 1;
     }
-    // Decoding stops at the first 0 byte.
-    size_t end = 0;
-    while (end < joined.size() && joined[end] != 0)
-        ++end;
-    HandleRequest(connection,
-                  CString::FromUtf8(std::string(joined.begin(), joined.begin() + static_cast<long>(end))));
+}
+
+void CZelViewerWSApp::HandleBytes(ConnectionId connection, const std::vector<uint8_t>& joined) {
+    // A request holding a NUL cannot be read as the page meant it.
+    for (uint8_t b : joined)
+        if (b == 0) {
+            Write(connection, NarrowReply(CString("FAIL#")));
+            return;
+        }
+    HandleRequest(connection, CString::FromUtf8(std::string(joined.begin(), joined.end())));
 }
 
 void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& request) {
     const CString command = ExtractCommand(request);
     if (Contains(command, "reset")) {
+        std::deque<Job> dropped;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_pendingFragments.clear();
-            m_pendingBytes = 0;
-            m_jobQueue.clear();
+            dropped.swap(m_jobQueue);
         }
+        // Jobs taken off the queue are answered as failed, where their page waits for an answer.
+        for (const Job& job : dropped)
+            if (auto reply = FailureReply(ExtractCommand(job.request)); !reply.empty())
+                Write(job.connection, std::move(reply));
         m_host.CloseHost();
-        Write(NarrowReply(CString("RESET#complete")));
+        Write(connection, NarrowReply(CString("RESET#complete")));
     } else if (Contains(command, "close")) {
         m_host.CloseHost();
-        Write(NarrowReply(CString("CLOSE#complete")));
+        Write(connection, NarrowReply(CString("CLOSE#complete")));
     } else if (Contains(command, "checkversion")) {
         const bool ok = CheckVersion(CommandArgument(command));
-        Write(NarrowReply(CString(ok ? "CHECKVERSION#true" : "CHECKVERSION#false")));
+        Write(connection, NarrowReply(CString(ok ? "CHECKVERSION#true" : "CHECKVERSION#false")));
     } else if (Contains(command, "getmac")) {
-        Write(NarrowReply(m_mac ? m_mac() : CString("ERROR")));
+        Write(connection, NarrowReply(m_mac ? m_mac() : CString("ERROR")));
     } else if (Contains(command, "getprinterinfos")) {
         const CString def = m_variables ? m_variables(CString("Print.DefaultPrinterName")) : CString();
         const CString list = m_variables ? m_variables(CString("Print.PrinterList")) : CString();
-        Write(Utf8ReplyWithTerminator(CString("PRINTERINFOS#PRINTERLIST#") + list +
-                                      CString("#DEFAULTPRINTERNAME#") + def));
+        Write(connection, Utf8ReplyWithTerminator(CString("PRINTERINFOS#PRINTERLIST#") + list +
+                                                  CString("#DEFAULTPRINTERNAME#") + def));
     } else if (Contains(command, "getprinterlist")) {
         const CString list = m_variables ? m_variables(CString("Print.PrinterList")) : CString();
-        Write(Utf8ReplyWithTerminator(CString("PRINTERLIST#") + list));
+        Write(connection, Utf8ReplyWithTerminator(CString("PRINTERLIST#") + list));
     } else if (Contains(command, "getdefaultprintername")) {
         const CString def = m_variables ? m_variables(CString("Print.DefaultPrinterName")) : CString();
-        Write(Utf8ReplyWithTerminator(CString("DEFAULTPRINTERNAME#") + def));
+        Write(connection, Utf8ReplyWithTerminator(CString("DEFAULTPRINTERNAME#") + def));
     } else {
         AddJob(connection, request);
     }
@@ -136,8 +197,8 @@ void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& requ
 
 void CZelViewerWSApp::OnClosed(ConnectionId connection) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pendingFragments.clear();
-    m_pendingBytes = 0;
+    m_pending.erase(connection);
+    m_open.erase(connection);
     if (m_currentWsi == connection)
         m_currentWsi = 0;
 }
@@ -148,17 +209,17 @@ bool CZelViewerWSApp::RunOneJob() {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_jobQueue.empty())
             return false;
-        job = m_jobQueue.front();
-        if (job.connection != m_currentWsi) {
-            m_jobQueue.pop_front(); // its sender has been superseded
-            return true;
-        }
-    }
-    Dispatch(job.request);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    // "reset" may have emptied the queue meanwhile.
-    if (!m_jobQueue.empty() && m_jobQueue.front().serial == job.serial)
+        // Taken off the queue as it starts: a "reset" meanwhile answers only
+        // the jobs still waiting, not this one, which gets its own answer.
+        job = std::move(m_jobQueue.front());
         m_jobQueue.pop_front();
+        if (!m_open.count(job.connection))
+            return true; // its page has gone
+        m_inFlight = job.connection;
+    }
+    Dispatch(job);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_inFlight = 0;
     return true;
 }
 
@@ -176,6 +237,7 @@ void CZelViewerWSApp::Stop() {
     m_stopping = true;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_jobsChanged.notify_all();
+    m_retrieveEnded.notify_all();
 }
 
 size_t CZelViewerWSApp::GetQueueLength() {
@@ -194,13 +256,14 @@ bool CZelViewerWSApp::StartHostAndWait(const CString& commandLine, int polls, in
         m_viewerBusy = 1;
         return false;
     }
+    m_viewerBusy = 0;
     for (int i = 0; i < polls; ++i) {
         if (m_host.FindHostWindow())
-            break;
+            return true;
         m_host.Sleep(pollMs);
     }
-    m_viewerBusy = 0;
-    return true;
+    // A host whose window never appears cannot take the commands that follow.
+    return m_host.FindHostWindow();
 }
 
 bool CZelViewerWSApp::Init() {
@@ -215,25 +278,29 @@ bool CZelViewerWSApp::Init() {
     return true;
 }
 
-void CZelViewerWSApp::Forward(uint64_t code, const std::vector<uint8_t>& payload, bool init) {
+bool CZelViewerWSApp::Forward(uint64_t code, const std::vector<uint8_t>& payload, bool init) {
     if (m_host.FindHostWindow()) {
         if (code == 0 && m_viewerBusy != 0)
-            return;
-        m_host.SendToHost(code, payload);
-        return;
+            return false;
+        return m_host.SendToHost(code, payload);
     }
     if (code == 0) {
         Warn(kNotStarted, "오류");
-        return;
-    }
-    if (code == 200 && !init) {
-        return;
+        return false;
     }
     if (init) {
         Init();
         if (m_host.FindHostWindow())
-            m_host.SendToHost(code, payload);
+            return m_host.SendToHost(code, payload);
     }
+    return false;
+}
+
+bool CZelViewerWSApp::SetReportInfo(const CString& request) {
+    if (m_host.FindHostWindow())
+        return m_host.SendToHost(200, RequestPayload(request));
+    Warn("SetReportInfo was Failed", "오류");
+    return false;
 }
 
 void CZelViewerWSApp::DrmStart(const CString& request) {
@@ -246,45 +313,62 @@ void CZelViewerWSApp::DrmStart(const CString& request) {
         m_host.BringHostToTop();
 }
 
+bool CZelViewerWSApp::SendRetrieve(uint64_t code, const std::vector<uint8_t>& payload) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_retrieveOutcome = 0;
+    }
+    if (!Forward(code, payload))
+        return false;
+    // The host answers from inside its handling, so the word is normally
+    // there when the send returns; a host that says nothing in time failed.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_retrieveEnded.wait_for(lock, std::chrono::milliseconds(m_timings.retrieveWaitMs),
+                             [&] { return m_retrieveOutcome != 0 || m_stopping.load(); });
+    return m_retrieveOutcome == 1;
+}
+
 bool CZelViewerWSApp::RetrieveReport(const CString& request, int kind) {
     const bool hide = request.Find(CString(u"resize\x1Fhide")) >= 0;
-    auto body = [&] {
-        if (m_host.FindHostWindow())
-            m_host.SendToHost(200, RequestPayload(request));
-        else
-            Warn("SetReportInfo was Failed", "오류");
-        if (kind == 0)
-            Forward(8, {});
-        else if (kind == 1)
-            Forward(24, {});
-    };
     if (m_host.FindHostWindow()) {
         if (m_viewerBusy == 1) {
             Warn(kBusyWarning, "경고");
             return false;
         }
         m_host.BringHostToTop();
-        body();
-        return true;
+    } else {
+        if (!StartHostAndWait(CString(), m_timings.startPolls, m_timings.startPollMs))
+            return false;
+        if (!hide)
+            m_host.BringHostToTop();
+        if (!Forward(0, {}))
+            return false;
     }
-    if (!StartHostAndWait(CString(), m_timings.startPolls, m_timings.startPollMs))
+    if (!SetReportInfo(request))
         return false;
-    if (!hide)
-        m_host.BringHostToTop();
-    Forward(0, {});
-    body();
+    if (kind == 0)
+        return SendRetrieve(8, {});
+    if (kind == 1)
+        return SendRetrieve(24, {});
     return true;
 }
 
-void CZelViewerWSApp::Dispatch(const CString& request) {
+void CZelViewerWSApp::Dispatch(const Job& job) {
+    const CString& request = job.request;
     const CString command = ExtractCommand(request);
     const CString argument = CommandArgument(command);
-    if (Equal(command, "retrieve") || Equal(command, "retrievebind") || Contains(command, "retrievezrf")) {
+    // A print or export that cannot reach the host is answered at once, in
+    // the form of its later result.
+    auto result = [&](bool reached) {
+        if (!reached)
+            Write(job.connection, FailureReply(command));
+    };
+    if (IsRetrieve(command)) {
         const int kind = Equal(command, "retrievebind") ? 1 : Contains(command, "retrievezrf") ? 2 : 0;
-        const bool success = RetrieveReport(request, kind);
+        bool success = RetrieveReport(request, kind);
         if (kind == 2)
-            Forward(25, ArgumentPayload(argument));
-        Write(NarrowReply(CString(success ? "RETRIEVEEND#" : "FAIL#")));
+            success = SendRetrieve(25, ArgumentPayload(argument)) && success;
+        Write(job.connection, NarrowReply(CString(success ? "RETRIEVEEND#" : "FAIL#")));
     } else if (Contains(command, "setprogress")) {
         Forward(89, ArgumentPayload(argument));
     } else if (Contains(command, "setvisibletbbutton")) {
@@ -296,34 +380,31 @@ void CZelViewerWSApp::Dispatch(const CString& request) {
     } else if (Equal(command, "drmstart")) {
         DrmStart(request);
     } else if (Equal(command, "print")) {
-        Forward(14, {});
+        result(Forward(14, {}));
     } else if (Equal(command, "printset")) {
-        Forward(15, {});
+        result(Forward(15, {}));
     } else if (Equal(command, "directprint")) {
         m_host.BringHostToTop();
-        Forward(16, {});
+        result(Forward(16, {}));
     } else if (Equal(command, "printreport")) {
-        Forward(17, RequestPayload(request));
+        result(Forward(17, RequestPayload(request)));
     } else if (Equal(command, "printsetreport")) {
-        Forward(18, RequestPayload(request));
+        result(Forward(18, RequestPayload(request)));
     } else if (Equal(command, "printreportresizing")) {
-        Forward(19, RequestPayload(request));
+        result(Forward(19, RequestPayload(request)));
     } else if (Equal(command, "printhtmlzrf")) {
-        Forward(26, RequestPayload(request), true);
+        result(Forward(26, RequestPayload(request), true));
     } else if (Equal(command, "exporthtmlzrf")) {
-        Forward(27, RequestPayload(request), true);
+        result(Forward(27, RequestPayload(request), true));
     } else if (Equal(command, "exportset")) {
-        Forward(13, {});
+        result(Forward(13, {}));
     } else if (Contains(command, "exportfile")) {
-        if (m_host.FindHostWindow())
-            m_host.SendToHost(200, RequestPayload(request));
-        else
-            Warn("SetReportInfo was Failed", "오류");
-        Forward(12, ArgumentPayload(argument));
+        const bool infos = SetReportInfo(request);
+        result(Forward(12, ArgumentPayload(argument)) && infos);
     } else if (Equal(command, "exportreport")) {
-        Forward(20, RequestPayload(request));
+        result(Forward(20, RequestPayload(request)));
     } else if (Equal(command, "exportsetreport")) {
-        Forward(21, RequestPayload(request));
+        result(Forward(21, RequestPayload(request)));
     } else if (Equal(command, "firstpage")) {
         Forward(90, {});
     } else if (Equal(command, "previouspage")) {
@@ -333,9 +414,9 @@ void CZelViewerWSApp::Dispatch(const CString& request) {
     } else if (Equal(command, "lastpage")) {
         Forward(93, {});
     } else if (Contains(command, "setvariable_nexacro") || Contains(command, "setvariable_encrypt64")) {
-        Forward(98, RequestPlusPayload(request), true);
+        Forward(98, RequestPayload(request), true);
     } else if (Contains(command, "setvariable")) {
-        Forward(200, RequestPlusPayload(request));
+        Forward(200, RequestPayload(request));
     } else if (Contains(command, "setpage")) {
         Forward(94, ArgumentPayload(argument));
     } else if (Equal(command, "zoomin")) {
@@ -350,11 +431,24 @@ void CZelViewerWSApp::Dispatch(const CString& request) {
 }
 
 intptr_t CZelViewerWSApp::OnCopyData(uint64_t code, const std::vector<uint8_t>& bytes) {
+    ConnectionId target = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (code == 100) {
+            m_retrieveOutcome = ReadWideText(bytes) == CString("RetrieveEnd") ? 1 : 2;
+            m_retrieveEnded.notify_all();
+            return 0;
+        }
+        // A result that answers the job being carried out goes to its page;
+        // one no request asked for (printed from the host's own toolbar) to
+        // the page that spoke last.
+        target = m_inFlight != 0 ? m_inFlight : m_currentWsi;
+    }
     if (code == 101)
-        Write(Utf8ReplyWithTerminator(CString("EXPORTEND#") + ReadWideText(bytes)));
+        Write(target, Utf8ReplyWithTerminator(CString("EXPORTEND#") + ReadWideText(bytes)));
     else if (code == 102)
-        Write(Utf8ReplyWithTerminator(CString("PRINTEND#") + ReadWideText(bytes)));
+        Write(target, Utf8ReplyWithTerminator(CString("PRINTEND#") + ReadWideText(bytes)));
     else if (code == 999)
-        Write(Utf8ReplyWithTerminator(CString("VIEWEREND")));
+        Write(target, Utf8ReplyWithTerminator(CString("VIEWEREND")));
     return 0;
 }

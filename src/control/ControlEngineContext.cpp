@@ -147,6 +147,10 @@ void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const
     settings.excelPrintPaperSize = set.ExcelPrintPaperSize;
     settings.excelPrintFitWidth = set.ExcelPrintfitWidth;
     settings.excelPrintFitHeight = set.ExcelPrintfitHeight;
+    settings.hmlDefaultExtension = set.ExportHMLDefaultExtension;
+    settings.hmlTableMerge = set.ExportHMLTableMerge != 0;
+    settings.hmlTextWrap = set.ExportHMLTextWrap;
+    settings.hmlTableProtect = set.ExportHMLTableProtect != 0;
 }
 
 bool ControlEngineContext::IsStreamingPages() const {

@@ -70,6 +70,8 @@ struct ZelRunValues {
     CString paramType = CString("00");
     CString printerTrayName;
     int printStatus = 0;
+    // How the last retrieve ended: 0 with a report or document to show, 1 without.
+    int retrieveStatus = 0;
     CString exportFilePath;
     BOOL IsTableMerge = 0;
     CString invisibleexporttypes;

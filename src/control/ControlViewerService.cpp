@@ -1,6 +1,7 @@
 #include "control/ControlViewerService.h"
 
 #include "control/ControlEngineContext.h"
+#include "control/ControlHelperService.h"
 #include "control/ZelViewerXCtrl.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
@@ -53,5 +54,7 @@ EngineServices GetControlLibraryServices() {
     EngineServices services = GetEngineLibraryServices();
     static ControlViewerService viewer(*services.viewer);
     services.viewer = &viewer;
+    static ControlHelperService helper;
+    services.helper = &helper;
     return services;
 }

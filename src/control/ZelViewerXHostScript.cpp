@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "control/ZelViewerXCtrl.h"
+#include "engine/HtmlPictureFile.h"
 #include "platform/FileIO.h"
 #include "platform/Notifier.h"
 #include "supporter/AutoWrap.h"
@@ -57,21 +58,6 @@ CString CallHost(IHostScript* script, const CString& name, const std::vector<Var
         return CString();
     }
     return result.Type() == VT_BSTR ? result.Text() : CString();
-}
-
-// FF FE and the text in UTF-16 little-endian; false when it is too long to
-// be written at once.
-bool Utf16FileBytes(const CString& text, std::vector<uint8_t>& bytes) {
-    if (text.GetLength() > (INT_MAX - 2) / 2)
-        return false;
-    bytes.reserve(2 + 2 * static_cast<size_t>(text.GetLength()));
-    bytes.push_back(0xFF);
-    bytes.push_back(0xFE);
-    for (char16_t c : text.View()) {
-        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return true;
 }
 
 } // namespace
@@ -161,38 +147,11 @@ CString CZelViewerXCtrl::GetHostArgument() {
 // ---- HTML pictures ----
 
 CString CZelViewerXCtrl::RenderHtmlToPng(const CString& html, int width, int height) {
-    std::vector<uint8_t> bytes;
-    if (!Utf16FileBytes(html, bytes))
-        return CString();
-    const CString htmlPath = MakeSystemTempFilePath(CString("__$$html$$__"), CString("html"));
-    if (htmlPath.IsEmpty()) // the reason has been shown already
-        return CString();
-    CString pngPath;
-    try {
-        WriteFileBytes(htmlPath, bytes.data(), static_cast<int>(bytes.size()));
-        pngPath = htmlPath.Left(htmlPath.GetLength() - 5) + CString(".png");
-    } catch (const CException& e) {
-        if (m_set.isLog)
-            WriteLog(e.GetErrorMessage() + CString("\n"));
-    }
-    IElevatedHelperService& helper = *GetEngineServices().helper;
-    CString made;
-    if (pngPath.IsEmpty()) {
-        // Nothing to render.
-    } else if (!helper.IsAvailable()) {
-        MessageBoxWithCaption(HelperInstallErrorText(1), CString("Error"), MB_OK | MB_ICONERROR);
-    } else {
-        CString error;
-        // A picture is handed on only when the helper has written it.
-        if (helper.HtmlToImage4(htmlPath, pngPath, width, height, error) && FileExists(pngPath)) {
-            made = pngPath;
-        } else {
-            if (!error.IsEmpty())
-                MessageBoxWithCaption(error, CString("AutoWrap()"), MB_OK | MB_ICONERROR);
-            platform::TryRemoveRegularFile(pngPath);
-        }
-    }
-    // The page text is the control's scratch file, whatever came of it.
-    platform::TryRemoveRegularFile(htmlPath);
+    CString error;
+    const CString made = RenderHtmlToPngFile(html, width, height, error);
+    // The helper's own failures are shown here; a missing or broken helper
+    // has shown its installation message already.
+    if (made.IsEmpty() && !error.IsEmpty() && error.Find(CString("ZelViewer not install correct")) != 0)
+        MessageBoxWithCaption(error, CString("AutoWrap()"), MB_OK | MB_ICONERROR);
     return made;
 }

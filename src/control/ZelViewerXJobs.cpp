@@ -19,6 +19,8 @@ const char* const kStartReport = "Start Report..";
 
 void CZelViewerXCtrl::Retrieve() {
     WaitForPendingThreads();
+    // A job that never runs leaves no report: the retrieve failed.
+    m_run.retrieveStatus = 1;
     StartRetrieveJob();
 }
 
@@ -75,7 +77,13 @@ int CZelViewerXCtrl::RetrieveJob() {
     } else {
         m_bZrfPreview = 0;
     }
-    return RunReport();
+    // A host that drives the control from another program learns the
+    // outcome from this status: a run that ended without anything to show
+    // failed, whatever the run itself returned.
+    m_run.retrieveStatus = 1;
+    const int result = RunReport();
+    m_run.retrieveStatus = result != 0 && HasViewablePages() ? 0 : 1;
+    return result;
 }
 
 // ---- report jobs by file ----

@@ -14,6 +14,7 @@
 
 #include "control/ZelViewerXCtrl.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/ClassRegistry.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -33,25 +34,15 @@ std::string ModulePath() {
 }
 
 fs::path RegistrationRoot() {
-    return fs::path(GetRegistrationFolder().ToUtf8());
+    return fs::path(platform::GetRegistrationFolder().ToUtf8());
 }
 
-// Writes the whole file or nothing: a reader never sees half an entry.
 bool WriteFileAtomically(const fs::path& path, const std::string& content) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (!fs::is_directory(path.parent_path(), ec))
-        return false;
-    return platform::TryWriteFileAtomically(CString::FromUtf8(path.string()),
-                                            reinterpret_cast<const uint8_t*>(content.data()), content.size(),
-                                            0644) == 0;
+    return platform::WriteRegistryEntry(path.string(), content);
 }
 
-// Removing an entry that is not there counts as done.
 bool RemoveEntry(const fs::path& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
-    return !ec && !fs::exists(path, ec);
+    return platform::RemoveRegistryEntry(path.string());
 }
 
 fs::path TypeLibPath() {
@@ -204,8 +195,7 @@ BOOL CZelViewerXCtrlFactory::UpdateRegistry(BOOL registering) {
 }
 
 CString GetRegistrationFolder() {
-    CString folder = platform::GetConfigFolder();
-    return folder.IsEmpty() ? platform::GetSystemTempPath() + CString("ZelViewer") : folder;
+    return platform::GetRegistrationFolder();
 }
 
 HRESULT ZelViewerXGetClassObject(const CLSID& clsid, const IID& iid, void** object) {

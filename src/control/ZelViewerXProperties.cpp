@@ -366,11 +366,13 @@ void CZelViewerXCtrl::refresh() {
 void CZelViewerXCtrl::RetrieveZrf(const CString& filename) {
     WaitForPendingThreads();
     m_pZrfDocument.reset();
+    m_run.retrieveStatus = 1;
     std::unique_ptr<ZelDocument> document = LoadWholeZrf(filename);
     if (!document)
         return;
     m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
     BuildZrfDocument();
+    m_run.retrieveStatus = m_pZrfDocument ? 0 : 1;
 }
 
 bool CZelViewerXCtrl::HasViewablePages() const {
@@ -544,6 +546,7 @@ BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
 
 BOOL CZelViewerXCtrl::RetrieveBind() {
     WaitForPendingThreads();
+    m_run.retrieveStatus = 1;
     // Reports made from an HTML table or a grid layout are built by the
     // HTML import, which this control does not have yet.
     if (m_set.IsRuntimeHtml)
@@ -565,5 +568,6 @@ BOOL CZelViewerXCtrl::RetrieveBind() {
         AfxMessageBox(CString("MakePage ERROR!"), MB_OK);
         return FALSE;
     }
+    m_run.retrieveStatus = 0;
     return TRUE;
 }

@@ -394,6 +394,7 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
         IntKey("Print.ToIndex", &ZelSettings::PrintToIndex, kSetAndGet),
         // read only
         {"printStatus", nullptr, [](C& c) { return IntToString(c.m_run.printStatus); }},
+        {"retrieveStatus", nullptr, [](C& c) { return IntToString(c.m_run.retrieveStatus); }},
         {"exportFilePath", nullptr, [](C& c) { return c.m_run.exportFilePath; }},
         {"Print.PrinterName", nullptr, [](C& c) { return c.m_set.PrintPrinterName; }},
         {"Print.PaperSize", nullptr, [](C& c) { return c.m_set.PrintPaperSize; }},

@@ -5,8 +5,11 @@
 #include <limits>
 #include <vector>
 
+#include "engine/HtmlPictureFile.h"
 #include "file/ILoaderHost.h"
+#include "html/HtmlTextRenderer.h"
 #include "output/ImageOutput.h"
+#include "platform/FileIO.h"
 #include "repository/component/CReportComponent.h"
 #include "repository/item/CReportItem.h"
 #include "supporter/Base64Codec.h"
@@ -73,6 +76,21 @@ bool EngineItemOwner::FindCommonImage(const CString& id, CString& path) const {
         return false;
     path = it->second;
     return true;
+}
+
+std::shared_ptr<CxImage> EngineItemOwner::RenderHtmlToPicture(const CString& html, int width, int height) {
+    CString error;
+    const CString png = RenderHtmlToPngFile(html, width, height, error);
+    if (png.IsEmpty())
+        return nullptr;
+    auto picture = std::make_shared<CxImage>();
+    const bool loaded = picture->Load(png, CXIMAGE_FORMAT_PNG);
+    platform::TryRemoveRegularFile(png);
+    return loaded && picture->IsValid() ? picture : nullptr;
+}
+
+std::unique_ptr<IHtmlTextRenderer> EngineItemOwner::CreateHtmlTextRenderer() {
+    return std::make_unique<HtmlTextRenderer>();
 }
 
 std::shared_ptr<CxImage> EngineItemOwner::LoadColumnPicture(const CString& value) {

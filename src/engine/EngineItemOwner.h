@@ -55,6 +55,10 @@ public:
     const CMapStringToString* GetCommonImages() const override { return Get(m_commonImages); }
     bool FindCommonImage(const CString& id, CString& path) const override;
     std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) override;
+    // Through the helper program; no file stays behind.
+    std::shared_ptr<CxImage> RenderHtmlToPicture(const CString& html, int width, int height) override;
+    // The HTML text engine, for items whose value is HTML.
+    std::unique_ptr<IHtmlTextRenderer> CreateHtmlTextRenderer() override;
 
     // The preview that collects the regions of the page it shows, or null;
     // it must outlive its use. The items hand it their regions only while

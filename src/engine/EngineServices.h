@@ -242,13 +242,27 @@ public:
     }
 };
 
-// The elevated helper program, called by method name.
+// The elevated helper program, called by method name. Every call is false
+// with the reason when the helper is missing or its work failed.
 class IElevatedHelperService {
 public:
     virtual ~IElevatedHelperService() = default;
     virtual bool IsAvailable() const = 0;
+    // Renders the HTML file into a PNG file (content width, 200 %).
     virtual bool HtmlToImage4(const CString& source, const CString& destination, int width, int height,
                               CString& error) = 0;
+    // Moves the files of the line-feed separated `sources` to those of
+    // `destinations` with raised rights.
+    virtual bool FileMove(const CString& /*sources*/, const CString& /*destinations*/, CString& error) {
+        error = CString("The elevated helper is not available.");
+        return false;
+    }
+    // Converts the RTF file into a Word document at `destination` and
+    // removes the RTF file; the move into place has raised rights.
+    virtual bool ConvertRtfToDoc(const CString& /*source*/, const CString& /*destination*/, CString& error) {
+        error = CString("The elevated helper is not available.");
+        return false;
+    }
 };
 
 // The registered implementations. Unset entries are the "not available" ones;

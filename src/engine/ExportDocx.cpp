@@ -1,6 +1,5 @@
 #include "engine/ExportDocx.h"
 
-#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -25,9 +24,6 @@ const ExportFormat kDocxFormat{CString(".docx"),
                                CString("Docx Exporting finished.."),
                                CString()};
 
-// The pause after every page that the control has always made, so that a
-// host polling the progress sees each page.
-constexpr auto kPagePause = std::chrono::milliseconds(100);
 // The only form of the parts the writer makes.
 constexpr int kWordVersion = 2007;
 
@@ -52,7 +48,7 @@ public:
 
     bool EndPage(int, CDC&, CString& error) override {
         const bool flushed = m_device.FlushPage(error);
-        std::this_thread::sleep_for(kPagePause);
+        std::this_thread::sleep_for(kExportPagePause);
         return flushed;
     }
 
@@ -71,17 +67,9 @@ ExportDocx::ExportDocx(IEngineContext& context, ReportRun& run, int fromPage, in
 bool ExportDocx::Run(CString& error) {
     m_warnings.clear();
     ExportFileTarget target;
-    if (!ChooseOutput(kDocxFormat, target, error))
-        return false;
-    // The file is opened first, so that an output that cannot be written
-    // is known before any page is drawn.
     platform::AtomicFileWriter file;
-    if (const int err = target.TryOpenWriter(file)) {
-        error = WriteFailure("DOCX", target.path, err);
+    if (!OpenOutput(kDocxFormat, "DOCX", target, file, error))
         return false;
-    }
-    m_context.ShowProgressWindow();
-    m_context.UpdateProgress(0, kDocxFormat.startText);
 
     const CReportForm& form = GetReport();
     const CPageInfo* info = form.GetPageInfo();
@@ -108,12 +96,8 @@ bool ExportDocx::Run(CString& error) {
         device.reset();
         if (drawn) {
             CString reason;
-            if (!writer.Save(file, reason))
-                error = WriteFailure("DOCX", target.path, reason);
-            else if (const int err = file.TryCommit())
-                error = WriteFailure("DOCX", target.path, err);
-            else
-                written = true;
+            const bool saved = writer.Save(file, reason);
+            written = CommitPackage(saved, reason, file, "DOCX", target.path, error);
         }
         m_warnings = writer.GetWarnings();
     } catch (const CException& e) {

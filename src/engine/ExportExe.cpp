@@ -1,16 +1,23 @@
 #include "engine/ExportExe.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "document/ZelDocument.h"
+#include "engine/EngineServices.h"
 #include "engine/IEngineContext.h"
 #include "engine/PageLoop.h"
 #include "engine/ReportRun.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ConfinedPath.h"
+#include "platform/FileIO.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
+#include "supporter/TempFileManager.h"
 
 namespace {
 
@@ -52,7 +59,13 @@ ExportGeometry GeometryOfForm(const CReportForm& form, double scale) {
 }
 
 int ExportFileTarget::TryOpenWriter(platform::AtomicFileWriter& writer) const {
-    return confined ? writer.TryOpen(confined->GetFolderFd(), confinedName) : writer.TryOpen(path);
+    const int err = confined ? writer.TryOpen(confined->GetFolderFd(), confinedName) : writer.TryOpen(path);
+    if (!err && elevated) {
+        auto& files = elevated->files;
+        if (std::none_of(files.begin(), files.end(), [this](const auto& file) { return file.first == path; }))
+            files.emplace_back(path, destination);
+    }
+    return err;
 }
 
 int ExportFileTarget::GetFolderFd() const {
@@ -61,6 +74,15 @@ int ExportFileTarget::GetFolderFd() const {
 
 ExportFileTarget ExportFileTarget::WithFileName(const CString& fileName) const {
     ExportFileTarget other = *this;
+    if (elevated) {
+        // Another temp file, standing in for the file of that name beside
+        // the destination.
+        const int slash = destination.ReverseFind(u'/');
+        other.destination = destination.Left(slash + 1) + fileName;
+        other.path = MakeSystemTempFilePath(CString("_$zelreport$_"), CString("bin"));
+        elevated->temps.push_back(other.path);
+        return other;
+    }
     const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
     other.path = path.Left(slash + 1) + fileName;
     if (confined)
@@ -137,6 +159,32 @@ bool ExportExe::WriteWholeFile(const ExportFileTarget& target, const uint8_t* by
     return true;
 }
 
+bool ExportExe::CommitPackage(bool saved, const CString& reason, platform::AtomicFileWriter& file,
+                              const char* kind, const CString& path, CString& error) {
+    if (!saved) {
+        error = WriteFailure(kind, path, reason);
+        return false;
+    }
+    if (const int err = file.TryCommit()) {
+        error = WriteFailure(kind, path, err);
+        return false;
+    }
+    return true;
+}
+
+bool ExportExe::OpenOutput(const ExportFormat& format, const char* kind, ExportFileTarget& target,
+                           platform::AtomicFileWriter& file, CString& error) {
+    if (!ChooseOutput(format, target, error))
+        return false;
+    if (const int err = target.TryOpenWriter(file)) {
+        error = WriteFailure(kind, target.path, err);
+        return false;
+    }
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, format.startText);
+    return true;
+}
+
 bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& target, CString& error) {
     error.Empty();
     CString path = m_context.GetExportFileName();
@@ -163,6 +211,80 @@ bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& targe
     // A file name the control confined is written through its open folder;
     // a name from the dialog is the user's own choice and written by path.
     target = MakeExportFileTarget(given ? m_context.FindExportTarget() : nullptr, path + appended, appended);
+    if (NeedsElevatedMove(target.path)) {
+        // Written where the user can write, then put in place by the
+        // helper, which checks the folder again on its side.
+        const CString temp = MakeSystemTempFilePath(CString("_$zelreport$_"), CString("bin"));
+        if (temp.IsEmpty()) {
+            error = CString("No temp file could be made for the export to ") + target.path + CString(".");
+            return false;
+        }
+        m_elevated = std::make_shared<ElevatedOutput>();
+        m_elevated->temps.push_back(temp);
+        target.elevated = m_elevated;
+        target.destination = target.path;
+        target.path = temp;
+        target.confined = nullptr;
+        target.confinedName.clear();
+    }
+    return true;
+}
+
+bool ExportExe::NeedsElevatedMove(const CString& path) {
+    const int slash = path.ReverseFind(u'/');
+    if (slash <= 0)
+        return false;
+    std::string folder = path.Left(slash).ToUtf8();
+    // A folder still to be made is made in the nearest one that exists.
+    for (;;) {
+        struct stat info {};
+        if (stat(folder.c_str(), &info) == 0)
+            return S_ISDIR(info.st_mode) && access(folder.c_str(), W_OK | X_OK) != 0 &&
+                   (errno == EACCES || errno == EPERM || errno == EROFS);
+        if (errno != ENOENT)
+            return false;
+        const size_t up = folder.rfind('/');
+        if (up == std::string::npos || up == 0)
+            return false;
+        folder.resize(up);
+    }
+}
+
+bool ExportExe::FinishElevatedOutput(bool succeeded, CString& error) {
+    if (!m_elevated)
+        return succeeded;
+    auto removeTemps = [this] {
+        for (const CString& temp : m_elevated->temps)
+            if (!temp.IsEmpty())
+                platform::TryRemoveRegularFile(temp);
+    };
+    if (succeeded && m_elevated->files.empty()) {
+        removeTemps();
+        return true;
+    }
+    if (!succeeded) {
+        removeTemps();
+        return false;
+    }
+    CString sources;
+    CString destinations;
+    for (const auto& file : m_elevated->files) {
+        sources += file.first + CString("\n");
+        destinations += file.second + CString("\n");
+    }
+    CString reason;
+    IElevatedHelperService& helper = *GetEngineServices().helper;
+    const bool placed =
+        m_elevated->convertRtfToDoc && m_elevated->files.size() == 1
+            ? helper.ConvertRtfToDoc(m_elevated->files[0].first, m_elevated->files[0].second, reason)
+            : helper.FileMove(sources, destinations, reason);
+    // What the helper did not take stays nowhere.
+    removeTemps();
+    if (!placed) {
+        error = CString("The export could not be put in place: ") + reason;
+        return false;
+    }
+    m_context.SetExportFilePath(m_elevated->files.back().second);
     return true;
 }
 

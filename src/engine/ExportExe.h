@@ -6,8 +6,11 @@
 // each page of the range is drawn on the device the format gives for it.
 // Files are replaced whole or not at all (platform/AtomicFileWriter.h).
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "export/ExportOptions.h"
 #include "platform/CDC.h"
@@ -21,6 +24,10 @@ namespace platform {
 class AtomicFileWriter;
 class ConfinedPath;
 } // namespace platform
+
+// The pause after every page of the formats that keep one, so that a host
+// polling the progress sees each page.
+inline constexpr std::chrono::milliseconds kExportPagePause{100};
 
 // Page geometry in report units, turned for the orientation.
 struct ExportGeometry {
@@ -37,12 +44,30 @@ struct ExportGeometry {
 // page setup.
 ExportGeometry GeometryOfForm(const CReportForm& form, double scale);
 
+// The files of an export to a folder the user cannot write: each is written
+// to a temp file first, and the helper program puts them all in place with
+// raised rights once the export has succeeded.
+struct ElevatedOutput {
+    // Temp file and destination, in the order the files were opened.
+    std::vector<std::pair<CString, CString>> files;
+    // Every temp file made for the export, opened or not; all are removed
+    // at the end.
+    std::vector<CString> temps;
+    // The temp file is RTF that the helper turns into the Word document at
+    // the destination.
+    bool convertRtfToDoc = false;
+};
+
 // The file an export writes: a confined target's folder and a name in it,
 // or a plain path.
 struct ExportFileTarget {
     const platform::ConfinedPath* confined = nullptr;
     std::string confinedName;
     CString path;
+    // Set when `path` is a temp file standing in for `destination`.
+    std::shared_ptr<ElevatedOutput> elevated;
+    CString destination;
+    // Opens the writer on the file; an elevated file is noted for its move.
     int TryOpenWriter(platform::AtomicFileWriter& writer) const;
     // The folder descriptor of a confined target, -1 for a plain path.
     int GetFolderFd() const;
@@ -86,6 +111,17 @@ public:
     // in while the export runs (IEngineContext::IsStreamingPages). Not owned.
     void SetPageDocument(ZelDocument* document) { m_document = document; }
 
+    // Puts the files of an export to a folder the user cannot write into
+    // place through the helper program, after `Run`; with `succeeded` false
+    // the temp files are only removed. False with the reason when the
+    // helper could not put them in place (nothing is reported as written).
+    bool FinishElevatedOutput(bool succeeded, CString& error);
+
+    // Whether the user cannot write the folder of `path` (or the nearest
+    // folder above it that exists), so the file must be put in place with
+    // raised rights.
+    static bool NeedsElevatedMove(const CString& path);
+
     // The text after the last "/" or "\" of the path; the whole path when it
     // has neither.
     static CString StripDirectory(const CString& path);
@@ -103,12 +139,23 @@ public:
     // with the WriteFailure text of `kind`.
     static bool WriteWholeFile(const ExportFileTarget& target, const uint8_t* bytes, size_t count,
                                const char* kind, CString& error);
+    // The end of a package written into `file`: `saved` with the writer's
+    // `reason` when it is not, then the target replaced. False with the
+    // WriteFailure text of `kind`.
+    static bool CommitPackage(bool saved, const CString& reason, platform::AtomicFileWriter& file,
+                              const char* kind, const CString& path, CString& error);
 
 protected:
     // Where the export goes: the control's export file name, else the
     // save-as dialog's choice; the format's extension is appended when the
     // path's own differs. False with an empty error after Cancel.
     bool ChooseOutput(const ExportFormat& format, ExportFileTarget& target, CString& error);
+    // ChooseOutput, then the target opened in `file` first, so that an
+    // output that cannot be written is known before any page is drawn, and
+    // the progress window shown with the format's start text. False with the
+    // WriteFailure text of `kind` (an empty error after Cancel).
+    bool OpenOutput(const ExportFormat& format, const char* kind, ExportFileTarget& target,
+                    platform::AtomicFileWriter& file, CString& error);
 
     // The format's side of the page loop.
     class PageSink {
@@ -145,6 +192,8 @@ protected:
     ExportSettings m_settings;
     // The page document the pages are drawn from; null: the report.
     ZelDocument* m_document = nullptr;
+    // The files to put in place with raised rights; null: none.
+    std::shared_ptr<ElevatedOutput> m_elevated;
     // The class name of the streamed-page wait's log line ("[ExportPDF]
     // Wait page : %d"); null: the wait is not logged.
     const char* m_waitLogName = nullptr;

@@ -7,10 +7,12 @@
 #include "engine/EngineReportForm.h"
 #include "engine/ExportDocx.h"
 #include "engine/ExportExcel.h"
+#include "engine/ExportHml.h"
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
 #include "engine/ExportOdt.h"
 #include "engine/ExportPDF.h"
+#include "engine/ExportPptx.h"
 #include "engine/ExportRtf.h"
 #include "engine/ExportText.h"
 #include "engine/ExportXlsx.h"
@@ -114,6 +116,8 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Rtf:
     case ExporterKind::Odt:
     case ExporterKind::Docx:
+    case ExporterKind::Hml:
+    case ExporterKind::Pptx:
         return true;
     default:
         return false;
@@ -146,6 +150,10 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportOdt>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Docx:
         return std::make_unique<ExportDocx>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Hml:
+        return std::make_unique<ExportHml>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Pptx:
+        return std::make_unique<ExportPptx>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:
@@ -382,6 +390,7 @@ bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPa
         } else {
             exporter->SetPageDocument(m_document);
             exported = exporter->Run(error);
+            exported = exporter->FinishElevatedOutput(exported, error);
         }
     }
     form.m_exportMode = 0;

@@ -21,10 +21,6 @@ const ExportFormat kOdtFormat{CString(".odt"),
                               CString("Odt Exporting finished.."),
                               CString()};
 
-// The pause after every page that the control has always made, so that a
-// host polling the progress sees each page.
-constexpr auto kPagePause = std::chrono::milliseconds(100);
-
 } // namespace
 
 // One device context for the whole run; each page's text cells become
@@ -40,7 +36,7 @@ public:
 
     bool EndPage(int, CDC&, CString&) override {
         m_device.FlushPage();
-        std::this_thread::sleep_for(kPagePause);
+        std::this_thread::sleep_for(kExportPagePause);
         return true;
     }
 

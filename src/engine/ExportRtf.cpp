@@ -8,10 +8,9 @@
 #include "engine/ReportRun.h"
 #include "export/RTF/RtfWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/DocConverter.h"
 #include "platform/Exceptions.h"
-#include "platform/ExternalProgram.h"
 #include "platform/FileIO.h"
-#include "platform/WorkFolder.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 
@@ -29,26 +28,6 @@ const ExportFormat kDocFormat{CString(".doc"),
                               CString("Doc Exporting Start.."),
                               CString("Doc Exporting finished.."),
                               CString()};
-
-// A converter that takes longer than this on one report counts as hung.
-constexpr auto kConversionLimit = std::chrono::minutes(10);
-// The largest Word document read back from the converter.
-constexpr uint64_t kMaxDocBytes = uint64_t{4} << 30;
-
-// A Word 97-2003 document is an OLE compound file.
-bool IsCompoundFile(const std::vector<uint8_t>& bytes) {
-    static const uint8_t kMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    return bytes.size() >= sizeof kMagic && std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin());
-}
-
-// The converter's last line of output, for the message.
-CString LastLine(const std::string& output) {
-    std::string text = output;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    const size_t start = text.find_last_of('\n');
-    return CString::FromUtf8(start == std::string::npos ? text : text.substr(start + 1));
-}
 
 } // namespace
 
@@ -87,47 +66,13 @@ bool ExportRtf::IsDocOption(const CString& option) {
 
 bool ExportRtf::ConvertToDoc(const std::vector<uint8_t>& rtf, const ExportFileTarget& target,
                              CString& error) {
-    const std::string converter = m_settings.rtfDocConverter.ToUtf8();
-    auto fail = [&](const CString& reason) {
-        error = CString("The RTF file could not be converted to a Word document (") + reason + CString(").");
-        return false;
-    };
-    if (!platform::IsProgramAvailable(converter))
-        return fail(CString("no converter: ") + m_settings.rtfDocConverter +
-                    CString(" was not found; install LibreOffice or set ZELVIEWER_DOC_CONVERTER"));
-    CString workError;
-    std::unique_ptr<platform::WorkFolder> work = platform::WorkFolder::TryCreate(CString("doc-"), workError);
-    if (!work)
-        return fail(CString("no work folder: ") + workError);
-    const std::string folder = work->GetPath().ToUtf8();
-    const std::string source = folder + "/report.rtf";
-    const CString sourcePath = CString::FromUtf8(source);
-    if (const int err = platform::TryWriteFileAtomically(sourcePath, rtf.data(), rtf.size()))
-        return fail(CString("the work file could not be written: ") + CString::FromUtf8(std::strerror(err)));
-    // A profile of its own, so that a running office or a locked user
-    // profile does not take the conversion over.
-    const std::vector<std::string> arguments = {
-        "--headless",   "--norestore", "-env:UserInstallation=file://" + folder + "/profile",
-        "--convert-to", "doc",         "--outdir",
-        folder,         source};
-    const platform::ProgramResult result = platform::RunProgram(converter, arguments, kConversionLimit);
-    if (result.startError)
-        return fail(m_settings.rtfDocConverter + CString(" could not be started: ") +
-                    CString::FromUtf8(std::strerror(result.startError)));
-    if (result.timedOut)
-        return fail(m_settings.rtfDocConverter + CString(" did not finish in time"));
-    if (result.exitStatus != 0)
-        return fail(m_settings.rtfDocConverter + CString(" failed with status ") +
-                    FormatString(CString("%d"), result.exitStatus) + CString(": ") + LastLine(result.output));
     std::vector<uint8_t> doc;
-    try {
-        doc = platform::ReadWholeFile(CString::FromUtf8(folder + "/report.doc"), kMaxDocBytes);
-    } catch (const CException&) {
-        doc.clear();
+    CString reason;
+    if (!platform::ConvertRtfToDoc(m_settings.rtfDocConverter.ToUtf8(), rtf, doc, reason)) {
+        error = CString("The RTF file could not be converted to a Word document (") + reason +
+                CString("; ZELVIEWER_DOC_CONVERTER names another converter).");
+        return false;
     }
-    if (!IsCompoundFile(doc))
-        return fail(m_settings.rtfDocConverter + CString(" made no Word document: ") +
-                    LastLine(result.output));
     return WriteWholeFile(target, doc.data(), doc.size(), "Word", error);
 }
 
@@ -164,7 +109,11 @@ bool ExportRtf::Run(CString& error) {
         RtfWriter writer(&GetMeasuringDC(), geometry, language);
         Pages pages(writer);
         if (RunPages(pages, error)) {
-            if (!doc) {
+            // A Word document for a folder the user cannot write is
+            // converted by the helper, which puts it in place.
+            if (doc && target.elevated)
+                m_elevated->convertRtfToDoc = true;
+            if (!doc || target.elevated) {
                 int err = writer.TrySave(
                     [&](const uint8_t* data, size_t count) { return file.TryWrite(data, count); });
                 if (!err)

@@ -112,6 +112,14 @@ struct ExportSettings {
     CString excelPrintPaperSize;
     int excelPrintFitWidth = 0;
     int excelPrintFitHeight = 0;
+    // The HML export: "Export.HML.DefaultExtension" ("hwp", any case, names
+    // the file .hwp), "Export.HML.TableMerge" (a page's cells merged into
+    // tables rather than one table each), "Export.HML.TextWrap" (the
+    // tables' wrapping word) and "Export.HML.TableProtect".
+    CString hmlDefaultExtension = CString("hml");
+    bool hmlTableMerge = true;
+    CString hmlTextWrap = CString("InFrontOfText");
+    bool hmlTableProtect = false;
 };
 
 // What the export dialog hands back: its result (0: nothing to export, 1:

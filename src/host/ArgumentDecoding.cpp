@@ -34,18 +34,24 @@ int Base64Value(char c) {
 
 } // namespace
 
-CString InflateToText(const uint8_t* bytes, int count) {
+CString InflateToText(const uint8_t* bytes, int count, bool* ok) {
+    if (ok)
+        *ok = false;
     if (!bytes || count <= 0)
         return CString();
     int length = 0;
     std::vector<uint8_t> out = InflateBuffer(bytes, count, length);
     if (length <= 0 || static_cast<size_t>(length) > out.size())
         return CString();
+    if (ok)
+        *ok = true;
     return platform::AnsiBytesToWide(
         std::string_view(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(length)));
 }
 
-CString DecodeEscapedDeflate(const CString& text) {
+CString DecodeEscapedDeflate(const CString& text, bool* ok) {
+    if (ok)
+        *ok = text.IsEmpty();
     const int n = text.GetLength();
     if (n == 0)
         return CString();
@@ -95,10 +101,12 @@ CString DecodeEscapedDeflate(const CString& text) {
             break;
         }
     }
-    return InflateToText(bytes.data(), static_cast<int>(bytes.size()));
+    return InflateToText(bytes.data(), static_cast<int>(bytes.size()), ok);
 }
 
-CString DecodeHexBase64Deflate(const CString& text) {
+CString DecodeHexBase64Deflate(const CString& text, bool* ok) {
+    if (ok)
+        *ok = text.IsEmpty();
     const int n = text.GetLength();
     if (n == 0)
         return CString();
@@ -140,5 +148,5 @@ CString DecodeHexBase64Deflate(const CString& text) {
         bytes.push_back(static_cast<uint8_t>(group >> 10));
         bytes.push_back(static_cast<uint8_t>(group >> 2));
     }
-    return InflateToText(bytes.data(), static_cast<int>(bytes.size()));
+    return InflateToText(bytes.data(), static_cast<int>(bytes.size()), ok);
 }

@@ -82,9 +82,17 @@ constexpr ExportFormat kExportFormats[] = {
      "the pages as a Word document (.docx): each page a body page, its text items as tables, pictures "
      "and shapes floating, the page header and footer bands in the header and footer (--set "
      "docxTableFixed=0: body tables flow in the text); an --out not ending in .docx gets .docx added"},
+    {"Pptx",
+     "the pages as a PowerPoint presentation, one slide per page: text items as tables, ellipses, "
+     "rounded rectangles, lines and pictures as shapes; an --out not ending in .pptx gets .pptx added"},
     {"Doc",
      "as Rtf, converted to a Word 97-2003 document (.doc) by LibreOffice headless (the "
      "environment variable ZELVIEWER_DOC_CONVERTER=PROGRAM names another); fails when no converter is found"},
+    {"Hwpml",
+     "the pages as one HWPML 2.x (.hml) document for the Hangul word processor: text items as tables, "
+     "pictures embedded as PNG, lines, rectangles and ellipses as drawings, the page header and tail bands "
+     "as its header and footer (Export.HML.TableMerge, Export.HML.TextWrap, Export.HML.TableProtect, "
+     "Export.HML.DefaultExtension=hwp for a .hwp name); an --out not ending in it gets the extension added"},
 };
 constexpr const char* kDefaultFormat = "model";
 

@@ -11,6 +11,11 @@
 constexpr char16_t kRecordSeparator = 0x1E;
 constexpr char16_t kUnitSeparator = 0x1F;
 
+// A sender asks the host to raise and activate its window (no payload). Our
+// own code, outside the command codes: a program cannot raise another's
+// window on every desktop.
+constexpr uint64_t kBringViewerToTopCode = 0x5A565400;
+
 // The records of a request text in order, each split into key and value.
 std::vector<std::pair<CString, CString>> SplitRequestRecords(const CString& text);
 

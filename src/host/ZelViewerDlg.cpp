@@ -1,5 +1,6 @@
 #include "host/ZelViewerDlg.h"
 
+#include <cstdio>
 #include <string>
 
 #include "host/ArgumentDecoding.h"
@@ -174,35 +175,75 @@ void CZelViewerDlg::setResize(const CString& top, const CString& left, const CSt
     m_placementApplied = true;
 }
 
-void CZelViewerDlg::SendPrintStatus() {
-    const int status = getPrintStatus();
+void CZelViewerDlg::SendToRequester(uint64_t code, const CString& text) {
     if (m_requester.IsEmpty()) {
         AfxMessageBox(CString("error!!"), MB_OK);
         return;
     }
-    CString text = CString::FromUtf8(std::to_string(status));
     // Four bytes per character: the text and its NUL, as the receiver expects.
-    m_reply(m_requester, kPrintResult, MakeWidePayload(text, 4 * static_cast<size_t>(text.GetLength())));
+    if (!m_reply(m_requester, code, MakeWidePayload(text, 4 * static_cast<size_t>(text.GetLength())))) {
+        std::fprintf(stderr, "ZelViewer4: the requester \"%s\" has gone; result %d \"%s\" not delivered\n",
+                     m_requester.ToUtf8().c_str(), static_cast<int>(code), text.ToUtf8().c_str());
+        m_requester.Empty();
+    }
+}
+
+void CZelViewerDlg::SendPrintStatus() {
+    ++m_printEnds;
+    SendToRequester(kPrintResult, CString::FromUtf8(std::to_string(getPrintStatus())));
 }
 
 void CZelViewerDlg::SendExportStatus() {
+    ++m_exportEnds;
     CString path = getExportFilePath();
     if (path.IsEmpty())
         path = CString("0");
-    if (m_requester.IsEmpty()) {
-        AfxMessageBox(CString("error!!"), MB_OK);
-        return;
-    }
-    m_reply(m_requester, kExportResult, MakeWidePayload(path, 4 * static_cast<size_t>(path.GetLength())));
+    SendToRequester(kExportResult, path);
 }
 
-void CZelViewerDlg::Method(const char* name, std::vector<Variant> args) {
+void CZelViewerDlg::RunResultCommand(bool print, const std::function<void()>& call) {
+    const int before = print ? m_printEnds : m_exportEnds;
+    call();
+    // The control's calls end their run before they return; without its
+    // event the sender would wait for a result that never comes.
+    if ((print ? m_printEnds : m_exportEnds) != before)
+        return;
+    if (print)
+        SendToRequester(kPrintResult, CString("1"));
+    else
+        SendToRequester(kExportResult, CString("0"));
+}
+
+bool CZelViewerDlg::RetrieveSucceeded(uint64_t code, const CString& argument) {
+    const bool decoded = !m_decodeFailed;
+    m_decodeFailed = false;
+    Variant result;
+    bool called = false;
+    if (code == RETRIEVE)
+        called = Method("Retrieve");
+    else if (code == RETRIEVEBIND)
+        called = Method("RetrieveBind", {}, &result);
+    else
+        called = Method("RetrieveZrf", std::vector<Variant>{Variant(argument)});
+    if (!called || !decoded)
+        return false;
+    if (code == RETRIEVEBIND)
+        return result.Bool();
+    Variant status;
+    if (!Method("GetVariable", std::vector<Variant>{Variant(CString("retrieveStatus"))}, &status))
+        return false;
+    return status.Text() == CString("0");
+}
+
+bool CZelViewerDlg::Method(const char* name, std::vector<Variant> args, Variant* result) {
     IDispatch* control = m_site.GetControl();
     if (!control)
-        return;
-    Variant result;
-    // A name the control does not know, or a failing call, is passed over.
-    InvokeControlMethod(control, CString(name), std::move(args), &result);
+        return false;
+    Variant ignored;
+    // A name the control does not know, or a failing call, is passed over
+    // by the commands; only the retrieves report it.
+    return SUCCEEDED(
+        InvokeControlMethod(control, CString(name), std::move(args), result ? result : &ignored));
 }
 
 void CZelViewerDlg::PutProperty(const char* name, const CString& value) {
@@ -249,12 +290,18 @@ CString CZelViewerDlg::getExportFilePath() {
     return result.Type() == VT_BSTR ? result.Text() : CString();
 }
 
-CString CZelViewerDlg::Decode(const CString& value) const {
+CString CZelViewerDlg::Decode(const CString& value) {
+    bool ok = true;
+    CString decoded = value;
     if (m_escapedDeflate)
-        return DecodeEscapedDeflate(value);
-    if (m_hexBase64)
-        return DecodeHexBase64Deflate(value);
-    return value;
+        decoded = DecodeEscapedDeflate(value, &ok);
+    else if (m_hexBase64)
+        decoded = DecodeHexBase64Deflate(value, &ok);
+    // The empty value still goes to the control, as before; the request
+    // that carried it is reported as failed at its retrieve.
+    if (!ok)
+        m_decodeFailed = true;
+    return decoded;
 }
 
 void CZelViewerDlg::ApplyResizeList(const CString& value) {
@@ -368,9 +415,10 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
                                    const std::vector<uint8_t>& payload) {
     auto narrow = [&] { return ReadNarrowText(payload); };
     auto wide = [&] { return ReadWideText(payload); };
-    auto replyRetrieveEnd = [&] {
+    auto replyRetrieveEnd = [&](bool success) {
         if (!sender.IsEmpty())
-            m_reply(sender, kRetrieveEnd, MakeWidePayload(CString("RetrieveEnd")));
+            m_reply(sender, kRetrieveEnd,
+                    MakeWidePayload(CString(success ? kRetrieveEndText : kRetrieveFailText)));
     };
     switch (code) {
     case SETVIEWER:
@@ -399,18 +447,14 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
         break;
     case RETRIEVE:
     case RETRIEVEBIND:
-    case RETRIEVEZRF:
+    case RETRIEVEZRF: {
         DefaultPlacementIfNeeded();
-        if (code == RETRIEVE)
-            retrieve();
-        else if (code == RETRIEVEBIND)
-            retrieveBind();
-        else
-            retrieveZrf(wide());
+        const bool success = RetrieveSucceeded(code, code == RETRIEVEZRF ? wide() : CString());
         RememberRequester(sender);
         m_placementApplied = false;
-        replyRetrieveEnd();
+        replyRetrieveEnd(success);
         break;
+    }
     case SETRESIZE: {
         auto list = ReadStringList(payload);
         list.resize(4);
@@ -424,19 +468,19 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
         PutProperty("printcopies", narrow());
         break;
     case EXPORTFILE:
-        exportFile(wide());
+        RunResultCommand(false, [&] { exportFile(wide()); });
         break;
     case EXPORTSET:
-        exportset();
+        RunResultCommand(false, [&] { exportset(); });
         break;
     case PRINT:
-        print();
+        RunResultCommand(true, [&] { print(); });
         break;
     case PRINTSET:
-        printset();
+        RunResultCommand(true, [&] { printset(); });
         break;
     case DIRECTPRINT:
-        directPrint();
+        RunResultCommand(true, [&] { directPrint(); });
         break;
     case PRINTREPORT:
     case PRINTSETREPORT:
@@ -446,16 +490,18 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
         auto table = SetReportInfos(wide());
         const CString file = ValueOf(table, "jrfFileName");
         const CString args = ValueOf(table, "args");
-        if (code == PRINTREPORT)
-            printReport(file, args);
-        else if (code == PRINTSETREPORT)
-            printSetReport(file, args, ValueOf(table, "pagenum"));
-        else if (code == PRINTREPORTRESIZING)
-            printReportResizing(file, args, ValueOf(table, "papersize"));
-        else if (code == EXPORTREPORT)
-            exportReport(file, args, ValueOf(table, "exporttype"));
-        else
-            exportSetReport(file, args, ValueOf(table, "exporttype"));
+        RunResultCommand(code <= PRINTREPORTRESIZING, [&] {
+            if (code == PRINTREPORT)
+                printReport(file, args);
+            else if (code == PRINTSETREPORT)
+                printSetReport(file, args, ValueOf(table, "pagenum"));
+            else if (code == PRINTREPORTRESIZING)
+                printReportResizing(file, args, ValueOf(table, "papersize"));
+            else if (code == EXPORTREPORT)
+                exportReport(file, args, ValueOf(table, "exporttype"));
+            else
+                exportSetReport(file, args, ValueOf(table, "exporttype"));
+        });
         break;
     }
     case LOADTEMPLET:

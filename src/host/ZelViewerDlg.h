@@ -39,9 +39,14 @@ public:
     virtual IDispatch* GetControl() = 0;
 };
 
-// Sends a result message (code, payload) to the window with that title.
+// Sends a result message (code, payload) to the window with that title;
+// false when that window did not take it.
 using HostReplySender =
-    std::function<void(const CString& window, uint64_t code, const std::vector<uint8_t>& payload)>;
+    std::function<bool(const CString& window, uint64_t code, const std::vector<uint8_t>& payload)>;
+
+// The payloads of code 100: the retrieve job has ended, and how.
+inline const char* const kRetrieveEndText = "RetrieveEnd";
+inline const char* const kRetrieveFailText = "RetrieveFail";
 
 class CZelViewerDlg {
 public:
@@ -85,6 +90,9 @@ public:
 
     void retrieve() { Method("Retrieve"); }
     void retrieveBind() { Method("RetrieveBind"); }
+    // The retrieves as the code-100 reply reports them: true when the
+    // control has a report or document to show afterwards.
+    bool RetrieveSucceeded(uint64_t code, const CString& argument);
     void DrmStart() { Method("DrmStart"); }
     void exportset() { Method("exportset"); }
     void print() { Method("print"); }
@@ -132,19 +140,26 @@ public:
     bool IsHexBase64() const { return m_hexBase64; }
 
 private:
-    void Method(const char* name, std::vector<Variant> args = {});
-    void Method(const char* name, const CString& a) { Method(name, std::vector<Variant>{Variant(a)}); }
+    // False when there is no control or the call failed.
+    bool Method(const char* name, std::vector<Variant> args = {}, Variant* result = nullptr);
+    bool Method(const char* name, const CString& a) { return Method(name, std::vector<Variant>{Variant(a)}); }
     void Method(const char* name, const CString& a, const CString& b) {
         Method(name, std::vector<Variant>{Variant(a), Variant(b)});
     }
     void Method(const char* name, const CString& a, const CString& b, const CString& c) {
         Method(name, std::vector<Variant>{Variant(a), Variant(b), Variant(c)});
     }
-    CString Decode(const CString& value) const;
+    CString Decode(const CString& value);
     void ApplyRecord(const CString& key, const CString& value);
     void ApplyResizeList(const CString& value);
     void DefaultPlacementIfNeeded();
     void RememberRequester(const CString& sender);
+    // Sends a result to the requester; a requester that has gone is
+    // forgotten, so that the next retrieve-type sender takes its place.
+    void SendToRequester(uint64_t code, const CString& text);
+    // Print and export commands whose run raised no end event still get
+    // their result: a failed print status or no exported file.
+    void RunResultCommand(bool print, const std::function<void()>& call);
     void HtmlZrf(uint64_t code, const std::vector<uint8_t>& payload, const CString& sender);
 
     IHostWindow& m_window;
@@ -154,4 +169,9 @@ private:
     bool m_placementApplied = false;
     bool m_escapedDeflate = false;
     bool m_hexBase64 = false;
+    // Set when a packed value of a request did not decode; the next
+    // retrieve then reports failure.
+    bool m_decodeFailed = false;
+    int m_printEnds = 0;
+    int m_exportEnds = 0;
 };

@@ -45,6 +45,7 @@ struct HtmlTextRun {
     // quarter of its height, measuring by 25 units (15 in a table cell), so
     // a layout that wants both to agree gives rules the height 100.
     bool rule = false;
+    bool underline = false;
     bool strike = false;
     bool superscript = false;
     bool subscript = false;

@@ -184,6 +184,8 @@ public:
                          const CRect& margins, const CxImage* picture, const CString& itemText) = 0;
     // The text of the next picture.
     virtual void SetItemText(const CString& text) { (void)text; }
+    // The corner radius of the next rounded rectangle.
+    virtual void SetCornerRadius(int radius) { (void)radius; }
     // AddCell without a picture: a text box (empty kind) or a shape of the
     // kind ("RECT", "CIRCLE", ...).
     virtual void AddText(double x, double y, double width, double height, const CString& text,

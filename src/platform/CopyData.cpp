@@ -2,19 +2,24 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "platform/Folders.h"
+#include "platform/StreamIO.h"
 
 namespace platform {
 
@@ -22,8 +27,11 @@ namespace {
 
 constexpr uint32_t kMagic = 0x5A564344; // "ZVCD"
 constexpr UINT kDeliverMessage = WM_USER + 0x4A;
-// A peer that connected must send its whole record within this time.
-constexpr int kReadTimeoutMs = 10000;
+// A peer that connected must send its whole record within this time, however
+// it spaces its bytes.
+constexpr int kRecordDeadlineMs = 5000;
+// Records read at the same time; a peer past this is turned away.
+constexpr size_t kMaxReaders = 32;
 
 struct Header {
     uint32_t magic;
@@ -33,30 +41,27 @@ struct Header {
     uint32_t dataLength;
 };
 
-bool WriteAll(int fd, const void* data, size_t length) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (length > 0) {
-        ssize_t n = ::send(fd, p, length, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
+using Clock = std::chrono::steady_clock;
 
-// Reads exactly `length` bytes; with a time-out, a peer that stalls is dropped.
-bool ReadAll(int fd, void* data, size_t length, int timeoutMs) {
+// Reads exactly `length` bytes before the deadline (none: Clock::time_point::max());
+// a peer that stalls is dropped. A byte on `wakeFd` ends the wait too.
+bool ReadAllBefore(int fd, void* data, size_t length, Clock::time_point deadline, int wakeFd = -1) {
     auto* p = static_cast<uint8_t*>(data);
     while (length > 0) {
-        if (timeoutMs >= 0) {
-            pollfd pfd{fd, POLLIN, 0};
-            int r = ::poll(&pfd, 1, timeoutMs);
+        if (deadline != Clock::time_point::max() || wakeFd >= 0) {
+            int timeoutMs = -1;
+            if (deadline != Clock::time_point::max()) {
+                auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                if (left <= 0)
+                    return false;
+                timeoutMs = static_cast<int>(std::min<long long>(left, 1 << 30));
+            }
+            pollfd pfd[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+            int r = ::poll(pfd, wakeFd >= 0 ? 2 : 1, timeoutMs);
             if (r < 0 && errno == EINTR)
                 continue;
-            if (r <= 0)
+            if (r <= 0 || (wakeFd >= 0 && (pfd[1].revents & POLLIN)))
                 return false;
         }
         ssize_t n = ::recv(fd, p, length, 0);
@@ -94,12 +99,6 @@ int ConnectTo(const CString& title) {
     return fd;
 }
 
-bool IsPrivateFolder(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 0077) == 0;
-}
-
 } // namespace
 
 CString GetCopyDataFolder() {
@@ -132,8 +131,17 @@ struct CopyDataWindow::Impl {
     std::string path;
     Handler handler;
     int listenFd = -1;
+    int lockFd = -1;
     int wakePipe[2] = {-1, -1};
     std::thread thread;
+    // One reader per connected peer, so that a slow peer holds up no other.
+    struct Reader {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::list<Reader> readers;
+    // Deliveries to the owner, one record at a time in the order they were read.
+    std::mutex deliverMutex;
     std::unique_ptr<MessageWindow> window;
 
     std::mutex mutex;
@@ -164,21 +172,23 @@ struct CopyDataWindow::Impl {
         socklen_t length = sizeof(peer);
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid())
             return;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kRecordDeadlineMs);
         Header header{};
-        if (!ReadAll(fd, &header, sizeof(header), kReadTimeoutMs) || header.magic != kMagic ||
+        if (!ReadAllBefore(fd, &header, sizeof(header), deadline, wakePipe[0]) || header.magic != kMagic ||
             header.titleLength > kMaxCopyDataTitle || header.dataLength > kMaxCopyDataBytes)
             return;
         std::string sender(header.titleLength, '\0');
         CopyDataMessage message;
         message.bytes.resize(header.dataLength);
-        if (!ReadAll(fd, sender.data(), sender.size(), kReadTimeoutMs) ||
-            !ReadAll(fd, message.bytes.data(), message.bytes.size(), kReadTimeoutMs))
+        if (!ReadAllBefore(fd, sender.data(), sender.size(), deadline, wakePipe[0]) ||
+            !ReadAllBefore(fd, message.bytes.data(), message.bytes.size(), deadline, wakePipe[0]))
             return;
         message.message = header.message;
         message.code = header.code;
         message.sender = CString::FromUtf8(sender);
         LRESULT r = 0;
         {
+            std::lock_guard<std::mutex> one(deliverMutex);
             std::unique_lock<std::mutex> lock(mutex);
             if (stopping)
                 return;
@@ -193,6 +203,17 @@ struct CopyDataWindow::Impl {
         WriteAll(fd, &answer, sizeof(answer));
     }
 
+    void ReapReaders(bool all) {
+        for (auto it = readers.begin(); it != readers.end();) {
+            if (all || it->finished->load()) {
+                it->thread.join();
+                it = readers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     void Run() {
         for (;;) {
             pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
@@ -200,15 +221,26 @@ struct CopyDataWindow::Impl {
             if (r < 0 && errno == EINTR)
                 continue;
             if (r < 0 || (fds[1].revents & POLLIN))
-                return;
+                break;
             if (!(fds[0].revents & POLLIN))
                 continue;
             int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 continue;
-            Serve(fd);
-            ::close(fd);
+            ReapReaders(false);
+            if (readers.size() >= kMaxReaders) {
+                ::close(fd);
+                continue;
+            }
+            auto finished = std::make_shared<std::atomic<bool>>(false);
+            readers.push_back({std::thread([this, fd, finished] {
+                                   Serve(fd);
+                                   ::close(fd);
+                                   finished->store(true);
+                               }),
+                               finished});
         }
+        ReapReaders(true);
     }
 };
 
@@ -229,10 +261,16 @@ CopyDataWindow::CopyDataWindow(const CString& title, Handler handler) : m_impl(s
         return;
     }
     d.path = path.ToUtf8();
-    // A socket left behind by a program that ended is replaced; a live one is not.
-    if (FindCopyDataWindow(title)) {
+    // The title's lock decides between windows started at the same time; it
+    // goes with the process that holds it, so a socket left behind by a
+    // program that ended is replaced and a live one is not.
+    d.lockFd = ::open((d.path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (d.lockFd < 0 || ::flock(d.lockFd, LOCK_EX | LOCK_NB) != 0 || FindCopyDataWindow(title)) {
         d.error = CString("another window already has this title");
         d.path.clear();
+        if (d.lockFd >= 0)
+            ::close(d.lockFd);
+        d.lockFd = -1;
         return;
     }
     ::unlink(d.path.c_str());
@@ -241,9 +279,9 @@ CopyDataWindow::CopyDataWindow(const CString& title, Handler handler) : m_impl(s
         d.error = CString("socket failed");
         return;
     }
-    mode_t old = ::umask(0077);
+    // The folder is the user's alone (0700), so the socket is never open to
+    // others between the bind and the chmod; the process's umask is left alone.
     int bound = ::bind(d.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::umask(old);
     if (bound != 0 || ::chmod(d.path.c_str(), 0600) != 0 || ::listen(d.listenFd, 16) != 0 ||
         ::pipe2(d.wakePipe, O_CLOEXEC) != 0) {
         d.error = CString::FromUtf8(std::string("cannot listen: ") + std::strerror(errno));
@@ -273,6 +311,8 @@ CopyDataWindow::~CopyDataWindow() {
     for (int fd : d.wakePipe)
         if (fd >= 0)
             ::close(fd);
+    if (d.lockFd >= 0)
+        ::close(d.lockFd);
     d.window.reset();
 }
 
@@ -297,7 +337,7 @@ bool FindCopyDataWindow(const CString& title) {
 }
 
 bool SendCopyData(const CString& title, const CString& sender, UINT message, uint64_t code,
-                  const std::vector<uint8_t>& bytes, LRESULT* result) {
+                  const std::vector<uint8_t>& bytes, LRESULT* result, int answerTimeoutMs) {
     if (result)
         *result = 0;
     std::string senderBytes = sender.ToUtf8();
@@ -310,7 +350,10 @@ bool SendCopyData(const CString& title, const CString& sender, UINT message, uin
                   static_cast<uint32_t>(bytes.size())};
     int64_t answer = 0;
     bool ok = WriteAll(fd, &header, sizeof(header)) && WriteAll(fd, senderBytes.data(), senderBytes.size()) &&
-              WriteAll(fd, bytes.data(), bytes.size()) && ReadAll(fd, &answer, sizeof(answer), -1);
+              WriteAll(fd, bytes.data(), bytes.size()) &&
+              ReadAllBefore(fd, &answer, sizeof(answer),
+                      answerTimeoutMs < 0 ? Clock::time_point::max()
+                                          : Clock::now() + std::chrono::milliseconds(answerTimeoutMs));
     ::close(fd);
     if (ok && result)
         *result = static_cast<LRESULT>(answer);

@@ -70,9 +70,11 @@ private:
 bool FindCopyDataWindow(const CString& title);
 
 // Sends a message to the window with that title and waits for its handler's
-// result. False (result 0) when no such window answers, or the exchange broke
-// off. `sender` names the window that should receive any answer.
+// result. False (result 0) when no such window answers, the exchange broke
+// off, or the handler's result did not come within `answerTimeoutMs` (-1:
+// wait as long as it takes). `sender` names the window that should receive
+// any answer.
 bool SendCopyData(const CString& title, const CString& sender, UINT message, uint64_t code,
-                  const std::vector<uint8_t>& bytes, LRESULT* result = nullptr);
+                  const std::vector<uint8_t>& bytes, LRESULT* result = nullptr, int answerTimeoutMs = -1);
 
 } // namespace platform

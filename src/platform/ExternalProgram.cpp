@@ -40,6 +40,15 @@ private:
     posix_spawnattr_t m_attributes;
 };
 
+std::string Absolute(const std::string& path) {
+    if (path.front() == '/')
+        return path;
+    char* absolute = realpath(path.c_str(), nullptr);
+    std::string resolved = absolute ? absolute : "";
+    std::free(absolute);
+    return resolved;
+}
+
 int WaitForExit(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -49,16 +58,28 @@ int WaitForExit(pid_t pid) {
 
 } // namespace
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         std::chrono::milliseconds limit) {
+namespace {
+
+ProgramResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string* input, std::chrono::milliseconds limit) {
     ProgramResult result;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         result.startError = errno;
         return result;
     }
+    int inputFds[2] = {-1, -1};
+    if (input && pipe2(inputFds, O_CLOEXEC) != 0) {
+        result.startError = errno;
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return result;
+    }
     FileActions actions;
-    posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input)
+        posix_spawn_file_actions_adddup2(actions.Get(), inputFds[0], STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], STDERR_FILENO);
     SpawnAttributes attributes;
@@ -74,10 +95,26 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     const int spawned =
         posix_spawnp(&pid, program.c_str(), actions.Get(), attributes.Get(), argv.data(), environ);
     close(pipeFds[1]);
+    if (input)
+        close(inputFds[0]);
     if (spawned != 0) {
         close(pipeFds[0]);
+        if (input)
+            close(inputFds[1]);
         result.startError = spawned;
         return result;
+    }
+    // The input goes in as the program reads it, between reads of its
+    // output, so that neither side waits on a full pipe.
+    size_t written = 0;
+    int inputFd = -1;
+    if (input) {
+        inputFd = inputFds[1];
+        fcntl(inputFd, F_SETFL, fcntl(inputFd, F_GETFL) | O_NONBLOCK);
+        if (input->empty()) {
+            close(inputFd);
+            inputFd = -1;
+        }
     }
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -89,11 +126,23 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
             result.timedOut = true;
             break;
         }
-        pollfd readable{pipeFds[0], POLLIN, 0};
-        const int ready = poll(&readable, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        pollfd fds[2] = {{pipeFds[0], POLLIN, 0}, {inputFd, POLLOUT, 0}};
+        const int ready =
+            poll(fds, inputFd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
         if (ready < 0 && errno != EINTR)
             break;
         if (ready <= 0)
+            continue;
+        if (inputFd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t put = write(inputFd, input->data() + written, input->size() - written);
+            if (put > 0)
+                written += static_cast<size_t>(put);
+            if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == input->size()) {
+                close(inputFd);
+                inputFd = -1;
+            }
+        }
+        if (!(fds[0].revents & (POLLIN | POLLERR | POLLHUP)))
             continue;
         const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
@@ -104,6 +153,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
             result.output.append(buffer, static_cast<size_t>(got));
     }
     close(pipeFds[0]);
+    if (inputFd >= 0)
+        close(inputFd);
     if (result.timedOut)
         kill(-pid, SIGKILL);
     result.exitStatus = WaitForExit(pid);
@@ -112,11 +163,35 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     return result;
 }
 
+} // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         std::chrono::milliseconds limit) {
+    return Run(program, arguments, nullptr, limit);
+}
+
+ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& arguments,
+                                  const std::string& input, std::chrono::milliseconds limit) {
+    return Run(program, arguments, &input, limit);
+}
+
 bool IsProgramAvailable(const std::string& program) {
+    return !FindProgramPath(program).empty();
+}
+
+std::string FindProgramPath(const std::string& program) {
     if (program.empty())
-        return false;
-    if (program.find('/') != std::string::npos)
-        return access(program.c_str(), X_OK) == 0;
+        return std::string();
+    auto executable = [](const std::string& candidate) {
+        struct stat info {};
+        return stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+               access(candidate.c_str(), X_OK) == 0;
+    };
+    if (program.find('/') != std::string::npos) {
+        if (!executable(program))
+            return std::string();
+        return Absolute(program);
+    }
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -124,13 +199,11 @@ bool IsProgramAvailable(const std::string& program) {
         const size_t end = std::min(folders.find(':', start), folders.size());
         const std::string folder = end > start ? folders.substr(start, end - start) : std::string(".");
         const std::string candidate = folder + "/" + program;
-        struct stat info {};
-        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            access(candidate.c_str(), X_OK) == 0)
-            return true;
+        if (executable(candidate))
+            return Absolute(candidate);
         start = end + 1;
     }
-    return false;
+    return std::string();
 }
 
 } // namespace platform

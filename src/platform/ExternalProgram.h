@@ -1,7 +1,8 @@
 #pragma once
 // Running an outside program and waiting for it: the document conversions
 // that have no library here (RTF to Word's .doc) hand the file to an
-// installed converter. The program gets no standard input; what it prints
+// installed converter. The program gets no standard input unless one is
+// given; what it prints
 // on standard output and standard error is kept (up to a limit) for the
 // error message. It runs in a process group of its own, so that a program
 // that outlives the time limit is stopped with every process it started.
@@ -28,7 +29,17 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          std::chrono::milliseconds limit);
 
+// The same with `input` written to the program's standard input, which is
+// then closed (the elevated helper takes its request this way).
+ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& arguments,
+                                  const std::string& input, std::chrono::milliseconds limit);
+
 // True when `program` names an executable file, directly or on PATH.
 bool IsProgramAvailable(const std::string& program);
+
+// The absolute path of the executable file `program` names, directly or on
+// PATH; empty when there is none. A program started by this path is the one
+// that was checked, whatever PATH says later.
+std::string FindProgramPath(const std::string& program);
 
 } // namespace platform

@@ -57,19 +57,19 @@ CString XdgFolder(const char* variable, const char* defaultBelowHome) {
     return CString::FromUtf8(base + "/ZelViewer");
 }
 
-// A folder only this user can enter: a real directory (a link is refused, as
-// it could lead anywhere), owned by us, with no group or world bits.
+std::mutex g_fallbackMutex;
+std::map<std::string, std::string> g_fallbackFolders; // temp base -> mkdtemp folder
+
+} // namespace
+
+// A real directory (a link is refused, as it could lead anywhere), owned by
+// us, with no group or world bits.
 bool IsPrivateFolder(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
-
-std::mutex g_fallbackMutex;
-std::map<std::string, std::string> g_fallbackFolders; // temp base -> mkdtemp folder
-
-} // namespace
 
 CString GetHomeFolder() {
     return CString::FromUtf8(HomeFolder());

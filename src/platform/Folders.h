@@ -3,6 +3,8 @@
 // in. Every call reads the environment again, so a folder that was deleted or
 // a changed environment is picked up at once.
 
+#include <string>
+
 #include "platform/CString.h"
 
 namespace platform {
@@ -28,6 +30,10 @@ CString GetConfigFolder();
 // ("zelviewer-<uid>-XXXXXX", mode 0700) serves instead, the same one for the
 // rest of the process. Empty when not even that can be made.
 CString GetSystemTempPath();
+
+// Whether `path` is a folder (not a link) of this user that nobody else may
+// enter: mode 0700 or stricter.
+bool IsPrivateFolder(const std::string& path);
 
 // $XDG_RUNTIME_DIR when it is an absolute path of a directory owned by this
 // user, else the system temp path; no trailing '/'. Lock files and sockets

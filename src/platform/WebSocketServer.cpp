@@ -2,10 +2,13 @@
 
 #include <libwebsockets.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -20,21 +23,25 @@ struct WebSocketServer::Impl {
     ConnectionId nextId = 1;
     std::map<ConnectionId, lws*> connections;
     std::map<ConnectionId, std::deque<std::vector<uint8_t>>> outgoing;
+    // Connections to close once their queue is written.
+    std::set<ConnectionId> closing;
 
     bool OriginAllowed(lws* wsi) {
-        if (settings.allowedOrigins.empty())
-            return true;
         int length = lws_hdr_total_length(wsi, WSI_TOKEN_ORIGIN);
-        if (length <= 0 || length > 1024)
+        if (length <= 0)
+            return IsOriginAllowed(settings, nullptr);
+        if (length > 1024)
             return false;
         std::string origin(static_cast<size_t>(length) + 1, '\0');
         if (lws_hdr_copy(wsi, origin.data(), length + 1, WSI_TOKEN_ORIGIN) < 0)
             return false;
         origin.resize(static_cast<size_t>(length));
-        for (const auto& allowed : settings.allowedOrigins)
-            if (origin == allowed)
-                return true;
-        return false;
+        return IsOriginAllowed(settings, &origin);
+    }
+
+    bool IsClosing(ConnectionId id) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return closing.count(id) != 0;
     }
 
     int Callback(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
@@ -49,8 +56,17 @@ struct WebSocketServer::Impl {
             return 0;
         }
         case LWS_CALLBACK_RECEIVE:
-            if (id && *id && events.onReceive)
+            if (!id || !*id || IsClosing(*id))
+                return 0;
+            // Requests are text; a binary frame fails the connection.
+            if (lws_frame_is_binary(wsi)) {
+                lws_close_reason(wsi, LWS_CLOSE_STATUS_UNACCEPTABLE_OPCODE, nullptr, 0);
+                return -1;
+            }
+            if (events.onReceive)
                 events.onReceive(*id, static_cast<const uint8_t*>(in), len);
+            if (IsClosing(*id))
+                lws_callback_on_writable(wsi);
             return 0;
         case LWS_CALLBACK_CLOSED:
             if (id && *id) {
@@ -58,6 +74,7 @@ struct WebSocketServer::Impl {
                     std::lock_guard<std::mutex> lock(mutex);
                     connections.erase(*id);
                     outgoing.erase(*id);
+                    closing.erase(*id);
                 }
                 if (events.onClosed)
                     events.onClosed(*id);
@@ -69,6 +86,9 @@ struct WebSocketServer::Impl {
                 if (!frames.empty())
                     if (auto it = connections.find(cid); it != connections.end())
                         lws_callback_on_writable(it->second);
+            for (ConnectionId cid : closing)
+                if (auto it = connections.find(cid); it != connections.end())
+                    lws_callback_on_writable(it->second);
             return 0;
         }
         case LWS_CALLBACK_SERVER_WRITEABLE: {
@@ -77,8 +97,13 @@ struct WebSocketServer::Impl {
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 auto it = outgoing.find(*id);
-                if (it == outgoing.end() || it->second.empty())
+                if (it == outgoing.end() || it->second.empty()) {
+                    if (closing.count(*id)) {
+                        lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+                        return -1;
+                    }
                     return 0;
+                }
                 frame = std::move(it->second.front());
                 it->second.pop_front();
                 more = !it->second.empty();
@@ -87,7 +112,7 @@ struct WebSocketServer::Impl {
             std::copy(frame.begin(), frame.end(), buffer.begin() + LWS_PRE);
             // A failed write is not retried; the library closes the connection.
             lws_write(wsi, buffer.data() + LWS_PRE, frame.size(), LWS_WRITE_TEXT);
-            if (more)
+            if (more || IsClosing(*id))
                 lws_callback_on_writable(wsi);
             return 0;
         }
@@ -99,7 +124,57 @@ struct WebSocketServer::Impl {
 
 namespace {
 
-int HttpOnly(lws*, lws_callback_reasons, void*, void*, size_t) {
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// "http(s)://" + a loopback host + an optional ":port", nothing else.
+bool IsLoopbackOrigin(const std::string& origin) {
+    std::string rest;
+    if (origin.rfind("http://", 0) == 0)
+        rest = origin.substr(7);
+    else if (origin.rfind("https://", 0) == 0)
+        rest = origin.substr(8);
+    else
+        return false;
+    for (const char* host : {"localhost", "127.0.0.1", "[::1]"}) {
+        const std::string h(host);
+        if (rest.compare(0, h.size(), h) != 0)
+            continue;
+        const std::string port = rest.substr(h.size());
+        if (port.empty())
+            return true;
+        if (port[0] != ':' || port.size() < 2 || port.size() > 6)
+            return false;
+        return std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    return false;
+}
+
+} // namespace
+
+bool WebSocketServer::IsOriginAllowed(const WebSocketServerSettings& settings, const std::string* origin) {
+    if (!origin)
+        return settings.allowMissingOrigin;
+    const std::string o = Lower(*origin);
+    if (IsLoopbackOrigin(o))
+        return true;
+    for (const auto& allowed : settings.allowedOrigins)
+        if (o == Lower(allowed))
+            return true;
+    return false;
+}
+
+namespace {
+
+int HttpOnly(lws* wsi, lws_callback_reasons reason, void*, void*, size_t) {
+    // A page that names no subprotocol is never answered, but a foreign one is not let in either.
+    if (reason == LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION) {
+        auto* impl = static_cast<WebSocketServer::Impl*>(lws_context_user(lws_get_context(wsi)));
+        return impl && impl->OriginAllowed(wsi) ? 0 : -1;
+    }
     return 0;
 }
 
@@ -127,20 +202,44 @@ bool WebSocketServer::Create(const WebSocketServerSettings& settings, Events eve
     d.protocols[1] = {d.settings.protocolName.c_str(), Protocol, sizeof(ConnectionId), 0, 0, nullptr, 0};
     d.protocols[2] = {nullptr, nullptr, 0, 0, 0, nullptr, 0};
     lws_context_creation_info info{};
-    info.port = settings.port;
-    info.iface = "127.0.0.1";
-    info.protocols = d.protocols;
+    info.port = CONTEXT_PORT_NO_LISTEN;
     info.gid = -1;
     info.uid = -1;
     info.user = &d;
-    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_DISABLE_IPV6;
-    if (settings.allowPlainOnTlsPort)
-        info.options |= LWS_SERVER_OPTION_ALLOW_NON_SSL_ON_SSL_PORT;
-    info.ssl_cert_filepath = d.settings.certificateFile.c_str();
-    info.ssl_private_key_filepath = d.settings.privateKeyFile.c_str();
+    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_EXPLICIT_VHOSTS |
+                   LWS_SERVER_OPTION_VALIDATE_UTF8;
     d.context = lws_create_context(&info);
     if (!d.context) {
-        error = "the WebSocket server could not start (port in use or TLS files unusable)";
+        error = "the WebSocket library could not start";
+        return false;
+    }
+    // One listener per loopback address: never every interface.
+    int listening = 0;
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        lws_context_creation_info vhost{};
+        vhost.port = settings.port;
+        vhost.iface = address;
+        vhost.vhost_name = address;
+        vhost.protocols = d.protocols;
+        vhost.options = LWS_SERVER_OPTION_VALIDATE_UTF8;
+        if (address[0] == ':')
+            vhost.options |= LWS_SERVER_OPTION_IPV6_V6ONLY_MODIFY | LWS_SERVER_OPTION_IPV6_V6ONLY_VALUE;
+        else
+            vhost.options |= LWS_SERVER_OPTION_DISABLE_IPV6;
+        if (settings.allowPlainOnTlsPort)
+            vhost.options |= LWS_SERVER_OPTION_ALLOW_NON_SSL_ON_SSL_PORT;
+        vhost.ssl_cert_filepath = d.settings.certificateFile.c_str();
+        vhost.ssl_private_key_filepath = d.settings.privateKeyFile.c_str();
+        if (lws_create_vhost(d.context, &vhost))
+            ++listening;
+        else if (address[0] != ':')
+            break; // IPv4 loopback is required; a machine without IPv6 does without ::1
+    }
+    if (listening == 0 || !lws_get_vhost_by_name(d.context, "127.0.0.1")) {
+        lws_context_destroy(d.context);
+        d.context = nullptr;
+        error = "the WebSocket server could not listen on 127.0.0.1 port " + std::to_string(settings.port) +
+                " (port in use or TLS files unusable)";
         return false;
     }
     return true;
@@ -168,6 +267,17 @@ bool WebSocketServer::WriteText(ConnectionId connection, std::vector<uint8_t> by
     if (m_impl->context)
         lws_cancel_service(m_impl->context);
     return true;
+}
+
+void WebSocketServer::Close(ConnectionId connection) {
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        if (!m_impl->connections.count(connection))
+            return;
+        m_impl->closing.insert(connection);
+    }
+    if (m_impl->context)
+        lws_cancel_service(m_impl->context);
 }
 
 int WebSocketServer::GetPort() const {

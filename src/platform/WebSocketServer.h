@@ -1,8 +1,10 @@
 #pragma once
 // A WebSocket server with TLS for local pages: it listens on the loopback
-// interface only, serves one named subprotocol (a connection that names none
-// is accepted and never answered), refuses pages whose Origin is not allowed,
-// and hands whole received pieces to the caller on its service thread.
+// addresses only (127.0.0.1 and ::1), serves one named subprotocol (a
+// connection that names none is accepted and never answered), refuses pages
+// whose Origin is not allowed before the WebSocket opens, fails connections
+// that send binary frames or invalid UTF-8, and hands received text pieces to
+// the caller on its service thread.
 // Frames may be written from any thread: they are queued and written by the
 // service thread, so the library is only ever used from that thread.
 
@@ -19,8 +21,12 @@ struct WebSocketServerSettings {
     std::string certificateFile;
     std::string privateKeyFile;
     std::string protocolName;
-    // Origins ("https://host:port") whose pages may connect; empty: any page.
+    // Origins ("https://host:port") whose pages may connect, besides the
+    // pages served from this machine's loopback addresses (http or https
+    // from localhost, 127.0.0.1 or [::1], any port), which always may.
     std::vector<std::string> allowedOrigins;
+    // Whether a handshake without an Origin header (not a browser) is taken.
+    bool allowMissingOrigin = false;
     // Whether the TLS port also takes plain WebSocket connections.
     bool allowPlainOnTlsPort = true;
 };
@@ -48,6 +54,11 @@ public:
     void Stop();
     // Queues one text frame for the connection; false when it is gone.
     bool WriteText(ConnectionId connection, std::vector<uint8_t> bytes);
+    // Closes the connection once the frames queued for it are written; from
+    // any thread. Nothing more is received from it.
+    void Close(ConnectionId connection);
+    // Whether the origin may open a connection under the settings.
+    static bool IsOriginAllowed(const WebSocketServerSettings& settings, const std::string* origin);
     int GetPort() const;
 
     struct Impl;

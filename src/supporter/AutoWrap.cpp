@@ -2,8 +2,6 @@
 
 #include "platform/Notifier.h"
 
-const char16_t* const kHelperCallerToken = u"ZelViewerXVista4";
-
 CString HelperInstallErrorText(int number) {
     return FormatString(CString("ZelViewer not install correct. Please reinstall. (Err %02d)"), number);
 }
@@ -40,7 +38,7 @@ HRESULT AutoWrap(DISPFLAGS kind, Variant* result, IDispatch* object, const CStri
 CString DispatchDnsQueryHelper::GetDnsQueryIp(const CString& host) {
     Variant result;
     HRESULT hr = AutoWrap(DISPATCH_METHOD, &result, m_helper.Get(), CString("GetDnsQueryIp"),
-                          {Variant(kHelperCallerToken), Variant(host)});
+                          {Variant(m_token), Variant(host)});
     if (FAILED(hr) || result.Type() != VT_BSTR)
         return CString();
     return result.Text();

@@ -32,19 +32,16 @@ CString HelperInstallErrorText(int number);
 HRESULT AutoWrap(DISPFLAGS kind, Variant* result, IDispatch* object, const CString& name,
                  std::vector<Variant> args);
 
-// The 16-character token the helper asks of its callers before it moves or
-// converts a file or answers a look-up.
-extern const char16_t* const kHelperCallerToken;
-
 // The host-name look-up through the helper's "GetDnsQueryIp" (the caller
-// token, then the host). An object that lacks the method, a failed call or a
-// result that is no text answers empty text, so the caller keeps the host as
-// it is. Holds a reference to the object.
+// token of the helper's start, then the host). An object that lacks the
+// method, a failed call or a result that is no text answers empty text, so
+// the caller keeps the host as it is. Holds a reference to the object.
 class DispatchDnsQueryHelper : public IDnsQueryHelper {
 public:
-    explicit DispatchDnsQueryHelper(IDispatch* helper) : m_helper(helper) {}
+    DispatchDnsQueryHelper(IDispatch* helper, CString token) : m_helper(helper), m_token(std::move(token)) {}
     CString GetDnsQueryIp(const CString& host) override;
 
 private:
     platform::ComPtr<IDispatch> m_helper;
+    CString m_token;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,21 @@ namespace {
 class FakeHost final : public IBridgeHost {
 public:
     bool FindHostWindow() override { return running; }
-    void SendToHost(uint64_t code, const std::vector<uint8_t>& payload) override {
+    bool SendToHost(uint64_t code, const std::vector<uint8_t>& payload) override {
         std::string entry = std::to_string(code);
         CString text = ReadWideText(payload);
         if (!payload.empty())
             entry += ":" + text.ToUtf8();
         sent.push_back(entry);
         sizes.push_back(payload.size());
+        if (!takes)
+            return false;
+        // The host answers from inside its handling, as the real one does.
+        if (app && (code == 8 || code == 24 || code == 25) && answersRetrieve)
+            app->OnCopyData(100, MakeWidePayload(CString(retrieveOk ? "RetrieveEnd" : "RetrieveFail")));
+        if (app && onCommand)
+            onCommand(code);
+        return true;
     }
     void CloseHost() override {
         if (running)
@@ -38,7 +47,10 @@ public:
     void BringHostToTop() override { log.push_back("top"); }
     void Sleep(int) override { ++sleeps; }
 
-    bool running = false, canStart = true, appears = true;
+    bool running = false, canStart = true, appears = true, takes = true;
+    bool answersRetrieve = true, retrieveOk = true;
+    CZelViewerWSApp* app = nullptr;
+    std::function<void(uint64_t)> onCommand;
     std::vector<std::string> sent, log;
     std::vector<size_t> sizes;
     int sleeps = 0;
@@ -63,8 +75,16 @@ protected:
                   queries.push_back(key.ToUtf8());
                   return key == CString("Print.PrinterList") ? printers : CString("PDF");
               },
-              [] { return CString("00-11-22-33-44-55 "); }),
-          scoped(&messages) {}
+              [] { return CString("00-11-22-33-44-55 "); }, Timings()),
+          scoped(&messages) {
+        host.app = &app;
+        app.SetRequestLimit(64, [this](uint64_t c) { closed.push_back(c); });
+    }
+    static BridgeTimings Timings() {
+        BridgeTimings t;
+        t.retrieveWaitMs = 50;
+        return t;
+    }
     void Receive(uint64_t connection, const std::string& bytes) {
         app.OnReceive(connection, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
@@ -83,6 +103,7 @@ protected:
     FakeHost host;
     std::vector<std::pair<uint64_t, std::string>> frames;
     std::vector<std::string> queries;
+    std::vector<uint64_t> closed;
     CString printers;
     CZelViewerWSApp app;
     RecordingMessageSink messages;
@@ -109,17 +130,76 @@ TEST_F(BridgeAppTest, DirectCommandsAnswerAtOnce) {
     EXPECT_EQ(app.GetQueueLength(), 0u);
 }
 
-TEST_F(BridgeAppTest, PiecesAreJoinedAcrossConnections) {
-    const std::string whole = Req({{"reqtype", "checkversion#4, 0, 2312, 802"}}) + "\x1B" + "lost";
-    Receive(1, whole.substr(0, 4));
-    EXPECT_TRUE(frames.empty());
-    Receive(2, whole.substr(4)); // a later piece from another page ends it; the later page is answered
-    EXPECT_EQ(Frames(2), std::vector<std::string>{"CHECKVERSION#false"});
-    // A request past the size limit is dropped.
-    std::string big(CZelViewerWSApp::kMaxRequestBytes + 1, 'x');
-    Receive(2, big);
-    Page(2, Req({{"reqtype", "checkversion#1"}}));
-    EXPECT_EQ(Frames(2).size(), 2u);
+TEST_F(BridgeAppTest, EachConnectionKeepsItsOwnPieces) {
+    const std::string one = Req({{"reqtype", "checkversion#4, 0, 2312, 802"}}) + "\x1B";
+    const std::string two = Req({{"reqtype", "checkversion#1"}}) + "\x1B";
+    // Begun on one connection, finished on another: never joined.
+    Receive(1, one.substr(0, 4));
+    Receive(2, one.substr(4));
+    EXPECT_TRUE(Frames(1).empty());
+    EXPECT_TRUE(Frames(2).empty()); // the tail alone holds no command the bridge knows
+    RunJobs();
+    // A close, or traffic, on another connection leaves a half request alone.
+    Receive(3, one.substr(0, 10));
+    Page(4, Req({{"reqtype", "checkversion#1"}}));
+    app.OnClosed(4);
+    Receive(3, one.substr(10));
+    EXPECT_EQ(Frames(3), std::vector<std::string>{"CHECKVERSION#false"});
+    // Two requests in one piece, and the start of a third after the second ESC.
+    frames.clear();
+    Receive(5, one + two + two.substr(0, 5));
+    Receive(5, two.substr(5));
+    EXPECT_EQ(Frames(5),
+              (std::vector<std::string>{"CHECKVERSION#false", "CHECKVERSION#true", "CHECKVERSION#true"}));
+    // A request holding a NUL is refused.
+    frames.clear();
+    const char withNul[] = "reqtype\x1F"
+                           "check\0version#1\x1E\x1B";
+    Receive(6, std::string(withNul, sizeof withNul - 1));
+    EXPECT_EQ(Frames(6), std::vector<std::string>{"FAIL#"});
+    // Over the cap (64 bytes here): refused and the connection closed; the rest of its bytes are not a
+    // request.
+    frames.clear();
+    Receive(7, std::string(40, 'x'));
+    Receive(7, std::string(40, 'y') + two);
+    EXPECT_EQ(Frames(7), std::vector<std::string>{"FAIL#"});
+    EXPECT_EQ(closed, std::vector<uint64_t>{7});
+    EXPECT_EQ(app.GetQueueLength(), 0u);
+}
+
+TEST_F(BridgeAppTest, RetrieveFailuresAnswerFail) {
+    struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"host cannot be started", [&] { host.canStart = false; }},
+        {"host window never appears", [&] { host.appears = false; }},
+        {"send fails", [&] { host.takes = false; }},
+        {"retrieve job fails", [&] { host.retrieveOk = false; }},
+        {"no word from the host in time", [&] { host.answersRetrieve = false; }},
+        {"busy host", [&] { host.running = true; }}, // drmstart finds it running: busy
+    };
+    for (auto& c : cases) {
+        host = FakeHost();
+        frames.clear();
+        CZelViewerWSApp fresh(
+            host,
+            [this](uint64_t conn, std::vector<uint8_t> f) {
+                frames.emplace_back(conn, std::string(f.begin(), f.end()));
+            },
+            {}, {}, Timings());
+        host.app = &fresh;
+        c.arrange();
+        for (const std::string& r : {Req({{"reqtype", "drmstart"}}), Req({{"reqtype", "retrieve"}})}) {
+            if (r.find("drmstart") != std::string::npos && !host.running)
+                continue;
+            const std::string bytes = r + "\x1B";
+            fresh.OnReceive(1, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            while (fresh.RunOneJob()) {
+            }
+        }
+        EXPECT_EQ(Frames(1), std::vector<std::string>{"FAIL#"}) << c.name;
+    }
 }
 
 TEST_F(BridgeAppTest, RetrieveStartsTheHost) {
@@ -130,8 +210,10 @@ TEST_F(BridgeAppTest, RetrieveStartsTheHost) {
     ASSERT_EQ(host.sent.size(), 3u);
     EXPECT_EQ(host.sent[0], "0");
     EXPECT_EQ(host.sent[1], "200:" + Req({{"reqtype", "retrieve"}, {"jrfFileName", "a.jrf"}}));
-    EXPECT_EQ(host.sizes[1],
-              4 * CString::FromUtf8(Req({{"reqtype", "retrieve"}, {"jrfFileName", "a.jrf"}})).GetLength());
+    // Exact counts: the text and its NUL.
+    EXPECT_EQ(
+        host.sizes[1],
+        2 * (CString::FromUtf8(Req({{"reqtype", "retrieve"}, {"jrfFileName", "a.jrf"}})).GetLength() + 1u));
     EXPECT_EQ(host.sent[2], "8");
     EXPECT_EQ(Frames(1), std::vector<std::string>{"RETRIEVEEND#"});
 
@@ -213,32 +295,90 @@ TEST_F(BridgeAppTest, ForwardedCommands) {
     }
 }
 
-TEST_F(BridgeAppTest, RepliesFollowTheMostRecentPage) {
+TEST_F(BridgeAppTest, RepliesGoToTheConnectionTheyAnswer) {
     host.running = true;
-    Page(1, Req({{"reqtype", "print"}}));
+    // The host's print and export results come while it handles the command.
+    host.onCommand = [&](uint64_t code) {
+        if (code == 14)
+            app.OnCopyData(102, MakeWidePayload(CString("0")));
+        if (code == 12)
+            app.OnCopyData(101, MakeWidePayload(CString("/tmp/a.pdf")));
+    };
+    // Three retrieves and a print from page 1, a version check from page 2 in between.
+    for (int i = 0; i < 3; ++i)
+        Page(1, Req({{"reqtype", "retrieve"}}));
     Page(2, Req({{"reqtype", "checkversion#9"}}));
+    Page(1, Req({{"reqtype", "print"}}));
+    Page(2, Req({{"reqtype", "exportfile#PDF"}}));
     RunJobs();
-    EXPECT_TRUE(host.sent.empty()); // page 1's job was superseded and dropped
+    EXPECT_EQ(Frames(1), (std::vector<std::string>{"RETRIEVEEND#", "RETRIEVEEND#", "RETRIEVEEND#",
+                                                   std::string("PRINTEND#0\0", 11)}));
+    EXPECT_EQ(Frames(2),
+              (std::vector<std::string>{"CHECKVERSION#false", std::string("EXPORTEND#/tmp/a.pdf\0", 21)}));
 
-    app.OnCopyData(101, MakeWidePayload(CString()));
+    // A result no request asked for (printed from the host's toolbar) goes to the page that spoke last.
+    frames.clear();
     app.OnCopyData(102, MakeWidePayload(CString("1")));
     app.OnCopyData(999, {});
     app.OnCopyData(100, MakeWidePayload(CString("RetrieveEnd")));
     EXPECT_EQ(Frames(2),
-              (std::vector<std::string>{"CHECKVERSION#false", std::string("EXPORTEND#\0", 11),
-                                        std::string("PRINTEND#1\0", 11), std::string("VIEWEREND\0", 10)}));
-    // After the page closed, results are dropped.
+              (std::vector<std::string>{std::string("PRINTEND#1\0", 11), std::string("VIEWEREND\0", 10)}));
+
+    // The jobs of a page that has gone are dropped, with nothing written to it.
+    frames.clear();
+    host.sent.clear();
+    Page(3, Req({{"reqtype", "retrieve"}}));
+    Page(3, Req({{"reqtype", "print"}}));
+    app.OnClosed(3);
+    RunJobs();
+    EXPECT_TRUE(frames.empty());
+    EXPECT_TRUE(host.sent.empty());
     app.OnClosed(2);
     EXPECT_FALSE(app.HasCurrentConnection());
     app.OnCopyData(101, MakeWidePayload(CString("/x")));
-    EXPECT_EQ(Frames(2).size(), 4u);
+    EXPECT_TRUE(frames.empty());
+}
 
-    // "reset" empties the queue and closes the host, answering even without one.
-    Page(3, Req({{"reqtype", "print"}}));
-    Page(3, Req({{"reqtype", "print"}}));
-    Page(3, Req({{"reqtype", "reset"}}));
+TEST_F(BridgeAppTest, ResetAndUnreachableHostAnswerEveryPage) {
+    // "reset" empties the queue: the retrieves and prints taken off it are answered as failed.
+    Page(3, Req({{"reqtype", "retrieve"}}));
+    Page(4, Req({{"reqtype", "print"}}));
+    Page(4, Req({{"reqtype", "exportset"}}));
+    Page(4, Req({{"reqtype", "zoomin"}}));
+    Page(5, Req({{"reqtype", "reset"}}));
     EXPECT_EQ(app.GetQueueLength(), 0u);
-    EXPECT_EQ(host.log, std::vector<std::string>{"close"});
-    Page(3, Req({{"reqtype", "reset"}}));
-    EXPECT_EQ(Frames(3), (std::vector<std::string>{"RESET#complete", "RESET#complete"}));
+    EXPECT_EQ(Frames(3), std::vector<std::string>{"FAIL#"});
+    EXPECT_EQ(Frames(4),
+              (std::vector<std::string>{std::string("PRINTEND#1\0", 11), std::string("EXPORTEND#0\0", 12)}));
+    EXPECT_EQ(Frames(5), std::vector<std::string>{"RESET#complete"});
+
+    // A print or export that cannot reach the host is answered at once in its result's form.
+    frames.clear();
+    for (const char* command :
+         {"print", "directprint", "printreport", "exportset", "exportfile#PDF", "exportreport"}) {
+        Page(6, Req({{"reqtype", command}}));
+        RunJobs();
+    }
+    EXPECT_EQ(Frames(6),
+              (std::vector<std::string>{std::string("PRINTEND#1\0", 11), std::string("PRINTEND#1\0", 11),
+                                        std::string("PRINTEND#1\0", 11), std::string("EXPORTEND#0\0", 12),
+                                        std::string("EXPORTEND#0\0", 12), std::string("EXPORTEND#0\0", 12)}));
+    // "reset" closes the host and answers even with none.
+    host.running = true;
+    Page(6, Req({{"reqtype", "reset"}}));
+    EXPECT_EQ(host.log.back(), "close");
+
+    // A "reset" that comes while a print is being carried out answers the
+    // jobs still waiting; the print keeps its own result.
+    frames.clear();
+    host.running = true;
+    host.onCommand = [&](uint64_t code) {
+        if (code != 14)
+            return;
+        Page(7, Req({{"reqtype", "reset"}}));
+        app.OnCopyData(102, MakeWidePayload(CString("0")));
+    };
+    Page(7, Req({{"reqtype", "print"}}));
+    RunJobs();
+    EXPECT_EQ(Frames(7), (std::vector<std::string>{"RESET#complete", std::string("PRINTEND#0\0", 11)}));
 }

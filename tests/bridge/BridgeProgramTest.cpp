@@ -1,10 +1,14 @@
-// The built bridge with a throw-away TLS certificate, driven by python3's
-// WebSocket client the way a page drives it; it starts the built host.
+// The built bridge with the TLS files it makes on its first start, driven by
+// python3's WebSocket client the way a page drives it; it starts the built
+// host.
 
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,11 +16,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BridgeTestSupport.h"
+#include "platform/TlsCertificate.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -29,18 +36,6 @@ std::string Slurp(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 int StartBridge(const std::string& log) {
@@ -59,16 +54,12 @@ protected:
         // For the programs started here: the library's own block after a failed start is not ours.
         ::setenv("LSAN_OPTIONS", "suppressions=" ZEL_TEST_DATA_DIR "/bridge/lsan.supp", 1);
         std::filesystem::create_directories(dir + "/config/ZelViewer");
-        // A throw-away certificate for this run only.
-        const zeltest::ProcessResult cert = zeltest::RunProgram(
-            {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-             "/CN=127.0.0.1", "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem"});
-        ASSERT_EQ(cert.status, 0) << cert.errors;
-        port = FreePort();
+        certificate = dir + "/data/ZelViewer/ZelViewerWS4/zelcrt.crt";
+        key = dir + "/data/ZelViewer/ZelViewerWS4/zelkey.key";
+        port = bridge_test::FreePort();
         std::ofstream conf(dir + "/config/ZelViewer/ZelViewerWS.conf");
-        conf << "CertificateFile=" << dir << "/cert.pem\nPrivateKeyFile=" << dir << "/key.pem\n"
-             << "AllowedOrigins=https://good.example\nPorts=" << port << "\nHostProgram=" << ZEL_HOST_PROGRAM
-             << "\nHostStartPolls=150\nHostStartPollMs=200\n";
+        conf << "AllowedOrigins=https://good.example\nPorts=" << port << "\nHostProgram=" << ZEL_HOST_PROGRAM
+             << "\nHostStartPolls=150\nHostStartPollMs=200\nMaxRequestBytes=65536\nRetrieveTimeoutMs=60000\n";
     }
     bool WaitListening(const std::string& log) {
         for (int i = 0; i < 300; ++i) {
@@ -79,7 +70,7 @@ protected:
         return false;
     }
     zeltest::ScratchFolder folder;
-    std::string dir;
+    std::string dir, certificate, key;
     int port = 0;
 };
 
@@ -99,30 +90,84 @@ TEST_F(BridgeProgramTest, APageDrivesTheHostThroughTheBridge) {
     const std::string python = zeltest::PythonProgram();
     const zeltest::ProcessResult session =
         zeltest::RunShell(std::string(python) + " '" + ZEL_TEST_DATA_DIR + "/bridge/ws_session.py' " +
-                          std::to_string(port) + " '" + dir + "' 2>&1");
+                          std::to_string(port) + " '" + dir + "' '" + certificate + "' 2>&1");
     const std::string& output = session.output;
     EXPECT_EQ(session.status, 0) << output << "\n--- bridge:\n" << Slurp(log);
 
-    // The host got the retrieve and reported the control's failure: the
-    // page named no report server to ask for the definition.
+    // The host got the retrieve and reported the control's failure (the
+    // page named no report server to ask for the definition), which the page got as "FAIL#".
     EXPECT_NE(Slurp(log).find("[MSG]\t: the URL is not valid"), std::string::npos) << Slurp(log);
+    // The install's own key, for its user alone.
+    struct stat st {};
+    ASSERT_EQ(::stat(key.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     ::kill(bridge, SIGTERM);
     EXPECT_EQ(zeltest::WaitProgram(bridge, 30s), 0) << Slurp(log);
 }
 
-TEST_F(BridgeProgramTest, UnusableCertificateLeavesNoServer) {
-    std::ofstream(dir + "/config/ZelViewer/ZelViewerWS.conf", std::ios::app)
-        << "CertificateFile=" << dir << "/missing.pem\n";
+TEST_F(BridgeProgramTest, UnusableTlsFilesEndTheBridge) {
+    // A key that others may read is refused, and so is a pair with one file missing.
+    struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"key readable by others", [&] { ::chmod(key.c_str(), 0644); }},
+        {"certificate missing", [&] { ::unlink(certificate.c_str()); }},
+    };
+    for (auto& c : cases) {
+        std::filesystem::remove_all(dir + "/data");
+        std::string error;
+        ASSERT_TRUE(platform::EnsureLocalTlsFiles(certificate, key, error)) << error;
+        c.arrange();
+        const std::string log = dir + "/bridge.log";
+        pid_t bridge = StartBridge(log);
+        ASSERT_GT(bridge, 0);
+        // It ends by itself, saying where it looked, and leaves the lock to the next bridge.
+        EXPECT_EQ(zeltest::WaitProgram(bridge, 30s), 1) << c.name;
+        EXPECT_NE(Slurp(log).find("[ERROR] libwebsocket init failed."), std::string::npos) << Slurp(log);
+        EXPECT_NE(Slurp(log).find(key), std::string::npos) << Slurp(log);
+    }
+}
+
+TEST_F(BridgeProgramTest, ListensOnLoopbackOnlyAndKeepsItsPortOnRestart) {
     const std::string log = dir + "/bridge.log";
     pid_t bridge = StartBridge(log);
-    ASSERT_GT(bridge, 0);
-    bool reported = false;
-    for (int i = 0; i < 300 && !reported; ++i) {
-        reported = Slurp(log).find("[ERROR] libwebsocket init failed.") != std::string::npos;
-        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(WaitListening(log)) << Slurp(log);
+    // Every non-loopback IPv4 address of the machine refuses the port.
+    ifaddrs* list = nullptr;
+    ASSERT_EQ(::getifaddrs(&list), 0);
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK))
+            continue;
+        sockaddr_in address = *reinterpret_cast<sockaddr_in*>(a->ifa_addr);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << a->ifa_name;
+        ::close(fd);
     }
-    EXPECT_TRUE(reported) << Slurp(log);
+    ::freeifaddrs(list);
+    // A connection left in TIME_WAIT does not move the next bridge to another port.
+    const std::string python = zeltest::PythonProgram();
+    zeltest::RunShell(python + " -c 'import socket; s=socket.create_connection((\"127.0.0.1\", " +
+                      std::to_string(port) + ")); s.close()'");
+    ::kill(bridge, SIGTERM);
+    ASSERT_EQ(zeltest::WaitProgram(bridge, 30s), 0);
+    const std::string again = dir + "/again.log";
+    bridge = StartBridge(again);
+    ASSERT_TRUE(WaitListening(again)) << Slurp(again);
+    EXPECT_NE(Slurp(again).find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos)
+        << Slurp(again);
     ::kill(bridge, SIGTERM);
     EXPECT_EQ(zeltest::WaitProgram(bridge, 30s), 0);
+}
+
+TEST(BridgeOptionsTest, HelpAndVersionNeedNoDisplay) {
+    const zeltest::ProcessResult help = zeltest::RunShell(
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= ") + ZEL_BRIDGE_PROGRAM + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("Usage: ZelViewerWS4"), std::string::npos);
+    const zeltest::ProcessResult version = zeltest::RunShell(std::string(ZEL_BRIDGE_PROGRAM) + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.output.find("4, 0, 2312, 801"), std::string::npos);
 }

@@ -312,12 +312,12 @@ TEST_F(AutoWrapTest, TheHostLookUpKeepsTheHostWhenTheHelperCannotAnswer) {
     FakeDispatch lacking;
     lacking.unknownNames = {"GetDnsQueryIp"};
     {
-        DispatchDnsQueryHelper helper(&lacking);
+        DispatchDnsQueryHelper helper(&lacking, CString("token-of-this-run"));
         Scope scope(&helper);
         EXPECT_EQ(ResolveHostViaHelper(CString("report.example")), CString("report.example"));
     }
     {
-        DispatchDnsQueryHelper helper(nullptr);
+        DispatchDnsQueryHelper helper(nullptr, CString("token-of-this-run"));
         Scope scope(&helper);
         EXPECT_EQ(ResolveHostViaHelper(CString("report.example")), CString("report.example"));
     }
@@ -326,7 +326,7 @@ TEST_F(AutoWrapTest, TheHostLookUpKeepsTheHostWhenTheHelperCannotAnswer) {
         *r = Variant(int32_t{1});
     };
     {
-        DispatchDnsQueryHelper helper(&number);
+        DispatchDnsQueryHelper helper(&number, CString("token-of-this-run"));
         Scope scope(&helper);
         EXPECT_EQ(ResolveHostViaHelper(CString("report.example")), CString("report.example"));
     }
@@ -335,13 +335,12 @@ TEST_F(AutoWrapTest, TheHostLookUpKeepsTheHostWhenTheHelperCannotAnswer) {
         *r = Variant("10.0.0.7");
     };
     {
-        DispatchDnsQueryHelper helper(&answering);
+        DispatchDnsQueryHelper helper(&answering, CString("token-of-this-run"));
         Scope scope(&helper);
         EXPECT_EQ(ResolveHostViaHelper(CString("report.example")), CString("10.0.0.7"));
     }
     ASSERT_EQ(answering.args.size(), 1u);
-    EXPECT_EQ(answering.args[0][0].Text(), CString(kHelperCallerToken));
-    EXPECT_EQ(CString(kHelperCallerToken).GetLength(), 16);
+    EXPECT_EQ(answering.args[0][0].Text(), CString("token-of-this-run"));
     EXPECT_EQ(answering.args[0][1].Text(), CString("report.example"));
     EXPECT_EQ(answering.refs, 1u); // the helper's reference went with it
 }

@@ -99,9 +99,14 @@ TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
     }));
     {
         std::lock_guard<std::mutex> lock(mutex);
+        // The report could not be fetched (no server is named): the retrieve failed, and says so.
         EXPECT_EQ(received[0].first, 100u);
-        EXPECT_EQ(received[0].second, CString("RetrieveEnd"));
+        EXPECT_EQ(received[0].second, CString("RetrieveFail"));
     }
+    // A second host finds the first one live and ends, saying why.
+    const zeltest::ProcessResult second = zeltest::RunProgram({ZEL_HOST_PROGRAM});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.errors.find("another viewer host"), std::string::npos) << second.errors;
     // An unknown code is ignored and the host stays up.
     send(150, {});
     EXPECT_TRUE(platform::FindCopyDataWindow(host));

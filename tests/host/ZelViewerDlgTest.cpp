@@ -37,6 +37,13 @@ public:
                 *result = Variant(int32_t{-999});
             if (result && name == "getVariable")
                 *result = Variant(exportPath);
+            if (result && name == "GetVariable")
+                *result = Variant(retrieveStatus);
+            if (result && name == "RetrieveBind")
+                *result = Variant::Bool(bindResult);
+            // A print or export that raises its end event inside the call, as the control's do.
+            if (onEnd && (name == "print" || name == "ExportFile"))
+                onEnd(name == "print");
         };
     }
     static std::string Describe(const Variant& v) {
@@ -53,6 +60,9 @@ public:
     }
     std::vector<std::string> calls;
     CString exportPath;
+    CString retrieveStatus = CString("0");
+    bool bindResult = true;
+    std::function<void(bool print)> onEnd;
 };
 
 class RecordingSite final : public IControlSite {
@@ -113,6 +123,7 @@ protected:
         : dlg(window, site,
               [this](const CString& to, uint64_t code, const std::vector<uint8_t>& bytes) {
                   replies.push_back({to.ToUtf8(), code, bytes});
+                  return requesterPresent;
               }),
           scoped(&messages) {
         site.CreateControl();
@@ -124,6 +135,7 @@ protected:
     RecordingWindow window;
     RecordingSite site;
     std::vector<Reply> replies;
+    bool requesterPresent = true;
     CZelViewerDlg dlg;
     RecordingMessageSink messages;
     platform::ScopedMessageSink scoped;
@@ -216,7 +228,7 @@ TEST_F(ZelViewerDlgTest, ResizeListsAndPlacement) {
 TEST_F(ZelViewerDlgTest, RetrievePlacesRepliesAndRemembersTheRequester) {
     dlg.OnCopyData(CString("bridge"), 8, {});
     EXPECT_EQ(window.log, std::vector<std::string>{"at 0,0 900x1045"});
-    EXPECT_EQ(Calls(), std::vector<std::string>{"Retrieve()"});
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Retrieve()", "GetVariable('retrieveStatus')"}));
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].to, "bridge");
     EXPECT_EQ(replies[0].code, 100u);
@@ -231,7 +243,8 @@ TEST_F(ZelViewerDlgTest, RetrievePlacesRepliesAndRemembersTheRequester) {
     dlg.OnCopyData(CString("other"), 25, MakeWidePayload(CString("http://x/a.zrf")));
     EXPECT_EQ(window.log, (std::vector<std::string>{"max", "at 0,0 900x1045"}));
     EXPECT_EQ(Calls(),
-              (std::vector<std::string>{"Retrieve()", "RetrieveBind()", "RetrieveZrf('http://x/a.zrf')"}));
+              (std::vector<std::string>{"Retrieve()", "GetVariable('retrieveStatus')", "RetrieveBind()",
+                                        "RetrieveZrf('http://x/a.zrf')", "GetVariable('retrieveStatus')"}));
     EXPECT_EQ(replies.size(), 3u);
     EXPECT_EQ(replies[2].to, "other");
     EXPECT_EQ(dlg.GetRequester(), CString("bridge")); // kept from the first
@@ -310,7 +323,8 @@ TEST_F(ZelViewerDlgTest, CommandPayloadForms) {
 TEST_F(ZelViewerDlgTest, StartWithARequestAndControlFailures) {
     RecordingSite other;
     RecordingWindow win;
-    CZelViewerDlg started(win, other, [](const CString&, uint64_t, const std::vector<uint8_t>&) {});
+    CZelViewerDlg started(win, other,
+                          [](const CString&, uint64_t, const std::vector<uint8_t>&) { return true; });
     started.OnInitDialog(Request({{"reqtype", "drmstart"}, {"isDRM", "true"}}));
     EXPECT_EQ(win.log, std::vector<std::string>{"min"});
     EXPECT_EQ(other.control.calls, (std::vector<std::string>{"setExecType('TYPE4')", "DrmStart()"}));
@@ -323,4 +337,96 @@ TEST_F(ZelViewerDlgTest, StartWithARequestAndControlFailures) {
     // Without a control nothing is called and the results read as empty.
     EXPECT_EQ(started.getPrintStatus(), 0);
     EXPECT_TRUE(started.getExportFilePath().IsEmpty());
+}
+
+TEST_F(ZelViewerDlgTest, RetrieveReplyCarriesTheOutcome) {
+    const CString packedWrong = CString("not packed");
+    struct {
+        const char* name;
+        uint64_t code;
+        std::function<void()> arrange;
+        const char* reply;
+    } cases[] = {
+        {"retrieve with a report", 8, [] {}, "RetrieveEnd"},
+        {"retrieve without one", 8, [&] { site.control.retrieveStatus = CString("1"); }, "RetrieveFail"},
+        {"bound retrieve failing", 24, [&] { site.control.bindResult = false; }, "RetrieveFail"},
+        {"zrf document", 25, [] {}, "RetrieveEnd"},
+        {"no control", 8, [&] { site.DestroyControl(); }, "RetrieveFail"},
+        {"control refuses the call", 8, [&] { site.control.unknownNames = {"Retrieve"}; }, "RetrieveFail"},
+        {"packed value that does not decode", 8,
+         [&] {
+             dlg.SetReportInfos(Request({{"IsEncrypt", "TRUE"}, {"fileUrl", "not packed"}}));
+         },
+         "RetrieveFail"},
+    };
+    for (auto& c : cases) {
+        site.CreateControl();
+        site.control.retrieveStatus = CString("0");
+        site.control.bindResult = true;
+        site.control.unknownNames = {"unknownName"};
+        c.arrange();
+        replies.clear();
+        dlg.OnCopyData(CString("bridge"), c.code, MakeWidePayload(CString("http://x/a.zrf")));
+        ASSERT_EQ(replies.size(), 1u) << c.name;
+        EXPECT_EQ(replies[0].code, 100u) << c.name;
+        EXPECT_EQ(ReadWideText(replies[0].bytes), CString(c.reply)) << c.name;
+    }
+    // The failed decoding counts for that request's retrieve only.
+    dlg.SetReportInfos(Request({{"IsEncrypt", "FALSE"}}));
+    replies.clear();
+    dlg.OnCopyData(CString("bridge"), 8, {});
+    EXPECT_EQ(ReadWideText(replies.at(0).bytes), CString("RetrieveEnd"));
+}
+
+TEST_F(ZelViewerDlgTest, EveryPrintAndExportGetsItsResult) {
+    dlg.OnCopyData(CString("bridge"), 8, {});
+    // Calls that raise no end event (nothing loaded, say) still answer.
+    struct {
+        uint64_t code;
+        std::vector<uint8_t> payload;
+        uint64_t resultCode;
+        const char* result;
+    } cases[] = {
+        {12, MakeWidePayload(CString("PDF")), 101, "0"},
+        {13, {}, 101, "0"},
+        {15, {}, 102, "1"},
+        {16, {}, 102, "1"},
+        {17, MakeWidePayload(Request({{"jrfFileName", "r.jrf"}})), 102, "1"},
+        {20, MakeWidePayload(Request({{"exporttype", "PDF"}})), 101, "0"},
+    };
+    for (auto& c : cases) {
+        replies.clear();
+        dlg.OnCopyData(CString("bridge"), c.code, c.payload);
+        ASSERT_EQ(replies.size(), 1u) << c.code;
+        EXPECT_EQ(replies[0].code, c.resultCode) << c.code;
+        EXPECT_EQ(ReadWideText(replies[0].bytes), CString(c.result)) << c.code;
+    }
+    // A call that raises its event is answered by the event alone.
+    site.control.onEnd = [&](bool print) {
+        if (print)
+            dlg.SendPrintStatus();
+        else
+            dlg.SendExportStatus();
+    };
+    site.control.exportPath = CString("/tmp/r.pdf");
+    replies.clear();
+    dlg.OnCopyData(CString("bridge"), 14, {});
+    dlg.OnCopyData(CString("bridge"), 12, MakeWidePayload(CString("PDF")));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(ReadWideText(replies[0].bytes), CString("-999"));
+    EXPECT_EQ(ReadWideText(replies[1].bytes), CString("/tmp/r.pdf"));
+}
+
+TEST_F(ZelViewerDlgTest, AGoneRequesterGivesWayToTheNextSender) {
+    dlg.OnCopyData(CString("first"), 8, {});
+    requesterPresent = false;
+    dlg.SendPrintStatus();
+    EXPECT_TRUE(dlg.GetRequester().IsEmpty());
+    requesterPresent = true;
+    dlg.OnCopyData(CString("second"), 8, {});
+    EXPECT_EQ(dlg.GetRequester(), CString("second"));
+    replies.clear();
+    dlg.SendPrintStatus();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].to, "second");
 }

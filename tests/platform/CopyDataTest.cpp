@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -170,4 +171,57 @@ TEST_F(CopyDataTest, PrivateFolderAndAnotherUsersPeer) {
     });
     EXPECT_EQ(peer.status, 0) << peer.errors;
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(CopyDataTest, ASlowPeerHoldsUpNoOtherSender) {
+    int calls = 0;
+    platform::CopyDataWindow window(CString("Receiver"), [&](const platform::CopyDataMessage&) -> LRESULT {
+        ++calls;
+        return 7;
+    });
+    ASSERT_TRUE(window.IsListening());
+    const std::string path = platform::GetCopyDataSocketPath(CString("Receiver")).ToUtf8();
+    // A peer that connects and trickles its header, a byte now and then.
+    int slow = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::send(slow, "Z", 1, MSG_NOSIGNAL);
+    const auto start = std::chrono::steady_clock::now();
+    LRESULT r = OffThread([&] {
+        LRESULT out = 0;
+        platform::SendCopyData(CString("Receiver"), CString(), platform::WM_COPYDATA, 1, {}, &out);
+        return out;
+    });
+    EXPECT_EQ(r, 7);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    ::close(slow);
+
+    // A sender that names a time limit stops waiting for a handler that does not answer.
+    std::atomic<bool> answered{true};
+    std::thread t([&] {
+        answered = platform::SendCopyData(CString("Receiver"), CString(), platform::WM_COPYDATA, 2, {},
+                                          nullptr, 200);
+    });
+    t.join(); // nothing pumps this thread's messages meanwhile
+    EXPECT_FALSE(answered);
+    platform::PumpPendingMessages();
+}
+
+TEST_F(CopyDataTest, TwoWindowsStartedTogetherLeaveOneListening) {
+    for (int round = 0; round < 5; ++round) {
+        std::unique_ptr<platform::CopyDataWindow> a, b;
+        std::thread ta([&] {
+            a = std::make_unique<platform::CopyDataWindow>(
+                CString("Twin"), [](const platform::CopyDataMessage&) -> LRESULT { return 0; });
+        });
+        std::thread tb([&] {
+            b = std::make_unique<platform::CopyDataWindow>(
+                CString("Twin"), [](const platform::CopyDataMessage&) -> LRESULT { return 0; });
+        });
+        ta.join();
+        tb.join();
+        EXPECT_EQ(int(a->IsListening()) + int(b->IsListening()), 1) << round;
+    }
 }

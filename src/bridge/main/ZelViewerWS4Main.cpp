@@ -10,16 +10,20 @@
 #include <memory>
 #include <thread>
 
+#include "bridge/BridgeProtocol.h"
 #include "bridge/BridgeSettings.h"
 #include "bridge/SystemQueries.h"
 #include "bridge/ZelViewerWSApp.h"
 #include "host/ControlCalls.h"
 #include "host/ControlLibrary.h"
+#include "host/HostProtocol.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
+#include "platform/Folders.h"
 #include "platform/MessageWindow.h"
 #include "platform/NamedMutex.h"
 #include "platform/Notifier.h"
+#include "platform/TlsCertificate.h"
 #include "platform/WebSocketServer.h"
 
 extern char** environ;
@@ -29,21 +33,28 @@ namespace {
 constexpr int kExitAlreadyRunning = 18;
 const char* const kBridgeTitle = "ZelViewerWS";
 
+// The longest "drmstart" request passed to the host as its command line.
+constexpr size_t kMaxCommandLineBytes = 64 * 1024;
+
 class ProcessHostLink final : public IBridgeHost {
 public:
-    explicit ProcessHostLink(std::string program) : m_program(std::move(program)) {}
+    ProcessHostLink(std::string program, int answerTimeoutMs)
+        : m_program(std::move(program)), m_answerTimeoutMs(answerTimeoutMs) {}
     bool FindHostWindow() override { return platform::FindCopyDataWindow(CString(kZelViewerHostTitle)); }
-    void SendToHost(uint64_t code, const std::vector<uint8_t>& payload) override {
-        platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeTitle), platform::WM_COPYDATA,
-                               code, payload);
+    bool SendToHost(uint64_t code, const std::vector<uint8_t>& payload) override {
+        return platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeTitle),
+                                      platform::WM_COPYDATA, code, payload, nullptr, m_answerTimeoutMs);
     }
     void CloseHost() override {
         if (FindHostWindow())
             platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeTitle), platform::WM_CLOSE, 0,
                                    {});
     }
+    // By its absolute path, with an argument vector: no shell, no search.
     bool StartHost(const CString& commandLine) override {
         std::string line = commandLine.ToUtf8();
+        if (line.size() > kMaxCommandLineBytes)
+            return false;
         std::vector<char*> argv{m_program.data()};
         if (!line.empty())
             argv.push_back(line.data());
@@ -51,14 +62,24 @@ public:
         pid_t pid = 0;
         return posix_spawn(&pid, m_program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
     }
-    // Another program's window cannot be raised from here; the host raises
-    // itself when it places its window.
-    void BringHostToTop() override {}
+    // Another program's window cannot be raised from here: the host is asked to raise its own.
+    void BringHostToTop() override {
+        platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeTitle), platform::WM_COPYDATA,
+                               kBringViewerToTopCode, {}, nullptr, 5000);
+    }
     void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 private:
     std::string m_program;
+    int m_answerTimeoutMs;
 };
+
+void PrintUsage() {
+    std::printf("Usage: ZelViewerWS4 [--help | --version]\n"
+                "Lets web pages on this machine drive the report viewer over a local secure WebSocket\n"
+                "(wss://127.0.0.1 on the first free port of 16886, 56888 and 56889).\n"
+                "Settings: $XDG_CONFIG_HOME/ZelViewer/ZelViewerWS.conf (see the README).\n");
+}
 
 struct PrinterQuery {
     CString key;
@@ -68,8 +89,20 @@ struct PrinterQuery {
 } // namespace
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage();
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("ZelViewerWS4 %s\n", kBridgeVersion);
+            return 0;
+        }
+        std::fprintf(stderr, "ZelViewerWS4: unknown option %s\n", argv[i]);
+        PrintUsage();
+        return 2;
+    }
     // The signals end the message loop through their own thread; the host
     // programs the bridge starts are reaped without waiting.
     sigset_t stopSignals;
@@ -86,10 +119,20 @@ int main(int argc, char** argv) {
         return kExitAlreadyRunning;
     }
     const BridgeSettings settings = BridgeSettings::Load();
-    const int port = FindFreePort(settings.ports.data(), static_cast<int>(settings.ports.size()));
-    if (port == 0) {
-        AfxMessageBox(CString("사용 가능한 포트가 없습니다."), MB_OK);
-        return kExitAlreadyRunning;
+    {
+        std::string error;
+        if (!platform::EnsureLocalTlsFiles(settings.certificateFile, settings.privateKeyFile, error)) {
+            std::fprintf(
+                stderr,
+                "ZelViewerWS4: %s\n[ERROR] libwebsocket init failed.\n"
+                "The bridge looked for its certificate at %s and its key at %s; remove both to have "
+                "a new pair made on the next start, or name others (CertificateFile, PrivateKeyFile) "
+                "in %s/ZelViewerWS.conf.\n",
+                error.c_str(), settings.certificateFile.c_str(), settings.privateKeyFile.c_str(),
+                platform::GetConfigFolder().ToUtf8().c_str());
+            AfxMessageBox(CString("[ERROR] libwebsocket init failed."), MB_OK);
+            return 1;
+        }
     }
 
     // Printer queries run on this thread, which owns the control's windows.
@@ -111,7 +154,7 @@ int main(int argc, char** argv) {
     });
 
     platform::WebSocketServer server;
-    ProcessHostLink host(settings.hostProgram);
+    ProcessHostLink host(settings.hostProgram, settings.timings.retrieveWaitMs);
     CZelViewerWSApp bridge(
         host,
         [&](uint64_t connection, std::vector<uint8_t> frame) {
@@ -123,6 +166,7 @@ int main(int argc, char** argv) {
             return q.result;
         },
         [] { return GetMacAddress(); }, settings.timings);
+    bridge.SetRequestLimit(settings.maxRequestBytes, [&](uint64_t connection) { server.Close(connection); });
 
     platform::CopyDataWindow dialog(
         CString(kBridgeTitle), [&](const platform::CopyDataMessage& m) -> LRESULT {
@@ -135,23 +179,38 @@ int main(int argc, char** argv) {
     std::thread jobs([&] { bridge.RunReportJobThread(); });
 
     platform::WebSocketServerSettings ws;
-    ws.port = port;
     ws.certificateFile = settings.certificateFile;
     ws.privateKeyFile = settings.privateKeyFile;
     ws.protocolName = "zel-protocol";
     ws.allowedOrigins = settings.allowedOrigins;
-    std::string error;
-    std::thread service;
-    if (server.Create(ws,
-                      {[&](uint64_t c, const uint8_t* b, size_t n) { bridge.OnReceive(c, b, n); },
-                       [&](uint64_t c) { bridge.OnClosed(c); }},
-                      error)) {
-        std::fprintf(stderr, "ZelViewerWS4: listening on 127.0.0.1:%d\n", port);
-        service = std::thread([&] { server.Run(50); });
-    } else {
-        std::fprintf(stderr, "ZelViewerWS4: %s\n", error.c_str());
-        AfxMessageBox(CString("[ERROR] libwebsocket init failed."), MB_OK);
+    ws.allowMissingOrigin = settings.allowMissingOrigin;
+    const platform::WebSocketServer::Events events{
+        [&](uint64_t c, const uint8_t* b, size_t n) { bridge.OnReceive(c, b, n); },
+        [&](uint64_t c) { bridge.OnClosed(c); }};
+    // The first candidate that is free and can be bound; one that fails to bind gives way to the next.
+    std::string error = "no free port among the candidates";
+    bool created = false;
+    bool anyFree = false;
+    for (int candidate : settings.ports) {
+        if (IsPortInUse(candidate))
+            continue;
+        anyFree = true;
+        ws.port = candidate;
+        if (server.Create(ws, events, error)) {
+            created = true;
+            break;
+        }
     }
+    if (!created) {
+        std::fprintf(stderr, "ZelViewerWS4: %s\n[ERROR] libwebsocket init failed.\n", error.c_str());
+        AfxMessageBox(CString(anyFree ? "[ERROR] libwebsocket init failed." : "사용 가능한 포트가 없습니다."),
+                      MB_OK);
+        bridge.Stop();
+        jobs.join();
+        return anyFree ? 1 : kExitAlreadyRunning;
+    }
+    std::fprintf(stderr, "ZelViewerWS4: listening on 127.0.0.1:%d and [::1]:%d\n", ws.port, ws.port);
+    std::thread service([&] { server.Run(50); });
 
     std::thread signals([&] {
         int sig = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/AtomicFileWriter.h"
@@ -34,12 +35,11 @@ bool AddOoxmlPart(platform::ZipArchive& archive, const CString& name, std::strin
         error);
 }
 
-bool CopyOoxmlPackage(const CString& path, platform::AtomicFileWriter& out, const char* what,
-                      CString& error) {
-    const CString name = CString::FromUtf8(what);
+bool CopyPackageInto(const CString& path, platform::AtomicFileWriter& out, const char* noun, CString& error) {
+    const CString what = CString::FromUtf8(noun);
     std::FILE* file = std::fopen(path.ToUtf8().c_str(), "rb");
     if (!file) {
-        error = CString("The finished ") + name + CString(" could not be read back: ") +
+        error = CString("The finished ") + what + CString(" could not be read back: ") +
                 CString::FromUtf8(std::strerror(errno));
         return false;
     }
@@ -49,7 +49,7 @@ bool CopyOoxmlPackage(const CString& path, platform::AtomicFileWriter& out, cons
         const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
         if (got > 0) {
             if (const int err = out.TryWrite(chunk.data(), got); err != 0) {
-                error = CString("The ") + name + CString(" could not be written: ") +
+                error = CString("The ") + what + CString(" could not be written: ") +
                         CString::FromUtf8(std::strerror(err));
                 ok = false;
                 break;
@@ -57,7 +57,7 @@ bool CopyOoxmlPackage(const CString& path, platform::AtomicFileWriter& out, cons
         }
         if (got < chunk.size()) {
             if (std::ferror(file)) {
-                error = CString("The finished ") + name + CString(" could not be read back: ") +
+                error = CString("The finished ") + what + CString(" could not be read back: ") +
                         CString::FromUtf8(std::strerror(errno));
                 ok = false;
             }
@@ -66,4 +66,15 @@ bool CopyOoxmlPackage(const CString& path, platform::AtomicFileWriter& out, cons
     }
     std::fclose(file);
     return ok;
+}
+
+std::string OoxmlUtcTimestamp(OoxmlTimestampPrecision precision) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    const int seconds = precision == OoxmlTimestampPrecision::Minutes ? 0 : utc.tm_sec;
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, seconds);
+    return stamp;
 }

@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr std::string_view kPackageRelationships =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr std::string_view kDocumentRelationship =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view kOfficeDocumentType = "application/vnd.openxmlformats-officedocument.";
 constexpr int kFirstNumberFormatId = 176;
 
@@ -338,14 +334,14 @@ std::string XlsxDocument::BuildContentTypes() const {
 std::string XlsxDocument::BuildPackageRels() const {
     XlsxXmlText xml;
     xml.Raw(kXlsxXmlDeclaration).Raw(kLineEnd);
-    xml.Raw("<Relationships xmlns=\"").Raw(kPackageRelationships).Raw("\">").Raw(kLineEnd);
-    xml.Raw("<Relationship Id=\"rId3\" Type=\"").Raw(kDocumentRelationship);
+    xml.Raw("<Relationships xmlns=\"").Raw(kOoxmlPackageRelationships).Raw("\">").Raw(kLineEnd);
+    xml.Raw("<Relationship Id=\"rId3\" Type=\"").Raw(kOoxmlRelationshipType);
     xml.Raw("extended-properties\" Target=\"docProps/app.xml\"/>").Raw(kLineEnd);
     xml.Raw("<Relationship Id=\"rId2\" "
             "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
             "Target=\"docProps/core.xml\"/>")
         .Raw(kLineEnd);
-    xml.Raw("<Relationship Id=\"rId1\" Type=\"").Raw(kDocumentRelationship);
+    xml.Raw("<Relationship Id=\"rId1\" Type=\"").Raw(kOoxmlRelationshipType);
     xml.Raw("officeDocument\" Target=\"xl/workbook.xml\"/>").Raw(kLineEnd).Raw("</Relationships>");
     return xml.Str();
 }
@@ -382,12 +378,7 @@ std::string XlsxDocument::BuildAppProperties() const {
 }
 
 std::string XlsxDocument::BuildCoreProperties() const {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    const std::string stamp = OoxmlUtcTimestamp();
     XlsxXmlText xml;
     xml.Raw(kXlsxXmlDeclaration).Raw(kLineEnd);
     xml.Raw("<cp:coreProperties "
@@ -413,17 +404,17 @@ std::string XlsxDocument::BuildCoreProperties() const {
 std::string XlsxDocument::BuildWorkbookRels() const {
     const int sheets = GetSheetCount();
     XlsxXmlText xml;
-    xml.Raw(kXlsxXmlDeclaration).Raw("<Relationships xmlns=\"").Raw(kPackageRelationships).Raw("\">");
+    xml.Raw(kXlsxXmlDeclaration).Raw("<Relationships xmlns=\"").Raw(kOoxmlPackageRelationships).Raw("\">");
     for (int k = 1; k <= sheets; ++k) {
-        xml.Raw("<Relationship Id=\"rId").Int(k).Raw("\" Type=\"").Raw(kDocumentRelationship);
+        xml.Raw("<Relationship Id=\"rId").Int(k).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
         xml.Raw("worksheet\" Target=\"worksheets/Sheet").Int(k).Raw(".xml\"/>");
     }
-    xml.Raw("<Relationship Id=\"rId").Int(sheets + 1).Raw("\" Type=\"").Raw(kDocumentRelationship);
+    xml.Raw("<Relationship Id=\"rId").Int(sheets + 1).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
     xml.Raw("theme\" Target=\"theme/theme1.xml\"/>");
-    xml.Raw("<Relationship Id=\"rId").Int(sheets + 2).Raw("\" Type=\"").Raw(kDocumentRelationship);
+    xml.Raw("<Relationship Id=\"rId").Int(sheets + 2).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
     xml.Raw("styles\" Target=\"styles.xml\"/>");
     if (m_sharedStrings.UniqueCount() > 0) {
-        xml.Raw("<Relationship Id=\"rId").Int(sheets + 3).Raw("\" Type=\"").Raw(kDocumentRelationship);
+        xml.Raw("<Relationship Id=\"rId").Int(sheets + 3).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
         xml.Raw("sharedStrings\" Target=\"sharedStrings.xml\"/>");
     }
     xml.Raw("</Relationships>");
@@ -600,5 +591,5 @@ bool XlsxDocument::Save(platform::AtomicFileWriter& out, CString& error) {
         return false;
     }
     const CString package = m_workFolder->PathOf(CString("package.zip"));
-    return SaveTo(package, error) && CopyOoxmlPackage(package, out, "workbook", error);
+    return SaveTo(package, error) && CopyPackageInto(package, out, "workbook", error);
 }

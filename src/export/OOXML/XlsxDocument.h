@@ -79,8 +79,6 @@ struct XlsxCellFormat {
 
 // The fixed theme part.
 std::string BuildXlsxTheme();
-// The same Office theme with the Latin faces of its major and minor fonts.
-std::string BuildOfficeTheme(const char* majorLatin, const char* minorLatin);
 
 class XlsxDocument {
 public:

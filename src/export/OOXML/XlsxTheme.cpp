@@ -2,15 +2,14 @@
 // spreadsheet programs expect to find, with the per-script faces a Korean
 // installation uses.
 
+#include <algorithm>
+
+#include "export/OOXML/OfficeTheme.h"
 #include "export/OOXML/XlsxDocument.h"
 
 namespace {
 
-struct ScriptFaces {
-    const char* script;
-    const char* major;
-    const char* minor;
-};
+using ScriptFaces = OfficeThemeScriptFace;
 
 // In the order of the major list; the minor list puts the first three last.
 constexpr ScriptFaces kScriptFaces[] = {
@@ -55,12 +54,17 @@ void AppendScriptFace(std::string& xml, const char* script, const char* face) {
 
 } // namespace
 
-std::string BuildXlsxTheme() {
-    return BuildOfficeTheme("Cambria", "Calibri");
+std::span<const OfficeThemeScriptFace> DefaultOfficeScriptFaces() {
+    return kScriptFaces;
 }
 
-std::string BuildOfficeTheme(const char* majorLatin, const char* minorLatin) {
-    std::string xml(kXlsxXmlDeclaration);
+std::string BuildXlsxTheme() {
+    return std::string(kXlsxXmlDeclaration) + BuildOfficeTheme("Cambria", "Calibri", kScriptFaces);
+}
+
+std::string BuildOfficeTheme(const char* majorLatin, const char* minorLatin,
+                             std::span<const OfficeThemeScriptFace> scriptFaces) {
+    std::string xml;
     xml +=
         "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office 테마\">"
         "<a:themeElements><a:clrScheme name=\"Office\">"
@@ -75,16 +79,16 @@ std::string BuildOfficeTheme(const char* majorLatin, const char* minorLatin) {
     xml += "<a:majorFont><a:latin typeface=\"";
     xml += majorLatin;
     xml += "\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
-    for (const ScriptFaces& faces : kScriptFaces)
+    for (const ScriptFaces& faces : scriptFaces)
         AppendScriptFace(xml, faces.script, faces.major);
     xml += "</a:majorFont><a:minorFont><a:latin typeface=\"";
     xml += minorLatin;
     xml += "\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
-    constexpr size_t kLastOfMinor = 3;
-    for (size_t i = kLastOfMinor; i < std::size(kScriptFaces); ++i)
-        AppendScriptFace(xml, kScriptFaces[i].script, kScriptFaces[i].minor);
-    for (size_t i = 0; i < kLastOfMinor; ++i)
-        AppendScriptFace(xml, kScriptFaces[i].script, kScriptFaces[i].minor);
+    const size_t lastOfMinor = std::min<size_t>(3, scriptFaces.size());
+    for (size_t i = lastOfMinor; i < scriptFaces.size(); ++i)
+        AppendScriptFace(xml, scriptFaces[i].script, scriptFaces[i].minor);
+    for (size_t i = 0; i < lastOfMinor; ++i)
+        AppendScriptFace(xml, scriptFaces[i].script, scriptFaces[i].minor);
     xml += "</a:minorFont></a:fontScheme>";
     xml +=
         "<a:fmtScheme name=\"Office\"><a:fillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>"

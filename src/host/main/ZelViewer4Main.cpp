@@ -9,6 +9,7 @@
 
 #include "host/CommandLineReport.h"
 #include "host/ControlLibrary.h"
+#include "host/HostProtocol.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
 #include "platform/MessageWindow.h"
@@ -57,7 +58,7 @@ int RunHostWindow(int argc, char** argv) {
     const CString title(kZelViewerHostTitle);
     CZelViewerDlg dlg(placement, site,
                       [&](const CString& to, uint64_t code, const std::vector<uint8_t>& bytes) {
-                          platform::SendCopyData(to, title, platform::WM_COPYDATA, code, bytes);
+                          return platform::SendCopyData(to, title, platform::WM_COPYDATA, code, bytes);
                       });
     dialog = &dlg;
     platform::CopyDataWindow endpoint(title, [&](const platform::CopyDataMessage& m) -> LRESULT {
@@ -66,13 +67,21 @@ int RunHostWindow(int argc, char** argv) {
             platform::PostQuitMessage(0);
             return 0;
         }
+        if (m.message == platform::WM_COPYDATA && m.code == kBringViewerToTopCode) {
+            window.BringToFront();
+            return 0;
+        }
         if (m.message == platform::WM_COPYDATA)
             return dlg.OnCopyData(m.sender, m.code, m.bytes);
         return 0;
     });
-    if (!endpoint.IsListening())
-        std::fprintf(stderr, "ZelViewer4: senders cannot reach this window: %s\n",
+    // A host that senders cannot reach would only stand in the way of the one they do reach.
+    if (!endpoint.IsListening()) {
+        std::fprintf(stderr,
+                     "ZelViewer4: senders cannot reach this window (%s); is another viewer host running?\n",
                      endpoint.GetError().ToUtf8().c_str());
+        return 1;
+    }
     // The command line after the program name is one request text.
     std::string request;
     for (int i = 1; i < argc; ++i) {

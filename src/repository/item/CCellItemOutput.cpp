@@ -25,6 +25,29 @@
 
 namespace {
 
+// The texts of laid-out HTML runs, a table's cells in reading order where
+// its placeholder stands: a cell's texts, a tab between cells, a line end
+// after each row. Nested tables are followed a few levels deep.
+void AppendHtmlRunTexts(const HtmlContent& html, const std::vector<HtmlTextRun>& runs, CString& text,
+                        int depth) {
+    for (const HtmlTextRun& run : runs) {
+        if (!run.tablePlaceholder) {
+            text += run.GetText();
+            continue;
+        }
+        if (depth >= 8 || run.tableIndex < 0 || run.tableIndex >= static_cast<int>(html.tables.size()))
+            continue;
+        for (const HtmlTableRow& row : html.tables[static_cast<size_t>(run.tableIndex)].rows) {
+            for (size_t i = 0; i < row.cells.size(); ++i) {
+                if (i > 0)
+                    text += CString(u"\t");
+                AppendHtmlRunTexts(html, row.cells[i].runs, text, depth + 1);
+            }
+            text += CString(u"\n");
+        }
+    }
+}
+
 // What picture output reads of a cell.
 class CellImageView : public IImageItem {
 public:
@@ -342,33 +365,7 @@ void CellItemOutput::OutputHtmlPicture(const CString& name) {
 // tables in the cell; without a layout from the owner the cell keeps the
 // runs it holds. `keepBackColor` stores the layout's fill as well.
 bool CellItemOutput::LayOutHtml(bool keepBackColor) {
-    std::unique_ptr<IHtmlTextRenderer> renderer = m_cell.GetOwner().CreateHtmlTextRenderer();
-    if (!renderer)
-        return false;
-    HtmlRenderRequest request;
-    request.text = m_cell.GetValue();
-    request.x = m_box.left / m_scale;
-    request.y = m_box.top / m_scale;
-    request.width = m_cell.GetWidth();
-    request.height = m_cell.GetHeight();
-    request.borderTop = m_cell.GetBorderWidth(CString(u"T"));
-    request.borderBottom = m_cell.GetBorderWidth(CString(u"B"));
-    request.borderLeft = m_cell.GetBorderWidth(CString(u"L"));
-    request.borderRight = m_cell.GetBorderWidth(CString(u"R"));
-    request.marginTop = m_cell.GetTopMargin();
-    request.marginBottom = m_cell.GetBottomMargin();
-    request.marginLeft = m_cell.GetLeftMargin();
-    request.marginRight = m_cell.GetRightMargin();
-    request.fontName = m_cell.GetFaceName();
-    request.fontSize = m_cell.GetFontSize();
-    request.fontStyle = m_cell.GetFontStyle();
-    request.scale = m_scale;
-    renderer->RenderHtmlText(m_dc, request);
-    m_cell.SetHtmlRuns(renderer->GetRuns());
-    m_cell.SetHtmlTables(renderer->GetTables());
-    if (keepBackColor)
-        m_cell.MakeHtmlContent().backColor = renderer->GetCount();
-    return true;
+    return m_cell.LayOutHtmlValue(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale, keepBackColor);
 }
 
 CString CellItemOutput::OutputHtmlRuns(bool keepBackColor) {
@@ -386,8 +383,8 @@ CString CellItemOutput::OutputHtmlRuns(bool keepBackColor) {
 CString CellItemOutput::HtmlPlainText() {
     if (LayOutHtml(false) || (m_cell.GetHtmlContent() && !m_cell.GetHtmlContent()->runs.empty())) {
         CString text;
-        for (const HtmlTextRun& run : m_cell.GetHtmlContent()->runs)
-            text += run.GetText();
+        const HtmlContent& html = *m_cell.GetHtmlContent();
+        AppendHtmlRunTexts(html, html.runs, text, 0);
         return text;
     }
     return CellHtmlPlainText(m_cell.GetValue());

@@ -200,7 +200,7 @@ CString CColumnItem::OutputHtmlRuns(CDC* dc, double x, double y, double scale, Z
                                     bool resetHAlign) {
     // The runs are laid out by the HTML content; the item keeps them and
     // puts them out at its own place.
-    MakeHtmlContent();
+    LayOutPendingHtml(*this, dc, x, y, scale);
     if (resetHAlign)
         SetHAlign(0);
     DrawHtml(dc, x + GetLeft(), y + GetTop(), scale);

@@ -17,6 +17,7 @@ CString CColumnItem::RowHtmlText(CDC* dc, double x, double y, double scale, int 
     if (makeFont)
         BeginFontSelection(font, dc, CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0));
     TakeHtmlText(*this);
+    LayOutPendingHtml(*this, dc, x, y, scale);
     DrawHtmlRow(dc, x + GetLeft(), y + GetTop(), scale, draw);
     const CString text = TakeHtmlText(*this);
     FontSelectionRestore(font);

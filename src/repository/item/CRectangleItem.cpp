@@ -55,6 +55,8 @@ void CRectangleItem::Draw(CDC* dc, double x, double y, double scale) {
         return;
     }
     case kDevicePptx:
+        // A square-cornered rectangle is a rounded one of radius 0.
+        static_cast<PptxCDC*>(dc)->SetCornerRadius(GetEdgeType() == 1 ? GetEdgeWidth() : 0);
         AddPptxShape(*this, static_cast<PptxCDC*>(dc), box, CString("RECT"));
         return;
     case kDeviceDocx: {

@@ -139,6 +139,11 @@ public:
     // Take copies of the laid-out runs and tables (the caller keeps its own).
     void SetHtmlRuns(const std::vector<HtmlTextRun>& runs);
     void SetHtmlTables(const std::vector<HtmlTable>& tables);
+    // Lays the value out as HTML in the item's box at (x, y) in report
+    // units with the owner's HTML text layout and keeps the runs and tables
+    // (and with `keepBackColor` the layout's fill); false when the owner has
+    // no layout.
+    bool LayOutHtmlValue(CDC* dc, double x, double y, double scale, bool keepBackColor);
     void DrawHtmlRuns(CDC* dc, int top);
     // `cell` is the content box of the table cell the run is in, null for a
     // run of the item's own box; returns the next device y.

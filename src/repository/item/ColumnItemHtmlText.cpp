@@ -22,3 +22,11 @@ CString JoinedHtmlRunText(const CReportItem& item) {
             text += run.text;
     return text;
 }
+
+void LayOutPendingHtml(CReportItem& item, CDC* dc, double x, double y, double scale) {
+    HtmlContent& html = item.MakeHtmlContent();
+    if (!html.layoutPending)
+        return;
+    if (item.LayOutHtmlValue(dc, x + item.GetLeft(), y + item.GetTop(), scale, false))
+        item.MakeHtmlContent().layoutPending = 0;
+}

@@ -7,6 +7,10 @@
 
 // The plain text the last HTML output put out, emptied for the next one.
 CString TakeHtmlText(CReportItem& item);
+// Lays a column's HTML value out once, when it has not been laid out yet:
+// a value that goes on over pages keeps its runs and the marks of what has
+// been put out.
+void LayOutPendingHtml(CReportItem& item, CDC* dc, double x, double y, double scale);
 // The texts of all the item's HTML runs in run order, without separators.
 CString JoinedHtmlRunText(const CReportItem& item);
 

@@ -279,6 +279,36 @@ std::unique_ptr<HtmlContent> CopyHtmlContent(const HtmlContent& source) {
     return copy;
 }
 
+bool CReportItem::LayOutHtmlValue(CDC* dc, double x, double y, double scale, bool keepBackColor) {
+    std::unique_ptr<IHtmlTextRenderer> renderer = GetOwner().CreateHtmlTextRenderer();
+    if (!renderer)
+        return false;
+    HtmlRenderRequest request;
+    request.text = GetValue();
+    request.x = x;
+    request.y = y;
+    request.width = GetWidth();
+    request.height = GetHeight();
+    request.borderTop = GetBorderWidth(CString(u"T"));
+    request.borderBottom = GetBorderWidth(CString(u"B"));
+    request.borderLeft = GetBorderWidth(CString(u"L"));
+    request.borderRight = GetBorderWidth(CString(u"R"));
+    request.marginTop = GetTopMargin();
+    request.marginBottom = GetBottomMargin();
+    request.marginLeft = GetLeftMargin();
+    request.marginRight = GetRightMargin();
+    request.fontName = GetFaceName();
+    request.fontSize = GetFontSize();
+    request.fontStyle = GetFontStyle();
+    request.scale = scale;
+    renderer->RenderHtmlText(dc, request);
+    SetHtmlRuns(renderer->GetRuns());
+    SetHtmlTables(renderer->GetTables());
+    if (keepBackColor)
+        MakeHtmlContent().backColor = renderer->GetCount();
+    return true;
+}
+
 void CReportItem::SetHtmlRuns(const std::vector<HtmlTextRun>& runs) {
     MakeHtmlContent().runs = runs;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A page's session with the bridge over TLS: python3-websocket as the client.
 
-usage: ws_session.py PORT RUNTIME_DIR
+usage: ws_session.py PORT RUNTIME_DIR CERTIFICATE
 Exits 0 when every step got the answer a page expects; prints what differed.
+The client trusts the bridge's own per-install certificate and no other.
 """
 import os
 import re
@@ -16,6 +17,7 @@ import websocket
 
 PORT = int(sys.argv[1])
 RUNTIME = sys.argv[2]
+CERTIFICATE = sys.argv[3]
 URL = "wss://127.0.0.1:%d/" % PORT
 GOOD = "https://good.example"
 RS, US, ESC = "\x1e", "\x1f", "\x1b"
@@ -28,12 +30,36 @@ def check(name, ok, detail=""):
         failures.append(name)
 
 
-def connect(origin=GOOD, protocol="zel-protocol"):
-    kwargs = {"sslopt": {"cert_reqs": ssl.CERT_NONE, "check_hostname": False}, "origin": origin,
+def connect(origin=GOOD, protocol="zel-protocol", suppress_origin=False):
+    kwargs = {"sslopt": {"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": CERTIFICATE, "check_hostname": True},
               "timeout": 20}
+    if suppress_origin:
+        kwargs["suppress_origin"] = True
+    else:
+        kwargs["origin"] = origin
     if protocol:
         kwargs["subprotocols"] = [protocol]
     return websocket.create_connection(URL, **kwargs)
+
+
+def send_split(ws, text, pieces=3):
+    """One message in several WebSocket frames: a text frame and continuations."""
+    data = text.encode("utf-8")
+    step = max(1, len(data) // pieces)
+    chunks = [data[i:i + step] for i in range(0, len(data), step)]
+    for i, chunk in enumerate(chunks):
+        opcode = websocket.ABNF.OPCODE_TEXT if i == 0 else websocket.ABNF.OPCODE_CONT
+        ws.send_frame(websocket.ABNF.create_frame(chunk, opcode, fin=1 if i == len(chunks) - 1 else 0))
+
+
+def refused(name, **kwargs):
+    try:
+        connect(**kwargs).close()
+        check(name, False, "connected")
+    except ssl.SSLError as e:
+        check(name, False, e)
+    except Exception:
+        check(name, True)
 
 
 def request(*records):
@@ -44,8 +70,8 @@ def recv(ws, timeout=20):
     ws.settimeout(timeout)
     try:
         opcode, data = ws.recv_data()
-        return data
-    except (websocket.WebSocketTimeoutException, socket.timeout):
+        return None if opcode == websocket.ABNF.OPCODE_CLOSE else data
+    except (websocket.WebSocketTimeoutException, socket.timeout, websocket.WebSocketConnectionClosedException):
         return None
 
 
@@ -76,12 +102,32 @@ def send_to_bridge(code, text):
     return answer
 
 
-# A page whose origin is not allowed is refused at the handshake.
+# Pages whose origin is not allowed are refused at the handshake.
+refused("foreign origin refused", origin="https://evil.example")
+refused("null origin refused", origin="null")
+refused("missing origin refused", suppress_origin=True)
+refused("look-alike of a loopback origin refused", origin="http://localhost.evil.example")
+refused("foreign origin without a subprotocol refused", origin="https://evil.example", protocol=None)
+# A page served from this machine may connect without being listed.
+for origin in ("http://localhost:8000", "https://127.0.0.1", "http://[::1]:9"):
+    try:
+        c = connect(origin=origin)
+        c.send(request(("reqtype", "checkversion#1")))
+        check("loopback origin " + origin, recv(c) == b"CHECKVERSION#true")
+        c.close()
+    except Exception as e:
+        check("loopback origin " + origin, False, e)
+
+# The bridge also listens on the IPv6 loopback address.
 try:
-    connect(origin="https://evil.example").close()
-    check("foreign origin refused", False, "connected")
-except Exception:
-    check("foreign origin refused", True)
+    c = websocket.create_connection("wss://[::1]:%d/" % PORT, origin=GOOD, subprotocols=["zel-protocol"],
+                                    sslopt={"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": CERTIFICATE,
+                                            "check_hostname": False}, timeout=20)
+    c.send(request(("reqtype", "checkversion#1")))
+    check("IPv6 loopback", recv(c) == b"CHECKVERSION#true")
+    c.close()
+except OSError as e:
+    print("skip IPv6 loopback: %s" % e)
 
 a = connect()
 check("subprotocol", a.subprotocol == "zel-protocol", a.subprotocol)
@@ -95,22 +141,31 @@ a.send(request(("reqtype", "getmac")))
 mac = recv(a)
 check("mac", mac == b"ERROR" or re.fullmatch(rb"([0-9A-F]{2}(-[0-9A-F]{2}){5} )+", mac or b""), mac)
 
-# A request in three pieces; bytes after the ESC are lost.
+# A request in three messages, and one split over several frames; bytes
+# after the ESC start the next request.
 whole = request(("reqtype", "checkversion#3, 9, 9999, 9"))
 a.send(whole[:5])
 a.send(whole[5:12])
-a.send(whole[12:] + "trailing")
+a.send(whole[12:] + request(("reqtype", "checkversion#9"))[:6])
 check("pieces joined", recv(a) == b"CHECKVERSION#true")
+a.send(request(("reqtype", "checkversion#9"))[6:])
+check("next request from the bytes after ESC", recv(a) == b"CHECKVERSION#false")
+send_split(a, request(("reqtype", "checkversion#4, 0, 2312, 801")), 4)
+check("frames joined", recv(a) == b"CHECKVERSION#true")
 
 a.send(request(("reqtype", "getprinterlist")))
 printers = recv(a, 60)
 check("printer list", printers is not None and printers.startswith(b"PRINTERLIST#") and printers.endswith(b"\0"),
       printers)
 
-# A retrieve starts the host and is answered once the host has it.
-a.send(request(("reqtype", "retrieve"), ("jrfFileName", "sample.jrf"), ("resize", "hide#")))
-check("retrieve", recv(a, 60) == b"RETRIEVEEND#")
+# A retrieve starts the host; the report cannot be fetched (no server is
+# named), so the page is told it failed.
+send_split(a, request(("reqtype", "retrieve"), ("jrfFileName", "sample.jrf"), ("resize", "hide#")))
+check("failed retrieve", recv(a, 60) == b"FAIL#")
 check("host started", host_running())
+# An export with nothing loaded is answered too.
+a.send(request(("reqtype", "exportfile#PDF")))
+check("export of nothing", recv(a, 60) == b"EXPORTEND#0\0")
 
 # A second page takes over: results now go to it, not to the first.
 b = connect()
@@ -141,6 +196,29 @@ for _ in range(100):
 check("host closed", not host_running())
 b.send(request(("reqtype", "myreset")))
 check("reset", recv(b, 30) == b"RESET#complete")
+
+# A request over the cap is answered "FAIL#" and its connection closed.
+c = connect()
+c.send(request(("reqtype", "checkversion#1"), ("pad", "x" * 70000)))
+check("over the cap", recv(c) == b"FAIL#")
+try:
+    c.send(request(("reqtype", "checkversion#1")))
+    check("closed after the cap", recv(c, 5) is None)
+except Exception:
+    check("closed after the cap", True)
+
+# Binary frames and invalid UTF-8 fail the connection.
+for name, frame in (("binary frame", websocket.ABNF.create_frame(b"reqtype\x1fcheckversion#1\x1e\x1b",
+                                                                  websocket.ABNF.OPCODE_BINARY)),
+                    ("invalid UTF-8", websocket.ABNF.create_frame(b"reqtype\x1fcheck\xff\xfe#1\x1e\x1b",
+                                                                   websocket.ABNF.OPCODE_TEXT))):
+    c = connect()
+    c.send_frame(frame)
+    try:
+        got = recv(c, 5)
+        check(name + " fails the connection", got is None or got == b"", got)
+    except Exception:
+        check(name + " fails the connection", True)
 
 a.close()
 b.close()

@@ -11,10 +11,6 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kRelationshipsStart =
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-constexpr std::string_view kRelationshipType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view kWordType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
 
 CString PictureName(int number) {
@@ -22,7 +18,7 @@ CString PictureName(int number) {
 }
 
 void AppendRelationship(XmlText& xml, int id, const char* type, const CString& target) {
-    xml.Raw("<Relationship Id=\"rId").Int(id).Raw("\" Type=\"").Raw(kRelationshipType).Raw(type);
+    xml.Raw("<Relationship Id=\"rId").Int(id).Raw("\" Type=\"").Raw(kOoxmlRelationshipType).Raw(type);
     xml.Raw("\" Target=\"").Text(target).Raw("\"/>");
 }
 
@@ -93,7 +89,7 @@ int DocxDocument::GetFooterRelationshipId() const {
 
 std::string DocxDocument::BuildDocumentRelsXml() const {
     XmlText xml;
-    xml.Raw(kDocxXmlDeclaration).Raw(kRelationshipsStart);
+    xml.Raw(kDocxXmlDeclaration).Raw(kOoxmlRelationshipsOpening);
     AppendRelationship(xml, 1, "styles", CString("styles.xml"));
     AppendRelationship(xml, 2, "settings", CString("settings.xml"));
     AppendRelationship(xml, 3, "webSettings", CString("webSettings.xml"));
@@ -116,7 +112,7 @@ std::string DocxDocument::BuildDocumentRelsXml() const {
 
 std::string DocxDocument::BuildAreaRelsXml(const std::vector<CString>& names) const {
     XmlText xml;
-    xml.Raw(kDocxXmlDeclaration).Raw(kRelationshipsStart);
+    xml.Raw(kDocxXmlDeclaration).Raw(kOoxmlRelationshipsOpening);
     for (size_t i = 0; i < names.size(); ++i)
         AppendRelationship(xml, static_cast<int>(i) + 1, "image", names[i]);
     xml.Raw("</Relationships>");
@@ -290,5 +286,5 @@ bool DocxDocument::Save(platform::AtomicFileWriter& out, CString& error) {
         return false;
     }
     const CString package = m_workFolder->PathOf(CString("package.docx"));
-    return SaveTo(package, error) && CopyOoxmlPackage(package, out, "document", error);
+    return SaveTo(package, error) && CopyPackageInto(package, out, "document", error);
 }

@@ -4,28 +4,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
-#include "export/OOXML/XlsxDocument.h"
+#include "export/OOXML/OfficeTheme.h"
+#include "export/OOXML/OoxmlPackage.h"
 #include "export/OOXML/docx/DocxDocument.h"
 
 namespace {
 
-constexpr std::string_view kMainNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr std::string_view kRelationshipsNamespace =
+constexpr std::string_view kWordMainNamespace =
+    "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view kWordRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-// The creation time in UTC, to the minute.
-std::string TimeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:00Z", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min);
-    return stamp;
-}
 
 std::string NotesXml(const char* root, const char* note) {
     std::string xml(kDocxXmlDeclaration);
@@ -153,7 +143,7 @@ std::string DocxDocument::BuildAppXml() const {
 }
 
 std::string DocxDocument::BuildCoreXml() const {
-    const std::string stamp = TimeStamp();
+    const std::string stamp = OoxmlUtcTimestamp(OoxmlTimestampPrecision::Minutes);
     std::string xml(kDocxXmlDeclaration);
     xml += "<cp:coreProperties "
            "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
@@ -194,9 +184,9 @@ std::string DocxDocument::BuildEndnotesXml() const {
 std::string DocxDocument::BuildFontTableXml() {
     std::string xml(kDocxXmlDeclaration);
     xml += "<w:fonts xmlns:r=\"";
-    xml += kRelationshipsNamespace;
+    xml += kWordRelationshipsNamespace;
     xml += "\" xmlns:w=\"";
-    xml += kMainNamespace;
+    xml += kWordMainNamespace;
     xml += "\">";
     xml += "<w:font w:name=\"맑은 고딕\"><w:panose1 w:val=\"020B0503020000020004\"/><w:charset w:val=\"81\"/>"
            "<w:family w:val=\"modern\"/><w:pitch w:val=\"variable\"/><w:sig w:usb0=\"900002AF\" "
@@ -217,9 +207,9 @@ std::string DocxDocument::BuildFontTableXml() {
 std::string DocxDocument::BuildWebSettingsXml() {
     std::string xml(kDocxXmlDeclaration);
     xml += "<w:webSettings xmlns:r=\"";
-    xml += kRelationshipsNamespace;
+    xml += kWordRelationshipsNamespace;
     xml += "\" xmlns:w=\"";
-    xml += kMainNamespace;
+    xml += kWordMainNamespace;
     xml += "\"><w:optimizeForBrowser/><w:allowPNG/></w:webSettings>";
     return xml;
 }
@@ -227,11 +217,11 @@ std::string DocxDocument::BuildWebSettingsXml() {
 std::string DocxDocument::BuildSettingsXml() const {
     std::string xml(kDocxXmlDeclaration);
     xml += "<w:settings xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:r=\"";
-    xml += kRelationshipsNamespace;
+    xml += kWordRelationshipsNamespace;
     xml += "\" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
            "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:w10=\"urn:schemas-microsoft-com:office:word\" "
            "xmlns:w=\"";
-    xml += kMainNamespace;
+    xml += kWordMainNamespace;
     xml += "\" xmlns:sl=\"http://schemas.openxmlformats.org/schemaLibrary/2006/main\">";
     xml += "<w:zoom w:percent=\"100\"/><w:bordersDoNotSurroundHeader/><w:bordersDoNotSurroundFooter/>"
            "<w:defaultTabStop w:val=\"800\"/><w:displayHorizontalDrawingGridEvery w:val=\"0\"/>"
@@ -269,9 +259,9 @@ std::string DocxDocument::BuildSettingsXml() const {
 std::string DocxDocument::BuildStylesXml() {
     std::string xml(kDocxXmlDeclaration);
     xml += "<w:styles xmlns:r=\"";
-    xml += kRelationshipsNamespace;
+    xml += kWordRelationshipsNamespace;
     xml += "\" xmlns:w=\"";
-    xml += kMainNamespace;
+    xml += kWordMainNamespace;
     xml += "\">";
     xml +=
         "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" "
@@ -302,9 +292,8 @@ std::string DocxDocument::BuildStylesXml() {
 }
 
 std::string DocxDocument::BuildThemeXml() {
-    // The spreadsheet's theme text with this package's declaration, which
-    // ends in CR LF; the byte-order mark is added with every part.
-    std::string xml = BuildOfficeTheme("맑은 고딕", "맑은 고딕");
-    const size_t root = xml.find("<a:theme");
-    return std::string(kDocxXmlDeclaration) + (root == std::string::npos ? xml : xml.substr(root));
+    // This package's declaration ends in CR LF; the byte-order mark is added
+    // with every part.
+    return std::string(kDocxXmlDeclaration) +
+           BuildOfficeTheme("맑은 고딕", "맑은 고딕", DefaultOfficeScriptFaces());
 }

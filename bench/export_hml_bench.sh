@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The command-line export of a report of N pages to HML (HWPML 2.x), with
+# a picture (the page header's logo), a line with arrows, a rectangle, an
+# ellipse and 29 item lines in tables on every page (the RTF sample report,
+# tests/data/export/rtf/rtf_sample.xml, with a page tail band), next to the same run to text (the
+# layout with the cheapest writer: what the layout alone costs). The HML
+# export pauses 100 ms after every page, as the control always has, so that
+# a host polling the progress sees each page: the line after its figures
+# gives the time without those pauses.
+# Prints wall time, peak memory and file size of each run.
+#
+# usage: bench/export_hml_bench.sh [pages ...]     (default: 1000)
+# environment: ZELVIEWER_BUILD (default build/release: a Release build),
+# BENCH_OUT (default $ZELVIEWER_BUILD/export-hml-bench)
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${ZELVIEWER_BUILD:-$root/build/release}"
+work="${BENCH_OUT:-$build/export-hml-bench}"
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000)
+bench_label_width=30
+# shellcheck source=bench/export_bench_common.sh
+. "$root/bench/export_bench_common.sh"
+
+bench_build ZelViewer4
+host="$build/bin/ZelViewer4"
+bench_need /usr/bin/time /usr/bin/python3
+bench_allow_work
+
+# The sample with a page tail band, so that its page header is the HML
+# header (a root of fewer bands gets empty ones before its own).
+report="$work/hml_sample.xml"
+python3 - "$root/tests/data/export/rtf/rtf_sample.xml" "$report" <<'PY'
+import sys
+text = open(sys.argv[1], encoding='utf-8').read()
+text = text.replace('<Band id="MP" title="Main" top="200" height="600">',
+                    '<Band id="MP" title="Main" top="200" height="580">')
+text = text.replace('rwidth="240" rheight="600"', 'rwidth="240" rheight="580"')
+text = text.replace('    </Band>\n  </BC>',
+                    '    </Band>\n    <Band id="PT" title="Page tail" top="780" height="22">\n'
+                    '      <Item id="FOOT" type="TEXT" x1="0" y1="2" x2="200" y2="20" font="0" border="0">'
+                    '<ItemValue>꼬리 Footer</ItemValue></Item>\n    </Band>\n  </BC>')
+open(sys.argv[2], 'w', encoding='utf-8').write(text)
+PY
+
+for pages in "${sizes[@]}"; do
+  csv="$work/items-$pages.csv"
+  make_item_lines_csv "$pages" "$csv"
+  echo "== $pages pages ($((pages * 30)) item lines)"
+  sample_run "ZelViewer4 Hwpml" Hwpml "$work/sample-$pages.hml" "$csv"
+  hml_seconds=$(cat "$work/last-seconds")
+  if [ -e "$work/sample-$pages.hml" ]; then
+    echo "  pictures: $(grep -o '<BINDATA ' "$work/sample-$pages.hml" | wc -l), tables: $(grep -o '<TABLE ' "$work/sample-$pages.hml" | wc -l)"
+  fi
+  sample_run "ZelViewer4 Text (layout)" Text "$work/sample-$pages.txt" "$csv"
+  text_seconds=$(cat "$work/last-seconds")
+  pages_done=$(grep -o 'PageBreak="true"' "$work/sample-$pages.hml" 2>/dev/null | wc -l)
+  if [ -n "$hml_seconds" ]; then
+    awk -v h="$hml_seconds" -v t="$text_seconds" -v n="$((pages_done + 1))" 'BEGIN {
+      w = h - n * 0.1
+      printf "  Hwpml without the %d pauses of 100 ms: %.2f s", n, w
+      if (t != "") printf "; / layout (Text): %.2fx", w / (t > 0.005 ? t : 0.005)
+      printf "\n" }'
+  fi
+done

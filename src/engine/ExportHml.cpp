@@ -1,0 +1,143 @@
+#include "engine/ExportHml.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "document/ZelDocument.h"
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+#include "export/HWP/HmlWriter.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/Exceptions.h"
+#include "repository/CDCBand.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
+#include "repository/component/CBaseComponent.h"
+
+namespace {
+
+ExportFormat HmlFormat(bool hwp, bool dialog) {
+    const CString hml(".hml"), hwpExtension(".hwp");
+    return ExportFormat{hwp ? hwpExtension : hml,
+                        hwp ? CString("Hwpml Files(*.hwp)|*.hwp|Hwpml Files(*.hml)|*.hml||")
+                            : CString("Hwpml Files(*.hml)|*.hml|Hwpml Files(*.hwp)|*.hwp||"),
+                        hwp ? CString("hwp") : CString("hml"), CString("Hwpml Exporting Start.."),
+                        CString("Hwpml Exporting finished.."),
+                        // A name picked in the dialog keeps the file type chosen there.
+                        dialog ? (hwp ? hml : hwpExtension) : CString()};
+}
+
+int BandHeight(const CReportForm& form, const char* id) {
+    const CBaseComponent* root = form.GetRootComponent();
+    const CDCBand* band = root ? root->FindBand(CString(id)) : nullptr;
+    return band ? band->GetHeight() : 0;
+}
+
+} // namespace
+
+// A device context for every page; the page's text cells become tables
+// when the page is done.
+class ExportHml::Pages final : public PageSink {
+public:
+    explicit Pages(HmlWriter& writer) : m_writer(writer) {}
+
+    CDC* BeginPage(int, CString&) override {
+        m_writer.NewPage();
+        m_device = m_writer.CreateDC();
+        return m_device.get();
+    }
+
+    bool EndPage(int, CDC&, CString&) override {
+        m_device->FlushPage();
+        m_device.reset();
+        std::this_thread::sleep_for(kExportPagePause);
+        return true;
+    }
+
+private:
+    HmlWriter& m_writer;
+    std::unique_ptr<HmlPageDevice> m_device;
+};
+
+ExportHml::ExportHml(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                     const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
+    m_waitLogName = "ExportHml";
+}
+
+bool ExportHml::Run(CString& error) {
+    m_warnings.clear();
+    const bool hwp = m_settings.hmlDefaultExtension.CompareNoCase(CString("hwp")) == 0;
+    const ExportFormat format = HmlFormat(hwp, m_context.GetExportFileName().IsEmpty());
+    ExportFileTarget target;
+    if (!ChooseOutput(format, target, error))
+        return false;
+    platform::AtomicFileWriter file;
+    if (const int err = target.TryOpenWriter(file)) {
+        error = WriteFailure("HML", target.path, err);
+        return false;
+    }
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, format.startText);
+
+    CReportForm& form = GetReport();
+    const CPageInfo* info = form.GetPageInfo();
+    const bool landscape = info && info->GetOrientation().CompareNoCase(CString("Landscape")) == 0;
+    HmlPageSetup setup;
+    // The paper is written upright with a landscape flag.
+    setup.width = landscape ? m_pageHeight : m_pageWidth;
+    setup.height = landscape ? m_pageWidth : m_pageHeight;
+    setup.topMargin = static_cast<int>(m_topMargin);
+    setup.leftMargin = static_cast<int>(m_leftMargin);
+    setup.bottomMargin = static_cast<int>(m_pageHeight - m_printableHeight - m_topMargin);
+    setup.rightMargin = static_cast<int>(m_pageWidth - m_printableWidth - m_leftMargin);
+    if (m_document) {
+        setup.headerHeight = m_document->GetMarginHeader();
+        setup.footerHeight = m_document->GetMarginFooter();
+    } else {
+        setup.headerHeight = BandHeight(form, "PH");
+        setup.footerHeight = BandHeight(form, "PT");
+    }
+
+    bool written = false;
+    try {
+        HmlWriter writer(&GetMeasuringDC(), setup);
+        if (landscape)
+            writer.SetLandscape(1);
+        writer.SetTableMerge(m_settings.hmlTableMerge ? 1 : 0);
+        writer.SetTextWrap(m_settings.hmlTextWrap);
+        writer.SetTableProtect(m_settings.hmlTableProtect ? 1 : 0);
+        Pages pages(writer);
+        if (RunPages(pages, error)) {
+            std::string bytes;
+            CString reason;
+            if (!writer.TrySave(bytes, reason)) {
+                error = WriteFailure("HML", target.path, reason);
+            } else {
+                int err = file.TryWrite(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+                if (!err)
+                    err = file.TryCommit();
+                if (err)
+                    error = WriteFailure("HML", target.path, err);
+                written = err == 0;
+            }
+        }
+        m_warnings = writer.GetWarnings();
+    } catch (const CException& e) {
+        error = WriteFailure("HML", target.path, e.GetErrorMessage());
+        written = false;
+    }
+    if (!written)
+        file.Discard();
+    if (m_context.IsLogOn())
+        for (const CString& warning : m_warnings)
+            m_context.WriteLog(CString("[ExportHml] ") + warning + CString("\n"));
+    if (written)
+        m_context.UpdateProgress(100, format.finishText);
+    m_context.HideProgressWindow();
+    if (written)
+        m_context.SetExportFilePath(target.path);
+    return written;
+}

@@ -1,0 +1,98 @@
+#include "engine/ExportPptx.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/IEngineContext.h"
+#include "engine/SpreadsheetExport.h"
+#include "export/OOXML/PptxWriter.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+const ExportFormat kPptxFormat{CString(".pptx"),
+                               CString("PowerPoint Presentation Files(*.pptx)|*.pptx||"),
+                               CString("Pptx"),
+                               CString("PPTX Exporting Start.."),
+                               CString("PPTX Exporting finished.."),
+                               CString()};
+
+} // namespace
+
+// A device context for every page; flushing it writes the slide.
+class ExportPptx::Pages final : public PageSink {
+public:
+    explicit Pages(PptxWriter& writer) : m_writer(writer) {}
+
+    CDC* BeginPage(int, CString&) override {
+        m_writer.NewPage();
+        m_device = m_writer.CreateDC();
+        return m_device.get();
+    }
+
+    bool EndPage(int, CDC&, CString& error) override {
+        const bool written = m_device->FlushPage();
+        m_device.reset();
+        if (!written) {
+            error = m_writer.GetDocument().GetError();
+            return false;
+        }
+        std::this_thread::sleep_for(kExportPagePause);
+        return true;
+    }
+
+private:
+    PptxWriter& m_writer;
+    std::unique_ptr<PptxPageDevice> m_device;
+};
+
+ExportPptx::ExportPptx(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                       const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
+    m_waitLogName = "ExportPptx";
+}
+
+bool ExportPptx::Run(CString& error) {
+    m_warnings.clear();
+    ExportFileTarget target;
+    platform::AtomicFileWriter file;
+    if (!OpenOutput(kPptxFormat, "PPTX", target, file, error))
+        return false;
+
+    // The paper in the page's orientation: the page size carries it.
+    PptxPageSetup setup;
+    setup.pageWidth = static_cast<int>(m_pageWidth);
+    setup.pageHeight = static_cast<int>(m_pageHeight);
+    setup.printableWidth = static_cast<int>(m_printableWidth);
+    setup.printableHeight = static_cast<int>(m_printableHeight);
+    setup.leftMargin = static_cast<int>(m_leftMargin);
+    setup.topMargin = static_cast<int>(m_topMargin);
+
+    bool written = false;
+    try {
+        PptxWriter writer(&GetMeasuringDC(), setup);
+        writer.SetTableMode(1);
+        CString reason;
+        if (!writer.TryOpen(reason)) {
+            error = WriteFailure("PPTX", target.path, reason);
+        } else {
+            Pages pages(writer);
+            if (RunPages(pages, error)) {
+                const bool saved = writer.Save(file, reason);
+                written = CommitPackage(saved, reason, file, "PPTX", target.path, error);
+            } else if (error == writer.GetDocument().GetError() && !error.IsEmpty()) {
+                error = WriteFailure("PPTX", target.path, error);
+            }
+            m_warnings = writer.GetWarnings();
+        }
+    } catch (const CException& e) {
+        error = WriteFailure("PPTX", target.path, e.GetErrorMessage());
+        written = false;
+    }
+    if (!written)
+        file.Discard();
+    EndSpreadsheetRun(m_context, written, kPptxFormat.finishText, m_warnings, target.path);
+    return written;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// HTML made into a picture by the helper program: the page goes through a
+// temp ".html" file (FF FE, then UTF-16 little-endian) and comes back as
+// the PNG file beside it, at 200 % and the width of its content.
+
+#include "platform/CString.h"
+
+// The PNG file the helper made of `html` rendered in a window of width x
+// height pixels, which the caller then owns; empty with the reason when
+// nothing was made (the reason is empty when the helper is missing: its
+// message has been shown). The temp page is removed either way.
+CString RenderHtmlToPngFile(const CString& html, int width, int height, CString& error);

@@ -1,0 +1,502 @@
+#include "export/HWP/HmlDocument.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "export/HWP/HmlXml.h"
+#include "platform/CxImage.h"
+#include "platform/Exceptions.h"
+#include "supporter/Base64Codec.h"
+
+namespace {
+
+using hml::Add;
+using hml::Int;
+using hml::Set;
+
+const char* const kLanguages[kHmlLanguageCount] = {"Hangul", "Latin",  "Hanja", "Japanese",
+                                                   "Other",  "Symbol", "User"};
+// A face id is one byte in the file's character shapes.
+constexpr int kMaxFaces = 256;
+
+COLORREF Normalised(COLORREF color) {
+    return color == static_cast<COLORREF>(-1) ? color : (color & 0xFFFFFF);
+}
+
+// Width codes are the integer part of a border's thickness; a thicker line
+// than the table knows writes the widest width.
+CString BorderWidthText(double code) {
+    static const char* const kWidths[] = {"0mm",   "0.1mm", "0.2mm", "0.4mm", "0.5mm", "0.7mm",
+                                          "1.0mm", "1.5mm", "1.5mm", "2.0mm", "2.0mm"};
+    const double whole = std::trunc(code);
+    if (!(whole > 0))
+        return CString(kWidths[0]);
+    return CString(whole >= 10 ? kWidths[10] : kWidths[static_cast<int>(whole)]);
+}
+
+bool SameColorWhenSet(int flag, COLORREF a, COLORREF b, COLORREF textA, COLORREF textB) {
+    if (!flag)
+        return true;
+    return (a == static_cast<COLORREF>(-1) ? textA : a) == (b == static_cast<COLORREF>(-1) ? textB : b);
+}
+
+// 16-bit fields of the file hold these lengths in points.
+int Clamp16(int value, bool& clamped) {
+    const int result = std::clamp(value, -32768, 32767);
+    clamped = clamped || result != value;
+    return result;
+}
+
+bool IsPng(const std::vector<uint8_t>& bytes) {
+    static const uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin());
+}
+
+} // namespace
+
+HmlDocument::HmlDocument() : m_body(std::make_unique<HmlBody>(*this)) {
+    m_faces = {CString(u"바탕"), CString(u"굴림"), CString(u"궁서")};
+    m_charShapes.emplace_back();
+    m_paraShapes.emplace_back();
+    m_borderFills.emplace_back();
+}
+
+HmlDocument::~HmlDocument() = default;
+
+void HmlDocument::AddWarning(const CString& text) {
+    m_warnings.push_back(text);
+}
+
+void HmlDocument::NewPage() {
+    ++m_pageCount;
+    m_body->NewPage();
+    if (m_pageSetup.headerHeight > 0)
+        m_body->NewHeader();
+    if (m_pageSetup.footerHeight > 0)
+        m_body->NewFooter();
+}
+
+namespace {
+
+const char* AreaName(int area) {
+    return area == 0 ? "header" : area == 1 ? "footer" : "page";
+}
+
+} // namespace
+
+int HmlDocument::AddImage(int x, int y, int width, int height, const CString& base64, int align, bool inText,
+                          int area) {
+    HmlContainer* container = m_body->ContainerOf(area);
+    if (!container) {
+        AddWarning(FormatString(CString("Page %d: a picture was left out: the page has no %s area."),
+                                m_pageCount, CString(AreaName(area))));
+        return -1;
+    }
+    // The file lists every picture as PNG: other formats are converted.
+    std::vector<uint8_t> bytes;
+    Base64Codec().Decode(base64.ToUtf8().c_str(), bytes);
+    if (!IsPng(bytes)) {
+        CxImage picture;
+        std::vector<uint8_t> png;
+        if (bytes.empty() || !picture.Decode(bytes.data(), bytes.size()) ||
+            !picture.Encode(png, CXIMAGE_FORMAT_PNG) || png.empty()) {
+            AddWarning(FormatString(CString("Page %d: a picture that could not be read was left out."),
+                                    m_pageCount));
+            return -1;
+        }
+        bytes = std::move(png);
+    }
+    if (bytes.size() > UINT32_MAX / 2) {
+        AddWarning(
+            FormatString(CString("Page %d: a picture too large for the file was left out."), m_pageCount));
+        return -1;
+    }
+    std::vector<uint8_t> text;
+    Base64Codec().Encode(bytes.data(), static_cast<uint32_t>(bytes.size()), text);
+    auto image = std::make_unique<HmlImage>();
+    bool clamped = false;
+    image->x = Clamp16(x, clamped);
+    image->y = Clamp16(y, clamped);
+    image->width = Clamp16(width, clamped);
+    image->height = Clamp16(height, clamped);
+    if (clamped)
+        AddWarning(
+            FormatString(CString("Page %d: a picture's place was cut to the file's limits."), m_pageCount));
+    image->base64 = CString::FromUtf8(reinterpret_cast<const char*>(text.data()));
+    image->inText = inText;
+    image->align = align;
+    return m_body->Place(*container, std::move(image)).instance;
+}
+
+void HmlDocument::AddItem(const HmlShapeItem& item, int area) {
+    HmlContainer* container = m_body->ContainerOf(area);
+    if (!container) {
+        AddWarning(FormatString(CString("Page %d: a shape was left out: the page has no %s area."),
+                                m_pageCount, CString(AreaName(area))));
+        return;
+    }
+    std::unique_ptr<HmlObject> object;
+    const double lineWidth = item.lineThickness * 5 / 2.8346;
+    switch (item.kind) {
+    case 1: {
+        auto line = std::make_unique<HmlLine>();
+        line->lineType = item.lineStyle + 1;
+        line->lineWidth = lineWidth;
+        line->lineColor = item.fontColor;
+        line->reverse = item.reverse;
+        line->headStyle = item.headStyle;
+        line->tailStyle = item.tailStyle;
+        object = std::move(line);
+        break;
+    }
+    case 2: {
+        auto ellipse = std::make_unique<HmlEllipse>();
+        ellipse->lineColor = item.fontColor;
+        ellipse->fillColor = item.backColor;
+        object = std::move(ellipse);
+        break;
+    }
+    case 3: {
+        auto rect = std::make_unique<HmlRectangle>();
+        rect->lineType = item.lineStyle + 1;
+        rect->lineWidth = lineWidth;
+        rect->lineColor = item.fontColor;
+        rect->fillColor = item.backColor;
+        // A rectangle without width has no corner to round.
+        const long long ratio =
+            item.width == 0 ? 0 : static_cast<long long>(item.cornerRadius) * 100 / item.width;
+        rect->ratio = static_cast<int>(std::clamp(ratio, 0LL, 50LL));
+        object = std::move(rect);
+        break;
+    }
+    default:
+        return;
+    }
+    bool clamped = false;
+    object->x = Clamp16(item.x, clamped);
+    object->y = Clamp16(item.y, clamped);
+    // A line has at least one point of each extent.
+    const bool line = item.kind == 1;
+    object->width = Clamp16(line && item.width == 0 ? 1 : item.width, clamped);
+    object->height = Clamp16(line && item.height == 0 ? 1 : item.height, clamped);
+    if (clamped)
+        AddWarning(
+            FormatString(CString("Page %d: a shape's place was cut to the file's limits."), m_pageCount));
+    m_body->Place(*container, std::move(object));
+}
+
+void HmlDocument::AddTable(const GridTable& grid, int area) {
+    HmlContainer* container = m_body->ContainerOf(area);
+    if (!container) {
+        AddWarning(FormatString(CString("Page %d: a table was left out: the page has no %s area."),
+                                m_pageCount, CString(AreaName(area))));
+        return;
+    }
+    if (!grid.cells.empty())
+        GetFaceId(CString("Arial"));
+    auto table = std::make_unique<HmlTable>(*this);
+    bool clamped = false;
+    table->x = Clamp16(grid.x, clamped);
+    table->y = Clamp16(grid.y, clamped);
+    table->width = Clamp16(grid.width, clamped);
+    table->height = Clamp16(grid.height, clamped);
+    table->firstColumn = std::max(grid.firstColumn, 0);
+    table->firstRow = std::max(grid.firstRow, 0);
+    for (GridCell* member : grid.cells) {
+        auto* source = static_cast<HmlTextCell*>(member);
+        HmlTableCell cell;
+        cell.columnAddress = source->firstColumn;
+        cell.rowAddress = source->firstRow;
+        cell.emptyRowsBefore = source->emptyRowsBefore;
+        cell.emptyColumnsBefore = source->emptyColumnsBefore;
+        cell.x = source->x;
+        cell.y = source->y;
+        cell.text = source->text;
+        cell.runs = std::move(source->runs);
+        cell.width = Clamp16(source->width, clamped);
+        cell.height = Clamp16(source->height, clamped);
+        cell.pictureInstance = source->pictureInstance;
+        cell.borderFillId = source->borderFillId;
+        cell.paraShapeId = source->paraShapeId;
+        cell.vAlign = source->vAlign;
+        cell.textDirection = source->textDirection;
+        table->cells.push_back(std::move(cell));
+    }
+    if (clamped)
+        AddWarning(
+            FormatString(CString("Page %d: a table's place was cut to the file's limits."), m_pageCount));
+    m_body->Place(*container, std::move(table));
+}
+
+// --- formatting tables --------------------------------------------------------
+
+int HmlDocument::GetFaceId(const CString& face) {
+    auto it = std::find(m_faces.begin(), m_faces.end(), face);
+    int index = static_cast<int>(it - m_faces.begin());
+    if (it == m_faces.end())
+        m_faces.push_back(face);
+    if (index < kMaxFaces)
+        return index;
+    if (std::find(m_faceWarnings.begin(), m_faceWarnings.end(), face) == m_faceWarnings.end()) {
+        m_faceWarnings.push_back(face);
+        AddWarning(CString("The font \"") + face +
+                   CString("\" is past the file's 256 fonts and is written in \"") + m_faces[0] +
+                   CString("\"."));
+    }
+    return 0;
+}
+
+namespace {
+
+HmlCharShape ShapeOf(const HmlCharShapeKey& key, int faceId) {
+    HmlCharShape shape;
+    shape.faceId = faceId;
+    shape.size = key.size;
+    shape.styleFlags = key.styleFlags;
+    shape.textColor = key.textColor;
+    shape.shadeColor = key.shadeColor;
+    shape.underline = key.underline;
+    shape.underlineColor = key.underlineColor;
+    shape.strikeout = key.strikeout;
+    shape.strikeoutColor = key.strikeoutColor;
+    shape.ratio = std::clamp(key.ratio, 0, 255);
+    shape.superscript = key.superscript;
+    shape.subscript = key.subscript;
+    return shape;
+}
+
+bool SameShape(const HmlCharShape& a, const HmlCharShape& b) {
+    return a.faceId == b.faceId && a.styleFlags == b.styleFlags && a.size == b.size &&
+           a.textColor == b.textColor && a.underline == b.underline && a.strikeout == b.strikeout &&
+           a.superscript == b.superscript && a.subscript == b.subscript && a.ratio == b.ratio &&
+           a.shadeColor == b.shadeColor &&
+           SameColorWhenSet(a.underline, a.underlineColor, b.underlineColor, a.textColor, b.textColor) &&
+           SameColorWhenSet(a.strikeout, a.strikeoutColor, b.strikeoutColor, a.textColor, b.textColor);
+}
+
+} // namespace
+
+int HmlDocument::FindCharShapeId(const HmlCharShapeKey& key) const {
+    auto it = std::find(m_faces.begin(), m_faces.end(), key.face);
+    if (it == m_faces.end())
+        return -1;
+    const int index = static_cast<int>(it - m_faces.begin());
+    const HmlCharShape wanted = ShapeOf(key, index < kMaxFaces ? index : 0);
+    for (size_t i = 0; i < m_charShapes.size(); ++i)
+        if (SameShape(m_charShapes[i], wanted))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int HmlDocument::GetCharShapeId(const HmlCharShapeKey& key) {
+    const int found = FindCharShapeId(key);
+    if (found >= 0)
+        return found;
+    m_charShapes.push_back(ShapeOf(key, GetFaceId(key.face)));
+    return static_cast<int>(m_charShapes.size()) - 1;
+}
+
+int HmlDocument::GetParaShapeId(const HmlParaShape& shape) {
+    auto it = std::find(m_paraShapes.begin(), m_paraShapes.end(), shape);
+    if (it != m_paraShapes.end())
+        return static_cast<int>(it - m_paraShapes.begin());
+    m_paraShapes.push_back(shape);
+    return static_cast<int>(m_paraShapes.size()) - 1;
+}
+
+int HmlDocument::GetBorderFillId(const HmlBorderFill& fill) {
+    for (size_t i = 0; i < m_borderFills.size(); ++i) {
+        const HmlBorderFill& e = m_borderFills[i];
+        if (e.types == fill.types && e.widths == fill.widths && e.colors == fill.colors &&
+            Normalised(e.referenceColor) == Normalised(fill.referenceColor) &&
+            Normalised(e.fillColor) == Normalised(fill.fillColor))
+            return static_cast<int>(i) + 1;
+    }
+    m_borderFills.push_back(fill);
+    return static_cast<int>(m_borderFills.size());
+}
+
+// --- the file -------------------------------------------------------------------
+
+namespace {
+
+void WriteFaceNames(const CXmlNodeWrapper& table, const std::vector<CString>& faces) {
+    CXmlNodeWrapper list = Add(table, "FACENAMELIST");
+    for (const char* language : kLanguages) {
+        CXmlNodeWrapper group = Add(list, "FONTFACE");
+        Set(group, "Lang", language);
+        Set(group, "Count", static_cast<int>(faces.size()));
+        for (size_t j = 0; j < faces.size(); ++j) {
+            CXmlNodeWrapper font = Add(group, "FONT");
+            Set(font, "Id", static_cast<int>(j));
+            Set(font, "Type", "ttf");
+            Set(font, "Name", HmlXmlSafeText(faces[j]));
+        }
+    }
+}
+
+void WriteBorder(const CXmlNodeWrapper& parent, const char* name, int type, double width, COLORREF color) {
+    CXmlNodeWrapper border = Add(parent, name);
+    Set(border, "Type", HmlLineTypeName(type));
+    Set(border, "Width", BorderWidthText(width));
+    Set(border, "Color", HmlColorText(color));
+}
+
+void WriteBorderFills(const CXmlNodeWrapper& table, const std::vector<HmlBorderFill>& fills) {
+    CXmlNodeWrapper list = Add(table, "BORDERFILLLIST");
+    Set(list, "Count", static_cast<int>(fills.size()));
+    for (size_t i = 0; i < fills.size(); ++i) {
+        const HmlBorderFill& f = fills[i];
+        CXmlNodeWrapper fill = Add(list, "BORDERFILL");
+        Set(fill, "Id", static_cast<int>(i) + 1);
+        Set(fill, "ThreeD", "false");
+        Set(fill, "Shadow", "false");
+        Set(fill, "CrookedSlash", "0");
+        Set(fill, "BackSlash", f.types[4] > 0 ? "2" : "0");
+        Set(fill, "Slash", f.types[5] > 0 ? "2" : "0");
+        // Sides are held top, right, bottom, left and written left first.
+        WriteBorder(fill, "LEFTBORDER", f.types[3], f.widths[3], f.colors[3]);
+        WriteBorder(fill, "RIGHTBORDER", f.types[1], f.widths[1], f.colors[1]);
+        WriteBorder(fill, "TOPBORDER", f.types[0], f.widths[0], f.colors[0]);
+        WriteBorder(fill, "BOTTOMBORDER", f.types[2], f.widths[2], f.colors[2]);
+        if (f.types[4] > 0 || f.types[5] > 0)
+            WriteBorder(fill, "DIAGONAL", f.types[4] >= 1 ? f.types[4] : f.types[5], f.widths[4],
+                        f.colors[4]);
+        CXmlNodeWrapper brush = Add(Add(fill, "FILLBRUSH"), "WINDOWBRUSH");
+        Set(brush, "FaceColor", HmlColorText(Normalised(f.fillColor)));
+        Set(brush, "HatchColor", "0");
+    }
+}
+
+void WritePerLanguage(const CXmlNodeWrapper& parent, const char* name, int value) {
+    CXmlNodeWrapper node = Add(parent, name);
+    for (const char* language : kLanguages)
+        Set(node, language, value);
+}
+
+void WriteCharShapes(const CXmlNodeWrapper& table, const std::vector<HmlCharShape>& shapes) {
+    CXmlNodeWrapper list = Add(table, "CHARSHAPELIST");
+    Set(list, "Count", static_cast<int>(shapes.size()));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const HmlCharShape& s = shapes[i];
+        CXmlNodeWrapper shape = Add(list, "CHARSHAPE");
+        Set(shape, "Id", static_cast<int>(i));
+        Set(shape, "Height", s.size * 100);
+        Set(shape, "TextColor", HmlColorText(s.textColor));
+        Set(shape, "ShadeColor",
+            s.shadeColor == static_cast<COLORREF>(-1) ? CString("4294967295") : HmlColorText(s.shadeColor));
+        Set(shape, "UseFontSpace", "false");
+        Set(shape, "UseKerning", "false");
+        Set(shape, "SymMark", "0");
+        WritePerLanguage(shape, "FONTID", s.faceId);
+        WritePerLanguage(shape, "RATIO", s.ratio);
+        WritePerLanguage(shape, "CHARSPACING", 0);
+        WritePerLanguage(shape, "RELSIZE", 100);
+        WritePerLanguage(shape, "CHAROFFSET", 0);
+        if (s.styleFlags & 1)
+            Add(shape, "BOLD");
+        if (s.styleFlags & 2)
+            Add(shape, "ITALIC");
+        auto colorOr = [&](COLORREF color) {
+            return HmlColorText(color == static_cast<COLORREF>(-1) ? s.textColor : color);
+        };
+        if (s.strikeout) {
+            CXmlNodeWrapper strike = Add(shape, "STRIKEOUT");
+            Set(strike, "Type", "Continuous");
+            Set(strike, "Shape", "Solid");
+            Set(strike, "Color", colorOr(s.strikeoutColor));
+        }
+        if (s.underline) {
+            CXmlNodeWrapper underline = Add(shape, "UNDERLINE");
+            Set(underline, "Type", "Bottom");
+            Set(underline, "Shape", "Solid");
+            Set(underline, "Color", colorOr(s.underlineColor));
+        }
+        if (s.superscript)
+            Add(shape, "SUPERSCRIPT");
+        if (s.subscript)
+            Add(shape, "SUBSCRIPT");
+    }
+}
+
+void WriteTabDefs(const CXmlNodeWrapper& table) {
+    CXmlNodeWrapper list = Add(table, "TABDEFLIST");
+    Set(list, "Count", "3");
+    const char* const kFlags[3][2] = {{"false", "false"}, {"true", "false"}, {"false", "true"}};
+    for (int i = 0; i < 3; ++i) {
+        CXmlNodeWrapper tab = Add(list, "TABDEF");
+        Set(tab, "Id", i);
+        Set(tab, "AutoTabLeft", kFlags[i][0]);
+        Set(tab, "AutoTabRight", kFlags[i][1]);
+    }
+}
+
+void WriteParaShapes(const CXmlNodeWrapper& table, const std::vector<HmlParaShape>& shapes) {
+    CXmlNodeWrapper list = Add(table, "PARASHAPELIST");
+    Set(list, "Count", static_cast<int>(shapes.size()));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const HmlParaShape& s = shapes[i];
+        CXmlNodeWrapper shape = Add(list, "PARASHAPE");
+        Set(shape, "Id", static_cast<int>(i));
+        Set(shape, "Align", HmlAlignName(s.align));
+        Set(shape, "VerAlign", "Baseline");
+        Set(shape, "TabDef", "0");
+        Set(shape, "BreakLatinWord", s.keepWord ? "KeepWord" : "BreakWord");
+        Set(shape, "BreakNonLatinWord", s.keepWord ? "false" : "true");
+        CXmlNodeWrapper margin = Add(shape, "PARAMARGIN");
+        Set(margin, "Left", s.leftMargin * 200);
+        Set(margin, "Right", s.rightMargin * 200);
+        Set(margin, "Indent", "0");
+        Set(margin, "LineSpacing", s.lineSpacing);
+        Set(margin, "LineSpacingType", "Percent");
+        Add(shape, "PARASPACING");
+    }
+}
+
+} // namespace
+
+bool HmlDocument::TrySave(std::string& bytes, CString& error) {
+    try {
+        CXmlDocumentWrapper document;
+        if (!document.Load(CString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HWPML></HWPML>"))) {
+            error = CString("The HML document could not be made.");
+            return false;
+        }
+        CXmlNodeWrapper root = document.AsNode();
+        Set(root, "Version", "2.1");
+        Set(root, "Style", "embed");
+        Set(root, "SubVersion", "7.0.0.0");
+        CXmlNodeWrapper head = Add(root, "HEAD");
+        Set(head, "SecCnt", "1");
+        CXmlNodeWrapper setting = Add(head, "DOCSETTING");
+        CXmlNodeWrapper begin = Add(setting, "BEGINNUMBER");
+        for (const char* name : {"Page", "Footnote", "Endnote", "Picture", "Table", "Equation"})
+            Set(begin, name, "1");
+        CXmlNodeWrapper caret = Add(setting, "CARETPOS");
+        Set(caret, "List", "0");
+        Set(caret, "Para", "0");
+        Set(caret, "Pos", "16");
+        // The paragraphs that hold the pages, headers and footers name
+        // paragraph shape 1: it exists even when no cell made it.
+        if (m_paraShapes.size() < 2)
+            m_paraShapes.push_back(m_paraShapes.front());
+        CXmlNodeWrapper mapping = Add(head, "MAPPINGTABLE");
+        WriteFaceNames(mapping, m_faces);
+        WriteBorderFills(mapping, m_borderFills);
+        WriteCharShapes(mapping, m_charShapes);
+        WriteTabDefs(mapping);
+        WriteParaShapes(mapping, m_paraShapes);
+        CXmlNodeWrapper body = Add(root, "BODY");
+        m_body->WriteBody(body);
+        m_body->WriteTail(root);
+        m_body->WriteBinDataList(mapping);
+        bytes = document.SaveUtf8();
+        return true;
+    } catch (const CException& e) {
+        error = CString("The HML document could not be written: ") + e.GetErrorMessage();
+    } catch (const std::bad_alloc&) {
+        error = CString("The HML document could not be written: out of memory.");
+    }
+    return false;
+}

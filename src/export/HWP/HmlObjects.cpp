@@ -1,0 +1,625 @@
+#include "export/HWP/HmlObjects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "export/HWP/HmlDocument.h"
+#include "export/HWP/HmlXml.h"
+#include "platform/XmlDom.h"
+
+namespace {
+
+using hml::Add;
+using hml::Int;
+using hml::Set;
+
+// Appends a text node after the element's present children.
+void AppendText(const CXmlNodeWrapper& element, const CString& text) {
+    platform::XmlNode node = element.Interface();
+    platform::XmlDocument document = node.OwnerDocument();
+    node.AppendChild(document.CreateTextNode(HmlXmlSafeText(text)));
+}
+
+CString ArrowName(int code) {
+    switch (code) {
+    case 1:
+        return CString("Arrow");
+    case 2:
+        return CString("Spear");
+    case 3:
+        return CString("ConcaveArrow");
+    case 4:
+        return CString("FilledDiamond");
+    case 5:
+        return CString("FilledCircle");
+    default:
+        return CString("Normal");
+    }
+}
+
+// How an object is anchored: on the page, as a table in the paragraph, or
+// centred in the paragraph (a picture inside a cell's text).
+enum class Anchor { Page, Table, InText };
+
+struct ShapePlacement {
+    int shapeCode = 2;
+    int id = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    CString textWrap = CString("InFrontOfText");
+    int align = 0;
+    bool protect = false;
+};
+
+void WriteShapeObject(const CXmlNodeWrapper& parent, Anchor anchor, const ShapePlacement& p) {
+    CXmlNodeWrapper shape = Add(parent, "SHAPEOBJECT");
+    Set(shape, "Id", p.id);
+    Set(shape, "NumberingType", anchor == Anchor::Table ? "Table" : "Figure");
+    Set(shape, "TextWrap", p.textWrap);
+    CXmlNodeWrapper position = Add(shape, "POSITION");
+    Set(position, "TreatAsChar", "false");
+    if (anchor == Anchor::Page) {
+        Set(position, "VertRelTo", "Page");
+        Set(position, "HorzRelTo", "Page");
+        Set(position, "AllowOverlap", "true");
+    } else {
+        Set(position, "VertRelTo", "Para");
+        Set(position, "HorzRelTo", "Column");
+        Set(position, "FlowWithText", "true");
+        Set(position, "AllowOverlap", "false");
+    }
+    if (anchor == Anchor::InText) {
+        Set(position, "VertOffset", "0");
+        Set(position, "HorzOffset", "0");
+        Set(position, "VertAlign", "Center");
+        Set(position, "HorzAlign", HmlAlignName(p.align));
+    } else {
+        Set(position, "VertOffset", p.y * 100);
+        Set(position, "HorzOffset", p.x * 100);
+        Set(position, "VertAlign", "Top");
+        Set(position, "HorzAlign", "Top");
+    }
+    CXmlNodeWrapper size = Add(shape, "SIZE");
+    Set(size, "Width", p.width * 100);
+    Set(size, "Height", p.shapeCode == 1 && p.height == 1 ? 1 : p.height * 100);
+    Set(size, "WidthRelTo", "Absolute");
+    Set(size, "HeightRelTo", "Absolute");
+    Set(size, "Protect", p.protect ? "true" : "false");
+    if (anchor != Anchor::Page) {
+        CXmlNodeWrapper margin = Add(shape, "OUTSIDEMARGIN");
+        for (const char* side : {"Left", "Right", "Top", "Bottom"})
+            Set(margin, side, "0");
+    }
+}
+
+void WriteIdentityMatrices(const CXmlNodeWrapper& parent) {
+    CXmlNodeWrapper info = Add(parent, "RENDERINGINFO");
+    for (const char* name : {"TRANSMATRIX", "SCAMATRIX", "ROTMATRIX"}) {
+        CXmlNodeWrapper matrix = Add(info, name);
+        Set(matrix, "E1", "1.00");
+        Set(matrix, "E2", "0.00");
+        Set(matrix, "E3", "0.00");
+        Set(matrix, "E4", "0.00");
+        Set(matrix, "E5", "1.00");
+        Set(matrix, "E6", "0.00");
+    }
+}
+
+// The drawing unit of a line width held in points.
+int DrawingLineWidth(double width) {
+    const float tenfold = static_cast<float>(width * 10);
+    const double value = std::trunc(static_cast<double>(tenfold) * 2.834645669291339 + 0.5);
+    return static_cast<int>(std::clamp(value, -32768.0, 32767.0));
+}
+
+struct DrawingValues {
+    bool line = false;
+    int lineType = 0;
+    double lineWidth = 0;
+    COLORREF lineColor = 0;
+    COLORREF fillColor = static_cast<COLORREF>(-1);
+    int head = 0;
+    int tail = 0;
+};
+
+void WriteDrawingObject(const CXmlNodeWrapper& parent, const HmlObject& object, const DrawingValues& v) {
+    CXmlNodeWrapper drawing = Add(parent, "DRAWINGOBJECT");
+    CXmlNodeWrapper component = Add(drawing, "SHAPECOMPONENT");
+    Set(component, "XPos", "0");
+    Set(component, "YPos", "0");
+    Set(component, "GroupLevel", "0");
+    Set(component, "OriWidth", object.width * 100);
+    Set(component, "OriHeight", object.height * 100);
+    Set(component, "CurWidth", object.width * 100);
+    Set(component, "CurHeight", v.line && object.height == 1 ? 1 : object.height * 100);
+    WriteIdentityMatrices(component);
+    CXmlNodeWrapper line = Add(drawing, "LINESHAPE");
+    Set(line, "Color", HmlColorText(v.lineColor));
+    Set(line, "Width", DrawingLineWidth(v.lineWidth));
+    Set(line, "Style", HmlLineTypeName(v.lineType));
+    Set(line, "EndCap", "Flat");
+    Set(line, "HeadStyle", ArrowName(v.head));
+    Set(line, "TailStyle", ArrowName(v.tail));
+    Set(line, "HeadSize", "SmallSmall");
+    Set(line, "TailSize", "SmallSmall");
+    Set(line, "HeadFill", "true");
+    Set(line, "TailFill", "true");
+    Set(line, "OutlineStyle", "0");
+    if (v.fillColor != static_cast<COLORREF>(-1)) {
+        CXmlNodeWrapper brush = Add(Add(drawing, "FILLBRUSH"), "WINDOWBRUSH");
+        Set(brush, "FaceColor", HmlColorText(v.fillColor));
+    }
+}
+
+// The four corners of a rectangle of that size, clockwise from the origin.
+void SetCorners(const CXmlNodeWrapper& node, int width, int height) {
+    Set(node, "X0", "0");
+    Set(node, "Y0", "0");
+    Set(node, "X1", width * 100);
+    Set(node, "Y1", "0");
+    Set(node, "X2", width * 100);
+    Set(node, "Y2", height * 100);
+    Set(node, "X3", "0");
+    Set(node, "Y3", height * 100);
+}
+
+DrawingValues ShapeDrawing(int lineType, double lineWidth, COLORREF lineColor, COLORREF fillColor) {
+    DrawingValues v;
+    v.lineType = lineType;
+    v.lineWidth = lineWidth;
+    v.lineColor = lineColor;
+    v.fillColor = fillColor;
+    return v;
+}
+
+ShapePlacement PlacementOf(const HmlObject& object, int shapeCode) {
+    ShapePlacement p;
+    p.shapeCode = shapeCode;
+    p.id = object.number;
+    p.x = object.x;
+    p.y = object.y;
+    p.width = object.width;
+    p.height = object.height;
+    return p;
+}
+
+// The pieces of a text cut at every `delimiter`: a piece between two
+// delimiters is kept even when empty, a carriage return right before a
+// delimiter is dropped, and an empty rest after the last one is no piece.
+std::vector<CString> SplitPieces(const CString& text, char16_t delimiter) {
+    std::vector<CString> pieces;
+    int start = 0;
+    for (int at = text.Find(delimiter); at >= 0; at = text.Find(delimiter, start)) {
+        int end = at;
+        if (delimiter == u'\n' && end > start && text[end - 1] == u'\r')
+            --end;
+        pieces.push_back(text.Mid(start, end - start));
+        start = at + 1;
+    }
+    if (start < text.GetLength())
+        pieces.push_back(text.Mid(start));
+    return pieces;
+}
+
+} // namespace
+
+CString HmlColorText(COLORREF color) {
+    if (color == static_cast<COLORREF>(-1))
+        return CString("-1");
+    return Int(static_cast<int>(color & 0xFFFFFF));
+}
+
+CString HmlLineTypeName(int type) {
+    static const char* const kNames[] = {"None", "Solid", "Dot", "Dash", "DashDot"};
+    if (type < 0)
+        return CString("None");
+    // A kind past the table draws as a plain line rather than nothing.
+    return CString(type <= 4 ? kNames[type] : "Solid");
+}
+
+CString HmlAlignName(int code) {
+    static const char* const kNames[] = {"Justify", "Left",       "Right",
+                                         "Center",  "Distribute", "DistributeSpace"};
+    return CString(code >= 0 && code <= 5 ? kNames[code] : "Justify");
+}
+
+CString HmlXmlSafeText(const CString& text) {
+    const std::u16string& in = text.Str();
+    std::u16string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char16_t c = in[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+                out.push_back(c);
+                out.push_back(in[++i]);
+            }
+            continue;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF)
+            continue;
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            continue;
+        if (c == 0xFFFE || c == 0xFFFF)
+            continue;
+        out.push_back(c);
+    }
+    return CString(std::move(out));
+}
+
+// --- objects ------------------------------------------------------------
+
+void HmlLine::Write(const CXmlNodeWrapper& parent) const {
+    CXmlNodeWrapper line = Add(parent, "LINE");
+    const int endX = width <= 1 ? 0 : width * 100;
+    const int endY = height <= 1 ? 0 : height * 100;
+    if (reverse) {
+        Set(line, "StartY", "0");
+        Set(line, "EndX", "0");
+        Set(line, "StartX", endX);
+        Set(line, "EndY", endY);
+    } else {
+        Set(line, "StartX", "0");
+        Set(line, "StartY", "0");
+        Set(line, "EndX", endX);
+        Set(line, "EndY", endY);
+    }
+    Set(line, "IsReverseHV", "false");
+    WriteShapeObject(line, Anchor::Page, PlacementOf(*this, 1));
+    DrawingValues v;
+    v.line = true;
+    v.lineType = lineType;
+    v.lineWidth = lineWidth;
+    v.lineColor = lineColor;
+    v.fillColor = 0;
+    v.head = headStyle;
+    v.tail = tailStyle;
+    WriteDrawingObject(line, *this, v);
+}
+
+void HmlEllipse::Write(const CXmlNodeWrapper& parent) const {
+    CXmlNodeWrapper ellipse = Add(parent, "ELLIPSE");
+    Set(ellipse, "ArcType", "Normal");
+    Set(ellipse, "CenterX", width * 100 / 2);
+    Set(ellipse, "CenterY", height * 100 / 2);
+    Set(ellipse, "Axis1X", width * 100);
+    Set(ellipse, "Axis1Y", height * 100 / 2);
+    Set(ellipse, "Axis2X", width * 100 / 2);
+    for (const char* name :
+         {"Axis2Y", "Start1X", "Start1Y", "End1X", "End1Y", "Start2X", "Start2Y", "End2X", "End2Y"})
+        Set(ellipse, name, "0");
+    WriteShapeObject(ellipse, Anchor::Page, PlacementOf(*this, 2));
+    const DrawingValues v = ShapeDrawing(lineType, lineWidth, lineColor, fillColor);
+    WriteDrawingObject(ellipse, *this, v);
+}
+
+void HmlRectangle::Write(const CXmlNodeWrapper& parent) const {
+    CXmlNodeWrapper rect = Add(parent, "RECTANGLE");
+    Set(rect, "Ratio", ratio);
+    SetCorners(rect, width, height);
+    WriteShapeObject(rect, Anchor::Page, PlacementOf(*this, 2));
+    const DrawingValues v = ShapeDrawing(lineType, lineWidth, lineColor, fillColor);
+    WriteDrawingObject(rect, *this, v);
+}
+
+void HmlImage::Write(const CXmlNodeWrapper& parent) const {
+    CXmlNodeWrapper picture = Add(parent, "PICTURE");
+    if (inText)
+        Set(picture, "Reverse", "True");
+    ShapePlacement placement = PlacementOf(*this, 2);
+    placement.align = align;
+    WriteShapeObject(picture, inText ? Anchor::InText : Anchor::Page, placement);
+    CXmlNodeWrapper component = Add(picture, "SHAPECOMPONENT");
+    Set(component, "XPos", "0");
+    Set(component, "YPos", "0");
+    Set(component, "GroupLevel", "0");
+    Set(component, "OriWidth", width * 100);
+    Set(component, "OriHeight", height * 100);
+    if (inText) {
+        Set(component, "HorzFlip", "True");
+        Set(component, "VertFlip", "True");
+        CXmlNodeWrapper rotation = Add(component, "ROTATIONINFO");
+        Set(rotation, "Angle", "0");
+        Set(rotation, "CenterX", width / 2 * 100);
+        Set(rotation, "CenterY", height / 2 * 100);
+    } else {
+        Set(component, "CurWidth", width * 100);
+        Set(component, "CurHeight", height * 100);
+    }
+    WriteIdentityMatrices(component);
+    if (!inText) {
+        CXmlNodeWrapper line = Add(picture, "LINESHAPE");
+        Set(line, "Color", HmlColorText(lineColor));
+        Set(line, "Width", static_cast<int>(lineWidth) * 100);
+        Set(line, "Style", HmlLineTypeName(lineType));
+        Set(line, "EndCap", "Flat");
+        Set(line, "HeadStyle", "0");
+        Set(line, "TailStyle", "0");
+        Set(line, "HeadSize", "0");
+        Set(line, "TailSize", "0");
+        Set(line, "HeadFill", "false");
+        Set(line, "TailFill", "false");
+    }
+    CXmlNodeWrapper rect = Add(picture, "IMAGERECT");
+    SetCorners(rect, width, height);
+    CXmlNodeWrapper clip = Add(picture, "IMAGECLIP");
+    for (const char* side : {"Left", "Right", "Top", "Bottom"})
+        Set(clip, side, "0");
+    CXmlNodeWrapper image = Add(picture, "IMAGE");
+    Set(image, "Bright", "0");
+    Set(image, "Contrast", "0");
+    Set(image, "Effect", "0");
+    Set(image, "BinItem", number);
+}
+
+void HmlTable::Write(const CXmlNodeWrapper& parent) const {
+    if (cells.empty())
+        return;
+    std::vector<int> columns, rows;
+    for (const HmlTableCell& cell : cells) {
+        columns.push_back(cell.x);
+        columns.push_back(cell.x + cell.width);
+        rows.push_back(cell.y);
+        rows.push_back(cell.y + cell.height);
+    }
+    for (std::vector<int>* list : {&columns, &rows}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    CXmlNodeWrapper table = Add(parent, "TABLE");
+    Set(table, "RowCount", static_cast<int>(rows.size()) - 1);
+    Set(table, "ColCount", static_cast<int>(columns.size()) - 1);
+    Set(table, "PageBreak", "Cell");
+    Set(table, "RepeatHeader", "true");
+    Set(table, "CellSpacing", "0");
+    Set(table, "borderFill", "0");
+    ShapePlacement placement = PlacementOf(*this, 2);
+    placement.textWrap = m_document.GetTableTextWrap();
+    placement.protect = m_document.GetTableProtect() != 0;
+    WriteShapeObject(table, Anchor::Table, placement);
+    CXmlNodeWrapper margin = Add(table, "INSIDEMARGIN");
+    for (const char* side : {"Left", "Right", "Top", "Bottom"})
+        Set(margin, side, 141);
+    const HmlBody& body = m_document.GetBody();
+    CXmlNodeWrapper row;
+    int previousRow = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        HmlTableCell cell = cells[i];
+        auto spanOf = [](const std::vector<int>& edges, int start, int length) {
+            return static_cast<int>(std::count_if(edges.begin(), edges.end(),
+                                                  [&](int b) { return start <= b && b < start + length; }));
+        };
+        cell.rowSpan = spanOf(rows, cell.y, cell.height);
+        cell.columnSpan = spanOf(columns, cell.x, cell.width);
+        // Addresses count from the table's own first grid line, less the
+        // grid lines before the cell where no cell of the table begins.
+        cell.columnAddress = cell.columnAddress - cell.emptyColumnsBefore - firstColumn;
+        cell.rowAddress = cell.rowAddress - cell.emptyRowsBefore - firstRow;
+        if (i == 0 || cell.rowAddress != previousRow)
+            row = Add(table, "ROW");
+        previousRow = cell.rowAddress;
+        body.WriteTableCell(row, cell);
+    }
+}
+
+// --- the body -------------------------------------------------------------
+
+void HmlBody::NewPage() {
+    m_containers.push_back(std::make_unique<HmlContainer>());
+    m_page = m_containers.back().get();
+}
+
+void HmlBody::NewHeader() {
+    m_containers.push_back(std::make_unique<HmlContainer>());
+    m_containers.back()->kind = HmlContainer::Kind::Header;
+    m_header = m_containers.back().get();
+}
+
+void HmlBody::NewFooter() {
+    m_containers.push_back(std::make_unique<HmlContainer>());
+    m_containers.back()->kind = HmlContainer::Kind::Footer;
+    m_footer = m_containers.back().get();
+}
+
+HmlContainer* HmlBody::ContainerOf(int area) {
+    switch (area) {
+    case -1:
+        return m_page;
+    case 0:
+        return m_header;
+    case 1:
+        return m_footer;
+    default:
+        return nullptr;
+    }
+}
+
+HmlObject& HmlBody::Place(HmlContainer& container, std::unique_ptr<HmlObject> object) {
+    object->instance = ++m_objects;
+    switch (object->kind) {
+    case HmlObjectKind::Table:
+        object->number = ++m_tables;
+        break;
+    case HmlObjectKind::Picture:
+        object->number = ++m_pictures;
+        m_pictureList.push_back(static_cast<const HmlImage*>(object.get()));
+        m_byInstance[object->instance] = static_cast<const HmlImage*>(object.get());
+        break;
+    case HmlObjectKind::Ellipse:
+        object->number = ++m_ellipses;
+        break;
+    case HmlObjectKind::Line:
+        object->number = ++m_lines;
+        break;
+    case HmlObjectKind::Rectangle:
+        object->number = ++m_rectangles;
+        break;
+    }
+    container.objects.push_back(std::move(object));
+    return *container.objects.back();
+}
+
+const HmlImage* HmlBody::FindPicture(int instance) const {
+    auto it = m_byInstance.find(instance);
+    return it == m_byInstance.end() ? nullptr : it->second;
+}
+
+void HmlBody::WriteBody(const CXmlNodeWrapper& bodyNode) const {
+    const HmlPageSetup& setup = m_document.GetPageSetupConst();
+    CXmlNodeWrapper section = Add(bodyNode, "SECTION");
+    Set(section, "Id", "0");
+    for (size_t i = 0; i < m_containers.size(); ++i) {
+        const HmlContainer& container = *m_containers[i];
+        CXmlNodeWrapper paragraph = Add(section, "P");
+        if (i > 0) {
+            if (container.kind == HmlContainer::Kind::Page) {
+                Set(paragraph, "ColumnBreak", "false");
+                Set(paragraph, "PageBreak", "true");
+            }
+            Set(paragraph, "ParaShape", "1");
+            Set(paragraph, "Style", "0");
+        }
+        CXmlNodeWrapper text = Add(paragraph, "TEXT");
+        Set(text, "CharShape", "0");
+        CXmlNodeWrapper target = text;
+        if (container.kind != HmlContainer::Kind::Page) {
+            CXmlNodeWrapper area =
+                Add(text, container.kind == HmlContainer::Kind::Header ? "HEADER" : "FOOTER");
+            Set(area, "ApplyPageType", "Both");
+            CXmlNodeWrapper list = Add(area, "PARALIST");
+            Set(list, "LineWrap", "Break");
+            Set(list, "VertAlign", "Top");
+            CXmlNodeWrapper inner = Add(list, "P");
+            Set(inner, "ParaShape", "1");
+            target = Add(inner, "TEXT");
+            Set(target, "CharShape", "0");
+            Add(target, "CHAR");
+        } else if (i == 0) {
+            CXmlNodeWrapper secdef = Add(text, "SECDEF");
+            Set(secdef, "TabStop", "8000");
+            CXmlNodeWrapper page = Add(secdef, "PAGEDEF");
+            Set(page, "Landscape", m_document.GetLandscape() ? "1" : "0");
+            auto hundredths = [](double points) {
+                const double value = std::floor(std::fabs(points * 100) + 0.500001);
+                return static_cast<int>(std::clamp(points < 0 ? -value : value, -2.0e9, 2.0e9));
+            };
+            Set(page, "Width", hundredths(setup.width));
+            Set(page, "Height", hundredths(setup.height));
+            Set(page, "GutterType", "0");
+            CXmlNodeWrapper margin = Add(page, "PAGEMARGIN");
+            Set(margin, "Left", setup.leftMargin * 100);
+            Set(margin, "Right", setup.rightMargin * 100);
+            Set(margin, "Top", setup.topMargin * 100);
+            Set(margin, "Bottom", setup.bottomMargin * 100);
+            Set(margin, "Header", setup.headerHeight * 100);
+            Set(margin, "Footer", setup.footerHeight * 100);
+            Set(margin, "Gutter", "0");
+            CXmlNodeWrapper column = Add(text, "COLDEF");
+            Set(column, "Type", "Newspaper");
+            Set(column, "Count", "1");
+            Set(column, "Layout", "Left");
+            Set(column, "SameSize", "true");
+            Set(column, "SameGap", "0");
+        }
+        for (const std::unique_ptr<HmlObject>& object : container.objects) {
+            // A picture inside a cell's text is written by that text.
+            if (object->kind == HmlObjectKind::Picture && static_cast<const HmlImage&>(*object).inText)
+                continue;
+            object->Write(target);
+        }
+        Add(text, "CHAR");
+    }
+}
+
+void HmlBody::WriteTail(const CXmlNodeWrapper& root) const {
+    if (m_pictureList.empty())
+        return;
+    CXmlNodeWrapper storage = Add(Add(root, "TAIL"), "BINDATASTORAGE");
+    for (const HmlImage* picture : m_pictureList) {
+        CXmlNodeWrapper data = Add(storage, "BINDATA");
+        Set(data, "Encoding", "Base64");
+        Set(data, "Size", picture->base64.GetLength());
+        Set(data, "Id", picture->number);
+        data.SetText(picture->base64);
+    }
+}
+
+void HmlBody::WriteBinDataList(const CXmlNodeWrapper& mappingTable) const {
+    if (m_pictureList.empty())
+        return;
+    CXmlNodeWrapper list = Add(mappingTable, "BINDATALIST");
+    Set(list, "Count", static_cast<int>(m_pictureList.size()));
+    for (const HmlImage* picture : m_pictureList) {
+        CXmlNodeWrapper item = Add(list, "BINITEM");
+        Set(item, "Type", "Embeding");
+        Set(item, "BinData", picture->number);
+        Set(item, "Format", "PNG");
+    }
+}
+
+void HmlBody::WriteTableCell(const CXmlNodeWrapper& row, const HmlTableCell& cell) const {
+    CXmlNodeWrapper node = Add(row, "CELL");
+    Set(node, "ColAddr", cell.columnAddress);
+    Set(node, "RowAddr", cell.rowAddress);
+    Set(node, "ColSpan", cell.columnSpan);
+    Set(node, "RowSpan", cell.rowSpan);
+    Set(node, "Width", cell.width * 100);
+    Set(node, "Height", cell.height * 100);
+    Set(node, "BorderFill", cell.borderFillId);
+    Set(node, "HasMargin", "true");
+    CXmlNodeWrapper margin = Add(node, "CELLMARGIN");
+    for (const char* side : {"Left", "Right", "Top", "Bottom"})
+        Set(margin, side, "100");
+    CXmlNodeWrapper list = Add(node, "PARALIST");
+    Set(list, "Count", "1");
+    Set(list, "TextDirection", cell.textDirection);
+    Set(list, "LineWrap", "0");
+    Set(list, "VertAlign", cell.vAlign == 2 ? "Center" : cell.vAlign == 3 ? "Bottom" : "Top");
+
+    // The cell's paragraphs: one per line of its text, each run a TEXT of
+    // its character shape; tabs become TAB elements.
+    if (cell.runs.empty()) {
+        Add(list, "P");
+        return;
+    }
+    CXmlNodeWrapper paragraph = Add(list, "P");
+    Set(paragraph, "ParaShape", cell.paraShapeId);
+    const int length = cell.text.GetLength();
+    for (const HmlRun& run : cell.runs) {
+        const int start = std::clamp(run.start, 0, length);
+        const int end = std::clamp(run.end, start, length);
+        const std::vector<CString> lines = SplitPieces(cell.text.Mid(start, end - start), u'\n');
+        const CString shape = Int(run.charShapeId);
+        if (lines.empty() && cell.pictureInstance >= 0) {
+            CXmlNodeWrapper text = Add(paragraph, "TEXT");
+            text.SetAttributeText(CString("CharShape"), shape);
+            if (const HmlImage* picture = FindPicture(cell.pictureInstance))
+                picture->Write(text);
+            Add(text, "CHAR");
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                paragraph = Add(list, "P");
+                Set(paragraph, "ParaShape", cell.paraShapeId);
+            }
+            if (lines[i].IsEmpty())
+                continue;
+            CXmlNodeWrapper text = Add(paragraph, "TEXT");
+            text.SetAttributeText(CString("CharShape"), shape);
+            CXmlNodeWrapper chars = Add(text, "CHAR");
+            const std::vector<CString> pieces = SplitPieces(lines[i], u'\t');
+            if (pieces.size() <= 1) {
+                AppendText(chars, lines[i]);
+                continue;
+            }
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                if (k > 0)
+                    Add(chars, "TAB");
+                if (!pieces[k].IsEmpty())
+                    AppendText(chars, pieces[k]);
+            }
+        }
+    }
+}

@@ -1,0 +1,222 @@
+#pragma once
+// The objects an HML body places on a page, in a header or in a footer
+// (lines, ellipses, rectangles, pictures, tables and the paragraphs of a
+// table cell), the containers that hold them, and the body that writes the
+// section, the embedded pictures and their list. Every object writes its
+// own HWPML element with the shape-object description (position, size,
+// wrapping) and, for drawn shapes, the drawing-object description.
+//
+// Instance numbers run through the whole document; the per-kind numbers
+// (the "Id" of a shape object, for pictures also the number of their
+// embedded data) start at 1 in every document and belong to it.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "export/grid/PageCellGrid.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CXmlNodeWrapper;
+class HmlDocument;
+
+// One styled run of a cell's text: characters [start, end).
+struct HmlRun {
+    int start = 0;
+    int end = 0;
+    // The character shape the run was registered with while drawing.
+    int charShapeId = 0;
+};
+
+// A text box of a page as the device context collects it.
+struct HmlTextCell : GridCell {
+    CString text;
+    int vAlign = 0; // 2 centre, 3 bottom, else top
+    int textDirection = 0;
+    int borderFillId = 1;
+    int paraShapeId = 0;
+    int firstColumn = 0;
+    int firstRow = 0;
+    int emptyRowsBefore = 0;
+    int emptyColumnsBefore = 0;
+    std::vector<HmlRun> runs;
+    int pictureInstance = -1;
+};
+
+// What a line, ellipse or rectangle item hands the body.
+struct HmlShapeItem {
+    int kind = 0; // 1 line, 2 ellipse, 3 rectangle
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    COLORREF backColor = static_cast<COLORREF>(-1);
+    COLORREF fontColor = 0;
+    int reverse = 0;
+    int cornerRadius = 0;
+    int lineStyle = 0;
+    int lineThickness = 0;
+    int headStyle = 0;
+    int tailStyle = 0;
+};
+
+enum class HmlObjectKind { Table = 10, Picture = 11, Ellipse = 13, Line = 14, Rectangle = 15 };
+
+class HmlObject {
+public:
+    explicit HmlObject(HmlObjectKind kind) : kind(kind) {}
+    virtual ~HmlObject() = default;
+    virtual void Write(const CXmlNodeWrapper& parent) const = 0;
+
+    HmlObjectKind kind;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int instance = 0;
+    // The kind's own number: the shape object's "Id".
+    int number = 0;
+};
+
+class HmlLine final : public HmlObject {
+public:
+    HmlLine() : HmlObject(HmlObjectKind::Line) {}
+    void Write(const CXmlNodeWrapper& parent) const override;
+    int lineType = 1;
+    double lineWidth = 0;
+    COLORREF lineColor = 0;
+    int reverse = 0;
+    int headStyle = 0;
+    int tailStyle = 0;
+};
+
+class HmlEllipse final : public HmlObject {
+public:
+    HmlEllipse() : HmlObject(HmlObjectKind::Ellipse) {}
+    void Write(const CXmlNodeWrapper& parent) const override;
+    int lineType = 1;
+    double lineWidth = 1.0;
+    COLORREF lineColor = 0;
+    COLORREF fillColor = static_cast<COLORREF>(-1);
+};
+
+class HmlRectangle final : public HmlObject {
+public:
+    HmlRectangle() : HmlObject(HmlObjectKind::Rectangle) {}
+    void Write(const CXmlNodeWrapper& parent) const override;
+    int lineType = 1;
+    double lineWidth = 0;
+    COLORREF lineColor = 0;
+    COLORREF fillColor = static_cast<COLORREF>(-1);
+    int ratio = 0;
+};
+
+class HmlImage final : public HmlObject {
+public:
+    HmlImage() : HmlObject(HmlObjectKind::Picture) {}
+    void Write(const CXmlNodeWrapper& parent) const override;
+    // The PNG file's bytes as Base64 text.
+    CString base64;
+    int lineType = 0;
+    double lineWidth = 1.0;
+    COLORREF lineColor = 0;
+    bool inText = false;
+    int align = 0;
+};
+
+struct HmlTableCell {
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    int columnSpan = 1;
+    int rowSpan = 1;
+    int columnAddress = 0;
+    int rowAddress = 0;
+    int emptyRowsBefore = 0;
+    int emptyColumnsBefore = 0;
+    CString text;
+    std::vector<HmlRun> runs;
+    int borderFillId = 1;
+    int paraShapeId = 0;
+    int vAlign = 0;
+    int textDirection = 0;
+    int pictureInstance = -1;
+};
+
+class HmlTable final : public HmlObject {
+public:
+    explicit HmlTable(const HmlDocument& document) : HmlObject(HmlObjectKind::Table), m_document(document) {}
+    void Write(const CXmlNodeWrapper& parent) const override;
+    // The grid's first column and row of the table, which addresses count
+    // from.
+    int firstColumn = 0;
+    int firstRow = 0;
+    std::vector<HmlTableCell> cells;
+
+private:
+    const HmlDocument& m_document;
+};
+
+// A page, a header or a footer and what is placed in it.
+struct HmlContainer {
+    enum class Kind { Page, Header, Footer } kind = Kind::Page;
+    std::vector<std::unique_ptr<HmlObject>> objects;
+};
+
+class HmlBody {
+public:
+    explicit HmlBody(HmlDocument& document) : m_document(document) {}
+
+    void NewPage();
+    void NewHeader();
+    void NewFooter();
+    // The area's container (-1 page, 0 header, 1 footer); null when it
+    // does not exist yet (or the area is none of these).
+    HmlContainer* ContainerOf(int area);
+    // Numbers the object and places it.
+    HmlObject& Place(HmlContainer& container, std::unique_ptr<HmlObject> object);
+
+    // The picture of that instance number; null when none.
+    const HmlImage* FindPicture(int instance) const;
+
+    void WriteBody(const CXmlNodeWrapper& body) const;
+    void WriteTail(const CXmlNodeWrapper& root) const;
+    void WriteBinDataList(const CXmlNodeWrapper& mappingTable) const;
+
+    const std::vector<std::unique_ptr<HmlContainer>>& GetContainers() const { return m_containers; }
+    int GetPictureCount() const { return m_pictures; }
+
+private:
+    void WriteTableCell(const CXmlNodeWrapper& row, const HmlTableCell& cell) const;
+    friend class HmlTable;
+
+    HmlDocument& m_document;
+    std::vector<std::unique_ptr<HmlContainer>> m_containers;
+    HmlContainer* m_page = nullptr;
+    HmlContainer* m_header = nullptr;
+    HmlContainer* m_footer = nullptr;
+    // The document's object counters.
+    int m_objects = 0;
+    int m_tables = 0;
+    int m_pictures = 0;
+    int m_ellipses = 0;
+    int m_lines = 0;
+    int m_rectangles = 0;
+    // Pictures by number, for the embedded data and its list.
+    std::vector<const HmlImage*> m_pictureList;
+    std::map<int, const HmlImage*> m_byInstance;
+};
+
+// --- helpers shared by the writers of the file ------------------------------
+
+// -1 stays -1; any other colour keeps its low 24 bits, in decimal.
+CString HmlColorText(COLORREF color);
+// Line kinds 0-4; a larger kind writes "Solid", a negative one "None".
+CString HmlLineTypeName(int type);
+// Alignment codes 0-5; others write "Justify".
+CString HmlAlignName(int code);
+// The text without the characters XML 1.0 forbids (C0 controls other than
+// tab, line feed and carriage return, unpaired surrogates, U+FFFE, U+FFFF).
+CString HmlXmlSafeText(const CString& text);

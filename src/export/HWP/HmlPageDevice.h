@@ -1,0 +1,100 @@
+#pragma once
+// The device context one page of an HML export is drawn into. Lines,
+// ellipses, rectangles and pictures go to the document at once; text boxes
+// are collected as cells of the page body, header or footer and, when the
+// page is flushed, cut into tables by the page cell grid (merged mode) or
+// written one table per cell. Every cell takes its character shape,
+// paragraph shape and border fill from the document's tables as it is
+// drawn, so the ids it carries exist before the file is written.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "export/HWP/HmlObjects.h"
+#include "output/WriterDeviceContexts.h"
+
+class HmlDocument;
+
+// One side's line: type 0 for none, else the report's line type + 1.
+struct HmlBorderSide {
+    int type = 0;
+    double width = 0;
+    COLORREF color = 0;
+};
+
+class HmlPageDevice final : public HmlCDC {
+public:
+    HmlPageDevice(CDC* reference, HmlDocument& document, int tableMerge);
+    ~HmlPageDevice() override;
+
+    void SetFont(const CString& face, int style, int size) override;
+    void SetFontColor(COLORREF color) override { m_fontColor = color; }
+    void SetHAlign(int align) override;
+    void SetVAlign(int align) override;
+    void SetBackColor(COLORREF color) override { m_backColor = color; }
+    void SetBorder(const IBorderLines* border) override;
+    void SetLineSpace(int space) override { m_lineSpace = space; }
+    void SetTextWidth(int percent) override { m_textWidth = percent; }
+    void SetWordWrap(int wrap) override { m_wordWrap = wrap; }
+    void SetUnderline(int underline) override { m_underline = underline; }
+    void SetUnderlineColor(COLORREF color) override { m_underlineColor = color; }
+    void SetStrikeOut(int strike) override { m_strikeOut = strike; }
+    void SetStrikeColor(COLORREF color) override { m_strikeColor = color; }
+    void SetHighlightColor(int color) override { m_shadeColor = static_cast<COLORREF>(color); }
+    void SetSuperscript(int on) override { m_superscript = on; }
+    void SetSubscript(int on) override { m_subscript = on; }
+    void ClearTextLines() override;
+
+    void AddCell(double x, double y, double width, double height, const CString& text, const CString& kind,
+                 const IRichTextStyle* style, int lineSpace, const EntryMargins& margins, int textDirection,
+                 int wordWrap, int hAlign, int vAlign, int area) override;
+    int AddImageData(int x, int y, int width, int height, bool cell, const CString& base64, int flags,
+                     int area) override;
+    void AddImageObject(int x, int y, int width, int height, int pictureInstance, const CString& text,
+                        int area) override;
+
+    // Hands the page's cells to the document as tables.
+    void FlushPage();
+
+    // The runs of a text: the style's entries, with default runs before,
+    // between and after them; each registered as a character shape.
+    std::vector<HmlRun> MakeRuns(const CString& text, const IRichTextStyle* style);
+    // The line spacing (percent) of a cell with that extra line space.
+    int LineSpacing(int extraLineSpace) const;
+    int GetHAlignCode() const { return m_hAlign; }
+    int GetVAlignCode() const { return m_vAlign; }
+    int GetFontStyle() const { return m_fontStyle; }
+
+private:
+    void AddTextCell(int x, int y, int width, int height, const CString& text, std::vector<HmlRun> runs,
+                     int extraLineSpace, const EntryMargins& margins, int textDirection, int wordWrap,
+                     int pictureInstance, int area);
+    void FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, int area);
+
+    HmlDocument& m_document;
+    int m_tableMerge;
+    CString m_face;
+    int m_underline = 0;
+    int m_fontStyle = 0;
+    int m_fontSize = 10;
+    int m_hAlign = 0;
+    int m_vAlign = 0;
+    int m_lineSpace = 120;
+    COLORREF m_backColor = 0xFFFFFF;
+    COLORREF m_fontColor = 0;
+    int m_strikeOut = 0;
+    // L, R, T, B, DD, DU.
+    std::array<HmlBorderSide, 6> m_sides{};
+    COLORREF m_underlineColor = static_cast<COLORREF>(-1);
+    COLORREF m_strikeColor = static_cast<COLORREF>(-1);
+    int m_superscript = 0;
+    int m_subscript = 0;
+    COLORREF m_shadeColor = static_cast<COLORREF>(-1);
+    int m_textWidth = 100;
+    int m_wordWrap = 0;
+    // Body, header and footer cells.
+    std::vector<std::unique_ptr<HmlTextCell>> m_bodyCells;
+    std::vector<std::unique_ptr<HmlTextCell>> m_headerCells;
+    std::vector<std::unique_ptr<HmlTextCell>> m_footerCells;
+};

@@ -1,0 +1,792 @@
+#include "export/HWP/HwpDocument.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+
+#include "export/HWP/HwpText.h"
+#include "export/grid/PageCellGrid.h"
+#include "platform/WorkFolder.h"
+
+namespace {
+
+constexpr size_t kBlock = 1 << 16;
+// A paragraph's character count is a word: a line longer than this is
+// split into further paragraphs.
+constexpr size_t kMaxLineCodes = 30000;
+// Each object takes four characters of its page's paragraph.
+constexpr size_t kMaxPageObjects = (65535 - 1) / 4;
+
+const uint32_t kPalette[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+} // namespace
+
+// --- the stream -------------------------------------------------------------
+
+HwpStream::~HwpStream() = default;
+
+void HwpStream::Bytes(const uint8_t* data, size_t count) {
+    if (m_error)
+        return;
+    m_count += count;
+    if (m_buffer.size() + count > kBlock && Flush())
+        return;
+    if (count >= kBlock) {
+        m_error = m_sink(data, count);
+        return;
+    }
+    m_buffer.insert(m_buffer.end(), data, data + count);
+}
+
+int HwpStream::Flush() {
+    if (!m_error && !m_buffer.empty())
+        m_error = m_sink(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+    return m_error;
+}
+
+void HwpStream::Byte(int value) {
+    const auto b = static_cast<uint8_t>(value & 0xFF);
+    Bytes(&b, 1);
+}
+
+void HwpStream::Fill(int value, size_t count) {
+    const std::vector<uint8_t> bytes(count, static_cast<uint8_t>(value & 0xFF));
+    Bytes(bytes.data(), bytes.size());
+}
+
+void HwpStream::Word(int value) {
+    const uint8_t b[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)};
+    Bytes(b, 2);
+}
+
+void HwpStream::Dword(uint32_t value) {
+    const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    Bytes(b, 4);
+}
+
+void HwpStream::Field(const std::vector<uint8_t>& bytes, size_t count) {
+    std::vector<uint8_t> field(count, 0);
+    std::copy_n(bytes.begin(), std::min(count, bytes.size()), field.begin());
+    Bytes(field.data(), field.size());
+}
+
+void HwpStream::Text(const CString& text, size_t count) {
+    Field(EncodeHwpText(HwpCodesOf(text.View())), count);
+}
+
+void HwpStream::Name(const CString& text, size_t count) {
+    Field(EncodeHwpName(HwpCodesOf(text.View())), count);
+}
+
+void HwpStream::FaceName(const CString& text, size_t count) {
+    std::vector<uint8_t> bytes = EncodeHwpName(HwpCodesOf(text.View()));
+    if (bytes.size() > count)
+        bytes.resize(count);
+    std::erase(bytes, 0);
+    Field(bytes, count);
+}
+
+void HwpStream::Narrow(const CString& text, size_t count) {
+    std::vector<uint8_t> bytes;
+    if (static_cast<size_t>(text.GetLength()) <= count)
+        for (char16_t c : text.View())
+            bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+    Field(bytes, count);
+}
+
+void HwpStream::Units(int points) {
+    const int units = PointsToHwpUnits(points);
+    const int clamped = std::clamp(units, -32768, 65535);
+    m_clamped += clamped != units;
+    Word(clamped);
+}
+
+void HwpStream::Units25(int points) {
+    const int units = PointsToHwpUnitsExact(points);
+    const int clamped = std::clamp(units, -32768, 65535);
+    m_clamped += clamped != units;
+    Word(clamped);
+}
+
+int PointsToHwpUnits(int points) {
+    const auto v = static_cast<int16_t>(std::clamp(points, -32768, 32767));
+    return static_cast<int>(std::trunc(v * (25.4 / 72) * 70.865 + 0.5));
+}
+
+int PointsToHwpUnitsExact(int points) {
+    return static_cast<int16_t>(std::clamp(points, -32768, 32767)) * 25;
+}
+
+int HwpPaletteIndex(uint32_t color, int defaultIndex) {
+    for (int i = 0; i < 8; ++i)
+        if (kPalette[i] == color)
+            return i;
+    return defaultIndex;
+}
+
+int HwpLineKind(int type, int width) {
+    if (type == -1 || width == 0)
+        return 0;
+    if (type == 0)
+        return width >= 3 ? 2 : 1;
+    if (type == 1 || type == 2)
+        return 3;
+    return 1;
+}
+
+// --- shapes and paragraphs ----------------------------------------------------
+
+void HwpCharShape::Write(HwpStream& out) const {
+    out.Units25(size);
+    for (int f : faces)
+        out.Byte(f);
+    for (int r : ratios)
+        out.Byte(r);
+    for (int s : spacings)
+        out.Byte(s);
+    out.Byte(0);
+    out.Byte(textColor);
+    out.Byte(0);
+    out.Byte(attributes);
+    out.Fill(0, 4);
+}
+
+void HwpParaShape::Write(HwpStream& out) const {
+    out.Units25(leftMargin);
+    out.Units25(rightMargin);
+    out.Units25(indent);
+    out.Word(lineSpacing);
+    out.Fill(0, 2);
+    out.Byte(condense);
+    out.Byte(alignment);
+    for (int i = 0; i < 40; ++i) {
+        out.Word(0);
+        out.Word(i <= 32 ? 1000 * i : 0);
+    }
+    out.Byte(columns);
+    out.Byte(0);
+    out.Units25(0);
+    out.Fill(0, 4);
+    out.Fill(0, 3);
+    out.Fill(0, 4);
+}
+
+HwpParagraph::HwpParagraph() = default;
+HwpParagraph::~HwpParagraph() = default;
+
+HwpParagraph::HwpParagraph(const HwpParagraph& other)
+    : reuseShape(other.reuseShape), noCharShapes(other.noCharShapes), charCount(other.charCount),
+      lineCount(other.lineCount), hasCharShapes(other.hasCharShapes), flags(other.flags),
+      charShape(other.charShape), paraShape(other.paraShape), lineHeight(other.lineHeight),
+      charShapes(other.charShapes), text(other.text) {
+    for (const std::unique_ptr<HwpObject>& object : other.objects)
+        objects.push_back(object->Clone());
+}
+
+void HwpParagraph::SetText(std::vector<uint16_t> codes) {
+    charCount += static_cast<int>(codes.size()) - static_cast<int>(text.size());
+    text = std::move(codes);
+}
+
+void HwpParagraph::Write(HwpStream& out) const {
+    int controls = 0;
+    for (const std::unique_ptr<HwpObject>& object : objects)
+        controls |= object->code == HwpObject::kTable ? 4 : object->code == HwpObject::kPicture ? 8 : 0;
+    out.Byte(reuseShape);
+    out.Word(charCount);
+    out.Word(lineCount);
+    out.Byte(hasCharShapes);
+    out.Byte(flags);
+    out.Byte(0);
+    out.Byte(controls);
+    out.Byte(0);
+    out.Byte(0);
+    out.Byte(charShape.leadByte);
+    charShape.Write(out);
+    if (!reuseShape)
+        paraShape.Write(out);
+    // The line segment.
+    out.Word(0);
+    out.Fill(0, 2);
+    out.Units25(lineHeight);
+    out.Units25(0);
+    out.Units25(0);
+    out.Fill(0, 2);
+    out.Units25(0);
+    if (!reuseShape && !noCharShapes)
+        for (const HwpCharShape& shape : charShapes) {
+            out.Byte(shape.leadByte);
+            shape.Write(out);
+        }
+    const int k = charCount - (reuseShape ? 1 : static_cast<int>(charShapes.size()));
+    if (k > 0)
+        out.Fill(1, static_cast<size_t>(k));
+    for (const std::unique_ptr<HwpObject>& object : objects)
+        object->Write(out);
+    out.Field(EncodeHwpText(text), text.size() * 2);
+    out.Word(13);
+}
+
+namespace {
+
+void WriteEndMark(HwpStream& out) {
+    out.Byte(1);
+    out.Fill(0, 42);
+}
+
+HwpParagraph CaptionParagraph() {
+    HwpParagraph caption;
+    caption.reuseShape = 1;
+    caption.hasCharShapes = 0;
+    caption.flags = 0;
+    return caption;
+}
+
+} // namespace
+
+// --- objects --------------------------------------------------------------------
+
+void HwpObject::WriteCommon(HwpStream& out) const {
+    out.Word(code);
+    out.Fill(0, 4);
+    out.Word(code);
+    out.Fill(0, 8);
+    out.Byte(2); // anchor
+    out.Byte(1); // text flow
+    out.Units(x);
+    out.Units(y);
+    out.Word(option);
+    out.Word(code);
+    out.Fill(0, 8); // outer margins
+    out.Fill(0, 8);
+    if (code == kTable) {
+        out.Word(21);
+        out.Word(0);
+        out.Word(21);
+        out.Word(0);
+    } else {
+        out.Fill(0, 8);
+    }
+    out.Units(width);
+    out.Units(height);
+    out.Fill(0, 4); // caption size
+    out.Fill(0, 2);
+    out.Units(width);
+    out.Units(height);
+    out.Fill(0, 4);
+    out.Byte(1);
+    out.Byte(0);
+    out.Fill(0, 4);
+    out.Fill(0, 4);
+    out.Units(0);
+}
+
+void HwpObject::WriteCaption(HwpStream& out) const {
+    CaptionParagraph().Write(out);
+    WriteEndMark(out);
+}
+
+void HwpTable::Write(HwpStream& out) const {
+    WriteCommon(out);
+    out.Word(serialNumber);
+    out.Fill(0, 2);
+    out.Word(tableNumber);
+    out.Word(0);
+    out.Word(static_cast<int>(cells.size()));
+    out.Fill(0, 2);
+    for (const HwpTableCell& cell : cells) {
+        out.Fill(0, 2);
+        out.Word(cell.backColor);
+        out.Units(cell.columnOffset);
+        out.Units(cell.rowOffset);
+        out.Units(cell.width);
+        for (int i = 0; i < 3; ++i)
+            out.Units(cell.height);
+        out.Fill(0, 2);
+        out.Byte(1);
+        out.Byte(cell.vAlign);
+        for (int kind : cell.borders)
+            out.Byte(kind);
+        out.Byte(cell.backColor < 7 ? 100 : 0);
+        out.Byte(cell.diagonal);
+        out.Byte(0);
+    }
+    for (const HwpTableCell& cell : cells) {
+        for (const HwpParagraph& paragraph : cell.paragraphs)
+            paragraph.Write(out);
+        WriteEndMark(out);
+    }
+    WriteCaption(out);
+}
+
+void HwpImage::Write(HwpStream& out) const {
+    WriteCommon(out);
+    out.Fill(0, 2);
+    out.Byte(2);
+    out.Fill(0, 8);
+    out.Narrow(storedName, 255);
+    out.Byte(0);
+    out.Fill(0, 3);
+    out.Fill(0, 6);
+    WriteCaption(out);
+}
+
+void HwpLine::Write(HwpStream& out) const {
+    out.Word(code);
+    out.Fill(0, 4);
+    out.Word(code);
+    out.Fill(0, 8);
+    out.Byte(2);
+    out.Byte(1);
+    out.Units(x);
+    out.Units(y);
+    out.Fill(0, 2);
+    out.Word(code);
+    out.Fill(0, 24);
+    out.Units(width);
+    out.Units(height);
+    out.Fill(0, 24);
+    if (direction) {
+        out.Word(0);
+        out.Units(height);
+        out.Units(width);
+        out.Word(0);
+    } else {
+        out.Word(0);
+        out.Word(0);
+        out.Units(width);
+        out.Units(height);
+    }
+    out.Word(1);
+    out.Word(100);
+    out.Word(color);
+}
+
+// --- the document -----------------------------------------------------------------
+
+namespace {
+
+struct HwpStyle {
+    const char16_t* name;
+    HwpCharShape charShape;
+    HwpParaShape paraShape;
+};
+
+std::vector<HwpStyle> Styles() {
+    std::vector<HwpStyle> styles;
+    auto add = [&](const char16_t* name) -> HwpStyle& {
+        styles.push_back(HwpStyle{name, HwpCharShape{}, HwpParaShape{}});
+        return styles.back();
+    };
+    add(u"바탕글");
+    add(u"본문").paraShape.leftMargin = 15;
+    static const char16_t* const kOutlines[] = {u"개요 1", u"개요 2", u"개요 3", u"개요 4",
+                                                u"개요 5", u"개요 6", u"개요 7"};
+    for (int i = 0; i < 7; ++i) {
+        HwpStyle& style = add(kOutlines[i]);
+        style.paraShape.leftMargin = 10 * (i + 1);
+        style.paraShape.condense = 20;
+    }
+    add(u"쪽 번호").charShape.faces.fill(1);
+    HwpStyle& header = add(u"머리말");
+    header.charShape.size = 9;
+    header.charShape.faces.fill(1);
+    header.paraShape.lineSpacing = 150;
+    header.paraShape.alignment = 2;
+    HwpStyle& note = add(u"각주");
+    note.charShape.ratios.fill(95);
+    note.charShape.spacings.fill(-5);
+    note.paraShape.lineSpacing = 130;
+    return styles;
+}
+
+} // namespace
+
+HwpDocument::HwpDocument() : m_faces{CString(u"바탕"), CString(u"굴림"), CString(u"궁서")} {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    m_date = FormatString(CString("%d/%02d/%02d %02d:%02d:%02d"), local.tm_year + 1900, local.tm_mon + 1,
+                          local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+HwpDocument::~HwpDocument() {
+    m_spool.reset();
+    if (m_spoolFile)
+        std::fclose(m_spoolFile);
+    // The work folder goes with the spool file in it.
+}
+
+bool HwpDocument::TryOpen(CString& error) {
+    m_work = platform::WorkFolder::TryCreate(CString("hwp-"), error);
+    if (!m_work)
+        return false;
+    std::string pattern = m_work->PathOf(CString("spool-XXXXXX")).ToUtf8();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0 || fchmod(fd, 0600) != 0) {
+        error = CString("The HWP spool file could not be made.");
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    m_spoolFile = fdopen(fd, "w+b");
+    if (!m_spoolFile) {
+        close(fd);
+        error = CString("The HWP spool file could not be opened.");
+        return false;
+    }
+    std::FILE* file = m_spoolFile;
+    m_spool = std::make_unique<HwpStream>([file](const uint8_t* data, size_t count) {
+        return std::fwrite(data, 1, count, file) == count ? 0 : (errno ? errno : EIO);
+    });
+    return true;
+}
+
+void HwpDocument::AddWarning(const CString& text) {
+    m_warnings.push_back(text);
+}
+
+int HwpDocument::FindFace(const CString& face) const {
+    auto it = std::find(m_faces.begin(), m_faces.end(), face);
+    return it == m_faces.end() ? -1 : static_cast<int>(it - m_faces.begin());
+}
+
+void HwpDocument::RegisterFace(const CString& face) {
+    if (FindFace(face) < 0)
+        m_faces.push_back(face);
+}
+
+int HwpDocument::Clamp16(int value) {
+    const int result = std::clamp(value, -32768, 32767);
+    m_clamped += result != value;
+    return result;
+}
+
+void HwpDocument::FinishCurrent(HwpStream* out) {
+    if (!m_current)
+        return;
+    for (const std::unique_ptr<HwpObject>& object : m_current->objects) {
+        if (object->code == HwpObject::kPicture)
+            m_pictures.push_back(std::make_unique<HwpImage>(static_cast<const HwpImage&>(*object)));
+        else if (object->code == HwpObject::kTable)
+            ++m_tableCount;
+    }
+    if (out)
+        m_current->Write(*out);
+    m_current.reset();
+}
+
+void HwpDocument::NewPage() {
+    ++m_pageCount;
+    if (!m_spool && m_current)
+        AddWarning(
+            FormatString(CString("Page %d was left out: the spool file is not open."), m_pageCount - 1));
+    FinishCurrent(m_spool.get());
+    m_current = std::make_unique<HwpParagraph>();
+    if (m_pageCount < 2) {
+        m_current->hasCharShapes = 1;
+    } else {
+        m_current->noCharShapes = 1;
+        m_current->hasCharShapes = 0;
+    }
+    m_current->flags = 2;
+    m_current->charShapes.push_back(m_current->charShape);
+    m_current->paraShape.columns = 1;
+}
+
+bool HwpDocument::Begin(const char* operation) {
+    if (!m_current) {
+        AddWarning(CString("An object was left out: no page was started (") + CString(operation) +
+                   CString(")."));
+        return false;
+    }
+    if (m_current->objects.size() >= kMaxPageObjects) {
+        AddWarning(FormatString(CString("Page %d: an object past the %d a page can hold was left out."),
+                                m_pageCount, static_cast<int>(kMaxPageObjects)));
+        return false;
+    }
+    m_current->noCharShapes = 0;
+    m_current->hasCharShapes = 1;
+    return true;
+}
+
+void HwpDocument::Place(std::unique_ptr<HwpObject> object) {
+    auto counted = [this](int& counter) {
+        if (counter < 65535)
+            ++counter;
+        else
+            ++m_clamped;
+        return counter;
+    };
+    object->serialNumber = counted(m_objects);
+    if (object->code == HwpObject::kTable)
+        static_cast<HwpTable&>(*object).tableNumber = counted(m_tables);
+    object->x = Clamp16(object->x);
+    object->y = Clamp16(object->y);
+    object->width = Clamp16(object->width);
+    object->height = Clamp16(object->height);
+    m_current->charCount += 4;
+    m_current->objects.push_back(std::move(object));
+}
+
+HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpacing) {
+    HwpParagraph paragraph;
+    paragraph.hasCharShapes = 1;
+    paragraph.flags = 0;
+    HwpCharShape& shape = paragraph.charShape;
+    int face = FindFace(cell.face);
+    if (face > 255) {
+        if (std::find(m_faceWarnings.begin(), m_faceWarnings.end(), cell.face) == m_faceWarnings.end()) {
+            m_faceWarnings.push_back(cell.face);
+            AddWarning(CString("The font \"") + cell.face +
+                       CString("\" is past the file's 256 fonts and is written in \"") + m_faces[0] +
+                       CString("\"."));
+        }
+        face = 0;
+    }
+    shape.faces.fill(std::max(face, 0));
+    shape.spacings.fill(-3);
+    shape.size = cell.size;
+    shape.attributes = cell.style;
+    shape.textColor = cell.textColor;
+    shape.ratios.fill(std::clamp(cell.textWidth, 0, 255));
+    paragraph.charShapes.push_back(shape);
+    paragraph.paraShape.columns = 1;
+    paragraph.paraShape.alignment = cell.hAlign;
+    paragraph.paraShape.lineSpacing = lineSpacing;
+    paragraph.paraShape.leftMargin = Clamp16(cell.leftMargin);
+    paragraph.paraShape.rightMargin = Clamp16(cell.rightMargin);
+    paragraph.lineHeight = cell.size;
+    return paragraph;
+}
+
+void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineSpacing) {
+    out.vAlign = cell.vAlign;
+    out.borders = cell.borders;
+    out.diagonal = cell.diagonal;
+    out.backColor = cell.backColor;
+    out.width = Clamp16(out.width);
+    out.height = Clamp16(out.height);
+    out.columnOffset = Clamp16(out.columnOffset);
+    out.rowOffset = Clamp16(out.rowOffset);
+    // One paragraph a line; an empty text and a final line feed give an
+    // empty last line. A line too long for its count goes on in further
+    // paragraphs.
+    const HwpParagraph first = NewCellParagraph(cell, lineSpacing);
+    const std::u16string_view text = cell.text.View();
+    size_t start = 0;
+    bool split = false;
+    while (true) {
+        const size_t end = text.find(u'\n', start);
+        std::vector<uint16_t> codes = HwpCodesOf(
+            text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+        size_t at = 0;
+        do {
+            const size_t take = std::min(kMaxLineCodes, codes.size() - at);
+            split = split || at > 0;
+            HwpParagraph paragraph = out.paragraphs.empty() ? first : HwpParagraph(out.paragraphs.back());
+            paragraph.SetText(std::vector<uint16_t>(codes.begin() + static_cast<ptrdiff_t>(at),
+                                                    codes.begin() + static_cast<ptrdiff_t>(at + take)));
+            out.paragraphs.push_back(std::move(paragraph));
+            at += take;
+        } while (at < codes.size());
+        if (end == std::u16string_view::npos)
+            break;
+        start = end + 1;
+    }
+    if (split)
+        AddWarning(FormatString(
+            CString("Page %d: a text line too long for one paragraph goes on in the next."), m_pageCount));
+}
+
+void HwpDocument::AddTextBox(int x, int y, int width, int height, const HwpCellText& cell) {
+    RegisterFace(cell.face);
+    if (!Begin("AddItem"))
+        return;
+    auto table = std::make_unique<HwpTable>();
+    table->x = x;
+    table->y = y;
+    table->width = width;
+    table->height = height;
+    HwpTableCell tableCell;
+    tableCell.width = width;
+    tableCell.height = height;
+    HwpCellText box = cell;
+    box.leftMargin = box.rightMargin = 0;
+    FillCell(tableCell, box, 90);
+    table->cells.push_back(std::move(tableCell));
+    Place(std::move(table));
+}
+
+void HwpDocument::AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) {
+    if (!Begin("AddImage"))
+        return;
+    auto image = std::make_unique<HwpImage>();
+    image->x = x;
+    image->y = y;
+    image->width = width;
+    image->height = height;
+    image->pictureNumber = m_pictureCounter < 65535 ? ++m_pictureCounter : m_pictureCounter;
+    image->extension = CString("jpg");
+    image->storedName =
+        FormatString(CString("%s%05d.%s"), CString("E$$"), image->pictureNumber - 1, image->extension);
+    image->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(jpeg));
+    Place(std::move(image));
+}
+
+void HwpDocument::AddLine(int x, int y, int width, int height, int direction, int color) {
+    if (!Begin("AddLine"))
+        return;
+    auto line = std::make_unique<HwpLine>();
+    line->x = x;
+    line->y = y;
+    line->width = width;
+    line->height = height;
+    line->direction = direction;
+    line->color = color;
+    Place(std::move(line));
+}
+
+namespace {
+
+int CellLineSpacing(const HwpCellText& cell) {
+    if (cell.lineSpace == 0 || cell.size == 0)
+        return 100;
+    const int c = cell.face == CString(u"맑은 고딕") ? 1 : 0;
+    return static_cast<int>(
+        std::trunc((cell.size + cell.lineSpace + c) / static_cast<double>(cell.size) * 100));
+}
+
+} // namespace
+
+void HwpDocument::AddTable(const GridTable& grid) {
+    for (GridCell* member : grid.cells)
+        RegisterFace(static_cast<HwpTextCell*>(member)->content.face);
+    if (!Begin("AddTable"))
+        return;
+    auto table = std::make_unique<HwpTable>();
+    table->x = grid.x;
+    table->y = grid.y;
+    table->width = grid.width;
+    table->height = grid.height;
+    for (GridCell* member : grid.cells) {
+        const auto* cell = static_cast<HwpTextCell*>(member);
+        HwpTableCell out;
+        out.columnOffset = cell->columnOffset;
+        out.rowOffset = cell->rowOffset;
+        out.width = cell->width;
+        out.height = cell->height;
+        FillCell(out, cell->content, CellLineSpacing(cell->content));
+        table->cells.push_back(std::move(out));
+    }
+    Place(std::move(table));
+}
+
+int HwpDocument::TrySave(const HwpStream::Sink& sink) {
+    HwpStream out(sink);
+    // Signature.
+    out.Narrow(CString("HWP Document File V3.00 "), 24);
+    out.Word(0x011A);
+    out.Word(0x0302);
+    out.Word(0x0504);
+    // Document information block.
+    out.Word(0);
+    out.Word(0);
+    out.Byte(3);
+    out.Byte(0);
+    for (int length : {m_setup.paperLength, m_setup.paperWidth, m_setup.topMargin, m_setup.bottomMargin,
+                       m_setup.leftMargin, m_setup.rightMargin, 0, 0, 0})
+        out.Units(length);
+    out.Fill(0, 4);
+    out.Byte(4);
+    out.Fill(0, 43);
+    out.Text(CString(), 24);
+    out.Byte(0);
+    out.Byte(0);
+    out.Word(1);
+    out.Word(1);
+    out.Word(0);
+    out.Units(0);
+    out.Units(0);
+    out.Units(3);
+    out.Byte(41);
+    out.Byte(0);
+    for (int i = 0; i < 4; ++i)
+        out.Units(0);
+    out.Byte(0);
+    out.Byte(0);
+    out.Byte(1);
+    out.Byte(0);
+    out.Byte(0);
+    out.Byte(1);
+    out.Word(0);
+    // Summary.
+    const CString summary[9] = {CString(), CString(), CString("ZelReport4.0"),
+                                m_date,    CString(), CString(),
+                                CString(), CString(), CString()};
+    for (const CString& text : summary)
+        out.Text(text, 112);
+    // Face names, the same list in every language slot.
+    for (int slot = 0; slot < 7; ++slot) {
+        out.Word(static_cast<int>(std::min<size_t>(m_faces.size(), 65535)));
+        for (const CString& face : m_faces)
+            out.FaceName(face, 40);
+    }
+    // Styles.
+    const std::vector<HwpStyle> styles = Styles();
+    out.Word(static_cast<int>(styles.size()));
+    for (const HwpStyle& style : styles) {
+        out.Name(CString(style.name), 20);
+        style.charShape.Write(out);
+        style.paraShape.Write(out);
+    }
+    // The spooled pages, copied in blocks.
+    if (m_spool) {
+        if (const int err = m_spool->Flush())
+            return err;
+        if (std::fflush(m_spoolFile) != 0 || std::fseek(m_spoolFile, 0, SEEK_SET) != 0)
+            return errno ? errno : EIO;
+        std::vector<uint8_t> block(kBlock);
+        uint64_t copied = 0;
+        for (size_t n; (n = std::fread(block.data(), 1, block.size(), m_spoolFile)) > 0;) {
+            out.Bytes(block.data(), n);
+            copied += n;
+        }
+        if (std::ferror(m_spoolFile) || copied != m_spool->GetCount())
+            return EIO;
+    }
+    FinishCurrent(&out);
+    WriteEndMark(out);
+    for (const std::unique_ptr<HwpImage>& picture : m_pictures) {
+        out.Dword(1);
+        out.Dword(static_cast<uint32_t>(picture->bytes->size() + 32));
+        out.Narrow(picture->storedName, 12);
+        out.Fill(0, 5);
+        out.Narrow(picture->extension, 7);
+        out.Fill(0, 8);
+        out.Bytes(picture->bytes->data(), picture->bytes->size());
+    }
+    out.Dword(6);
+    out.Dword(316);
+    out.Dword(1);
+    out.Byte(6);
+    out.Fill(0, 282);
+    out.Byte(16);
+    out.Fill(0, 30);
+    for (int i = 0; i < m_tableCount; ++i) {
+        out.Fill(0, 7);
+        out.Byte(1);
+    }
+    out.Fill(0, 14);
+    m_clamped += out.GetClamped() + (m_spool ? m_spool->GetClamped() : 0);
+    if (m_clamped)
+        AddWarning(FormatString(
+            CString("%d lengths or numbers past the file's 16-bit fields were cut to fit."), m_clamped));
+    return out.Flush();
+}

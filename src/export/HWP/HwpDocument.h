@@ -1,0 +1,286 @@
+#pragma once
+// The HWP 3.0 document an HWP export fills page by page: the signature, the
+// document information block and summary, the face-name lists, the style
+// list, then the body: one paragraph per page whose text holds the page's
+// tables, pictures and lines as special characters, the end mark, the
+// embedded pictures and the closing blocks. Every number is little-endian;
+// lengths are held in points and written in HWP units (1/1800 inch).
+//
+// Finished page paragraphs are spooled to a private temp file as soon as
+// the next page starts, so that only one page is held as objects; the save
+// copies the spool into the file in blocks. Values that do not fit their
+// 16-bit fields are clamped (and counts split) with a warning, never
+// wrapped.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/grid/PageCellGrid.h"
+#include "platform/CString.h"
+
+namespace platform {
+class WorkFolder;
+}
+
+// Writes through a sink (0 or an errno); the first error is kept and ends
+// the writing.
+class HwpStream {
+public:
+    using Sink = std::function<int(const uint8_t*, size_t)>;
+    explicit HwpStream(Sink sink) : m_sink(std::move(sink)) {}
+    ~HwpStream();
+    HwpStream(const HwpStream&) = delete;
+    HwpStream& operator=(const HwpStream&) = delete;
+
+    void Byte(int value);
+    void Fill(int value, size_t count);
+    void Word(int value);
+    void Dword(uint32_t value);
+    void Bytes(const uint8_t* data, size_t count);
+    // The bytes cut or zero-filled to the field.
+    void Field(const std::vector<uint8_t>& bytes, size_t count);
+    // Running text and names (Hangul codes).
+    void Text(const CString& text, size_t count);
+    void Name(const CString& text, size_t count);
+    void FaceName(const CString& text, size_t count);
+    // The low byte of each character; a text longer than the field leaves
+    // it zero.
+    void Narrow(const CString& text, size_t count);
+    // A length in points, in HWP units; and the exact form (times 25).
+    void Units(int points);
+    void Units25(int points);
+
+    // Writes what is buffered; the error, 0 when all went through.
+    int Flush();
+    int GetError() const { return m_error; }
+    uint64_t GetCount() const { return m_count; }
+    // Lengths that did not fit their words.
+    int GetClamped() const { return m_clamped; }
+
+private:
+    Sink m_sink;
+    std::vector<uint8_t> m_buffer;
+    uint64_t m_count = 0;
+    int m_error = 0;
+    int m_clamped = 0;
+};
+
+// Lengths in points to HWP units: the millimetre rule, and 25 units a point.
+int PointsToHwpUnits(int points);
+int PointsToHwpUnitsExact(int points);
+
+// The palette index of a colour (0x00BBGGRR), or the default.
+int HwpPaletteIndex(uint32_t color, int defaultIndex);
+// The border line kind of a line type (-1 none) and width.
+int HwpLineKind(int type, int width);
+
+struct HwpCharShape {
+    int leadByte = 0;
+    int size = 10;
+    std::array<int, 7> faces{};
+    std::array<int, 7> ratios{100, 100, 100, 100, 100, 100, 100};
+    std::array<int, 7> spacings{};
+    int textColor = 0;
+    int attributes = 0;
+    void Write(HwpStream& out) const;
+};
+
+struct HwpParaShape {
+    int leftMargin = 0;
+    int rightMargin = 0;
+    int indent = 0;
+    int lineSpacing = 160;
+    int condense = 0;
+    int alignment = 6;
+    int columns = 0;
+    void Write(HwpStream& out) const;
+};
+
+class HwpObject;
+
+struct HwpParagraph {
+    HwpParagraph();
+    HwpParagraph(const HwpParagraph& other);
+    HwpParagraph& operator=(const HwpParagraph&) = delete;
+    ~HwpParagraph();
+
+    int reuseShape = 0;
+    int noCharShapes = 0;
+    int charCount = 1;
+    int lineCount = 1;
+    int hasCharShapes = 0;
+    int flags = 2;
+    HwpCharShape charShape;
+    HwpParaShape paraShape;
+    // The first line segment's first height.
+    int lineHeight = 10;
+    std::vector<HwpCharShape> charShapes;
+    std::vector<uint16_t> text;
+    std::vector<std::unique_ptr<HwpObject>> objects;
+
+    void SetText(std::vector<uint16_t> codes);
+    void Write(HwpStream& out) const;
+};
+
+class HwpObject {
+public:
+    enum Code { kTable = 10, kPicture = 11, kLine = 14 };
+    explicit HwpObject(int code) : code(code) {}
+    virtual ~HwpObject() = default;
+    virtual std::unique_ptr<HwpObject> Clone() const = 0;
+    virtual void Write(HwpStream& out) const = 0;
+
+    int code;
+    int x = 0;
+    int y = 0;
+    int option = 0;
+    int width = 0;
+    int height = 0;
+    int serialNumber = 0;
+
+protected:
+    void WriteCommon(HwpStream& out) const;
+    void WriteCaption(HwpStream& out) const;
+};
+
+struct HwpTableCell {
+    int backColor = 7;
+    int columnOffset = 0;
+    int rowOffset = 0;
+    int width = 0;
+    int height = 0;
+    int vAlign = 0;
+    std::array<int, 4> borders{1, 1, 1, 1};
+    int diagonal = 0;
+    std::vector<HwpParagraph> paragraphs;
+};
+
+class HwpTable final : public HwpObject {
+public:
+    HwpTable() : HwpObject(kTable) {}
+    std::unique_ptr<HwpObject> Clone() const override { return std::make_unique<HwpTable>(*this); }
+    void Write(HwpStream& out) const override;
+    int tableNumber = 0;
+    std::vector<HwpTableCell> cells;
+};
+
+class HwpImage final : public HwpObject {
+public:
+    HwpImage() : HwpObject(kPicture) { option = 2; }
+    std::unique_ptr<HwpObject> Clone() const override { return std::make_unique<HwpImage>(*this); }
+    void Write(HwpStream& out) const override;
+    int pictureNumber = 0;
+    CString storedName;
+    CString extension;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+};
+
+class HwpLine final : public HwpObject {
+public:
+    HwpLine() : HwpObject(kLine) {}
+    std::unique_ptr<HwpObject> Clone() const override { return std::make_unique<HwpLine>(*this); }
+    void Write(HwpStream& out) const override;
+    int color = 0;
+    int direction = 0;
+};
+
+// What a text box or a table cell carries into its paragraphs.
+struct HwpCellText {
+    CString text;
+    int hAlign = 6;
+    int vAlign = 0;
+    std::array<int, 4> borders{1, 1, 1, 1};
+    int diagonal = 0;
+    CString face;
+    int style = 0;
+    int size = 10;
+    int textWidth = 100;
+    int textColor = 0;
+    int backColor = 7;
+    int lineSpace = 0;
+    int leftMargin = 0;
+    int rightMargin = 0;
+};
+
+// One text cell of a page in merge mode.
+struct HwpTextCell : GridCell {
+    HwpCellText content;
+};
+
+class HwpDocument {
+public:
+    HwpDocument();
+    ~HwpDocument();
+    HwpDocument(const HwpDocument&) = delete;
+    HwpDocument& operator=(const HwpDocument&) = delete;
+    // Makes the spool: a private file (mode 0600) in a private work folder
+    // under the per-user temp folder, removed with the document on every
+    // path. False with the reason when it cannot be made; pages need it.
+    bool TryOpen(CString& error);
+
+    struct PageSetup {
+        int paperLength = 841;
+        int paperWidth = 595;
+        int topMargin = 56;
+        int bottomMargin = 42;
+        int leftMargin = 85;
+        int rightMargin = 85;
+    };
+    PageSetup& GetPageSetup() { return m_setup; }
+
+    void NewPage();
+    int GetPageCount() const { return m_pageCount; }
+
+    int FindFace(const CString& face) const;
+    void RegisterFace(const CString& face);
+    const std::vector<CString>& GetFaces() const { return m_faces; }
+
+    // Text boxes (one-cell tables), tables of the page cell grid, JPEG
+    // pictures and lines in the page's paragraph.
+    void AddTextBox(int x, int y, int width, int height, const HwpCellText& cell);
+    void AddTable(const GridTable& table);
+    void AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg);
+    void AddLine(int x, int y, int width, int height, int direction, int color);
+
+    void AddWarning(const CString& text);
+    const std::vector<CString>& GetWarnings() const { return m_warnings; }
+
+    // Writes the whole file through the sink; 0 or the errno (or EIO
+    // for a spool that could not be read back).
+    int TrySave(const HwpStream::Sink& sink);
+
+    // The summary's date, fixed when the document is made.
+    const CString& GetDate() const { return m_date; }
+
+private:
+    // Records the current page's pictures and tables and writes it.
+    void FinishCurrent(HwpStream* out);
+    bool Begin(const char* operation);
+    HwpParagraph NewCellParagraph(const HwpCellText& cell, int lineSpacing);
+    void FillCell(HwpTableCell& out, const HwpCellText& cell, int lineSpacing);
+    void Place(std::unique_ptr<HwpObject> object);
+    int Clamp16(int value);
+
+    PageSetup m_setup;
+    std::vector<CString> m_faces;
+    CString m_date;
+    int m_pageCount = 0;
+    std::unique_ptr<HwpParagraph> m_current;
+    std::vector<std::unique_ptr<HwpImage>> m_pictures;
+    int m_tableCount = 0;
+    int m_objects = 0;
+    int m_tables = 0;
+    int m_pictureCounter = 0;
+    int m_clamped = 0;
+    std::vector<CString> m_warnings;
+    std::vector<CString> m_faceWarnings;
+    // The spool: a private file in a private work folder, removed with it.
+    std::unique_ptr<platform::WorkFolder> m_work;
+    std::FILE* m_spoolFile = nullptr;
+    std::unique_ptr<HwpStream> m_spool;
+};

@@ -1,0 +1,157 @@
+#include "export/HWP/HwpPageDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "export/HWP/HangulPoints.h"
+
+#include "platform/CxImage.h"
+
+namespace {
+
+using hangul::TruncatePoints;
+
+bool IsJpeg(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+} // namespace
+
+HwpPageDevice::HwpPageDevice(CDC* reference, HwpDocument& document, bool merge)
+    : HwpCDC(reference), m_document(document), m_merge(merge) {}
+
+HwpPageDevice::~HwpPageDevice() = default;
+
+void HwpPageDevice::SetFont(const CString& face, int style, int size) {
+    m_face = face.IsEmpty() ? CString(u"바탕") : face;
+    m_style = style == 1 ? 2 : style == 2 ? 1 : style == 3 ? 3 : 0;
+    m_size = size > 0 ? size : 10;
+}
+
+void HwpPageDevice::SetFontColor(COLORREF color) {
+    m_textColor = HwpPaletteIndex(color, 0);
+}
+
+void HwpPageDevice::SetBackColor(COLORREF color) {
+    m_backColor = HwpPaletteIndex(color, 7);
+}
+
+void HwpPageDevice::SetHAlign(int align) {
+    m_hAlign = align == 0 ? 5 : align == 1 ? 3 : align == 2 ? 2 : 6;
+}
+
+void HwpPageDevice::SetVAlign(int align) {
+    m_vAlign = align == 1 ? 1 : align == 2 ? 2 : 0;
+}
+
+void HwpPageDevice::SetBorder(const IBorderLines* border) {
+    auto kind = [&](const char16_t* key) {
+        BorderLine line;
+        return border && border->FindBorderLine(CString(key), line) ? HwpLineKind(line.type, line.thickness)
+                                                                    : 0;
+    };
+    static const char16_t* const kSides[] = {u"L", u"R", u"T", u"B"};
+    for (size_t i = 0; i < 4; ++i)
+        m_borders[i] = kind(kSides[i]);
+    m_diagonal = (kind(u"DD") != 0 ? 1 : 0) + (kind(u"DU") != 0 ? 2 : 0);
+}
+
+void HwpPageDevice::SetRectBorder(int style, int width) {
+    m_borders.fill(HwpLineKind(style, width));
+}
+
+void HwpPageDevice::ResetColors() {
+    m_textColor = 0;
+    m_backColor = 7;
+}
+
+HwpCellText HwpPageDevice::CurrentCell(const CString& text) const {
+    HwpCellText cell;
+    cell.text = text;
+    cell.hAlign = m_hAlign;
+    cell.vAlign = m_vAlign;
+    cell.borders = m_borders;
+    cell.diagonal = m_diagonal;
+    cell.face = m_face.IsEmpty() ? CString(u"바탕") : m_face;
+    // The underline bit belongs to this cell only.
+    cell.style = m_style | (m_underline ? 4 : 0);
+    cell.size = m_size > 0 ? m_size : 10;
+    cell.textWidth = m_textWidth;
+    cell.textColor = m_textColor;
+    cell.backColor = m_backColor;
+    cell.lineSpace = m_lineSpace;
+    return cell;
+}
+
+void HwpPageDevice::AddText(double x, double y, double width, double height, const CString& text,
+                            const CString& kind, const EntryMargins& margins) {
+    (void)kind;
+    HwpCellText cell = CurrentCell(text);
+    if (m_merge) {
+        auto member = std::make_unique<HwpTextCell>();
+        member->x = TruncatePoints(x);
+        member->y = TruncatePoints(y);
+        member->width = TruncatePoints(width);
+        member->height = TruncatePoints(height);
+        cell.leftMargin = TruncatePoints(margins.left);
+        cell.rightMargin = TruncatePoints(margins.right);
+        member->content = std::move(cell);
+        m_cells.push_back(std::move(member));
+    } else {
+        m_document.AddTextBox(TruncatePoints(x), TruncatePoints(y), TruncatePoints(width),
+                              TruncatePoints(height), cell);
+    }
+    ResetColors();
+}
+
+void HwpPageDevice::AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) {
+    if (!IsJpeg(jpeg)) {
+        CxImage picture;
+        std::vector<uint8_t> converted;
+        if (jpeg.empty() || !picture.Decode(jpeg.data(), jpeg.size()) ||
+            !picture.Encode(converted, CXIMAGE_FORMAT_JPG) || converted.empty()) {
+            m_document.AddWarning(
+                FormatString(CString("Page %d: a picture that could not be read was left out."),
+                             m_document.GetPageCount()));
+            ResetColors();
+            return;
+        }
+        jpeg = std::move(converted);
+    }
+    m_document.AddImage(x, y, width, height, std::move(jpeg));
+    ResetColors();
+}
+
+void HwpPageDevice::AddLine(double x, double y, double width, double height, int direction, int lineType,
+                            int thickness) {
+    (void)lineType, (void)thickness;
+    m_document.AddLine(TruncatePoints(x), TruncatePoints(y), TruncatePoints(width), TruncatePoints(height),
+                       direction, m_textColor);
+    ResetColors();
+}
+
+void HwpPageDevice::FlushPage() {
+    if (!m_merge || m_cells.empty())
+        return;
+    std::vector<GridCell*> members;
+    members.reserve(m_cells.size());
+    for (const std::unique_ptr<HwpTextCell>& cell : m_cells)
+        members.push_back(cell.get());
+    PageCellGrid grid;
+    grid.BuildEdgeLists(members);
+    grid.BuildGrid(members);
+    const std::vector<int>& xs = grid.GetColumnEdges();
+    const std::vector<int>& ys = grid.GetRowEdges();
+    for (GridTable& table : hangul::GridTablesWithGeometry(grid)) {
+        const int c0 = table.firstColumn, c1 = table.lastColumn, r0 = table.firstRow, r1 = table.lastRow;
+        // Column by column, each from the top: the order the file wants.
+        table.cells.clear();
+        for (int c = c0; c <= c1; ++c)
+            for (int r = r0; r <= r1; ++r)
+                if (GridCell* cell = grid.GetSlot(c, r))
+                    table.AddCell(cell, xs[static_cast<size_t>(c)] - table.x,
+                                  ys[static_cast<size_t>(r)] - table.y);
+        m_document.AddTable(table);
+    }
+    m_cells.clear();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The device context one page of an HWP export is drawn into. Every text
+// item becomes a one-cell table at once ("Hwp"), or, in merge mode
+// ("Hwp_Merge"), a text cell that the page flush cuts into tables with the
+// page cell grid; pictures and lines go to the page's paragraph at once.
+// After every item the colours go back to black on white.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "export/HWP/HwpDocument.h"
+#include "output/WriterDeviceContexts.h"
+
+class HwpPageDevice final : public HwpCDC {
+public:
+    HwpPageDevice(CDC* reference, HwpDocument& document, bool merge);
+    ~HwpPageDevice() override;
+
+    void SetFont(const CString& face, int style, int size) override;
+    void SetFontColor(COLORREF color) override;
+    void SetBackColor(COLORREF color) override;
+    void SetHAlign(int align) override;
+    void SetVAlign(int align) override;
+    void SetUnderline(int underline) override { m_underline = underline != 0; }
+    void SetLineSpace(int space) override { m_lineSpace = space; }
+    void SetTextWidth(int percent) override { m_textWidth = percent; }
+    void SetBorder(const IBorderLines* border) override;
+    void SetRectBorder(int style, int width) override;
+
+    void AddText(double x, double y, double width, double height, const CString& text, const CString& kind,
+                 const EntryMargins& margins) override;
+    // JPEG bytes go in as they are; any other picture is converted to JPEG,
+    // since the file tags every picture as one.
+    void AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) override;
+    void AddLine(double x, double y, double width, double height, int direction, int lineType,
+                 int thickness) override;
+
+    void FlushPage();
+
+    // The state the next text takes (for tests).
+    HwpCellText CurrentCell(const CString& text) const;
+
+private:
+    void ResetColors();
+
+    HwpDocument& m_document;
+    bool m_merge;
+    CString m_face;
+    bool m_underline = false;
+    int m_style = 0;
+    int m_size = 0;
+    int m_textWidth = 100;
+    int m_hAlign = 0;
+    int m_vAlign = 0;
+    // Left, right, top, bottom.
+    std::array<int, 4> m_borders{1, 1, 1, 1};
+    int m_diagonal = 0;
+    int m_lineSpace = 0;
+    int m_textColor = 0;
+    int m_backColor = 7;
+    std::vector<std::unique_ptr<HwpTextCell>> m_cells;
+};

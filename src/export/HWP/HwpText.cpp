@@ -1,0 +1,174 @@
+#include "export/HWP/HwpText.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+constexpr int kSyllables = 11172;
+
+// One conversion descriptor per call: iconv keeps state in it.
+class Cp949Converter {
+public:
+    Cp949Converter() : m_cd(iconv_open("CP949", "UTF-16LE")) {}
+    ~Cp949Converter() {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
+    Cp949Converter(const Cp949Converter&) = delete;
+    Cp949Converter& operator=(const Cp949Converter&) = delete;
+
+    std::string Convert(std::u16string_view text) {
+        std::string out;
+        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
+            for (char16_t c : text)
+                out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+            return out;
+        }
+        std::string in;
+        in.reserve(text.size() * 2);
+        for (char16_t c : text) {
+            in.push_back(static_cast<char>(c & 0xFF));
+            in.push_back(static_cast<char>(c >> 8));
+        }
+        char* source = in.data();
+        size_t left = in.size();
+        std::array<char, 4096> buffer{};
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        while (left > 0) {
+            char* target = buffer.data();
+            size_t room = buffer.size();
+            const size_t result = iconv(m_cd, &source, &left, &target, &room);
+            out.append(buffer.data(), static_cast<size_t>(target - buffer.data()));
+            if (result != static_cast<size_t>(-1))
+                break;
+            if (errno == E2BIG)
+                continue;
+            // A character the code page lacks (or half a surrogate pair):
+            // a question mark for the whole character.
+            out.push_back('?');
+            const auto unit = static_cast<char16_t>(static_cast<uint8_t>(source[0]) |
+                                                    (static_cast<uint8_t>(left > 1 ? source[1] : 0) << 8));
+            size_t skip = 2;
+            if (unit >= 0xD800 && unit <= 0xDBFF && left >= 4) {
+                const auto next = static_cast<char16_t>(static_cast<uint8_t>(source[2]) |
+                                                        (static_cast<uint8_t>(source[3]) << 8));
+                if (next >= 0xDC00 && next <= 0xDFFF)
+                    skip = 4;
+            }
+            skip = std::min(skip, left);
+            source += skip;
+            left -= skip;
+        }
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// The syllables' CP949 codes in ascending order, each with its position.
+struct SyllableTable {
+    std::array<std::pair<uint16_t, uint16_t>, kSyllables> byCode{};
+};
+
+const SyllableTable& Syllables() {
+    static const SyllableTable table = [] {
+        SyllableTable t;
+        Cp949Converter converter;
+        for (int s = 0; s < kSyllables; ++s) {
+            const char16_t c = static_cast<char16_t>(0xAC00 + s);
+            const std::string bytes = converter.Convert(std::u16string_view(&c, 1));
+            const uint16_t code = bytes.size() == 2
+                                      ? static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) << 8 |
+                                                              static_cast<uint8_t>(bytes[1]))
+                                      : 0;
+            t.byCode[static_cast<size_t>(s)] = {code, static_cast<uint16_t>(s)};
+        }
+        std::sort(t.byCode.begin(), t.byCode.end());
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::string ToCp949(std::u16string_view text) {
+    return Cp949Converter().Convert(text);
+}
+
+uint16_t JohabOfSyllable(int s) {
+    static const int kVowels[21] = {3,  4,  5,  6,  7,  10, 11, 12, 13, 14, 15,
+                                    18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
+    const int l = s / 588, v = (s / 28) % 21, t = s % 28;
+    const int tail = t <= 16 ? t + 1 : t + 2;
+    return static_cast<uint16_t>(0x8000 + (l + 2) * 1024 + kVowels[v] * 32 + tail);
+}
+
+uint16_t HwpCodeFromCp949(uint16_t code) {
+    if (code >= 0x8141 && code <= 0xC8FE) {
+        const auto& table = Syllables().byCode;
+        const auto it = std::lower_bound(table.begin(), table.end(), std::pair<uint16_t, uint16_t>{code, 0});
+        if (it != table.end() && it->first == code)
+            return JohabOfSyllable(it->second);
+    }
+    const int lead = code >> 8, trail = code & 0xFF;
+    if (lead >= 0xA1 && lead <= 0xAC) {
+        const int b = trail + lead * 96 - 15617;
+        return static_cast<uint16_t>(((0x34 + b / 256) & 0xFF) << 8 | ((b % 256 + 1) & 0xFF));
+    }
+    // The Hanja rows, and the arithmetic of the same form for any other lead.
+    const int d = trail + lead * 94 - 19149;
+    return static_cast<uint16_t>(((0x40 + d / 256) & 0xFF) << 8 | ((d % 256) & 0xFF));
+}
+
+std::vector<uint16_t> HwpCodesOfCp949(std::string_view cp949) {
+    std::vector<uint16_t> codes;
+    codes.reserve(cp949.size());
+    for (size_t i = 0; i < cp949.size(); ++i) {
+        const auto b = static_cast<uint8_t>(cp949[i]);
+        if (b < 0x80) {
+            codes.push_back(b);
+            continue;
+        }
+        const uint8_t t = i + 1 < cp949.size() ? static_cast<uint8_t>(cp949[++i]) : 0;
+        codes.push_back(HwpCodeFromCp949(static_cast<uint16_t>(b << 8 | t)));
+    }
+    return codes;
+}
+
+std::vector<uint16_t> HwpCodesOf(std::u16string_view text) {
+    return HwpCodesOfCp949(ToCp949(text));
+}
+
+std::vector<uint8_t> EncodeHwpText(const std::vector<uint16_t>& codes) {
+    std::vector<uint8_t> out;
+    out.reserve(codes.size() * 2);
+    for (uint16_t c : codes) {
+        const uint16_t v = c == 0x09 ? 0x20 : c;
+        out.push_back(static_cast<uint8_t>(v & 0xFF));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    return out;
+}
+
+std::vector<uint8_t> EncodeHwpName(const std::vector<uint16_t>& codes) {
+    std::vector<uint8_t> out;
+    out.reserve(codes.size() * 2);
+    for (uint16_t c : codes) {
+        if (c < 0x80) {
+            // ASCII goes as its byte and a zero, as running text does.
+            out.push_back(static_cast<uint8_t>(c));
+            out.push_back(0);
+            continue;
+        }
+        out.push_back(static_cast<uint8_t>(c >> 8));
+        out.push_back(static_cast<uint8_t>(c & 0xFF));
+    }
+    return out;
+}

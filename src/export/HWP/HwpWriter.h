@@ -1,0 +1,52 @@
+#pragma once
+// The facade the HWP export drives: it owns the document, takes the page
+// setup and the merge mode, makes one device context per page and writes
+// the file at the end.
+//
+//   HwpWriter writer(measuring, geometry); writer.TryOpen(error);
+//   for each page: writer.NewPage(); auto dc = writer.CreateDC();
+//                  draw the page into *dc; dc->FlushPage();
+//   writer.TrySave(sink);
+
+#include <memory>
+
+#include "export/HWP/HwpDocument.h"
+#include "export/HWP/HwpPageDevice.h"
+
+struct HwpWriterGeometry {
+    int pageWidth = 595;
+    int pageHeight = 842;
+    int bodyWidth = 425;
+    int bodyHeight = 744;
+    int leftMargin = 85;
+    int topMargin = 56;
+};
+
+class HwpWriter {
+public:
+    HwpWriter(CDC* measuring, const HwpWriterGeometry& g) : m_measuring(measuring) {
+        HwpDocument::PageSetup& setup = m_document.GetPageSetup();
+        setup.paperWidth = g.pageWidth;
+        setup.paperLength = g.pageHeight;
+        setup.topMargin = g.topMargin;
+        setup.bottomMargin = g.pageHeight - g.bodyHeight - g.topMargin;
+        setup.leftMargin = g.leftMargin;
+        setup.rightMargin = g.pageWidth - g.bodyWidth - g.leftMargin;
+    }
+
+    bool TryOpen(CString& error) { return m_document.TryOpen(error); }
+    void SetMergeMode(bool merge) { m_merge = merge; }
+    void NewPage() { m_document.NewPage(); }
+    std::unique_ptr<HwpPageDevice> CreateDC() {
+        return std::make_unique<HwpPageDevice>(m_measuring, m_document, m_merge);
+    }
+    int TrySave(const HwpStream::Sink& sink) { return m_document.TrySave(sink); }
+
+    HwpDocument& GetDocument() { return m_document; }
+    const std::vector<CString>& GetWarnings() const { return m_document.GetWarnings(); }
+
+private:
+    CDC* m_measuring;
+    HwpDocument m_document;
+    bool m_merge = false;
+};

@@ -1,0 +1,213 @@
+#include "export/OOXML/PptxDocument.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "export/OOXML/OoxmlPackage.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/CxImage.h"
+#include "platform/WorkFolder.h"
+#include "platform/ZipArchive.h"
+#include "supporter/XmlText.h"
+
+namespace {
+
+CString NumberText(int number) {
+    return CString(std::to_string(number).c_str());
+}
+
+CString MediaName(int number) {
+    return CString("ppt/media/image") + NumberText(number) + CString(".png");
+}
+
+// The part files live only until the package is zipped, in a folder of
+// this export's own: written plainly, every step checked. 0 or the errno.
+int WriteWholeFile(const CString& path, std::string_view text) {
+    std::FILE* file = std::fopen(path.ToUtf8().c_str(), "wb");
+    if (!file)
+        return errno;
+    int err = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
+        err = errno ? errno : EIO;
+    if (std::fclose(file) != 0 && err == 0)
+        err = errno ? errno : EIO;
+    return err;
+}
+
+// FNV-1a over the encoded picture.
+uint64_t Fingerprint(const std::vector<uint8_t>& bytes) {
+    uint64_t hash = 14695981039346656037ULL;
+    for (uint8_t byte : bytes) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+} // namespace
+
+PptxDocument::PptxDocument(const PptxPageSetup& setup) : m_setup(setup) {}
+
+PptxDocument::~PptxDocument() = default;
+
+bool PptxDocument::TryOpen(CString& error) {
+    m_workFolder = platform::WorkFolder::TryCreate(CString("pptx-"), error);
+    if (!m_workFolder)
+        m_error = error;
+    return m_workFolder != nullptr;
+}
+
+CString PptxDocument::GetWorkFolderPath() const {
+    return m_workFolder ? m_workFolder->GetPath() : CString();
+}
+
+bool PptxDocument::Fail(const CString& reason) {
+    if (m_error.IsEmpty())
+        m_error = reason;
+    return false;
+}
+
+CString PptxDocument::AddImage(const CxImage& picture, const CString& key) {
+    std::vector<uint8_t> png;
+    if (!m_workFolder || !picture.IsValid() || !picture.Encode(png, CXIMAGE_FORMAT_PNG) || png.empty()) {
+        ++m_missingPictures;
+        return CString();
+    }
+    // A key names one picture only while the picture stays the same: a
+    // chart keeps its key on every page while its data changes.
+    const uint64_t fingerprint = Fingerprint(png);
+    std::vector<StoredImage>* stored = nullptr;
+    if (!key.IsEmpty()) {
+        stored = &m_images[key];
+        for (const StoredImage& image : *stored)
+            if (image.fingerprint == fingerprint && image.size == png.size())
+                return image.number;
+    }
+    const int number = m_imageCount + 1;
+    const CString name = MediaName(number);
+    // A picture that cannot be written takes no number, so that no slide
+    // refers to a media part the package lacks.
+    if (m_workFolder->TryMakeFoldersFor(name) != 0 ||
+        WriteWholeFile(m_workFolder->PathOf(name),
+                       std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) != 0) {
+        ++m_missingPictures;
+        return CString();
+    }
+    m_imageCount = number;
+    m_media.push_back(number);
+    const CString text = NumberText(number);
+    if (stored)
+        stored->push_back(StoredImage{fingerprint, png.size(), text});
+    return text;
+}
+
+CString PptxDocument::GetImageNumber(const CString& key) const {
+    auto found = m_images.find(key);
+    return found == m_images.end() || found->second.empty() ? CString() : found->second.back().number;
+}
+
+void PptxDocument::AddTable(const PptxRegion& region) {
+    m_pendingTables.push_back(std::make_unique<PptxTable>(region, m_setup.leftMargin, m_setup.topMargin));
+}
+
+bool PptxDocument::AddSlide(const std::vector<std::string>& shapes,
+                            const std::set<std::string>& relationships, int shapeCount) {
+    const int n = ++m_slideCount;
+    std::string slide(kPptxXmlDeclaration);
+    slide += "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+             "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>";
+    slide += kPptxGroupShapeHeader;
+    for (const std::string& shape : shapes)
+        slide += shape;
+    // A table's frame takes the next shape id of the slide: numbering it
+    // from the document's table count could repeat a shape's id.
+    int nextShape = shapeCount;
+    for (const std::unique_ptr<PptxTable>& table : m_pendingTables) {
+        ++m_tableCount;
+        ++nextShape;
+        slide += table->BuildXml(nextShape + 1, m_tableCount);
+    }
+    slide += "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr><p:timing><p:tnLst><p:par>"
+             "<p:cTn id=\"1\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"/></p:par></p:tnLst>"
+             "</p:timing></p:sld>";
+    m_pendingTables.clear();
+    if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"), slide))
+        return false;
+
+    std::string rels(kPptxXmlDeclaration);
+    rels += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const std::string& relationship : relationships)
+        rels += relationship;
+    rels += "<Relationship Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout\" "
+            "Target=\"../slideLayouts/slideLayout1.xml\"/></Relationships>";
+    return WritePart(CString("ppt/slides/_rels/slide") + NumberText(n) + CString(".xml.rels"), rels);
+}
+
+bool PptxDocument::WritePart(const CString& name, std::string_view text) {
+    if (!m_error.IsEmpty())
+        return false;
+    if (!m_workFolder)
+        return Fail(CString("The presentation has no work folder for its parts."));
+    if (const int err = m_workFolder->TryMakeFoldersFor(name))
+        return Fail(CString("The folder of the part ") + name + CString(" could not be made: ") +
+                    CString::FromUtf8(std::strerror(err)));
+    if (const int err = WriteWholeFile(m_workFolder->PathOf(name), text))
+        return Fail(CString("The part ") + name + CString(" could not be written: ") +
+                    CString::FromUtf8(std::strerror(err)));
+    m_parts.push_back(name);
+    return true;
+}
+
+bool PptxDocument::Save(platform::AtomicFileWriter& out, CString& error) {
+    if (m_error.IsEmpty()) {
+        // Only the pictures this export stored: the folder is its own.
+        for (int number : m_media)
+            m_parts.push_back(MediaName(number));
+        const int slides = m_slideCount;
+        (void)(WritePart(CString("[Content_Types].xml"), BuildPptxContentTypes(slides)) &&
+               WritePart(CString("docProps/app.xml"), BuildPptxAppProperties(slides)) &&
+               WritePart(CString("docProps/core.xml"), BuildPptxCoreProperties()) &&
+               WritePart(CString("ppt/presentation.xml"),
+                         BuildPptxPresentation(slides, m_setup.pageWidth, m_setup.pageHeight)) &&
+               WritePart(CString("ppt/_rels/presentation.xml.rels"), BuildPptxPresentationRels(slides)) &&
+               WritePart(CString("ppt/presProps.xml"), BuildPptxPresProps()) &&
+               WritePart(CString("ppt/tableStyles.xml"), BuildPptxTableStyles()) &&
+               WritePart(CString("ppt/viewProps.xml"), BuildPptxViewProps()) &&
+               WritePart(CString("ppt/slideMasters/slideMaster1.xml"), BuildPptxSlideMaster()) &&
+               WritePart(CString("ppt/slideMasters/_rels/slideMaster1.xml.rels"),
+                         BuildPptxSlideMasterRels()) &&
+               WritePart(CString("ppt/slideLayouts/slideLayout1.xml"), BuildPptxSlideLayout()) &&
+               WritePart(CString("ppt/slideLayouts/_rels/slideLayout1.xml.rels"),
+                         BuildPptxSlideLayoutRels()) &&
+               WritePart(CString("ppt/theme/theme1.xml"), BuildPptxTheme()) &&
+               WritePart(CString("_rels/.rels"), BuildPptxPackageRels()));
+    }
+    if (!m_error.IsEmpty()) {
+        error = m_error;
+        return false;
+    }
+    const CString package = m_workFolder->PathOf(CString("package.zip"));
+    platform::ZipArchive archive;
+    bool ok = archive.Create(package, error);
+    for (size_t i = 0; ok && i < m_parts.size(); ++i)
+        ok = archive.AddFile(m_parts[i], m_workFolder->PathOf(m_parts[i]), platform::ZipStorage::Deflated,
+                             error);
+    ok = ok && archive.Close(error) && CopyPackageInto(package, out, "presentation", error);
+    if (!ok)
+        m_error = error;
+    return ok;
+}
+
+std::vector<CString> PptxDocument::GetWarnings() const {
+    std::vector<CString> warnings;
+    if (m_missingPictures > 0) {
+        CString text;
+        text.Format(CString("%d picture(s) could not be stored and were left out of the presentation."),
+                    m_missingPictures);
+        warnings.push_back(text);
+    }
+    return warnings;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The presentation of one PPTX export: what outlives a page. Slide parts
+// are written into the export's private work folder as each page is
+// flushed, pictures as PNG media files once per key; the save adds the
+// fixed parts (presentation, master, layout, theme, table styles, property
+// parts) and zips the folder's parts into the package.
+//
+// Every file and archive step is checked: the first failure is kept and
+// fails the export, and a picture that could not be stored is left out of
+// its slide (no picture shape, no relationship) and counted.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/OOXML/PptxTable.h"
+#include "platform/CString.h"
+
+class CxImage;
+namespace platform {
+class AtomicFileWriter;
+class WorkFolder;
+} // namespace platform
+
+// The page set-up in points, the paper in the page's orientation.
+struct PptxPageSetup {
+    int pageWidth = 0;
+    int pageHeight = 0;
+    int printableWidth = 0;
+    int printableHeight = 0;
+    int leftMargin = 0;
+    int topMargin = 0;
+};
+
+// The byte-order mark and the XML declaration every part starts with.
+inline constexpr std::string_view kPptxXmlDeclaration =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+// The fixed parts, for `slides` slides on a page of the set-up's size.
+std::string BuildPptxContentTypes(int slides);
+std::string BuildPptxPackageRels();
+std::string BuildPptxAppProperties(int slides);
+std::string BuildPptxCoreProperties();
+std::string BuildPptxPresentation(int slides, int pageWidth, int pageHeight);
+std::string BuildPptxPresentationRels(int slides);
+std::string BuildPptxPresProps();
+std::string BuildPptxViewProps();
+std::string BuildPptxTableStyles();
+std::string BuildPptxSlideMaster();
+std::string BuildPptxSlideMasterRels();
+std::string BuildPptxSlideLayout();
+std::string BuildPptxSlideLayoutRels();
+std::string BuildPptxTheme();
+// The shape tree's group header of slides, master and layout.
+extern const std::string_view kPptxGroupShapeHeader;
+
+class PptxDocument {
+public:
+    explicit PptxDocument(const PptxPageSetup& setup);
+    ~PptxDocument();
+    PptxDocument(const PptxDocument&) = delete;
+    PptxDocument& operator=(const PptxDocument&) = delete;
+
+    // Makes the private work folder; false with the reason.
+    bool TryOpen(CString& error);
+
+    // Stores the picture as the next media part unless its key has the
+    // same picture already; the number text, empty when the picture could
+    // not be stored. An empty key names no picture but this one.
+    CString AddImage(const CxImage& picture, const CString& key);
+    // The number text stored last for the key, or empty.
+    CString GetImageNumber(const CString& key) const;
+    // A picture shape that was left out.
+    void CountMissingPicture() { ++m_missingPictures; }
+
+    void AddTable(const PptxRegion& region);
+    // Writes the next slide and its relationships: the shapes in the order
+    // added, then the pending tables, whose frames take the ids after the
+    // `shapeCount` shapes of the slide. False when a part failed.
+    bool AddSlide(const std::vector<std::string>& shapes, const std::set<std::string>& relationships,
+                  int shapeCount);
+    // Writes one part file (the declaration's byte-order mark included in
+    // `text`) and lists it for the archive.
+    bool WritePart(const CString& name, std::string_view text);
+    // The fixed parts and the archive, streamed into `out`.
+    bool Save(platform::AtomicFileWriter& out, CString& error);
+
+    // The first failure, empty while there was none.
+    const CString& GetError() const { return m_error; }
+    std::vector<CString> GetWarnings() const;
+    int GetSlideCount() const { return m_slideCount; }
+    int GetLeftOffset() const { return m_setup.leftMargin; }
+    int GetTopOffset() const { return m_setup.topMargin; }
+    const std::vector<CString>& GetPartNames() const { return m_parts; }
+    CString GetWorkFolderPath() const;
+
+private:
+    bool Fail(const CString& reason);
+
+    PptxPageSetup m_setup;
+    std::unique_ptr<platform::WorkFolder> m_workFolder;
+    std::vector<CString> m_parts;
+    struct StoredImage {
+        uint64_t fingerprint = 0;
+        size_t size = 0;
+        CString number;
+    };
+    std::map<CString, std::vector<StoredImage>> m_images;
+    std::vector<int> m_media;
+    int m_slideCount = 0;
+    int m_imageCount = 0;
+    int m_tableCount = 0;
+    int m_missingPictures = 0;
+    std::vector<std::unique_ptr<PptxTable>> m_pendingTables;
+    CString m_error;
+};

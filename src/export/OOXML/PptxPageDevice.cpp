@@ -1,0 +1,248 @@
+#include "export/OOXML/PptxPageDevice.h"
+
+#include "export/OOXML/XlsxDocument.h"
+#include "supporter/XmlText.h"
+
+namespace {
+
+// Shape lengths: points to EMU with the single-precision 1.268 the
+// presentation has always used, in double precision.
+constexpr double kShapeScale = 10000 * 1.2680000066757202;
+
+int ShapeEmu(double points) {
+    return static_cast<int>(points * kShapeScale);
+}
+
+const char* LineEndName(int type) {
+    switch (type) {
+    case 1:
+        return "triangle";
+    case 2:
+        return "arrow";
+    case 3:
+        return "stealth";
+    case 4:
+        return "diamond";
+    case 5:
+        return "oval";
+    default:
+        return nullptr;
+    }
+}
+
+const CString kSideKeys[] = {CString(u"L"), CString(u"R"),  CString(u"T"),
+                             CString(u"B"), CString(u"DU"), CString(u"DD")};
+
+} // namespace
+
+PptxPageDevice::PptxPageDevice(CDC* reference, PptxDocument& document, int tableMode)
+    : PptxCDC(reference), m_document(document), m_tableMode(tableMode) {}
+
+void PptxPageDevice::SetFont(const CString& face, int style, int size) {
+    m_face = face;
+    m_fontSize = size;
+    switch (style) {
+    case 1:
+        m_style = 2;
+        break;
+    case 2:
+        m_style = 1;
+        break;
+    case 3:
+        m_style = 3;
+        break;
+    default:
+        m_style = 0;
+        break;
+    }
+}
+
+void PptxPageDevice::AppendTextLine(const CString& line) {
+    m_textBuffer = m_textBuffer.IsEmpty() ? line : m_textBuffer + CString(u"\n") + line;
+}
+
+CString PptxPageDevice::GetTextLines() const {
+    std::u16string_view text = m_textBuffer.View();
+    if (!text.empty() && text.back() == u'\n')
+        text.remove_suffix(1);
+    return CString(std::u16string(text));
+}
+
+void PptxPageDevice::SetBorder(const IBorderLines* border) {
+    m_borders = PptxBorderSet{};
+    if (!border)
+        return;
+    for (size_t i = 0; i < m_borders.size(); ++i) {
+        BorderLine line;
+        if (border->FindBorderLine(kSideKeys[i], line))
+            m_borders[i] = line;
+    }
+}
+
+void PptxPageDevice::AddCell(int x, int y, int width, int height, const CString& text, const CString& kind,
+                             const CRect& margins, const CxImage* picture, const CString& itemText) {
+    AddEntry(x, y, width, height, text, kind,
+             Margins{static_cast<int>(margins.left), static_cast<int>(margins.right),
+                     static_cast<int>(margins.top), static_cast<int>(margins.bottom)},
+             picture, itemText);
+}
+
+void PptxPageDevice::AddText(double x, double y, double width, double height, const CString& text,
+                             const CString& kind, const EntryMargins& margins) {
+    AddEntry(x, y, width, height, text, kind,
+             Margins{static_cast<int>(margins.left), static_cast<int>(margins.right),
+                     static_cast<int>(margins.top), static_cast<int>(margins.bottom)},
+             nullptr, CString());
+}
+
+void PptxPageDevice::AddLine(double x, double y, double width, double height, int direction, int lineType,
+                             int thickness, int startArrow, int endArrow) {
+    m_flip = direction;
+    WriteShape(CString("LINE"), x, y, width, height, CString(), CString(), false,
+               LineStyle{lineType, thickness, startArrow, endArrow});
+}
+
+void PptxPageDevice::AddEntry(double x, double y, double width, double height, const CString& text,
+                              const CString& kind, const Margins& margins, const CxImage* picture,
+                              const CString& key) {
+    CString number;
+    if (picture)
+        number = m_document.AddImage(*picture, key);
+    const CString effective = kind.IsEmpty() ? CString("CELL") : kind;
+    if (m_tableMode != 0 && effective == CString("CELL")) {
+        auto cell = std::make_unique<PptxCellRecord>();
+        cell->x = static_cast<int>(x);
+        cell->y = static_cast<int>(y);
+        cell->w = static_cast<int>(width);
+        cell->h = static_cast<int>(height);
+        cell->text = text;
+        cell->hAlign = m_hAlign;
+        cell->vAlign = m_vAlign;
+        cell->transparent = m_transparent;
+        cell->backColor = m_backColor;
+        cell->style = m_style;
+        cell->fontSize = m_fontSize;
+        cell->face = m_face;
+        cell->textColor = m_textColor;
+        cell->lineSpace = m_lineSpace;
+        cell->wordWrap = m_wordWrap;
+        cell->underline = m_underline;
+        cell->underlineColor = m_underlineColor;
+        cell->strikeOut = m_strikeOut;
+        cell->borders = m_borders;
+        cell->marginLeft = margins.left;
+        cell->marginRight = margins.right;
+        cell->marginTop = margins.top;
+        cell->marginBottom = margins.bottom;
+        m_cells.push_back(std::move(cell));
+        return;
+    }
+    WriteShape(effective, x, y, width, height, key, number, picture != nullptr, LineStyle{});
+}
+
+void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double width, double height,
+                                const CString& key, const CString& number, bool pictureGiven,
+                                const LineStyle& line) {
+    const int c = ++m_shapeCount;
+    const int id = c + 1;
+    const int X = ShapeEmu(m_document.GetLeftOffset() + x);
+    const int Y = ShapeEmu(m_document.GetTopOffset() + y);
+    const int CX = ShapeEmu(width);
+    const int CY = ShapeEmu(height);
+    const CString outline = ColorToRgbText(m_textColor);
+    XmlText xml;
+    const auto offsetAndExtent = [&] {
+        xml.Raw("<a:off x=\"").Int(X).Raw("\" y=\"").Int(Y).Raw("\"/><a:ext cx=\"").Int(CX).Raw("\" cy=\"");
+        xml.Int(CY).Raw("\"/>");
+    };
+    const bool ellipse = kind == CString("CIRCLE");
+    if (ellipse || kind == CString("RECT")) {
+        xml.Raw("<p:sp><p:nvSpPr><p:cNvPr id=\"").Int(id).Raw("\" name=\"");
+        xml.Raw(ellipse ? "타원 " : "모서리가 둥근 직사각형 ")
+            .Int(c)
+            .Raw("\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr>");
+        xml.Raw("<p:spPr><a:xfrm>");
+        offsetAndExtent();
+        xml.Raw("</a:xfrm><a:prstGeom prst=\"").Raw(ellipse ? "ellipse" : "roundRect").Raw("\">");
+        if (ellipse) {
+            xml.Raw("<a:avLst/>");
+        } else {
+            const int adjust = static_cast<int>(static_cast<float>(m_cornerRadius * 10000 / 8) * 1.268f);
+            xml.Raw("<a:avLst><a:gd name=\"adj\" fmla=\"val ").Int(adjust).Raw("\"/></a:avLst>");
+        }
+        xml.Raw("</a:prstGeom>");
+        if (m_transparent)
+            xml.Raw("<a:noFill/>");
+        else
+            xml.Raw("<a:solidFill><a:srgbClr val=\"")
+                .Text(ColorToRgbText(m_backColor))
+                .Raw("\"/></a:solidFill>");
+        xml.Raw("<a:ln><a:solidFill><a:srgbClr val=\"").Text(outline);
+        xml.Raw("\"/></a:solidFill><a:prstDash val=\"solid\"/></a:ln></p:spPr>");
+        xml.Raw("<p:txBody><a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/><a:lstStyle/><a:p><a:pPr algn=\"ctr\"/>"
+                "<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\"/></a:p></p:txBody></p:sp>");
+    } else if (kind == CString("LINE")) {
+        xml.Raw("<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"").Int(id).Raw("\" name=\"직선 연결선 ").Int(c);
+        xml.Raw("\"/><p:cNvCxnSpPr/><p:nvPr/></p:nvCxnSpPr><p:spPr><a:xfrm rot=\"0\" flipH=\"").Int(m_flip);
+        xml.Raw("\">");
+        offsetAndExtent();
+        xml.Raw("</a:xfrm><a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom>");
+        xml.Raw("<a:ln w=\"")
+            .Int(static_cast<long long>(line.width * 6032.5))
+            .Raw("\"><a:solidFill><a:srgbClr val=\"");
+        xml.Text(outline)
+            .Raw("\"/></a:solidFill><a:prstDash val=\"")
+            .Raw(PptxDashName(line.type))
+            .Raw("\"/>");
+        if (const char* head = LineEndName(line.head))
+            xml.Raw("<a:headEnd type=\"").Raw(head).Raw("\"/>");
+        if (const char* tail = LineEndName(line.tail))
+            xml.Raw("<a:tailEnd type=\"").Raw(tail).Raw("\"/>");
+        xml.Raw(
+            "</a:ln></p:spPr><p:style><a:lnRef idx=\"1\"><a:schemeClr val=\"accent1\"/></a:lnRef>"
+            "<a:fillRef idx=\"0\"><a:schemeClr val=\"accent1\"/></a:fillRef><a:effectRef idx=\"0\">"
+            "<a:schemeClr val=\"accent1\"/></a:effectRef><a:fontRef idx=\"minor\"><a:schemeClr val=\"tx1\"/>"
+            "</a:fontRef></p:style></p:cxnSp>");
+    } else if (kind == CString("IMAGE")) {
+        const CString n = number.IsEmpty() ? m_document.GetImageNumber(key) : number;
+        if (n.IsEmpty()) {
+            // Nothing may refer to a media part the package lacks; a picture
+            // given here was counted when it failed to store.
+            if (!pictureGiven)
+                m_document.CountMissingPicture();
+        } else {
+            const std::string digits = n.ToUtf8();
+            const int value = std::stoi(digits);
+            xml.Raw("<p:pic><p:nvPicPr><p:cNvPr id=\"")
+                .Int(id)
+                .Raw("\" name=\"그림 ")
+                .Int(c)
+                .Raw("\" descr=\"image");
+            xml.Raw(digits).Raw(".png\"/><p:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></p:cNvPicPr><p:nvPr/>"
+                                "</p:nvPicPr><p:blipFill><a:blip r:embed=\"rId");
+            xml.Int(value + 1).Raw("\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm>");
+            offsetAndExtent();
+            xml.Raw("</a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></p:spPr></p:pic>");
+            XmlText relationship;
+            relationship.Raw("<Relationship Id=\"rId").Int(value + 1);
+            relationship.Raw(
+                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                "Target=\"../media/image");
+            relationship.Raw(digits).Raw(".png\"/>");
+            m_relationships.insert(relationship.Str());
+        }
+    }
+    m_shapes.push_back(xml.Str());
+    m_textDirection = 0;
+}
+
+bool PptxPageDevice::FlushPage() {
+    if (m_tableMode != 0 && !m_cells.empty()) {
+        const PptxPageGrid grid = BuildPptxPageGrid(m_cells);
+        for (const PptxRegion& region : FindPptxTableRegions(grid))
+            m_document.AddTable(region);
+    }
+    const bool written = m_document.AddSlide(m_shapes, m_relationships, m_shapeCount);
+    m_cells.clear();
+    return written;
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The slide tables of a PPTX page. Every text cell of the page is recorded
+// with its attributes; when the page is flushed the cells are laid on a grid
+// of all their edges, the occupied grid is cut into rectangular regions, and
+// each region becomes a DrawingML table whose cells span the grid lines
+// they cover, with merge placeholders on the positions a span hides.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/BorderLines.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+// A cell's sides in the order the device keeps them: left, right, top,
+// bottom, the diagonal from bottom-left to top-right ("DU") and the one
+// from top-left to bottom-right ("DD"). A default line is no line.
+enum PptxSide : int {
+    kPptxSideLeft = 0,
+    kPptxSideRight = 1,
+    kPptxSideTop = 2,
+    kPptxSideBottom = 3,
+    kPptxSideUp = 4,
+    kPptxSideDown = 5,
+};
+using PptxBorderSet = std::array<BorderLine, 6>;
+
+// One text cell of the page, in points, truncated from the item's box.
+struct PptxCellRecord {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    CString text;
+    int hAlign = 0;
+    int vAlign = 0;
+    bool transparent = true;
+    COLORREF backColor = 0xFFFFFF;
+    COLORREF textColor = 0;
+    COLORREF underlineColor = 0;
+    // Bit 2 bold, bit 1 italic.
+    int style = 0;
+    int fontSize = 0;
+    CString face;
+    int lineSpace = 0;
+    int wordWrap = 0;
+    bool underline = false;
+    bool strikeOut = false;
+    PptxBorderSet borders;
+    int marginLeft = 0;
+    int marginRight = 0;
+    int marginTop = 0;
+    int marginBottom = 0;
+};
+
+// The page's cells on the grid of all their edges. A position holds the
+// cell added last that covers it.
+struct PptxPageGrid {
+    std::vector<int> xs;
+    std::vector<int> ys;
+    int columns = 0;
+    int rows = 0;
+    // columns x rows, indexed column * rows + row.
+    std::vector<const PptxCellRecord*> positions;
+
+    const PptxCellRecord* At(int column, int row) const {
+        return positions[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)];
+    }
+};
+
+// A rectangle of grid positions that becomes one table.
+struct PptxRegion {
+    int c0 = -1;
+    int c1 = -1;
+    int r0 = -1;
+    int r1 = -1;
+    bool replaced = false;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    // The cells met from the region's corner on, each once.
+    std::vector<const PptxCellRecord*> candidates;
+};
+
+PptxPageGrid BuildPptxPageGrid(const std::vector<std::unique_ptr<PptxCellRecord>>& cells);
+// The regions in the order found, with their rectangles and candidates.
+std::vector<PptxRegion> FindPptxTableRegions(const PptxPageGrid& grid);
+
+enum class PptxMerge : int {
+    Plain = 0,
+    ColumnSpan = 1,
+    RowSpan = 2,
+    BothSpans = 3,
+    HorizontalPlaceholder = 4,
+    VerticalPlaceholder = 5,
+    BothPlaceholder = 6,
+};
+
+struct PptxTableCell {
+    PptxCellRecord cell;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    PptxMerge merge = PptxMerge::Plain;
+};
+
+// The table length of this writer: trunc(float(v * 10000) * 1.268f) EMU.
+int PptxTableEmu(int points);
+
+class PptxTable {
+public:
+    // The candidates lying wholly inside the region's rectangle.
+    PptxTable(const PptxRegion& region, int leftOffset, int topOffset);
+
+    bool IsEmpty() const { return m_cells.empty(); }
+    const std::vector<PptxTableCell>& GetCells() const { return m_cells; }
+    // The graphic frame of table `number` with the slide's shape id; empty
+    // for a table without cells.
+    std::string BuildXml(int shapeId, int number) const;
+
+private:
+    int m_x;
+    int m_y;
+    int m_w;
+    int m_h;
+    int m_leftOffset;
+    int m_topOffset;
+    std::vector<PptxTableCell> m_cells;
+};
+
+// The DrawingML dash name of a report line type: 0 "solid", 1 "sysDot",
+// 2 "dash", 3 "dashDot", anything else "solid".
+const char* PptxDashName(int lineType);
+// The text of a run: XML-escaped, the characters XML 1.0 forbids dropped
+// and unpaired surrogates replaced by U+FFFD.
+std::string PptxEscapedText(const CString& text);

@@ -1,0 +1,17 @@
+#pragma once
+// Copies a read workbook into a writable one: sheets with their names and
+// hidden flags, cells of every kind (formulas compiled again from their
+// texts, so that a shared formula's references come out for each cell),
+// merged ranges, column widths, row heights, frozen panes, page set-up,
+// header, footer and pictures. Cell formats other than dates are not
+// carried over.
+
+#include <string>
+#include <vector>
+
+class WorkbookParser;
+class WritableWorkbookImpl;
+
+// Returns what could not be copied (a formula the compiler refused keeps
+// its cached value as a plain cell), one line each.
+std::vector<std::string> CopyReadWorkbook(WorkbookParser& source, WritableWorkbookImpl& target);

@@ -1,0 +1,27 @@
+#pragma once
+// RTF to Word 97 ".doc": there is no library for the Word format here, so an
+// installed office suite converts the file, run headless with a profile of
+// its own and a time limit. The RTF export's ".doc" option and the helper
+// program's conversion both come through here.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+
+namespace platform {
+
+// The converter run when no other is configured.
+extern const char* const kDefaultDocConverter;
+
+// Whether the bytes begin like an OLE compound file (a Word 97 document).
+bool IsCompoundFile(const std::vector<uint8_t>& bytes);
+
+// Converts the RTF bytes with `converter` (a program name looked up on PATH,
+// or a path) and gives the Word document's bytes. False with the reason:
+// no converter, a converter that fails, hangs or writes no Word document.
+bool ConvertRtfToDoc(const std::string& converter, const std::vector<uint8_t>& rtf, std::vector<uint8_t>& doc,
+                     CString& reason);
+
+} // namespace platform

@@ -1,0 +1,164 @@
+// A page's whole road: python3-websocket drives the built bridge, which starts
+// the built host, which runs the real control on a local report. The export
+// is read back with pdftotext, and the print lands in a private print
+// server's PDF queue.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "BridgeTestSupport.h"
+#include "platform/TlsCertificate.h"
+#include "support/CupsServerFixture.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The orders report of the control's tests, with a font for its Korean names,
+// and its two data files without their heading lines.
+void WriteOrdersReport(const std::string& root) {
+    std::string definition =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
+    definition.replace(
+        definition.find("<!--DATASOURCE-->"), 17,
+        R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)");
+    definition.replace(
+        definition.find(R"(<FontInfo name="Arial" size="10" style="0"/>)"), 45,
+        R"(<FontInfo name="Arial" size="10" style="0"/><FontInfo name="굴림" size="10" style="0"/>)");
+    definition.insert(definition.find(R"(id="M_CUSTOMER")") + 15, R"( font="1")");
+    zeltest::WriteTextFile(root + "/orders.xml", definition);
+    const std::string orders =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/orders_ko.csv");
+    const std::string lines =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv");
+    zeltest::WriteTextFile(root + "/orders.csv", orders.substr(orders.find('\n') + 1));
+    zeltest::WriteTextFile(root + "/lines.csv", lines.substr(lines.find('\n') + 1));
+}
+
+class BridgeEndToEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ZEL_REQUIRE_PYTHON_MODULE("websocket");
+        ZEL_REQUIRE_PROGRAM("pdftotext");
+        root = std::filesystem::canonical(scratch.Path()).string();
+        ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("LSAN_OPTIONS", "suppressions=" ZEL_TEST_DATA_DIR "/bridge/lsan.supp", 1);
+        std::filesystem::create_directories(root + "/config/ZelViewer");
+        const std::string allowed = root + "/config/ZelViewer/allowed-folders.conf";
+        zeltest::WriteTextFile(allowed, "@defaults\n" + root + "\n");
+        ::chmod(allowed.c_str(), 0600);
+        certificate = root + "/data/ZelViewer/ZelViewerWS4/zelcrt.crt";
+        port = bridge_test::FreePort();
+        zeltest::WriteTextFile(root + "/config/ZelViewer/ZelViewerWS.conf",
+                               "Ports=" + std::to_string(port) + "\nHostProgram=" + ZEL_HOST_PROGRAM +
+                                   "\nHostStartPolls=150\nHostStartPollMs=200\nRetrieveTimeoutMs=120000\n");
+        WriteOrdersReport(root);
+    }
+    void TearDown() override {
+        if (bridge > 0) {
+            ::kill(bridge, SIGTERM);
+            zeltest::WaitProgram(bridge, 30s);
+        }
+    }
+    bool StartBridge() {
+        const std::string log = root + "/bridge.log";
+        bridge = zeltest::StartProgram({ZEL_BRIDGE_PROGRAM}, log);
+        for (int i = 0; i < 300; ++i) {
+            if (zeltest::ReadTextFile(log).find("listening on") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    zeltest::ProcessResult Session(const std::string& title, const std::string& queues) {
+        const std::string source =
+            "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
+        return zeltest::RunProgram({zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/bridge/e2e_session.py",
+                                    std::to_string(port), certificate, root, source, root + "/orders.pdf",
+                                    title, queues});
+    }
+    static std::string PdfText(const std::string& pdf) {
+        return zeltest::RunProgram({"pdftotext", "-layout", "-enc", "UTF-8", pdf, "-"}).output;
+    }
+
+    zeltest::ScratchFolder scratch;
+    std::string root, certificate;
+    int port = 0;
+    pid_t bridge = -1;
+};
+
+} // namespace
+
+TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
+    zeltest::CupsServerFixture cups;
+    bool printing = false;
+    if (zeltest::CupsServerFixture::MissingPrograms().empty() && cups.Start() && cups.PdfQueuesAvailable()) {
+        printing = cups.AddPdfQueue("ZelBridgePdf") && cups.SetDefault("ZelBridgePdf");
+        ASSERT_TRUE(printing) << cups.LastError();
+    }
+    ASSERT_TRUE(StartBridge()) << zeltest::ReadTextFile(root + "/bridge.log");
+    const std::string title = "zelbridge-" + std::to_string(::getpid());
+    const zeltest::ProcessResult session = Session(title, printing ? "ZelBridgePdf" : "-");
+    const std::string log = zeltest::ReadTextFile(root + "/bridge.log");
+    EXPECT_EQ(session.status, 0) << session.output << session.errors << "\n--- bridge:\n" << log;
+
+    // The file named in "EXPORTEND#" holds the report's data.
+    const size_t at = session.output.find("export ");
+    ASSERT_NE(at, std::string::npos) << session.output;
+    const std::string exported = session.output.substr(at + 7, session.output.find('\n', at) - at - 7);
+    const std::string text = PdfText(exported);
+    EXPECT_NE(text.find("Alder"), std::string::npos) << text;
+    EXPECT_NE(text.find("김철수"), std::string::npos) << text;
+
+    if (!printing) {
+        GTEST_SKIP() << "printing left out: " << cups.LastError();
+    }
+    const std::string printed = cups.WaitForPdf(title, 60s);
+    ASSERT_FALSE(printed.empty()) << cups.LastError();
+    const std::string info = zeltest::RunProgram({"pdfinfo", printed}).output;
+    EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
+    EXPECT_NE(PdfText(printed).find("Alder"), std::string::npos);
+}
+
+TEST_F(BridgeEndToEndTest, APageInHeadlessChromiumRetrievesAndExports) {
+    ZEL_REQUIRE_PROGRAM("chromium");
+    ASSERT_TRUE(StartBridge()) << zeltest::ReadTextFile(root + "/bridge.log");
+    // Chromium trusts the install's own certificate by its key hash, and nothing else of it.
+    const std::string spki = platform::GetCertificateSpkiHash(certificate);
+    ASSERT_FALSE(spki.empty());
+    const std::string source =
+        "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
+    std::filesystem::create_directories(root + "/profile");
+    const zeltest::ProcessResult page = zeltest::RunProgram(
+        {zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/bridge/chromium_page.py", std::to_string(port), spki,
+         root, source, root + "/page.pdf", root + "/profile"});
+    EXPECT_EQ(page.status, 0) << page.output << page.errors << "\n--- bridge:\n"
+                              << zeltest::ReadTextFile(root + "/bridge.log");
+    EXPECT_NE(PdfText(root + "/page.pdf").find("Alder"), std::string::npos);
+}
+
+TEST_F(BridgeEndToEndTest, ManyPagesAtOnceGetEachTheirOwnAnswers) {
+    // The load benchmark's run, smaller: every page held open together, each
+    // answer checked against the page that asked.
+    const zeltest::ProcessResult load =
+        zeltest::RunProgram({zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/../../bench/bridge/bridge_load.py",
+                             "--bridge", ZEL_BRIDGE_PROGRAM, "--host", ZEL_HOST_PROGRAM, "--connections",
+                             "100", "--retrieve-every", "10", "--deadline", "240"});
+    EXPECT_EQ(load.status, 0) << load.output << load.errors;
+    EXPECT_NE(load.output.find("held: 100"), std::string::npos) << load.output;
+}

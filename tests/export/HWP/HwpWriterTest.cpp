@@ -1,0 +1,333 @@
+// The HWP 3.0 writer: the text codes (the Hangul table against iconv's
+// JOHAB, symbols and Hanja), the device context's state (palette, line
+// kinds, alignments, the underline bit of one cell), and the file's byte
+// layout: signature, information block, summary, face names, styles, page
+// paragraphs, tables, pictures, lines and the closing blocks.
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "export/HWP/HwpText.h"
+#include "export/HWP/HwpWriter.h"
+#include "output/BorderLines.h"
+#include "platform/CDC.h"
+#include "platform/CxImage.h"
+
+namespace hwp_writer_test {
+
+uint16_t Word(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b.at(at) | b.at(at + 1) << 8);
+}
+
+uint32_t Dword(const std::vector<uint8_t>& b, size_t at) {
+    return Word(b, at) | static_cast<uint32_t>(Word(b, at + 2)) << 16;
+}
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<uint8_t> out;
+    for (int v : values)
+        out.push_back(static_cast<uint8_t>(v));
+    return out;
+}
+
+// --- text codes ---------------------------------------------------------------
+
+TEST(HwpTextTest, TheHangulTableIsTheJohabCode) {
+    iconv_t johab = iconv_open("JOHAB", "UTF-16LE");
+    ASSERT_NE(johab, reinterpret_cast<iconv_t>(-1));
+    int mismatches = 0;
+    for (int s = 0; s < 11172; ++s) {
+        const char16_t c = static_cast<char16_t>(0xAC00 + s);
+        char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        char out[4] = {};
+        char* source = in;
+        char* target = out;
+        size_t left = 2, room = 4;
+        ASSERT_NE(iconv(johab, &source, &left, &target, &room), static_cast<size_t>(-1)) << s;
+        const uint16_t expected =
+            static_cast<uint16_t>(static_cast<uint8_t>(out[0]) << 8 | static_cast<uint8_t>(out[1]));
+        // Through the CP949 table, as texts take it.
+        const std::vector<uint16_t> codes = HwpCodesOf(std::u16string(1, c));
+        mismatches += JohabOfSyllable(s) != expected || codes.size() != 1 || codes[0] != expected;
+    }
+    iconv_close(johab);
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(HwpTextTest, CodesOfSymbolsHanjaAndSyllables) {
+    struct Case {
+        uint16_t cp949;
+        uint16_t hwp;
+    };
+    const Case cases[] = {
+        {0xB0A1, 0x8861}, {0xB0A2, 0x8862}, {0x8141, 0x8863}, {0x8C63, 0x99B1}, {0xC7D1, 0xD065},
+        {0xC652, 0xD3BD}, {0xA1A1, 0x3401}, {0xA4A1, 0x3521}, {0xA3E0, 0x3400}, {0xA3E1, 0x3501},
+        {0xACFE, 0x387E}, {0xCAA1, 0x4000}, {0xFDFE, 0x5317}, {0xADA1, 0x365A},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HwpCodeFromCp949(c.cp949), c.hwp) << std::hex << c.cp949;
+}
+
+TEST(HwpTextTest, TextAndNamesDifferInByteOrderAndTabs) {
+    const std::vector<uint16_t> codes = HwpCodesOf(u"A\t가");
+    EXPECT_EQ(EncodeHwpText(codes), Bytes({0x41, 0x00, 0x20, 0x00, 0x61, 0x88}));
+    EXPECT_EQ(EncodeHwpName(codes), Bytes({0x41, 0x00, 0x09, 0x00, 0x88, 0x61}));
+    // What CP949 lacks is a question mark; a lone lead byte takes a trail 0.
+    EXPECT_EQ(HwpCodesOf(u"ก😀x"), (std::vector<uint16_t>{'?', '?', 'x'}));
+    EXPECT_EQ(HwpCodesOfCp949(std::string("a\xB0", 2)),
+              (std::vector<uint16_t>{'a', HwpCodeFromCp949(0xB000)}));
+    // Hanja go through their rows.
+    EXPECT_EQ(HwpCodesOf(u"漢").size(), 1u);
+    EXPECT_GE(HwpCodesOf(u"漢")[0], 0x4000);
+}
+
+// --- device state ---------------------------------------------------------------
+
+TEST(HwpDeviceTest, StateMapsAsTheFileWantsIt) {
+    CDC reference;
+    HwpWriter writer(&reference, HwpWriterGeometry{});
+    writer.NewPage();
+    auto dc = writer.CreateDC();
+    dc->SetFontColor(RGB(255, 0, 0));
+    dc->SetBackColor(RGB(255, 255, 1));
+    EXPECT_EQ(dc->CurrentCell(CString()).textColor, 4);
+    EXPECT_EQ(dc->CurrentCell(CString()).backColor, 7); // one unit off yellow
+    dc->SetFontColor(RGB(255, 0, 1));
+    EXPECT_EQ(dc->CurrentCell(CString()).textColor, 0);
+    struct Align {
+        int h, code, v, vcode;
+    };
+    for (Align a :
+         {Align{0, 5, 0, 0}, Align{1, 3, 1, 1}, Align{2, 2, 2, 2}, Align{3, 6, 3, 0}, Align{-1, 6, -1, 0}}) {
+        dc->SetHAlign(a.h);
+        dc->SetVAlign(a.v);
+        EXPECT_EQ(dc->CurrentCell(CString()).hAlign, a.code) << a.h;
+        EXPECT_EQ(dc->CurrentCell(CString()).vAlign, a.vcode) << a.v;
+    }
+    struct Style {
+        int in, out;
+    };
+    for (Style s : {Style{1, 2}, Style{2, 1}, Style{3, 3}, Style{0, 0}, Style{4, 0}}) {
+        dc->SetFont(CString("Arial"), s.in, 10);
+        EXPECT_EQ(dc->CurrentCell(CString()).style, s.out) << s.in;
+    }
+    struct Kind {
+        int type, width, kind;
+    };
+    for (Kind k : {Kind{0, 2, 1}, Kind{0, 3, 2}, Kind{5, 1, 1}, Kind{1, 0, 0}, Kind{-1, 4, 0}, Kind{2, 1, 3},
+                   Kind{0, -2, 1}})
+        EXPECT_EQ(HwpLineKind(k.type, k.width), k.kind) << k.type << " " << k.width;
+    BorderLineMap border;
+    border.Set(CString("DU"), BorderLine{0, 1, 0});
+    dc->SetBorder(&border);
+    EXPECT_EQ(dc->CurrentCell(CString()).diagonal, 2);
+    EXPECT_EQ(dc->CurrentCell(CString()).borders, (std::array<int, 4>{0, 0, 0, 0}));
+    border.Set(CString("DD"), BorderLine{0, 1, 0});
+    dc->SetBorder(&border);
+    EXPECT_EQ(dc->CurrentCell(CString()).diagonal, 3);
+}
+
+TEST(HwpDeviceTest, TheUnderlineBitBelongsToOneCell) {
+    CDC reference;
+    HwpWriter writer(&reference, HwpWriterGeometry{});
+    writer.NewPage();
+    auto dc = writer.CreateDC();
+    dc->SetFont(CString("Arial"), 1, 10);
+    dc->SetUnderline(1);
+    EXPECT_EQ(dc->CurrentCell(CString()).style, 2 | 4);
+    dc->SetUnderline(0);
+    EXPECT_EQ(dc->CurrentCell(CString()).style, 2);
+}
+
+// --- the file -------------------------------------------------------------------
+
+class FileFixture {
+public:
+    explicit FileFixture(bool merge = false) : writer(&reference, A4()) {
+        CString error;
+        EXPECT_TRUE(writer.TryOpen(error)) << error.ToUtf8();
+        writer.SetMergeMode(merge);
+    }
+    static HwpWriterGeometry A4() {
+        HwpWriterGeometry g;
+        g.pageWidth = 595;
+        g.pageHeight = 842;
+        g.leftMargin = 56;
+        g.topMargin = 56;
+        g.bodyWidth = 595 - 112;
+        g.bodyHeight = 842 - 112;
+        return g;
+    }
+    HwpPageDevice& Page() {
+        if (device)
+            device->FlushPage();
+        writer.NewPage();
+        device = writer.CreateDC();
+        device->SetFont(CString("Arial"), 0, 10);
+        return *device;
+    }
+    std::vector<uint8_t> Save() {
+        if (device)
+            device->FlushPage();
+        device.reset();
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(writer.TrySave([&](const uint8_t* data, size_t count) {
+            bytes.insert(bytes.end(), data, data + count);
+            return 0;
+        }),
+                  0);
+        return bytes;
+    }
+    // Where the paragraph list starts, for `faces` names a list.
+    static size_t BodyStart(size_t faces) { return 30 + 128 + 1008 + 7 * (2 + 40 * faces) + 2858; }
+
+    CDC reference;
+    HwpWriter writer;
+    std::unique_ptr<HwpPageDevice> device;
+};
+
+TEST(HwpFileTest, TheHeadBlocksKeepTheirLayout) {
+    FileFixture f;
+    f.Page();
+    const std::vector<uint8_t> b = f.Save();
+    ASSERT_GT(b.size(), FileFixture::BodyStart(3));
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 24), "HWP Document File V3.00 ");
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 24, b.begin() + 30),
+              Bytes({0x1A, 0x01, 0x02, 0x03, 0x04, 0x05}));
+    // The information block: four zero bytes, paper kind 3, A4 with 56-point
+    // margins.
+    EXPECT_EQ(Dword(b, 30), 0u);
+    EXPECT_EQ(b[34], 3);
+    EXPECT_EQ(Word(b, 36), 21050);
+    EXPECT_EQ(Word(b, 38), 14875);
+    for (size_t side = 0; side < 4; ++side)
+        EXPECT_EQ(Word(b, 40 + 2 * side), 1400) << side;
+    EXPECT_EQ(b[30 + 28], 4);
+    EXPECT_EQ(Word(b, 30 + 98), 1);
+    EXPECT_EQ(Word(b, 30 + 108), 75);
+    EXPECT_EQ(b[30 + 110], 41);
+    EXPECT_EQ(b[30 + 122], 1);
+    EXPECT_EQ(b[30 + 125], 1);
+    // The summary: the author third, the date fourth, the rest zero.
+    const size_t summary = 158;
+    std::string author;
+    for (size_t i = 0; i < 24; i += 2)
+        author.push_back(static_cast<char>(b[summary + 224 + i]));
+    EXPECT_EQ(author, "ZelReport4.0");
+    EXPECT_EQ(b[summary + 336 + 8], '/');
+    for (size_t i = 0; i < 224; ++i)
+        EXPECT_EQ(b[summary + i], 0) << i;
+    // Face names: seven lists of the three defaults; 바탕 as its two codes,
+    // high byte first.
+    const size_t faces = summary + 1008;
+    EXPECT_EQ(Word(b, faces), 3);
+    EXPECT_EQ(b[faces + 2], HwpCodesOf(u"바")[0] >> 8);
+    EXPECT_EQ(Word(b, faces + 122), 3);
+    // Styles: twelve of 238 bytes; "개요 1" keeps the zero after its space.
+    const size_t styles = faces + 7 * 122;
+    EXPECT_EQ(Word(b, styles), 12);
+    const size_t outline = styles + 2 + 2 * 238;
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + static_cast<long>(outline) + 4,
+                                   b.begin() + static_cast<long>(outline) + 8),
+              Bytes({0x20, 0x00, 0x31, 0x00}));
+    // The page paragraph without objects, the end mark and the closing
+    // blocks of a document without tables.
+    const size_t body = FileFixture::BodyStart(3);
+    EXPECT_EQ(Word(b, body + 1), 1); // charCount
+    EXPECT_EQ(b.size(), body + 43 + 187 + 14 + 32 + 2 + 43 + 340);
+    EXPECT_EQ(Dword(b, b.size() - 340), 6u);
+    EXPECT_EQ(Dword(b, b.size() - 336), 316u);
+}
+
+TEST(HwpFileTest, TextBoxesPicturesAndLinesInThePageParagraph) {
+    FileFixture f;
+    HwpPageDevice& dc = f.Page();
+    dc.SetFont(CString("Hello"), 0, 10);
+    dc.AddText(10, 10, 100, 20, CString("a\n"), CString(), EntryMargins{});
+    f.Page();
+    // A PNG is converted: the file tags every picture as JPEG.
+    CxImage picture;
+    picture.Create(4, 4, 24);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(picture.Encode(png, CXIMAGE_FORMAT_PNG));
+    f.device->AddImage(0, 0, 30, 30, png);
+    f.device->AddImage(0, 0, 30, 30, std::vector<uint8_t>{1, 2, 3});
+    f.device->AddLine(0, 0, 40, 10, 1, 0, 1);
+    const std::vector<uint8_t> b = f.Save();
+    EXPECT_EQ(f.writer.GetWarnings().size(), 1u);
+    // Four faces now: "Hello" is its five letters and 35 zero bytes.
+    const size_t faces = 158 + 1008;
+    EXPECT_EQ(Word(b, faces), 4);
+    EXPECT_EQ(std::string(b.begin() + faces + 2 + 120, b.begin() + faces + 2 + 125), "Hello");
+    EXPECT_EQ(b[faces + 2 + 125], 0);
+    const size_t body = FileFixture::BodyStart(4);
+    // Page 1: charCount 5, controls 4, one shape entry and four bytes of 1.
+    EXPECT_EQ(Word(b, body + 1), 5);
+    EXPECT_EQ(b[body + 8], 4);
+    const size_t entries = body + 43 + 187 + 14;
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + static_cast<long>(entries) + 32,
+                                   b.begin() + static_cast<long>(entries) + 36),
+              Bytes({1, 1, 1, 1}));
+    const size_t table = entries + 36;
+    EXPECT_EQ(Word(b, table), 10);
+    EXPECT_EQ(Word(b, table + 88), 1); // one cell
+    // Two cell paragraphs: "a" and the empty line after the line feed.
+    size_t at = table + 92 + 27;
+    EXPECT_EQ(Word(b, at + 1), 2);
+    EXPECT_EQ(Word(b, at + 43 + 187 + 4), 250); // line height: the size
+    at += 43 + 187 + 14 + 32 + 1 + 2 + 2;
+    EXPECT_EQ(Word(b, at + 1), 1);
+    // The picture block after the end mark, then the closing blocks of one
+    // table.
+    const size_t closing = b.size() - 348;
+    EXPECT_EQ(Dword(b, closing), 6u);
+    EXPECT_EQ(b[b.size() - 14 - 1], 1);
+    const std::string name = "E$$00000.jpg";
+    const auto found = std::search(b.begin(), b.end(), name.begin(), name.end());
+    ASSERT_NE(found, b.end());
+    const auto block = std::search(found + 1, b.end(), name.begin(), name.end());
+    ASSERT_NE(block, b.end());
+    const size_t blockAt = static_cast<size_t>(block - b.begin()) - 8;
+    EXPECT_EQ(Dword(b, blockAt), 1u);
+    EXPECT_EQ(b[blockAt + 40], 0xFF);
+    EXPECT_EQ(b[blockAt + 41], 0xD8);
+    EXPECT_EQ(Dword(b, blockAt + 4), closing - blockAt - 40 + 32);
+}
+
+TEST(HwpFileTest, MergeModeCutsCellsIntoTablesColumnByColumn) {
+    struct Case {
+        bool merge;
+        int tables;
+    };
+    for (Case c : {Case{true, 1}, Case{false, 3}}) {
+        FileFixture f(c.merge);
+        HwpPageDevice& dc = f.Page();
+        dc.SetLineSpace(2);
+        dc.AddText(0, 0, 50, 20, CString("a"), CString(), EntryMargins{});
+        dc.AddText(50, 0, 50, 20, CString("b"), CString(), EntryMargins{});
+        dc.AddText(0, 20, 100, 20, CString("c"), CString(), EntryMargins{});
+        const std::vector<uint8_t> b = f.Save();
+        const size_t body = FileFixture::BodyStart(4);
+        EXPECT_EQ(Word(b, body + 1), 1 + 4 * c.tables) << c.merge;
+        // The closing blocks grow by eight bytes a table.
+        EXPECT_EQ(Dword(b, b.size() - 340 - 8 * static_cast<size_t>(c.tables)), 6u);
+        if (c.merge) {
+            const size_t table = body + 43 + 187 + 14 + 32 + 4;
+            EXPECT_EQ(Word(b, table + 88), 3);
+            // Column by column: a (0,0), c (0,20), b (50,0).
+            const size_t cells = table + 92;
+            EXPECT_EQ(Word(b, cells + 6), 0);
+            EXPECT_EQ(Word(b, cells + 27 + 6), 500);
+            EXPECT_EQ(Word(b, cells + 54 + 4), 1250);
+            // Line space 2 at size 10 with another face than 맑은 고딕: 120.
+            const size_t firstPara = cells + 3 * 27;
+            EXPECT_EQ(Word(b, firstPara + 43 + 6), 120);
+        }
+    }
+}
+
+} // namespace hwp_writer_test

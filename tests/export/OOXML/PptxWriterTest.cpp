@@ -1,0 +1,616 @@
+// The PPTX writer's own XML: the region cut of the page's text cells, the
+// spans and merge placeholders of the tables, the cell, shape, connector and
+// picture elements with their EMU values, the slide and presentation ids,
+// and failures that must fail the export. Whole packages are checked with
+// unzip, xmllint and the package checker (zipfile, lxml).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "export/OOXML/PptxWriter.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/CxImage.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+namespace pptx_writer_test {
+
+using zeltest::ScratchFolder;
+
+std::string Utf8(const CString& text) {
+    return text.ToUtf8();
+}
+
+PptxCellRecord Cell(int x, int y, int w, int h, const char* text = "") {
+    PptxCellRecord cell;
+    cell.x = x;
+    cell.y = y;
+    cell.w = w;
+    cell.h = h;
+    cell.text = CString::FromUtf8(text);
+    return cell;
+}
+
+// The tables of the cells, each as "columns x rows: tags / tags", a tag
+// being the attributes of one a:tc ("tc" for a plain one).
+std::vector<std::string> TableShapes(const std::vector<PptxCellRecord>& records) {
+    std::vector<std::unique_ptr<PptxCellRecord>> cells;
+    for (const PptxCellRecord& record : records)
+        cells.push_back(std::make_unique<PptxCellRecord>(record));
+    const PptxPageGrid grid = BuildPptxPageGrid(cells);
+    std::vector<std::string> shapes;
+    for (const PptxRegion& region : FindPptxTableRegions(grid)) {
+        const PptxTable table(region, 0, 0);
+        const std::string xml = table.BuildXml(2, 1);
+        if (xml.empty())
+            continue;
+        const std::regex gridColumn("<a:gridCol");
+        const std::ptrdiff_t columns =
+            std::distance(std::sregex_iterator(xml.begin(), xml.end(), gridColumn), std::sregex_iterator());
+        std::string rows;
+        int rowCount = 0;
+        const std::regex row("<a:tr [^>]*>([\\s\\S]*?)</a:tr>");
+        const std::regex tag("<a:tc( [^>]*)?>");
+        for (auto r = std::sregex_iterator(xml.begin(), xml.end(), row); r != std::sregex_iterator(); ++r) {
+            const std::string body = (*r)[1];
+            rows += rowCount++ ? " /" : "";
+            for (auto t = std::sregex_iterator(body.begin(), body.end(), tag); t != std::sregex_iterator();
+                 ++t)
+                rows += " " + ((*t)[1].matched ? std::string((*t)[1]).substr(1) : std::string("tc"));
+        }
+        shapes.push_back(std::to_string(columns) + "x" + std::to_string(rowCount) + ":" + rows);
+    }
+    return shapes;
+}
+
+TEST(PptxTableTest, RegionsSpansAndPlaceholders) {
+    struct Case {
+        const char* name;
+        std::vector<PptxCellRecord> cells;
+        std::vector<std::string> tables;
+    };
+    const std::vector<Case> cases = {
+        {"one cell", {Cell(0, 0, 100, 20)}, {"1x1: tc"}},
+        {"side by side", {Cell(0, 0, 50, 20), Cell(50, 0, 50, 20)}, {"2x1: tc tc"}},
+        {"a heading over two cells",
+         {Cell(0, 0, 100, 20), Cell(0, 20, 50, 20), Cell(50, 20, 50, 20)},
+         {"2x2: gridSpan=\"2\" hMerge=\"1\" / tc tc"}},
+        {"a tall cell beside two",
+         {Cell(0, 0, 50, 40), Cell(50, 0, 50, 20), Cell(50, 20, 50, 20)},
+         {"2x2: rowSpan=\"2\" tc / vMerge=\"1\" tc"}},
+        {"a cell spanning both ways",
+         {Cell(0, 0, 100, 40), Cell(100, 0, 20, 20), Cell(100, 20, 20, 20), Cell(0, 40, 50, 20),
+          Cell(50, 40, 50, 20), Cell(100, 40, 20, 20)},
+         {"3x3: gridSpan=\"2\" rowSpan=\"2\" hMerge=\"1\" vMerge=\"1\" tc / hMerge=\"1\" vMerge=\"1\" "
+          "hMerge=\"1\" "
+          "vMerge=\"1\" tc / tc tc tc"}},
+        {"rows apart", {Cell(0, 0, 50, 20), Cell(0, 40, 50, 20)}, {"1x1: tc", "1x1: tc"}},
+        // The tall cell goes on where the runs of its rows differ: the
+        // regions are cut so that it stays inside one of them.
+        {"a tall cell where the runs differ",
+         {Cell(0, 0, 50, 40), Cell(50, 0, 50, 20), Cell(50, 20, 100, 20)},
+         {"1x1: tc", "1x1: tc", "1x1: tc"}},
+        {"a cell without width", {Cell(0, 0, 0, 20), Cell(0, 0, 50, 20)}, {"1x1: tc"}},
+        {"no cells", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TableShapes(c.cells), c.tables) << c.name;
+}
+
+TEST(PptxTableTest, TheLaterOfTwoCellsOnOneCornerIsWritten) {
+    std::vector<std::unique_ptr<PptxCellRecord>> cells;
+    cells.push_back(std::make_unique<PptxCellRecord>(Cell(0, 0, 100, 20, "earlier")));
+    cells.push_back(std::make_unique<PptxCellRecord>(Cell(0, 0, 100, 20, "later")));
+    const std::vector<PptxRegion> regions = FindPptxTableRegions(BuildPptxPageGrid(cells));
+    ASSERT_EQ(regions.size(), 1u);
+    const std::string xml = PptxTable(regions[0], 0, 0).BuildXml(2, 1);
+    EXPECT_NE(xml.find("<a:t>later</a:t>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("earlier"), std::string::npos) << xml;
+}
+
+TEST(PptxTableTest, OneCellGivesTheFrameGridAndRow) {
+    PptxRegion region;
+    region.w = 100;
+    region.h = 20;
+    const PptxCellRecord cell = Cell(0, 0, 100, 20);
+    region.candidates = {&cell};
+    const std::string xml = PptxTable(region, 0, 0).BuildXml(7, 3);
+    EXPECT_NE(xml.find("<p:cNvPr id=\"7\" name=\"표 3\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<a:tblGrid><a:gridCol w=\"1268000\"/></a:tblGrid><a:tr h=\"253600\"><a:tc>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1268000\" cy=\"253600\"/>"), std::string::npos);
+}
+
+// The cell's XML for the attributes the case sets.
+std::string CellXml(const PptxCellRecord& cell) {
+    PptxRegion region;
+    region.x = cell.x;
+    region.y = cell.y;
+    region.w = cell.w;
+    region.h = cell.h;
+    region.candidates = {&cell};
+    return PptxTable(region, 0, 0).BuildXml(2, 1);
+}
+
+TEST(PptxTableTest, CellXml) {
+    struct Case {
+        const char* name;
+        std::function<void(PptxCellRecord&)> set;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {"font size 0",
+         [](PptxCellRecord& c) { c.fontSize = 0; },
+         {"<a:pPr algn=\"l\" latinLnBrk=\"1\"/>"},
+         {" sz=", "<a:lnSpc>"}},
+        {"size and line space",
+         [](PptxCellRecord& c) { c.fontSize = 10, c.lineSpace = 2; },
+         {"<a:lnSpc><a:spcPts val=\"1200\"/></a:lnSpc></a:pPr>", " sz=\"1000\""},
+         {}},
+        {"markup characters",
+         [](PptxCellRecord& c) { c.text = CString::FromUtf8("a<b&\"c\""); },
+         {"<a:t>a&lt;b&amp;&quot;c&quot;</a:t>"},
+         {}},
+        {"empty text", [](PptxCellRecord& c) { c.text = CString(); }, {"<a:t></a:t></a:r>"}, {}},
+        {"two lines",
+         [](PptxCellRecord& c) { c.text = CString::FromUtf8("upper\nlower"); },
+         {"<a:t>upper\nlower</a:t>"},
+         {"<a:br"}},
+        {"forbidden characters",
+         [](PptxCellRecord& c) { c.text = CString(std::u16string(u"x\u0001y") + char16_t(0xD800) + u"z"); },
+         {"<a:t>xy\xEF\xBF\xBDz</a:t>"},
+         {}},
+        {"no line on a side",
+         [](PptxCellRecord& c) { c.borders[kPptxSideLeft].type = -1; },
+         {"<a:lnL w=\"6032\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:noFill/><a:prstDash "
+          "val=\"solid\"/><a:round/>"},
+         {}},
+        {"dashes and diagonals",
+         [](PptxCellRecord& c) {
+             c.borders[kPptxSideRight] = BorderLine{1, 2, 0x0000FF};
+             c.borders[kPptxSideTop] = BorderLine{2, 1, 0};
+             c.borders[kPptxSideBottom] = BorderLine{3, 1, 0};
+             c.borders[kPptxSideDown] = BorderLine{7, 1, 0x008000};
+             c.borders[kPptxSideUp] = BorderLine{0, 1, 0x008000};
+         },
+         {"<a:lnR w=\"12065\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"ff0000\"/>"
+          "</a:solidFill><a:prstDash val=\"sysDot\"/>",
+          "<a:lnT w=\"6032\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"000000\"/>"
+          "</a:solidFill><a:prstDash val=\"dash\"/>",
+          "<a:prstDash val=\"dashDot\"/>",
+          "<a:lnTlToBr w=\"6032\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr "
+          "val=\"008000\"/>"
+          "</a:solidFill><a:prstDash val=\"solid\"/>",
+          "</a:lnTlToBr><a:lnBlToTr "},
+         {}},
+        {"margins",
+         [](PptxCellRecord& c) { c.marginLeft = 2, c.marginRight = 1, c.marginTop = 3, c.marginBottom = 4; },
+         {"marL=\"18000\" marR=\"9000\" marT=\"27000\" marB=\"36000\">"},
+         {}},
+        {"codes without a name",
+         [](PptxCellRecord& c) { c.hAlign = 7, c.vAlign = 9; },
+         {"<a:pPr algn=\"l\"", "<a:tcPr   marL="},
+         {"anchor=", "algn=\"\""}},
+        {"middle and justified",
+         [](PptxCellRecord& c) { c.hAlign = 3, c.vAlign = 1; },
+         {"<a:pPr algn=\"just\"", "<a:tcPr   anchor=\"ctr\" marL="},
+         {}},
+        {"bottom and right",
+         [](PptxCellRecord& c) { c.hAlign = 2, c.vAlign = 2; },
+         {"<a:pPr algn=\"r\"", " anchor=\"b\" marL="},
+         {}},
+        {"bold italic underlined struck",
+         [](PptxCellRecord& c) {
+             c.style = 3, c.underline = true, c.strikeOut = true, c.underlineColor = 0x0000FF,
+             c.textColor = 0x336699;
+             c.face = CString::FromUtf8("나눔고딕");
+         },
+         {" b=\"1\" i=\"1\" u=\"sng\" strike=\"sngStrike\" dirty=\"0\" "
+          "smtClean=\"0\"><a:solidFill><a:srgbClr "
+          "val=\"996633\"/></a:solidFill><a:uFill><a:solidFill><a:srgbClr "
+          "val=\"ff0000\"/></a:solidFill></a:uFill>"
+          "<a:latin typeface=\"나눔고딕\" pitchFamily=\"50\" charset=\"-127\"/><a:ea typeface=\"나눔고딕\""},
+         {}},
+        {"plain run", [](PptxCellRecord&) {}, {" b=\"0\" i=\"0\" dirty=\"0\""}, {"<a:latin", "u=\"sng\""}},
+        {"filled",
+         [](PptxCellRecord& c) { c.transparent = false, c.backColor = 0x336699; },
+         {"<a:solidFill><a:srgbClr val=\"996633\"/></a:solidFill></a:tcPr>"},
+         {}},
+        {"transparent", [](PptxCellRecord& c) { c.transparent = true; }, {"<a:noFill/></a:tcPr>"}, {}},
+    };
+    for (const Case& c : cases) {
+        PptxCellRecord cell = Cell(0, 0, 100, 20, "x");
+        c.set(cell);
+        const std::string xml = CellXml(cell);
+        for (const std::string& text : c.present)
+            EXPECT_NE(xml.find(text), std::string::npos) << c.name << ": " << text << "\n" << xml;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(xml.find(text), std::string::npos) << c.name << ": " << text << "\n" << xml;
+    }
+}
+
+TEST(PptxTableTest, PlaceholdersKeepTheCellsLookWithoutText) {
+    PptxCellRecord wide = Cell(0, 0, 100, 20, "wide");
+    wide.fontSize = 9;
+    std::vector<std::unique_ptr<PptxCellRecord>> cells;
+    cells.push_back(std::make_unique<PptxCellRecord>(wide));
+    cells.push_back(std::make_unique<PptxCellRecord>(Cell(0, 20, 50, 20)));
+    cells.push_back(std::make_unique<PptxCellRecord>(Cell(50, 20, 50, 20)));
+    const std::vector<PptxRegion> regions = FindPptxTableRegions(BuildPptxPageGrid(cells));
+    ASSERT_EQ(regions.size(), 1u);
+    const std::string xml = PptxTable(regions[0], 0, 0).BuildXml(2, 1);
+    // Line space 1 and the cell's size; no run, no cell properties.
+    EXPECT_NE(xml.find("<a:tc hMerge=\"1\"><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:pPr algn=\"l\" "
+                       "latinLnBrk=\"1\"><a:lnSpc><a:spcPts val=\"1000\"/></a:lnSpc></a:pPr><a:endParaRPr "
+                       "lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p></a:txBody><a:tcPr/></a:tc>\r\n"),
+              std::string::npos)
+        << xml;
+}
+
+// --- the device context and the slides --------------------------------------
+
+class PptxDeviceTest : public ::testing::Test {
+protected:
+    PptxDeviceTest() : document(PortraitSetup()) {}
+    static PptxPageSetup PortraitSetup() {
+        PptxPageSetup setup;
+        setup.pageWidth = 595;
+        setup.pageHeight = 842;
+        setup.printableWidth = 555;
+        setup.printableHeight = 802;
+        return setup;
+    }
+    void SetUp() override {
+        CString error;
+        ASSERT_TRUE(document.TryOpen(error)) << error.ToUtf8();
+    }
+    std::string ReadPart(const std::string& name) const {
+        std::ifstream in(Utf8(document.GetWorkFolderPath()) + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static CxImage Picture(COLORREF color) {
+        CxImage picture;
+        picture.Create(4, 3, 24);
+        for (long x = 0; x < 4; ++x)
+            for (long y = 0; y < 3; ++y)
+                picture.SetPixelColor(x, y, RGBQUAD{GetBValue(color), GetGValue(color), GetRValue(color), 0});
+        return picture;
+    }
+
+    CDC measuring;
+    PptxDocument document;
+};
+
+TEST_F(PptxDeviceTest, FontTypesGiveStyleCodes) {
+    PptxPageDevice device(&measuring, document, 1);
+    const std::pair<int, int> cases[] = {{1, 2}, {2, 1}, {3, 3}, {4, 0}, {0, 0}, {-1, 0}};
+    for (const auto& [type, code] : cases) {
+        device.SetFont(CString("Arial"), type, 10);
+        EXPECT_EQ(device.GetStyleCode(), code) << type;
+    }
+}
+
+TEST_F(PptxDeviceTest, TheTextBufferJoinsLinesWithOneLineFeed) {
+    PptxPageDevice device(&measuring, document, 1);
+    const struct {
+        std::vector<const char*> lines;
+        const char* text;
+    } cases[] = {
+        {{"a", "b"}, "a\nb"}, {{"", "b"}, "b"}, {{"a", ""}, "a"}, {{"a", "", ""}, "a\n"}, {{}, ""},
+    };
+    for (const auto& c : cases) {
+        device.ClearTextLines();
+        for (const char* line : c.lines)
+            device.AppendTextLine(CString::FromUtf8(line));
+        EXPECT_EQ(Utf8(device.GetTextLines()), c.text) << c.lines.size();
+    }
+}
+
+TEST_F(PptxDeviceTest, CellsGoToTablesAndShapesTakeNumbers) {
+    PptxPageDevice device(&measuring, document, 1);
+    device.AddText(0, 0, 100, 20, CString("cell"), CString(), EntryMargins{});
+    EXPECT_EQ(device.GetCells().size(), 1u);
+    EXPECT_TRUE(device.GetShapes().empty());
+    device.AddText(0, 0, 100, 50, CString(), CString("CIRCLE"), EntryMargins{});
+    device.AddText(0, 0, 10, 10, CString("x"), CString("TEXT"), EntryMargins{});
+    device.AddText(0, 0, 10, 10, CString(), CString("CIRCLE"), EntryMargins{});
+    ASSERT_EQ(device.GetShapes().size(), 3u);
+    EXPECT_EQ(device.GetShapeCount(), 3);
+    EXPECT_EQ(
+        device.GetShapes()[0],
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"타원 1\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
+        "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1268000\" cy=\"634000\"/></a:xfrm><a:prstGeom prst=\"ellipse\">"
+        "<a:avLst/></a:prstGeom><a:noFill/><a:ln><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill>"
+        "<a:prstDash val=\"solid\"/></a:ln></p:spPr><p:txBody><a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/>"
+        "<a:lstStyle/><a:p><a:pPr algn=\"ctr\"/><a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\"/></a:p>"
+        "</p:txBody></p:sp>");
+    // An unknown kind writes nothing but uses up its number.
+    EXPECT_EQ(device.GetShapes()[1], "");
+    EXPECT_NE(device.GetShapes()[2].find("<p:cNvPr id=\"4\" name=\"타원 3\"/>"), std::string::npos);
+}
+
+TEST_F(PptxDeviceTest, ShapeElements) {
+    struct Case {
+        const char* name;
+        std::function<void(PptxPageDevice&)> add;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<Case> cases = {
+        {"rounded rectangle",
+         [](PptxPageDevice& d) {
+             d.SetCornerRadius(20);
+             d.SetTransparent(0);
+             d.SetBackColor(0x336699);
+             d.AddText(10, 20, 30, 40, CString(), CString("RECT"), EntryMargins{});
+         },
+         {"name=\"모서리가 둥근 직사각형 1\"",
+          "<a:off x=\"126800\" y=\"253600\"/><a:ext cx=\"380400\" cy=\"507200\"/>",
+          "<a:prstGeom prst=\"roundRect\"><a:avLst><a:gd name=\"adj\" fmla=\"val "
+          "31700\"/></a:avLst></a:prstGeom>"
+          "<a:solidFill><a:srgbClr val=\"996633\"/></a:solidFill>"},
+         {}},
+        {"a line of width 1 with a tail",
+         [](PptxPageDevice& d) { d.AddLine(0, 0, 100, 0, 0, 0, 1, 0, 1); },
+         {"<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"2\" name=\"직선 연결선 1\"/>",
+          "<a:xfrm rot=\"0\" flipH=\"0\">",
+          "<a:ln w=\"6032\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:prstDash val=\"solid\"/>"
+          "<a:tailEnd type=\"triangle\"/></a:ln>"},
+         {"headEnd"}},
+        {"a flipped dotted line of width 2",
+         [](PptxPageDevice& d) { d.AddLine(0, 0, 10, 10, 1, 1, 2, 2, 3); },
+         {"flipH=\"1\"", "<a:ln w=\"12065\">",
+          "<a:prstDash val=\"sysDot\"/><a:headEnd type=\"arrow\"/>"
+          "<a:tailEnd type=\"stealth\"/>"},
+         {}},
+        {"dash and the last end types",
+         [](PptxPageDevice& d) { d.AddLine(0, 0, 10, 10, 0, 2, 1, 4, 5); },
+         {"<a:prstDash val=\"dash\"/><a:headEnd type=\"diamond\"/><a:tailEnd type=\"oval\"/>"},
+         {}},
+        {"dash-dot, unknown line type and ends",
+         [](PptxPageDevice& d) {
+             d.AddLine(0, 0, 10, 10, 0, 3, 1, 0, 0);
+             d.AddLine(0, 0, 10, 10, 0, 9, 1, 6, 9);
+         },
+         {"<a:prstDash val=\"dashDot\"/></a:ln>", "<a:prstDash val=\"solid\"/></a:ln>"},
+         {"<a:headEnd", "<a:tailEnd"}},
+    };
+    for (const Case& c : cases) {
+        PptxPageDevice device(&measuring, document, 1);
+        c.add(device);
+        std::string xml;
+        for (const std::string& shape : device.GetShapes())
+            xml += shape;
+        for (const std::string& text : c.present)
+            EXPECT_NE(xml.find(text), std::string::npos) << c.name << ": " << text << "\n" << xml;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(xml.find(text), std::string::npos) << c.name << ": " << text << "\n" << xml;
+    }
+}
+
+TEST_F(PptxDeviceTest, PicturesAreStoredOncePerKeyAndPicture) {
+    PptxPageDevice device(&measuring, document, 1);
+    const CxImage red = Picture(0x0000FF), blue = Picture(0xFF0000);
+    device.AddCell(0, 0, 40, 30, CString(), CString("IMAGE"), CRect(), &red, CString("logo"));
+    device.AddCell(50, 0, 40, 30, CString(), CString("IMAGE"), CRect(), &red, CString("logo"));
+    // A chart keeps its key while its picture changes.
+    device.AddCell(0, 40, 40, 30, CString(), CString("IMAGE"), CRect(), &blue, CString("logo"));
+    // No picture and a key never stored: nothing refers to a missing part.
+    device.AddCell(0, 80, 40, 30, CString(), CString("IMAGE"), CRect(), nullptr, CString("never"));
+    ASSERT_EQ(device.GetShapes().size(), 4u);
+    EXPECT_NE(device.GetShapes()[0].find("<p:cNvPr id=\"2\" name=\"그림 1\" descr=\"image1.png\"/>"),
+              std::string::npos);
+    EXPECT_NE(device.GetShapes()[0].find("<a:blip r:embed=\"rId2\"/>"), std::string::npos);
+    EXPECT_NE(device.GetShapes()[1].find("<a:blip r:embed=\"rId2\"/>"), std::string::npos);
+    EXPECT_NE(device.GetShapes()[2].find("<a:blip r:embed=\"rId3\"/>"), std::string::npos);
+    EXPECT_EQ(device.GetShapes()[3], "");
+    const std::set<std::string> expected = {
+        "<Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+        "Target=\"../media/image1.png\"/>",
+        "<Relationship Id=\"rId3\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+        "Target=\"../media/image2.png\"/>"};
+    EXPECT_EQ(device.GetRelationships(), expected);
+    ASSERT_EQ(document.GetWarnings().size(), 1u);
+    EXPECT_NE(Utf8(document.GetWarnings()[0]).find("1 picture"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(Utf8(document.GetWorkFolderPath()) + "/ppt/media/image2.png"));
+    EXPECT_FALSE(std::filesystem::exists(Utf8(document.GetWorkFolderPath()) + "/ppt/media/image3.png"));
+}
+
+TEST_F(PptxDeviceTest, TableFramesTakeTheSlidesNextShapeIds) {
+    {
+        PptxPageDevice device(&measuring, document, 1);
+        device.AddText(0, 0, 10, 10, CString(), CString("CIRCLE"), EntryMargins{});
+        device.AddText(0, 0, 10, 10, CString(), CString("RECT"), EntryMargins{});
+        device.AddText(0, 100, 50, 20, CString("a"), CString(), EntryMargins{});
+        device.AddText(0, 200, 50, 20, CString("b"), CString(), EntryMargins{});
+        ASSERT_TRUE(device.FlushPage());
+    }
+    {
+        PptxPageDevice device(&measuring, document, 1);
+        device.AddText(0, 0, 50, 20, CString("c"), CString(), EntryMargins{});
+        ASSERT_TRUE(device.FlushPage());
+    }
+    const std::string first = ReadPart("ppt/slides/slide1.xml");
+    const std::regex id("<p:cNvPr id=\"(\\d+)\" name=\"([^\"]*)\"");
+    std::vector<std::string> shapes;
+    for (auto m = std::sregex_iterator(first.begin(), first.end(), id); m != std::sregex_iterator(); ++m)
+        shapes.push_back(std::string((*m)[1]) + " " + std::string((*m)[2]));
+    const std::vector<std::string> expected = {"1 ", "2 타원 1", "3 모서리가 둥근 직사각형 2", "4 표 1",
+                                               "5 표 2"};
+    EXPECT_EQ(shapes, expected);
+    EXPECT_NE(ReadPart("ppt/slides/slide2.xml").find("<p:cNvPr id=\"2\" name=\"표 3\"/>"), std::string::npos);
+    EXPECT_EQ(
+        ReadPart("ppt/slides/_rels/slide1.xml.rels"),
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout\" "
+        "Target=\"../slideLayouts/slideLayout1.xml\"/></Relationships>");
+}
+
+TEST_F(PptxDeviceTest, AnEmptyPageIsASlideWithTheGroupHeaderOnly) {
+    PptxPageDevice device(&measuring, document, 1);
+    ASSERT_TRUE(device.FlushPage());
+    const std::string slide = ReadPart("ppt/slides/slide1.xml");
+    EXPECT_NE(slide.find(std::string("<p:spTree>") + std::string(kPptxGroupShapeHeader) + "</p:spTree>"),
+              std::string::npos)
+        << slide;
+}
+
+TEST(PptxPartsTest, SlideIdsRelationshipsAndSize) {
+    const std::string presentation = BuildPptxPresentation(3, 595, 842);
+    EXPECT_NE(
+        presentation.find("<p:sldIdLst><p:sldId id=\"256\" r:id=\"rId2\"/><p:sldId id=\"257\" r:id=\"rId3\"/>"
+                          "<p:sldId id=\"258\" r:id=\"rId4\"/></p:sldIdLst><p:sldSz cx=\"7556500\" "
+                          "cy=\"10693400\"/><p:notesSz cx=\"7556500\" cy=\"10693400\"/>"),
+        std::string::npos)
+        << presentation;
+    const std::string rels = BuildPptxPresentationRels(3);
+    for (const char* text : {"Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                             "relationships/presProps\" Target=\"presProps.xml\"",
+                             "Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                             "relationships/viewProps\" Target=\"viewProps.xml\"",
+                             "Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                             "relationships/theme\" Target=\"theme/theme1.xml\"",
+                             "Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                             "relationships/tableStyles\" Target=\"tableStyles.xml\"",
+                             "Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                             "relationships/slide\" Target=\"slides/slide3.xml\""})
+        EXPECT_NE(rels.find(text), std::string::npos) << text;
+    const std::string app = BuildPptxAppProperties(2);
+    EXPECT_NE(app.find("<Application>ZelViewer</Application>"), std::string::npos);
+    EXPECT_NE(
+        app.find(
+            "<vt:vector size=\"3\" baseType=\"lpstr\"><vt:lpstr>Office 테마</vt:lpstr><vt:lpstr>슬라이드 "
+            "1</vt:lpstr><vt:lpstr>슬라이드 2</vt:lpstr></vt:vector>"),
+        std::string::npos);
+    EXPECT_EQ(app.find("<Company>"), std::string::npos);
+    const std::string core = BuildPptxCoreProperties();
+    EXPECT_NE(core.find("<dc:creator>ZelViewer</dc:creator>"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(
+        core, std::regex("<dcterms:modified xsi:type=\"dcterms:W3CDTF\">\\d{4}-\\d\\d-\\d\\dT"
+                         "\\d\\d:\\d\\d:\\d\\dZ</dcterms:modified>")));
+}
+
+TEST(PptxPackageTest, ThePackageHoldsItsPartsInOrderAndReadsBack) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    ZEL_REQUIRE_PYTHON_MODULE("lxml");
+    ScratchFolder scratch;
+    CDC measuring;
+    PptxPageSetup setup;
+    setup.pageWidth = 842;
+    setup.pageHeight = 595;
+    PptxWriter writer(&measuring, setup);
+    writer.SetTableMode(1);
+    CString error;
+    ASSERT_TRUE(writer.TryOpen(error)) << error.ToUtf8();
+    CxImage picture;
+    picture.Create(4, 4, 24);
+    {
+        std::unique_ptr<PptxPageDevice> page = writer.CreateDC();
+        page->AddCell(0, 0, 40, 30, CString(), CString("IMAGE"), CRect(), &picture, CString("p"));
+        page->AddText(0, 50, 100, 20, CString::FromUtf8("표 안의 글 text"), CString(), EntryMargins{});
+        ASSERT_TRUE(page->FlushPage());
+    }
+    const std::string path = scratch.File("out.pptx");
+    platform::AtomicFileWriter out;
+    ASSERT_EQ(out.TryOpen(CString::FromUtf8(path)), 0);
+    ASSERT_TRUE(writer.Save(out, error)) << error.ToUtf8();
+    ASSERT_EQ(out.TryCommit(), 0);
+
+    int status = -1;
+    const std::string names = zeltest::RunCommand("unzip -Z1 " + path, &status);
+    ASSERT_EQ(status, 0) << names;
+    EXPECT_EQ(names,
+              "ppt/slides/slide1.xml\nppt/slides/_rels/slide1.xml.rels\nppt/media/image1.png\n"
+              "[Content_Types].xml\ndocProps/app.xml\ndocProps/core.xml\nppt/presentation.xml\n"
+              "ppt/_rels/presentation.xml.rels\nppt/presProps.xml\nppt/tableStyles.xml\nppt/viewProps.xml\n"
+              "ppt/slideMasters/slideMaster1.xml\nppt/slideMasters/_rels/slideMaster1.xml.rels\n"
+              "ppt/slideLayouts/slideLayout1.xml\nppt/slideLayouts/_rels/slideLayout1.xml.rels\n"
+              "ppt/theme/theme1.xml\n_rels/.rels\n");
+    const std::string parts = scratch.File("parts");
+    zeltest::RunCommand("unzip -q " + path + " -d " + parts, &status);
+    ASSERT_EQ(status, 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(parts)) {
+        const std::string file = entry.path().string();
+        if (!entry.is_regular_file() || file.ends_with(".png"))
+            continue;
+        std::ifstream in(file, std::ios::binary);
+        char bom[3] = {};
+        in.read(bom, 3);
+        EXPECT_EQ(std::string(bom, 3), "\xEF\xBB\xBF") << file;
+        const std::string lint = zeltest::RunCommand("xmllint --noout " + file + " 2>&1", &status);
+        EXPECT_EQ(status, 0) << file << ": " << lint;
+    }
+    const std::string checked =
+        zeltest::RunCommand(zeltest::PythonProgram() + " " + ZEL_TEST_DATA_DIR +
+                                "/export/ooxml/ooxml_package_check.py " + path + " 2>&1",
+                            &status);
+    EXPECT_EQ(status, 0) << checked;
+    EXPECT_NE(checked.find("slides 1\ntext 1 표 안의 글 text\nslide 1 pictures 1 tables 1\nchecked\n"),
+              std::string::npos)
+        << checked;
+    // The parts were written into the export's own folder, which goes with the writer.
+    const std::string folder = Utf8(writer.GetDocument().GetWorkFolderPath());
+    EXPECT_TRUE(std::filesystem::exists(folder));
+}
+
+TEST(PptxPackageTest, APartThatCannotBeWrittenFailsTheSaveAndKeepsTheOldFile) {
+    ScratchFolder scratch;
+    CDC measuring;
+    std::string folder;
+    const std::string path = scratch.File("kept.pptx");
+    std::ofstream(path) << "old";
+    {
+        PptxWriter writer(&measuring, PptxPageSetup{595, 842, 555, 802, 20, 20});
+        writer.SetTableMode(1);
+        CString error;
+        ASSERT_TRUE(writer.TryOpen(error));
+        folder = Utf8(writer.GetDocument().GetWorkFolderPath());
+        // A file where the slides' folder belongs: no slide can be written.
+        std::filesystem::create_directories(folder + "/ppt");
+        std::ofstream(folder + "/ppt/slides") << "in the way";
+        std::unique_ptr<PptxPageDevice> page = writer.CreateDC();
+        page->AddText(0, 0, 10, 10, CString("x"), CString(), EntryMargins{});
+        EXPECT_FALSE(page->FlushPage());
+        EXPECT_NE(Utf8(writer.GetDocument().GetError()).find("ppt/slides/slide1.xml"), std::string::npos)
+            << Utf8(writer.GetDocument().GetError());
+        platform::AtomicFileWriter out;
+        ASSERT_EQ(out.TryOpen(CString::FromUtf8(path)), 0);
+        EXPECT_FALSE(writer.Save(out, error));
+        EXPECT_FALSE(error.IsEmpty());
+        out.Discard();
+    }
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "old");
+}
+
+TEST(PptxPackageTest, TheWorkFolderIsPrivateAndGoesWithTheWriter) {
+    CDC measuring;
+    std::string folder;
+    {
+        PptxWriter writer(&measuring, PptxPageSetup{});
+        CString error;
+        ASSERT_TRUE(writer.TryOpen(error));
+        folder = Utf8(writer.GetDocument().GetWorkFolderPath());
+        EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+        PptxWriter other(&measuring, PptxPageSetup{});
+        ASSERT_TRUE(other.TryOpen(error));
+        EXPECT_NE(Utf8(other.GetDocument().GetWorkFolderPath()), folder);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+} // namespace pptx_writer_test
