@@ -11,6 +11,8 @@
 #include "platform/Dispatch.h"
 #include "platform/Notifier.h"
 
+class QWidget;
+
 // Identities of the module.
 inline constexpr CLSID CLSID_ZelViewerX = platform::MakeGuid("{90BC401C-CCA2-4634-BCEF-7FEACF4416D8}");
 inline constexpr IID IID_DZelViewerX = platform::MakeGuid("{45989A97-4820-4542-A7C2-036B12256C66}");
@@ -29,17 +31,35 @@ constexpr LONG OLEIVERB_SHOW = -1;
 constexpr LONG OLEIVERB_UIACTIVATE = -4;
 constexpr LONG OLEIVERB_INPLACEACTIVATE = -5;
 
+// The aspect of the control's extent: its content.
+constexpr DWORD DVASPECT_CONTENT = 1;
+
+// A size in HIMETRIC units (hundredths of a millimetre).
+struct SIZEL {
+    LONG cx = 0;
+    LONG cy = 0;
+};
+
 constexpr DWORD OLECLOSE_SAVEIFDIRTY = 0;
 constexpr DWORD OLECLOSE_NOSAVE = 1;
 
 // Activation: the verbs that show the control create its window; Close
-// destroys it (running jobs are stopped first).
+// destroys it (running jobs are stopped first). A host embeds the window
+// (GetWindow) and sizes it through the extent, in HIMETRIC units of the
+// screen; Update repaints it.
 class IOleObject : public IUnknown {
 public:
     virtual HRESULT DoVerb(LONG verb) = 0;
     virtual HRESULT Close(DWORD saveOption) = 0;
     virtual HRESULT GetMiscStatus(DWORD* status) = 0;
     virtual HRESULT GetUserClassID(CLSID* clsid) = 0;
+    virtual HRESULT SetExtent(DWORD drawAspect, const SIZEL* size) = 0;
+    virtual HRESULT GetExtent(DWORD drawAspect, SIZEL* size) = 0;
+    virtual HRESULT Update() = 0;
+    // The control's window, E_FAIL while it has none (also in a host without
+    // a widget application). The control keeps owning it: a host that
+    // re-parents it gives it back before Close.
+    virtual HRESULT GetWindow(QWidget** window) = 0;
 
 protected:
     ~IOleObject() = default;

@@ -88,6 +88,33 @@ public:
         *clsid = CLSID_ZelViewerX;
         return S_OK;
     }
+    HRESULT SetExtent(DWORD drawAspect, const SIZEL* size) override {
+        if (!size)
+            return E_POINTER;
+        if (drawAspect != DVASPECT_CONTENT || size->cx < 0 || size->cy < 0)
+            return E_INVALIDARG;
+        m_owner->SetExtent(*size);
+        return S_OK;
+    }
+    HRESULT GetExtent(DWORD drawAspect, SIZEL* size) override {
+        if (!size)
+            return E_POINTER;
+        if (drawAspect != DVASPECT_CONTENT)
+            return E_INVALIDARG;
+        *size = m_owner->GetExtent();
+        return S_OK;
+    }
+    HRESULT Update() override {
+        if (QWidget* window = m_owner->GetControlWindow())
+            window->update();
+        return S_OK;
+    }
+    HRESULT GetWindow(QWidget** window) override {
+        if (!window)
+            return E_POINTER;
+        *window = m_owner->GetControlWindow();
+        return *window ? S_OK : E_FAIL;
+    }
 
 private:
     CZelViewerXCtrl* m_owner;

@@ -106,6 +106,10 @@ public:
     // The control's own window for a host to embed; null in a host without
     // a widget application.
     QWidget* GetControlWindow() const;
+    // The host's extent for the window, in HIMETRIC units of the screen: the
+    // window takes that size in pixels (also when it is made later).
+    void SetExtent(const SIZEL& extent);
+    SIZEL GetExtent() const { return m_extent; }
     // Builds the windows of the display type; false when they fail.
     bool CreateViewerWindows();
     // Runs the work on the window thread: at once there, else through the
@@ -731,6 +735,7 @@ private:
     IReportTree* m_pReportTree = nullptr;
     // Destroyed after the preview and the toolbar, its children.
     std::unique_ptr<CControlWindow> m_pControlWindow;
+    SIZEL m_extent;
     bool m_bDrawingShownPage = false;
     // Deletes itself when closed; it tells the control first.
     CPreviewFrame* m_pPreviewFrame = nullptr;

@@ -3,6 +3,7 @@
 // Job threads reach them only through the window thread.
 
 #include <QApplication>
+#include <QScreen>
 
 #include "control/ControlWindow.h"
 #include "control/ZelViewerXCtrl.h"
@@ -19,10 +20,28 @@ bool HasWidgetApplication() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// HIMETRIC units (hundredths of a millimetre) to pixels of the primary screen.
+int HimetricToPixels(LONG himetric, bool vertical) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi =
+        screen ? (vertical ? screen->logicalDotsPerInchY() : screen->logicalDotsPerInchX()) : 96.0;
+    return static_cast<int>(static_cast<double>(himetric) * dpi / 2540.0 + 0.5);
+}
+
+void ApplyExtent(QWidget* window, const SIZEL& extent) {
+    if (window && (extent.cx > 0 || extent.cy > 0))
+        window->resize(HimetricToPixels(extent.cx, false), HimetricToPixels(extent.cy, true));
+}
+
 } // namespace
 
 QWidget* CZelViewerXCtrl::GetControlWindow() const {
     return m_pControlWindow.get();
+}
+
+void CZelViewerXCtrl::SetExtent(const SIZEL& extent) {
+    m_extent = extent;
+    ApplyExtent(m_pControlWindow.get(), m_extent);
 }
 
 bool CZelViewerXCtrl::CreateViewerWindows() {
@@ -33,6 +52,7 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
     const bool printOnly = type == CString("TYPE3") || type == CString("TYPE5");
     m_pControlWindow = std::make_unique<CControlWindow>(
         *this, type == CString("TYPE4") ? RGB(0x76, 0x76, 0x76) : RGB(0xFF, 0xFF, 0xFF));
+    ApplyExtent(m_pControlWindow.get(), m_extent);
     if (type == CString("TYPE2"))
         return CreatePreviewFrame() != 0;
     if (!embedded && !printOnly)

@@ -10,6 +10,8 @@
 #include "engine/ExportHml.h"
 #include "engine/ExportHtml.h"
 #include "engine/ExportImage.h"
+#include "engine/ExportOdp.h"
+#include "engine/ExportOds.h"
 #include "engine/ExportOdt.h"
 #include "engine/ExportPDF.h"
 #include "engine/ExportPptx.h"
@@ -118,6 +120,8 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Docx:
     case ExporterKind::Hml:
     case ExporterKind::Pptx:
+    case ExporterKind::Odp:
+    case ExporterKind::Ods:
         return true;
     default:
         return false;
@@ -154,6 +158,10 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportHml>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Pptx:
         return std::make_unique<ExportPptx>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Odp:
+        return std::make_unique<ExportOdp>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Ods:
+        return std::make_unique<ExportOds>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Zrf:
         return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Html:

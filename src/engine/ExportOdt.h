@@ -4,15 +4,13 @@
 // and shapes placed beside them. The target is replaced only by a package
 // that was written whole.
 
-#include "engine/ExportExe.h"
+#include "engine/ExportOpenDocument.h"
+#include "export/ODF/OdtWriter.h"
 
-class ExportOdt final : public ExportExe {
+class ExportOdt final : public ExportOpenDocument<OdtWriter> {
 public:
     ExportOdt(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
               const ExportGeometry& geometry, double scale, const CString& option);
 
     bool Run(CString& error) override;
-
-private:
-    class Pages;
 };

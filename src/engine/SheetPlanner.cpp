@@ -43,6 +43,8 @@ SheetPlanner::SheetPlanner(CReportForm& form, const SheetPlanSettings& settings,
              : settings.sheetPerPage     ? SheetPlanKind::Page
              : m_merged                  ? SheetPlanKind::Report
                                          : SheetPlanKind::Continuous;
+    if (settings.continuousOnly)
+        m_kind = SheetPlanKind::Continuous;
     if (m_settings.pagesPerSheet < 1)
         m_settings.pagesPerSheet = 100;
     if (m_settings.nameIsDefault) {
@@ -61,7 +63,9 @@ SheetPlanner::SheetPlanner(CReportForm& form, const SheetPlanSettings& settings,
             m_title = document->GetMergedDocumentName(m_reportIndex - 1);
     }
     // Plans that start sheets of their own leave the columns to each page.
-    if (m_kind == SheetPlanKind::Continuous || m_kind == SheetPlanKind::Report) {
+    if (settings.continuousOnly && (settings.sheetPerPage || settings.sheetPerMasterPage)) {
+        // The devices fill the empty grid with each page's edges.
+    } else if (m_kind == SheetPlanKind::Continuous || m_kind == SheetPlanKind::Report) {
         m_grid = m_merged ? CollectReportGrid(m_reportIndex) : CollectGrid(IsNoPagingOption() ? 1 : -1);
         if (static_cast<int>(m_grid.size()) > m_settings.maxGridPositions) {
             m_gridTooWide = true;

@@ -58,6 +58,10 @@ struct SheetPlanSettings {
     // "Excel.SheetPerReport" and the control's "MultiCount".
     bool sheetPerReport = false;
     int multiCount = 1;
+    // Pages only stack down the sheets (the ODS export): the page and group
+    // settings leave the columns to the page devices, which start from an
+    // empty grid, and start no sheets of their own.
+    bool continuousOnly = false;
 };
 
 // The plan settings of a spreadsheet export from the control's settings;

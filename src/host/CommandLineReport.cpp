@@ -85,6 +85,12 @@ constexpr ExportFormat kExportFormats[] = {
     {"Pptx",
      "the pages as a PowerPoint presentation, one slide per page: text items as tables, ellipses, "
      "rounded rectangles, lines and pictures as shapes; an --out not ending in .pptx gets .pptx added"},
+    {"Odp", "the pages as an OpenDocument presentation: each page one slide, its text items as table frames, "
+            "pictures, lines and rectangles beside them; an --out not ending in .odp gets .odp added"},
+    {"Ods", "the pages as an OpenDocument spreadsheet, stacked down the sheets on one column grid "
+            "(Excel.SheetPerPageCount), with number cells, spans and pictures; an --out not ending in .ods "
+            "gets .ods added"},
+    {"Ods_no", "as Ods, the report laid out as one page without paging, each page ending at its lowest item"},
     {"Doc",
      "as Rtf, converted to a Word 97-2003 document (.doc) by LibreOffice headless (the "
      "environment variable ZELVIEWER_DOC_CONVERTER=PROGRAM names another); fails when no converter is found"},

@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <filesystem>
 
 namespace {
@@ -16,6 +19,14 @@ std::string ProgramFolder() {
 template <class T> T* QueryAs(IUnknown* u, const IID& iid) {
     void* p = nullptr;
     return u && SUCCEEDED(u->QueryInterface(iid, &p)) ? static_cast<T*>(p) : nullptr;
+}
+
+// Pixels of the primary screen to HIMETRIC units (hundredths of a millimetre).
+LONG PixelsToHimetric(int pixels, bool vertical) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi =
+        screen ? (vertical ? screen->logicalDotsPerInchY() : screen->logicalDotsPerInchX()) : 96.0;
+    return static_cast<LONG>(static_cast<double>(pixels) * 2540.0 / dpi + 0.5);
 }
 
 } // namespace
@@ -137,6 +148,14 @@ bool HostControlSite::CreateControl() {
         control->Release();
         return false;
     }
+    QWidget* window = nullptr;
+    if (m_container && SUCCEEDED(ole->GetWindow(&window)) && window) {
+        // A visible child filling the container's client area.
+        window->setParent(m_container);
+        window->move(0, 0);
+        window->show();
+        m_embedded = window;
+    }
     ole->Release();
     m_control = control;
     m_events = QueryAs<IConnectionPoint>(control, IID_IConnectionPoint);
@@ -144,7 +163,21 @@ bool HostControlSite::CreateControl() {
         m_events->Release();
         m_events = nullptr;
     }
+    if (m_container)
+        ResizeControl(m_container->width(), m_container->height());
     return true;
+}
+
+void HostControlSite::ResizeControl(int width, int height) {
+    auto* ole = QueryAs<IOleObject>(m_control, IID_IOleObject);
+    if (!ole)
+        return;
+    SIZEL extent;
+    extent.cx = PixelsToHimetric(width, false);
+    extent.cy = PixelsToHimetric(height, true);
+    ole->SetExtent(DVASPECT_CONTENT, &extent);
+    ole->Update();
+    ole->Release();
 }
 
 void HostControlSite::DestroyControl() {
@@ -154,6 +187,12 @@ void HostControlSite::DestroyControl() {
         m_events->Unadvise(m_cookie);
         m_events->Release();
         m_events = nullptr;
+    }
+    // The control deletes its own window: the container must no longer hold it.
+    if (m_embedded) {
+        m_embedded->hide();
+        m_embedded->setParent(nullptr);
+        m_embedded.clear();
     }
     if (auto* ole = QueryAs<IOleObject>(m_control, IID_IOleObject)) {
         ole->Close(OLECLOSE_NOSAVE);

@@ -3,6 +3,7 @@
 // objects a host creates from it. The control is reached only through its
 // dispatch interface, its activation interface and its event source.
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -43,9 +44,14 @@ class HostControlSite final : public IControlSite {
 public:
     HostControlSite(ControlLibrary& library, std::function<void(DISPID)> onEvent);
     ~HostControlSite() override;
+    // The widget whose client area the control's window fills; without one
+    // the control's window stays where the control keeps it.
+    void SetContainer(QWidget* container) { m_container = container; }
     bool CreateControl() override;
     void DestroyControl() override;
     IDispatch* GetControl() override { return m_control; }
+    // The size, in pixels, becomes the control's extent in HIMETRIC units of the screen.
+    void ResizeControl(int width, int height) override;
 
 private:
     class EventSink;
@@ -55,4 +61,7 @@ private:
     IConnectionPoint* m_events = nullptr;
     DWORD m_cookie = 0;
     std::unique_ptr<EventSink> m_sink;
+    QWidget* m_container = nullptr;
+    // The control's window while it sits in the container.
+    QPointer<QWidget> m_embedded;
 };

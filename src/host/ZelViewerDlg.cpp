@@ -152,6 +152,11 @@ void CZelViewerDlg::OnClose() {
     OnDestroycontrol();
 }
 
+void CZelViewerDlg::OnSize(int width, int height) {
+    if (m_site.GetControl())
+        m_site.ResizeControl(width, height);
+}
+
 void CZelViewerDlg::setResize(const CString& top, const CString& left, const CString& right,
                               const CString& bottom) {
     if (top.CompareNoCase(CString("max")) == 0) {

@@ -37,6 +37,9 @@ public:
     virtual void DestroyControl() = 0;
     // The control's dispatch interface, or null when there is none.
     virtual IDispatch* GetControl() = 0;
+    // The client area has the new size in pixels: it becomes the control's
+    // extent. A site without a window ignores it.
+    virtual void ResizeControl(int /*width*/, int /*height*/) {}
 };
 
 // Sends a result message (code, payload) to the window with that title;
@@ -60,6 +63,8 @@ public:
     intptr_t OnCopyData(const CString& sender, uint64_t code, const std::vector<uint8_t>& payload);
     // WM_CLOSE: the control's window goes, then the window.
     void OnClose();
+    // WM_SIZE: the client area's new size in pixels.
+    void OnSize(int width, int height);
 
     void OnInsertcontrol();
     void OnDestroycontrol();

@@ -352,8 +352,8 @@ bool SendCopyData(const CString& title, const CString& sender, UINT message, uin
     bool ok = WriteAll(fd, &header, sizeof(header)) && WriteAll(fd, senderBytes.data(), senderBytes.size()) &&
               WriteAll(fd, bytes.data(), bytes.size()) &&
               ReadAllBefore(fd, &answer, sizeof(answer),
-                      answerTimeoutMs < 0 ? Clock::time_point::max()
-                                          : Clock::now() + std::chrono::milliseconds(answerTimeoutMs));
+                            answerTimeoutMs < 0 ? Clock::time_point::max()
+                                                : Clock::now() + std::chrono::milliseconds(answerTimeoutMs));
     ::close(fd);
     if (ok && result)
         *result = static_cast<LRESULT>(answer);

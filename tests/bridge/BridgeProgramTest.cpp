@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "BridgeTestSupport.h"
+#include "host/HostProtocol.h"
+#include "platform/CopyData.h"
 #include "platform/TlsCertificate.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -170,4 +172,29 @@ TEST(BridgeOptionsTest, HelpAndVersionNeedNoDisplay) {
     const zeltest::ProcessResult version = zeltest::RunShell(std::string(ZEL_BRIDGE_PROGRAM) + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.output.find("4, 0, 2312, 801"), std::string::npos);
+}
+
+TEST_F(BridgeProgramTest, RunsWithItsDialogOffscreenAndWithoutAnyDisplay) {
+    // With a Qt platform the dialog holds the endpoint; without a display the
+    // bridge runs as a background service with the endpoint alone.
+    for (const bool display : {true, false}) {
+        SCOPED_TRACE(display ? "offscreen" : "no display");
+        if (!display) {
+            ::unsetenv("QT_QPA_PLATFORM");
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+        }
+        const std::string log = dir + (display ? "/dialog.log" : "/service.log");
+        pid_t bridge = StartBridge(log);
+        ASSERT_GT(bridge, 0);
+        EXPECT_TRUE(WaitListening(log)) << Slurp(log);
+        EXPECT_TRUE(platform::FindCopyDataWindow(CString("ZelViewerWS"))) << Slurp(log);
+        // The host's results reach it.
+        EXPECT_TRUE(platform::SendCopyData(CString("ZelViewerWS"), CString("ZelViewer Client 4.0"),
+                                           platform::WM_COPYDATA, 102, MakeWidePayload(CString("0")), nullptr,
+                                           5000));
+        ::kill(bridge, SIGTERM);
+        EXPECT_EQ(zeltest::WaitProgram(bridge, 30s), 0) << Slurp(log);
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }

@@ -10,6 +10,7 @@
 
 #include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
+#include "OpenDocumentChecks.h"
 #include "engine/ExportOdt.h"
 #include "engine/ReportRun.h"
 #include "support/ScratchFolder.h"
@@ -25,14 +26,9 @@ TEST(OdtExportTest, TheSampleReadsBackInEveryReader) {
     ZEL_REQUIRE_PROGRAM("xmllint");
     ZEL_REQUIRE_PYTHON_MODULE("odf");
     zeltest::ScratchFolder scratch;
-    zeltest::LayoutRun loaded(
-        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/rtf/rtf_sample.xml"));
+    zeltest::LayoutRun loaded(zeltest::OdfSampleDefinition());
     ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-    std::string csv = "NAME,QTY\n";
-    for (int i = 1; i <= 70; ++i)
-        csv += "품목 " + std::to_string(i) + " Item" + std::to_string(i) + "," + std::to_string(i * 3) + "\n";
-    loaded.AddCsvText("T", csv);
-    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
+    std::unique_ptr<ReportRun> run = zeltest::OdfSampleRun(loaded);
     zeltest::EngineTestContext context;
     const std::string path = scratch.Path() + "/sample.odt";
     context.exportFileName = CString::FromUtf8(path);
@@ -49,32 +45,11 @@ TEST(OdtExportTest, TheSampleReadsBackInEveryReader) {
     EXPECT_NE(checked.find("cell 품목 1 Item1"), std::string::npos) << checked;
     EXPECT_NE(checked.find("cell 품목 70 Item70"), std::string::npos) << checked;
 
-    int status = -1;
-    const std::string tested = zeltest::RunCommand("unzip -t " + path + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << tested;
-    const std::string parts = scratch.Path() + "/parts";
-    zeltest::RunCommand("unzip -q -o " + path + " -d " + parts + " 2>&1", &status);
-    ASSERT_EQ(status, 0);
-    for (const char* part :
-         {"META-INF/manifest.xml", "content.xml", "meta.xml", "settings.xml", "styles.xml"}) {
-        const std::string output =
-            zeltest::RunCommand("xmllint --noout " + parts + "/" + part + " 2>&1", &status);
-        EXPECT_EQ(status, 0) << part << ": " << output;
-    }
-
-    const std::string converted = zeltest::RunCommand(
-        "cd " + scratch.Path() + " && soffice --headless --norestore -env:UserInstallation=file://" +
-            scratch.Path() + "/profile --convert-to pdf sample.odt 2>&1",
-        &status);
-    ASSERT_EQ(status, 0) << converted;
-    const std::string pdf = scratch.Path() + "/sample.pdf";
-    const std::string shown = zeltest::RunCommand("pdftotext -layout " + pdf + " - 2>&1");
-    EXPECT_NE(shown.find("Item1"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Item70"), std::string::npos) << shown;
-    const std::string info = zeltest::RunCommand("pdfinfo " + pdf + " 2>&1");
-    const size_t at = info.find("Pages:");
-    ASSERT_NE(at, std::string::npos) << info;
-    EXPECT_EQ(std::stoi(info.substr(at + 6)), pages) << info;
+    zeltest::ExpectSoundOdfPackage(path, scratch);
+    const zeltest::ConvertedPdf pdf = zeltest::ConvertToPdf(scratch, "sample.odt");
+    EXPECT_NE(pdf.text.find("Item1"), std::string::npos) << pdf.text;
+    EXPECT_NE(pdf.text.find("Item70"), std::string::npos) << pdf.text;
+    EXPECT_EQ(pdf.pages, pages);
 }
 
 } // namespace odt_export_test

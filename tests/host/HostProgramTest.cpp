@@ -110,6 +110,9 @@ TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
     // An unknown code is ignored and the host stays up.
     send(150, {});
     EXPECT_TRUE(platform::FindCopyDataWindow(host));
+    // The raise request is answered by the window holding the control's window.
+    send(kBringViewerToTopCode, {});
+    EXPECT_TRUE(platform::FindCopyDataWindow(host));
 
     // A record too large for the protocol is refused without harm.
     std::vector<uint8_t> huge(platform::kMaxCopyDataBytes + 1);

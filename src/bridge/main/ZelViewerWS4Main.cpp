@@ -5,11 +5,14 @@
 #include <signal.h>
 #include <spawn.h>
 
+#include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
+#include "bridge/BridgeDialog.h"
 #include "bridge/BridgeProtocol.h"
 #include "bridge/BridgeSettings.h"
 #include "bridge/SystemQueries.h"
@@ -31,7 +34,6 @@ extern char** environ;
 namespace {
 
 constexpr int kExitAlreadyRunning = 18;
-const char* const kBridgeTitle = "ZelViewerWS";
 
 // The longest "drmstart" request passed to the host as its command line.
 constexpr size_t kMaxCommandLineBytes = 64 * 1024;
@@ -42,13 +44,13 @@ public:
         : m_program(std::move(program)), m_answerTimeoutMs(answerTimeoutMs) {}
     bool FindHostWindow() override { return platform::FindCopyDataWindow(CString(kZelViewerHostTitle)); }
     bool SendToHost(uint64_t code, const std::vector<uint8_t>& payload) override {
-        return platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeTitle),
+        return platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
                                       platform::WM_COPYDATA, code, payload, nullptr, m_answerTimeoutMs);
     }
     void CloseHost() override {
         if (FindHostWindow())
-            platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeTitle), platform::WM_CLOSE, 0,
-                                   {});
+            platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
+                                   platform::WM_CLOSE, 0, {});
     }
     // By its absolute path, with an argument vector: no shell, no search.
     bool StartHost(const CString& commandLine) override {
@@ -64,8 +66,8 @@ public:
     }
     // Another program's window cannot be raised from here: the host is asked to raise its own.
     void BringHostToTop() override {
-        platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeTitle), platform::WM_COPYDATA,
-                               kBringViewerToTopCode, {}, nullptr, 5000);
+        platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
+                               platform::WM_COPYDATA, kBringViewerToTopCode, {}, nullptr, 5000);
     }
     void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -79,6 +81,18 @@ void PrintUsage() {
                 "Lets web pages on this machine drive the report viewer over a local secure WebSocket\n"
                 "(wss://127.0.0.1 on the first free port of 16886, 56888 and 56889).\n"
                 "Settings: $XDG_CONFIG_HOME/ZelViewer/ZelViewerWS.conf (see the README).\n");
+}
+
+// A display to show the dialog on: a named Qt platform (the offscreen one
+// included) or a desktop session. Without one the bridge runs as a
+// background service with its endpoint only.
+bool HasDisplay() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
 }
 
 struct PrinterQuery {
@@ -112,6 +126,15 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGCHLD, SIG_IGN);
 
+    // Qt keeps the references for the application's life.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    std::unique_ptr<QApplication> widgets;
+    if (HasDisplay()) {
+        widgets = std::make_unique<QApplication>(qtArgc, qtArgv);
+        // The program ends with its dialog, not when some window closes.
+        widgets->setQuitOnLastWindowClosed(false);
+    }
     platform::ApplicationScope app;
     platform::NamedMutex single(CString("ZelViewerWS4"));
     if (!single.TryLock()) {
@@ -168,13 +191,28 @@ int main(int argc, char** argv) {
         [] { return GetMacAddress(); }, settings.timings);
     bridge.SetRequestLimit(settings.maxRequestBytes, [&](uint64_t connection) { server.Close(connection); });
 
-    platform::CopyDataWindow dialog(
-        CString(kBridgeTitle), [&](const platform::CopyDataMessage& m) -> LRESULT {
-            return m.message == platform::WM_COPYDATA ? bridge.OnCopyData(m.code, m.bytes) : 0;
-        });
-    if (!dialog.IsListening())
-        std::fprintf(stderr, "ZelViewerWS4: the host cannot answer: %s\n",
-                     dialog.GetError().ToUtf8().c_str());
+    auto onCopyData = [&](uint64_t code, const std::vector<uint8_t>& bytes) {
+        return bridge.OnCopyData(code, bytes);
+    };
+    std::unique_ptr<CZelViewerWSDlg> dialog;
+    std::unique_ptr<platform::CopyDataWindow> endpoint;
+    CString endpointError;
+    if (widgets) {
+        dialog = std::make_unique<CZelViewerWSDlg>(onCopyData);
+        // OK, Cancel, Enter, Esc and the close box end the dialog, and with it the program.
+        QObject::connect(dialog.get(), &QDialog::finished, [](int) { platform::PostQuitMessage(0); });
+        if (!dialog->IsListening())
+            endpointError = dialog->GetError();
+    } else {
+        endpoint = std::make_unique<platform::CopyDataWindow>(
+            CString(kBridgeDialogTitle), [&](const platform::CopyDataMessage& m) -> LRESULT {
+                return m.message == platform::WM_COPYDATA ? onCopyData(m.code, m.bytes) : 0;
+            });
+        if (!endpoint->IsListening())
+            endpointError = endpoint->GetError();
+    }
+    if (!endpointError.IsEmpty())
+        std::fprintf(stderr, "ZelViewerWS4: the host cannot answer: %s\n", endpointError.ToUtf8().c_str());
 
     std::thread jobs([&] { bridge.RunReportJobThread(); });
 
@@ -211,6 +249,8 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "ZelViewerWS4: listening on 127.0.0.1:%d and [::1]:%d\n", ws.port, ws.port);
     std::thread service([&] { server.Run(50); });
+    if (dialog)
+        dialog->OnInitDialog();
 
     std::thread signals([&] {
         int sig = 0;

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr const char* kManifestNamespace = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+// Large parts are deflated as they are made, at a level that keeps pace.
+constexpr int kStreamedPartLevel = 4;
 // A package larger than this is not read back into memory.
 constexpr uint64_t kMaxPackageBytes = uint64_t{4} << 30;
 
@@ -61,7 +63,15 @@ bool OdfPackage::TryAddPicture(const CxImage& picture, const CString& name, CStr
 }
 
 void OdfPackage::AddPart(const std::string& entryName, std::string xml) {
-    m_parts.emplace_back(entryName, std::move(xml));
+    m_parts.push_back(Part{entryName, std::move(xml), nullptr});
+}
+
+void OdfPackage::AddStreamedPart(const std::string& entryName, PartWriter write) {
+    m_parts.push_back(Part{entryName, std::string(), std::move(write)});
+}
+
+CString OdfPackage::WorkPathOf(const CString& name) const {
+    return m_folder ? m_folder->PathOf(name) : CString();
 }
 
 std::string OdfPackage::BuildManifest(const std::vector<std::string>& before,
@@ -107,9 +117,19 @@ bool OdfPackage::TryWrite(std::vector<uint8_t>& bytes, CString& error) const {
         if (!zip.AddFile(entry, m_folder->PathOf(entry), platform::ZipStorage::Deflated, error))
             return false;
     }
-    for (const auto& [name, xml] : m_parts)
-        if (!zip.AddBytes(CString::FromUtf8(name), BytesOf(xml, true), platform::ZipStorage::Deflated, error))
+    for (const Part& part : m_parts) {
+        if (part.write) {
+            platform::ZipDeflater deflater(kStreamedPartLevel);
+            XmlText xml(&deflater);
+            xml.Raw("\xEF\xBB\xBF");
+            if (!part.write(xml, error) || !xml.Flush(error) || !deflater.Finish(error) ||
+                !zip.AddDeflated(CString::FromUtf8(part.name), std::move(deflater), error))
+                return false;
+        } else if (!zip.AddBytes(CString::FromUtf8(part.name), BytesOf(part.xml, true),
+                                 platform::ZipStorage::Deflated, error)) {
             return false;
+        }
+    }
     if (!zip.Close(error))
         return false;
     try {

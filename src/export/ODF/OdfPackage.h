@@ -6,6 +6,7 @@
 // object, whatever happened.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/CString.h"
 
 class CxImage;
+class XmlText;
 namespace platform {
 class WorkFolder;
 }
@@ -32,6 +34,14 @@ public:
     bool TryAddPicture(const CxImage& picture, const CString& name, CString& error);
     // An XML part, written with a byte-order mark.
     void AddPart(const std::string& entryName, std::string xml);
+    // A part too large to hold whole: `write` makes it while the package is
+    // written, straight into its deflated entry (after the byte-order mark);
+    // false with the reason fails the package.
+    using PartWriter = std::function<bool(XmlText& xml, CString& error)>;
+    void AddStreamedPart(const std::string& entryName, PartWriter write);
+    // The path of a work file of the writer's own in the work folder; empty
+    // before TryOpen.
+    CString WorkPathOf(const CString& name) const;
 
     // "/", the manifest, then `before` parts, the pictures, the `after`
     // parts, with their media types ("mimetype" as text/plain).
@@ -49,7 +59,12 @@ private:
     std::string m_mediaType;
     std::unique_ptr<platform::WorkFolder> m_folder;
     std::vector<std::string> m_pictures;
-    std::vector<std::pair<std::string, std::string>> m_parts;
+    struct Part {
+        std::string name;
+        std::string xml;
+        PartWriter write;
+    };
+    std::vector<Part> m_parts;
 };
 
 // The declaration every part starts with.

@@ -1,7 +1,9 @@
 #include "export/ODF/OdtDocument.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "export/ODF/OdfContent.h"
 #include "supporter/XmlText.h"
 
 namespace {
@@ -34,82 +36,9 @@ void MmDouble(XmlText& xml, double points) {
     xml.Fixed(points * 25.4 / 72.0, 3).Raw("mm");
 }
 
-void Hex(XmlText& xml, COLORREF color) {
-    static const char kDigits[] = "0123456789abcdef";
-    const unsigned parts[] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
-    char text[8] = {'#'};
-    for (int i = 0; i < 3; ++i) {
-        text[1 + 2 * i] = kDigits[parts[i] >> 4];
-        text[2 + 2 * i] = kDigits[parts[i] & 0xF];
-    }
-    xml.Raw(std::string_view(text, 7));
-}
-
-// Kinds without a word of their own are drawn solid rather than dropped.
-const char* LineWord(int type) {
-    switch (type) {
-    case 2:
-    case 4:
-        return "dashed";
-    case 3:
-        return "dotted";
-    default:
-        return "solid";
-    }
-}
-
-void BorderValue(XmlText& xml, const OdtCellBorder& border) {
-    if (border.type == 0) {
-        xml.Raw("none");
-        return;
-    }
-    xml.Fixed(border.thickness / 100.0, 4).Raw("cm ").Raw(LineWord(border.type)).Raw(" ");
-    Hex(xml, border.color);
-}
-
-// One line of cell text. Readers collapse runs of white space, so spaces
-// beyond a single inner one and every tab are written as elements.
-void AppendLine(XmlText& xml, std::u16string_view line) {
-    size_t i = 0;
-    size_t plain = 0;
-    auto flush = [&](size_t end) {
-        if (end > plain)
-            xml.Text(line.substr(plain, end - plain));
-    };
-    while (i < line.size()) {
-        if (line[i] == u'\t') {
-            flush(i);
-            xml.Raw("<text:tab/>");
-            plain = ++i;
-        } else if (line[i] == u' ') {
-            size_t end = i;
-            while (end < line.size() && line[end] == u' ')
-                ++end;
-            const size_t count = end - i;
-            const bool inner = i > 0 && end < line.size() && line[end] != u'\t';
-            if (count == 1 && inner) {
-                i = end;
-                continue;
-            }
-            flush(i);
-            size_t elements = count;
-            if (inner) {
-                xml.Raw(" ");
-                --elements;
-            }
-            xml.Raw("<text:s");
-            if (elements > 1)
-                xml.Raw(" text:c=\"").Int(static_cast<long long>(elements)).Raw("\"");
-            xml.Raw("/>");
-            plain = i = end;
-        } else if (line[i] == u'\r') {
-            flush(i);
-            plain = ++i;
-        } else {
-            ++i;
-        }
-    }
-    flush(line.size());
+// A border's thickness in hundredths of a centimetre, as centimetres.
+void BorderCentimetres(XmlText& xml, int thickness) {
+    xml.Fixed(thickness / 100.0, 4).Raw("cm");
 }
 
 void FrameProperties(XmlText& xml, const char* wrap) {
@@ -123,26 +52,6 @@ void FrameProperties(XmlText& xml, const char* wrap) {
             " style:vertical-rel=\"paragraph\" style:wrap=\"")
         .Raw(wrap)
         .Raw("\"/>");
-}
-
-std::vector<int> SortedEdges(const std::vector<OdtTextCell>& cells, bool columns) {
-    std::vector<int> edges;
-    for (const OdtTextCell& cell : cells) {
-        const int start = columns ? cell.x : cell.y;
-        edges.push_back(start);
-        edges.push_back(start + (columns ? cell.width : cell.height));
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    return edges;
-}
-
-int EdgeIndex(const std::vector<int>& edges, int value) {
-    return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), value) - edges.begin());
-}
-
-CString Numbered(const char* prefix, size_t number) {
-    return CString(prefix) + FormatString(CString("%d"), static_cast<int>(number));
 }
 
 } // namespace
@@ -173,39 +82,27 @@ OdtDocument::Page& OdtDocument::CurrentPage() {
 CString OdtDocument::GetTextStyle(const OdtTextStyleKey& key) {
     if (std::find(m_fontFaces.begin(), m_fontFaces.end(), key.face) == m_fontFaces.end())
         m_fontFaces.push_back(key.face);
-    auto it = std::find(m_textStyles.begin(), m_textStyles.end(), key);
-    if (it == m_textStyles.end())
-        it = m_textStyles.insert(m_textStyles.end(), key);
-    return Numbered("T", static_cast<size_t>(it - m_textStyles.begin()) + 1);
+    return OdfNumbered("T", OdfFindOrAppend(m_textStyles, key, std::equal_to<>()) + 1);
 }
 
 CString OdtDocument::GetCellStyle(const OdtCellStyleKey& key) {
-    auto it = std::find(m_cellStyles.begin(), m_cellStyles.end(), key);
-    if (it == m_cellStyles.end())
-        it = m_cellStyles.insert(m_cellStyles.end(), key);
-    return Numbered("TableCell", static_cast<size_t>(it - m_cellStyles.begin()) + 1);
+    return OdfNumbered("TableCell", OdfFindOrAppend(m_cellStyles, key, std::equal_to<>()) + 1);
 }
 
 CString OdtDocument::GetParagraphStyle(const OdtParagraphStyleKey& key) {
-    auto it = std::find(m_paragraphStyles.begin(), m_paragraphStyles.end(), key);
-    if (it == m_paragraphStyles.end())
-        it = m_paragraphStyles.insert(m_paragraphStyles.end(), key);
-    return Numbered("P", static_cast<size_t>(it - m_paragraphStyles.begin()) + 3);
+    return OdfNumbered("P", OdfFindOrAppend(m_paragraphStyles, key, std::equal_to<>()) + 3);
 }
 
 void OdtDocument::AddImage(int x, int y, int width, int height, const CxImage& picture) {
-    const CString name = Numbered("img", static_cast<size_t>(++m_pictureCount));
-    CString error;
-    if (!m_package.TryAddPicture(picture, name, error)) {
-        if (m_pictureError.IsEmpty())
-            m_pictureError = error;
+    CString name;
+    if (!SaveOdfPicture(m_package, m_pictureCount, picture, name, m_pictureError))
         return;
-    }
-    CurrentPage().images.push_back(ImageFrame{name, x, y, width, height});
+    const OdfBox box = NormalizedOdfBox(x, y, width, height);
+    CurrentPage().images.push_back(ImageFrame{name, box.x, box.y, box.width, box.height});
 }
 
 void OdtDocument::AddShape(const OdtShape& shape) {
-    OdtShape copy = shape;
+    OdtShape copy = NormalizedOdfShape(shape);
     copy.number = ++m_shapeCount;
     CurrentPage().shapes.push_back(copy);
 }
@@ -216,105 +113,48 @@ void OdtDocument::AddTable(const GridTable& table) {
     copy.y = table.y;
     copy.width = table.width;
     copy.height = table.height;
-    for (const GridCell* cell : table.cells) {
-        if (cell->x < table.x || cell->x + cell->width > table.x + table.width || cell->y < table.y ||
-            cell->y + cell->height > table.y + table.height)
-            continue;
-        copy.cells.push_back(*static_cast<const OdtTextCell*>(cell));
-    }
-    copy.columnEdges = SortedEdges(copy.cells, true);
-    copy.rowEdges = SortedEdges(copy.cells, false);
+    copy.cells = OdfCellsInside<OdtTextCell>(table);
+    copy.columnEdges = OdfCellEdges(OdfCellList(copy.cells), true);
+    copy.rowEdges = OdfCellEdges(OdfCellList(copy.cells), false);
     CurrentPage().tables.push_back(std::move(copy));
 }
 
 namespace {
 
-// The table as a full grid: every slot gets a cell, a covered cell under a
-// span, or an empty cell, so that later cells keep their columns.
-void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const std::vector<int>& columns,
-                const std::vector<int>& rows, const CString& styleName) {
-    const int nc = static_cast<int>(columns.size()) - 1;
-    const int nr = static_cast<int>(rows.size()) - 1;
-    struct Span {
-        int column = 0;
-        int row = 0;
-        int columns = 0;
-        int rows = 0;
-    };
-    std::vector<Span> spans(cells.size());
-    std::vector<int> owner(static_cast<size_t>(nc) * static_cast<size_t>(nr), -1);
-    for (size_t k = 0; k < cells.size(); ++k) {
-        const OdtTextCell& cell = cells[k];
-        if (cell.width <= 0 || cell.height <= 0)
-            continue;
-        Span& span = spans[k];
-        span.column = EdgeIndex(columns, cell.x);
-        span.row = EdgeIndex(rows, cell.y);
-        span.columns = EdgeIndex(columns, cell.x + cell.width) - span.column;
-        span.rows = EdgeIndex(rows, cell.y + cell.height) - span.row;
-        for (int r = span.row; r < span.row + span.rows; ++r)
-            for (int c = span.column; c < span.column + span.columns; ++c)
-                owner[static_cast<size_t>(r) * nc + c] = static_cast<int>(k);
-    }
-    // A cell partly drawn over keeps only its first slot.
-    std::vector<bool> intact(cells.size(), true);
-    for (size_t k = 0; k < cells.size(); ++k) {
-        const Span& span = spans[k];
-        for (int r = span.row; r < span.row + span.rows; ++r)
-            for (int c = span.column; c < span.column + span.columns; ++c)
-                if (owner[static_cast<size_t>(r) * nc + c] != static_cast<int>(k))
-                    intact[k] = false;
-    }
+void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CString& styleName) {
+    const OdfCellGrid grid(OdfCellList(cells));
     xml.Raw("<table:table table:name=\"").Text(styleName).Raw("\" table:style-name=\"").Text(styleName);
     xml.Raw("\"><table:table-columns>");
-    for (int c = 1; c <= nc; ++c)
+    for (int c = 1; c <= grid.GetColumnCount(); ++c)
         xml.Raw("<table:table-column table:style-name=\"").Text(styleName).Raw(".C").Int(c).Raw("\"/>");
     xml.Raw("</table:table-columns>");
-    for (int r = 0; r < nr; ++r) {
-        xml.Raw("<table:table-row table:style-name=\"").Text(styleName).Raw(".R").Int(r + 1).Raw("\">");
-        for (int c = 0; c < nc; ++c) {
-            const int k = owner[static_cast<size_t>(r) * nc + c];
-            if (k < 0) {
-                xml.Raw("<table:table-cell/>");
-                continue;
-            }
-            const OdtTextCell& cell = cells[static_cast<size_t>(k)];
-            const Span& span = spans[static_cast<size_t>(k)];
-            if (span.row != r || span.column != c) {
-                xml.Raw(intact[static_cast<size_t>(k)] ? "<table:covered-table-cell/>"
-                                                       : "<table:table-cell/>");
-                continue;
-            }
+    grid.WriteRows(
+        xml,
+        [&](int r) {
+            xml.Raw("<table:table-row table:style-name=\"").Text(styleName).Raw(".R").Int(r + 1).Raw("\">");
+        },
+        "<table:covered-table-cell/>",
+        [&](const OdfCellGrid::Slot& slot) {
+            const OdtTextCell& cell = cells[static_cast<size_t>(slot.cell)];
             xml.Raw("<table:table-cell table:style-name=\"").Text(cell.cellStyle).Raw("\"");
-            if (intact[static_cast<size_t>(k)] && span.rows > 1)
-                xml.Raw(" table:number-rows-spanned=\"").Int(span.rows).Raw("\"");
-            if (intact[static_cast<size_t>(k)] && span.columns > 1)
-                xml.Raw(" table:number-columns-spanned=\"").Int(span.columns).Raw("\"");
+            if (slot.rowSpan > 1)
+                xml.Raw(" table:number-rows-spanned=\"").Int(slot.rowSpan).Raw("\"");
+            if (slot.columnSpan > 1)
+                xml.Raw(" table:number-columns-spanned=\"").Int(slot.columnSpan).Raw("\"");
             xml.Raw(">");
-            std::u16string_view text = cell.text.View();
-            if (text.empty()) {
+            bool any = false;
+            ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
+                any = true;
+                xml.Raw("<text:p text:style-name=\"").Text(cell.paragraphStyle).Raw("\">");
+                xml.Raw("<text:span text:style-name=\"").Text(cell.textStyle).Raw("\">");
+                AppendOdfTextLine(xml, line);
+                xml.Raw("</text:span></text:p>");
+            });
+            // A cell holds at least one paragraph.
+            if (!any)
                 xml.Raw("<text:p text:style-name=\"P3\"/>");
-            } else {
-                if (text.back() == u'\n')
-                    text.remove_suffix(1);
-                size_t start = 0;
-                while (true) {
-                    const size_t end = text.find(u'\n', start);
-                    const std::u16string_view line = text.substr(
-                        start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
-                    xml.Raw("<text:p text:style-name=\"").Text(cell.paragraphStyle).Raw("\">");
-                    xml.Raw("<text:span text:style-name=\"").Text(cell.textStyle).Raw("\">");
-                    AppendLine(xml, line);
-                    xml.Raw("</text:span></text:p>");
-                    if (end == std::u16string_view::npos)
-                        break;
-                    start = end + 1;
-                }
-            }
             xml.Raw("</table:table-cell>");
-        }
-        xml.Raw("</table:table-row>");
-    }
+        });
     xml.Raw("</table:table>");
 }
 
@@ -354,13 +194,13 @@ std::string OdtDocument::BuildContent() {
         xml.Raw("<style:style style:family=\"table-cell\" style:name=\"TableCell")
             .Int(static_cast<long long>(i + 1))
             .Raw("\"><style:table-cell-properties fo:border-bottom=\"");
-        BorderValue(xml, style.borders[1]);
+        AppendOdfBorder(xml, style.borders[1], BorderCentimetres);
         xml.Raw("\" fo:border-left=\"");
-        BorderValue(xml, style.borders[2]);
+        AppendOdfBorder(xml, style.borders[2], BorderCentimetres);
         xml.Raw("\" fo:border-right=\"");
-        BorderValue(xml, style.borders[3]);
+        AppendOdfBorder(xml, style.borders[3], BorderCentimetres);
         xml.Raw("\" fo:border-top=\"");
-        BorderValue(xml, style.borders[0]);
+        AppendOdfBorder(xml, style.borders[0], BorderCentimetres);
         xml.Raw("\" fo:padding-bottom=\"");
         MmDouble(xml, style.paddingBottom);
         xml.Raw("\" fo:padding-left=\"");
@@ -372,7 +212,7 @@ std::string OdtDocument::BuildContent() {
         xml.Raw("\"");
         if (!style.transparent) {
             xml.Raw(" fo:background-color=\"");
-            Hex(xml, style.backColor);
+            AppendOdfColor(xml, style.backColor);
             xml.Raw("\"");
         }
         xml.Raw(style.vAlign == 0   ? " style:vertical-align=\"top\""
@@ -393,7 +233,7 @@ std::string OdtDocument::BuildContent() {
             .Raw("pt\" style:font-size-asian=\"")
             .Int(style.size)
             .Raw("pt\" fo:color=\"");
-        Hex(xml, style.color);
+        AppendOdfColor(xml, style.color);
         xml.Raw("\"");
         if (style.style == 1)
             xml.Raw(" fo:font-weight=\"bold\" style:font-weight-asian=\"bold\"");
@@ -474,12 +314,12 @@ std::string OdtDocument::BuildContent() {
                 xml.Raw(" draw:fill=\"none\"");
             } else {
                 xml.Raw(" draw:fill=\"solid\" draw:fill-color=\"");
-                Hex(xml, shape.fill);
+                AppendOdfColor(xml, shape.fill);
                 xml.Raw(shape.transparent ? "\" draw:opacity=\"0%\"" : "\" draw:opacity=\"100%\"");
             }
             xml.Raw(" draw:stroke=\"solid\" svg:stroke-width=\"").Fixed(shape.thickness / 100.0, 6);
             xml.Raw("cm\" svg:stroke-color=\"");
-            Hex(xml, shape.stroke);
+            AppendOdfColor(xml, shape.stroke);
             xml.Raw(line ? "\" draw:stroke-linejoin=\"round\"" : "\" draw:stroke-linejoin=\"miter\"");
             xml.Raw(" svg:stroke-opacity=\"100%\" style:horizontal-rel=\"paragraph\" "
                     "style:vertical-rel=\"paragraph\""
@@ -504,7 +344,7 @@ std::string OdtDocument::BuildContent() {
             xml.Raw("\" text:anchor-type=\"paragraph\"><draw:text-box fo:min-height=\"");
             Mm(xml, table.height);
             xml.Raw("\">");
-            WriteTable(xml, table.cells, table.columnEdges, table.rowEdges, table.styleName);
+            WriteTable(xml, table.cells, table.styleName);
             xml.Raw("<text:p text:style-name=\"P1\"/></draw:text-box></draw:frame>");
         }
         for (const ImageFrame& image : page.images) {

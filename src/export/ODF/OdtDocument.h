@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ODF/OdfContent.h"
 #include "export/ODF/OdfPackage.h"
 #include "export/grid/PageCellGrid.h"
 #include "platform/CString.h"
@@ -18,22 +19,11 @@
 
 class CxImage;
 
-// A border side: line kind + 1 (0 none, 1 solid, 2 dashed, 3 dotted, 4
-// dash-dot; others have no word of their own), thickness, colour.
-struct OdtCellBorder {
-    int type = 0;
-    int thickness = 0;
-    COLORREF color = 0;
-    friend bool operator==(const OdtCellBorder&, const OdtCellBorder&) = default;
-};
+using OdtCellBorder = OdfBorderLine;
+using OdtShape = OdfShape;
 
-struct OdtTextStyleKey {
-    CString face;
-    int size = 0;
-    int style = 0;
-    COLORREF color = 0;
-    int underline = 0;
-    int strikeOut = 0;
+// The shared font with the text's width and spacing.
+struct OdtTextStyleKey : OdfTextStyle {
     int textWidth = 100;
     int textSpace = 0;
     friend bool operator==(const OdtTextStyleKey&, const OdtTextStyleKey&) = default;
@@ -65,22 +55,6 @@ struct OdtTextCell : GridCell {
     CString textStyle;
     CString cellStyle;
     CString paragraphStyle;
-};
-
-struct OdtShape {
-    enum class Kind : int { Line = 1, Rect = 3 };
-    Kind kind = Kind::Line;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    COLORREF stroke = 0;
-    int lineType = 0;
-    int thickness = 0;
-    int direction = 0;
-    int transparent = 1;
-    COLORREF fill = 0xFFFFFF;
-    int number = 0;
 };
 
 struct OdtPageSetup {

@@ -1,61 +1,18 @@
 #include "export/ODF/OdtPageDevice.h"
 
-#include <cmath>
-#include <limits>
-
-#include "output/BorderLines.h"
-
-namespace {
-
-const char16_t* const kOdtBorderKeys[] = {u"T", u"B", u"L", u"R"};
-
-int TruncatePoints(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
-} // namespace
-
 OdtPageDevice::OdtPageDevice(CDC* reference, OdtDocument& document)
-    : OdtCDC(reference), m_document(document) {}
-
-void OdtPageDevice::SetFont(const CString& face, int style, int size) {
-    m_face = face;
-    m_fontStyle = style;
-    m_fontSize = size;
-}
-
-void OdtPageDevice::SetBackColor(COLORREF color) {
-    m_backColor = color;
-    m_transparent = 0;
-}
-
-void OdtPageDevice::SetBorder(const IBorderLines* border) {
-    for (size_t side = 0; side < m_borders.size(); ++side) {
-        BorderLine line;
-        // A side the map lacks has no line, rather than the previous side's.
-        if (border && border->FindBorderLine(CString(kOdtBorderKeys[side]), line))
-            m_borders[side] = OdtCellBorder{line.type + 1, line.thickness, line.color};
-        else
-            m_borders[side] = OdtCellBorder{};
-    }
-}
+    : OdfPageState<OdtCDC>(reference), m_document(document) {}
 
 void OdtPageDevice::AddText(double x, double y, double width, double height, const CString& text,
                             const EntryMargins& margins) {
     OdtTextCell cell;
-    cell.x = TruncatePoints(x);
-    cell.y = TruncatePoints(y);
-    cell.width = TruncatePoints(width);
-    cell.height = TruncatePoints(height);
+    cell.x = OdfPoints(x);
+    cell.y = OdfPoints(y);
+    cell.width = OdfPoints(width);
+    cell.height = OdfPoints(height);
     cell.text = text;
     cell.textStyle = m_document.GetTextStyle(OdtTextStyleKey{
-        m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut, m_textWidth, m_textSpace});
+        {m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut}, m_textWidth, m_textSpace});
     OdtCellStyleKey cellKey;
     cellKey.vAlign = m_vAlign;
     cellKey.backColor = m_backColor;
@@ -64,7 +21,7 @@ void OdtPageDevice::AddText(double x, double y, double width, double height, con
     cellKey.paddingLeft = static_cast<int>(margins.left);
     cellKey.paddingRight = static_cast<int>(margins.right);
     cellKey.paddingBottom = static_cast<int>(margins.bottom);
-    cellKey.borders = m_borders;
+    cellKey.borders = {m_lines[kOdfTop], m_lines[kOdfBottom], m_lines[kOdfLeft], m_lines[kOdfRight]};
     cell.cellStyle = m_document.GetCellStyle(cellKey);
     cell.paragraphStyle = m_document.GetParagraphStyle(OdtParagraphStyleKey{m_hAlign, 0, m_fontSize});
     m_cells.push_back(std::move(cell));
@@ -80,41 +37,13 @@ void OdtPageDevice::AddImage(int x, int y, int width, int height, const CxImage&
 
 void OdtPageDevice::AddLine(double x, double y, double width, double height, int direction, int lineType,
                             int thickness) {
-    OdtShape shape;
-    shape.kind = OdtShape::Kind::Line;
-    shape.x = TruncatePoints(x);
-    shape.y = TruncatePoints(y);
-    shape.width = TruncatePoints(width);
-    shape.height = TruncatePoints(height);
-    shape.direction = direction;
-    shape.lineType = lineType;
-    shape.thickness = thickness;
-    shape.stroke = m_fontColor;
-    m_document.AddShape(shape);
+    m_document.AddShape(MakeLine(x, y, width, height, direction, lineType, thickness));
 }
 
 void OdtPageDevice::AddRect(double x, double y, double width, double height, int lineType, int thickness) {
-    OdtShape shape;
-    shape.kind = OdtShape::Kind::Rect;
-    shape.x = TruncatePoints(x);
-    shape.y = TruncatePoints(y);
-    shape.width = TruncatePoints(width);
-    shape.height = TruncatePoints(height);
-    shape.lineType = lineType;
-    shape.thickness = thickness;
-    shape.stroke = m_fontColor;
-    shape.fill = m_backColor;
-    shape.transparent = m_transparent;
-    m_document.AddShape(shape);
+    m_document.AddShape(MakeRect(x, y, width, height, lineType, thickness));
 }
 
 void OdtPageDevice::FlushPage() {
-    std::vector<GridCell*> cells;
-    cells.reserve(m_cells.size());
-    for (OdtTextCell& cell : m_cells)
-        cells.push_back(&cell);
-    PageCellGrid grid;
-    for (const GridTable& table : grid.Build(cells))
-        m_document.AddTable(table);
-    m_cells.clear();
+    FlushCells(m_cells, m_document);
 }

@@ -14,6 +14,9 @@
 
 class OdtWriter {
 public:
+    using Setup = OdtPageSetup;
+    using Device = OdtPageDevice;
+
     OdtWriter(CDC* measuring, const OdtPageSetup& setup) : m_measuring(measuring), m_document(setup) {}
 
     bool TryOpen(CString& error) { return m_document.TryOpen(error); }

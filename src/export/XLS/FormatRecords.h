@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class BodyReader;
 class FormattingRecords;
 class IndexMapping;
 class WFile;
@@ -17,6 +18,8 @@ public:
     FontRecord(const CString& name, int pointSize, int boldWeight, bool italic, int underline, int colour,
                int script);
     explicit FontRecord(const XLSFont& font);
+    // A FONT record of a read workbook; BIFF7 names are in the code page.
+    FontRecord(const BodyReader& body, bool biff8, int codePage);
 
     std::vector<uint8_t> GetData() const override;
 
@@ -102,6 +105,9 @@ public:
     FormatRecord();
     FormatRecord(const CString& pattern, int index);
     FormatRecord(const FormatRecord& other);
+    // A FORMAT record of a read workbook; isDate says whether the pattern
+    // shows dates, as the reader decides it for cells.
+    FormatRecord(const BodyReader& body, bool biff8, int codePage, bool (*isDate)(const CString&));
 
     std::vector<uint8_t> GetData() const override;
     int GetFormatIndex() const override { return m_formatIndex; }
@@ -171,6 +177,9 @@ class XFRecord : public WritableRecordData, public CellFormat {
 public:
     XFRecord(FontRecord* font, DisplayFormat* format);
     XFRecord(const XFRecord& other);
+    // An XF record of a read workbook: its font and format stay unresolved
+    // (SetReadFont) until the reader has them.
+    XFRecord(const BodyReader& body, bool biff8);
     XFRecord& operator=(const XFRecord&) = delete;
 
     std::vector<uint8_t> GetData() const override;
@@ -203,6 +212,11 @@ public:
     int GetOptions() const { return m_options; }
     FontRecord* GetFontRecord() const { return m_font; }
     DisplayFormat* GetDisplayFormat() const { return m_format; }
+    int GetParentIndex() const { return m_parentFormat; }
+    void SetReadFont(FontRecord* font, DisplayFormat* format) {
+        m_font = font;
+        m_format = format;
+    }
 
     void SetXFAlignment(const Alignment& a) { m_align = &a; }
     void SetXFVerticalAlignment(const VerticalAlignment& va) { m_valign = &va; }

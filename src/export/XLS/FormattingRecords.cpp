@@ -27,6 +27,9 @@ XRGB PaletteRecord::GetColourRGB(int value) const {
 }
 
 std::vector<uint8_t> PaletteRecord::GetData() const {
+    if (m_read && !m_dirty) {
+        return m_readData;
+    }
     std::vector<uint8_t> data(2 + 4 * 56, 0);
     IntegerHelper::GetTwoBytes(56, data.data(), 0);
     for (int i = 0; i < 56; ++i) {

@@ -39,6 +39,9 @@ struct XRGB {
 class PaletteRecord : public WritableRecordData {
 public:
     PaletteRecord();
+    // A PALETTE record of a read workbook; written back as read until a
+    // colour is changed. Entries the record does not give keep the defaults.
+    explicit PaletteRecord(const BodyReader& body);
     std::vector<uint8_t> GetData() const override;
     void SetColourRGB(const Colour& colour, int red, int green, int blue);
     bool IsDirty() const { return m_dirty; }
@@ -47,6 +50,8 @@ public:
 private:
     XRGB m_rgbColours[56];
     bool m_dirty = false;
+    bool m_read = false;
+    std::vector<uint8_t> m_readData;
 };
 
 class FormattingRecords {
@@ -70,6 +75,7 @@ public:
     XFRecord* GetXFRecord(int index) const;
     Fonts* GetFonts() const { return m_fonts; }
     PaletteRecord* GetPalette() const { return m_palette.get(); }
+    void SetPalette(std::unique_ptr<PaletteRecord> palette) { m_palette = std::move(palette); }
     int GetNumberOfFormatRecords() const { return static_cast<int>(m_formatsList.size()); }
     int GetNumberOfXFRecords() const { return static_cast<int>(m_xfRecords.size()); }
     const std::vector<FormatRecord*>& GetFormatsList() const { return m_formatsList; }

@@ -18,6 +18,8 @@ public:
 
     void SetHeader(std::unique_ptr<WHeaderRecord> h) { m_header = std::move(h); }
     void SetFooter(std::unique_ptr<WFooterRecord> f) { m_footer = std::move(f); }
+    const WHeaderRecord* GetHeader() const { return m_header.get(); }
+    const WFooterRecord* GetFooter() const { return m_footer.get(); }
     // Gives every merged range the outline of its top-left cell's borders.
     void CheckMergedBorders();
     void Write();

@@ -43,6 +43,9 @@ public:
     // A copy for a copied sheet: not selected, no grid-line or heading printing.
     SheetSettings(const SheetSettings& other);
     SheetSettings& operator=(const SheetSettings&) = delete;
+    // Takes a copy made with the constructor above (an owned paper size
+    // moves with it).
+    SheetSettings& operator=(SheetSettings&&) = default;
 
     const PageOrientation* GetOrientation() const { return m_orientation; }
     void SetOrientation(const PageOrientation* o) { m_orientation = o; }

@@ -300,6 +300,50 @@ const SheetRangeImpl* WritableSheetImpl::MergeCells(int c1, int r1, int c2, int 
     return result;
 }
 
+void WritableSheetImpl::CopyFrom(const WritableSheetImpl& other) {
+    if (other.m_workbook != m_workbook) {
+        throw CInvalidArgException(); // only within its workbook
+    }
+    m_settings = SheetSettings(other.m_settings);
+    for (const auto& row : other.m_rows) {
+        if (!row) {
+            continue;
+        }
+        for (int column = 0; column < row->GetSlotCount(); ++column) {
+            if (const WCellValue* cell = row->GetCell(column)) {
+                AddCell(cell->CopyTo(column, row->GetRowNumber()));
+            }
+        }
+        if (!row->MatchesDefaultHeight() || row->IsCollapsed()) {
+            GetRowRecord(row->GetRowNumber())->SetRowDetails(row->GetRowHeight(), row->IsCollapsed());
+        }
+    }
+    for (const SheetRangeImpl& range : other.GetMergedCells()) {
+        MergeCells(range.GetFirstColumn(), range.GetFirstRow(), range.GetLastColumn(), range.GetLastRow());
+    }
+    for (const auto& info : other.m_columnFormats) {
+        auto copy =
+            std::make_unique<WColumnInfoRecord>(info->GetColumn(), info->GetWidth(), info->GetCellFormat());
+        copy->SetHidden(info->GetHidden());
+        m_columnFormats.push_back(std::move(copy));
+    }
+    if (const WHeaderRecord* header = other.m_writer->GetHeader()) {
+        m_writer->SetHeader(std::make_unique<WHeaderRecord>(*header));
+    }
+    if (const WFooterRecord* footer = other.m_writer->GetFooter()) {
+        m_writer->SetFooter(std::make_unique<WFooterRecord>(*footer));
+    }
+    for (const auto& image : other.m_images) {
+        std::unique_ptr<WritableImage> copy =
+            image->GetImageFilePath().IsEmpty()
+                ? std::make_unique<WritableImage>(image->GetX(), image->GetY(), image->GetWidth(),
+                                                  image->GetHeight(), image->GetImageData())
+                : std::make_unique<WritableImage>(image->GetX(), image->GetY(), image->GetWidth(),
+                                                  image->GetHeight(), image->GetImageFilePath());
+        AddImage(std::move(copy));
+    }
+}
+
 void WritableSheetImpl::SetHeader(const CString& l, const CString& c, const CString& r) {
     m_writer->SetHeader(std::make_unique<WHeaderRecord>(l, c, r));
 }

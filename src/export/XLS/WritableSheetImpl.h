@@ -127,6 +127,12 @@ public:
     void Renumber(const IndexMapping& xfMapping, const IndexMapping& fontMapping,
                   const IndexMapping& formatMapping);
     const std::vector<std::unique_ptr<WritableImage>>& GetImages() const { return m_images; }
+    // Fills this (new) sheet with copies of another sheet of the same
+    // workbook: settings (by the copy rule), cells, merged ranges, column
+    // information, row heights, header, footer and pictures; no page breaks.
+    // A sheet of another workbook raises CInvalidArgException: its cells'
+    // formats are numbered in that workbook's registry.
+    void CopyFrom(const WritableSheetImpl& other);
 
 private:
     friend class SheetWriter;

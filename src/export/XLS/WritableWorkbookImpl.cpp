@@ -64,6 +64,16 @@ WritableCellFormat* WritableWorkbookImpl::AddCellFormat(std::unique_ptr<Writable
     return kept;
 }
 
+WritableFont* WritableWorkbookImpl::AddFont(std::unique_ptr<WritableFont> font) {
+    m_keptFonts.push_back(std::move(font));
+    return m_keptFonts.back().get();
+}
+
+DisplayFormat* WritableWorkbookImpl::AddNumberFormat(std::unique_ptr<DisplayFormat> format) {
+    m_keptNumberFormats.push_back(std::move(format));
+    return m_keptNumberFormats.back().get();
+}
+
 WritableSheet* WritableWorkbookImpl::CreateSheet(const CString& name, int index) {
     auto sheet = std::make_unique<WritableSheetImpl>(name, *m_outputFile, m_formatRecords.get(),
                                                      &m_sharedStrings, *m_settings, this);
@@ -74,6 +84,26 @@ WritableSheet* WritableWorkbookImpl::CreateSheet(const CString& name, int index)
         m_externSheet->SheetInserted(pos);
     }
     return result;
+}
+
+WritableSheet* WritableWorkbookImpl::CopySheet(const CString& sourceName, const CString& newName, int index) {
+    for (int i = 0; i < static_cast<int>(m_sheets.size()); ++i) {
+        if (m_sheets[static_cast<size_t>(i)]->GetName() == sourceName) {
+            return CopySheet(i, newName, index);
+        }
+    }
+    return nullptr;
+}
+
+WritableSheet* WritableWorkbookImpl::CopySheet(int sourceIndex, const CString& newName, int index) {
+    if (sourceIndex < 0 || sourceIndex >= static_cast<int>(m_sheets.size())) {
+        return nullptr;
+    }
+    // Held before the insertion moves the list.
+    const WritableSheetImpl& source = *m_sheets[static_cast<size_t>(sourceIndex)];
+    auto* made = static_cast<WritableSheetImpl*>(CreateSheet(newName, index));
+    made->CopyFrom(source);
+    return made;
 }
 
 std::unique_ptr<WritableSheet> WritableWorkbookImpl::RemoveSheet(int index) {

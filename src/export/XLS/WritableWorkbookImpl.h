@@ -46,7 +46,16 @@ public:
     int GetNumberOfSheets() const override { return static_cast<int>(m_sheets.size()); }
     bool Close() override;
     WritableSheet* CreateSheet(const CString& name, int index) override;
+    // A new sheet at index, filled from the sheet with the source name or
+    // index (WritableSheetImpl::CopyFrom); null, and no sheet made, when
+    // there is no such sheet.
+    WritableSheet* CopySheet(const CString& sourceName, const CString& newName, int index);
+    WritableSheet* CopySheet(int sourceIndex, const CString& newName, int index);
     WritableCellFormat* AddCellFormat(std::unique_ptr<WritableCellFormat> format) override;
+    // Keep a font or number format for the workbook's lifetime, for cell
+    // formats made outside an export (a copied workbook's); return it.
+    WritableFont* AddFont(std::unique_ptr<WritableFont> font);
+    DisplayFormat* AddNumberFormat(std::unique_ptr<DisplayFormat> format);
     std::unique_ptr<WritableSheet> RemoveSheet(int index) override;
     WritableSheet* MoveSheet(int fromIndex, int toIndex) override;
     void Write() override;
@@ -76,6 +85,9 @@ public:
 
 private:
     std::unique_ptr<WorkbookSettings> m_settings;
+    // Before the registries, so that they go after the formats that use them.
+    std::vector<std::unique_ptr<WritableFont>> m_keptFonts;
+    std::vector<std::unique_ptr<DisplayFormat>> m_keptNumberFormats;
     std::unique_ptr<WFile> m_outputFile;
     std::unique_ptr<WritableFonts> m_fonts;
     std::unique_ptr<WritableFormattingRecords> m_formatRecords;

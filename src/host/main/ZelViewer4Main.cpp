@@ -4,49 +4,39 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <cstdio>
 #include <string>
 
 #include "host/CommandLineReport.h"
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
+#include "host/HostWindow.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
 #include "platform/MessageWindow.h"
-#include "platform/TopLevelWindow.h"
 
 namespace {
 
-class WindowPlacement final : public IHostWindow {
-public:
-    explicit WindowPlacement(platform::TopLevelWindow& window) : m_window(window) {}
-    void ShowMaximized() override {
-        m_window.ShowMaximized();
-        m_window.BringToFront();
-    }
-    void ShowMinimized() override { m_window.ShowMinimized(); }
-    void Hide() override { m_window.Hide(); }
-    void PostShowWindowHide() override {
-        platform::PostTask([w = &m_window] { w->Hide(); });
-    }
-    void RestoreAt(int left, int top, int width, int height) override {
-        m_window.RestoreAt(left, top, width, height);
-        m_window.BringToFront();
-    }
-    int GetScreenHeight() override { return platform::TopLevelWindow::GetScreenHeight(); }
-
-private:
-    platform::TopLevelWindow& m_window;
-};
-
 int RunHostWindow(int argc, char** argv) {
-    platform::TopLevelWindow window;
-    window.SetTitle(CString(kZelViewerHostTitle));
-    WindowPlacement placement(window);
+    CZelViewerDlg* dialog = nullptr;
+    bool closing = false;
+    auto close = [&] {
+        if (closing)
+            return;
+        closing = true;
+        dialog->OnClose();
+        platform::PostQuitMessage(0);
+    };
+    CHostWindow window({[&](int width, int height) {
+                            if (dialog)
+                                dialog->OnSize(width, height);
+                        },
+                        close});
+    window.setWindowTitle(QString::fromUtf8(kZelViewerHostTitle));
     ControlLibrary library;
     if (!library.IsLoaded())
         std::fprintf(stderr, "ZelViewer4: %s\n", library.GetError().c_str());
-    CZelViewerDlg* dialog = nullptr;
     HostControlSite site(library, [&](DISPID id) {
         if (!dialog)
             return;
@@ -55,25 +45,14 @@ int RunHostWindow(int argc, char** argv) {
         else if (id == 5)
             dialog->SendExportStatus();
     });
+    site.SetContainer(&window);
     const CString title(kZelViewerHostTitle);
-    CZelViewerDlg dlg(placement, site,
-                      [&](const CString& to, uint64_t code, const std::vector<uint8_t>& bytes) {
-                          return platform::SendCopyData(to, title, platform::WM_COPYDATA, code, bytes);
-                      });
+    CZelViewerDlg dlg(window, site, [&](const CString& to, uint64_t code, const std::vector<uint8_t>& bytes) {
+        return platform::SendCopyData(to, title, platform::WM_COPYDATA, code, bytes);
+    });
     dialog = &dlg;
     platform::CopyDataWindow endpoint(title, [&](const platform::CopyDataMessage& m) -> LRESULT {
-        if (m.message == platform::WM_CLOSE) {
-            dlg.OnClose();
-            platform::PostQuitMessage(0);
-            return 0;
-        }
-        if (m.message == platform::WM_COPYDATA && m.code == kBringViewerToTopCode) {
-            window.BringToFront();
-            return 0;
-        }
-        if (m.message == platform::WM_COPYDATA)
-            return dlg.OnCopyData(m.sender, m.code, m.bytes);
-        return 0;
+        return DispatchHostMessage(m, dlg, window, close);
     });
     // A host that senders cannot reach would only stand in the way of the one they do reach.
     if (!endpoint.IsListening()) {
@@ -103,6 +82,11 @@ int main(int argc, char** argv) {
     // on a machine without one.
     if (IsCommandLineRun(argc, argv))
         return RunCommandLineReport(argc, argv);
-    platform::GuiApplicationScope app(argc, argv);
+    // Qt keeps the references for the application's life.
+    int qtArgc = argc > 0 ? 1 : 0;
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    // The program ends through WM_CLOSE or its close box, not when its last window hides.
+    app.setQuitOnLastWindowClosed(false);
     return RunHostWindow(argc, argv);
 }

@@ -14,6 +14,15 @@ MULRK numbers, shared formulas, dates, a hyperlink, a picture, page setup,
 frozen panes, defined names); lo.xlsx is that XLSX converted back, the
 formula texts openpyxl sees.
 gnumeric.xls: gnumeric's ssconvert of the same XLSX.
+xlwt-formats.xls and lo-formats.xls: cell formats (fonts, number formats,
+alignment, borders, fills) written by python3-xlwt and by LibreOffice from an
+openpyxl XLSX.
+lo-chart.xls: LibreOffice's conversion of an XLSX with an embedded chart and
+a chart sheet.
+
+    /usr/bin/python3 tests/data/XLSRead/make_fixtures.py --formats-and-charts
+
+makes only the last three.
 """
 import datetime
 import os
@@ -117,13 +126,99 @@ def make_xlsx(path):
     wb.save(path)
 
 
+def make_xlwt_formats():
+    wb = xlwt.Workbook(encoding="utf-8")
+    sh = wb.add_sheet("Formats")
+    styles = [
+        "font: name Times New Roman, height 280, bold on, italic on, colour red",
+        "font: underline single, struck_out on, colour blue; align: horiz center, vert top, wrap on",
+        "borders: left thin, right medium, top dashed, bottom double, left_colour green, "
+        "bottom_colour red; align: horiz right, rotation 90",
+        "pattern: pattern solid, fore_colour yellow; font: colour dark_blue; align: shrink_to_fit on",
+        "font: name Courier New, height 160, escapement superscript; align: vert center, horiz left",
+        "protection: cell_locked false; borders: top thick, top_colour blue",
+    ]
+    for i, text in enumerate(styles):
+        sh.write(i, 0, "styled %d" % i, xlwt.easyxf(text))
+    sh.write(6, 0, 1234.5678, xlwt.easyxf(num_format_str="#,##0.00"))
+    sh.write(7, 0, 0.125, xlwt.easyxf(num_format_str="0.0%"))
+    sh.write(8, 0, -42, xlwt.easyxf("font: colour green", num_format_str='"EUR" #,##0;[Red]-#,##0'))
+    sh.write(9, 0, datetime.date(2022, 5, 6), xlwt.easyxf("font: bold on", num_format_str="DD.MM.YYYY"))
+    sh.write(10, 0, 3.0e10, xlwt.easyxf(num_format_str="0.00E+00"))
+    wb.save(os.path.join(here, "xlwt-formats.xls"))
+
+
+def make_lo_formats(path):
+    from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Formats"
+    ws["A1"] = "bold Arial 14"
+    ws["A1"].font = Font(name="Arial", size=14, bold=True, color="FF0000")
+    ws["A2"] = "italic underlined"
+    ws["A2"].font = Font(name="DejaVu Serif", size=9, italic=True, underline="single", strike=True)
+    ws["A3"] = "boxed"
+    thin, thick = Side(style="thin", color="0000FF"), Side(style="thick", color="008000")
+    ws["A3"].border = Border(left=thin, right=thick, top=Side(style="dotted"), bottom=Side(style="double"))
+    ws["A4"] = "filled"
+    ws["A4"].fill = PatternFill("solid", fgColor="FFFF00")
+    ws["A5"] = "aligned"
+    ws["A5"].alignment = Alignment(horizontal="center", vertical="top", wrap_text=True, text_rotation=45)
+    ws["A6"] = 1234.5
+    ws["A6"].number_format = "#,##0.00"
+    ws["A7"] = 0.25
+    ws["A7"].number_format = "0.00%"
+    ws["A8"] = 7
+    ws["A8"].number_format = '0" units"'
+    ws["A8"].alignment = Alignment(horizontal="right", shrink_to_fit=True)
+    ws["A9"] = datetime.date(2023, 7, 1)
+    ws["A9"].number_format = "d mmm yyyy"
+    ws["A9"].fill = PatternFill("solid", fgColor="C0C0C0")
+    wb.save(path)
+
+
+def make_lo_chart(path):
+    from openpyxl.chart import BarChart, LineChart, Reference
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Data"
+    ws.append(["Month", "Sales", "Costs"])
+    for i, (a, b) in enumerate([(10, 7), (14, 9), (9, 8), (17, 10)], start=1):
+        ws.append(["M%d" % i, a, b])
+    bar = BarChart()
+    bar.title = "Sales"
+    bar.add_data(Reference(ws, min_col=2, min_row=1, max_col=3, max_row=5), titles_from_data=True)
+    bar.set_categories(Reference(ws, min_col=1, min_row=2, max_row=5))
+    ws.add_chart(bar, "E2")
+    sheet = wb.create_chartsheet("Chart")
+    line = LineChart()
+    line.title = "Trend"
+    line.add_data(Reference(ws, min_col=2, min_row=1, max_row=5), titles_from_data=True)
+    sheet.add_chart(line)
+    wb.save(path)
+
+
 def convert(src, fmt, outdir):
     profile = os.path.join(tmp, "lo-profile")
     subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + profile, "--convert-to", fmt,
                     "--outdir", outdir, src], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def make_formats_and_charts():
+    make_xlwt_formats()
+    for name, make in (("lo-formats", make_lo_formats), ("lo-chart", make_lo_chart)):
+        src = os.path.join(tmp, name + ".xlsx")
+        make(src)
+        convert(src, "xls", tmp)
+        shutil.copy(os.path.join(tmp, name + ".xls"), os.path.join(here, name + ".xls"))
+
+
+if sys.argv[1:] == ["--formats-and-charts"]:
+    make_formats_and_charts()
+    shutil.rmtree(tmp)
+    sys.exit(0)
 make_xlwt()
+make_formats_and_charts()
 src = os.path.join(tmp, "lo.xlsx")
 make_xlsx(src)
 convert(src, "xls", tmp)

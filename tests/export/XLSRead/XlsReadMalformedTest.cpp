@@ -265,6 +265,57 @@ TEST(XlsReadMalformed, EachDamageFailsWithItsOwnReason) {
              return Compound(WorkbookStream(Record(0x0092, b), {"S"}, {Dimensions(1, 1)}));
          },
          "PALETTE record at stream offset"},
+        {"XF shorter than its fields",
+         [] { return Compound(WorkbookStream(Record(0x00E0, Bytes(12, 0)), {"S"}, {Dimensions(1, 1)})); },
+         "XF record at stream offset"},
+        {"FONT name past the end",
+         [] {
+             Bytes b(16, 0);
+             b[14] = 30; // 30 characters, 16-bit, none present
+             b[15] = 1;
+             return Compound(WorkbookStream(Record(0x0031, b), {"S"}, {Dimensions(1, 1)}));
+         },
+         "FONT record at stream offset"},
+        {"FORMAT pattern past the end",
+         [] {
+             Bytes b;
+             Put16(b, 164);
+             Put16(b, 50);
+             b.push_back(0);
+             b.push_back('0');
+             return Compound(WorkbookStream(Record(0x041E, b), {"S"}, {Dimensions(1, 1)}));
+         },
+         "FORMAT record at stream offset"},
+        {"OBJ of an embedded chart without its type and id",
+         [] {
+             return Compound(WorkbookStream(
+                 {}, {"S"}, {Cat({Dimensions(1, 1), Record(0x005D, Bytes(5, 0)), Bof(0x0020), Eof()})}));
+         },
+         "OBJ record at stream offset"},
+        {"FBI of an embedded chart without its font index",
+         [] {
+             return Compound(WorkbookStream(
+                 {}, {"S"}, {Cat({Dimensions(1, 1), Bof(0x0020), Record(0x1060, Bytes(8, 0)), Eof()})}));
+         },
+         "FBI record at stream offset"},
+        {"empty FONTX of a chart sheet",
+         [] {
+             Bytes s = WorkbookStream({}, {"Chart"}, {});
+             return Compound(Cat({s, Bof(0x0020), Record(0x1026, {}), Eof()}));
+         },
+         "FONTX record at stream offset"},
+        {"IFMT of an embedded chart one byte short",
+         [] {
+             return Compound(WorkbookStream(
+                 {}, {"S"}, {Cat({Dimensions(1, 1), Bof(0x0020), Record(0x104E, Bytes(1, 0)), Eof()})}));
+         },
+         "IFMT record at stream offset"},
+        {"embedded chart without its EOF",
+         [] {
+             return Compound(Cat({WorkbookStream({}, {"S"}, {}), Bof(0x0010), Dimensions(1, 1), Bof(0x0020),
+                                  Record(0x1026, Bytes(2, 0))}));
+         },
+         "no EOF"},
         {"EXTERNSHEET count past the end",
          [] {
              Bytes b;

@@ -148,12 +148,12 @@ TEST(XlsRead, LibreOfficeFixtureSettingsLinksAndNames) {
     EXPECT_EQ(total->GetValue(), 250);
     EXPECT_TRUE(wb->GetSheet(2)->IsHidden());
     // LibreOffice keeps the default palette and writes its fonts.
-    EXPECT_TRUE(wb->GetPalette().empty());
+    EXPECT_EQ(wb->GetPalette(), nullptr);
     // (as xlrd reads them: four fonts, the first 11-point Calibri)
     ASSERT_EQ(wb->GetFonts().size(), 4u);
-    EXPECT_EQ(wb->GetFonts()[0].name, CString("Calibri"));
-    EXPECT_EQ(wb->GetFonts()[0].height, 220);
-    EXPECT_EQ(wb->GetFonts()[0].weight, 400);
+    EXPECT_EQ(wb->GetFonts()[0]->GetName(), CString("Calibri"));
+    EXPECT_EQ(wb->GetFonts()[0]->GetPointSize(), 11);
+    EXPECT_EQ(wb->GetFonts()[0]->GetBoldWeight(), 400);
     // The picture anchored at G2, its PNG bytes from the picture store.
     const std::vector<RPicture> pictures = wb->GetSheet(0)->GetPictures();
     ASSERT_EQ(pictures.size(), 1u);
@@ -250,6 +250,189 @@ std::string Without(const std::string& dump, const std::vector<std::string>& pla
 // A read workbook copied into a writable one and written again: xlrd reads
 // the same sheets, cells and merged ranges, and our reader the same formula
 // texts.
+// Copies a read workbook into a new file; false, with the failure
+// reported, when it could not be written.
+bool CopyInto(WorkbookParser& source, const std::string& path) {
+    auto target = CreateWorkbook(CString::FromUtf8(path));
+    EXPECT_EQ(CopyReadWorkbook(source, *target), std::vector<std::string>{});
+    const bool closed = target->Close();
+    EXPECT_TRUE(closed) << target->GetLastError().ToUtf8();
+    return closed;
+}
+
+// Each cell's format as xlrd reads it (formatting_info), one line a cell,
+// keyed by sheet and position.
+std::map<std::string, std::string> XlrdFormats(const std::string& path) {
+    std::istringstream in(
+        zeltest::RunShell(zeltest::PythonProgram() + " " + Data("xlrd_formats.py") + " '" + path + "'")
+            .output);
+    std::map<std::string, std::string> cells;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t bar = line.find(" | ");
+        if (bar != std::string::npos)
+            cells[line.substr(0, bar)] = line.substr(bar + 3);
+    }
+    return cells;
+}
+
+// A copied workbook keeps its cells' formats: fonts, number formats,
+// alignment, borders, fills and protection, with colours as the palette
+// shows them, for files of independent writers.
+TEST(XlsRead, CopiedWorkbookKeepsCellFormats) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    zeltest::ScratchFolder folder;
+    for (const char* name : {"lo-formats.xls", "xlwt-formats.xls", "lo.xls", "xlwt.xls", "gnumeric.xls"}) {
+        SCOPED_TRACE(name);
+        const std::string copy = folder.File(std::string("copy-") + name);
+        auto source = OpenWorkbookFile(Data(name));
+        ASSERT_TRUE(CopyInto(*source, copy));
+        const std::map<std::string, std::string> before = XlrdFormats(Data(name));
+        const std::map<std::string, std::string> after = XlrdFormats(copy);
+        ASSERT_FALSE(before.empty());
+        for (const auto& [cell, format] : before) {
+            const auto it = after.find(cell);
+            ASSERT_NE(it, after.end()) << cell;
+            EXPECT_EQ(it->second, format) << cell;
+        }
+    }
+}
+
+// The dump of one sheet, without its "sheet" line (index and name differ).
+std::string SheetDump(const std::string& dump, const std::string& name) {
+    std::istringstream in(dump);
+    std::string line, out;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("sheet ", 0) == 0) {
+            inside = line.find("\"" + name + "\"") != std::string::npos;
+            continue;
+        }
+        if (inside)
+            out += line + "\n";
+    }
+    return out;
+}
+
+// Sheets copied within a writable workbook, by name and by index, come out
+// like their sources: cells (formulas included), formats, merges, widths,
+// heights, settings, header, footer and pictures; an unknown source makes
+// no sheet.
+TEST(XlsRead, CopySheetWithinAWorkbook) {
+    zeltest::ScratchFolder folder;
+    const std::string path = folder.File("copies.xls");
+    auto source = OpenWorkbookFile(Data("lo.xls"));
+    {
+        auto target = CreateWorkbook(CString::FromUtf8(path));
+        ASSERT_EQ(CopyReadWorkbook(*source, *target), std::vector<std::string>{});
+        EXPECT_EQ(target->CopySheet(CString("Nothing"), CString("None"), 0), nullptr);
+        EXPECT_EQ(target->CopySheet(7, CString("None"), 0), nullptr);
+        EXPECT_EQ(target->GetNumberOfSheets(), 3);
+        WritableSheet* byName = target->CopySheet(CString("Report"), CString("Report copy"), 99);
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(target->GetSheet(3), byName);
+        // Inserted in front: the source index is taken before the insertion.
+        WritableSheet* byIndex = target->CopySheet(1, CString("Second copy"), 0);
+        ASSERT_NE(byIndex, nullptr);
+        EXPECT_EQ(target->GetSheet(0), byIndex);
+        ASSERT_TRUE(target->Close()) << target->GetLastError().ToUtf8();
+    }
+    auto copies = OpenWorkbookFile(path);
+    ASSERT_EQ(copies->GetNumberOfSheets(), 5);
+    const std::string dump = xlsdump::Dump(*copies, false);
+    EXPECT_EQ(SheetDump(dump, "Report copy"), SheetDump(dump, "Report"));
+    EXPECT_EQ(SheetDump(dump, "Second copy"), SheetDump(dump, "Second"));
+    EXPECT_NE(SheetDump(dump, "Report").find("merge"), std::string::npos);
+    const CString header = copies->GetSheetByName(CString("Report"))->GetHeader();
+    EXPECT_FALSE(header.IsEmpty());
+    EXPECT_EQ(copies->GetSheetByName(CString("Report copy"))->GetHeader(), header);
+    const std::vector<RPicture> pictures = copies->GetSheetByName(CString("Report copy"))->GetPictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(copies->GetPicture(pictures[0].blip),
+              copies->GetPicture(copies->GetSheetByName(CString("Report"))->GetPictures()[0].blip));
+    if (zeltest::HavePythonChecker("xlrd")) {
+        const std::map<std::string, std::string> formats = XlrdFormats(path);
+        int compared = 0;
+        for (const auto& [cell, format] : formats)
+            if (cell.rfind("Report!", 0) == 0) {
+                const auto it = formats.find("Report copy!" + cell.substr(7));
+                ASSERT_NE(it, formats.end()) << cell;
+                EXPECT_EQ(it->second, format) << cell;
+                ++compared;
+            }
+        EXPECT_GT(compared, 20);
+    }
+}
+
+// LibreOffice's embedded chart and chart sheet: each chart's records run
+// from its BOF to its EOF, the embedded one with its OBJ and shape; the
+// chart's font references follow the workbook's renumbering.
+TEST(XlsRead, ChartsOfASheetAndChartSheets) {
+    auto wb = OpenWorkbookFile(Data("lo-chart.xls"));
+    ASSERT_EQ(wb->GetNumberOfSheets(), 2);
+    auto isChartSubstream = [](const std::vector<uint8_t>& b) {
+        return b.size() > 12 && b[0] == 0x09 && b[1] == 0x08 && b[6] == 0x20 && b[7] == 0 &&
+               b[b.size() - 4] == 0x0A && b[b.size() - 3] == 0 && b[b.size() - 2] == 0 &&
+               b[b.size() - 1] == 0;
+    };
+    SheetImpl* data = wb->GetSheet(0);
+    EXPECT_FALSE(data->IsChartSheet());
+    EXPECT_EQ(data->GetCell(1, 4)->GetValue(), 17);
+    ASSERT_EQ(data->GetCharts().size(), 1u);
+    const XChart embedded = data->GetCharts()[0]; // a copy: the sheet lets go when another is read
+    EXPECT_TRUE(isChartSubstream(embedded.GetBytes()));
+    EXPECT_GE(embedded.GetObjectId(), 1);
+    EXPECT_GE(embedded.GetObjRecord().size(), 8u);
+    EXPECT_EQ(embedded.GetObjRecord()[4], 5); // a chart object
+    EXPECT_FALSE(embedded.GetStreamData().empty());
+    // A copy says what it leaves out.
+    {
+        zeltest::ScratchFolder folder;
+        auto target = CreateWorkbook(CString::FromUtf8(folder.File("chart-copy.xls")));
+        EXPECT_EQ(CopyReadWorkbook(*wb, *target),
+                  (std::vector<std::string>{"sheet Data: a chart (object 1) could not be copied",
+                                            "sheet Chart: a chart (object 1) could not be copied"}));
+    }
+    // LibreOffice writes a chart sheet as a worksheet holding the chart.
+    ASSERT_EQ(wb->GetSheet(1)->GetCharts().size(), 1u);
+    EXPECT_TRUE(isChartSubstream(wb->GetSheet(1)->GetCharts()[0].GetBytes()));
+    EXPECT_GE(wb->GetSheet(1)->GetCharts()[0].GetObjectId(), 1);
+
+    // A chart sheet proper: its one chart is its own substream.
+    Bytes fontx;
+    Put16(fontx, 5);
+    const Bytes chartStream = Cat({Bof(0x0020), Record(0x1026, fontx), Record(0x1060, Bytes(10, 1)), Eof()});
+    Bytes stream = Cat({Bof(0x0005), Xf(), BoundSheet("Data"), BoundSheet("Chart", 0, 2), Eof(), Bof(0x0010),
+                        Dimensions(1, 1), Number(0, 0, 1), Eof(), chartStream});
+    auto crafted = OpenStream(stream);
+    SheetImpl* chartSheet = crafted->GetSheet(1);
+    EXPECT_TRUE(chartSheet->IsChartSheet());
+    EXPECT_TRUE(chartSheet->GetCells().empty());
+    ASSERT_EQ(chartSheet->GetCharts().size(), 1u);
+    XChart chart = chartSheet->GetCharts()[0];
+    EXPECT_EQ(chart.GetBytes(), chartStream);
+    EXPECT_EQ(chart.GetObjectId(), -1);
+    // FONTX and FBI font indexes move by the mapping; nothing else changes.
+    std::vector<size_t> fonts;
+    const std::vector<uint8_t> before = chart.GetBytes();
+    for (size_t p = 0; p + 4 <= before.size(); p += 4 + (before[p + 2] | before[p + 3] << 8))
+        if (before[p] == 0x26 && before[p + 1] == 0x10)
+            fonts.push_back(p + 4);
+        else if (before[p] == 0x60 && before[p + 1] == 0x10)
+            fonts.push_back(p + 4 + 8);
+    ASSERT_EQ(fonts.size(), 2u);
+    IndexMapping fontMapping(300), formatMapping(200);
+    for (int i = 0; i < 300; ++i)
+        fontMapping.SetMapping(i, 7);
+    chart.RenumberFormats(fontMapping, formatMapping);
+    std::vector<uint8_t> expected = before;
+    for (size_t at : fonts) {
+        expected[at] = 7;
+        expected[at + 1] = 0;
+    }
+    EXPECT_EQ(chart.GetBytes(), expected);
+}
+
 TEST(XlsRead, ReadWorkbookCopiedAndWrittenAgain) {
     ZEL_REQUIRE_PYTHON_MODULE("xlrd");
     zeltest::ScratchFolder folder;
@@ -257,11 +440,7 @@ TEST(XlsRead, ReadWorkbookCopiedAndWrittenAgain) {
         SCOPED_TRACE(name);
         const std::string copy = folder.File(std::string("copy-") + name);
         auto source = OpenWorkbookFile(Data(name));
-        {
-            auto target = CreateWorkbook(CString::FromUtf8(copy));
-            EXPECT_EQ(CopyReadWorkbook(*source, *target), std::vector<std::string>{});
-            ASSERT_TRUE(target->Close()) << target->GetLastError().ToUtf8();
-        }
+        ASSERT_TRUE(CopyInto(*source, copy));
         // Formula cells: our writer leaves their results to the reader's
         // recalculation, so their texts are compared instead.
         std::vector<std::string> formulaCells;
@@ -308,12 +487,7 @@ TEST(XlsRead, CopiedPictureShowsInLibreOffice) {
     ZEL_REQUIRE_PROGRAM("soffice");
     zeltest::ScratchFolder folder;
     const std::string copy = folder.File("copy.xls");
-    {
-        auto source = OpenWorkbookFile(Data("lo.xls"));
-        auto target = CreateWorkbook(CString::FromUtf8(copy));
-        EXPECT_EQ(CopyReadWorkbook(*source, *target), std::vector<std::string>{});
-        ASSERT_TRUE(target->Close()) << target->GetLastError().ToUtf8();
-    }
+    ASSERT_TRUE(CopyInto(*OpenWorkbookFile(Data("lo.xls")), copy));
     const zeltest::ProcessResult r = zeltest::RunShell(
         "cd '" + folder.Path() + "' && soffice --headless -env:UserInstallation=file://" + folder.Path() +
         "/lo-profile --convert-to xlsx --outdir out copy.xls 2>&1 && " + zeltest::PythonProgram() +
@@ -358,7 +532,15 @@ TEST(XlsRead, PaletteColours) {
     Put16(palette, 2);
     palette.insert(palette.end(), {0x12, 0x34, 0x56, 0, 0xFF, 0, 0x80, 0});
     auto wb = OpenStream(WorkbookStream(Record(0x0092, palette), {"S"}, {Dimensions(1, 1)}));
-    EXPECT_EQ(wb->GetPalette(), (std::vector<uint32_t>{0x123456, 0xFF0080}));
+    ASSERT_NE(wb->GetPalette(), nullptr);
+    EXPECT_EQ(wb->GetPalette()->GetColourRGB(8).red, 0x12);
+    EXPECT_EQ(wb->GetPalette()->GetColourRGB(8).blue, 0x56);
+    EXPECT_EQ(wb->GetPalette()->GetColourRGB(9).red, 0xFF);
+    EXPECT_EQ(wb->GetPalette()->GetColourRGB(9).blue, 0x80);
+    // Colours the record does not give keep their defaults; an unchanged
+    // palette is written back byte for byte.
+    EXPECT_EQ(wb->GetPalette()->GetColourRGB(10).red, 255);
+    EXPECT_EQ(wb->GetPalette()->GetData(), Bytes(palette.begin(), palette.end()));
 }
 
 TEST(XlsRead, RkNumbers) {

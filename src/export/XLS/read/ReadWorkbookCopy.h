@@ -2,9 +2,10 @@
 // Copies a read workbook into a writable one: sheets with their names and
 // hidden flags, cells of every kind (formulas compiled again from their
 // texts, so that a shared formula's references come out for each cell),
-// merged ranges, column widths, row heights, frozen panes, page set-up,
-// header, footer and pictures. Cell formats other than dates are not
-// carried over.
+// cell formats (font, number format, alignment, borders, fill) and the
+// palette, merged ranges, column widths, row heights, frozen panes, page
+// set-up, header, footer and pictures. Charts are not copied (each is
+// named in the notes).
 
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -141,6 +142,7 @@ void SheetImpl::Clear() {
     m_hyperlinks.clear();
     m_rowBreaks.clear();
     m_pictures.clear();
+    m_charts.clear();
     m_warnings.clear();
     m_rows = m_columns = 0;
     m_haveDimensions = false;
@@ -152,6 +154,8 @@ void SheetImpl::ReadSheet() {
     m_read = true;
     if (!m_bof.IsChart())
         ReadRecords();
+    else
+        ReadChartSheet();
     m_settings.SetHidden(m_hidden);
 }
 
@@ -360,6 +364,15 @@ void SheetImpl::ReadHyperlink(const BodyReader& b) {
     m_hyperlinks.push_back(std::move(link));
 }
 
+void SheetImpl::ReadChartSheet() {
+    // The sheet's one chart is its substream, from its BOF on.
+    const size_t here = m_file.GetPosition();
+    m_file.SetPosition(m_start);
+    m_file.SkipSubstream();
+    m_charts.emplace_back(m_file, m_bofPosition, m_file.GetPosition(), std::vector<uint8_t>(), nullptr);
+    m_file.SetPosition(here);
+}
+
 void SheetImpl::ReadRecords() {
     const bool biff8 = m_workbook.IsBiff8();
     const bool nineteenFour = m_workbook.IsNineteenFour();
@@ -378,6 +391,9 @@ void SheetImpl::ReadRecords() {
     bool frozen = false;
     int wsbool = -1;
     std::vector<uint8_t> drawing; // the MSODRAWING bodies, joined
+    // The last MSODRAWING and OBJ: an embedded chart's shape and object.
+    std::vector<uint8_t> lastDrawing;
+    std::optional<RawRecord> lastObject;
 
     auto number = [&](int row, int column, int xf, double value) {
         auto cell = std::make_unique<ReadCell>(row, column, xf, &CellType::NUMBER);
@@ -629,10 +645,22 @@ void SheetImpl::ReadRecords() {
         }
         case 0x00EC: // MSODRAWING
             drawing.insert(drawing.end(), r.GetData(), r.GetData() + r.GetLength());
+            lastDrawing.assign(r.GetData(), r.GetData() + r.GetLength());
             break;
-        case kBOF: // an embedded chart: its records are not cells of this sheet
+        case 0x005D: // OBJ
+            lastObject = r;
+            break;
+        case kBOF: { // an embedded substream: its records are not cells of this sheet
+            const RBOFRecord embedded = ReadBOF(r);
             m_file.SkipSubstream();
+            if (embedded.IsChart()) {
+                m_charts.emplace_back(m_file, r.GetHeaderPosition(), m_file.GetPosition(),
+                                      std::move(lastDrawing), lastObject ? &*lastObject : nullptr);
+                lastDrawing.clear();
+                lastObject.reset();
+            }
             break;
+        }
         case kEOF:
             done = true;
             break;

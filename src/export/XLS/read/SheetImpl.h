@@ -7,6 +7,7 @@
 
 #include "export/XLS/WorkbookSettings.h"
 #include "export/XLS/read/RFile.h"
+#include "export/XLS/read/ReadCharts.h"
 #include "export/XLS/read/ReadDrawings.h"
 
 #include <map>
@@ -144,6 +145,12 @@ public:
     const std::vector<int>& GetRowPageBreaks() const { return m_rowBreaks; }
     // The picture shapes; their bytes are in the workbook's picture store.
     const std::vector<RPicture>& GetPictures() const { return m_pictures; }
+    // Embedded charts in the order of the sheet's records; a chart sheet's
+    // one chart.
+    const std::vector<XChart>& GetCharts() const { return m_charts; }
+    std::vector<XChart>& GetCharts() { return m_charts; }
+    // Where the sheet's BOF record lies in the workbook stream.
+    void SetBofPosition(size_t position) { m_bofPosition = position; }
     const SheetSettings& GetSettings() const { return m_settings; }
     const CString& GetHeader() const { return m_header; }
     const CString& GetFooter() const { return m_footer; }
@@ -155,6 +162,7 @@ public:
 
 private:
     void ReadRecords();
+    void ReadChartSheet();
     void AddCell(std::unique_ptr<ReadCell> cell);
     std::unique_ptr<ReadCell> ReadFormula(const RawRecord& r, const BodyReader& b);
     CString FormulaText(const std::vector<uint8_t>& tokens, int column, int row, size_t offset);
@@ -177,6 +185,8 @@ private:
     std::vector<RHyperlinkRecord> m_hyperlinks;
     std::vector<int> m_rowBreaks;
     std::vector<RPicture> m_pictures;
+    std::vector<XChart> m_charts;
+    size_t m_bofPosition = 0;
     SheetSettings m_settings;
     std::unique_ptr<PaperSize> m_madePaper;
     CString m_header, m_footer;

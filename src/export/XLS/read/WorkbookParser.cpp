@@ -1,6 +1,7 @@
 #include "export/XLS/read/WorkbookParser.h"
 
 #include "export/XLS/TokenFormulaParser.h"
+#include "export/XLS/WritableFormats.h"
 #include "export/XLS/read/ReadText.h"
 
 #include <fstream>
@@ -89,6 +90,7 @@ void WorkbookParser::Parse() {
             break;
         if (bof.IsWorksheet() || bof.IsChart()) {
             auto sheet = std::make_unique<SheetImpl>(*m_file, *this, bof);
+            sheet->SetBofPosition(r.GetHeaderPosition());
             const RBoundsheetRecord& entry = m_sheetList[m_sheets.size()];
             sheet->SetName(entry.name);
             sheet->SetHidden(entry.hidden);
@@ -130,28 +132,19 @@ void WorkbookParser::ReadGlobals() {
             m_sst = RSSTRecord(r, continuations);
             break;
         }
-        case 0x0031: { // FONT
-            RFontRecord f;
-            f.height = b.U16(0, "the font height");
-            f.italic = (b.U16(2, "the font options") & 0x02) != 0;
-            f.weight = biff8 || b.Length() > 6 ? b.U16(6, "the font weight") : 400;
-            f.name = ReadText(b, 14, 1);
-            m_fonts.push_back(std::move(f));
+        case 0x0031: // FONT
+            m_fonts.push_back(std::make_unique<FontRecord>(b, biff8, m_codePage));
             break;
-        }
         case 0x041E:   // FORMAT
         case 0x001E: { // FORMAT, BIFF4 to BIFF7 code
-            const int index = b.U16(0, "the format index");
-            m_formats[index] = ReadText(b, 2, biff8 ? 2 : 1);
+            auto format = std::make_unique<FormatRecord>(b, biff8, m_codePage, IsDatePattern);
+            const int index = format->GetFormatIndex();
+            m_formats[index] = std::move(format);
             break;
         }
-        case 0x00E0: { // XF
-            RXFRecord xf;
-            xf.font = b.U16(0, "the font index");
-            xf.format = b.U16(2, "the format index");
-            m_xfs.push_back(xf);
+        case 0x00E0: // XF
+            m_xfs.push_back(std::make_unique<XFRecord>(b, biff8));
             break;
-        }
         case 0x0085: { // BOUNDSHEET
             b.U32(0, "the sheet position");
             RBoundsheetRecord entry;
@@ -191,17 +184,9 @@ void WorkbookParser::ReadGlobals() {
             m_supbooks.push_back(std::move(s));
             break;
         }
-        case 0x0092: { // PALETTE
-            const size_t count = b.U16(0, "the colour count");
-            b.Need(2, 4 * count, "the colours");
-            m_palette.clear();
-            for (size_t i = 0; i < count; ++i) {
-                const uint8_t* c = b.Data() + 2 + 4 * i;
-                m_palette.push_back(static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 |
-                                    c[2]);
-            }
+        case 0x0092: // PALETTE
+            m_palette = std::make_unique<PaletteRecord>(b);
             break;
-        }
         case 0x0018: // NAME
             ReadName(b);
             break;
@@ -338,23 +323,46 @@ const std::vector<uint8_t>& WorkbookParser::GetPicture(size_t index) const {
     return index < m_pictures.size() ? m_pictures[index] : none;
 }
 
+FontRecord* WorkbookParser::GetFontRecord(int index) const {
+    const int position = index > Fonts::NUM_DEFAULT_FONTS ? index - 1 : index;
+    return position >= 0 && position < static_cast<int>(m_fonts.size())
+               ? m_fonts[static_cast<size_t>(position)].get()
+               : nullptr;
+}
+
+FormatRecord* WorkbookParser::GetFormatRecord(int index) const {
+    const auto it = m_formats.find(index);
+    return it != m_formats.end() ? it->second.get() : nullptr;
+}
+
+XFRecord* WorkbookParser::GetXFRecord(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_xfs.size()))
+        return nullptr;
+    XFRecord* xf = m_xfs[static_cast<size_t>(index)].get();
+    if (!xf->GetFontRecord()) {
+        DisplayFormat* format = GetFormatRecord(xf->GetFormatIndex());
+        if (!format)
+            format = WBuiltInFormat::Get(xf->GetFormatIndex());
+        xf->SetReadFont(GetFontRecord(xf->GetFontIndex()), format);
+    }
+    return xf;
+}
+
 CString WorkbookParser::GetFormatString(int xf) const {
     if (xf < 0 || xf >= static_cast<int>(m_xfs.size()))
         return CString("General");
-    const int format = m_xfs[static_cast<size_t>(xf)].format;
-    const auto it = m_formats.find(format);
-    if (it != m_formats.end())
-        return it->second;
+    const int format = m_xfs[static_cast<size_t>(xf)]->GetFormatIndex();
+    if (const FormatRecord* f = GetFormatRecord(format))
+        return f->GetFormatString();
     return format == 0 ? CString("General") : CString::FromUtf8("#" + std::to_string(format));
 }
 
 bool WorkbookParser::IsDate(int xf) const {
     if (xf < 0 || xf >= static_cast<int>(m_xfs.size()))
         return false;
-    const int format = m_xfs[static_cast<size_t>(xf)].format;
-    const auto it = m_formats.find(format);
-    if (it != m_formats.end())
-        return IsDatePattern(it->second);
+    const int format = m_xfs[static_cast<size_t>(xf)]->GetFormatIndex();
+    if (const FormatRecord* f = GetFormatRecord(format))
+        return f->IsDate();
     return IsBuiltInDateFormat(format);
 }
 

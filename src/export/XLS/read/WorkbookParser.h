@@ -9,6 +9,7 @@
 // bytes it lies in, and one that does not fit makes OpenWorkbook raise
 // XlsReadException naming the record and its stream offset.
 
+#include "export/XLS/FormattingRecords.h"
 #include "export/XLS/FormulaParser.h"
 #include "export/XLS/read/RSSTRecord.h"
 #include "export/XLS/read/ReadDrawings.h"
@@ -35,19 +36,6 @@ struct RNameRecord {
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
 };
 
-// A cell format as the reader needs it: its font and number format.
-struct RXFRecord {
-    int font = 0;
-    int format = 0;
-};
-
-struct RFontRecord {
-    CString name;
-    int height = 0; // 1/20 point
-    int weight = 400;
-    bool italic = false;
-};
-
 class WorkbookParser : public ExternalSheet, public WorkbookMethods {
 public:
     explicit WorkbookParser(std::unique_ptr<RFile> file);
@@ -69,10 +57,18 @@ public:
     const RBOFRecord& GetWorkbookBof() const { return m_bof; }
     const RSSTRecord& GetSharedStrings() const { return m_sst; }
     const std::vector<RNameRecord>& GetNames() const { return m_names; }
-    const std::vector<RFontRecord>& GetFonts() const { return m_fonts; }
-    // The PALETTE's colours as 0xRRGGBB, for colour indexes 8 on; empty
-    // when the workbook keeps the default palette.
-    const std::vector<uint32_t>& GetPalette() const { return m_palette; }
+    // The FONT records in file order.
+    const std::vector<std::unique_ptr<FontRecord>>& GetFonts() const { return m_fonts; }
+    // A font by the index an XF gives it (index 4 is never used, so 5 is
+    // the fifth record); null when there is no such font.
+    FontRecord* GetFontRecord(int index) const;
+    // The custom number format with the index; null when there is none.
+    FormatRecord* GetFormatRecord(int index) const;
+    // The cell format with the index, its font and number format resolved
+    // (a built-in format by its index); null outside the XF list.
+    XFRecord* GetXFRecord(int index) const;
+    // The PALETTE; null when the workbook keeps the default palette.
+    const PaletteRecord* GetPalette() const { return m_palette.get(); }
     std::vector<CString> GetRangeNames() const;
     const RNameRecord* FindByName(const CString& name) const;
     // The cell at the first corner of a name's range (making its sheet
@@ -129,10 +125,10 @@ private:
     int m_codePage = 0;
     RSSTRecord m_sst;
     std::vector<RBoundsheetRecord> m_sheetList;
-    std::vector<RXFRecord> m_xfs;
-    std::vector<RFontRecord> m_fonts;
-    std::vector<uint32_t> m_palette;
-    std::map<int, CString> m_formats;
+    std::vector<std::unique_ptr<XFRecord>> m_xfs;
+    std::vector<std::unique_ptr<FontRecord>> m_fonts;
+    std::unique_ptr<PaletteRecord> m_palette;
+    std::map<int, std::unique_ptr<FormatRecord>> m_formats;
     std::vector<RNameRecord> m_names;
     std::vector<ExternalSheetEntry> m_externalSheets;
     std::vector<Supbook> m_supbooks;

@@ -1,18 +1,17 @@
 # Reads an ODT package as an OpenDocument reader would and prints what the
 # export test compares: the package facts, then every table's paragraphs.
+import os
 import sys
-import zipfile
 
 from odf.opendocument import load
 from odf import table, teletype, text
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from odf_package import print_package_facts  # noqa: E402
+
 path = sys.argv[1]
-with zipfile.ZipFile(path) as package:
-    first = package.infolist()[0]
-    print("first", first.filename, first.compress_type, len(first.extra),
-          package.read(first).decode("ascii"))
-    for info in package.infolist():
-        print("entry", info.filename)
+print_package_facts(path)
 document = load(path)
 for t in document.getElementsByType(table.Table):
     for p in t.getElementsByType(text.P):

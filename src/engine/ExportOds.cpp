@@ -1,0 +1,114 @@
+#include "engine/ExportOds.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+#include "engine/SheetPlanner.h"
+#include "engine/SpreadsheetExport.h"
+#include "export/ODF/OdsWriter.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/Exceptions.h"
+#include "platform/Notifier.h"
+
+namespace {
+
+const ExportFormat kOdsFormat{CString(".ods"),
+                              CString("Microsoft Spreadsheet Files(*.ods)|*.ods||"),
+                              CString("Ods"),
+                              CString("Ods Exporting Start.."),
+                              CString("Ods Exporting finished.."),
+                              CString()};
+
+} // namespace
+
+// New sheets are numbered by the document, so the plan's names go unused.
+class ExportOds::Pages final : public SheetPages<OdsWriter, OdsPageDevice, PageSink> {
+public:
+    Pages(OdsWriter& writer, SheetPlanner& planner, std::unique_ptr<OdsPageDevice> first)
+        : SheetPages(writer, planner, std::move(first),
+                     [&writer](const SheetBreak&, std::vector<int>* grid) { return writer.CreateDC(grid); }),
+          m_ods(writer) {}
+
+    bool EndPage(int page, CDC& device, CString& error) override {
+        const bool ended = SheetPages::EndPage(page, device, error);
+        // Rows that could not be written fail the export now, not after the
+        // last page.
+        if (ended && !m_ods.GetDocument().GetWriteError().IsEmpty()) {
+            error = m_ods.GetDocument().GetWriteError();
+            return false;
+        }
+        std::this_thread::sleep_for(kExportPagePause);
+        return ended;
+    }
+
+private:
+    OdsWriter& m_ods;
+};
+
+ExportOds::ExportOds(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                     const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
+    m_waitLogName = "ExportOds";
+}
+
+bool ExportOds::Run(CString& error) {
+    m_warnings.clear();
+    ExportFileTarget target;
+    if (!ChooseOutput(kOdsFormat, target, error))
+        return false;
+    // The file is opened first, so that an output that cannot be written
+    // is known before any page is drawn.
+    platform::AtomicFileWriter file;
+    if (const int err = target.TryOpenWriter(file)) {
+        error = WriteFailure("ODS", target.path, err);
+        return false;
+    }
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, kOdsFormat.startText);
+
+    SheetPlanSettings plan = MakeSheetPlanSettings(m_settings, m_option);
+    plan.noPagingOptions = {CString("Ods_no")};
+    plan.maxGridPositions = OdsDocument::kMaxColumns;
+    plan.sheetPerReport = false;
+    plan.continuousOnly = true;
+    const bool noPaging = m_option.CompareNoCase(CString("Ods_no")) == 0;
+    const int rowGridEnd = noPaging ? 0 : static_cast<int>(m_printableHeight);
+
+    bool written = false;
+    try {
+        OdsWriter writer(&GetMeasuringDC(), rowGridEnd);
+        SheetPlanner planner(GetReport(), plan, m_fromPage, m_toPage, m_document);
+        if (planner.IsGridTooWide())
+            AfxMessageBox(CString(kTooManyColumnsMessage), MB_ICONERROR);
+        CString reason;
+        if (!writer.TryOpen(reason)) {
+            error = WriteFailure("ODS", target.path, reason);
+        } else {
+            Pages pages(writer, planner, writer.CreateDCSameSheet(&planner.GetGrid()));
+            std::vector<uint8_t> package;
+            if (RunPages(pages, error)) {
+                if (!writer.TrySave(package, reason)) {
+                    error = WriteFailure("ODS", target.path, reason);
+                } else {
+                    int err = file.TryWrite(package.data(), package.size());
+                    if (!err)
+                        err = file.TryCommit();
+                    if (err)
+                        error = WriteFailure("ODS", target.path, err);
+                    written = err == 0;
+                }
+            }
+        }
+        m_warnings = writer.GetWarnings();
+    } catch (const CException& e) {
+        error = WriteFailure("ODS", target.path, e.GetErrorMessage());
+        written = false;
+    }
+    if (!written)
+        file.Discard();
+    EndSpreadsheetRun(m_context, written, kOdsFormat.finishText, m_warnings, target.path);
+    return written;
+}

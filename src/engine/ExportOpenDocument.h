@@ -1,0 +1,108 @@
+#pragma once
+// The run the page-by-page OpenDocument exports share (text and
+// presentation): one writer and one device context for the whole run, a
+// new page of the writer before each report page is drawn and the device's
+// page flush after it, then the package written to the target, which is
+// replaced only when the package was made whole.
+//
+// `Writer` has the types Setup and Device, a constructor (CDC* measuring,
+// const Setup&), TryOpen(CString&), CreateDC() returning a
+// std::unique_ptr<Device>, NewPage(), and TrySave(bytes, CString&); Device
+// has FlushPage().
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/ExportExe.h"
+#include "engine/IEngineContext.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/Exceptions.h"
+
+template <class Writer> class ExportOpenDocument : public ExportExe {
+protected:
+    using ExportExe::ExportExe;
+
+    // The whole export; `kind` names the format in messages ("ODT").
+    bool RunWriter(const ExportFormat& format, const char* kind, const typename Writer::Setup& setup,
+                   CString& error);
+
+private:
+    using Device = typename Writer::Device;
+
+    // The writer's new page comes before a page draws: what the page draws
+    // goes to the writer's current page.
+    class Pages final : public PageSink {
+    public:
+        Pages(Writer& writer, Device& device) : m_writer(writer), m_device(device) {}
+        CDC* BeginPage(int, CString&) override {
+            m_writer.NewPage();
+            return &m_device;
+        }
+        bool EndPage(int, CDC&, CString&) override {
+            m_device.FlushPage();
+            // The pause after every page that the control has always made,
+            // so that a host polling the progress sees each page.
+            std::this_thread::sleep_for(kExportPagePause);
+            return true;
+        }
+
+    private:
+        Writer& m_writer;
+        Device& m_device;
+    };
+};
+
+template <class Writer>
+bool ExportOpenDocument<Writer>::RunWriter(const ExportFormat& format, const char* kind,
+                                           const typename Writer::Setup& setup, CString& error) {
+    ExportFileTarget target;
+    if (!ChooseOutput(format, target, error))
+        return false;
+    platform::AtomicFileWriter file;
+    if (const int err = target.TryOpenWriter(file)) {
+        error = WriteFailure(kind, target.path, err);
+        return false;
+    }
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, format.startText);
+    bool written = false;
+    try {
+        Writer writer(&GetMeasuringDC(), setup);
+        CString reason;
+        if (!writer.TryOpen(reason)) {
+            error = WriteFailure(kind, target.path, reason);
+        } else {
+            std::unique_ptr<Device> device = writer.CreateDC();
+            Pages pages(writer, *device);
+            const bool drawn = RunPages(pages, error);
+            device.reset();
+            std::vector<uint8_t> package;
+            if (drawn) {
+                if (!writer.TrySave(package, reason)) {
+                    error = WriteFailure(kind, target.path, reason);
+                } else {
+                    int err = file.TryWrite(package.data(), package.size());
+                    if (!err)
+                        err = file.TryCommit();
+                    if (err)
+                        error = WriteFailure(kind, target.path, err);
+                    written = err == 0;
+                }
+            }
+        }
+    } catch (const CException& e) {
+        error = WriteFailure(kind, target.path, e.GetErrorMessage());
+        written = false;
+    }
+    if (!written)
+        file.Discard();
+    if (written)
+        m_context.UpdateProgress(100, format.finishText);
+    m_context.HideProgressWindow();
+    if (written)
+        m_context.SetExportFilePath(target.path);
+    return written;
+}

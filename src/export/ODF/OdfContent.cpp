@@ -1,0 +1,288 @@
+#include "export/ODF/OdfContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "export/ODF/OdfPackage.h"
+
+CString OdfNumbered(const char* prefix, size_t number) {
+    return CString(prefix) + FormatString(CString("%d"), static_cast<int>(number));
+}
+
+int OdfPoints(double value) {
+    constexpr int kLimit = std::numeric_limits<int>::max() / 2;
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= kLimit)
+        return kLimit;
+    if (value <= -kLimit)
+        return -kLimit;
+    return static_cast<int>(value);
+}
+
+void AppendOdfColor(XmlText& xml, COLORREF color) {
+    static const char kDigits[] = "0123456789abcdef";
+    const unsigned parts[] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
+    char text[8] = {'#'};
+    for (int i = 0; i < 3; ++i) {
+        text[1 + 2 * i] = kDigits[parts[i] >> 4];
+        text[2 + 2 * i] = kDigits[parts[i] & 0xF];
+    }
+    xml.Raw(std::string_view(text, 7));
+}
+
+const char* OdfBorderWord(int code) {
+    switch (code) {
+    case 2:
+    case 4:
+        return "dashed";
+    case 3:
+        return "dotted";
+    default:
+        return "solid";
+    }
+}
+
+void AppendOdfBorder(XmlText& xml, const OdfBorderLine& line, OdfBorderWidth width) {
+    if (line.type == 0) {
+        xml.Raw("none");
+        return;
+    }
+    width(xml, line.thickness);
+    xml.Raw(" ").Raw(OdfBorderWord(line.type)).Raw(" ");
+    AppendOdfColor(xml, line.color);
+}
+
+void AppendOdfBorderSides(XmlText& xml, const OdfBorderLines& lines, OdfBorderWidth width) {
+    xml.Raw(" fo:border-right=\"");
+    AppendOdfBorder(xml, lines[kOdfRight], width);
+    xml.Raw("\" fo:border-left=\"");
+    AppendOdfBorder(xml, lines[kOdfLeft], width);
+    xml.Raw("\" fo:border-bottom=\"");
+    AppendOdfBorder(xml, lines[kOdfBottom], width);
+    xml.Raw("\" fo:border-top=\"");
+    AppendOdfBorder(xml, lines[kOdfTop], width);
+    xml.Raw("\"");
+}
+
+void AppendOdfFontWeightAndStyle(XmlText& xml, int style) {
+    if (style == 1 || style == 3)
+        xml.Raw(
+            " style:font-weight-complex=\"bold\" style:font-weight-asian=\"bold\" fo:font-weight=\"bold\"");
+    if (style == 2 || style == 3)
+        xml.Raw(" style:font-style-complex=\"italic\" style:font-style-asian=\"italic\" "
+                "fo:font-style=\"italic\"");
+}
+
+const char* OdfStrokeWord(int lineType) {
+    return lineType >= 1 && lineType <= 3 ? "dash" : "solid";
+}
+
+void AppendOdfTextLine(XmlText& xml, std::u16string_view line) {
+    size_t i = 0;
+    size_t plain = 0;
+    auto flush = [&](size_t end) {
+        if (end > plain)
+            xml.Text(line.substr(plain, end - plain));
+    };
+    while (i < line.size()) {
+        if (line[i] == u'\t') {
+            flush(i);
+            xml.Raw("<text:tab/>");
+            plain = ++i;
+        } else if (line[i] == u' ') {
+            size_t end = i;
+            while (end < line.size() && line[end] == u' ')
+                ++end;
+            const size_t count = end - i;
+            const bool inner = i > 0 && end < line.size() && line[end] != u'\t';
+            if (count == 1 && inner) {
+                i = end;
+                continue;
+            }
+            flush(i);
+            size_t elements = count;
+            if (inner) {
+                xml.Raw(" ");
+                --elements;
+            }
+            xml.Raw("<text:s");
+            if (elements > 1)
+                xml.Raw(" text:c=\"").Int(static_cast<long long>(elements)).Raw("\"");
+            xml.Raw("/>");
+            plain = i = end;
+        } else if (line[i] == u'\r') {
+            flush(i);
+            plain = ++i;
+        } else {
+            ++i;
+        }
+    }
+    flush(line.size());
+}
+
+void ForEachOdfLine(std::u16string_view text, const std::function<void(std::u16string_view)>& line) {
+    if (!text.empty() && text.back() == u'\n')
+        text.remove_suffix(1);
+    if (text.empty())
+        return;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(u'\n', start);
+        if (end == std::u16string_view::npos) {
+            line(text.substr(start));
+            return;
+        }
+        line(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+OdfBox NormalizedOdfBox(int x, int y, int width, int height) {
+    // Sizes reach here truncated from doubles; the lowest int has no
+    // positive counterpart.
+    constexpr int kLowest = std::numeric_limits<int>::min();
+    OdfBox box{x, y, width == kLowest ? 0 : width, height == kLowest ? 0 : height};
+    if (box.width < 0) {
+        box.x += box.width;
+        box.width = -box.width;
+    }
+    if (box.height < 0) {
+        box.y += box.height;
+        box.height = -box.height;
+    }
+    return box;
+}
+
+bool SaveOdfPicture(OdfPackage& package, int& count, const CxImage& picture, CString& name,
+                    CString& firstError, const char* prefix) {
+    name = OdfNumbered(prefix, static_cast<size_t>(++count));
+    CString error;
+    if (package.TryAddPicture(picture, name, error))
+        return true;
+    if (firstError.IsEmpty())
+        firstError = error;
+    return false;
+}
+
+OdfShape NormalizedOdfShape(const OdfShape& shape) {
+    OdfShape copy = shape;
+    copy.thickness = std::max(0, shape.thickness);
+    if (copy.kind == OdfShape::Kind::Rect) {
+        const OdfBox box = NormalizedOdfBox(shape.x, shape.y, shape.width, shape.height);
+        copy.x = box.x;
+        copy.y = box.y;
+        copy.width = box.width;
+        copy.height = box.height;
+    }
+    return copy;
+}
+
+std::vector<int> OdfCellEdges(const std::vector<const GridCell*>& cells, bool columns) {
+    std::vector<int> edges;
+    edges.reserve(cells.size() * 2);
+    for (const GridCell* cell : cells) {
+        const int start = columns ? cell->x : cell->y;
+        edges.push_back(start);
+        edges.push_back(start + (columns ? cell->width : cell->height));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+namespace {
+
+int EdgeIndex(const std::vector<int>& edges, int value) {
+    return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), value) - edges.begin());
+}
+
+} // namespace
+
+OdfCellGrid::OdfCellGrid(const std::vector<const GridCell*>& cells)
+    : m_columnEdges(OdfCellEdges(cells, true)), m_rowEdges(OdfCellEdges(cells, false)),
+      m_columns(std::max(0, static_cast<int>(m_columnEdges.size()) - 1)),
+      m_rows(std::max(0, static_cast<int>(m_rowEdges.size()) - 1)), m_spans(cells.size()) {
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const GridCell& cell = *cells[k];
+        if (cell.width <= 0 || cell.height <= 0)
+            continue;
+        OdfGridSpan& span = m_spans[k];
+        span.column = EdgeIndex(m_columnEdges, cell.x);
+        span.row = EdgeIndex(m_rowEdges, cell.y);
+        span.columns = EdgeIndex(m_columnEdges, cell.x + cell.width) - span.column;
+        span.rows = EdgeIndex(m_rowEdges, cell.y + cell.height) - span.row;
+    }
+    ClaimSlots();
+}
+
+OdfCellGrid::OdfCellGrid(int columns, int rows, std::vector<OdfGridSpan> spans)
+    : m_columns(std::max(0, columns)), m_rows(std::max(0, rows)), m_spans(std::move(spans)) {
+    ClaimSlots();
+}
+
+void OdfCellGrid::ClaimSlots() {
+    m_intact.assign(m_spans.size(), true);
+    m_owner.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows), -1);
+    for (size_t k = 0; k < m_spans.size(); ++k) {
+        const OdfGridSpan& span = m_spans[k];
+        // A cell without slots has nothing to keep.
+        if (span.columns <= 0 || span.rows <= 0)
+            m_intact[k] = false;
+        for (int r = span.row; r < span.row + span.rows; ++r)
+            for (int c = span.column; c < span.column + span.columns; ++c)
+                m_owner[static_cast<size_t>(r) * m_columns + c] = static_cast<int>(k);
+    }
+    for (size_t k = 0; k < m_spans.size(); ++k) {
+        const OdfGridSpan& span = m_spans[k];
+        for (int r = span.row; r < span.row + span.rows; ++r)
+            for (int c = span.column; c < span.column + span.columns; ++c)
+                if (m_owner[static_cast<size_t>(r) * m_columns + c] != static_cast<int>(k))
+                    m_intact[k] = false;
+    }
+}
+
+OdfCellGrid::Slot OdfCellGrid::GetSlot(int row, int column) const {
+    Slot slot;
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return slot;
+    const int k = m_owner[static_cast<size_t>(row) * m_columns + column];
+    if (k < 0)
+        return slot;
+    const OdfGridSpan& span = m_spans[static_cast<size_t>(k)];
+    const bool intact = m_intact[static_cast<size_t>(k)];
+    if (span.row != row || span.column != column) {
+        // What is left of a cell drawn over is an empty slot.
+        if (intact) {
+            slot.kind = SlotKind::Covered;
+            slot.cell = k;
+        }
+        return slot;
+    }
+    slot.kind = SlotKind::Cell;
+    slot.cell = k;
+    if (intact) {
+        slot.rowSpan = span.rows;
+        slot.columnSpan = span.columns;
+    }
+    return slot;
+}
+
+void OdfCellGrid::WriteRows(XmlText& xml, const std::function<void(int)>& rowStart,
+                            std::string_view coveredCell,
+                            const std::function<void(const Slot&)>& cell) const {
+    for (int r = 0; r < m_rows; ++r) {
+        rowStart(r);
+        for (int c = 0; c < m_columns; ++c) {
+            const Slot slot = GetSlot(r, c);
+            if (slot.kind == SlotKind::Empty)
+                xml.Raw("<table:table-cell/>");
+            else if (slot.kind == SlotKind::Covered)
+                xml.Raw(coveredCell);
+            else
+                cell(slot);
+        }
+        xml.Raw("</table:table-row>");
+    }
+}

@@ -1,0 +1,216 @@
+#pragma once
+// What the text, spreadsheet and presentation writers write alike: cell
+// text with its runs of white space kept, colours, border values and line
+// words, fonts, boxes that never have a negative size, pictures, and a table
+// as a full grid of rows and columns (a covered cell under every span, an
+// empty cell in every slot that holds none), so that no later cell slides
+// into another column.
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "export/grid/PageCellGrid.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+#include "supporter/XmlText.h"
+
+class CxImage;
+class OdfPackage;
+
+// A border side of a cell: line kind + 1 (0 none, 1 solid, 2 dashed, 3
+// dotted, 4 dash-dot; others have no word of their own), thickness in
+// points, colour.
+struct OdfBorderLine {
+    int type = 0;
+    int thickness = 0;
+    COLORREF color = 0;
+    friend bool operator==(const OdfBorderLine&, const OdfBorderLine&) = default;
+};
+
+// The font of a cell's text, as the writers share it between cells (the
+// text writer adds its width and spacing).
+struct OdfTextStyle {
+    CString face;
+    int size = 0;
+    // 1 bold, 2 italic, 3 bold italic, anything else regular.
+    int style = 0;
+    COLORREF color = 0;
+    int underline = 0;
+    int strikeOut = 0;
+    friend bool operator==(const OdfTextStyle&, const OdfTextStyle&) = default;
+};
+
+// The sides a border map is read for, in this order.
+enum OdfSide : int { kOdfTop, kOdfBottom, kOdfLeft, kOdfRight, kOdfDiagonalUp, kOdfDiagonalDown };
+using OdfBorderLines = std::array<OdfBorderLine, 6>;
+
+// A line or rectangle as the page drew it, in whole points.
+struct OdfShape {
+    enum class Kind : int { Line = 1, Rect = 2 };
+    Kind kind = Kind::Line;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    COLORREF stroke = 0;
+    int lineType = 0;
+    int thickness = 0;
+    // Lines: non-zero runs from the top-right to the bottom-left corner.
+    int direction = 0;
+    // Rectangles.
+    int transparent = 1;
+    COLORREF fill = 0xFFFFFF;
+    // Given by the document that keeps the shape.
+    int number = 0;
+};
+
+// The shape as a document keeps it: the thickness never below 0, and a
+// rectangle turned so that its size is not negative (a line runs between
+// its corners whatever the signs).
+OdfShape NormalizedOdfShape(const OdfShape& shape);
+
+// Numbers the next picture (the prefix + count: "img" for text and
+// presentations, "image" for spreadsheets) and saves it into the package.
+// False when it cannot be saved: the first such reason is kept in
+// `firstError`, for the save to fail with, and the picture gets no frame.
+bool SaveOdfPicture(OdfPackage& package, int& count, const CxImage& picture, CString& name,
+                    CString& firstError, const char* prefix = "img");
+
+// The prefix followed by the number in decimal ("img3").
+CString OdfNumbered(const char* prefix, size_t number);
+
+// A length from the drawing layer in whole points, truncated toward zero;
+// one that is not finite is 0, and the range is half of int's, so that a
+// position plus a size stays in range.
+int OdfPoints(double value);
+
+// "#rrggbb" of a 0x00BBGGRR colour.
+void AppendOdfColor(XmlText& xml, COLORREF color);
+
+// The fo:border style word of a side's code (the line kind + 1): dashed,
+// dotted, and "solid" for every kind without a word of its own.
+const char* OdfBorderWord(int code);
+// The fo:border value of a side: "none", or the thickness (written by
+// `width` in the format's own terms), the side's word and its colour.
+using OdfBorderWidth = void (*)(XmlText& xml, int thickness);
+void AppendOdfBorder(XmlText& xml, const OdfBorderLine& line, OdfBorderWidth width);
+// The attributes fo:border-right, -left, -bottom and -top, in this order,
+// each after a space.
+void AppendOdfBorderSides(XmlText& xml, const OdfBorderLines& lines, OdfBorderWidth width);
+// The bold and italic attributes (for complex, Asian and Western text) of
+// a font style code.
+void AppendOdfFontWeightAndStyle(XmlText& xml, int style);
+// The draw:stroke word of a line kind (0 solid, 1 dash, 2 dot, 3 dash-dot):
+// the drawing layer knows only solid and dashed strokes, so the patterned
+// kinds are dashed and every other kind solid.
+const char* OdfStrokeWord(int lineType);
+
+// One line of cell text, escaped. Readers collapse runs of white space, so
+// spaces beyond a single inner one and every tab are written as text:s and
+// text:tab; a carriage return is dropped.
+void AppendOdfTextLine(XmlText& xml, std::u16string_view line);
+// The lines of a cell text split at "\n"; a text ending in "\n" has no
+// empty last line, and an empty text has none.
+void ForEachOdfLine(std::u16string_view text, const std::function<void(std::u16string_view)>& line);
+
+// A box turned so that its width and height are not negative: a negative
+// size is measured from the other corner.
+struct OdfBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+OdfBox NormalizedOdfBox(int x, int y, int width, int height);
+
+// Copies of the table's cells (the writer's own type) that lie wholly
+// inside its rectangle; the others belong to no table of this page.
+template <class Cell> std::vector<Cell> OdfCellsInside(const GridTable& table) {
+    std::vector<Cell> inside;
+    for (const GridCell* cell : table.cells) {
+        if (cell->x < table.x || cell->x + cell->width > table.x + table.width || cell->y < table.y ||
+            cell->y + cell->height > table.y + table.height)
+            continue;
+        inside.push_back(*static_cast<const Cell*>(cell));
+    }
+    return inside;
+}
+
+template <class Cell> std::vector<const GridCell*> OdfCellList(const std::vector<Cell>& cells) {
+    std::vector<const GridCell*> list;
+    list.reserve(cells.size());
+    for (const Cell& cell : cells)
+        list.push_back(&cell);
+    return list;
+}
+
+// The position of the first entry `same` as the value, appended when there
+// is none: a style's position never changes once handed out.
+template <class T, class Same> size_t OdfFindOrAppend(std::vector<T>& list, const T& value, Same same) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (same(list[i], value))
+            return i;
+    list.push_back(value);
+    return list.size() - 1;
+}
+
+// The sorted distinct edges of the cells, across (columns) or down.
+std::vector<int> OdfCellEdges(const std::vector<const GridCell*>& cells, bool columns);
+
+// Where a cell lies in a table's slots.
+struct OdfGridSpan {
+    int column = 0;
+    int row = 0;
+    int columns = 0; // 0: the cell takes no slot
+    int rows = 0;
+};
+
+// The slots of a table as a full grid. A cell takes the slots it covers;
+// where a later cell is drawn over part of an earlier one, the earlier
+// keeps only its first slot and no span, so that no two cells claim one
+// slot and later cells keep their columns.
+class OdfCellGrid {
+public:
+    // The grid between the cells' own edges.
+    explicit OdfCellGrid(const std::vector<const GridCell*>& cells);
+    // A grid of the given size whose cells' slots are already known (a
+    // spreadsheet's cells lie on the sheet's column and row grid).
+    OdfCellGrid(int columns, int rows, std::vector<OdfGridSpan> spans);
+
+    const std::vector<int>& GetColumnEdges() const { return m_columnEdges; }
+    const std::vector<int>& GetRowEdges() const { return m_rowEdges; }
+    int GetColumnCount() const { return m_columns; }
+    int GetRowCount() const { return m_rows; }
+
+    enum class SlotKind { Empty, Cell, Covered };
+    struct Slot {
+        SlotKind kind = SlotKind::Empty;
+        // The cell's index in the list the grid was made from.
+        int cell = -1;
+        // Spans of a Cell slot: 1 when the cell spans nothing.
+        int rowSpan = 1;
+        int columnSpan = 1;
+    };
+    Slot GetSlot(int row, int column) const;
+
+    // Every row: `rowStart(r)` writes the row's start tag, then each slot
+    // is written ("<table:table-cell/>" when empty, `coveredCell` when
+    // covered, `cell(slot)` for a cell's first slot), then "</table:table-row>".
+    void WriteRows(XmlText& xml, const std::function<void(int)>& rowStart, std::string_view coveredCell,
+                   const std::function<void(const Slot&)>& cell) const;
+
+private:
+    void ClaimSlots();
+
+    std::vector<int> m_columnEdges;
+    std::vector<int> m_rowEdges;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<OdfGridSpan> m_spans;
+    std::vector<bool> m_intact;
+    // Row after row: the cell of each slot, -1 when empty.
+    std::vector<int> m_owner;
+};

@@ -1,0 +1,104 @@
+#pragma once
+// The state the text, spreadsheet and presentation device contexts keep
+// from item to item (font, colours, alignments, flags, border sides), and
+// what the text and presentation ones make of lines and rectangles. `Base` is the drawing layer's device
+// class of the format.
+
+#include <vector>
+
+#include "export/ODF/OdfContent.h"
+#include "output/BorderLines.h"
+#include "output/WriterDeviceContexts.h"
+
+template <class Base> class OdfPageState : public Base {
+public:
+    explicit OdfPageState(CDC* reference) : Base(reference) {}
+
+    void SetFont(const CString& face, int style, int size) override {
+        m_face = face;
+        m_fontStyle = style;
+        m_fontSize = size;
+    }
+    void SetFontColor(COLORREF color) override { m_fontColor = color; }
+    void SetHAlign(int align) override { m_hAlign = align; }
+    void SetVAlign(int align) override { m_vAlign = align; }
+    // A back colour makes the next cell opaque.
+    void SetBackColor(COLORREF color) override {
+        m_backColor = color;
+        m_transparent = 0;
+    }
+    void SetTransparent(int transparent) override { m_transparent = transparent; }
+    void SetBorder(const IBorderLines* border) override {
+        static const char16_t* const kKeys[] = {u"T", u"B", u"L", u"R", u"DU", u"DD"};
+        for (size_t side = 0; side < m_lines.size(); ++side) {
+            BorderLine line;
+            // A side the map lacks has no line, rather than the previous
+            // item's.
+            if (border && border->FindBorderLine(CString(kKeys[side]), line))
+                m_lines[side] = OdfBorderLine{line.type + 1, line.thickness, line.color};
+            else
+                m_lines[side] = OdfBorderLine{};
+        }
+    }
+    void SetUnderline(int underline) override { m_underline = underline; }
+    void SetStrikeOut(int strike) override { m_strikeOut = strike; }
+
+    int GetTransparent() const { return m_transparent; }
+
+protected:
+    // The page's text cells cut into tables for the document; the list is
+    // emptied.
+    template <class Cell, class Document>
+    static void FlushCells(std::vector<Cell>& cells, Document& document) {
+        std::vector<GridCell*> list;
+        list.reserve(cells.size());
+        for (Cell& cell : cells)
+            list.push_back(&cell);
+        PageCellGrid grid;
+        for (const GridTable& table : grid.Build(list))
+            document.AddTable(table);
+        cells.clear();
+    }
+
+    OdfShape MakeLine(double x, double y, double width, double height, int direction, int lineType,
+                      int thickness) const {
+        OdfShape shape = MakeShape(OdfShape::Kind::Line, x, y, width, height, lineType, thickness);
+        shape.direction = direction;
+        return shape;
+    }
+    // The font colour strokes it, the back colour fills it unless it is
+    // transparent.
+    OdfShape MakeRect(double x, double y, double width, double height, int lineType, int thickness) const {
+        OdfShape shape = MakeShape(OdfShape::Kind::Rect, x, y, width, height, lineType, thickness);
+        shape.fill = m_backColor;
+        shape.transparent = m_transparent;
+        return shape;
+    }
+
+    CString m_face;
+    int m_fontStyle = 0;
+    int m_fontSize = 0;
+    int m_underline = 0;
+    int m_strikeOut = 0;
+    int m_hAlign = 0;
+    int m_vAlign = 0;
+    COLORREF m_backColor = 0xFFFFFF;
+    COLORREF m_fontColor = 0;
+    int m_transparent = 1;
+    OdfBorderLines m_lines{};
+
+private:
+    OdfShape MakeShape(OdfShape::Kind kind, double x, double y, double width, double height, int lineType,
+                       int thickness) const {
+        OdfShape shape;
+        shape.kind = kind;
+        shape.x = OdfPoints(x);
+        shape.y = OdfPoints(y);
+        shape.width = OdfPoints(width);
+        shape.height = OdfPoints(height);
+        shape.lineType = lineType;
+        shape.thickness = thickness;
+        shape.stroke = m_fontColor;
+        return shape;
+    }
+};

@@ -1,0 +1,51 @@
+#include "export/ODF/OdpPageDevice.h"
+
+OdpPageDevice::OdpPageDevice(CDC* reference, OdpDocument& document)
+    : OdfPageState<OdpCDC>(reference), m_document(document) {}
+
+void OdpPageDevice::AddText(double x, double y, double width, double height, const CString& text,
+                            const EntryMargins& margins) {
+    if (width == 0 || height == 0)
+        return;
+    OdpTextCell cell;
+    // The grid measures cells from their top-left corner.
+    const OdfBox box = NormalizedOdfBox(OdfPoints(x), OdfPoints(y), OdfPoints(width), OdfPoints(height));
+    cell.x = box.x;
+    cell.y = box.y;
+    cell.width = box.width;
+    cell.height = box.height;
+    cell.text = text;
+    cell.hAlign = m_hAlign;
+    cell.textStyle = m_document.GetTextStyle(
+        OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut});
+    OdpCellStyle style;
+    style.vAlign = m_vAlign;
+    style.backColor = m_backColor;
+    style.transparent = m_transparent;
+    style.paddingTop = static_cast<int>(margins.top);
+    style.paddingLeft = static_cast<int>(margins.left);
+    style.paddingRight = static_cast<int>(margins.right);
+    style.paddingBottom = static_cast<int>(margins.bottom);
+    style.lines = m_lines;
+    cell.cellStyle = m_document.GetCellStyle(style);
+    m_cells.push_back(std::move(cell));
+    m_transparent = 1;
+}
+
+void OdpPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture, int) {
+    if (width != 0 && height != 0)
+        m_document.AddPicture(x, y, width, height, picture);
+}
+
+void OdpPageDevice::AddLine(double x, double y, double width, double height, int direction, int lineType,
+                            int thickness) {
+    m_document.AddShape(MakeLine(x, y, width, height, direction, lineType, thickness));
+}
+
+void OdpPageDevice::AddRect(double x, double y, double width, double height, int lineType, int thickness) {
+    m_document.AddShape(MakeRect(x, y, width, height, lineType, thickness));
+}
+
+void OdpPageDevice::FlushPage() {
+    FlushCells(m_cells, m_document);
+}

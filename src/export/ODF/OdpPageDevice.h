@@ -1,0 +1,31 @@
+#pragma once
+// The device context an ODP export draws every page into. Text items
+// become text cells, which the page flush cuts into tables (the page cell
+// grid) on the current slide; pictures, lines and rectangles go to the
+// slide at once. The formatting state carries over from item to item; only
+// the transparent flag returns to 1 after each text cell.
+
+#include <vector>
+
+#include "export/ODF/OdfPageState.h"
+#include "export/ODF/OdpDocument.h"
+
+class OdpPageDevice final : public OdfPageState<OdpCDC> {
+public:
+    OdpPageDevice(CDC* reference, OdpDocument& document);
+
+    // Nothing when the width or the height is 0.
+    void AddText(double x, double y, double width, double height, const CString& text,
+                 const EntryMargins& margins) override;
+    // The flags have no meaning in a presentation.
+    void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags) override;
+    void AddLine(double x, double y, double width, double height, int direction, int lineType,
+                 int thickness) override;
+    void AddRect(double x, double y, double width, double height, int lineType, int thickness) override;
+
+    void FlushPage();
+
+private:
+    OdpDocument& m_document;
+    std::vector<OdpTextCell> m_cells;
+};

@@ -1,0 +1,632 @@
+#include "export/ODF/OdsDocument.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "export/ODF/OdfContent.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
+#include "supporter/XmlText.h"
+
+namespace {
+
+constexpr const char* kOdsMediaType = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr const char* kOdsNamespaces =
+    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
+    " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+    " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+    " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
+    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+    " xmlns:msoxl=\"http://schemas.microsoft.com/office/excel/formula\"";
+const CString kOdsDefaultFace(u"맑은 고딕");
+// Rows are written to the work file in pieces of about this size.
+constexpr size_t kSpoolPiece = size_t{1} << 20;
+
+void Printf(XmlText& xml, const char* format, double value) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, format, value);
+    if (n > 0)
+        xml.Raw(std::string_view(text, static_cast<size_t>(std::min(n, 63))));
+}
+
+std::string Formatted(const char* format, double value) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, format, value);
+    return n > 0 ? std::string(text, static_cast<size_t>(std::min(n, 63))) : std::string();
+}
+
+// A border's thickness as the word spreadsheet readers know.
+void BorderWidthWord(XmlText& xml, int thickness) {
+    xml.Raw(thickness <= 1 ? "thin" : thickness <= 4 ? "medium" : "thick");
+}
+
+bool SameBorder(const OdfBorderLines& a, const OdfBorderLines& b) {
+    for (int side : {kOdfTop, kOdfBottom, kOdfLeft, kOdfRight})
+        if (!(a[static_cast<size_t>(side)] == b[static_cast<size_t>(side)]))
+            return false;
+    return true;
+}
+
+// The number the value text stands for when it is one in C-locale form
+// (spaces around it allowed) and finite.
+bool FiniteValue(const CString& text, double& value) {
+    std::string ascii;
+    for (char16_t ch : text.View()) {
+        if (ch > 0x7F)
+            return false;
+        ascii.push_back(static_cast<char>(ch));
+    }
+    const size_t first = ascii.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = ascii.find_last_not_of(" \t");
+    const char* begin = ascii.data() + first;
+    const char* end = ascii.data() + last + 1;
+    if (*begin == '+')
+        ++begin;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+// The shortest text that reads back as the value, without an exponent in
+// the range where readers show plain digits.
+std::string ValueText(double value) {
+    char text[400];
+    const bool plain = value == 0 || (std::fabs(value) >= 1e-6 && std::fabs(value) < 1e15);
+    const auto result = plain ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                              : std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+void ParseNumberMask(OdsNumberStyle& style) {
+    const std::u16string_view mask = style.mask.View();
+    auto separator = [](char16_t ch) { return ch == u'#' || ch == u'0' || ch == u',' || ch == u'.'; };
+    std::vector<std::u16string_view> tokens;
+    size_t i = 0;
+    while (i < mask.size()) {
+        while (i < mask.size() && separator(mask[i]))
+            ++i;
+        const size_t start = i;
+        while (i < mask.size() && !separator(mask[i]))
+            ++i;
+        if (i > start)
+            tokens.push_back(mask.substr(start, i - start));
+    }
+    std::u16string_view number;
+    if (tokens.empty()) {
+        number = mask;
+    } else if (tokens.size() == 1) {
+        const size_t at = mask.find(tokens[0]);
+        if (at == 0) {
+            style.leading = CString(std::u16string(tokens[0]));
+            number = mask.substr(tokens[0].size());
+        } else if (at != std::u16string_view::npos) {
+            style.trailing = CString(std::u16string(tokens[0]));
+            number = mask.substr(0, at);
+        }
+    }
+    const size_t point = number.find(u'.');
+    style.decimals =
+        point != std::u16string_view::npos && point > 0 ? static_cast<int>(number.size() - point - 1) : 0;
+}
+
+void WriteCellText(XmlText& xml, const CString& text) {
+    std::u16string_view rest = text.View();
+    while (true) {
+        const size_t end = rest.find(u'\n');
+        xml.Raw("<text:p>");
+        AppendOdfTextLine(xml, rest.substr(0, end));
+        xml.Raw("</text:p>");
+        if (end == std::u16string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+}
+
+int GridIndex(const std::vector<int>& grid, int value) {
+    const auto it = std::lower_bound(grid.begin(), grid.end(), value);
+    return it != grid.end() && *it == value ? static_cast<int>(it - grid.begin()) : -1;
+}
+
+void EmptyCells(XmlText& xml, int count, bool styled) {
+    if (count <= 0)
+        return;
+    xml.Raw(styled ? "<table:table-cell table:style-name=\"ce0\"" : "<table:table-cell");
+    if (count > 1)
+        xml.Raw(" table:number-columns-repeated=\"").Int(count).Raw("\"");
+    xml.Raw("/>");
+}
+
+void CoveredCells(XmlText& xml, int count) {
+    if (count <= 0)
+        return;
+    xml.Raw("<table:covered-table-cell");
+    if (count > 1)
+        xml.Raw(" table:number-columns-repeated=\"").Int(count).Raw("\"");
+    xml.Raw("/>");
+}
+
+} // namespace
+
+const std::vector<std::string> OdsDocument::kManifestParts = {"content.xml", "meta.xml", "mimetype",
+                                                              "styles.xml"};
+
+OdsDocument::OdsDocument(int rowLimit)
+    : m_rowLimit(std::clamp(rowLimit, 1, kMaxRows)), m_package(kOdsMediaType) {
+    m_fontFaces.push_back(kOdsDefaultFace);
+    m_sheets.emplace_back();
+}
+
+OdsDocument::~OdsDocument() = default;
+
+bool OdsDocument::TryOpen(CString& error) {
+    if (!m_package.TryOpen(CString("zelreport_ods"), error))
+        return false;
+    m_spoolPath = m_package.WorkPathOf(CString("rows.xml"));
+    // The rows' work file is made now, so that a folder that cannot take it
+    // is known before any page is drawn.
+    m_spoolFile = std::make_unique<platform::AtomicFileWriter>();
+    if (const int err = m_spoolFile->TryOpen(m_spoolPath, 0600)) {
+        error = CString("the rows' work file could not be made (errno ") + FormatString(CString("%d"), err) +
+                CString(")");
+        m_spoolFile.reset();
+        return false;
+    }
+    return true;
+}
+
+int OdsDocument::AddTextStyle(const OdfTextStyle& style) {
+    auto it = std::find(m_textStyles.begin(), m_textStyles.end(), style);
+    if (it == m_textStyles.end())
+        it = m_textStyles.insert(m_textStyles.end(), style);
+    if (std::find(m_fontFaces.begin(), m_fontFaces.end(), style.face) == m_fontFaces.end())
+        m_fontFaces.push_back(style.face);
+    return static_cast<int>(it - m_textStyles.begin());
+}
+
+CString OdsDocument::GetNumberStyle(const CString& mask) {
+    if (mask.IsEmpty())
+        return CString();
+    for (const OdsNumberStyle& style : m_numberStyles)
+        if (style.mask == mask)
+            return style.name;
+    // N50 down to N1, then on from N51: never the plain "N0".
+    const long long k = static_cast<long long>(m_numberStyles.size());
+    OdsNumberStyle style;
+    style.name = OdfNumbered("N", static_cast<size_t>(k < 50 ? 50 - k : k + 1));
+    style.mask = mask;
+    ParseNumberMask(style);
+    m_numberStyles.push_back(style);
+    return style.name;
+}
+
+CString OdsDocument::GetCellStyle(int textStyle, const CString& numberStyle, int hAlign, int vAlign,
+                                  COLORREF backColor, int transparent, const OdfBorderLines& borders) {
+    for (const OdsCellStyle& style : m_cellStyles)
+        if (style.textStyle == textStyle && style.vAlign == vAlign && style.hAlign == hAlign &&
+            style.backColor == backColor && style.transparent == transparent &&
+            style.numberStyle == numberStyle && SameBorder(style.borders, borders))
+            return style.name;
+    OdsCellStyle style;
+    style.name = OdfNumbered("ce", m_cellStyles.size() + 1);
+    style.textStyle = textStyle;
+    style.numberStyle = numberStyle;
+    style.vAlign = vAlign;
+    style.hAlign = hAlign;
+    style.backColor = backColor;
+    style.transparent = transparent;
+    style.borders = borders;
+    m_cellStyles.push_back(style);
+    return style.name;
+}
+
+bool OdsDocument::AddPicture(const CxImage& picture, CString& name) {
+    return SaveOdfPicture(m_package, m_pictureCount, picture, name, m_pictureError, "image");
+}
+
+void OdsDocument::AddSheet() {
+    m_sheets.emplace_back();
+    m_sheets.back().begin = m_sheets.back().end = m_spooled + m_spool.size();
+}
+
+void OdsDocument::SetColumnWidths(const std::vector<int>& grid) {
+    std::vector<int>& styles = m_sheets.back().columnStyles;
+    styles.clear();
+    for (size_t i = 0; i + 1 < grid.size() && i < static_cast<size_t>(kMaxColumns); ++i) {
+        const double width = (static_cast<double>(grid[i + 1]) - grid[i]) * 102.57 / 594;
+        std::string text = Formatted("%f", width / 3.7795275590551185);
+        auto [it, added] = m_columnStyleOf.emplace(text, static_cast<int>(m_columnWidths.size()) + 1);
+        if (added)
+            m_columnWidths.push_back(std::move(text));
+        styles.push_back(it->second);
+    }
+}
+
+int OdsDocument::RowStyle(int height) {
+    auto [it, added] = m_rowStyleOf.emplace(height, static_cast<int>(m_rowHeights.size()) + 1);
+    if (added)
+        m_rowHeights.push_back(height);
+    return it->second;
+}
+
+void OdsDocument::WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumber, int columns,
+                            int rows) const {
+    double value = 0;
+    const bool number = item.kind == OdsCellKind::Float && FiniteValue(item.value, value);
+    xml.Raw("<table:table-cell");
+    if (number)
+        xml.Raw(" office:value-type=\"float\" office:value=\"").Raw(ValueText(value)).Raw("\"");
+    else if (item.kind != OdsCellKind::Image)
+        xml.Raw(" office:value-type=\"string\"");
+    xml.Raw(" table:style-name=\"").Text(item.style).Raw("\"");
+    if (columns > 1 || rows > 1)
+        xml.Raw(" table:number-columns-spanned=\"")
+            .Int(columns)
+            .Raw("\" table:number-rows-spanned=\"")
+            .Int(rows)
+            .Raw("\"");
+    xml.Raw(">");
+    if (item.kind == OdsCellKind::Image) {
+        xml.Raw("<draw:frame draw:z-index=\"")
+            .Int(frameNumber)
+            .Raw("\" draw:id=\"")
+            .Text(item.text)
+            .Raw("\" draw:style-name=\"a0\" xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:"
+                 "presentation:1.0\" draw:name=\"")
+            .Text(CString(u"그림 "))
+            .Int(frameNumber)
+            .Raw("\" svg:x=\"0in\" svg:y=\"0in\" svg:width=\"");
+        Printf(xml, "%.5f", item.width * 1.035 / 72);
+        xml.Raw("in\" svg:height=\"");
+        Printf(xml, "%.5f", item.height / 72.0);
+        xml.Raw("in\" style:rel-width=\"scale\" style:rel-height=\"scale\"><draw:image xlink:href=\"media/")
+            .Text(item.text)
+            .Raw(".png\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/><svg:desc>")
+            .Text(item.text)
+            .Raw(".png</svg:desc></draw:frame>");
+    } else {
+        WriteCellText(xml, item.text);
+    }
+    xml.Raw("</table:table-cell>");
+}
+
+bool OdsDocument::WritePage(int startRow, const std::vector<int>& rowGrid, const std::vector<int>& columnGrid,
+                            const std::vector<OdsItemInfo>& items) {
+    // After a failed write the export fails; nothing more is gathered.
+    if (!m_spoolError.IsEmpty())
+        return false;
+    const int nr = static_cast<int>(rowGrid.size()) - 1;
+    if (nr <= 0)
+        return true;
+    const int nc = std::max(0, std::min(static_cast<int>(columnGrid.size()) - 1, kMaxColumns));
+    // Rows past the sheet's last one take no cells.
+    const int rows = std::min(nr, m_rowLimit - startRow);
+    if (rows <= 0) {
+        m_itemsLeftOut += static_cast<int>(items.size());
+        return true;
+    }
+    std::vector<OdfGridSpan> spans(items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+        const OdsItemInfo& item = items[k];
+        const int c0 = GridIndex(columnGrid, item.x);
+        const int c1 = GridIndex(columnGrid, item.x + item.width);
+        const int r0 = GridIndex(rowGrid, item.y);
+        const int r1 = GridIndex(rowGrid, item.y + item.height);
+        if (c0 < 0 || c1 <= c0 || c1 > nc || r0 < 0 || r1 <= r0 || r1 > rows) {
+            ++m_itemsLeftOut;
+            continue;
+        }
+        spans[k] = OdfGridSpan{c0, r0, c1 - c0, r1 - r0};
+    }
+    const OdfCellGrid grid(nc, rows, std::move(spans));
+    XmlText xml;
+    int frameNumber = 0;
+    std::vector<int> frameOf(items.size(), 0);
+    for (size_t k = 0; k < items.size(); ++k)
+        if (items[k].kind == OdsCellKind::Image)
+            frameOf[k] = frameNumber++;
+    for (int r = 0; r < rows; ++r) {
+        xml.Raw("<table:table-row table:style-name=\"ro")
+            .Int(RowStyle(rowGrid[r + 1] - rowGrid[r]))
+            .Raw("\">");
+        int empty = 0;
+        int covered = 0;
+        auto flush = [&] {
+            EmptyCells(xml, empty, true);
+            CoveredCells(xml, covered);
+            empty = covered = 0;
+        };
+        for (int c = 0; c < nc; ++c) {
+            const OdfCellGrid::Slot slot = grid.GetSlot(r, c);
+            if (slot.kind == OdfCellGrid::SlotKind::Empty) {
+                if (covered)
+                    flush();
+                ++empty;
+            } else if (slot.kind == OdfCellGrid::SlotKind::Covered) {
+                if (empty)
+                    flush();
+                ++covered;
+            } else {
+                flush();
+                const size_t k = static_cast<size_t>(slot.cell);
+                WriteCell(xml, items[k], frameOf[k], slot.columnSpan, slot.rowSpan);
+            }
+        }
+        flush();
+        EmptyCells(xml, kMaxColumns - nc, false);
+        xml.Raw("</table:table-row>");
+    }
+    m_spool += xml.Str();
+    Sheet& sheet = m_sheets.back();
+    sheet.rows = startRow + rows;
+    sheet.end = m_spooled + m_spool.size();
+    if (m_spool.size() < kSpoolPiece || SpoolOut(m_spoolError))
+        return true;
+    m_spool.clear();
+    return false;
+}
+
+bool OdsDocument::SpoolOut(CString& error) {
+    if (m_spool.empty())
+        return true;
+    if (!m_spoolFile) {
+        error = CString("the spreadsheet has no work folder");
+        return false;
+    }
+    if (const int err =
+            m_spoolFile->TryWrite(reinterpret_cast<const uint8_t*>(m_spool.data()), m_spool.size())) {
+        error = CString("the rows could not be written to the work file (errno ") +
+                FormatString(CString("%d"), err) + CString(")");
+        return false;
+    }
+    m_spooled += m_spool.size();
+    m_spool.clear();
+    return true;
+}
+
+bool OdsDocument::CopySheetRows(XmlText& xml, const Sheet& sheet, CString& error) {
+    // What is still in memory follows what went to the file.
+    const uint64_t inFile = m_spoolFile ? m_spooled : 0;
+    uint64_t at = sheet.begin;
+    while (at < sheet.end && at < inFile) {
+        const size_t count =
+            static_cast<size_t>(std::min<uint64_t>(std::min(sheet.end, inFile) - at, kSpoolPiece));
+        try {
+            const std::vector<uint8_t> bytes = platform::ReadFileRange(m_spoolPath, at, count);
+            xml.Raw(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        } catch (const CException& e) {
+            error = CString("the rows could not be read back from the work file: ") + e.GetErrorMessage();
+            return false;
+        }
+        at += count;
+        if (!xml.FlushIfFull(error))
+            return false;
+    }
+    if (at < sheet.end) {
+        const size_t from = static_cast<size_t>(at - inFile);
+        xml.Raw(std::string_view(m_spool).substr(from, static_cast<size_t>(sheet.end - at)));
+    }
+    return xml.FlushIfFull(error);
+}
+
+void OdsDocument::WriteCellStyles(XmlText& xml) const {
+    for (const OdsCellStyle& style : m_cellStyles) {
+        xml.Raw("<style:style style:name=\"").Text(style.name).Raw("\" style:data-style-name=\"");
+        if (style.numberStyle.IsEmpty())
+            xml.Raw("N0");
+        else
+            xml.Text(style.numberStyle);
+        xml.Raw("\" style:parent-style-name=\"Default\" style:family=\"table-cell\">");
+        xml.Raw("<style:table-cell-properties fo:wrap-option=\"wrap\"");
+        AppendOdfBorderSides(xml, style.borders, BorderWidthWord);
+        if (!style.transparent) {
+            xml.Raw(" fo:background-color=\"");
+            AppendOdfColor(xml, style.backColor);
+            xml.Raw("\"");
+        }
+        if (style.vAlign == 0)
+            xml.Raw(" style:vertical-align=\"top\"");
+        else if (style.vAlign == 2)
+            xml.Raw(" style:vertical-align=\"automatic\"");
+        xml.Raw("/>");
+        if (style.hAlign == 1)
+            xml.Raw("<style:paragraph-properties fo:text-align=\"center\"/>");
+        else if (style.hAlign == 2)
+            xml.Raw("<style:paragraph-properties fo:text-align=\"end\"/>");
+        if (style.textStyle >= 0 && style.textStyle < static_cast<int>(m_textStyles.size())) {
+            const OdfTextStyle& text = m_textStyles[static_cast<size_t>(style.textStyle)];
+            xml.Raw("<style:text-properties");
+            for (const char* name : {"style:font-size-complex", "style:font-size-asian", "fo:font-size"})
+                xml.Raw(" ").Raw(name).Raw("=\"").Int(text.size).Raw("pt\"");
+            for (const char* name : {"style:font-name-complex", "style:font-name-asian", "style:font-name"})
+                xml.Raw(" ").Raw(name).Raw("=\"").Text(text.face).Raw("\"");
+            xml.Raw(" fo:color=\"");
+            AppendOdfColor(xml, text.color);
+            xml.Raw("\"");
+            AppendOdfFontWeightAndStyle(xml, text.style);
+            if (text.underline)
+                xml.Raw(" style:text-underline-type=\"single\" style:text-underline-style=\"solid\"");
+            if (text.strikeOut)
+                xml.Raw(" style:text-line-through-style=\"solid\"");
+            xml.Raw("/>");
+        }
+        xml.Raw("</style:style>");
+    }
+}
+
+bool OdsDocument::WriteContent(XmlText& xml, CString& error) {
+    xml.Raw(kOdfXmlDeclaration).Raw("<office:document-content").Raw(kOdsNamespaces).Raw(">");
+    xml.Raw("<office:font-face-decls>");
+    for (const CString& face : m_fontFaces)
+        xml.Raw("<style:font-face svg:font-family=\"")
+            .Text(face)
+            .Raw("\" style:name=\"")
+            .Text(face)
+            .Raw("\"/>");
+    xml.Raw("</office:font-face-decls><office:automatic-styles>");
+    xml.Raw(
+        "<style:style style:name=\"ce0\" style:data-style-name=\"N0\" style:parent-style-name=\"Default\" "
+        "style:family=\"table-cell\"/>");
+    WriteCellStyles(xml);
+    xml.Raw("<style:style style:name=\"co0\" style:family=\"table-column\"><style:table-column-properties "
+            "style:column-width=\"2.32833333333333cm\" fo:break-before=\"auto\"/></style:style>");
+    for (size_t i = 0; i < m_columnWidths.size(); ++i)
+        xml.Raw("<style:style style:name=\"co")
+            .Int(static_cast<long long>(i + 1))
+            .Raw("\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"")
+            .Raw(m_columnWidths[i])
+            .Raw("cm\" fo:break-before=\"auto\"/></style:style>");
+    for (size_t i = 0; i < m_rowHeights.size(); ++i) {
+        xml.Raw("<style:style style:name=\"ro")
+            .Int(static_cast<long long>(i + 1))
+            .Raw("\" style:family=\"table-row\"><style:table-row-properties fo:break-before=\"auto\" "
+                 "style:use-optimal-row-height=\"false\" style:row-height=\"");
+        Printf(xml, "%f", static_cast<double>(m_rowHeights[i]));
+        xml.Raw("pt\"/></style:style>");
+    }
+    xml.Raw("<style:style style:name=\"ro0\" style:family=\"table-row\"><style:table-row-properties "
+            "fo:break-before=\"auto\" style:use-optimal-row-height=\"true\" style:row-height=\"17.4pt\"/>"
+            "</style:style>");
+    xml.Raw("<style:style style:name=\"ta1\" style:family=\"table\" style:master-page-name=\"mp1\">"
+            "<style:table-properties table:display=\"true\" style:writing-mode=\"lr-tb\"/></style:style>"
+            "<style:style style:name=\"a0\" style:parent-style-name=\"Graphics\" style:family=\"graphic\">"
+            "<style:graphic-properties draw:stroke=\"none\" draw:fill=\"none\"/></style:style>");
+    xml.Raw("</office:automatic-styles><office:body><office:spreadsheet><table:calculation-settings "
+            "table:case-sensitive=\"false\" table:search-criteria-must-apply-to-whole-cell=\"false\"/>");
+    for (size_t k = 0; k < m_sheets.size(); ++k) {
+        const Sheet& sheet = m_sheets[k];
+        xml.Raw("<table:table table:name=\"Sheet")
+            .Int(static_cast<long long>(k + 1))
+            .Raw("\" table:style-name=\"ta1\">");
+        for (int style : sheet.columnStyles)
+            xml.Raw("<table:table-column table:style-name=\"co")
+                .Int(style)
+                .Raw("\" table:default-cell-style-name=\"ce0\"/>");
+        const int rest = kMaxColumns - static_cast<int>(sheet.columnStyles.size());
+        if (rest > 0)
+            xml.Raw("<table:table-column table:style-name=\"co0\" table:number-columns-repeated=\"")
+                .Int(rest)
+                .Raw("\" table:default-cell-style-name=\"ce0\"/>");
+        if (!CopySheetRows(xml, sheet, error))
+            return false;
+        const int below = kMaxRows - sheet.rows;
+        if (below > 0)
+            xml.Raw("<table:table-row table:style-name=\"ro0\" table:number-rows-repeated=\"")
+                .Int(below)
+                .Raw("\"><table:table-cell table:number-columns-repeated=\"")
+                .Int(kMaxColumns)
+                .Raw("\"/></table:table-row>");
+        xml.Raw("</table:table>");
+        if (!xml.FlushIfFull(error))
+            return false;
+    }
+    xml.Raw("</office:spreadsheet></office:body></office:document-content>");
+    return true;
+}
+
+std::string OdsDocument::BuildContent() {
+    XmlText xml;
+    CString error;
+    if (!WriteContent(xml, error))
+        return std::string();
+    return xml.Str();
+}
+
+std::string OdsDocument::BuildStyles() const {
+    XmlText xml;
+    xml.Raw(kOdfXmlDeclaration).Raw("<office:document-styles").Raw(kOdsNamespaces).Raw(">");
+    xml.Raw("<office:font-face-decls><style:font-face style:name=\"")
+        .Text(kOdsDefaultFace)
+        .Raw("\" svg:font-family=\"")
+        .Text(CString(u"\"") + kOdsDefaultFace + CString(u"\""))
+        .Raw("\"/></office:font-face-decls><office:styles>");
+    xml.Raw("<number:number-style style:name=\"N0\"><number:number number:min-integer-digits=\"1\"/>"
+            "</number:number-style>");
+    for (const OdsNumberStyle& style : m_numberStyles) {
+        xml.Raw("<number:number-style style:name=\"").Text(style.name).Raw("\">");
+        if (!style.leading.IsEmpty())
+            xml.Raw("<number:text>").Text(style.leading).Raw("</number:text>");
+        xml.Raw("<number:number number:min-integer-digits=\"1\" number:grouping=\"true\" "
+                "number:decimal-places=\"")
+            .Int(style.decimals)
+            .Raw("\">");
+        if (!style.trailing.IsEmpty())
+            xml.Raw("<number:embedded-text number:position=\"0\">")
+                .Text(style.trailing)
+                .Raw("</number:embedded-text>");
+        xml.Raw("</number:number></number:number-style>");
+    }
+    xml.Raw("<style:style style:name=\"Default\" style:family=\"table-cell\" style:data-style-name=\"N0\">"
+            "<style:table-cell-properties style:vertical-align=\"middle\" "
+            "fo:background-color=\"transparent\"/>"
+            "<style:text-properties fo:color=\"#000000\" style:font-name=\"")
+        .Text(kOdsDefaultFace)
+        .Raw("\" style:font-name-asian=\"")
+        .Text(kOdsDefaultFace)
+        .Raw("\" style:font-name-complex=\"")
+        .Text(kOdsDefaultFace)
+        .Raw("\" fo:font-size=\"11pt\" style:font-size-asian=\"11pt\" style:font-size-complex=\"11pt\"/>"
+             "</style:style></office:styles>");
+    xml.Raw("<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+            "fo:margin-top=\"0.3in\" fo:margin-bottom=\"0.3in\" fo:margin-left=\"0.7in\" "
+            "fo:margin-right=\"0.7in\" "
+            "style:table-centering=\"none\" style:print=\"objects charts drawings\"/><style:header-style>"
+            "<style:header-footer-properties fo:min-height=\"0.45in\" fo:margin-left=\"0.7in\" "
+            "fo:margin-right=\"0.7in\" fo:margin-bottom=\"0in\"/></style:header-style><style:footer-style>"
+            "<style:header-footer-properties fo:min-height=\"0.45in\" fo:margin-left=\"0.7in\" "
+            "fo:margin-right=\"0.7in\" fo:margin-top=\"0in\"/></style:footer-style></style:page-layout>"
+            "</office:automatic-styles>");
+    xml.Raw("<office:master-styles><style:master-page style:name=\"mp1\" style:page-layout-name=\"pm1\">"
+            "<style:header/><style:header-left style:display=\"false\"/><style:footer/>"
+            "<style:footer-left style:display=\"false\"/></style:master-page></office:master-styles>");
+    xml.Raw("</office:document-styles>");
+    return xml.Str();
+}
+
+std::string OdsDocument::BuildMeta() const {
+    return std::string(kOdfXmlDeclaration) +
+           "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "office:version=\"1.1\"></office:document-meta>";
+}
+
+bool OdsDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
+    if (m_saved) {
+        error = CString("the spreadsheet was saved already");
+        return false;
+    }
+    m_saved = true;
+    if (!m_pictureError.IsEmpty()) {
+        error = m_pictureError;
+        return false;
+    }
+    if (!m_spoolError.IsEmpty()) {
+        error = m_spoolError;
+        return false;
+    }
+    if (m_spoolFile) {
+        if (!SpoolOut(error))
+            return false;
+        if (const int err = m_spoolFile->TryCommit()) {
+            error = CString("the rows could not be written to the work file (errno ") +
+                    FormatString(CString("%d"), err) + CString(")");
+            return false;
+        }
+    }
+    m_package.AddPart("META-INF/manifest.xml", BuildManifest());
+    m_package.AddStreamedPart("content.xml",
+                              [this](XmlText& xml, CString& why) { return WriteContent(xml, why); });
+    m_package.AddPart("meta.xml", BuildMeta());
+    m_package.AddPart("styles.xml", BuildStyles());
+    return m_package.TryWrite(bytes, error);
+}

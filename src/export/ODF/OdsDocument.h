@@ -1,0 +1,160 @@
+#pragma once
+// The content of an ODS export: the sheets, the styles their cells share,
+// and the package they end in. The page device hands over each page's
+// cells and pictures with the page's row and column grid; the page's rows
+// are final then (no cell spans past its page), so they are written as XML
+// into a work file at once and the page is let go, which keeps memory flat
+// however long the report. content.xml is put together at save time: its
+// styles first, then every sheet's columns and the rows read back.
+//
+// Names never collide: cell styles are "ce1", "ce2", ... beside the fixed
+// "ce0"; number styles count down from "N50" and go on from "N51", never
+// reaching the plain "N0"; column and row styles are shared by their width
+// or height across the sheets ("co1", ..., "ro1", ...; "co0" and "ro0" are
+// the fixed styles beyond the grid), so every sheet keeps its own sizes.
+// Every value written is escaped.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/ODF/OdfContent.h"
+#include "export/ODF/OdfPackage.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CxImage;
+class XmlText;
+namespace platform {
+class AtomicFileWriter;
+}
+
+struct OdsNumberStyle {
+    CString name;
+    CString mask;
+    int decimals = 0;
+    CString leading;
+    CString trailing;
+};
+
+struct OdsCellStyle {
+    CString name;
+    int textStyle = 0;
+    CString numberStyle;
+    int vAlign = 0;
+    int hAlign = 0;
+    COLORREF backColor = 0;
+    int transparent = 0;
+    OdfBorderLines borders{};
+};
+
+enum class OdsCellKind : uint8_t { String, Float, Image };
+
+// One cell or picture of a page, in page units (a picture's text is its
+// name).
+struct OdsItemInfo {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    CString text;
+    CString value;
+    OdsCellKind kind = OdsCellKind::String;
+    CString style;
+};
+
+class OdsDocument {
+public:
+    // The rows a sheet takes before a page continues on a new one.
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+
+    // `rowLimit` below kMaxRows only for tests of the sheet split.
+    explicit OdsDocument(int rowLimit = kMaxRows);
+    ~OdsDocument();
+    OdsDocument(const OdsDocument&) = delete;
+    OdsDocument& operator=(const OdsDocument&) = delete;
+
+    // Makes the work folder; false with the reason.
+    bool TryOpen(CString& error);
+
+    int AddTextStyle(const OdfTextStyle& style);
+    // Empty for an empty mask.
+    CString GetNumberStyle(const CString& mask);
+    CString GetCellStyle(int textStyle, const CString& numberStyle, int hAlign, int vAlign,
+                         COLORREF backColor, int transparent, const OdfBorderLines& borders);
+    // Saves the picture; false (the first failure kept for TrySave) when it
+    // cannot be, and the picture must then not be referenced.
+    bool AddPicture(const CxImage& picture, CString& name);
+
+    // A new sheet at the end, the current one from now on.
+    void AddSheet();
+    int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }
+    int GetRowLimit() const { return m_rowLimit; }
+    // The current sheet's columns: one per pair of neighbouring grid values.
+    void SetColumnWidths(const std::vector<int>& grid);
+
+    // Writes one page's rows onto the current sheet from `startRow` on:
+    // a row per pair of neighbouring row-grid values. Items whose edges are
+    // not grid values, or whose rows would pass the row limit, are left out
+    // and counted. False when the rows could not be written.
+    bool WritePage(int startRow, const std::vector<int>& rowGrid, const std::vector<int>& columnGrid,
+                   const std::vector<OdsItemInfo>& items);
+    int GetItemsLeftOut() const { return m_itemsLeftOut; }
+    // Why rows could not be written; empty while they could.
+    const CString& GetWriteError() const { return m_spoolError; }
+
+    std::string BuildStyles() const;
+    std::string BuildMeta() const;
+    std::string BuildManifest() const { return m_package.BuildManifest(kManifestParts, {}); }
+    // content.xml whole (for tests; the package streams it).
+    std::string BuildContent();
+    // Writes the package; false with the reason (the first picture that
+    // could not be saved, a part that could not be made). Runs once.
+    bool TrySave(std::vector<uint8_t>& bytes, CString& error);
+
+private:
+    struct Sheet {
+        std::vector<int> columnStyles;
+        // The sheet's rows in the work file: [begin, end).
+        uint64_t begin = 0;
+        uint64_t end = 0;
+        int rows = 0;
+    };
+    static const std::vector<std::string> kManifestParts;
+
+    int RowStyle(int height);
+    bool WriteContent(XmlText& xml, CString& error);
+    bool SpoolOut(CString& error);
+    bool CopySheetRows(XmlText& xml, const Sheet& sheet, CString& error);
+    void WriteCellStyles(XmlText& xml) const;
+    // `columns` and `rows`: the spans, 1 when the cell spans nothing.
+    void WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumber, int columns, int rows) const;
+
+    int m_rowLimit;
+    OdfPackage m_package;
+    std::vector<OdfTextStyle> m_textStyles;
+    std::vector<CString> m_fontFaces;
+    std::vector<OdsCellStyle> m_cellStyles;
+    std::vector<OdsNumberStyle> m_numberStyles;
+    // Width texts and heights, in the order their styles were named.
+    std::vector<std::string> m_columnWidths;
+    std::map<std::string, int> m_columnStyleOf;
+    std::vector<int> m_rowHeights;
+    std::map<int, int> m_rowStyleOf;
+    std::vector<Sheet> m_sheets;
+    int m_pictureCount = 0;
+    CString m_pictureError;
+    int m_itemsLeftOut = 0;
+    // Rows written and not yet in the work file, the file, and the bytes of
+    // rows so far.
+    std::string m_spool;
+    std::unique_ptr<platform::AtomicFileWriter> m_spoolFile;
+    CString m_spoolPath;
+    uint64_t m_spooled = 0;
+    CString m_spoolError;
+    bool m_saved = false;
+};

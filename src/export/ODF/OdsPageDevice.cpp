@@ -1,0 +1,96 @@
+#include "export/ODF/OdsPageDevice.h"
+
+#include "export/ODF/OdfContent.h"
+#include "export/XLS/SortUniqueInts.h"
+
+namespace {
+
+void SetBox(OdsItemInfo& item, const OdfBox& box) {
+    item.x = box.x;
+    item.y = box.y;
+    item.width = box.width;
+    item.height = box.height;
+}
+
+} // namespace
+
+OdsPageDevice::OdsPageDevice(CDC* reference, OdsDocument& document, int rowGridEnd, std::vector<int>* columns)
+    : OdfPageState<OdsCDC>(reference), m_document(document), m_rowGridEnd(rowGridEnd), m_columns(columns) {
+    if (m_columns->size() > static_cast<size_t>(OdsDocument::kMaxColumns))
+        m_columns->resize(static_cast<size_t>(OdsDocument::kMaxColumns));
+    SendColumnWidths();
+}
+
+void OdsPageDevice::SendColumnWidths() {
+    m_document.SetColumnWidths(*m_columns);
+}
+
+CString OdsPageDevice::GetTextLines() const {
+    CString lines = ExportCDC::GetTextLines();
+    if (!lines.IsEmpty() && lines.View().back() == u'\n')
+        lines = CString(std::u16string(lines.View().substr(0, lines.View().size() - 1)));
+    return lines;
+}
+
+void OdsPageDevice::AddText(double x, double y, double width, double height, const CString& text) {
+    if (width == 0 || height == 0)
+        return;
+    const int textStyle = m_document.AddTextStyle(
+        OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut});
+    const CString numberStyle = m_document.GetNumberStyle(m_cellFormat);
+    OdsItemInfo item;
+    item.style = m_document.GetCellStyle(textStyle, numberStyle, m_hAlign, m_vAlign, m_backColor,
+                                         m_transparent, m_lines);
+    // A rectangle drawn from its far corner is the same rectangle.
+    SetBox(item, NormalizedOdfBox(OdfPoints(x), OdfPoints(y), OdfPoints(width), OdfPoints(height)));
+    item.text = text;
+    item.value = m_cellValue;
+    if (m_cellType.CompareNoCase(CString("NUMBER")) == 0)
+        item.kind = OdsCellKind::Float;
+    m_items.push_back(std::move(item));
+    m_cellType = CString();
+    m_cellFormat = CString();
+    m_cellValue = CString();
+}
+
+void OdsPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture) {
+    if (width == 0 || height == 0 || !picture.IsValid())
+        return;
+    OdsItemInfo item;
+    // A picture that could not be saved gets no cell; the save reports it.
+    if (!m_document.AddPicture(picture, item.text))
+        return;
+    SetBox(item, NormalizedOdfBox(x, y, width, height));
+    item.kind = OdsCellKind::Image;
+    item.style = CString("ce0");
+    m_items.push_back(std::move(item));
+}
+
+bool OdsPageDevice::EndOfPage() {
+    if (m_items.empty()) {
+        m_rowGrid.clear();
+        return true;
+    }
+    const size_t limit = static_cast<size_t>(OdsDocument::kMaxColumns);
+    if (m_columns->size() <= limit && AddMissingEdges(*m_columns, m_items, limit)) {
+        if (m_columns->size() > limit)
+            m_columns->resize(limit);
+        SendColumnWidths();
+    }
+    m_rowGrid = RowBoundariesOf(m_items, m_rowGridEnd);
+    const int rows = static_cast<int>(m_rowGrid.size()) - 1;
+    // A page that would pass the sheet's last row continues on a new sheet.
+    if (m_startRow > 0 && m_startRow + rows > m_document.GetRowLimit()) {
+        m_document.AddSheet();
+        SendColumnWidths();
+        m_startRow = 0;
+        ++m_pagesMoved;
+    }
+    const bool written = m_document.WritePage(m_startRow, m_rowGrid, *m_columns, m_items);
+    m_items.clear();
+    return written;
+}
+
+int OdsPageDevice::GetNextFreeRow() const {
+    return m_rowGrid.empty() ? m_startRow : m_startRow + static_cast<int>(m_rowGrid.size()) - 1;
+}

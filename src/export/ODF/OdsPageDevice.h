@@ -1,0 +1,56 @@
+#pragma once
+// The device context the pages of an ODS export are drawn into. Text items
+// hand over their cells with the cell's state (kind, raw value, number
+// format, font, alignment, fill, border), pictures are saved at once; at
+// the end of a page the cells take their columns from the export's column
+// grid (extended in place by the page's edges while it has room) and their
+// rows from the page's own row grid, and the page's rows are written onto
+// the current sheet from the start row on.
+
+#include <vector>
+
+#include "export/ODF/OdfPageState.h"
+#include "export/ODF/OdsDocument.h"
+#include "output/WriterDeviceContexts.h"
+
+class OdsPageDevice final : public OdfPageState<OdsCDC> {
+public:
+    // `columns` is the export's column grid (not owned; cut to the sheet's
+    // columns here). `rowGridEnd` is the lowest row edge every page gets:
+    // the printable height, or 0 for pages that end at their lowest item.
+    OdsPageDevice(CDC* reference, OdsDocument& document, int rowGridEnd, std::vector<int>* columns);
+
+    // The lines without the line feed that may end them.
+    CString GetTextLines() const override;
+    void SetCellType(const CString& kind) override { m_cellType = kind; }
+    void SetCellValue(const CString& value) override { m_cellValue = value; }
+    void SetCellFormat(const CString& format) override { m_cellFormat = format; }
+
+    void AddText(double x, double y, double width, double height, const CString& text) override;
+    void AddImage(int x, int y, int width, int height, const CxImage& picture) override;
+
+    // The page's rows onto the sheet: on a new sheet when they would pass
+    // the sheet's last row. False when they could not be written.
+    bool EndOfPage();
+    void SetStartRow(int row) { m_startRow = row; }
+    int GetStartRow() const { return m_startRow; }
+    // The row after the page's last one; the start row after an empty page.
+    int GetNextFreeRow() const;
+    // Pages moved to a new sheet at the row limit.
+    int GetPagesMoved() const { return m_pagesMoved; }
+    const std::vector<OdsItemInfo>& GetItems() const { return m_items; }
+
+private:
+    void SendColumnWidths();
+
+    OdsDocument& m_document;
+    int m_rowGridEnd;
+    std::vector<int>* m_columns;
+    std::vector<int> m_rowGrid;
+    std::vector<OdsItemInfo> m_items;
+    int m_startRow = 0;
+    int m_pagesMoved = 0;
+    CString m_cellType;
+    CString m_cellValue;
+    CString m_cellFormat;
+};

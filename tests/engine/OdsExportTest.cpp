@@ -1,0 +1,330 @@
+// The ODS export: the sample report read back by python3's zipfile, unzip,
+// xmllint, python3-odf and LibreOffice (every sheet as CSV), and the
+// spreadsheet's own rules (style names and sharing, number values, spans,
+// the sheet split at the row limit, escaping) on the document and its page
+// device directly.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineTestContext.h"
+#include "LayoutTestSupport.h"
+#include "OpenDocumentChecks.h"
+#include "engine/ExportOds.h"
+#include "engine/ReportRun.h"
+#include "export/ODF/OdsWriter.h"
+#include "output/BorderLines.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+namespace ods_export_test {
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// --- the sample report through every reader ------------------------------
+
+struct Exported {
+    std::string name;
+    const char* option;
+    int pagesPerSheet;
+};
+
+TEST(OdsExportTest, TheSampleReadsBackInEveryReader) {
+    ZEL_REQUIRE_PROGRAM("soffice");
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    ZEL_REQUIRE_PYTHON_MODULE("odf");
+    zeltest::ScratchFolder scratch;
+    zeltest::LayoutRun loaded(zeltest::OdfSampleDefinition());
+    ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
+    std::unique_ptr<ReportRun> run = zeltest::OdfSampleRun(loaded);
+    const int pages = run->GetPageCount();
+    ASSERT_GE(pages, 3);
+
+    // Two pages a sheet, and a sheet per page with the page's own grid.
+    const std::vector<Exported> files = {{"paged", "Ods", 2}, {"nopaging", "Ods_no", 100}};
+    std::string inputs;
+    for (const Exported& file : files) {
+        zeltest::EngineTestContext context;
+        context.settings.sheetPerPageCount = file.pagesPerSheet;
+        const std::string path = scratch.Path() + "/" + file.name + ".ods";
+        context.exportFileName = CString::FromUtf8(path);
+        ExportOds exporter(context, *run, 1, pages, GeometryOfForm(run->GetForm(), 1.0), 1.0,
+                           CString(file.option));
+        CString error;
+        ASSERT_TRUE(exporter.Run(error)) << file.name << ": " << error.ToUtf8();
+        inputs += " " + file.name + ".ods";
+    }
+    int status = -1;
+    const std::string converted = zeltest::RunCommand(
+        "cd " + scratch.Path() + " && soffice --headless --norestore -env:UserInstallation=file://" +
+            scratch.Path() +
+            "/profile --convert-to 'csv:Text - txt - csv "
+            "(StarCalc):44,34,76,1,,0,false,true,false,false,false,-1'" +
+            inputs + " 2>&1",
+        &status);
+    ASSERT_EQ(status, 0) << converted;
+
+    for (const Exported& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = scratch.Path() + "/" + file.name + ".ods";
+        const int sheets = file.pagesPerSheet == 2 ? (pages + 1) / 2 : pages;
+        std::string csvs;
+        for (int k = 1; k <= sheets; ++k) {
+            const std::string sheet =
+                scratch.Path() + "/" + file.name + "-Sheet" + std::to_string(k) + ".csv";
+            EXPECT_TRUE(std::filesystem::exists(sheet)) << converted;
+            csvs += " " + sheet;
+        }
+        const std::string checked = zeltest::RunCommand(zeltest::PythonProgram() + " " + ZEL_TEST_DATA_DIR +
+                                                        "/export/ods/ods_check.py " + path + csvs + " 2>&1");
+        EXPECT_NE(checked.find("first mimetype 0 0 application/vnd.oasis.opendocument.spreadsheet\n"),
+                  std::string::npos)
+            << checked;
+        // Pictures come after "mimetype", then the parts in their order.
+        EXPECT_NE(checked.find("entry media/image1.png\n"), std::string::npos) << checked;
+        EXPECT_NE(checked.find(
+                      "entry META-INF/manifest.xml\nentry content.xml\nentry meta.xml\nentry styles.xml\n"),
+                  std::string::npos)
+            << checked;
+        EXPECT_NE(checked.find("manifest-lists media/image1.png True"), std::string::npos) << checked;
+        EXPECT_EQ(checked.find("manifest-lists media/image1.png False"), std::string::npos) << checked;
+        EXPECT_EQ(Count(checked, "\nsheet Sheet"), static_cast<size_t>(sheets)) << checked;
+        EXPECT_NE(checked.find("sheet Sheet" + std::to_string(sheets) + " rows 1048576"), std::string::npos)
+            << checked;
+        // Texts as strings, the quantities as numbers with their raw values.
+        EXPECT_NE(checked.find(" string None 2x1 품목 1 Item1\n"), std::string::npos) << checked;
+        EXPECT_NE(checked.find(" string None 2x1 품목 70 Item70\n"), std::string::npos) << checked;
+        EXPECT_NE(checked.find(" float 210 1x1 210\n"), std::string::npos) << checked;
+        EXPECT_EQ(checked.find("row-width"), std::string::npos) << checked;
+        EXPECT_NE(
+            checked.find("mismatches 0 sheets " + std::to_string(sheets) + " of " + std::to_string(sheets)),
+            std::string::npos)
+            << checked;
+        EXPECT_EQ(checked.find("Traceback"), std::string::npos) << checked;
+
+        zeltest::ExpectSoundOdfPackage(path, scratch,
+                                       {"META-INF/manifest.xml", "content.xml", "meta.xml", "styles.xml"});
+    }
+}
+
+// --- the document and its page device -----------------------------------
+
+// One cell's state as the items hand it over.
+struct CellState {
+    const char* kind = "String";
+    const char* value = "";
+    const char* format = "";
+    COLORREF back = 0xFFFFFF;
+    int transparent = 0;
+    int diagonal = -1; // the line kind of "DU" and "DD"
+};
+
+class OdsSheetFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CString error;
+        ASSERT_TRUE(m_writer.TryOpen(error)) << error.ToUtf8();
+        m_device = m_writer.CreateDCSameSheet(&m_grid);
+    }
+
+    void Add(double x, double y, double width, double height, const CString& text,
+             const CellState& state = {}) {
+        OdsPageDevice& dc = *m_device;
+        dc.ClearTextLines();
+        dc.SetCellType(CString(state.kind));
+        dc.SetCellValue(CString(state.value));
+        dc.AppendTextLine(text);
+        dc.SetFontColor(0);
+        dc.SetFont(CString("NanumGothic"), 0, 10);
+        dc.SetHAlign(0);
+        dc.SetVAlign(1);
+        dc.SetBackColor(state.back);
+        dc.SetTransparent(state.transparent);
+        BorderLineMap border;
+        for (const char* side : {"T", "B", "L", "R"})
+            border.Set(CString(side), BorderLine{0, 1, 0});
+        for (const char* side : {"DU", "DD"})
+            border.Set(CString(side), BorderLine{state.diagonal, 1, 0});
+        dc.SetBorder(&border);
+        dc.SetUnderline(0);
+        dc.SetStrikeOut(0);
+        dc.SetCellFormat(CString(state.format));
+        dc.AddText(x, y, width, height, dc.GetTextLines());
+    }
+
+    void EndPage() {
+        m_writer.SetStartRow(*m_device);
+        ASSERT_TRUE(m_writer.EndPage(*m_device));
+    }
+
+    std::string Content() { return m_writer.GetDocument().BuildContent(); }
+
+    CDC m_measuring;
+    std::vector<int> m_grid;
+    OdsWriter m_writer{&m_measuring, 40, 10};
+    std::unique_ptr<OdsPageDevice> m_device;
+};
+
+TEST_F(OdsSheetFixture, CellStylesAreSharedByWhatTheyWrite) {
+    Add(0, 0, 10, 10, CString("a"), CellState{.diagonal = 0});
+    Add(10, 0, 10, 10, CString("b"), CellState{.diagonal = 2}); // differs in DU/DD only: shared
+    Add(20, 0, 10, 10, CString("c"), CellState{.back = 0x0000FF, .transparent = 1});
+    Add(30, 0, 10, 10, CString("d"), CellState{.back = 0x00FF00, .transparent = 1}); // a style of its own
+    Add(40, 0, 10, 10, CString("1"), CellState{.kind = "Number", .value = "1", .format = "0.00"});
+    Add(50, 0, 10, 10, CString("2"), CellState{.kind = "number", .value = "2", .format = "0.00"});
+    EndPage();
+    const std::string content = Content();
+    EXPECT_EQ(Count(content, "style:name=\"ce1\""), 1u);
+    EXPECT_EQ(Count(content, "table:style-name=\"ce1\">"), 2u) << content;
+    EXPECT_EQ(Count(content, "table:style-name=\"ce2\">"), 1u);
+    EXPECT_EQ(Count(content, "table:style-name=\"ce3\">"), 1u);
+    EXPECT_EQ(Count(content, "table:style-name=\"ce4\">"), 2u);
+    EXPECT_EQ(Count(content, "style:data-style-name=\"N50\""), 1u);
+    // A lower-case kind is still a number.
+    EXPECT_NE(content.find("office:value-type=\"float\" office:value=\"2\" table:style-name=\"ce4\""),
+              std::string::npos);
+    const std::string styles = m_writer.GetDocument().BuildStyles();
+    EXPECT_NE(
+        styles.find("<number:number-style style:name=\"N50\"><number:number number:min-integer-digits=\"1\" "
+                    "number:grouping=\"true\" number:decimal-places=\"2\">"),
+        std::string::npos)
+        << styles;
+}
+
+TEST(OdsDocumentTest, NumberStylesNeverReachTheFixedN0) {
+    OdsDocument document;
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i)
+        names.push_back(
+            document.GetNumberStyle(CString("0.") + CString(std::u16string(i + 1, u'0'))).ToUtf8());
+    EXPECT_EQ(names[0], "N50");
+    EXPECT_EQ(names[49], "N1");
+    EXPECT_EQ(names[50], "N51");
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "N0"), 0);
+    EXPECT_EQ(document.GetNumberStyle(CString("0.0")).ToUtf8(), "N50");
+    EXPECT_EQ(document.GetNumberStyle(CString()).ToUtf8(), "");
+}
+
+TEST(OdsDocumentTest, AnEmptyDocumentHasOnlyTheFixedStyles) {
+    OdsDocument document;
+    const std::string content = document.BuildContent();
+    EXPECT_NE(content.find("svg:font-family=\"맑은 고딕\""), std::string::npos);
+    EXPECT_EQ(Count(content, "family=\"table-cell\""), 1u);
+    EXPECT_NE(content.find("<table:table table:name=\"Sheet1\""), std::string::npos);
+    EXPECT_NE(content.find("table:number-rows-repeated=\"1048576\""), std::string::npos);
+    EXPECT_EQ(Count(document.BuildStyles(), "<number:number-style"), 1u);
+}
+
+// Number cells get a value only for a finite number in C-locale form.
+TEST_F(OdsSheetFixture, NumberCellsCarryOnlyFiniteValues) {
+    struct Case {
+        const char* value;
+        const char* written; // null: a string cell
+    };
+    const Case cases[] = {{"12.5", "12.5"},     {" 7 ", "7"},       {"1e3", "1000"},   {"-0.25", "-0.25"},
+                          {"100000", "100000"}, {"nan", nullptr},   {"inf", nullptr},  {"1,5", nullptr},
+                          {"", nullptr},        {"1e999", nullptr}, {"12abc", nullptr}};
+    int x = 0;
+    for (const Case& c : cases) {
+        Add(x, 0, 10, 10, CString("shown"), CellState{.kind = "Number", .value = c.value});
+        x += 10;
+    }
+    EndPage();
+    const std::string content = Content();
+    size_t strings = 0;
+    for (const Case& c : cases) {
+        if (c.written)
+            EXPECT_NE(content.find(std::string("office:value=\"") + c.written + "\""), std::string::npos)
+                << c.value;
+        else
+            ++strings;
+    }
+    EXPECT_EQ(Count(content, "office:value-type=\"float\""), std::size(cases) - strings) << content;
+    EXPECT_EQ(Count(content, "office:value-type=\"string\""), strings) << content;
+}
+
+TEST_F(OdsSheetFixture, SpanningCellsKeepTheColumnsOfTheCellsAfterThem) {
+    // Columns at 0, 10, 20, 30, 40; rows at 0, 10, 20, 30, 40 (the page end).
+    Add(0, 0, 30, 20, CString("wide"));
+    Add(30, 0, 10, 10, CString("right"));
+    Add(30, 10, 10, 10, CString("below"));
+    Add(0, 20, 10, 10, CString("last"));
+    Add(10, 20, 10, 10, CString("after"));
+    EndPage();
+    const std::string content = Content();
+    const size_t first = content.find("number-columns-spanned=\"3\" table:number-rows-spanned=\"2\"");
+    ASSERT_NE(first, std::string::npos) << content;
+    EXPECT_NE(
+        content.find("<text:p>wide</text:p></table:table-cell><table:covered-table-cell "
+                     "table:number-columns-repeated=\"2\"/><table:table-cell office:value-type=\"string\""),
+        std::string::npos)
+        << content;
+    // The row below: the span's three columns covered, then its own cell.
+    EXPECT_NE(
+        content.find("\"><table:covered-table-cell table:number-columns-repeated=\"3\"/><table:table-cell "
+                     "office:value-type=\"string\" table:style-name=\"ce1\"><text:p>below</text:p>"),
+        std::string::npos)
+        << content;
+    // Four grid rows: the last item's row, and the empty one down to the page end.
+    EXPECT_EQ(Count(content, "<table:table-row table:style-name=\"ro"), 4u + 1u);
+    EXPECT_EQ(m_writer.GetNextRow(), 4);
+}
+
+TEST_F(OdsSheetFixture, APagePastTheRowLimitContinuesOnANewSheet) {
+    // Rows at 0, 10, 20, 40: three rows a page; the limit is 10 rows.
+    for (int page = 0; page < 4; ++page) {
+        Add(0, 0, 10, 10, CString("p") + FormatString(CString("%d"), page));
+        Add(0, 10, 10, 10, CString("q"));
+        EndPage();
+    }
+    EXPECT_EQ(m_writer.GetDocument().GetSheetCount(), 2);
+    EXPECT_EQ(m_writer.GetNextRow(), 3);
+    const std::string content = Content();
+    const size_t second = content.find("table:name=\"Sheet2\"");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(content.find("<text:p>p2</text:p>"), second);
+    EXPECT_GT(content.find("<text:p>p3</text:p>"), second);
+    // Each sheet names its own columns.
+    EXPECT_EQ(Count(content, "<table:table-column table:style-name=\"co1\""), 2u);
+    ASSERT_EQ(m_writer.GetWarnings().size(), 1u);
+    EXPECT_NE(m_writer.GetWarnings()[0].ToUtf8().find("1 page(s)"), std::string::npos);
+}
+
+TEST_F(OdsSheetFixture, TextsAreEscapedAndKeepTheirSpaces) {
+    Add(0, 0, 10, 10, CString(u"a & b < c > d \"q\"\x01"));
+    Add(10, 0, 10, 10, CString(u"two  spaces\tand a tab\nline 2"));
+    Add(20, 0, 10, 10, CString(u"   lead"));
+    EndPage();
+    const std::string content = Content();
+    EXPECT_NE(content.find("<text:p>a &amp; b &lt; c &gt; d &quot;q&quot;</text:p>"), std::string::npos)
+        << content;
+    EXPECT_NE(content.find("<text:p>two <text:s/>spaces<text:tab/>and a tab</text:p><text:p>line 2</text:p>"),
+              std::string::npos)
+        << content;
+    EXPECT_NE(content.find("<text:p><text:s text:c=\"3\"/>lead</text:p>"), std::string::npos) << content;
+}
+
+TEST_F(OdsSheetFixture, EmptyAndZeroSizedItemsTakeNoRows) {
+    Add(0, 0, 0, 10, CString("no width"));
+    EndPage();
+    EXPECT_EQ(m_writer.GetNextRow(), 0);
+    m_device->ClearTextLines();
+    m_device->AppendTextLine(CString("x"));
+    m_device->AppendTextLine(CString(""));
+    EXPECT_EQ(m_device->GetTextLines().ToUtf8(), "x");
+    EXPECT_EQ(Count(Content(), "<table:table-row table:style-name=\"ro"), 1u);
+}
+
+} // namespace ods_export_test

@@ -1,0 +1,248 @@
+// The ODT writer from its device context to the package: tables written as
+// full grids, shared styles, white space and forbidden characters in cell
+// text, border words, margins that never fall below 0, shapes and pictures
+// never with a negative size, a picture that cannot be saved, and the
+// order of the package entries.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "OdfTestSupport.h"
+#include "export/ODF/OdtWriter.h"
+#include "output/BorderLines.h"
+#include "platform/CDC.h"
+
+namespace odt_writer_test {
+
+using odftest::Parse;
+using odftest::RowsOf;
+
+OdtPageSetup PageSetup() {
+    OdtPageSetup setup;
+    setup.pageWidth = 595;
+    setup.pageHeight = 842;
+    setup.topMargin = 30;
+    setup.leftMargin = 20;
+    setup.bottomMargin = 30;
+    setup.rightMargin = 20;
+    return setup;
+}
+
+class OdtWriterTest : public odftest::WriterTest<OdtWriter> {
+protected:
+    OdtWriterTest() : WriterTest(PageSetup()) {}
+};
+
+TEST_F(OdtWriterTest, TablesAreFullGrids) {
+    writer.NewPage();
+    const CString cellStyle = writer.GetDocument().GetCellStyle(OdtCellStyleKey{});
+    const CString textStyle = writer.GetDocument().GetTextStyle(OdtTextStyleKey{});
+    std::vector<std::vector<OdtTextCell>> cells;
+    odftest::AddGridCaseTables(writer.GetDocument(), cells, [&](OdtTextCell& cell) {
+        cell.cellStyle = cellStyle;
+        cell.textStyle = textStyle;
+    });
+    odftest::ExpectGridCaseTables(Content().select_nodes("//table:table"),
+                                  "table:table-columns/table:table-column");
+}
+
+TEST_F(OdtWriterTest, CellTextKeepsItsWhiteSpaceAndLosesForbiddenCharacters) {
+    struct Case {
+        const char16_t* text;
+        const char* written;
+    } cases[] = {
+        {u"a  b", "a <text:s/>b"},
+        {u"\tindented", "<text:tab/>indented"},
+        {u"trailing   ", "trailing<text:s text:c=\"3\"/>"},
+        {u"bell\x07"
+         u"gone",
+         "bellgone"},
+        {u"<&>\"", "&lt;&amp;&gt;&quot;"},
+    };
+    writer.NewPage();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        Text(0, 20.0 * static_cast<double>(i), 100, 20, CString(cases[i].text));
+    device->FlushPage();
+    const std::string xml = writer.GetDocument().BuildContent();
+    Parse(xml);
+    for (const Case& c : cases)
+        EXPECT_NE(xml.find(std::string(">") + c.written + "</text:span>"), std::string::npos)
+            << c.written << "\n"
+            << xml;
+}
+
+TEST_F(OdtWriterTest, StylesAreSharedByTheirProperties) {
+    BorderLineMap lines;
+    lines.Set(CString("B"), BorderLine{1, 2, 0xFF});
+    writer.NewPage();
+    auto text = [&](int row, auto setUp) {
+        device->SetFont(CString("Arial"), 0, 10);
+        device->SetHAlign(0);
+        device->SetVAlign(0);
+        device->SetBorder(&lines);
+        setUp();
+        Text(0, 20.0 * row, 50, 20, CString("x"));
+    };
+    text(0, [] {});
+    text(1, [] {});
+    text(2, [&] { device->SetHAlign(1); });
+    text(3, [&] { device->SetVAlign(2); });
+    text(4, [&] { device->SetTextWidth(80); });
+    // The text width held for one cell only.
+    text(5, [] {});
+    text(6, [&] { device->SetBorder(nullptr); });
+    device->FlushPage();
+    const pugi::xml_document content = Content();
+    std::vector<std::string> cells;
+    std::vector<std::string> paragraphs;
+    std::vector<std::string> spans;
+    for (const pugi::xpath_node& cell : content.select_nodes("//table:table-cell")) {
+        cells.emplace_back(cell.node().attribute("table:style-name").value());
+        paragraphs.emplace_back(cell.node().child("text:p").attribute("text:style-name").value());
+        spans.emplace_back(
+            cell.node().child("text:p").child("text:span").attribute("text:style-name").value());
+    }
+    EXPECT_EQ(cells, (std::vector<std::string>{"TableCell1", "TableCell1", "TableCell1", "TableCell2",
+                                               "TableCell1", "TableCell1", "TableCell3"}));
+    EXPECT_EQ(paragraphs, (std::vector<std::string>{"P3", "P3", "P4", "P3", "P3", "P3", "P3"}));
+    EXPECT_EQ(spans, (std::vector<std::string>{"T1", "T1", "T1", "T1", "T2", "T1", "T1"}));
+    EXPECT_NE(Style(content, "TableCell1").find("fo:border-bottom=\"0.0200cm dashed #ff0000\""),
+              std::string::npos)
+        << Style(content, "TableCell1");
+    EXPECT_NE(Style(content, "TableCell3").find("fo:border-bottom=\"none\""), std::string::npos);
+    EXPECT_NE(Style(content, "P4").find("fo:text-align=\"center\""), std::string::npos);
+    EXPECT_NE(Style(content, "T2").find("style:text-scale=\"80%\""), std::string::npos);
+}
+
+TEST_F(OdtWriterTest, BorderKindsWithoutAWordAreSolidAndAlignmentsWithoutAStyleLeft) {
+    struct Case {
+        int lineType;
+        int hAlign;
+        const char* border;
+        const char* align;
+    } cases[] = {
+        {0, 0, "solid", "left"},  {1, 1, "dashed", "center"}, {2, 2, "dotted", "end"},
+        {3, 3, "dashed", "left"}, {4, 9, "solid", "left"},    {8, -1, "solid", "left"},
+    };
+    writer.NewPage();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        BorderLineMap lines;
+        lines.Set(CString("T"), BorderLine{cases[i].lineType, 1, 0});
+        device->SetBorder(&lines);
+        device->SetHAlign(cases[i].hAlign);
+        Text(0, 20.0 * static_cast<double>(i), 50, 20, CString("x"));
+    }
+    device->FlushPage();
+    const pugi::xml_document content = Content();
+    const pugi::xpath_node_set cells = content.select_nodes("//table:table-cell");
+    ASSERT_EQ(cells.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string cell = Style(content, cells[i].node().attribute("table:style-name").value());
+        EXPECT_NE(cell.find(std::string("cm ") + cases[i].border + " #000000"), std::string::npos)
+            << cases[i].lineType << ": " << cell;
+        const std::string paragraph =
+            Style(content, cells[i].node().child("text:p").attribute("text:style-name").value());
+        EXPECT_NE(paragraph.find(std::string("fo:text-align=\"") + cases[i].align + "\""), std::string::npos)
+            << cases[i].hAlign << ": " << paragraph;
+    }
+}
+
+TEST(OdtWriterMargins, MarginsBelowZeroBecomeZero) {
+    struct Case {
+        int top, left, bottom, right;
+        int storedTop, storedLeft, storedBottom, storedRight;
+    } cases[] = {
+        {30, 20, 30, 20, 20, 20, 20, 20},
+        {5, -4, 10, -1, 0, 0, 0, 0},
+        {-30, 0, -10, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        OdtPageSetup setup = PageSetup();
+        std::tie(setup.topMargin, setup.leftMargin, setup.bottomMargin, setup.rightMargin) =
+            std::tuple(c.top, c.left, c.bottom, c.right);
+        const OdtDocument document(setup);
+        const OdtPageSetup& stored = document.GetPageSetup();
+        EXPECT_EQ(stored.topMargin, c.storedTop) << c.top;
+        EXPECT_EQ(stored.leftMargin, c.storedLeft) << c.left;
+        EXPECT_EQ(stored.bottomMargin, c.storedBottom) << c.bottom;
+        EXPECT_EQ(stored.rightMargin, c.storedRight) << c.right;
+        const std::string styles = document.BuildStyles();
+        EXPECT_EQ(styles.find("margin-top=\"-"), std::string::npos) << styles;
+        EXPECT_EQ(styles.find("margin-left=\"-"), std::string::npos) << styles;
+    }
+}
+
+TEST_F(OdtWriterTest, NoShapeOrPictureHasANegativeSize) {
+    writer.NewPage();
+    device->AddLine(72, 72, -72, -36, 0, 0, -2);
+    device->AddLine(0, 0, 72, 0, 1, 0, 1);
+    device->SetBackColor(0xFF);
+    device->AddRect(100, 100, -50, -20, 0, 1);
+    device->AddImage(50, 50, -20, 30, odftest::PictureOf(4, 4));
+    device->FlushPage();
+    const std::string xml = writer.GetDocument().BuildContent();
+    EXPECT_FALSE(std::regex_search(xml, std::regex("svg:(width|height|stroke-width)=\"-"))) << xml;
+    const pugi::xml_document content = Parse(xml);
+    const pugi::xpath_node_set lines = content.select_nodes("//draw:connector");
+    ASSERT_EQ(lines.size(), 2u);
+    // A line keeps the corners it was drawn between.
+    EXPECT_STREQ(lines[0].node().attribute("svg:x1").value(), "25.400mm");
+    EXPECT_STREQ(lines[0].node().attribute("svg:y1").value(), "25.400mm");
+    EXPECT_STREQ(lines[0].node().attribute("svg:x2").value(), "0.000mm");
+    EXPECT_STREQ(lines[0].node().attribute("svg:y2").value(), "12.700mm");
+    EXPECT_STREQ(lines[1].node().attribute("svg:x1").value(), "25.400mm");
+    EXPECT_STREQ(lines[1].node().attribute("svg:x2").value(), "0.000mm");
+    const pugi::xml_node rect = content.select_node("//draw:custom-shape").node();
+    EXPECT_STREQ(rect.attribute("svg:x").value(), "17.639mm");
+    EXPECT_STREQ(rect.attribute("svg:y").value(), "28.222mm");
+    EXPECT_STREQ(rect.attribute("svg:width").value(), "17.639mm");
+    const pugi::xml_node picture = content.select_node("//draw:frame[draw:image]").node();
+    EXPECT_STREQ(picture.attribute("svg:x").value(), "10.583mm");
+    EXPECT_STREQ(picture.attribute("svg:width").value(), "7.056mm");
+}
+
+TEST(OdtWriterPackage, EntriesComeInTheirOrderAndAFailedPictureFailsTheSave) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    for (const bool failing : {false, true}) {
+        CDC reference;
+        OdtWriter writer(&reference, PageSetup());
+        CString error;
+        ASSERT_TRUE(writer.TryOpen(error));
+        auto device = writer.CreateDC();
+        writer.NewPage();
+        device->AddImage(0, 0, 10, 10, odftest::PictureOf(3, 3));
+        if (failing)
+            device->AddImage(20, 0, 10, 10, CxImage());
+        device->AddImage(40, 0, 10, 10, odftest::PictureOf(2, 2));
+        device->FlushPage();
+        // The picture that could not be saved has no frame.
+        const pugi::xml_document content = Parse(writer.GetDocument().BuildContent());
+        EXPECT_EQ(content.select_nodes("//draw:image").size(), 2u);
+        EXPECT_EQ(content.select_nodes("//draw:image[@xlink:href='media/img2.png']").size(),
+                  failing ? 0u : 1u);
+        std::vector<uint8_t> package;
+        if (failing) {
+            EXPECT_FALSE(writer.TrySave(package, error));
+            EXPECT_NE(error.ToUtf8().find("img2"), std::string::npos) << error.ToUtf8();
+            continue;
+        }
+        ASSERT_TRUE(writer.TrySave(package, error)) << error.ToUtf8();
+        EXPECT_EQ(
+            odftest::EntriesOf(package),
+            (std::vector<std::string>{"mimetype", "media/img1.png", "media/img2.png", "META-INF/manifest.xml",
+                                      "content.xml", "meta.xml", "settings.xml", "styles.xml"}));
+        EXPECT_EQ(
+            odftest::ManifestPaths(package),
+            (std::vector<std::string>{"/", "META-INF/manifest.xml", "media/img1.png", "media/img2.png",
+                                      "content.xml", "meta.xml", "settings.xml", "mimetype", "styles.xml"}));
+        EXPECT_EQ(odftest::EntryText(package, "mimetype"), "application/vnd.oasis.opendocument.text");
+    }
+}
+
+} // namespace odt_writer_test

@@ -1,0 +1,260 @@
+// The viewer host's window on the offscreen platform: its title, icon and
+// About box, the placements of setResize read back through Qt, the real
+// control's window filling the client area and following its size, and the
+// raise request over the host's socket.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "control/ZelViewerXApi.h"
+#include "host/ControlLibrary.h"
+#include "host/HostProtocol.h"
+#include "host/HostWindow.h"
+#include "host/ZelViewerDlg.h"
+#include "platform/CopyData.h"
+#include "support/EventPump.h"
+#include "support/ScratchFolder.h"
+#include "support/WidgetApplication.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const auto* const kApp =
+    ::testing::AddGlobalTestEnvironment(new zeltest::WidgetApplication("test_host_window"));
+
+void Pump() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// The host's window with the real control library behind its site.
+struct HostUnderTest {
+    HostUnderTest()
+        : window({[this](int w, int h) {
+                      if (dlg)
+                          dlg->OnSize(w, h);
+                  },
+                  [this] { ++closes; }}),
+          site(library, nullptr) {
+        window.setWindowTitle(QString::fromUtf8(kZelViewerHostTitle));
+        site.SetContainer(&window);
+        dlg = std::make_unique<CZelViewerDlg>(
+            window, site, [](const CString&, uint64_t, const std::vector<uint8_t>&) { return true; });
+    }
+    ~HostUnderTest() { dlg->OnDestroycontrol(); }
+
+    QWidget* ControlWindow() {
+        IDispatch* control = site.GetControl();
+        if (!control)
+            return nullptr;
+        void* p = nullptr;
+        if (FAILED(control->QueryInterface(IID_IOleObject, &p)))
+            return nullptr;
+        auto* ole = static_cast<IOleObject*>(p);
+        QWidget* widget = nullptr;
+        ole->GetWindow(&widget);
+        ole->Release();
+        return widget;
+    }
+    SIZEL Extent() {
+        void* p = nullptr;
+        SIZEL size;
+        if (site.GetControl() && SUCCEEDED(site.GetControl()->QueryInterface(IID_IOleObject, &p))) {
+            static_cast<IOleObject*>(p)->GetExtent(DVASPECT_CONTENT, &size);
+            static_cast<IOleObject*>(p)->Release();
+        }
+        return size;
+    }
+
+    CHostWindow window;
+    ControlLibrary library;
+    HostControlSite site;
+    std::unique_ptr<CZelViewerDlg> dlg;
+    int closes = 0;
+};
+
+LONG ToHimetric(int pixels, double dpi) {
+    return static_cast<LONG>(pixels * 2540.0 / dpi + 0.5);
+}
+
+} // namespace
+
+TEST(HostWindowTest, OpensMinimisedWithTitleIconAndNoControl) {
+    HostUnderTest host;
+    host.dlg->OnInitDialog(CString());
+    Pump();
+    EXPECT_EQ(host.window.windowTitle().toStdString(), "ZelViewer Client 4.0");
+    EXPECT_TRUE(host.window.isMinimized());
+    EXPECT_FALSE(host.window.windowIcon().isNull());
+    EXPECT_EQ(host.site.GetControl(), nullptr);
+    // Minimised, the window paints its icon: the centre of a grab is not the background.
+    const QImage picture = host.window.grab().toImage();
+    EXPECT_NE(picture.pixelColor(picture.width() / 2, picture.height() / 2),
+              host.window.palette().color(QPalette::Window));
+}
+
+TEST(HostWindowTest, SetResizeMapsToShowStatesAndGeometry) {
+    HostUnderTest host;
+    host.dlg->OnInitDialog(CString());
+    Pump();
+    struct Case {
+        const char *top, *left, *right, *bottom;
+        Qt::WindowState state;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"0", "0", "900", "700", Qt::WindowNoState, true},
+        {"MAX", "", "", "", Qt::WindowMaximized, true},
+        {"min", "", "", "", Qt::WindowMinimized, true},
+        {"20", "10", "640", "480", Qt::WindowNoState, true},
+        {"hide", "", "", "", Qt::WindowNoState, false},
+        {"5", "5", "0", "0", Qt::WindowMinimized, false},
+        {"max", "0", "0", "0", Qt::WindowMaximized, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.top) + "," + c.left + "," + c.right + "," + c.bottom);
+        host.dlg->setResize(CString(c.top), CString(c.left), CString(c.right), CString(c.bottom));
+        Pump();
+        EXPECT_EQ(host.window.isVisible(), c.visible);
+        if (c.visible) {
+            EXPECT_EQ(host.window.isMinimized(), c.state == Qt::WindowMinimized);
+            if (c.state != Qt::WindowMinimized) {
+                EXPECT_EQ(host.window.isMaximized(), c.state == Qt::WindowMaximized);
+            }
+        }
+        if (c.visible && c.state == Qt::WindowNoState) {
+            EXPECT_EQ(host.window.frameGeometry().topLeft(), QPoint(std::atoi(c.left), std::atoi(c.top)));
+            EXPECT_EQ(host.window.size(), QSize(std::atoi(c.right), std::atoi(c.bottom)));
+        }
+        EXPECT_TRUE(host.dlg->IsPlacementApplied());
+    }
+}
+
+TEST(HostWindowTest, RetrieveWithoutPlacementUsesTheScreenHeight) {
+    HostUnderTest host;
+    host.dlg->OnInitDialog(CString());
+    host.dlg->OnCopyData(CString("sender"), 8, {});
+    Pump();
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    ASSERT_GT(screenHeight, 35);
+    EXPECT_EQ(host.window.GetScreenHeight(), screenHeight);
+    EXPECT_EQ(host.window.frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(host.window.size(), QSize(900, screenHeight - 35));
+}
+
+TEST(HostWindowTest, ControlFillsTheClientAreaAndTakesItsSizeAsExtent) {
+    HostUnderTest host;
+    ASSERT_TRUE(host.library.IsLoaded()) << host.library.GetError();
+    host.dlg->OnInitDialog(CString());
+    host.dlg->setResize(CString("0"), CString("0"), CString("900"), CString("700"));
+    host.dlg->OnCopyData(CString("sender"), 0, {});
+    Pump();
+    QWidget* control = host.ControlWindow();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget(), &host.window);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(control->geometry(), QRect(QPoint(0, 0), host.window.size()));
+    EXPECT_EQ(control->size(), QSize(900, 700));
+
+    const double dpiX = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    const double dpiY = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    host.window.resize(1000, 760);
+    Pump();
+    EXPECT_EQ(host.Extent().cx, ToHimetric(1000, dpiX));
+    EXPECT_EQ(host.Extent().cy, ToHimetric(760, dpiY));
+    EXPECT_EQ(control->size(), QSize(1000, 760));
+    host.window.resize(400, 300);
+    Pump();
+    EXPECT_EQ(control->size(), QSize(400, 300));
+
+    // A second code 0 gives a new control in the same place; the old window is gone from the host.
+    host.dlg->OnCopyData(CString("sender"), 0, {});
+    Pump();
+    QWidget* second = host.ControlWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->parentWidget(), &host.window);
+    EXPECT_EQ(second->size(), QSize(400, 300));
+    EXPECT_EQ(host.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+
+    // Closing hands the control's window back before the control deletes it.
+    host.dlg->OnClose();
+    EXPECT_EQ(host.site.GetControl(), nullptr);
+    EXPECT_TRUE(host.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+TEST(HostWindowTest, AboutEntryOpensTheAboutBox) {
+    HostUnderTest host;
+    host.dlg->OnInitDialog(CString());
+    QAction* about = host.window.GetAboutAction();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text().toStdString(), "ZelViewer 정보(&A)...");
+    EXPECT_TRUE(host.window.actions().contains(about));
+    EXPECT_EQ(host.window.contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    std::string title, text, button;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle().toStdString();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("version")))
+            text = label->text().toStdString();
+        if (auto* ok = box->findChild<QPushButton*>()) {
+            button = ok->text().toStdString();
+            ok->click();
+            closed = true;
+        }
+    });
+    about->trigger(); // modal: returns once the box is closed
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(title, "ZelViewer 정보");
+    EXPECT_EQ(text, "ZelViewer 버전 4.0");
+    EXPECT_EQ(button, "확인");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(HostWindowTest, RaiseRequestAndCloseOverTheSocket) {
+    zeltest::ScratchFolder runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    HostUnderTest host;
+    host.dlg->OnInitDialog(CString());
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another window"));
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(zeltest::PumpEventsUntil([&] { return QApplication::activeWindow() == &other; }));
+
+    const CString title("HostWindowTest host");
+    bool closed = false;
+    platform::CopyDataWindow endpoint(title, [&](const platform::CopyDataMessage& m) -> LRESULT {
+        return DispatchHostMessage(m, *host.dlg, host.window, [&] { closed = true; });
+    });
+    ASSERT_TRUE(endpoint.IsListening()) << endpoint.GetError().ToUtf8();
+    auto send = [&](UINT message, uint64_t code) {
+        std::atomic<bool> done{false};
+        bool sent = false;
+        std::thread sender([&] {
+            sent = platform::SendCopyData(title, CString("bridge"), message, code, {}, nullptr, 5000);
+            done = true;
+        });
+        EXPECT_TRUE(zeltest::PumpEventsUntil([&] { return done.load(); }));
+        sender.join();
+        return sent;
+    };
+    ASSERT_TRUE(send(platform::WM_COPYDATA, kBringViewerToTopCode));
+    EXPECT_TRUE(zeltest::PumpEventsUntil([&] { return QApplication::activeWindow() == &host.window; }));
+    EXPECT_FALSE(closed);
+    ASSERT_TRUE(send(platform::WM_CLOSE, 0));
+    EXPECT_TRUE(closed);
+}
