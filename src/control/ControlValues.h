@@ -143,7 +143,7 @@ struct ZelSettings {
     CString PDFPassword;
     BOOL PDFAllowPrinting = 1, PDFAllowModify = 1, PDFAllowCopy = 1, PDFMultiLanguage = 0;
     CString ExportType, ExportDataDateFormat;
-    BOOL usePDF2 = 1, useTobeCSV = 0, docxTableFixed = 0;
+    BOOL usePDF2 = 1, useTobeCSV = 0, docxTableFixed = 1;
     BOOL IsRuntimeHtml = 0, IsTableSkipRow = 0;
     CString HtmlCSS, HtmlCode;
     double htmlImgScale = 0.0;

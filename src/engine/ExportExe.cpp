@@ -159,6 +159,32 @@ bool ExportExe::WriteWholeFile(const ExportFileTarget& target, const uint8_t* by
     return true;
 }
 
+bool ExportExe::CommitPackage(bool saved, const CString& reason, platform::AtomicFileWriter& file,
+                              const char* kind, const CString& path, CString& error) {
+    if (!saved) {
+        error = WriteFailure(kind, path, reason);
+        return false;
+    }
+    if (const int err = file.TryCommit()) {
+        error = WriteFailure(kind, path, err);
+        return false;
+    }
+    return true;
+}
+
+bool ExportExe::OpenOutput(const ExportFormat& format, const char* kind, ExportFileTarget& target,
+                           platform::AtomicFileWriter& file, CString& error) {
+    if (!ChooseOutput(format, target, error))
+        return false;
+    if (const int err = target.TryOpenWriter(file)) {
+        error = WriteFailure(kind, target.path, err);
+        return false;
+    }
+    m_context.ShowProgressWindow();
+    m_context.UpdateProgress(0, format.startText);
+    return true;
+}
+
 bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& target, CString& error) {
     error.Empty();
     CString path = m_context.GetExportFileName();

@@ -139,12 +139,23 @@ public:
     // with the WriteFailure text of `kind`.
     static bool WriteWholeFile(const ExportFileTarget& target, const uint8_t* bytes, size_t count,
                                const char* kind, CString& error);
+    // The end of a package written into `file`: `saved` with the writer's
+    // `reason` when it is not, then the target replaced. False with the
+    // WriteFailure text of `kind`.
+    static bool CommitPackage(bool saved, const CString& reason, platform::AtomicFileWriter& file,
+                              const char* kind, const CString& path, CString& error);
 
 protected:
     // Where the export goes: the control's export file name, else the
     // save-as dialog's choice; the format's extension is appended when the
     // path's own differs. False with an empty error after Cancel.
     bool ChooseOutput(const ExportFormat& format, ExportFileTarget& target, CString& error);
+    // ChooseOutput, then the target opened in `file` first, so that an
+    // output that cannot be written is known before any page is drawn, and
+    // the progress window shown with the format's start text. False with the
+    // WriteFailure text of `kind` (an empty error after Cancel).
+    bool OpenOutput(const ExportFormat& format, const char* kind, ExportFileTarget& target,
+                    platform::AtomicFileWriter& file, CString& error);
 
     // The format's side of the page loop.
     class PageSink {

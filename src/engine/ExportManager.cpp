@@ -5,6 +5,7 @@
 #include "document/ZelDocument.h"
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
+#include "engine/ExportDocx.h"
 #include "engine/ExportExcel.h"
 #include "engine/ExportHml.h"
 #include "engine/ExportHtml.h"
@@ -116,6 +117,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Xlsx:
     case ExporterKind::Rtf:
     case ExporterKind::Odt:
+    case ExporterKind::Docx:
     case ExporterKind::Hml:
     case ExporterKind::Pptx:
     case ExporterKind::Odp:
@@ -150,6 +152,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportRtf>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Odt:
         return std::make_unique<ExportOdt>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Docx:
+        return std::make_unique<ExportDocx>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Hml:
         return std::make_unique<ExportHml>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Pptx:

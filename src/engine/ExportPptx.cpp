@@ -57,17 +57,9 @@ ExportPptx::ExportPptx(IEngineContext& context, ReportRun& run, int fromPage, in
 bool ExportPptx::Run(CString& error) {
     m_warnings.clear();
     ExportFileTarget target;
-    if (!ChooseOutput(kPptxFormat, target, error))
-        return false;
-    // The file is opened first, so that an output that cannot be written
-    // is known before any page is drawn.
     platform::AtomicFileWriter file;
-    if (const int err = target.TryOpenWriter(file)) {
-        error = WriteFailure("PPTX", target.path, err);
+    if (!OpenOutput(kPptxFormat, "PPTX", target, file, error))
         return false;
-    }
-    m_context.ShowProgressWindow();
-    m_context.UpdateProgress(0, kPptxFormat.startText);
 
     // The paper in the page's orientation: the page size carries it.
     PptxPageSetup setup;
@@ -88,12 +80,8 @@ bool ExportPptx::Run(CString& error) {
         } else {
             Pages pages(writer);
             if (RunPages(pages, error)) {
-                if (!writer.Save(file, reason))
-                    error = WriteFailure("PPTX", target.path, reason);
-                else if (const int err = file.TryCommit())
-                    error = WriteFailure("PPTX", target.path, err);
-                else
-                    written = true;
+                const bool saved = writer.Save(file, reason);
+                written = CommitPackage(saved, reason, file, "PPTX", target.path, error);
             } else if (error == writer.GetDocument().GetError() && !error.IsEmpty()) {
                 error = WriteFailure("PPTX", target.path, error);
             }

@@ -46,17 +46,9 @@ ExportXlsx::ExportXlsx(IEngineContext& context, ReportRun& run, int fromPage, in
 bool ExportXlsx::Run(CString& error) {
     m_warnings.clear();
     ExportFileTarget target;
-    if (!ChooseOutput(kXlsxFormat, target, error))
-        return false;
-    // The file is opened first, so that an output that cannot be written
-    // is known before any page is drawn.
     platform::AtomicFileWriter file;
-    if (const int err = target.TryOpenWriter(file)) {
-        error = WriteFailure("XLSX", target.path, err);
+    if (!OpenOutput(kXlsxFormat, "XLSX", target, file, error))
         return false;
-    }
-    m_context.ShowProgressWindow();
-    m_context.UpdateProgress(0, kXlsxFormat.startText);
 
     CReportForm& form = GetReport();
     XlsxPageSetupArgs setup;
@@ -86,12 +78,8 @@ bool ExportXlsx::Run(CString& error) {
                                     : writer.CreateDCSameSheetNamed(title, grid));
         if (RunPages(pages, error)) {
             CString reason;
-            if (!writer.Save(file, reason))
-                error = WriteFailure("XLSX", target.path, reason);
-            else if (const int err = file.TryCommit())
-                error = WriteFailure("XLSX", target.path, err);
-            else
-                written = true;
+            const bool saved = writer.Save(file, reason);
+            written = CommitPackage(saved, reason, file, "XLSX", target.path, error);
         }
         m_warnings = writer.GetWarnings();
     } catch (const CException& e) {

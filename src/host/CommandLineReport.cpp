@@ -78,6 +78,10 @@ constexpr ExportFormat kExportFormats[] = {
     {"Odt", "the pages as an OpenDocument text: each page one paragraph, its text items as tables in "
             "positioned frames, pictures, lines and rectangles beside them; an --out not ending in .odt gets "
             ".odt added"},
+    {"Docx",
+     "the pages as a Word document (.docx): each page a body page, its text items as tables, pictures "
+     "and shapes floating, the page header and footer bands in the header and footer (--set "
+     "docxTableFixed=0: body tables flow in the text); an --out not ending in .docx gets .docx added"},
     {"Pptx",
      "the pages as a PowerPoint presentation, one slide per page: text items as tables, ellipses, "
      "rounded rectangles, lines and pictures as shapes; an --out not ending in .pptx gets .pptx added"},

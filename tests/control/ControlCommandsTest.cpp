@@ -283,7 +283,9 @@ TEST_F(ControlCommandsTest, ExportAndOpenIsRefusedBeforeCreationAndWithoutARepor
     EXPECT_EQ(sink.Texts().size(), 1u);
 }
 
-TEST_F(ControlCommandsTest, ExportAndOpenOfAFormatNotBuiltShowsTheFrameworksReason) {
+// Every format of the export-and-open buttons is built: a report without a
+// root component is what makes the framework's export fail here.
+TEST_F(ControlCommandsTest, ExportAndOpenThatFailsShowsTheFrameworksReason) {
     EngineExportService realExporter;
     EngineServices s;
     s.model = &engine;
@@ -295,8 +297,8 @@ TEST_F(ControlCommandsTest, ExportAndOpenOfAFormatNotBuiltShowsTheFrameworksReas
     form->GetForm().SetArgInfo(std::make_unique<CArgInfo>());
     ctrl->SetReportForm(std::move(form));
     ctrl->OnCommand(32842);
-    EXPECT_EQ(sink.Texts(),
-              std::vector<CString>{CString("The export format \"Docx\" is not available yet.")});
+    EXPECT_EQ(sink.Texts(), std::vector<CString>{CString(
+                                "The pages could not be calculated: the report has no root component")});
     EXPECT_TRUE(opened.urls.empty());
     EXPECT_TRUE(ctrl->RunValues().exportFileName.IsEmpty());
 }

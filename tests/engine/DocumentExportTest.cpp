@@ -167,9 +167,9 @@ TEST_F(DocumentExportTest, StreamedPagesAreWaitedForAndLetGoAndAMissingPageLeave
 
 TEST_F(DocumentExportTest, FormatsWrittenOnlyFromAReportRefuseADocument) {
     EngineExportService service;
-    for (const char* option : {"PDF", "Image", "html"})
+    for (const char* option : {"PDF", "Image", "html", "Docx"})
         EXPECT_TRUE(service.CanExportDocument(CString(option))) << option;
-    for (const char* option : {"Text", "TEXT_NO", "Data", "Zrf", "Docx", "Nothing"})
+    for (const char* option : {"Text", "TEXT_NO", "Data", "Zrf", "Hwp", "Nothing"})
         EXPECT_FALSE(service.CanExportDocument(CString(option))) << option;
 
     std::unique_ptr<ZelDocument> document = MakeDocument(measuring, CString(), kMixedPages);
@@ -183,7 +183,7 @@ TEST_F(DocumentExportTest, FormatsWrittenOnlyFromAReportRefuseADocument) {
         {"Zrf", false,
          "The export format \"Zrf\" is written from a report's layout, not from a page document."},
         {"Html", true, "The HTML export cannot be made from streamed pages."},
-        {"Docx", false, "The export format \"Docx\" is not available yet."},
+        {"Hwp", false, "The export format \"Hwp\" is not available yet."},
         {"Nothing", false, "The export option \"Nothing\" names no export format."},
     };
     for (const Case& c : cases) {

@@ -156,7 +156,7 @@ TEST_F(EngineServicesTest, FormatsNotBuiltAreRefusedAndAFailureKeepsTheEarlierFi
         const char* message;
     };
     const Case cases[] = {
-        {"Docx", false, "The export format \"Docx\" is not available yet"},
+        {"Hwp", false, "The export format \"Hwp\" is not available yet"},
         {"", false, "The export option \"\" names no export format"},
         {"model", true, "The export dialog needs the control's window."},
     };

@@ -1,18 +1,46 @@
 #pragma once
-// Steps shared by the OOXML writers' packages.
+// What every OOXML package writer does with its archive: each part is
+// deflated as it is made, and the finished archive, made in the export's
+// work folder, is copied into the export's target file.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/CString.h"
 
 namespace platform {
 class AtomicFileWriter;
-}
+class ZipArchive;
+class ZipDeflater;
+} // namespace platform
+
+// The relationships part's namespace, and the start of the type of every
+// relationship between the parts of a document.
+inline constexpr std::string_view kOoxmlPackageRelationships =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+inline constexpr std::string_view kOoxmlRelationshipsOpening =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+inline constexpr std::string_view kOoxmlRelationshipType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+// One part with the whole text at hand.
+bool AddOoxmlPart(platform::ZipArchive& archive, const CString& name, std::string_view text, CString& error);
+// One part whose text `write` hands the deflater in pieces.
+bool AddStreamedOoxmlPart(platform::ZipArchive& archive, const CString& name,
+                          const std::function<bool(platform::ZipDeflater&, CString&)>& write, CString& error);
 
 // Streams the finished archive at `path` into `out`. False with a reason
-// that calls the package `noun` ("workbook", "presentation").
+// that calls the package `noun` ("workbook", "document", "presentation").
 bool CopyPackageInto(const CString& path, platform::AtomicFileWriter& out, const char* noun, CString& error);
 
+// How precise the core properties' time stamp is.
+enum class OoxmlTimestampPrecision {
+    Seconds,
+    // The seconds written as 00, as the word processor writes its own.
+    Minutes,
+};
+
 // The current time in UTC as the core properties write it,
-// "2026-12-19T08:30:00Z".
-std::string OoxmlUtcTimestamp();
+// "2026-12-19T08:30:15Z" (or "2026-12-19T08:30:00Z" to the minute).
+std::string OoxmlUtcTimestamp(OoxmlTimestampPrecision precision = OoxmlTimestampPrecision::Seconds);

@@ -16,10 +16,6 @@ constexpr std::string_view kNamespaces =
     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
     "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"";
-constexpr std::string_view kRelationshipsOpening =
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-constexpr std::string_view kRelationshipType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view kPresentationType =
     "application/vnd.openxmlformats-officedocument.presentationml.";
 constexpr std::string_view kLevelAttributes =
@@ -29,7 +25,7 @@ constexpr std::string_view kMinorFonts =
 constexpr std::string_view kTextColor = "<a:solidFill><a:schemeClr val=\"tx1\"/></a:solidFill>";
 
 void Relationship(XmlText& xml, int id, std::string_view type, std::string_view target) {
-    xml.Raw("<Relationship Id=\"rId").Int(id).Raw("\" Type=\"").Raw(kRelationshipType).Raw(type);
+    xml.Raw("<Relationship Id=\"rId").Int(id).Raw("\" Type=\"").Raw(kOoxmlRelationshipType).Raw(type);
     xml.Raw("\" Target=\"").Raw(target).Raw("\"/>");
 }
 
@@ -128,7 +124,7 @@ std::string BuildPptxContentTypes(int slides) {
 
 std::string BuildPptxPackageRels() {
     XmlText xml;
-    xml.Raw(kPptxXmlDeclaration).Raw(kRelationshipsOpening);
+    xml.Raw(kPptxXmlDeclaration).Raw(kOoxmlRelationshipsOpening);
     xml.Raw("<Relationship Id=\"rId3\" "
             "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
             "Target=\"docProps/core.xml\"/>");
@@ -198,7 +194,7 @@ std::string BuildPptxPresentation(int slides, int pageWidth, int pageHeight) {
 
 std::string BuildPptxPresentationRels(int slides) {
     XmlText xml;
-    xml.Raw(kPptxXmlDeclaration).Raw(kRelationshipsOpening);
+    xml.Raw(kPptxXmlDeclaration).Raw(kOoxmlRelationshipsOpening);
     Relationship(xml, slides + 2, "presProps", "presProps.xml");
     for (int k = 1; k <= slides; ++k) {
         const std::string target = "slides/slide" + std::to_string(k) + ".xml";
@@ -300,7 +296,7 @@ std::string BuildPptxSlideMaster() {
 
 std::string BuildPptxSlideMasterRels() {
     XmlText xml;
-    xml.Raw(kPptxXmlDeclaration).Raw(kRelationshipsOpening);
+    xml.Raw(kPptxXmlDeclaration).Raw(kOoxmlRelationshipsOpening);
     Relationship(xml, 2, "theme", "../theme/theme1.xml");
     Relationship(xml, 1, "slideLayout", "../slideLayouts/slideLayout1.xml");
     xml.Raw("</Relationships>");
@@ -318,7 +314,7 @@ std::string BuildPptxSlideLayout() {
 
 std::string BuildPptxSlideLayoutRels() {
     XmlText xml;
-    xml.Raw(kPptxXmlDeclaration).Raw(kRelationshipsOpening);
+    xml.Raw(kPptxXmlDeclaration).Raw(kOoxmlRelationshipsOpening);
     Relationship(xml, 1, "slideMaster", "../slideMasters/slideMaster1.xml");
     xml.Raw("</Relationships>");
     return xml.Str();

@@ -17,16 +17,8 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr std::string_view kPackageRelationships =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr std::string_view kDocumentRelationship =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view kOfficeDocumentType = "application/vnd.openxmlformats-officedocument.";
 constexpr int kFirstNumberFormatId = 176;
-// zlib's level for the parts: the worksheets are most of the work, and
-// level 4 deflates them about twice as fast as the usual 6 for a few per
-// cent more bytes (levels 1 to 3 cost a tenth more and upwards).
-constexpr int kPartLevel = 4;
 
 // The position of an equal entry, the new entry appended when there is none:
 // numbers once handed out never change.
@@ -342,14 +334,14 @@ std::string XlsxDocument::BuildContentTypes() const {
 std::string XlsxDocument::BuildPackageRels() const {
     XlsxXmlText xml;
     xml.Raw(kXlsxXmlDeclaration).Raw(kLineEnd);
-    xml.Raw("<Relationships xmlns=\"").Raw(kPackageRelationships).Raw("\">").Raw(kLineEnd);
-    xml.Raw("<Relationship Id=\"rId3\" Type=\"").Raw(kDocumentRelationship);
+    xml.Raw("<Relationships xmlns=\"").Raw(kOoxmlPackageRelationships).Raw("\">").Raw(kLineEnd);
+    xml.Raw("<Relationship Id=\"rId3\" Type=\"").Raw(kOoxmlRelationshipType);
     xml.Raw("extended-properties\" Target=\"docProps/app.xml\"/>").Raw(kLineEnd);
     xml.Raw("<Relationship Id=\"rId2\" "
             "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
             "Target=\"docProps/core.xml\"/>")
         .Raw(kLineEnd);
-    xml.Raw("<Relationship Id=\"rId1\" Type=\"").Raw(kDocumentRelationship);
+    xml.Raw("<Relationship Id=\"rId1\" Type=\"").Raw(kOoxmlRelationshipType);
     xml.Raw("officeDocument\" Target=\"xl/workbook.xml\"/>").Raw(kLineEnd).Raw("</Relationships>");
     return xml.Str();
 }
@@ -412,17 +404,17 @@ std::string XlsxDocument::BuildCoreProperties() const {
 std::string XlsxDocument::BuildWorkbookRels() const {
     const int sheets = GetSheetCount();
     XlsxXmlText xml;
-    xml.Raw(kXlsxXmlDeclaration).Raw("<Relationships xmlns=\"").Raw(kPackageRelationships).Raw("\">");
+    xml.Raw(kXlsxXmlDeclaration).Raw("<Relationships xmlns=\"").Raw(kOoxmlPackageRelationships).Raw("\">");
     for (int k = 1; k <= sheets; ++k) {
-        xml.Raw("<Relationship Id=\"rId").Int(k).Raw("\" Type=\"").Raw(kDocumentRelationship);
+        xml.Raw("<Relationship Id=\"rId").Int(k).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
         xml.Raw("worksheet\" Target=\"worksheets/Sheet").Int(k).Raw(".xml\"/>");
     }
-    xml.Raw("<Relationship Id=\"rId").Int(sheets + 1).Raw("\" Type=\"").Raw(kDocumentRelationship);
+    xml.Raw("<Relationship Id=\"rId").Int(sheets + 1).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
     xml.Raw("theme\" Target=\"theme/theme1.xml\"/>");
-    xml.Raw("<Relationship Id=\"rId").Int(sheets + 2).Raw("\" Type=\"").Raw(kDocumentRelationship);
+    xml.Raw("<Relationship Id=\"rId").Int(sheets + 2).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
     xml.Raw("styles\" Target=\"styles.xml\"/>");
     if (m_sharedStrings.UniqueCount() > 0) {
-        xml.Raw("<Relationship Id=\"rId").Int(sheets + 3).Raw("\" Type=\"").Raw(kDocumentRelationship);
+        xml.Raw("<Relationship Id=\"rId").Int(sheets + 3).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
         xml.Raw("sharedStrings\" Target=\"sharedStrings.xml\"/>");
     }
     xml.Raw("</Relationships>");
@@ -527,17 +519,12 @@ std::string XlsxDocument::BuildStyles() const {
 bool XlsxDocument::AddStreamedPart(platform::ZipArchive& archive, const CString& name,
                                    const std::function<bool(platform::ZipDeflater&, CString&)>& write,
                                    CString& error) {
-    platform::ZipDeflater deflater(kPartLevel);
-    return write(deflater, error) && deflater.Finish(error) &&
-           archive.AddDeflated(name, std::move(deflater), error);
+    return AddStreamedOoxmlPart(archive, name, write, error);
 }
 
 bool XlsxDocument::AddPart(platform::ZipArchive& archive, const CString& name, std::string_view text,
                            CString& error) {
-    return AddStreamedPart(
-        archive, name,
-        [&](platform::ZipDeflater& out, CString& why) { return out.Write(text.data(), text.size(), why); },
-        error);
+    return AddOoxmlPart(archive, name, text, error);
 }
 
 bool XlsxDocument::AddParts(platform::ZipArchive& archive, CString& error) {

@@ -6,15 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "export/OOXML/OoxmlPackage.h"
 #include "platform/ZipArchive.h"
 
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kRelationshipsNamespace =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr std::string_view kOfficeRelationshipType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 // Drawing coordinates: EMU per report unit (1/72 inch).
 constexpr long long kEmuPerUnit = 12700;
 
@@ -498,7 +495,7 @@ std::string XlsxWorksheet::BuildDrawingXml() const {
 std::string XlsxWorksheet::BuildDrawingRels() const {
     XlsxXmlText xml;
     xml.Raw(kXlsxXmlDeclaration).Raw(kCrLf);
-    xml.Raw("<Relationships xmlns=\"").Raw(kRelationshipsNamespace).Raw("\">").Raw(kCrLf);
+    xml.Raw("<Relationships xmlns=\"").Raw(kOoxmlPackageRelationships).Raw("\">").Raw(kCrLf);
     for (const std::unique_ptr<XlsxObject>& object : m_objects) {
         if (object->GetKind() != XlsxObject::Kind::Image)
             continue;
@@ -506,7 +503,7 @@ std::string XlsxWorksheet::BuildDrawingRels() const {
         xml.Raw("<Relationship Id=\"rId")
             .Int(image.pictureNumber)
             .Raw("\" Type=\"")
-            .Raw(kOfficeRelationshipType);
+            .Raw(kOoxmlRelationshipType);
         xml.Raw("image\" Target=\"../media/image").Int(image.media).Raw(".png\"/>").Raw(kCrLf);
     }
     xml.Raw("</Relationships>");
@@ -517,9 +514,9 @@ std::string XlsxWorksheet::BuildSheetRels(int sheetNumber) {
     XlsxXmlText xml;
     xml.Raw(kXlsxXmlDeclaration).Raw(kCrLf);
     xml.Raw("<Relationships xmlns=\"")
-        .Raw(kRelationshipsNamespace)
+        .Raw(kOoxmlPackageRelationships)
         .Raw("\"><Relationship Id=\"rId1\" Type=\"");
-    xml.Raw(kOfficeRelationshipType).Raw("drawing\" Target=\"../drawings/drawing").Int(sheetNumber);
+    xml.Raw(kOoxmlRelationshipType).Raw("drawing\" Target=\"../drawings/drawing").Int(sheetNumber);
     xml.Raw(".xml\"/></Relationships>");
     return xml.Str();
 }

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The command-line export of a grouped report of N orders to DOCX, next to
+# the same run to text (the layout with the cheapest writer: what the layout
+# alone costs). The DOCX export pauses 100 ms after every page, as the
+# control always has, so that a host polling the progress sees each page;
+# the run's time less those pauses (pages from the package's app.xml) is
+# printed beside the total. Prints wall time, peak memory and file size of
+# each run, then the ratios.
+#
+# usage: bench/export_docx_bench.sh [rows ...]     (default: 100000)
+# environment: ZELVIEWER_BUILD (default build/release: a Release build),
+# BENCH_OUT (default $ZELVIEWER_BUILD/export-docx-bench)
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${ZELVIEWER_BUILD:-$root/build/release}"
+work="${BENCH_OUT:-$build/export-docx-bench}"
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(100000)
+bench_label_width=30
+# shellcheck source=bench/export_bench_common.sh
+. "$root/bench/export_bench_common.sh"
+
+bench_build ZelViewer4
+host="$build/bin/ZelViewer4"
+bench_need /usr/bin/time /usr/bin/python3
+
+bench_allow_work
+
+for rows in "${sizes[@]}"; do
+  csv="$work/orders-$rows.csv"
+  make_orders_csv "$rows" "$csv"
+  echo "== $rows rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"
+  export_run "ZelViewer4 Docx" Docx "$work/orders-$rows.docx" "$csv"
+  docx_seconds=$(cat "$work/last-seconds")
+  export_run "ZelViewer4 Text (layout)" Text "$work/orders-$rows.txt" "$csv"
+  text_seconds=$(cat "$work/last-seconds")
+  [ -e "$work/orders-$rows.docx" ] || continue
+  pages=$(/usr/bin/python3 - "$work/orders-$rows.docx" <<'PY'
+import re, sys, zipfile
+app = zipfile.ZipFile(sys.argv[1]).read("docProps/app.xml").decode("utf-8-sig")
+print(re.search(r"<Pages>(\d+)</Pages>", app).group(1))
+PY
+)
+  if [ -n "$docx_seconds" ]; then
+    awk -v d="$docx_seconds" -v t="$text_seconds" -v p="$pages" 'BEGIN {
+      floor = 0.005
+      w = d - p * 0.1
+      printf "  pages: %d; Docx without the 100 ms page pauses: %.2f s\n", p, w
+      if (t != "") printf "  Docx / layout (Text): %.2fx; without the pauses: %.2fx\n", d / (t > floor ? t : floor),
+        w / (t > floor ? t : floor) }'
+  fi
+done

@@ -1,0 +1,111 @@
+#include "engine/ExportDocx.h"
+
+#include <memory>
+#include <thread>
+
+#include "document/ZelDocument.h"
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+#include "engine/SpreadsheetExport.h"
+#include "export/OOXML/docx/DocxWriter.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/Exceptions.h"
+#include "repository/CDCBand.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
+#include "repository/component/CBaseComponent.h"
+
+namespace {
+
+const ExportFormat kDocxFormat{CString(".docx"),
+                               CString("Microsoft Word Files(*.docx)|*.docx||"),
+                               CString("Docx"),
+                               CString("Docx Exporting Start.."),
+                               CString("Docx Exporting finished.."),
+                               CString()};
+
+// The only form of the parts the writer makes.
+constexpr int kWordVersion = 2007;
+
+int RootBandHeight(const CReportForm& form, const char* id) {
+    const CBaseComponent* root = form.GetRootComponent();
+    const CDCBand* band = root ? root->FindBand(CString(id)) : nullptr;
+    return band ? static_cast<int>(band->GetHeight()) : 0;
+}
+
+} // namespace
+
+// One device context for the whole run: the writer starts each page's body
+// page before it is drawn, and the page's text cells become tables after.
+class ExportDocx::Pages final : public PageSink {
+public:
+    Pages(DocxWriter& writer, DocxPageDevice& device) : m_writer(writer), m_device(device) {}
+
+    CDC* BeginPage(int, CString&) override {
+        m_writer.EndPage(m_device);
+        return &m_device;
+    }
+
+    bool EndPage(int, CDC&, CString& error) override {
+        const bool flushed = m_device.FlushPage(error);
+        std::this_thread::sleep_for(kExportPagePause);
+        return flushed;
+    }
+
+private:
+    DocxWriter& m_writer;
+    DocxPageDevice& m_device;
+};
+
+ExportDocx::ExportDocx(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                       const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option),
+      m_tableFixed(m_settings.docxTableFixed ? 1 : 0) {
+    m_waitLogName = "ExportDocx";
+}
+
+bool ExportDocx::Run(CString& error) {
+    m_warnings.clear();
+    ExportFileTarget target;
+    platform::AtomicFileWriter file;
+    if (!OpenOutput(kDocxFormat, "DOCX", target, file, error))
+        return false;
+
+    const CReportForm& form = GetReport();
+    const CPageInfo* info = form.GetPageInfo();
+    DocxPageSetup setup;
+    setup.pageSizeName = info ? info->GetPageSize() : CString("A4");
+    setup.landscape = info && info->GetOrientation() == CString("Landscape") ? 1 : 0;
+    setup.pageWidth = static_cast<int>(m_pageWidth);
+    setup.pageHeight = static_cast<int>(m_pageHeight);
+    setup.printableWidth = static_cast<int>(m_printableWidth);
+    setup.printableHeight = static_cast<int>(m_printableHeight);
+    setup.leftMargin = static_cast<int>(m_leftMargin);
+    setup.topMargin = static_cast<int>(m_topMargin);
+    setup.headerHeight = m_document ? m_document->GetMarginHeader() : RootBandHeight(form, "PH");
+    setup.footerHeight = m_document ? m_document->GetMarginFooter() : RootBandHeight(form, "PT");
+    setup.tableFixed = m_tableFixed;
+    const CString language = m_document ? m_document->GetLanguage() : info ? info->GetLanguage() : CString();
+
+    bool written = false;
+    try {
+        DocxWriter writer(&GetMeasuringDC(), kWordVersion, language, setup);
+        std::unique_ptr<DocxPageDevice> device = writer.CreateDC();
+        Pages pages(writer, *device);
+        const bool drawn = RunPages(pages, error);
+        device.reset();
+        if (drawn) {
+            CString reason;
+            const bool saved = writer.Save(file, reason);
+            written = CommitPackage(saved, reason, file, "DOCX", target.path, error);
+        }
+        m_warnings = writer.GetWarnings();
+    } catch (const CException& e) {
+        error = WriteFailure("DOCX", target.path, e.GetErrorMessage());
+        written = false;
+    }
+    if (!written)
+        file.Discard();
+    EndSpreadsheetRun(m_context, written, kDocxFormat.finishText, m_warnings, target.path);
+    return written;
+}

@@ -1,0 +1,226 @@
+#include "export/OOXML/docx/DocxBody.h"
+
+#include "export/OOXML/docx/DocxDocument.h"
+
+namespace {
+
+constexpr std::string_view kPageBreakParagraph =
+    "<w:p w:rsidR=\"00000000\" w:rsidRDefault=\"00355B95\"><w:pPr><w:wordWrap/><w:adjustRightInd "
+    "w:val=\"0\"/>"
+    "<w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/><w:jc w:val=\"left\"/><w:rPr><w:rFonts "
+    "w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/><w:kern w:val=\"0\"/><w:sz w:val=\"2\"/><w:szCs "
+    "w:val=\"16\"/></w:rPr></w:pPr>";
+constexpr std::string_view kPageBreakRun =
+    "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/><w:kern w:val=\"0\"/><w:sz "
+    "w:val=\"2\"/><w:szCs w:val=\"16\"/></w:rPr><w:br w:type=\"page\"/></w:r>";
+// The first paragraph of every page after the first. A floating table is
+// placed from a paragraph of its own page in every reader only when one
+// stands between the page break and the page's tables.
+constexpr std::string_view kPageStartParagraph =
+    "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/><w:rPr><w:sz w:val=\"2\"/>"
+    "<w:szCs w:val=\"4\"/></w:rPr></w:pPr></w:p>";
+constexpr std::string_view kLastParagraph =
+    "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/><w:rPr><w:sz w:val=\"2\"/>"
+    "<w:szCs w:val=\"4\"/></w:rPr></w:pPr><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd "
+    "w:id=\"0\"/>";
+constexpr std::string_view kBandParagraph =
+    "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"200\" "
+    "w:lineRule=\"auto\"/><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr>"
+    "</w:pPr>";
+// The header part's height in empty paragraphs is one per this many points.
+constexpr int kHeaderLinePoints = 15;
+
+bool Inside(int value, int start, int length) {
+    return value >= start && value < start + length;
+}
+
+} // namespace
+
+// --- pages --------------------------------------------------------------------
+
+void DocxPage::AddShape(std::unique_ptr<DocxShape> shape, int& pictureCounter) {
+    if (auto* image = dynamic_cast<DocxImage*>(shape.get()))
+        image->SetPictureIndex(++pictureCounter);
+    m_shapes.push_back(std::move(shape));
+}
+
+size_t DocxPage::GetShapeCount() const {
+    size_t count = 0;
+    for (const auto& shape : m_shapes)
+        count += shape != nullptr;
+    return count;
+}
+
+void DocxPage::AnchorShapesInCells(int topOffset) {
+    for (auto& shape : m_shapes) {
+        if (!shape || shape->IsImage() || shape->GetCellAnchor() == 0)
+            continue;
+        // Compared on the cells' footing, so that a shape near the top of
+        // its cell is not taken for one above it.
+        const int sx = shape->GetX();
+        const int sy = shape->GetY() + topOffset;
+        DocxTable* table = nullptr;
+        for (const auto& candidate : m_tables) {
+            if (Inside(sx, candidate->GetX(), candidate->GetWidth()) &&
+                Inside(sy, candidate->GetY(), candidate->GetHeight())) {
+                table = candidate.get();
+                break;
+            }
+        }
+        if (!table)
+            continue;
+        for (size_t i = 0; i < table->GetCellCount(); ++i) {
+            DocxTableCell& cell = table->GetCell(i);
+            if (Inside(sx, cell.GetX(), cell.GetWidth()) && Inside(sy, cell.GetY(), cell.GetHeight())) {
+                shape->SetX(sx - cell.GetX());
+                shape->SetY(sy - cell.GetY());
+                cell.AddShape(std::move(shape));
+                break;
+            }
+        }
+    }
+}
+
+bool DocxPage::AppendTablesXml(XmlText& xml, CString& error) const {
+    for (const auto& table : m_tables) {
+        if (!table->AppendXml(xml, error))
+            return false;
+        if (!xml.FlushIfFull(error))
+            return false;
+    }
+    return true;
+}
+
+void DocxPage::AppendShapesXml(XmlText& xml) const {
+    for (const auto& shape : m_shapes)
+        if (shape)
+            shape->AppendXml(xml);
+}
+
+// --- the body -----------------------------------------------------------------
+
+DocxBody::DocxBody(DocxDocument& document, bool hasHeader, bool hasFooter) : m_document(document) {
+    m_pages.push_back(std::make_unique<DocxPage>());
+    if (hasHeader)
+        m_header = std::make_unique<DocxPage>();
+    if (hasFooter)
+        m_footer = std::make_unique<DocxPage>();
+}
+
+DocxPage* DocxBody::FindPage(int area) {
+    switch (area) {
+    case kDocxAreaBody:
+        return m_pages.back().get();
+    case kDocxAreaHeader:
+        return m_header.get();
+    case kDocxAreaFooter:
+        return m_footer.get();
+    default:
+        return nullptr;
+    }
+}
+
+void DocxBody::AddShape(std::unique_ptr<DocxShape> shape, int area) {
+    ++m_objectIndex;
+    DocxPage* page = FindPage(area);
+    if (!page)
+        return;
+    page->AddShape(std::move(shape), area == kDocxAreaBody ? m_bodyPictures : page->PictureCounter());
+}
+
+void DocxBody::AddEllipse(int x, int y, int width, int height, int lineStyle, int lineWidth,
+                          COLORREF lineColor, int noFill, COLORREF fillColor, int cellAnchor, int area) {
+    AddShape(std::make_unique<DocxCircle>(m_document.NextShapeId(), m_objectIndex, x, y, width, height,
+                                          lineStyle, lineWidth, lineColor, noFill, fillColor, cellAnchor),
+             area);
+}
+
+void DocxBody::AddImage(int pictureNumber, int x, int y, int width, int height, int cellAnchor, int area) {
+    auto image = std::make_unique<DocxImage>(m_document.NextShapeId(), pictureNumber, m_objectIndex, x, y,
+                                             width, height, cellAnchor, area);
+    image->SetTopOffset(m_document.GetTopOffset());
+    AddShape(std::move(image), area);
+}
+
+void DocxBody::AddLine(int x, int y, int width, int height, int flip, int lineStyle, int lineWidth,
+                       COLORREF lineColor, int startArrow, int endArrow, int cellAnchor, int area) {
+    AddShape(std::make_unique<DocxLine>(m_document.NextShapeId(), m_objectIndex, x, y, width, height, flip,
+                                        lineStyle, lineWidth, lineColor, startArrow, endArrow, cellAnchor),
+             area);
+}
+
+void DocxBody::AddRect(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
+                       int noFill, COLORREF fillColor, int cellAnchor, int area) {
+    AddShape(std::make_unique<DocxRectangle>(m_document.NextShapeId(), m_objectIndex, x, y, width, height,
+                                             lineStyle, lineWidth, lineColor, noFill, fillColor, cellAnchor),
+             area);
+}
+
+void DocxBody::AddTable(int area, const DocxTableRegion& region) {
+    DocxPage* page = FindPage(area);
+    if (!page)
+        return;
+    auto table = std::make_unique<DocxTable>(region.GetX(), region.GetY(), region.GetWidth(),
+                                             region.GetHeight(), m_document.GetTopOffset(), m_tableFixed);
+    for (const DocxCellInfo* cell : region.GetCells()) {
+        if (cell->x >= region.GetX() && cell->x + cell->width <= region.GetX() + region.GetWidth() &&
+            cell->y >= region.GetY() && cell->y + cell->height <= region.GetY() + region.GetHeight())
+            table->AddCell(std::make_unique<DocxTableCell>(*cell, m_rightToLeft));
+    }
+    // Header and footer tables always float: the band's items keep their places.
+    if (area != kDocxAreaBody)
+        table->SetFloating(1);
+    page->AddTable(std::move(table));
+}
+
+void DocxBody::NewPage() {
+    m_objectIndex = 0;
+    m_pages.push_back(std::make_unique<DocxPage>());
+    ++m_pageBreaks;
+}
+
+bool DocxBody::AppendBodyXml(XmlText& xml, CString& error) const {
+    const size_t n = m_pages.size();
+    for (size_t i = 0; i < n; ++i) {
+        const DocxPage& page = *m_pages[i];
+        if (!page.AppendTablesXml(xml, error))
+            return false;
+        // The page's shapes go before the break, so that they are anchored
+        // on their own page.
+        const bool last = i + 1 == n;
+        xml.Raw(last ? kLastParagraph : kPageBreakParagraph);
+        page.AppendShapesXml(xml);
+        if (!last)
+            xml.Raw(kPageBreakRun).Raw("</w:p>").Raw(kPageStartParagraph);
+        else
+            xml.Raw("</w:p>");
+        if (!xml.FlushIfFull(error))
+            return false;
+    }
+    return true;
+}
+
+bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int headerHeight, CString& error) const {
+    if (!m_header)
+        return true;
+    if (!m_header->AppendTablesXml(xml, error))
+        return false;
+    xml.Raw(kBandParagraph);
+    m_header->AppendShapesXml(xml);
+    xml.Raw("</w:p>");
+    if (headerHeight > kHeaderLinePoints)
+        for (int i = 0; i < headerHeight / kHeaderLinePoints; ++i)
+            xml.Raw(kBandParagraph).Raw("</w:p>");
+    return true;
+}
+
+bool DocxBody::AppendFooterBodyXml(XmlText& xml, CString& error) const {
+    if (!m_footer)
+        return true;
+    if (!m_footer->AppendTablesXml(xml, error))
+        return false;
+    xml.Raw(kBandParagraph);
+    m_footer->AppendShapesXml(xml);
+    xml.Raw("</w:p>").Raw(kBandParagraph).Raw("</w:p>");
+    return true;
+}

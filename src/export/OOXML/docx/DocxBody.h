@@ -1,0 +1,84 @@
+#pragma once
+// The pages of the document: one body page per exported report page, and
+// the one page header and page footer of the whole document. Each page
+// keeps its floating shapes and pictures and its tables; the body part is
+// assembled page by page, with a page-break paragraph between pages.
+
+#include <memory>
+#include <vector>
+
+#include "export/OOXML/docx/DocxShape.h"
+#include "export/OOXML/docx/DocxTable.h"
+#include "export/OOXML/docx/DocxTableRegion.h"
+
+class DocxDocument;
+
+class DocxPage {
+public:
+    // A picture takes the next number of `pictureCounter` (its area's) as
+    // its picture index.
+    void AddShape(std::unique_ptr<DocxShape> shape, int& pictureCounter);
+    void AddTable(std::unique_ptr<DocxTable> table) { m_tables.push_back(std::move(table)); }
+    // Lines, rectangles and ellipses marked for it move into the table cell
+    // under their top-left point, their position then relative to the cell.
+    // Their y lacks the document's top offset, which the cells' y has.
+    void AnchorShapesInCells(int topOffset);
+
+    bool AppendTablesXml(XmlText& xml, CString& error) const;
+    void AppendShapesXml(XmlText& xml) const;
+
+    size_t GetTableCount() const { return m_tables.size(); }
+    DocxTable& GetTable(size_t index) { return *m_tables[index]; }
+    // Shapes still on the page (not moved into a cell).
+    size_t GetShapeCount() const;
+    int& PictureCounter() { return m_pictureCounter; }
+
+private:
+    std::vector<std::unique_ptr<DocxShape>> m_shapes;
+    std::vector<std::unique_ptr<DocxTable>> m_tables;
+    int m_pictureCounter = 0;
+};
+
+class DocxBody {
+public:
+    DocxBody(DocxDocument& document, bool hasHeader, bool hasFooter);
+
+    void AddEllipse(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
+                    int noFill, COLORREF fillColor, int cellAnchor, int area);
+    void AddImage(int pictureNumber, int x, int y, int width, int height, int cellAnchor, int area);
+    void AddLine(int x, int y, int width, int height, int flip, int lineStyle, int lineWidth,
+                 COLORREF lineColor, int startArrow, int endArrow, int cellAnchor, int area);
+    void AddRect(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
+                 int noFill, COLORREF fillColor, int cellAnchor, int area);
+    // A table of the region's cells that lie wholly inside its rectangle.
+    void AddTable(int area, const DocxTableRegion& region);
+    void NewPage();
+
+    DocxPage& GetCurrentPage() { return *m_pages.back(); }
+    // The page of an area; null for an area that names none.
+    DocxPage* FindPage(int area);
+    int GetPageBreakCount() const { return m_pageBreaks; }
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    DocxPage& GetPage(int index) { return *m_pages[static_cast<size_t>(index)]; }
+    void SetRightToLeft(int rightToLeft) { m_rightToLeft = rightToLeft; }
+    void SetTableFixed(int tableFixed) { m_tableFixed = tableFixed; }
+
+    // The content of w:body before the section properties, of w:hdr and of
+    // w:ftr. False when a table cannot be built.
+    bool AppendBodyXml(XmlText& xml, CString& error) const;
+    bool AppendHeaderBodyXml(XmlText& xml, int headerHeight, CString& error) const;
+    bool AppendFooterBodyXml(XmlText& xml, CString& error) const;
+
+private:
+    void AddShape(std::unique_ptr<DocxShape> shape, int area);
+
+    DocxDocument& m_document;
+    std::vector<std::unique_ptr<DocxPage>> m_pages;
+    std::unique_ptr<DocxPage> m_header;
+    std::unique_ptr<DocxPage> m_footer;
+    int m_pageBreaks = 0;
+    int m_rightToLeft = 0;
+    int m_tableFixed = 1;
+    int m_objectIndex = 0;
+    int m_bodyPictures = 0;
+};

@@ -1,0 +1,217 @@
+#include "export/OOXML/docx/DocxPageDevice.h"
+
+#include <algorithm>
+
+#include "export/XLS/SortUniqueInts.h"
+#include "output/BorderLines.h"
+
+namespace {
+
+// In the order of the device's border registers.
+const char16_t* const kBorderKeys[] = {u"T", u"B", u"L", u"R", u"DU", u"DD"};
+// A page whose grid would need more slots is not cut into tables: no report
+// page has that many distinct edges, and the grid would take gigabytes.
+constexpr size_t kMaxGridSlots = size_t{1} << 24;
+
+} // namespace
+
+DocxPageDevice::DocxPageDevice(CDC* reference, DocxDocument& document, int tableFixed)
+    : DocxCDC(reference), m_document(document), m_tableFixed(tableFixed) {
+    m_borders.fill(DocxBorderInfo{kDocxLineNone, 0, 0});
+}
+
+int DocxPageDevice::MapLineStyle(int itemStyle) {
+    switch (itemStyle) {
+    case -1:
+        return kDocxLineNone;
+    case 1:
+        return kDocxLineDotted;
+    case 2:
+        return kDocxLineDashed;
+    case 3:
+        return kDocxLineDotDash;
+    default:
+        return kDocxLineSingle;
+    }
+}
+
+void DocxPageDevice::SetFont(const CString& face, int style, int size) {
+    m_face = face;
+    m_fontStyle = style;
+    m_fontSize = size;
+}
+
+void DocxPageDevice::SetBackColor(COLORREF color) {
+    m_backColor = color;
+    m_transparent = 0;
+}
+
+void DocxPageDevice::SetBorder(const IBorderLines* border) {
+    for (size_t side = 0; side < m_borders.size(); ++side) {
+        BorderLine line;
+        if (border && border->FindBorderLine(CString(kBorderKeys[side]), line))
+            m_borders[side] = DocxBorderInfo{MapLineStyle(line.type), line.thickness, line.color};
+        else
+            m_borders[side] = DocxBorderInfo{kDocxLineNone, 0, 0};
+    }
+}
+
+std::vector<std::unique_ptr<DocxCellInfo>>* DocxPageDevice::CellsOf(int area) {
+    switch (area) {
+    case kDocxAreaBody:
+        return &m_bodyCells;
+    case kDocxAreaHeader:
+        return &m_headerCells;
+    case kDocxAreaFooter:
+        return &m_footerCells;
+    default:
+        return nullptr;
+    }
+}
+
+size_t DocxPageDevice::GetCellCount(int area) const {
+    switch (area) {
+    case kDocxAreaBody:
+        return m_bodyCells.size();
+    case kDocxAreaHeader:
+        return m_headerCells.size();
+    case kDocxAreaFooter:
+        return m_footerCells.size();
+    default:
+        return 0;
+    }
+}
+
+void DocxPageDevice::AddCell(double x, double y, double width, double height, const CString& text,
+                             const CString& linkText, int lineSpace, const EntryMargins& margins,
+                             int textDirection, int bandPlacement) {
+    (void)linkText;
+    if (auto* cells = CellsOf(bandPlacement)) {
+        auto cell = std::make_unique<DocxCellInfo>();
+        cell->x = TruncatePoints(x) + m_document.GetLeftOffset();
+        cell->y = TruncatePoints(y) + m_document.GetTopOffset();
+        cell->width = TruncatePoints(width);
+        cell->height = TruncatePoints(height);
+        cell->text = text;
+        cell->hAlign = m_hAlign;
+        cell->vAlign = m_vAlign;
+        cell->transparent = m_transparent;
+        cell->backColor = m_backColor;
+        cell->fontStyle = m_fontStyle;
+        cell->fontSize = m_fontSize;
+        cell->fontFace = m_face;
+        cell->fontColor = m_fontColor;
+        cell->lineSpace = lineSpace;
+        cell->wordWrap = m_wordWrap;
+        cell->underline = m_underline;
+        cell->underlineColor = m_underlineColor;
+        cell->strikeOut = m_strikeOut;
+        cell->textDirection = textDirection;
+        cell->marginLeft = TruncatePoints(margins.left);
+        cell->marginRight = TruncatePoints(margins.right);
+        cell->marginTop = TruncatePoints(margins.top);
+        cell->marginBottom = TruncatePoints(margins.bottom);
+        cell->top = m_borders[0];
+        cell->bottom = m_borders[1];
+        cell->left = m_borders[2];
+        cell->right = m_borders[3];
+        cell->diagonalUp = m_borders[4];
+        cell->diagonalDown = m_borders[5];
+        cells->push_back(std::move(cell));
+    }
+    m_wordWrap = 0;
+    m_transparent = 1;
+}
+
+void DocxPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture, int cellAnchor,
+                              int area) {
+    if (width == 0 || height == 0)
+        return;
+    // A picture that could not be stored is left out with its drawing; the
+    // document counts it for the export's result.
+    if (const int number = m_document.AddPicture(picture, area))
+        m_document.GetBody().AddImage(number, x + m_document.GetLeftOffset(), y + m_document.GetTopOffset(),
+                                      width, height, cellAnchor, area);
+    m_transparent = 1;
+}
+
+void DocxPageDevice::AddLine(double x, double y, double width, double height, int direction, int lineType,
+                             int thickness, int startArrow, int endArrow, int cellAnchor, int area) {
+    m_document.GetBody().AddLine(TruncatePoints(x) + m_document.GetLeftOffset(), TruncatePoints(y),
+                                 TruncatePoints(width), TruncatePoints(height), direction & 0xFF,
+                                 MapLineStyle(lineType), thickness, m_fontColor, startArrow, endArrow,
+                                 cellAnchor, area);
+    m_transparent = 1;
+}
+
+void DocxPageDevice::AddRect(double x, double y, double width, double height, int lineType, int thickness,
+                             int cellAnchor, int area) {
+    m_document.GetBody().AddRect(TruncatePoints(x) + m_document.GetLeftOffset(), TruncatePoints(y),
+                                 TruncatePoints(width), TruncatePoints(height), MapLineStyle(lineType),
+                                 thickness, m_fontColor, m_transparent, m_backColor, cellAnchor, area);
+    m_transparent = 1;
+}
+
+void DocxPageDevice::AddEllipse(double x, double y, double width, double height, int lineType, int thickness,
+                                int cellAnchor, int area) {
+    m_document.GetBody().AddEllipse(TruncatePoints(x) + m_document.GetLeftOffset(), TruncatePoints(y),
+                                    TruncatePoints(width), TruncatePoints(height), MapLineStyle(lineType),
+                                    thickness, m_fontColor, m_transparent, m_backColor, cellAnchor, area);
+    m_transparent = 1;
+}
+
+void DocxPageDevice::ResetPage() {
+    m_bodyCells.clear();
+    m_headerCells.clear();
+    m_footerCells.clear();
+}
+
+bool DocxPageDevice::FlushArea(int area, CString& error) {
+    const auto& cells = *CellsOf(area);
+    if (cells.empty())
+        return true;
+    std::vector<int> xs;
+    std::vector<int> ys;
+    for (const auto& cell : cells) {
+        xs.push_back(cell->x);
+        xs.push_back(cell->x + cell->width);
+        ys.push_back(cell->y);
+        ys.push_back(cell->y + cell->height);
+    }
+    xs = SortUniqueInts(xs);
+    ys = SortUniqueInts(ys);
+    const size_t columns = xs.size() - 1;
+    const size_t rows = ys.size() - 1;
+    if (columns * rows > kMaxGridSlots) {
+        error = CString("A page holds too many separate text cells to be made into tables.");
+        return false;
+    }
+    std::vector<const DocxCellInfo*> grid(columns * rows, nullptr);
+    for (const auto& cell : cells) {
+        const size_t c0 = static_cast<size_t>(FindEdgeIndex(xs, cell->x));
+        const size_t c1 = static_cast<size_t>(FindEdgeIndex(xs, cell->x + cell->width));
+        const size_t r0 = static_cast<size_t>(FindEdgeIndex(ys, cell->y));
+        const size_t r1 = static_cast<size_t>(FindEdgeIndex(ys, cell->y + cell->height));
+        // A cell of negative size covers nothing, like one of zero size.
+        for (size_t c = c0; c < c1; ++c)
+            for (size_t r = r0; r < r1; ++r)
+                grid[c * rows + r] = cell.get();
+    }
+    std::vector<DocxTableRegion> regions =
+        SplitIntoTables(grid, static_cast<int>(columns), static_cast<int>(rows));
+    for (DocxTableRegion& region : regions) {
+        region.Measure(grid, static_cast<int>(columns), static_cast<int>(rows), xs, ys);
+        m_document.AddTableToArea(area, region);
+    }
+    return true;
+}
+
+bool DocxPageDevice::FlushPage(CString& error) {
+    bool flushed = FlushArea(kDocxAreaBody, error);
+    if (flushed) {
+        m_document.GetBody().GetCurrentPage().AnchorShapesInCells(m_document.GetTopOffset());
+        flushed = FlushArea(kDocxAreaHeader, error) && FlushArea(kDocxAreaFooter, error);
+    }
+    ResetPage();
+    return flushed;
+}

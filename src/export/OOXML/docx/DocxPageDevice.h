@@ -1,0 +1,85 @@
+#pragma once
+// The device context a DOCX export draws every page into. Text items
+// become text cells, collected per area (body, page header, page footer)
+// with a copy of the registers the items set just before; pictures, lines,
+// rectangles and ellipses go to the document at once. After the page,
+// FlushPage lays each area's cells on a grid of all their edges and cuts
+// the occupied grid into table regions, one table each.
+//
+// Word wrap and transparency hold for one cell only; every other register
+// keeps its value for the next item.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "export/OOXML/docx/DocxDocument.h"
+#include "output/WriterDeviceContexts.h"
+
+class DocxPageDevice final : public DocxCDC {
+public:
+    DocxPageDevice(CDC* reference, DocxDocument& document, int tableFixed);
+
+    void SetFont(const CString& face, int style, int size) override;
+    void SetFontColor(COLORREF color) override { m_fontColor = color; }
+    void SetHAlign(int align) override { m_hAlign = align; }
+    void SetVAlign(int align) override { m_vAlign = align; }
+    void SetBackColor(COLORREF color) override;
+    void SetTransparent(int transparent) override { m_transparent = transparent; }
+    void SetBorder(const IBorderLines* border) override;
+    // The line spacing reaches the cell through AddCell.
+    void SetLineSpace(int) override {}
+    void SetWordWrap(int wrap) override { m_wordWrap = wrap; }
+    void SetUnderline(int underline) override { m_underline = underline; }
+    void SetUnderlineColor(COLORREF color) override { m_underlineColor = color; }
+    void SetStrikeOut(int strike) override { m_strikeOut = strike; }
+
+    void AddCell(double x, double y, double width, double height, const CString& text,
+                 const CString& linkText, int lineSpace, const EntryMargins& margins, int textDirection,
+                 int bandPlacement) override;
+    void AddImage(int x, int y, int width, int height, const CxImage& picture, int cellAnchor,
+                  int area) override;
+    void AddLine(double x, double y, double width, double height, int direction, int lineType, int thickness,
+                 int startArrow, int endArrow, int cellAnchor, int area) override;
+    void AddRect(double x, double y, double width, double height, int lineType, int thickness, int cellAnchor,
+                 int area) override;
+    void AddEllipse(double x, double y, double width, double height, int lineType, int thickness,
+                    int cellAnchor, int area) override;
+
+    // The page's cells become tables; false when a grid is too large to build.
+    bool FlushPage(CString& error);
+    // Drops what the page collected.
+    void ResetPage();
+
+    // An item line style (-1 none, 0 solid, 1 dotted, 2 dashed, 3 dash-dot)
+    // as a border and shape line style.
+    static int MapLineStyle(int itemStyle);
+
+    int GetTransparent() const { return m_transparent; }
+    int GetWordWrap() const { return m_wordWrap; }
+    size_t GetCellCount(int area) const;
+
+private:
+    std::vector<std::unique_ptr<DocxCellInfo>>* CellsOf(int area);
+    bool FlushArea(int area, CString& error);
+
+    DocxDocument& m_document;
+    int m_tableFixed;
+    CString m_face;
+    int m_fontStyle = 0;
+    int m_fontSize = 0;
+    int m_underline = 0;
+    COLORREF m_underlineColor = 0;
+    int m_strikeOut = 0;
+    int m_hAlign = 0;
+    int m_vAlign = 0;
+    COLORREF m_backColor = 0xFFFFFF;
+    COLORREF m_fontColor = 0;
+    int m_transparent = 1;
+    int m_wordWrap = 0;
+    // T, B, L, R, DU, DD.
+    std::array<DocxBorderInfo, 6> m_borders;
+    std::vector<std::unique_ptr<DocxCellInfo>> m_bodyCells;
+    std::vector<std::unique_ptr<DocxCellInfo>> m_headerCells;
+    std::vector<std::unique_ptr<DocxCellInfo>> m_footerCells;
+};

@@ -1,0 +1,343 @@
+#include "export/OOXML/docx/DocxTable.h"
+
+#include <algorithm>
+#include <new>
+
+#include "export/XLS/SortUniqueInts.h"
+
+namespace {
+
+// Grids beyond this many slots are not built: no page holds such a table,
+// and the slots would take more memory than the export may ask for.
+constexpr size_t kMaxTableSlots = size_t{1} << 26;
+
+const char* BorderStyleName(int style) {
+    switch (style) {
+    case kDocxLineSingle:
+        return "single";
+    case kDocxLineDotted:
+        return "dotted";
+    case kDocxLineDashed:
+        return "dashed";
+    case kDocxLineDotDash:
+        return "dotDash";
+    default:
+        return "";
+    }
+}
+
+// The lines of a cell's text: cut at every "\n", a carriage return before
+// it dropped; the rest after the last one is a line only when not empty.
+std::vector<CString> SplitLines(const CString& text) {
+    std::vector<CString> lines;
+    std::u16string_view rest = text.View();
+    for (;;) {
+        const size_t at = rest.find(u'\n');
+        if (at == std::u16string_view::npos)
+            break;
+        std::u16string_view piece = rest.substr(0, at);
+        if (!piece.empty() && piece.back() == u'\r')
+            piece.remove_suffix(1);
+        lines.emplace_back(piece);
+        rest.remove_prefix(at + 1);
+    }
+    if (!rest.empty())
+        lines.emplace_back(rest);
+    return lines;
+}
+
+void AppendEdges(const std::vector<std::unique_ptr<DocxTableCell>>& cells, std::vector<int>& xs,
+                 std::vector<int>& ys) {
+    for (const auto& cell : cells) {
+        xs.push_back(cell->GetX());
+        xs.push_back(cell->GetX() + cell->GetWidth());
+        ys.push_back(cell->GetY());
+        ys.push_back(cell->GetY() + cell->GetHeight());
+    }
+    xs = SortUniqueInts(xs);
+    ys = SortUniqueInts(ys);
+}
+
+} // namespace
+
+void DocxBorderInfo::AppendXml(XmlText& xml) const {
+    if (style == kDocxLineNone) {
+        xml.Raw("w:val=\"nil\"/>");
+        return;
+    }
+    xml.Raw("w:val=\"").Raw(BorderStyleName(style)).Raw("\" w:sz=\"").Int(4LL * width);
+    xml.Raw("\" w:space=\"0\" w:color=\"").Raw(ColorToHex(color)).Raw("\"/>");
+}
+
+// --- cells --------------------------------------------------------------------
+
+DocxTableCell::DocxTableCell(const DocxCellInfo& info, int rightToLeft)
+    : m_info(info), m_rightToLeft(rightToLeft) {}
+
+DocxTableCell::DocxTableCell(const DocxTableCell& other)
+    : m_info(other.m_info), m_columnSpan(other.m_columnSpan), m_rowSpan(other.m_rowSpan),
+      m_mergeKind(other.m_mergeKind), m_rightToLeft(other.m_rightToLeft) {
+    for (const auto& shape : other.m_shapes)
+        m_shapes.push_back(shape->Clone());
+}
+
+std::unique_ptr<DocxTableCell> DocxTableCell::MakeContinuation(const DocxTableCell& cell) {
+    auto next = std::make_unique<DocxTableCell>();
+    DocxCellInfo& info = next->m_info;
+    const DocxCellInfo& from = cell.m_info;
+    info.width = from.width;
+    info.x = from.x;
+    info.textDirection = from.textDirection;
+    info.vAlign = from.vAlign;
+    info.hAlign = from.hAlign;
+    info.fontSize = from.fontSize;
+    info.fontStyle = from.fontStyle;
+    info.fontFace = from.fontFace;
+    info.fontColor = from.fontColor;
+    info.transparent = from.transparent;
+    info.backColor = from.backColor;
+    info.top = from.top;
+    info.bottom = from.bottom;
+    info.left = from.left;
+    info.right = from.right;
+    info.diagonalUp = from.diagonalUp;
+    info.diagonalDown = from.diagonalDown;
+    next->m_columnSpan = cell.m_columnSpan;
+    return next;
+}
+
+void DocxTableCell::AppendXml(XmlText& xml) const {
+    const DocxCellInfo& c = m_info;
+    xml.Raw("<w:tc><w:tcPr><w:tcW w:w=\"").Int(PointsToTwips(c.width)).Raw("\" w:type=\"dxa\"/>");
+    if (m_columnSpan > 1)
+        xml.Raw("<w:gridSpan w:val=\"").Int(m_columnSpan).Raw("\"/>");
+    if (m_mergeKind == kMergeContinue)
+        xml.Raw("<w:vMerge/>");
+    else if (m_rowSpan > 1)
+        xml.Raw("<w:vMerge w:val=\"restart\"/>");
+    xml.Raw("<w:tcBorders>");
+    xml.Raw("<w:top ");
+    c.top.AppendXml(xml);
+    xml.Raw("<w:left ");
+    c.left.AppendXml(xml);
+    xml.Raw("<w:bottom ");
+    c.bottom.AppendXml(xml);
+    xml.Raw("<w:right ");
+    c.right.AppendXml(xml);
+    if (c.diagonalDown.style != kDocxLineNone) {
+        xml.Raw("<w:tl2br ");
+        c.diagonalDown.AppendXml(xml);
+    }
+    if (c.diagonalUp.style != kDocxLineNone) {
+        xml.Raw("<w:tr2bl ");
+        c.diagonalUp.AppendXml(xml);
+    }
+    xml.Raw("</w:tcBorders>");
+    if (!c.transparent)
+        xml.Raw("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"").Raw(ColorToHex(c.backColor)).Raw("\"/>");
+    if (c.marginLeft > 0 || c.marginRight > 0) {
+        xml.Raw("<w:tcMar>");
+        if (c.marginLeft > 0)
+            xml.Raw("<w:left w:w=\"").Int(PointsToTwips(c.marginLeft)).Raw("\" w:type=\"dxa\"/>");
+        if (c.marginRight > 0)
+            xml.Raw("<w:right w:w=\"").Int(PointsToTwips(c.marginRight)).Raw("\" w:type=\"dxa\"/>");
+        xml.Raw("</w:tcMar>");
+    }
+    if (c.textDirection == 1)
+        xml.Raw("<w:textDirection w:val=\"tbRlV\"/>");
+    else if (c.textDirection == 2)
+        xml.Raw("<w:textDirection w:val=\"tbRl\"/>");
+    else if (c.textDirection == 4)
+        xml.Raw("<w:textDirection w:val=\"btLr\"/>");
+    // Vertical text turns the horizontal alignment into the cell's vertical one.
+    const char* vertical = nullptr;
+    if (c.textDirection == 1 || c.textDirection == 2)
+        vertical = c.hAlign == 1 ? "center" : c.hAlign == 2 ? nullptr : "bottom";
+    else if (c.textDirection == 4)
+        vertical = c.hAlign == 1 ? "center" : c.hAlign == 2 ? "bottom" : nullptr;
+    else
+        vertical = c.vAlign == 1 ? "center" : c.vAlign == 2 ? "bottom" : nullptr;
+    if (vertical)
+        xml.Raw("<w:vAlign w:val=\"").Raw(vertical).Raw("\"/>");
+    xml.Raw("</w:tcPr>");
+    const std::vector<CString> lines = SplitLines(c.text);
+    if (lines.empty()) {
+        AppendParagraphXml(xml, c.text, true);
+    } else {
+        for (size_t i = 0; i < lines.size(); ++i)
+            AppendParagraphXml(xml, lines[i], i == 0);
+    }
+    xml.Raw("</w:tc>");
+}
+
+void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes) const {
+    const DocxCellInfo& c = m_info;
+    const char* justify = nullptr;
+    if (c.textDirection == 1 || c.textDirection == 2)
+        justify = c.vAlign == 0 ? "left" : c.vAlign == 1 ? "center" : c.vAlign == 3 ? nullptr : "right";
+    else if (c.textDirection == 4)
+        justify = c.vAlign == 0 ? "right" : c.vAlign == 1 ? "center" : c.vAlign == 3 ? nullptr : "left";
+    else
+        justify = c.hAlign == 1 ? "center" : c.hAlign == 2 ? "right" : c.hAlign == 3 ? nullptr : "left";
+    xml.Raw("<w:p><w:pPr>");
+    if (c.wordWrap)
+        xml.Raw("<w:wordWrap/>");
+    const int size = c.fontSize;
+    if (c.lineSpace <= 0) {
+        xml.Raw("<w:spacing w:after=\"0\" w:line=\"")
+            .Int(PointsToTwips(size))
+            .Raw("\" w:lineRule=\"exact\"/>");
+    } else {
+        long long value = -20LL * (static_cast<long long>(size) + c.lineSpace);
+        if (c.fontFace == CString(u"맑은 고딕"))
+            value -= 40;
+        if (size < 10)
+            value += 4LL * c.lineSpace;
+        xml.Raw("<w:spacing w:after=\"0\" w:line=\"").Int(value).Raw("\" w:lineRule=\"auto\"/>");
+    }
+    if (justify)
+        xml.Raw("<w:jc w:val=\"").Raw(justify).Raw("\"/>");
+    xml.Raw("</w:pPr>");
+    if (withShapes)
+        AppendShapesXml(xml);
+    xml.Raw("<w:r><w:rPr>");
+    xml.Raw("<w:rFonts w:ascii=\"");
+    AppendXmlText(xml, c.fontFace);
+    xml.Raw("\" w:eastAsia=\"");
+    AppendXmlText(xml, c.fontFace);
+    xml.Raw("\" w:hAnsi=\"Times New Roman\" w:cs=\"");
+    AppendXmlText(xml, c.fontFace);
+    xml.Raw("\"/>");
+    if (c.fontStyle == 1)
+        xml.Raw("<w:b/><w:bCs/>");
+    else if (c.fontStyle == 2)
+        xml.Raw("<w:i/><w:iCs/>");
+    else if (c.fontStyle == 3)
+        xml.Raw("<w:b/><w:bCs/><w:i/><w:iCs/>");
+    if (c.strikeOut)
+        xml.Raw("<w:strike/>");
+    xml.Raw("<w:color w:val=\"").Raw(ColorToHex(c.fontColor)).Raw("\"/>");
+    if (size != 10)
+        xml.Raw("<w:sz w:val=\"").Int(2LL * size).Raw("\"/><w:szCs w:val=\"").Int(2LL * size).Raw("\"/>");
+    if (c.underline)
+        xml.Raw("<w:u w:val=\"single\" w:color=\"").Raw(ColorToHex(c.underlineColor)).Raw("\"/>");
+    if (m_rightToLeft)
+        xml.Raw("<w:rtl/>");
+    xml.Raw("</w:rPr>");
+    if (!line.IsEmpty() && line.View()[0] == u' ')
+        xml.Raw("<w:t xml:space=\"preserve\">");
+    else
+        xml.Raw("<w:t>");
+    AppendXmlText(xml, line);
+    xml.Raw("</w:t></w:r></w:p>");
+}
+
+void DocxTableCell::AppendShapesXml(XmlText& xml) const {
+    for (const auto& shape : m_shapes)
+        shape->AppendXml(xml);
+}
+
+std::string DocxTableCell::ToXml() const {
+    XmlText xml;
+    AppendXml(xml);
+    return xml.Str();
+}
+
+// --- tables -------------------------------------------------------------------
+
+DocxTable::DocxTable(int x, int y, int width, int height, int topOffset, int floating)
+    : m_x(x), m_y(y), m_width(width), m_height(height), m_topOffset(topOffset), m_floating(floating) {}
+
+DocxTable::DocxTable(const DocxTable& other)
+    : m_x(other.m_x), m_y(other.m_y), m_width(other.m_width), m_height(other.m_height),
+      m_topOffset(other.m_topOffset), m_floating(other.m_floating) {
+    for (const auto& cell : other.m_cells)
+        m_cells.push_back(std::make_unique<DocxTableCell>(*cell));
+}
+
+std::string DocxTable::ToXml() const {
+    XmlText xml;
+    CString error;
+    AppendXml(xml, error);
+    return xml.Str();
+}
+
+bool DocxTable::AppendXml(XmlText& out, CString& error) const {
+    if (m_cells.empty())
+        return true;
+    try {
+        std::vector<int> xs;
+        std::vector<int> ys;
+        AppendEdges(m_cells, xs, ys);
+        const size_t nx = xs.size();
+        const size_t ny = ys.size();
+        if (nx * ny > kMaxTableSlots) {
+            error = CString("A table of the document has too many rows and columns to be written.");
+            return false;
+        }
+        for (const auto& cell : m_cells) {
+            int rows = 0;
+            for (int e : ys)
+                rows += e >= cell->GetY() && e < cell->GetY() + cell->GetHeight();
+            int columns = 0;
+            for (int e : xs)
+                columns += e >= cell->GetX() && e < cell->GetX() + cell->GetWidth() && e < m_x + m_width;
+            cell->SetRowSpan(rows);
+            cell->SetColumnSpan(columns);
+        }
+        // The cell starting at each grid point, row by row; a later cell
+        // at the same point replaces an earlier one.
+        std::vector<const DocxTableCell*> slots(nx * ny, nullptr);
+        for (const auto& cell : m_cells) {
+            const int i = FindEdgeIndex(xs, cell->GetX());
+            const int j = FindEdgeIndex(ys, cell->GetY());
+            slots[static_cast<size_t>(j) * nx + static_cast<size_t>(i)] = cell.get();
+        }
+        // The part gets the table whole or not at all.
+        XmlText xml;
+        xml.Raw("<w:tbl><w:tblPr>");
+        if (m_floating) {
+            xml.Raw("<w:tblpPr w:vertAnchor=\"text\" w:horzAnchor=\"page\" w:tblpX=\"")
+                .Int(PointsToTwips(m_x));
+            xml.Raw("\" w:tblpY=\"").Int(PointsToTwips(m_y - m_topOffset)).Raw("\"/>");
+        }
+        xml.Raw("<w:tblOverlap w:val=\"never\"/>");
+        xml.Raw("<w:tblW w:w=\"").Int(PointsToTwips(m_width)).Raw("\" w:type=\"dxa\"/>");
+        xml.Raw("<w:tblLayout w:type=\"fixed\"/>");
+        xml.Raw("<w:tblCellMar><w:left w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" "
+                "w:type=\"dxa\"/></w:tblCellMar>");
+        xml.Raw("</w:tblPr><w:tblGrid>");
+        for (size_t i = 0; i + 1 < nx; ++i)
+            xml.Raw("<w:gridCol w:w=\"").Int(PointsToTwips(xs[i + 1] - xs[i])).Raw("\"/>");
+        xml.Raw("</w:tblGrid>");
+        std::vector<std::unique_ptr<DocxTableCell>> continuations;
+        for (size_t j = 0; j + 1 < ny; ++j) {
+            const int height = PointsToTableTwips(ys[j + 1] - ys[j]);
+            xml.Raw("<w:tr><w:trPr><w:trHeight ");
+            if (m_floating)
+                xml.Raw("w:hRule=\"exact\" ");
+            xml.Raw("w:val=\"").Int(height).Raw("\"/></w:trPr>");
+            for (size_t i = 0; i < nx; ++i) {
+                const DocxTableCell* cell = slots[j * nx + i];
+                if (!cell || cell->GetWidth() <= 0)
+                    continue;
+                for (size_t k = j + 1; k < j + static_cast<size_t>(std::max(cell->GetRowSpan(), 0)) && k < ny;
+                     ++k) {
+                    continuations.push_back(DocxTableCell::MakeContinuation(*cell));
+                    continuations.back()->SetMergeKind(DocxTableCell::kMergeContinue);
+                    slots[k * nx + i] = continuations.back().get();
+                }
+                cell->AppendXml(xml);
+            }
+            xml.Raw("</w:tr>");
+        }
+        xml.Raw("</w:tbl>");
+        if (!m_floating)
+            xml.Raw("<w:p w:rsidR=\"00000000\" w:rsidRDefault=\"00355B95\"/>");
+        out.Raw(xml.Str());
+        return true;
+    } catch (const std::bad_alloc&) {
+        error = CString("A table of the document is too large to be written.");
+        return false;
+    }
+}

@@ -1,0 +1,140 @@
+#pragma once
+// One Word table of a page, built from the text cells of a table region:
+// its grid comes from the cells' edges, a cell that covers several grid
+// columns spans them, one that covers several grid rows is merged down with
+// continuation cells. Every cell writes one paragraph per text line.
+//
+// The elements are written in the order the WordprocessingML schema gives
+// them (table, cell, paragraph and run properties), and the table carries
+// its w:tblGrid, one column per gap between its x edges.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/OOXML/docx/DocxShape.h"
+
+// One border side.
+struct DocxBorderInfo {
+    int style = kDocxLineSingle;
+    int width = 1;
+    COLORREF color = 0;
+    bool IsDefault() const { return style == kDocxLineSingle && width == 1 && color == 0; }
+    // The attributes and the end of one border element ("w:val=...\"/>").
+    void AppendXml(XmlText& xml) const;
+};
+
+// One text cell of a page as the page device collected it: a copy of the
+// registers when the cell was added. Positions in points.
+struct DocxCellInfo {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    CString text;
+    int hAlign = 0;
+    int vAlign = 0;
+    int transparent = 0;
+    COLORREF backColor = 0xFFFFFF;
+    int fontStyle = 0;
+    int fontSize = 0;
+    CString fontFace;
+    COLORREF fontColor = 0;
+    int lineSpace = 0;
+    int wordWrap = 0;
+    int underline = 0;
+    COLORREF underlineColor = 0;
+    int strikeOut = 0;
+    // 0 horizontal, 1 top to bottom with rotated glyphs, 2 top to bottom, 4 bottom to top.
+    int textDirection = 0;
+    int marginLeft = 0;
+    int marginRight = 0;
+    int marginTop = 0;
+    int marginBottom = 0;
+    DocxBorderInfo top, bottom, left, right, diagonalUp, diagonalDown;
+};
+
+class DocxTableCell {
+public:
+    DocxTableCell() = default;
+    // Every attribute of the collected cell, and the document's direction.
+    DocxTableCell(const DocxCellInfo& info, int rightToLeft);
+    DocxTableCell(const DocxTableCell& other);
+    DocxTableCell& operator=(const DocxTableCell&) = delete;
+
+    // The cell continuing `cell`'s vertical merge in a later row: its width,
+    // column span, font, alignments, fill and borders, and no text.
+    static std::unique_ptr<DocxTableCell> MakeContinuation(const DocxTableCell& cell);
+
+    void AppendXml(XmlText& xml) const;
+    void AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes) const;
+    void AppendShapesXml(XmlText& xml) const;
+    std::string ToXml() const;
+
+    void AddShape(std::unique_ptr<DocxShape> shape) { m_shapes.push_back(std::move(shape)); }
+    const CString& GetFontFace() const { return m_info.fontFace; }
+    const DocxCellInfo& GetInfo() const { return m_info; }
+    int GetX() const { return m_info.x; }
+    int GetY() const { return m_info.y; }
+    int GetWidth() const { return m_info.width; }
+    int GetHeight() const { return m_info.height; }
+    int GetRowSpan() const { return m_rowSpan; }
+    void SetRowSpan(int span) { m_rowSpan = span; }
+    int GetColumnSpan() const { return m_columnSpan; }
+    void SetColumnSpan(int span) { m_columnSpan = span; }
+    void SetMergeKind(int kind) { m_mergeKind = kind; }
+    int GetMergeKind() const { return m_mergeKind; }
+    size_t GetShapeCount() const { return m_shapes.size(); }
+
+    // Continuation cells of a vertical merge.
+    static constexpr int kMergeContinue = 5;
+
+private:
+    DocxCellInfo m_info = DefaultInfo();
+    int m_columnSpan = 0;
+    int m_rowSpan = 0;
+    int m_mergeKind = 0;
+    int m_rightToLeft = 0;
+    std::vector<std::unique_ptr<DocxShape>> m_shapes;
+
+    static DocxCellInfo DefaultInfo() {
+        DocxCellInfo info;
+        info.fontSize = 10;
+        info.lineSpace = 200;
+        return info;
+    }
+};
+
+class DocxTable {
+public:
+    // A floating table is placed absolutely on the page; a flowing one
+    // stands in the text, followed by an empty paragraph.
+    DocxTable(int x, int y, int width, int height, int topOffset, int floating);
+    DocxTable(const DocxTable& other);
+    DocxTable& operator=(const DocxTable&) = delete;
+
+    void AddCell(std::unique_ptr<DocxTableCell> cell) { m_cells.push_back(std::move(cell)); }
+    void SetFloating(int floating) { m_floating = floating; }
+    int GetFloating() const { return m_floating; }
+
+    // The whole w:tbl element; nothing for a table without cells. False
+    // (and nothing added to `xml`) when the table cannot be built.
+    bool AppendXml(XmlText& xml, CString& error) const;
+    std::string ToXml() const;
+
+    int GetX() const { return m_x; }
+    int GetY() const { return m_y; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    size_t GetCellCount() const { return m_cells.size(); }
+    DocxTableCell& GetCell(size_t index) { return *m_cells[index]; }
+
+private:
+    int m_x;
+    int m_y;
+    int m_width;
+    int m_height;
+    int m_topOffset;
+    int m_floating;
+    std::vector<std::unique_ptr<DocxTableCell>> m_cells;
+};

@@ -1,0 +1,83 @@
+#include "export/OOXML/docx/DocxXml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "supporter/ValueConvert.h"
+
+namespace {
+
+int TruncateToIntRange(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// An unpaired surrogate becomes U+FFFD, so that the reader sees that a
+// character was there; the XML writer drops the rest of what XML forbids.
+CString WithReplacedSurrogates(const CString& text) {
+    std::u16string_view in = text.View();
+    bool clean = true;
+    for (size_t i = 0; i < in.size() && clean; ++i) {
+        const char16_t c = in[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF)
+            ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            clean = false;
+    }
+    if (clean)
+        return text;
+    std::u16string out(in);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF)
+            ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            out[i] = 0xFFFD;
+    }
+    return CString(std::move(out));
+}
+
+} // namespace
+
+CString EscapeXmlText(const CString& text) {
+    return EscapeXml(WithReplacedSurrogates(text));
+}
+
+void AppendXmlText(XmlText& xml, const CString& text) {
+    xml.Text(WithReplacedSurrogates(text));
+}
+
+std::string ColorToHex(COLORREF color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", static_cast<unsigned>(color & 0xFF),
+                  static_cast<unsigned>((color >> 8) & 0xFF), static_cast<unsigned>((color >> 16) & 0xFF));
+    return text;
+}
+
+int PointsToTwips(int points) {
+    return TruncateToIntRange(points * 20.0);
+}
+
+int PointsToTableTwips(int points) {
+    return TruncateToIntRange(points * 19.5);
+}
+
+long long PointsToEmu(int points) {
+    return static_cast<long long>(PixelsToMmRounded(points)) * 36000;
+}
+
+int FindEdgeIndex(const std::vector<int>& edges, int value) {
+    auto it = std::lower_bound(edges.begin(), edges.end(), value);
+    return it != edges.end() && *it == value ? static_cast<int>(it - edges.begin()) : -1;
+}
+
+int TruncatePoints(double value) {
+    return TruncateToIntRange(value);
+}

@@ -1,0 +1,263 @@
+// The DOCX export of the sample report (Korean and Latin texts, spans,
+// every border kind, pictures in the page header and footer, shapes,
+// several pages), read back by unzip, xmllint, a package check in python3
+// (zipfile, lxml), python3-docx and LibreOffice (PDF: pdftotext, pdfinfo,
+// pdfimages). tests/data/export/docx/reference holds LibreOffice's pages of
+// the sample (pdftoppm -r 50), reviewed once, to compare by eye after a
+// change to the layout of the tables.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "EngineTestContext.h"
+#include "LayoutTestSupport.h"
+#include "engine/ExportDocx.h"
+#include "engine/ReportRun.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+namespace docx_export_test {
+
+namespace {
+
+std::string SampleCsv(int rows) {
+    std::string csv = "NAME,QTY\n";
+    for (int i = 1; i <= rows; ++i)
+        csv += "품목 " + std::to_string(i) + " Item" + std::to_string(i) + "," + std::to_string(i * 3) + "\n";
+    return csv;
+}
+
+std::string Sample() {
+    return zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/docx/docx_sample.xml");
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct Exported {
+    std::string path;
+    int pages = 0;
+    ExportGeometry geometry;
+};
+
+// python-docx's reading of a length the writer wrote in whole twips.
+std::string Points(double points) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", points);
+    return text;
+}
+
+// Exports the definition with `rows` item lines; fails the test on an error.
+Exported Export(const zeltest::ScratchFolder& scratch, const std::string& definition, int rows,
+                const std::string& name, bool tableFixed) {
+    Exported out;
+    zeltest::LayoutRun loaded(definition);
+    EXPECT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
+    if (!loaded.status.Ok())
+        return out;
+    loaded.AddCsvText("T", SampleCsv(rows));
+    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
+    // As the export manager does: the layout leaves the page bands out of
+    // later pages, since the document's header and footer repeat them.
+    run->GetForm().m_exportMode = 26;
+    zeltest::EngineTestContext context;
+    context.settings.docxTableFixed = tableFixed;
+    out.path = scratch.Path() + "/" + name;
+    context.exportFileName = CString::FromUtf8(out.path);
+    out.geometry = GeometryOfForm(run->GetForm(), 1.0);
+    ExportDocx exporter(context, *run, 1, run->GetPageCount(), out.geometry, 1.0, CString("Docx"));
+    CString error;
+    EXPECT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    EXPECT_TRUE(exporter.GetWarnings().empty());
+    out.pages = run->GetPageCount();
+    return out;
+}
+
+std::string Check(const std::string& path) {
+    return zeltest::RunCommand(zeltest::PythonProgram() + " " + ZEL_TEST_DATA_DIR +
+                               "/export/docx/docx_check.py " + path + " 2>&1");
+}
+
+// unzip -t, then xmllint over every XML part and relationships part.
+void ExpectWellFormed(const zeltest::ScratchFolder& scratch, const std::string& path,
+                      const std::string& folder) {
+    int status = -1;
+    const std::string tested = zeltest::RunCommand("unzip -tq " + path + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << tested;
+    const std::string parts = scratch.Path() + "/" + folder;
+    zeltest::RunCommand("unzip -q -o " + path + " -d " + parts + " 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    const std::string linted = zeltest::RunCommand("find " + parts +
+                                                       " \\( -name '*.xml' -o -name '*.rels' \\) -print0 | "
+                                                       "xargs -0 xmllint --noout 2>&1",
+                                                   &status);
+    EXPECT_EQ(status, 0) << linted;
+}
+
+} // namespace
+
+TEST(DocxExportTest, TheSampleReadsBackInEveryReader) {
+    ZEL_REQUIRE_PROGRAM("soffice");
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    ZEL_REQUIRE_PROGRAM("pdfinfo");
+    ZEL_REQUIRE_PROGRAM("pdfimages");
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    ZEL_REQUIRE_PYTHON_MODULE("docx");
+    ZEL_REQUIRE_PYTHON_MODULE("lxml");
+    zeltest::ScratchFolder scratch;
+    const Exported sample = Export(scratch, Sample(), 70, "sample.docx", true);
+    ASSERT_GT(sample.pages, 2);
+    ExpectWellFormed(scratch, sample.path, "parts");
+
+    const std::string checked = Check(sample.path);
+    EXPECT_EQ(checked.find("error"), std::string::npos) << checked;
+    EXPECT_EQ(checked.find("Traceback"), std::string::npos) << checked;
+    // A4 portrait with the report's margins less the 10 points the writer
+    // keeps for the header distance at the top and the bottom.
+    EXPECT_NE(checked.find("section 595.0 842.0 PORTRAIT (0)"), std::string::npos) << checked;
+    const ExportGeometry& g = sample.geometry;
+    const int top = static_cast<int>(g.topMargin) - 10;
+    const int left = static_cast<int>(g.leftMargin);
+    const int right = static_cast<int>(g.pageWidth) - static_cast<int>(g.printableWidth) - left;
+    const int bottom = static_cast<int>(g.pageHeight) - static_cast<int>(g.printableHeight) - top - 20;
+    EXPECT_NE(checked.find("margins " + Points(top) + " " + Points(right) + " " + Points(bottom) + " " +
+                           Points(left)),
+              std::string::npos)
+        << checked;
+    EXPECT_NE(checked.find("breaks " + std::to_string(sample.pages - 1) + "\n"), std::string::npos)
+        << checked;
+    // The items of every page, in page order.
+    const size_t first = checked.find("cell 품목 1 Item1");
+    const size_t last = checked.find("cell 품목 70 Item70");
+    EXPECT_NE(first, std::string::npos) << checked;
+    EXPECT_NE(last, std::string::npos) << checked;
+    EXPECT_LT(first, last);
+    EXPECT_NE(checked.find("cell 210\n"), std::string::npos) << checked;
+    // The page header's tables: the heading spanning two columns, the cell
+    // spanning two rows beside the two rows.
+    EXPECT_NE(checked.find("header 품목 보고서 Items report"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("header 구분 Kind"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("header 둘째 줄 Second row"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("header 품목 목록 Item list"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("footer 꼬리말 Footer & <end>"), std::string::npos) << checked;
+    // The header and the footer picture.
+    EXPECT_NE(checked.find("drawings 2"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("word/media/image1.png word/media/image2.png [Content_Types].xml"),
+              std::string::npos)
+        << checked;
+
+    int status = -1;
+    const std::string converted = zeltest::RunCommand(
+        "cd " + scratch.Path() + " && soffice --headless --norestore -env:UserInstallation=file://" +
+            scratch.Path() + "/profile --convert-to pdf sample.docx 2>&1",
+        &status);
+    ASSERT_EQ(status, 0) << converted;
+    const std::string pdf = scratch.Path() + "/sample.pdf";
+    const std::string shown = zeltest::RunCommand("pdftotext -layout " + pdf + " - 2>&1");
+    EXPECT_NE(shown.find("Item1 "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Item70"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Items report"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Footer & <end>"), std::string::npos) << shown;
+    const std::string info = zeltest::RunCommand("pdfinfo " + pdf + " 2>&1");
+    const size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(at + 6)), sample.pages) << info;
+    const std::string images = zeltest::RunCommand("pdfimages -list " + pdf + " 2>&1");
+    EXPECT_NE(images.find("image"), std::string::npos) << images;
+}
+
+// One page, landscape, Arabic, body tables flowing in the text: the
+// variants that change the package's section, runs and tables.
+TEST(DocxExportTest, VariantsKeepThePackageValid) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    ZEL_REQUIRE_PYTHON_MODULE("docx");
+    ZEL_REQUIRE_PYTHON_MODULE("lxml");
+    zeltest::ScratchFolder scratch;
+    std::string landscape = Replaced(Sample(), "orientation=\"Portrait\" dwidth=\"595\" dheight=\"842\"",
+                                     "orientation=\"Landscape\" dwidth=\"842\" dheight=\"595\"");
+    landscape = Replaced(landscape, "language=\"Korean\"", "language=\"Arabic\"");
+    const Exported one = Export(scratch, landscape, 3, "one.docx", false);
+    ASSERT_EQ(one.pages, 1);
+    ExpectWellFormed(scratch, one.path, "one");
+    const std::string checked = Check(one.path);
+    EXPECT_EQ(checked.find("error"), std::string::npos) << checked;
+    EXPECT_EQ(checked.find("Traceback"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("LANDSCAPE (1)"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("breaks 0\n"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("cell 품목 3 Item3"), std::string::npos) << checked;
+    const std::string document = zeltest::ReadTextFile(scratch.Path() + "/one/word/document.xml");
+    EXPECT_NE(document.find("<w:rtl/>"), std::string::npos);
+    EXPECT_NE(document.find("<w:rtlGutter/>"), std::string::npos);
+    // Flowing body tables carry no position and end with an empty paragraph.
+    EXPECT_EQ(document.find("<w:tblpPr"), std::string::npos);
+    EXPECT_NE(document.find("</w:tbl><w:p w:rsidR=\"00000000\" w:rsidRDefault=\"00355B95\"/>"),
+              std::string::npos);
+}
+
+// An image, a barcode and a chart, every text direction, Arabic text and
+// line spacing with two faces in the body of one page.
+TEST(DocxExportTest, PicturesAndTextKindsReachTheBody) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    ZEL_REQUIRE_PYTHON_MODULE("docx");
+    ZEL_REQUIRE_PYTHON_MODULE("lxml");
+    zeltest::ScratchFolder scratch;
+    const Exported kinds = Export(
+        scratch, zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/docx/docx_pictures.xml"), 4,
+        "kinds.docx", true);
+    ASSERT_EQ(kinds.pages, 1);
+    ExpectWellFormed(scratch, kinds.path, "kinds");
+    const std::string checked = Check(kinds.path);
+    EXPECT_EQ(checked.find("error"), std::string::npos) << checked;
+    EXPECT_EQ(checked.find("Traceback"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("drawings 3"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("cell مرحبا بالعالم"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("cell 세로 글자"), std::string::npos) << checked;
+    const std::string document = zeltest::ReadTextFile(scratch.Path() + "/kinds/word/document.xml");
+    for (const char* piece :
+         {"<w:textDirection w:val=\"tbRlV\"/>", "<w:textDirection w:val=\"tbRl\"/>",
+          "<w:textDirection w:val=\"btLr\"/>", "w:lineRule=\"auto\"", "<v:oval ", "<v:rect ", "startarrow=\"",
+          "<v:stroke dashstyle=\"dash\"/>", "r:embed=\"rId4\"", "r:embed=\"rId6\""})
+        EXPECT_NE(document.find(piece), std::string::npos) << piece;
+    // The table's rectangle moved into the cell under it: its run stands
+    // in the cell's first paragraph, placed from the cell's corner.
+    const size_t cell = document.find("Cell two");
+    ASSERT_NE(cell, std::string::npos);
+    const size_t start = document.rfind("<w:tc>", cell);
+    const size_t mark = document.find("<v:rect ", start);
+    EXPECT_LT(mark, cell) << document.substr(start, cell - start);
+    EXPECT_NE(document.find("margin-left:10pt;margin-top:", start), std::string::npos);
+    // "맑은 고딕" 9 points with spacing 5: -20 × 14 - 40 + 20.
+    EXPECT_NE(document.find("w:line=\"-300\" w:lineRule=\"auto\""), std::string::npos);
+}
+
+// A target that cannot be written fails the export with its reason, before
+// any page is drawn, and leaves nothing behind.
+TEST(DocxExportTest, AnUnwritableTargetIsAFailure) {
+    zeltest::ScratchFolder scratch;
+    zeltest::LayoutRun loaded(Sample());
+    ASSERT_TRUE(loaded.status.Ok());
+    loaded.AddCsvText("T", SampleCsv(3));
+    std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
+    zeltest::EngineTestContext context;
+    const std::string path = scratch.Path() + "/missing/out.docx";
+    context.exportFileName = CString::FromUtf8(path);
+    ExportDocx exporter(context, *run, 1, run->GetPageCount(), GeometryOfForm(run->GetForm(), 1.0), 1.0,
+                        CString("Docx"));
+    CString error;
+    EXPECT_FALSE(exporter.Run(error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() + "/missing"));
+}
+
+} // namespace docx_export_test

@@ -1,0 +1,680 @@
+// The DOCX writer's pieces: the grid split of a page's text cells into
+// tables, the XML of cells, borders, shapes and picture anchors, the
+// relationship ids and section properties of the package, the order of
+// the elements the schema fixes, escaping, and failures reported as such.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "export/OOXML/docx/DocxWriter.h"
+#include "platform/CxImage.h"
+#include "support/ScratchFolder.h"
+
+namespace docx_writer_test {
+
+namespace {
+
+struct Rect {
+    int x, y, width, height;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+std::string Describe(const std::vector<Rect>& rects) {
+    std::string text;
+    for (const Rect& r : rects)
+        text += "(" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+                std::to_string(r.height) + ")";
+    return text;
+}
+
+DocxPageSetup PlainSetup() {
+    DocxPageSetup setup;
+    setup.pageWidth = 595;
+    setup.pageHeight = 842;
+    setup.printableWidth = 595;
+    setup.printableHeight = 842;
+    return setup;
+}
+
+// A document and its device, with no margins, so that cells keep their
+// coordinates.
+struct Page {
+    explicit Page(DocxPageSetup setup = PlainSetup()) : writer(&measuring, 2007, CString("Korean"), setup) {
+        device = writer.CreateDC();
+        writer.EndPage(*device);
+    }
+    void Cell(const Rect& r, const char* text = "x", int area = -1) {
+        device->AddCell(r.x, r.y, r.width, r.height, CString::FromUtf8(text), CString(), 0, EntryMargins{}, 0,
+                        area);
+    }
+    std::vector<Rect> Tables() {
+        std::vector<Rect> rects;
+        DocxPage& page = writer.GetDocument().GetBody().GetCurrentPage();
+        for (size_t i = 0; i < page.GetTableCount(); ++i) {
+            DocxTable& t = page.GetTable(i);
+            rects.push_back({t.GetX(), t.GetY(), t.GetWidth(), t.GetHeight()});
+        }
+        return rects;
+    }
+    CDC measuring;
+    DocxWriter writer;
+    std::unique_ptr<DocxPageDevice> device;
+};
+
+// The names of the child elements of the first `parent` element, in order.
+std::vector<std::string> Children(const std::string& xml, const std::string& parent) {
+    std::vector<std::string> names;
+    size_t at = xml.find("<" + parent + ">");
+    if (at == std::string::npos)
+        at = xml.find("<" + parent + " ");
+    if (at == std::string::npos)
+        return names;
+    at = xml.find('>', at) + 1;
+    int depth = 0;
+    while (at < xml.size()) {
+        const size_t open = xml.find('<', at);
+        if (open == std::string::npos)
+            break;
+        const size_t close = xml.find('>', open);
+        const std::string tag = xml.substr(open + 1, close - open - 1);
+        at = close + 1;
+        if (tag[0] == '/') {
+            if (depth == 0)
+                break;
+            --depth;
+            continue;
+        }
+        const std::string name = tag.substr(0, tag.find_first_of(" /"));
+        if (depth == 0)
+            names.push_back(name);
+        if (tag.back() != '/')
+            ++depth;
+    }
+    return names;
+}
+
+// True when `names` appear in the order of `schema` (repeats only where
+// the element repeats, such as rows).
+bool InSchemaOrder(const std::vector<std::string>& names, const std::vector<std::string>& schema) {
+    size_t last = 0;
+    for (const std::string& name : names) {
+        auto it = std::find(schema.begin(), schema.end(), name);
+        if (it == schema.end())
+            return false;
+        const size_t index = static_cast<size_t>(it - schema.begin()) + 1;
+        if (index < last || (index == last && name != "w:tr"))
+            return false;
+        last = index;
+    }
+    return true;
+}
+
+DocxCellInfo PlainCell(int x, int y, int width, int height, const char* text) {
+    DocxCellInfo cell;
+    cell.x = x;
+    cell.y = y;
+    cell.width = width;
+    cell.height = height;
+    cell.text = CString::FromUtf8(text);
+    cell.fontSize = 10;
+    cell.transparent = 1;
+    for (DocxBorderInfo* side :
+         {&cell.top, &cell.bottom, &cell.left, &cell.right, &cell.diagonalUp, &cell.diagonalDown})
+        *side = DocxBorderInfo{kDocxLineNone, 0, 0};
+    return cell;
+}
+
+std::string CellXml(const DocxCellInfo& info, int rightToLeft = 0) {
+    return DocxTableCell(info, rightToLeft).ToXml();
+}
+
+} // namespace
+
+TEST(DocxWriterTest, PageCellsAreCutIntoTableRegions) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> cells;
+        std::vector<Rect> tables;
+    };
+    const Case cases[] = {
+        {"side by side", {{0, 0, 10, 10}, {10, 0, 10, 10}}, {{0, 0, 20, 10}}},
+        {"two equal rows",
+         {{0, 0, 10, 10}, {10, 0, 10, 10}, {0, 10, 10, 10}, {10, 10, 10, 10}},
+         {{0, 0, 20, 20}}},
+        {"an empty grid column between",
+         {{0, 0, 10, 10}, {20, 0, 10, 10}},
+         {{0, 0, 10, 10}, {20, 0, 10, 10}}},
+        {"a narrower row closes the region above",
+         {{0, 0, 10, 10},
+          {10, 0, 10, 10},
+          {20, 0, 10, 10},
+          {30, 0, 10, 10},
+          {0, 10, 10, 10},
+          {10, 10, 10, 10},
+          {20, 10, 10, 10}},
+         {{0, 0, 40, 10}, {0, 10, 30, 10}}},
+        {"a cell spanning two rows beside an empty slot",
+         {{0, 0, 10, 10}, {10, 0, 10, 20}, {20, 0, 10, 10}, {20, 10, 10, 10}},
+         {{0, 0, 10, 10}, {10, 0, 10, 20}, {20, 0, 10, 20}}},
+        {"a cell of zero width or height", {{0, 0, 0, 10}, {5, 5, 10, 0}}, {}},
+        {"overlapping cells share one table", {{0, 0, 20, 10}, {10, 0, 20, 10}}, {{0, 0, 30, 10}}},
+        {"no cells", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page page;
+        for (const Rect& r : c.cells)
+            page.Cell(r);
+        CString error;
+        ASSERT_TRUE(page.device->FlushPage(error)) << error.ToUtf8();
+        EXPECT_EQ(Describe(page.Tables()), Describe(c.tables));
+    }
+}
+
+// Two cells spanning into the next row in one stretch: every cell lands in
+// exactly one table, and no two tables overlap.
+TEST(DocxWriterTest, SeveralSpanningCellsInOneRowMakeNoOverlappingTables) {
+    Page page;
+    const std::vector<Rect> cells = {{0, 0, 10, 10},  {10, 0, 10, 20},  {20, 0, 10, 10}, {30, 0, 10, 20},
+                                     {40, 0, 10, 10}, {20, 10, 10, 10}, {40, 10, 10, 10}};
+    for (size_t i = 0; i < cells.size(); ++i)
+        page.Cell(cells[i], std::to_string(i).c_str());
+    CString error;
+    ASSERT_TRUE(page.device->FlushPage(error));
+    DocxPage& body = page.writer.GetDocument().GetBody().GetCurrentPage();
+    size_t placed = 0;
+    std::vector<Rect> tables = page.Tables();
+    for (size_t i = 0; i < body.GetTableCount(); ++i)
+        placed += body.GetTable(i).GetCellCount();
+    EXPECT_EQ(placed, cells.size()) << Describe(tables);
+    for (size_t i = 0; i < tables.size(); ++i)
+        for (size_t j = i + 1; j < tables.size(); ++j) {
+            const Rect& a = tables[i];
+            const Rect& b = tables[j];
+            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                               b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << Describe(tables);
+        }
+}
+
+TEST(DocxWriterTest, CellsWriteTheirPropertiesRunsAndParagraphs) {
+    struct Case {
+        const char* name;
+        DocxCellInfo cell;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    DocxCellInfo red = PlainCell(0, 0, 50, 20, "A");
+    red.transparent = 0;
+    red.backColor = 0x0000FF;
+    DocxCellInfo arial = PlainCell(0, 0, 50, 20, "A");
+    arial.fontSize = 9;
+    arial.lineSpace = 5;
+    arial.fontFace = CString("Arial");
+    DocxCellInfo gothic = arial;
+    gothic.fontFace = CString(u"맑은 고딕");
+    DocxCellInfo lines = PlainCell(0, 0, 50, 20, " x\r\ny \n");
+    DocxCellInfo bordered = PlainCell(0, 0, 50, 20, "b");
+    bordered.top = DocxBorderInfo{kDocxLineDashed, 2, 0x00FF00};
+    bordered.diagonalDown = DocxBorderInfo{kDocxLineSingle, 1, 0};
+    bordered.diagonalUp = DocxBorderInfo{kDocxLineDotDash, 1, 0xFF0000};
+    DocxCellInfo vertical = PlainCell(0, 0, 50, 20, "v");
+    vertical.textDirection = 4;
+    vertical.hAlign = 2;
+    vertical.vAlign = 0;
+    DocxCellInfo styled = PlainCell(0, 0, 50, 20, "s");
+    styled.fontStyle = 3;
+    styled.underline = 1;
+    styled.underlineColor = 0x112233;
+    styled.strikeOut = 1;
+    styled.wordWrap = 1;
+    styled.marginLeft = 2;
+    styled.hAlign = 1;
+    styled.vAlign = 1;
+    const Case cases[] = {
+        {"red cell",
+         red,
+         {"<w:tcW w:w=\"1000\" w:type=\"dxa\"/>", "<w:top w:val=\"nil\"/>", "<w:right w:val=\"nil\"/>",
+          "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"ff0000\"/>", "<w:t>A</w:t>",
+          "<w:jc w:val=\"left\"/>", "<w:spacing w:after=\"0\" w:line=\"200\" w:lineRule=\"exact\"/>"},
+         {"<w:sz ", "<w:tr2bl", "<w:tl2br", "<w:vAlign", "<w:tcMar>"}},
+        {"line spacing",
+         arial,
+         {"w:line=\"-260\" w:lineRule=\"auto\"", "<w:sz w:val=\"18\"/><w:szCs w:val=\"18\"/>"},
+         {}},
+        {"line spacing with the Korean face", gothic, {"w:line=\"-300\" w:lineRule=\"auto\""}, {}},
+        {"two lines, a leading blank kept",
+         lines,
+         {"<w:t xml:space=\"preserve\"> x</w:t>", "<w:t>y </w:t>"},
+         {"<w:t></w:t>"}},
+        {"borders and both diagonals",
+         bordered,
+         {"<w:top w:val=\"dashed\" w:sz=\"8\" w:space=\"0\" w:color=\"00ff00\"/>",
+          "<w:tl2br w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/><w:tr2bl w:val=\"dotDash\" "
+          "w:sz=\"4\" w:space=\"0\" w:color=\"0000ff\"/>"},
+         {}},
+        {"bottom to top text",
+         vertical,
+         {"<w:textDirection w:val=\"btLr\"/>", "<w:vAlign w:val=\"bottom\"/>", "<w:jc w:val=\"right\"/>"},
+         {}},
+        {"run styles",
+         styled,
+         {"<w:b/><w:bCs/><w:i/><w:iCs/><w:strike/>", "<w:u w:val=\"single\" w:color=\"332211\"/>",
+          "<w:pPr><w:wordWrap/><w:spacing", "<w:tcMar><w:left w:w=\"40\" w:type=\"dxa\"/></w:tcMar>",
+          "<w:vAlign w:val=\"center\"/>", "<w:jc w:val=\"center\"/>"},
+         {"<w:right w:w="}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = CellXml(c.cell);
+        for (const std::string& piece : c.present)
+            EXPECT_NE(xml.find(piece), std::string::npos) << piece << "\n" << xml;
+        for (const std::string& piece : c.absent)
+            EXPECT_EQ(xml.find(piece), std::string::npos) << piece << "\n" << xml;
+    }
+    EXPECT_NE(CellXml(PlainCell(0, 0, 5, 5, "r"), 1).find("<w:rtl/></w:rPr>"), std::string::npos);
+}
+
+// No package of the schemas is at hand, so the order the schema fixes is
+// checked here for every property element the writer makes.
+TEST(DocxWriterTest, PropertiesStandInTheSchemasOrder) {
+    const std::vector<std::string> tblPr = {"w:tblStyle",
+                                            "w:tblpPr",
+                                            "w:tblOverlap",
+                                            "w:bidiVisual",
+                                            "w:tblStyleRowBandSize",
+                                            "w:tblStyleColBandSize",
+                                            "w:tblW",
+                                            "w:jc",
+                                            "w:tblCellSpacing",
+                                            "w:tblInd",
+                                            "w:tblBorders",
+                                            "w:shd",
+                                            "w:tblLayout",
+                                            "w:tblCellMar",
+                                            "w:tblLook"};
+    const std::vector<std::string> tcPr = {
+        "w:cnfStyle", "w:tcW",   "w:gridSpan",      "w:hMerge",    "w:vMerge", "w:tcBorders", "w:shd",
+        "w:noWrap",   "w:tcMar", "w:textDirection", "w:tcFitText", "w:vAlign", "w:hideMark"};
+    const std::vector<std::string> borders = {"w:top", "w:left",    "w:start",   "w:bottom", "w:right",
+                                              "w:end", "w:insideH", "w:insideV", "w:tl2br",  "w:tr2bl"};
+    const std::vector<std::string> pPr = {"w:pStyle",
+                                          "w:keepNext",
+                                          "w:keepLines",
+                                          "w:pageBreakBefore",
+                                          "w:framePr",
+                                          "w:widowControl",
+                                          "w:numPr",
+                                          "w:suppressLineNumbers",
+                                          "w:pBdr",
+                                          "w:shd",
+                                          "w:tabs",
+                                          "w:suppressAutoHyphens",
+                                          "w:kinsoku",
+                                          "w:wordWrap",
+                                          "w:overflowPunct",
+                                          "w:topLinePunct",
+                                          "w:autoSpaceDE",
+                                          "w:autoSpaceDN",
+                                          "w:bidi",
+                                          "w:adjustRightInd",
+                                          "w:snapToGrid",
+                                          "w:spacing",
+                                          "w:ind",
+                                          "w:contextualSpacing",
+                                          "w:mirrorIndents",
+                                          "w:suppressOverlap",
+                                          "w:jc",
+                                          "w:textDirection",
+                                          "w:rPr"};
+    const std::vector<std::string> rPr = {
+        "w:rStyle", "w:rFonts",  "w:b",         "w:bCs",   "w:i",       "w:iCs", "w:caps", "w:smallCaps",
+        "w:strike", "w:dstrike", "w:noProof",   "w:color", "w:spacing", "w:w",   "w:kern", "w:position",
+        "w:sz",     "w:szCs",    "w:highlight", "w:u",     "w:effect",  "w:rtl", "w:cs",   "w:lang"};
+    const std::vector<std::string> tbl = {"w:tblPr", "w:tblGrid", "w:tr"};
+
+    DocxCellInfo full = PlainCell(0, 0, 40, 40, "all");
+    full.transparent = 0;
+    full.fontStyle = 3;
+    full.fontSize = 12;
+    full.underline = 1;
+    full.strikeOut = 1;
+    full.wordWrap = 1;
+    full.marginLeft = 1;
+    full.marginRight = 1;
+    full.textDirection = 1;
+    full.hAlign = 1;
+    full.diagonalUp = DocxBorderInfo{};
+    full.diagonalDown = DocxBorderInfo{};
+    DocxTable table(0, 0, 60, 40, 0, 1);
+    table.AddCell(std::make_unique<DocxTableCell>(full, 1));
+    table.AddCell(std::make_unique<DocxTableCell>(PlainCell(40, 0, 20, 20, "b"), 1));
+    const std::string xml = table.ToXml();
+    ASSERT_FALSE(xml.empty());
+    EXPECT_TRUE(InSchemaOrder(Children(xml, "w:tbl"), tbl)) << xml;
+    EXPECT_TRUE(InSchemaOrder(Children(xml, "w:tblPr"), tblPr)) << xml;
+    EXPECT_TRUE(InSchemaOrder(Children(xml, "w:tcPr"), tcPr)) << xml;
+    EXPECT_TRUE(InSchemaOrder(Children(xml, "w:tcBorders"), borders)) << xml;
+    EXPECT_TRUE(InSchemaOrder(Children(xml, "w:pPr"), pPr)) << xml;
+    EXPECT_TRUE(InSchemaOrder(Children(xml, "w:rPr"), rPr)) << xml;
+    EXPECT_EQ(Children(xml, "w:tcPr").size(), 7u) << xml;
+    EXPECT_EQ(Children(xml, "w:rPr").size(), 11u) << xml;
+    // One grid column per gap between the table's x edges 0, 40 and 60.
+    EXPECT_NE(xml.find("<w:tblGrid><w:gridCol w:w=\"800\"/><w:gridCol w:w=\"400\"/></w:tblGrid>"),
+              std::string::npos)
+        << xml;
+}
+
+TEST(DocxWriterTest, TablesSpanMergeAndPlaceTheirCells) {
+    DocxTable floating(10, 30, 60, 40, 10, 1);
+    floating.AddCell(std::make_unique<DocxTableCell>(PlainCell(10, 30, 20, 40, "tall"), 0));
+    floating.AddCell(std::make_unique<DocxTableCell>(PlainCell(30, 30, 40, 20, "wide"), 0));
+    floating.AddCell(std::make_unique<DocxTableCell>(PlainCell(30, 50, 20, 20, "c"), 0));
+    floating.AddCell(std::make_unique<DocxTableCell>(PlainCell(50, 50, 20, 20, "d"), 0));
+    const std::string xml = floating.ToXml();
+    EXPECT_NE(
+        xml.find("<w:tblpPr w:vertAnchor=\"text\" w:horzAnchor=\"page\" w:tblpX=\"200\" w:tblpY=\"400\"/>"),
+        std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<w:vMerge w:val=\"restart\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<w:tcW w:w=\"400\" w:type=\"dxa\"/><w:vMerge/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<w:gridSpan w:val=\"2\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<w:trHeight w:hRule=\"exact\" w:val=\"390\"/>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("</w:tbl><w:p"), std::string::npos);
+
+    DocxTable flowing(0, 0, 20, 15, 0, 0);
+    flowing.AddCell(std::make_unique<DocxTableCell>(PlainCell(0, 0, 20, 15, "f"), 0));
+    const std::string flow = flowing.ToXml();
+    EXPECT_EQ(flow.find("<w:tblpPr"), std::string::npos);
+    EXPECT_NE(flow.find("<w:trHeight w:val=\"292\"/>"), std::string::npos) << flow;
+    EXPECT_NE(flow.find("</w:tbl><w:p w:rsidR=\"00000000\" w:rsidRDefault=\"00355B95\"/>"),
+              std::string::npos);
+    EXPECT_EQ(DocxTable(0, 0, 1, 1, 0, 1).ToXml(), "");
+}
+
+TEST(DocxWriterTest, ShapesAndPicturesWriteTheirRuns) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"transparent rectangle without a line",
+         DocxRectangle(1, 0, 5, 6, 7, 8, kDocxLineNone, 1, 0, 1, 0xFFFFFF, 0).ToXml(),
+         {"<v:rect id=\"_x0000_s1027\" ",
+          "margin-left:5pt;margin-top:6pt;width:7pt;height:8pt;z-index:251658240;mso-position-horizontal-"
+          "relative:page\" filled=\"f\" stroked=\"f\" strokeweight=\"0.250000pt\"><w10:wrap anchorx=\"page\" "
+          "anchory=\"page\"/></v:rect></w:pict></w:r>"},
+         {"flip:y"}},
+        {"filled ellipse",
+         DocxCircle(2, 0, 0, 0, 10, 10, kDocxLineSingle, 4, 0x0000FF, 0, 0x00FF00, 0).ToXml(),
+         {"<v:oval id=\"_x0000_s1028\" ",
+          "fillcolor=\"#00ff00\" strokecolor=\"#ff0000\" strokeweight=\"1.000000pt\">", "</v:oval>"},
+         {}},
+        {"flipped dashed line with a start arrow",
+         DocxLine(3, 0, 0, 0, 50, 10, 1, kDocxLineDashed, 2, 0, 2, 0, 0).ToXml(),
+         {"flip:y;", "<v:stroke startarrow=\"open\"/><v:stroke dashstyle=\"dash\"/>",
+          "type=\"#_x0000_t32\" o:connectortype=\"straight\" ", "</v:shape>"},
+         {"endarrow", "filled=\"f\" stroked"}},
+        {"dotted line with an end arrow of an unknown kind",
+         DocxLine(4, 0, 0, 0, 50, 10, 0, kDocxLineDotted, 1, 0, 0, 9, 0).ToXml(),
+         {"<v:stroke  endarrow=\"block\"/><v:stroke dashstyle=\"1 1\"/>"},
+         {"flip:y", "startarrow"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& piece : c.present)
+            EXPECT_NE(c.xml.find(piece), std::string::npos) << piece << "\n" << c.xml;
+        for (const std::string& piece : c.absent)
+            EXPECT_EQ(c.xml.find(piece), std::string::npos) << piece << "\n" << c.xml;
+    }
+    DocxImage picture(5, 3, 0, 72, 30, 72, 36, 0, kDocxAreaBody);
+    picture.SetTopOffset(10);
+    picture.SetPictureIndex(2);
+    const std::string xml = picture.ToXml();
+    EXPECT_NE(xml.find("<wp:positionH relativeFrom=\"page\"><wp:posOffset>900000</wp:posOffset>"),
+              std::string::npos)
+        << xml;
+    // 20 points: 7.05 mm, 7 whole millimetres.
+    EXPECT_NE(xml.find("<wp:posOffset>252000</wp:posOffset></wp:positionV>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<wp:extent cx=\"900000\" cy=\"468000\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<wp:docPr id=\"3\" name=\"Image 3\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<a:blip r:embed=\"rId5\">"), std::string::npos) << xml;
+    DocxImage header(6, 4, 0, 0, 0, 10, 10, 0, kDocxAreaHeader);
+    header.SetPictureIndex(1);
+    EXPECT_NE(header.ToXml().find("r:embed=\"rId1\""), std::string::npos);
+}
+
+TEST(DocxWriterTest, TextKeepsToWhatXmlAllows) {
+    EXPECT_EQ(EscapeXmlText(CString("a<b & \"c\" 'd'")), CString("a&lt;b &amp; &quot;c&quot; 'd'"));
+    const char16_t raw[] = {u'a', 0x01, u'\t', 0xFFFE, 0xFFFF, 0xD800, u'b', 0xDC00, 0xD83D, 0xDE00, 0};
+    const char16_t clean[] = {u'a', u'\t', 0xFFFD, u'b', 0xFFFD, 0xD83D, 0xDE00, 0};
+    EXPECT_EQ(EscapeXmlText(CString(raw)), CString(clean));
+    DocxCellInfo cell = PlainCell(0, 0, 10, 10, "");
+    cell.text = CString(raw);
+    cell.fontFace = CString("A&B");
+    const std::string xml = CellXml(cell);
+    EXPECT_NE(xml.find("<w:t>a\t\xEF\xBF\xBD"
+                       "b\xEF\xBF\xBD\xF0\x9F\x98\x80</w:t>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("w:ascii=\"A&amp;B\""), std::string::npos) << xml;
+    EXPECT_EQ(ColorToHex(255), "ff0000");
+    EXPECT_EQ(ColorToHex(0xFF8000), "0080ff");
+    EXPECT_EQ(ColorToHex(0x7F123456), "563412");
+    EXPECT_EQ(PointsToTableTwips(15), 292);
+    EXPECT_EQ(PointsToTwips(-3), -60);
+}
+
+TEST(DocxWriterTest, RelationshipIdsFollowTheParts) {
+    CxImage picture;
+    ASSERT_TRUE(picture.Create(4, 4));
+    struct Case {
+        const char* name;
+        int header, footer, bodyPictures;
+        std::vector<std::string> rels;
+        std::string sections;
+    };
+    const Case cases[] = {
+        {"no bands",
+         0,
+         0,
+         1,
+         {"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+          "Target=\"media/image1.png\"",
+          "rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable\"",
+          "rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\""},
+         "<w:sectPr><w:pgSz"},
+        {"a header only",
+         30,
+         0,
+         0,
+         {"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes\"",
+          "rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\""},
+         "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId6\"/><w:pgSz"},
+        {"both bands and three pictures",
+         30,
+         30,
+         3,
+         {"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+          "Target=\"media/image3.png\"",
+          "rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes\"",
+          "rId10\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\"",
+          "rId12\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\""},
+         "<w:headerReference w:type=\"default\" r:id=\"rId9\"/><w:footerReference w:type=\"default\" "
+         "r:id=\"rId10\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocxPageSetup setup = PlainSetup();
+        setup.headerHeight = c.header;
+        setup.footerHeight = c.footer;
+        DocxDocument document(setup);
+        for (int i = 0; i < c.bodyPictures; ++i)
+            EXPECT_EQ(document.AddPicture(picture, kDocxAreaBody), i + 1);
+        const std::string rels = document.BuildDocumentRelsXml();
+        for (const std::string& piece : c.rels)
+            EXPECT_NE(rels.find(piece), std::string::npos) << piece << "\n" << rels;
+        EXPECT_NE(document.BuildDocumentXml().find(c.sections), std::string::npos)
+            << document.BuildDocumentXml();
+        const std::string settings = document.BuildSettingsXml();
+        EXPECT_EQ(settings.find("w:hdrShapeDefaults") != std::string::npos, c.header + c.footer > 0);
+        EXPECT_EQ(document.BuildContentTypesXml().find("/word/footnotes.xml") != std::string::npos,
+                  c.header + c.footer > 0);
+    }
+}
+
+TEST(DocxWriterTest, SectionAndBandParagraphsFollowThePageSetup) {
+    DocxPageSetup setup;
+    setup.pageWidth = 595;
+    setup.pageHeight = 842;
+    setup.printableWidth = 555;
+    setup.printableHeight = 802;
+    setup.leftMargin = 20;
+    setup.topMargin = 20;
+    setup.footerHeight = 30;
+    DocxDocument a4(setup);
+    EXPECT_NE(
+        a4.BuildDocumentXml().find("<w:pgSz w:w=\"11900\" w:h=\"16840\"/><w:pgMar w:top=\"200\" "
+                                   "w:right=\"400\" w:bottom=\"200\" w:left=\"400\" w:header=\"200\" "
+                                   "w:footer=\"600\" w:gutter=\"0\"/><w:cols w:space=\"425\"/></w:sectPr>"),
+        std::string::npos)
+        << a4.BuildDocumentXml();
+    setup.landscape = 1;
+    setup.topMargin = 5;
+    setup.rightToLeft = 1;
+    DocxDocument landscape(setup);
+    const std::string xml = landscape.BuildDocumentXml();
+    EXPECT_NE(xml.find("w:h=\"16840\" w:orient=\"landscape\"/><w:pgMar w:top=\"0\""), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("w:header=\"0\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<w:rtlGutter/></w:sectPr>"), std::string::npos) << xml;
+
+    for (const auto& [height, empty] : {std::pair{15, 0}, {16, 1}, {29, 1}, {30, 2}, {45, 3}}) {
+        DocxPageSetup banded = PlainSetup();
+        banded.headerHeight = height;
+        DocxDocument document(banded);
+        XmlText header;
+        CString error;
+        ASSERT_TRUE(document.BuildHeaderXml(header, error));
+        const std::string paragraph =
+            "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"200\" w:lineRule=\"auto\"/>"
+            "<w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr></w:pPr></w:p>";
+        size_t count = 0;
+        for (size_t at = header.Str().find(paragraph); at != std::string::npos;
+             at = header.Str().find(paragraph, at + 1))
+            ++count;
+        // The content paragraph has the same start and ends the same when
+        // the header holds no shapes.
+        EXPECT_EQ(count, static_cast<size_t>(empty) + 1) << height;
+    }
+}
+
+TEST(DocxWriterTest, PagesBreakBetweenThemAndCountInTheProperties) {
+    Page page;
+    page.Cell({0, 0, 10, 10}, "one");
+    CString error;
+    ASSERT_TRUE(page.device->FlushPage(error));
+    EXPECT_EQ(page.writer.GetDocument().BuildDocumentXml().find("w:type=\"page\""), std::string::npos);
+    for (int i = 2; i <= 3; ++i) {
+        page.writer.EndPage(*page.device);
+        page.Cell({0, 0, 10, 10}, "next");
+        ASSERT_TRUE(page.device->FlushPage(error));
+    }
+    const std::string xml = page.writer.GetDocument().BuildDocumentXml();
+    size_t breaks = 0;
+    for (size_t at = xml.find("<w:br w:type=\"page\"/>"); at != std::string::npos;
+         at = xml.find("<w:br w:type=\"page\"/>", at + 1))
+        ++breaks;
+    EXPECT_EQ(breaks, 2u);
+    EXPECT_EQ(xml.find("_GoBack"), xml.rfind("_GoBack"));
+    EXPECT_GT(xml.find("_GoBack"), xml.rfind("w:type=\"page\""));
+    EXPECT_NE(page.writer.GetDocument().BuildAppXml().find("<Pages>3</Pages>"), std::string::npos);
+    const std::string app = page.writer.GetDocument().BuildAppXml();
+    EXPECT_NE(app.find("<Application>ZelViewer</Application>"), std::string::npos);
+    EXPECT_EQ(app.find("<Company>"), std::string::npos);
+    EXPECT_NE(page.writer.GetDocument().BuildCoreXml().find("<dc:creator>ZelViewer</dc:creator>"),
+              std::string::npos);
+}
+
+TEST(DocxWriterTest, RegistersHoldAsTheItemsExpect) {
+    Page page;
+    page.device->SetBackColor(0x123456);
+    page.device->SetWordWrap(1);
+    page.device->SetFont(CString("F"), 1, 12);
+    page.Cell({0, 0, 10, 10}, "first");
+    EXPECT_EQ(page.device->GetTransparent(), 1);
+    EXPECT_EQ(page.device->GetWordWrap(), 0);
+    page.Cell({10, 0, 10, 10}, "second");
+    page.Cell({20, 0, 10, 10}, "dropped", 7);
+    EXPECT_EQ(page.device->GetCellCount(-1), 2u);
+    CString error;
+    ASSERT_TRUE(page.device->FlushPage(error));
+    DocxTable& table = page.writer.GetDocument().GetBody().GetCurrentPage().GetTable(0);
+    ASSERT_EQ(table.GetCellCount(), 2u);
+    EXPECT_EQ(table.GetCell(0).GetInfo().transparent, 0);
+    EXPECT_EQ(table.GetCell(0).GetInfo().wordWrap, 1);
+    EXPECT_EQ(table.GetCell(1).GetInfo().transparent, 1);
+    EXPECT_EQ(table.GetCell(1).GetInfo().wordWrap, 0);
+    EXPECT_EQ(table.GetCell(1).GetFontFace(), CString("F"));
+    EXPECT_EQ(table.GetCell(1).GetInfo().top.style, kDocxLineNone);
+    for (const auto& [item, mapped] : {std::pair{0, 0}, {1, 2}, {2, 3}, {3, 4}, {-1, -1}, {7, 0}})
+        EXPECT_EQ(DocxPageDevice::MapLineStyle(item), mapped) << item;
+}
+
+// A shape marked for it moves into the cell under its point; a point on a
+// table's edge or in no cell leaves it on the page.
+TEST(DocxWriterTest, CellAnchoredShapesMoveIntoTheirCell) {
+    Page page;
+    page.Cell({0, 0, 20, 20}, "a");
+    page.Cell({20, 0, 20, 20}, "b");
+    page.device->AddRect(25, 5, 5, 5, 0, 1, 1, -1);
+    page.device->AddRect(40, 5, 5, 5, 0, 1, 1, -1);
+    page.device->AddLine(25, 5, 5, 5, 0, 0, 1, 0, 0, 0, -1);
+    CString error;
+    ASSERT_TRUE(page.device->FlushPage(error));
+    DocxPage& body = page.writer.GetDocument().GetBody().GetCurrentPage();
+    EXPECT_EQ(body.GetShapeCount(), 2u);
+    DocxTable& table = body.GetTable(0);
+    EXPECT_EQ(table.GetCell(1).GetShapeCount(), 1u);
+    const std::string xml = table.ToXml();
+    EXPECT_NE(xml.find("margin-left:5pt;margin-top:5pt;"), std::string::npos) << xml;
+}
+
+TEST(DocxWriterTest, FailuresAreReportedAndLeaveNoTraces) {
+    zeltest::ScratchFolder scratch;
+    CString workFolder;
+    {
+        Page page;
+        workFolder = page.writer.GetDocument().GetWorkFolderPath();
+        ASSERT_FALSE(workFolder.IsEmpty());
+        CxImage empty;
+        page.device->AddImage(0, 0, 10, 10, empty, 0, -1);
+        CxImage good;
+        ASSERT_TRUE(good.Create(2, 2));
+        page.device->AddImage(0, 0, 10, 10, good, 0, -1);
+        // The header does not exist: the picture is not stored at all.
+        page.device->AddImage(0, 0, 10, 10, good, 0, 0);
+        EXPECT_EQ(page.writer.GetDocument().GetMissingPictureCount(), 1);
+        EXPECT_EQ(page.writer.GetWarnings().size(), 1u);
+        const std::string rels = page.writer.GetDocument().BuildDocumentRelsXml();
+        EXPECT_NE(rels.find("Target=\"media/image1.png\""), std::string::npos) << rels;
+        EXPECT_EQ(rels.find("image2"), std::string::npos) << rels;
+        EXPECT_EQ(page.writer.GetDocument().GetBody().GetCurrentPage().GetShapeCount(), 1u);
+        CString error;
+        EXPECT_FALSE(
+            page.writer.GetDocument().SaveTo(CString::FromUtf8(scratch.Path() + "/missing/x.docx"), error));
+        EXPECT_FALSE(error.IsEmpty());
+        EXPECT_TRUE(page.writer.GetDocument().SaveTo(CString::FromUtf8(scratch.Path() + "/ok.docx"), error))
+            << error.ToUtf8();
+    }
+    // The work folder goes with the document, saved or not.
+    EXPECT_FALSE(std::filesystem::exists(workFolder.ToUtf8()));
+}
+
+} // namespace docx_writer_test
