@@ -226,8 +226,9 @@ TEST(XlsRead, OwnWriterRoundTrip) {
     EXPECT_TRUE(b->IsHidden());
     EXPECT_EQ(b->GetCell(1, 299)->GetString(), CString("row 299"));
     EXPECT_EQ(b->GetCell(0, 299)->GetValue(), 299 * 1.5);
-    if (zeltest::HavePythonChecker("xlrd"))
+    if (zeltest::HavePythonChecker("xlrd")) {
         EXPECT_EQ(OurValues(path), XlrdValues(path));
+    }
 }
 
 // The lines of a values dump other than those of the given cells ("r c").
