@@ -111,12 +111,6 @@ std::vector<CString> Split(const CString& text, const CString& delimiter) {
     return std::vector<CString>(split.GetTokens(), split.GetTokens() + split.GetCount());
 }
 
-CString Decimal(int n) {
-    CString text;
-    text.Format(u"%d", n);
-    return text;
-}
-
 int Clamp(long long value, int low, int high) {
     return static_cast<int>(std::clamp<long long>(value, low, high));
 }
@@ -135,7 +129,7 @@ void AddExpression(ExpressionMap& map, int id, CString text) {
     static const ExprTreeParser parser;
     text.Trim();
     if (!text.IsEmpty())
-        map[Decimal(id)] = ExpressionTree(text, &parser);
+        map[IntToString(id)] = ExpressionTree(text, &parser);
 }
 
 void ReadSide(const GridLayoutReportBuilder::Row& row, const char16_t* side, bool diagonal,
@@ -371,7 +365,7 @@ void GridLayoutReportBuilder::BuildBandTable(CReportForm& form, CBaseComponent& 
     }
     if (bandId == u"DH")
         band->SetExpandable(1);
-    const CString tableId = CString(u"COMP") + Decimal(++m_tableCounter);
+    const CString tableId = CString(u"COMP") + IntToString(++m_tableCounter);
     const int h = first > last ? 0 : SumHeights(first, static_cast<long long>(last) - first + 1);
     band->SetHeight(h);
     auto table = std::make_unique<CTableComponent>(CString(u"TABLE"), tableId, 0, 0, 0, h, 0);
@@ -414,7 +408,7 @@ void GridLayoutReportBuilder::BuildBandTable(CReportForm& form, CBaseComponent& 
         p.borders[CString(u"DD")] =
             CLineProperty(cell.downDiagonal.style, cell.downDiagonal.thickness, cell.downDiagonal.color);
         p.type = CString(u"CELL");
-        p.id = CString(u"CELL") + Decimal(form.NextObjectNumber());
+        p.id = CString(u"CELL") + IntToString(form.NextObjectNumber());
         p.fgColor = static_cast<COLORREF>(cell.foreground);
         p.bgColor = static_cast<COLORREF>(cell.background);
         p.transparent = cell.background == 0xFFFFFF ? 1 : 0;
@@ -427,7 +421,7 @@ void GridLayoutReportBuilder::BuildBandTable(CReportForm& form, CBaseComponent& 
         p.thickness = 0;
         p.lineType = 0;
         if (data) {
-            p.colName = CString(u"COL_") + Decimal(static_cast<int>(i));
+            p.colName = CString(u"COL_") + IntToString(static_cast<int>(i));
             p.colType = CString(u"string");
         }
         p.faceName = CString(u"굴림체");
@@ -448,7 +442,7 @@ void GridLayoutReportBuilder::BuildBandTable(CReportForm& form, CBaseComponent& 
         item->SetMerge(cell.merge);
         table->AddItem(std::move(item));
         if (data && cell.suppressing == 1)
-            suppressed.Add(CString(u"COL_") + Decimal(static_cast<int>(i)));
+            suppressed.Add(CString(u"COL_") + IntToString(static_cast<int>(i)));
     }
     band->SetSuppColumns(std::move(suppressed));
     AddChildComponent(&mdc, mdc.FindBandIndex(bandId), std::move(table));
@@ -462,9 +456,9 @@ void GridLayoutReportBuilder::AddSummaryBands(CReportForm& form, CBaseComponent&
     n = std::min(n, INT32_MAX - 2) + 1;
     auto makeBand = [](const char16_t* prefix, int number, const char16_t* title, const char16_t* group,
                        int top, int height, int iteration) {
-        return std::make_unique<CDCBand>(CString(prefix) + Decimal(number), CString(title), CString(group),
-                                         top, height, CStringArray(), SortColumnList(), CStringArray(), 0,
-                                         iteration, 0, 0, 0, ExpressionMap());
+        return std::make_unique<CDCBand>(CString(prefix) + IntToString(number), CString(title),
+                                         CString(group), top, height, CStringArray(), SortColumnList(),
+                                         CStringArray(), 0, iteration, 0, 0, 0, ExpressionMap());
     };
     auto total = [&mdc] {
         long long sum = 0;
@@ -477,8 +471,8 @@ void GridLayoutReportBuilder::AddSummaryBands(CReportForm& form, CBaseComponent&
     if (m_summaryAtTop) {
         mdc.AppendBand(makeBand(u"GH", n, u"GROUP_X HEADER", u"GROUP_X", 0, 20, 1));
         mdc.AppendBand(makeBand(u"GH", n + 1, u"GROUP_Y HEADER", u"GROUP_Y", 20, 20, 0));
-        BuildBandTable(form, mdc, CString(u"GH") + Decimal(n), 0, m_headRows - 1, m_head);
-        BuildBandTable(form, mdc, CString(u"GH") + Decimal(n + 1), summaryFirst, summaryLast, m_summary);
+        BuildBandTable(form, mdc, CString(u"GH") + IntToString(n), 0, m_headRows - 1, m_head);
+        BuildBandTable(form, mdc, CString(u"GH") + IntToString(n + 1), summaryFirst, summaryLast, m_summary);
         const int top = total();
         mdc.AppendBand(makeBand(u"GF", n + 1, u"GROUP_Y FOOTER", u"GROUP_Y", top, 0, 0));
         mdc.AppendBand(makeBand(u"GF", n, u"GROUP_X FOOTER", u"GROUP_X", top, 0, 0));
@@ -486,7 +480,7 @@ void GridLayoutReportBuilder::AddSummaryBands(CReportForm& form, CBaseComponent&
         const int top = total();
         mdc.AppendBand(makeBand(u"GH", n, u"GROUP_X HEADER", u"GROUP_X", 0, 0, 0));
         mdc.AppendBand(makeBand(u"GF", n, u"GROUP_X FOOTER", u"GROUP_X", top, 20, 0));
-        BuildBandTable(form, mdc, CString(u"GF") + Decimal(n), summaryFirst, summaryLast, m_summary);
+        BuildBandTable(form, mdc, CString(u"GF") + IntToString(n), summaryFirst, summaryLast, m_summary);
     }
 }
 
@@ -528,8 +522,8 @@ bool GridLayoutReportBuilder::Build(CReportForm& form, const GridLayoutReportReq
 
     auto columns = std::make_unique<ColumnInfoList>();
     for (int i = 0; i < m_bodyCellCount; ++i)
-        columns->push_back(std::make_unique<CColumnInfo>(Decimal(i + 1), CString(u"COL_") + Decimal(i),
-                                                         CString(u"string"), CString(), CString()));
+        columns->push_back(std::make_unique<CColumnInfo>(
+            IntToString(i + 1), CString(u"COL_") + IntToString(i), CString(u"string"), CString(), CString()));
     auto queries = std::make_unique<SqlInfoMap>();
     (*queries)[kDatasetId] =
         std::make_unique<CSQLInfo>(kDatasetId, CString(u"uds"), CString(), CString(), CString(), CString(),

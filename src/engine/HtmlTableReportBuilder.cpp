@@ -26,12 +26,6 @@ const CString kMeasuringFace(u"돋움");
 const CString kNoHeadMessage(u"theade가 존해해야 합니다.");
 constexpr int kRowHeight = 20;
 
-CString Decimal(int n) {
-    CString text;
-    text.Format(u"%d", n);
-    return text;
-}
-
 // The pieces of the text between the delimiters, empty ones included.
 std::vector<CString> SplitAll(const CString& text, const CString& delimiter) {
     std::vector<CString> pieces;
@@ -685,7 +679,7 @@ void HtmlTableReportBuilder::AddCellItem(CTableComponent& table, const CellInfo&
     static const ExprTreeParser parser;
     ReportItemProps p;
     p.type = CString(u"CELL");
-    p.id = CString(u"CELL") + Decimal(m_nextCell++);
+    p.id = CString(u"CELL") + IntToString(m_nextCell++);
     CString valueText;
     if (cell.columnName.IsEmpty() || !cell.imageSource.IsEmpty()) {
         valueText = !cell.imageSource.IsEmpty() ? CString(u":") + cell.columnName
@@ -747,8 +741,8 @@ void HtmlTableReportBuilder::CreateDataset(const CString& datasetId) {
     m_madeDataset = true;
     auto columns = std::make_unique<ColumnInfoList>();
     for (int i = 0; i < m_columnNames.GetSize(); ++i)
-        columns->push_back(std::make_unique<CColumnInfo>(Decimal(i + 1), m_columnNames[i], CString(u"STRING"),
-                                                         CString(), CString()));
+        columns->push_back(std::make_unique<CColumnInfo>(IntToString(i + 1), m_columnNames[i],
+                                                         CString(u"STRING"), CString(), CString()));
     auto query =
         std::make_unique<CSQLInfo>(datasetId, CString(u"uds"), CString(), CString(), CString(), CString(),
                                    CString(), std::make_unique<TableInfoList>(), std::move(columns), 1, 0);

@@ -282,7 +282,10 @@ protected:
         picture.Create(4, 3, 24);
         for (long x = 0; x < 4; ++x)
             for (long y = 0; y < 3; ++y)
-                picture.SetPixelColor(x, y, RGBQUAD{GetBValue(color), GetGValue(color), GetRValue(color), 0});
+                picture.SetPixelColor(x, y,
+                                      RGBQUAD{static_cast<BYTE>(GetBValue(color)),
+                                              static_cast<BYTE>(GetGValue(color)),
+                                              static_cast<BYTE>(GetRValue(color)), 0});
         return picture;
     }
 
