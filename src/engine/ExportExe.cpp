@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "document/ZelDocument.h"
 #include "engine/EngineServices.h"
@@ -364,5 +365,18 @@ bool ExportExe::RunPages(PageSink& sink, CString& error, bool progress) {
         if (!sink.EndPage(page, *device, error))
             return false;
     }
+    return true;
+}
+
+CDC* ExportExe::PageDeviceSink::BeginPage(int, CString&) {
+    m_device = m_makeDevice();
+    return m_device.get();
+}
+
+bool ExportExe::PageDeviceSink::EndPage(int, CDC&, CString&) {
+    m_flush(*m_device);
+    m_device.reset();
+    if (m_pause > std::chrono::milliseconds::zero())
+        std::this_thread::sleep_for(m_pause);
     return true;
 }

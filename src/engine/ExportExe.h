@@ -7,6 +7,7 @@
 // Files are replaced whole or not at all (platform/AtomicFileWriter.h).
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -165,6 +166,36 @@ protected:
         virtual CDC* BeginPage(int page, CString& error) = 0;
         // The page is drawn on the device; false with the reason to stop.
         virtual bool EndPage(int page, CDC& device, CString& error) = 0;
+    };
+    // The sink of a writer that makes a device context for every page and
+    // turns what the page drew into its output when the device's page is
+    // flushed: the writer's NewPage() and CreateDC() (a std::unique_ptr to a
+    // device with FlushPage()) before each page, the flush after it, then
+    // `pause` (kExportPagePause for the formats that keep one).
+    class PageDeviceSink final : public PageSink {
+    public:
+        template <class Writer>
+        explicit PageDeviceSink(Writer& writer,
+                                std::chrono::milliseconds pause = std::chrono::milliseconds::zero())
+            : m_makeDevice([&writer]() -> std::unique_ptr<CDC> {
+                  writer.NewPage();
+                  return writer.CreateDC();
+              }),
+              // The device is the one the writer made, so its type is known.
+              m_flush([](CDC& device) {
+                  using Device = typename decltype(std::declval<Writer&>().CreateDC())::element_type;
+                  static_cast<Device&>(device).FlushPage();
+              }),
+              m_pause(pause) {}
+
+        CDC* BeginPage(int page, CString& error) override;
+        bool EndPage(int page, CDC& device, CString& error) override;
+
+    private:
+        std::function<std::unique_ptr<CDC>()> m_makeDevice;
+        void (*m_flush)(CDC& device);
+        std::chrono::milliseconds m_pause;
+        std::unique_ptr<CDC> m_device;
     };
     // Pages 1 to `m_toPage`: before `m_fromPage` laid out on the measuring
     // device, from it drawn through the sink, with progress and a stop

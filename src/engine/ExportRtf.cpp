@@ -1,7 +1,6 @@
 #include "engine/ExportRtf.h"
 
 #include <cstring>
-#include <memory>
 
 #include "document/ZelDocument.h"
 #include "engine/IEngineContext.h"
@@ -30,29 +29,6 @@ const ExportFormat kDocFormat{CString(".doc"),
                               CString()};
 
 } // namespace
-
-// A device context for every page; the page's text cells become tables
-// when the page is done.
-class ExportRtf::Pages final : public PageSink {
-public:
-    explicit Pages(RtfWriter& writer) : m_writer(writer) {}
-
-    CDC* BeginPage(int, CString&) override {
-        m_writer.NewPage();
-        m_device = m_writer.CreateDC();
-        return m_device.get();
-    }
-
-    bool EndPage(int, CDC&, CString&) override {
-        m_device->FlushPage();
-        m_device.reset();
-        return true;
-    }
-
-private:
-    RtfWriter& m_writer;
-    std::unique_ptr<RtfPageDevice> m_device;
-};
 
 ExportRtf::ExportRtf(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
                      const ExportGeometry& geometry, double scale, const CString& option)
@@ -107,7 +83,8 @@ bool ExportRtf::Run(CString& error) {
     bool written = false;
     try {
         RtfWriter writer(&GetMeasuringDC(), geometry, language);
-        Pages pages(writer);
+        // The page's text cells become tables when the page is done.
+        PageDeviceSink pages(writer);
         if (RunPages(pages, error)) {
             // A Word document for a folder the user cannot write is
             // converted by the helper, which puts it in place.

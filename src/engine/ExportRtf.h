@@ -24,6 +24,5 @@ public:
     static bool IsDocOption(const CString& option);
 
 private:
-    class Pages;
     bool ConvertToDoc(const std::vector<uint8_t>& rtf, const ExportFileTarget& target, CString& error);
 };
