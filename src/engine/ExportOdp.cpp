@@ -1,8 +1,6 @@
 #include "engine/ExportOdp.h"
 
 #include "engine/ReportRun.h"
-#include "repository/CPageInfo.h"
-#include "repository/CReportForm.h"
 
 namespace {
 
@@ -22,13 +20,7 @@ ExportOdp::ExportOdp(IEngineContext& context, ReportRun& run, int fromPage, int 
 }
 
 bool ExportOdp::Run(CString& error) {
-    const CPageInfo* info = GetReport().GetPageInfo();
     OdpPageSetup setup;
-    // The orientation word is compared exactly, case included.
-    setup.landscape = info && info->GetOrientation() == CString("Landscape");
-    setup.pageWidth = static_cast<int>(m_pageWidth);
-    setup.pageHeight = static_cast<int>(m_pageHeight);
-    setup.topMargin = static_cast<int>(m_topMargin);
-    setup.leftMargin = static_cast<int>(m_leftMargin);
+    FillPageSetup(setup);
     return RunWriter(kOdpFormat, "ODP", setup, error);
 }

@@ -1,8 +1,6 @@
 #include "engine/ExportOdt.h"
 
 #include "engine/ReportRun.h"
-#include "repository/CPageInfo.h"
-#include "repository/CReportForm.h"
 
 namespace {
 
@@ -22,13 +20,8 @@ ExportOdt::ExportOdt(IEngineContext& context, ReportRun& run, int fromPage, int 
 }
 
 bool ExportOdt::Run(CString& error) {
-    const CPageInfo* info = GetReport().GetPageInfo();
     OdtPageSetup setup;
-    setup.landscape = info && info->GetOrientation() == CString("Landscape");
-    setup.pageWidth = static_cast<int>(m_pageWidth);
-    setup.pageHeight = static_cast<int>(m_pageHeight);
-    setup.topMargin = static_cast<int>(m_topMargin);
-    setup.leftMargin = static_cast<int>(m_leftMargin);
+    FillPageSetup(setup);
     setup.bottomMargin = static_cast<int>(m_pageHeight - m_printableHeight - m_topMargin);
     setup.rightMargin = static_cast<int>(m_pageWidth - m_printableWidth - m_leftMargin);
     return RunWriter(kOdtFormat, "ODT", setup, error);

@@ -18,8 +18,11 @@
 
 #include "engine/ExportExe.h"
 #include "engine/IEngineContext.h"
+#include "export/ODF/OdfContent.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
 
 template <class Writer> class ExportOpenDocument : public ExportExe {
 protected:
@@ -28,6 +31,16 @@ protected:
     // The whole export; `kind` names the format in messages ("ODT").
     bool RunWriter(const ExportFormat& format, const char* kind, const typename Writer::Setup& setup,
                    CString& error);
+    // The run's paper and its top and left margins, in whole points. The
+    // orientation word is compared exactly, case included.
+    void FillPageSetup(OdfPageSetup& setup) {
+        const CPageInfo* info = GetReport().GetPageInfo();
+        setup.landscape = info && info->GetOrientation() == CString("Landscape");
+        setup.pageWidth = static_cast<int>(m_pageWidth);
+        setup.pageHeight = static_cast<int>(m_pageHeight);
+        setup.topMargin = static_cast<int>(m_topMargin);
+        setup.leftMargin = static_cast<int>(m_leftMargin);
+    }
 
 private:
     using Device = typename Writer::Device;

@@ -43,6 +43,17 @@ struct OdfTextStyle {
     friend bool operator==(const OdfTextStyle&, const OdfTextStyle&) = default;
 };
 
+// The paper of a page-by-page export in points, landscape when the report's
+// orientation says so, and the margins its items are placed from (the text
+// export adds its bottom and right margins).
+struct OdfPageSetup {
+    int pageWidth = 0;
+    int pageHeight = 0;
+    bool landscape = false;
+    int topMargin = 0;
+    int leftMargin = 0;
+};
+
 // The sides a border map is read for, in this order.
 enum OdfSide : int { kOdfTop, kOdfBottom, kOdfLeft, kOdfRight, kOdfDiagonalUp, kOdfDiagonalDown };
 using OdfBorderLines = std::array<OdfBorderLine, 6>;

@@ -40,13 +40,7 @@ struct OdpTextCell : GridCell {
     CString cellStyle;
 };
 
-struct OdpPageSetup {
-    int pageWidth = 0;
-    int pageHeight = 0;
-    bool landscape = false;
-    int topMargin = 0;
-    int leftMargin = 0;
-};
+using OdpPageSetup = OdfPageSetup;
 
 class OdpDocument {
 public:

@@ -57,12 +57,7 @@ struct OdtTextCell : GridCell {
     CString paragraphStyle;
 };
 
-struct OdtPageSetup {
-    int pageWidth = 0;
-    int pageHeight = 0;
-    bool landscape = false;
-    int topMargin = 0;
-    int leftMargin = 0;
+struct OdtPageSetup : OdfPageSetup {
     int bottomMargin = 0;
     int rightMargin = 0;
 };
