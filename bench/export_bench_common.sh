@@ -1,6 +1,32 @@
-# Shared by the export benchmarks (bench/export_*_bench.sh), sourced after
-# they set `root` (the source tree), `build` (the build folder) and `work`
-# (where the runs write). Keeps their run figures alike.
+# shellcheck shell=bash
+# Shared by the export benchmarks (bench/export_*_bench.sh), sourced first
+# (a script may set `bench_label_width` before); sets `root`, the source
+# tree. Keeps their set-up and run figures alike.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# bench_start <folder> <default sizes> [size...]: `build` is ZELVIEWER_BUILD
+# (default build/release of the source tree: a Release build), `work` is
+# BENCH_OUT (default <folder> in the build), `sizes` the sizes given, else
+# the default ones (one word, spaces between).
+bench_start() {
+  local folder=$1 defaults=$2
+  shift 2
+  build="${ZELVIEWER_BUILD:-$root/build/release}"
+  work="${BENCH_OUT:-$build/$folder}"
+  sizes=("$@")
+  [ ${#sizes[@]} -gt 0 ] || read -ra sizes <<<"$defaults"
+}
+
+# bench_host: builds the host ZelViewer4 (`host`), checks for /usr/bin/time
+# and python3 (the data generators), and makes $work the folder the host
+# may read data from (bench_allow_work).
+bench_host() {
+  bench_build ZelViewer4
+  host="$build/bin/ZelViewer4"
+  bench_need /usr/bin/time /usr/bin/python3
+  bench_allow_work
+}
 
 # bench_build <target...>: builds the targets in $build, or says how to
 # configure a build when there is none; exits on failure.
@@ -74,13 +100,20 @@ time_run() {
   fi
 }
 
-# export_run <label> <format> <output file> <csv>: the host ($host) on the
-# orders report with the CSV as its data.
-export_run() {
-  local label=$1 format=$2 out=$3 csv=$4
+# report_run <report> <data set> <label> <format> <output file> <csv>: one
+# time_run line of the host ($host) on the report with the CSV as the data
+# set's rows.
+report_run() {
+  local report=$1 dataset=$2 label=$3 format=$4 out=$5 csv=$6
   rm -f "$out"
-  time_run "$label" "$out" "$host" --quiet --report "$root/examples/orders_by_region.xml" \
-    --set isLocalData=true --set "datasource=ORDERS#\"LRfile:$csv\"" --format "$format" --out "$out"
+  time_run "$label" "$out" "$host" --quiet --report "$report" \
+    --set isLocalData=true --set "datasource=$dataset#\"LRfile:$csv\"" --format "$format" --out "$out"
+}
+
+# export_run <label> <format> <output file> <csv>: the host on the orders
+# report with the CSV as its data.
+export_run() {
+  report_run "$root/examples/orders_by_region.xml" ORDERS "$@"
 }
 
 # make_orders_csv <rows> <csv>: orders over 17 Korean regions, rows only:
@@ -100,13 +133,18 @@ with open(path, 'w', encoding='utf-8') as f:
 PY
 }
 
-# sample_run <label> <format> <output file> <csv>: the host ($host) on the
-# RTF sample report ($report) with the CSV as its item lines.
+# bench_orders <rows>: `csv` is $work/orders-<rows>.csv with that many
+# orders (make_orders_csv); prints the size's heading.
+bench_orders() {
+  csv="$work/orders-$1.csv"
+  make_orders_csv "$1" "$csv"
+  echo "== $1 rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"
+}
+
+# sample_run <label> <format> <output file> <csv>: the host on the RTF
+# sample report ($report) with the CSV as its item lines.
 sample_run() {
-  local label=$1 format=$2 out=$3 csv=$4
-  rm -f "$out"
-  time_run "$label" "$out" "$host" --quiet --report "$report" \
-    --set isLocalData=true --set "datasource=T#\"LRfile:$csv\"" --format "$format" --out "$out"
+  report_run "$report" T "$@"
 }
 
 # make_item_lines_csv <pages> <csv>: 30 item lines a page, the sample
@@ -119,4 +157,12 @@ with open(path, 'w', encoding='utf-8') as f:
     for i in range(1, rows + 1):
         f.write('품목 %d Item%d,%d\n' % (i, i, i * 3))
 PY
+}
+
+# bench_item_lines <pages>: `csv` is $work/items-<pages>.csv with the item
+# lines of that many pages (make_item_lines_csv); prints the size's heading.
+bench_item_lines() {
+  csv="$work/items-$1.csv"
+  make_item_lines_csv "$1" "$csv"
+  echo "== $1 pages ($(($1 * 30)) item lines)"
 }

@@ -14,19 +14,11 @@
 # BENCH_OUT (default $ZELVIEWER_BUILD/export-hml-bench)
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${ZELVIEWER_BUILD:-$root/build/release}"
-work="${BENCH_OUT:-$build/export-hml-bench}"
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1000)
 bench_label_width=30
 # shellcheck source=bench/export_bench_common.sh
-. "$root/bench/export_bench_common.sh"
-
-bench_build ZelViewer4
-host="$build/bin/ZelViewer4"
-bench_need /usr/bin/time /usr/bin/python3
-bench_allow_work
+. "$(dirname "$0")/export_bench_common.sh"
+bench_start export-hml-bench 1000 "$@"
+bench_host
 
 # The sample with a page tail band, so that its page header is the HML
 # header (a root of fewer bands gets empty ones before its own).
@@ -45,9 +37,7 @@ open(sys.argv[2], 'w', encoding='utf-8').write(text)
 PY
 
 for pages in "${sizes[@]}"; do
-  csv="$work/items-$pages.csv"
-  make_item_lines_csv "$pages" "$csv"
-  echo "== $pages pages ($((pages * 30)) item lines)"
+  bench_item_lines "$pages"
   sample_run "ZelViewer4 Hwpml" Hwpml "$work/sample-$pages.hml" "$csv"
   hml_seconds=$(cat "$work/last-seconds")
   if [ -e "$work/sample-$pages.hml" ]; then

@@ -12,21 +12,12 @@
 # BENCH_OUT (default $ZELVIEWER_BUILD/export-ods-bench)
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${ZELVIEWER_BUILD:-$root/build/release}"
-work="${BENCH_OUT:-$build/export-ods-bench}"
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
 bench_label_width=34
 # shellcheck source=bench/export_bench_common.sh
-. "$root/bench/export_bench_common.sh"
-
-bench_build ZelViewer4
-host="$build/bin/ZelViewer4"
-bench_need /usr/bin/time
+. "$(dirname "$0")/export_bench_common.sh"
+bench_start export-ods-bench "10000 100000" "$@"
+bench_host
 soffice=$(command -v soffice || true)
-
-bench_allow_work
 
 if [ -n "$soffice" ]; then
   # A profile of its own, made by a first conversion that is not timed.
@@ -37,9 +28,7 @@ if [ -n "$soffice" ]; then
 fi
 
 for rows in "${sizes[@]}"; do
-  csv="$work/orders-$rows.csv"
-  make_orders_csv "$rows" "$csv"
-  echo "== $rows rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"
+  bench_orders "$rows"
   export_run "ZelViewer4 PDF (page count)" PDF "$work/orders-$rows.pdf" "$csv"
   pages=$(pdfinfo "$work/orders-$rows.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
   # One run timed for wall time, peak memory and CPU time (user + system).

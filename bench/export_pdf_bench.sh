@@ -10,23 +10,12 @@
 # the benchmarks on), BENCH_OUT (default $ZELVIEWER_BUILD/export-bench)
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${ZELVIEWER_BUILD:-$root/build/release}"
-work="${BENCH_OUT:-$build/export-bench}"
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
 # shellcheck source=bench/export_bench_common.sh
-. "$root/bench/export_bench_common.sh"
-
-bench_build ZelViewer4 ZelViewerX haru_floor
-host="$build/bin/ZelViewer4"
+. "$(dirname "$0")/export_bench_common.sh"
+bench_start export-bench "10000 100000" "$@"
+bench_host
+bench_build ZelViewerX haru_floor
 floor="$build/bench/haru_floor"
-if [ ! -x /usr/bin/time ]; then
-  echo "/usr/bin/time is missing (Debian package: time)" >&2
-  exit 2
-fi
-
-bench_allow_work
 
 formats=$("$host" --list-formats | awk '{ print $1 }')
 has_format() { grep -qx "$1" <<<"$formats"; }
@@ -46,9 +35,7 @@ if command -v soffice >/dev/null 2>&1; then
 fi
 
 for rows in "${sizes[@]}"; do
-  csv="$work/orders-$rows.csv"
-  make_orders_csv "$rows" "$csv"
-  echo "== $rows rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"
+  bench_orders "$rows"
   floor_seconds=""
   pdf_seconds=""
   if [ -n "$pdf_format" ]; then

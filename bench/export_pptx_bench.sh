@@ -13,25 +13,14 @@
 # BENCH_OUT (default $ZELVIEWER_BUILD/export-pptx-bench)
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${ZELVIEWER_BUILD:-$root/build/release}"
-work="${BENCH_OUT:-$build/export-pptx-bench}"
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(100000)
 bench_label_width=30
 # shellcheck source=bench/export_bench_common.sh
-. "$root/bench/export_bench_common.sh"
-
-bench_build ZelViewer4
-host="$build/bin/ZelViewer4"
-bench_need /usr/bin/time /usr/bin/python3 /usr/bin/unzip
-
-bench_allow_work
+. "$(dirname "$0")/export_bench_common.sh"
+bench_start export-pptx-bench 100000 "$@"
+bench_host
 
 for rows in "${sizes[@]}"; do
-  csv="$work/orders-$rows.csv"
-  make_orders_csv "$rows" "$csv"
-  echo "== $rows rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"
+  bench_orders "$rows"
   export_run "ZelViewer4 Pptx" Pptx "$work/orders-$rows.pptx" "$csv"
   pptx_seconds=$(cat "$work/last-seconds")
   export_run "ZelViewer4 Text (layout)" Text "$work/orders-$rows.txt" "$csv"

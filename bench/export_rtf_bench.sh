@@ -11,26 +11,15 @@
 # BENCH_OUT (default $ZELVIEWER_BUILD/export-rtf-bench)
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${ZELVIEWER_BUILD:-$root/build/release}"
-work="${BENCH_OUT:-$build/export-rtf-bench}"
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1000)
 bench_label_width=30
 # shellcheck source=bench/export_bench_common.sh
-. "$root/bench/export_bench_common.sh"
-
-bench_build ZelViewer4
-host="$build/bin/ZelViewer4"
-bench_need /usr/bin/time /usr/bin/python3
+. "$(dirname "$0")/export_bench_common.sh"
+bench_start export-rtf-bench 1000 "$@"
+bench_host
 report="$root/tests/data/export/rtf/rtf_sample.xml"
 
-bench_allow_work
-
 for pages in "${sizes[@]}"; do
-  csv="$work/items-$pages.csv"
-  make_item_lines_csv "$pages" "$csv"
-  echo "== $pages pages ($((pages * 30)) item lines)"
+  bench_item_lines "$pages"
   sample_run "ZelViewer4 Rtf" Rtf "$work/sample-$pages.rtf" "$csv"
   rtf_seconds=$(cat "$work/last-seconds")
   if [ -e "$work/sample-$pages.rtf" ]; then

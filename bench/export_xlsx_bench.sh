@@ -14,31 +14,20 @@
 # BENCH_OUT (default $ZELVIEWER_BUILD/export-xlsx-bench)
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${ZELVIEWER_BUILD:-$root/build/release}"
-work="${BENCH_OUT:-$build/export-xlsx-bench}"
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
 bench_label_width=30
 # shellcheck source=bench/export_bench_common.sh
-. "$root/bench/export_bench_common.sh"
-
-bench_build ZelViewer4
-host="$build/bin/ZelViewer4"
-bench_need /usr/bin/time /usr/bin/python3
+. "$(dirname "$0")/export_bench_common.sh"
+bench_start export-xlsx-bench "10000 100000" "$@"
+bench_host
 if ! /usr/bin/python3 -c 'import openpyxl' 2>/dev/null; then
   echo "openpyxl is missing (Debian package python3-openpyxl)" >&2
   exit 2
 fi
 
-bench_allow_work
-
 bench_build_peer
 
 for rows in "${sizes[@]}"; do
-  csv="$work/orders-$rows.csv"
-  make_orders_csv "$rows" "$csv"
-  echo "== $rows rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"
+  bench_orders "$rows"
   export_run "ZelViewer4 Xlsx" Xlsx "$work/orders-$rows.xlsx" "$csv"
   xlsx_seconds=$(cat "$work/last-seconds")
   export_run "ZelViewer4 Text (layout)" Text "$work/orders-$rows.txt" "$csv"
