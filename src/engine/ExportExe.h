@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,13 @@ protected:
     // WriteFailure text of `kind` (an empty error after Cancel).
     bool OpenOutput(const ExportFormat& format, const char* kind, ExportFileTarget& target,
                     platform::AtomicFileWriter& file, CString& error);
+    // The end of a run that opened its output: the file discarded unless
+    // `written`, each warning logged as "[logName] warning", then progress
+    // 100 with the format's finish text and the exported path when written,
+    // and the progress window hidden. Returns `written`.
+    bool EndOutput(bool written, const ExportFormat& format, const ExportFileTarget& target,
+                   platform::AtomicFileWriter& file, const char* logName,
+                   const std::vector<CString>& warnings);
 
     // The format's side of the page loop.
     class PageSink {
@@ -173,6 +181,33 @@ protected:
     // With a page document the pages of the range are drawn from it
     // instead; streamed pages are waited for and let go once drawn.
     bool RunPages(PageSink& sink, CString& error, bool progress = true);
+
+    // The sink of a writer that hands out a device of its own for every
+    // page: the writer's NewPage and CreateDC before the page is drawn, the
+    // device's FlushPage after it, the device let go, then the pause.
+    template <class Writer> class PageDevices final : public PageSink {
+    public:
+        PageDevices(Writer& writer, std::chrono::milliseconds pause) : m_writer(writer), m_pause(pause) {}
+
+        CDC* BeginPage(int, CString&) override {
+            m_writer.NewPage();
+            m_device = m_writer.CreateDC();
+            return m_device.get();
+        }
+
+        bool EndPage(int, CDC&, CString&) override {
+            m_device->FlushPage();
+            m_device.reset();
+            if (m_pause.count() > 0)
+                std::this_thread::sleep_for(m_pause);
+            return true;
+        }
+
+    private:
+        Writer& m_writer;
+        std::chrono::milliseconds m_pause;
+        decltype(std::declval<Writer&>().CreateDC()) m_device;
+    };
 
     CReportForm& GetReport();
     CDC& GetMeasuringDC() { return m_measuringDC; }

@@ -1,9 +1,7 @@
 #include "engine/ExportHml.h"
 
 #include <chrono>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "document/ZelDocument.h"
 #include "engine/IEngineContext.h"
@@ -36,30 +34,6 @@ int BandHeight(const CReportForm& form, const char* id) {
 }
 
 } // namespace
-
-// A device context for every page; the page's text cells become tables
-// when the page is done.
-class ExportHml::Pages final : public PageSink {
-public:
-    explicit Pages(HmlWriter& writer) : m_writer(writer) {}
-
-    CDC* BeginPage(int, CString&) override {
-        m_writer.NewPage();
-        m_device = m_writer.CreateDC();
-        return m_device.get();
-    }
-
-    bool EndPage(int, CDC&, CString&) override {
-        m_device->FlushPage();
-        m_device.reset();
-        std::this_thread::sleep_for(kExportPagePause);
-        return true;
-    }
-
-private:
-    HmlWriter& m_writer;
-    std::unique_ptr<HmlPageDevice> m_device;
-};
 
 ExportHml::ExportHml(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
                      const ExportGeometry& geometry, double scale, const CString& option)
@@ -109,7 +83,7 @@ bool ExportHml::Run(CString& error) {
         writer.SetTableMerge(m_settings.hmlTableMerge ? 1 : 0);
         writer.SetTextWrap(m_settings.hmlTextWrap);
         writer.SetTableProtect(m_settings.hmlTableProtect ? 1 : 0);
-        Pages pages(writer);
+        PageDevices<HmlWriter> pages(writer, kExportPagePause);
         if (RunPages(pages, error)) {
             std::string bytes;
             CString reason;
@@ -129,15 +103,5 @@ bool ExportHml::Run(CString& error) {
         error = WriteFailure("HML", target.path, e.GetErrorMessage());
         written = false;
     }
-    if (!written)
-        file.Discard();
-    if (m_context.IsLogOn())
-        for (const CString& warning : m_warnings)
-            m_context.WriteLog(CString("[ExportHml] ") + warning + CString("\n"));
-    if (written)
-        m_context.UpdateProgress(100, format.finishText);
-    m_context.HideProgressWindow();
-    if (written)
-        m_context.SetExportFilePath(target.path);
-    return written;
+    return EndOutput(written, format, target, file, "ExportHml", m_warnings);
 }

@@ -24,6 +24,5 @@ public:
     const std::vector<CString>& GetWarnings() const { return m_warnings; }
 
 private:
-    class Pages;
     std::vector<CString> m_warnings;
 };

@@ -99,6 +99,10 @@ constexpr ExportFormat kExportFormats[] = {
      "pictures embedded as PNG, lines, rectangles and ellipses as drawings, the page header and tail bands "
      "as its header and footer (Export.HML.TableMerge, Export.HML.TextWrap, Export.HML.TableProtect, "
      "Export.HML.DefaultExtension=hwp for a .hwp name); an --out not ending in it gets the extension added"},
+    {"Hwp",
+     "the pages as one HWP 3.0 (.hwp) file for the Hangul word processor: each page one paragraph, every "
+     "text item a text box of its own, pictures as JPEG, lines; an --out not ending in .hwp gets .hwp added"},
+    {"Hwp_Merge", "as Hwp, each page's text items cut into tables with row and column spans"},
 };
 constexpr const char* kDefaultFormat = "model";
 

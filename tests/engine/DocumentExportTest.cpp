@@ -167,9 +167,9 @@ TEST_F(DocumentExportTest, StreamedPagesAreWaitedForAndLetGoAndAMissingPageLeave
 
 TEST_F(DocumentExportTest, FormatsWrittenOnlyFromAReportRefuseADocument) {
     EngineExportService service;
-    for (const char* option : {"PDF", "Image", "html", "Docx"})
+    for (const char* option : {"PDF", "Image", "html", "Docx", "Hwp"})
         EXPECT_TRUE(service.CanExportDocument(CString(option))) << option;
-    for (const char* option : {"Text", "TEXT_NO", "Data", "Zrf", "Hwp", "Nothing"})
+    for (const char* option : {"Text", "TEXT_NO", "Data", "Zrf", "Nothing"})
         EXPECT_FALSE(service.CanExportDocument(CString(option))) << option;
 
     std::unique_ptr<ZelDocument> document = MakeDocument(measuring, CString(), kMixedPages);
@@ -183,7 +183,6 @@ TEST_F(DocumentExportTest, FormatsWrittenOnlyFromAReportRefuseADocument) {
         {"Zrf", false,
          "The export format \"Zrf\" is written from a report's layout, not from a page document."},
         {"Html", true, "The HTML export cannot be made from streamed pages."},
-        {"Hwp", false, "The export format \"Hwp\" is not available yet."},
         {"Nothing", false, "The export option \"Nothing\" names no export format."},
     };
     for (const Case& c : cases) {

@@ -275,6 +275,13 @@ TEST(HwpFileTest, TextBoxesPicturesAndLinesInThePageParagraph) {
     const size_t table = entries + 36;
     EXPECT_EQ(Word(b, table), 10);
     EXPECT_EQ(Word(b, table + 88), 1); // one cell
+    // A box of one cell is a text box (kind 1 at 78 of the box
+    // information, which starts after the 8-byte head); its position at 10
+    // and 12 again at 62 and 64, so that a reader without a layout of its
+    // own places it.
+    EXPECT_EQ(Word(b, table + 8 + 78), 1);
+    for (size_t at : {10, 12, 62, 64})
+        EXPECT_EQ(Word(b, table + 8 + at), 250) << at;
     // Two cell paragraphs: "a" and the empty line after the line feed.
     size_t at = table + 92 + 27;
     EXPECT_EQ(Word(b, at + 1), 2);
@@ -318,6 +325,8 @@ TEST(HwpFileTest, MergeModeCutsCellsIntoTablesColumnByColumn) {
         if (c.merge) {
             const size_t table = body + 43 + 187 + 14 + 32 + 4;
             EXPECT_EQ(Word(b, table + 88), 3);
+            // A table of several cells keeps kind 0.
+            EXPECT_EQ(Word(b, table + 8 + 78), 0);
             // Column by column: a (0,0), c (0,20), b (50,0).
             const size_t cells = table + 92;
             EXPECT_EQ(Word(b, cells + 6), 0);
