@@ -199,6 +199,16 @@ TEST_F(DocumentExportTest, FormatsWrittenOnlyFromAReportRefuseADocument) {
     CString error;
     ASSERT_TRUE(Export(*document, 3, "Html", folder / "pages.html", error)) << error.ToUtf8();
     EXPECT_TRUE(std::filesystem::exists(folder / "pages.html"));
+    // The HWP file too, its text in the file's two-byte codes.
+    ASSERT_TRUE(Export(*document, 3, "Hwp", folder / "pages.hwp", error)) << error.ToUtf8();
+    const std::string hwp = zeltest::ReadTextFile(folder / "pages.hwp");
+    EXPECT_EQ(hwp.rfind("HWP Document File V3.00 ", 0), 0u);
+    for (const char* page : {"first portrait", "third small"}) {
+        std::string codes;
+        for (const char* c = page; *c; ++c)
+            codes += std::string{*c, '\0'};
+        EXPECT_NE(hwp.find(codes), std::string::npos) << page;
+    }
 }
 
 TEST_F(DocumentExportTest, ThePageRangeMustLieInTheDocument) {
