@@ -186,6 +186,22 @@ bool ExportExe::OpenOutput(const ExportFormat& format, const char* kind, ExportF
     return true;
 }
 
+bool ExportExe::EndOutput(bool written, const ExportFormat& format, const ExportFileTarget& target,
+                          platform::AtomicFileWriter& file, const char* logName,
+                          const std::vector<CString>& warnings) {
+    if (!written)
+        file.Discard();
+    if (m_context.IsLogOn())
+        for (const CString& warning : warnings)
+            m_context.WriteLog(CString("[") + CString(logName) + CString("] ") + warning + CString("\n"));
+    if (written)
+        m_context.UpdateProgress(100, format.finishText);
+    m_context.HideProgressWindow();
+    if (written)
+        m_context.SetExportFilePath(target.path);
+    return written;
+}
+
 bool ExportExe::ChooseOutput(const ExportFormat& format, ExportFileTarget& target, CString& error) {
     error.Empty();
     CString path = m_context.GetExportFileName();

@@ -157,6 +157,13 @@ protected:
     // WriteFailure text of `kind` (an empty error after Cancel).
     bool OpenOutput(const ExportFormat& format, const char* kind, ExportFileTarget& target,
                     platform::AtomicFileWriter& file, CString& error);
+    // The end of a run that opened its output: the file discarded unless
+    // `written`, each warning logged as "[logName] warning", then progress
+    // 100 with the format's finish text and the exported path when written,
+    // and the progress window hidden. Returns `written`.
+    bool EndOutput(bool written, const ExportFormat& format, const ExportFileTarget& target,
+                   platform::AtomicFileWriter& file, const char* logName,
+                   const std::vector<CString>& warnings);
 
     // The format's side of the page loop.
     class PageSink {

@@ -103,15 +103,5 @@ bool ExportHml::Run(CString& error) {
         error = WriteFailure("HML", target.path, e.GetErrorMessage());
         written = false;
     }
-    if (!written)
-        file.Discard();
-    if (m_context.IsLogOn())
-        for (const CString& warning : m_warnings)
-            m_context.WriteLog(CString("[ExportHml] ") + warning + CString("\n"));
-    if (written)
-        m_context.UpdateProgress(100, format.finishText);
-    m_context.HideProgressWindow();
-    if (written)
-        m_context.SetExportFilePath(target.path);
-    return written;
+    return EndOutput(written, format, target, file, "ExportHml", m_warnings);
 }

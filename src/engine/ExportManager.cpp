@@ -9,6 +9,7 @@
 #include "engine/ExportExcel.h"
 #include "engine/ExportHml.h"
 #include "engine/ExportHtml.h"
+#include "engine/ExportHwp.h"
 #include "engine/ExportImage.h"
 #include "engine/ExportOdp.h"
 #include "engine/ExportOds.h"
@@ -119,6 +120,7 @@ bool IsExporterBuilt(ExporterKind kind) {
     case ExporterKind::Odt:
     case ExporterKind::Docx:
     case ExporterKind::Hml:
+    case ExporterKind::Hwp:
     case ExporterKind::Pptx:
     case ExporterKind::Odp:
     case ExporterKind::Ods:
@@ -156,6 +158,8 @@ std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& conte
         return std::make_unique<ExportDocx>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Hml:
         return std::make_unique<ExportHml>(context, run, fromPage, toPage, geometry, scale, option);
+    case ExporterKind::Hwp:
+        return std::make_unique<ExportHwp>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Pptx:
         return std::make_unique<ExportPptx>(context, run, fromPage, toPage, geometry, scale, option);
     case ExporterKind::Odp:

@@ -1,10 +1,13 @@
 #include "host/CommandLineReport.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include "host/ControlCalls.h"
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
@@ -30,8 +34,6 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
 // A report that neither ends nor fails within this time counts as failed.
 constexpr auto kReportTimeLimit = std::chrono::minutes(10);
-// The largest definition or written file the command line copies.
-constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
 
 // The export formats a run can write. --list-formats, --help and the check of
 // --format all read this one table; a format joins the command line by a row here.
@@ -99,6 +101,10 @@ constexpr ExportFormat kExportFormats[] = {
      "pictures embedded as PNG, lines, rectangles and ellipses as drawings, the page header and tail bands "
      "as its header and footer (Export.HML.TableMerge, Export.HML.TextWrap, Export.HML.TableProtect, "
      "Export.HML.DefaultExtension=hwp for a .hwp name); an --out not ending in it gets the extension added"},
+    {"Hwp",
+     "the pages as one HWP 3.0 (.hwp) file for the Hangul word processor: each page one paragraph, every "
+     "text item a text box of its own, pictures as JPEG, lines; an --out not ending in .hwp gets .hwp added"},
+    {"Hwp_Merge", "as Hwp, each page's text items cut into tables with row and column spans"},
 };
 constexpr const char* kDefaultFormat = "model";
 
@@ -357,16 +363,38 @@ private:
     std::string m_path;
 };
 
-// Copies a whole file; false with the reason.
+// Copies a whole file in blocks, so that a large export is never held in
+// memory; the target is replaced whole or not at all. False with the
+// reason.
 bool CopyFileWhole(const std::string& from, const std::string& to, std::string& error) {
-    try {
-        std::vector<uint8_t> bytes = platform::ReadWholeFile(CString::FromUtf8(from), kMaxFileBytes);
-        platform::WriteFileAtomically(CString::FromUtf8(to), bytes.data(), bytes.size());
-        return true;
-    } catch (const CException& e) {
-        error = e.GetErrorMessage().ToUtf8();
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = from + ": " + std::strerror(errno);
         return false;
     }
+    platform::AtomicFileWriter writer;
+    int err = writer.TryOpen(CString::FromUtf8(to));
+    std::vector<uint8_t> block(size_t{1} << 16);
+    while (!err) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        else if (n == 0)
+            break;
+        else
+            err = writer.TryWrite(block.data(), static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!err)
+        err = writer.TryCommit();
+    if (err) {
+        writer.Discard();
+        error = std::strerror(err);
+        return false;
+    }
+    return true;
 }
 
 bool IsFolder(const std::string& path) {

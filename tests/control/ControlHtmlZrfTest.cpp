@@ -406,8 +406,6 @@ TEST_F(ControlHtmlZrfTest, AnExportThatCannotFinishLeavesNoFileAndNoPath) {
         {"the stream ends after page 3 of 6", PageStream(Pages(1, 3), ", \"count\": 6"), 11,
          CString("The page 4 could not be exported: it could not be downloaded.")},
         {"the server fails", R"({"status": 500, "body": "down"})", 11, CString()},
-        {"a format that is not built", PageStream(Pages(1, 6)), 15,
-         CString("The export format \"Hwp_Merge\" is not available yet.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -167,9 +167,9 @@ TEST_F(DocumentExportTest, StreamedPagesAreWaitedForAndLetGoAndAMissingPageLeave
 
 TEST_F(DocumentExportTest, FormatsWrittenOnlyFromAReportRefuseADocument) {
     EngineExportService service;
-    for (const char* option : {"PDF", "Image", "html", "Docx"})
+    for (const char* option : {"PDF", "Image", "html", "Docx", "Hwp"})
         EXPECT_TRUE(service.CanExportDocument(CString(option))) << option;
-    for (const char* option : {"Text", "TEXT_NO", "Data", "Zrf", "Hwp", "Nothing"})
+    for (const char* option : {"Text", "TEXT_NO", "Data", "Zrf", "Nothing"})
         EXPECT_FALSE(service.CanExportDocument(CString(option))) << option;
 
     std::unique_ptr<ZelDocument> document = MakeDocument(measuring, CString(), kMixedPages);
@@ -183,7 +183,6 @@ TEST_F(DocumentExportTest, FormatsWrittenOnlyFromAReportRefuseADocument) {
         {"Zrf", false,
          "The export format \"Zrf\" is written from a report's layout, not from a page document."},
         {"Html", true, "The HTML export cannot be made from streamed pages."},
-        {"Hwp", false, "The export format \"Hwp\" is not available yet."},
         {"Nothing", false, "The export option \"Nothing\" names no export format."},
     };
     for (const Case& c : cases) {
@@ -200,6 +199,16 @@ TEST_F(DocumentExportTest, FormatsWrittenOnlyFromAReportRefuseADocument) {
     CString error;
     ASSERT_TRUE(Export(*document, 3, "Html", folder / "pages.html", error)) << error.ToUtf8();
     EXPECT_TRUE(std::filesystem::exists(folder / "pages.html"));
+    // The HWP file too, its text in the file's two-byte codes.
+    ASSERT_TRUE(Export(*document, 3, "Hwp", folder / "pages.hwp", error)) << error.ToUtf8();
+    const std::string hwp = zeltest::ReadTextFile(folder / "pages.hwp");
+    EXPECT_EQ(hwp.rfind("HWP Document File V3.00 ", 0), 0u);
+    for (const char* page : {"first portrait", "third small"}) {
+        std::string codes;
+        for (const char* c = page; *c; ++c)
+            codes += std::string{*c, '\0'};
+        EXPECT_NE(hwp.find(codes), std::string::npos) << page;
+    }
 }
 
 TEST_F(DocumentExportTest, ThePageRangeMustLieInTheDocument) {

@@ -142,7 +142,7 @@ TEST_F(EngineServicesTest, ABrokenDefinitionFailsWithTheLoadersOwnMessage) {
     EXPECT_EQ(error, CString::FromUtf8("unreadable: " + (scratch / "missing.xml")));
 }
 
-TEST_F(EngineServicesTest, FormatsNotBuiltAreRefusedAndAFailureKeepsTheEarlierFile) {
+TEST_F(EngineServicesTest, UnknownFormatsAreRefusedAndAFailureKeepsTheEarlierFile) {
     CString error;
     std::unique_ptr<IReportForm> form = Load(Example("sales_by_region.xml"), error);
     ASSERT_TRUE(form) << error.ToUtf8();
@@ -156,7 +156,6 @@ TEST_F(EngineServicesTest, FormatsNotBuiltAreRefusedAndAFailureKeepsTheEarlierFi
         const char* message;
     };
     const Case cases[] = {
-        {"Hwp", false, "The export format \"Hwp\" is not available yet"},
         {"", false, "The export option \"\" names no export format"},
         {"model", true, "The export dialog needs the control's window."},
     };

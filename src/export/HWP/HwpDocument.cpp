@@ -282,7 +282,11 @@ void HwpObject::WriteCommon(HwpStream& out) const {
     out.Fill(0, 4);
     out.Byte(1);
     out.Byte(0);
-    out.Fill(0, 4);
+    // The position on the page again: Hangul works it out anew when it lays
+    // the page out, a reader that does no layout of its own places the
+    // object by these two.
+    out.Units(x);
+    out.Units(y);
     out.Fill(0, 4);
     out.Units(0);
 }
@@ -297,7 +301,10 @@ void HwpTable::Write(HwpStream& out) const {
     out.Word(serialNumber);
     out.Fill(0, 2);
     out.Word(tableNumber);
-    out.Word(0);
+    // A box of one cell is a text box: the same cell and paragraph list,
+    // which readers show as a frame with its text, where some show a
+    // table's text not at all.
+    out.Word(cells.size() == 1 ? 1 : 0);
     out.Word(static_cast<int>(cells.size()));
     out.Fill(0, 2);
     for (const HwpTableCell& cell : cells) {

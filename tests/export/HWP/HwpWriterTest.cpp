@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -275,6 +276,13 @@ TEST(HwpFileTest, TextBoxesPicturesAndLinesInThePageParagraph) {
     const size_t table = entries + 36;
     EXPECT_EQ(Word(b, table), 10);
     EXPECT_EQ(Word(b, table + 88), 1); // one cell
+    // A box of one cell is a text box (kind 1 at 78 of the box
+    // information, which starts after the 8-byte head); its position at 10
+    // and 12 again at 62 and 64, so that a reader without a layout of its
+    // own places it.
+    EXPECT_EQ(Word(b, table + 8 + 78), 1);
+    for (size_t at : {10, 12, 62, 64})
+        EXPECT_EQ(Word(b, table + 8 + at), 250) << at;
     // Two cell paragraphs: "a" and the empty line after the line feed.
     size_t at = table + 92 + 27;
     EXPECT_EQ(Word(b, at + 1), 2);
@@ -318,6 +326,8 @@ TEST(HwpFileTest, MergeModeCutsCellsIntoTablesColumnByColumn) {
         if (c.merge) {
             const size_t table = body + 43 + 187 + 14 + 32 + 4;
             EXPECT_EQ(Word(b, table + 88), 3);
+            // A table of several cells keeps kind 0.
+            EXPECT_EQ(Word(b, table + 8 + 78), 0);
             // Column by column: a (0,0), c (0,20), b (50,0).
             const size_t cells = table + 92;
             EXPECT_EQ(Word(b, cells + 6), 0);
@@ -327,6 +337,58 @@ TEST(HwpFileTest, MergeModeCutsCellsIntoTablesColumnByColumn) {
             const size_t firstPara = cells + 3 * 27;
             EXPECT_EQ(Word(b, firstPara + 43 + 6), 120);
         }
+    }
+}
+
+// What does not fit its field is cut or split, never wrapped, and said in
+// a warning; a sink that fails fails the save with its error.
+TEST(HwpFileTest, ValuesPastTheirFieldsAreCutOrSplitWithAWarning) {
+    const auto hasWarning = [](const HwpWriter& writer, const char* text) {
+        for (const CString& warning : writer.GetWarnings())
+            if (warning.Find(CString(text)) >= 0)
+                return true;
+        return false;
+    };
+    {
+        SCOPED_TRACE("a position past the word");
+        FileFixture f;
+        f.Page().AddText(40000, 10, 100, 20, CString("far"), CString(), EntryMargins{});
+        const std::vector<uint8_t> b = f.Save();
+        const size_t table = FileFixture::BodyStart(4) + 43 + 187 + 14 + 32 + 4;
+        ASSERT_EQ(Word(b, table), 10);
+        EXPECT_EQ(Word(b, table + 8 + 10), 0xFFFF);
+        EXPECT_EQ(Word(b, table + 8 + 62), 0xFFFF);
+        EXPECT_TRUE(hasWarning(f.writer, "cut to fit"));
+    }
+    {
+        SCOPED_TRACE("a line longer than a paragraph's count");
+        FileFixture f;
+        f.Page().AddText(0, 0, 100, 20, CString(std::string(30001, 'a').c_str()), CString(), EntryMargins{});
+        const std::vector<uint8_t> b = f.Save();
+        const size_t first = FileFixture::BodyStart(4) + 43 + 187 + 14 + 32 + 4 + 92 + 27;
+        EXPECT_EQ(Word(b, first + 1), 30001);
+        const size_t second = first + 43 + 187 + 14 + 32 + 30000 + 30000 * 2 + 2;
+        EXPECT_EQ(Word(b, second + 1), 2);
+        EXPECT_EQ(Word(b, second + 43 + 187 + 14 + 32 + 1), 'a');
+        EXPECT_TRUE(hasWarning(f.writer, "too long for one paragraph"));
+    }
+    {
+        SCOPED_TRACE("more objects than a page's count holds");
+        FileFixture f;
+        HwpPageDevice& dc = f.Page();
+        for (int i = 0; i < 16384; ++i)
+            dc.AddLine(0, 0, 10, 0, 0, 0, 1);
+        const std::vector<uint8_t> b = f.Save();
+        EXPECT_EQ(Word(b, FileFixture::BodyStart(3) + 1), 1 + 4 * 16383);
+        EXPECT_TRUE(hasWarning(f.writer, "was left out"));
+    }
+    {
+        SCOPED_TRACE("a sink that fails");
+        FileFixture f;
+        f.Page().AddText(0, 0, 100, 20, CString("x"), CString(), EntryMargins{});
+        f.device->FlushPage();
+        f.device.reset();
+        EXPECT_EQ(f.writer.TrySave([](const uint8_t*, size_t) { return ENOSPC; }), ENOSPC);
     }
 }
 

@@ -1,0 +1,73 @@
+#include "engine/ExportHwp.h"
+
+#include "engine/IEngineContext.h"
+#include "engine/ReportRun.h"
+#include "export/HWP/HwpWriter.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/Exceptions.h"
+#include "repository/CReportForm.h"
+
+namespace {
+
+// The export mode of "Hwp_Merge": the page's text items become tables.
+constexpr int kMergeMode = 13;
+
+ExportFormat HwpFormat() {
+    return ExportFormat{CString(".hwp"),
+                        CString("Hwp Files(*.hwp)|*.hwp||"),
+                        CString("hwp"),
+                        CString("Hwp Exporting Start.."),
+                        CString("Hwp Exporting finished.."),
+                        CString()};
+}
+
+} // namespace
+
+ExportHwp::ExportHwp(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
+                     const ExportGeometry& geometry, double scale, const CString& option)
+    : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
+    m_waitLogName = "ExportHwp";
+}
+
+bool ExportHwp::Run(CString& error) {
+    m_warnings.clear();
+    const ExportFormat format = HwpFormat();
+    ExportFileTarget target;
+    platform::AtomicFileWriter file;
+    if (!OpenOutput(format, "HWP", target, file, error))
+        return false;
+
+    HwpWriterGeometry geometry;
+    geometry.pageWidth = static_cast<int>(m_pageWidth);
+    geometry.pageHeight = static_cast<int>(m_pageHeight);
+    geometry.bodyWidth = static_cast<int>(m_printableWidth);
+    geometry.bodyHeight = static_cast<int>(m_printableHeight);
+    geometry.leftMargin = static_cast<int>(m_leftMargin);
+    geometry.topMargin = static_cast<int>(m_topMargin);
+
+    bool written = false;
+    try {
+        HwpWriter writer(&GetMeasuringDC(), geometry);
+        writer.SetMergeMode(GetReport().m_exportMode == kMergeMode);
+        CString reason;
+        if (!writer.TryOpen(reason)) {
+            error = WriteFailure("HWP", target.path, reason);
+        } else {
+            PageDeviceSink pages(writer, kExportPagePause);
+            if (RunPages(pages, error)) {
+                int err = writer.TrySave(
+                    [&file](const uint8_t* data, size_t count) { return file.TryWrite(data, count); });
+                if (!err)
+                    err = file.TryCommit();
+                if (err)
+                    error = WriteFailure("HWP", target.path, err);
+                written = err == 0;
+            }
+        }
+        m_warnings = writer.GetWarnings();
+    } catch (const CException& e) {
+        error = WriteFailure("HWP", target.path, e.GetErrorMessage());
+        written = false;
+    }
+    return EndOutput(written, format, target, file, "ExportHwp", m_warnings);
+}
