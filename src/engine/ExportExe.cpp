@@ -194,11 +194,15 @@ bool ExportExe::EndOutput(bool written, const ExportFormat& format, const Export
     if (m_context.IsLogOn())
         for (const CString& warning : warnings)
             m_context.WriteLog(CString("[") + CString(logName) + CString("] ") + warning + CString("\n"));
+    return FinishOutput(written, format, target.path);
+}
+
+bool ExportExe::FinishOutput(bool written, const ExportFormat& format, const CString& path) {
     if (written)
         m_context.UpdateProgress(100, format.finishText);
     m_context.HideProgressWindow();
     if (written)
-        m_context.SetExportFilePath(target.path);
+        m_context.SetExportFilePath(path);
     return written;
 }
 

@@ -164,6 +164,9 @@ protected:
     bool EndOutput(bool written, const ExportFormat& format, const ExportFileTarget& target,
                    platform::AtomicFileWriter& file, const char* logName,
                    const std::vector<CString>& warnings);
+    // Progress 100 with the format's finish text and `path` as the exported
+    // file when `written`, and the progress window hidden. Returns `written`.
+    bool FinishOutput(bool written, const ExportFormat& format, const CString& path);
 
     // The format's side of the page loop.
     class PageSink {

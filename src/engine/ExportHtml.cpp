@@ -68,12 +68,7 @@ bool ExportHtml::Run(CString& error) {
             written = false;
         }
     }
-    if (written)
-        m_context.UpdateProgress(100, kHtmlFormat.finishText);
-    m_context.HideProgressWindow();
-    if (written)
-        m_context.SetExportFilePath(target.path);
-    return written;
+    return FinishOutput(written, kHtmlFormat, target.path);
 }
 
 bool ExportHtml::WriteReport(const CString& path, CString& error) {

@@ -93,11 +93,7 @@ bool ExportPDF::Run(CString& error) {
     const std::optional<int> permissions = GetPermissions(m_settings);
     const bool written =
         m_settings.usePdf2 ? RunLibrary(target, permissions, error) : RunHaru(target, permissions, error);
-    if (written)
-        m_context.UpdateProgress(100, kPdfFormat.finishText);
-    m_context.HideProgressWindow();
-    if (written)
-        m_context.SetExportFilePath(target.path);
+    FinishOutput(written, kPdfFormat, target.path);
     Log("[ExportPDF] makePDF End\n");
     return written;
 }

@@ -112,12 +112,5 @@ bool ExportRtf::Run(CString& error) {
         error = WriteFailure(doc ? "Word" : "RTF", target.path, e.GetErrorMessage());
         written = false;
     }
-    if (!written)
-        file.Discard();
-    if (written)
-        m_context.UpdateProgress(100, format.finishText);
-    m_context.HideProgressWindow();
-    if (written)
-        m_context.SetExportFilePath(target.path);
-    return written;
+    return EndOutput(written, format, target, file, "ExportRtf", {});
 }
