@@ -29,9 +29,11 @@ constexpr const char* kOdsNamespaces =
     " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
     " xmlns:msoxl=\"http://schemas.microsoft.com/office/excel/formula\"";
 const CString kOdsDefaultFace(u"맑은 고딕");
-// Deflated rows are written to the work file, and read back, in pieces of
-// about this size.
+// Deflated rows are written to the work file in pieces of about this size,
+// and read back in smaller ones: at save time the whole deflated content.xml
+// is in memory as well.
 constexpr size_t kSpoolPiece = size_t{1} << 20;
+constexpr size_t kReadPiece = size_t{1} << 18;
 
 void Printf(XmlText& xml, const char* format, double value) {
     char text[64];
@@ -438,7 +440,7 @@ bool OdsDocument::CopySheetRows(XmlText& xml, const Sheet& sheet, CString& error
     uint64_t at = sheet.begin;
     while (at < sheet.end && at < inFile) {
         const size_t count =
-            static_cast<size_t>(std::min<uint64_t>(std::min(sheet.end, inFile) - at, kSpoolPiece));
+            static_cast<size_t>(std::min<uint64_t>(std::min(sheet.end, inFile) - at, kReadPiece));
         try {
             const std::vector<uint8_t> bytes = platform::ReadFileRange(m_spoolPath, at, count);
             if (!take(bytes.data(), bytes.size()))
@@ -657,6 +659,7 @@ bool OdsDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
     if (m_spoolFile) {
         if (!SpoolOut(error))
             return false;
+        m_deflated.shrink_to_fit();
         if (const int err = m_spoolFile->TryCommit()) {
             error = CString("the rows could not be written to the work file (errno ") +
                     FormatString(CString("%d"), err) + CString(")");
