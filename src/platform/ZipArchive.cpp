@@ -95,6 +95,13 @@ struct ZipDeflater::Stream {
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
+    // Deflates what zlib still holds with `flush`, taking no more input.
+    bool Flush(int flush, CString& error) {
+        z.next_in = nullptr;
+        z.avail_in = 0;
+        return Run(flush, error);
+    }
+
     // Deflates the pending input with `flush`, growing the output as needed.
     bool Run(int flush, CString& error) {
         for (;;) {
@@ -113,7 +120,8 @@ struct ZipDeflater::Stream {
                     CString("The entry could not be compressed: ") + CString::FromUtf8(z.msg ? z.msg : "");
                 return false;
             }
-            if (z.avail_in == 0 && z.avail_out > 0 && flush == Z_NO_FLUSH)
+            // A flush is complete once zlib leaves output room unused.
+            if (z.avail_in == 0 && z.avail_out > 0 && flush != Z_FINISH)
                 return true;
         }
     }
@@ -126,14 +134,19 @@ ZipDeflater::ZipDeflater(int level) : m_stream(std::make_unique<Stream>()) {
 
 ZipDeflater::~ZipDeflater() = default;
 
+bool ZipDeflater::IsOpen(CString& error) const {
+    if (m_stream && m_stream->open && !m_stream->finished)
+        return true;
+    error = CString("The entry is not open for compression.");
+    return false;
+}
+
 ZipDeflater::ZipDeflater(ZipDeflater&&) noexcept = default;
 ZipDeflater& ZipDeflater::operator=(ZipDeflater&&) noexcept = default;
 
 bool ZipDeflater::Write(const void* data, size_t size, CString& error) {
-    if (!m_stream || !m_stream->open || m_stream->finished) {
-        error = CString("The entry is not open for compression.");
+    if (!IsOpen(error))
         return false;
-    }
     Stream& s = *m_stream;
     const auto* bytes = static_cast<const Bytef*>(data);
     s.entry.size += size;
@@ -152,14 +165,10 @@ bool ZipDeflater::Write(const void* data, size_t size, CString& error) {
 }
 
 bool ZipDeflater::Finish(CString& error) {
-    if (!m_stream || !m_stream->open || m_stream->finished) {
-        error = CString("The entry is not open for compression.");
+    if (!IsOpen(error))
         return false;
-    }
     Stream& s = *m_stream;
-    s.z.next_in = nullptr;
-    s.z.avail_in = 0;
-    if (!s.Run(Z_FINISH, error))
+    if (!s.Flush(Z_FINISH, error))
         return false;
     s.entry.bytes.resize(s.entry.bytes.size() - s.z.avail_out);
     s.entry.bytes.shrink_to_fit();
@@ -167,6 +176,103 @@ bool ZipDeflater::Finish(CString& error) {
     s.finished = true;
     deflateEnd(&s.z);
     s.open = false;
+    return true;
+}
+
+bool ZipDeflater::SyncFlush(CString& error) {
+    return IsOpen(error) && m_stream->Flush(Z_SYNC_FLUSH, error);
+}
+
+void ZipDeflater::TakeOutput(std::vector<uint8_t>& out) {
+    if (!m_stream || m_stream->finished)
+        return;
+    std::vector<uint8_t>& bytes = m_stream->entry.bytes;
+    const size_t used = bytes.size() - m_stream->z.avail_out;
+    out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(used));
+    m_stream->z.next_out = bytes.data();
+    m_stream->z.avail_out = static_cast<uInt>(bytes.size());
+}
+
+uint32_t ZipDeflater::GetCrc() const {
+    return m_stream ? static_cast<uint32_t>(m_stream->entry.crc) : 0;
+}
+
+uint64_t ZipDeflater::GetSize() const {
+    return m_stream ? m_stream->entry.size : 0;
+}
+
+bool ZipDeflater::BeginJoin(CString& error) {
+    return SyncFlush(error);
+}
+
+bool ZipDeflater::JoinBytes(const void* data, size_t size, CString& error) {
+    if (!IsOpen(error))
+        return false;
+    if (size == 0)
+        return true;
+    Stream& s = *m_stream;
+    std::vector<uint8_t>& out = s.entry.bytes;
+    const size_t used = out.size() - s.z.avail_out;
+    if (s.z.avail_out < size) {
+        out.resize(std::max(out.size() * 2, used + size + (size_t{1} << 16)));
+        s.z.avail_out = static_cast<uInt>(out.size() - used);
+    }
+    std::memcpy(out.data() + used, data, size);
+    s.z.next_out = out.data() + used + size;
+    s.z.avail_out -= static_cast<uInt>(size);
+    return true;
+}
+
+void ZipDeflater::EndJoin(uint32_t crc, uint64_t size) {
+    if (!m_stream || !m_stream->open || m_stream->finished)
+        return;
+    Stream& s = *m_stream;
+    s.entry.crc = crc32_combine(s.entry.crc, crc, static_cast<z_off_t>(size));
+    s.entry.size += size;
+    // The joined bytes are not in the compressor's window: nothing after
+    // them may refer back past them.
+    deflateReset(&s.z);
+}
+
+struct ZipInflater::Stream {
+    z_stream z{};
+    bool open = false;
+    ~Stream() {
+        if (open)
+            inflateEnd(&z);
+    }
+};
+
+ZipInflater::ZipInflater() : m_stream(std::make_unique<Stream>()) {
+    m_stream->open = inflateInit2(&m_stream->z, -15) == Z_OK;
+}
+
+ZipInflater::~ZipInflater() = default;
+
+bool ZipInflater::Inflate(const void* data, size_t size, std::string& out, CString& error) {
+    Stream& s = *m_stream;
+    if (!s.open) {
+        error = CString("The entry is not open for decompression.");
+        return false;
+    }
+    s.z.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    s.z.avail_in = static_cast<uInt>(size);
+    char buffer[1 << 14];
+    // On until the piece is used up and zlib holds no output for want of
+    // room; data not ended yet waits for the next piece.
+    do {
+        s.z.next_out = reinterpret_cast<Bytef*>(buffer);
+        s.z.avail_out = sizeof buffer;
+        const int result = inflate(&s.z, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - s.z.avail_out);
+        if (result == Z_STREAM_END || result == Z_BUF_ERROR)
+            return true;
+        if (result != Z_OK) {
+            error =
+                CString("The entry could not be decompressed: ") + CString::FromUtf8(s.z.msg ? s.z.msg : "");
+            return false;
+        }
+    } while (s.z.avail_in > 0 || s.z.avail_out == 0);
     return true;
 }
 

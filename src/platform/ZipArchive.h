@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -37,8 +38,46 @@ public:
     // Ends the data; nothing may be written after it.
     bool Finish(CString& error);
 
+    // Brings what was written so far to a byte boundary without ending the
+    // data, so that the bytes made so far can stand inside another
+    // deflater's data (see Join). Writing may go on.
+    bool SyncFlush(CString& error);
+    // Moves the deflated bytes made so far to the end of `out`, so that a
+    // long entry can be kept in a file while it is made.
+    void TakeOutput(std::vector<uint8_t>& out);
+    // The CRC-32 and the count of the bytes written so far.
+    uint32_t GetCrc() const;
+    uint64_t GetSize() const;
+
+    // Takes in another deflater's bytes (made after its SyncFlush, handed
+    // in pieces in order) as if their `size` bytes of CRC `crc` had been
+    // written here: BeginJoin, JoinBytes for each piece, EndJoin. What is
+    // written after it is compressed without reference to what came before.
+    bool BeginJoin(CString& error);
+    bool JoinBytes(const void* data, size_t size, CString& error);
+    void EndJoin(uint32_t crc, uint64_t size);
+
 private:
     friend class ZipArchive;
+    struct Stream;
+    // False with the reason once finished or when zlib could not start.
+    bool IsOpen(CString& error) const;
+    std::unique_ptr<Stream> m_stream;
+};
+
+// The data back from a ZipDeflater's bytes, handed in pieces in order.
+class ZipInflater {
+public:
+    ZipInflater();
+    ~ZipInflater();
+    ZipInflater(const ZipInflater&) = delete;
+    ZipInflater& operator=(const ZipInflater&) = delete;
+
+    // Appends what the piece decodes to; false with the reason for data
+    // that is not deflated.
+    bool Inflate(const void* data, size_t size, std::string& out, CString& error);
+
+private:
     struct Stream;
     std::unique_ptr<Stream> m_stream;
 };

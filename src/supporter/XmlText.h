@@ -45,6 +45,8 @@ public:
     bool FlushIfFull(CString& error) { return m_text.size() < kFlushSize || Flush(error); }
     bool Flush(CString& error);
     const std::string& Str() const { return m_text; }
+    // The deflater the text goes to; null for text kept whole.
+    platform::ZipDeflater* GetDeflater() const { return m_out; }
 
 private:
     static constexpr size_t kFlushSize = 1 << 16;

@@ -327,4 +327,66 @@ TEST_F(OdsSheetFixture, EmptyAndZeroSizedItemsTakeNoRows) {
     EXPECT_EQ(Count(Content(), "<table:table-row table:style-name=\"ro"), 1u);
 }
 
+// Rows are deflated into the work file as the pages end, each sheet's apart:
+// many sheets and more deflated rows than the file takes in one piece read
+// back the same through the package (unzip, xmllint) as in content.xml
+// kept whole, also when content.xml was asked for before the last pages.
+TEST_F(OdsSheetFixture, RowsSpooledDeflatedReadBackOnEverySheet) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    zeltest::ScratchFolder scratch;
+    uint32_t seed = 12345;
+    auto noise = [&seed](size_t length) {
+        std::u16string text;
+        for (size_t i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text.push_back(static_cast<char16_t>(u'a' + (seed >> 16) % 26));
+        }
+        return CString(text);
+    };
+    std::vector<std::string> marks;
+    // Three rows a page, ten a sheet: three pages a sheet.
+    for (int page = 0; page < 420; ++page) {
+        marks.push_back("page" + std::to_string(page) + "-");
+        Add(0, 0, 10, 10, CString::FromUtf8(marks.back()) + noise(6000));
+        Add(0, 10, 10, 10, CString(u"한글 ") + FormatString(CString("%d"), page));
+        EndPage();
+        if (page == 200) {
+            EXPECT_NE(Content().find("<text:p>page200-"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(m_writer.GetDocument().GetSheetCount(), 140);
+    std::vector<uint8_t> bytes;
+    CString error;
+    ASSERT_TRUE(m_writer.TrySave(bytes, error)) << error.ToUtf8();
+    const std::string path = scratch.Path() + "/rows.ods";
+    zeltest::WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
+    const std::string quoted = zeltest::ShellQuote(path);
+    EXPECT_EQ(zeltest::RunShell("unzip -tq " + quoted).status, 0);
+    const zeltest::ProcessResult unzipped = zeltest::RunShell("unzip -p " + quoted + " content.xml");
+    ASSERT_EQ(unzipped.status, 0);
+    ASSERT_GT(unzipped.output.size(), 3u);
+    const std::string packaged = unzipped.output.substr(3);
+    EXPECT_EQ(unzipped.output.substr(0, 3), "\xEF\xBB\xBF");
+    zeltest::WriteTextFile(scratch.Path() + "/content.xml", packaged);
+    EXPECT_EQ(
+        zeltest::RunShell("xmllint --noout " + zeltest::ShellQuote(scratch.Path() + "/content.xml")).status,
+        0);
+    // The text kept whole is the packaged one.
+    EXPECT_TRUE(Content() == packaged);
+    size_t at = 0;
+    for (size_t k = 0; k < marks.size(); ++k) {
+        at = packaged.find("<text:p>" + marks[k], at);
+        ASSERT_NE(at, std::string::npos) << marks[k];
+        if (k % 3 == 0) {
+            // Each sheet begins with its own columns, then its first page.
+            const std::string sheet = "table:name=\"Sheet" + std::to_string(k / 3 + 1) + "\"";
+            const size_t begins = packaged.rfind(sheet, at);
+            ASSERT_NE(begins, std::string::npos) << sheet;
+            EXPECT_EQ(packaged.find("<table:table-row", begins), packaged.rfind("<table:table-row", at));
+        }
+    }
+    EXPECT_NE(packaged.find("<text:p>한글 419</text:p>"), std::string::npos);
+}
+
 } // namespace ods_export_test

@@ -1,5 +1,7 @@
 #include "export/ODF/OdfPackage.h"
 
+#include <algorithm>
+
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
@@ -10,8 +12,6 @@
 namespace {
 
 constexpr const char* kManifestNamespace = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
-// Large parts are deflated as they are made, at a level that keeps pace.
-constexpr int kStreamedPartLevel = 4;
 // A package larger than this is not read back into memory.
 constexpr uint64_t kMaxPackageBytes = uint64_t{4} << 30;
 
@@ -24,11 +24,11 @@ const char* MediaTypeOfEntry(const std::string& entry) {
 }
 
 std::vector<uint8_t> BytesOf(const std::string& text, bool byteOrderMark) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(text.size() + 3);
-    if (byteOrderMark)
-        bytes.insert(bytes.end(), {0xEF, 0xBB, 0xBF});
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    static constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+    const size_t mark = byteOrderMark ? sizeof kByteOrderMark : 0;
+    std::vector<uint8_t> bytes(mark + text.size());
+    std::copy(kByteOrderMark, kByteOrderMark + mark, bytes.begin());
+    std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(mark));
     return bytes;
 }
 

@@ -21,6 +21,10 @@ class WorkFolder;
 
 class OdfPackage {
 public:
+    // The zlib level of the streamed parts: on the largest spreadsheets the
+    // fast levels are both quicker and smaller than the lazy-matching ones.
+    static constexpr int kStreamedPartLevel = 2;
+
     // `mediaType` is the "mimetype" entry's text.
     explicit OdfPackage(std::string mediaType);
     ~OdfPackage();

@@ -29,12 +29,13 @@ public:
     }
     void SetTransparent(int transparent) override { m_transparent = transparent; }
     void SetBorder(const IBorderLines* border) override {
-        static const char16_t* const kKeys[] = {u"T", u"B", u"L", u"R", u"DU", u"DD"};
+        static const CString kKeys[] = {CString(u"T"), CString(u"B"),  CString(u"L"),
+                                        CString(u"R"), CString(u"DU"), CString(u"DD")};
         for (size_t side = 0; side < m_lines.size(); ++side) {
             BorderLine line;
             // A side the map lacks has no line, rather than the previous
             // item's.
-            if (border && border->FindBorderLine(CString(kKeys[side]), line))
+            if (border && border->FindBorderLine(kKeys[side], line))
                 m_lines[side] = OdfBorderLine{line.type + 1, line.thickness, line.color};
             else
                 m_lines[side] = OdfBorderLine{};

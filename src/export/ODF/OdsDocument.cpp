@@ -10,6 +10,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
+#include "platform/ZipArchive.h"
 #include "supporter/XmlText.h"
 
 namespace {
@@ -28,8 +29,11 @@ constexpr const char* kOdsNamespaces =
     " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
     " xmlns:msoxl=\"http://schemas.microsoft.com/office/excel/formula\"";
 const CString kOdsDefaultFace(u"맑은 고딕");
-// Rows are written to the work file in pieces of about this size.
+// Deflated rows are written to the work file in pieces of about this size,
+// and read back in smaller ones: at save time the whole deflated content.xml
+// is in memory as well.
 constexpr size_t kSpoolPiece = size_t{1} << 20;
+constexpr size_t kReadPiece = size_t{1} << 18;
 
 void Printf(XmlText& xml, const char* format, double value) {
     char text[64];
@@ -164,6 +168,7 @@ OdsDocument::OdsDocument(int rowLimit)
     : m_rowLimit(std::clamp(rowLimit, 1, kMaxRows)), m_package(kOdsMediaType) {
     m_fontFaces.push_back(kOdsDefaultFace);
     m_sheets.emplace_back();
+    StartSheetRows();
 }
 
 OdsDocument::~OdsDocument() = default;
@@ -209,24 +214,18 @@ CString OdsDocument::GetNumberStyle(const CString& mask) {
     return style.name;
 }
 
-CString OdsDocument::GetCellStyle(int textStyle, const CString& numberStyle, int hAlign, int vAlign,
-                                  COLORREF backColor, int transparent, const OdfBorderLines& borders) {
-    for (const OdsCellStyle& style : m_cellStyles)
-        if (style.textStyle == textStyle && style.vAlign == vAlign && style.hAlign == hAlign &&
-            style.backColor == backColor && style.transparent == transparent &&
-            style.numberStyle == numberStyle && SameBorder(style.borders, borders))
-            return style.name;
-    OdsCellStyle style;
-    style.name = OdfNumbered("ce", m_cellStyles.size() + 1);
-    style.textStyle = textStyle;
-    style.numberStyle = numberStyle;
-    style.vAlign = vAlign;
-    style.hAlign = hAlign;
-    style.backColor = backColor;
-    style.transparent = transparent;
-    style.borders = borders;
-    m_cellStyles.push_back(style);
-    return style.name;
+int OdsDocument::GetCellStyle(int textStyle, const CString& numberStyle, const OdsCellLook& look) {
+    for (size_t k = 0; k < m_cellStyles.size(); ++k) {
+        const OdsCellStyle& style = m_cellStyles[k];
+        const OdsCellLook& kept = style.look;
+        if (style.textStyle == textStyle && kept.vAlign == look.vAlign && kept.hAlign == look.hAlign &&
+            kept.backColor == look.backColor && kept.transparent == look.transparent &&
+            style.numberStyle == numberStyle && SameBorder(kept.borders, look.borders))
+            return static_cast<int>(k + 1);
+    }
+    m_cellStyles.push_back(
+        OdsCellStyle{OdfNumbered("ce", m_cellStyles.size() + 1), textStyle, numberStyle, look});
+    return static_cast<int>(m_cellStyles.size());
 }
 
 bool OdsDocument::AddPicture(const CxImage& picture, CString& name) {
@@ -234,8 +233,35 @@ bool OdsDocument::AddPicture(const CxImage& picture, CString& name) {
 }
 
 void OdsDocument::AddSheet() {
+    if (!EndSheetRows(m_spoolError))
+        m_deflated.clear();
     m_sheets.emplace_back();
-    m_sheets.back().begin = m_sheets.back().end = m_spooled + m_spool.size();
+    m_sheets.back().begin = m_sheets.back().end = m_spooled + m_deflated.size();
+    StartSheetRows();
+}
+
+void OdsDocument::StartSheetRows() {
+    // The text goes first; each sheet's rows are deflated apart, so that
+    // they can be taken into content.xml between the sheet's columns and
+    // what follows.
+    m_rowsXml.reset();
+    m_rows = std::make_unique<platform::ZipDeflater>(OdfPackage::kStreamedPartLevel);
+    m_rowsXml = std::make_unique<XmlText>(m_rows.get());
+}
+
+bool OdsDocument::EndSheetRows(CString& error) {
+    if (!m_spoolError.IsEmpty()) {
+        error = m_spoolError;
+        return false;
+    }
+    if (!m_rowsXml->Flush(error) || !m_rows->SyncFlush(error))
+        return false;
+    m_rows->TakeOutput(m_deflated);
+    Sheet& sheet = m_sheets.back();
+    sheet.end = m_spooled + m_deflated.size();
+    sheet.crc = m_rows->GetCrc();
+    sheet.size = m_rows->GetSize();
+    return true;
 }
 
 void OdsDocument::SetColumnWidths(const std::vector<int>& grid) {
@@ -267,7 +293,7 @@ void OdsDocument::WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumb
         xml.Raw(" office:value-type=\"float\" office:value=\"").Raw(ValueText(value)).Raw("\"");
     else if (item.kind != OdsCellKind::Image)
         xml.Raw(" office:value-type=\"string\"");
-    xml.Raw(" table:style-name=\"").Text(item.style).Raw("\"");
+    xml.Raw(" table:style-name=\"ce").Int(item.style).Raw("\"");
     if (columns > 1 || rows > 1)
         xml.Raw(" table:number-columns-spanned=\"")
             .Int(columns)
@@ -328,7 +354,7 @@ bool OdsDocument::WritePage(int startRow, const std::vector<int>& rowGrid, const
         spans[k] = OdfGridSpan{c0, r0, c1 - c0, r1 - r0};
     }
     const OdfCellGrid grid(nc, rows, std::move(spans));
-    XmlText xml;
+    XmlText& xml = *m_rowsXml;
     int frameNumber = 0;
     std::vector<int> frameOf(items.size(), 0);
     for (size_t k = 0; k < items.size(); ++k)
@@ -365,56 +391,70 @@ bool OdsDocument::WritePage(int startRow, const std::vector<int>& rowGrid, const
         EmptyCells(xml, kMaxColumns - nc, false);
         xml.Raw("</table:table-row>");
     }
-    m_spool += xml.Str();
-    Sheet& sheet = m_sheets.back();
-    sheet.rows = startRow + rows;
-    sheet.end = m_spooled + m_spool.size();
-    if (m_spool.size() < kSpoolPiece || SpoolOut(m_spoolError))
+    m_sheets.back().rows = startRow + rows;
+    if (!xml.FlushIfFull(m_spoolError))
+        return false;
+    m_rows->TakeOutput(m_deflated);
+    if (m_deflated.size() < kSpoolPiece || SpoolOut(m_spoolError))
         return true;
-    m_spool.clear();
+    m_deflated.clear();
     return false;
 }
 
 bool OdsDocument::SpoolOut(CString& error) {
-    if (m_spool.empty())
+    if (m_deflated.empty())
         return true;
     if (!m_spoolFile) {
         error = CString("the spreadsheet has no work folder");
         return false;
     }
-    if (const int err =
-            m_spoolFile->TryWrite(reinterpret_cast<const uint8_t*>(m_spool.data()), m_spool.size())) {
+    if (const int err = m_spoolFile->TryWrite(m_deflated.data(), m_deflated.size())) {
         error = CString("the rows could not be written to the work file (errno ") +
                 FormatString(CString("%d"), err) + CString(")");
         return false;
     }
-    m_spooled += m_spool.size();
-    m_spool.clear();
+    m_spooled += m_deflated.size();
+    m_deflated.clear();
     return true;
 }
 
 bool OdsDocument::CopySheetRows(XmlText& xml, const Sheet& sheet, CString& error) {
+    // Into a deflated content.xml the rows go as they are; a content.xml
+    // kept whole takes their text.
+    platform::ZipDeflater* out = xml.GetDeflater();
+    platform::ZipInflater inflater;
+    std::string text;
+    auto take = [&](const uint8_t* bytes, size_t count) {
+        if (out)
+            return out->JoinBytes(bytes, count, error);
+        text.clear();
+        if (!inflater.Inflate(bytes, count, text, error))
+            return false;
+        xml.Raw(text);
+        return xml.FlushIfFull(error);
+    };
+    if (out && (!xml.Flush(error) || !out->BeginJoin(error)))
+        return false;
     // What is still in memory follows what went to the file.
     const uint64_t inFile = m_spoolFile ? m_spooled : 0;
     uint64_t at = sheet.begin;
     while (at < sheet.end && at < inFile) {
         const size_t count =
-            static_cast<size_t>(std::min<uint64_t>(std::min(sheet.end, inFile) - at, kSpoolPiece));
+            static_cast<size_t>(std::min<uint64_t>(std::min(sheet.end, inFile) - at, kReadPiece));
         try {
             const std::vector<uint8_t> bytes = platform::ReadFileRange(m_spoolPath, at, count);
-            xml.Raw(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            if (!take(bytes.data(), bytes.size()))
+                return false;
         } catch (const CException& e) {
             error = CString("the rows could not be read back from the work file: ") + e.GetErrorMessage();
             return false;
         }
         at += count;
-        if (!xml.FlushIfFull(error))
-            return false;
     }
-    if (at < sheet.end) {
-        const size_t from = static_cast<size_t>(at - inFile);
-        xml.Raw(std::string_view(m_spool).substr(from, static_cast<size_t>(sheet.end - at)));
-    }
+    if (at < sheet.end && !take(m_deflated.data() + (at - inFile), static_cast<size_t>(sheet.end - at)))
+        return false;
+    if (out)
+        out->EndJoin(sheet.crc, sheet.size);
     return xml.FlushIfFull(error);
 }
 
@@ -427,20 +467,20 @@ void OdsDocument::WriteCellStyles(XmlText& xml) const {
             xml.Text(style.numberStyle);
         xml.Raw("\" style:parent-style-name=\"Default\" style:family=\"table-cell\">");
         xml.Raw("<style:table-cell-properties fo:wrap-option=\"wrap\"");
-        AppendOdfBorderSides(xml, style.borders, BorderWidthWord);
-        if (!style.transparent) {
+        AppendOdfBorderSides(xml, style.look.borders, BorderWidthWord);
+        if (!style.look.transparent) {
             xml.Raw(" fo:background-color=\"");
-            AppendOdfColor(xml, style.backColor);
+            AppendOdfColor(xml, style.look.backColor);
             xml.Raw("\"");
         }
-        if (style.vAlign == 0)
+        if (style.look.vAlign == 0)
             xml.Raw(" style:vertical-align=\"top\"");
-        else if (style.vAlign == 2)
+        else if (style.look.vAlign == 2)
             xml.Raw(" style:vertical-align=\"automatic\"");
         xml.Raw("/>");
-        if (style.hAlign == 1)
+        if (style.look.hAlign == 1)
             xml.Raw("<style:paragraph-properties fo:text-align=\"center\"/>");
-        else if (style.hAlign == 2)
+        else if (style.look.hAlign == 2)
             xml.Raw("<style:paragraph-properties fo:text-align=\"end\"/>");
         if (style.textStyle >= 0 && style.textStyle < static_cast<int>(m_textStyles.size())) {
             const OdfTextStyle& text = m_textStyles[static_cast<size_t>(style.textStyle)];
@@ -536,7 +576,7 @@ bool OdsDocument::WriteContent(XmlText& xml, CString& error) {
 std::string OdsDocument::BuildContent() {
     XmlText xml;
     CString error;
-    if (!WriteContent(xml, error))
+    if (!EndSheetRows(error) || !WriteContent(xml, error))
         return std::string();
     return xml.Str();
 }
@@ -614,9 +654,12 @@ bool OdsDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
         error = m_spoolError;
         return false;
     }
+    if (!EndSheetRows(error))
+        return false;
     if (m_spoolFile) {
         if (!SpoolOut(error))
             return false;
+        m_deflated.shrink_to_fit();
         if (const int err = m_spoolFile->TryCommit()) {
             error = CString("the rows could not be written to the work file (errno ") +
                     FormatString(CString("%d"), err) + CString(")");

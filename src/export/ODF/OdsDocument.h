@@ -2,10 +2,11 @@
 // The content of an ODS export: the sheets, the styles their cells share,
 // and the package they end in. The page device hands over each page's
 // cells and pictures with the page's row and column grid; the page's rows
-// are final then (no cell spans past its page), so they are written as XML
-// into a work file at once and the page is let go, which keeps memory flat
-// however long the report. content.xml is put together at save time: its
-// styles first, then every sheet's columns and the rows read back.
+// are final then (no cell spans past its page), so they are written as XML,
+// deflated as they come, into a work file at once and the page is let go,
+// which keeps memory and the work file small however long the report.
+// content.xml is put together at save time: its styles first, then every
+// sheet's columns and the sheet's deflated rows taken in as they are.
 //
 // Names never collide: cell styles are "ce1", "ce2", ... beside the fixed
 // "ce0"; number styles count down from "N50" and go on from "N51", never
@@ -30,7 +31,8 @@ class CxImage;
 class XmlText;
 namespace platform {
 class AtomicFileWriter;
-}
+class ZipDeflater;
+} // namespace platform
 
 struct OdsNumberStyle {
     CString name;
@@ -40,21 +42,27 @@ struct OdsNumberStyle {
     CString trailing;
 };
 
+// What a cell style holds besides its text style and number style.
+struct OdsCellLook {
+    int hAlign = 0;
+    int vAlign = 0;
+    COLORREF backColor = 0;
+    int transparent = 0;
+    OdfBorderLines borders{};
+    friend bool operator==(const OdsCellLook&, const OdsCellLook&) = default;
+};
+
 struct OdsCellStyle {
     CString name;
     int textStyle = 0;
     CString numberStyle;
-    int vAlign = 0;
-    int hAlign = 0;
-    COLORREF backColor = 0;
-    int transparent = 0;
-    OdfBorderLines borders{};
+    OdsCellLook look;
 };
 
 enum class OdsCellKind : uint8_t { String, Float, Image };
 
 // One cell or picture of a page, in page units (a picture's text is its
-// name).
+// name). `style` numbers the cell style: "ce<style>", 0 the fixed "ce0".
 struct OdsItemInfo {
     int x = 0;
     int y = 0;
@@ -63,7 +71,7 @@ struct OdsItemInfo {
     CString text;
     CString value;
     OdsCellKind kind = OdsCellKind::String;
-    CString style;
+    int style = 0;
 };
 
 class OdsDocument {
@@ -84,8 +92,9 @@ public:
     int AddTextStyle(const OdfTextStyle& style);
     // Empty for an empty mask.
     CString GetNumberStyle(const CString& mask);
-    CString GetCellStyle(int textStyle, const CString& numberStyle, int hAlign, int vAlign,
-                         COLORREF backColor, int transparent, const OdfBorderLines& borders);
+    // The cell style's number: "ce<number>". Looks that differ in their
+    // diagonals only share a style.
+    int GetCellStyle(int textStyle, const CString& numberStyle, const OdsCellLook& look);
     // Saves the picture; false (the first failure kept for TrySave) when it
     // cannot be, and the picture must then not be referenced.
     bool AddPicture(const CxImage& picture, CString& name);
@@ -119,15 +128,23 @@ public:
 private:
     struct Sheet {
         std::vector<int> columnStyles;
-        // The sheet's rows in the work file: [begin, end).
+        // The sheet's deflated rows, in the work file and then in memory:
+        // [begin, end); the CRC-32 and the size of their text.
         uint64_t begin = 0;
         uint64_t end = 0;
+        uint32_t crc = 0;
+        uint64_t size = 0;
         int rows = 0;
     };
     static const std::vector<std::string> kManifestParts;
 
     int RowStyle(int height);
     bool WriteContent(XmlText& xml, CString& error);
+    // A deflater of its own for the current sheet's rows.
+    void StartSheetRows();
+    // Brings the current sheet's rows so far to a byte boundary and notes
+    // where they end; rows may follow.
+    bool EndSheetRows(CString& error);
     bool SpoolOut(CString& error);
     bool CopySheetRows(XmlText& xml, const Sheet& sheet, CString& error);
     void WriteCellStyles(XmlText& xml) const;
@@ -149,9 +166,11 @@ private:
     int m_pictureCount = 0;
     CString m_pictureError;
     int m_itemsLeftOut = 0;
-    // Rows written and not yet in the work file, the file, and the bytes of
-    // rows so far.
-    std::string m_spool;
+    // The current sheet's rows as they are written, deflated bytes not yet
+    // in the work file, the file, and the bytes in it.
+    std::unique_ptr<platform::ZipDeflater> m_rows;
+    std::unique_ptr<XmlText> m_rowsXml;
+    std::vector<uint8_t> m_deflated;
     std::unique_ptr<platform::AtomicFileWriter> m_spoolFile;
     CString m_spoolPath;
     uint64_t m_spooled = 0;

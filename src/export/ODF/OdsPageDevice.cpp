@@ -1,5 +1,7 @@
 #include "export/ODF/OdsPageDevice.h"
 
+#include <utility>
+
 #include "export/ODF/OdfContent.h"
 #include "export/XLS/SortUniqueInts.h"
 
@@ -35,22 +37,33 @@ CString OdsPageDevice::GetTextLines() const {
 void OdsPageDevice::AddText(double x, double y, double width, double height, const CString& text) {
     if (width == 0 || height == 0)
         return;
-    const int textStyle = m_document.AddTextStyle(
-        OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut});
-    const CString numberStyle = m_document.GetNumberStyle(m_cellFormat);
+    static const CString kNumberKind(u"NUMBER");
     OdsItemInfo item;
-    item.style = m_document.GetCellStyle(textStyle, numberStyle, m_hAlign, m_vAlign, m_backColor,
-                                         m_transparent, m_lines);
+    item.style = CellStyleOfState();
     // A rectangle drawn from its far corner is the same rectangle.
     SetBox(item, NormalizedOdfBox(OdfPoints(x), OdfPoints(y), OdfPoints(width), OdfPoints(height)));
     item.text = text;
-    item.value = m_cellValue;
-    if (m_cellType.CompareNoCase(CString("NUMBER")) == 0)
+    item.value = std::move(m_cellValue);
+    if (m_cellType.CompareNoCase(kNumberKind) == 0)
         item.kind = OdsCellKind::Float;
     m_items.push_back(std::move(item));
     m_cellType = CString();
     m_cellFormat = CString();
     m_cellValue = CString();
+}
+
+int OdsPageDevice::CellStyleOfState() {
+    // Neighbouring cells mostly share their state: the last one's style is
+    // taken again without looking through the document's styles.
+    CellState state{OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut},
+                    m_cellFormat, OdsCellLook{m_hAlign, m_vAlign, m_backColor, m_transparent, m_lines}};
+    if (m_lastStyle > 0 && m_lastState.text == state.text && m_lastState.format == state.format &&
+        m_lastState.look == state.look)
+        return m_lastStyle;
+    const int textStyle = m_document.AddTextStyle(state.text);
+    m_lastStyle = m_document.GetCellStyle(textStyle, m_document.GetNumberStyle(m_cellFormat), state.look);
+    m_lastState = std::move(state);
+    return m_lastStyle;
 }
 
 void OdsPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture) {
@@ -62,7 +75,7 @@ void OdsPageDevice::AddImage(int x, int y, int width, int height, const CxImage&
         return;
     SetBox(item, NormalizedOdfBox(x, y, width, height));
     item.kind = OdsCellKind::Image;
-    item.style = CString("ce0");
+    item.style = 0;
     m_items.push_back(std::move(item));
 }
 

@@ -41,7 +41,16 @@ public:
     const std::vector<OdsItemInfo>& GetItems() const { return m_items; }
 
 private:
+    // The state a cell style is made of.
+    struct CellState {
+        OdfTextStyle text;
+        CString format;
+        OdsCellLook look;
+    };
+
     void SendColumnWidths();
+    // The number of the cell style of the current state, made when new.
+    int CellStyleOfState();
 
     OdsDocument& m_document;
     int m_rowGridEnd;
@@ -53,4 +62,7 @@ private:
     CString m_cellType;
     CString m_cellValue;
     CString m_cellFormat;
+    CellState m_lastState;
+    // 0 before the first cell.
+    int m_lastStyle = 0;
 };

@@ -95,6 +95,77 @@ TEST(ZipArchive, DeflatedEntriesAreStoredAsMade) {
         << verbose.output;
 }
 
+// Deflated data made apart (as the spreadsheet's rows are, into a work
+// file) joins another entry's data as it is: readers see one text, with its
+// CRC, and the raw inflater gives the piece's text back.
+TEST(ZipArchive, DeflatedPiecesJoinIntoOneEntry) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    zeltest::ScratchFolder folder;
+    CString error;
+    auto text = [](int from, int count) {
+        std::string out;
+        for (int i = from; i < from + count; ++i)
+            out += "<row r=\"" + std::to_string(i) + "\">" + std::string(i % 53, 'z') + "</row>";
+        return out;
+    };
+    // The piece: written, flushed to a byte boundary, written on, flushed
+    // again (twice: the second adds nothing), its bytes taken in parts.
+    platform::ZipDeflater piece(2);
+    std::vector<uint8_t> pieceBytes;
+    const std::string first = text(0, 20000);
+    const std::string second = text(20000, 3000);
+    ASSERT_TRUE(piece.Write(first.data(), first.size(), error)) << error.ToUtf8();
+    ASSERT_TRUE(piece.SyncFlush(error)) << error.ToUtf8();
+    piece.TakeOutput(pieceBytes);
+    const size_t firstBytes = pieceBytes.size();
+    ASSERT_TRUE(piece.Write(second.data(), second.size(), error)) << error.ToUtf8();
+    ASSERT_TRUE(piece.SyncFlush(error)) << error.ToUtf8();
+    ASSERT_TRUE(piece.SyncFlush(error)) << error.ToUtf8();
+    piece.TakeOutput(pieceBytes);
+    EXPECT_GT(pieceBytes.size(), firstBytes);
+    EXPECT_EQ(piece.GetSize(), first.size() + second.size());
+
+    platform::ZipInflater inflater;
+    std::string inflated;
+    ASSERT_TRUE(inflater.Inflate(pieceBytes.data(), 7, inflated, error)) << error.ToUtf8();
+    ASSERT_TRUE(inflater.Inflate(pieceBytes.data() + 7, pieceBytes.size() - 7, inflated, error))
+        << error.ToUtf8();
+    EXPECT_EQ(inflated, first + second);
+    platform::ZipInflater damaged;
+    const uint8_t junk[] = {0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_FALSE(damaged.Inflate(junk, sizeof junk, inflated, error));
+
+    // The entry: a head that repeats the piece's text (so that a back
+    // reference across the join would show), the piece in two parts, a tail.
+    platform::ZipDeflater entry(2);
+    const std::string head = text(0, 500);
+    const std::string tail = text(0, 400) + "</end>";
+    ASSERT_TRUE(entry.Write(head.data(), head.size(), error)) << error.ToUtf8();
+    ASSERT_TRUE(entry.BeginJoin(error)) << error.ToUtf8();
+    const size_t half = pieceBytes.size() / 2;
+    ASSERT_TRUE(entry.JoinBytes(pieceBytes.data(), half, error)) << error.ToUtf8();
+    ASSERT_TRUE(entry.JoinBytes(pieceBytes.data() + half, pieceBytes.size() - half, error)) << error.ToUtf8();
+    entry.EndJoin(piece.GetCrc(), piece.GetSize());
+    ASSERT_TRUE(entry.Write(tail.data(), tail.size(), error)) << error.ToUtf8();
+    ASSERT_TRUE(entry.Finish(error)) << error.ToUtf8();
+    EXPECT_FALSE(entry.JoinBytes("x", 1, error));
+    const std::string expected = head + first + second + tail;
+    EXPECT_EQ(entry.GetSize(), expected.size());
+    zeltest::WriteTextFile(folder.File("expected.txt"), expected);
+
+    const CString path = CString::FromUtf8(folder.File("joined.zip"));
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+    ASSERT_TRUE(archive.AddDeflated(CString("joined.xml"), std::move(entry), error)) << error.ToUtf8();
+    ASSERT_TRUE(archive.Close(error)) << error.ToUtf8();
+    const std::string quoted = zeltest::ShellQuote(path.ToUtf8());
+    EXPECT_EQ(zeltest::RunShell("unzip -tq " + quoted).status, 0);
+    EXPECT_EQ(zeltest::RunShell("unzip -p " + quoted + " joined.xml | cmp - " +
+                                zeltest::ShellQuote(folder.File("expected.txt")))
+                  .status,
+              0);
+}
+
 TEST(ZipArchive, EveryFailingStepSaysWhat) {
     zeltest::ScratchFolder folder;
     CString error;
