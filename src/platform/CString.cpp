@@ -536,6 +536,22 @@ CString::CString(const char* utf8) {
         m_str = DecodeUtf8(utf8);
 }
 
+bool CString::EqualsUtf8(const char* utf8) const {
+    if (!utf8)
+        return m_str.empty();
+    // ASCII bytes are their own code units, so a difference before the first
+    // other byte decides; only a text with other bytes is decoded.
+    size_t i = 0;
+    for (; utf8[i]; ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b >= 0x80)
+            return m_str == DecodeUtf8(utf8);
+        if (i >= m_str.size() || m_str[i] != b)
+            return false;
+    }
+    return i == m_str.size();
+}
+
 CString CString::FromUtf8(std::string_view utf8) {
     return CString(DecodeUtf8(utf8));
 }

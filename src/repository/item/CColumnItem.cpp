@@ -99,8 +99,10 @@ CString NextHtmlPictureName() {
 } // namespace
 
 bool CColumnItem::IsPictureColumnType(const CString& colType) {
-    return colType.Find(CString("BLOB")) >= 0 || colType.CompareNoCase(CString("image")) == 0 ||
-           colType.CompareNoCase(CString("bytea")) == 0 || colType.CompareNoCase(CString("LONG RAW")) == 0;
+    // Asked for every column item drawn: the names are made once.
+    static const CString blob(u"BLOB"), image(u"image"), bytea(u"bytea"), longRaw(u"LONG RAW");
+    return colType.Find(blob) >= 0 || colType.CompareNoCase(image) == 0 ||
+           colType.CompareNoCase(bytea) == 0 || colType.CompareNoCase(longRaw) == 0;
 }
 
 bool CColumnItem::IsDateCell(const CString& mask, const CString& value) {
