@@ -154,8 +154,8 @@ void CColumnItem::Draw(CDC* dc, double x, double y, double scale) {
 }
 
 bool CColumnItem::RenderHtmlPicture(double x, double y, double scale, HtmlPicture& out) {
-    const int bT = GetBorderWidth(CString("T")), bB = GetBorderWidth(CString("B"));
-    const int bL = GetBorderWidth(CString("L")), bR = GetBorderWidth(CString("R"));
+    const int bT = GetBorderWidth(CString(u"T")), bB = GetBorderWidth(CString(u"B"));
+    const int bL = GetBorderWidth(CString(u"L")), bR = GetBorderWidth(CString(u"R"));
     out.left = std::trunc(bL + x + GetLeft() + GetLeftMargin());
     out.top = bT + y + GetTop() + GetTopMargin();
     out.boxWidth = static_cast<double>(GetWidth()) - GetRightMargin() - GetLeftMargin() - bR - bL;

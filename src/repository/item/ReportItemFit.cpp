@@ -187,8 +187,8 @@ int CReportItem::CalcAutoFontSize(CDC* dc, int mode) {
 
 int CReportItem::MeasureFontFit(CDC* dc, int size) {
     (void)dc;
-    const int room = GetHeight() + 1 - GetBottomMargin() - GetTopMargin() - GetBorderWidth(CString("B")) -
-                     GetBorderWidth(CString("T"));
+    const int room = GetHeight() + 1 - GetBottomMargin() - GetTopMargin() - GetBorderWidth(CString(u"B")) -
+                     GetBorderWidth(CString(u"T"));
     return size < room ? size : room;
 }
 

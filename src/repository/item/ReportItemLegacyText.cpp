@@ -296,10 +296,10 @@ void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y,
 CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString& text, double scale,
                                       int emit, bool split) {
     const int kind = GetDeviceKind(dc);
-    const int t = GetBorderWidth(CString("T"));
-    const int b = GetBorderWidth(CString("B"));
-    const int l = GetBorderWidth(CString("L"));
-    const int r = GetBorderWidth(CString("R"));
+    const int t = GetBorderWidth(CString(u"T"));
+    const int b = GetBorderWidth(CString(u"B"));
+    const int l = GetBorderWidth(CString(u"L"));
+    const int r = GetBorderWidth(CString(u"R"));
     double availW = GetWidth() - r - l;
     double availH = GetHeight() - b - t;
     const IOutputControl* control = GetOwner().GetOutputControl();
@@ -449,9 +449,9 @@ int CReportItem::CalcGrowHeightLegacy(CDC* dc) {
                                               GetFontSize(), 0));
         TEXTMETRICW metrics{};
         DeviceGetTextMetrics(device, kind, &metrics);
-        const int t = GetBorderWidth(CString("T"));
-        const int b = GetBorderWidth(CString("B"));
-        const int width = GetWidth() - GetBorderWidth(CString("R")) - GetBorderWidth(CString("L"));
+        const int t = GetBorderWidth(CString(u"T"));
+        const int b = GetBorderWidth(CString(u"B"));
+        const int width = GetWidth() - GetBorderWidth(CString(u"R")) - GetBorderWidth(CString(u"L"));
         const int textHeight =
             GetHtmlCodeProc()
                 ? MeasureHtmlRuns(device, 0)
