@@ -80,9 +80,12 @@ int WalkLegacyText(CDC* dc, int kind, const CString& face, int size, const CStri
                    Place place) {
     if (text.IsEmpty())
         return 0;
+    const bool narrowing = HasOddSizeNarrowing(face, size);
+    // Without tabs a text measured as a whole needs no tab stops.
+    if (!narrowing && !perCharacter && text.Find(u'\t') < 0)
+        return ExtentOf(dc, kind, text);
     const int space = ExtentOf(dc, kind, CString(u" "));
     const int tab = 8 * space;
-    const bool narrowing = HasOddSizeNarrowing(face, size);
     int x = 0;
     auto toNextStop = [&] {
         if (tab <= 0)
@@ -107,8 +110,6 @@ int WalkLegacyText(CDC* dc, int kind, const CString& face, int size, const CStri
         }
         return x;
     }
-    if (text.Find(u'\t') < 0)
-        return ExtentOf(dc, kind, text);
     int start = 0;
     while (true) {
         const int at = text.Find(u'\t', start);
@@ -339,9 +340,10 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
     const bool sheetLines = split && (kind == kDeviceXls || kind == kDeviceXlsx);
     const int maxChars = LegacyMaxChars(dc, kind, width, text.GetLength());
     // Counting takes the same lines as putting them out when it measures on
-    // this device (not a printer's reference device) and breaks at line
-    // feeds too: then they are taken once for both.
-    const bool takeOnce = dc && !sheetLines && !(dc->IsPrinting() && GetOwner().GetReferenceDC());
+    // this device (not a printer's reference device) with the item's font
+    // (which drawing a line selects again when it is done) and breaks at
+    // line feeds too: then they are taken once for both.
+    const bool takeOnce = dc && font && !sheetLines && !(dc->IsPrinting() && GetOwner().GetReferenceDC());
     bool allTaken = false;
     const std::vector<LegacyLine> taken =
         takeOnce ? TakeLegacyLines(*this, dc, font, text, maxChars, width, true, allTaken)
