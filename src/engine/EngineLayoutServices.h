@@ -30,6 +30,7 @@ public:
     CString GetDatasetFirstRowValue(const CString& sqlid, const CString& reference) override;
     const LayoutSettings& GetLayoutSettings() const override { return m_settings; }
     void OnItemPlaced(const PlacedItem& item) override;
+    bool ListensForPlacedItems() const override { return static_cast<bool>(m_sink); }
     // The run's own item owner unless another was set.
     IItemOwner* GetItemOwner() override { return m_itemOwner; }
     EngineItemOwner& GetEngineItemOwner() { return m_engineItemOwner; }

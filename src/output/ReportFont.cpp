@@ -1,6 +1,8 @@
 #include "output/ReportFont.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "output/OutputControl.h"
 #include "output/TextSupporter.h"
@@ -28,9 +30,8 @@ const char16_t* const kKnownFontNames[] = {
 
 void CopyFaceName(LOGFONTW& logFont, const CString& face) {
     std::fill(std::begin(logFont.lfFaceName), std::end(logFont.lfFaceName), u'\0');
-    int n = std::min(face.GetLength(), LF_FACESIZE - 1);
-    for (int i = 0; i < n; ++i)
-        logFont.lfFaceName[i] = face.GetAt(i);
+    const int n = std::min(face.GetLength(), LF_FACESIZE - 1);
+    std::copy_n(face.View().data(), n, logFont.lfFaceName);
 }
 
 std::unique_ptr<CFont> CreateReportFont(const CString& face, int style, int size, int angle) {
@@ -43,15 +44,16 @@ std::unique_ptr<CFont> CreateReportFont(const CString& face, int style, int size
     lf.lfWeight = IsBold(style) ? FW_BOLD : FW_DONTCARE;
     lf.lfItalic = IsItalic(style) ? 1 : 0;
     lf.lfCharSet = DEFAULT_CHARSET;
-    CString resolved = face.CompareNoCase(CString("SansSerif")) == 0 ? CString("Arial") : face;
-    CopyFaceName(lf, resolved);
+    // Fonts are made for every item measured or drawn: the names are made once.
+    static const CString sansSerif(u"SansSerif"), arial(u"Arial");
+    CopyFaceName(lf, face.CompareNoCase(sansSerif) == 0 ? arial : face);
     auto font = std::make_unique<CFont>();
     font->CreateFontIndirect(&lf);
     return font;
 }
 
 CString ResolveFontSpec(const IOutputControl* owner, const CString& spec) {
-    if (spec.GetLength() < 5 || spec.Left(4) != CString("[CF]"))
+    if (spec.GetLength() < 5 || spec.View().substr(0, 4) != u"[CF]")
         return spec;
     CString id = spec.Mid(4);
     CString face;
@@ -107,8 +109,10 @@ void FontSelectionRestore(FontSelection& selection) {
 }
 
 int IsKnownFontName(const CString& face) {
-    for (const char16_t* name : kKnownFontNames)
-        if (face.CompareNoCase(CString(name)) == 0)
+    // Asked for every text a PDF page draws: the names are made once.
+    static const std::vector<CString> names(std::begin(kKnownFontNames), std::end(kKnownFontNames));
+    for (const CString& name : names)
+        if (face.CompareNoCase(name) == 0)
             return 1;
     return 0;
 }

@@ -451,16 +451,18 @@ bool IsSpaceUnit(char16_t c) {
 
 namespace {
 
-// Decodes UTF-8; malformed sequences become U+FFFD.
+// Decodes UTF-8; malformed sequences become U+FFFD. No byte gives more
+// than one code unit (four give two), so the text is written into room for
+// as many units as there are bytes, without a check per unit.
 std::u16string DecodeUtf8(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
+    std::u16string out(s.size(), u'\0');
+    char16_t* o = out.data();
     size_t i = 0;
     const size_t n = s.size();
     while (i < n) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
-            out.push_back(b);
+            *o++ = b;
             ++i;
             continue;
         }
@@ -480,7 +482,7 @@ std::u16string DecodeUtf8(std::string_view s) {
             cp = b & 0x07;
             min = 0x10000;
         } else {
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
             ++i;
             continue;
         }
@@ -494,19 +496,20 @@ std::u16string DecodeUtf8(std::string_view s) {
             cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
         }
         if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
             i = ok ? j : std::max(j, i + 1);
             continue;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *o++ = static_cast<char16_t>(cp);
         }
         i = j;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
@@ -534,6 +537,22 @@ CString::CString(char16_t ch, int repeat) {
 CString::CString(const char* utf8) {
     if (utf8)
         m_str = DecodeUtf8(utf8);
+}
+
+bool CString::EqualsUtf8(const char* utf8) const {
+    if (!utf8)
+        return m_str.empty();
+    // ASCII bytes are their own code units, so a difference before the first
+    // other byte decides; only a text with other bytes is decoded.
+    size_t i = 0;
+    for (; utf8[i]; ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b >= 0x80)
+            return m_str == DecodeUtf8(utf8);
+        if (i >= m_str.size() || m_str[i] != b)
+            return false;
+    }
+    return i == m_str.size();
 }
 
 CString CString::FromUtf8(std::string_view utf8) {

@@ -190,10 +190,13 @@ public:
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, const char16_t* b) { return a.m_str == b; }
-    friend bool operator==(const CString& a, const char* b) { return a == CString(b); }
+    friend bool operator==(const CString& a, const char* b) { return a.EqualsUtf8(b); }
     friend auto operator<=>(const CString& a, const CString& b) { return a.m_str <=> b.m_str; }
 
 private:
+    // Equal to CString(utf8), without making it when the text is ASCII.
+    bool EqualsUtf8(const char* utf8) const;
+
     std::u16string m_str;
 };
 

@@ -350,7 +350,17 @@ struct Registry {
     std::map<std::u16string, std::shared_ptr<const FontFace>> fixedFaces;
     std::set<std::string> processFiles; // added by AddProcessFontFile
     std::shared_ptr<const FontFace> lastResort;
+    // Instances by the bytes of their LOGFONT: an item makes its font again
+    // every time it is measured or drawn, and an instance never changes.
+    std::unordered_map<std::string, std::shared_ptr<const FontInstance>> instances;
+    // Counts the changes that can make a name resolve to another face, so
+    // that an instance made across one is not kept.
+    uint64_t faceGeneration = 0;
 };
+
+// Past this many instances the cache starts again, so that a process that
+// makes fonts of ever new sizes does not keep them all.
+constexpr size_t kMaxCachedInstances = 4096;
 
 Registry& Reg() {
     static Registry* r = new Registry(); // lives to the process end: faces outlive static destructors
@@ -540,6 +550,8 @@ bool AddProcessFontFile(const std::string& path) {
     // A name resolved before may now have a face of its own.
     r.resolved.clear();
     r.fallbacks.clear();
+    r.instances.clear();
+    ++r.faceGeneration;
     return true;
 }
 
@@ -600,6 +612,8 @@ void RegisterFixedMetricsFont(const FixedMetricsFont& font) {
     Registry& r = Reg();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.fixedFaces[LowerName(font.name)] = std::make_shared<FixedFace>(font);
+    r.instances.clear();
+    ++r.faceGeneration;
 }
 
 // ---------------------------------------------------------------------------
@@ -617,16 +631,23 @@ int FontInstance::Advance(char32_t cp) const {
 }
 
 void FontInstance::Advances(const char16_t* text, int count, int* out) const {
+    if (!face) {
+        std::fill(out, out + std::max(0, count), 0);
+        return;
+    }
+    // Advance's arithmetic with the scale worked out once for the text.
+    const double scale = Scale();
+    auto pixels = [&](char32_t cp) { return RoundPixels(face->CharAdvance(cp) * scale * xScale); };
     for (int i = 0; i < count; ++i) {
         char16_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            out[i] = Advance(cp);
+            out[i] = pixels(cp);
             out[i + 1] = 0;
             ++i;
             continue;
         }
-        out[i] = Advance(c);
+        out[i] = pixels(c);
     }
 }
 
@@ -647,10 +668,39 @@ int64_t FontInstance::TextWidth(const char16_t* text, int count) const {
     return sum;
 }
 
-std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& lf) {
+namespace {
+
+std::shared_ptr<const FontInstance> MakeFontInstance(const LOGFONTW& lf);
+
+} // namespace
+
+std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont) {
+    LOGFONTW lf = logFont;
+    lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
+    Registry& r = Reg();
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (auto it = r.instances.find(key); it != r.instances.end())
+            return it->second;
+        generation = r.faceGeneration;
+    }
+    std::shared_ptr<const FontInstance> inst = MakeFontInstance(lf);
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (generation != r.faceGeneration)
+        return inst;
+    if (r.instances.size() >= kMaxCachedInstances)
+        r.instances.clear();
+    // Another thread may have made the same one meanwhile: the first stays.
+    return r.instances.emplace(std::move(key), inst).first->second;
+}
+
+namespace {
+
+std::shared_ptr<const FontInstance> MakeFontInstance(const LOGFONTW& lf) {
     auto inst = std::make_shared<FontInstance>();
     inst->logFont = lf;
-    inst->logFont.lfFaceName[LF_FACESIZE - 1] = 0;
     std::u16string name(inst->logFont.lfFaceName);
     ResolvedFace rf = ResolveFontFace(name, lf.lfWeight, lf.lfItalic != 0);
     inst->face = rf.face;
@@ -700,5 +750,7 @@ std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& lf) {
     tm.tmBreakChar = u' ';
     return inst;
 }
+
+} // namespace
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "repository/CSQLInfo.h"
 
+#include <algorithm>
 #include <utility>
 
 CSQLInfo::CSQLInfo(const CString& id, const CString& type, const CString& dbid, const CString& sql,
@@ -34,12 +35,15 @@ const CString& CSQLInfo::GetQueryText() const {
 int CSQLInfo::FindColumnIndex(const CString& name) const {
     if (!m_columns)
         return -1;
-    CString wanted = name;
-    wanted.MakeUpper();
+    // Compared unit by unit in upper case: every bound item asks on every
+    // row, so no upper-case copies are made.
+    const std::u16string_view wanted = name.View();
     for (size_t i = 0; i < m_columns->size(); ++i) {
-        CString candidate = (*m_columns)[i]->GetName();
-        candidate.MakeUpper();
-        if (candidate == wanted)
+        const std::u16string_view candidate = (*m_columns)[i]->GetName().View();
+        if (candidate.size() == wanted.size() &&
+            std::equal(candidate.begin(), candidate.end(), wanted.begin(), [](char16_t a, char16_t b) {
+                return platform::ToUpperUnit(a) == platform::ToUpperUnit(b);
+            }))
             return static_cast<int>(i);
     }
     return -1;

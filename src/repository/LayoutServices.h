@@ -78,4 +78,6 @@ public:
     virtual IItemOwner* GetItemOwner() { return nullptr; }
     // Told of every item a drawing pass places; the layout dump listens here.
     virtual void OnItemPlaced(const PlacedItem& /*item*/) {}
+    // False when nobody listens, so that the placed items are not described.
+    virtual bool ListensForPlacedItems() const { return true; }
 };

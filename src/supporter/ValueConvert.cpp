@@ -1,5 +1,6 @@
 #include "supporter/ValueConvert.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -44,7 +45,11 @@ int64_t ReadLeadingInteger(std::u16string_view text, int64_t lowest, int64_t hig
 } // namespace
 
 CString IntToString(int value) {
-    return FormatString(CString("%d"), value);
+    // The digits of "%d" without the formatter: ids, page numbers and band
+    // codes are made from integers many times a page.
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    return CString(std::u16string(digits, end.ptr));
 }
 
 CString DoubleToString(double value) {

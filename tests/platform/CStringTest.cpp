@@ -116,3 +116,30 @@ TEST(CString, Utf8RoundTripAndMalformedInput) {
     EXPECT_EQ(CString::FromUtf8("\xE2\x82"), CString(u"\uFFFD"));         // cut short
     EXPECT_EQ(CString(std::u16string(1, char16_t(0xD800))).ToUtf8(), "\xEF\xBF\xBD");
 }
+
+TEST(CString, EqualsUtf8TextAsIfConverted) {
+    struct Case {
+        const char16_t* text;
+        const char* utf8;
+        bool equal;
+    };
+    const Case cases[] = {
+        {u"COLUMN", "COLUMN", true},
+        {u"COLUMN", "COLUMNS", false}, // a longer ASCII text
+        {u"COLUMNS", "COLUMN", false}, // a shorter one
+        {u"column", "COLUMN", false},  // letter case counts
+        {u"", "", true},
+        {u"가나", "가나", true}, // decoded when it has other bytes
+        {u"A가", "A가x", false},
+        {u"Ax", "A가", false},       // differs before the first other byte
+        {u"\uFFFDx", "\xFFx", true}, // malformed bytes read as U+FFFD
+        {u"\U0001F600", "\xF0\x9F\x98\x80", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CString(c.text) == c.utf8, c.equal) << c.utf8;
+        EXPECT_EQ(CString(c.text) == c.utf8, CString(c.text) == CString(c.utf8)) << c.utf8;
+    }
+    const char* none = nullptr;
+    EXPECT_TRUE(CString() == none);
+    EXPECT_FALSE(CString(u"x") == none);
+}

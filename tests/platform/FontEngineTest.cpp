@@ -175,3 +175,28 @@ TEST(FontEngine, FixedMetricsTestFace) {
     EXPECT_FALSE(fi->face->HasGlyph(0x0627));
     EXPECT_TRUE(fi->face->HasGlyph(0xAC00));
 }
+
+TEST(FontEngine, InstancesAreSharedUntilANameMayResolveElsewhere) {
+    const LOGFONTW lf = Font(u"ZelTest Late Face", -40);
+    auto first = platform::CreateFontInstance(lf);
+    EXPECT_EQ(platform::CreateFontInstance(lf), first) << "the same font is made once";
+    LOGFONTW bold = lf;
+    bold.lfWeight = FW_BOLD;
+    EXPECT_NE(platform::CreateFontInstance(bold), first);
+    EXPECT_NE(first->face->FamilyName(), "ZelTest Late Face");
+
+    // A face registered afterwards takes the name: the instance made before
+    // it is not given out again.
+    platform::FixedMetricsFont f;
+    f.name = u"ZelTest Late Face";
+    f.advance = 250;
+    platform::RegisterFixedMetricsFont(f);
+    auto later = platform::CreateFontInstance(lf);
+    EXPECT_EQ(later->face->FamilyName(), "ZelTest Late Face");
+    EXPECT_EQ(later->Advance(U'a'), 10); // 250 units at 40/1000
+    int advances[4] = {};
+    later->Advances(u"ab\U0001F600", 4, advances);
+    EXPECT_EQ(advances[0], 10);
+    EXPECT_EQ(advances[2], 10) << "a surrogate pair's advance goes to its high unit";
+    EXPECT_EQ(advances[3], 0);
+}

@@ -7,6 +7,7 @@
 #include "repository/LayoutServices.h"
 #include "repository/component/ItemPlacement.h"
 #include "repository/item/CReportItem.h"
+#include "supporter/ValueConvert.h"
 
 namespace {
 
@@ -253,11 +254,8 @@ CString CBaseComponent::MakeBandCode(int kind, int level) {
     static const char16_t* const fixed[] = {u"PH", u"PF", u"MP", u"DH", u"DA"};
     if (kind >= 0 && kind <= 4)
         return CString(fixed[kind]);
-    if (kind == 5 || kind == 6) {
-        CString code;
-        code.Format(kind == 5 ? u"GH%d" : u"GF%d", level);
-        return code;
-    }
+    if (kind == 5 || kind == 6)
+        return CString(kind == 5 ? u"GH" : u"GF") + IntToString(level);
     return CString();
 }
 

@@ -99,20 +99,21 @@ int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
             ? height
             : static_cast<int>(std::min<long long>(height, std::max<long long>(0, areaBottom - top)));
 
-    PlacedItem placed;
-    placed.page = form ? form->m_currentPage : 0;
-    placed.band = (owner ? owner->GetId() : CString()) + u"." + placement.bandId;
-    placed.kind = clone->GetType();
-    placed.id = clone->GetId();
-    placed.x = placement.x + clone->GetTopLeft().x;
-    placed.y = placement.y + clone->GetTopLeft().y;
-    placed.width = clone->GetBottomRight().x - clone->GetTopLeft().x;
-    placed.height = shownHeight;
-    placed.text = clone->GetValue();
-    placed.line = placement.line;
-    placed.column = placement.column;
-    if (services)
+    if (services && services->ListensForPlacedItems()) {
+        PlacedItem placed;
+        placed.page = form ? form->m_currentPage : 0;
+        placed.band = (owner ? owner->GetId() : CString()) + u"." + placement.bandId;
+        placed.kind = clone->GetType();
+        placed.id = clone->GetId();
+        placed.x = placement.x + clone->GetTopLeft().x;
+        placed.y = placement.y + clone->GetTopLeft().y;
+        placed.width = clone->GetBottomRight().x - clone->GetTopLeft().x;
+        placed.height = shownHeight;
+        placed.text = clone->GetValue();
+        placed.line = placement.line;
+        placed.column = placement.column;
         services->OnItemPlaced(placed);
+    }
 
     if (CDC* dc = params.dc) {
         if (HasStyleExpressions(*clone))

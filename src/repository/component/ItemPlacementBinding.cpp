@@ -298,7 +298,7 @@ void BindBaseValue(CReportForm* form, CReportItem& item) {
 }
 
 void FormatBoundValue(CReportForm* form, CReportItem& item) {
-    if (form && KeepsRawNumbers(form->m_exportMode) && item.Clone()->GetValueKind() == u"Number")
+    if (form && KeepsRawNumbers(form->m_exportMode) && item.PeekValueKind() == u"Number")
         return;
     item.SetMetaText(item.GetValue());
     item.SetValue(FormatValue(item.GetValue(), item.GetFormat(), item.GetColumnType()));

@@ -99,8 +99,10 @@ CString NextHtmlPictureName() {
 } // namespace
 
 bool CColumnItem::IsPictureColumnType(const CString& colType) {
-    return colType.Find(CString("BLOB")) >= 0 || colType.CompareNoCase(CString("image")) == 0 ||
-           colType.CompareNoCase(CString("bytea")) == 0 || colType.CompareNoCase(CString("LONG RAW")) == 0;
+    // Asked for every column item drawn: the names are made once.
+    static const CString blob(u"BLOB"), image(u"image"), bytea(u"bytea"), longRaw(u"LONG RAW");
+    return colType.Find(blob) >= 0 || colType.CompareNoCase(image) == 0 ||
+           colType.CompareNoCase(bytea) == 0 || colType.CompareNoCase(longRaw) == 0;
 }
 
 bool CColumnItem::IsDateCell(const CString& mask, const CString& value) {
@@ -152,8 +154,8 @@ void CColumnItem::Draw(CDC* dc, double x, double y, double scale) {
 }
 
 bool CColumnItem::RenderHtmlPicture(double x, double y, double scale, HtmlPicture& out) {
-    const int bT = GetBorderWidth(CString("T")), bB = GetBorderWidth(CString("B"));
-    const int bL = GetBorderWidth(CString("L")), bR = GetBorderWidth(CString("R"));
+    const int bT = GetBorderWidth(CString(u"T")), bB = GetBorderWidth(CString(u"B"));
+    const int bL = GetBorderWidth(CString(u"L")), bR = GetBorderWidth(CString(u"R"));
     out.left = std::trunc(bL + x + GetLeft() + GetLeftMargin());
     out.top = bT + y + GetTop() + GetTopMargin();
     out.boxWidth = static_cast<double>(GetWidth()) - GetRightMargin() - GetLeftMargin() - bR - bL;

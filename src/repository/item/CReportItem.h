@@ -114,6 +114,8 @@ public:
     // "Formula", "Number" or "String"; a numeric user or cell column may get
     // its format and value normalised.
     CString GetValueKind();
+    // The kind GetValueKind gives, the item left as it is.
+    CString PeekValueKind() const;
 
     // --- legacy text engine (ReportItemLegacyText.cpp) ---------------------
     void DrawTextLegacy(CDC* dc, double x, double y, const CString& text, double scale);
@@ -377,6 +379,15 @@ private:
     // break at line feeds and go to the sheet's text lines).
     CString LayoutTextLegacy(CDC* dc, double x, double y, const CString& text, double scale, int emit,
                              bool split);
+    // GetValueKind's answer and, when `normalised`, the value and format it
+    // gives a numeric column.
+    struct ValueKindFinding {
+        CString kind;
+        bool normalised = false;
+        CString digits;
+        CString format;
+    };
+    ValueKindFinding FindValueKind() const;
 
     ReportItemProps m_props;
     int m_height = 0;

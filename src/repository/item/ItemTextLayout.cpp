@@ -33,10 +33,10 @@ CRect ItemContentBox::Rect() const {
 }
 
 ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int width, int height) {
-    const int t = item.GetBorderWidth(CString("T"));
-    const int b = item.GetBorderWidth(CString("B"));
-    const int l = item.GetBorderWidth(CString("L"));
-    const int r = item.GetBorderWidth(CString("R"));
+    const int t = item.GetBorderWidth(CString(u"T"));
+    const int b = item.GetBorderWidth(CString(u"B"));
+    const int l = item.GetBorderWidth(CString(u"L"));
+    const int r = item.GetBorderWidth(CString(u"R"));
     ItemContentBox box;
     box.left = x + l + item.GetLeftMargin();
     box.top = y + t + item.GetTopMargin();

@@ -1,5 +1,6 @@
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "output/OutputDevice.h"
@@ -74,7 +75,7 @@ int ItemStyleOfSpec(int code) {
 
 bool ContainsAggregateCall(const CString& value) {
     for (const char16_t* call : {u"fsum(", u"favg(", u"fmax(", u"fmin(", u"fcount("})
-        if (value.Find(CString(call)) >= 0)
+        if (value.View().find(call) != std::u16string_view::npos)
             return true;
     return false;
 }
@@ -186,8 +187,8 @@ int CReportItem::CalcAutoFontSize(CDC* dc, int mode) {
 
 int CReportItem::MeasureFontFit(CDC* dc, int size) {
     (void)dc;
-    const int room = GetHeight() + 1 - GetBottomMargin() - GetTopMargin() - GetBorderWidth(CString("B")) -
-                     GetBorderWidth(CString("T"));
+    const int room = GetHeight() + 1 - GetBottomMargin() - GetTopMargin() - GetBorderWidth(CString(u"B")) -
+                     GetBorderWidth(CString(u"T"));
     return size < room ? size : room;
 }
 
@@ -213,13 +214,31 @@ bool CReportItem::TextFits(CDC* dc, int width, int height, int size, int widthPe
 }
 
 CString CReportItem::GetValueKind() {
-    const CString value = GetValue();
-    if (ContainsAggregateCall(value))
-        return CString(u"Formula");
-    const bool userColumn = GetType().CompareNoCase(CString(u"USERCOLUMN")) == 0;
-    const bool dataCell = GetType().CompareNoCase(CString(u"CELL")) == 0 && GetColumnInfo().IsEmpty();
+    ValueKindFinding finding = FindValueKind();
+    if (finding.normalised) {
+        SetFormat(finding.format);
+        SetValue(finding.digits);
+    }
+    return finding.kind;
+}
+
+CString CReportItem::PeekValueKind() const {
+    return FindValueKind().kind;
+}
+
+CReportItem::ValueKindFinding CReportItem::FindValueKind() const {
+    ValueKindFinding finding;
+    const CString& value = GetValue();
+    if (ContainsAggregateCall(value)) {
+        finding.kind = CString(u"Formula");
+        return finding;
+    }
+    // Asked for every cell a sheet writer puts out: the names are made once.
+    static const CString userColumnType(u"USERCOLUMN"), cellType(u"CELL"), numberType(u"NUMBER");
+    const bool userColumn = GetType().CompareNoCase(userColumnType) == 0;
+    const bool dataCell = GetType().CompareNoCase(cellType) == 0 && GetColumnInfo().IsEmpty();
     if (userColumn || dataCell) {
-        const bool numberColumn = GetColumnType().CompareNoCase(CString(u"NUMBER")) == 0;
+        const bool numberColumn = GetColumnType().CompareNoCase(numberType) == 0;
         if (numberColumn || Settings().excelOrgItemType) {
             CString digits = value;
             digits.Remove(u',');
@@ -236,16 +255,20 @@ CString CReportItem::GetValueKind() {
             }
             // An empty value is no number, whatever the number test says.
             if (!digits.IsEmpty() && IsNumeric(digits)) {
-                SetFormat(format);
-                SetValue(digits);
-                return CString(u"Number");
+                finding.normalised = true;
+                finding.digits = std::move(digits);
+                finding.format = std::move(format);
+                finding.kind = CString(u"Number");
+                return finding;
             }
-            return CString(u"String");
+            finding.kind = CString(u"String");
+            return finding;
         }
     }
-    CString trimmed = value;
-    trimmed.Trim();
-    if (!value.IsEmpty() && trimmed == value && IsNumeric(value) && value.Find(u'E') < 0)
-        return CString(u"Number");
-    return CString(u"String");
+    // Unchanged by trimming: no blank at either end.
+    const bool trimmed = !value.IsEmpty() && !platform::IsSpaceUnit(value[0]) &&
+                         !platform::IsSpaceUnit(value[value.GetLength() - 1]);
+    finding.kind =
+        trimmed && IsNumeric(value) && value.Find(u'E') < 0 ? CString(u"Number") : CString(u"String");
+    return finding;
 }

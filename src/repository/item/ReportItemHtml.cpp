@@ -75,10 +75,10 @@ bool HtmlTakesTextLines(int kind) {
 // height.
 void HtmlSetContentBox(const CReportItem& item, HtmlContent& html, double x, double y, double w, double h,
                        double scale, int extra) {
-    const int top = item.GetBorderWidth(CString("T"));
-    const int bottom = item.GetBorderWidth(CString("B"));
-    const int left = item.GetBorderWidth(CString("L"));
-    const int right = item.GetBorderWidth(CString("R"));
+    const int top = item.GetBorderWidth(CString(u"T"));
+    const int bottom = item.GetBorderWidth(CString(u"B"));
+    const int left = item.GetBorderWidth(CString(u"L"));
+    const int right = item.GetBorderWidth(CString(u"R"));
     html.outputScale = scale;
     html.contentLeft = HtmlRound((left + x + item.GetLeftMargin()) * scale);
     html.contentTop = HtmlRound((top + y + item.GetTopMargin()) * scale);

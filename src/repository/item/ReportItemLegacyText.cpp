@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
@@ -78,9 +80,12 @@ int WalkLegacyText(CDC* dc, int kind, const CString& face, int size, const CStri
                    Place place) {
     if (text.IsEmpty())
         return 0;
+    const bool narrowing = HasOddSizeNarrowing(face, size);
+    // Without tabs a text measured as a whole needs no tab stops.
+    if (!narrowing && !perCharacter && text.Find(u'\t') < 0)
+        return ExtentOf(dc, kind, text);
     const int space = ExtentOf(dc, kind, CString(u" "));
     const int tab = 8 * space;
-    const bool narrowing = HasOddSizeNarrowing(face, size);
     int x = 0;
     auto toNextStop = [&] {
         if (tab <= 0)
@@ -130,6 +135,9 @@ struct LegacyLine {
     CString text;
     // The line ran up to a line break, which was taken off with it.
     bool endedAtBreak = false;
+    // The measured width of `text`, and the code units taken off the rest.
+    int width = 0;
+    int consumed = 0;
 };
 
 // Takes the next line off `rest`: the piece up to the next line break (when
@@ -142,21 +150,44 @@ bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int 
     if (end == 0) {
         rest = rest.Mid(1);
         line.endedAtBreak = true;
+        line.consumed = 1;
         return true;
     }
     const CString piece = end < 0 ? rest : rest.Left(end);
     CString cut = piece.Left(maxChars);
-    while (!cut.IsEmpty() && item.MeasureTextWidthLegacy(dc, font, cut) > width)
+    int measured = 0;
+    while (!cut.IsEmpty() && (measured = item.MeasureTextWidthLegacy(dc, font, cut)) > width)
         cut = cut.Left(cut.GetLength() - 1);
     if (cut.IsEmpty())
         return false;
     line.text = cut;
+    line.width = measured;
+    line.consumed = cut.GetLength();
     rest = rest.Mid(cut.GetLength());
     if (breakAtLineFeed && cut.GetLength() == piece.GetLength() && rest.Left(1) == u"\n") {
         rest = rest.Mid(1);
         line.endedAtBreak = true;
+        ++line.consumed;
     }
     return true;
+}
+
+// The lines TakeLegacyLine takes off the text one after the other; `complete`
+// is false when a line that does not fit stopped them.
+std::vector<LegacyLine> TakeLegacyLines(CReportItem& item, CDC* dc, CFont* font, const CString& text,
+                                        int maxChars, int width, bool breakAtLineFeed, bool& complete) {
+    std::vector<LegacyLine> lines;
+    CString rest = text;
+    LegacyLine line;
+    complete = true;
+    while (!rest.IsEmpty()) {
+        if (!TakeLegacyLine(item, dc, font, rest, maxChars, width, breakAtLineFeed, line)) {
+            complete = false;
+            break;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 int LegacyMaxChars(CDC* dc, int kind, int width, int length) {
@@ -266,10 +297,10 @@ void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y,
 CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString& text, double scale,
                                       int emit, bool split) {
     const int kind = GetDeviceKind(dc);
-    const int t = GetBorderWidth(CString("T"));
-    const int b = GetBorderWidth(CString("B"));
-    const int l = GetBorderWidth(CString("L"));
-    const int r = GetBorderWidth(CString("R"));
+    const int t = GetBorderWidth(CString(u"T"));
+    const int b = GetBorderWidth(CString(u"B"));
+    const int l = GetBorderWidth(CString(u"L"));
+    const int r = GetBorderWidth(CString(u"R"));
     double availW = GetWidth() - r - l;
     double availH = GetHeight() - b - t;
     const IOutputControl* control = GetOwner().GetOutputControl();
@@ -307,7 +338,17 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
 
     // Sheets keep a value in one cell: their lines do not break at line feeds.
     const bool sheetLines = split && (kind == kDeviceXls || kind == kDeviceXlsx);
-    const int count = CountLinesLegacy(dc, text, font, width);
+    const int maxChars = LegacyMaxChars(dc, kind, width, text.GetLength());
+    // Counting takes the same lines as putting them out when it measures on
+    // this device (not a printer's reference device) with the item's font
+    // (which drawing a line selects again when it is done) and breaks at
+    // line feeds too: then they are taken once for both.
+    const bool takeOnce = dc && font && !sheetLines && !(dc->IsPrinting() && GetOwner().GetReferenceDC());
+    bool allTaken = false;
+    const std::vector<LegacyLine> taken =
+        takeOnce ? TakeLegacyLines(*this, dc, font, text, maxChars, width, true, allTaken)
+                 : std::vector<LegacyLine>();
+    const int count = takeOnce ? static_cast<int>(taken.size()) : CountLinesLegacy(dc, text, font, width);
     // Lines and sizes from a report definition may be anything: the
     // positions are worked out wide.
     int64_t start = 0;
@@ -317,19 +358,31 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
         start = int64_t{height} - int64_t{count} * lineHeight;
     if (start < 0)
         start = 0;
-    const int maxChars = LegacyMaxChars(dc, kind, width, text.GetLength());
     const double left = (x + l) * scale;
     const double top = (y + t) * scale;
 
-    CString rest = text;
+    // What is left of the text before line k: the lines taken before it
+    // took `used` code units of it.
+    int used = 0;
+    CString rest = takeOnce ? CString() : text;
+    CString before;
     LegacyLine line;
-    for (int k = 0; !rest.IsEmpty(); ++k) {
-        const CString before = rest;
-        if (!TakeLegacyLine(*this, dc, font, rest, maxChars, width, !sheetLines, line))
-            return before;
+    for (int k = 0;; ++k) {
+        if (takeOnce) {
+            if (k == count)
+                return allTaken ? CString() : text.Mid(used);
+            line = taken[static_cast<size_t>(k)];
+        } else {
+            if (rest.IsEmpty())
+                break;
+            before = rest;
+            if (!TakeLegacyLine(*this, dc, font, rest, maxChars, width, !sheetLines, line))
+                return before;
+        }
         const int64_t bottom = start + int64_t{k} * lineHeight + lineHeight - descent;
         if (bottom > height)
-            return before;
+            return takeOnce ? text.Mid(used) : before;
+        used += line.consumed;
         if (!emit || bottom < lineHeight - descent)
             continue;
         CString out = line.text;
@@ -339,7 +392,10 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
                 sheet->AppendTextLine(out);
             continue;
         }
-        const int free = width - MeasureTextWidthLegacy(dc, font, out);
+        // The line was measured when it was taken; trimmed, it is measured again.
+        const int measured =
+            out.GetLength() == line.text.GetLength() ? line.width : MeasureTextWidthLegacy(dc, font, out);
+        const int free = width - measured;
         int offset = 0;
         if (GetHAlign() == 1)
             offset = free / 2;
@@ -395,9 +451,9 @@ int CReportItem::CalcGrowHeightLegacy(CDC* dc) {
                                               GetFontSize(), 0));
         TEXTMETRICW metrics{};
         DeviceGetTextMetrics(device, kind, &metrics);
-        const int t = GetBorderWidth(CString("T"));
-        const int b = GetBorderWidth(CString("B"));
-        const int width = GetWidth() - GetBorderWidth(CString("R")) - GetBorderWidth(CString("L"));
+        const int t = GetBorderWidth(CString(u"T"));
+        const int b = GetBorderWidth(CString(u"B"));
+        const int width = GetWidth() - GetBorderWidth(CString(u"R")) - GetBorderWidth(CString(u"L"));
         const int textHeight =
             GetHtmlCodeProc()
                 ? MeasureHtmlRuns(device, 0)

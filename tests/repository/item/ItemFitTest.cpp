@@ -135,6 +135,7 @@ TEST(ItemFit, ValueKinds) {
         {"TEXT", "", "", 0, "1E10", "String", "", "1E10"},
         {"TEXT", "", "", 0, " 12", "String", "", " 12"},
         {"TEXT", "", "", 0, "12 ", "String", "", "12 "},
+        {"TEXT", "", "", 0, "\t12", "String", "", "\t12"},
         {"TEXT", "", "", 0, "", "String", "", ""},
         {"TEXT", "", "", 0, "abc", "String", "", "abc"},
     };
@@ -147,6 +148,10 @@ TEST(ItemFit, ValueKinds) {
             p.colInfo = CString(c.colInfo);
         });
         item->SetOwner(&owner);
+        // Peeking gives the same kind and leaves the item as it is.
+        EXPECT_EQ(item->PeekValueKind().ToUtf8(), c.kind);
+        EXPECT_EQ(item->GetValue().ToUtf8(), c.value);
+        EXPECT_TRUE(item->GetFormat().IsEmpty());
         EXPECT_EQ(item->GetValueKind().ToUtf8(), c.kind);
         EXPECT_EQ(item->GetFormat().ToUtf8(), c.format);
         EXPECT_EQ(item->GetValue().ToUtf8(), c.after);
