@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,8 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
 // A report that neither ends nor fails within this time counts as failed.
 constexpr auto kReportTimeLimit = std::chrono::minutes(10);
+// The largest report definition the command line copies for its run.
+constexpr uint64_t kMaxDefinitionBytes = uint64_t{1} << 30;
 
 // The export formats a run can write. --list-formats, --help and the check of
 // --format all read this one table; a format joins the command line by a row here.
@@ -363,13 +366,21 @@ private:
     std::string m_path;
 };
 
-// Copies a whole file in blocks, so that a large export is never held in
-// memory; the target is replaced whole or not at all. False with the
-// reason.
-bool CopyFileWhole(const std::string& from, const std::string& to, std::string& error) {
-    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+// Copies a whole regular file of at most `maxBytes` in blocks, so that a
+// large export is never held in memory; the target is replaced whole or not
+// at all. A FIFO or device is refused before it is read (opening does not
+// wait for a FIFO's writer). False with the reason.
+bool CopyFileWhole(const std::string& from, const std::string& to, uint64_t maxBytes, std::string& error) {
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = from + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes) {
+        const bool regular = S_ISREG(info.st_mode);
+        error = from + (regular ? ": larger than the command line copies" : ": not a regular file");
+        ::close(fd);
         return false;
     }
     platform::AtomicFileWriter writer;
@@ -596,7 +607,7 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
     }
     for (const auto& [from, to] : staged) {
         std::string copyError;
-        if (!CopyFileWhole(from, to, copyError)) {
+        if (!CopyFileWhole(from, to, UINT64_MAX, copyError)) {
             std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", to.c_str(), copyError.c_str());
             return kExitFailed;
         }
@@ -646,7 +657,7 @@ int RunCommandLineReport(int argc, char** argv) {
     const std::string& report = cl.report;
     const std::string stagedReport = staging.PathOf(report.substr(report.find_last_of('/') + 1));
     std::string copyError;
-    if (!CopyFileWhole(report, stagedReport, copyError)) {
+    if (!CopyFileWhole(report, stagedReport, kMaxDefinitionBytes, copyError)) {
         std::fprintf(stderr, "ZelViewer4: cannot read the report definition %s: %s\n", report.c_str(),
                      copyError.c_str());
         return kExitFailed;

@@ -202,6 +202,9 @@ TEST_F(CommandLineReportTest, AFailedRunSaysWhyAndKeepsTheEarlierFile) {
     const std::string notXml = scratch / "not-xml.xml";
     WriteTextFile(notXml, "not xml");
     const std::string sales = Q(Example("sales_by_region.xml"));
+    // A FIFO nobody writes to: the run must refuse it, not wait on it.
+    const std::string fifo = scratch / "definition.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string args;
         const char* message;
@@ -212,6 +215,7 @@ TEST_F(CommandLineReportTest, AFailedRunSaysWhyAndKeepsTheEarlierFile) {
         {"--report " + Q(notXml), "ZelViewer4: The report definition is not well-formed XML"},
         {"--report " + Q(scratch / "missing.xml"), "ZelViewer4: cannot read the report definition"},
         {"--report " + Q(scratch.Path()), "ZelViewer4: cannot read the report definition"},
+        {"--report " + Q(fifo), "ZelViewer4: cannot read the report definition"},
         // One output that cannot be written keeps the other one from being replaced.
         {"--report " + sales + " --out " + Q(scratch / "no-folder/x.txt"), "ZelViewer4: the output folder "},
         {"--report " + sales + " --out " + Q(scratch.Path() + "/"), "ZelViewer4: the output "},
