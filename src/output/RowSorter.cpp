@@ -1,26 +1,13 @@
 #include "output/RowSorter.h"
 
 #include <algorithm>
+#include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Exceptions.h"
 #include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
-
-namespace {
-
-// StringToDouble and IsNumericString on a view of a cell.
-double CellNumber(std::u16string_view cell) {
-    double value = 0.0;
-    return TryReadDecimalNumber(cell, value) ? value : 0.0;
-}
-
-bool IsNumericCell(std::u16string_view cell) {
-    double ignored = 0.0;
-    return !cell.empty() && TryReadDecimalNumber(cell, ignored);
-}
-
-} // namespace
 
 CString SortDirectionFlag(const CString& direction) {
     return CString(direction.CompareNoCase(CString(u"DESC")) == 0 ? "1" : "0");
@@ -49,46 +36,42 @@ RowSorter::RowSorter(const SortKeyList* keys, DATASET_DATAINFO* dataset) : m_key
     // it really has.
     m_rowCount = std::clamp(m_dataset->rowCount, 0, m_dataset->rows.GetSize());
     m_columnCount = std::max(m_dataset->columnCount, 0);
-    m_ascendingRanks.resize(static_cast<size_t>(m_rowCount));
-    m_descendingRanks.resize(static_cast<size_t>(m_rowCount));
-    for (int i = 0; i < m_rowCount; ++i) {
-        m_ascendingRanks[static_cast<size_t>(i)] = i + 1;
-        m_descendingRanks[static_cast<size_t>(i)] = m_rowCount - i;
-    }
 }
 
 DATASET_DATAINFO* RowSorter::Sort() {
     if (m_dataset == nullptr)
         return nullptr;
     const SortKeyList keys = BuildSortKeys(m_keys);
-    // Least significant key first: each pass keeps the order of the passes
-    // before it among rows that are equal on its own key.
+    // The row numbers in their final order. Least significant key first:
+    // each pass is stable, so it keeps the order of the passes before it
+    // among rows that are equal on its own key, and rows equal on every
+    // key keep the order the data set delivered them in.
+    std::vector<int32_t> order;
+    std::vector<uint32_t> ranks;
     for (int k = keys.GetSize() - 1; k >= 0; --k) {
         const SortKey& key = keys[static_cast<size_t>(k)];
-        m_descending = key.direction == CString(u"1");
-        tieArray = m_descending ? m_descendingRanks : m_ascendingRanks;
-        m_column = StringToInt(key.column);
-        if (m_rowCount == 0 || m_column < 0 || m_column >= m_columnCount)
+        const int column = StringToInt(key.column);
+        if (m_rowCount == 0 || column < 0 || column >= m_columnCount)
             continue;
-        m_numeric = ColumnIsNumeric(m_column) != 0;
-        m_numbers.clear();
-        m_texts.clear();
-        if (m_numeric) {
-            m_numbers.resize(static_cast<size_t>(m_rowCount));
-            for (int i = 0; i < m_rowCount; ++i)
-                m_numbers[static_cast<size_t>(i)] = CellNumber(CellAt(i, m_column));
-        } else {
-            // The cells stay where they are while only row pointers move.
-            m_texts.resize(static_cast<size_t>(m_rowCount));
-            for (int i = 0; i < m_rowCount; ++i)
-                m_texts[static_cast<size_t>(i)] = MakeTextKey(CellAt(i, m_column));
+        const uint32_t distinct = RankColumn(column, ranks);
+        if (key.direction == CString(u"1")) {
+            for (uint32_t& rank : ranks)
+                rank = distinct - 1 - rank;
         }
-        QuickSortRows(0, m_rowCount - 1);
-        InsertionSortRows(0, m_rowCount - 1);
+        if (order.empty()) {
+            order.resize(static_cast<size_t>(m_rowCount));
+            std::iota(order.begin(), order.end(), 0);
+        }
+        OrderByRanks(order, ranks, distinct);
     }
-    tieArray.clear();
-    m_numbers.clear();
-    m_texts.clear();
+    if (order.empty())
+        return m_dataset;
+    std::vector<DatasetRowPtr> sorted;
+    sorted.reserve(order.size());
+    for (const int32_t from : order)
+        sorted.push_back(std::move(m_dataset->rows[static_cast<size_t>(from)]));
+    for (size_t i = 0; i < sorted.size(); ++i)
+        m_dataset->rows[i] = std::move(sorted[i]);
     return m_dataset;
 }
 
@@ -108,132 +91,76 @@ CString RowSorter::GetCellText(int row, int column) const {
 }
 
 int RowSorter::ColumnIsNumeric(int column) const {
+    std::vector<double> numbers;
+    return ReadNumbers(column, numbers) ? 1 : 0;
+}
+
+bool RowSorter::ReadNumbers(int column, std::vector<double>& numbers) const {
     if (m_dataset == nullptr || column < 0 || column >= m_columnCount)
-        return 0;
+        return false;
+    numbers.resize(static_cast<size_t>(m_rowCount));
     for (int i = 0; i < m_rowCount; ++i) {
         const DatasetRowPtr& row = m_dataset->rows[static_cast<size_t>(i)];
-        if (!row || column >= row->GetSize() || !IsNumericCell(row->View(static_cast<size_t>(column))))
-            return 0;
+        if (!row || column >= row->GetSize())
+            return false;
+        const std::u16string_view cell = row->View(static_cast<size_t>(column));
+        double value = 0.0;
+        if (cell.empty() || !TryReadDecimalNumber(cell, value))
+            return false;
+        numbers[static_cast<size_t>(i)] = value;
     }
-    return 1;
+    return true;
 }
 
-void RowSorter::SwapRows(int a, int b) {
-    std::swap(m_dataset->rows[static_cast<size_t>(a)], m_dataset->rows[static_cast<size_t>(b)]);
-    std::swap(tieArray[static_cast<size_t>(a)], tieArray[static_cast<size_t>(b)]);
-    if (!m_numbers.empty())
-        std::swap(m_numbers[static_cast<size_t>(a)], m_numbers[static_cast<size_t>(b)]);
-    if (!m_texts.empty())
-        std::swap(m_texts[static_cast<size_t>(a)], m_texts[static_cast<size_t>(b)]);
-}
-
-RowSorter::Key RowSorter::KeyAt(int position) const {
-    Key key;
-    key.tie = tieArray[static_cast<size_t>(position)];
-    if (m_numeric)
-        key.number = m_numbers[static_cast<size_t>(position)];
-    else
-        key.text = m_texts[static_cast<size_t>(position)];
-    return key;
-}
-
-RowSorter::TextKey RowSorter::MakeTextKey(std::u16string_view text) {
-    TextKey key;
-    key.length = static_cast<uint32_t>(text.size());
-    const size_t units = std::min<size_t>(text.size(), TextKey::kPrefixUnits);
-    for (size_t i = 0; i < units; ++i)
-        key.prefix[i] = text[i];
-    key.text = text.data();
-    return key;
-}
-
-// Code unit by code unit, as unsigned 16-bit values; a text that is the
-// start of another comes first.
-int RowSorter::CompareTexts(const TextKey& a, const TextKey& b) {
-    const uint32_t shorter = std::min(a.length, b.length);
-    const uint32_t inPrefix = std::min<uint32_t>(shorter, TextKey::kPrefixUnits);
-    for (uint32_t i = 0; i < inPrefix; ++i) {
-        if (a.prefix[i] != b.prefix[i])
-            return a.prefix[i] < b.prefix[i] ? -1 : 1;
+// A column compares as numbers when every cell of it is one, else as texts
+// code unit by code unit (unsigned 16-bit values, a text that is the start
+// of another first). Ranking the distinct values once lets each pass order
+// the rows by counting instead of comparing cells.
+uint32_t RowSorter::RankColumn(int column, std::vector<uint32_t>& ranks) const {
+    const size_t n = static_cast<size_t>(m_rowCount);
+    ranks.resize(n);
+    std::vector<double> numbers;
+    if (ReadNumbers(column, numbers)) {
+        // The numbers are never NaN, so equal compares as equal.
+        std::vector<double> distinct = numbers;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        for (size_t i = 0; i < n; ++i)
+            ranks[i] = static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), numbers[i]) -
+                                             distinct.begin());
+        return static_cast<uint32_t>(distinct.size());
     }
-    if (shorter <= TextKey::kPrefixUnits)
-        return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
-    return std::u16string_view(a.text, a.length).compare(std::u16string_view(b.text, b.length));
-}
-
-// A strict total order: values first, and the rank among equal values, so
-// that the unstable partition below still gives the stable order.
-bool RowSorter::Before(const Key& a, const Key& b) const {
-    int c;
-    if (m_numeric)
-        c = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-    else
-        c = CompareTexts(a.text, b.text);
-    if (m_descending)
-        return c > 0 || (c == 0 && a.tie > b.tie);
-    return c < 0 || (c == 0 && a.tie < b.tie);
-}
-
-void RowSorter::QuickSortRows(int lo, int hi) {
-    // Sections of five rows or fewer are left to the insertion pass. The
-    // smaller side is sorted by recursion and the larger one by the loop,
-    // so the stack stays shallow whatever the data.
-    while (hi - lo > 4) {
-        const int mid = lo + (hi - lo) / 2;
-        if (Before(KeyAt(mid), KeyAt(lo)))
-            SwapRows(lo, mid);
-        if (Before(KeyAt(hi), KeyAt(lo)))
-            SwapRows(lo, hi);
-        if (Before(KeyAt(hi), KeyAt(mid)))
-            SwapRows(mid, hi);
-        SwapRows(mid, hi - 1);
-        // The pivot row stays at hi - 1 during the partition, so its cell
-        // can be referred to.
-        const Key pivot = KeyAt(hi - 1);
-        int i = lo;
-        int j = hi - 1;
-        for (;;) {
-            while (Before(KeyAt(++i), pivot)) {
-            }
-            while (Before(pivot, KeyAt(--j))) {
-            }
-            if (j < i)
-                break;
-            SwapRows(i, j);
-        }
-        SwapRows(i, hi - 1);
-        if (j - lo < hi - (i + 1)) {
-            QuickSortRows(lo, j);
-            lo = i + 1;
-        } else {
-            QuickSortRows(i + 1, hi);
-            hi = j;
-        }
+    // The cells stay where they are while only row pointers move.
+    std::unordered_map<std::u16string_view, uint32_t> ids;
+    std::vector<std::u16string_view> texts;
+    for (size_t i = 0; i < n; ++i) {
+        const std::u16string_view cell = CellAt(static_cast<int>(i), column);
+        const auto [it, added] = ids.try_emplace(cell, static_cast<uint32_t>(texts.size()));
+        if (added)
+            texts.push_back(cell);
+        ranks[i] = it->second;
     }
+    std::vector<uint32_t> byText(texts.size());
+    std::iota(byText.begin(), byText.end(), 0U);
+    std::sort(byText.begin(), byText.end(), [&texts](uint32_t a, uint32_t b) { return texts[a] < texts[b]; });
+    std::vector<uint32_t> rankOfId(texts.size());
+    for (size_t r = 0; r < byText.size(); ++r)
+        rankOfId[byText[r]] = static_cast<uint32_t>(r);
+    for (uint32_t& rank : ranks)
+        rank = rankOfId[rank];
+    return static_cast<uint32_t>(texts.size());
 }
 
-void RowSorter::InsertionSortRows(int lo, int hi) {
-    for (int k = lo + 1; k <= hi; ++k) {
-        const size_t taken = static_cast<size_t>(k);
-        DatasetRowPtr row = std::move(m_dataset->rows[taken]);
-        const Key key = KeyAt(k);
-        int m = k - 1;
-        while (m >= lo && Before(key, KeyAt(m))) {
-            const size_t from = static_cast<size_t>(m);
-            m_dataset->rows[from + 1] = std::move(m_dataset->rows[from]);
-            tieArray[from + 1] = tieArray[from];
-            if (!m_numbers.empty())
-                m_numbers[from + 1] = m_numbers[from];
-            if (!m_texts.empty())
-                m_texts[from + 1] = m_texts[from];
-            --m;
-        }
-        const size_t gap = static_cast<size_t>(m + 1);
-        m_dataset->rows[gap] = std::move(row);
-        tieArray[gap] = key.tie;
-        if (!m_numbers.empty())
-            m_numbers[gap] = key.number;
-        if (!m_texts.empty())
-            m_texts[gap] = key.text;
-    }
+// A counting sort: stable, and as quick for many equal values as for none.
+void RowSorter::OrderByRanks(std::vector<int32_t>& order, const std::vector<uint32_t>& ranks,
+                             uint32_t distinct) {
+    std::vector<uint32_t> start(static_cast<size_t>(distinct) + 1, 0U);
+    for (const uint32_t rank : ranks)
+        ++start[static_cast<size_t>(rank) + 1];
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<int32_t> placed(order.size());
+    for (const int32_t row : order)
+        placed[start[ranks[static_cast<size_t>(row)]]++] = row;
+    order.swap(placed);
 }

@@ -47,53 +47,23 @@ public:
     CString GetCellText(int row, int column) const;
     // 1 when the column exists and every row's cell in it is a number.
     int ColumnIsNumeric(int column) const;
-    // Exchanges two rows together with their ranks; both must lie inside
-    // the rows.
-    void SwapRows(int a, int b);
 
 private:
-    // A cell of a text column as the pass keeps it: its first code units
-    // beside the cell itself, so that most comparisons are decided without
-    // reaching into the row (whose cells lie all over the heap).
-    struct TextKey {
-        static constexpr int kPrefixUnits = 8;
-        char16_t prefix[kPrefixUnits] = {};
-        uint32_t length = 0;
-        const char16_t* text = nullptr;
-    };
-
-    // A row's sort value in the pass under way, with its rank.
-    struct Key {
-        double number = 0;
-        TextKey text;
-        int32_t tie = 0;
-    };
-
-    static TextKey MakeTextKey(std::u16string_view cell);
-    static int CompareTexts(const TextKey& a, const TextKey& b);
-
-    Key KeyAt(int position) const;
     // A view into the row, valid while the rows are not changed.
     std::u16string_view CellAt(int position, int column) const;
-    bool Before(const Key& a, const Key& b) const;
-    void QuickSortRows(int lo, int hi);
-    void InsertionSortRows(int lo, int hi);
+    // Every row's number in the column; false (and the numbers left
+    // unfinished) when some cell is no number.
+    bool ReadNumbers(int column, std::vector<double>& numbers) const;
+    // Every row's place among the column's distinct values in ascending
+    // order (equal values sharing one), in row order; returns how many
+    // distinct values there are.
+    uint32_t RankColumn(int column, std::vector<uint32_t>& ranks) const;
+    // Reorders the row numbers stably by the ranks (one per row number).
+    static void OrderByRanks(std::vector<int32_t>& order, const std::vector<uint32_t>& ranks,
+                             uint32_t distinct);
 
     const SortKeyList* m_keys;
     DATASET_DATAINFO* m_dataset;
-    std::vector<int32_t> tieArray;
-    std::vector<int32_t> m_ascendingRanks;
-    std::vector<int32_t> m_descendingRanks;
     int m_rowCount = 0;
     int m_columnCount = 0;
-
-    // The pass under way.
-    int m_column = 0;
-    bool m_descending = false;
-    bool m_numeric = false;
-    // The numbers of a numeric column, or the cells of a text column, kept
-    // by position and moved along with the rows, so that a comparison reads
-    // them without going through the row.
-    std::vector<double> m_numbers;
-    std::vector<TextKey> m_texts;
 };

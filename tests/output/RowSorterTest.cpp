@@ -68,6 +68,9 @@ TEST(RowSorter, NumericOnlyWhenEveryCellIsANumber) {
               (Strings{"", "10", "100", "9"}));
     EXPECT_EQ(SortedColumn({{"-1.5"}, {"1e3"}, {" 2"}, {"0"}}, Keys({{"0", "desc"}}), 0),
               (Strings{"1e3", " 2", "0", "-1.5"}));
+    // Texts that are the same number are equal rows, whichever way written.
+    EXPECT_EQ(SortedColumn({{"0"}, {"1"}, {"-0"}, {"0.0"}, {"-1"}, {"1e0"}}, Keys({{"0", "DESC"}}), 0),
+              (Strings{"1", "1e0", "0", "-0", "0.0", "-1"}));
 }
 
 TEST(RowSorter, TextOrderAndDirections) {
