@@ -6,19 +6,24 @@
 
 #include "platform/CString.h"
 
+// Appends the text with CR LF and a lone CR made LF.
+inline void AppendNormalizedLineEnds(std::u16string& out, std::u16string_view text) {
+    size_t done = 0;
+    for (size_t cr = text.find(u'\r'); cr != std::u16string_view::npos; cr = text.find(u'\r', done)) {
+        out.append(text.substr(done, cr - done));
+        out.push_back(u'\n');
+        done = cr + 1;
+        if (done < text.size() && text[done] == u'\n')
+            ++done;
+    }
+    out.append(text.substr(done));
+}
+
 // CR LF and a lone CR become LF.
 inline CString NormalizeLineEnds(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            out.push_back(u'\n');
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
+    AppendNormalizedLineEnds(out, text);
     return CString(std::move(out));
 }
 

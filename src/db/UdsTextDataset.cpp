@@ -35,19 +35,19 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
     if (coldim.IsEmpty())
         coldim = context.settings.coldim;
 
-    CString text = input;
+    const CString* text = &input;
+    CString rebuilt;
     if (fixed) {
         int64_t total = 0;
         for (int64_t w : widths)
             total += w;
         if (total <= 0)
             return record;
-        int64_t records = text.GetLength() / total;
-        CString rebuilt;
+        int64_t records = input.GetLength() / total;
         int pos = 0;
         for (int64_t r = 0; r < records; ++r) {
             for (int64_t w : widths) {
-                CString field = text.Mid(pos, static_cast<int>(w));
+                CString field = input.Mid(pos, static_cast<int>(w));
                 if (trim)
                     field.Trim();
                 rebuilt += field + coldim;
@@ -55,30 +55,44 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
             }
             rebuilt += rowdim;
         }
-        text = rebuilt;
+        text = &rebuilt;
     }
 
     ArgumentFilter filter = BuildArgumentFilter(form, *sql, true);
     std::vector<std::pair<int, CString>> values;
-    std::u16string col(coldim.View());
-    ForEachToken(text.View(), rowdim.View(), [&](std::u16string_view rowText) {
+    const std::u16string col(coldim.View());
+    // Each row's cells are written straight into the row's one block.
+    DatasetRowBuilder builder;
+    ForEachToken(text->View(), rowdim.View(), [&](std::u16string_view rowText) {
         if (record->rowCount == std::numeric_limits<int>::max())
             return;
-        std::vector<CString> row(static_cast<size_t>(n));
+        builder.Start(static_cast<size_t>(std::max(n, 0)));
         values.clear();
         int read = 0;
         ForEachToken(rowText, col, [&](std::u16string_view cellText) {
             if (read >= n)
                 return;
-            CString cell = NormalizeLineEnds(cellText);
-            if (trim)
-                cell.Trim();
-            values.emplace_back(read, cell);
-            row[static_cast<size_t>(read++)] = cell;
+            std::u16string& cells = builder.Text();
+            const size_t start = builder.CellStart();
+            AppendNormalizedLineEnds(cells, cellText);
+            if (trim) {
+                while (cells.size() > start && platform::IsSpaceUnit(cells.back()))
+                    cells.pop_back();
+                size_t first = start;
+                while (first < cells.size() && platform::IsSpaceUnit(cells[first]))
+                    ++first;
+                cells.erase(start, first - start);
+            }
+            if (!filter.Empty())
+                values.emplace_back(read, CString(std::u16string_view(cells).substr(start)));
+            builder.EndCell();
+            ++read;
         });
         if (!filter.Empty() && !RowPassesArgumentFilter(filter, values))
             return;
-        record->rows.Add(MakeDatasetRow(row));
+        auto row = std::make_shared<DatasetRow>();
+        builder.Finish(*row);
+        record->rows.Add(std::move(row));
         ++record->rowCount;
     });
     return record;

@@ -160,6 +160,12 @@ TEST_F(LocalDataTest, UdsTexts) {
     EXPECT_EQ(read(&db, q, "1^t2^n3"), (Table{{"1", "2"}, {"3", ""}}));
     EXPECT_EQ(read(enter.get(), form->FindSqlInfo(CString("F")), "5\n6\n5\n"), (Table{{"5"}, {"5"}}));
     EXPECT_EQ(read(enter.get(), q, ""), (Table{{"<none>"}}));
+    // A CR inside a cell (a lone one or before LF) becomes LF; with autotrim
+    // every cell loses its leading and trailing blanks, line ends included.
+    EXPECT_EQ(read(bars.get(), q, "a\r\nb||c\rd\r\r\ne"), (Table{{"a\n", ""}, {"b", "c\nd\n\n"}, {"e", ""}}));
+    auto trimmed = MakeUds("U6", "ENTER", "||", "", "YES");
+    EXPECT_EQ(read(trimmed.get(), q, " a ||\t b\r\r\n|| c \n   ||x\n \u3000||\u3000y z"),
+              (Table{{"a", "b"}, {"", "c"}, {"", "x"}, {"", "y z"}}));
 }
 
 TEST_F(LocalDataTest, DataTextsGoToTheDefinitionsOfTheirDataSource) {
