@@ -111,6 +111,19 @@ TEST(RowSorter, CellAccessAndHelpers) {
     EXPECT_EQ(sorter.ColumnIsNumeric(0), 1);
     EXPECT_EQ(sorter.ColumnIsNumeric(1), 0);
     EXPECT_EQ(sorter.ColumnIsNumeric(5), 0);
+    // A short row sorts by an empty cell, and makes its column texts.
+    for (const auto& [column, expected] :
+         std::vector<std::pair<const char*, Strings>>{{"1", {"2", "1"}}, {"0", {"1", "2"}}}) {
+        auto shorter = MakeDataset({{"1", "x"}, {"2", "y"}});
+        shorter->rows[1]->RemoveAt(1);
+        auto keys = Keys({{column, "ASC"}});
+        SortRows(shorter.get(), &keys);
+        EXPECT_EQ(Column(*shorter, 0), expected) << column;
+    }
+    auto numbers = MakeDataset({{"10", "a"}, {"9"}});
+    auto byNumber = Keys({{"0", "ASC"}});
+    SortRows(numbers.get(), &byNumber);
+    EXPECT_EQ(Column(*numbers, 0), (Strings{"9", "10"}));
 
     EXPECT_EQ(SortDirectionFlag(CString("dEsC")).ToUtf8(), "1");
     EXPECT_EQ(SortDirectionFlag(CString("ASC")).ToUtf8(), "0");
