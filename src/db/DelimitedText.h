@@ -27,6 +27,27 @@ inline CString NormalizeLineEnds(std::u16string_view text) {
     return CString(std::move(out));
 }
 
+// ForEachToken for a delimiter of one code unit, telling each token whether
+// it holds a CR, learnt on the same pass: f(token, hasCr).
+template <typename F> void ForEachUnitToken(std::u16string_view text, char16_t delimiter, F&& f) {
+    if (text.empty())
+        return;
+    const size_t n = text.size();
+    size_t start = 0;
+    for (;;) {
+        size_t end = start;
+        bool hasCr = false;
+        for (; end < n && text[end] != delimiter; ++end)
+            hasCr = hasCr || text[end] == u'\r';
+        f(text.substr(start, end - start), hasCr);
+        if (end == n)
+            return;
+        start = end + 1;
+        if (start >= n)
+            return;
+    }
+}
+
 // Tokens at every occurrence of the whole delimiter; two in a row give an
 // empty token, one at the very end none, an empty text none. An empty
 // delimiter leaves the text one token, so a reader can never loop on it.

@@ -69,12 +69,15 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
         builder.Start(static_cast<size_t>(std::max(n, 0)));
         values.clear();
         int read = 0;
-        ForEachToken(rowText, col, [&](std::u16string_view cellText) {
+        auto addCell = [&](std::u16string_view cellText, bool hasCr) {
             if (read >= n)
                 return;
             std::u16string& cells = builder.Text();
             const size_t start = builder.CellStart();
-            AppendNormalizedLineEnds(cells, cellText);
+            if (hasCr)
+                AppendNormalizedLineEnds(cells, cellText);
+            else
+                cells.append(cellText);
             if (trim) {
                 while (cells.size() > start && platform::IsSpaceUnit(cells.back()))
                     cells.pop_back();
@@ -87,7 +90,11 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
                 values.emplace_back(read, CString(std::u16string_view(cells).substr(start)));
             builder.EndCell();
             ++read;
-        });
+        };
+        if (col.size() == 1)
+            ForEachUnitToken(rowText, col[0], addCell);
+        else
+            ForEachToken(rowText, col, [&](std::u16string_view cellText) { addCell(cellText, true); });
         if (!filter.Empty() && !RowPassesArgumentFilter(filter, values))
             return;
         auto row = std::make_shared<DatasetRow>();

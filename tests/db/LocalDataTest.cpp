@@ -163,6 +163,10 @@ TEST_F(LocalDataTest, UdsTexts) {
     // A CR inside a cell (a lone one or before LF) becomes LF; with autotrim
     // every cell loses its leading and trailing blanks, line ends included.
     EXPECT_EQ(read(bars.get(), q, "a\r\nb||c\rd\r\r\ne"), (Table{{"a\n", ""}, {"b", "c\nd\n\n"}, {"e", ""}}));
+    EXPECT_EQ(read(enter.get(), q, "a\rb,c\r\r\nd"), (Table{{"a\nb", "c\n\n"}, {"d", ""}}));
+    EXPECT_EQ(read(enter.get(), q, ",x\n,,\n,\n,,,y"), (Table{{"", "x"}, {"", ""}, {"", ""}, {"", ""}}));
+    auto trimmedCommas = MakeUds("U7", "ENTER", "COMMA", "", "YES");
+    EXPECT_EQ(read(trimmedCommas.get(), q, " a ,\tb\r, c\n\r ,  "), (Table{{"a", "b"}, {"", ""}}));
     auto trimmed = MakeUds("U6", "ENTER", "||", "", "YES");
     EXPECT_EQ(read(trimmed.get(), q, " a ||\t b\r\r\n|| c \n   ||x\n \u3000||\u3000y z"),
               (Table{{"a", "b"}, {"", "c"}, {"", "x"}, {"", "y z"}}));
