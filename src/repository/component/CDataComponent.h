@@ -27,6 +27,7 @@
 #include "output/RowBuffer.h"
 #include "repository/component/CBaseComponent.h"
 #include "repository/component/CGroupMgr.h"
+#include "repository/component/ItemPlacement.h"
 
 class CReportForm;
 
@@ -248,6 +249,8 @@ public:
     // that tries a layout out without keeping what it saved.
     std::optional<ItemList> CopyNamedObjects(const CString& name);
     void RestoreNamedObjects(const CString& name, std::optional<ItemList> items);
+    // The working copies its bands' items are placed through, row after row.
+    PlacementScratch& GetPlacementScratch() { return m_placementScratch; }
 
     // --- Reads for a form (the explicit-form operations) ----------------
     int FindColumnIndex(CReportForm* form, const CString& name) const;
@@ -349,4 +352,5 @@ private:
     };
     static constexpr size_t kRunningSumMemos = 16;
     std::vector<RunningSumMemo> m_runningSums;
+    PlacementScratch m_placementScratch;
 };

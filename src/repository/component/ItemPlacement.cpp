@@ -64,13 +64,28 @@ void FitItemFont(CDC* dc, CReportItem& item, double scale) {
 
 } // namespace
 
+void PlacementScratch::Acquire(const CReportItem& design, Lease& lease) {
+    Entry& entry = m_items[&design];
+    if (entry.busy)
+        return;
+    if (!entry.item || !entry.item->RefreshFrom(design))
+        entry.item = design.Clone();
+    entry.busy = true;
+    lease.m_item = entry.item.get();
+    lease.m_busy = &entry.busy;
+}
+
 int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
     const LayoutParams& params = *placement.params;
     CReportForm* form = params.form;
     ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
     CReportComponent* owner = placement.owner;
 
-    std::unique_ptr<CReportItem> clone = item.Clone();
+    PlacementScratch::Lease lease;
+    if (placement.scratch)
+        placement.scratch->Acquire(item, lease);
+    std::unique_ptr<CReportItem> own = lease.get() ? nullptr : item.Clone();
+    CReportItem* clone = own ? own.get() : lease.get();
     clone->SetOwner(services ? services->GetItemOwner() : nullptr);
     clone->SetPageBandMarker(placement.pageBandMarker);
     BindRowValue(owner, *clone);

@@ -1,20 +1,67 @@
 #pragma once
 // The one place where the band layouts hand an item over to be output. A
 // layout never draws a loaded item itself: it asks PlaceItem to bind a
-// clone to the owner's current row, fit it, have it draw itself at the
-// band's origin on the page (Draw, or DrawRow for an item that grows with
-// its text) and drop it. Items never read a data set while they draw.
+// clone (or a working copy made like one) to the owner's current row, fit
+// it, have it draw itself at the band's origin on the page (Draw, or
+// DrawRow for an item that grows with its text) and drop it. Items never
+// read a data set while they draw.
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/CString.h"
 #include "repository/component/CReportComponent.h"
-
-class CReportItem;
+#include "repository/item/CReportItem.h"
 
 // Export modes whose writers take only the data components' rows: the band
 // component's own items and tables are not output for them.
 bool IsDataOnlyExport(int exportMode);
+
+// The working copies of the design items that a data component places row
+// after row: one per design item, made again from the design for every
+// placement (as a clone would be) but reusing its storage. Nothing keeps a
+// placed item beyond its placement, so one copy serves every row; a
+// placement that starts while its design item's copy is still in use (a
+// nested layout) gets a clone of its own.
+class PlacementScratch {
+public:
+    PlacementScratch() = default;
+    // A copied component starts with copies of its own.
+    PlacementScratch(const PlacementScratch&) {}
+    PlacementScratch& operator=(const PlacementScratch&) {
+        m_items.clear();
+        return *this;
+    }
+    void Clear() { m_items.clear(); }
+
+    // The design item's working copy, in use until the lease ends; an empty
+    // lease when the copy is in use already.
+    class Lease {
+    public:
+        Lease() = default;
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease() {
+            if (m_busy)
+                *m_busy = false;
+        }
+        CReportItem* get() const { return m_item; }
+
+    private:
+        friend class PlacementScratch;
+        CReportItem* m_item = nullptr;
+        bool* m_busy = nullptr;
+    };
+    void Acquire(const CReportItem& design, Lease& lease);
+
+private:
+    struct Entry {
+        std::unique_ptr<CReportItem> item;
+        bool busy = false;
+    };
+    std::unordered_map<const CReportItem*, Entry> m_items;
+};
 
 struct ItemPlacement {
     const LayoutParams* params = nullptr;
@@ -42,6 +89,8 @@ struct ItemPlacement {
     // A crosstab cell's row line and column line, for the layout dump.
     int line = -1;
     int column = -1;
+    // Where the item's working copy comes from; null to clone it.
+    PlacementScratch* scratch = nullptr;
 };
 
 // Outputs the item and returns the height it took. With params->draw 0 the
