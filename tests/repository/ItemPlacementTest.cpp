@@ -54,14 +54,16 @@ TEST(PlacementScratch, EveryPlacementStartsFromTheDesign) {
         {"meta text", [](CReportItem& i) { i.SetMetaText(CString("raw")); }},
         {"cut height", [](CReportItem& i) { i.SetHeight(5); }},
         {"hidden by an expression", [](CReportItem& i) { i.SetVisible(0); }},
-        {"fitted font", [](CReportItem& i) {
+        {"fitted font",
+         [](CReportItem& i) {
              i.SetFontSize(3);
              i.SetTextWidth(40);
          }},
         {"grown", [](CReportItem& i) { i.SetGrowHeight(9); }},
         {"hit rectangle", [](CReportItem& i) { i.SetHitRect(CRect(1, 2, 3, 4)); }},
         {"border colour", [](CReportItem& i) { i.GetBorders()[CString("T")].SetColor(RGB(255, 0, 0)); }},
-        {"owner and band marker", [](CReportItem& i) {
+        {"owner and band marker",
+         [](CReportItem& i) {
              i.SetOwner(&otherOwner);
              i.SetPageBandMarker(1);
          }},
@@ -121,4 +123,57 @@ TEST(PlacementScratch, ANestedPlacementAndKindsThatCannotBeCopiedOverGetClones) 
     EXPECT_FALSE(again.get()->RefreshFrom(*text));
     EXPECT_FALSE(text->Clone()->RefreshFrom(*design));
     EXPECT_TRUE(again.get()->RefreshFrom(*design));
+}
+
+TEST(PlacementScratch, AColumnIndexIsKeptForItsOwnerAndNameUntilTheScratchEmpties) {
+    const std::unique_ptr<CReportItem> design = MakeColumn();
+    const std::unique_ptr<CReportComponent> owner = MakeComponent("MDC", "M", 0, 0);
+    const std::unique_ptr<CReportComponent> other = MakeComponent("MDC", "N", 0, 0);
+    const CString name("NAME");
+    PlacementScratch scratch;
+    {
+        PlacementScratch::Lease lease;
+        scratch.Acquire(*design, lease);
+        EXPECT_EQ(lease.KnownColumn(owner.get(), name), -1);
+        lease.KeepColumn(owner.get(), name, 2);
+    }
+    PlacementScratch::Lease lease;
+    scratch.Acquire(*design, lease);
+    const struct Case {
+        const char* what;
+        const CReportComponent* owner;
+        CString name;
+        int expected;
+    } cases[] = {
+        {"the next row", owner.get(), name, 2},
+        {"another owner", other.get(), name, -1},
+        {"a column name an expression changed", owner.get(), CString("OTHER"), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lease.KnownColumn(c.owner, c.name), c.expected);
+    }
+    PlacementScratch::Lease empty;
+    EXPECT_EQ(empty.KnownColumn(owner.get(), name), -1);
+    empty.KeepColumn(owner.get(), name, 4); // a clone's lease keeps nothing
+
+    PlacementScratch copy(scratch);
+    PlacementScratch::Lease copied;
+    copy.Acquire(*design, copied);
+    EXPECT_EQ(copied.KnownColumn(owner.get(), name), -1) << "a copied component looks its columns up again";
+}
+
+TEST(PlacementScratch, ANewPassLooksColumnsUpAgain) {
+    const std::unique_ptr<CReportItem> design = MakeColumn();
+    const std::unique_ptr<CReportComponent> owner = MakeComponent("MDC", "M", 0, 0);
+    PlacementScratch scratch;
+    {
+        PlacementScratch::Lease lease;
+        scratch.Acquire(*design, lease);
+        lease.KeepColumn(owner.get(), CString("NAME"), 1);
+    }
+    scratch.Clear();
+    PlacementScratch::Lease lease;
+    scratch.Acquire(*design, lease);
+    EXPECT_EQ(lease.KnownColumn(owner.get(), CString("NAME")), -1);
 }

@@ -156,7 +156,7 @@ int CMasterDataComponent::GetIteratedFooterReserve(CReportForm* form) {
     int tallest = 0;
     int count = 0;
     for (int level = 1; level <= GetGroupLevelCount(); ++level) {
-        CDCBand* band = FindBand(CBaseComponent::MakeBandCode(6, level));
+        CDCBand* band = FindBandByCode(6, level);
         if (!band || !band->GetIteration())
             continue;
         ++count;
@@ -218,7 +218,7 @@ int CMasterDataComponent::OutputPageTopBands(const LayoutParams& params, int cou
         return true;
     };
     for (int level = 1; level <= count - 1 && level <= levels; ++level) {
-        if (CDCBand* band = FindBand(CBaseComponent::MakeBandCode(5, level)); band && !print(*band, false))
+        if (CDCBand* band = FindBandByCode(5, level); band && !print(*band, false))
             return 0;
     }
     if (count == -1 || count == levels + 1) {
@@ -241,7 +241,7 @@ int CMasterDataComponent::OutputPageBottomFooters(const LayoutParams& params, co
     }
     int result = 1;
     for (int level = std::min(start, levels); level >= 1; --level) {
-        CDCBand* band = FindBand(CBaseComponent::MakeBandCode(6, level));
+        CDCBand* band = FindBandByCode(6, level);
         if (!band)
             continue;
         const int designed = band->GetHeight();

@@ -25,6 +25,8 @@ bool IsDataOnlyExport(int exportMode);
 // placement that starts while its design item's copy is still in use (a
 // nested layout) gets a clone of its own.
 class PlacementScratch {
+    struct Entry;
+
 public:
     PlacementScratch() = default;
     // A copied component starts with copies of its own.
@@ -42,16 +44,16 @@ public:
         Lease() = default;
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
-        ~Lease() {
-            if (m_busy)
-                *m_busy = false;
-        }
-        CReportItem* get() const { return m_item; }
+        ~Lease();
+        CReportItem* get() const;
+        // The index of the item's column in the owner's data set as looked
+        // up before for the same owner and column name; -1 when not known.
+        int KnownColumn(const CReportComponent* owner, const CString& name) const;
+        void KeepColumn(const CReportComponent* owner, const CString& name, int index);
 
     private:
         friend class PlacementScratch;
-        CReportItem* m_item = nullptr;
-        bool* m_busy = nullptr;
+        Entry* m_entry = nullptr;
     };
     void Acquire(const CReportItem& design, Lease& lease);
 
@@ -59,6 +61,11 @@ private:
     struct Entry {
         std::unique_ptr<CReportItem> item;
         bool busy = false;
+        // A column index found once holds for the run: a data set's columns
+        // are those of its definition.
+        const CReportComponent* columnOwner = nullptr;
+        CString columnName;
+        int columnIndex = -1;
     };
     std::unordered_map<const CReportItem*, Entry> m_items;
 };
@@ -111,6 +118,11 @@ void BindRowValue(CReportComponent* owner, CReportItem& item);
 void BindItemValue(CReportForm* form, CReportComponent* owner, CReportItem& item, int bandKind,
                    int groupLevel);
 void BindItemValueDefault(CReportForm* form, CReportComponent* owner, CReportItem& item);
+// BindRowValue with the index of the item's column already looked up (-1
+// when the owner has no such column).
+void BindRowValueAt(CReportComponent* owner, CReportItem& item, int index);
+// Whether BindRowValue binds the item at all.
+bool IsRowBound(const CReportComponent* owner, const CReportItem& item);
 // The text the item shows for the owner's current row: BindRowValue and
 // BindItemValue on a clone.
 CString BoundItemText(CReportForm* form, CReportComponent* owner, const CReportItem& item, int bandKind = -1,

@@ -381,10 +381,16 @@ bool SplitColorText(const CString& text, CString rgb[3]) {
     return SplitThreeParts(text, rgb);
 }
 
+bool IsRowBound(const CReportComponent* owner, const CReportItem& item) {
+    return owner && IsRowBoundKind(item.GetType()) && !item.GetColumnName().IsEmpty();
+}
+
 void BindRowValue(CReportComponent* owner, CReportItem& item) {
-    if (!owner || !IsRowBoundKind(item.GetType()) || item.GetColumnName().IsEmpty())
-        return;
-    const int index = owner->FindColumnIndex(item.GetColumnName());
+    if (IsRowBound(owner, item))
+        BindRowValueAt(owner, item, owner->FindColumnIndex(item.GetColumnName()));
+}
+
+void BindRowValueAt(CReportComponent* owner, CReportItem& item, int index) {
     item.SetValue(index >= 0 ? owner->GetColumnValue(index) : owner->ResolveReference(item.GetColumnName()));
 }
 
