@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "output/RowBuffer.h"
@@ -255,6 +256,8 @@ public:
     // --- Reads for a form (the explicit-form operations) ----------------
     int FindColumnIndex(CReportForm* form, const CString& name) const;
     CString GetColumnValue(CReportForm* form, int index) const;
+    // The same value read in place, valid until the rows change.
+    std::u16string_view PeekColumnValue(CReportForm* form, int index) const;
     // A column of the current row, an argument, common or first-row value,
     // or an item's value (asked of the component that holds the item).
     CString ResolveReference(CReportForm* form, const CString& reference) override;
@@ -290,7 +293,8 @@ public:
 
     // --- The owner of expressions (through the component's form) ------------
     int FindColumnIndex(const CString& name) override;
-    CString GetColumnValue(int index) override;
+    // Final: the item placement reads the value in place (PeekColumnValue).
+    CString GetColumnValue(int index) final;
     CString ResolveReference(const CString& name) override;
     CString ResolveColumnReference(const CString& name, int row) override;
     CString Aggregate(const ExprNode* tree, int kind, int totalFlag) override;

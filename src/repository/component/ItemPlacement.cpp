@@ -6,6 +6,7 @@
 #include "platform/CDC.h"
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
+#include "repository/component/CDataComponent.h"
 #include "repository/item/CReportItem.h"
 
 bool IsDataOnlyExport(int exportMode) {
@@ -85,6 +86,11 @@ void PlacementScratch::Lease::KeepColumn(const CReportComponent* owner, const CS
     m_entry->columnOwner = owner;
     m_entry->columnName = name;
     m_entry->columnIndex = index;
+    m_entry->columnRows = dynamic_cast<const CDataComponent*>(owner);
+}
+
+const CDataComponent* PlacementScratch::Lease::ColumnRows() const {
+    return m_entry ? m_entry->columnRows : nullptr;
 }
 
 void PlacementScratch::Acquire(const CReportItem& design, Lease& lease) {
@@ -110,6 +116,14 @@ void BindLeasedRowValue(CReportComponent* owner, CReportItem& item, PlacementScr
         index = owner->FindColumnIndex(name);
         if (index >= 0)
             lease.KeepColumn(owner, name, index);
+    }
+    if (const CDataComponent* rows = index >= 0 ? lease.ColumnRows() : nullptr) {
+        // The cell goes into the working copy through one buffer that keeps
+        // its storage, with no text made for it on every row.
+        thread_local CString cell;
+        cell.Str().assign(rows->PeekColumnValue(rows->GetForm(), index));
+        item.SetValue(cell);
+        return;
     }
     BindRowValueAt(owner, item, index);
 }

@@ -14,6 +14,8 @@
 #include "repository/component/CReportComponent.h"
 #include "repository/item/CReportItem.h"
 
+class CDataComponent;
+
 // Export modes whose writers take only the data components' rows: the band
 // component's own items and tables are not output for them.
 bool IsDataOnlyExport(int exportMode);
@@ -50,6 +52,9 @@ public:
         // up before for the same owner and column name; -1 when not known.
         int KnownColumn(const CReportComponent* owner, const CString& name) const;
         void KeepColumn(const CReportComponent* owner, const CString& name, int index);
+        // The owner of the known column when it is a data component, whose
+        // cells the binding reads in place; null otherwise.
+        const CDataComponent* ColumnRows() const;
 
     private:
         friend class PlacementScratch;
@@ -66,6 +71,7 @@ private:
         const CReportComponent* columnOwner = nullptr;
         CString columnName;
         int columnIndex = -1;
+        const CDataComponent* columnRows = nullptr;
     };
     std::unordered_map<const CReportItem*, Entry> m_items;
 };

@@ -301,7 +301,11 @@ void FormatBoundValue(CReportForm* form, CReportItem& item) {
     if (form && KeepsRawNumbers(form->m_exportMode) && item.PeekValueKind() == u"Number")
         return;
     item.SetMetaText(item.GetValue());
-    item.SetValue(FormatValue(item.GetValue(), item.GetFormat(), item.GetColumnType()));
+    // Formatted into one buffer that keeps its storage from item to item.
+    thread_local CString formatted;
+    formatted.Str().clear();
+    AppendFormattedValue(formatted.Str(), item.GetValue(), item.GetFormat(), item.GetColumnType());
+    item.SetValue(formatted);
     if (!item.GetMask().IsEmpty())
         item.SetValue(ApplyTextMask(item.GetValue(), item.GetMask()));
 }
