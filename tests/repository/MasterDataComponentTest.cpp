@@ -57,6 +57,21 @@ TEST(CMasterDataComponent, FooterReserveCountsFootersNotYetPrinted) {
     EXPECT_EQ(master->GetFooterReserve(), 20) << "a footer printed early needs no room";
     master->ResetLayout(nullptr);
     EXPECT_EQ(master->GetFooterReserve(), 50) << "a new pass clears the marks";
+    master->FindBand(CString("GF1"))->SetHeight(35);
+    EXPECT_EQ(master->GetFooterReserve(), 65) << "a footer whose height changed with the row";
+
+    // A copy answers with its own bands; bands added later count too.
+    std::unique_ptr<CReportComponent> copy = master->Clone();
+    auto& copied = static_cast<CMasterDataComponent&>(*copy);
+    copied.FindBand(CString("GF2"))->SetHeight(5);
+    EXPECT_EQ(copied.GetFooterReserve(), 40);
+    EXPECT_EQ(master->GetFooterReserve(), 65);
+    master->AppendBand(MakeBand("GH3", 20));
+    auto third = MakeBand("GF3", 7);
+    third->SetShowFirstPage(1);
+    master->AppendBand(std::move(third));
+    master->MakeGroupManagers();
+    EXPECT_EQ(master->GetFooterReserve(), 72) << "the third level's footer, appended after the first asks";
 }
 
 TEST(CMasterDataComponent, RowPositionAndReset) {

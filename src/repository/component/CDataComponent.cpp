@@ -28,10 +28,10 @@ bool IsFilledRow(const ROWDATAINFO& e) {
     return e.kind == RowInfoKind::DataRow && e.row != nullptr;
 }
 
-CString CellOf(const DatasetRowPtr& row, int index) {
+std::u16string_view CellOf(const DatasetRowPtr& row, int index) {
     if (!row || index < 0 || index >= row->GetSize())
         return {};
-    return (*row)[static_cast<size_t>(index)];
+    return row->View(static_cast<size_t>(index));
 }
 
 const RowInfoArray& EmptyRows() {
@@ -541,12 +541,16 @@ int CDataComponent::FindColumnIndex(CReportForm* form, const CString& name) cons
 }
 
 CString CDataComponent::GetColumnValue(CReportForm* form, int index) const {
+    return CString(PeekColumnValue(form, index));
+}
+
+std::u16string_view CDataComponent::PeekColumnValue(CReportForm* form, int index) const {
     if (index < 0)
         return {};
     const RowInfoArray& rows = GetRows();
     if (form && form->m_rowIndex >= 0) {
         const int r = form->m_rowIndex;
-        return r < rows.GetSize() ? CellOf(rows[r].row, index) : CString();
+        return r < rows.GetSize() ? CellOf(rows[r].row, index) : std::u16string_view();
     }
     int r = CursorRow();
     if (r < 0)

@@ -22,11 +22,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "output/RowBuffer.h"
 #include "repository/component/CBaseComponent.h"
 #include "repository/component/CGroupMgr.h"
+#include "repository/component/ItemPlacement.h"
 
 class CReportForm;
 
@@ -248,10 +250,14 @@ public:
     // that tries a layout out without keeping what it saved.
     std::optional<ItemList> CopyNamedObjects(const CString& name);
     void RestoreNamedObjects(const CString& name, std::optional<ItemList> items);
+    // The working copies its bands' items are placed through, row after row.
+    PlacementScratch& GetPlacementScratch() { return m_placementScratch; }
 
     // --- Reads for a form (the explicit-form operations) ----------------
     int FindColumnIndex(CReportForm* form, const CString& name) const;
     CString GetColumnValue(CReportForm* form, int index) const;
+    // The same value read in place, valid until the rows change.
+    std::u16string_view PeekColumnValue(CReportForm* form, int index) const;
     // A column of the current row, an argument, common or first-row value,
     // or an item's value (asked of the component that holds the item).
     CString ResolveReference(CReportForm* form, const CString& reference) override;
@@ -287,7 +293,8 @@ public:
 
     // --- The owner of expressions (through the component's form) ------------
     int FindColumnIndex(const CString& name) override;
-    CString GetColumnValue(int index) override;
+    // Final: the item placement reads the value in place (PeekColumnValue).
+    CString GetColumnValue(int index) final;
     CString ResolveReference(const CString& name) override;
     CString ResolveColumnReference(const CString& name, int row) override;
     CString Aggregate(const ExprNode* tree, int kind, int totalFlag) override;
@@ -349,4 +356,5 @@ private:
     };
     static constexpr size_t kRunningSumMemos = 16;
     std::vector<RunningSumMemo> m_runningSums;
+    PlacementScratch m_placementScratch;
 };

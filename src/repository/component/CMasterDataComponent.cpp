@@ -79,6 +79,8 @@ void CMasterDataComponent::ResetLayout(CReportForm* form) {
     m_childrenPending = 0;
     m_savedEntry = 0;
     m_childResetPage = 0;
+    GetPlacementScratch().Clear();
+    m_bandCodes.Clear();
     // The page numbers of the groups are learnt while paginating; the
     // drawing passes and the page-number texts read them afterwards.
     if (!form || form->m_exportMode == master_bands::kPaginationExportMode)
@@ -108,10 +110,41 @@ void CMasterDataComponent::ResetChildPageCursors(CDCBand& band) {
 // ---------------------------------------------------------------------------
 // Page-edge group bands
 
+CDCBand* CMasterDataComponent::FindBandByCode(int kind, int level, CString* code) const {
+    // Kinds 0 to 4 have one code whatever the level; group bands one per
+    // level. Anything else is looked up every time.
+    constexpr int kCachedLevels = 64;
+    const bool group = kind == 5 || kind == 6;
+    const bool cached = (kind >= 0 && kind <= 4) || (group && level >= 0 && level < kCachedLevels);
+    if (!cached) {
+        CString made = CBaseComponent::MakeBandCode(kind, level);
+        CDCBand* band = made.IsEmpty() ? nullptr : FindBand(made);
+        if (code)
+            *code = std::move(made);
+        return band;
+    }
+    if (m_bandCodes.bandCount != GetBandCount()) {
+        m_bandCodes.Clear();
+        m_bandCodes.bandCount = GetBandCount();
+    }
+    const size_t index = group ? static_cast<size_t>(5 + 2 * level + (kind - 5)) : static_cast<size_t>(kind);
+    if (index >= m_bandCodes.slots.size())
+        m_bandCodes.slots.resize(index + 1);
+    BandCodeCache::Slot& slot = m_bandCodes.slots[index];
+    if (!slot.known) {
+        slot.code = CBaseComponent::MakeBandCode(kind, level);
+        slot.band = slot.code.IsEmpty() ? nullptr : FindBand(slot.code);
+        slot.known = true;
+    }
+    if (code)
+        *code = slot.code;
+    return slot.band;
+}
+
 int CMasterDataComponent::GetFooterReserve() const {
     int sum = 0;
     for (int level = 1; level <= GetGroupLevelCount(); ++level) {
-        const CDCBand* band = FindBand(CBaseComponent::MakeBandCode(6, level));
+        const CDCBand* band = FindBandByCode(6, level);
         if (band && band->GetShowFirstPage() && !band->GetFooterState())
             sum += band->GetHeight();
     }
@@ -123,7 +156,7 @@ int CMasterDataComponent::GetIteratedFooterReserve(CReportForm* form) {
     int tallest = 0;
     int count = 0;
     for (int level = 1; level <= GetGroupLevelCount(); ++level) {
-        CDCBand* band = FindBand(CBaseComponent::MakeBandCode(6, level));
+        CDCBand* band = FindBandByCode(6, level);
         if (!band || !band->GetIteration())
             continue;
         ++count;
@@ -185,7 +218,7 @@ int CMasterDataComponent::OutputPageTopBands(const LayoutParams& params, int cou
         return true;
     };
     for (int level = 1; level <= count - 1 && level <= levels; ++level) {
-        if (CDCBand* band = FindBand(CBaseComponent::MakeBandCode(5, level)); band && !print(*band, false))
+        if (CDCBand* band = FindBandByCode(5, level); band && !print(*band, false))
             return 0;
     }
     if (count == -1 || count == levels + 1) {
@@ -208,7 +241,7 @@ int CMasterDataComponent::OutputPageBottomFooters(const LayoutParams& params, co
     }
     int result = 1;
     for (int level = std::min(start, levels); level >= 1; --level) {
-        CDCBand* band = FindBand(CBaseComponent::MakeBandCode(6, level));
+        CDCBand* band = FindBandByCode(6, level);
         if (!band)
             continue;
         const int designed = band->GetHeight();

@@ -90,6 +90,9 @@ private:
     // (the entry is done).
     bool NextPageDesign(CDCBand& band);
     bool IsLastLaneAcross() const;
+    // FindBand(MakeBandCode(kind, level)) (null for an empty code), with the
+    // code in `code` when asked, answered from the band code cache.
+    CDCBand* FindBandByCode(int kind, int level, CString* code = nullptr) const;
     // A lane right of the current one is still free.
     bool HasFurtherLane() const { return HasNextLane(m_cursorX, m_laneOriginX - GetAbsoluteX()); }
 
@@ -116,4 +119,27 @@ private:
     // Nothing of the row list is on the page yet: the page-top bands are
     // printed even when they do not fit, so every page makes progress.
     bool m_emptyArea = false;
+    // The band codes and the bands they find, by kind and level: every
+    // entry and every page-edge reserve asks. Kept while the band list keeps
+    // its length (bands are only ever added); a copy starts again.
+    struct BandCodeCache {
+        struct Slot {
+            bool known = false;
+            CString code;
+            CDCBand* band = nullptr;
+        };
+        BandCodeCache() = default;
+        BandCodeCache(const BandCodeCache&) {}
+        BandCodeCache& operator=(const BandCodeCache&) {
+            Clear();
+            return *this;
+        }
+        void Clear() {
+            slots.clear();
+            bandCount = -1;
+        }
+        std::vector<Slot> slots;
+        int bandCount = -1;
+    };
+    mutable BandCodeCache m_bandCodes;
 };

@@ -178,14 +178,14 @@ CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& ca
     const int levels = GetGroupLevelCount();
     m_crosstabContinues = 0;
 
-    const CString name = CBaseComponent::MakeBandCode(entry.kind, entry.group);
+    CString name;
+    CDCBand* band = FindBandByCode(entry.kind, entry.group, &name);
     const bool isData = entry.kind == RowInfoKind::DataRow;
     const bool isHeader = entry.kind == RowInfoKind::GroupHeader;
     const bool isFooter = entry.kind == RowInfoKind::GroupFooter;
     if (isData && !GetFirstDetailRow() && !GetSkipRowApplied())
         SetFirstDetailRow(1);
     const int groupNumber = GroupLevelOfBand(name);
-    CDCBand* band = name.IsEmpty() ? nullptr : FindBand(name);
     if (!band) {
         // Nothing to print for an entry whose band the definition lacks.
         SetRowCursor(cursor + 1);
@@ -196,7 +196,7 @@ CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& ca
     const bool lastEntry = cursor + 1 >= entries;
     const bool nextIsFooter =
         !lastEntry && rows[static_cast<size_t>(cursor + 1)].kind == RowInfoKind::GroupFooter;
-    CDCBand* header = isFooter ? FindBand(CBaseComponent::MakeBandCode(5, entry.group)) : nullptr;
+    CDCBand* header = isFooter ? FindBandByCode(5, entry.group) : nullptr;
     const bool breakAfterGroup = header && header->GetPageBreak() && !call.noPageBreak;
 
     int limit = GetRHeight();

@@ -6,6 +6,7 @@
 #include "platform/CDC.h"
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
+#include "repository/component/CDataComponent.h"
 #include "repository/item/CReportItem.h"
 
 bool IsDataOnlyExport(int exportMode) {
@@ -64,16 +65,88 @@ void FitItemFont(CDC* dc, CReportItem& item, double scale) {
 
 } // namespace
 
+PlacementScratch::Lease::~Lease() {
+    if (m_entry)
+        m_entry->busy = false;
+}
+
+CReportItem* PlacementScratch::Lease::get() const {
+    return m_entry ? m_entry->item.get() : nullptr;
+}
+
+int PlacementScratch::Lease::KnownColumn(const CReportComponent* owner, const CString& name) const {
+    if (!m_entry || m_entry->columnIndex < 0 || m_entry->columnOwner != owner || m_entry->columnName != name)
+        return -1;
+    return m_entry->columnIndex;
+}
+
+void PlacementScratch::Lease::KeepColumn(const CReportComponent* owner, const CString& name, int index) {
+    if (!m_entry)
+        return;
+    m_entry->columnOwner = owner;
+    m_entry->columnName = name;
+    m_entry->columnIndex = index;
+    m_entry->columnRows = dynamic_cast<const CDataComponent*>(owner);
+}
+
+const CDataComponent* PlacementScratch::Lease::ColumnRows() const {
+    return m_entry ? m_entry->columnRows : nullptr;
+}
+
+void PlacementScratch::Acquire(const CReportItem& design, Lease& lease) {
+    Entry& entry = m_items[&design];
+    if (entry.busy)
+        return;
+    if (!entry.item || !entry.item->RefreshFrom(design))
+        entry.item = design.Clone();
+    entry.busy = true;
+    lease.m_entry = &entry;
+}
+
+namespace {
+
+// The row's value; a column index found before is used again (an index not
+// found is asked again: the name may answer as a reference).
+void BindLeasedRowValue(CReportComponent* owner, CReportItem& item, PlacementScratch::Lease& lease) {
+    if (!IsRowBound(owner, item))
+        return;
+    const CString& name = item.GetColumnName();
+    int index = lease.KnownColumn(owner, name);
+    if (index < 0) {
+        index = owner->FindColumnIndex(name);
+        if (index >= 0)
+            lease.KeepColumn(owner, name, index);
+    }
+    if (const CDataComponent* rows = index >= 0 ? lease.ColumnRows() : nullptr) {
+        // The cell goes into the working copy through one buffer that keeps
+        // its storage, with no text made for it on every row.
+        thread_local CString cell;
+        cell.Str().assign(rows->PeekColumnValue(rows->GetForm(), index));
+        item.SetValue(cell);
+        return;
+    }
+    BindRowValueAt(owner, item, index);
+}
+
+} // namespace
+
 int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
     const LayoutParams& params = *placement.params;
     CReportForm* form = params.form;
     ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
     CReportComponent* owner = placement.owner;
 
-    std::unique_ptr<CReportItem> clone = item.Clone();
+    PlacementScratch::Lease lease;
+    if (placement.scratch)
+        placement.scratch->Acquire(item, lease);
+    std::unique_ptr<CReportItem> own = lease.get() ? nullptr : item.Clone();
+    CReportItem* clone = own ? own.get() : lease.get();
     clone->SetOwner(services ? services->GetItemOwner() : nullptr);
     clone->SetPageBandMarker(placement.pageBandMarker);
-    BindRowValue(owner, *clone);
+    if (own)
+        BindRowValue(owner, *clone);
+    else
+        BindLeasedRowValue(owner, *clone, lease);
     BindItemValue(form, owner, *clone, placement.bandKind, placement.groupLevel);
     if (placement.text)
         clone->SetValue(*placement.text);

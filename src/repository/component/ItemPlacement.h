@@ -1,20 +1,80 @@
 #pragma once
 // The one place where the band layouts hand an item over to be output. A
 // layout never draws a loaded item itself: it asks PlaceItem to bind a
-// clone to the owner's current row, fit it, have it draw itself at the
-// band's origin on the page (Draw, or DrawRow for an item that grows with
-// its text) and drop it. Items never read a data set while they draw.
+// clone (or a working copy made like one) to the owner's current row, fit
+// it, have it draw itself at the band's origin on the page (Draw, or
+// DrawRow for an item that grows with its text) and drop it. Items never
+// read a data set while they draw.
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/CString.h"
 #include "repository/component/CReportComponent.h"
+#include "repository/item/CReportItem.h"
 
-class CReportItem;
+class CDataComponent;
 
 // Export modes whose writers take only the data components' rows: the band
 // component's own items and tables are not output for them.
 bool IsDataOnlyExport(int exportMode);
+
+// The working copies of the design items that a data component places row
+// after row: one per design item, made again from the design for every
+// placement (as a clone would be) but reusing its storage. Nothing keeps a
+// placed item beyond its placement, so one copy serves every row; a
+// placement that starts while its design item's copy is still in use (a
+// nested layout) gets a clone of its own.
+class PlacementScratch {
+    struct Entry;
+
+public:
+    PlacementScratch() = default;
+    // A copied component starts with copies of its own.
+    PlacementScratch(const PlacementScratch&) {}
+    PlacementScratch& operator=(const PlacementScratch&) {
+        m_items.clear();
+        return *this;
+    }
+    void Clear() { m_items.clear(); }
+
+    // The design item's working copy, in use until the lease ends; an empty
+    // lease when the copy is in use already.
+    class Lease {
+    public:
+        Lease() = default;
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease();
+        CReportItem* get() const;
+        // The index of the item's column in the owner's data set as looked
+        // up before for the same owner and column name; -1 when not known.
+        int KnownColumn(const CReportComponent* owner, const CString& name) const;
+        void KeepColumn(const CReportComponent* owner, const CString& name, int index);
+        // The owner of the known column when it is a data component, whose
+        // cells the binding reads in place; null otherwise.
+        const CDataComponent* ColumnRows() const;
+
+    private:
+        friend class PlacementScratch;
+        Entry* m_entry = nullptr;
+    };
+    void Acquire(const CReportItem& design, Lease& lease);
+
+private:
+    struct Entry {
+        std::unique_ptr<CReportItem> item;
+        bool busy = false;
+        // A column index found once holds for the run: a data set's columns
+        // are those of its definition.
+        const CReportComponent* columnOwner = nullptr;
+        CString columnName;
+        int columnIndex = -1;
+        const CDataComponent* columnRows = nullptr;
+    };
+    std::unordered_map<const CReportItem*, Entry> m_items;
+};
 
 struct ItemPlacement {
     const LayoutParams* params = nullptr;
@@ -42,6 +102,8 @@ struct ItemPlacement {
     // A crosstab cell's row line and column line, for the layout dump.
     int line = -1;
     int column = -1;
+    // Where the item's working copy comes from; null to clone it.
+    PlacementScratch* scratch = nullptr;
 };
 
 // Outputs the item and returns the height it took. With params->draw 0 the
@@ -62,6 +124,11 @@ void BindRowValue(CReportComponent* owner, CReportItem& item);
 void BindItemValue(CReportForm* form, CReportComponent* owner, CReportItem& item, int bandKind,
                    int groupLevel);
 void BindItemValueDefault(CReportForm* form, CReportComponent* owner, CReportItem& item);
+// BindRowValue with the index of the item's column already looked up (-1
+// when the owner has no such column).
+void BindRowValueAt(CReportComponent* owner, CReportItem& item, int index);
+// Whether BindRowValue binds the item at all.
+bool IsRowBound(const CReportComponent* owner, const CReportItem& item);
 // The text the item shows for the owner's current row: BindRowValue and
 // BindItemValue on a clone.
 CString BoundItemText(CReportForm* form, CReportComponent* owner, const CReportItem& item, int bandKind = -1,

@@ -301,7 +301,11 @@ void FormatBoundValue(CReportForm* form, CReportItem& item) {
     if (form && KeepsRawNumbers(form->m_exportMode) && item.PeekValueKind() == u"Number")
         return;
     item.SetMetaText(item.GetValue());
-    item.SetValue(FormatValue(item.GetValue(), item.GetFormat(), item.GetColumnType()));
+    // Formatted into one buffer that keeps its storage from item to item.
+    thread_local CString formatted;
+    formatted.Str().clear();
+    AppendFormattedValue(formatted.Str(), item.GetValue(), item.GetFormat(), item.GetColumnType());
+    item.SetValue(formatted);
     if (!item.GetMask().IsEmpty())
         item.SetValue(ApplyTextMask(item.GetValue(), item.GetMask()));
 }
@@ -381,10 +385,16 @@ bool SplitColorText(const CString& text, CString rgb[3]) {
     return SplitThreeParts(text, rgb);
 }
 
+bool IsRowBound(const CReportComponent* owner, const CReportItem& item) {
+    return owner && IsRowBoundKind(item.GetType()) && !item.GetColumnName().IsEmpty();
+}
+
 void BindRowValue(CReportComponent* owner, CReportItem& item) {
-    if (!owner || !IsRowBoundKind(item.GetType()) || item.GetColumnName().IsEmpty())
-        return;
-    const int index = owner->FindColumnIndex(item.GetColumnName());
+    if (IsRowBound(owner, item))
+        BindRowValueAt(owner, item, owner->FindColumnIndex(item.GetColumnName()));
+}
+
+void BindRowValueAt(CReportComponent* owner, CReportItem& item, int index) {
     item.SetValue(index >= 0 ? owner->GetColumnValue(index) : owner->ResolveReference(item.GetColumnName()));
 }
 

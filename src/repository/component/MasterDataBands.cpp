@@ -136,6 +136,7 @@ void PlaceDesignItems(const LayoutParams& params, CDataComponent* owner, const C
     placement.groupLevel = band.GetGroupLevel();
     placement.x = x;
     placement.y = y;
+    placement.scratch = owner ? &owner->GetPlacementScratch() : nullptr;
     std::map<const CReportItem*, CString> suppressed;
     if (band.GetBandKind() == 4) {
         for (const CString& column : band.GetSuppColumns()) {

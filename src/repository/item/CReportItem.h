@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/CDC.h"
@@ -41,11 +43,17 @@ class CReportItem : public CObject {
 public:
     explicit CReportItem(ReportItemProps props);
     CReportItem(const CReportItem& other);
-    CReportItem& operator=(const CReportItem&) = delete;
     ~CReportItem() override;
     const char* GetKindName() const override { return "CReportItem"; }
     // A deep copy of the item, of its own class.
     virtual std::unique_ptr<CReportItem> Clone() const = 0;
+    // Makes this item what Clone() of `design` would be, reusing the storage
+    // of its texts and maps; false, and the item left as it was, when the
+    // two are not of the same class or the class cannot be copied over.
+    virtual bool RefreshFrom(const CReportItem& design) {
+        (void)design;
+        return false;
+    }
 
     // --- output ------------------------------------------------------------
     // Emits the item at the band origin (x, y) in report units; `scale` is
@@ -373,6 +381,11 @@ public:
         return *m_boundsRect;
     }
 
+protected:
+    // As the copy constructor: the working state of an output (grow height,
+    // hit and bounds rectangles, pictures) starts empty.
+    CReportItem& operator=(const CReportItem& other);
+
 private:
     // Lays the text out with the legacy engine, putting lines out when
     // `emit`; returns the part that did not fit (`split`: sheet lines do not
@@ -453,5 +466,15 @@ public:
     using Base::Base;
     std::unique_ptr<CReportItem> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    bool RefreshFrom(const CReportItem& design) override {
+        if constexpr (std::is_copy_assignable_v<Derived>) {
+            if (typeid(design) != typeid(*this))
+                return false;
+            static_cast<Derived&>(*this) = static_cast<const Derived&>(design);
+            return true;
+        } else {
+            return Base::RefreshFrom(design);
+        }
     }
 };
