@@ -1,11 +1,13 @@
 #include "platform/SerialWorker.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
 namespace platform {
 
-SerialWorker::SerialWorker(size_t maxWaiting) : m_maxWaiting(maxWaiting < 1 ? 1 : maxWaiting) {
+SerialWorker::SerialWorker(size_t maxWaiting, size_t wakeAt)
+    : m_maxWaiting(std::max<size_t>(maxWaiting, 1)), m_wakeAt(std::clamp<size_t>(wakeAt, 1, m_maxWaiting)) {
     try {
         m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -36,19 +38,34 @@ void SerialWorker::Post(std::function<void()> task) {
         }
         return;
     }
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [this] { return m_failure || m_tasks.size() < m_maxWaiting; });
-    if (m_failure)
-        std::rethrow_exception(m_failure);
-    m_tasks.push_back(std::move(task));
-    lock.unlock();
-    m_work.notify_one();
+    std::deque<std::function<void()>> spent;
+    bool wake = false;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_failure || m_tasks.size() < m_maxWaiting; });
+        spent.swap(m_spent);
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        m_tasks.push_back(std::move(task));
+        wake = m_tasks.size() >= m_wakeAt;
+    }
+    if (wake)
+        m_work.notify_one();
+    // `spent` goes here, on the caller's thread.
 }
 
 bool SerialWorker::Settle() {
+    std::deque<std::function<void()>> spent;
     std::unique_lock<std::mutex> lock(m_mutex);
+    // Tasks fewer than wake the worker are run now.
+    m_draining = true;
+    m_work.notify_one();
     m_done.wait(lock, [this] { return m_failure || (m_tasks.empty() && !m_busy); });
-    return !m_failure;
+    m_draining = false;
+    spent.swap(m_spent);
+    const bool settled = !m_failure;
+    lock.unlock();
+    return settled;
 }
 
 void SerialWorker::Wait() {
@@ -61,7 +78,12 @@ void SerialWorker::Wait() {
 void SerialWorker::Run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
-        m_work.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+        // Idle, the worker sleeps until enough tasks wait or the caller
+        // waits for them; awake, it runs what there is.
+        if (m_tasks.empty())
+            m_work.wait(lock, [this] {
+                return m_stop || m_tasks.size() >= m_wakeAt || (m_draining && !m_tasks.empty());
+            });
         if (m_stop)
             return;
         std::function<void()> task = std::move(m_tasks.front());
@@ -76,9 +98,11 @@ void SerialWorker::Run() {
         } catch (...) {
             failure = std::current_exception();
         }
-        // The task's captures go before the caller hears it is done.
-        task = nullptr;
+        // The task's captures are let go by the caller, on the thread that
+        // made them: memory goes back where it came from, without the
+        // allocator's locking between the threads.
         lock.lock();
+        m_spent.push_back(std::move(task));
         m_busy = false;
         if (failure) {
             m_failure = failure;

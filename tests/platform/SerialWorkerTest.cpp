@@ -18,23 +18,38 @@ using platform::SerialWorker;
 
 namespace {
 
+struct OrderCase {
+    size_t maxWaiting;
+    size_t wakeAt;
+    int tasks;
+};
+
 TEST(SerialWorkerTest, RunsTasksInOrderOnAThreadOfItsOwn) {
-    std::vector<int> order;
-    std::thread::id ran;
-    SerialWorker worker(2);
-    for (int i = 0; i < 500; ++i)
-        worker.Post([&order, &ran, i] {
-            order.push_back(i);
-            ran = std::this_thread::get_id();
-        });
-    worker.Wait();
-    ASSERT_EQ(order.size(), 500u);
-    for (int i = 0; i < 500; ++i)
-        ASSERT_EQ(order[static_cast<size_t>(i)], i);
-    EXPECT_NE(ran, std::this_thread::get_id());
-    // Waiting again with nothing handed over returns at once.
-    worker.Wait();
-    EXPECT_TRUE(worker.Settle());
+    // Fewer tasks than wake the worker still run when the caller waits.
+    for (const OrderCase& c : {OrderCase{1, 1, 1}, OrderCase{2, 1, 500}, OrderCase{8, 4, 3},
+                               OrderCase{8, 4, 501}, OrderCase{3, 9, 7}}) {
+        SCOPED_TRACE(testing::Message() << c.maxWaiting << " " << c.wakeAt << " " << c.tasks);
+        std::vector<int> order;
+        std::thread::id ran;
+        SerialWorker worker(c.maxWaiting, c.wakeAt);
+        for (int i = 0; i < c.tasks; ++i)
+            worker.Post([&order, &ran, i] {
+                order.push_back(i);
+                ran = std::this_thread::get_id();
+            });
+        worker.Wait();
+        ASSERT_EQ(order.size(), static_cast<size_t>(c.tasks));
+        for (int i = 0; i < c.tasks; ++i)
+            ASSERT_EQ(order[static_cast<size_t>(i)], i);
+        EXPECT_NE(ran, std::this_thread::get_id());
+        // Waiting again with nothing handed over returns at once.
+        worker.Wait();
+        EXPECT_TRUE(worker.Settle());
+        // And the worker goes on taking tasks after a wait.
+        worker.Post([&order] { order.push_back(-1); });
+        worker.Wait();
+        EXPECT_EQ(order.back(), -1);
+    }
 }
 
 TEST(SerialWorkerTest, PostWaitsWhileTheQueueIsFull) {
@@ -63,10 +78,17 @@ TEST(SerialWorkerTest, PostWaitsWhileTheQueueIsFull) {
 
 TEST(SerialWorkerTest, AFailedTaskStopsTheWorkerAndComesBackToTheCaller) {
     std::vector<int> ran;
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
     SerialWorker worker(4);
-    worker.Post([&ran] { ran.push_back(1); });
+    // All three are handed over before the second can throw.
+    worker.Post([&ran, open] {
+        open.wait();
+        ran.push_back(1);
+    });
     worker.Post([] { throw std::runtime_error("disk full"); });
     worker.Post([&ran] { ran.push_back(3); });
+    gate.set_value();
     EXPECT_FALSE(worker.Settle());
     for (int round = 0; round < 2; ++round) {
         try {

@@ -36,8 +36,10 @@ const CString kOdsDefaultFace(u"맑은 고딕");
 constexpr size_t kSpoolPiece = size_t{1} << 20;
 constexpr size_t kReadPiece = size_t{1} << 18;
 // Pages handed over whose rows are not being written yet; the drawing
-// waits beyond them, which keeps memory flat when the rows are slower.
-constexpr size_t kPagesWaiting = 3;
+// waits beyond them, which keeps memory flat when the rows are slower. The
+// rows' thread is woken for a few pages at a time.
+constexpr size_t kPagesWaiting = 8;
+constexpr size_t kPagesTogether = 4;
 
 void Printf(XmlText& xml, const char* format, double value) {
     char text[64];
@@ -174,7 +176,7 @@ OdsDocument::OdsDocument(int rowLimit)
     m_sheetColumns.emplace_back();
     m_sheets.emplace_back();
     StartSheetRows();
-    m_rowWriter = std::make_unique<platform::SerialWorker>(kPagesWaiting);
+    m_rowWriter = std::make_unique<platform::SerialWorker>(kPagesWaiting, kPagesTogether);
 }
 
 OdsDocument::~OdsDocument() {
