@@ -1,6 +1,8 @@
 #include "platform/SerialWorker.h"
 
 #include <algorithm>
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
 #include <utility>
 
@@ -76,6 +78,15 @@ void SerialWorker::Wait() {
 }
 
 void SerialWorker::Run() {
+#ifdef SCHED_BATCH
+    // Batch work at the same weight: woken, the worker takes a free
+    // processor or waits its turn, rather than putting off the thread that
+    // woke it (which would then wait for the task it has just handed over).
+    // Left as it is when the system refuses.
+    sched_param batch{};
+    batch.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {
         // Idle, the worker sleeps until enough tasks wait or the caller

@@ -38,7 +38,7 @@ constexpr size_t kReadPiece = size_t{1} << 18;
 // Pages handed over whose rows are not being written yet; the drawing
 // waits beyond them, which keeps memory flat when the rows are slower. The
 // rows' thread is woken for a few pages at a time.
-constexpr size_t kPagesWaiting = 8;
+constexpr size_t kPagesWaiting = 12;
 constexpr size_t kPagesTogether = 4;
 
 void Printf(XmlText& xml, const char* format, double value) {
