@@ -104,8 +104,12 @@ bool OdsPageDevice::EndOfPage() {
     // The rows are written beside the next page: the page's cells and rows
     // go over as they are, the column grid (which the next pages extend) as
     // it is now.
+    const size_t cells = m_items.size();
     const bool written = m_document.WritePage(m_startRow, std::move(rowGrid), *m_columns, std::move(m_items));
     m_items.clear();
+    // The next page has about as many cells: room for them at once, rather
+    // than growing the list cell by cell again.
+    m_items.reserve(cells);
     return written;
 }
 
