@@ -34,11 +34,15 @@ public:
 
     bool EndPage(int page, CDC& device, CString& error) override {
         const bool ended = SheetPages::EndPage(page, device, error);
-        // Rows that could not be written fail the export now, not after the
+        // Rows that could not be written fail the export as soon as it is
+        // known (the rows are written beside the next pages), not after the
         // last page.
-        if (ended && !m_ods.GetDocument().GetWriteError().IsEmpty()) {
-            error = m_ods.GetDocument().GetWriteError();
-            return false;
+        if (ended) {
+            const CString failed = m_ods.GetDocument().GetWriteError();
+            if (!failed.IsEmpty()) {
+                error = failed;
+                return false;
+            }
         }
         std::this_thread::sleep_for(kExportPagePause);
         return ended;
@@ -89,7 +93,7 @@ bool ExportOds::Run(CString& error) {
         } else {
             Pages pages(writer, planner, writer.CreateDCSameSheet(&planner.GetGrid()));
             std::vector<uint8_t> package;
-            if (RunPages(pages, error)) {
+            if (RunPages(pages, error) && writer.GetDocument().FinishRows(error)) {
                 if (!writer.TrySave(package, reason)) {
                     error = WriteFailure("ODS", target.path, reason);
                 } else {

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "EngineTestContext.h"
@@ -27,6 +31,16 @@ size_t Count(const std::string& text, const std::string& what) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
         ++count;
     return count;
+}
+
+// Letters that deflate little.
+CString Noise(uint32_t& seed, size_t length) {
+    std::u16string text;
+    for (size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text.push_back(static_cast<char16_t>(u'a' + (seed >> 16) % 26));
+    }
+    return CString(text);
 }
 
 // --- the sample report through every reader ------------------------------
@@ -336,19 +350,11 @@ TEST_F(OdsSheetFixture, RowsSpooledDeflatedReadBackOnEverySheet) {
     ZEL_REQUIRE_PROGRAM("xmllint");
     zeltest::ScratchFolder scratch;
     uint32_t seed = 12345;
-    auto noise = [&seed](size_t length) {
-        std::u16string text;
-        for (size_t i = 0; i < length; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            text.push_back(static_cast<char16_t>(u'a' + (seed >> 16) % 26));
-        }
-        return CString(text);
-    };
     std::vector<std::string> marks;
     // Three rows a page, ten a sheet: three pages a sheet.
     for (int page = 0; page < 420; ++page) {
         marks.push_back("page" + std::to_string(page) + "-");
-        Add(0, 0, 10, 10, CString::FromUtf8(marks.back()) + noise(6000));
+        Add(0, 0, 10, 10, CString::FromUtf8(marks.back()) + Noise(seed, 6000));
         Add(0, 10, 10, 10, CString(u"한글 ") + FormatString(CString("%d"), page));
         EndPage();
         if (page == 200) {
@@ -387,6 +393,74 @@ TEST_F(OdsSheetFixture, RowsSpooledDeflatedReadBackOnEverySheet) {
         }
     }
     EXPECT_NE(packaged.find("<text:p>한글 419</text:p>"), std::string::npos);
+}
+
+// The rows are written on a thread of their own beside the next pages. A
+// work file that stops taking them fails the export with the reason, at a
+// later page or at the end; a writer that goes with pages still waiting
+// (a cancelled or failed run) ends that thread and removes its work folder.
+struct RowsThreadCase {
+    const char* name;
+    bool fileLimited;
+};
+
+void AddPlainCell(OdsPageDevice& dc, double y, const CString& text) {
+    dc.ClearTextLines();
+    dc.AppendTextLine(text);
+    dc.SetFont(CString("NanumGothic"), 0, 10);
+    dc.AddText(0, y, 10, 10, dc.GetTextLines());
+}
+
+TEST(OdsRowsThreadTest, AFailedOrLeftRunEndsTheThreadAndRemovesItsWorkFolder) {
+    for (const RowsThreadCase& c :
+         {RowsThreadCase{"work file full", true}, RowsThreadCase{"pages left", false}}) {
+        SCOPED_TRACE(c.name);
+        zeltest::ScratchFolder scratch;
+        const std::string expected =
+            "the rows could not be written to the work file (errno " + std::to_string(EFBIG) + ")";
+        // In a child: the file size limit and the temp folder are the process's.
+        const int rc = zeltest::RunInChild([&] {
+            setenv("TMPDIR", scratch.Path().c_str(), 1);
+            if (c.fileLimited) {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{65536, 65536};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            CDC measuring;
+            std::vector<int> grid;
+            OdsWriter writer(&measuring, 40, 10);
+            CString error;
+            if (!writer.TryOpen(error))
+                return 1;
+            std::unique_ptr<OdsPageDevice> dc = writer.CreateDCSameSheet(&grid);
+            uint32_t seed = 99;
+            // Over a megabyte of deflated rows: the first piece for the work file.
+            bool refused = false;
+            for (int page = 0; page < 600 && !refused; ++page) {
+                writer.SetStartRow(*dc);
+                AddPlainCell(*dc, 0, Noise(seed, 6000));
+                AddPlainCell(*dc, 10, CString("q"));
+                refused = !writer.EndPage(*dc);
+            }
+            if (!c.fileLimited)
+                return refused ? 2 : 0;
+            if (writer.GetDocument().FinishRows(error) || error.ToUtf8() != expected)
+                return 3;
+            if (writer.GetDocument().GetWriteError().ToUtf8() != expected)
+                return 4;
+            // Nothing more is taken, and the save gives the same reason.
+            writer.SetStartRow(*dc);
+            AddPlainCell(*dc, 0, CString("after"));
+            if (writer.EndPage(*dc))
+                return 5;
+            std::vector<uint8_t> bytes;
+            return !writer.TrySave(bytes, error) && error.ToUtf8() == expected ? 0 : 6;
+        });
+        EXPECT_EQ(rc, 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.Path()))
+            EXPECT_EQ(entry.path().filename().string().find("zelreport_ods"), std::string::npos)
+                << entry.path();
+    }
 }
 
 } // namespace ods_export_test

@@ -10,6 +10,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
+#include "platform/SerialWorker.h"
 #include "platform/ZipArchive.h"
 #include "supporter/XmlText.h"
 
@@ -34,6 +35,11 @@ const CString kOdsDefaultFace(u"맑은 고딕");
 // is in memory as well.
 constexpr size_t kSpoolPiece = size_t{1} << 20;
 constexpr size_t kReadPiece = size_t{1} << 18;
+// Pages handed over whose rows are not being written yet; the drawing
+// waits beyond them, which keeps memory flat when the rows are slower. The
+// rows' thread is woken for a few pages at a time.
+constexpr size_t kPagesWaiting = 12;
+constexpr size_t kPagesTogether = 4;
 
 void Printf(XmlText& xml, const char* format, double value) {
     char text[64];
@@ -167,11 +173,17 @@ const std::vector<std::string> OdsDocument::kManifestParts = {"content.xml", "me
 OdsDocument::OdsDocument(int rowLimit)
     : m_rowLimit(std::clamp(rowLimit, 1, kMaxRows)), m_package(kOdsMediaType) {
     m_fontFaces.push_back(kOdsDefaultFace);
+    m_sheetColumns.emplace_back();
     m_sheets.emplace_back();
     StartSheetRows();
+    m_rowWriter = std::make_unique<platform::SerialWorker>(kPagesWaiting, kPagesTogether);
 }
 
-OdsDocument::~OdsDocument() = default;
+OdsDocument::~OdsDocument() {
+    // The rows' thread ends before what it writes, the work file and its
+    // folder among them, goes.
+    m_rowWriter.reset();
+}
 
 bool OdsDocument::TryOpen(CString& error) {
     if (!m_package.TryOpen(CString("zelreport_ods"), error))
@@ -233,11 +245,45 @@ bool OdsDocument::AddPicture(const CxImage& picture, CString& name) {
 }
 
 void OdsDocument::AddSheet() {
+    m_sheetColumns.emplace_back();
+    m_rowWriter->Post([this] {
+        NextSheetRows();
+        PublishRowError();
+    });
+}
+
+void OdsDocument::NextSheetRows() {
     if (!EndSheetRows(m_spoolError))
         m_deflated.clear();
     m_sheets.emplace_back();
     m_sheets.back().begin = m_sheets.back().end = m_spooled + m_deflated.size();
     StartSheetRows();
+}
+
+void OdsDocument::PublishRowError() {
+    if (m_spoolError.IsEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(m_errorMutex);
+    if (m_rowError.IsEmpty())
+        m_rowError = m_spoolError;
+}
+
+CString OdsDocument::GetWriteError() const {
+    std::lock_guard<std::mutex> lock(m_errorMutex);
+    return m_rowError;
+}
+
+bool OdsDocument::FinishRows(CString& error) {
+    m_rowWriter->Wait();
+    if (m_spoolError.IsEmpty())
+        return true;
+    error = m_spoolError;
+    return false;
+}
+
+int OdsDocument::GetItemsLeftOut() const {
+    m_rowWriter->Settle();
+    return m_itemsLeftOut;
 }
 
 void OdsDocument::StartSheetRows() {
@@ -265,7 +311,7 @@ bool OdsDocument::EndSheetRows(CString& error) {
 }
 
 void OdsDocument::SetColumnWidths(const std::vector<int>& grid) {
-    std::vector<int>& styles = m_sheets.back().columnStyles;
+    std::vector<int>& styles = m_sheetColumns.back();
     styles.clear();
     for (size_t i = 0; i + 1 < grid.size() && i < static_cast<size_t>(kMaxColumns); ++i) {
         const double width = (static_cast<double>(grid[i + 1]) - grid[i]) * 102.57 / 594;
@@ -325,20 +371,32 @@ void OdsDocument::WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumb
     xml.Raw("</table:table-cell>");
 }
 
-bool OdsDocument::WritePage(int startRow, const std::vector<int>& rowGrid, const std::vector<int>& columnGrid,
-                            const std::vector<OdsItemInfo>& items) {
-    // After a failed write the export fails; nothing more is gathered.
-    if (!m_spoolError.IsEmpty())
+bool OdsDocument::WritePage(int startRow, std::vector<int> rowGrid, std::vector<int> columnGrid,
+                            std::vector<OdsItemInfo> items) {
+    // After a failed write the export fails; nothing more is handed over.
+    if (!GetWriteError().IsEmpty())
         return false;
-    const int nr = static_cast<int>(rowGrid.size()) - 1;
-    if (nr <= 0)
+    if (rowGrid.size() < 2)
         return true;
+    m_rowWriter->Post([this, startRow, rowGrid = std::move(rowGrid), columnGrid = std::move(columnGrid),
+                       items = std::move(items)] {
+        WritePageRows(startRow, rowGrid, columnGrid, items);
+        PublishRowError();
+    });
+    return true;
+}
+
+void OdsDocument::WritePageRows(int startRow, const std::vector<int>& rowGrid,
+                                const std::vector<int>& columnGrid, const std::vector<OdsItemInfo>& items) {
+    if (!m_spoolError.IsEmpty())
+        return;
+    const int nr = static_cast<int>(rowGrid.size()) - 1;
     const int nc = std::max(0, std::min(static_cast<int>(columnGrid.size()) - 1, kMaxColumns));
     // Rows past the sheet's last one take no cells.
     const int rows = std::min(nr, m_rowLimit - startRow);
     if (rows <= 0) {
         m_itemsLeftOut += static_cast<int>(items.size());
-        return true;
+        return;
     }
     std::vector<OdfGridSpan> spans(items.size());
     for (size_t k = 0; k < items.size(); ++k) {
@@ -393,12 +451,10 @@ bool OdsDocument::WritePage(int startRow, const std::vector<int>& rowGrid, const
     }
     m_sheets.back().rows = startRow + rows;
     if (!xml.FlushIfFull(m_spoolError))
-        return false;
+        return;
     m_rows->TakeOutput(m_deflated);
-    if (m_deflated.size() < kSpoolPiece || SpoolOut(m_spoolError))
-        return true;
-    m_deflated.clear();
-    return false;
+    if (m_deflated.size() >= kSpoolPiece && !SpoolOut(m_spoolError))
+        m_deflated.clear();
 }
 
 bool OdsDocument::SpoolOut(CString& error) {
@@ -544,14 +600,15 @@ bool OdsDocument::WriteContent(XmlText& xml, CString& error) {
             "table:case-sensitive=\"false\" table:search-criteria-must-apply-to-whole-cell=\"false\"/>");
     for (size_t k = 0; k < m_sheets.size(); ++k) {
         const Sheet& sheet = m_sheets[k];
+        const std::vector<int>& columnStyles = m_sheetColumns[k];
         xml.Raw("<table:table table:name=\"Sheet")
             .Int(static_cast<long long>(k + 1))
             .Raw("\" table:style-name=\"ta1\">");
-        for (int style : sheet.columnStyles)
+        for (int style : columnStyles)
             xml.Raw("<table:table-column table:style-name=\"co")
                 .Int(style)
                 .Raw("\" table:default-cell-style-name=\"ce0\"/>");
-        const int rest = kMaxColumns - static_cast<int>(sheet.columnStyles.size());
+        const int rest = kMaxColumns - static_cast<int>(columnStyles.size());
         if (rest > 0)
             xml.Raw("<table:table-column table:style-name=\"co0\" table:number-columns-repeated=\"")
                 .Int(rest)
@@ -574,6 +631,7 @@ bool OdsDocument::WriteContent(XmlText& xml, CString& error) {
 }
 
 std::string OdsDocument::BuildContent() {
+    m_rowWriter->Wait();
     XmlText xml;
     CString error;
     if (!EndSheetRows(error) || !WriteContent(xml, error))
@@ -646,6 +704,7 @@ bool OdsDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
         return false;
     }
     m_saved = true;
+    m_rowWriter->Wait();
     if (!m_pictureError.IsEmpty()) {
         error = m_pictureError;
         return false;

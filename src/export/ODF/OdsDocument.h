@@ -3,8 +3,18 @@
 // and the package they end in. The page device hands over each page's
 // cells and pictures with the page's row and column grid; the page's rows
 // are final then (no cell spans past its page), so they are written as XML,
-// deflated as they come, into a work file at once and the page is let go,
-// which keeps memory and the work file small however long the report.
+// deflated as they come, into a work file and the page is let go, which
+// keeps memory and the work file small however long the report.
+//
+// The rows are written on a thread of their own while the next pages are
+// drawn, in the order the pages and sheets were handed over, a few pages
+// waiting at most. What the drawing side makes (text, number and cell
+// styles, pictures, column widths, the sheets' number) stays on the
+// drawing thread; the page's data is moved over whole with its cell style
+// numbers and picture names fixed, and what only the rows need (row styles,
+// the sheets' rows in the work file, the cells left out, the write error)
+// belongs to the rows' thread. Whatever reads both (content.xml, the
+// warnings) waits for the rows first.
 // content.xml is put together at save time: its styles first, then every
 // sheet's columns and the sheet's deflated rows taken in as they are.
 //
@@ -19,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +42,7 @@ class CxImage;
 class XmlText;
 namespace platform {
 class AtomicFileWriter;
+class SerialWorker;
 class ZipDeflater;
 } // namespace platform
 
@@ -101,20 +113,26 @@ public:
 
     // A new sheet at the end, the current one from now on.
     void AddSheet();
-    int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }
+    int GetSheetCount() const { return static_cast<int>(m_sheetColumns.size()); }
     int GetRowLimit() const { return m_rowLimit; }
     // The current sheet's columns: one per pair of neighbouring grid values.
     void SetColumnWidths(const std::vector<int>& grid);
 
-    // Writes one page's rows onto the current sheet from `startRow` on:
-    // a row per pair of neighbouring row-grid values. Items whose edges are
-    // not grid values, or whose rows would pass the row limit, are left out
-    // and counted. False when the rows could not be written.
-    bool WritePage(int startRow, const std::vector<int>& rowGrid, const std::vector<int>& columnGrid,
-                   const std::vector<OdsItemInfo>& items);
-    int GetItemsLeftOut() const { return m_itemsLeftOut; }
-    // Why rows could not be written; empty while they could.
-    const CString& GetWriteError() const { return m_spoolError; }
+    // Hands one page's rows over to be written onto the current sheet from
+    // `startRow` on: a row per pair of neighbouring row-grid values. Items
+    // whose edges are not grid values, or whose rows would pass the row
+    // limit, are left out and counted. False when earlier rows could not be
+    // written (the export fails then).
+    bool WritePage(int startRow, std::vector<int> rowGrid, std::vector<int> columnGrid,
+                   std::vector<OdsItemInfo> items);
+    // Waits for the rows handed over; false with the reason when they could
+    // not all be written.
+    bool FinishRows(CString& error);
+    // Counted once the rows handed over are written (waits for them).
+    int GetItemsLeftOut() const;
+    // Why rows could not be written; empty while they could (or while the
+    // failure is still on its way from the rows' thread).
+    CString GetWriteError() const;
 
     std::string BuildStyles() const;
     std::string BuildMeta() const;
@@ -126,8 +144,8 @@ public:
     bool TrySave(std::vector<uint8_t>& bytes, CString& error);
 
 private:
+    // What the rows' thread keeps of a sheet.
     struct Sheet {
-        std::vector<int> columnStyles;
         // The sheet's deflated rows, in the work file and then in memory:
         // [begin, end); the CRC-32 and the size of their text.
         uint64_t begin = 0;
@@ -140,6 +158,13 @@ private:
 
     int RowStyle(int height);
     bool WriteContent(XmlText& xml, CString& error);
+    // On the rows' thread: the page's rows onto the current sheet, and the
+    // current sheet's rows ended for the next one's.
+    void WritePageRows(int startRow, const std::vector<int>& rowGrid, const std::vector<int>& columnGrid,
+                       const std::vector<OdsItemInfo>& items);
+    void NextSheetRows();
+    // Makes the rows' failure known to the drawing side.
+    void PublishRowError();
     // A deflater of its own for the current sheet's rows.
     void StartSheetRows();
     // Brings the current sheet's rows so far to a byte boundary and notes
@@ -160,11 +185,15 @@ private:
     // Width texts and heights, in the order their styles were named.
     std::vector<std::string> m_columnWidths;
     std::map<std::string, int> m_columnStyleOf;
+    // Each sheet's column styles.
+    std::vector<std::vector<int>> m_sheetColumns;
+    int m_pictureCount = 0;
+    CString m_pictureError;
+
+    // The rows' thread's from here to m_spoolError, while it runs.
     std::vector<int> m_rowHeights;
     std::map<int, int> m_rowStyleOf;
     std::vector<Sheet> m_sheets;
-    int m_pictureCount = 0;
-    CString m_pictureError;
     int m_itemsLeftOut = 0;
     // The current sheet's rows as they are written, deflated bytes not yet
     // in the work file, the file, and the bytes in it.
@@ -175,5 +204,11 @@ private:
     CString m_spoolPath;
     uint64_t m_spooled = 0;
     CString m_spoolError;
+
+    // m_spoolError as the drawing side sees it.
+    mutable std::mutex m_errorMutex;
+    CString m_rowError;
     bool m_saved = false;
+    // Last, so that it is built when the rest is, and ended first.
+    std::unique_ptr<platform::SerialWorker> m_rowWriter;
 };

@@ -1,5 +1,6 @@
 #include "export/ODF/OdsPageDevice.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "export/ODF/OdfContent.h"
@@ -81,7 +82,7 @@ void OdsPageDevice::AddImage(int x, int y, int width, int height, const CxImage&
 
 bool OdsPageDevice::EndOfPage() {
     if (m_items.empty()) {
-        m_rowGrid.clear();
+        m_rows = 0;
         return true;
     }
     const size_t limit = static_cast<size_t>(OdsDocument::kMaxColumns);
@@ -90,8 +91,8 @@ bool OdsPageDevice::EndOfPage() {
             m_columns->resize(limit);
         SendColumnWidths();
     }
-    m_rowGrid = RowBoundariesOf(m_items, m_rowGridEnd);
-    const int rows = static_cast<int>(m_rowGrid.size()) - 1;
+    std::vector<int> rowGrid = RowBoundariesOf(m_items, m_rowGridEnd);
+    const int rows = static_cast<int>(rowGrid.size()) - 1;
     // A page that would pass the sheet's last row continues on a new sheet.
     if (m_startRow > 0 && m_startRow + rows > m_document.GetRowLimit()) {
         m_document.AddSheet();
@@ -99,11 +100,19 @@ bool OdsPageDevice::EndOfPage() {
         m_startRow = 0;
         ++m_pagesMoved;
     }
-    const bool written = m_document.WritePage(m_startRow, m_rowGrid, *m_columns, m_items);
+    m_rows = std::max(0, rows);
+    // The rows are written beside the next page: the page's cells and rows
+    // go over as they are, the column grid (which the next pages extend) as
+    // it is now.
+    const size_t cells = m_items.size();
+    const bool written = m_document.WritePage(m_startRow, std::move(rowGrid), *m_columns, std::move(m_items));
     m_items.clear();
+    // The next page has about as many cells: room for them at once, rather
+    // than growing the list cell by cell again.
+    m_items.reserve(cells);
     return written;
 }
 
 int OdsPageDevice::GetNextFreeRow() const {
-    return m_rowGrid.empty() ? m_startRow : m_startRow + static_cast<int>(m_rowGrid.size()) - 1;
+    return m_startRow + m_rows;
 }

@@ -55,7 +55,8 @@ private:
     OdsDocument& m_document;
     int m_rowGridEnd;
     std::vector<int>* m_columns;
-    std::vector<int> m_rowGrid;
+    // The last page's rows.
+    int m_rows = 0;
     std::vector<OdsItemInfo> m_items;
     int m_startRow = 0;
     int m_pagesMoved = 0;
