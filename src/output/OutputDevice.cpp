@@ -1,5 +1,7 @@
 #include "output/OutputDevice.h"
 
+#include <cassert>
+
 #include "output/ZelTextSupporter.h"
 
 // ---------------------------------------------------------------------------
@@ -42,6 +44,13 @@ CString ExportCDC::GetTextLines() const {
 // across the control library's boundary.
 int GetDeviceKind(const CDC* dc) {
     return dc ? dc->GetOutputDeviceKind() : kDeviceScreen;
+}
+
+ExportCDC* DeviceWriter(CDC* dc) {
+    if (!dc || dc->GetOutputDeviceKind() == kDeviceScreen)
+        return nullptr;
+    assert(dynamic_cast<ExportCDC*>(dc) && "only writers report a device kind");
+    return static_cast<ExportCDC*>(dc);
 }
 
 namespace {
@@ -96,10 +105,14 @@ CFont* DeviceGetCurrentFont(CDC* dc, int kind) {
 }
 
 CSize DeviceGetTextExtent(CDC* dc, int kind, const CString& text) {
+    return DeviceGetTextExtent(dc, kind, text.GetString(), text.GetLength());
+}
+
+CSize DeviceGetTextExtent(CDC* dc, int kind, const char16_t* text, int count) {
     kind = KindOf(dc, kind);
     if (!dc || !Measures(kind))
         return CSize();
-    return dc->GetTextExtent(text);
+    return dc->GetTextExtent(text, count);
 }
 
 BOOL DeviceGetTextMetrics(CDC* dc, int kind, TEXTMETRICW* metrics) {
