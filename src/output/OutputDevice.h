@@ -35,6 +35,11 @@ BOOL DeviceGetTextMetrics(CDC* dc, int kind, TEXTMETRICW* metrics);
 CBrush* DeviceSelectBrush(CDC* dc, int kind, CBrush* brush);
 CPen* DeviceSelectPen(CDC* dc, int kind, CPen* pen);
 CFont* DeviceSelectFont(CDC* dc, int kind, CFont* font);
+// True when selecting the font on a writer (and putting back what it
+// replaced) would change nothing: it is selected there already, with the
+// instance it has now, and on the writer's measuring reference too. Never
+// for the screen and the PDF device.
+bool DeviceFontInUse(CDC* dc, int kind, const CFont* font);
 CGdiObject* DeviceSelectStockObject(CDC* dc, int kind, int index);
 int DeviceSetBkMode(CDC* dc, int kind, int mode);
 void DeviceSetTextColor(CDC* dc, int kind, COLORREF color);

@@ -233,7 +233,9 @@ int CReportItem::DeviceTextWidth(CDC* dc, CFont* font, const CString& face, int 
     if (text.IsEmpty() || !dc)
         return 0;
     const int kind = GetDeviceKind(dc);
-    CFont* previous = font ? DeviceSelectFont(dc, kind, font) : nullptr;
+    // The item's font is mostly selected already; selecting it again and
+    // putting back what it replaced would change nothing.
+    CFont* previous = font && !DeviceFontInUse(dc, kind, font) ? DeviceSelectFont(dc, kind, font) : nullptr;
     const int width = WalkLegacyText(dc, kind, face, size, text, false, [](int, int) {});
     if (previous)
         DeviceSelectFont(dc, kind, previous);
