@@ -1,5 +1,7 @@
 #include "output/OutputDevice.h"
 
+#include <cassert>
+
 #include "output/ZelTextSupporter.h"
 
 // ---------------------------------------------------------------------------
@@ -44,6 +46,13 @@ int GetDeviceKind(const CDC* dc) {
     return dc ? dc->GetOutputDeviceKind() : kDeviceScreen;
 }
 
+ExportCDC* DeviceWriter(CDC* dc) {
+    if (!dc || dc->GetOutputDeviceKind() == kDeviceScreen)
+        return nullptr;
+    assert(dynamic_cast<ExportCDC*>(dc) && "only writers report a device kind");
+    return static_cast<ExportCDC*>(dc);
+}
+
 namespace {
 
 int KindOf(const CDC* dc, int kind) {
@@ -53,7 +62,12 @@ int KindOf(const CDC* dc, int kind) {
 // The PDF device behind a kind-6 call, or null when the device context is
 // not one (a caller that passed a wrong kind).
 PDFCDC* Pdf(CDC* dc, int kind) {
-    return kind == kDevicePdf ? dynamic_cast<PDFCDC*>(dc) : nullptr;
+    // Only the PDF devices report their kind, so that no cast need look at
+    // the class for every call a page makes.
+    if (kind != kDevicePdf || !dc || dc->GetOutputDeviceKind() != kDevicePdf)
+        return nullptr;
+    assert(dynamic_cast<PDFCDC*>(dc) && "only the PDF devices report the PDF kind");
+    return static_cast<PDFCDC*>(dc);
 }
 
 // A plain device context for a kind-0 call; a writer's device context
@@ -96,10 +110,14 @@ CFont* DeviceGetCurrentFont(CDC* dc, int kind) {
 }
 
 CSize DeviceGetTextExtent(CDC* dc, int kind, const CString& text) {
+    return DeviceGetTextExtent(dc, kind, text.GetString(), text.GetLength());
+}
+
+CSize DeviceGetTextExtent(CDC* dc, int kind, const char16_t* text, int count) {
     kind = KindOf(dc, kind);
     if (!dc || !Measures(kind))
         return CSize();
-    return dc->GetTextExtent(text);
+    return dc->GetTextExtent(text, count);
 }
 
 BOOL DeviceGetTextMetrics(CDC* dc, int kind, TEXTMETRICW* metrics) {
@@ -132,6 +150,26 @@ CFont* DeviceSelectFont(CDC* dc, int kind, CFont* font) {
     if (!dc || !Measures(kind))
         return nullptr;
     return dc->SelectObject(font);
+}
+
+namespace {
+
+// The plain selection state: what CDC::SelectObject would set again.
+bool SelectedAsIs(const CDC& dc, const CFont* font) {
+    return dc.CDC::GetCurrentFont() == font && dc.CurrentFontInstance().get() == font->GetSafeHandle();
+}
+
+} // namespace
+
+bool DeviceFontInUse(CDC* dc, int kind, const CFont* font) {
+    kind = KindOf(dc, kind);
+    if (!dc || !font || !font->IsCreated() || kind == kDeviceScreen || kind == kDevicePdf ||
+        !Measures(kind) || kind != dc->GetOutputDeviceKind() || !SelectedAsIs(*dc, font))
+        return false;
+    // A writer selects on its measuring reference as well.
+    const CDC* reference = DeviceWriter(dc)->GetReferenceDC();
+    return !reference ||
+           (reference->GetOutputDeviceKind() == kDeviceScreen && SelectedAsIs(*reference, font));
 }
 
 CGdiObject* DeviceSelectStockObject(CDC* dc, int kind, int index) {

@@ -19,16 +19,27 @@ class ZelTextSupporter;
 // RtfCDC 4, ZelCDC 1, XLSCDC 5, XLSXCDC 10, PDFCDC 6, OdtCDC 11, OdsCDC 12,
 // OdpCDC 13; any other device context (and none) is 0.
 int GetDeviceKind(const CDC* dc);
+// The writer a device context of any kind but 0 is (only the writers'
+// classes report those kinds); null for kind 0 and for none. Cheaper than a
+// dynamic_cast, which every text laid out would otherwise pay.
+ExportCDC* DeviceWriter(CDC* dc);
 
 CBrush* DeviceGetCurrentBrush(CDC* dc, int kind);
 CPen* DeviceGetCurrentPen(CDC* dc, int kind);
 CFont* DeviceGetCurrentFont(CDC* dc, int kind);
 // (0, 0) on a kind that does not measure.
 CSize DeviceGetTextExtent(CDC* dc, int kind, const CString& text);
+// The same for `count` code units at `text`.
+CSize DeviceGetTextExtent(CDC* dc, int kind, const char16_t* text, int count);
 BOOL DeviceGetTextMetrics(CDC* dc, int kind, TEXTMETRICW* metrics);
 CBrush* DeviceSelectBrush(CDC* dc, int kind, CBrush* brush);
 CPen* DeviceSelectPen(CDC* dc, int kind, CPen* pen);
 CFont* DeviceSelectFont(CDC* dc, int kind, CFont* font);
+// True when selecting the font on a writer (and putting back what it
+// replaced) would change nothing: it is selected there already, with the
+// instance it has now, and on the writer's measuring reference too. Never
+// for the screen and the PDF device.
+bool DeviceFontInUse(CDC* dc, int kind, const CFont* font);
 CGdiObject* DeviceSelectStockObject(CDC* dc, int kind, int index);
 int DeviceSetBkMode(CDC* dc, int kind, int mode);
 void DeviceSetTextColor(CDC* dc, int kind, COLORREF color);

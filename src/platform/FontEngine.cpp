@@ -1,9 +1,11 @@
 #include "platform/FontEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -356,6 +358,16 @@ struct Registry {
     // Counts the changes that can make a name resolve to another face, so
     // that an instance made across one is not kept.
     uint64_t faceGeneration = 0;
+    // The last instances handed out, found by comparing their records: a
+    // run of items asks for the same few fonts one after the other, and
+    // this spares making and hashing the map's key for each of them.
+    struct RecentInstance {
+        LOGFONTW logFont{};
+        uint64_t generation = 0;
+        std::shared_ptr<const FontInstance> instance;
+    };
+    std::array<RecentInstance, 4> recent;
+    size_t nextRecent = 0;
 };
 
 // Past this many instances the cache starts again, so that a process that
@@ -677,13 +689,30 @@ std::shared_ptr<const FontInstance> MakeFontInstance(const LOGFONTW& lf);
 std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont) {
     LOGFONTW lf = logFont;
     lf.lfFaceName[LF_FACESIZE - 1] = 0;
-    std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
     Registry& r = Reg();
+    // The same record gives the same instance as long as no face changed:
+    // what the map below holds for it.
+    auto remember = [&r, &lf](const std::shared_ptr<const FontInstance>& inst) {
+        Registry::RecentInstance& slot = r.recent[r.nextRecent];
+        r.nextRecent = (r.nextRecent + 1) % r.recent.size();
+        slot.logFont = lf;
+        slot.generation = r.faceGeneration;
+        slot.instance = inst;
+        return inst;
+    };
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        for (const Registry::RecentInstance& slot : r.recent)
+            if (slot.instance && slot.generation == r.faceGeneration &&
+                std::memcmp(&slot.logFont, &lf, sizeof lf) == 0)
+                return slot.instance;
+    }
     uint64_t generation = 0;
+    std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         if (auto it = r.instances.find(key); it != r.instances.end())
-            return it->second;
+            return remember(it->second);
         generation = r.faceGeneration;
     }
     std::shared_ptr<const FontInstance> inst = MakeFontInstance(lf);
@@ -693,7 +722,7 @@ std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont) 
     if (r.instances.size() >= kMaxCachedInstances)
         r.instances.clear();
     // Another thread may have made the same one meanwhile: the first stays.
-    return r.instances.emplace(std::move(key), inst).first->second;
+    return remember(r.instances.emplace(std::move(key), inst).first->second);
 }
 
 namespace {

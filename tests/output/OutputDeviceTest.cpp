@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeDevices.h"
 #include "TextTestSupport.h"
 #include "output/OutputDevice.h"
@@ -114,4 +116,64 @@ TEST(OutputDevice, PlainDeviceRotatedTextIsUnrotatedWithTheSelectedFont) {
     DeviceTextOutRotated(&dc, 0, 5, 6, CString("ab"), 3);
     ASSERT_EQ(dc.Calls().size(), 1u);
     EXPECT_EQ(dc.Calls()[0].substr(0, 18), "TextOut 5,6 \"ab\" f");
+}
+
+// Measuring may leave out selecting a font that is in use already; only
+// where selecting it again would change nothing on the writer and on its
+// reference.
+TEST(OutputDevice, AFontIsInUseOnlyWhereSelectingItAgainChangesNothing) {
+    LOGFONTW lf = testsupport::LogFont(testsupport::FixedFace(), -10);
+    CFont font, other, unmade;
+    font.CreateFontIndirect(&lf);
+    other.CreateFontIndirect(&lf);
+    struct Case {
+        const char* name;
+        std::function<void(CDC& reference, TextCDC& writer)> setUp;
+        bool inUse;
+    };
+    const Case cases[] = {
+        {"on the writer and its reference", [&](CDC&, TextCDC& w) { w.SelectObject(&font); }, true},
+        {"the reference has another font",
+         [&](CDC& r, TextCDC& w) {
+             w.SelectObject(&font);
+             r.SelectObject(&other);
+         },
+         false},
+        {"the writer has another font",
+         [&](CDC& r, TextCDC& w) {
+             w.SelectObject(&other);
+             r.SelectObject(&font);
+         },
+         false},
+        {"made again since it was selected",
+         [&](CDC&, TextCDC& w) {
+             w.SelectObject(&font);
+             LOGFONTW bigger = testsupport::LogFont(testsupport::FixedFace(), -20);
+             font.CreateFontIndirect(&bigger);
+         },
+         false},
+        {"nothing selected", [&](CDC&, TextCDC&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        font.CreateFontIndirect(&lf);
+        CDC reference;
+        fake::Text writer(&reference);
+        c.setUp(reference, writer);
+        EXPECT_EQ(DeviceFontInUse(&writer, -1, &font), c.inUse);
+        EXPECT_EQ(DeviceFontInUse(&writer, kDeviceText, &font), c.inUse);
+        EXPECT_FALSE(DeviceFontInUse(&writer, kDeviceXls, &font)) << "a kind that is not the device's";
+    }
+    EXPECT_FALSE(DeviceFontInUse(nullptr, -1, &font));
+    CDC screen;
+    screen.SelectObject(&font);
+    EXPECT_FALSE(DeviceFontInUse(&screen, -1, &font)) << "the screen always selects";
+    fake::Text alone(nullptr);
+    alone.SelectObject(&font);
+    EXPECT_TRUE(DeviceFontInUse(&alone, -1, &font)) << "a writer without a reference";
+    EXPECT_FALSE(DeviceFontInUse(&alone, -1, &unmade));
+    CDC pdfReference;
+    fake::Pdf2 pdf(&pdfReference);
+    pdf.SelectObject(&font);
+    EXPECT_FALSE(DeviceFontInUse(&pdf, -1, &font)) << "the PDF device always selects";
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/CDC.h"
 #include "platform/FontEngine.h"
@@ -199,4 +200,23 @@ TEST(FontEngine, InstancesAreSharedUntilANameMayResolveElsewhere) {
     EXPECT_EQ(advances[0], 10);
     EXPECT_EQ(advances[2], 10) << "a surrogate pair's advance goes to its high unit";
     EXPECT_EQ(advances[3], 0);
+}
+
+TEST(FontEngine, FontsAskedForInTurnKeepTheirInstances) {
+    // More fonts than the last few that are found without the map, asked
+    // for in turn: each gets the instance it got the first time.
+    std::vector<LOGFONTW> fonts;
+    std::vector<std::shared_ptr<const platform::FontInstance>> first;
+    for (int size = 11; size <= 19; ++size) {
+        fonts.push_back(Font(u"Arial", -size));
+        first.push_back(platform::CreateFontInstance(fonts.back()));
+    }
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < fonts.size(); ++i)
+            EXPECT_EQ(platform::CreateFontInstance(fonts[i]), first[i]) << i;
+    // The face name's last unit is always cut off: a record that differs
+    // only there is the same font.
+    LOGFONTW padded = fonts[0];
+    padded.lfFaceName[LF_FACESIZE - 1] = u'x';
+    EXPECT_EQ(platform::CreateFontInstance(padded), first[0]);
 }

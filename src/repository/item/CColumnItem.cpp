@@ -11,6 +11,7 @@
 #include "output/ReportFont.h"
 #include "repository/item/ColumnItemImageView.h"
 #include "repository/item/ColumnItemSupport.h"
+#include "repository/item/ItemTextLayout.h"
 
 namespace {
 
@@ -154,8 +155,10 @@ void CColumnItem::Draw(CDC* dc, double x, double y, double scale) {
 }
 
 bool CColumnItem::RenderHtmlPicture(double x, double y, double scale, HtmlPicture& out) {
-    const int bT = GetBorderWidth(CString(u"T")), bB = GetBorderWidth(CString(u"B"));
-    const int bL = GetBorderWidth(CString(u"L")), bR = GetBorderWidth(CString(u"R"));
+    const int bT = GetBorderWidth(ItemSideName(ItemSide::Top)),
+              bB = GetBorderWidth(ItemSideName(ItemSide::Bottom));
+    const int bL = GetBorderWidth(ItemSideName(ItemSide::Left)),
+              bR = GetBorderWidth(ItemSideName(ItemSide::Right));
     out.left = std::trunc(bL + x + GetLeft() + GetLeftMargin());
     out.top = bT + y + GetTop() + GetTopMargin();
     out.boxWidth = static_cast<double>(GetWidth()) - GetRightMargin() - GetLeftMargin() - bR - bL;

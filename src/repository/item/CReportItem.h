@@ -208,8 +208,14 @@ public:
     void SetFontStyle(int v) { m_props.fontStyle = v; }
     void SetHAlign(int v) { m_props.hAlign = v; }
     void SetVAlign(int v) { m_props.vAlign = v; }
-    void SetFormat(const CString& v) { m_props.format = v; }
-    void SetColumnType(const CString& v) { m_props.colType = v; }
+    void SetFormat(const CString& v) {
+        m_props.format = v;
+        ForgetValueKind();
+    }
+    void SetColumnType(const CString& v) {
+        m_props.colType = v;
+        ForgetValueKind();
+    }
     void SetColumnName(const CString& v) { m_props.colName = v; }
     void SetThickness(int v) { m_props.thickness = v; }
     // Setters the value binding writes through (property expressions).
@@ -229,7 +235,10 @@ public:
     const IBorderLines* GetBorderLines() const;
 
     const CString& GetType() const { return m_props.type; }
-    void SetType(const CString& type) { m_props.type = type; }
+    void SetType(const CString& type) {
+        m_props.type = type;
+        ForgetValueKind();
+    }
     const CString& GetId() const { return m_props.id; }
 
     ItemPoint& GetTopLeft() { return m_props.topLeft; }
@@ -249,7 +258,10 @@ public:
     // An edit made in the preview replaces the value expression.
     ExpressionMap& GetExpressions() { return m_props.expressions; }
     const CString& GetValue() const { return m_props.value; }
-    virtual void SetValue(const CString& value) { m_props.value = value; }
+    virtual void SetValue(const CString& value) {
+        m_props.value = value;
+        ForgetValueKind();
+    }
     int GetHAlign() const { return m_props.hAlign; }
     int GetVAlign() const { return m_props.vAlign; }
     int GetUnderline() const { return m_props.underline; }
@@ -401,6 +413,13 @@ private:
         CString format;
     };
     ValueKindFinding FindValueKind() const;
+    // FindValueKind's finding, kept until the value, the format, the item
+    // kind or the column type is set again (or the owner's item-type
+    // setting differs): binding and every writer ask for it per cell.
+    const ValueKindFinding& CachedValueKind() const;
+    void ForgetValueKind() { m_valueKind.reset(); }
+    mutable std::optional<ValueKindFinding> m_valueKind;
+    mutable int m_valueKindItemType = 0;
 
     ReportItemProps m_props;
     int m_height = 0;

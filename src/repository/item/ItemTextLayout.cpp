@@ -26,6 +26,11 @@ int ClampToInt(int64_t v) {
 
 } // namespace
 
+const CString& ItemSideName(ItemSide side) {
+    static const CString names[] = {CString(u"T"), CString(u"B"), CString(u"L"), CString(u"R")};
+    return names[static_cast<int>(side)];
+}
+
 CRect ItemContentBox::Rect() const {
     const int l = RoundToInt(left);
     const int t = RoundToInt(top);
@@ -33,10 +38,10 @@ CRect ItemContentBox::Rect() const {
 }
 
 ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int width, int height) {
-    const int t = item.GetBorderWidth(CString(u"T"));
-    const int b = item.GetBorderWidth(CString(u"B"));
-    const int l = item.GetBorderWidth(CString(u"L"));
-    const int r = item.GetBorderWidth(CString(u"R"));
+    const int t = item.GetBorderWidth(ItemSideName(ItemSide::Top));
+    const int b = item.GetBorderWidth(ItemSideName(ItemSide::Bottom));
+    const int l = item.GetBorderWidth(ItemSideName(ItemSide::Left));
+    const int r = item.GetBorderWidth(ItemSideName(ItemSide::Right));
     ItemContentBox box;
     box.left = x + l + item.GetLeftMargin();
     box.top = y + t + item.GetTopMargin();

@@ -7,8 +7,14 @@
 
 #include "output/ZelTextSupporter.h"
 #include "platform/CDC.h"
+#include "platform/CString.h"
 
 class CReportItem;
+
+// The names of the sides in an item's border map ("T", "B", "L", "R"),
+// made once: every text laid out asks for its borders.
+enum class ItemSide { Top, Bottom, Left, Right };
+const CString& ItemSideName(ItemSide side);
 
 // The box inside the borders and margins, in report units.
 struct ItemContentBox {

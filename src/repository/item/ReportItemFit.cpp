@@ -74,6 +74,10 @@ int ItemStyleOfSpec(int code) {
 }
 
 bool ContainsAggregateCall(const CString& value) {
+    // Every call has its parenthesis: most values have none and are passed
+    // over with one look.
+    if (value.Find(u'(') < 0)
+        return false;
     for (const char16_t* call : {u"fsum(", u"favg(", u"fmax(", u"fmin(", u"fcount("})
         if (value.View().find(call) != std::u16string_view::npos)
             return true;
@@ -187,8 +191,9 @@ int CReportItem::CalcAutoFontSize(CDC* dc, int mode) {
 
 int CReportItem::MeasureFontFit(CDC* dc, int size) {
     (void)dc;
-    const int room = GetHeight() + 1 - GetBottomMargin() - GetTopMargin() - GetBorderWidth(CString(u"B")) -
-                     GetBorderWidth(CString(u"T"));
+    const int room = GetHeight() + 1 - GetBottomMargin() - GetTopMargin() -
+                     GetBorderWidth(ItemSideName(ItemSide::Bottom)) -
+                     GetBorderWidth(ItemSideName(ItemSide::Top));
     return size < room ? size : room;
 }
 
@@ -214,26 +219,38 @@ bool CReportItem::TextFits(CDC* dc, int width, int height, int size, int widthPe
 }
 
 CString CReportItem::GetValueKind() {
-    ValueKindFinding finding = FindValueKind();
-    if (finding.normalised) {
-        SetFormat(finding.format);
-        SetValue(finding.digits);
-    }
+    const ValueKindFinding& found = CachedValueKind();
+    if (!found.normalised)
+        return found.kind;
+    // Setting the value and the format drops the kept finding.
+    const ValueKindFinding finding = found;
+    SetFormat(finding.format);
+    SetValue(finding.digits);
     return finding.kind;
 }
 
 CString CReportItem::PeekValueKind() const {
-    return FindValueKind().kind;
+    return CachedValueKind().kind;
+}
+
+const CReportItem::ValueKindFinding& CReportItem::CachedValueKind() const {
+    const int itemType = Settings().excelOrgItemType;
+    if (!m_valueKind || m_valueKindItemType != itemType) {
+        m_valueKind = FindValueKind();
+        m_valueKindItemType = itemType;
+    }
+    return *m_valueKind;
 }
 
 CReportItem::ValueKindFinding CReportItem::FindValueKind() const {
     ValueKindFinding finding;
     const CString& value = GetValue();
+    // Asked for every cell a sheet writer puts out: the names are made once.
+    static const CString formulaKind(u"Formula"), numberKind(u"Number"), stringKind(u"String");
     if (ContainsAggregateCall(value)) {
-        finding.kind = CString(u"Formula");
+        finding.kind = formulaKind;
         return finding;
     }
-    // Asked for every cell a sheet writer puts out: the names are made once.
     static const CString userColumnType(u"USERCOLUMN"), cellType(u"CELL"), numberType(u"NUMBER");
     const bool userColumn = GetType().CompareNoCase(userColumnType) == 0;
     const bool dataCell = GetType().CompareNoCase(cellType) == 0 && GetColumnInfo().IsEmpty();
@@ -258,17 +275,16 @@ CReportItem::ValueKindFinding CReportItem::FindValueKind() const {
                 finding.normalised = true;
                 finding.digits = std::move(digits);
                 finding.format = std::move(format);
-                finding.kind = CString(u"Number");
+                finding.kind = numberKind;
                 return finding;
             }
-            finding.kind = CString(u"String");
+            finding.kind = stringKind;
             return finding;
         }
     }
     // Unchanged by trimming: no blank at either end.
     const bool trimmed = !value.IsEmpty() && !platform::IsSpaceUnit(value[0]) &&
                          !platform::IsSpaceUnit(value[value.GetLength() - 1]);
-    finding.kind =
-        trimmed && IsNumeric(value) && value.Find(u'E') < 0 ? CString(u"Number") : CString(u"String");
+    finding.kind = trimmed && IsNumeric(value) && value.Find(u'E') < 0 ? numberKind : stringKind;
     return finding;
 }

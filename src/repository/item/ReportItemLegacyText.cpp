@@ -13,6 +13,8 @@
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
 #include "repository/item/CReportItem.h"
+#include "repository/item/ItemTextLayout.h"
+#include "repository/item/LegacyTextLines.h"
 #include "supporter/ErrorText.h"
 
 namespace {
@@ -20,6 +22,12 @@ namespace {
 const CString& LegacyUnitName() {
     static const CString name(u"repository\\item\\ReportItem");
     return name;
+}
+
+// Asked for every text laid out: made once.
+const CString& SpaceText() {
+    static const CString space(u" ");
+    return space;
 }
 
 // The faces whose bold text has the advances of their regular weight on
@@ -84,7 +92,7 @@ int WalkLegacyText(CDC* dc, int kind, const CString& face, int size, const CStri
     // Without tabs a text measured as a whole needs no tab stops.
     if (!narrowing && !perCharacter && text.Find(u'\t') < 0)
         return ExtentOf(dc, kind, text);
-    const int space = ExtentOf(dc, kind, CString(u" "));
+    const int space = ExtentOf(dc, kind, SpaceText());
     const int tab = 8 * space;
     int x = 0;
     auto toNextStop = [&] {
@@ -103,7 +111,7 @@ int WalkLegacyText(CDC* dc, int kind, const CString& face, int size, const CStri
                 continue;
             }
             place(i, x);
-            int w = ExtentOf(dc, kind, CString(&ch, 1));
+            int w = DeviceGetTextExtent(dc, kind, &ch, 1).cx;
             if (narrowing && ch > 144)
                 --w;
             x += w;
@@ -131,18 +139,10 @@ int CurrentTextHeight(CDC* dc, int kind, int fallback) {
     return fallback;
 }
 
-struct LegacyLine {
-    CString text;
-    // The line ran up to a line break, which was taken off with it.
-    bool endedAtBreak = false;
-    // The measured width of `text`, and the code units taken off the rest.
-    int width = 0;
-    int consumed = 0;
-};
+} // namespace
 
-// Takes the next line off `rest`: the piece up to the next line break (when
-// lines break there), cut to `maxChars` characters and then shortened until
-// it fits `width`. False when not even one character fits.
+namespace legacy_text {
+
 bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int maxChars, int width,
                     bool breakAtLineFeed, LegacyLine& line) {
     line = LegacyLine();
@@ -164,7 +164,7 @@ bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int 
     line.width = measured;
     line.consumed = cut.GetLength();
     rest = rest.Mid(cut.GetLength());
-    if (breakAtLineFeed && cut.GetLength() == piece.GetLength() && rest.Left(1) == u"\n") {
+    if (breakAtLineFeed && cut.GetLength() == piece.GetLength() && !rest.IsEmpty() && rest[0] == u'\n') {
         rest = rest.Mid(1);
         line.endedAtBreak = true;
         ++line.consumed;
@@ -172,16 +172,14 @@ bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int 
     return true;
 }
 
-// The lines TakeLegacyLine takes off the text one after the other; `complete`
-// is false when a line that does not fit stopped them.
 std::vector<LegacyLine> TakeLegacyLines(CReportItem& item, CDC* dc, CFont* font, const CString& text,
-                                        int maxChars, int width, bool breakAtLineFeed, bool& complete) {
+                                        int maxChars, int width, bool& complete) {
     std::vector<LegacyLine> lines;
     CString rest = text;
     LegacyLine line;
     complete = true;
     while (!rest.IsEmpty()) {
-        if (!TakeLegacyLine(item, dc, font, rest, maxChars, width, breakAtLineFeed, line)) {
+        if (!TakeLegacyLine(item, dc, font, rest, maxChars, width, true, line)) {
             complete = false;
             break;
         }
@@ -190,8 +188,30 @@ std::vector<LegacyLine> TakeLegacyLines(CReportItem& item, CDC* dc, CFont* font,
     return lines;
 }
 
+bool TakeWholeLegacyLine(CReportItem& item, CDC* dc, CFont* font, const CString& text, int maxChars,
+                         int width, LegacyLine& line) {
+    // TakeLegacyLine would cut such a text to its first `maxChars` and
+    // measure that: the text itself, the one measurement it then keeps.
+    if (text.IsEmpty() || text.GetLength() > maxChars || text.Find(u'\n') >= 0)
+        return false;
+    const int measured = item.MeasureTextWidthLegacy(dc, font, text);
+    if (measured > width)
+        return false;
+    line.text = text;
+    line.endedAtBreak = false;
+    line.width = measured;
+    line.consumed = text.GetLength();
+    return true;
+}
+
+} // namespace legacy_text
+
+namespace {
+
+using legacy_text::LegacyLine;
+
 int LegacyMaxChars(CDC* dc, int kind, int width, int length) {
-    const int space = ExtentOf(dc, kind, CString(u" "));
+    const int space = ExtentOf(dc, kind, SpaceText());
     if (space <= 0)
         return length;
     const int chars = width / space;
@@ -213,7 +233,9 @@ int CReportItem::DeviceTextWidth(CDC* dc, CFont* font, const CString& face, int 
     if (text.IsEmpty() || !dc)
         return 0;
     const int kind = GetDeviceKind(dc);
-    CFont* previous = font ? DeviceSelectFont(dc, kind, font) : nullptr;
+    // The item's font is mostly selected already; selecting it again and
+    // putting back what it replaced would change nothing.
+    CFont* previous = font && !DeviceFontInUse(dc, kind, font) ? DeviceSelectFont(dc, kind, font) : nullptr;
     const int width = WalkLegacyText(dc, kind, face, size, text, false, [](int, int) {});
     if (previous)
         DeviceSelectFont(dc, kind, previous);
@@ -249,7 +271,8 @@ int CReportItem::CountLinesLegacy(CDC* dc, const CString& text, CFont* font, int
     CString rest = text;
     int lines = 0;
     LegacyLine line;
-    while (!rest.IsEmpty() && TakeLegacyLine(*this, device, font, rest, maxChars, width, true, line))
+    while (!rest.IsEmpty() &&
+           legacy_text::TakeLegacyLine(*this, device, font, rest, maxChars, width, true, line))
         ++lines;
     return lines;
 }
@@ -257,7 +280,7 @@ int CReportItem::CountLinesLegacy(CDC* dc, const CString& text, CFont* font, int
 void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y, int underline) {
     const int kind = GetDeviceKind(dc);
     if (CollectsLegacyLines(kind)) {
-        if (auto* writer = dynamic_cast<ExportCDC*>(dc))
+        if (ExportCDC* writer = DeviceWriter(dc))
             writer->AppendTextLine(text);
         return;
     }
@@ -276,11 +299,15 @@ void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y,
                            CreateFontFromSpec(GetOwner().GetOutputControl(), GetFaceName(), GetFontStyle(),
                                               CurrentTextHeight(dc, kind, GetFontSize()), 0));
     const UINT oldAlign = pdf ? 0 : dc->SetTextAlign(TA_BASELINE);
+    // Each character goes out on its own: the PDF device is found once for
+    // all of them.
+    PDFCDC* pdfDevice = pdf ? dynamic_cast<PDFCDC*>(dc) : nullptr;
     const int width = WalkLegacyText(dc, kind, GetFaceName(), GetFontSize(), text, true, [&](int i, int at) {
-        if (pdf)
-            DeviceTextOut(dc, kind, x + at, y, text.Mid(i, 1));
-        else
-            dc->TextOut(x + at, y, text.Mid(i, 1));
+        const char16_t* character = text.GetString() + i;
+        if (!pdf)
+            dc->TextOut(x + at, y, character, 1);
+        else if (pdfDevice)
+            pdfDevice->TextOut(x + at, y, character, 1);
     });
     if (!pdf)
         dc->SetTextAlign(oldAlign);
@@ -297,10 +324,10 @@ void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y,
 CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString& text, double scale,
                                       int emit, bool split) {
     const int kind = GetDeviceKind(dc);
-    const int t = GetBorderWidth(CString(u"T"));
-    const int b = GetBorderWidth(CString(u"B"));
-    const int l = GetBorderWidth(CString(u"L"));
-    const int r = GetBorderWidth(CString(u"R"));
+    const int t = GetBorderWidth(ItemSideName(ItemSide::Top));
+    const int b = GetBorderWidth(ItemSideName(ItemSide::Bottom));
+    const int l = GetBorderWidth(ItemSideName(ItemSide::Left));
+    const int r = GetBorderWidth(ItemSideName(ItemSide::Right));
     double availW = GetWidth() - r - l;
     double availH = GetHeight() - b - t;
     const IOutputControl* control = GetOwner().GetOutputControl();
@@ -345,10 +372,21 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
     // line feeds too: then they are taken once for both.
     const bool takeOnce = dc && font && !sheetLines && !(dc->IsPrinting() && GetOwner().GetReferenceDC());
     bool allTaken = false;
-    const std::vector<LegacyLine> taken =
-        takeOnce ? TakeLegacyLines(*this, dc, font, text, maxChars, width, true, allTaken)
-                 : std::vector<LegacyLine>();
-    const int count = takeOnce ? static_cast<int>(taken.size()) : CountLinesLegacy(dc, text, font, width);
+    LegacyLine whole;
+    std::vector<LegacyLine> taken;
+    const LegacyLine* takenLines = nullptr;
+    int count = 0;
+    if (takeOnce && legacy_text::TakeWholeLegacyLine(*this, dc, font, text, maxChars, width, whole)) {
+        allTaken = true;
+        takenLines = &whole;
+        count = 1;
+    } else if (takeOnce) {
+        taken = legacy_text::TakeLegacyLines(*this, dc, font, text, maxChars, width, allTaken);
+        takenLines = taken.data();
+        count = static_cast<int>(taken.size());
+    } else {
+        count = CountLinesLegacy(dc, text, font, width);
+    }
     // Lines and sizes from a report definition may be anything: the
     // positions are worked out wide.
     int64_t start = 0;
@@ -366,29 +404,36 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
     int used = 0;
     CString rest = takeOnce ? CString() : text;
     CString before;
-    LegacyLine line;
+    LegacyLine next;
     for (int k = 0;; ++k) {
         if (takeOnce) {
             if (k == count)
                 return allTaken ? CString() : text.Mid(used);
-            line = taken[static_cast<size_t>(k)];
         } else {
             if (rest.IsEmpty())
                 break;
             before = rest;
-            if (!TakeLegacyLine(*this, dc, font, rest, maxChars, width, !sheetLines, line))
+            if (!legacy_text::TakeLegacyLine(*this, dc, font, rest, maxChars, width, !sheetLines, next))
                 return before;
         }
+        const LegacyLine& line = takeOnce ? takenLines[k] : next;
         const int64_t bottom = start + int64_t{k} * lineHeight + lineHeight - descent;
         if (bottom > height)
             return takeOnce ? text.Mid(used) : before;
         used += line.consumed;
         if (!emit || bottom < lineHeight - descent)
             continue;
-        CString out = line.text;
-        out.TrimRight();
+        // Most lines end in no blank and go out as they were taken.
+        const bool blankAtEnd =
+            !line.text.IsEmpty() && platform::IsSpaceUnit(line.text[line.text.GetLength() - 1]);
+        CString trimmed;
+        if (blankAtEnd) {
+            trimmed = line.text;
+            trimmed.TrimRight();
+        }
+        const CString& out = blankAtEnd ? trimmed : line.text;
         if (sheetLines) {
-            if (auto* sheet = dynamic_cast<ExportCDC*>(dc))
+            if (ExportCDC* sheet = DeviceWriter(dc))
                 sheet->AppendTextLine(out);
             continue;
         }
@@ -426,7 +471,7 @@ void CReportItem::SplitTextLegacy(CDC* dc, double x, double y, double scale, int
     const int kind = GetDeviceKind(dc);
     if (kind == kDeviceZrf || kind == kDeviceHwp || kind == kDeviceHml || kind == kDevicePptx ||
         kind == kDeviceXls || kind == kDeviceXlsx)
-        if (auto* writer = dynamic_cast<ExportCDC*>(dc))
+        if (ExportCDC* writer = DeviceWriter(dc))
             writer->ClearTextLines();
     try {
         const CString value = GetValue();
@@ -451,9 +496,10 @@ int CReportItem::CalcGrowHeightLegacy(CDC* dc) {
                                               GetFontSize(), 0));
         TEXTMETRICW metrics{};
         DeviceGetTextMetrics(device, kind, &metrics);
-        const int t = GetBorderWidth(CString(u"T"));
-        const int b = GetBorderWidth(CString(u"B"));
-        const int width = GetWidth() - GetBorderWidth(CString(u"R")) - GetBorderWidth(CString(u"L"));
+        const int t = GetBorderWidth(ItemSideName(ItemSide::Top));
+        const int b = GetBorderWidth(ItemSideName(ItemSide::Bottom));
+        const int width = GetWidth() - GetBorderWidth(ItemSideName(ItemSide::Right)) -
+                          GetBorderWidth(ItemSideName(ItemSide::Left));
         const int textHeight =
             GetHtmlCodeProc()
                 ? MeasureHtmlRuns(device, 0)

@@ -18,7 +18,7 @@ bool TakesTextLines(int kind) {
 }
 
 ExportCDC* TextLineWriter(CDC* dc, int kind) {
-    return TakesTextLines(kind) ? dynamic_cast<ExportCDC*>(dc) : nullptr;
+    return TakesTextLines(kind) ? DeviceWriter(dc) : nullptr;
 }
 
 bool HtmlHandledElsewhere(const CReportItem& item) {
@@ -90,8 +90,8 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
     if (settings.textFitOption) {
         TEXTMETRICW metrics{};
         DeviceGetTextMetrics(dc, kind, &metrics);
-        const int t = GetBorderWidth(CString(u"T"));
-        const int b = GetBorderWidth(CString(u"B"));
+        const int t = GetBorderWidth(ItemSideName(ItemSide::Top));
+        const int b = GetBorderWidth(ItemSideName(ItemSide::Bottom));
         if (int64_t{GetFontSize()} - metrics.tmDescent > int64_t{GetHeight()} - t - b)
             return -1;
     } else if (box.width < 1 || box.height < GetFontSize()) {
@@ -212,8 +212,9 @@ int CReportItem::CalcGrowHeight(CDC* dc) {
                                               GetFontSize(), 0));
         const int height = MeasureHtmlRuns(dc, 0);
         if (height != 0) {
-            const int extra = height + GetTopMargin() + GetBottomMargin() + GetBorderWidth(CString(u"T")) +
-                              GetBorderWidth(CString(u"B")) - box.height;
+            const int extra = height + GetTopMargin() + GetBottomMargin() +
+                              GetBorderWidth(ItemSideName(ItemSide::Top)) +
+                              GetBorderWidth(ItemSideName(ItemSide::Bottom)) - box.height;
             grow = extra > 0 ? extra : 0;
         }
     } else if (!GetValue().IsEmpty()) {

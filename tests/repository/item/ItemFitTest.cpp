@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -230,4 +231,75 @@ TEST(ItemFit, MeasureFontFitAndTextFits) {
     EXPECT_FALSE(probe->TextFits(&measuring, textWidth - 5, 20, 10, 100, 1.0));
     EXPECT_TRUE(probe->TextFits(&measuring, textWidth - 5, 20, 10, 70, 1.0));
     EXPECT_TRUE(probe->TextFits(&measuring, 2, 20, 10, 100, 1.0)) << "no width: nothing to fit";
+}
+
+// The kind is worked out once per value and kept: whatever changes what it
+// is worked out from must give the kind of the item as it is now.
+TEST(ItemFit, ValueKindFollowsEveryChangeOfWhatDecidesIt) {
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* colType;
+        const char* value;
+        const char* before;
+        std::function<void(CReportItem&, TextTestOwner&)> change;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"value", "USERCOLUMN", "NUMBER", "1,234", "Number",
+         [](CReportItem& item, TextTestOwner&) { item.SetValue(CString("abc")); }, "String"},
+        {"value to a formula", "TEXT", "", "12", "Number",
+         [](CReportItem& item, TextTestOwner&) { item.SetValue(CString("=fcount(a)")); }, "Formula"},
+        {"value to a number", "TEXT", "", "(12)", "String",
+         [](CReportItem& item, TextTestOwner&) { item.SetValue(CString("12")); }, "Number"},
+        {"item type", "USERCOLUMN", "NUMBER", "1,234", "Number",
+         [](CReportItem& item, TextTestOwner&) { item.SetType(CString("TEXT")); }, "String"},
+        {"column type", "USERCOLUMN", "NUMBER", "1,234", "Number",
+         [](CReportItem& item, TextTestOwner&) { item.SetColumnType(CString("VARCHAR")); }, "String"},
+        {"owner's item-type setting", "USERCOLUMN", "VARCHAR", "1,234", "String",
+         [](CReportItem&, TextTestOwner& owner) { owner.settings.excelOrgItemType = 1; }, "Number"},
+        {"another owner", "USERCOLUMN", "VARCHAR", "1,234", "String",
+         [](CReportItem& item, TextTestOwner&) {
+             static TextTestOwner other;
+             other.settings.excelOrgItemType = 1;
+             item.SetOwner(&other);
+         },
+         "Number"},
+        {"normalised, then the value", "USERCOLUMN", "NUMBER", "1,234", "Number",
+         [](CReportItem& item, TextTestOwner&) {
+             EXPECT_EQ(item.GetValueKind().ToUtf8(), "Number");
+             EXPECT_EQ(item.GetValue().ToUtf8(), "1234");
+             item.SetValue(CString("12a"));
+         },
+         "String"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextTestOwner owner;
+        auto item = MakeTextItem(c.value, 0, 0, 10, 10, c.type,
+                                 [&](ReportItemProps& p) { p.colType = CString(c.colType); });
+        item->SetOwner(&owner);
+        EXPECT_EQ(item->PeekValueKind().ToUtf8(), c.before);
+        EXPECT_EQ(item->PeekValueKind().ToUtf8(), c.before) << "asked again";
+        c.change(*item, owner);
+        EXPECT_EQ(item->PeekValueKind().ToUtf8(), c.after);
+        EXPECT_EQ(item->GetValueKind().ToUtf8(), c.after);
+        // A copy works its kind out for itself.
+        std::unique_ptr<CReportItem> copy = item->Clone();
+        copy->SetValue(CString("text"));
+        EXPECT_EQ(copy->PeekValueKind().ToUtf8(), "String");
+        EXPECT_EQ(item->PeekValueKind().ToUtf8(), c.after);
+    }
+
+    // The format a number gets is the one the item has when it is asked,
+    // not the one it had when the kind was first worked out.
+    TextTestOwner owner;
+    auto item = MakeTextItem("1.50", 0, 0, 10, 10, "USERCOLUMN",
+                             [](ReportItemProps& p) { p.colType = CString("NUMBER"); });
+    item->SetOwner(&owner);
+    EXPECT_EQ(item->PeekValueKind().ToUtf8(), "Number");
+    item->SetFormat(CString("0.0"));
+    EXPECT_EQ(item->GetValueKind().ToUtf8(), "Number");
+    EXPECT_EQ(item->GetFormat().ToUtf8(), "0.0");
+    EXPECT_EQ(item->GetValue().ToUtf8(), "1.50");
 }
