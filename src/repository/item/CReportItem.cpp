@@ -132,6 +132,8 @@ CReportItem& CReportItem::operator=(const CReportItem& other) {
     m_tintedPicture.reset();
     m_pictureWidth = 0;
     m_pictureHeight = 0;
+    // The value kind found for this item's old value no longer holds.
+    ForgetValueKind();
     return *this;
 }
 

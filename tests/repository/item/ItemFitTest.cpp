@@ -265,6 +265,14 @@ TEST(ItemFit, ValueKindFollowsEveryChangeOfWhatDecidesIt) {
              item.SetOwner(&other);
          },
          "Number"},
+        {"copied over from the design", "USERCOLUMN", "NUMBER", "1,234", "Number",
+         [](CReportItem& item, TextTestOwner& owner) {
+             auto design = MakeTextItem("abc", 0, 0, 10, 10, "USERCOLUMN",
+                                        [](ReportItemProps& p) { p.colType = CString("NUMBER"); });
+             design->SetOwner(&owner);
+             ASSERT_TRUE(item.RefreshFrom(*design));
+         },
+         "String"},
         {"normalised, then the value", "USERCOLUMN", "NUMBER", "1,234", "Number",
          [](CReportItem& item, TextTestOwner&) {
              EXPECT_EQ(item.GetValueKind().ToUtf8(), "Number");
