@@ -433,19 +433,27 @@ void DrawLineWithCaps(CDC* dc, double x1, double y1, double x2, double y2, int w
 // ---------------------------------------------------------------------------
 // Borders
 
-void DrawBorderSide(CDC* dc, double x1, double y1, double x2, double y2, double scale, const CString& side,
-                    const IBorderLines* border, int unused) {
-    (void)unused;
-    if (!dc || !border)
-        return;
-    BorderLine line;
-    if (!border->FindBorderLine(side, line) || line.type == -1)
+namespace {
+
+// The side a key names for the drawing; any other key draws as the top does.
+BorderSide DrawnSideOf(const CString& key) {
+    for (int side = 0; side < kBorderSideCount; ++side)
+        if (key == BorderSideKey(static_cast<BorderSide>(side)))
+            return static_cast<BorderSide>(side);
+    return BorderSide::Top;
+}
+
+// One side's line from (x1, y1) to (x2, y2); the bottom and right sides and
+// the diagonals' lower ends are drawn inside the cell.
+void DrawSideLine(CDC* dc, double x1, double y1, double x2, double y2, double scale, BorderSide side,
+                  const BorderLine& line) {
+    if (line.type == -1)
         return;
     double t = line.thickness * scale;
     if (t < 1 && line.thickness != 0)
         t = 1;
-    const bool isB = side == CString("B"), isR = side == CString("R"), isDU = side == CString("DU"),
-               isDD = side == CString("DD");
+    const bool isB = side == BorderSide::Bottom, isR = side == BorderSide::Right,
+               isDU = side == BorderSide::DiagonalUp, isDD = side == BorderSide::DiagonalDown;
 
     if (PDFCDC2* pdf2 = AsPdf2(dc)) {
         if (t > 0) {
@@ -492,22 +500,36 @@ void DrawBorderSide(CDC* dc, double x1, double y1, double x2, double y2, double 
     DrawThickLine(dc, x1, y1, x2, y2, n, line.type);
 }
 
+} // namespace
+
+void DrawBorderSide(CDC* dc, double x1, double y1, double x2, double y2, double scale, const CString& side,
+                    const IBorderLines* border, int unused) {
+    (void)unused;
+    if (!dc || !border)
+        return;
+    BorderLine line;
+    if (border->FindBorderLine(side, line))
+        DrawSideLine(dc, x1, y1, x2, y2, scale, DrawnSideOf(side), line);
+}
+
 void DrawCellBorders(CDC* dc, double x, double y, double width, double height, double scale,
                      const IBorderLines* border, int unused) {
+    (void)unused;
     if (!dc || !border)
         return;
     double right = x + width, bottom = y + height;
     PDFCDC2* pdf2 = AsPdf2(dc);
+    BorderSideLines sides;
+    border->FindBorderSides(sides);
+    const BorderLine *t = sides.Find(BorderSide::Top), *b = sides.Find(BorderSide::Bottom),
+                     *l = sides.Find(BorderSide::Left), *r = sides.Find(BorderSide::Right);
     bool asRectangle = false;
     if (pdf2) {
-        BorderLine t, b, l, r;
-        if (border->FindBorderLine(CString("T"), t) && border->FindBorderLine(CString("B"), b) &&
-            border->FindBorderLine(CString("L"), l) && border->FindBorderLine(CString("R"), r) && b == t &&
-            l == t && r == t) {
+        if (t && b && l && r && *b == *t && *l == *t && *r == *t) {
             asRectangle = true;
-            if (t.type > -1) {
-                pdf2->SetColor(t.color);
-                pdf2->DrawStyledRect(x, y, width, height, t.thickness, t.type);
+            if (t->type > -1) {
+                pdf2->SetColor(t->color);
+                pdf2->DrawStyledRect(x, y, width, height, t->thickness, t->type);
             }
         }
     } else {
@@ -516,12 +538,16 @@ void DrawCellBorders(CDC* dc, double x, double y, double width, double height, d
         right = RoundDecimal(right, 5);
         bottom = RoundDecimal(bottom, 5);
     }
+    auto draw = [&](double x1, double y1, double x2, double y2, BorderSide side) {
+        if (const BorderLine* line = sides.Find(side))
+            DrawSideLine(dc, x1, y1, x2, y2, scale, side, *line);
+    };
     if (!asRectangle) {
-        DrawBorderSide(dc, x, y, right, y, scale, CString("T"), border, unused);
-        DrawBorderSide(dc, x, bottom, right, bottom, scale, CString("B"), border, unused);
-        DrawBorderSide(dc, x, y, x, bottom, scale, CString("L"), border, unused);
-        DrawBorderSide(dc, right, y, right, bottom, scale, CString("R"), border, unused);
+        draw(x, y, right, y, BorderSide::Top);
+        draw(x, bottom, right, bottom, BorderSide::Bottom);
+        draw(x, y, x, bottom, BorderSide::Left);
+        draw(right, y, right, bottom, BorderSide::Right);
     }
-    DrawBorderSide(dc, x, bottom, right, y, scale, CString("DU"), border, unused);
-    DrawBorderSide(dc, x, y, right, bottom, scale, CString("DD"), border, unused);
+    draw(x, bottom, right, y, BorderSide::DiagonalUp);
+    draw(x, y, right, bottom, BorderSide::DiagonalDown);
 }

@@ -29,16 +29,15 @@ public:
     }
     void SetTransparent(int transparent) override { m_transparent = transparent; }
     void SetBorder(const IBorderLines* border) override {
-        static const CString kKeys[] = {CString(u"T"), CString(u"B"),  CString(u"L"),
-                                        CString(u"R"), CString(u"DU"), CString(u"DD")};
+        static_assert(std::tuple_size_v<OdfBorderLines> == kBorderSideCount);
+        // A side the map lacks has no line, rather than the previous item's.
+        BorderSideLines sides;
+        if (border)
+            border->FindBorderSides(sides);
         for (size_t side = 0; side < m_lines.size(); ++side) {
-            BorderLine line;
-            // A side the map lacks has no line, rather than the previous
-            // item's.
-            if (border && border->FindBorderLine(kKeys[side], line))
-                m_lines[side] = OdfBorderLine{line.type + 1, line.thickness, line.color};
-            else
-                m_lines[side] = OdfBorderLine{};
+            const BorderLine& line = sides.lines[side];
+            m_lines[side] = sides.found[side] ? OdfBorderLine{line.type + 1, line.thickness, line.color}
+                                              : OdfBorderLine{};
         }
     }
     void SetUnderline(int underline) override { m_underline = underline; }

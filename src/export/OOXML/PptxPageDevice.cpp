@@ -30,8 +30,9 @@ const char* LineEndName(int type) {
     }
 }
 
-const CString kSideKeys[] = {CString(u"L"), CString(u"R"),  CString(u"T"),
-                             CString(u"B"), CString(u"DU"), CString(u"DD")};
+// The sides of a border set, in the set's order.
+const BorderSide kSides[] = {BorderSide::Left,   BorderSide::Right,      BorderSide::Top,
+                             BorderSide::Bottom, BorderSide::DiagonalUp, BorderSide::DiagonalDown};
 
 } // namespace
 
@@ -72,11 +73,11 @@ void PptxPageDevice::SetBorder(const IBorderLines* border) {
     m_borders = PptxBorderSet{};
     if (!border)
         return;
-    for (size_t i = 0; i < m_borders.size(); ++i) {
-        BorderLine line;
-        if (border->FindBorderLine(kSideKeys[i], line))
-            m_borders[i] = line;
-    }
+    BorderSideLines sides;
+    border->FindBorderSides(sides);
+    for (size_t i = 0; i < m_borders.size(); ++i)
+        if (const BorderLine* line = sides.Find(kSides[i]))
+            m_borders[i] = *line;
 }
 
 void PptxPageDevice::AddCell(int x, int y, int width, int height, const CString& text, const CString& kind,

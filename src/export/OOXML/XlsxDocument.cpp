@@ -31,8 +31,8 @@ template <class T> int FindOrAppend(std::vector<T>& entries, const T& entry) {
 }
 
 // The sides of a border set, in the set's order.
-const CString kBorderSides[] = {CString(u"L"), CString(u"R"),  CString(u"T"),
-                                CString(u"B"), CString(u"DU"), CString(u"DD")};
+const BorderSide kBorderSides[] = {BorderSide::Left,   BorderSide::Right,      BorderSide::Top,
+                                   BorderSide::Bottom, BorderSide::DiagonalUp, BorderSide::DiagonalDown};
 
 // The width class of a line's thickness: up to 1 thin, up to 5 medium,
 // thicker lines thick.
@@ -202,13 +202,16 @@ int XlsxDocument::AddFill(COLORREF color) {
 
 int XlsxDocument::AddBorderSet(const IBorderLines* borders) {
     XlsxBorderSet set;
+    BorderSideLines sides;
+    if (borders)
+        borders->FindBorderSides(sides);
     for (size_t i = 0; i < set.size(); ++i) {
-        BorderLine line;
-        if (!borders || !borders->FindBorderLine(kBorderSides[i], line) || line.type < 0)
+        const BorderLine* line = sides.Find(kBorderSides[i]);
+        if (!line || line->type < 0)
             continue;
-        set[i].kind = line.type;
-        set[i].widthClass = WidthClassOf(line.thickness);
-        set[i].color = line.color & 0xFFFFFF;
+        set[i].kind = line->type;
+        set[i].widthClass = WidthClassOf(line->thickness);
+        set[i].color = line->color & 0xFFFFFF;
     }
     return FindOrAppend(m_borderSets, set);
 }

@@ -15,8 +15,6 @@ int Truncate(double value) {
     return static_cast<int>(std::clamp(std::trunc(value), -1.0e9, 1.0e9));
 }
 
-const char16_t* const kBorderKeys[] = {u"T", u"B", u"L", u"R", u"DU", u"DD"};
-
 // A cell without a face of its own (a picture's frame) takes the document's
 // default font rather than a nameless entry of the font table.
 int FontIndexOf(RtfDocument& document, const CString& face) {
@@ -50,9 +48,14 @@ void RtfPageDevice::SetBackColor(COLORREF color) {
 }
 
 void RtfPageDevice::SetBorder(const IBorderLines* border) {
+    // The device's border registers are in BorderSide order.
+    static_assert(std::tuple_size_v<decltype(m_borders)> == kBorderSideCount);
+    BorderSideLines sides;
+    if (border)
+        border->FindBorderSides(sides);
     for (size_t side = 0; side < m_borders.size(); ++side) {
-        BorderLine line;
-        if (border && border->FindBorderLine(CString(kBorderKeys[side]), line))
+        const BorderLine& line = sides.lines[side];
+        if (sides.found[side])
             m_borders[side] =
                 RtfBorder{line.type, line.thickness, m_document.GetColorTable().AddColorRef(line.color)};
         else

@@ -1,5 +1,8 @@
 #include "repository/item/CReportItem.h"
 
+#include <array>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "repository/component/CReportComponent.h"
@@ -8,23 +11,78 @@
 namespace {
 
 // The item's border map as the drawing layer reads it: the diagonals are
-// "D" and "U" in the definition and "DD" and "DU" in the drawing layer.
+// "D" and "U" in the definition and "DD" and "DU" in the drawing layer; a
+// map holding both forms of a diagonal gives the drawing layer's.
 class ItemBorderLines : public IBorderLines {
 public:
     explicit ItemBorderLines(const LinePropertyMap& map) : m_map(map) {}
     bool FindBorderLine(const CString& side, BorderLine& line) const override {
         auto it = m_map.find(side);
-        if (it == m_map.end() && (side == u"DD" || side == u"DU"))
-            it = m_map.find(side == u"DD" ? CString(u"D") : CString(u"U"));
+        if (it == m_map.end()) {
+            static const CString kDown(u"D"), kUp(u"U");
+            const std::u16string_view key = side.View();
+            if (key == u"DD")
+                it = m_map.find(kDown);
+            else if (key == u"DU")
+                it = m_map.find(kUp);
+        }
         if (it == m_map.end())
             return false;
-        line.type = it->second.GetType();
-        line.thickness = it->second.GetThickness();
-        line.color = it->second.GetColor();
+        line = LineOf(it->second);
         return true;
+    }
+    // One walk over the map, which holds a handful of sides, rather than a
+    // lookup per side.
+    void FindBorderSides(BorderSideLines& sides) const override {
+        sides = BorderSideLines{};
+        std::array<bool, kBorderSideCount> exact{};
+        for (const auto& [key, property] : m_map) {
+            bool isExact = false;
+            const std::optional<BorderSide> found = SideOfKey(key.View(), isExact);
+            if (!found || exact[static_cast<size_t>(*found)])
+                continue;
+            const auto side = static_cast<size_t>(*found);
+            sides.lines[side] = LineOf(property);
+            sides.found[side] = true;
+            exact[side] = isExact;
+        }
     }
 
 private:
+    static BorderLine LineOf(const CLineProperty& property) {
+        return BorderLine{property.GetType(), property.GetThickness(), property.GetColor()};
+    }
+    // The side a map key stands for, if any; `exact` is false for the
+    // definition's one-letter diagonals, which yield to the two-letter keys.
+    static std::optional<BorderSide> SideOfKey(std::u16string_view key, bool& exact) {
+        exact = true;
+        if (key.size() == 1) {
+            switch (key[0]) {
+            case u'T':
+                return BorderSide::Top;
+            case u'B':
+                return BorderSide::Bottom;
+            case u'L':
+                return BorderSide::Left;
+            case u'R':
+                return BorderSide::Right;
+            case u'U':
+                exact = false;
+                return BorderSide::DiagonalUp;
+            case u'D':
+                exact = false;
+                return BorderSide::DiagonalDown;
+            default:
+                return std::nullopt;
+            }
+        }
+        if (key == u"DU")
+            return BorderSide::DiagonalUp;
+        if (key == u"DD")
+            return BorderSide::DiagonalDown;
+        return std::nullopt;
+    }
+
     const LinePropertyMap& m_map;
 };
 

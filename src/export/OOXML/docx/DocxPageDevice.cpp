@@ -7,8 +7,6 @@
 
 namespace {
 
-// In the order of the device's border registers.
-const char16_t* const kBorderKeys[] = {u"T", u"B", u"L", u"R", u"DU", u"DD"};
 // A page whose grid would need more slots is not cut into tables: no report
 // page has that many distinct edges, and the grid would take gigabytes.
 constexpr size_t kMaxGridSlots = size_t{1} << 24;
@@ -47,9 +45,14 @@ void DocxPageDevice::SetBackColor(COLORREF color) {
 }
 
 void DocxPageDevice::SetBorder(const IBorderLines* border) {
+    // The device's border registers are in BorderSide order.
+    static_assert(std::tuple_size_v<decltype(m_borders)> == kBorderSideCount);
+    BorderSideLines sides;
+    if (border)
+        border->FindBorderSides(sides);
     for (size_t side = 0; side < m_borders.size(); ++side) {
-        BorderLine line;
-        if (border && border->FindBorderLine(CString(kBorderKeys[side]), line))
+        const BorderLine& line = sides.lines[side];
+        if (sides.found[side])
             m_borders[side] = DocxBorderInfo{MapLineStyle(line.type), line.thickness, line.color};
         else
             m_borders[side] = DocxBorderInfo{kDocxLineNone, 0, 0};
