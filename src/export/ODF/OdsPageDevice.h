@@ -38,7 +38,6 @@ public:
     int GetNextFreeRow() const;
     // Pages moved to a new sheet at the row limit.
     int GetPagesMoved() const { return m_pagesMoved; }
-    const std::vector<OdsItemInfo>& GetItems() const { return m_items; }
 
 private:
     // The state a cell style is made of.
