@@ -69,8 +69,6 @@ int TruncateToInt(double v) {
         std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
-AxisLabelEvaluator g_axisLabelEvaluator;
-
 } // namespace
 
 int CAxis::Interpolate(int a, int b, int c, int d) {
@@ -123,14 +121,6 @@ int CAxis::MirroredLineXAtY(int x1, int y1, int x2, int y2, int y) {
 int CAxis::LineYAtX(int x1, int y1, int x2, int y2, int x) {
     return AxisLineStep(y1, (static_cast<double>(y1) - y2) * (static_cast<double>(x) - x1),
                         static_cast<double>(x1) - x2);
-}
-
-void SetAxisLabelEvaluator(const AxisLabelEvaluator& evaluator) {
-    g_axisLabelEvaluator = evaluator;
-}
-
-const AxisLabelEvaluator& GetAxisLabelEvaluator() {
-    return g_axisLabelEvaluator;
 }
 
 void CAxis::SetLabelFontName(const CString& name) {

@@ -403,20 +403,3 @@ private:
     int rotatedlegendwidth = 0;
     std::vector<std::unique_ptr<CCVector>> tickvectors;
 };
-
-// How label texts are made from values: by default the value text itself
-// (numeric axes) or the name (category and depth axes). The chart's
-// expression layer installs one that applies the axis' label expression and
-// label format; an exception from it leaves the entry's texts empty
-// (numeric axes) or the bare name (category and depth axes).
-struct AxisLabelEvaluator {
-    // (value text, label expression, kind "NUMBER" or "STRING") -> text.
-    CString (*evaluate)(const CString& value, const CString& expression, const CString& kind) = nullptr;
-    // (text, label format) -> formatted text.
-    CString (*format)(const CString& text, const CString& labelformat) = nullptr;
-    // (chart, literal, expression, kind) -> text: the given range and steps.
-    CString (*evaluateForChart)(CChart* chart, const CString& literal, const CString& expression,
-                                const CString& kind) = nullptr;
-};
-void SetAxisLabelEvaluator(const AxisLabelEvaluator& evaluator);
-const AxisLabelEvaluator& GetAxisLabelEvaluator();

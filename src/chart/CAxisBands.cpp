@@ -10,6 +10,7 @@
 #include "chart/CChart.h"
 #include "chart/CHLineController.h"
 #include "chart/CHorizontalLine.h"
+#include "chart/ChartValueFormat.h"
 #include "chart/csupporter/CGraph.h"
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
@@ -280,16 +281,9 @@ int CAxis::MeasureLineLabelWidth(CDC* dc) {
         const CHorizontalLine* line = lines->GetLines()[static_cast<size_t>(i)].get();
         if (!line || !line->IsVisible())
             continue;
-        CString text = line->GetLabelExpression();
-        const AxisLabelEvaluator& evaluator = GetAxisLabelEvaluator();
-        if (evaluator.evaluateForChart) {
-            try {
-                text = evaluator.evaluateForChart(chart, CString(), line->GetLabelExpression(),
-                                                  CString("String"));
-            } catch (const CException&) {
-                text = CString();
-            }
-        }
+        // The label as the line draws it beside itself.
+        const CString text =
+            EvaluateChartExpression(chart, CString(), line->GetLabelExpression(), CString("String"));
         AxisFontScope font(dc, line->GetLabelFontName(), line->GetLabelFontStyle(), line->GetLabelFontSize());
         widest = std::max(widest, MeasureTextWidth(dc, font.Font(), line->GetLabelFontName(),
                                                    line->GetLabelFontSize(), text));

@@ -156,7 +156,8 @@ void CAxis::ComputePixelScale() {
         }
         const bool alongWidth = (type == 0) != hbar;
         pixelstep = SafeDivide(alongWidth ? W : H, categorycount);
-        minorpixelstep = SafeDivide(pixelstep, SafeDivide(majorstep, minorstep));
+        // Minor ticks fall every minorstep categories, whatever the major step.
+        minorpixelstep = pixelstep * minorstep;
     } else {
         minorpixelstep = SafeDivide(type == 0 ? W : H, tickcount);
     }

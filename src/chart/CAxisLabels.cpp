@@ -240,7 +240,9 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         } else if (mt == chart_type::kHBar) {
             x = labelX;
             w = labelwidth;
-            y = i * ph / catCount + ph / (2 * catCount) + py - fs * labellines / 2;
+            // Label i names category i * majorstep, whose slot it stands in.
+            const int category = static_cast<int>(i * majorstep);
+            y = category * ph / catCount + ph / (2 * catCount) + py - fs * labellines / 2;
         } else if (numericX || statistical) {
             x = px + ValueToPixel(value(i)) - w / 2;
         } else {
@@ -257,6 +259,20 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
             x = std::max(0, std::min(x, chart->GetWidth() - w));
     };
     auto valueTop = [&](int i) { return py + ValueToPixel(value(i)) - h / 2; };
+    // Where tick i stands on an upright box edge from `low` (the scale's
+    // minimum) to `high`: at its value's share of the scale, as the boxes
+    // reach their values, so that a given end off the step grid and the
+    // grid values next to it stand at their own heights. A tick on the grid
+    // keeps its whole-pixel step, the last one (after tickcount steps) on
+    // the edge's top corner.
+    auto onBoxEdge = [&](int low, int high, int i) {
+        const double span = scalemax - scalemin;
+        const double share = span > 0 ? (value(i) - scalemin) / span : 0.0;
+        const double steps = share * tickcount;
+        if (tickcount > 0 && std::fabs(steps - std::round(steps)) < 1e-9)
+            return Interpolate(low, high, static_cast<int>(std::round(steps)), tickcount);
+        return low + static_cast<int>((high - low) * share);
+    };
 
     ChartFontScope labelFont(dc, CreateChartFont(labelfontname, labelfontstyle, fs));
     // 4. Thinning: an interval j that drops label i when i mod j > 0.
@@ -458,12 +474,11 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
             } else if (type == 1) {
                 int x = labelX, y = 0, w = fw;
                 if (box) {
-                    // The tick count is the number of steps: the last tick
-                    // lies on the box's top corner. Right-aligned against the
-                    // box's front upright edge at the tick's own height, outside
-                    // the box: inside it the boxes drawn later would cover them.
-                    const int yi = Interpolate(corner(1, true), corner(0, true), i, tickcount);
-                    x = Interpolate(corner(1, false), corner(0, false), i, tickcount) - hgap - fw;
+                    // Right-aligned against the box's front upright edge at the
+                    // tick's own height, outside the box: inside it the boxes
+                    // drawn later would cover them.
+                    const int yi = onBoxEdge(corner(1, true), corner(0, true), i);
+                    x = onBoxEdge(corner(1, false), corner(0, false), i) - hgap - fw;
                     y = yi - h / 2;
                 } else if (mt == chart_type::kHBar) {
                     w = std::max(fs, GetTextWidth(dc, text));
@@ -597,10 +612,8 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                         continue;
                     int xe[3], ye[3];
                     for (int k = 0; k < 3; ++k) {
-                        // Ticks are evenly spaced along each upright edge, the
-                        // last one (after tickcount steps) on its top corner.
-                        xe[k] = Interpolate(corner(2 * k + 1, false), corner(2 * k, false), i, tickcount);
-                        ye[k] = Interpolate(corner(2 * k + 1, true), corner(2 * k, true), i, tickcount);
+                        xe[k] = onBoxEdge(corner(2 * k + 1, false), corner(2 * k, false), i);
+                        ye[k] = onBoxEdge(corner(2 * k + 1, true), corner(2 * k, true), i);
                     }
                     grid->AddFirstWallSegment(xe[0], ye[0], xe[1], ye[1]);
                     grid->AddSecondWallSegment(xe[1], ye[1], xe[2], ye[2]);

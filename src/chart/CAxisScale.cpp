@@ -11,6 +11,7 @@
 #include "chart/CHLineController.h"
 #include "chart/CHorizontalLine.h"
 #include "chart/ChartRounding.h"
+#include "chart/ChartValueFormat.h"
 #include "chart/csupporter/CDistributionGraph.h"
 #include "chart/csupporter/CGraph.h"
 #include "chart/csupporter/CProbPaperGraph.h"
@@ -25,29 +26,20 @@ constexpr int kRangeReferenceLines = 3;
 // Category and depth steps are counted in whole names up to this many.
 constexpr int kLargestCategoryStep = 1000000;
 
-// A definition text evaluated as an expression of the chart; without the
-// expression layer a plain number stands for itself.
+// A definition text (a given end or step, a reference line's value)
+// evaluated as an expression of the chart; an empty result reads as 0.
 double EvaluateAxisNumber(CChart* chart, const CString& literal, const CString& expression,
                           const CString& kind) {
-    const AxisLabelEvaluator& evaluator = GetAxisLabelEvaluator();
-    if (evaluator.evaluateForChart) {
-        CString text = evaluator.evaluateForChart(chart, literal, expression, kind);
-        return ParseDouble(text.IsEmpty() ? CString("0") : text);
-    }
-    return ParseDouble(expression.IsEmpty() ? literal : expression);
+    const CString text = EvaluateChartExpression(chart, literal, expression, kind);
+    return ParseDouble(text.IsEmpty() ? CString("0") : text);
 }
 
 // The label of a value text (numeric axes, kind "NUMBER") or of a name
-// (category and depth axes, kind "STRING").
+// (category and depth axes, kind "STRING"): the axis' label expression,
+// then its label format.
 CString AxisLabelText(const CString& value, const CString& expression, const CString& format,
                       const char* kind) {
-    const AxisLabelEvaluator& evaluator = GetAxisLabelEvaluator();
-    CString text = value;
-    if (evaluator.evaluate && !expression.IsEmpty())
-        text = evaluator.evaluate(value, expression, CString(kind));
-    if (evaluator.format && !format.IsEmpty())
-        text = evaluator.format(text, format);
-    return text;
+    return FormatChartValue(EvaluateChartExpressionWithoutChart(value, expression, CString(kind)), format);
 }
 
 bool IsAmong(int value, std::initializer_list<int> set) {

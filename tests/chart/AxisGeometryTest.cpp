@@ -271,12 +271,13 @@ TEST(AxisSetup, ScalesTheAxesOfAChart) {
     EXPECT_EQ(controller->GetCategoryMajorStep(), 1);
 
     // Category steps count whole names: 2 labels every other name, a huge
-    // one the first name only.
+    // one (10^300, an expression like every increment, so written without
+    // an exponent) the first name only.
     CAxis* names = controller->GetAxis(0);
     names->SetMajorIncrement(CString("2"));
     names->AxisLabelSetup();
     EXPECT_EQ(Texts(names->GetLabelTexts()), "A C");
-    names->SetMajorIncrement(CString("1e300"));
+    names->SetMajorIncrement(CString(("1" + std::string(300, '0')).c_str()));
     names->AxisLabelSetup();
     EXPECT_EQ(Texts(names->GetLabelTexts()), "A");
     names->SetMajorIncrement(CString());
@@ -296,9 +297,13 @@ TEST(AxisSetup, GivenStepsAndRanges) {
         const char* labels;
     };
     const Case cases[] = {
-        {"7", "", 1, "0 7 14 21 28 35 42 49"},           {"7", "40", 0, "0 7 14 21 28 35 40"},
+        {"7", "", 1, "0 7 14 21 28 35 42 49"},
+        {"7", "40", 0, "0 7 14 21 28 35 40"},
         {"-3", "", 1, "0 5 10 15 20 25 30 35 40 45 50"}, // no step: automatic
-        {"0", "", 1, "0 5 10 15 20 25 30 35 40 45 50"},  {"", "", 0, "0 1 2 3 4 5 6 7 8 9 10 11"},
+        {"0", "", 1, "0 5 10 15 20 25 30 35 40 45 50"},
+        {"", "", 0, "0 1 2 3 4 5 6 7 8 9 10 11"},
+        // Both are expressions of the chart.
+        {"5 + 2", "30 + 10", 0, "0 7 14 21 28 35 40"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CChart> chart = BarChartWithData();

@@ -212,8 +212,8 @@ TEST(ChartToolkit, NumberTexts) {
 
 TEST(ChartToolkit, NumbersIgnoreADecimalCommaLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup makes it)";
+    ZEL_REQUIRE_CHECKER(
+        std::setlocale(LC_ALL, "de_DE.UTF-8") ? "" : "de_DE.UTF-8 is not generated (scripts/setup makes it)");
     EXPECT_EQ(ChartDoubleToString(1.5), CString("1.500000000000"));
     EXPECT_EQ(ChartDoubleToString(-1234567.25), CString("-1234567.250000000000"));
     EXPECT_EQ(ParseDouble(CString("3.25")), 3.25);

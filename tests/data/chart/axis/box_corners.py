@@ -27,10 +27,8 @@ def rz(d):
     return np.array([[c, -s, 0], [s, c, 0], [0, 0, 1]])
 
 
-for line in sys.stdin:
-    if not line.strip():
-        continue
-    left, top, right, bottom, margin = [int(v) for v in line.split()]
+def box_corners(left, top, right, bottom, margin):
+    """The eight turned corners of the box over the plot rectangle, as rows x y z."""
     W, H = right - left, bottom - top
     m = W - W // 4
     u = W - W // 7
@@ -41,6 +39,13 @@ for line in sys.stdin:
     corners += np.array([left + W // 10, top + H // 6, 0], dtype=float)
     centre = (corners[0] + corners[5]) / 2.0
     turn = rz(145) @ ry(110) @ rx(144)
-    for p in corners:
-        q = turn @ (p - centre) + centre
-        print("%.17g %.17g %.17g" % tuple(q))
+    return np.array([turn @ (p - centre) + centre for p in corners])
+
+
+if __name__ == "__main__":
+    for line in sys.stdin:
+        if not line.strip():
+            continue
+        left, top, right, bottom, margin = [int(v) for v in line.split()]
+        for q in box_corners(left, top, right, bottom, margin):
+            print("%.17g %.17g %.17g" % tuple(q))
