@@ -510,6 +510,11 @@ IPrinterSystem& GetPrinterSystem() {
     return system;
 }
 
+void ReconnectPrintService() {
+    // Forgetting the server closes the thread's default connection too.
+    cupsSetServer(nullptr);
+}
+
 int PaperCodeOfMediaKey(const CString& key) {
     const std::string name = WithoutBorderless(key.ToUtf8());
     for (const PaperCodeEntry& entry : kPaperCodes)

@@ -122,6 +122,13 @@ public:
 // configuration names).
 IPrinterSystem& GetPrinterSystem();
 
+// libcups settles on a server (CUPS_SERVER, else the client configuration)
+// the first time a thread asks, and keeps that choice and its connection to
+// it for the life of the thread. Makes the calling thread's next request,
+// ours or Qt's print support's, look the server up again: for a process
+// whose print service moves while it runs.
+void ReconnectPrintService();
+
 // The paper code of a size, by the print service's size name
 // ("iso_a4_210x297mm" gives 9); DMPAPER_USER for a size without a code.
 int PaperCodeOfMediaKey(const CString& key);

@@ -78,7 +78,9 @@ protected:
     bool StartBridge() {
         const std::string log = root + "/bridge.log";
         bridge = zeltest::StartProgram({ZEL_BRIDGE_PROGRAM}, log);
-        for (int i = 0; i < 300; ++i) {
+        // The bridge makes its certificate first, slow under the sanitizers.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
             if (zeltest::ReadTextFile(log).find("listening on") != std::string::npos)
                 return true;
             std::this_thread::sleep_for(50ms);
@@ -105,12 +107,22 @@ protected:
 } // namespace
 
 TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
+    // The print part needs a print server whose cups-pdf queue makes files;
+    // without one the rest still runs and the print part is reported at the
+    // end. The bridge and the host find the server through CUPS_SERVER in
+    // processes of their own, so this one needs no reconnect.
     zeltest::CupsServerFixture cups;
-    bool printing = false;
-    if (zeltest::CupsServerFixture::MissingPrograms().empty() && cups.Start() && cups.PdfQueuesAvailable()) {
-        printing = cups.AddPdfQueue("ZelBridgePdf") && cups.SetDefault("ZelBridgePdf");
-        ASSERT_TRUE(printing) << cups.LastError();
+    const std::string missingPrograms = zeltest::CupsServerFixture::MissingPrograms();
+    std::string noPrinting = missingPrograms;
+    if (noPrinting.empty()) {
+        ASSERT_TRUE(cups.Start()) << cups.LastError();
+        if (cups.PdfQueuesAvailable())
+            ASSERT_TRUE(cups.AddPdfQueue("ZelBridgePdf") && cups.SetDefault("ZelBridgePdf"))
+                << cups.LastError();
+        else
+            noPrinting = cups.LastError();
     }
+    const bool printing = noPrinting.empty();
     ASSERT_TRUE(StartBridge()) << zeltest::ReadTextFile(root + "/bridge.log");
     const std::string title = "zelbridge-" + std::to_string(::getpid());
     const zeltest::ProcessResult session = Session(title, printing ? "ZelBridgePdf" : "-");
@@ -126,7 +138,11 @@ TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
     EXPECT_NE(text.find("김철수"), std::string::npos) << text;
 
     if (!printing) {
-        GTEST_SKIP() << "printing left out: " << cups.LastError();
+        // Only a server started by root runs the PDF backend; as root, or
+        // without the server programs, a missing piece fails under CI.
+        if (!missingPrograms.empty() || ::geteuid() == 0)
+            ZEL_REQUIRE_CHECKER("printing left out: " + noPrinting);
+        GTEST_SKIP() << "printing left out: " << noPrinting;
     }
     const std::string printed = cups.WaitForPdf(title, 60s);
     ASSERT_FALSE(printed.empty()) << cups.LastError();

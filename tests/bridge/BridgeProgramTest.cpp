@@ -64,7 +64,9 @@ protected:
              << "\nHostStartPolls=150\nHostStartPollMs=200\nMaxRequestBytes=65536\nRetrieveTimeoutMs=60000\n";
     }
     bool WaitListening(const std::string& log) {
-        for (int i = 0; i < 300; ++i) {
+        // The bridge makes its certificate first, slow under the sanitizers.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
             if (Slurp(log).find("listening on") != std::string::npos)
                 return true;
             std::this_thread::sleep_for(50ms);

@@ -234,9 +234,17 @@ TEST_F(ControlHtmlZrfTest, ALongStreamHoldsNoMoreThanTheWindowOfBuiltPages) {
     // stops now and then (a slow sheet): without the window every page
     // would be built ahead meanwhile.
     ASSERT_TRUE(server.Script("/pages", PageStream(Pages(1, total))));
-    printer->onPage = [](CZelViewerXCtrl&, int page) {
-        if (page == 1 || page == 250)
-            std::this_thread::sleep_for(300ms);
+    bool windowFilled = true;
+    printer->onPage = [&](CZelViewerXCtrl& c, int page) {
+        if (page != 2 && page != 250)
+            return;
+        // The printer holds the page until the builder (asked for from page
+        // 2 on) has filled the window behind it, however slow the machine.
+        const HtmlZrfPageStore& store = c.GetHtmlZrfPageStore();
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (store.GetBuiltCount() < HtmlZrfPageStore::kWindow && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        windowFilled = windowFilled && store.GetBuiltCount() >= HtmlZrfPageStore::kWindow;
     };
     Print(true, total, 1, "/pages");
     EXPECT_EQ(static_cast<int>(printer->texts.size()), total);
@@ -244,6 +252,7 @@ TEST_F(ControlHtmlZrfTest, ALongStreamHoldsNoMoreThanTheWindowOfBuiltPages) {
     EXPECT_EQ(Status(), 0);
     EXPECT_LE(printer->mostHeld, HtmlZrfPageStore::kWindow);
     EXPECT_LE(printer->mostBuilt, HtmlZrfPageStore::kWindow);
+    EXPECT_TRUE(windowFilled) << "the builder works ahead of the printer";
     EXPECT_GE(printer->mostHeld, HtmlZrfPageStore::kWindow - 1) << "the builder works ahead of the printer";
     EXPECT_EQ(PrintEnds(), 1);
 }
@@ -306,33 +315,52 @@ TEST_F(ControlHtmlZrfTest, APageThatCannotComeStopsThePrintWithAFailure) {
 }
 
 TEST_F(ControlHtmlZrfTest, AStalledStreamTimesOutAndTheControlGoingAwayEndsTheWait) {
-    // The server answers only after the page wait has run out.
-    ASSERT_TRUE(server.Script("/pages", PageStream(Pages(1, 6), ", \"delay_ms\": 1500")));
+    // The server holds its answer back until the control has given up on the
+    // stream (its page store is cancelled then), so only the page wait running
+    // out can end the print. A silent server cannot be hung up on: the print
+    // joins the download on its way out, which ends once the answer comes.
+    std::atomic<bool> released{false};
+    const auto releaseOnceGivenUp = [&](const std::string& hold) {
+        return std::thread([this, hold, &released] {
+            const HtmlZrfPageStore& store = ctrl->GetHtmlZrfPageStore();
+            const auto end = std::chrono::steady_clock::now() + 60s;
+            while (!store.IsCancelled() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(1ms);
+            released = store.IsCancelled() && server.Release(hold);
+        });
+    };
+    ASSERT_TRUE(server.Script("/pages", PageStream(Pages(1, 6), ", \"hold\": \"answer\"")));
     ctrl->SetHtmlZrfPageWait(200ms);
-    auto start = std::chrono::steady_clock::now();
+    std::thread releaser = releaseOnceGivenUp("answer");
     Print(true, 6, 1, "/pages");
+    releaser.join();
+    EXPECT_TRUE(released.load()) << "the print ended before the control gave up on the stream";
     EXPECT_EQ(printer->prints, 0);
     EXPECT_EQ(Status(), 1);
     EXPECT_EQ(PrintEnds(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotHtmlZrfDownload));
 
-    // The host closes the control while the print waits for its pages: the
-    // wait ends as cancelled and the job's threads are joined.
+    // The host closes the control while the print waits for its pages (the
+    // server holds all but page 1 back until then): the wait ends as
+    // cancelled, not timed out, and the job's threads are joined.
     ctrl->SetHtmlZrfPageWait(60s);
-    ASSERT_TRUE(
-        server.Script("/pages", PageStream(Pages(1, 6), ", \"chunk_size\": 600, \"chunk_delay_ms\": 300")));
+    ASSERT_TRUE(server.Script("/pages", HeldPageStream(Pages(1, 6), 1, "rest")));
     printer->Reset();
-    printer->onPage = [](CZelViewerXCtrl& c, int page) {
-        if (page == 1)
-            c.OnDestroy();
+    released = false;
+    printer->onPage = [&](CZelViewerXCtrl& c, int page) {
+        if (page != 1)
+            return;
+        // The job has started afresh: its store is cancelled only by what follows.
+        releaser = releaseOnceGivenUp("rest");
+        c.OnDestroy();
     };
-    start = std::chrono::steady_clock::now();
     Print(true, 6, 1, "/pages");
+    if (releaser.joinable())
+        releaser.join();
+    EXPECT_TRUE(released.load());
     EXPECT_EQ(printer->texts, Names(1, 1));
     EXPECT_EQ(printer->ended, StreamedPageWait::Cancelled);
     EXPECT_EQ(Status(), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotHtmlZrfDownload));
     EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotHtmlPageBuild));
 }

@@ -99,13 +99,21 @@ TEST_F(ControlJobsTest, ASecondCallWaitsForTheRunningJob) {
     std::chrono::steady_clock::time_point putReturned, getReturned;
     CString seenByGet;
     std::thread releaser;
+    std::atomic<bool> putWaits{false};
     // A host timer fires while Retrieve waits: it reads at once, and a setter waits.
     engine.onRun = [&](CZelViewerXCtrl*) {
         platform::PostTask([&] {
             seenByGet = Call(ctrl, "getJrfFileName").Text();
             getReturned = std::chrono::steady_clock::now();
             releaser = std::thread([&] {
-                std::this_thread::sleep_for(100ms);
+                // The setter's wait handles the window's messages: a task
+                // posted now runs inside it, and then the job may end. A
+                // setter that did not wait would see the task only after it
+                // returned.
+                platform::PostTask([&] { putWaits = true; });
+                const auto end = std::chrono::steady_clock::now() + 60s;
+                while (!putWaits.load() && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(1ms);
                 engine.Release();
             });
             Put(ctrl, "fileURL", Variant("changed"));
@@ -174,7 +182,8 @@ TEST_F(ControlJobsTest, ClosingTheWindowDuringAJobStopsAndJoinsIt) {
     CZelViewerXCtrl* c = ctrl;
     Call(c, "Retrieve"); // the control stays alive until this call returns
     EXPECT_TRUE(engine.cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    // The held run ends only by the cancel; this bound just names a hang.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
     EXPECT_EQ(ctrl, nullptr);
 }
 

@@ -246,6 +246,7 @@ TEST_F(HostTest, ASecondCallWaitsForTheRunningJob) {
     Call(d, "SetVariable", {Variant("Viewer.IsRunThread"), Variant("true")});
     Put(d, "jrfFileName", Variant("a.jrf"));
     std::atomic<bool> callStarted{false};
+    std::atomic<bool> putWaits{false};
     std::chrono::steady_clock::time_point jobReleased, putReturned;
     CString readDuringJob;
     // The job's message box (the engine is missing) stands for a long job:
@@ -257,9 +258,15 @@ TEST_F(HostTest, ASecondCallWaitsForTheRunningJob) {
             Put(d, "fileURL", Variant("next"));
             putReturned = std::chrono::steady_clock::now();
         });
-        for (int i = 0; i < 500 && !callStarted.load(); ++i)
-            std::this_thread::sleep_for(10ms);
-        std::this_thread::sleep_for(100ms);
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!callStarted.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        // The setter's wait handles the window's messages: a task posted now
+        // runs inside it, and then the job ends. A setter that did not wait
+        // would see the task only after it returned.
+        platform::PostTask([&] { putWaits = true; });
+        while (!putWaits.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
         jobReleased = std::chrono::steady_clock::now();
     };
     Call(d, "Retrieve");
@@ -291,13 +298,15 @@ TEST_F(HostTest, DestroyingTheControlDuringAJobNeitherHangsNorLeaks) {
             ole->Release();
             d->Release();
         });
-        for (int i = 0; i < 500 && !destroying.load(); ++i)
-            std::this_thread::sleep_for(10ms);
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!destroying.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
     };
     auto start = std::chrono::steady_clock::now();
     Call(d, "Retrieve"); // the control lives until this call returns
     EXPECT_TRUE(destroying.load());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    // Nothing here waits on a clock; the bound only names a hang.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
     EXPECT_EQ(lib.canUnloadNow(), S_OK);
 }
 

@@ -13,11 +13,16 @@
 #include "control/HtmlZrfPageStore.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
+#include "support/ThreadWait.h"
 #include "supporter/Compression.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// Long enough for any machine: a wait whose result is already known returns
+// at once, so only a store that fails to wake its waiters spends it.
+constexpr auto kLongWait = 60s;
 
 // Records the pages built and the most that were built and not released at
 // one time.
@@ -62,15 +67,21 @@ protected:
 TEST_F(HtmlZrfPageStoreTest, AtMostTenBuiltPagesWaitForTheConsumer) {
     for (int page = 1; page <= 30; ++page)
         store.SetPageBytes(page, BlockOf(PageText(page)));
-    std::thread builder([&] { store.MakeDocument(1, 30); });
+    std::atomic<pid_t> builderThread{0};
+    std::thread builder([&] {
+        builderThread = zeltest::CurrentThreadId();
+        store.MakeDocument(1, 30);
+    });
     int mostWaiting = 0;
     for (int page = 1; page <= 30; ++page) {
-        ASSERT_EQ(store.WaitForPage(page, 10s), HtmlZrfPageStore::WaitResult::Made) << page;
+        ASSERT_EQ(store.WaitForPage(page, kLongWait), HtmlZrfPageStore::WaitResult::Made) << page;
         // The consumer is slow on its first page: the builder fills the
-        // window meanwhile and then waits for room.
+        // window meanwhile and then waits for room (a builder that does not
+        // wait builds on to the end instead).
         if (page == 1) {
-            ASSERT_EQ(store.WaitForPage(HtmlZrfPageStore::kWindow, 10s), HtmlZrfPageStore::WaitResult::Made);
-            std::this_thread::sleep_for(20ms);
+            ASSERT_EQ(store.WaitForPage(HtmlZrfPageStore::kWindow, kLongWait),
+                      HtmlZrfPageStore::WaitResult::Made);
+            EXPECT_TRUE(zeltest::WaitUntilThreadWaits(builderThread));
         }
         int waiting = 0;
         for (int p = 1; p <= 30; ++p)
@@ -97,17 +108,22 @@ TEST_F(HtmlZrfPageStoreTest, AFailedDownloadEndsTheWaitsAndBuildsNoBlankPage) {
     store.SetPageBytes(1, BlockOf(PageText(1)));
     EXPECT_EQ(store.MakeDocumentPage(1), 1);
     std::atomic<int> built{-1};
-    std::thread builder([&] { built = store.MakeDocumentPage(2); });
-    std::this_thread::sleep_for(20ms);
+    std::atomic<pid_t> builderThread{0};
+    std::thread builder([&] {
+        builderThread = zeltest::CurrentThreadId();
+        built = store.MakeDocumentPage(2);
+    });
+    // The builder waits for page 2's block when the download fails.
+    EXPECT_TRUE(zeltest::WaitUntilThreadWaits(builderThread));
     EXPECT_EQ(store.WaitForPage(2, 20ms), HtmlZrfPageStore::WaitResult::TimedOut);
     store.SetDownloadOk(false);
-    EXPECT_EQ(store.WaitForPage(2, 10s), HtmlZrfPageStore::WaitResult::DownloadFailed);
+    EXPECT_EQ(store.WaitForPage(2, kLongWait), HtmlZrfPageStore::WaitResult::DownloadFailed);
     builder.join();
     EXPECT_EQ(built, 0);
     EXPECT_FALSE(store.IsPageMade(2));
     EXPECT_EQ(owner.texts.size(), 1u);
     // A page that came before the failure is still there to be built.
-    EXPECT_EQ(store.WaitForPage(1, 1s), HtmlZrfPageStore::WaitResult::Made);
+    EXPECT_EQ(store.WaitForPage(1, kLongWait), HtmlZrfPageStore::WaitResult::Made);
 
     // The next job starts with a good download again.
     store.Reset(3);
@@ -146,13 +162,13 @@ TEST_F(HtmlZrfPageStoreTest, APageBeingBuiltWhenTheDownloadEndsStillComes) {
     // The stream is over; page 2 has left its slot but is not built yet.
     store.SetDownloadOk(false);
     EXPECT_EQ(store.WaitForPage(2, 50ms), HtmlZrfPageStore::WaitResult::TimedOut);
-    EXPECT_EQ(store.WaitForPage(3, 10s), HtmlZrfPageStore::WaitResult::DownloadFailed);
+    EXPECT_EQ(store.WaitForPage(3, kLongWait), HtmlZrfPageStore::WaitResult::DownloadFailed);
     {
         std::lock_guard<std::mutex> lock(held.holdMutex);
         held.hold = false;
         held.holdCv.notify_all();
     }
-    EXPECT_EQ(store.WaitForPage(2, 10s), HtmlZrfPageStore::WaitResult::Made);
+    EXPECT_EQ(store.WaitForPage(2, kLongWait), HtmlZrfPageStore::WaitResult::Made);
     builder.join();
 }
 
@@ -160,7 +176,7 @@ TEST_F(HtmlZrfPageStoreTest, ABlockThatDoesNotInflateStopsTheJob) {
     store.SetPageBytes(4, {1, 2, 3, 4});
     EXPECT_EQ(store.MakeDocumentPage(4), 0);
     EXPECT_EQ(messages.Texts(), std::vector<CString>{CString("PageString is NULL : page[4]")});
-    EXPECT_EQ(store.WaitForPage(5, 10s), HtmlZrfPageStore::WaitResult::DownloadFailed);
+    EXPECT_EQ(store.WaitForPage(5, kLongWait), HtmlZrfPageStore::WaitResult::DownloadFailed);
     EXPECT_FALSE(store.IsPageMade(4));
 }
 
@@ -168,7 +184,7 @@ TEST_F(HtmlZrfPageStoreTest, ACancelEndsEveryWait) {
     std::atomic<int> built{-1};
     std::thread builder([&] { built = store.MakeDocumentPage(7); });
     store.Cancel();
-    EXPECT_EQ(store.WaitForPage(7, 10s), HtmlZrfPageStore::WaitResult::Cancelled);
+    EXPECT_EQ(store.WaitForPage(7, kLongWait), HtmlZrfPageStore::WaitResult::Cancelled);
     builder.join();
     EXPECT_EQ(built, 0);
 }

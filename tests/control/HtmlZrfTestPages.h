@@ -36,18 +36,35 @@ inline std::string PageName(int page) {
     return "page " + std::to_string(page);
 }
 
+// The page records of a page stream reply; with a hold name, the stream
+// stops after the first `sent` records until the test releases that name.
+inline std::string PageRecords(const std::vector<int>& order, bool landscape, size_t sent = 0,
+                               const std::string& hold = std::string()) {
+    std::vector<std::string> records;
+    const std::string first = ZrfPage("PAGE_TEXT", landscape);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (!hold.empty() && i == sent)
+            records.push_back("{\"hold\": " + JsonQuote(hold) + "}");
+        std::string text = first;
+        text.replace(text.find("PAGE_TEXT"), 9, PageName(order[i]));
+        records.push_back("{\"page\": " + std::to_string(order[i]) + ", \"text\": " + JsonQuote(text) + "}");
+    }
+    std::string json;
+    for (const std::string& record : records)
+        json += (json.empty() ? "" : ", ") + record;
+    return json;
+}
+
 // A page stream reply of the pages in the order given; `extra` adds reply keys.
 inline std::string PageStream(const std::vector<int>& order, const std::string& extra = std::string(),
                               bool landscape = false) {
-    std::string json = "{\"pages\": [";
-    const std::string first = ZrfPage("PAGE_TEXT", landscape);
-    for (size_t i = 0; i < order.size(); ++i) {
-        std::string text = first;
-        text.replace(text.find("PAGE_TEXT"), 9, PageName(order[i]));
-        json += (i ? ", " : "") + std::string("{\"page\": ") + std::to_string(order[i]) +
-                ", \"text\": " + JsonQuote(text) + "}";
-    }
-    return json + "]" + extra + "}";
+    return "{\"pages\": [" + PageRecords(order, landscape) + "]" + extra + "}";
+}
+
+// A page stream reply that sends the first `sent` pages of `order` and
+// holds the rest until the test releases `hold` (the fixture's Release).
+inline std::string HeldPageStream(const std::vector<int>& order, size_t sent, const std::string& hold) {
+    return "{\"pages\": [" + PageRecords(order, false, sent, hold) + "]}";
 }
 
 inline std::vector<int> Pages(int first, int last) {

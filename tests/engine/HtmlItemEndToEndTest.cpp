@@ -121,8 +121,7 @@ TEST(HtmlItemEndToEnd, TheRasterPageMatchesItsReviewedPicture) {
 }
 
 TEST(HtmlItemEndToEnd, PdftotextReadsTheNoteInReadingOrder) {
-    if (!zeltest::HaveChecker("pdftotext"))
-        GTEST_SKIP() << "pdftotext is missing";
+    ZEL_REQUIRE_PROGRAM("pdftotext");
     zeltest::LayoutRun run(HtmlExample());
     ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
     const std::string output = PdfPageText(run, "html-note-");
@@ -188,8 +187,7 @@ const char* const kHtmlColumnDefinition = R"(<?xml version="1.0" encoding="UTF-8
 </ZelReport>)";
 
 TEST(HtmlItemEndToEnd, AColumnShowsEachRowsHtmlValue) {
-    if (!zeltest::HaveChecker("pdftotext"))
-        GTEST_SKIP() << "pdftotext is missing";
+    ZEL_REQUIRE_PROGRAM("pdftotext");
     zeltest::LayoutRun run(kHtmlColumnDefinition);
     ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
     run.AddCsvText("ROWS", "NOTE\n<b>Alpha</b> first <i>row</i>\n<font color=red>Beta</font> second row\n");

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/HelperChannel.h"
 #include "platform/HelperProcess.h"
@@ -127,7 +131,7 @@ TEST_F(HelperProgramTest, ItServesOnlyItsChannelAndEndsWhenTheChannelCloses) {
     }
     EXPECT_EQ(listening, "");
     close(ends[0]);
-    EXPECT_EQ(zeltest::WaitProgram(pid, std::chrono::seconds(10)), 0);
+    EXPECT_EQ(zeltest::WaitProgram(pid, std::chrono::seconds(60)), 0);
 }
 
 TEST_F(HelperProgramTest, NamesOutsideTheSixAreUnknownAndAWrongTokenDoesNothing) {
@@ -274,18 +278,134 @@ TEST_F(HelperProgramTest, WithoutTheOfficeSuiteTheConversionFailsAndTouchesNothi
 
 namespace helper_program_test {
 
-// The real pkexec, with the installed action and a polkit daemon to ask.
+// What the real elevation needs: the helper's polkit action and a polkit
+// daemon on the system bus. A desktop machine has the daemon; a CI machine
+// runs as root in a container without an init system, where nothing starts
+// the bus or the daemon, and the action is installed only with the package.
+// As root the session brings up what is missing, the action naming the
+// helper built here, and takes the action and the daemon down again. A bus
+// it started stays for the rest of the machine's run: stopping it would cut
+// off every program connected to it meanwhile, such as the browser another
+// test has the helper start, and that browser ends when its bus goes.
+class PolkitSession {
+public:
+    PolkitSession() = default;
+    PolkitSession(const PolkitSession&) = delete;
+    PolkitSession& operator=(const PolkitSession&) = delete;
+    ~PolkitSession() {
+        if (m_daemon > 0) {
+            ::kill(m_daemon, SIGTERM);
+            zeltest::WaitProgram(m_daemon, std::chrono::seconds(30));
+        }
+        if (!m_stagedAction.empty())
+            fs::remove(m_stagedAction);
+    }
+
+    // Empty when pkexec has an action and a daemon to ask, else what is
+    // missing.
+    std::string Prepare() {
+        const bool root = geteuid() == 0;
+        if (!fs::exists(kAction)) {
+            if (!root)
+                return "the helper's polkit action is not installed here (" + kAction + ")";
+            std::string policy = zeltest::ReadTextFile(kActionSource);
+            const std::string mark = "@ZEL_HELPER_INSTALLED_PATH@";
+            const size_t at = policy.find(mark);
+            if (at == std::string::npos)
+                return "the action's source " + kActionSource + " cannot be read";
+            policy.replace(at, mark.size(), fs::canonical(kProgram).string());
+            // Whole or not at all: the daemon reads new action files as they come.
+            const std::string part = kAction + ".part";
+            zeltest::WriteTextFile(part, policy);
+            fs::rename(part, kAction);
+            m_stagedAction = kAction;
+        }
+        for (const char* program : {"dbus-send", "pkaction"})
+            if (const std::string absent = zeltest::MissingProgram(program); !absent.empty())
+                return absent + " (scripts/setup installs pkexec, which brings it)";
+        if (!Succeeds(kAskBus + "GetId")) {
+            if (!root)
+                return "no system bus runs here";
+            if (const std::string absent = zeltest::MissingProgram("dbus-daemon"); !absent.empty())
+                return absent + " (scripts/setup installs pkexec, which brings it)";
+            // What a bus that is gone left behind would stop the new one.
+            std::error_code ignored;
+            fs::create_directories("/run/dbus", ignored);
+            fs::remove(kBusSocket, ignored);
+            fs::remove("/run/dbus/pid", ignored);
+            // Forking, so that it outlives this test.
+            if (zeltest::RunProgram({"dbus-daemon", "--system", "--fork"}).status != 0)
+                return "the system bus (dbus-daemon) cannot be started";
+            if (!WaitFor(kAskBus + "GetId"))
+                return "the system bus does not answer within 60 s";
+        }
+        if (!Succeeds(kAskBus + "NameHasOwner string:org.freedesktop.PolicyKit1 | grep -q 'boolean true'")) {
+            // A desktop's bus starts the daemon when it is first asked for.
+            if (!root)
+                return Succeeds(kAskAction) ? std::string() : "no polkit daemon runs here";
+            const std::string daemon = PolkitDaemon();
+            if (daemon.empty())
+                return "polkitd is not installed (scripts/setup installs pkexec, which brings it)";
+            m_daemon = zeltest::StartProgram({daemon, "--no-debug"});
+            if (m_daemon <= 0)
+                return daemon + " cannot be started";
+            // Asked for before this one holds its name, the bus would start
+            // a second daemon of its own.
+            if (!WaitFor(kAskBus + "NameHasOwner string:org.freedesktop.PolicyKit1 | grep -q 'boolean true'"))
+                return daemon + " did not take its name on the system bus within 60 s";
+        }
+        // Ready once the daemon answers for the helper's action.
+        if (!WaitFor(kAskAction))
+            return "the polkit daemon does not know the helper's action within 60 s";
+        return std::string();
+    }
+
+private:
+    static bool Succeeds(const std::string& command) { return zeltest::RunShell(command).status == 0; }
+    // Until the shell command succeeds, at most 60 s.
+    static bool WaitFor(const std::string& command) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Succeeds(command)) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+    static std::string PolkitDaemon() {
+        for (const char* path : {"/usr/lib/polkit-1/polkitd", "/usr/libexec/polkitd"})
+            if (::access(path, X_OK) == 0)
+                return path;
+        return std::string();
+    }
+
+    inline static const std::string kAction = "/usr/share/polkit-1/actions/org.zelviewer.helper.policy";
+    inline static const std::string kActionSource =
+        std::string(ZEL_TEST_DATA_DIR) + "/../../data/polkit/org.zelviewer.helper.policy.in";
+    inline static const std::string kBusSocket = "/run/dbus/system_bus_socket";
+    inline static const std::string kAskBus =
+        "dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.";
+    inline static const std::string kAskAction =
+        "pkaction --action-id org.zelviewer.helper.move-export >/dev/null 2>&1";
+    std::string m_stagedAction;
+    int m_daemon = -1;
+};
+
+// The real pkexec, with the helper's action and a polkit daemon to ask.
 TEST(RealElevationTest, TheInstalledActionRaisesRightsThroughPkexec) {
-    const std::string action = "/usr/share/polkit-1/actions/org.zelviewer.helper.policy";
-    if (!std::filesystem::exists(action))
-        GTEST_SKIP() << "the helper's polkit action is not installed here (" << action << ")";
-    if (zeltest::RunShell("pgrep -x polkitd").status != 0)
-        GTEST_SKIP() << "no polkit daemon runs here";
-    if (zeltest::RunShell("command -v pkexec").status != 0)
-        GTEST_SKIP() << "pkexec is not installed";
-    // pkexec asks the daemon whether this user may run the elevated half;
-    // without an agent to answer for the user the answer is a refusal,
-    // which the helper reports as such.
+    ZEL_REQUIRE_PROGRAM("pkexec");
+    PolkitSession polkit;
+    const std::string missing = polkit.Prepare();
+    if (!missing.empty()) {
+        // Only root can bring the action and the daemon up; CI runs as root.
+        if (geteuid() == 0)
+            ZEL_REQUIRE_CHECKER(missing);
+        GTEST_SKIP() << missing;
+    }
+    // pkexec asks the daemon whether this user may run the elevated half.
+    // Without an agent to answer for a user the answer is a refusal, which
+    // the helper reports as such; root is granted it, and the elevated half
+    // then refuses to move a file that is not there.
     zeltest::ScopedEnv elevator("ZELVIEWER_ELEVATOR", std::string("pkexec"));
     CString reason;
     platform::ComPtr<platform::HelperProcess> helper =
@@ -297,7 +417,13 @@ TEST(RealElevationTest, TheInstalledActionRaisesRightsThroughPkexec) {
     DISPPARAMS params{{Variant(helper->GetToken()), Variant("/nonexistent/a"), Variant("/nonexistent/b")}};
     const HRESULT status = helper->Invoke(id, 0, DISPATCH_METHOD, params, nullptr, nullptr);
     EXPECT_TRUE(FAILED(status));
-    EXPECT_FALSE(helper->GetLastReason().IsEmpty());
+    const std::string said = helper->GetLastReason().ToUtf8();
+    EXPECT_FALSE(said.empty());
+    if (geteuid() == 0) {
+        // The words are the elevated half's, not pkexec's nor the helper's about it.
+        for (const char* notThere : {"raises rights", "the elevation was", "gave no outcome"})
+            EXPECT_EQ(said.find(notThere), std::string::npos) << said;
+    }
 }
 
 } // namespace helper_program_test

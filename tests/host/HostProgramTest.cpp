@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -38,7 +39,7 @@ private:
     zeltest::ScratchFolder m_folder;
 };
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
@@ -83,8 +84,12 @@ TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
     auto send = [&](uint64_t code, const std::vector<uint8_t>& bytes) {
         LRESULT r = -1;
         bool ok = false;
-        std::thread t([&] { ok = platform::SendCopyData(host, me, platform::WM_COPYDATA, code, bytes, &r); });
-        WaitFor([&] { return ok; }, 30s);
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            ok = platform::SendCopyData(host, me, platform::WM_COPYDATA, code, bytes, &r);
+            done = true;
+        });
+        WaitFor([&] { return done.load(); });
         t.join();
         EXPECT_TRUE(ok) << code;
         EXPECT_EQ(r, 0) << code;

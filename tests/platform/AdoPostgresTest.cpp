@@ -93,10 +93,11 @@ TEST_F(AdoPostgresTest, ValuesAndBoundParameters) {
         EXPECT_EQ(r->GetFieldValue(0).GetInteger(), k.count);
     }
 
-    // A command time-out ends a query that runs longer.
+    // A command time-out ends a query that runs longer: far longer, so that
+    // only the time-out can have ended it, however slow the machine.
     AdoCommand slow;
     slow.SetActiveConnection(c);
-    slow.SetCommandText(CString("SELECT pg_sleep(5)"));
+    slow.SetCommandText(CString("SELECT pg_sleep(120)"));
     slow.SetCommandTimeout(1);
     EXPECT_THROW(slow.Execute(), ComError);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +38,12 @@ protected:
             result = send();
             done = true;
         });
-        for (int i = 0; i < 2000 && !done; ++i) {
+        // A generous bound: the send ends by itself, this thread only has
+        // to keep handling the window's messages until it has.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!done && std::chrono::steady_clock::now() < end) {
             platform::PumpPendingMessages();
-            std::this_thread::sleep_for(5ms);
+            std::this_thread::sleep_for(1ms);
         }
         t.join();
         return result;
@@ -188,14 +192,20 @@ TEST_F(CopyDataTest, ASlowPeerHoldsUpNoOtherSender) {
     std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
     ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     ::send(slow, "Z", 1, MSG_NOSIGNAL);
-    const auto start = std::chrono::steady_clock::now();
     LRESULT r = OffThread([&] {
         LRESULT out = 0;
         platform::SendCopyData(CString("Receiver"), CString(), platform::WM_COPYDATA, 1, {}, &out);
         return out;
     });
     EXPECT_EQ(r, 7);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    // The window still waits for the rest of the slow peer's record: a
+    // window that served one peer at a time would have answered the sender
+    // only after dropping the slow one (closing its connection) at the end
+    // of the record's time limit.
+    char byte = 0;
+    const ssize_t peeked = ::recv(slow, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+    EXPECT_TRUE(peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        << "the slow peer was dropped before the sender got its answer";
     ::close(slow);
 
     // A sender that names a time limit stops waiting for a handler that does not answer.

@@ -45,13 +45,14 @@ TEST(ExternalProgram, StatusAndOutput) {
 TEST(ExternalProgram, AProgramPastItsLimitStopsWithWhatItStarted) {
     const auto start = std::chrono::steady_clock::now();
     // The child keeps the output open: the limit, not the end of the
-    // output, ends the wait.
-    const platform::ProgramResult r =
-        platform::RunProgram("sh", {"-c", "sleep 30 & echo started; wait"}, 500ms);
+    // output, ends the wait. The limit leaves the shell time to say it
+    // started on a loaded machine.
+    const platform::ProgramResult r = platform::RunProgram("sh", {"-c", "sleep 30 & echo started; wait"}, 3s);
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(r.exitStatus, -1);
     EXPECT_EQ(r.output, "started\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    // Far below the child's 30 s: only a wait that ignored its limit comes near.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
 }
 
 } // namespace external_program_test

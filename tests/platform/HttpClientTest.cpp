@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct CollectingReader : platform::IHttpReplyReader {
     int startStatus = -1;
     std::chrono::steady_clock::time_point firstPiece{};
     size_t stopAfter = static_cast<size_t>(-1);
+    // Told the size of the body so far after each piece.
+    std::function<void(size_t)> onData;
 
     bool OnReplyStart(const HttpReply& head) override {
         startStatus = head.status;
@@ -36,6 +39,8 @@ struct CollectingReader : platform::IHttpReplyReader {
         if (pieces++ == 0)
             firstPiece = std::chrono::steady_clock::now();
         body.append(reinterpret_cast<const char*>(data), size);
+        if (onData)
+            onData(body.size());
         return body.size() < stopAfter;
     }
 };
@@ -187,9 +192,19 @@ TEST_F(HttpClientTest, StatusAndBodyOfAnErrorReplyReachTheCaller) {
 
 TEST_F(HttpClientTest, BodyIsPushedToTheReaderWhileItArrives) {
     std::string payload(50000, 'z');
-    ASSERT_TRUE(server.Script("/slow", "{\"body\": " + JsonQuote(payload) +
-                                           ", \"chunk_size\": 10000, \"chunk_delay_ms\": 150}"));
+    // Each tenth of the body after the first is held until the reader has
+    // had the one before, so the pieces cannot run together on a slow
+    // machine; the pause before each makes the transfer last.
+    ASSERT_TRUE(
+        server.Script("/slow", "{\"body\": " + JsonQuote(payload) +
+                                   ", \"chunk_size\": 10000, \"chunk_delay_ms\": 150, \"hold_body\": "
+                                   "[[10000, \"p1\"], [20000, \"p2\"], [30000, \"p3\"], [40000, \"p4\"]]}"));
     CollectingReader reader;
+    size_t released = 0;
+    reader.onData = [&](size_t size) {
+        while (released < 4 && size >= (released + 1) * 10000)
+            EXPECT_TRUE(server.Release("p" + std::to_string(++released))) << server.LastError();
+    };
     HttpReply reply = platform::SendHttpRequest(PostTo(server, "slow", ""), &reader);
     auto end = std::chrono::steady_clock::now();
     ASSERT_EQ(reply.result, HttpResult::Ok) << reply.errorText;
@@ -239,28 +254,35 @@ TEST_F(HttpClientTest, BodyWithoutLengthEndsWithTheConnection) {
     EXPECT_EQ(reader.body, "until close");
 }
 
+// The server holds its answer until the client has given up, so no clock of
+// the server races the client's. The bounds only tell the short limit from
+// the long ones, far apart.
 TEST_F(HttpClientTest, ASilentServerTimesOut) {
-    ASSERT_TRUE(server.Script("/stall", R"({"delay_ms": 6000, "body": "late"})"));
+    ASSERT_TRUE(server.Script("/stall", R"({"hold": "stall", "body": "late"})"));
     HttpRequest r = PostTo(server, "stall", "");
-    r.timeouts = {5000, 5000, 800};
+    r.timeouts = {120000, 120000, 800};
     auto start = std::chrono::steady_clock::now();
     HttpReply reply = platform::SendHttpRequest(r, nullptr);
     auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(server.Release("stall")) << server.LastError();
     EXPECT_EQ(reply.result, HttpResult::TimedOut) << reply.errorText;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 4000);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 800);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 60000);
 }
 
 TEST_F(HttpClientTest, TimeoutCapShortensLongTimeouts) {
-    ASSERT_TRUE(server.Script("/stall", R"({"body": "abc", "chunk_size": 1, "chunk_delay_ms": 5000})"));
-    platform::SetHttpTimeoutCap(700);
+    ASSERT_TRUE(server.Script("/stall", R"({"body": "abc", "hold_body": [[0, "stall"]]})"));
+    // Room enough for the head to come on a loaded machine.
+    platform::SetHttpTimeoutCap(3000);
     HttpRequest r = PostTo(server, "stall", "");
     r.timeouts = {300000, 300000, 3600000};
     auto start = std::chrono::steady_clock::now();
     HttpReply reply = platform::SendHttpRequest(r, nullptr);
     auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(server.Release("stall")) << server.LastError();
     EXPECT_EQ(reply.result, HttpResult::TimedOut);
     EXPECT_EQ(reply.status, 200) << "the pause came after the head";
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 4000);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 60000);
 }
 
 TEST_F(HttpClientTest, NoServerIsAConnectFailure) {

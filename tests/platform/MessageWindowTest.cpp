@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/MessageWindow.h"
+#include "support/ThreadWait.h"
 
 using namespace std::chrono_literals;
 
@@ -15,6 +16,17 @@ class MessageWindowTest : public testing::Test {
 protected:
     platform::ApplicationScope app;
 };
+
+// Long enough for any machine; a wait that is met returns at once.
+constexpr auto kLongWait = 60s;
+
+// Spins until the condition holds or kLongWait has passed; the condition.
+template <class Condition> bool SpinUntil(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + kLongWait;
+    while (!condition() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    return condition();
+}
 
 // Waits for a worker thread the way the control waits for a job.
 void WaitForThread(std::thread& t, std::atomic<bool>& done) {
@@ -65,8 +77,7 @@ TEST_F(MessageWindowTest, WaitKeepsHandlingMessagesWhileTheWorkerRuns) {
     std::thread worker([&] {
         window.PostMessage(WM_USER + 1, 1, 1);
         // The window thread handles this while the worker is still running.
-        for (int i = 0; i < 200 && handled.load() == 0; ++i)
-            std::this_thread::sleep_for(5ms);
+        SpinUntil([&] { return handled.load() != 0; });
         seenByWorker = handled.load();
         done = true;
     });
@@ -98,16 +109,16 @@ TEST_F(MessageWindowTest, DestroyedWindowDropsPostsAndReleasesSenders) {
         return 7;
     });
     EXPECT_TRUE(window->PostMessage(WM_USER + 1, 0, 0));
-    std::atomic<bool> sending{false};
+    std::atomic<pid_t> sender{0};
     LRESULT sent = -1;
-    // A sender blocked on the window (which is not pumping) is released by its destruction.
+    // A sender blocked on the window (which is not pumping) is released by
+    // its destruction. The window goes only once the sender sleeps in its
+    // send: before that the sender would still be reading the window.
     std::thread worker([&] {
-        sending = true;
+        sender = zeltest::CurrentThreadId();
         sent = window->SendMessage(WM_USER + 2, 0, 0);
     });
-    while (!sending.load())
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(zeltest::WaitUntilThreadWaits(sender)) << "the sender never came to wait";
     window.reset();
     worker.join();
     EXPECT_EQ(sent, 0);
@@ -118,20 +129,23 @@ TEST_F(MessageWindowTest, DestroyedWindowDropsPostsAndReleasesSenders) {
 TEST_F(MessageWindowTest, QuitDuringAWaitIsNotLost) {
     std::atomic<bool> done{false};
     std::atomic<bool> quitPosted{false};
+    std::atomic<bool> handledAfterQuit{false};
     int loopResult = -100;
     bool workerFinishedBeforeWaitEnded = false;
     platform::PostTask([&] {
         // Inside the running loop: a call that waits for a worker, which asks
-        // the application to quit halfway.
+        // the application to quit halfway and goes on until the wait has
+        // handled messages after the quit, so the quit passes through the
+        // wait rather than the loop.
         std::thread worker([&] {
-            std::this_thread::sleep_for(30ms);
             platform::PostQuitMessage(7);
             quitPosted = true;
-            std::this_thread::sleep_for(100ms);
+            platform::PostTask([&] { handledAfterQuit = true; });
+            SpinUntil([&] { return handledAfterQuit.load(); });
             done = true;
         });
         WaitForThread(worker, done);
-        workerFinishedBeforeWaitEnded = done.load() && quitPosted.load();
+        workerFinishedBeforeWaitEnded = handledAfterQuit.load() && quitPosted.load();
     });
     loopResult = platform::RunMessageLoop();
     EXPECT_TRUE(workerFinishedBeforeWaitEnded);
@@ -140,12 +154,16 @@ TEST_F(MessageWindowTest, QuitDuringAWaitIsNotLost) {
 
 TEST_F(MessageWindowTest, QuitHandledOutsideAnyLoopEndsTheNextLoop) {
     std::atomic<bool> done{false};
+    std::atomic<bool> handledAfterQuit{false};
     std::thread worker([&] {
         platform::PostQuitMessage(3);
-        std::this_thread::sleep_for(50ms);
+        // The wait handles the quit before it ends.
+        platform::PostTask([&] { handledAfterQuit = true; });
+        SpinUntil([&] { return handledAfterQuit.load(); });
         done = true;
     });
     WaitForThread(worker, done);
+    EXPECT_TRUE(handledAfterQuit.load());
     EXPECT_EQ(platform::RunMessageLoop(), 3);
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 
 #include "platform/NamedMutex.h"
 #include "support/ScratchFolder.h"
+#include "support/ThreadWait.h"
 
 using zeltest::ScopedEnv;
 using zeltest::ScratchFolder;
@@ -25,6 +29,22 @@ protected:
         env.emplace("XDG_RUNTIME_DIR", runtime);
     }
 };
+
+// True when the process waits for a lock of flock's: the kernel lists such a
+// waiter in /proc/locks as "<n>: -> FLOCK ADVISORY WRITE <pid> ...".
+bool WaitsForAnFlock(pid_t process) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream words(line);
+        std::string number, arrow, kind, mode, access;
+        pid_t holder = 0;
+        if (words >> number >> arrow >> kind >> mode >> access >> holder && arrow == "->" &&
+            kind == "FLOCK" && holder == process)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -49,16 +69,28 @@ TEST_F(NamedMutexTest, HoldersExcludeEachOtherAcrossObjectsAndProcesses) {
 TEST_F(NamedMutexTest, LockWaitsForTheHolderToLetGo) {
     platform::NamedMutex holder(CString("w"));
     ASSERT_TRUE(holder.Lock());
-    pid_t child = zeltest::StartChild([] {
-        auto asked = std::chrono::steady_clock::now();
+    // The holder says on a pipe that it lets go, just before it does: a
+    // child that got the lock without waiting finds nothing on the pipe.
+    int lettingGo[2];
+    ASSERT_EQ(pipe2(lettingGo, O_NONBLOCK), 0);
+    pid_t child = zeltest::StartChild([&] {
         platform::NamedMutexLock lock(CString("w"));
         if (!lock.OwnsLock())
             return 1;
-        return std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(50) ? 0 : 2;
+        char c = 0;
+        return read(lettingGo[0], &c, 1) == 1 ? 0 : 2;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Let go only once the child waits in the kernel for the lock.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!WaitsForAnFlock(child) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitsForAnFlock(child)) << "the child never came to wait for the lock";
+    char c = 1;
+    ASSERT_EQ(write(lettingGo[1], &c, 1), 1);
     holder.Unlock();
     EXPECT_EQ(zeltest::WaitChild(child), 0);
+    close(lettingGo[0]);
+    close(lettingGo[1]);
 }
 
 // Read-modify-write of a shared counter file stays exact only if no two
@@ -118,18 +150,22 @@ TEST_F(NamedMutexTest, LockForGivesUpOnAHungHolderInAnotherProcess) {
     auto waited = std::chrono::steady_clock::now() - asked;
     EXPECT_EQ(waiter.LockError(), ETIMEDOUT);
     EXPECT_GE(waited, std::chrono::milliseconds(300));
-    EXPECT_LT(waited, std::chrono::seconds(3));
+    // Only a wait that ignored its limit comes near this (the holder never
+    // lets go by itself).
+    EXPECT_LT(waited, std::chrono::seconds(30));
     platform::NamedMutexLock scoped(CString("hung"), 100);
     EXPECT_FALSE(scoped.OwnsLock());
     EXPECT_EQ(scoped.Error(), ETIMEDOUT);
 
-    // Once the holder lets go, a waiting LockFor takes the lock.
+    // Once the holder lets go, a waiting LockFor takes the lock. The holder
+    // lets go once LockFor has found the lock taken and pauses between tries.
+    std::atomic<pid_t> waiting{zeltest::CurrentThreadId()};
     std::thread letGo([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        zeltest::WaitUntilThread(waiting, zeltest::ThreadSleepsInPause, std::chrono::seconds(30));
         char one = 1;
         (void)!write(release[1], &one, 1);
     });
-    EXPECT_TRUE(waiter.LockFor(5000));
+    EXPECT_TRUE(waiter.LockFor(120000));
     EXPECT_EQ(waiter.LockError(), 0);
     letGo.join();
     EXPECT_EQ(zeltest::WaitChild(child), 0);

@@ -8,11 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/SerialWorker.h"
+#include "support/ThreadWait.h"
 
 using platform::SerialWorker;
 
@@ -56,8 +58,10 @@ TEST(SerialWorkerTest, PostWaitsWhileTheQueueIsFull) {
     std::promise<void> gate;
     std::shared_future<void> open = gate.get_future().share();
     std::atomic<int> posted{0};
+    std::atomic<pid_t> callerThread{0};
     SerialWorker worker(2);
     std::thread caller([&] {
+        callerThread = zeltest::CurrentThreadId();
         worker.Post([open] { open.wait(); });
         for (int i = 0; i < 3; ++i) {
             worker.Post([] {});
@@ -65,10 +69,13 @@ TEST(SerialWorkerTest, PostWaitsWhileTheQueueIsFull) {
         }
     });
     // One task runs (held at the gate), two wait: the third cannot be
-    // handed over until the gate opens.
-    while (posted.load() < 2)
+    // handed over until the gate opens, so the caller sleeps in Post (a
+    // caller that is not held there hands all three over and ends). It may
+    // also wait a moment earlier, until the worker has taken the first.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (posted.load() < 2 && std::chrono::steady_clock::now() < end)
         std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(zeltest::WaitUntilThreadWaits(callerThread));
     EXPECT_EQ(posted.load(), 2);
     gate.set_value();
     caller.join();
@@ -108,6 +115,10 @@ TEST(SerialWorkerTest, EndingDropsWaitingTasksAndJoinsTheRunningOne) {
     std::shared_future<void> open = gate.get_future().share();
     std::atomic<bool> firstEnded{false};
     std::atomic<int> laterRan{0};
+    // The waiting tasks share a token: when the last of them is destroyed,
+    // the worker's end has dropped them, and only then may the running
+    // task end.
+    std::promise<void> dropped;
     std::thread opener;
     {
         SerialWorker worker(3);
@@ -116,11 +127,16 @@ TEST(SerialWorkerTest, EndingDropsWaitingTasksAndJoinsTheRunningOne) {
             open.wait();
             firstEnded = true;
         });
-        for (int i = 0; i < 3; ++i)
-            worker.Post([&laterRan] { ++laterRan; });
+        {
+            std::shared_ptr<void> token(nullptr, [&dropped](void*) { dropped.set_value(); });
+            for (int i = 0; i < 3; ++i)
+                worker.Post([&laterRan, token] { ++laterRan; });
+        }
         started.get_future().wait();
-        opener = std::thread([&gate] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        opener = std::thread([&gate, &dropped] {
+            // A worker that runs the waiting tasks instead drops them only
+            // after: the gate opens after a while then, and the count shows it.
+            dropped.get_future().wait_for(std::chrono::seconds(60));
             gate.set_value();
         });
     }

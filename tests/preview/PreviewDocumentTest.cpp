@@ -286,11 +286,12 @@ TEST_F(PreviewDocumentTest, AWindowDrawsBetweenThePagesAWorkerRecords) {
     EXPECT_FALSE(spool->TryDrawPage(&picture, 1.0, 1, busy));
     EXPECT_TRUE(busy);
     stage = 2;
-    // The recorder finishes page 2 and then waits for this draw.
-    for (int tries = 0; tries < 1000 && busy; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (stage == 3)
-            break;
+    // The recorder finishes page 2, however long that takes on a loaded
+    // machine, and then waits a while for this draw: the window asks again
+    // without pausing, so that it is there when its turn comes.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (busy && stage != 3 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::yield();
         spool->TryDrawPage(&picture, 1.0, 1, busy);
     }
     EXPECT_FALSE(busy);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "PrintTestSupport.h"
+#include "platform/PrinterSystem.h"
 #include "print/ZelPrintExe.h"
 #include "support/CupsServerFixture.h"
 
@@ -40,11 +41,7 @@ protected:
 
 TEST_F(PrintQueueTest, FivePagesFourToASheetLandOnTwoSheetsOfTheQueue) {
     ZEL_START_CUPS_SERVER(cups);
-    if (!cups.PdfQueuesAvailable()) {
-        // Only a server started by root runs the queue's PDF backend.
-        ASSERT_FALSE(UnderCI() && ::geteuid() == 0) << cups.LastError();
-        GTEST_SKIP() << cups.LastError();
-    }
+    ZEL_REQUIRE_PDF_QUEUES(cups);
     ASSERT_TRUE(cups.AddPdfQueue("ZelQueue")) << cups.LastError();
 
     pdf = PrintOnQueue(1, 5, 4);

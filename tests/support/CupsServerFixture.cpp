@@ -198,21 +198,25 @@ bool CupsServerFixture::Start() {
         return false;
     }
     m_serverEnv = std::make_unique<ScopedEnv>("CUPS_SERVER", socket);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    if (m_onServerChange)
+        m_onServerChange();
+    // A server starting on a loaded machine under the sanitizers may take a
+    // while; one that has ended is seen at once.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
             m_error = "print test server: cupsd ended at once (status " + std::to_string(status) + ")" +
                       ServerLog();
-            m_serverEnv.reset();
+            ForgetServerEnvironment();
             return false;
         }
         if (Exists(socket) && Run({"lpstat", "-r"}).output.find("is running") != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    m_error = "print test server: cupsd did not answer within 30 s" + ServerLog();
+    m_error = "print test server: cupsd did not answer within 60 s" + ServerLog();
     Stop();
     return false;
 }
@@ -226,8 +230,16 @@ void CupsServerFixture::Stop() {
     for (const std::string& pdf : m_pdfs)
         std::filesystem::remove(pdf);
     m_pdfs.clear();
-    m_serverEnv.reset();
+    ForgetServerEnvironment();
     m_folder.reset();
+}
+
+void CupsServerFixture::ForgetServerEnvironment() {
+    if (!m_serverEnv)
+        return;
+    m_serverEnv.reset();
+    if (m_onServerChange)
+        m_onServerChange();
 }
 
 bool CupsServerFixture::PdfQueuesAvailable() {

@@ -11,13 +11,24 @@
 // jobs to /dev/null, PdfQueuesAvailable() is false and a test leaves out
 // what needs the files.
 //
+// libcups settles on a server once per thread and keeps it for the thread's
+// life, so a test program that talks to the server itself (our printer
+// layer, Qt's print support) has the fixture make the thread look again
+// whenever CUPS_SERVER changes: ZEL_START_CUPS_SERVER hands it the printer
+// layer's reconnect. Without that, the second test of a program would still
+// talk to the first test's server, long gone.
+//
 //   zeltest::CupsServerFixture cups;
 //   ZEL_START_CUPS_SERVER(cups);   // skips, or fails under CI, without the programs
+//   ZEL_REQUIRE_PDF_QUEUES(cups);  // where the test needs the PDF files
 //   ASSERT_TRUE(cups.AddPdfQueue("ZelPdf")) << cups.LastError();
 //   ... print with the title "zel-hello-<pid>" ...
 //   std::string pdf = cups.WaitForPdf("zel-hello-<pid>", std::chrono::seconds(30));
 
+#include <unistd.h>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +59,9 @@ public:
     // CUPS_SERVER back; the destructor does this too.
     void Stop();
     bool Running() const { return m_pid > 0; }
+    // Called on the caller's thread each time CUPS_SERVER changes (Start
+    // sets it, Stop puts it back).
+    void OnServerChange(std::function<void()> changed) { m_onServerChange = std::move(changed); }
     const std::string& LastError() const { return m_error; }
     // The server's socket, the value of CUPS_SERVER while it runs.
     std::string Socket() const;
@@ -86,10 +100,13 @@ public:
 private:
     bool Admin(const std::vector<std::string>& argv, const char* step);
     std::string ServerLog() const;
+    // Puts CUPS_SERVER back and tells the caller's thread.
+    void ForgetServerEnvironment();
 
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<ScopedEnv> m_serverEnv;
     std::vector<std::string> m_pdfs;
+    std::function<void()> m_onServerChange;
     std::string m_error;
     int m_pid = -1;
 };
@@ -99,8 +116,22 @@ private:
 // Starts the print server of a test: a skip on a developer's machine without
 // the server programs, a failure under CI (where scripts/setup installs
 // them), and a failure with the server's own words when it does not start.
+// The test file includes "platform/PrinterSystem.h" for the reconnect.
 #define ZEL_START_CUPS_SERVER(server)                                                                        \
     do {                                                                                                     \
         ZEL_REQUIRE_CHECKER(::zeltest::CupsServerFixture::MissingPrograms());                                \
+        (server).OnServerChange(&::platform::ReconnectPrintService);                                         \
         ASSERT_TRUE((server).Start()) << (server).LastError();                                               \
+    } while (0)
+
+// Ends a test that needs the PDF files of cups-pdf queues where they cannot
+// be made. The backend runs only under a server started by root: elsewhere
+// a skip; as root the backend is a missing checker, which fails under CI.
+#define ZEL_REQUIRE_PDF_QUEUES(server)                                                                       \
+    do {                                                                                                     \
+        if (!(server).PdfQueuesAvailable()) {                                                                \
+            if (::geteuid() == 0)                                                                            \
+                ZEL_REQUIRE_CHECKER((server).LastError());                                                   \
+            GTEST_SKIP() << (server).LastError();                                                            \
+        }                                                                                                    \
     } while (0)

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the Qt event loop of a test's thread until a condition holds or a
 // time limit passes, for work that other threads or the platform deliver.
+// The limit only bounds a wait that never ends: a met condition returns at
+// once, so it is generous for a loaded machine under the sanitizers.
 
 #include <QCoreApplication>
 #include <chrono>
@@ -10,7 +12,7 @@
 namespace zeltest {
 
 inline bool PumpEventsUntil(const std::function<bool()>& done,
-                            std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                            std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)

@@ -322,6 +322,17 @@ bool ReportServerFixture::Clear() {
     return Command("clear", "", answer) && answer == "ok";
 }
 
+bool ReportServerFixture::Release(std::string_view name) {
+    std::string answer;
+    if (!Command("release " + std::string(name), "", answer))
+        return false;
+    if (answer != "ok") {
+        m_error = answer;
+        return false;
+    }
+    return true;
+}
+
 bool MakeTestCertificates(const std::string& dir, const std::vector<std::string>& extraNames,
                           TestCertificates& out, std::string& error) {
     std::string names = "DNS:localhost,IP:127.0.0.1";

@@ -10,6 +10,10 @@
 //   ... request server.Url("/form") ...
 //   auto got = server.Requests();
 //
+// A test that must see its client give up before the server answers holds
+// the reply ({"hold": "late"}) and releases it after, server.Release("late"),
+// rather than racing a delay of the server against the client's clock.
+//
 // The reply keys are described at the top of report_server.py.
 
 #include <chrono>
@@ -64,7 +68,11 @@ public:
     // One path, one reply (or a JSON list of replies).
     bool Script(std::string_view path, std::string_view replyJson);
     std::vector<RecordedRequest> Requests();
+    // Forgets the script, the requests and the releases.
     bool Clear();
+    // Lets the replies held at `name` (one word, as the "hold" reply keys
+    // give it) go on, and those that reach it later at once.
+    bool Release(std::string_view name);
 
     const std::string& LastError() const { return m_error; }
 

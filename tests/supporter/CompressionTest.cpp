@@ -203,7 +203,8 @@ TEST(Compression, InflateFailuresGiveNothing) {
         const bool ok = InflateToBuffer(Data(c.stream), Size(c.stream), out);
         // An empty stream is a complete one: it appends nothing and succeeds.
         EXPECT_EQ(ok, std::string(c.name) == "empty stream") << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+        // Milliseconds of work each: only a reader that loops on bad input comes near.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << c.name;
     }
     int length = -1;
     EXPECT_TRUE(InflateBuffer(Data(good), -7, length).empty());

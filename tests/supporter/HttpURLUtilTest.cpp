@@ -236,13 +236,17 @@ TEST_F(ServerTest, PostToFileWritesAWholeReplyAndLeavesNothingOnFailure) {
     const Case cases[] = {
         {"error page", R"({"status": 500, "body": "<html>error</html>"})"},
         {"cut short", "{\"body\": " + JsonQuote(payload) + ", \"truncate_at\": 5000}"},
-        {"stalled", R"({"body": "abc", "chunk_size": 1, "chunk_delay_ms": 5000})"},
+        {"stalled", R"({"body": "abc", "hold_body": [[0, "stall"]]})"},
     };
     for (const Case& c : cases) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/data", c.reply));
         WriteBytesToFile(U(target), nullptr, 0); // the caller's empty file, as the data layer makes it
-        EXPECT_EQ(HttpPostToFile(U(server.Url("/data")), U("q=1"), U(target), false), 0) << c.name;
+        EXPECT_EQ(
+            Exchange(c.reply,
+                     [&] { return HttpPostToFile(U(server.Url("/data")), U("q=1"), U(target), false); }),
+            0)
+            << c.name;
         EXPECT_FALSE(zeltest::FileExists(target)) << c.name;
         EXPECT_TRUE(BoxFrom(Boxes(), "HttpURLUtil", 809)) << c.name;
     }

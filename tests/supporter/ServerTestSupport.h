@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the HTTP client and server request tests: a private report
-// server, a private per-user folder, recorded message boxes and short
-// time-outs.
+// server, a private per-user folder, recorded message boxes, and time-outs
+// that are short only where the server holds its reply back.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ protected:
         setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
         setenv("TMPDIR", home.File("tmp").c_str(), 1);
         std::filesystem::create_directories(home.File("tmp"));
-        platform::SetHttpTimeoutCap(1500);
+        platform::SetHttpTimeoutCap(kPatientCapMs);
         ASSERT_TRUE(server.Start()) << server.LastError();
     }
     void TearDown() override {
@@ -70,6 +70,29 @@ protected:
         return FilesNamed(home.Path(), part);
     }
     std::vector<CString> Boxes() const { return sink.Texts(); }
+
+    // A reply scripted to stall names the hold "stall" ({"hold": "stall"} or
+    // "hold_body"): the server sends it only once the test lets it go.
+    static bool Stalls(const std::string& reply) { return reply.find("\"stall\"") != std::string::npos; }
+    // Runs the request; when the server stalls, with the client's time-outs
+    // cut short so that it gives up soon, and lets the reply go after. No
+    // clock of the server races the client's.
+    template <class Request> auto Exchange(const std::string& reply, Request request) {
+        const bool stalls = Stalls(reply);
+        platform::SetHttpTimeoutCap(stalls ? kStalledCapMs : kPatientCapMs);
+        auto result = request();
+        if (stalls) {
+            EXPECT_TRUE(server.Release("stall")) << server.LastError();
+        }
+        platform::SetHttpTimeoutCap(kPatientCapMs);
+        return result;
+    }
+
+    // Every request's time-outs are cut to this, so a broken exchange ends
+    // the test soon while a reply that is merely slow on a loaded machine
+    // still comes.
+    static constexpr int kPatientCapMs = 60000;
+    static constexpr int kStalledCapMs = 1500;
 
     zeltest::ScratchFolder home;
     zeltest::ReportServerFixture server;

@@ -392,7 +392,9 @@ TEST_F(TempFileManagerTest, ANameIsStillMadeWhileAnotherProcessHangsHoldingTheNa
         close(fd);
     EXPECT_FALSE(path.IsEmpty());
     EXPECT_TRUE(Exists(U(path)));
-    EXPECT_LT(waited, std::chrono::seconds(10));
+    // The holder lets go only after the name is made, so a wait without a
+    // limit would never end; this bound only names it.
+    EXPECT_LT(waited, std::chrono::seconds(60));
 }
 
 TEST_F(TempFileManagerTest, DeleteTempFileLeavesAFileItMayNotWrite) {

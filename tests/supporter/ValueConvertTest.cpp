@@ -180,8 +180,8 @@ TEST(ValueConvert, Lengths) {
 // and settings must not pick up a decimal comma from it.
 TEST(ValueConvert, NumbersIgnoreADecimalCommaLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup makes it)";
+    ZEL_REQUIRE_CHECKER(
+        std::setlocale(LC_ALL, "de_DE.UTF-8") ? "" : "de_DE.UTF-8 is not generated (scripts/setup makes it)");
     EXPECT_EQ(DoubleToString(1.5), CString(u"1.500000000000"));
     EXPECT_DOUBLE_EQ(StringToDouble(CString(u"3.25")), 3.25);
     EXPECT_EQ(StringToDouble(CString(u"3,25")), 0.0);

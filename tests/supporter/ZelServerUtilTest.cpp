@@ -124,13 +124,16 @@ TEST_F(ServerTest, ServerRequestBadReplies) {
          false},
         // Exchange failures are reported.
         {"error status", R"({"status": 503, "zlib": "busy"})", 0, true},
-        {"stalled server", R"({"delay_ms": 6000, "zlib": "late"})", 0, true},
+        {"stalled server", R"({"hold": "stall", "zlib": "late"})", 0, true},
     };
     for (const Case& c : cases) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/svc", c.reply));
         ByteStringBuilder out;
-        EXPECT_EQ(ServerRequest(U(server.Url("/svc")), CString(), out, false), c.result) << c.name;
+        EXPECT_EQ(
+            Exchange(c.reply, [&] { return ServerRequest(U(server.Url("/svc")), CString(), out, false); }),
+            c.result)
+            << c.name;
         EXPECT_EQ(out.GetLength(), 0) << c.name;
         EXPECT_EQ(BoxFrom(Boxes(), "ZelServerUtil", 332), c.box) << c.name;
     }
@@ -389,13 +392,15 @@ TEST_F(ServerTest, FailedZrfDownloadsLeaveNoFileAndNoPath) {
         {"cut short", "{\"body\": " + JsonQuote(std::string(20000, 'z')) + ", \"truncate_at\": 9000}"},
         {"chunked and cut short", "{\"body\": " + JsonQuote(std::string(20000, 'z')) +
                                       ", \"chunked\": true, \"chunk_size\": 4000, \"truncate_at\": 9000}"},
-        {"stalled", R"({"body": "abc", "chunk_size": 1, "chunk_delay_ms": 5000})"},
+        {"stalled", R"({"body": "abc", "hold_body": [[0, "stall"]]})"},
         {"redirect loop", R"({"status": 302, "headers": [["Location", "/zrf"]]})"},
     };
     for (const Case& c : cases) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/zrf", c.reply));
-        CString path = DownloadZrfToTempFile(U(server.Url("/zrf")), CString(), CString(), false);
+        CString path = Exchange(c.reply, [&] {
+            return DownloadZrfToTempFile(U(server.Url("/zrf")), CString(), CString(), false);
+        });
         EXPECT_TRUE(path.IsEmpty()) << c.name;
         EXPECT_TRUE(LeftFiles("zrf$$").empty()) << c.name;
         EXPECT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 161)) << c.name;

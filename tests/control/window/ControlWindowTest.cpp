@@ -31,6 +31,7 @@
 #include "engine/ReportRun.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
+#include "platform/PrinterSystem.h"
 #include "platform/QtSupport.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
@@ -436,11 +437,7 @@ TEST_F(ControlWindowTest, APackedZrfSetIsShownAsOneDocument) {
 TEST_F(ControlWindowTest, TheShownReportAndAReportFilePrintOnTheNamedQueue) {
     CupsServerFixture cups;
     ZEL_START_CUPS_SERVER(cups);
-    if (!cups.PdfQueuesAvailable()) {
-        // Only a server started by root runs the queue's PDF backend.
-        ASSERT_FALSE(UnderCI() && ::geteuid() == 0) << cups.LastError();
-        GTEST_SKIP() << cups.LastError();
-    }
+    ZEL_REQUIRE_PDF_QUEUES(cups);
     ASSERT_TRUE(cups.AddPdfQueue("ZelControlQueue")) << cups.LastError();
     Create("TYPE0");
     RetrieveOrders();
@@ -522,10 +519,7 @@ TEST_F(ControlWindowTest, AThreadedSpoolShowsItsPagesAsTheyAreRecorded) {
 TEST_F(ControlWindowTest, ASpooledReportShowsAndPrintsItsPagesFromTheSpool) {
     CupsServerFixture cups;
     ZEL_START_CUPS_SERVER(cups);
-    if (!cups.PdfQueuesAvailable()) {
-        ASSERT_FALSE(UnderCI() && ::geteuid() == 0) << cups.LastError();
-        GTEST_SKIP() << cups.LastError();
-    }
+    ZEL_REQUIRE_PDF_QUEUES(cups);
     ASSERT_TRUE(cups.AddPdfQueue("ZelSpoolQueue")) << cups.LastError();
     Create("TYPE0");
     Put(ctrl, "IsZRF", Variant::Bool(true));
@@ -592,10 +586,7 @@ TEST_F(ControlWindowTest, AStreamedReportPrintsEveryPageOnTheNamedQueue) {
     ASSERT_TRUE(server.Script("/pages", PageStream(order, ", \"chunk_size\": 500, \"chunk_delay_ms\": 5")));
     CupsServerFixture cups;
     ZEL_START_CUPS_SERVER(cups);
-    if (!cups.PdfQueuesAvailable()) {
-        ASSERT_FALSE(UnderCI() && ::geteuid() == 0) << cups.LastError();
-        GTEST_SKIP() << cups.LastError();
-    }
+    ZEL_REQUIRE_PDF_QUEUES(cups);
     ASSERT_TRUE(cups.AddPdfQueue("ZelStreamQueue")) << cups.LastError();
     Create("TYPE0");
     const std::string title = "zelstream-" + std::to_string(::getpid());

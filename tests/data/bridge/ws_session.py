@@ -32,7 +32,7 @@ def check(name, ok, detail=""):
 
 def connect(origin=GOOD, protocol="zel-protocol", suppress_origin=False):
     kwargs = {"sslopt": {"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": CERTIFICATE, "check_hostname": True},
-              "timeout": 20}
+              "timeout": 60}
     if suppress_origin:
         kwargs["suppress_origin"] = True
     else:
@@ -66,7 +66,7 @@ def request(*records):
     return RS.join(k + US + v for k, v in records) + RS + ESC
 
 
-def recv(ws, timeout=20):
+def recv(ws, timeout=60):
     ws.settimeout(timeout)
     try:
         opcode, data = ws.recv_data()
@@ -188,14 +188,13 @@ except Exception as e:
 
 # "close" closes the host window; "reset" answers even with no host.
 b.send(request(("reqtype", "close")))
-check("close", recv(b, 30) == b"CLOSE#complete")
-for _ in range(100):
-    if not host_running():
-        break
+check("close", recv(b) == b"CLOSE#complete")
+deadline = time.monotonic() + 60
+while host_running() and time.monotonic() < deadline:
     time.sleep(0.1)
 check("host closed", not host_running())
 b.send(request(("reqtype", "myreset")))
-check("reset", recv(b, 30) == b"RESET#complete")
+check("reset", recv(b) == b"RESET#complete")
 
 # A request over the cap is answered "FAIL#" and its connection closed.
 c = connect()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/PDF/PdfOutputBuffer.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -60,9 +61,9 @@ TEST(PdfOutputBufferTest, NumbersTakeTheCompactForm) {
 TEST(PdfOutputBufferTest, NumbersIgnoreTheProcessLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
-        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma";
+    ZEL_REQUIRE_CHECKER(std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")
+                            ? ""
+                            : "no locale with a decimal comma (scripts/setup makes de_DE.UTF-8)");
     EXPECT_EQ(Appended(595.2756), "595.28");
     EXPECT_EQ(Appended(0.5), "0.5");
     std::setlocale(LC_NUMERIC, saved.c_str());

@@ -121,8 +121,8 @@ TEST(PdfPageCanvasTest, OperatorsWriteTheirOperandsAndOneLineEach) {
 
 TEST(PdfPageCanvasTest, NumbersIgnoreADecimalCommaLocale) {
     const std::string old = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is needed (scripts/setup)";
+    ZEL_REQUIRE_CHECKER(
+        std::setlocale(LC_ALL, "de_DE.UTF-8") ? "" : "the de_DE.UTF-8 locale is needed (scripts/setup)");
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
     PdfPageCanvas canvas(nullptr);
@@ -194,8 +194,7 @@ protected:
         InitPdfEncodingMaps();
         BaseFont::InitPdfStandardFontNames();
         font = registry.CreateFontForFace(CString("Arial"));
-        if (!font)
-            GTEST_SKIP() << "no TrueType font for Arial (fonts-liberation2)";
+        ZEL_REQUIRE_CHECKER(font ? "" : "no TrueType font for Arial (fonts-liberation2)");
     }
     PdfFontRegistry registry;
     std::shared_ptr<BaseFont> font;

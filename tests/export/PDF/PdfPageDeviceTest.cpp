@@ -89,8 +89,8 @@ TEST_F(PdfPageDeviceTest, WorkedExampleOfTextOut) {
     const auto font = MakeFont(u"Arial", -12);
     device->SelectObject(font.get());
     device->SetTextColor(RGB(255, 0, 0));
-    if (!registry.CreateFontForFace(CString("Arial")))
-        GTEST_SKIP() << "no TrueType font for Arial (fonts-liberation2)";
+    ZEL_REQUIRE_CHECKER(
+        registry.CreateFontForFace(CString("Arial")) ? "" : "no TrueType font for Arial (fonts-liberation2)");
     const size_t mark = Mark();
     ASSERT_TRUE(device->TextOut(10, 20, CString("A")));
     EXPECT_EQ(Since(*canvas, mark),
@@ -109,8 +109,8 @@ TEST_F(PdfPageDeviceTest, WorkedExampleOfTextOut) {
 }
 
 TEST_F(PdfPageDeviceTest, SimulatedStylesAndRotation) {
-    if (!registry.CreateFontForFace(CString("Arial")))
-        GTEST_SKIP() << "no TrueType font for Arial (fonts-liberation2)";
+    ZEL_REQUIRE_CHECKER(
+        registry.CreateFontForFace(CString("Arial")) ? "" : "no TrueType font for Arial (fonts-liberation2)");
     struct Case {
         const char* what;
         int weight;
@@ -147,8 +147,7 @@ TEST_F(PdfPageDeviceTest, SimulatedStylesAndRotation) {
 TEST_F(PdfPageDeviceTest, ABoldFontFileIsNotMadeBolderAgain) {
     ScratchFolder folder;
     const std::string bold = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
-    if (!FileExists(bold))
-        GTEST_SKIP() << "fonts-liberation2 is needed";
+    ZEL_REQUIRE_CHECKER(FileExists(bold) ? "" : "fonts-liberation2 is needed");
     RunCommand("ln -s " + Quote(bold) + " " + Quote(folder.File("bold.ttf")));
     PdfFontRegistry scanned;
     scanned.SetPlatformLookup(false);
@@ -281,8 +280,8 @@ TEST_F(PdfPageDeviceTest, AFaceWithoutAnyFontDrawsNoText) {
 }
 
 TEST_F(PdfPageDeviceTest, ACanvasWithoutAPageShowsNoText) {
-    if (!registry.CreateFontForFace(CString("Arial")))
-        GTEST_SKIP() << "no TrueType font for Arial (fonts-liberation2)";
+    ZEL_REQUIRE_CHECKER(
+        registry.CreateFontForFace(CString("Arial")) ? "" : "no TrueType font for Arial (fonts-liberation2)");
     RecordingMessageSink sink;
     platform::ScopedMessageSink scope(&sink);
     PdfPageCanvas loose(nullptr);
@@ -307,8 +306,10 @@ TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
     InitPdfEncodingMaps();
     BaseFont::InitPdfStandardFontNames();
     PdfFontRegistry registry;
-    if (!registry.CreateFontForFace(CString("Arial")) || !registry.CreateFontForFace(CString(u"굴림")))
-        GTEST_SKIP() << "fonts-liberation2 and fonts-nanum are needed";
+    ZEL_REQUIRE_CHECKER(registry.CreateFontForFace(CString("Arial")) &&
+                                registry.CreateFontForFace(CString(u"굴림"))
+                            ? ""
+                            : "fonts-liberation2 and fonts-nanum are needed");
     RecordingMessageSink sink;
     platform::ScopedMessageSink scope(&sink);
     ScratchFolder folder;

@@ -598,8 +598,7 @@ TEST(EnumerateTTCTest, ListsMembers) {
 // A PDF with Korean and Latin text in a subset of NanumGothic, checked by
 // qpdf, poppler and mupdf.
 TEST(TrueTypeFontTest, EmbedsSubsetThatReadersAccept) {
-    if (!FileExists(kNanumGothic))
-        GTEST_SKIP() << "NanumGothic missing (fonts-nanum)";
+    ZEL_REQUIRE_CHECKER(FileExists(kNanumGothic) ? "" : "NanumGothic missing (fonts-nanum)");
     ZEL_REQUIRE_PROGRAM("pdffonts");
     BaseFont::InitPdfStandardFontNames();
     ScratchFolder folder;

@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         // The suite's set-up has already reported why there is no server.
         if (!s_ready)
-            GTEST_SKIP() << "no print test server";
+            ZEL_REQUIRE_CHECKER(std::string("no print test server"));
     }
 
     static IPrinterSystem& Printers() { return GetPrinterSystem(); }
@@ -332,11 +332,7 @@ TEST_F(PrinterSystemTest, AnswersOnAWorkerThread) {
 // Qt's print support, given the queue's name, sends its job to this server
 // (CUPS_SERVER), and the page arrives as text in the PDF file.
 TEST_F(PrinterSystemTest, QtPrinterPrintsToTheQueue) {
-    if (!s_cups->PdfQueuesAvailable()) {
-        if (geteuid() == 0)
-            ZEL_REQUIRE_CHECKER(s_cups->LastError());
-        GTEST_SKIP() << s_cups->LastError();
-    }
+    ZEL_REQUIRE_PDF_QUEUES(*s_cups);
     ZEL_REQUIRE_PROGRAM("pdftotext");
     EnsureGuiApplication();
     const std::string title = "zel-hello-" + std::to_string(getpid());
