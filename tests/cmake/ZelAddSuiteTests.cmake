@@ -1,0 +1,66 @@
+# Run after a test program is linked: asks the program for its tests and
+# writes one CTest test per test suite, which runs the suite's tests in one
+# process. A sanitized test program takes a good part of a second to start,
+# so a process per suite instead of per test saves most of the suite's time
+# on a small machine, and tests of one suite share one process as they do
+# when the program is run by hand.
+#
+# Variables: TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_TIMEOUT (seconds for one
+# test; a suite gets it once plus a share for each further test),
+# TEST_LABELS, CTEST_FILE (the file written), DISCOVERY_TIMEOUT.
+
+execute_process(
+  COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+  WORKING_DIRECTORY "${TEST_WORKING_DIR}"
+  TIMEOUT ${DISCOVERY_TIMEOUT}
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  file(REMOVE "${CTEST_FILE}")
+  message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}\n${errors}")
+endif()
+
+# A suite line starts in the first column and ends its name with a dot
+# ("Suite." or "Prefix/Suite/0.  # TypeParam = int"); its tests follow,
+# indented. A suite whose every test is disabled runs nothing and is left out.
+# Parameter values printed after a test may hold brackets and semicolons,
+# which would change how the lines split into a list; names never do.
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "[" "(" listing "${listing}")
+string(REPLACE "]" ")" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites)
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
+    if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
+      if(NOT DEFINED count_${suite})
+        list(APPEND suites "${suite}")
+        set(count_${suite} 0)
+      endif()
+      math(EXPR count_${suite} "${count_${suite}} + 1")
+    endif()
+  endif()
+endforeach()
+if(NOT suites)
+  message(FATAL_ERROR "${TEST_EXECUTABLE} lists no tests:\n${listing}")
+endif()
+
+# A suite costs about as much as it has tests: CTest starts the larger ones
+# first, so that no long suite is left running alone at the end.
+set(script "")
+foreach(suite IN LISTS suites)
+  math(EXPR timeout "${TEST_TIMEOUT} + (${count_${suite}} - 1) * 60")
+  string(APPEND script
+    "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
+    " TIMEOUT ${timeout} COST ${count_${suite}}")
+  if(TEST_LABELS)
+    string(APPEND script " LABELS [==[${TEST_LABELS}]==]")
+  endif()
+  string(APPEND script ")\n")
+endforeach()
+file(WRITE "${CTEST_FILE}" "${script}")
