@@ -201,7 +201,9 @@ void CZelViewerXCtrl::changeMargin() {
 
 void CZelViewerXCtrl::ReadScreenSize() {
     m_nScreenWidth = m_nScreenHeight = 0;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    // Only a widget application shows the separate frame that is fitted to
+    // the screen; a headless run's offscreen screen is no screen of a user.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect geometry = screen->geometry();

@@ -43,6 +43,12 @@ std::shared_ptr<BitmapData> PaintTarget::BitmapOf(const CDC& dc) {
     return dc.m_target ? dc.m_target->bitmap : nullptr;
 }
 
+namespace {
+bool HasGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+} // namespace
+
 void EnsureGuiApplication() {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
@@ -121,9 +127,8 @@ QRawFont DatabaseFontOfFile(const std::string& file) {
         auto found = names.find(file);
         if (found == names.end()) {
             const QRawFont own(QString::fromStdString(file), kRunFontPixels);
-            const int id = QGuiApplication::instance()
-                               ? QFontDatabase::addApplicationFont(QString::fromStdString(file))
-                               : -1;
+            const int id =
+                HasGuiApplication() ? QFontDatabase::addApplicationFont(QString::fromStdString(file)) : -1;
             const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
             std::pair<QString, QString> entry;
             if (own.isValid() && !families.isEmpty()) {
@@ -260,6 +265,10 @@ bool NeedsShaping(const char16_t* text, int count) {
 // The families of a font file as Qt's font database knows them, the file
 // added to it on first use (once per process).
 QStringList ApplicationFontFamilies(const std::string& file) {
+    // Qt's font database exists only beside a GUI application; a process
+    // that made a plain one (a host of its own) draws without shaping.
+    if (!HasGuiApplication())
+        return {};
     static std::mutex mutex;
     static std::map<std::string, QStringList> families;
     std::lock_guard<std::mutex> lock(mutex);
@@ -306,7 +315,7 @@ double ShapedWidth(const FontInstance& fi, const char16_t* text, int count) {
 } // namespace
 
 bool AddApplicationFontFile(const std::string& file) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (!HasGuiApplication())
         return false;
     return !ApplicationFontFamilies(file).isEmpty();
 }

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
 #include <QThread>
 #include <QVariant>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <list>
 #include <mutex>
 
@@ -155,7 +157,12 @@ bool MessageWindow::IsWindowThread() const {
 
 ApplicationScope::ApplicationScope() {
     if (!QCoreApplication::instance()) {
-        new QCoreApplication(g_argc, g_argv);
+        // A GUI application, since text is shaped and drawn through Qt's font
+        // database, which exists only beside one; offscreen, since a headless
+        // process opens no window and must not fail on a display it cannot
+        // reach.
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        new QGuiApplication(g_argc, g_argv);
         m_created = true;
     }
 }

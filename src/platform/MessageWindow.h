@@ -22,6 +22,8 @@ namespace platform {
 
 // The application object of a headless host or a test: created when the
 // process has none yet, destroyed with the scope when it was created here.
+// It is a GUI application on Qt's offscreen platform (unless QT_QPA_PLATFORM
+// names another), so text draws with shaping in every process.
 class ApplicationScope {
 public:
     ApplicationScope();
