@@ -307,8 +307,15 @@ TEST(ExprEvaluator, ValueFunctions) {
                            {"format('D', '2024-01-05', 'yyyy.MM.dd')", "2024.01.05"},
                            {"format('S', '01012345678', '@@@-@@@@-@@@@')", "010-1234-5678"},
                            {"format('X', 'v', 'm')", "v"},
-                           {"mask('abcd', '@-@@-@')", "a-bc-d"},
-                           {"mask('ab', '@-@@')", "ab"},
+                           // Position by position: an "@" keeps the value's
+                           // character there, any other mask character
+                           // replaces it; a value of another length stays.
+                           {"mask('1234567', '@@@-@@@')", "123-567"},
+                           {"mask('123456-1234567', '@@@@@@-@******')", "123456-1******"},
+                           {"mask('0212345678', '(XXX) XXX-XXXX')", "0212345678"},
+                           {"mask('abcd', '@-@@-@')", "abcd"},
+                           {"mask('abc', 'X@X')", "XbX"},
+                           {"mask('', '')", ""},
                            {"formatnls('D', 'ko')", "yyyy-MM-dd"},
                            {"formatnls('D', 'en')", "MM/dd/yyyy"},
                            {"formatnls('N', 'de')", "#.##0,00^.^,"},
