@@ -981,6 +981,12 @@ CString LimitDecimals(const CString& text, int n) {
         while (result.GetLength() > point + 1 && result[result.GetLength() - 1] == u'0') {
             result = result.Left(result.GetLength() - 1);
         }
+        // Only zeros were kept: a whole number, shown as one.
+        if (result.GetLength() == point + 1) {
+            result = result.Left(point);
+            if (result == u"-0")
+                result = CString(u"0");
+        }
     }
     return result;
 }

@@ -291,7 +291,9 @@ TEST(ExprEvaluator, ValueFunctions) {
                            {"round(2.5, 0)", "3"},
                            {"round(1.005, 2)", "1.01"},
                            {"round(2.25, 1)", "2.3"},
-                           {"round(2.0001, 1)", "2."},
+                           // Only zeros kept: a whole number, without a point.
+                           {"round(2.0001, 1)", "2"},
+                           {"round(-0.0001, 1)", "0"},
                            {"round(1234, -2)", "1200"},
                            {"trunc(2.789, 2)", "2.78"},
                            {"ceil(2.75, 1)", "2.8"},
@@ -469,7 +471,8 @@ TEST(ExprEvaluator, NumberTexts) {
     EXPECT_EQ(TrimNumberText(CString(u"abc")), CString(u"0"));
     EXPECT_EQ(TrimNumberText(CString(u"5000000000.500000000000")), CString(u"5000000000.5"));
     EXPECT_EQ(LimitDecimals(CString(u"2.345600000000"), 2), CString(u"2.34"));
-    EXPECT_EQ(LimitDecimals(CString(u"2.004000000000"), 2), CString(u"2."));
+    EXPECT_EQ(LimitDecimals(CString(u"2.004000000000"), 2), CString(u"2"));
+    EXPECT_EQ(LimitDecimals(CString(u"-0.004000000000"), 2), CString(u"0"));
     EXPECT_EQ(ClampToInt(1e300), 2147483647);
     EXPECT_EQ(ClampToInt(-1e300), -2147483647 - 1);
     EXPECT_EQ(ClampToInt(0.0 / 0.0), 0);
