@@ -91,25 +91,6 @@ CString Substr(const CString& text, int argCount, const CString& a2, const CStri
     return text;
 }
 
-// Each "@" of the mask takes the next character of the value, the other
-// mask characters are copied; a value too short for the mask is returned
-// as it is.
-CString ApplyAtSignMask(const CString& value, const CString& mask) {
-    CString result;
-    int next = 0;
-    for (int i = 0; i < mask.GetLength(); ++i) {
-        if (mask[i] == u'@') {
-            if (next >= value.GetLength()) {
-                return value;
-            }
-            result += value[next++];
-        } else {
-            result += mask[i];
-        }
-    }
-    return result;
-}
-
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -923,7 +904,7 @@ bool Evaluator::FormatFunction(const ExprNode* node) {
     case Builtin::Mask: {
         const CString& mask = PopText();
         const CString& value = PopText();
-        m_stack.PushText(ExprKind::Text, ApplyAtSignMask(value, mask));
+        m_stack.PushText(ExprKind::Text, ApplyTextMask(value, mask));
         return true;
     }
     case Builtin::FormatNls:
@@ -999,6 +980,12 @@ CString LimitDecimals(const CString& text, int n) {
         result = result.Left(point + 1 + n);
         while (result.GetLength() > point + 1 && result[result.GetLength() - 1] == u'0') {
             result = result.Left(result.GetLength() - 1);
+        }
+        // Only zeros were kept: a whole number, shown as one.
+        if (result.GetLength() == point + 1) {
+            result = result.Left(point);
+            if (result == u"-0")
+                result = CString(u"0");
         }
     }
     return result;

@@ -171,6 +171,16 @@ void WriteLimitedDecimals(std::u16string& text, double value, int decimals) {
         while (length > point + 1 && buffer[length - 1] == '0') {
             --length;
         }
+        // Every kept decimal was a zero: the value shown is a whole number
+        // (the nudge of the rounding left it just beside one), so it reads
+        // as one, without a point of its own and without the sign of a zero.
+        if (length == point + 1) {
+            length = point;
+            if (length == 2 && buffer[0] == '-' && buffer[1] == '0') {
+                AssignAscii(text, "0", 1);
+                return;
+            }
+        }
     }
     AssignAscii(text, buffer, length);
 }

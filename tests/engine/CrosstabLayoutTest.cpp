@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -525,12 +526,14 @@ TEST(CrosstabLayout, ChartsInHeaderAndFooterBands) {
     EXPECT_EQ(pages[1], std::vector<int>(3, 0));
 }
 
-// Exports the sales crosstab, counted into pages, to the file at path:
-// `run` builds the exporter and runs it, true when it succeeds.
-template <typename RunExporter> void ExportSalesCrosstab(const std::string& path, RunExporter run) {
+// Exports the sales crosstab over the CSV text `sales`, counted into pages,
+// to the file at path: `run` builds the exporter and runs it, true when it
+// succeeds.
+template <typename RunExporter>
+void ExportSalesCrosstab(const std::string& path, RunExporter run, const char* sales = kSales) {
     zeltest::LayoutRun loaded(zeltest::CrosstabReportText(SalesCrosstab()));
     ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-    loaded.AddCsvText("Q", kSales);
+    loaded.AddCsvText("Q", sales);
     std::unique_ptr<ReportRun> report = zeltest::MakeCountedRun(loaded);
     zeltest::EngineTestContext context;
     context.exportFileName = CString::FromUtf8(path);
@@ -557,9 +560,93 @@ TEST(CrosstabLayout, ExportsAsText) {
                              scratch / "pivot.csv.txt"});
     ASSERT_EQ(rows.status, 0) << rows.errors;
     for (const char* line : {"Region|Q1|Q2|Total", "Bergen|10||10", "Kyiv|1||1", "Milan||9|9",
-                             "Oslo|10|12.500000000000|22.5", "Rome|-4|26|22", "Total|17|47.5|64.5"})
+                             "Oslo|10|12.5|22.5", "Rome|-4|26|22", "Total|17|47.5|64.5"})
         EXPECT_NE(rows.output.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
                                                                                  << rows.output;
+}
+
+// Cells and totals over sales with no decimals, with one, with two, and
+// rows that mix them, in the text export: each reads exactly as python3's
+// decimal module sums the same data, a cell of one value as that value
+// without its trailing zeros (12.50 as 12.5), never with binary remainders
+// or twelve decimals.
+TEST(CrosstabLayout, CellsAndTotalsShowTheDecimalNumbersOfTheirValues) {
+    ZEL_REQUIRE_PYTHON_MODULE("decimal");
+    struct RowKind {
+        const char* name;
+        int decimals; // -1: each value its own number, 0 to 2
+    };
+    const RowKind kinds[] = {
+        {"A whole", 0}, {"B tenths", 1}, {"C cents", 2}, {"D mixed", -1}, {"E mixed", -1}};
+    std::mt19937_64 rng(20261219);
+    std::string sales = "R1,R2,C1,C2,V,W\n";
+    for (const RowKind& kind : kinds) {
+        for (const char* quarter : {"Q1", "Q2", "Q3", "Q4"}) {
+            // Some cells empty, some of one value, some of several.
+            const int values = static_cast<int>(rng() % 4);
+            for (int k = 0; k < values; ++k) {
+                const int decimals = kind.decimals >= 0 ? kind.decimals : static_cast<int>(rng() % 3);
+                std::string v = (rng() % 5 == 0 ? "-" : "") + std::to_string(rng() % 10000);
+                if (decimals > 0) {
+                    v += ".";
+                    for (int d = 0; d < decimals; ++d)
+                        v += static_cast<char>('0' + rng() % 10);
+                }
+                sales += std::string("All,") + kind.name + ",2024," + quarter + "," + v + ",x\n";
+            }
+        }
+    }
+    // Every row and every quarter holds something, so each has its header.
+    for (const RowKind& kind : kinds)
+        sales += std::string("All,") + kind.name + ",2024,Q1,12.50,x\n";
+    for (const char* quarter : {"Q2", "Q3", "Q4"})
+        sales += std::string("All,A whole,2024,") + quarter + ",3,x\n";
+
+    zeltest::ScratchFolder scratch;
+    const std::string data = scratch / "sales.csv";
+    zeltest::WriteTextFile(data, sales);
+    ASSERT_NO_FATAL_FAILURE(ExportSalesCrosstab(
+        scratch / "pivot.csv",
+        [](ReportRun& run, zeltest::EngineTestContext& context, CString& error) {
+            return ExportText(run, CString("Text"), context).Run(error);
+        },
+        sales.c_str()));
+    // Prints every expected line that the export lacks, then the count of
+    // lines checked.
+    const char* const check = R"(
+import csv, sys
+from decimal import Decimal
+def text(d):
+    s = format(d, 'f')
+    if '.' in s:
+        s = s.rstrip('0').rstrip('.')
+    return '0' if s in ('-0', '') else s
+cells, rows, columns = {}, set(), set()
+for r in csv.DictReader(open(sys.argv[2], encoding='utf-8')):
+    cells.setdefault((r['R2'], r['C2']), []).append(Decimal(r['V']))
+    rows.add(r['R2'])
+    columns.add(r['C2'])
+rows, columns = sorted(rows), sorted(columns)
+def cell(r, c):
+    return text(sum(cells[(r, c)], Decimal(0))) if (r, c) in cells else ''
+want = ['|'.join(['Region'] + columns + ['Total'])]
+for r in rows:
+    total = sum((v for c in columns for v in cells.get((r, c), [])), Decimal(0))
+    want.append('|'.join([r] + [cell(r, c) for c in columns] + [text(total)]))
+totals = [text(sum((v for r in rows for v in cells.get((r, c), [])), Decimal(0))) for c in columns]
+grand = text(sum((v for vs in cells.values() for v in vs), Decimal(0)))
+want.append('|'.join(['Total'] + totals + [grand]))
+with open(sys.argv[1], encoding='utf-16', newline='') as f:
+    got = set('|'.join(row) for row in csv.reader(f, delimiter='\t'))
+for line in want:
+    if line not in got:
+        print('missing', line)
+print('checked', len(want))
+)";
+    const zeltest::ProcessResult result =
+        zeltest::RunProgram({zeltest::PythonProgram(), "-c", check, scratch / "pivot.csv.txt", data});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output, "checked 7\n");
 }
 
 // A PDF reader finds the pivot's headers and values on the page, each row's

@@ -143,11 +143,17 @@ protected:
 };
 
 // The same row list built by python3 from the CSV, and for every entry the
-// value each expression must have there.
+// value each expression must have there, numbers computed with the decimal
+// module.
 const char* kOracle = R"PY(
 import csv, sys
+from decimal import Decimal, ROUND_HALF_UP
 rows = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))
-num = lambda s: float(s) if s.strip() else 0.0
+num = lambda s: Decimal(s) if s.strip() else Decimal(0)
+
+def text(d):
+    s = format(Decimal(d).quantize(Decimal("1e-12"), rounding=ROUND_HALF_UP), "f").rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
 entries, prev = [], None
 for i, r in enumerate(rows):
     key = (r[0], r[1])
@@ -190,7 +196,7 @@ def running(e, column=3):
     return sum(num(rows[i][column]) for i in data(range(0, end + 1)))
 
 def within_region(e):
-    total, j = 0.0, e
+    total, j = Decimal(0), e
     while j >= 0:
         if entries[j][2] is not None:
             total += num(rows[entries[j][2]][3])
@@ -242,15 +248,8 @@ for e, (k, lv, ri) in enumerate(entries):
     if k == 4:
         out.update({"getValue('ITEM', 1)": offset(e, 1), "getValue('ITEM', -1)": offset(e, -1)})
     for expr, value in out.items():
-        print("%d\t%d\t%s\t%s" % (e, k, expr, value if isinstance(value, str) else repr(float(value))))
+        print("%d\t%d\t%s\t%s" % (e, k, expr, value if isinstance(value, str) else text(value)))
 )PY";
-
-bool SameNumber(const std::string& actual, const std::string& expected) {
-    double a = 0;
-    double b = std::stod(expected);
-    std::istringstream in(actual);
-    return (in >> a) && in.eof() && std::fabs(a - b) < 1e-9;
-}
 
 TEST_F(DataComponentTest, EveryEntryAgreesWithPythonOverTheSameCsv) {
     std::ofstream(scratch.File("oracle.py")) << kOracle;
@@ -273,17 +272,12 @@ TEST_F(DataComponentTest, EveryEntryAgreesWithPythonOverTheSameCsv) {
         const int e = std::stoi(entry);
         ASSERT_EQ((*rows)[static_cast<size_t>(e)].kind, std::stoi(kind)) << line;
         At(e);
-        const std::string actual = Eval(expr);
-        const bool numeric =
-            expr[0] != ':' && expr.rfind("getValue", 0) != 0 && expr.rfind("firstValue", 0) != 0;
-        if (numeric)
-            EXPECT_TRUE(SameNumber(actual, value))
-                << "entry " << e << ": " << expr << " = " << actual << ", python " << value;
-        else
-            EXPECT_EQ(actual, value) << "entry " << e << ": " << expr;
+        // Numbers as the decimal module writes them: exact sums, averages
+        // rounded at twelve decimals, no trailing zeros.
+        EXPECT_EQ(Eval(expr), value) << "entry " << e << ": " << expr;
         // The text-level path sums the same rows.
-        if (expr == "sum(:QTY)") {
-            EXPECT_TRUE(SameNumber(EvalText("sum(:QTY)"), value)) << "entry " << e << " text path";
+        if (expr == "sum(:QTY)" || expr == "sum(:PRICE)") {
+            EXPECT_EQ(EvalText(expr), value) << "entry " << e << " text path";
         }
         ++checked;
     }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "LayoutTestSupport.h"
 #include "repository/component/CDataComponent.h"
 #include "support/ScratchFolder.h"
@@ -47,6 +50,58 @@ TEST(GroupedLayout, GroupsOverSeveralPagesMatchTheReviewedDumpAndTheData) {
                             dump);
     EXPECT_EQ(check.status, 0) << check.output << check.errors;
     EXPECT_EQ(check.output, "checked 41 values\n");
+}
+
+// Amounts with no decimals, with one, with two, and a group whose amounts
+// mix them: the running total on every row and each group's sum and
+// average show exactly the decimal numbers python3's decimal module
+// computes from the same data, where adding doubles leaves remainders such
+// as 3491.530000000001.
+TEST(GroupedLayout, TotalsShowTheDecimalNumbersOfTheirAmounts) {
+    ZEL_REQUIRE_PYTHON_MODULE("decimal");
+    std::string definition = zeltest::ReadLayoutFile("grouped_sales.xml");
+    const std::string sumItem = "<Item id=\"F_SUM\"";
+    const size_t sumEnd = definition.find("</Item>", definition.find(sumItem)) + 7;
+    definition.insert(sumEnd, "<Item id=\"F_AVG\" type=\"TEXT\" x1=\"200\" y1=\"0\" x2=\"300\" y2=\"20\" "
+                              "font=\"0\" border=\"0\"><ItemExpr prop=\"0\">avg(:AMOUNT)</ItemExpr>"
+                              "<ItemValue/></Item>");
+
+    struct Group {
+        const char* region;
+        int decimals; // -1: each amount its own number, 0 to 2
+    };
+    const Group groups[] = {{"A whole", 0}, {"B tenths", 1}, {"C cents", 2}, {"D mixed", -1}};
+    std::mt19937_64 rng(191219);
+    std::string csv = "REGION,MONTH,AMOUNT\n";
+    int rows = 0;
+    for (const Group& g : groups) {
+        for (int i = 0; i < 40; ++i, ++rows) {
+            const int decimals = g.decimals >= 0 ? g.decimals : static_cast<int>(rng() % 3);
+            std::string amount = (rng() % 6 == 0 ? "-" : "") + std::to_string(rng() % 100000);
+            if (decimals > 0) {
+                amount += ".";
+                for (int k = 0; k < decimals; ++k)
+                    amount += static_cast<char>('0' + rng() % 10);
+            }
+            csv += std::string(g.region) + ",2024-" + std::to_string(1 + i % 12) + "," + amount + "\n";
+        }
+    }
+    const zeltest::ScratchFolder scratch;
+    const std::string data = scratch.File("amounts.csv");
+    zeltest::WriteTextFile(data, csv);
+
+    LayoutRun run(definition);
+    ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+    run.SetArgument("YEAR", "2024");
+    run.AddCsvText("SALES", csv);
+    const PageLoopResult result = run.Run();
+    ASSERT_TRUE(result.ok) << result.error.ToUtf8();
+    const zeltest::ProcessResult check = zeltest::RunProgram(
+        {zeltest::PythonProgram(), LayoutDataPath("check_group_sums.py"), data, "REGION", "AMOUNT"},
+        run.dump.Text());
+    EXPECT_EQ(check.status, 0) << check.output << check.errors;
+    // Every row's amount and running total, each group's sum and average.
+    EXPECT_EQ(check.output, "checked " + std::to_string(2 * rows + 2 * 4) + " values\n");
 }
 
 } // namespace

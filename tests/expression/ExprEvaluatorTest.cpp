@@ -291,7 +291,9 @@ TEST(ExprEvaluator, ValueFunctions) {
                            {"round(2.5, 0)", "3"},
                            {"round(1.005, 2)", "1.01"},
                            {"round(2.25, 1)", "2.3"},
-                           {"round(2.0001, 1)", "2."},
+                           // Only zeros kept: a whole number, without a point.
+                           {"round(2.0001, 1)", "2"},
+                           {"round(-0.0001, 1)", "0"},
                            {"round(1234, -2)", "1200"},
                            {"trunc(2.789, 2)", "2.78"},
                            {"ceil(2.75, 1)", "2.8"},
@@ -307,8 +309,15 @@ TEST(ExprEvaluator, ValueFunctions) {
                            {"format('D', '2024-01-05', 'yyyy.MM.dd')", "2024.01.05"},
                            {"format('S', '01012345678', '@@@-@@@@-@@@@')", "010-1234-5678"},
                            {"format('X', 'v', 'm')", "v"},
-                           {"mask('abcd', '@-@@-@')", "a-bc-d"},
-                           {"mask('ab', '@-@@')", "ab"},
+                           // Position by position: an "@" keeps the value's
+                           // character there, any other mask character
+                           // replaces it; a value of another length stays.
+                           {"mask('1234567', '@@@-@@@')", "123-567"},
+                           {"mask('123456-1234567', '@@@@@@-@******')", "123456-1******"},
+                           {"mask('0212345678', '(XXX) XXX-XXXX')", "0212345678"},
+                           {"mask('abcd', '@-@@-@')", "abcd"},
+                           {"mask('abc', 'X@X')", "XbX"},
+                           {"mask('', '')", ""},
                            {"formatnls('D', 'ko')", "yyyy-MM-dd"},
                            {"formatnls('D', 'en')", "MM/dd/yyyy"},
                            {"formatnls('N', 'de')", "#.##0,00^.^,"},
@@ -462,7 +471,8 @@ TEST(ExprEvaluator, NumberTexts) {
     EXPECT_EQ(TrimNumberText(CString(u"abc")), CString(u"0"));
     EXPECT_EQ(TrimNumberText(CString(u"5000000000.500000000000")), CString(u"5000000000.5"));
     EXPECT_EQ(LimitDecimals(CString(u"2.345600000000"), 2), CString(u"2.34"));
-    EXPECT_EQ(LimitDecimals(CString(u"2.004000000000"), 2), CString(u"2."));
+    EXPECT_EQ(LimitDecimals(CString(u"2.004000000000"), 2), CString(u"2"));
+    EXPECT_EQ(LimitDecimals(CString(u"-0.004000000000"), 2), CString(u"0"));
     EXPECT_EQ(ClampToInt(1e300), 2147483647);
     EXPECT_EQ(ClampToInt(-1e300), -2147483647 - 1);
     EXPECT_EQ(ClampToInt(0.0 / 0.0), 0);

@@ -75,14 +75,20 @@ TEST(CrosstabAggregates, ValueListResults) {
         {AggregateInputs({"a", "b"}), "first(x)", "a b"},
         {AggregateInputs({"a", "b"}), "nothing", "a b"},
         {AggregateInputs({"a", "", "b"}), "first(x)", "a  b"},
-        {AggregateInputs({"2.5", "x"}), "sum(x)", "2.500000000000"},
+        // A cell shows the decimals its values have, without trailing zeros
+        // and without the binary remainders of adding doubles.
+        {AggregateInputs({"2.5", "x"}), "sum(x)", "2.5"},
+        {AggregateInputs({"12.5"}), "sum(x)", "12.5"},
+        {AggregateInputs({"0.1", "0.2"}), "sum(x)", "0.3"},
+        {AggregateInputs({"0.1", "0.2"}), "avg(x)", "0.15"},
+        {AggregateInputs({"1.10", "2.20", "3.30"}), "sum(x)", "6.6"},
+        {AggregateInputs({"0.10", "0.1"}), "max(x)", "0.1"},
         {AggregateInputs({"1", "0", "1"}), "count(x)", "2"},
         {AggregateInputs({"abc"}), "sum(x)", "0"},
         // Whole results are written in full as 64-bit integers.
         {AggregateInputs({"3000000000", "2000000000"}), "sum(x)", "5000000000"},
         {AggregateInputs({"-4000000000"}), "min(x)", "-4000000000"},
-        {AggregateInputs({"9000000000000000000", "9000000000000000000"}), "sum(x)",
-         "18000000000000000000.000000000000"},
+        {AggregateInputs({"9000000000000000000", "9000000000000000000"}), "sum(x)", "18000000000000000000"},
         // Over no values: 0, except the average, which has no value.
         {{}, "sum(x)", "0"},
         {{}, "count(x)", "0"},
@@ -124,9 +130,27 @@ TEST(CrosstabAggregates, AccumulateAggregateSteps) {
     EXPECT_EQ(run(kCrosstabJoin, {4, 5}), 0);
 }
 
+// The decimal steps agree with the double ones, and a sum of values with
+// two decimals keeps exactly two.
+TEST(CrosstabAggregates, AccumulateAggregateDecimalSteps) {
+    auto run = [](int kind, std::initializer_list<const char*> values) {
+        DecimalNumber a;
+        int taken = 0;
+        for (const char* v : values)
+            a = AccumulateAggregate(a, DecimalNumber::FromText(CString(v)), kind, taken++);
+        return a.ShortText();
+    };
+    EXPECT_EQ(run(kCrosstabCount, {"1", "0", "1"}), CString("2"));
+    EXPECT_EQ(run(kCrosstabCount, {"5", "-2"}), CString("-1")) << "only positive values count as 1";
+    EXPECT_EQ(run(kCrosstabSum, {"1.5", "2"}), CString("3.5"));
+    EXPECT_EQ(run(kCrosstabSum, {"1234.56", "1000.97", "1256"}), CString("3491.53"));
+    EXPECT_EQ(run(kCrosstabMax, {"-5", "-3", "-4"}), CString("-3"));
+    EXPECT_EQ(run(kCrosstabMin, {"-5", "-3", "-7"}), CString("-7"));
+    EXPECT_EQ(run(kCrosstabJoin, {"4", "5"}), CString("0"));
+}
+
 TEST(CrosstabAggregates, AccumulatorMatchesTheValueList) {
-    // Values arriving one by one give exactly what the list gives, float
-    // summation order included.
+    // Values arriving one by one give exactly what the list gives.
     const std::vector<CString> values = AggregateInputs({"0.1", "0.2", "0.3", "1e16", "-1e16", "x", "7"});
     for (int kind : {kCrosstabSum, kCrosstabCount, kCrosstabMax, kCrosstabMin, kCrosstabAvg}) {
         static const char* const formulas[] = {"", "sum(x)", "count(x)", "max(x)", "min(x)", "avg(x)"};
@@ -139,13 +163,18 @@ TEST(CrosstabAggregates, AccumulatorMatchesTheValueList) {
 }
 
 TEST(CrosstabAggregates, ResultForms) {
-    EXPECT_EQ(FormatValueListResult(2.0), CString("2"));
-    EXPECT_EQ(FormatValueListResult(-0.0), CString("0"));
-    EXPECT_EQ(FormatValueListResult(2.5), CString("2.500000000000"));
-    EXPECT_EQ(FormatValueListResult(9223372036854775807.0), CString("9223372036854775808.000000000000"))
-        << "2^63 is beyond the int64 range";
-    EXPECT_EQ(FormatValueListResult(-9223372036854775808.0), CString("-9223372036854775808"));
+    auto valueList = [](const char* text) {
+        return FormatValueListResult(DecimalNumber::FromText(CString(text))).ToUtf8();
+    };
+    EXPECT_EQ(valueList("2.0"), "2");
+    EXPECT_EQ(valueList("-0"), "0");
+    EXPECT_EQ(valueList("2.50"), "2.5");
+    EXPECT_EQ(valueList("3491.530"), "3491.53");
+    EXPECT_EQ(valueList("9223372036854775808"), "9223372036854775808") << "beyond the int64 range";
+    EXPECT_EQ(valueList("-9223372036854775808"), "-9223372036854775808");
     EXPECT_EQ(FormatSubtotalResult(2.0), CString("2.000000000000"));
+    EXPECT_EQ(FormatSubtotalResult(DecimalNumber::FromText(CString("3491.53"))),
+              CString("3491.530000000000"));
 }
 
 TEST(ExpressionScan, QuotesAndOperators) {

@@ -33,7 +33,9 @@ const CString kFileMessage(u"임시파일을 생성할 수 없습니다.");
 CString P(const std::string& s) {
     return CString::FromUtf8(s);
 }
-std::string U(const CString& s) {
+// Not U: the unity build puts this file beside others whose U goes the
+// other way.
+std::string Utf8Of(const CString& s) {
     return s.ToUtf8();
 }
 
@@ -112,11 +114,11 @@ TEST_F(TempFileManagerTest, MakeTempFilePathCreatesAnEmptyPrivateFileUnderTheUni
     std::set<std::string> names;
     long long counter = 0;
     for (const auto& c : cases) {
-        std::string name = U(MakeTempFilePath(c.prefix, c.extension));
-        NameParts parts = SplitName(name, perUser, U(c.prefix));
+        std::string name = Utf8Of(MakeTempFilePath(c.prefix, c.extension));
+        NameParts parts = SplitName(name, perUser, Utf8Of(c.prefix));
         ASSERT_TRUE(parts.ok) << name;
         EXPECT_EQ(parts.counter, ++counter);
-        EXPECT_EQ(parts.extension, U(c.extension));
+        EXPECT_EQ(parts.extension, Utf8Of(c.extension));
         EXPECT_TRUE(names.insert(name).second) << name;
         EXPECT_EQ(ModeOf(name), 0600u);
         EXPECT_EQ(std::filesystem::file_size(name), 0u);
@@ -130,7 +132,7 @@ TEST_F(TempFileManagerTest, MakeTempFilePathCreatesAnEmptyPrivateFileUnderTheUni
 TEST_F(TempFileManagerTest, CounterWrapsAfterOneHundredMillion) {
     TempNameCounter = 99999999;
     for (long long expected : {100000000LL, 0LL, 1LL}) {
-        NameParts parts = SplitName(U(MakeTempFilePath(CString("w"), CString("tmp"))), perUser, "w");
+        NameParts parts = SplitName(Utf8Of(MakeTempFilePath(CString("w"), CString("tmp"))), perUser, "w");
         ASSERT_TRUE(parts.ok);
         EXPECT_EQ(parts.counter, expected);
     }
@@ -140,14 +142,14 @@ TEST_F(TempFileManagerTest, UnusableAppDataFallsBackToTheSystemTempFolder) {
     zeltest::WriteTextFile(scratch / "plainfile", "");
     ScopedEnv broken("XDG_DATA_HOME", scratch / "plainfile/data");
 
-    std::string name = U(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf")));
+    std::string name = Utf8Of(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf")));
     EXPECT_TRUE(SplitName(name, fallback, "__$$zrf$$__").ok) << name;
     EXPECT_TRUE(Exists(name));
     EXPECT_EQ(sink.Texts(), std::vector<CString>{kFolderMessage});
 
     sink.Clear();
-    EXPECT_EQ(U(GetTempFolder()), fallback.substr(0, fallback.size() - 1));
-    std::string sub = U(MakeTempSubfolderPath(CString("zelreport_odt")));
+    EXPECT_EQ(Utf8Of(GetTempFolder()), fallback.substr(0, fallback.size() - 1));
+    std::string sub = Utf8Of(MakeTempSubfolderPath(CString("zelreport_odt")));
     EXPECT_EQ(sub.rfind(fallback + "zelreport_odt", 0), 0u) << sub;
     EXPECT_TRUE(IsDirectory(P(sub)));
     EXPECT_EQ(sink.Texts(), (std::vector<CString>{kFolderMessage, kFolderMessage}));
@@ -172,7 +174,7 @@ TEST_F(TempFileManagerTest, NoUsableFolderGivesAnEmptyNameNotAFileElsewhere) {
 }
 
 TEST_F(TempFileManagerTest, MakeSystemTempFilePathUsesThePrivateSystemTempFolder) {
-    std::string name = U(MakeSystemTempFilePath(CString("__$$html$$__"), CString("html")));
+    std::string name = Utf8Of(MakeSystemTempFilePath(CString("__$$html$$__"), CString("html")));
     NameParts parts = SplitName(name, fallback, "__$$html$$__");
     ASSERT_TRUE(parts.ok) << name;
     EXPECT_EQ(parts.counter, 1);
@@ -187,7 +189,7 @@ TEST_F(TempFileManagerTest, ANameInUseMovesToTheNextCounterAndLinksAreNotFollowe
     ASSERT_EQ(symlink((scratch / "victim").c_str(), (folder + "p77_2.zrf").c_str()), 0);
 
     CString name = tempfile_detail::CreateUniqueFileIn(P(folder), CString("p"), CString("zrf"), 77);
-    EXPECT_EQ(U(name), folder + "p77_3.zrf");
+    EXPECT_EQ(Utf8Of(name), folder + "p77_3.zrf");
     EXPECT_EQ(zeltest::ReadTextFile(folder + "p77_1.zrf"), "someone else's");
     EXPECT_FALSE(Exists(scratch / "victim"));
 
@@ -209,9 +211,9 @@ TEST_F(TempFileManagerTest, ConcurrentProcessesNeverShareANameOrFolder) {
         children.push_back(zeltest::StartChild([&, p] {
             std::ofstream out(scratch / ("names" + std::to_string(p)));
             for (int i = 0; i < kFiles; ++i)
-                out << U(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"))) << '\n';
+                out << Utf8Of(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"))) << '\n';
             for (int i = 0; i < kFolders; ++i)
-                out << U(MakeTempSubfolderPath(CString("zelreport_docx"))) << '\n';
+                out << Utf8Of(MakeTempSubfolderPath(CString("zelreport_docx"))) << '\n';
             return out.good() ? 0 : 1;
         }));
     for (pid_t child : children)
@@ -240,7 +242,7 @@ TEST_F(TempFileManagerTest, MakeTempSubfolderPathCreatesAFolderOfItsOwn) {
     ASSERT_NE(EnsureFolderExists(P(perUser)), 0);
     ASSERT_EQ(mkdir((perUser + "zelreport_docx1").c_str(), 0700), 0); // left by another process
 
-    std::string path = U(MakeTempSubfolderPath(CString("zelreport_docx")));
+    std::string path = Utf8Of(MakeTempSubfolderPath(CString("zelreport_docx")));
     EXPECT_EQ(path, perUser + "zelreport_docx2");
     EXPECT_TRUE(IsDirectory(P(path)));
     EXPECT_EQ(ModeOf(path), 0700u);
@@ -249,7 +251,7 @@ TEST_F(TempFileManagerTest, MakeTempSubfolderPathCreatesAFolderOfItsOwn) {
 }
 
 TEST_F(TempFileManagerTest, GetTempFolderHasNoTrailingSlash) {
-    EXPECT_EQ(U(GetTempFolder()), perUser.substr(0, perUser.size() - 1));
+    EXPECT_EQ(Utf8Of(GetTempFolder()), perUser.substr(0, perUser.size() - 1));
     EXPECT_TRUE(IsDirectory(GetTempFolder()));
 }
 
@@ -269,9 +271,9 @@ TEST_F(TempFileManagerTest, EnsureFolderExistsMakesTheFoldersBeforeTheLastSlash)
 
 TEST_F(TempFileManagerTest, WorkFolderAndBlobFile) {
     const std::string work = data + "/ZelViewer/ZelReport/";
-    EXPECT_EQ(U(GetWorkFolder()), work);
+    EXPECT_EQ(Utf8Of(GetWorkFolder()), work);
     EXPECT_EQ(ModeOf(work), 0700u);
-    EXPECT_EQ(U(BlobFilePath(CString("2023120805543312"))), work + "2023120805543312Blob.dat");
+    EXPECT_EQ(Utf8Of(BlobFilePath(CString("2023120805543312"))), work + "2023120805543312Blob.dat");
     EXPECT_FALSE(Exists(work + "2023120805543312Blob.dat"));
 }
 
@@ -295,14 +297,14 @@ TEST(TempFileManager, MakeTimestampNameMatchesTheLocalTimeOfDate) {
         return out;
     };
     std::string before = now();
-    std::string name = U(MakeTimestampName(7));
+    std::string name = Utf8Of(MakeTimestampName(7));
     std::string after = now();
     ASSERT_EQ(before.size(), 14u);
     ASSERT_EQ(name.size(), 15u) << name;
     EXPECT_EQ(name.back(), '7');
     EXPECT_GE(name.substr(0, 14), before);
     EXPECT_LE(name.substr(0, 14), after);
-    std::string negative = U(MakeTimestampName(-42));
+    std::string negative = Utf8Of(MakeTimestampName(-42));
     EXPECT_EQ(negative.substr(14), "-42");
 }
 
@@ -391,7 +393,7 @@ TEST_F(TempFileManagerTest, ANameIsStillMadeWhileAnotherProcessHangsHoldingTheNa
     for (int fd : {ready[0], ready[1], release[0], release[1]})
         close(fd);
     EXPECT_FALSE(path.IsEmpty());
-    EXPECT_TRUE(Exists(U(path)));
+    EXPECT_TRUE(Exists(Utf8Of(path)));
     // The holder lets go only after the name is made, so a wait without a
     // limit would never end; this bound only names it.
     EXPECT_LT(waited, std::chrono::seconds(60));
@@ -510,7 +512,7 @@ TEST_F(TempFileManagerTest, InflateZrfToTempFileWritesTheContentToANewTempFile) 
               0);
     const std::string packed = zeltest::ReadTextFile(source);
 
-    std::string name = U(InflateZrfToTempFile(P(source)));
+    std::string name = Utf8Of(InflateZrfToTempFile(P(source)));
     EXPECT_TRUE(SplitName(name, perUser, "__$$zrf$$__").ok) << name;
     EXPECT_EQ(zeltest::ReadTextFile(name), SampleContent());
     EXPECT_EQ(ModeOf(name), 0600u);

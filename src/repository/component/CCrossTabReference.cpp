@@ -70,14 +70,15 @@ private:
 };
 
 // The value of one evaluation fed to an aggregate kind: the number for sum,
-// max, min and avg, 1 or 0 for count, in twelve decimals.
+// max, min and avg (the decimal the text holds), 1 or 0 for count, in
+// twelve decimals.
 CString CrosstabValueOfKind(const CString& value, int kind, const CString& otherKind) {
     switch (kind) {
     case AggregateKind::Sum:
     case AggregateKind::Max:
     case AggregateKind::Min:
     case AggregateKind::Avg:
-        return DoubleToString(StringToDouble(value));
+        return DecimalNumber::FromText(value).FixedText();
     case AggregateKind::Count:
         return DoubleToString(value.IsEmpty() ? 0.0 : 1.0);
     default:
@@ -287,7 +288,7 @@ CString CCrossTabComponent::ComputeTotal(CReportForm* form, const CString& axis,
     if (services && n > 0)
         parsed = services->ParseExpression(formula);
 
-    double running = 0;
+    DecimalNumber running;
     int taken = 0;
     for (int64_t k = 0; k < n; ++k) {
         const int64_t entry = n * group + k;
@@ -305,14 +306,14 @@ CString CCrossTabComponent::ComputeTotal(CReportForm* form, const CString& axis,
             c >= static_cast<int>(m_cellText[static_cast<size_t>(r)].size()) ||
             m_cellText[static_cast<size_t>(r)][static_cast<size_t>(c)].IsEmpty())
             continue;
-        double value = 0;
+        DecimalNumber value;
         try {
             if (parsed) {
                 CrosstabOwnerScope scope(services);
-                value = StringToDouble(services->EvaluateFormExpression(this, parsed->GetRoot()));
+                value = DecimalNumber::FromText(services->EvaluateFormExpression(this, parsed->GetRoot()));
             }
         } catch (...) {
-            value = 0;
+            value = DecimalNumber();
         }
         // avg accumulates as a sum and is divided below.
         running = AccumulateAggregate(running, value, kind == kCrosstabAvg ? kCrosstabSum : kind, taken);
@@ -321,7 +322,7 @@ CString CCrossTabComponent::ComputeTotal(CReportForm* form, const CString& axis,
     if (kind == kCrosstabAvg) {
         if (taken == 0)
             return {};
-        running /= taken;
+        running = running.DividedBy(taken);
     }
     return FormatValueListResult(running);
 }

@@ -7,6 +7,7 @@
 #include "repository/LayoutServices.h"
 #include "repository/component/MasterDataBands.h"
 #include "repository/item/CReportItem.h"
+#include "supporter/DecimalNumber.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -74,12 +75,6 @@ private:
     const void* m_item = nullptr;
 };
 
-// The value of an aggregate's argument read as a number: an empty value
-// counts as 0.
-double NumberOf(const CString& text) {
-    return text.IsEmpty() ? 0.0 : StringToDouble(text);
-}
-
 } // namespace
 
 // The evaluation of aggregate arguments row by row, on the tree path (with
@@ -122,22 +117,24 @@ public:
                 return AtRow(argument, rows.front());
             if (type == AggregateKind::LastValue)
                 return AtRow(argument, rows.back());
-            double sum = 0;
-            double best = 0;
+            // Added in decimal, so a total shows the decimals its values have.
+            DecimalNumber sum;
+            DecimalNumber best;
             bool first = true;
             for (int r : rows) {
-                double v = NumberOf(AtRow(argument, r));
-                sum += v;
-                if (first || (type == AggregateKind::Max && v > best) ||
-                    (type == AggregateKind::Min && v < best))
+                const DecimalNumber v = DecimalNumber::FromText(AtRow(argument, r));
+                if (type == AggregateKind::Sum || type == AggregateKind::Avg)
+                    sum += v;
+                else if (first || (type == AggregateKind::Max && v.Compare(best) > 0) ||
+                         (type == AggregateKind::Min && v.Compare(best) < 0))
                     best = v;
                 first = false;
             }
             if (type == AggregateKind::Sum)
-                return DoubleToString(sum);
+                return sum.FixedText();
             if (type == AggregateKind::Avg)
-                return DoubleToString(sum / static_cast<double>(rows.GetSize()));
-            return DoubleToString(best);
+                return sum.DividedBy(rows.GetSize()).FixedText();
+            return best.FixedText();
         } catch (...) {
             return {};
         }
@@ -700,10 +697,10 @@ CString CDataComponent::GetRunningSum(CReportForm* form, const ExprNode* tree, i
     if (!memo) {
         if (m_runningSums.size() >= kRunningSumMemos)
             m_runningSums.clear();
-        memo = &m_runningSums.emplace_back(RunningSumMemo{tree, -1, -1, 0.0, CString()});
+        memo = &m_runningSums.emplace_back(RunningSumMemo{tree, -1, -1, DecimalNumber(), CString()});
     }
     try {
-        double sum = 0;
+        DecimalNumber sum;
         int from = 0;
         if (memo->end >= 0 && memo->end <= end &&
             (memo->lastRow < 0 || aggregates.AtRow(tree, memo->lastRow) == memo->lastValue)) {
@@ -716,12 +713,12 @@ CString CDataComponent::GetRunningSum(CReportForm* form, const ExprNode* tree, i
             if (IsFilledRow(rows[r])) {
                 memo->lastValue = aggregates.AtRow(tree, r);
                 memo->lastRow = r;
-                sum += NumberOf(memo->lastValue);
+                sum += DecimalNumber::FromText(memo->lastValue);
             }
         }
         memo->end = end;
         memo->sum = sum;
-        return DoubleToString(sum);
+        return sum.FixedText();
     } catch (...) {
         memo->end = -1;
         return {};
@@ -761,14 +758,14 @@ CString CDataComponent::GetGroupRunningSum(CReportForm* form, const CString& gro
         return bound < 0 || IsHeader(rows[bound], level - 1);
     };
     try {
-        double sum = 0;
+        DecimalNumber sum;
         for (int r = start; r >= 0; --r) {
             if (IsFilledRow(rows[r]))
-                sum += NumberOf(aggregates.AtRow(tree, r));
+                sum += DecimalNumber::FromText(aggregates.AtRow(tree, r));
             if (outsideLevel(r))
                 break;
         }
-        return DoubleToString(sum);
+        return sum.FixedText();
     } catch (...) {
         return {};
     }
@@ -783,14 +780,14 @@ CString CDataComponent::GetSumToGroupStart(CReportForm* form, const ExprNode* tr
     if (!aggregates.CanEvaluate())
         return {};
     try {
-        double sum = 0;
+        DecimalNumber sum;
         for (int r = start; r >= 0 && r >= m_pageFirstEntry; --r) {
             if (rows[r].kind == RowInfoKind::GroupHeader)
                 break;
             if (rows[r].row != nullptr)
-                sum += NumberOf(aggregates.AtRow(tree, r));
+                sum += DecimalNumber::FromText(aggregates.AtRow(tree, r));
         }
-        return DoubleToString(sum);
+        return sum.FixedText();
     } catch (...) {
         return {};
     }

@@ -29,6 +29,7 @@
 #include "repository/component/CBaseComponent.h"
 #include "repository/component/CGroupMgr.h"
 #include "repository/component/ItemPlacement.h"
+#include "supporter/DecimalNumber.h"
 
 class CReportForm;
 
@@ -351,7 +352,7 @@ private:
         const ExprNode* tree;
         int end;
         int lastRow;
-        double sum;
+        DecimalNumber sum;
         CString lastValue;
     };
     static constexpr size_t kRunningSumMemos = 16;

@@ -1,6 +1,5 @@
 #include "repository/component/CrosstabAggregates.h"
 
-#include <cmath>
 #include <string>
 
 #include "repository/component/CCrossTabComponent.h"
@@ -8,10 +7,6 @@
 #include "supporter/ValueConvert.h"
 
 namespace {
-
-// Whole doubles in [-2^63, 2^63) convert to int64 exactly.
-constexpr double kValueListInt64Low = -9223372036854775808.0;
-constexpr double kValueListInt64High = 9223372036854775808.0;
 
 int AggregateKindOfName(const CString& name) {
     if (name == CString(u"sum"))
@@ -63,22 +58,19 @@ int AggregateKindOfFormula(const CString& formula) {
     return AggregateKindOfName(before.Mid(start));
 }
 
-CString FormatValueListResult(double value) {
-    if (std::isfinite(value) && value == std::trunc(value) && value >= kValueListInt64Low &&
-        value < kValueListInt64High)
-        return CString(std::to_string(static_cast<long long>(value)).c_str());
-    return DoubleToString(value);
+CString FormatValueListResult(const DecimalNumber& value) {
+    return value.ShortText();
+}
+
+CString FormatSubtotalResult(const DecimalNumber& value) {
+    return value.FixedText();
 }
 
 CString FormatSubtotalResult(double value) {
     return DoubleToString(value);
 }
 
-double CrosstabValueAccumulator::StringToNumber(const CString& value) {
-    return StringToDouble(value);
-}
-
-void CrosstabValueAccumulator::AddNumber(double v) {
+void CrosstabValueAccumulator::AddNumber(const DecimalNumber& v) {
     if (m_count == 0) {
         m_value = v;
     } else {
@@ -89,11 +81,11 @@ void CrosstabValueAccumulator::AddNumber(double v) {
             m_value += v;
             break;
         case kCrosstabMax:
-            if (!(m_value > v))
+            if (!(m_value.Compare(v) > 0))
                 m_value = v;
             break;
         case kCrosstabMin:
-            if (!(v > m_value))
+            if (!(v.Compare(m_value) > 0))
                 m_value = v;
             break;
         default:
@@ -107,9 +99,9 @@ CString CrosstabValueAccumulator::Result() const {
     if (m_kind == kCrosstabAvg) {
         if (m_count == 0)
             return CString();
-        return FormatValueListResult(m_value / static_cast<double>(m_count));
+        return FormatValueListResult(m_value.DividedBy(m_count));
     }
-    return FormatValueListResult(m_count == 0 ? 0.0 : m_value);
+    return FormatValueListResult(m_count == 0 ? DecimalNumber() : m_value);
 }
 
 CString AggregateValueList(const CString* values, int n, const CString& formula) {
@@ -171,6 +163,30 @@ double AccumulateAggregate(double running, double value, int kind, int taken) {
     }
 }
 
+DecimalNumber AccumulateAggregate(const DecimalNumber& running, const DecimalNumber& value, int kind,
+                                  int taken) {
+    switch (kind) {
+    case kCrosstabCount: {
+        // A positive value counts as one; any other is added as it is.
+        const DecimalNumber counted = value.IsPositive() ? DecimalNumber::FromInteger(1) : value;
+        return taken > 0 ? DecimalNumber(running) += counted : counted;
+    }
+    case kCrosstabSum:
+    case kCrosstabAvg:
+        return taken > 0 ? DecimalNumber(running) += value : value;
+    case kCrosstabMax:
+        if (taken <= 0)
+            return value;
+        return running.Compare(value) > 0 ? running : value;
+    case kCrosstabMin:
+        if (taken <= 0)
+            return value;
+        return value.Compare(running) > 0 ? running : value;
+    default:
+        return {};
+    }
+}
+
 CString CCrossTabComponent::AggregateSubtotalValues(int kind) const {
     const size_t n = m_subtotalValues.size();
     if (kind == kCrosstabCount)
@@ -179,20 +195,20 @@ CString CCrossTabComponent::AggregateSubtotalValues(int kind) const {
         return FormatSubtotalResult(0.0);
     if (n == 0)
         return kind == kCrosstabAvg ? CString() : FormatSubtotalResult(0.0);
-    double result = StringToDouble(m_subtotalValues[0]);
+    DecimalNumber result = DecimalNumber::FromText(m_subtotalValues[0]);
     for (size_t i = 1; i < n; ++i) {
-        const double v = StringToDouble(m_subtotalValues[i]);
+        const DecimalNumber v = DecimalNumber::FromText(m_subtotalValues[i]);
         if (kind == kCrosstabMax) {
-            if (v > result)
+            if (v.Compare(result) > 0)
                 result = v;
         } else if (kind == kCrosstabMin) {
-            if (v < result)
+            if (v.Compare(result) < 0)
                 result = v;
         } else {
             result += v;
         }
     }
     if (kind == kCrosstabAvg)
-        result /= static_cast<double>(n);
+        result = result.DividedBy(static_cast<int64_t>(n));
     return FormatSubtotalResult(result);
 }

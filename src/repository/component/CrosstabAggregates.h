@@ -4,16 +4,20 @@
 // numbers (0 when a text is not wholly a number) and results are texts
 // again.
 //
-// Two result forms: the value-list form (detail cells) writes a whole
-// result as a 64-bit integer and any other with twelve decimals; the
-// subtotal form (totals computed from child cells) always writes twelve
-// decimals. An average over no values is no value: the empty text.
+// The numbers are added in decimal (DecimalNumber), so a cell over values
+// with two decimals shows at most two decimals, free of binary remainders.
+// Two result forms: the value-list form (detail cells, shown as they are)
+// writes the number without trailing zeros, a whole one as an integer; the
+// subtotal form (totals computed from child cells, which the expression
+// engine reads back and trims) always writes twelve decimals. An average
+// over no values is no value: the empty text.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/CString.h"
 #include "platform/Collections.h"
+#include "supporter/DecimalNumber.h"
 
 // Aggregate kinds.
 enum CrosstabAggregateKind {
@@ -35,10 +39,11 @@ int ParseAggregateName(const CString& text);
 // 0 (join the values) for any other name or a formula without such a call.
 int AggregateKindOfFormula(const CString& formula);
 
-// Value-list form: whole values in the 64-bit range as integers, others
-// (and whole values beyond that range) with twelve decimals.
-CString FormatValueListResult(double value);
+// Value-list form: at most twelve decimals, without trailing zeros, and a
+// whole value as an integer (2.5, 7, 18000000000000000000).
+CString FormatValueListResult(const DecimalNumber& value);
 // Subtotal form: twelve decimals.
+CString FormatSubtotalResult(const DecimalNumber& value);
 CString FormatSubtotalResult(double value);
 
 // The aggregate of the values under the formula, in value-list form; the
@@ -55,6 +60,8 @@ CString AggregateJoinedValues(const CString& cellText, const CString& formula);
 // new value, the kind and the number of values already taken. avg sums
 // (the caller divides); count takes a positive value as 1.
 double AccumulateAggregate(double running, double value, int kind, int taken);
+DecimalNumber AccumulateAggregate(const DecimalNumber& running, const DecimalNumber& value, int kind,
+                                  int taken);
 
 // The numeric aggregates of AggregateValueList taken one value at a time,
 // for callers that see the values as they arrive. The result equals
@@ -62,15 +69,14 @@ double AccumulateAggregate(double running, double value, int kind, int taken);
 class CrosstabValueAccumulator {
 public:
     explicit CrosstabValueAccumulator(int kind = kCrosstabSum) : m_kind(kind) {}
-    void Add(const CString& value) { AddNumber(StringToNumber(value)); }
-    void AddNumber(double v);
+    void Add(const CString& value) { AddNumber(DecimalNumber::FromText(value)); }
+    void AddNumber(const DecimalNumber& v);
     int64_t GetCount() const { return m_count; }
     // In value-list form.
     CString Result() const;
 
 private:
-    static double StringToNumber(const CString& value);
     int m_kind;
     int64_t m_count = 0;
-    double m_value = 0.0;
+    DecimalNumber m_value;
 };
