@@ -123,6 +123,11 @@ public:
             warningSink(text);
     }
 
+    // The character set that the data source of a data text declares (its
+    // dbcharset), by the name the page hands the text over under: a
+    // data-source id or an SQL id. Unset, or an empty text: none declared.
+    std::function<CString(const CString& name)> declaredCharset;
+
     // Debug log of the control; nothing when no sink is set.
     std::function<void(const CString&)> logSink;
     void WriteLog(const CString& text) const {

@@ -8,7 +8,9 @@
 
 #include "DbTestSupport.h"
 #include "db/DelimitedDataset.h"
+#include "db/ParameterText.h"
 #include "db/UdsTextDataset.h"
+#include "platform/CodePage.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -205,6 +207,71 @@ TEST_F(CsvDataTextTest, TextsReadInPartAreSaid) {
     EXPECT_NE(said.find("1 row with more cells than its 3 columns (the first is record 3)"),
               std::string::npos)
         << said;
+}
+
+// Data files in other encodings than the one their data source declares,
+// or that no encoding reads.
+TEST_F(CsvDataTextTest, DataFilesAreReadByTheirEncoding) {
+    auto file = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(temp.File(name), std::ios::binary) << bytes;
+        return CString::FromUtf8(temp.File(name));
+    };
+    const std::string cp949 = platform::WideToAnsiBytes(u"서울,1\r\n");
+    ASSERT_EQ(platform::GetAnsiCodePage(), "CP949");
+    ASSERT_EQ(cp949.size(), 8u);
+    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("a\0,\0"
+                                                                       "1\0",
+                                                                       6);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* declared;
+        std::u16string text;
+        const char* warning; // a part of it, "" for none
+    } cases[] = {
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF"
+         "O001,서울,1\r\n",
+         "UTF-8", u"O001,서울,1\r\n", ""},
+        {"UTF-16 with its mark", utf16, "UTF-8", u"a,1", ""},
+        {"UTF-8", "서울,1", "EUC-KR", u"서울,1", ""},
+        {"the code page, undeclared", cp949, "", u"서울,1\r\n", ""},
+        {"the code page, declared", cp949, "EUC-KR", u"서울,1\r\n", ""},
+        {"the code page for UTF-8", "a\n" + cp949, "utf-8", u"a\n서울,1\r\n",
+         "is not the UTF-8 text its data source declares: line 2 holds the first byte that is no UTF-8. It "
+         "was read in the code page CP949"},
+        {"neither", "Caf\xE9,\xFF\n", "", u"Caf?,?\n",
+         "holds 2 bytes that are text neither in UTF-8 nor in the code page CP949 (the first on line 1)"},
+        {"a bad byte after the mark",
+         "\xEF\xBB\xBF"
+         "a\n\xFF",
+         "", u"a\n\uFFFD", "is marked as UTF-8 but holds bytes that are not UTF-8 (the first on line 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString read = ReadTextSource(context, file("d.csv", c.bytes), false, CString(c.declared));
+        EXPECT_EQ(std::u16string(read.View()), c.text);
+        const std::string said = Warnings();
+        if (*c.warning == 0)
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+    }
+    // The page names the file for an SQL id; its data source's declaration
+    // is asked by that name.
+    CString asked;
+    context.declaredCharset = [&](const CString& name) {
+        asked = name;
+        return CString("UTF-8");
+    };
+    const CString path = file("orders.csv", cp949);
+    auto map = ParseParameterString(context, CString("ORDERS#\"LRfile:") + path + CString("\""));
+    CString value;
+    ASSERT_TRUE(map->Lookup(CString("ORDERS"), value));
+    EXPECT_EQ(value, CString(u"서울,1\r\n"));
+    EXPECT_EQ(asked, CString("ORDERS"));
+    EXPECT_NE(Warnings().find("The data file \"" + path.ToUtf8() + "\" is not the UTF-8 text"),
+              std::string::npos);
 }
 
 } // namespace
