@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the data readers that take replies and payloads
 // from outside: the record stream of the report server's data service and
-// the delimited, quoted-CSV and SSV payload readers. The first byte picks the
-// reader (and, for the stream, automatic columns and URL-escaped rows); the
-// rest is the input.
+// the delimited, quoted-CSV and SSV payload readers, and the local data text
+// of a CSV file data source. The first byte picks the reader (and, for the
+// stream, automatic columns and URL-escaped rows; for the file data source,
+// a heading record and a two-character column delimiter); the rest is the
+// input.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "db/DataStream.h"
 #include "db/DelimitedDataset.h"
+#include "db/UdsTextDataset.h"
 #include "repository/CReportForm.h"
 
 namespace {
@@ -58,6 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         context.settings.coldim = CString("|");
     const uint8_t* body = data + 1;
     const size_t length = size - 1;
+    if (mode & 0x40) {
+        UdsFields f;
+        f.udstype = CString("File");
+        f.id = CString("DB1");
+        f.filetype = CString("CSV");
+        f.fileheaderyn = (mode & 0x08) ? CString("Y") : CString("N");
+        f.rowdelimiter = CString("ENTER");
+        f.columndelimiter = (mode & 0x20) ? CString("||") : CString(",");
+        const CUDSInfo source(UdsForm::FileDelimited, f);
+        const CString text = CString::FromUtf8(std::string(reinterpret_cast<const char*>(body), length));
+        ReadUdsTextDataset(context, *form, &source, form->FindSqlInfo(CString("Q1")), text);
+        pictures.Cleanup();
+        return 0;
+    }
     switch (mode & 0x03) {
     case 0: {
         DatasetMap target;

@@ -279,6 +279,8 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     context.Pictures().SetReportFileName(run.jrfFileName);
     CZelViewerXCtrl* ctrl = &m_ctrl;
     context.logSink = [ctrl](const CString& text) { ctrl->WriteLog(text); };
+    // Data read only in part is a warning the run goes on after.
+    context.warningSink = [](const CString& text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING); };
     m_ctrl.AddHostDataToContext(context);
 }
 

@@ -111,6 +111,23 @@ public:
             messageSink(text);
     }
 
+    // Data that was read only in part (a row with more cells than columns,
+    // a quote that never closes, a text not in its declared encoding) is
+    // said to the person as a warning, and written to the debug log: the
+    // rows that could be read are kept, so the report would otherwise show
+    // figures that look whole.
+    std::function<void(const CString&)> warningSink;
+    void ShowWarning(const CString& text) const {
+        WriteLog(text);
+        if (warningSink)
+            warningSink(text);
+    }
+
+    // The character set that the data source of a data text declares (its
+    // dbcharset), by the name the page hands the text over under: a
+    // data-source id or an SQL id. Unset, or an empty text: none declared.
+    std::function<CString(const CString& name)> declaredCharset;
+
     // Debug log of the control; nothing when no sink is set.
     std::function<void(const CString&)> logSink;
     void WriteLog(const CString& text) const {

@@ -2,12 +2,14 @@
 
 #include "db/DelimitedText.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/ArgumentFilter.h"
+#include "db/DataTextNotes.h"
 #include "repository/CReportForm.h"
 #include "supporter/Base64Codec.h"
 #include "supporter/TextEncoding.h"
@@ -54,6 +56,10 @@ void AppendRow(DATASET_DATAINFO& record, std::vector<CString>& cells) {
     ++record.rowCount;
 }
 
+bool HasText(std::u16string_view cell) {
+    return std::any_of(cell.begin(), cell.end(), [](char16_t c) { return !platform::IsSpaceUnit(c); });
+}
+
 int ShapeColumns(const CReportForm& form, const CString& sqlid) {
     const CSQLInfo* info = form.FindSqlInfo(sqlid);
     return info != nullptr ? info->GetColumnCount() : 0;
@@ -73,24 +79,34 @@ std::unique_ptr<DATASET_DATAINFO> ReadDelimitedDataset(DataContext& context, con
     std::u16string coldim(context.settings.coldim.View());
     std::vector<CString> cells;
     bool full = false;
-    ForEachToken(payload.View(), rowdim, [&](std::u16string_view rowText) {
+    DataTextNotes notes;
+    int64_t recordNumber = 0;
+    ForEachRow(WithoutByteOrderMark(payload.View()), rowdim, [&](std::u16string_view rowText) {
         if (full)
-            return;
+            return false;
+        ++recordNumber;
         cells.clear();
+        bool extra = false;
         ForEachToken(rowText, coldim, [&](std::u16string_view cell) {
             if (cells.size() < static_cast<size_t>(n))
                 cells.push_back(NormalizeLineEnds(cell));
+            else
+                extra = extra || HasText(cell);
         });
         if (record->rowCount == std::numeric_limits<int>::max()) {
             full = true;
-            return;
+            return false;
         }
+        if (extra)
+            notes.NoteExtraCells(recordNumber);
         AppendRow(*record, cells);
+        return true;
     });
+    notes.Report(context, sqlid, n);
     return record;
 }
 
-std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext&, const CReportForm& form,
+std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext& context, const CReportForm& form,
                                                        const CString& sqlid, const CString& payload) {
     if (sqlid.IsEmpty() || payload.IsEmpty())
         return nullptr;
@@ -98,7 +114,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext&, const CRepo
     if (n < 1)
         return nullptr;
     auto record = NewShapedDataset(sqlid, n);
-    std::u16string p(payload.View());
+    std::u16string p(WithoutByteOrderMark(payload.View()));
     p += u"\r\n";
     // A backslash before a double quote is read as a doubled quote.
     {
@@ -114,10 +130,16 @@ std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext&, const CRepo
         }
         p.swap(q);
     }
+    DataTextNotes notes;
+    int64_t recordNumber = 1;
     std::u16string field;
     std::vector<CString> fields;
     bool pending = false; // a field or record holds something
     unsigned quotes = 0;
+    // Where the record being read starts, and up to where a record whose
+    // quote never closed is read again with its quotes as plain characters.
+    size_t recordStart = 0;
+    size_t literalEnd = 0;
     auto finishField = [&]() {
         std::u16string f;
         if (field.size() >= 2 && field.front() == u'"' && field.back() == u'"') {
@@ -136,21 +158,42 @@ std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext&, const CRepo
         field.clear();
         quotes = 0;
     };
+    auto appendRecord = [&]() {
+        for (size_t i = static_cast<size_t>(n); i < fields.size(); ++i)
+            if (HasText(fields[i].View())) {
+                notes.NoteExtraCells(recordNumber);
+                break;
+            }
+        AppendRow(*record, fields);
+    };
     for (size_t i = 0; i < p.size(); ++i) {
         char16_t ch = p[i];
         if (ch == u'\n' && i + 1 == p.size()) {
-            // An unclosed quote must not take the line end added above into
-            // its cell.
-            if ((quotes & 1) != 0 && !field.empty() && field.back() == u'\r')
-                field.pop_back();
+            if ((quotes & 1) != 0) {
+                // The quote never closes: rather than let it swallow every
+                // record after it, this record is read again from its start
+                // with its quotes as plain characters, up to its line end.
+                if (notes.unclosedQuoteRecord == 0)
+                    notes.unclosedQuoteRecord = recordNumber;
+                literalEnd = p.find(u'\n', recordStart);
+                fields.clear();
+                field.clear();
+                quotes = 0;
+                pending = false;
+                // The loop's step brings i back to the record's start (from
+                // the largest value when that is 0: unsigned, so well defined).
+                i = recordStart - 1;
+                continue;
+            }
             if (pending || !fields.empty() || !field.empty()) {
                 finishField();
-                AppendRow(*record, fields);
+                appendRecord();
             }
             break;
         }
+        const bool literal = i < literalEnd;
         if ((quotes & 1) != 0 || (ch != u',' && ch != u'\n')) {
-            if (ch == u'"')
+            if (ch == u'"' && !literal)
                 ++quotes;
             if (!((quotes & 1) == 0 && ch == u'\r')) {
                 field.push_back(ch);
@@ -163,11 +206,14 @@ std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext&, const CRepo
         if (ch == u'\n') {
             if (record->rowCount == std::numeric_limits<int>::max())
                 break;
-            AppendRow(*record, fields);
+            appendRecord();
             fields.clear();
             pending = false;
+            recordStart = i + 1;
+            ++recordNumber;
         }
     }
+    notes.Report(context, sqlid, n);
     return record;
 }
 

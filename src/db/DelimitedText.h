@@ -28,7 +28,8 @@ inline CString NormalizeLineEnds(std::u16string_view text) {
 }
 
 // ForEachToken for a delimiter of one code unit, telling each token whether
-// it holds a CR, learnt on the same pass: f(token, hasCr).
+// it holds a CR or a double quote, learnt on the same pass: f(token,
+// special). A token that is not special is taken as it is.
 template <typename F> void ForEachUnitToken(std::u16string_view text, char16_t delimiter, F&& f) {
     if (text.empty())
         return;
@@ -36,10 +37,10 @@ template <typename F> void ForEachUnitToken(std::u16string_view text, char16_t d
     size_t start = 0;
     for (;;) {
         size_t end = start;
-        bool hasCr = false;
+        bool special = false;
         for (; end < n && text[end] != delimiter; ++end)
-            hasCr = hasCr || text[end] == u'\r';
-        f(text.substr(start, end - start), hasCr);
+            special = special || text[end] == u'\r' || text[end] == u'"';
+        f(text.substr(start, end - start), special);
         if (end == n)
             return;
         start = end + 1;
@@ -63,6 +64,46 @@ template <typename F> void ForEachToken(std::u16string_view text, std::u16string
         }
         f(text.substr(start, end - start));
         start = end + delimiter.size();
+        if (start >= text.size())
+            return;
+    }
+}
+
+// A data text written with a byte-order mark may still carry it as its
+// first character (U+FEFF); it marks the encoding and is no part of the
+// first cell.
+inline std::u16string_view WithoutByteOrderMark(std::u16string_view text) {
+    if (!text.empty() && text.front() == u'\xFEFF')
+        text.remove_prefix(1);
+    return text;
+}
+
+// The rows of a data text, cut as ForEachToken cuts them, with the line end
+// of files written on Windows taken whole: a CR just before the row
+// delimiter belongs to the line end, and so does an LF just after a row
+// delimiter that is a CR. Without this the CR would end up in the row's last
+// cell, and a number there would no longer read as one. f(row) returns
+// false to stop.
+template <typename F> void ForEachRow(std::u16string_view text, std::u16string_view delimiter, F&& f) {
+    if (text.empty())
+        return;
+    const bool crDelimiter = !delimiter.empty() && delimiter.front() == u'\r';
+    const bool lfAfter = delimiter == u"\r";
+    size_t start = 0;
+    for (;;) {
+        size_t end = delimiter.empty() ? std::u16string_view::npos : text.find(delimiter, start);
+        if (end == std::u16string_view::npos) {
+            f(text.substr(start));
+            return;
+        }
+        std::u16string_view row = text.substr(start, end - start);
+        if (!crDelimiter && !row.empty() && row.back() == u'\r')
+            row.remove_suffix(1);
+        if (!f(row))
+            return;
+        start = end + delimiter.size();
+        if (lfAfter && start < text.size() && text[start] == u'\n')
+            ++start;
         if (start >= text.size())
             return;
     }

@@ -1,5 +1,9 @@
 #include "db/ParameterText.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/PathConfinement.h"
 #include "supporter/HttpURLUtil.h"
@@ -8,6 +12,103 @@
 namespace {
 
 const CString kQuote("\"");
+
+// Where the first byte lies that is no part of a well-formed UTF-8
+// sequence; npos when the bytes are UTF-8 text.
+size_t FirstNonUtf8Byte(std::string_view bytes) {
+    const auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const uint8_t lead = at(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t extra;
+        uint8_t low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+            if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F; // nothing above U+10FFFF
+        } else {
+            return i;
+        }
+        if (i + extra >= bytes.size())
+            return i;
+        for (size_t k = 1; k <= extra; ++k) {
+            const uint8_t b = at(i + k);
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += extra + 1;
+    }
+    return std::string_view::npos;
+}
+
+CString LineOf(std::string_view bytes, size_t offset) {
+    return CString::FromUtf8(std::to_string(1 + std::count(bytes.begin(), bytes.begin() + offset, '\n')));
+}
+
+bool IsUtf8Name(const CString& charset) {
+    return charset.CompareNoCase(CString("UTF-8")) == 0 || charset.CompareNoCase(CString("UTF8")) == 0;
+}
+
+// The text of a data file. A byte-order mark says the encoding and is no
+// part of the text; without one the bytes are UTF-8 when they are UTF-8
+// text, else text in the ANSI code page. What cannot be read as the data's
+// source declares, or at all, is said: the rows would otherwise show wrong
+// characters as if they were the data.
+CString DataFileText(const DataContext& context, const CString& source, const std::vector<uint8_t>& bytes,
+                     const CString& declaredCharset) {
+    if (bytes.size() > 3 &&
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        return TextOfFileBytes(bytes);
+    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // The narrow forms end at their first zero byte.
+    view = view.substr(0, view.find('\0'));
+    const bool marked = view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF";
+    if (marked)
+        view.remove_prefix(3);
+    const CString file = CString("The data file \"") + source + CString("\"");
+    const size_t bad = FirstNonUtf8Byte(view);
+    if (bad == std::string_view::npos || marked) {
+        if (bad != std::string_view::npos)
+            context.ShowWarning(
+                file + CString(" is marked as UTF-8 but holds bytes that are not UTF-8 (the first on line ") +
+                LineOf(view, bad) + CString("); they show as replacement characters."));
+        return CString::FromUtf8(view);
+    }
+    const CString page = CString::FromUtf8(platform::GetAnsiCodePage());
+    CString warning;
+    if (IsUtf8Name(declaredCharset))
+        warning = file + CString(" is not the UTF-8 text its data source declares: line ") +
+                  LineOf(view, bad) +
+                  CString(" holds the first byte that is no UTF-8. It was read in the code page ") + page +
+                  CString(", and its characters may be wrong.");
+    size_t unreadable = 0, firstUnreadable = 0;
+    CString text = platform::AnsiBytesToWide(view, unreadable, &firstUnreadable);
+    if (unreadable > 0) {
+        if (!warning.IsEmpty())
+            warning += CString("\n");
+        warning += file + CString(" holds ") + CString::FromUtf8(std::to_string(unreadable)) +
+                   CString(" bytes that are text neither in UTF-8 nor in the code page ") + page +
+                   CString(" (the first on line ") + LineOf(view, firstUnreadable) +
+                   CString("); they show as \"?\".");
+    }
+    if (!warning.IsEmpty())
+        context.ShowWarning(warning);
+    return text;
+}
 
 bool IsSourceValue(const CString& value) {
     return value.GetLength() > 6 &&
@@ -51,7 +152,8 @@ bool MayDeleteAfterRead(const CString& workFolder, const platform::ConfinedPath&
            own.IsSameEntry(file);
 }
 
-CString ReadTextSource(DataContext& context, const CString& source, bool deleteAfterRead) {
+CString ReadTextSource(DataContext& context, const CString& source, bool deleteAfterRead,
+                       const CString& declaredCharset) {
     CString lower = source.Left(8);
     lower.MakeLower();
     if (lower.Left(4) == CString("http")) {
@@ -72,8 +174,10 @@ CString ReadTextSource(DataContext& context, const CString& source, bool deleteA
     // The file deleted is the one read: removed through the same open folder.
     deleteAfterRead = deleteAfterRead && MayDeleteAfterRead(context, file);
     try {
-        return TextOfFileBytes(deleteAfterRead ? file.ReadWholeFileAndRemove(kMaxLoadedTextBytes)
-                                               : file.ReadWholeFile(kMaxLoadedTextBytes));
+        return DataFileText(context, source,
+                            deleteAfterRead ? file.ReadWholeFileAndRemove(kMaxLoadedTextBytes)
+                                            : file.ReadWholeFile(kMaxLoadedTextBytes),
+                            declaredCharset);
     } catch (const CException& e) {
         return unreadable(e.GetErrorMessage());
     }
@@ -102,7 +206,8 @@ std::unique_ptr<ParameterMap> ParseParameterString(DataContext& context, const C
         if (value.GetLength() > 2 && value.Left(1) == kQuote && value.Right(1) == kQuote) {
             CString inner = value.Mid(1, value.GetLength() - 2);
             if (IsSourceValue(inner))
-                inner = ReadTextSource(context, inner.Mid(7), inner.Left(6) == CString("LDfile"));
+                inner = ReadTextSource(context, inner.Mid(7), inner.Left(6) == CString("LDfile"),
+                                       context.declaredCharset ? context.declaredCharset(name) : CString());
             map->SetAt(name, inner);
             expectName = true;
         } else if (value.IsEmpty() || value == CString("\"\"")) {

@@ -25,8 +25,12 @@ std::unique_ptr<ParameterMap> ReadParameterFile(DataContext& context, const CStr
 // The text of a local file or an http(s) URL; empty when it cannot be read,
 // when the file lies outside the folders the user allows, or the URL has any
 // other scheme. With `deleteAfterRead` the file read is deleted only when
-// MayDeleteAfterRead allows it.
-CString ReadTextSource(DataContext& context, const CString& source, bool deleteAfterRead);
+// MayDeleteAfterRead allows it. A file's byte-order mark is no part of its
+// text; a file that is not in the declared character set (a dbcharset such
+// as "UTF-8"), or holds bytes no encoding reads, is read as far as it can be
+// and the context's warning says so.
+CString ReadTextSource(DataContext& context, const CString& source, bool deleteAfterRead,
+                       const CString& declaredCharset = CString());
 
 // The folders from which the page may name files to read: the context's
 // readable folders, or the user's config when it names none.

@@ -1,8 +1,11 @@
 #include "db/UdsTextDataset.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "db/ArgumentFilter.h"
+#include "db/CsvTextCutter.h"
+#include "db/DataTextNotes.h"
 #include "db/DelimitedText.h"
 #include "repository/CReportForm.h"
 #include "supporter/ValueConvert.h"
@@ -20,8 +23,14 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
     CString rowdim = context.settings.rowdim;
     CString coldim = context.settings.coldim;
     bool fixed = false, trim = false;
+    // A CSV file reads with its quoting; a file data source's heading
+    // record names the columns and is no data.
+    bool quoted = false, heading = false;
     std::vector<int64_t> widths;
     if (const auto* uds = dynamic_cast<const CUDSInfo*>(dataSource)) {
+        quoted = uds->GetFileType().CompareNoCase(CString("CSV")) == 0;
+        heading = uds->GetForm() == UdsForm::FileDelimited &&
+                  uds->GetFileHeaderYn().CompareNoCase(CString("Y")) == 0;
         rowdim = DelimiterWordToText(uds->GetRowDelimiter());
         coldim = DelimiterWordToText(uds->GetColumnDelimiter());
         fixed = uds->IsTrDocument();
@@ -61,46 +70,108 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
     ArgumentFilter filter = BuildArgumentFilter(form, *sql, true);
     std::vector<std::pair<int, CString>> values;
     const std::u16string col(coldim.View());
+    const std::u16string_view body = WithoutByteOrderMark(text->View());
+    DataTextNotes notes;
+    int64_t recordNumber = 0;
     // Each row's cells are written straight into the row's one block.
     DatasetRowBuilder builder;
-    ForEachToken(text->View(), rowdim.View(), [&](std::u16string_view rowText) {
-        if (record->rowCount == std::numeric_limits<int>::max())
+    int read = 0;
+    bool extra = false;
+    // A double quote seen in a row of a CSV text: from that row on the text
+    // is read with its quoting.
+    bool sawQuote = false;
+    auto addCell = [&](std::u16string_view cellText, bool special) {
+        if (special && quoted && cellText.find(u'"') != std::u16string_view::npos)
+            sawQuote = true;
+        if (read >= n) {
+            // Text past the last column is dropped; that it was there is
+            // said, since the row's columns may have shifted.
+            extra = extra || std::any_of(cellText.begin(), cellText.end(),
+                                         [](char16_t c) { return !platform::IsSpaceUnit(c); });
             return;
+        }
+        std::u16string& cells = builder.Text();
+        const size_t start = builder.CellStart();
+        if (special)
+            AppendNormalizedLineEnds(cells, cellText);
+        else
+            cells.append(cellText);
+        if (trim) {
+            while (cells.size() > start && platform::IsSpaceUnit(cells.back()))
+                cells.pop_back();
+            size_t first = start;
+            while (first < cells.size() && platform::IsSpaceUnit(cells[first]))
+                ++first;
+            cells.erase(start, first - start);
+        }
+        if (!filter.Empty())
+            values.emplace_back(read, CString(std::u16string_view(cells).substr(start)));
+        builder.EndCell();
+        ++read;
+    };
+    // False for a record that gives no row: the heading, and every record
+    // once the data set holds as many rows as it can count.
+    auto startRow = [&]() {
+        ++recordNumber;
+        if (heading && recordNumber == 1)
+            return false;
+        if (record->rowCount == std::numeric_limits<int>::max())
+            return false;
         builder.Start(static_cast<size_t>(std::max(n, 0)));
         values.clear();
-        int read = 0;
-        auto addCell = [&](std::u16string_view cellText, bool hasCr) {
-            if (read >= n)
-                return;
-            std::u16string& cells = builder.Text();
-            const size_t start = builder.CellStart();
-            if (hasCr)
-                AppendNormalizedLineEnds(cells, cellText);
-            else
-                cells.append(cellText);
-            if (trim) {
-                while (cells.size() > start && platform::IsSpaceUnit(cells.back()))
-                    cells.pop_back();
-                size_t first = start;
-                while (first < cells.size() && platform::IsSpaceUnit(cells[first]))
-                    ++first;
-                cells.erase(start, first - start);
-            }
-            if (!filter.Empty())
-                values.emplace_back(read, CString(std::u16string_view(cells).substr(start)));
-            builder.EndCell();
-            ++read;
-        };
-        if (col.size() == 1)
-            ForEachUnitToken(rowText, col[0], addCell);
-        else
-            ForEachToken(rowText, col, [&](std::u16string_view cellText) { addCell(cellText, true); });
+        read = 0;
+        extra = false;
+        return true;
+    };
+    auto endRow = [&]() {
+        if (extra)
+            notes.NoteExtraCells(recordNumber);
         if (!filter.Empty() && !RowPassesArgumentFilter(filter, values))
             return;
         auto row = std::make_shared<DatasetRow>();
         builder.Finish(*row);
         record->rows.Add(std::move(row));
         ++record->rowCount;
+    };
+    // Rows are cut on one pass each until one holds a double quote; a CSV
+    // text is read with its quoting from that row on, since a quoted field
+    // may hold delimiters and line ends. Rows before it had no quotes, so
+    // both ways read them alike.
+    size_t quotedFrom = std::u16string_view::npos;
+    ForEachRow(body, rowdim.View(), [&](std::u16string_view rowText) {
+        if (quoted && heading && recordNumber == 0 && rowText.find(u'"') != std::u16string_view::npos) {
+            quotedFrom = 0;
+            return false;
+        }
+        if (!startRow())
+            return true;
+        sawQuote = false;
+        if (col.size() == 1)
+            ForEachUnitToken(rowText, col[0], addCell);
+        else
+            ForEachToken(rowText, col, [&](std::u16string_view cellText) { addCell(cellText, true); });
+        if (sawQuote) {
+            quotedFrom = static_cast<size_t>(rowText.data() - body.data());
+            --recordNumber;
+            return false;
+        }
+        endRow();
+        return true;
     });
+    if (quotedFrom != std::u16string_view::npos) {
+        const int64_t before = recordNumber;
+        CsvTextCutter cutter(body.substr(quotedFrom), rowdim.View(), col);
+        std::vector<std::u16string> fields;
+        while (cutter.Next(fields)) {
+            if (!startRow())
+                continue;
+            for (const std::u16string& field : fields)
+                addCell(field, false);
+            endRow();
+        }
+        if (cutter.UnclosedQuoteRecord() > 0)
+            notes.unclosedQuoteRecord = before + cutter.UnclosedQuoteRecord();
+    }
+    notes.Report(context, sql->GetId(), n);
     return record;
 }

@@ -11,6 +11,30 @@ void BindBoth(CReportForm& form, const ParameterMap* map, const CString& singleN
     AssignDataSourceNames(form, form.GetUdsInfos(), map, singleName);
 }
 
+// The dbcharset of the data source a data text is handed over for: the data
+// source of that id, else the data source of the SQL definition of that id.
+CString DeclaredCharset(const CReportForm& form, const CString& name) {
+    auto charsetOf = [&](const CString& id, CString& charset) {
+        if (const DbInfoMap* db = form.GetDbInfos())
+            if (auto it = db->find(id); it != db->end() && it->second) {
+                charset = it->second->GetDbCharset();
+                return true;
+            }
+        if (const UdsInfoMap* uds = form.GetUdsInfos())
+            if (auto it = uds->find(id); it != uds->end() && it->second) {
+                charset = it->second->GetDbCharset();
+                return true;
+            }
+        return false;
+    };
+    CString charset;
+    if (charsetOf(name, charset))
+        return charset;
+    if (const CSQLInfo* sql = form.FindSqlInfo(name))
+        charsetOf(sql->GetDbId(), charset);
+    return charset;
+}
+
 } // namespace
 
 void EngineDataService::BindDataSources(IEngineContext& context, IReportForm* form,
@@ -23,6 +47,7 @@ void EngineDataService::BindDataSources(IEngineContext& context, IReportForm* fo
     DataContext data(pictures);
     context.PrepareDataContext(data);
     data.messageSink = [&context](const CString& text) { context.ShowMessage(text); };
+    data.declaredCharset = [&model](const CString& name) { return DeclaredCharset(model, name); };
     const ParameterMap names = ParseHashPairs(binding.datasource);
     const ParameterMap* map = &names;
     if (!binding.isLocalData) {

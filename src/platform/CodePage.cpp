@@ -131,13 +131,23 @@ std::string WideToAnsiBytes(std::u16string_view text) {
 }
 
 CString AnsiBytesToWide(std::string_view bytes) {
+    size_t unreadable = 0;
+    return AnsiBytesToWide(bytes, unreadable, nullptr);
+}
+
+CString AnsiBytesToWide(std::string_view bytes, size_t& unreadable, size_t* firstUnreadable) {
+    unreadable = 0;
     std::u16string out;
     if (bytes.empty())
         return CString(out);
     t_conv.Refresh();
     if (t_conv.fromAnsi == reinterpret_cast<iconv_t>(-1)) {
-        for (char b : bytes)
-            out.push_back(static_cast<unsigned char>(b) < 0x80 ? static_cast<char16_t>(b) : u'?');
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const bool ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+            if (!ascii && unreadable++ == 0 && firstUnreadable)
+                *firstUnreadable = i;
+            out.push_back(ascii ? static_cast<char16_t>(bytes[i]) : u'?');
+        }
         return CString(out);
     }
     iconv(t_conv.fromAnsi, nullptr, nullptr, nullptr, nullptr);
@@ -158,6 +168,8 @@ CString AnsiBytesToWide(std::string_view bytes) {
         if (r != static_cast<size_t>(-1) || errno == E2BIG)
             continue;
         // Malformed or cut-off byte sequence: '?' for the byte, then go on.
+        if (unreadable++ == 0 && firstUnreadable)
+            *firstUnreadable = static_cast<size_t>(inPtr - bytes.data());
         out.push_back(u'?');
         ++inPtr;
         --inLeft;

@@ -20,5 +20,8 @@ std::string GetAnsiCodePage();
 std::string WideToAnsiBytes(std::u16string_view text);
 // Bytes that are not valid in the code page become '?'.
 CString AnsiBytesToWide(std::string_view bytes);
+// The same, counting the bytes that became '?' and, when asked, giving the
+// offset of the first of them.
+CString AnsiBytesToWide(std::string_view bytes, size_t& unreadable, size_t* firstUnreadable);
 
 } // namespace platform

@@ -75,7 +75,10 @@ TEST_F(TextReaderTest, QuotedCsvRows) {
         {"1,2", {{"1", "2"}}},
         {"1,2\n\n", {{"1", "2"}, {"", ""}}},
         {"1,2\r\n3,4\r\n", {{"1", "2"}, {"3", "4"}}},
-        {"ab\"c,d", {{"ab\"c,d", ""}}},
+        // The quote opens a quoted run that never closes: the record is
+        // read again without its quoting (and a warning says so).
+        {"ab\"c,d", {{"ab\"c", "d"}}},
+        {"x,y\n\"never,closed\n1,2", {{"x", "y"}, {"\"never", "closed"}, {"1", "2"}}},
         {"\"multi\r\nline\",z", {{"multi\nline", "z"}}},
         {"a,b,c,d", {{"a", "b"}}},
     };

@@ -160,10 +160,11 @@ TEST_F(LocalDataTest, UdsTexts) {
     EXPECT_EQ(read(&db, q, "1^t2^n3"), (Table{{"1", "2"}, {"3", ""}}));
     EXPECT_EQ(read(enter.get(), form->FindSqlInfo(CString("F")), "5\n6\n5\n"), (Table{{"5"}, {"5"}}));
     EXPECT_EQ(read(enter.get(), q, ""), (Table{{"<none>"}}));
-    // A CR inside a cell (a lone one or before LF) becomes LF; with autotrim
+    // The CR of a CR LF line end belongs to the line end; any other CR in a
+    // cell (a lone one or before that line end) becomes LF; with autotrim
     // every cell loses its leading and trailing blanks, line ends included.
-    EXPECT_EQ(read(bars.get(), q, "a\r\nb||c\rd\r\r\ne"), (Table{{"a\n", ""}, {"b", "c\nd\n\n"}, {"e", ""}}));
-    EXPECT_EQ(read(enter.get(), q, "a\rb,c\r\r\nd"), (Table{{"a\nb", "c\n\n"}, {"d", ""}}));
+    EXPECT_EQ(read(bars.get(), q, "a\r\nb||c\rd\r\r\ne"), (Table{{"a", ""}, {"b", "c\nd\n"}, {"e", ""}}));
+    EXPECT_EQ(read(enter.get(), q, "a\rb,c\r\r\nd"), (Table{{"a\nb", "c\n"}, {"d", ""}}));
     EXPECT_EQ(read(enter.get(), q, ",x\n,,\n,\n,,,y"), (Table{{"", "x"}, {"", ""}, {"", ""}, {"", ""}}));
     auto trimmedCommas = MakeUds("U7", "ENTER", "COMMA", "", "YES");
     EXPECT_EQ(read(trimmedCommas.get(), q, " a ,\tb\r, c\n\r ,  "), (Table{{"a", "b"}, {"", ""}}));

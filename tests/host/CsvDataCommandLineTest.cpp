@@ -1,0 +1,186 @@
+// The grouped orders report of examples/ run by the host program on the same
+// 60 orders written as spreadsheet programs write CSV: plain, with CR LF line
+// ends, with a byte-order mark, with every field quoted, with a heading
+// record, and all of that at once. Each file is handed over by the SQL id and
+// by the id of its file data source, and every run must give the same pages:
+// the rows, each region's count and sum, the grand total and the running
+// total on every row, as Python's csv module reads the file. Data that can
+// be read only in part fails the run with the reason.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CommandLineTestSupport.h"
+
+namespace {
+
+// Writes the example's rows (argv[1]) in one shape (argv[2]) to argv[3]:
+// the csv module writes what a spreadsheet program would.
+const char* const kWriteShape = R"(
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))
+shape, out = sys.argv[2], sys.argv[3]
+heading = ['ORDER_ID', 'REGION', 'CUSTOMER', 'ORDER_DATE', 'AMOUNT']
+options = {
+    'plain': ('utf-8', '\n', csv.QUOTE_MINIMAL, False),
+    'crlf': ('utf-8', '\r\n', csv.QUOTE_MINIMAL, False),
+    'bom': ('utf-8-sig', '\n', csv.QUOTE_MINIMAL, False),
+    'quoted': ('utf-8', '\r\n', csv.QUOTE_ALL, False),
+    'heading': ('utf-8', '\n', csv.QUOTE_MINIMAL, True),
+    'windows': ('utf-8-sig', '\r\n', csv.QUOTE_NONNUMERIC, True),
+}
+encoding, end, quoting, with_heading = options[shape]
+if quoting == csv.QUOTE_NONNUMERIC:
+    rows = [r[:4] + [int(r[4])] for r in rows]
+with open(out, 'w', encoding=encoding, newline='') as f:
+    w = csv.writer(f, lineterminator=end, quoting=quoting)
+    if with_heading:
+        w.writerow(heading)
+    w.writerows(rows)
+)";
+
+// Reads a page-text export (UTF-16 with its mark, TAB-separated lines) and
+// checks it against the CSV file (argv[2], read with the csv module): every
+// order on a line of its own with its amount and the running total up to it,
+// in the report's order (grouped by region, regions in order of first
+// appearance), each region's count and sum, the grand total, "page N / M".
+const char* const kCheckPages = R"(
+import csv, re, sys
+raw = open(sys.argv[1], 'rb').read()
+assert raw[:2] == b'\xff\xfe', raw[:2]
+lines = [l.split('\t') for l in raw[2:].decode('utf-16-le').replace('\f', '\r\n').split('\r\n')]
+rows = list(csv.reader(open(sys.argv[2], encoding='utf-8', newline='')))
+assert len(rows) == 60, len(rows)
+regions = {}
+for r in rows:
+    regions.setdefault(r[1], []).append(r)
+want, running = [], 0
+for region, members in regions.items():
+    for r in members:
+        running += int(r[4])
+        want.append([r[0], r[2], r[3], r[4], str(running)])
+    want.append(['소계 Subtotal ' + region, '%d orders' % len(members), str(sum(int(r[4]) for r in members))])
+want.append(['합계 Grand total', '%d orders' % len(rows), str(running)])
+got = [[c for c in l if c] for l in lines]
+got = [l for l in got if l and (re.fullmatch(r'O\d+', l[0]) or l[0].startswith(('소계', '합계')))]
+problems = [] if got == want else ['lines %r != %r' % (got[:3], want[:3])]
+pages = [m.groups() for l in lines for c in l for m in [re.fullmatch(r'page (\d+) / (\d+)', c)] if m]
+if len(pages) < 2 or pages != [(str(i), str(len(pages))) for i in range(1, len(pages) + 1)]:
+    problems.append('pages %r' % pages)
+print(' '.join(problems) if problems else 'ok')
+)";
+
+class CsvDataCommandLineTest : public host_test::CommandLineTest {
+protected:
+    void SetUp() override {
+        CommandLineTest::SetUp();
+        orders = root + "/orders.csv";
+        std::filesystem::copy_file(std::string(ZEL_EXAMPLES_DIR) + "/orders_by_region.csv", orders);
+        definition = zeltest::ReadTextFile(std::string(ZEL_EXAMPLES_DIR) + "/orders_by_region.xml");
+        // The running total of the amounts, on every order's line.
+        const size_t amount = definition.find("colname=\"AMOUNT\"");
+        const size_t end = definition.find("</Item>", amount) + 7;
+        definition.insert(end, R"(
+          <Item id="D_RUNNING" type="TEXT" x1="480" y1="0" x2="555" y2="18" font="0" border="0">
+            <ItemExpr prop="0">accumsum(:AMOUNT)</ItemExpr>
+            <ItemValue/>
+          </Item>)");
+    }
+    // The report with its file data source declaring UTF-8 and, or not, a
+    // heading record.
+    std::string Report(bool heading) {
+        std::string text = definition;
+        const std::string uds = "<UDSInfo id=\"DB1\"";
+        const size_t at = text.find(uds);
+        text.replace(at, text.find("/>", at) + 2 - at,
+                     std::string(R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," )") +
+                         R"(rowdelimiter="ENTER" dbcharset="UTF-8" fileheaderyn=")" + (heading ? "Y" : "N") +
+                         "\"/>");
+        const std::string path = root + (heading ? "/orders_heading.xml" : "/orders.xml");
+        zeltest::WriteTextFile(path, text);
+        return path;
+    }
+    // The host on the report with the data file handed over under `name`
+    // (the SQL id or the data source's id), to page text.
+    zeltest::ProcessResult Run(const std::string& report, const std::string& name, const std::string& data,
+                               const std::string& out) {
+        return RunHost("--quiet --report " + zeltest::ShellQuote(report) + " --set isLocalData=true --set " +
+                       zeltest::ShellQuote("datasource=" + name + "#\"LRfile:" + data + "\"") +
+                       " --format Text --out " + zeltest::ShellQuote(out));
+    }
+
+    std::string orders, definition;
+};
+
+TEST_F(CsvDataCommandLineTest, EveryShapeOfTheSameRowsGivesTheSamePages) {
+    const std::string plain = Report(false), heading = Report(true);
+    const zeltest::ProcessResult first = Run(plain, "ORDERS", orders, root + "/example.txt");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(Python(kCheckPages, {root + "/example.txt", orders}), "ok\n");
+    const std::string pages = zeltest::ReadTextFile(root + "/example.txt");
+
+    struct Shape {
+        const char* name;
+        bool heading;
+    } shapes[] = {{"plain", false},  {"crlf", false},   {"bom", false},
+                  {"quoted", false}, {"heading", true}, {"windows", true}};
+    for (const Shape& shape : shapes) {
+        const std::string data = root + "/" + shape.name + ".csv";
+        ASSERT_EQ(Python(kWriteShape, {orders, shape.name, data}), "");
+        for (const char* name : {"ORDERS", "DB1"}) {
+            SCOPED_TRACE(std::string(shape.name) + " as " + name);
+            const std::string out = root + "/" + shape.name + "_" + name + ".txt";
+            const zeltest::ProcessResult r = Run(shape.heading ? heading : plain, name, data, out);
+            ASSERT_EQ(r.status, 0) << r.errors;
+            EXPECT_EQ(r.errors, "");
+            EXPECT_TRUE(zeltest::ReadTextFile(out) == pages) << Python(kCheckPages, {out, orders});
+        }
+    }
+    // The file the way a spreadsheet writes it really is all of that.
+    const std::string windows = zeltest::ReadTextFile(root + "/windows.csv");
+    EXPECT_EQ(windows.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(windows.find("\"ORDER_ID\",\"REGION\""), std::string::npos);
+    EXPECT_NE(windows.find("\r\n\"O002\",\"대구\",\"Hana Trading\",\"2026-03-07\",166000\r\n"),
+              std::string::npos);
+}
+
+// A customer with a comma, unquoted, would move the amount into the date's
+// column; a file in the legacy code page is not the UTF-8 its data source
+// declares. Neither is run as if it were whole: the run fails and says why.
+TEST_F(CsvDataCommandLineTest, DataReadOnlyInPartFailsTheRunWithTheReason) {
+    const std::string report = Report(true);
+    std::string text = "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n";
+    text += "O001,광주,\"Hana, Trading\",2026-02-04,343000\r\n";
+    text += "O002,대구,Hana, Trading,2026-03-07,166000\r\n";
+    zeltest::WriteTextFile(root + "/shifted.csv", text);
+    zeltest::ProcessResult r = Run(report, "ORDERS", root + "/shifted.csv", root + "/shifted.txt");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("The data of ORDERS has 1 row with more cells than its 5 columns (the first is "
+                            "record 3)"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(root + "/shifted.txt"));
+
+    zeltest::WriteTextFile(root + "/unclosed.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\n"
+                                                   "O001,광주,\"Hana Trading,2026-02-04,343000\n"
+                                                   "O002,대구,x,2026-03-07,166000\n");
+    r = Run(report, "DB1", root + "/unclosed.csv", root + "/unclosed.txt");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("In the data of ORDERS a quote opened in record 2 never closes"),
+              std::string::npos)
+        << r.errors;
+
+    // "서울" in CP949 (EUC-KR): two bytes for each syllable.
+    zeltest::WriteTextFile(root + "/legacy.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n"
+                                                 "O001,\xBC\xAD\xBF\xEF,Hana Trading,2026-02-04,343000\r\n");
+    r = Run(report, "ORDERS", root + "/legacy.csv", root + "/legacy.txt");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(
+        r.errors.find("legacy.csv\" is not the UTF-8 text its data source declares: line 2 holds the first "
+                      "byte that is no UTF-8"),
+        std::string::npos)
+        << r.errors;
+}
+
+} // namespace
