@@ -1,9 +1,10 @@
 # Run after a test program is linked: asks the program for its tests and
 # writes one CTest test per test suite, which runs the suite's tests in one
-# process. A sanitized test program takes a good part of a second to start,
-# so a process per suite instead of per test saves most of the suite's time
-# on a small machine, and tests of one suite share one process as they do
-# when the program is run by hand.
+# process. A sanitized test program takes a tenth to a quarter of a second
+# to start, which for most tests is more than the test itself, so a process
+# per suite instead of per test saves a third of the suite's time on a small
+# machine; tests of one suite share one process as they do when the program
+# is run by hand.
 #
 # Variables: TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_TIMEOUT (seconds for one
 # test; a suite gets it once plus a share for each further test),

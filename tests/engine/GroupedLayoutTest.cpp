@@ -9,6 +9,7 @@
 
 #include "LayoutTestSupport.h"
 #include "repository/component/CDataComponent.h"
+#include "support/RandomData.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -77,12 +78,7 @@ TEST(GroupedLayout, TotalsShowTheDecimalNumbersOfTheirAmounts) {
     for (const Group& g : groups) {
         for (int i = 0; i < 40; ++i, ++rows) {
             const int decimals = g.decimals >= 0 ? g.decimals : static_cast<int>(rng() % 3);
-            std::string amount = (rng() % 6 == 0 ? "-" : "") + std::to_string(rng() % 100000);
-            if (decimals > 0) {
-                amount += ".";
-                for (int k = 0; k < decimals; ++k)
-                    amount += static_cast<char>('0' + rng() % 10);
-            }
+            const std::string amount = zeltest::RandomAmount(rng, decimals);
             csv += std::string(g.region) + ",2024-" + std::to_string(1 + i % 12) + "," + amount + "\n";
         }
     }

@@ -108,8 +108,7 @@ TEST_F(ComplexScriptCommandLineTest, EveryDrawingFormatFinishesAndKeepsTheText) 
                 EXPECT_NE(xml.find(text), std::string::npos) << text << " missing from " << c.textParts;
         }
     }
-    // The HTML file and the RTF file keep the page header's text too, as
-    // characters or as escapes a reader turns back into them.
+    // The HTML file keeps the page header's text as characters too.
     const std::string html = zeltest::RunCommand("cat " + zeltest::ShellQuote(root + "/out.html"));
     EXPECT_NE(html.find(kHebrew), std::string::npos);
 }

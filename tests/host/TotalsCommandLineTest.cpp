@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CommandLineTestSupport.h"
+#include "support/RandomData.h"
 
 namespace {
 
@@ -74,12 +75,7 @@ TEST_F(TotalsCommandLineTest, RunningTotalsSumsAndAveragesAsPageText) {
     for (const Group& g : groups) {
         for (int month = 1; month <= 12; ++month) {
             const int decimals = g.decimals >= 0 ? g.decimals : static_cast<int>(rng() % 3);
-            std::string amount = (rng() % 6 == 0 ? "-" : "") + std::to_string(rng() % 100000);
-            if (decimals > 0) {
-                amount += ".";
-                for (int k = 0; k < decimals; ++k)
-                    amount += static_cast<char>('0' + rng() % 10);
-            }
+            const std::string amount = zeltest::RandomAmount(rng, decimals);
             csv += std::string(g.region) + ",2024-" + (month < 10 ? "0" : "") + std::to_string(month) + "," +
                    amount + "\n";
         }

@@ -15,4 +15,16 @@ inline std::string RandomBytes(std::mt19937& rng, size_t n) {
     return s;
 }
 
+// An amount as a data file writes it: a sixth of them negative, up to five
+// whole digits and exactly `decimals` digits after the point.
+inline std::string RandomAmount(std::mt19937_64& rng, int decimals) {
+    std::string amount = (rng() % 6 == 0 ? "-" : "") + std::to_string(rng() % 100000);
+    if (decimals > 0) {
+        amount += ".";
+        for (int k = 0; k < decimals; ++k)
+            amount += static_cast<char>('0' + rng() % 10);
+    }
+    return amount;
+}
+
 } // namespace zeltest
