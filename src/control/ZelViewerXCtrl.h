@@ -434,6 +434,11 @@ public:
     // ---- debug log ----
     void WriteLog(const CString& message) { m_log.Write(message); }
     CString GetLogPath() const { return m_log.GetPath(); }
+    // A warning of a run (data that names what the report does not have,
+    // data read only in part, a picture that cannot be found): written to
+    // the log when it is on and said through the message sink as a warning,
+    // after which the run goes on. Any thread.
+    void WarnOfRun(const CString& text);
 
     // ---- page parameters ----
     // Loads, saves or resets the persistent values through the host's bag.

@@ -23,6 +23,7 @@ std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm&
     items.SetCommonValues(context.GetCommonValues());
     items.SetCommonImages(context.GetCommonImages());
     items.SetImageCache(context.GetSharedImageCache());
+    items.SetWarningSink(context.GetWarningSink());
     // The layout reads the same two control settings the items do.
     LayoutSettings layout = run->GetServices().GetLayoutSettings();
     layout.previewMode = items.GetItemSettings().previewMode != 0;
