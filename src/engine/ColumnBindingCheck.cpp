@@ -13,6 +13,19 @@
 
 namespace {
 
+// A text that can only be a column's name: letters, digits and "_". Any
+// other text ("'Region'", "[A]name", an expression) is a reference or a
+// literal that the component answers in its own way.
+bool IsPlainName(const CString& text) {
+    if (text.IsEmpty())
+        return false;
+    for (char16_t c : text.View())
+        if (!(c >= 0x80 || c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+              (c >= u'a' && c <= u'z')))
+            return false;
+    return true;
+}
+
 class ColumnBindingCheck {
 public:
     ColumnBindingCheck(const CReportForm& form, const std::function<void(const CString&)>& warn)
@@ -56,8 +69,7 @@ private:
     void CheckItem(const CReportComponent& component, const CReportItem& item, const CSQLInfo* scope) {
         const CString& type = item.GetType();
         const CString& column = item.GetColumnName();
-        // "[A]", "[CT]", "[I]" and "[M:" name values other than columns.
-        if (column.IsEmpty() || column.Left(1) == CString("["))
+        if (!IsPlainName(column))
             return;
         if (type == u"METACOLUMN") {
             const CSQLInfo* own = m_form.FindSqlInfo(item.GetSqlId());

@@ -14,6 +14,7 @@ class CReportForm;
 // CELL) whose column name is no column of the query of the data component
 // it lies in, of every METACOLUMN item whose column is no column of its own
 // query, and of every data component bound to a query the report does not
-// have. Names that are references ("[A]name", "[I]name", ...) are no column
-// names and are left alone.
+// have. Only names made of letters, digits and "_" are checked: any other
+// text ("[A]name", "'Region'", ...) is a reference or a literal that its
+// component answers in its own way.
 void CheckColumnBindings(const CReportForm& form, const std::function<void(const CString&)>& warn);
