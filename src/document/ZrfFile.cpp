@@ -72,12 +72,14 @@ CString FindMissingResource(const ZelDoc& doc, const ZelPage& page, const char**
 // int: a value outside them names the field and the value.
 class GeometryCheck {
 public:
-    // A side or margin of the page: 0 (not given) to the largest page side.
+    // A side of the page: 0 (not given) to the largest page side.
     void Side(const char* name, double value) {
         if (m_failure.IsEmpty() && !(value >= 0 && value <= loader::kMaxPageSide))
             m_failure = FormatString(u"%s %g", CString(name), value);
     }
-    // An item's or chart's edge or extent, on either side of its origin.
+    // A margin, or an item's or chart's edge or extent, on either side of
+    // its origin: the engine writes a margin the rounding of the page's
+    // sides left as -1 or -2.
     void Position(const char* name, int value) {
         if (m_failure.IsEmpty() && (value < -loader::kMaxCoordinate || value > loader::kMaxCoordinate))
             m_failure = FormatString(u"%s %d", CString(name), value);
@@ -85,10 +87,10 @@ public:
     void Page(const ZelPage& page) {
         Side("page width", page.width);
         Side("page height", page.height);
-        Side("page inner width", page.iwidth);
-        Side("page inner height", page.iheight);
-        Side("page left margin", page.x);
-        Side("page top margin", page.y);
+        Position("page inner width", page.iwidth);
+        Position("page inner height", page.iheight);
+        Position("page left margin", page.x);
+        Position("page top margin", page.y);
         for (const auto& item : page.items)
             Box("item", item->x, item->y, item->width, item->height);
         for (const auto& chart : page.charts)
@@ -113,12 +115,12 @@ void CheckProperty(GeometryCheck& check, const ZelDocProperty& p) {
     check.Side("height", p.height);
     check.Side("dwidth", p.dwidth);
     check.Side("dheight", p.dheight);
-    check.Side("margintop", p.margintop);
-    check.Side("marginbottom", p.marginbottom);
-    check.Side("marginleft", p.marginleft);
-    check.Side("marginright", p.marginright);
-    check.Side("marginheader", p.marginheader);
-    check.Side("marginfooter", p.marginfooter);
+    check.Position("margintop", p.margintop);
+    check.Position("marginbottom", p.marginbottom);
+    check.Position("marginleft", p.marginleft);
+    check.Position("marginright", p.marginright);
+    check.Position("marginheader", p.marginheader);
+    check.Position("marginfooter", p.marginfooter);
 }
 
 } // namespace

@@ -72,8 +72,10 @@ const CorruptCase kCases[] = {
          return Deflate(Replace(xml, "<DocProperty width=\"595\"", "<DocProperty width=\"2147483647\""));
      },
      ZrfStatus::BadGeometry, "ERROR:ZRF FILE LOAD FAIL"},
-    {"negative margin",
-     [](const std::string& xml) { return Deflate(Replace(xml, "marginleft=\"20\"", "marginleft=\"-5\"")); },
+    {"margin wider than any page",
+     [](const std::string& xml) {
+         return Deflate(Replace(xml, "marginleft=\"20\"", "marginleft=\"-20000\""));
+     },
      ZrfStatus::BadGeometry, "ERROR:ZRF FILE LOAD FAIL"},
     {"item far off the page",
      [](const std::string& xml) { return Deflate(Replace(xml, "x=\"400\"", "x=\"2000000000\"")); },
