@@ -23,6 +23,10 @@ std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm&
     items.SetCommonValues(context.GetCommonValues());
     items.SetCommonImages(context.GetCommonImages());
     items.SetImageCache(context.GetSharedImageCache());
+    ExpressionHostValues values;
+    values.commonValues = context.GetCommonValues();
+    context.PrepareExpressionValues(values);
+    run->GetExpressionContext().SetHostValues(values);
     // The layout reads the same two control settings the items do.
     LayoutSettings layout = run->GetServices().GetLayoutSettings();
     layout.previewMode = items.GetItemSettings().previewMode != 0;
@@ -74,6 +78,8 @@ std::unique_ptr<ReportRun> MakeSiblingRun(IEngineContext& context, EngineReportF
     if (!run)
         return nullptr;
     run->GetServices().GetEngineItemOwner().SetColumnPictures(&shown.GetPictures().GetEntries());
+    // Its meta values are asked of the server the shown run's data came from.
+    run->GetExpressionContext().SetMetaRequestSettings(shown.GetExpressionContext().GetMetaRequestSettings());
     // A copy does not carry the columns the shown run resolved against the
     // data: they are resolved again on it.
     CReportForm& copy = run->GetForm();

@@ -10,6 +10,7 @@
 #include "db/DataContext.h"
 #include "db/DatasetLookup.h"
 #include "document/StreamedPageWait.h"
+#include "engine/RunExpressionContext.h"
 #include "export/ExportOptions.h"
 #include "file/ILoaderHost.h"
 #include "output/ArrayHelpers.h"
@@ -102,6 +103,12 @@ public:
     virtual const CMapStringToString* GetCommonValues() const { return nullptr; }
     virtual const CMapStringToString* GetCommonImages() const { return nullptr; }
     virtual ImageCache* GetSharedImageCache() { return nullptr; }
+    // What the expressions of a run read of the control besides its common
+    // values: its meta-value lists and how the run's pages are numbered
+    // (a ".jrf" page document, several reports paged as one). The lists are
+    // read while the run lays out, so what is handed over must stay valid
+    // as long as the control.
+    virtual void PrepareExpressionValues(ExpressionHostValues& /*values*/) const {}
     // Where the pages of a run go: whether the control shows them at all
     // (a preview document or frame), its display type and the page to show
     // first.
