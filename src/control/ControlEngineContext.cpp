@@ -292,6 +292,10 @@ CString ControlEngineContext::GetPictureFolder() const {
     return m_ctrl.GetTempBase() + CString("ZelReport/ZelViewer4/temp/");
 }
 
+const ScriptFontTable* ControlEngineContext::GetMultiLanguageFonts() const {
+    return m_ctrl.GetScriptFonts().GetFallbackTable();
+}
+
 void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
     const ZelRunValues& run = m_ctrl.RunValues();
     const ZelSettings& set = m_ctrl.Settings();

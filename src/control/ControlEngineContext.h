@@ -50,6 +50,7 @@ public:
     DatasetMaps& GetDatasetMaps() override;
     CString GetPictureFolder() const override;
     void PrepareItemSettings(ItemSettings& settings) const override;
+    const ScriptFontTable* GetMultiLanguageFonts() const override;
     const CMapStringToString* GetCommonValues() const override;
     // The layout descriptions of SetMetaInfo, the ZRF-preview flag and the
     // numbering of a report list's pages.

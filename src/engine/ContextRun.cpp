@@ -23,6 +23,7 @@ std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm&
     items.SetCommonValues(context.GetCommonValues());
     items.SetCommonImages(context.GetCommonImages());
     items.SetImageCache(context.GetSharedImageCache());
+    items.SetMultiLanguageFonts(context.GetMultiLanguageFonts());
     ExpressionHostValues values;
     values.commonValues = context.GetCommonValues();
     context.PrepareExpressionValues(values);
@@ -47,6 +48,14 @@ ScriptEnvironment LoggingEnvironment(IEngineContext& context) {
 }
 
 } // namespace
+
+void ContextFontWarnings::MissingGlyph(char32_t codePoint, const std::string& family) {
+    if (!m_context.IsLogOn())
+        return;
+    m_context.WriteLog(FormatString("Font: no installed face has the character U+%04X (face \"%s\"); it is "
+                                    "drawn as the replacement character.",
+                                    static_cast<unsigned>(codePoint), CString::FromUtf8(family)));
+}
 
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error) {
     return MakeRunOf(context, form.GetForm(), form.IsSecondary(), error);

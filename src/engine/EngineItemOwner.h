@@ -51,6 +51,9 @@ public:
     // The control's image cache, which must outlive the run; null for the run's own.
     void SetImageCache(ImageCache* cache) { m_sharedCache = cache; }
     CString GetSessionCookie() const override { return m_cookie; }
+    // The control's language fonts, which must outlive the run; null for none.
+    void SetMultiLanguageFonts(const ScriptFontTable* table) { m_languageFonts = table; }
+    const ScriptFontTable* GetMultiLanguageFonts() const override { return m_languageFonts; }
     const CMapStringToString* GetCommonValues() const override { return Get(m_commonValues); }
     const CMapStringToString* GetCommonImages() const override { return Get(m_commonImages); }
     bool FindCommonImage(const CString& id, CString& path) const override;
@@ -105,4 +108,5 @@ private:
     CString m_dataFile;
     CString m_cookie;
     IItemPreviewSink* m_previewSink = nullptr;
+    const ScriptFontTable* m_languageFonts = nullptr;
 };

@@ -97,6 +97,9 @@ public:
     virtual CString GetPictureFolder() const = 0;
     // Fills the settings the items of a run read from the control.
     virtual void PrepareItemSettings(ItemSettings& /*settings*/) const {}
+    // The control's language fonts ("LanguageFontName" and the settings
+    // beside it) that multi-language PDF text consults first; null for none.
+    virtual const ScriptFontTable* GetMultiLanguageFonts() const { return nullptr; }
     // The common values and pictures the items of a run show (null: none),
     // and the control's picture cache shared by its runs (null: each run
     // keeps its own).
