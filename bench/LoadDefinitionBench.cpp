@@ -146,9 +146,40 @@ void BM_ParseDefinitionOnly(benchmark::State& state) {
     }
 }
 
+// A data component of N bands without items: the time per band should stay
+// flat as N grows. Classifying every band again for each one appended once
+// made it grow with N (24.5 s for 100,000 bands).
+void BM_LoadDefinitionWithBands(benchmark::State& state) {
+    const int bands = static_cast<int>(state.range(0));
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ZelReport VERSION=\"4.0\"><General/>"
+        "<PageInfo dwidth=\"595\" dheight=\"842\"/><SQLInfo id=\"Q\" type=\"db\">"
+        "<Sql>SELECT 1</Sql></SQLInfo><BC type=\"BC\" id=\"ROOT\"><Band id=\"MP\" height=\"800\">"
+        "<Comp type=\"MDC\" id=\"M\" sqlid=\"Q\" rx=\"0\" ry=\"0\" rwidth=\"550\" rheight=\"700\">";
+    for (int band = 0; band < bands; ++band)
+        Append(text, {"<Band id=\"B", std::to_string(band), "\" height=\"1\"/>"});
+    text += "</Comp></Band></BC></ZelReport>";
+    const CString definition = CString::FromUtf8(text);
+    for (auto _ : state) {
+        CReportForm form;
+        XMLManager loader;
+        const ReportLoadStatus status = loader.LoadReportDefinition(form, definition);
+        if (!status.Ok()) {
+            state.SkipWithError(status.message.ToUtf8().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(form.GetRootComponent());
+    }
+    state.counters["per_band"] =
+        benchmark::Counter(static_cast<double>(bands),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_LoadDefinition5000Items)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK(BM_ParseDefinitionOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK(BM_LoadDefinitionWithBands)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

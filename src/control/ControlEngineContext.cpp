@@ -292,6 +292,10 @@ CString ControlEngineContext::GetPictureFolder() const {
     return m_ctrl.GetTempBase() + CString("ZelReport/ZelViewer4/temp/");
 }
 
+const ScriptFontTable* ControlEngineContext::GetMultiLanguageFonts() const {
+    return m_ctrl.GetScriptFonts().GetFallbackTable();
+}
+
 void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
     const ZelRunValues& run = m_ctrl.RunValues();
     const ZelSettings& set = m_ctrl.Settings();
@@ -315,6 +319,23 @@ void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
 
 const CMapStringToString* ControlEngineContext::GetCommonValues() const {
     return m_ctrl.GetCommonValues();
+}
+
+void ControlEngineContext::PrepareExpressionValues(ExpressionHostValues& values) const {
+    // The lists change only by SetMetaInfo, which waits until no job runs.
+    const CZelViewerXCtrl* ctrl = &m_ctrl;
+    values.metaInfoValue = [ctrl](const CString& list, int position) {
+        return ctrl->GetMetaValueAt(list, position);
+    };
+    values.metaInfoValueByKey = [ctrl](const CString& list, const CString& key) {
+        return ctrl->GetMetaValue(list, key);
+    };
+    // A ".jrf" report named in ZRF mode is recorded into a page document,
+    // which fills the page-number placeholders in.
+    values.jrfReport = m_ctrl.IsZrfPreview() != 0;
+    values.multiReportPaging = m_ctrl.RunValues().isMultiReportPaging != 0;
+    values.reportCount = m_ctrl.GetReportListCount();
+    values.pageOffset = m_ctrl.GetReportListPageOffset();
 }
 
 const CMapStringToString* ControlEngineContext::GetCommonImages() const {

@@ -50,7 +50,11 @@ public:
     DatasetMaps& GetDatasetMaps() override;
     CString GetPictureFolder() const override;
     void PrepareItemSettings(ItemSettings& settings) const override;
+    const ScriptFontTable* GetMultiLanguageFonts() const override;
     const CMapStringToString* GetCommonValues() const override;
+    // The layout descriptions of SetMetaInfo, the ZRF-preview flag and the
+    // numbering of a report list's pages.
+    void PrepareExpressionValues(ExpressionHostValues& values) const override;
     const CMapStringToString* GetCommonImages() const override;
     ImageCache* GetSharedImageCache() override;
     // A control with a window shows its pages, except the display type

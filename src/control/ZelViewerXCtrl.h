@@ -492,6 +492,11 @@ public:
     // position); empty text when there is none.
     CString GetMetaValue(const CString& key, const CString& column) const;
     CString GetMetaValueAt(const CString& key, int index) const;
+    // While a report list is built into one document: the number of its
+    // reports and the pages the reports before the one being built made.
+    // Both 0 outside such a build.
+    int GetReportListCount() const { return m_nReportListCount; }
+    int GetReportListPageOffset() const { return m_nReportListPageOffset; }
     // How a downloaded report form is decoded, 0 to 6, from the transfer
     // flags "IsDeflater", "IsUnicode" and "isBase64".
     static int GetTransferMode(bool deflater, bool unicode, bool base64);
@@ -760,6 +765,8 @@ private:
     // Frames a full-screen command left open beside the viewer frame.
     std::vector<CPreviewFrame*> m_otherFrames;
     int m_nTotalPage = 0;
+    int m_nReportListCount = 0;
+    int m_nReportListPageOffset = 0;
     int m_nCurrentPage = 0;
     BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;

@@ -315,17 +315,24 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
     ShowProgressWindow();
     UpdateProgress(0, CString(u"리포트 생성중입니다.."));
     // Every way out gives back the "includeImage" setting and the report
-    // list, which the build changes while it runs.
+    // list, which the build changes while it runs, and ends the numbering of
+    // the list's pages: a report run later on its own is paged by itself.
     struct Restore {
         BOOL& includeImage;
         CString& fileName;
+        int& reportCount;
+        int& pageOffset;
         const BOOL savedImage;
         const CString savedName;
         ~Restore() {
             includeImage = savedImage;
             fileName = savedName;
+            reportCount = 0;
+            pageOffset = 0;
         }
-    } restore{m_set.includeImage, m_run.jrfFileName, m_set.includeImage, m_run.jrfFileName};
+    } restore{m_set.includeImage,      m_run.jrfFileName,  m_nReportListCount,
+              m_nReportListPageOffset, m_set.includeImage, m_run.jrfFileName};
+    m_nReportListCount = count;
     const bool forms = kind == 2 || (kind == 0 && m_set.PreviewIsSearchable);
     const EngineServices& services = GetEngineServices();
     std::unique_ptr<ZelDocument> merged;
@@ -357,6 +364,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             // The pictures go inside the document, which outlives the run's
             // picture files.
             m_set.includeImage = 1;
+            m_nReportListPageOffset = merged ? merged->GetPageCount() : 0;
             ControlEngineContext context(*this);
             CString error;
             std::unique_ptr<ZelDocument> document = services.exporter->MakeDocument(

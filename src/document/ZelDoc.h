@@ -48,6 +48,7 @@ enum class ZrfStatus : uint8_t {
     MissingResource = 6, // a page lists a resource the document does not hold
     EmptyText = 7,       // text to load is empty
     WriteFailed = 8,     // the file could not be written; the old one is unchanged
+    BadGeometry = 9,     // a page side, margin or position beyond what a page may have
 };
 
 // A loaded document, or why there is none (the root is then null).

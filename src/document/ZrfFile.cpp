@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 
+#include "document/ZelChartComponent.h"
 #include "document/ZelDoc.h"
+#include "file/DefinitionLimits.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileIO.h"
 #include "platform/Notifier.h"
@@ -62,6 +65,62 @@ CString FindMissingResource(const ZelDoc& doc, const ZelPage& page, const char**
                 return id;
             }
     return CString();
+}
+
+// A page document keeps the geometry limits of the definitions it is made
+// from, so that drawing never adds sides, margins and positions past an
+// int: a value outside them names the field and the value.
+class GeometryCheck {
+public:
+    // A side of the page: 0 (not given) to the largest page side.
+    void Side(const char* name, double value) {
+        if (m_failure.IsEmpty() && !(value >= 0 && value <= loader::kMaxPageSide))
+            m_failure = FormatString(u"%s %g", CString(name), value);
+    }
+    // A margin, or an item's or chart's edge or extent, on either side of
+    // its origin: the engine writes a margin the rounding of the page's
+    // sides left as -1 or -2.
+    void Position(const char* name, int value) {
+        if (m_failure.IsEmpty() && (value < -loader::kMaxCoordinate || value > loader::kMaxCoordinate))
+            m_failure = FormatString(u"%s %d", CString(name), value);
+    }
+    void Page(const ZelPage& page) {
+        Side("page width", page.width);
+        Side("page height", page.height);
+        Position("page inner width", page.iwidth);
+        Position("page inner height", page.iheight);
+        Position("page left margin", page.x);
+        Position("page top margin", page.y);
+        for (const auto& item : page.items)
+            Box("item", item->x, item->y, item->width, item->height);
+        for (const auto& chart : page.charts)
+            Box("chart", chart->x, chart->y, chart->width, chart->height);
+    }
+    // What was outside its limits, empty when all was inside.
+    const CString& Failure() const { return m_failure; }
+
+private:
+    void Box(const char* kind, int x, int y, int width, int height) {
+        const std::string k(kind);
+        Position((k + " x").c_str(), x);
+        Position((k + " y").c_str(), y);
+        Position((k + " width").c_str(), width);
+        Position((k + " height").c_str(), height);
+    }
+    CString m_failure;
+};
+
+void CheckProperty(GeometryCheck& check, const ZelDocProperty& p) {
+    check.Side("width", p.width);
+    check.Side("height", p.height);
+    check.Side("dwidth", p.dwidth);
+    check.Side("dheight", p.dheight);
+    check.Position("margintop", p.margintop);
+    check.Position("marginbottom", p.marginbottom);
+    check.Position("marginleft", p.marginleft);
+    check.Position("marginright", p.marginright);
+    check.Position("marginheader", p.marginheader);
+    check.Position("marginfooter", p.marginfooter);
 }
 
 } // namespace
@@ -137,6 +196,10 @@ ZrfLoadResult ReadZrfRoot(const CXmlNodeWrapper& root, const ZrfReadOptions& opt
                        FormatString(u"pagecount %d with %d pages", pageCount, pages.GetLength()));
     doc->m_pageCount = pageCount;
     doc->m_property = ZelDocProperty::ReadXml(root);
+    GeometryCheck geometry;
+    CheckProperty(geometry, *doc->m_property);
+    if (!geometry.Failure().IsEmpty())
+        return Failure(ZrfStatus::BadGeometry, kFileLoadFail, geometry.Failure());
     ReadResources(root, u"Fontobj", doc->m_fonts, ZelFontObject::FromXml);
     ReadResources(root, u"Lineobj", doc->m_lines, ZelLineObject::FromXml);
     ReadResources(root, u"Colorobj", doc->m_colors, ZelColorObject::ReadXml);
@@ -169,6 +232,10 @@ ZrfLoadResult ReadZrfRoot(const CXmlNodeWrapper& root, const ZrfReadOptions& opt
                     ZrfStatus::MissingResource, CString(ZelMissingResourceMessage(kind)),
                     FormatString(u"chart \"%s\" on page %d names \"%s\"", chart->id, page->pagenum, missing));
         }
+        geometry.Page(*page);
+        if (!geometry.Failure().IsEmpty())
+            return Failure(ZrfStatus::BadGeometry, kFileLoadFail,
+                           FormatString(u"page %d: %s", page->pagenum, geometry.Failure()));
         doc->m_pages.Add(std::move(page));
     }
     if (doc->m_pages.GetCount() > 0)

@@ -24,6 +24,11 @@ std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm&
     items.SetCommonImages(context.GetCommonImages());
     items.SetImageCache(context.GetSharedImageCache());
     items.SetWarningSink(context.GetWarningSink());
+    items.SetMultiLanguageFonts(context.GetMultiLanguageFonts());
+    ExpressionHostValues values;
+    values.commonValues = context.GetCommonValues();
+    context.PrepareExpressionValues(values);
+    run->GetExpressionContext().SetHostValues(values);
     // The layout reads the same two control settings the items do.
     LayoutSettings layout = run->GetServices().GetLayoutSettings();
     layout.previewMode = items.GetItemSettings().previewMode != 0;
@@ -44,6 +49,14 @@ ScriptEnvironment LoggingEnvironment(IEngineContext& context) {
 }
 
 } // namespace
+
+void ContextFontWarnings::MissingGlyph(char32_t codePoint, const std::string& family) {
+    if (!m_context.IsLogOn())
+        return;
+    m_context.WriteLog(FormatString("Font: no installed face has the character U+%04X (face \"%s\"); it is "
+                                    "drawn as the replacement character.",
+                                    static_cast<unsigned>(codePoint), CString::FromUtf8(family)));
+}
 
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error) {
     return MakeRunOf(context, form.GetForm(), form.IsSecondary(), error);
@@ -75,6 +88,8 @@ std::unique_ptr<ReportRun> MakeSiblingRun(IEngineContext& context, EngineReportF
     if (!run)
         return nullptr;
     run->GetServices().GetEngineItemOwner().SetColumnPictures(&shown.GetPictures().GetEntries());
+    // Its meta values are asked of the server the shown run's data came from.
+    run->GetExpressionContext().SetMetaRequestSettings(shown.GetExpressionContext().GetMetaRequestSettings());
     // A copy does not carry the columns the shown run resolved against the
     // data: they are resolved again on it.
     CReportForm& copy = run->GetForm();

@@ -10,9 +10,23 @@
 #include "engine/EngineReportForm.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
+#include "platform/FontEngine.h"
 
 class CPageInfo;
 class ZelDocument;
+
+// Writes the characters that no installed face can show, which the devices
+// draw as the replacement glyph, to the control's log, one line each. An
+// export or a preview keeps one while it draws.
+class ContextFontWarnings final : public platform::IFontWarningSink {
+public:
+    explicit ContextFontWarnings(IEngineContext& context) : m_context(context), m_scope(this) {}
+    void MissingGlyph(char32_t codePoint, const std::string& family) override;
+
+private:
+    IEngineContext& m_context;
+    platform::ScopedFontWarningSink m_scope;
+};
 
 // Null with the reason when the run could not be made (out of memory).
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error);

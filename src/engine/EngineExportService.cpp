@@ -1,6 +1,7 @@
 #include "engine/EngineExportService.h"
 
 #include "document/ZelDocument.h"
+#include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ExportManager.h"
 #include "engine/ReportModelText.h"
@@ -42,6 +43,7 @@ bool EngineExportService::Export(IEngineContext& context, IReportForm* form, con
     }
     if (!withDialog && type.CompareNoCase(CString(kModelFormat)) == 0)
         return WriteModel(context, *own, error);
+    const ContextFontWarnings fontWarnings(context);
     ExportManager manager(context);
     return manager.QueryAndExport(*own, type, withDialog, error);
 }
@@ -53,6 +55,7 @@ std::unique_ptr<ZelDocument> EngineExportService::MakeDocument(IEngineContext& c
         error = CString("No report is loaded to build a page document of.");
         return nullptr;
     }
+    const ContextFontWarnings fontWarnings(context);
     ExportManager manager(context);
     return manager.MakeZrfDocument(*own, false, error, pageOffset);
 }
@@ -64,6 +67,7 @@ bool EngineExportService::CanExportDocument(const CString& type) const {
 
 bool EngineExportService::ExportDocument(IEngineContext& context, ZelDocument& document, int pageCount,
                                          const CString& type, bool withDialog, CString& error) {
+    const ContextFontWarnings fontWarnings(context);
     ExportManager manager(context);
     return manager.ExportDocument(document, pageCount, type, withDialog, error);
 }

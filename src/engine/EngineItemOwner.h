@@ -54,6 +54,9 @@ public:
     // The control's image cache, which must outlive the run; null for the run's own.
     void SetImageCache(ImageCache* cache) { m_sharedCache = cache; }
     CString GetSessionCookie() const override { return m_cookie; }
+    // The control's language fonts, which must outlive the run; null for none.
+    void SetMultiLanguageFonts(const ScriptFontTable* table) { m_languageFonts = table; }
+    const ScriptFontTable* GetMultiLanguageFonts() const override { return m_languageFonts; }
     const CMapStringToString* GetCommonValues() const override { return Get(m_commonValues); }
     const CMapStringToString* GetCommonImages() const override { return Get(m_commonImages); }
     bool FindCommonImage(const CString& id, CString& path) const override;
@@ -116,4 +119,5 @@ private:
     std::function<void(const CString&)> m_warningSink;
     std::mutex m_missingMutex;
     std::unordered_set<CString> m_missingPictures;
+    const ScriptFontTable* m_languageFonts = nullptr;
 };

@@ -147,6 +147,8 @@ public:
     }
 };
 
+class ScriptFontTable;
+
 // The text layer: the script font table.
 class IScriptFontTable {
 public:
@@ -154,6 +156,9 @@ public:
     virtual bool SetFont(const CString& code, const CString& face) = 0;
     virtual bool AddScript(const CString& code, const CString& face) = 0;
     virtual bool AddRange(const CString& code, uint16_t first, uint16_t last) = 0;
+    // The table the drawing layer consults for characters an item's face
+    // lacks; null while the text layer has none.
+    virtual const ScriptFontTable* GetFallbackTable() const { return nullptr; }
 };
 
 // The table the text layer starts with until it gives its own (with its

@@ -11,6 +11,7 @@
 #include "db/DataContext.h"
 #include "db/DatasetLookup.h"
 #include "document/StreamedPageWait.h"
+#include "engine/RunExpressionContext.h"
 #include "export/ExportOptions.h"
 #include "file/ILoaderHost.h"
 #include "output/ArrayHelpers.h"
@@ -97,12 +98,21 @@ public:
     virtual CString GetPictureFolder() const = 0;
     // Fills the settings the items of a run read from the control.
     virtual void PrepareItemSettings(ItemSettings& /*settings*/) const {}
+    // The control's language fonts ("LanguageFontName" and the settings
+    // beside it) that multi-language PDF text consults first; null for none.
+    virtual const ScriptFontTable* GetMultiLanguageFonts() const { return nullptr; }
     // The common values and pictures the items of a run show (null: none),
     // and the control's picture cache shared by its runs (null: each run
     // keeps its own).
     virtual const CMapStringToString* GetCommonValues() const { return nullptr; }
     virtual const CMapStringToString* GetCommonImages() const { return nullptr; }
     virtual ImageCache* GetSharedImageCache() { return nullptr; }
+    // What the expressions of a run read of the control besides its common
+    // values: its meta-value lists and how the run's pages are numbered
+    // (a ".jrf" page document, several reports paged as one). The lists are
+    // read while the run lays out, so what is handed over must stay valid
+    // as long as the control.
+    virtual void PrepareExpressionValues(ExpressionHostValues& /*values*/) const {}
     // Where the pages of a run go: whether the control shows them at all
     // (a preview document or frame), its display type and the page to show
     // first.

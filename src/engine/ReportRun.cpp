@@ -7,10 +7,11 @@
 
 ReportRun::ReportRun(const CReportForm& form, DatasetMaps& maps, bool secondaryRun,
                      const CString& pictureFolder)
-    : m_form(CloneReportForm(form)), m_maps(maps), m_secondaryRun(secondaryRun), m_pictures(pictureFolder) {
+    : m_form(CloneReportForm(form)), m_maps(maps), m_secondaryRun(secondaryRun), m_pictures(pictureFolder),
+      m_context(maps, secondaryRun, m_pictures) {
     if (!m_form)
         return;
-    m_context.arguments = m_form->GetArgInfo();
+    m_context.SetForm(m_form.get());
     m_services = std::make_unique<EngineLayoutServices>(*m_form, m_context, m_maps, m_secondaryRun);
     m_form->SetLayoutServices(m_services.get());
 }
@@ -22,7 +23,7 @@ bool ReportRun::ReplaceForm(const CReportForm& form) {
     // The services hold the run's form object, so the copy moves into it;
     // what the run keeps of the form is taken from it again.
     *m_form = std::move(*copy);
-    m_context.arguments = m_form->GetArgInfo();
+    m_context.SetForm(m_form.get());
     m_form->SetLayoutServices(m_services.get());
     // A copy does not carry the columns the query step resolved against
     // the data: they are resolved again on it.
@@ -46,6 +47,8 @@ bool ReportRun::Query(const std::function<void(DataContext&)>& prepare, const Sc
     DataContext data(m_pictures);
     if (prepare)
         prepare(data);
+    // Meta values are asked of the server the data came from.
+    m_context.SetMetaRequestSettings(data.settings);
     UseExpressionSqlText(data);
     ScriptEnvironment hooks = environment;
     hooks.secondaryRun = m_secondaryRun;

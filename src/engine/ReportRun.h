@@ -13,9 +13,9 @@
 #include "db/PictureStore.h"
 #include "engine/EngineLayoutServices.h"
 #include "engine/PageLoop.h"
+#include "engine/RunExpressionContext.h"
 #include "platform/CDC.h"
 #include "repository/CReportForm.h"
-#include "repository/ExpressionContext.h"
 #include "script/QmxScript.h"
 
 class ReportRun {
@@ -33,6 +33,8 @@ public:
     EngineLayoutServices& GetServices() { return *m_services; }
     CPictureStore& GetPictures() { return m_pictures; }
     DatasetMaps& GetDatasetMaps() { return m_maps; }
+    // What the run's expressions read besides the rows.
+    RunExpressionContext& GetExpressionContext() { return m_context; }
     bool IsSecondaryRun() const { return m_secondaryRun; }
     // Takes a copy of the form in place of the run's own, keeping the run's
     // data and services (the preview's page-setup changes); the pages must
@@ -82,7 +84,7 @@ private:
     DatasetMaps& m_maps;
     bool m_secondaryRun;
     CPictureStore m_pictures;
-    ExpressionContext m_context;
+    RunExpressionContext m_context;
     std::unique_ptr<EngineLayoutServices> m_services;
     // The pages are measured here while they are counted.
     CDC m_measuringDC;

@@ -138,6 +138,14 @@ ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString tex
                 return ReportLoadStatus::Failure(ReportLoadError::NotXml,
                                                  CString("The report definition is not well-formed XML: ") +
                                                      what);
+            // XML allows no NUL anywhere; the parser takes one for the end
+            // of the text and reports a tag mismatch far from the cause.
+            const int nul = given.Find(u'\0');
+            if (nul >= 0)
+                return ReportLoadStatus::Failure(ReportLoadError::NotXml,
+                                                 CString("The report definition is not well-formed XML: it "
+                                                         "holds a NUL character (") +
+                                                     LineAndColumn(given, nul) + CString(")."));
             platform::XmlParseError why;
             const CString parsed = XMLSupporter::StripXmlEncoding(text);
             platform::XmlDocument::Parse(parsed, &why);

@@ -282,8 +282,19 @@ QStringList ApplicationFontFamilies(const std::string& file) {
 }
 
 // A Qt font of the instance's file and size, or none when Qt cannot take
-// the file.
-std::optional<QFont> ShapingFont(const FontInstance& fi) {
+// the file. Text the instance's face cannot show (Arabic in a Korean face)
+// is shaped in the face that fallback gives for its first such character,
+// since the shaper merges no other font in.
+std::optional<QFont> ShapingFont(const FontInstance& instance, const char16_t* text, int count) {
+    FontInstance fi = instance;
+    for (int i = 0; i < count; ++i) {
+        if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i]) || fi.face->HasGlyph(text[i]) ||
+            text[i] < 0x20)
+            continue;
+        if (auto other = FindFallbackFace(text[i], fi.logFont.lfWeight >= FW_SEMIBOLD, fi.face.get()))
+            fi.face = other;
+        break;
+    }
     const std::string& file = fi.face->FilePath();
     if (file.empty())
         return std::nullopt;
@@ -306,7 +317,7 @@ std::optional<QFont> ShapingFont(const FontInstance& fi) {
 
 // The shaped width of the text; -1 when it cannot be shaped.
 double ShapedWidth(const FontInstance& fi, const char16_t* text, int count) {
-    std::optional<QFont> font = ShapingFont(fi);
+    std::optional<QFont> font = ShapingFont(fi, text, count);
     if (!font)
         return -1;
     return QFontMetricsF(*font).horizontalAdvance(QString(reinterpret_cast<const QChar*>(text), count));
@@ -549,7 +560,7 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
         width += a;
     std::optional<QFont> shaping;
     if (platform::NeedsShaping(text, count)) {
-        shaping = platform::ShapingFont(*fi);
+        shaping = platform::ShapingFont(*fi, text, count);
         if (shaping)
             width = std::round(QFontMetricsF(*shaping).horizontalAdvance(
                 QString(reinterpret_cast<const QChar*>(text), count)));
@@ -622,13 +633,21 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
             uint32_t glyph = face.GlyphIndex(cp);
             std::shared_ptr<const platform::FontFace> drawnFace = fi->face;
             double gs = s, squeeze = 1.0;
-            if (glyph == 0 && cp >= 0x80) {
+            if (glyph == 0) {
                 // A character the face lacks is shown in a face that has it,
                 // at the same em, and narrowed into the advance the layout
                 // measured, so that it never runs into the next character.
-                if (auto other = platform::FindFallbackFace(cp, fi->logFont.lfWeight >= FW_SEMIBOLD)) {
+                const platform::FallbackGlyph fallback =
+                    platform::FindFallbackGlyph(cp, fi->logFont.lfWeight >= FW_SEMIBOLD, fi->face.get());
+                if (fallback.codePoint == 0) {
+                    pen += advances[static_cast<size_t>(i)];
+                    i += units - 1;
+                    continue; // an invisible formatting character
+                }
+                if (const auto& other = fallback.face) {
                     const int upem = other->UnitsPerEm();
                     if (upem > 0) {
+                        cp = fallback.codePoint;
                         drawnFace = other;
                         glyph = other->GlyphIndex(cp);
                         gs = fi->em / upem;

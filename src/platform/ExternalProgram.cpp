@@ -51,12 +51,28 @@ std::string Absolute(const std::string& path) {
 
 int WaitForExit(pid_t pid) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t done;
+    while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    // A child that cannot be waited for (ECHILD: someone else reaped it)
+    // has no exit status to report, least of all success.
+    if (done != pid)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
+
+void SetChildSignalDefaults(posix_spawnattr_t* attributes, short flags) {
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(attributes, &none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(attributes, &all);
+    posix_spawnattr_setflags(attributes,
+                             static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+}
 
 namespace {
 
@@ -83,7 +99,7 @@ ProgramResult Run(const std::string& program, const std::vector<std::string>& ar
     posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], STDERR_FILENO);
     SpawnAttributes attributes;
-    posix_spawnattr_setflags(attributes.Get(), POSIX_SPAWN_SETPGROUP);
+    SetChildSignalDefaults(attributes.Get(), POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(attributes.Get(), 0);
 
     std::vector<char*> argv;

@@ -7,6 +7,8 @@
 // error message. It runs in a process group of its own, so that a program
 // that outlives the time limit is stopped with every process it started.
 
+#include <spawn.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -41,5 +43,12 @@ bool IsProgramAvailable(const std::string& program);
 // PATH; empty when there is none. A program started by this path is the one
 // that was checked, whatever PATH says later.
 std::string FindProgramPath(const std::string& program);
+
+// Sets `flags` on `attributes` together with what makes the child start
+// with every signal at its default action and none blocked, whatever this
+// process ignores or blocks for itself: a child that inherited an ignored
+// SIGCHLD could not wait for its own children, and one that inherited a
+// blocked SIGTERM could not be stopped.
+void SetChildSignalDefaults(posix_spawnattr_t* attributes, short flags = 0);
 
 } // namespace platform

@@ -347,8 +347,11 @@ struct Registry {
     bool configTried = false;
     std::map<std::pair<std::string, int>, std::shared_ptr<const FontFace>> faces;
     std::map<std::tuple<std::u16string, bool, bool>, ResolvedFace> resolved;
-    // Faces that show a code point the item's own face lacks.
-    std::map<std::pair<char32_t, bool>, std::shared_ptr<const FontFace>> fallbacks;
+    // Faces that show a code point the item's own face lacks, by the code
+    // point, boldness, the need for TrueType outlines and the family and
+    // language asked with.
+    using FallbackKey = std::tuple<char32_t, bool, bool, std::string>;
+    std::map<FallbackKey, std::shared_ptr<const FontFace>> fallbacks;
     std::map<std::u16string, std::shared_ptr<const FontFace>> fixedFaces;
     std::set<std::string> processFiles; // added by AddProcessFontFile
     std::shared_ptr<const FontFace> lastResort;
@@ -506,10 +509,84 @@ ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool it
     return result;
 }
 
-std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold) {
+namespace {
+
+// The language a face is made for, as far as its fallbacks should follow
+// it: an ideograph missing from a Korean face is shown in the Korean form.
+const char* FaceLanguage(const FontFace* like) {
+    if (!like || like->HasGlyph(0xAC00))
+        return "ko";
+    if (like->HasGlyph(0x3042))
+        return "ja";
+    if (like->HasGlyph(0x4E2D))
+        return "zh-cn";
+    return "";
+}
+
+class OutlineProbe final : public GlyphOutlineSink {
+public:
+    void MoveTo(double, double) override {}
+    void LineTo(double, double) override {}
+    void QuadTo(double, double, double, double) override {}
+    void CubicTo(double, double, double, double, double, double) override {}
+    void Close() override {}
+};
+
+bool UsableFallback(const FontFace& face, char32_t codePoint, bool trueTypeOnly) {
+    const uint32_t glyph = face.GlyphIndex(codePoint);
+    if (glyph == 0)
+        return false;
+    if (trueTypeOnly && !IsEmbeddableTrueType(face))
+        return false;
+    OutlineProbe probe;
+    return face.DecomposeGlyph(glyph, probe);
+}
+
+// Characters that only steer other characters; a face need not have them.
+bool IsInvisibleFormatCharacter(char32_t cp) {
+    return cp == 0x00AD || cp == 0x034F || cp == 0x061C || (cp >= 0x180B && cp <= 0x180E) ||
+           (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x206F) || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF ||
+           (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+thread_local IFontWarningSink* t_warningSink = nullptr;
+thread_local std::set<char32_t>* t_reported = nullptr;
+
+} // namespace
+
+bool IsTrueTypeCollection(const std::string& file) {
+    if (file.size() < 4)
+        return false;
+    std::string type = file.substr(file.size() - 4);
+    for (auto& c : type)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return type == ".ttc";
+}
+
+bool IsEmbeddableTrueType(const FontFace& face) {
+    const std::string& file = face.FilePath();
+    if (!face.HasTrueTypeOutlines() || file.size() < 4)
+        return false;
+    if (IsTrueTypeCollection(file))
+        return true;
+    std::string type = file.substr(file.size() - 4);
+    for (auto& c : type)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return face.FaceIndex() == 0 && (type == ".ttf" || type == ".otf");
+}
+
+std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold, const FontFace* like,
+                                                 bool trueTypeOnly) {
     Registry& r = Reg();
+    // Hangul and the CJK blocks prefer the Korean system face, as a Korean
+    // system links them, when the item's own face says nothing else.
+    const std::string family = like && !like->FamilyName().empty() ? like->FamilyName() : std::string("굴림");
+    const std::string language = FaceLanguage(like);
     std::lock_guard<std::mutex> lock(r.mutex);
-    const auto key = std::make_pair(codePoint, bold);
+    const Registry::FallbackKey key{codePoint, bold, trueTypeOnly, family + "\n" + language};
     if (auto it = r.fallbacks.find(key); it != r.fallbacks.end())
         return it->second;
     std::shared_ptr<const FontFace> found;
@@ -517,26 +594,37 @@ std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold) 
     FcPattern* pat = FcPatternCreate();
     FcCharSet* chars = FcCharSetCreate();
     if (cfg && pat && chars && FcCharSetAddChar(chars, codePoint)) {
-        // Hangul and the CJK blocks prefer the Korean system face, as a
-        // Korean system links them.
-        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("굴림"));
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        if (!language.empty())
+            FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
         FcPatternAddCharSet(pat, FC_CHARSET, chars);
         FcPatternAddInteger(pat, FC_WEIGHT, FcWeightOf(bold ? FW_BOLD : FW_NORMAL));
         FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
         FcConfigSubstitute(cfg, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult res = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(cfg, pat, &res)) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        // The whole ranking, not just its head: the best face may lack an
+        // outline or a format the caller needs.
+        if (FcFontSet* sorted = FcFontSort(cfg, pat, FcFalse, nullptr, &res)) {
+            for (int i = 0; i < sorted->nfont && !found; ++i) {
+                FcPattern* candidate = sorted->fonts[i];
+                FcCharSet* covered = nullptr;
+                if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &covered) != FcResultMatch ||
+                    !FcCharSetHasChar(covered, codePoint))
+                    continue;
+                FcChar8* file = nullptr;
+                int index = 0;
+                FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+                if (FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch || !file)
+                    continue;
+                // A file that cannot be read (damaged, gone since the cache
+                // was made) is passed over for the next in the ranking.
                 std::shared_ptr<const FontFace> face =
                     OpenFaceLocked(r, reinterpret_cast<const char*>(file), index);
-                if (face && face->HasGlyph(codePoint))
+                if (face && UsableFallback(*face, codePoint, trueTypeOnly))
                     found = face;
             }
-            FcPatternDestroy(match);
+            FcFontSetDestroy(sorted);
         }
     }
     if (chars)
@@ -545,6 +633,35 @@ std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold) 
         FcPatternDestroy(pat);
     r.fallbacks[key] = found;
     return found;
+}
+
+FallbackGlyph FindFallbackGlyph(char32_t codePoint, bool bold, const FontFace* like, bool trueTypeOnly) {
+    FallbackGlyph out;
+    if (auto face = FindFallbackFace(codePoint, bold, like, trueTypeOnly)) {
+        out.face = std::move(face);
+        out.codePoint = codePoint;
+        return out;
+    }
+    if (IsInvisibleFormatCharacter(codePoint))
+        return out;
+    if (t_warningSink && t_reported && t_reported->insert(codePoint).second)
+        t_warningSink->MissingGlyph(codePoint, like ? like->FamilyName() : std::string());
+    constexpr char32_t kReplacement = 0xFFFD;
+    if (codePoint != kReplacement)
+        out.face = FindFallbackFace(kReplacement, bold, like, trueTypeOnly);
+    out.codePoint = kReplacement;
+    return out;
+}
+
+ScopedFontWarningSink::ScopedFontWarningSink(IFontWarningSink* sink)
+    : m_previous(t_warningSink), m_previousReported(t_reported) {
+    t_warningSink = sink;
+    t_reported = &m_reported;
+}
+
+ScopedFontWarningSink::~ScopedFontWarningSink() {
+    t_warningSink = m_previous;
+    t_reported = m_previousReported;
 }
 
 bool AddProcessFontFile(const std::string& path) {

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,11 +127,73 @@ public:
     double Scale() const;
 };
 
-// A face that has a glyph for the code point, for screens and printers that
-// show a character the item's own font lacks in another font, as the
-// system's font linking does; null when no installed face has it. Bold
-// asks for a bold face where one exists.
-std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold);
+// A face that has a glyph for the code point, for every device that shows a
+// character the item's own face lacks in another face, as the system's font
+// linking does; null when no installed face has it. Of the faces that have
+// the glyph, the one fontconfig ranks first for the family and the language
+// of `like` (the item's own face; none: the Korean system face) is taken.
+// Bold asks for a bold face where one exists. `trueTypeOnly` (the PDF
+// writers, which embed glyf outlines) skips faces with other outlines and
+// members of files that are not TrueType files or collections; a face that
+// has no outline for the glyph (a bitmap-only colour face) is never taken.
+std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold,
+                                                 const FontFace* like = nullptr, bool trueTypeOnly = false);
+
+// True when the face's outlines are TrueType and its file is one the PDF
+// writers can embed: a TrueType file (its only face) or a member of a
+// TrueType collection.
+bool IsEmbeddableTrueType(const FontFace& face);
+// True when the file name ends in ".ttc" (any letter case).
+bool IsTrueTypeCollection(const std::string& file);
+
+// What a device draws for a character its face lacks: the fallback face and
+// the character it draws there. A character no installed face has becomes
+// U+FFFD, the replacement character, in a face that has that, and is
+// reported to the thread's font warning sink; `face` is null only when no
+// face has U+FFFD either (the device then draws its own face's default
+// glyph). An invisible formatting character (a joiner, a variation
+// selector, a direction mark) that no face has gives code point 0: nothing
+// is drawn for it.
+struct FallbackGlyph {
+    std::shared_ptr<const FontFace> face;
+    char32_t codePoint = 0;
+};
+FallbackGlyph FindFallbackGlyph(char32_t codePoint, bool bold, const FontFace* like = nullptr,
+                                bool trueTypeOnly = false);
+
+// Appends a code point as one UTF-16 unit or a surrogate pair.
+inline void AppendCodePoint(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(cp));
+        return;
+    }
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+}
+
+// Receives the characters that no installed face can show, so that a run can
+// tell the user which text came out as replacement glyphs.
+class IFontWarningSink {
+public:
+    virtual ~IFontWarningSink() = default;
+    // Once per character and sink; `family` is the face the text asked for.
+    virtual void MissingGlyph(char32_t codePoint, const std::string& family) = 0;
+};
+// Makes `sink` the calling thread's font warning sink while the scope lives
+// (the previous one comes back after it). A job installs one around its run.
+class ScopedFontWarningSink {
+public:
+    explicit ScopedFontWarningSink(IFontWarningSink* sink);
+    ~ScopedFontWarningSink();
+    ScopedFontWarningSink(const ScopedFontWarningSink&) = delete;
+    ScopedFontWarningSink& operator=(const ScopedFontWarningSink&) = delete;
+
+private:
+    IFontWarningSink* m_previous;
+    std::set<char32_t> m_reported;
+    std::set<char32_t>* m_previousReported;
+};
 
 // The face a LOGFONT names, at its size. Never null: a face that fontconfig
 // cannot resolve at all falls back to a built-in face of fixed metrics.

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/ClassRegistry.h"
+#include "platform/ExternalProgram.h"
 #include "platform/HelperChannel.h"
 
 extern char** environ;
@@ -102,7 +103,11 @@ ComPtr<HelperProcess> HelperProcess::Start(const std::string& program, CString& 
     std::string path = program;
     char* argv[] = {path.data(), channel.data(), nullptr};
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    SetChildSignalDefaults(&attributes);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     if (spawned != 0) {

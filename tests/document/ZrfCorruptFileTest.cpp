@@ -65,6 +65,21 @@ const CorruptCase kCases[] = {
          return Deflate(Replace(xml, "<Borderid>0</Borderid>", "<Borderid>x</Borderid>"));
      },
      ZrfStatus::MissingResource, "Error:BORDER NOT FOUND!"},
+    // Geometry that no definition may give: a side of INT_MAX made the
+    // inner width overflow when the page was set up.
+    {"page width of INT_MAX",
+     [](const std::string& xml) {
+         return Deflate(Replace(xml, "<DocProperty width=\"595\"", "<DocProperty width=\"2147483647\""));
+     },
+     ZrfStatus::BadGeometry, "ERROR:ZRF FILE LOAD FAIL"},
+    {"margin wider than any page",
+     [](const std::string& xml) {
+         return Deflate(Replace(xml, "marginleft=\"20\"", "marginleft=\"-20000\""));
+     },
+     ZrfStatus::BadGeometry, "ERROR:ZRF FILE LOAD FAIL"},
+    {"item far off the page",
+     [](const std::string& xml) { return Deflate(Replace(xml, "x=\"400\"", "x=\"2000000000\"")); },
+     ZrfStatus::BadGeometry, "ERROR:ZRF FILE LOAD FAIL"},
 };
 
 class ZrfCorruptFile : public ::testing::TestWithParam<CorruptCase> {};

@@ -28,6 +28,8 @@ const BrokenCase kCases[] = {
     {"not_xml.xml", ReportLoadError::NotXml, "not well-formed XML"},
     {"truncated.xml", ReportLoadError::NotXml, "not well-formed XML"},
     {"doctype_unterminated.xml", ReportLoadError::NotXml, "not well-formed XML"},
+    {"nul_character.xml", ReportLoadError::NotXml,
+     "not well-formed XML: it holds a NUL character (line 3, column 13)"},
     {"entity_expansion.xml", ReportLoadError::NotXml,
      "entities, and a document type declaration with an internal subset that declares them, are not allowed"},
     {"version_30.xml", ReportLoadError::UnsupportedVersion, "VERSION \"3.0\" is not supported"},

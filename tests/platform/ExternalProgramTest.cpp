@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "platform/ExternalProgram.h"
@@ -53,6 +56,41 @@ TEST(ExternalProgram, AProgramPastItsLimitStopsWithWhatItStarted) {
     EXPECT_EQ(r.output, "started\n");
     // Far below the child's 30 s: only a wait that ignored its limit comes near.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
+}
+
+// A program started while this process blocks SIGTERM and ignores SIGHUP
+// (as the bridge does for itself) starts with neither.
+TEST(ExternalProgram, TheChildStartsWithDefaultSignals) {
+    sigset_t term, old;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, &old);
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &previous);
+    const platform::ProgramResult r =
+        platform::RunProgram("sh", {"-c", "exec grep -E '^Sig(Blk|Ign)' /proc/self/status"}, 10s);
+    sigaction(SIGHUP, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ASSERT_EQ(r.exitStatus, 0) << r.output;
+    unsigned long long blocked = ~0ULL, ignored = ~0ULL;
+    ASSERT_EQ(std::sscanf(r.output.c_str(), "SigBlk: %llx SigIgn: %llx", &blocked, &ignored), 2) << r.output;
+    // Signals 1 to 31; the C library keeps the two above for itself.
+    EXPECT_EQ(blocked & 0x7fffffffULL, 0U) << r.output;
+    EXPECT_EQ(ignored & 0x7fffffffULL, 0U) << r.output;
+}
+
+// With SIGCHLD ignored the system reaps the child itself and the wait finds
+// none: that is no exit status, and above all no success.
+TEST(ExternalProgram, AChildThatCannotBeWaitedForIsNoSuccess) {
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGCHLD, &ignore, &previous);
+    const platform::ProgramResult r = platform::RunProgram("sh", {"-c", "exit 3"}, 10s);
+    sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_EQ(r.startError, 0);
+    EXPECT_EQ(r.exitStatus, -1);
+    EXPECT_FALSE(r.Succeeded());
 }
 
 } // namespace external_program_test

@@ -22,6 +22,7 @@
 #include "host/HostProtocol.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
+#include "platform/ExternalProgram.h"
 #include "platform/Folders.h"
 #include "platform/MessageWindow.h"
 #include "platform/NamedMutex.h"
@@ -61,8 +62,16 @@ public:
         if (!line.empty())
             argv.push_back(line.data());
         argv.push_back(nullptr);
+        // The bridge blocks its stop signals and ignores SIGCHLD for itself;
+        // the host must start without both.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        platform::SetChildSignalDefaults(&attributes);
         pid_t pid = 0;
-        return posix_spawn(&pid, m_program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+        const bool started =
+            posix_spawn(&pid, m_program.c_str(), nullptr, &attributes, argv.data(), environ) == 0;
+        posix_spawnattr_destroy(&attributes);
+        return started;
     }
     // Another program's window cannot be raised from here: the host is asked to raise its own.
     void BringHostToTop() override {

@@ -90,20 +90,46 @@ _BaseFontParameters PdfFontRegistry::GetParameters(const CString& face) const {
     return own == m_faces.end() ? _BaseFontParameters() : own->second;
 }
 
+namespace {
+
+// The record of a face of a font file; empty for a member of a file the
+// reader cannot address.
+_BaseFontParameters RecordForFace(const std::string& file, int index) {
+    CString path = CString::FromUtf8(file);
+    CString type = path.Right(4);
+    type.MakeLower();
+    if (type == CString(".ttc"))
+        path = FormatString("%s,%d", path, index);
+    else if (index != 0 || (type != CString(".ttf") && type != CString(".otf")))
+        return _BaseFontParameters();
+    return RecordFor(path);
+}
+
+} // namespace
+
 _BaseFontParameters PdfFontRegistry::PlatformParameters(const CString& face) {
     if (face.IsEmpty())
         return _BaseFontParameters();
     const platform::ResolvedFace resolved = platform::ResolveFontFace(face.Str(), 400, false);
     if (!resolved.face || resolved.face->FilePath().empty() || !resolved.face->HasTrueTypeOutlines())
         return _BaseFontParameters();
-    CString path = CString::FromUtf8(resolved.face->FilePath());
-    CString type = path.Right(4);
-    type.MakeLower();
-    if (type == CString(".ttc"))
-        path = FormatString("%s,%d", path, resolved.face->FaceIndex());
-    else if (resolved.face->FaceIndex() != 0 || (type != CString(".ttf") && type != CString(".otf")))
-        return _BaseFontParameters(); // a member of a file the reader cannot address
-    return RecordFor(path);
+    return RecordForFace(resolved.face->FilePath(), resolved.face->FaceIndex());
+}
+
+std::shared_ptr<BaseFont> PdfFontRegistry::CreateFontForFile(const std::string& path, int index) {
+    if (path.empty())
+        return nullptr;
+    const _BaseFontParameters record = RecordForFace(path, index);
+    if (record.IsEmpty())
+        return nullptr;
+    try {
+        return BaseFont::OpenFont(record.fontFile, "Identity-H", record.embedded, record.cached,
+                                  record.fontBytes, record.extraBytes);
+    } catch (CException&) {
+        return nullptr; // a damaged file: the character goes to the next choice
+    } catch (std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 _BaseFontParameters PdfFontRegistry::ParametersForFace(const CString& face) const {

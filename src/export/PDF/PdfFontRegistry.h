@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "export/PDF/BaseFont.h"
 #include "platform/CString.h"
@@ -46,6 +47,12 @@ public:
     // The font for a face (shared through the font cache); none when
     // neither the face nor the default face can be found.
     std::shared_ptr<BaseFont> CreateFontForFace(const CString& face);
+
+    // The font of one face of a font file (a collection's member by its
+    // index), for the faces fallback picks for characters the item's face
+    // lacks; none when the file is not a TrueType file the writer can embed
+    // or cannot be read.
+    std::shared_ptr<BaseFont> CreateFontForFile(const std::string& path, int index);
 
     const CString& GetDefaultFace() const { return m_defaultFace; }
     void SetDefaultFace(const CString& face) { m_defaultFace = face; }

@@ -5,9 +5,12 @@
 #include "export/PDF/BaseFont.h"
 #include "export/PDF/Font.h"
 #include "export/PDF/PdfFontRegistry.h"
+#include "export/PDF/PdfFontUsage.h"
 #include "export/PDF/PdfPageCanvas.h"
 #include "export/PDF/ShapeOutlines.h"
+#include "export/PDF/TrueTypeFont.h"
 #include "platform/CodePage.h"
+#include "platform/FontEngine.h"
 
 namespace {
 
@@ -319,6 +322,69 @@ std::shared_ptr<BaseFont> PdfPageDevice::GetFont() {
     return font;
 }
 
+std::shared_ptr<BaseFont> PdfPageDevice::FallbackFont(const platform::FontFace& face) {
+    const auto key = std::make_pair(face.FilePath(), face.FaceIndex());
+    auto it = m_fallbackFonts.find(key);
+    if (it == m_fallbackFonts.end())
+        it = m_fallbackFonts
+                 .emplace(key, m_registry ? m_registry->CreateFontForFile(key.first, key.second) : nullptr)
+                 .first;
+    return it->second;
+}
+
+bool PdfPageDevice::ShowTextRuns(const CString& text) {
+    const auto* primary = dynamic_cast<const TrueTypeFont*>(m_currentFont.get());
+    if (primary == nullptr)
+        return m_canvas->ShowText(text);
+    const bool bold = m_style == Font::BOLD || m_style == Font::BOLDITALIC;
+    std::shared_ptr<const platform::FontFace> like;
+    std::shared_ptr<BaseFont> runFont = m_currentFont, shownFont = m_currentFont;
+    std::u16string run;
+    bool shown = true;
+    auto flush = [&] {
+        if (run.empty())
+            return;
+        if (runFont != shownFont) {
+            shownFont = runFont;
+            if (!m_canvas->SetFontAndSize(runFont, m_fontSize))
+                shown = false;
+        }
+        shown = m_canvas->ShowText(CString(run)) && shown;
+        run.clear();
+    };
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const int units = IsSurrogatePairAt(text, i) ? 2 : 1;
+        const char32_t cp = static_cast<char32_t>(units == 2 ? CodePointAt(text, i) : text[i]);
+        std::shared_ptr<BaseFont> wanted = m_currentFont;
+        char32_t drawn = cp;
+        if (cp >= 0x20 && !primary->GetMetrics(static_cast<int>(cp))) {
+            if (!like)
+                like = platform::ResolveFontFace(m_faceName.Str(), bold ? FW_BOLD : FW_NORMAL,
+                                                 m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
+                           .face;
+            const platform::FallbackGlyph fallback = platform::FindFallbackGlyph(cp, bold, like.get(), true);
+            if (fallback.codePoint == 0) {
+                i += units - 1;
+                continue; // an invisible formatting character
+            }
+            if (fallback.face) {
+                if (std::shared_ptr<BaseFont> font = FallbackFont(*fallback.face)) {
+                    wanted = font;
+                    drawn = fallback.codePoint;
+                }
+            }
+        }
+        if (wanted != runFont) {
+            flush();
+            runFont = wanted;
+        }
+        platform::AppendCodePoint(run, drawn);
+        i += units - 1;
+    }
+    flush();
+    return shown;
+}
+
 bool PdfPageDevice::WriteStyle(float a, float b, float c, float d, float x, float y) {
     m_canvas->SetTextMatrix(a, b, c, d, x, y);
     if (m_style != Font::BOLD && m_style != Font::BOLDITALIC)
@@ -362,7 +428,7 @@ BOOL PdfPageDevice::TextOut(int x, int y, const char16_t* text, int count) {
             shear = static_cast<float>(m_escapement == 0 ? 20 : -m_escapement) / 100.0f;
         fakeBold = WriteStyle(1, 0, shear, 1, px, py);
     }
-    const bool shown = m_canvas->ShowText(value);
+    const bool shown = ShowTextRuns(value);
     if (fakeBold)
         m_canvas->SetTextRenderingMode(0);
     m_canvas->EndText();
@@ -402,7 +468,7 @@ void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle)
             fakeBold = WriteStyle(1, 0, k / 100.0f, 1, px, py);
         }
     }
-    m_canvas->ShowText(text);
+    ShowTextRuns(text);
     if (fakeBold)
         m_canvas->SetTextRenderingMode(0);
     m_canvas->EndText();

@@ -13,6 +13,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
@@ -21,6 +23,9 @@ class BaseFont;
 class PdfFontRegistry;
 class PdfPageCanvas;
 class ShapeOutline;
+namespace platform {
+class FontFace;
+}
 
 class PdfPageDevice final : public PDFCDC2 {
 public:
@@ -88,6 +93,11 @@ private:
     void SetPenWidth(double width);
     void SetLineWidthDirect(float width);
     std::shared_ptr<BaseFont> GetFont();
+    // Shows the text in the current font, and each character that font
+    // lacks in the face fallback gives for it (embedded as its own subset,
+    // with its own ToUnicode map); the current font is set on the canvas.
+    bool ShowTextRuns(const CString& text);
+    std::shared_ptr<BaseFont> FallbackFont(const platform::FontFace& face);
     // The shear and fake bold of the style; true when fake bold was used.
     bool WriteStyle(float a, float b, float c, float d, float x, float y);
     void WriteStrokeColor(COLORREF color);
@@ -98,6 +108,8 @@ private:
     float m_pageHeight;
     PdfFontRegistry* m_registry;
     std::map<CString, std::shared_ptr<BaseFont>> m_fontCache;
+    // Fallback fonts by file and member index; null for one that failed.
+    std::map<std::pair<std::string, int>, std::shared_ptr<BaseFont>> m_fallbackFonts;
     std::shared_ptr<BaseFont> m_currentFont;
     CString m_faceName;
     float m_fontSize = 0;

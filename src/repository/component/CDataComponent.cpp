@@ -181,8 +181,14 @@ std::unique_ptr<CReportComponent> CDataComponent::Clone() const {
 }
 
 void CDataComponent::AppendBand(std::unique_ptr<CDCBand> band) {
+    if (!band)
+        return;
     CBaseComponent::AppendBand(std::move(band));
-    ClassifyBands();
+    // Only the new band is looked at: a definition's bands are appended one
+    // by one, and classifying them all again each time made loading
+    // quadratic in the number of bands.
+    ClassifyBand(*GetBands().back());
+    SetLayoutModeFromBands();
 }
 
 void CDataComponent::InsertBand(int position, std::unique_ptr<CDCBand> band) {
@@ -207,34 +213,45 @@ void CDataComponent::UpdateFastMode() {
 }
 
 void CDataComponent::ClassifyBands() {
-    m_layoutMode = 0;
+    m_fixedBandLayout = false;
     m_repeatedHeaderHeight = 0;
     m_repeatedFooterHeight = 0;
     m_dataHeaderBand = nullptr;
     m_dataBand = nullptr;
     m_groupHeaderBands.clear();
     m_groupFooterBands.clear();
-    for (const auto& band : GetBands()) {
-        const int kind = band->GetBandKind();
-        if (band->GetFixedPosition() || band->GetPageBreak() || band->GetIteration())
-            m_layoutMode = 29;
-        if (band->GetIteration()) {
-            if (kind == 5)
-                m_repeatedHeaderHeight += band->GetHeight();
-            else if (kind == 6)
-                m_repeatedFooterHeight += band->GetHeight();
-        }
-        if (kind == 3)
-            m_dataHeaderBand = band.get();
-        else if (kind == 4)
-            m_dataBand = band.get();
-        else if ((kind == 5 || kind == 6) && band->GetGroupLevel() >= 1) {
-            auto& byLevel = kind == 5 ? m_groupHeaderBands : m_groupFooterBands;
-            byLevel.SetAtGrow(band->GetGroupLevel() - 1, band.get());
-        }
+    for (const auto& band : GetBands())
+        ClassifyBand(*band);
+    SetLayoutModeFromBands();
+}
+
+void CDataComponent::ClassifyBand(CDCBand& band) {
+    const int kind = band.GetBandKind();
+    if (band.GetFixedPosition() || band.GetPageBreak() || band.GetIteration())
+        m_fixedBandLayout = true;
+    if (band.GetIteration()) {
+        if (kind == 5)
+            m_repeatedHeaderHeight += band.GetHeight();
+        else if (kind == 6)
+            m_repeatedFooterHeight += band.GetHeight();
     }
-    if (GetFastFlag() == 1 && m_layoutMode == 0)
+    if (kind == 3)
+        m_dataHeaderBand = &band;
+    else if (kind == 4)
+        m_dataBand = &band;
+    else if ((kind == 5 || kind == 6) && band.GetGroupLevel() >= 1) {
+        auto& byLevel = kind == 5 ? m_groupHeaderBands : m_groupFooterBands;
+        byLevel.SetAtGrow(band.GetGroupLevel() - 1, &band);
+    }
+}
+
+void CDataComponent::SetLayoutModeFromBands() {
+    if (m_fixedBandLayout)
+        m_layoutMode = 29;
+    else if (GetFastFlag() == 1)
         m_layoutMode = m_groupHeaderBands.empty() ? 1 : 2;
+    else
+        m_layoutMode = 0;
 }
 
 void CDataComponent::RecordGroupPage(const LayoutParams& params, const ROWDATAINFO& entry, int cursor) {

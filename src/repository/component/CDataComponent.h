@@ -318,6 +318,11 @@ protected:
 private:
     friend class DataComponentAggregates;
 
+    // One band's part of the classification, in band order.
+    void ClassifyBand(CDCBand& band);
+    // The layout mode from the classified bands and the fast flag.
+    void SetLayoutModeFromBands();
+
     DataRepetition m_repetition;
     std::shared_ptr<DATASET_DATAINFO> m_dataset;
     std::shared_ptr<RowInfoArray> m_allRows;
@@ -344,6 +349,9 @@ private:
     CArray<CDCBand*> m_groupHeaderBands;
     CArray<CDCBand*> m_groupFooterBands;
     int m_layoutMode = 0;
+    // A band with a fixed position, a page break or repetition: the
+    // general layout walk.
+    bool m_fixedBandLayout = false;
     int m_repeatedHeaderHeight = 0;
     int m_repeatedFooterHeight = 0;
     // Running totals already summed: per argument tree, the last entry

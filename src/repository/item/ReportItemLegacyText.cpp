@@ -19,6 +19,11 @@
 
 namespace {
 
+bool PairAt(const CString& text, int i) {
+    return i + 1 < text.GetLength() && platform::IsHighSurrogate(text[i]) &&
+           platform::IsLowSurrogate(text[i + 1]);
+}
+
 const CString& LegacyUnitName() {
     static const CString name(u"repository\\item\\ReportItem");
     return name;
@@ -111,7 +116,11 @@ int WalkLegacyText(CDC* dc, int kind, const CString& face, int size, const CStri
                 continue;
             }
             place(i, x);
-            int w = DeviceGetTextExtent(dc, kind, &ch, 1).cx;
+            // A character outside the basic plane is one character of two
+            // units: drawn and measured whole, never as two halves.
+            const int units = PairAt(text, i) ? 2 : 1;
+            int w = DeviceGetTextExtent(dc, kind, text.GetString() + i, units).cx;
+            i += units - 1;
             if (narrowing && ch > 144)
                 --w;
             x += w;
@@ -304,10 +313,11 @@ void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y,
     PDFCDC* pdfDevice = pdf ? dynamic_cast<PDFCDC*>(dc) : nullptr;
     const int width = WalkLegacyText(dc, kind, GetFaceName(), GetFontSize(), text, true, [&](int i, int at) {
         const char16_t* character = text.GetString() + i;
+        const int units = PairAt(text, i) ? 2 : 1;
         if (!pdf)
-            dc->TextOut(x + at, y, character, 1);
+            dc->TextOut(x + at, y, character, units);
         else if (pdfDevice)
-            pdfDevice->TextOut(x + at, y, character, 1);
+            pdfDevice->TextOut(x + at, y, character, units);
     });
     if (!pdf)
         dc->SetTextAlign(oldAlign);
