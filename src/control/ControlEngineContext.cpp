@@ -280,7 +280,7 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     CZelViewerXCtrl* ctrl = &m_ctrl;
     context.logSink = [ctrl](const CString& text) { ctrl->WriteLog(text); };
     // Data read only in part is a warning the run goes on after.
-    context.warningSink = [](const CString& text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING); };
+    context.warningSink = GetWarningSink();
     m_ctrl.AddHostDataToContext(context);
 }
 
@@ -368,6 +368,11 @@ void ControlEngineContext::SetTotalPageCount(int pages) {
 
 void ControlEngineContext::ShowPage(int page) {
     m_ctrl.UpdateToolbarPage(page);
+}
+
+std::function<void(const CString&)> ControlEngineContext::GetWarningSink() {
+    CZelViewerXCtrl* ctrl = &m_ctrl;
+    return [ctrl](const CString& text) { ctrl->WarnOfRun(text); };
 }
 
 void ControlEngineContext::ShowMessage(const CString& text) {
