@@ -30,8 +30,8 @@ void CMasterDataComponent::BuildRowList(CReportForm* form) {
     CArray<GroupIndexList> counted = std::move(GetGroupIndexInfo());
     const size_t countedRows = GetAllRows() ? GetAllRows()->size() : 0;
     MakeRowList(form);
-    if (form && form->m_totalPages > 0 && counted.size() == GetGroupIndexInfo().size() &&
-        GetAllRows() && GetAllRows()->size() == countedRows)
+    if (form && form->m_totalPages > 0 && counted.size() == GetGroupIndexInfo().size() && GetAllRows() &&
+        GetAllRows()->size() == countedRows)
         GetGroupIndexInfo() = std::move(counted);
 }
 
