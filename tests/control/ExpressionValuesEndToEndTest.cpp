@@ -23,6 +23,7 @@
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "supporter/Compression.h"
 
 using namespace zeltest;
 
@@ -117,8 +118,10 @@ std::string Definition() {
 // 2, B page 3, C page 4. The root's page header and page tail show the
 // group pages of the page (H= and T=), the group footer those of its row
 // (F=), and a level 0 is no group (Z=). Without its footer band a group
-// still ends on the page its rows end.
-std::string GroupedDefinition(bool footerBand) {
+// still ends on the page its rows end. The tail also shows the page
+// number and count (P=); with repeatPages the page information holds a
+// repeat-page range.
+std::string GroupedDefinition(bool footerBand, bool repeatPages = false) {
     auto text = [](const char* id, int y, const char* expression) {
         return std::string("<Item id=\"") + id + "\" type=\"USERCOLUMN\" x1=\"0\" y1=\"" + std::to_string(y) +
                "\" x2=\"200\" y2=\"" + std::to_string(y + 10) +
@@ -133,7 +136,9 @@ std::string GroupedDefinition(bool footerBand) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <ZelReport VERSION="4.0">
   <General oscharset="UTF-8"/>
-  <PageInfo pagesize="A4" orientation="Portrait"/>
+  <PageInfo pagesize="A4" orientation="Portrait">)" +
+           std::string(repeatPages ? R"(<RepeatPage><Page start="2" end="3"/></RepeatPage>)" : "") +
+           R"(</PageInfo>
   <FontInfos><FontInfo name="Arial" size="8" style="0"/></FontInfos>
   <BorderInfos><BorderInfo/></BorderInfos>
   <UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>
@@ -160,7 +165,8 @@ std::string GroupedDefinition(bool footerBand) {
     </Band>
     <Band id="PT" title="Page tail" top="120" height="40">)" +
            text("T_PAGES", 0, (std::string("'T=' + ") + pages).c_str()) +
-           text("Z_PAGES", 20, "'Z=' + grouppage(0) + '/' + grouptotalpage(0)") + R"(</Band>
+           text("Z_PAGES", 10, "'Z=' + grouppage(0) + '/' + grouptotalpage(0)") +
+           text("P_PAGES", 20, "'P=' + page() + '/' + totalpage()") + R"(</Band>
   </BC>
 </ZelReport>
 )";
@@ -376,6 +382,48 @@ TEST_F(ExpressionValuesEndToEndTest, GroupPagesOfThePageBandsAndTheGroupFooter) 
         EXPECT_EQ(starting(cells, "T="), c.tail);
         EXPECT_EQ(starting(cells, "F="), c.footers);
         EXPECT_EQ(starting(cells, "Z="), Cells(c.tail.size(), "Z=0/0"));
+    }
+}
+
+TEST_F(ExpressionValuesEndToEndTest, PageNumbersOfAJrfReportWithoutAPageDocument) {
+    ZEL_REQUIRE_CHECKER(MissingProgram("pdftotext"));
+    WriteTextFile(root + "/groups.csv",
+                  "A,a1,1\nA,a2,1\nA,a3,1\nA,a4,1\nA,a5,1\nA,a6,1\nB,b1,1\nB,b2,1\nC,c1,1\n");
+    Put(ctrl, "datasource", Variant(CString::FromUtf8("SALES#\"LRfile:" + root + "/groups.csv\"")));
+    using Cells = std::vector<std::string>;
+    const Cells numbers = {"P=1/4", "P=2/4", "P=3/4", "P=4/4"};
+    // A ".jrf" report (a zlib stream of its definition) in ZRF mode is
+    // recorded into a page document when there is a preview to spool
+    // into, which fills the page-number placeholders in. A control
+    // without a window draws the pages straight from the layout: they get
+    // the numbers themselves, never a placeholder.
+    const struct {
+        const char* file;
+        bool zrfMode;
+        bool repeatPages;
+    } cases[] = {
+        {"groups.jrf", true, true},
+        {"groups.JRF", true, false},
+        {"groups.jrf", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.zrfMode ? " in ZRF mode" : "") +
+                     (c.repeatPages ? " with repeat pages" : ""));
+        int length = 0;
+        const std::vector<uint8_t> packed =
+            DeflateString(CString::FromUtf8(GroupedDefinition(true, c.repeatPages)), length);
+        ASSERT_GT(length, 0);
+        WriteTextFile(root + "/reports/" + c.file,
+                      std::string(reinterpret_cast<const char*>(packed.data()), static_cast<size_t>(length)));
+        Put(ctrl, "jrfFileName", Variant(c.file));
+        Put(ctrl, "IsZRF", Variant::Bool(c.zrfMode));
+        Call(ctrl, "Retrieve");
+        ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+        Cells found;
+        for (const std::string& cell : ExportedCells("PDF"))
+            if (cell.rfind("P=", 0) == 0 || cell.find('^') != std::string::npos)
+                found.push_back(cell);
+        EXPECT_EQ(found, numbers);
     }
 }
 
