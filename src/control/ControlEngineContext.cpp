@@ -331,8 +331,10 @@ void ControlEngineContext::PrepareExpressionValues(ExpressionHostValues& values)
         return ctrl->GetMetaValue(list, key);
     };
     // A ".jrf" report named in ZRF mode is recorded into a page document,
-    // which fills the page-number placeholders in.
-    values.jrfReport = m_ctrl.IsZrfPreview() != 0;
+    // which fills the page-number placeholders in. Without a preview to
+    // spool into, its pages are drawn straight from the layout, where no
+    // one would: they get the numbers themselves.
+    values.jrfReport = IsSpoolRun();
     values.multiReportPaging = m_ctrl.RunValues().isMultiReportPaging != 0;
     values.reportCount = m_ctrl.GetReportListCount();
     values.pageOffset = m_ctrl.GetReportListPageOffset();
