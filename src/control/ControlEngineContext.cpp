@@ -292,6 +292,30 @@ CString ControlEngineContext::GetPictureFolder() const {
     return m_ctrl.GetTempBase() + CString("ZelReport/ZelViewer4/temp/");
 }
 
+namespace {
+
+// Local pictures are read, besides the drawing layer's own private
+// folders, from where local data is read: the user's own list, under its
+// rules (no hidden entries, never the config folder). A picture kept beside
+// the report's data is drawn; one elsewhere is not.
+class UserPictureFolders final : public IOutputControl {
+public:
+    bool MayReadPictureFile(const CString& path) const override {
+        CString resolved;
+        return IOutputControl::MayReadPictureFile(path) ||
+               platform::PathConfinement::ForCurrentUser().TryResolve(path, platform::PathAccess::Read,
+                                                                      resolved);
+    }
+};
+
+} // namespace
+
+const IOutputControl* ControlEngineContext::GetOutputControl() const {
+    // Stateless, and it outlives every run the control keeps.
+    static const UserPictureFolders folders;
+    return &folders;
+}
+
 const ScriptFontTable* ControlEngineContext::GetMultiLanguageFonts() const {
     return m_ctrl.GetScriptFonts().GetFallbackTable();
 }

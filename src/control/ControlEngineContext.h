@@ -51,6 +51,7 @@ public:
     CString GetPictureFolder() const override;
     void PrepareItemSettings(ItemSettings& settings) const override;
     const ScriptFontTable* GetMultiLanguageFonts() const override;
+    const IOutputControl* GetOutputControl() const override;
     const CMapStringToString* GetCommonValues() const override;
     // The layout descriptions of SetMetaInfo, the ZRF-preview flag and the
     // numbering of a report list's pages.

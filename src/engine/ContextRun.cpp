@@ -25,6 +25,7 @@ std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm&
     items.SetImageCache(context.GetSharedImageCache());
     items.SetWarningSink(context.GetWarningSink());
     items.SetMultiLanguageFonts(context.GetMultiLanguageFonts());
+    items.SetOutputControl(context.GetOutputControl());
     ExpressionHostValues values;
     values.commonValues = context.GetCommonValues();
     context.PrepareExpressionValues(values);

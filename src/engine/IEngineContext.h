@@ -101,6 +101,10 @@ public:
     // The control's language fonts ("LanguageFontName" and the settings
     // beside it) that multi-language PDF text consults first; null for none.
     virtual const ScriptFontTable* GetMultiLanguageFonts() const { return nullptr; }
+    // What the drawing layer reads of the control (where local pictures may
+    // be read from, among others); it must outlive every run made with it.
+    // Null: a control with every such setting at its default.
+    virtual const IOutputControl* GetOutputControl() const { return nullptr; }
     // The common values and pictures the items of a run show (null: none),
     // and the control's picture cache shared by its runs (null: each run
     // keeps its own).

@@ -501,6 +501,14 @@ bool InsideFolder(const std::filesystem::path& file, const CString& folder) {
 
 } // namespace
 
+bool IOutputControl::MayReadPictureFile(const CString& path) const {
+    const std::filesystem::path file(path.ToUtf8());
+    for (const CString& folder : GetAllowedPictureFolders())
+        if (InsideFolder(file, folder))
+            return true;
+    return false;
+}
+
 std::unique_ptr<CxImage> LoadImageFromSource(const CString& source, const CString& cookie,
                                              const IOutputControl* control) {
     IOutputControl defaults;
@@ -544,10 +552,7 @@ std::unique_ptr<CxImage> LoadImageFromSource(const CString& source, const CStrin
     std::filesystem::path file = std::filesystem::weakly_canonical(src.ToUtf8(), ec);
     if (ec || file.empty() || !std::filesystem::is_regular_file(file, ec))
         return nullptr;
-    bool allowed = false;
-    for (const CString& folder : ctl.GetAllowedPictureFolders())
-        allowed = allowed || InsideFolder(file, folder);
-    if (!allowed)
+    if (!ctl.MayReadPictureFile(CString::FromUtf8(file.string())))
         return nullptr;
     if (!picture->Load(CString::FromUtf8(file.string())) || !picture->IsValid())
         return nullptr;

@@ -38,6 +38,9 @@ public:
     // Folders local picture files may be read from: by default the per-user
     // data and temp folders and the report's own folder.
     virtual std::vector<CString> GetAllowedPictureFolders() const;
+    // True when the local picture file `path` (absolute, links resolved) may
+    // be read: by default when it lies in one of the allowed folders.
+    virtual bool MayReadPictureFile(const CString& path) const;
     // The folder of the report definition when it came from a file; empty otherwise.
     virtual CString GetReportFolder() const { return CString(); }
     // The most bytes one downloaded picture may have.

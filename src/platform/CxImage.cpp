@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string_view>
 
 #include <QBuffer>
@@ -86,6 +87,13 @@ constexpr qint64 kMagicLength = 8;
 // first bytes name. The size must be readable before decoding, so a picture
 // too large to hold is refused without a pixel being decoded.
 bool ReadImage(QIODevice& device, QImage& out, uint32_t& type) {
+    // Our own size limit (checked below before a pixel is decoded) is the
+    // one that holds; the reader's smaller default refused real pictures,
+    // such as an 8000 x 8000 photograph, that the limit allows.
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] {
+        QImageReader::setAllocationLimit(static_cast<int>(platform::kMaxBitmapPixels * 4 / (1 << 20)));
+    });
     const char* format = ReadableFormatOf(device.peek(kMagicLength));
     if (!format)
         return false;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,16 @@ protected:
         return RunHost("--quiet " + options + " --report " + zeltest::ShellQuote(report) +
                        " --set isLocalData=true --set " + zeltest::ShellQuote("datasource=" + datasource) +
                        " --format " + format + " --out " + zeltest::ShellQuote(out));
+    }
+    // A picture column after the amounts: root/photos/<order id>.png.
+    void AddPhotoColumn(std::string& text) const {
+        const size_t end = text.find("</Item>", text.find("colname=\"AMOUNT\"")) + 7;
+        text.insert(end, R"(
+          <Item id="D_PHOTO" type="IMAGECOLUMN" x1="540" y1="0" x2="555" y2="18" border="0" colname="ORDER_ID">
+            <ItemExpr prop="0">')" +
+                             root + R"(/photos/' + :ORDER_ID + '.png'</ItemExpr>
+            <ItemValue/>
+          </Item>)");
     }
     // The order ids the page text shows.
     std::string OrderIds(const std::string& out) { return Python(kMatchingCells, {out, "O\\d+"}); }
@@ -243,13 +254,7 @@ TEST_F(CsvDataCommandLineTest, BindingMistakesAreWarnedOf) {
     const size_t customer = text.find(column);
     ASSERT_NE(customer, std::string::npos);
     text.replace(customer, column.size(), "colname=\"CUSTOMERS\"");
-    const size_t end = text.find("</Item>", text.find("colname=\"AMOUNT\"")) + 7;
-    text.insert(end, R"(
-          <Item id="D_PHOTO" type="IMAGECOLUMN" x1="540" y1="0" x2="555" y2="18" border="0" colname="ORDER_ID">
-            <ItemExpr prop="0">')" +
-                         root + R"(/photos/' + :ORDER_ID + '.png'</ItemExpr>
-            <ItemValue/>
-          </Item>)");
+    AddPhotoColumn(text);
     const std::string broken = root + "/broken.xml";
     zeltest::WriteTextFile(broken, text);
     ExpectWarning(broken, "ORDERS#" + lrfile, root + "/column.txt",
@@ -278,6 +283,50 @@ TEST_F(CsvDataCommandLineTest, BindingMistakesAreWarnedOf) {
     EXPECT_EQ(lines, 10u) << r.errors;
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(std::filesystem::exists(root + "/column.pdf"));
+}
+
+// Pictures in a folder the user allows local data to be read from are drawn,
+// a large photograph among them, scaled to its item; only the ones that are
+// not there are warned of.
+TEST_F(CsvDataCommandLineTest, PicturesInTheAllowedFoldersAreDrawn) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdfimages"));
+    ZEL_REQUIRE_PYTHON_MODULE("PIL");
+    std::string text = zeltest::ReadTextFile(Report(false));
+    AddPhotoColumn(text);
+    const std::string report = root + "/photos.xml";
+    zeltest::WriteTextFile(report, text);
+    std::filesystem::create_directories(root + "/photos");
+    // 6000 x 6000 needs more memory than the image reader's own default
+    // allows, and far less than a picture may have.
+    EXPECT_EQ(Python("import sys\n"
+                     "from PIL import Image\n"
+                     "Image.new('RGB', (30, 20), (200, 30, 30)).save(sys.argv[1] + '/O001.png')\n"
+                     "Image.new('RGB', (6000, 6000), (30, 30, 200)).save(sys.argv[1] + '/O002.png')\n",
+                     {root + "/photos"}),
+              "");
+
+    const zeltest::ProcessResult r =
+        RunWithDatasource(report, "ORDERS#\"LRfile:" + orders + "\"", root + "/photos.pdf", "", "PDF");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.errors.find("/photos/O001.png"), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("/photos/O002.png"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(".png\" of the item D_PHOTO cannot be found"), std::string::npos) << r.errors;
+    // Both pictures are in the file, each at most its item's size in pixels.
+    const zeltest::ProcessResult images = zeltest::RunProgram({"pdfimages", "-list", root + "/photos.pdf"});
+    std::istringstream lines(images.output);
+    std::string line;
+    int count = 0;
+    for (int n = 0; std::getline(lines, line); ++n) {
+        std::istringstream fields(line);
+        std::string page, number, type;
+        int width = 0, height = 0;
+        if (n < 2 || !(fields >> page >> number >> type >> width >> height))
+            continue;
+        ++count;
+        EXPECT_LE(width, 15) << line;
+        EXPECT_LE(height, 18) << line;
+    }
+    EXPECT_EQ(count, 2) << images.output;
 }
 
 } // namespace
