@@ -7,6 +7,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
+#include "output/TextCharClasses.h"
 #include "output/TextDrawTarget.h"
 #include "supporter/Rounding.h"
 
@@ -33,16 +34,6 @@ LOGFONTW RunStyleFont(const TextStyleRun& run, const TextStyleRun& defaults) {
 }
 
 namespace {
-
-bool IsBreakControl(char16_t c) {
-    return c == u'\t' || c == u'\n' || c == u'\r';
-}
-bool IsKhmer(char16_t c) {
-    return c >= 0x1780 && c <= 0x17FF;
-}
-bool IsKhmerDependent(char16_t c) {
-    return (c >= 0x17B6 && c <= 0x17D3) || c == 0x17DD;
-}
 
 int Magnitude(LONG h) {
     return h == INT32_MIN ? INT32_MAX : (h < 0 ? -h : h);
