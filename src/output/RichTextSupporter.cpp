@@ -465,13 +465,14 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
                (superscripts[static_cast<size_t>(j)] != 0) == sup &&
                (subscripts[static_cast<size_t>(j)] != 0) == sub)
             ++j;
-        float baseline;
-        if (sup)
-            baseline = T + (f - charHeight[at] - 0.5f * o) * scale;
-        else if (sub)
-            baseline = T + (f - charHeight[at] + charAscent[at] + 0.5f * v) * scale;
-        else
-            baseline = pdf ? T : T + (e - charHeight[at] + charAscent[at]) * scale;
+        // The baseline below the line's top; the PDF device is given the
+        // baseline of the line's ordinary characters instead of its top, so
+        // raised and lowered characters keep the same distance from it.
+        const float ordinary = e - charHeight[at] + charAscent[at];
+        const float offset = sup   ? f - charHeight[at] - 0.5f * o
+                             : sub ? f - charHeight[at] + charAscent[at] + 0.5f * v
+                                   : ordinary;
+        const float baseline = pdf ? T + (offset - ordinary) * scale : T + offset * scale;
         const int px = Xi + RoundedUnits(sum * scale);
         int n = j - d;
         if (!pdf) {
