@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "output/LineBreaking.h"
 #include "output/ReportFont.h"
 #include "output/TextSupporter.h"
 #include "supporter/Rounding.h"
@@ -45,25 +44,8 @@ CString FontFaceOf(const CString& face) {
     return face.CompareNoCase(CString(u"SansSerif")) == 0 ? CString(u"Arial") : face;
 }
 
-// Where a line that holds the first `fit` characters of the text ends: at
-// the last blank (or between Korean or CJK letters) within them, as running
-// HTML text breaks; a word longer than the line is cut where it is full.
-int TextLineEnd(const CString& text, int fit) {
-    if (fit <= 0 || fit >= text.GetLength())
-        return fit;
-    return FindLineEnd(text.GetString(), text.GetLength(), 0, fit, false);
-}
-
-// The text that goes on with the next line: without the blanks its line
-// was broken at.
-CString NextLineText(const CString& text, int end) {
-    while (end < text.GetLength() && text[end] == u' ')
-        ++end;
-    return text.Mid(end);
-}
-
-// How many lines the text takes in runs of `limit` width, breaking as a
-// line of running text does (at least one character to a line).
+// How many lines the text takes in runs of `limit` width, breaking between
+// any two characters (at least one character to a line).
 int CountWrappedLines(CDC* dc, const CString& face, int style, int size, const CString& text, int limit) {
     int lines = 0;
     CString rest = text;
@@ -72,8 +54,8 @@ int CountWrappedLines(CDC* dc, const CString& face, int style, int size, const C
         const int width = MeasureStringWidth(dc, face, style, size, rest);
         if (width <= limit)
             break;
-        const int fit = HtmlTextRenderer::CountFittingChars(dc, face, style, size, rest, width, limit);
-        rest = NextLineText(rest, std::max(TextLineEnd(rest, fit), 1));
+        int fit = HtmlTextRenderer::CountFittingChars(dc, face, style, size, rest, width, limit);
+        rest = rest.Mid(std::max(fit, 1));
     }
     return std::max(lines, 1);
 }
@@ -552,12 +534,9 @@ void HtmlTextRenderer::AddTextRun(CDC* dc, const HtmlTextStyle& style, const CSt
 void HtmlTextRenderer::FlushLine(CDC* dc) {
     int x = m_left;
     int lineWidth = 0;
-    bool lastEndedWithBlank = false;
     for (const Piece& piece : m_queue) {
         const HtmlTextStyle& s = piece.style;
         CString text = piece.text;
-        const bool afterBlank = lastEndedWithBlank;
-        lastEndedWithBlank = !text.IsEmpty() && text[text.GetLength() - 1] == u' ';
         int w = MeasureStringWidth(dc, s.faceName, s.fontStyle, s.fontSize, text);
         lineWidth += w;
         const int indent = s.GetIndent();
@@ -571,24 +550,17 @@ void HtmlTextRenderer::FlushLine(CDC* dc) {
             x += w;
             continue;
         }
-        // The piece is cut at the last blank before it leaves the area (a
-        // word that does not fit after earlier text goes to the next line
-        // whole); the rest goes on the next lines, at least one character
-        // to a line so the cutting ends.
+        // The piece is cut where it leaves the area; the rest goes on the
+        // next lines, at least one character to a line so the cutting ends.
         while (!text.IsEmpty()) {
             int n = CountFittingChars(dc, s.faceName, s.fontStyle, s.fontSize, text, w,
                                       m_width - indent - x + m_left);
-            const int fit = n;
-            n = TextLineEnd(text, n);
-            if (n == fit && x > m_left && n > 0 && n < text.GetLength() && text[n] != u' ' &&
-                (text[0] == u' ' || afterBlank))
-                n = 0;
             if (n <= 0 && x == m_left)
                 n = 1;
             if (n > 0)
                 AddTextRun(dc, s, text.Left(n), x + indent);
             ++m_lineNumber;
-            text = NextLineText(text, n);
+            text = text.Mid(n);
             w = MeasureStringWidth(dc, s.faceName, s.fontStyle, s.fontSize, text);
             x = m_left;
             if (y > m_bottomEdge || text.IsEmpty())

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "html/HtmlTextRenderer.h"
@@ -239,29 +238,4 @@ TEST(HtmlTextRenderer, ListItemsBeforeATableGiveItsCellsNoBullet) {
     const Rendered r = Render(Request(u"<ul><li>x</li></ul><table><tr><td>a</td></tr></table>"));
     ASSERT_EQ(r.tables.size(), 1u);
     EXPECT_EQ(DumpRuns(r.tables[0].rows.at(0).cells.at(0).runs), "0: 'a' 0/10 end\n");
-}
-
-// Running text breaks at its blanks: every line holds whole words, a word
-// that does not fit after earlier text (in another element) starts the next
-// line, and no line starts with the blank it was broken at.
-TEST(HtmlTextRenderer, LinesBreakBetweenWords) {
-    const char16_t* const html = u"The premium plan costs more but <b>the cut</b> is <i>fair</i> and support";
-    const std::string text = "The premium plan costs more but the cut is fair and support";
-    for (int width :
-         {Width(u"The premium pl"), Width(u"The premium plan cos"), Width(u"costs more but th")}) {
-        SCOPED_TRACE(width);
-        const Rendered r = Render(Request(html, width));
-        std::map<int, std::string> lines;
-        for (const HtmlTextRun& run : r.runs)
-            lines[run.lineNumber] += run.text.ToUtf8();
-        ASSERT_GE(lines.size(), 3u);
-        std::string joined;
-        for (auto& [number, line] : lines) {
-            EXPECT_NE(line.front(), ' ') << line;
-            while (!line.empty() && line.back() == ' ')
-                line.pop_back();
-            joined += (joined.empty() ? "" : " ") + line;
-        }
-        EXPECT_EQ(joined, text);
-    }
 }
