@@ -372,9 +372,10 @@ int ZelTextSupporter::NextLine(LineBreaker& b, float maxWidth, int& outStart, in
             } else {
                 b.position = c;
                 b.lineWidth = w;
-                // The spaces the line was broken at end it, unmeasured: the
-                // next line must not start with them.
-                while (b.position < b.length && b.text[b.position] == u' ')
+                // With word wrap the spaces the line was broken at end it,
+                // unmeasured: the next line must not start with them.
+                // Without, the line ends just where it is full.
+                while (b.wordWrap && b.position < b.length && b.text[b.position] == u' ')
                     ++b.position;
             }
             break;

@@ -1,9 +1,9 @@
 // Styled text from the command line with no setting given: a text item's
 // bold, coloured, underlined and superscript runs, a narrow item whose words
-// wrap, and an HTML cell whose inline elements are separated by blanks. The
-// PDF is read back by poppler (words and their boxes, a raster of the page)
-// and qpdf (the content stream); the Image export's PNG is decoded by
-// python3's zlib. The same picture checks run on both rasters.
+// wrap (word wrap on), and an HTML cell whose inline elements are separated
+// by blanks. The PDF is read back by poppler (words and their boxes, a
+// raster of the page) and qpdf (the content stream); the Image export's PNG
+// is decoded by python3's zlib. The same picture checks run on both rasters.
 
 #include <gtest/gtest.h>
 
@@ -139,8 +139,9 @@ TEST_F(StyledTextCommandLineTest, StyledRunsShowInPdfAndPictureWithoutASetting) 
     EXPECT_EQ(Python(kCheckPicture, {legacy, "pdf", root + "/legacy", "plain"}), "ok\n");
 }
 
-// The narrow item's lines, as pdftotext lays them out, are whole words of
-// its text in order: no word is cut where a space came earlier on the line.
+// The narrow item (word wrap on) lines, as pdftotext lays them out, are
+// whole words of its text in order: no word is cut where a space came
+// earlier on the line.
 TEST_F(StyledTextCommandLineTest, WrappedLinesKeepTheirWordsWhole) {
     ZEL_REQUIRE_PROGRAM("pdftotext");
     const std::string text =

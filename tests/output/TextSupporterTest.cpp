@@ -58,9 +58,9 @@ TEST_P(WrapEdgeCases, ABoxOfExactlyTheTextWidthHoldsIt) {
     EXPECT_EQ(Wrap(*s, w - 1, 0), (Lines{"ab", "c"}));
 }
 
-// Lines break at the last place that fits: after a space, and with word
-// wrap off also between Korean (or CJK) letters; a Latin word is cut only
-// when it is longer than the line by itself.
+// With word wrap a line ends after the last space that fits and keeps it;
+// a word longer than the line by itself is cut. Without word wrap a line
+// ends wherever it is full, inside a word too.
 struct BreakCase {
     const char16_t* text;
     int widthInChars; // every character of the fixed face is equally wide
@@ -70,23 +70,24 @@ struct BreakCase {
 
 const BreakCase kBreakCases[] = {
     {u"hello world", 8, 1, {"hello ", "world"}},
-    {u"hello world", 8, 0, {"hello ", "world"}},
-    {u"The premium plan", 13, 0, {"The premium ", "plan"}},
-    {u"a cut", 3, 0, {"a ", "cut"}},
+    {u"hello world", 8, 0, {"hello wo", "rld"}},
+    {u"The premium plan", 13, 0, {"The premium p", "lan"}},
+    {u"a cut", 3, 0, {"a c", "ut"}},
     {u"a cut", 3, 1, {"a ", "cut"}},
     {u"abcdefgh", 4, 0, {"abcd", "efgh"}},
     {u"a premiums", 5, 1, {"a ", "premi", "ums"}},
-    {u"a premiums", 5, 0, {"a ", "premi", "ums"}},
+    {u"a premiums", 5, 0, {"a pre", "miums"}},
+    // The line feed has no width: the box holds three characters.
     {u"ab\ncd ef", 4, 0, {"ab\n", "cd ", "ef"}},
-    // The spaces a line is broken at stay with it, not with the next line.
-    {u"abc def", 3, 0, {"abc ", "def"}},
+    // With word wrap the spaces a line is broken at stay with it; without,
+    // the next line starts with them.
+    {u"abc def", 3, 0, {"abc", " de", "f"}},
     {u"abc  def", 3, 1, {"abc  ", "def"}},
-    // Korean text breaks by syllable with word wrap off, by word with it on.
+    // Korean text breaks by syllable without word wrap, by word with it.
     {u"가나다라 마바", 3, 0, {"가나다", "라 마", "바"}},
     {u"가나다라 마바", 3, 1, {"가나다", "라 ", "마바"}},
-    // Punctuation stays with the syllable before it.
-    {u"가나다.", 3, 0, {"가나", "다."}},
-    {u"가나 premium", 7, 0, {"가나 ", "premium"}},
+    {u"가나다.", 3, 0, {"가나다", "."}},
+    {u"가나 premium", 7, 0, {"가나 prem", "ium"}},
 };
 
 // The same breaks for plain text and for text with styled runs (a bold,

@@ -182,22 +182,24 @@ bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int 
         cut = cut.Left(cut.GetLength() - 1);
     if (cut.IsEmpty())
         return false;
+    const bool wordWrap = item.GetWordWrap() != 0;
     const bool brokenForWidth = cut.GetLength() < piece.GetLength();
     if (brokenForWidth) {
-        // Back to the last place a line may end; a word is cut only when it
-        // fills the line by itself.
-        const int end =
-            FindLineEnd(piece.GetString(), piece.GetLength(), 0, cut.GetLength(), item.GetWordWrap() != 0);
+        // With word wrap, back to the last place a line may end; a word is
+        // cut only when it fills the line by itself. Without, the line is
+        // cut where it is full.
+        const int end = FindLineEnd(piece.GetString(), piece.GetLength(), 0, cut.GetLength(), wordWrap);
         if (end < cut.GetLength()) {
             cut = piece.Left(end);
             measured = item.MeasureTextWidthLegacy(dc, font, cut);
         }
     }
-    // The spaces the line was broken at end it, so that the next line does
-    // not start with them; the line's width is that of what it shows.
+    // With word wrap the spaces the line was broken at end it, so that the
+    // next line does not start with them; the line's width is that of what
+    // it shows.
     int taken = cut.GetLength();
     const CString shown = TrimTrailingSpaces(cut);
-    if (brokenForWidth && !shown.IsEmpty()) {
+    if (wordWrap && brokenForWidth && !shown.IsEmpty()) {
         while (taken < piece.GetLength() && piece[taken] == u' ')
             ++taken;
         if (shown.GetLength() < cut.GetLength())
@@ -239,9 +241,11 @@ bool TakeWholeLegacyLine(CReportItem& item, CDC* dc, CFont* font, const CString&
         return false;
     int measured = text.GetLength() > maxChars ? width + 1 : item.MeasureTextWidthLegacy(dc, font, text);
     if (measured > width) {
-        // Spaces that do not fit end the line all the same.
+        // With word wrap, spaces that do not fit end the line all the same;
+        // without, they go on the next line.
         const CString shown = TrimTrailingSpaces(text);
-        if (shown.IsEmpty() || shown.GetLength() == text.GetLength() || shown.GetLength() > maxChars)
+        if (!item.GetWordWrap() || shown.IsEmpty() || shown.GetLength() == text.GetLength() ||
+            shown.GetLength() > maxChars)
             return false;
         measured = item.MeasureTextWidthLegacy(dc, font, shown);
         if (measured > width)

@@ -174,9 +174,10 @@ TEST(ItemLegacyText, DrawsAlignedLinesOnTheScreen) {
     itemtest::ExpectPicture(*page, "text-legacy-aligned.png");
 }
 
-// The older engine breaks lines where the current one does: at the last
-// space that fits, between Korean syllables only with word wrap off, and
-// inside a word only when the word alone is longer than the line.
+// The older engine breaks lines where the current one does: with word wrap
+// at the last space that fits, inside a word only when the word alone is
+// longer than the line; without word wrap character by character, wherever
+// the line is full.
 TEST(ItemLegacyText, LinesBreakAtTheLastSpaceThatFits) {
     static const bool registered = [] {
         platform::FixedMetricsFont face;
@@ -192,13 +193,14 @@ TEST(ItemLegacyText, LinesBreakAtTheLastSpaceThatFits) {
         const char* lines;
     };
     const Case cases[] = {
-        {"The premium plan", 13, 0, "The premium\nplan"},
+        {"The premium plan", 13, 0, "The premium p\nlan"},
         {"The premium plan", 13, 1, "The premium\nplan"},
-        {"a cut", 3, 0, "a\ncut"},
-        {"abc def", 3, 0, "abc\ndef"},
+        {"a cut", 3, 0, "a c\nut"},
+        {"abc def", 3, 0, "abc\n de\nf"},
+        {"abc def", 3, 1, "abc\ndef"},
         {"abcdefgh", 4, 1, "abcd\nefgh"},
-        {"a premiums", 5, 0, "a\npremi\nums"},
-        {"one two\nthree", 5, 0, "one\ntwo\nthree"},
+        {"a premiums", 5, 0, "a pre\nmiums"},
+        {"one two\nthree", 5, 0, "one t\nwo\nthree"},
         {"가나다라 마바", 3, 0, "가나다\n라 마\n바"},
         {"가나다라 마바", 3, 1, "가나다\n라\n마바"},
     };
