@@ -280,7 +280,7 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     CZelViewerXCtrl* ctrl = &m_ctrl;
     context.logSink = [ctrl](const CString& text) { ctrl->WriteLog(text); };
     // Data read only in part is a warning the run goes on after.
-    context.warningSink = [](const CString& text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING); };
+    context.warningSink = GetWarningSink();
     m_ctrl.AddHostDataToContext(context);
 }
 
@@ -331,8 +331,10 @@ void ControlEngineContext::PrepareExpressionValues(ExpressionHostValues& values)
         return ctrl->GetMetaValue(list, key);
     };
     // A ".jrf" report named in ZRF mode is recorded into a page document,
-    // which fills the page-number placeholders in.
-    values.jrfReport = m_ctrl.IsZrfPreview() != 0;
+    // which fills the page-number placeholders in. Without a preview to
+    // spool into, its pages are drawn straight from the layout, where no
+    // one would: they get the numbers themselves.
+    values.jrfReport = IsSpoolRun();
     values.multiReportPaging = m_ctrl.RunValues().isMultiReportPaging != 0;
     values.reportCount = m_ctrl.GetReportListCount();
     values.pageOffset = m_ctrl.GetReportListPageOffset();
@@ -368,6 +370,11 @@ void ControlEngineContext::SetTotalPageCount(int pages) {
 
 void ControlEngineContext::ShowPage(int page) {
     m_ctrl.UpdateToolbarPage(page);
+}
+
+std::function<void(const CString&)> ControlEngineContext::GetWarningSink() {
+    CZelViewerXCtrl* ctrl = &m_ctrl;
+    return [ctrl](const CString& text) { ctrl->WarnOfRun(text); };
 }
 
 void ControlEngineContext::ShowMessage(const CString& text) {

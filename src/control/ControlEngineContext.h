@@ -73,6 +73,7 @@ public:
     void SetTotalPageCount(int pages) override;
     void ShowPage(int page) override;
     void ShowMessage(const CString& text) override;
+    std::function<void(const CString&)> GetWarningSink() override;
 
     CZelViewerXCtrl& GetControl() const { return m_ctrl; }
 

@@ -406,6 +406,12 @@ void CZelViewerXCtrl::FireExportEnd() {
     FireEvent(EVENTID_ExportEnd, {});
 }
 
+void CZelViewerXCtrl::WarnOfRun(const CString& text) {
+    if (m_set.isLog)
+        WriteLog(CString("[warning] ") + text + CString("\n"));
+    ShowRunWarning(text);
+}
+
 // ---- methods whose work is not built yet ----
 
 void CZelViewerXCtrl::NotBuiltYet(const char* method) {

@@ -239,9 +239,12 @@ public:
     void LoadCommonResourcesOnce();
     // A job's form: loaded unless `load` is 0, bound to the argument map and
     // the data sources; a single report of a job keeps its data apart.
-    int LoadAndBindForm(IReportForm& form, const CString& fileName, int kind, int load);
+    // `soleReport`: the form is the only report the `datasource` text is
+    // for (not one of several merged or multi-report reports).
+    int LoadAndBindForm(IReportForm& form, const CString& fileName, int kind, int load,
+                        bool soleReport = true);
     int LoadJobForm(IReportForm& form, const CString& fileName, const CString& argument, int kind);
-    void BindFormDataSources(IReportForm& form);
+    void BindFormDataSources(IReportForm& form, bool soleReport = true);
     void PrepareArguments();
     static std::unique_ptr<CMap<CString, CString>> ParseIndexedHashPairs(const CString& text, int index);
     // "Start Report.." in the progress window of a run that shows it.
@@ -434,6 +437,11 @@ public:
     // ---- debug log ----
     void WriteLog(const CString& message) { m_log.Write(message); }
     CString GetLogPath() const { return m_log.GetPath(); }
+    // A warning of a run (data that names what the report does not have,
+    // data read only in part, a picture that cannot be found): written to
+    // the log when it is on and said through the message sink as a warning,
+    // after which the run goes on. Any thread.
+    void WarnOfRun(const CString& text);
 
     // ---- page parameters ----
     // Loads, saves or resets the persistent values through the host's bag.

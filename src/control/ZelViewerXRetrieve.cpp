@@ -355,7 +355,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             // One form serves every report of a multi-report run, each with
             // its own arguments.
             LoadAndBindForm(*form, multi ? m_run.jrfFileName : names[static_cast<size_t>(j)], kind,
-                            !multi || j == 0 ? 1 : 0);
+                            !multi || j == 0 ? 1 : 0, count == 1 && !multi);
             if (m_run.execType != CString("TYPE0") && !m_run.isApp)
                 m_pArgumentMap.reset();
             if (!form->HasArgInfo())
@@ -603,7 +603,7 @@ int CZelViewerXCtrl::ReceiveCommonProperties() {
     return 1;
 }
 
-void CZelViewerXCtrl::BindFormDataSources(IReportForm& form) {
+void CZelViewerXCtrl::BindFormDataSources(IReportForm& form, bool soleReport) {
     if (StringSplit(m_run.datasource, CString("#"), false).GetCount() == 1)
         m_strSingleDataSource = m_run.datasource;
     DataSourceBinding binding;
@@ -611,18 +611,20 @@ void CZelViewerXCtrl::BindFormDataSources(IReportForm& form) {
     binding.singleName = m_strSingleDataSource;
     binding.isLocalData = m_run.isLocalData != 0;
     binding.servletURL2 = m_run.servletURL2;
+    binding.soleReport = soleReport && !m_run.IsMultiReport;
     ControlEngineContext context(*this);
     GetEngineServices().data->BindDataSources(context, &form, binding);
 }
 
-int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName, int kind, int load) {
+int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName, int kind, int load,
+                                     bool soleReport) {
     if (load && !MakeReportForm(form, fileName))
         return 0;
     if (kind < 2 && !m_run.IsMultiReport)
         form.MarkSecondary();
     if (m_pArgumentMap)
         GetEngineServices().data->SetServletParameters(&form, m_pArgumentMap.get());
-    BindFormDataSources(form);
+    BindFormDataSources(form, soleReport);
     return 1;
 }
 

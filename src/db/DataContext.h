@@ -111,16 +111,20 @@ public:
             messageSink(text);
     }
 
-    // Data that was read only in part (a row with more cells than columns,
-    // a quote that never closes, a text not in its declared encoding) is
-    // said to the person as a warning, and written to the debug log: the
-    // rows that could be read are kept, so the report would otherwise show
-    // figures that look whole.
+    // Data that names what the report does not have (an id of no query or
+    // data source, a value without its quotes) and data that was read only
+    // in part (a row with more cells than columns, a quote that never
+    // closes, a text not in its declared encoding) are said to the person as
+    // a warning: the rows that could be read are kept, so the report would
+    // otherwise show figures that look whole, or nothing, without a word.
+    // The sink writes the control's debug log; without one the warning goes
+    // to the log here.
     std::function<void(const CString&)> warningSink;
     void ShowWarning(const CString& text) const {
-        WriteLog(text);
         if (warningSink)
             warningSink(text);
+        else
+            WriteLog(text);
     }
 
     // The character set that the data source of a data text declares (its

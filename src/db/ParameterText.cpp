@@ -125,6 +125,25 @@ template <class F> void ForEachSql(CReportForm& form, F&& f) {
     }
 }
 
+// A value that never completes swallows the rest of the text and is not
+// stored: the report would show no rows without a word. The most common
+// cause is a file named without the quotes around it.
+void WarnOfIncompleteValue(const DataContext& context, const CString& name, const CString& value) {
+    const CString shown = value.GetLength() > 80 ? value.Left(80) + CString("...") : value;
+    CString text = CString("The datasource text gives ") + name + CString(" the value ") + shown;
+    if (value.Left(1) == kQuote) {
+        text += CString(", whose opening double quote never closes");
+    } else {
+        text += CString(" without the double quotes around it");
+        if (IsSourceValue(value)) {
+            const int end = value.Find(u'#');
+            text += CString(" (write ") + name + CString("#\"") + (end < 0 ? value : value.Left(end)) +
+                    CString("\")");
+        }
+    }
+    context.ShowWarning(text + CString(", so neither it nor anything after it in the text was used."));
+}
+
 void SetTextOfDataSource(CReportForm& form, const CString& dbid, const CString& value) {
     ForEachSql(form, [&](CSQLInfo& sql) {
         if (sql.GetDbId() == dbid)
@@ -215,7 +234,49 @@ std::unique_ptr<ParameterMap> ParseParameterString(DataContext& context, const C
             expectName = true;
         }
     }
+    if (!expectName && count > 0)
+        WarnOfIncompleteValue(context, name, value);
     return map;
+}
+
+void WarnOfUnknownDataTextNames(const DataContext& context, const CReportForm& form,
+                                const ParameterMap* parameters) {
+    if (parameters == nullptr)
+        return;
+    std::vector<CString> queries, sources;
+    for (const SqlInfoMap* map : {form.GetSqlInfos(), form.GetMetaSqlInfos()})
+        if (map != nullptr)
+            for (const auto& entry : *map)
+                queries.push_back(entry.first);
+    if (const DbInfoMap* db = form.GetDbInfos())
+        for (const auto& entry : *db)
+            sources.push_back(entry.first);
+    if (const UdsInfoMap* uds = form.GetUdsInfos())
+        for (const auto& entry : *uds)
+            sources.push_back(entry.first);
+    const auto join = [](const std::vector<CString>& ids) {
+        CString text;
+        for (const CString& id : ids)
+            text += (text.IsEmpty() ? CString() : CString(", ")) + id;
+        return text.IsEmpty() ? CString("none") : text;
+    };
+    for (const auto& pair : *parameters) {
+        const CString& name = pair.first;
+        const auto same = [&](const CString& id) { return id == name; };
+        if (std::any_of(queries.begin(), queries.end(), same) ||
+            std::any_of(sources.begin(), sources.end(), same))
+            continue;
+        CString text = CString("The datasource text hands over data for ") + name +
+                       CString(", which names no query or data source of the report (its queries: ") +
+                       join(queries) + CString("; its data sources: ") + join(sources) +
+                       CString("); that data is not used.");
+        for (const std::vector<CString>* ids : {&queries, &sources})
+            for (const CString& id : *ids)
+                if (id.CompareNoCase(name) == 0)
+                    text += CString(" Ids are matched in their exact letter case: was ") + id +
+                            CString(" meant?");
+        context.ShowWarning(text);
+    }
 }
 
 std::unique_ptr<ParameterMap> ReadParameterFile(DataContext& context, const CString& source,

@@ -45,6 +45,13 @@ bool MayDeleteAfterRead(const DataContext& context, const platform::ConfinedPath
 // app-data and private temp folders).
 bool MayDeleteAfterRead(const CString& workFolder, const platform::ConfinedPath& file);
 
+// Warns of every name of the data texts that is the id of no query (SQL
+// definition or meta SQL definition) and no data source of the form: its
+// data would be dropped without a word. The warning lists the ids the form
+// has, and points to one that differs only in letter case.
+void WarnOfUnknownDataTextNames(const DataContext& context, const CReportForm& form,
+                                const ParameterMap* parameters);
+
 void SetServletParameters(CReportForm& form, const ParameterMap* parameters);
 
 // Data sources: the form's DB infos or UDS infos. `wholeName`: the

@@ -23,6 +23,7 @@ std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm&
     items.SetCommonValues(context.GetCommonValues());
     items.SetCommonImages(context.GetCommonImages());
     items.SetImageCache(context.GetSharedImageCache());
+    items.SetWarningSink(context.GetWarningSink());
     items.SetMultiLanguageFonts(context.GetMultiLanguageFonts());
     ExpressionHostValues values;
     values.commonValues = context.GetCommonValues();

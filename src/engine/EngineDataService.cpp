@@ -61,10 +61,14 @@ void EngineDataService::BindDataSources(IEngineContext& context, IReportForm* fo
         BindBoth(model, map, binding.singleName);
         const bool deleteAfterRead = scheme.CompareNoCase(CString("LDfile")) == 0;
         std::unique_ptr<ParameterMap> texts = ReadParameterFile(data, source.Mid(7), deleteAfterRead);
+        if (binding.soleReport)
+            WarnOfUnknownDataTextNames(data, model, texts.get());
         AssignFileDataTexts(model, model.GetDbInfos(), texts.get());
         AssignFileDataTexts(model, model.GetUdsInfos(), texts.get());
     } else if (source.IsEmpty() && !binding.datasource.IsEmpty()) {
         std::unique_ptr<ParameterMap> texts = ParseParameterString(data, binding.datasource);
+        if (binding.soleReport)
+            WarnOfUnknownDataTextNames(data, model, texts.get());
         AssignDataTexts(model, model.GetDbInfos(), texts.get());
         AssignDataTexts(model, model.GetUdsInfos(), texts.get());
     }

@@ -93,6 +93,25 @@ std::unique_ptr<IHtmlTextRenderer> EngineItemOwner::CreateHtmlTextRenderer() {
     return std::make_unique<HtmlTextRenderer>();
 }
 
+void EngineItemOwner::NotePictureNotFound(const CReportItem& item, const CString& source) {
+    constexpr size_t kListedSources = 10;
+    if (!m_warningSink)
+        return;
+    CString text;
+    {
+        std::lock_guard<std::mutex> lock(m_missingMutex);
+        if (m_missingPictures.size() > kListedSources || !m_missingPictures.insert(source).second)
+            return;
+        if (m_missingPictures.size() > kListedSources)
+            text = CString("Further pictures cannot be found either; they are not listed.");
+        else
+            text = CString("The picture \"") + source + CString("\" of the item ") + item.GetId() +
+                   CString(" cannot be found, lies outside the folders pictures may be read from, or is no "
+                           "picture; the item shows none.");
+    }
+    m_warningSink(text);
+}
+
 std::shared_ptr<CxImage> EngineItemOwner::LoadColumnPicture(const CString& value) {
     if (value.IsEmpty())
         return nullptr;

@@ -5,8 +5,11 @@
 // run from what the control hands it and gives it to every item clone
 // through the layout services.
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_set>
 
 #include "output/OutputControl.h"
 #include "platform/Collections.h"
@@ -58,6 +61,11 @@ public:
     const CMapStringToString* GetCommonImages() const override { return Get(m_commonImages); }
     bool FindCommonImage(const CString& id, CString& path) const override;
     std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) override;
+    // Where the run's warnings go; empty: nowhere.
+    void SetWarningSink(std::function<void(const CString&)> sink) { m_warningSink = std::move(sink); }
+    // Each source once per run, however many rows and passes draw it; past
+    // a few sources one line says that more are not listed.
+    void NotePictureNotFound(const CReportItem& item, const CString& source) override;
     // Through the helper program; no file stays behind.
     std::shared_ptr<CxImage> RenderHtmlToPicture(const CString& html, int width, int height) override;
     // The HTML text engine, for items whose value is HTML.
@@ -108,5 +116,8 @@ private:
     CString m_dataFile;
     CString m_cookie;
     IItemPreviewSink* m_previewSink = nullptr;
+    std::function<void(const CString&)> m_warningSink;
+    std::mutex m_missingMutex;
+    std::unordered_set<CString> m_missingPictures;
     const ScriptFontTable* m_languageFonts = nullptr;
 };

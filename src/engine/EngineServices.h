@@ -200,6 +200,10 @@ struct DataSourceBinding {
     // for "LDfile" deleted when allowed); with local data and no such text,
     // `datasource` itself carries the data texts.
     CString servletURL2;
+    // The `datasource` text is for this report alone: data for an id it
+    // does not have is a mistake worth a warning. Several reports of one
+    // run share the text, each taking its own part.
+    bool soleReport = true;
 };
 
 // Data access: binding a form's data sources before its run.

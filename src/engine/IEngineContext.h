@@ -5,6 +5,7 @@
 // every service call; the engine never sees the control itself, so it builds
 // and is tested without one.
 
+#include <functional>
 #include <optional>
 
 #include "db/DataContext.h"
@@ -129,6 +130,11 @@ public:
     // Messages of the report's scripts and of the run, as the control shows
     // them (a message box or the host's message sink).
     virtual void ShowMessage(const CString& /*text*/) {}
+    // Where a run's warnings go (a column the data set does not have, a
+    // picture that cannot be found): the run goes on after each. The sink
+    // may be kept as long as the control lives, and called on any thread.
+    // Empty: nowhere.
+    virtual std::function<void(const CString&)> GetWarningSink() { return {}; }
 
     // ---- page documents ----
     // Whether the pages of the document being exported are streamed in

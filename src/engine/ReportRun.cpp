@@ -1,6 +1,7 @@
 #include "engine/ReportRun.h"
 
 #include "db/QueryText.h"
+#include "engine/ColumnBindingCheck.h"
 #include "repository/component/CBaseComponent.h"
 #include "script/FormDataRun.h"
 
@@ -59,6 +60,8 @@ bool ReportRun::Query(const std::function<void(DataContext&)>& prepare, const Sc
     steps.resolveMetaColumns = [](CReportForm& form) { form.GetRootComponent()->ResolveMetaColumns(&form); };
     if (!RunFormDataLoad(*m_form, data, m_maps, hooks, errors, steps, error))
         return false;
+    // Checked once the scripts have run: "sqlPre" may change the queries.
+    CheckColumnBindings(*m_form, data.warningSink);
     // Picture columns find the pictures the data carried by their names.
     m_services->GetEngineItemOwner().SetColumnPictures(&m_pictures.GetEntries());
     return true;

@@ -673,6 +673,13 @@ bool Evaluator::OwnerFunction(const ExprNode* node) {
         if (IndexesColumns(type)) {
             value = function == Builtin::GroupPage ? m_context.component->GetGroupPageNumber(group)
                                                    : m_context.component->GetGroupPageCount(group);
+        } else if (type == OwnerKind::Band) {
+            // An item of the root's page bands: the group pages of the
+            // page being laid out, as the main data component learnt them.
+            if (IExpressionComponent* main = m_context.FindMainDataComponent()) {
+                value = function == Builtin::GroupPage ? main->GetPageGroupPageNumber(group)
+                                                       : main->GetPageGroupPageCount(group);
+            }
         }
         PushInt(value);
         return true;

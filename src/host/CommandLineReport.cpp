@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -137,6 +138,9 @@ constexpr OptionSpec kOptions[] = {
     {"--arg", "<arguments>", "the report's arguments"},
     {"--set", "KEY=VALUE", "a page parameter or runtime setting, as a page script sets it; repeatable"},
     {"--quiet", nullptr, "no progress on standard error"},
+    {"--strict", nullptr,
+     "a warning of the run fails it: data for an id the report does not know, a column or picture that "
+     "is not there, data read only in part; the run then exits 1 and writes no file"},
     {"--list-formats", nullptr, "print the export formats and exit"},
     {"--help", nullptr, "print this help and exit (also -h)"},
     {"--version", nullptr, "print the version and exit"},
@@ -170,7 +174,10 @@ void PrintHelp() {
     std::printf("\nexample:\n"
                 "  ZelViewer4 --report sales.xml --database SQLite3:sales.db --arg 'REGION#North' \\\n"
                 "             --format PDF --out sales.pdf --format Text --out sales.txt\n\n"
-                "exit status: 0 when every file was written, 1 when the run failed, 2 for a usage error\n");
+                "warnings: what the report could bind or read only in part goes to standard error as\n"
+                "  \"ZelViewer4: warning: ...\" and the files are written all the same (--strict: not).\n\n"
+                "exit status: 0 when every file was written, 1 when the run failed (with --strict also when\n"
+                "it warned), 2 for a usage error\n");
 }
 
 // A command line that cannot be run: the problem and where to read more.
@@ -193,6 +200,7 @@ struct CommandLine {
     std::vector<std::string> formats;
     std::vector<std::pair<std::string, std::string>> settings;
     bool quiet = false;
+    bool strict = false;
 };
 
 // Reads the arguments in order; the first problem is returned, empty when none.
@@ -238,6 +246,8 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
             cl.action = CommandLine::Action::ListFormats;
         else if (name == "--quiet")
             cl.quiet = true;
+        else if (name == "--strict")
+            cl.strict = true;
         else if (name == "--report")
             cl.report = value;
         else if (name == "--data")
@@ -281,7 +291,9 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     return {};
 }
 
-// The control's message boxes during a run: each one is a failure of the run.
+// The control's message boxes during a run: each one is a failure of the
+// run. Its warnings are not: they are kept, each text once however many
+// exports of the run give it, for standard error.
 class FailureSink final : public IMessageSink {
 public:
     int Show(const CString& text, const CString& caption, unsigned) override {
@@ -290,6 +302,25 @@ public:
             m_first = text.IsEmpty() ? caption : text;
         m_count++;
         return IDOK;
+    }
+    void Warn(const CString& text) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (std::find(m_warnings.begin(), m_warnings.end(), text) == m_warnings.end())
+            m_warnings.push_back(text);
+    }
+    // Prints the warnings not printed before, a line each; the number of
+    // warnings so far.
+    size_t PrintNewWarnings() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (; m_printed < m_warnings.size(); ++m_printed) {
+            const std::string text = m_warnings[m_printed].ToUtf8();
+            for (size_t at = 0; at <= text.size();) {
+                const size_t end = std::min(text.find('\n', at), text.size());
+                std::fprintf(stderr, "ZelViewer4: warning: %s\n", text.substr(at, end - at).c_str());
+                at = end + 1;
+            }
+        }
+        return m_warnings.size();
     }
     bool Failed() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -304,6 +335,8 @@ private:
     std::mutex m_mutex;
     CString m_first;
     int m_count = 0;
+    std::vector<CString> m_warnings;
+    size_t m_printed = 0;
 };
 
 // The steps and pages of a run on standard error: the first caption of each
@@ -557,6 +590,7 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
             return failed;
     // Each staged file and the file it becomes.
     std::vector<std::pair<std::string, std::string>> staged;
+    size_t warnings = 0;
     for (size_t i = 0; i < cl.outs.size(); ++i) {
         const std::string format = cl.formats.empty() ? kDefaultFormat : cl.formats[i];
         // The staged name keeps the extension of --out: the text formats
@@ -581,6 +615,7 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
         platform::WaitPumping([&](std::chrono::milliseconds) {
             return exportEnded.load() || sink.Failed() || std::chrono::steady_clock::now() > deadline;
         });
+        warnings = sink.PrintNewWarnings();
         if (sink.Failed()) {
             std::fprintf(stderr, "ZelViewer4: %s\n", sink.First().ToUtf8().c_str());
             return kExitFailed;
@@ -599,6 +634,13 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
             }
             staged.emplace_back(from, to);
         }
+    }
+    // A run that must not warn replaces no file: what it would write is
+    // not what the report should show.
+    if (cl.strict && warnings > 0) {
+        std::fprintf(stderr, "ZelViewer4: the run gave %zu warning%s; with --strict no file is written\n",
+                     warnings, warnings == 1 ? "" : "s");
+        return kExitFailed;
     }
     // A name taken by a folder stops the run before any file is replaced.
     for (const auto& [from, to] : staged) {

@@ -8,13 +8,19 @@ namespace {
 class LogMessageSink : public IMessageSink {
 public:
     int Show(const CString& text, const CString& caption, unsigned type) override {
+        std::fprintf(stderr, "[message%s%s] %s\n", caption.IsEmpty() ? "" : ": ", caption.ToUtf8().c_str(),
+                     OneLine(text).c_str());
+        return platform::DefaultButton(type);
+    }
+    void Warn(const CString& text) override { std::fprintf(stderr, "[warning] %s\n", OneLine(text).c_str()); }
+
+private:
+    static std::string OneLine(const CString& text) {
         std::string line = text.ToUtf8();
         for (auto& c : line)
             if (c == '\n' || c == '\r')
                 c = ' ';
-        std::fprintf(stderr, "[message%s%s] %s\n", caption.IsEmpty() ? "" : ": ", caption.ToUtf8().c_str(),
-                     line.c_str());
-        return platform::DefaultButton(type);
+        return line;
     }
 };
 
@@ -102,4 +108,8 @@ int AfxMessageBox(const CString& text, unsigned type) {
 
 int MessageBoxWithCaption(const CString& text, const CString& caption, unsigned type) {
     return platform::GetMessageSink()->Show(text, caption, type);
+}
+
+void ShowRunWarning(const CString& text) {
+    platform::GetMessageSink()->Warn(text);
 }

@@ -29,6 +29,11 @@ public:
     virtual ~IMessageSink() = default;
     // Returns the button chosen (IDOK, IDYES, ...).
     virtual int Show(const CString& text, const CString& caption, unsigned type) = 0;
+    // A warning of a run: something the run could bind or read only in
+    // part, after which it goes on. A person sees it as a box with the
+    // warning icon; a host that runs without a person (the command line)
+    // takes it apart from the failures it reports.
+    virtual void Warn(const CString& text) { Show(text, CString(), MB_OK | MB_ICONWARNING); }
 };
 
 // Keeps every message; answers with the default button (or a set answer).
@@ -88,4 +93,6 @@ int DefaultButton(unsigned type);
 } // namespace platform
 
 int AfxMessageBox(const CString& text, unsigned type = MB_OK);
+// A run's warning through the message sink (IMessageSink::Warn).
+void ShowRunWarning(const CString& text);
 int MessageBoxWithCaption(const CString& text, const CString& caption, unsigned type = MB_OK);

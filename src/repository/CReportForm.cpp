@@ -197,12 +197,16 @@ void CReportForm::TrackResourceFile(const CString& path) {
 // Run state.
 
 void CReportForm::ResetRunState(int exportMode) {
+    // Pagination learns the group pages; every later pass reads them. The
+    // picture and PDF exports draw with pagination's mode still stored, so
+    // it is the page count, known once the pages were counted, that tells a
+    // drawing pass from a counting one.
+    const bool counting = exportMode == master_bands::kPaginationExportMode && m_totalPages == 0;
+    m_resetKeepsGroupPages = counting ? 0 : 1;
     m_currentPage = 0;
     m_totalPages = 0;
     m_lastPageDone = 0;
     m_exportMode = exportMode;
-    // Pagination learns the group pages; every later pass reads them.
-    m_resetKeepsGroupPages = exportMode == master_bands::kPaginationExportMode ? 0 : 1;
     m_groupPageRuns.RemoveAll();
     if (m_carryValues)
         m_carryValues->RemoveAll();

@@ -149,7 +149,8 @@ public:
     // next page, and the group page records stay. With the second set the
     // group page records stay as they are, so that a drawing or export pass
     // reads the group pages that pagination learnt; ResetRunState sets it
-    // for every pass but pagination. Both are copied with the form.
+    // for every pass but pagination (pagination's export mode on a form
+    // whose pages are not counted yet). Both are copied with the form.
     int m_resetStopsAtBandPages = 0;
     int m_resetKeepsGroupPages = 0;
     std::unique_ptr<CMapStringToString> m_pageValues;

@@ -69,6 +69,12 @@ public:
     }
     virtual int GetGroupPageNumber(const CString& /*group*/) { return 0; }
     virtual int GetGroupPageCount(const CString& /*group*/) { return 0; }
+    // The same for a page band: the group of that level the current page
+    // belongs to (the first one when several share the page) rather than
+    // the group of the current row, which after the main band has been laid
+    // out is already the next page's; 0 when no group of it is on the page.
+    virtual int GetPageGroupPageNumber(const CString& /*group*/) { return 0; }
+    virtual int GetPageGroupPageCount(const CString& /*group*/) { return 0; }
     // The owner's row number on the page; empty without one.
     virtual CString GetPageRow() { return {}; }
     // A cell of a crosstab's result table; "0" outside it.

@@ -23,6 +23,7 @@
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "supporter/Compression.h"
 
 using namespace zeltest;
 
@@ -108,6 +109,64 @@ std::string Definition() {
       </Comp>
     </Band>
     <Band id="PT" title="Page tail" top="580" height="20"/>
+  </BC>
+</ZelReport>
+)";
+}
+
+// A grouped report whose groups start on a new page: A fills pages 1 and
+// 2, B page 3, C page 4. The root's page header and page tail show the
+// group pages of the page (H= and T=), the group footer those of its row
+// (F=), and a level 0 is no group (Z=). Without its footer band a group
+// still ends on the page its rows end. The tail also shows the page
+// number and count (P=); with repeatPages the page information holds a
+// repeat-page range.
+std::string GroupedDefinition(bool footerBand, bool repeatPages = false) {
+    auto text = [](const char* id, int y, const char* expression) {
+        return std::string("<Item id=\"") + id + "\" type=\"USERCOLUMN\" x1=\"0\" y1=\"" + std::to_string(y) +
+               "\" x2=\"200\" y2=\"" + std::to_string(y + 10) +
+               "\" font=\"0\" border=\"0\"><ItemExpr prop=\"0\">" + expression +
+               "</ItemExpr><ItemValue/></Item>";
+    };
+    const char* pages = "grouppage(1) + '/' + grouptotalpage(1)";
+    const std::string footer =
+        footerBand ? R"(<Band id="GF1" title="Dept footer" groupid="G1" top="40" height="20">)" +
+                         text("F_PAGES", 0, (std::string("'F=' + ") + pages).c_str()) + "</Band>"
+                   : std::string();
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZelReport VERSION="4.0">
+  <General oscharset="UTF-8"/>
+  <PageInfo pagesize="A4" orientation="Portrait">)" +
+           std::string(repeatPages ? R"(<RepeatPage><Page start="2" end="3"/></RepeatPage>)" : "") +
+           R"(</PageInfo>
+  <FontInfos><FontInfo name="Arial" size="8" style="0"/></FontInfos>
+  <BorderInfos><BorderInfo/></BorderInfos>
+  <UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>
+  <SQLInfo id="SALES" type="db" dbid="DB1">
+    <Sql>SELECT dept, name, amount FROM sales</Sql>
+    <ColumnInfo index="1" name="DEPT" type="VARCHAR"/>
+    <ColumnInfo index="2" name="NAME" type="VARCHAR"/>
+    <ColumnInfo index="3" name="AMOUNT" type="NUMBER"/>
+  </SQLInfo>
+  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="400" rheight="160">
+    <Band id="PH" title="Page header" top="0" height="20">)" +
+           text("H_PAGES", 0, (std::string("'H=' + ") + pages).c_str()) + R"(</Band>
+    <Band id="MP" title="Main" top="20" height="100">
+      <Comp type="MDC" id="M" sqlid="SALES" rx="0" ry="0" rwidth="300" rheight="100" ly="0">
+        <Band id="GH1" title="Dept header" groupid="G1" top="0" height="20" pagebreak="true">
+          <GroupColumn>DEPT</GroupColumn>
+          <Item id="G_DEPT" type="COLUMN" x1="0" y1="0" x2="100" y2="20" border="0" colname="DEPT"><ItemValue/></Item>
+        </Band>
+        <Band id="DA" title="Data" top="20" height="20">
+          <Item id="D_NAME" type="COLUMN" x1="0" y1="0" x2="100" y2="20" border="0" colname="NAME"><ItemValue/></Item>
+        </Band>)" +
+           footer + R"(
+      </Comp>
+    </Band>
+    <Band id="PT" title="Page tail" top="120" height="40">)" +
+           text("T_PAGES", 0, (std::string("'T=' + ") + pages).c_str()) +
+           text("Z_PAGES", 10, "'Z=' + grouppage(0) + '/' + grouptotalpage(0)") +
+           text("P_PAGES", 20, "'P=' + page() + '/' + totalpage()") + R"(</Band>
   </BC>
 </ZelReport>
 )";
@@ -274,6 +333,98 @@ TEST_F(ExpressionValuesEndToEndTest, AReportListIsPagedAsOneDocument) {
     Put(ctrl, "jrfFileName", Variant("values.xml"));
     Call(ctrl, "Retrieve");
     EXPECT_EQ(CountOf(ExportedCells(), "PAGE=1/1"), 1);
+}
+
+TEST_F(ExpressionValuesEndToEndTest, GroupPagesOfThePageBandsAndTheGroupFooter) {
+    ZEL_REQUIRE_CHECKER(MissingProgram("pdftotext"));
+    WriteTextFile(root + "/groups.csv",
+                  "A,a1,1\nA,a2,1\nA,a3,1\nA,a4,1\nA,a5,1\nA,a6,1\nB,b1,1\nB,b2,1\nC,c1,1\n");
+    Put(ctrl, "datasource", Variant(CString::FromUtf8("SALES#\"LRfile:" + root + "/groups.csv\"")));
+    Put(ctrl, "jrfFileName", Variant("groups.xml"));
+    auto starting = [](const std::vector<std::string>& cells, const char* prefix) {
+        std::vector<std::string> found;
+        for (const std::string& cell : cells)
+            if (cell.rfind(prefix, 0) == 0)
+                found.push_back(cell);
+        return found;
+    };
+    using Cells = std::vector<std::string>;
+    const struct {
+        bool footerBand;
+        // Text: drawn with the page-text export's own mode; PDF: drawn
+        // with the counting's mode still stored.
+        const char* format;
+        // The pages' header and tail cells, the footers' cells.
+        Cells header, tail, footers;
+    } cases[] = {
+        {true,
+         "Text",
+         {"H=1/2", "H=2/2", "H=1/1", "H=1/1"},
+         {"T=1/2", "T=2/2", "T=1/1", "T=1/1"},
+         {"F=2/2", "F=1/1", "F=1/1"}},
+        {true,
+         "PDF",
+         {"H=1/2", "H=2/2", "H=1/1", "H=1/1"},
+         {"T=1/2", "T=2/2", "T=1/1", "T=1/1"},
+         {"F=2/2", "F=1/1", "F=1/1"}},
+        // The break comes after a group's footer: without one B and C
+        // share page 3, the page's first group being B.
+        {false, "Text", {"H=1/2", "H=2/2", "H=1/1"}, {"T=1/2", "T=2/2", "T=1/1"}, {}},
+        {false, "PDF", {"H=1/2", "H=2/2", "H=1/1"}, {"T=1/2", "T=2/2", "T=1/1"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + (c.footerBand ? " with" : " without") + " a footer band");
+        WriteTextFile(root + "/reports/groups.xml", GroupedDefinition(c.footerBand));
+        Call(ctrl, "Retrieve");
+        ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+        const Cells cells = ExportedCells(c.format);
+        EXPECT_EQ(starting(cells, "H="), c.header);
+        EXPECT_EQ(starting(cells, "T="), c.tail);
+        EXPECT_EQ(starting(cells, "F="), c.footers);
+        EXPECT_EQ(starting(cells, "Z="), Cells(c.tail.size(), "Z=0/0"));
+    }
+}
+
+TEST_F(ExpressionValuesEndToEndTest, PageNumbersOfAJrfReportWithoutAPageDocument) {
+    ZEL_REQUIRE_CHECKER(MissingProgram("pdftotext"));
+    WriteTextFile(root + "/groups.csv",
+                  "A,a1,1\nA,a2,1\nA,a3,1\nA,a4,1\nA,a5,1\nA,a6,1\nB,b1,1\nB,b2,1\nC,c1,1\n");
+    Put(ctrl, "datasource", Variant(CString::FromUtf8("SALES#\"LRfile:" + root + "/groups.csv\"")));
+    using Cells = std::vector<std::string>;
+    const Cells numbers = {"P=1/4", "P=2/4", "P=3/4", "P=4/4"};
+    // A ".jrf" report (a zlib stream of its definition) in ZRF mode is
+    // recorded into a page document when there is a preview to spool
+    // into, which fills the page-number placeholders in. A control
+    // without a window draws the pages straight from the layout: they get
+    // the numbers themselves, never a placeholder.
+    const struct {
+        const char* file;
+        bool zrfMode;
+        bool repeatPages;
+    } cases[] = {
+        {"groups.jrf", true, true},
+        {"groups.JRF", true, false},
+        {"groups.jrf", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.zrfMode ? " in ZRF mode" : "") +
+                     (c.repeatPages ? " with repeat pages" : ""));
+        int length = 0;
+        const std::vector<uint8_t> packed =
+            DeflateString(CString::FromUtf8(GroupedDefinition(true, c.repeatPages)), length);
+        ASSERT_GT(length, 0);
+        WriteTextFile(root + "/reports/" + c.file,
+                      std::string(reinterpret_cast<const char*>(packed.data()), static_cast<size_t>(length)));
+        Put(ctrl, "jrfFileName", Variant(c.file));
+        Put(ctrl, "IsZRF", Variant::Bool(c.zrfMode));
+        Call(ctrl, "Retrieve");
+        ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+        Cells found;
+        for (const std::string& cell : ExportedCells("PDF"))
+            if (cell.rfind("P=", 0) == 0 || cell.find('^') != std::string::npos)
+                found.push_back(cell);
+        EXPECT_EQ(found, numbers);
+    }
 }
 
 } // namespace

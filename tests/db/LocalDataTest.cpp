@@ -42,25 +42,45 @@ protected:
     DataContext context{pictures};
 };
 
+// A value that never completes is stored nowhere and swallows the rest: the
+// warning says so, and how a file name is written.
 TEST_F(LocalDataTest, ParameterStrings) {
+    std::vector<std::string> warnings;
+    context.warningSink = [&](const CString& text) { warnings.push_back(text.ToUtf8()); };
     struct Case {
         std::string text;
         std::map<std::string, std::string> want;
+        std::string warning;
     } cases[] = {
-        {"a#\"1\"#b#\"x#y\"", {{"a", "1"}, {"b", "x#y"}}},
-        {"a#1#b#\"2\"", {}},
-        {"a##b#\"\"", {{"a", ""}, {"b", ""}}},
-        {"a#\"x\"", {{"a", "x"}}},
-        {"a#\"p\b\bq\"#a#\"later\"", {{"a", "later"}}},
-        {"a#\"p\b\bq\"", {{"a", "p#q"}}},
+        {"a#\"1\"#b#\"x#y\"", {{"a", "1"}, {"b", "x#y"}}, ""},
+        {"a#1#b#\"2\"",
+         {},
+         "The datasource text gives a the value 1#b#\"2\" without the double quotes around it, so neither it "
+         "nor anything after it in the text was used."},
+        {"a#\"1\"#b#LRfile:/d/x.csv#c#\"3\"",
+         {{"a", "1"}},
+         "The datasource text gives b the value LRfile:/d/x.csv#c#\"3\" without the double quotes around it "
+         "(write b#\"LRfile:/d/x.csv\"), so neither it nor anything after it in the text was used."},
+        {"a#\"open#b#\"", {{"a", "open#b#"}}, ""},
+        {"a#\"open#b#x",
+         {},
+         "The datasource text gives a the value \"open#b#x, whose opening double quote never closes, so "
+         "neither it nor anything after it in the text was used."},
+        {"a##b#\"\"", {{"a", ""}, {"b", ""}}, ""},
+        {"a#\"x\"", {{"a", "x"}}, ""},
+        {"a#\"p\b\bq\"#a#\"later\"", {{"a", "later"}}, ""},
+        {"a#\"p\b\bq\"", {{"a", "p#q"}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        warnings.clear();
         auto map = ParseParameterString(context, CString::FromUtf8(c.text));
         std::map<std::string, std::string> got;
         for (auto& [k, v] : *map)
             got[k.ToUtf8()] = v.ToUtf8();
         EXPECT_EQ(got, c.want);
+        EXPECT_EQ(warnings,
+                  c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
     }
 }
 

@@ -5,8 +5,12 @@
 // by the id of its file data source, and every run must give the same pages:
 // the rows, each region's count and sum, the grand total and the running
 // total on every row, as Python's csv module reads the file. Data that can
-// be read only in part fails the run with the reason.
+// be read only in part, and data bound to what the report does not have (an
+// id of no query, a file named without its quotes, a column or a picture
+// that is not there), is a warning on standard error: the run writes what it
+// could read, and with --strict fails and writes nothing.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +75,15 @@ if len(pages) < 2 or pages != [(str(i), str(len(pages))) for i in range(1, len(p
 print(' '.join(problems) if problems else 'ok')
 )";
 
+// The cells of a page-text export that match a pattern (argv[2]), in order.
+const char* const kMatchingCells = R"(
+import re, sys
+raw = open(sys.argv[1], 'rb').read()
+assert raw[:2] == b'\xff\xfe', raw[:2]
+cells = re.split(r'[\t\r\n\f]', raw[2:].decode('utf-16-le'))
+print(' '.join(c for c in cells if re.fullmatch(sys.argv[2], c)))
+)";
+
 class CsvDataCommandLineTest : public host_test::CommandLineTest {
 protected:
     void SetUp() override {
@@ -104,10 +117,34 @@ protected:
     // The host on the report with the data file handed over under `name`
     // (the SQL id or the data source's id), to page text.
     zeltest::ProcessResult Run(const std::string& report, const std::string& name, const std::string& data,
-                               const std::string& out) {
-        return RunHost("--quiet --report " + zeltest::ShellQuote(report) + " --set isLocalData=true --set " +
-                       zeltest::ShellQuote("datasource=" + name + "#\"LRfile:" + data + "\"") +
-                       " --format Text --out " + zeltest::ShellQuote(out));
+                               const std::string& out, const std::string& options = "") {
+        return RunWithDatasource(report, name + "#\"LRfile:" + data + "\"", out, options);
+    }
+    zeltest::ProcessResult RunWithDatasource(const std::string& report, const std::string& datasource,
+                                             const std::string& out, const std::string& options = "",
+                                             const std::string& format = "Text") {
+        return RunHost("--quiet " + options + " --report " + zeltest::ShellQuote(report) +
+                       " --set isLocalData=true --set " + zeltest::ShellQuote("datasource=" + datasource) +
+                       " --format " + format + " --out " + zeltest::ShellQuote(out));
+    }
+    // The order ids the page text shows.
+    std::string OrderIds(const std::string& out) { return Python(kMatchingCells, {out, "O\\d+"}); }
+    // Runs once without and once with --strict: the first must write `out`
+    // with a warning that holds `warning`, the second fail with it and leave
+    // the file of the first as it was.
+    void ExpectWarning(const std::string& report, const std::string& datasource, const std::string& out,
+                       const std::string& warning, const std::string& options = "") {
+        const zeltest::ProcessResult r = RunWithDatasource(report, datasource, out, options);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_NE(r.errors.find("ZelViewer4: warning: " + warning), std::string::npos) << r.errors;
+        ASSERT_TRUE(std::filesystem::exists(out)) << r.errors;
+        const std::string written = zeltest::ReadTextFile(out);
+        const zeltest::ProcessResult strict =
+            RunWithDatasource(report, datasource, out, "--strict " + options);
+        EXPECT_EQ(strict.status, 1) << strict.errors;
+        EXPECT_NE(strict.errors.find("ZelViewer4: warning: " + warning), std::string::npos) << strict.errors;
+        EXPECT_NE(strict.errors.find("with --strict no file is written"), std::string::npos) << strict.errors;
+        EXPECT_TRUE(zeltest::ReadTextFile(out) == written);
     }
 
     std::string orders, definition;
@@ -145,42 +182,102 @@ TEST_F(CsvDataCommandLineTest, EveryShapeOfTheSameRowsGivesTheSamePages) {
               std::string::npos);
 }
 
-// A customer with a comma, unquoted, would move the amount into the date's
-// column; a file in the legacy code page is not the UTF-8 its data source
-// declares. Neither is run as if it were whole: the run fails and says why.
-TEST_F(CsvDataCommandLineTest, DataReadOnlyInPartFailsTheRunWithTheReason) {
+// A customer with a comma, unquoted, gives a row with more cells than
+// columns; a quote that never closes; a file in the legacy code page, which
+// is not the UTF-8 its data source declares. Each run writes the rows it
+// could read and says what it could not; --strict fails it.
+TEST_F(CsvDataCommandLineTest, DataReadOnlyInPartWarnsAndKeepsTheRowsItCouldRead) {
     const std::string report = Report(true);
     std::string text = "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n";
     text += "O001,광주,\"Hana, Trading\",2026-02-04,343000\r\n";
     text += "O002,대구,Hana, Trading,2026-03-07,166000\r\n";
     zeltest::WriteTextFile(root + "/shifted.csv", text);
-    zeltest::ProcessResult r = Run(report, "ORDERS", root + "/shifted.csv", root + "/shifted.txt");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.errors.find("The data of ORDERS has 1 row with more cells than its 5 columns (the first is "
-                            "record 3)"),
-              std::string::npos)
-        << r.errors;
-    EXPECT_FALSE(std::filesystem::exists(root + "/shifted.txt"));
-
     zeltest::WriteTextFile(root + "/unclosed.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\n"
                                                    "O001,광주,\"Hana Trading,2026-02-04,343000\n"
                                                    "O002,대구,x,2026-03-07,166000\n");
-    r = Run(report, "DB1", root + "/unclosed.csv", root + "/unclosed.txt");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.errors.find("In the data of ORDERS a quote opened in record 2 never closes"),
-              std::string::npos)
-        << r.errors;
-
     // "서울" in CP949 (EUC-KR): two bytes for each syllable.
     zeltest::WriteTextFile(root + "/legacy.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n"
                                                  "O001,\xBC\xAD\xBF\xEF,Hana Trading,2026-02-04,343000\r\n");
-    r = Run(report, "ORDERS", root + "/legacy.csv", root + "/legacy.txt");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(
-        r.errors.find("legacy.csv\" is not the UTF-8 text its data source declares: line 2 holds the first "
-                      "byte that is no UTF-8"),
-        std::string::npos)
+    struct Case {
+        std::string file, name, warning, ids;
+    } cases[] = {
+        {"shifted", "ORDERS",
+         "The data of ORDERS has 1 row with more cells than its 5 columns (the first is record 3)",
+         "O001 O002"},
+        {"unclosed", "DB1", "In the data of ORDERS a quote opened in record 2 never closes", "O001 O002"},
+        {"legacy", "ORDERS",
+         "The data file \"" + root +
+             "/legacy.csv\" is not the UTF-8 text its data source declares: line 2 holds the first byte that "
+             "is no UTF-8",
+         "O001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string data = root + "/" + c.file + ".csv", out = root + "/" + c.file + ".txt";
+        ExpectWarning(report, c.name + "#\"LRfile:" + data + "\"", out, c.warning);
+        EXPECT_EQ(OrderIds(out), c.ids + "\n");
+    }
+}
+
+// Data bound to what the report does not have gives an empty report or an
+// empty column; each mistake is said by name, with what the report has.
+TEST_F(CsvDataCommandLineTest, BindingMistakesAreWarnedOf) {
+    const std::string report = Report(false);
+    const std::string lrfile = "\"LRfile:" + orders + "\"";
+    ExpectWarning(report, "ORDRES#" + lrfile, root + "/typo.txt",
+                  "The datasource text hands over data for ORDRES, which names no query or data source of "
+                  "the report (its queries: ORDERS; its data sources: DB1); that data is not used.");
+    EXPECT_EQ(OrderIds(root + "/typo.txt"), "\n");
+    ExpectWarning(report, "orders#" + lrfile, root + "/case.txt",
+                  "The datasource text hands over data for orders, which names no query or data source of "
+                  "the report (its queries: ORDERS; its data sources: DB1); that data is not used. Ids are "
+                  "matched in their exact letter case: was ORDERS meant?");
+    ExpectWarning(report, "ORDERS#LRfile:" + orders, root + "/unquoted.txt",
+                  "The datasource text gives ORDERS the value LRfile:" + orders +
+                      " without the double quotes around it (write ORDERS#\"LRfile:" + orders +
+                      "\"), so neither it nor anything after it in the text was used.");
+
+    // A column the data set does not have, and a picture that is not there.
+    std::string text = zeltest::ReadTextFile(report);
+    const std::string column = "colname=\"CUSTOMER\"";
+    const size_t customer = text.find(column);
+    ASSERT_NE(customer, std::string::npos);
+    text.replace(customer, column.size(), "colname=\"CUSTOMERS\"");
+    const size_t end = text.find("</Item>", text.find("colname=\"AMOUNT\"")) + 7;
+    text.insert(end, R"(
+          <Item id="D_PHOTO" type="IMAGECOLUMN" x1="540" y1="0" x2="555" y2="18" border="0" colname="ORDER_ID">
+            <ItemExpr prop="0">')" +
+                         root + R"(/photos/' + :ORDER_ID + '.png'</ItemExpr>
+            <ItemValue/>
+          </Item>)");
+    const std::string broken = root + "/broken.xml";
+    zeltest::WriteTextFile(broken, text);
+    ExpectWarning(broken, "ORDERS#" + lrfile, root + "/column.txt",
+                  "The item D_CUSTOMER of ORDERS_MDC reads the column CUSTOMERS, which the data set ORDERS "
+                  "does not have (its columns: ORDER_ID, REGION, CUSTOMER, ORDER_DATE, AMOUNT); it shows "
+                  "empty.");
+    // The rows are all there, only the misnamed column is empty.
+    const std::string ids = OrderIds(root + "/column.txt");
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 'O'), 60) << ids;
+    EXPECT_EQ(Python(kMatchingCells, {root + "/column.txt", "Hana Trading|Blue Harbor"}), "\n");
+
+    // Pictures are loaded only by the formats that draw them.
+    const zeltest::ProcessResult r =
+        RunWithDatasource(broken, "ORDERS#" + lrfile, root + "/column.pdf", "", "PDF");
+    EXPECT_NE(r.errors.find("ZelViewer4: warning: The picture \"" + root +
+                            "/photos/O001.png\" of the item "
+                            "D_PHOTO cannot be found"),
+              std::string::npos)
         << r.errors;
+    // Ten sources by name, then one line for the rest, each once for the run.
+    EXPECT_NE(r.errors.find("Further pictures cannot be found either"), std::string::npos) << r.errors;
+    size_t lines = 0;
+    for (size_t at = r.errors.find("warning: The picture"); at != std::string::npos;
+         at = r.errors.find("warning: The picture", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 10u) << r.errors;
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(std::filesystem::exists(root + "/column.pdf"));
 }
 
 } // namespace

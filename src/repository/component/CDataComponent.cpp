@@ -487,6 +487,17 @@ int CDataComponent::GetGroupPageCountByRef(CReportForm* form, const CString& gro
     return GetGroupPageCount(form, GetGroupLevel(group));
 }
 
+const GroupIndexInfo* CDataComponent::FindGroupOfPage(const CReportForm* form, int level) const {
+    if (level <= 0 || level > m_groupIndexInfo.GetSize() || !form)
+        return nullptr;
+    const int page = form->m_currentPage;
+    for (const GroupIndexInfo& info : m_groupIndexInfo[level - 1]) {
+        if (info.firstPage <= page && page <= info.lastPage)
+            return &info;
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Repeated values
 
@@ -854,6 +865,16 @@ int CDataComponent::GetGroupPageNumber(const CString& group) {
 
 int CDataComponent::GetGroupPageCount(const CString& group) {
     return GetGroupPageCountByRef(GetForm(), group);
+}
+
+int CDataComponent::GetPageGroupPageNumber(const CString& group) {
+    const GroupIndexInfo* info = FindGroupOfPage(GetForm(), GetGroupLevel(group));
+    return info ? GetForm()->m_currentPage - info->firstPage + 1 : 0;
+}
+
+int CDataComponent::GetPageGroupPageCount(const CString& group) {
+    const GroupIndexInfo* info = FindGroupOfPage(GetForm(), GetGroupLevel(group));
+    return info ? info->lastPage - info->firstPage + 1 : 0;
 }
 
 CString CDataComponent::GetPageRow() {

@@ -291,6 +291,9 @@ public:
     int GetGroupPageNumberByRef(CReportForm* form, const CString& group);
     virtual int GetGroupPageCount(CReportForm* form, int level);
     int GetGroupPageCountByRef(CReportForm* form, const CString& group);
+    // The first group of level L whose pages hold the form's current page;
+    // null when there is none.
+    const GroupIndexInfo* FindGroupOfPage(const CReportForm* form, int level) const;
 
     // --- The owner of expressions (through the component's form) ------------
     int FindColumnIndex(const CString& name) override;
@@ -304,6 +307,8 @@ public:
     CString CountGroups(const CString& group, int totalFlag, bool inRange) override;
     int GetGroupPageNumber(const CString& group) override;
     int GetGroupPageCount(const CString& group) override;
+    int GetPageGroupPageNumber(const CString& group) override;
+    int GetPageGroupPageCount(const CString& group) override;
     // The data rows output on the page, as decimal text.
     CString GetPageRow() override;
     CString AggregateText(const CString& text, int kind, int totalFlag) override;

@@ -24,6 +24,18 @@ bool StartsWith(const CString& text, const char16_t* prefix) {
 // Preparation
 
 void CMasterDataComponent::BuildRowList(CReportForm* form) {
+    // A pass that builds the rows again after the pages were counted (an
+    // export's drawing pass) gets the same rows: the group pages the
+    // counting learnt stay, as the drawn page bands read them.
+    CArray<GroupIndexList> counted = std::move(GetGroupIndexInfo());
+    const size_t countedRows = GetAllRows() ? GetAllRows()->size() : 0;
+    MakeRowList(form);
+    if (form && form->m_totalPages > 0 && counted.size() == GetGroupIndexInfo().size() && GetAllRows() &&
+        GetAllRows()->size() == countedRows)
+        GetGroupIndexInfo() = std::move(counted);
+}
+
+void CMasterDataComponent::MakeRowList(CReportForm* form) {
     CDataComponent::BuildRowList(form);
     GetGroupManagers().clear();
     GetGroupIndexInfo().clear();
@@ -82,8 +94,9 @@ void CMasterDataComponent::ResetLayout(CReportForm* form) {
     GetPlacementScratch().Clear();
     m_bandCodes.Clear();
     // The page numbers of the groups are learnt while paginating; the
-    // drawing passes and the page-number texts read them afterwards.
-    if (!form || form->m_exportMode == master_bands::kPaginationExportMode)
+    // drawing passes and the page-number texts read them afterwards (an
+    // Image or PDF export draws with pagination's export mode still set).
+    if (!form || !form->m_resetKeepsGroupPages)
         GetGroupIndexInfo().assign(static_cast<size_t>(GetGroupLevelCount()), GroupIndexList());
     for (const auto& band : GetBands()) {
         master_bands::ResetDesignChildren(*band, form);

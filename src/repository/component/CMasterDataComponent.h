@@ -72,6 +72,8 @@ public:
     void ResetChildPageCursors(CDCBand& band);
 
 private:
+    // The row list built from the data set, the group pages emptied.
+    void MakeRowList(CReportForm* form);
     struct PageCall;
     enum class EntryResult { Next, Again, PageEnd };
 

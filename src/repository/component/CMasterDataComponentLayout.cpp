@@ -187,7 +187,9 @@ CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& ca
         SetFirstDetailRow(1);
     const int groupNumber = GroupLevelOfBand(name);
     if (!band) {
-        // Nothing to print for an entry whose band the definition lacks.
+        // Nothing to print for an entry whose band the definition lacks; a
+        // group without a footer band still ends here.
+        MarkGroupRecords(params, entry, cursor);
         SetRowCursor(cursor + 1);
         return EntryResult::Next;
     }

@@ -89,6 +89,12 @@ public:
     // The session cookie sent with picture downloads from the report server.
     virtual CString GetSessionCookie() const { return CString(); }
 
+    // An item's picture source (a file path or an address) gave no picture:
+    // the item shows none. The owner may say so as a warning of the run.
+    virtual void NotePictureNotFound(const CReportItem& item, const CString& source) {
+        (void)item;
+        (void)source;
+    }
     // The picture a data value names (picture columns); null when there is
     // none or it does not load.
     virtual std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) {

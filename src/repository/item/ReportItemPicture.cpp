@@ -25,8 +25,10 @@ std::shared_ptr<CxImage> PictureFromSource(const CReportItem& item, const CStrin
         return nullptr;
     std::unique_ptr<CxImage> loaded =
         LoadImageFromSource(path, item.GetOwner().GetSessionCookie(), item.GetOwner().GetOutputControl());
-    if (!loaded || !loaded->IsValid())
+    if (!loaded || !loaded->IsValid()) {
+        item.GetOwner().NotePictureNotFound(item, path);
         return nullptr;
+    }
     return std::shared_ptr<CxImage>(std::move(loaded));
 }
 
