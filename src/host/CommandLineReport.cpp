@@ -565,6 +565,8 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
                const std::string& stagedReport, FailureSink& sink, std::atomic<bool>& exportEnded) {
     Variant ignored;
     InvokeControlMethod(control, CString("setExecType"), {Variant("TYPE4")}, &ignored);
+    // The definition goes by its full path: no report folder goes before it.
+    InvokeControlMethod(control, CString("setJrfFileDir"), {Variant(CString())}, &ignored);
     if (cl.hasData)
         InvokeControlMethod(control, CString("setDatasource"), {Variant(CString::FromUtf8(cl.data))},
                             &ignored);

@@ -141,6 +141,18 @@ bool HostControlSite::CreateControl() {
     IDispatch* control = m_library.CreateControl();
     if (!control)
         return false;
+    // A page that embeds the control has it initialised before activation;
+    // the control's properties only get their defaults in that step (a
+    // bare control has the text engine, toolbar and progress off, among
+    // others). The host has no saved state, so the control starts new.
+    auto* persist = QueryAs<IPersistPropertyBag>(control, IID_IPersistPropertyBag);
+    const HRESULT initialised = persist ? persist->InitNew() : E_NOINTERFACE;
+    if (persist)
+        persist->Release();
+    if (FAILED(initialised)) {
+        control->Release();
+        return false;
+    }
     auto* ole = QueryAs<IOleObject>(control, IID_IOleObject);
     if (!ole || FAILED(ole->DoVerb(OLEIVERB_INPLACEACTIVATE))) {
         if (ole)

@@ -11,6 +11,28 @@ bool IsAsciiBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
+bool IsBlankText(const CString& text) {
+    for (char16_t c : text.Str())
+        if (!IsAsciiBlank(c))
+            return false;
+    return true;
+}
+
+// Text and the elements that run within a line of text.
+bool IsInlineNode(const platform::HtmlNode& node) {
+    static const char16_t* const kInline[] = {
+        u"a",      u"abbr",   u"b",   u"big",  u"cite", u"code", u"del",  u"em",    u"font",
+        u"i",      u"ins",    u"kbd", u"mark", u"q",    u"s",    u"samp", u"small", u"span",
+        u"strike", u"strong", u"sub", u"sup",  u"tt",   u"u",    u"var"};
+    if (node.IsText())
+        return true;
+    const std::u16string& tag = node.element->GetTagName().Str();
+    for (const char16_t* name : kInline)
+        if (tag == name)
+            return true;
+    return false;
+}
+
 CString TokenTrimmed(CString text) {
     text.Trim();
     return text;
@@ -74,16 +96,16 @@ HtmlTokenList HtmlDomTokenizer::Tokenize(const CString& html, CString* error, si
 }
 
 void HtmlDomTokenizer::AddContentToken(HtmlTokenList& tokens, const CString& text) {
-    bool blank = true;
-    for (char16_t c : text.Str())
-        if (!IsAsciiBlank(c))
-            blank = false;
-    if (blank)
+    if (IsBlankText(text))
         return;
     CString cleaned = text;
     cleaned.Replace(u'\u00A0', u' ');
     cleaned.Remove(u'\r');
     cleaned.Remove(u'\n');
+    AddTextToken(tokens, cleaned);
+}
+
+void HtmlDomTokenizer::AddTextToken(HtmlTokenList& tokens, const CString& cleaned) {
     tokens.kinds.emplace_back(u"content");
     tokens.names.emplace_back();
     HtmlTokenPayload payload;
@@ -99,9 +121,17 @@ void HtmlDomTokenizer::WalkElement(HtmlTokenList& tokens, const platform::HtmlEl
     tokens.kinds.emplace_back(u"tag_head");
     tokens.payloads.push_back(std::move(head));
     tokens.names.push_back(tag);
-    for (const platform::HtmlNode& node : element.GetNodes()) {
+    const auto& nodes = element.GetNodes();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const platform::HtmlNode& node = nodes[i];
         if (node.IsText()) {
-            AddContentToken(tokens, node.text);
+            // Blanks between two pieces of running text (text or inline
+            // elements such as b and i) are the space between two words.
+            if (IsBlankText(node.text) && i > 0 && i + 1 < nodes.size() && IsInlineNode(nodes[i - 1]) &&
+                IsInlineNode(nodes[i + 1]))
+                AddTextToken(tokens, CString(u" "));
+            else
+                AddContentToken(tokens, node.text);
         } else if (node.element->GetTagName().Str() == u"br") {
             tokens.kinds.emplace_back(u"tag_head");
             HtmlTokenPayload enclosing;

@@ -43,6 +43,8 @@ public:
     // text (its references already decoded by the parser) keeps its outer
     // blanks, a non-breaking space becomes a blank and line ends go.
     static void AddContentToken(HtmlTokenList& tokens, const CString& text);
+    // A content token of the text as it is.
+    static void AddTextToken(HtmlTokenList& tokens, const CString& cleaned);
 
     static CString ColorText(const CString& value);
     static CString BorderStyleCode(const CString& value);

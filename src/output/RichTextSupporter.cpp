@@ -7,6 +7,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
+#include "output/TextCharClasses.h"
 #include "output/TextDrawTarget.h"
 #include "supporter/Rounding.h"
 
@@ -33,16 +34,6 @@ LOGFONTW RunStyleFont(const TextStyleRun& run, const TextStyleRun& defaults) {
 }
 
 namespace {
-
-bool IsBreakControl(char16_t c) {
-    return c == u'\t' || c == u'\n' || c == u'\r';
-}
-bool IsKhmer(char16_t c) {
-    return c >= 0x1780 && c <= 0x17FF;
-}
-bool IsKhmerDependent(char16_t c) {
-    return (c >= 0x17B6 && c <= 0x17D3) || c == 0x17DD;
-}
 
 int Magnitude(LONG h) {
     return h == INT32_MIN ? INT32_MAX : (h < 0 ? -h : h);
@@ -474,13 +465,14 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
                (superscripts[static_cast<size_t>(j)] != 0) == sup &&
                (subscripts[static_cast<size_t>(j)] != 0) == sub)
             ++j;
-        float baseline;
-        if (sup)
-            baseline = T + (f - charHeight[at] - 0.5f * o) * scale;
-        else if (sub)
-            baseline = T + (f - charHeight[at] + charAscent[at] + 0.5f * v) * scale;
-        else
-            baseline = pdf ? T : T + (e - charHeight[at] + charAscent[at]) * scale;
+        // The baseline below the line's top; the PDF device is given the
+        // baseline of the line's ordinary characters instead of its top, so
+        // raised and lowered characters keep the same distance from it.
+        const float ordinary = e - charHeight[at] + charAscent[at];
+        const float offset = sup   ? f - charHeight[at] - 0.5f * o
+                             : sub ? f - charHeight[at] + charAscent[at] + 0.5f * v
+                                   : ordinary;
+        const float baseline = pdf ? T + (offset - ordinary) * scale : T + offset * scale;
         const int px = Xi + RoundedUnits(sum * scale);
         int n = j - d;
         if (!pdf) {

@@ -5,27 +5,17 @@
 #include <memory>
 
 #include "output/CellBorders.h"
+#include "output/LineBreaking.h"
 #include "output/OutputDevice.h"
 #include "output/ScriptFontTable.h"
+#include "output/TextCharClasses.h"
 #include "output/TextDrawTarget.h"
 #include "supporter/Rounding.h"
 
 namespace {
 
-bool IsBreakControl(char16_t c) {
-    return c == u'\t' || c == u'\n' || c == u'\r';
-}
-bool IsSeparator(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n';
-}
 bool IsArabic(char16_t c) {
     return c >= 0x0600 && c <= 0x06FF;
-}
-bool IsKhmer(char16_t c) {
-    return c >= 0x1780 && c <= 0x17FF;
-}
-bool IsKhmerDependent(char16_t c) {
-    return (c >= 0x17B6 && c <= 0x17D3) || c == 0x17DD;
 }
 bool StartsPair(char16_t c) {
     return c >= 0xD800 && c <= 0xDB7F;
@@ -655,15 +645,7 @@ void TextSupporter::DrawVertical(CDC* dc, const CRect& rect, CFont* drawing, int
             ExpandTab(colStart, i);
         float a = advance(i);
         if (len + a > boxH && i > colStart) {
-            int endIndex = i;
-            if (wordWrap && i != length - 1 && !IsSeparator(c)) {
-                int j = i - 1;
-                while (j >= colStart && !IsSeparator(text[j]))
-                    --j;
-                if (j >= colStart)
-                    endIndex = j + 1;
-            }
-            close(endIndex);
+            close(FindLineEnd(text, length, colStart, i, wordWrap != 0));
             i = colStart;
             len = 0;
             continue;

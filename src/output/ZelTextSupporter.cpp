@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/LineBreaking.h"
 #include "output/OutputDevice.h"
 #include "output/TextDrawTarget.h"
 
@@ -10,9 +11,6 @@ namespace {
 
 bool IsLineFeed(char16_t c) {
     return c == u'\n';
-}
-bool IsBreakSeparator(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n';
 }
 
 int CountText(const char16_t* text) {
@@ -366,20 +364,19 @@ int ZelTextSupporter::NextLine(LineBreaker& b, float maxWidth, int& outStart, in
                 widths[static_cast<size_t>(c)] = maxWidth - w;
                 b.position = c + 1;
                 b.lineWidth = maxWidth;
-            } else if (b.wordWrap && c < b.length && !IsBreakSeparator(b.text[c])) {
-                int j = c - 1;
-                while (j >= start + 1 && !IsBreakSeparator(b.text[j]))
-                    --j;
-                if (j >= start + 1) {
-                    b.position = j + 1;
-                    measureTo(j + 1, b.lineWidth, b.lineHeight);
-                } else {
-                    b.position = c;
-                    b.lineWidth = w;
-                }
+            } else if (const int lineEnd =
+                           FindLineEnd(b.text, b.length, start, c, b.wordWrap != 0, b.unitFlags);
+                       lineEnd < c) {
+                b.position = lineEnd;
+                measureTo(lineEnd, b.lineWidth, b.lineHeight);
             } else {
                 b.position = c;
                 b.lineWidth = w;
+                // With word wrap the spaces the line was broken at end it,
+                // unmeasured: the next line must not start with them.
+                // Without, the line ends just where it is full.
+                while (b.wordWrap && b.position < b.length && b.text[b.position] == u' ')
+                    ++b.position;
             }
             break;
         }

@@ -26,7 +26,13 @@ missing = [v for o in csv.DictReader(open(sys.argv[2], encoding='utf-8'))
 print(' '.join(missing) if missing else 'ok')
 )";
 
-class HtmlZrfExportCommandLineTest : public zeltest::OrdersCommandLineTest {};
+class HtmlZrfExportCommandLineTest : public zeltest::OrdersCommandLineTest {
+protected:
+    void SetUp() override {
+        OrdersCommandLineTest::SetUp();
+        GiveColumnsTheReportFont();
+    }
+};
 
 TEST_F(HtmlZrfExportCommandLineTest, TheGroupedReportAsHtmlAndZrf) {
     ZEL_REQUIRE_PROGRAM("python3");

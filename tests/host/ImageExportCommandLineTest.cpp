@@ -23,11 +23,8 @@ class ImageExportCommandLineTest : public zeltest::OrdersCommandLineTest {
 protected:
     void SetUp() override {
         OrdersCommandLineTest::SetUp();
-        // The column items draw with the report's font, so every value is
-        // text on the page.
-        for (size_t at = 0; (at = definition.find("type=\"COLUMN\" ", at)) != std::string::npos; at += 10)
-            definition.insert(at + 14, "font=\"0\" ");
-        zeltest::WriteTextFile(report, definition);
+        // Every value is text on the page.
+        GiveColumnsTheReportFont();
     }
 };
 

@@ -36,6 +36,13 @@ protected:
         const std::string text = ReadTextFile(from);
         WriteTextFile(to, text.substr(text.find('\n') + 1));
     }
+    // The column items drawn with the report's font (they have none of
+    // their own, and the text engine draws no text without one).
+    void GiveColumnsTheReportFont() {
+        for (size_t at = 0; (at = definition.find("type=\"COLUMN\" ", at)) != std::string::npos; at += 10)
+            definition.insert(at + 14, "font=\"0\" ");
+        WriteTextFile(report, definition);
+    }
     // The report with another page set-up element.
     void UsePageInfo(const std::string& element) {
         std::string text = definition;

@@ -51,7 +51,15 @@ TEST(HtmlTokens, FragmentsGiveTheirTokenLists) {
         // Blanks and line ends only give no token; a lone &nbsp; gives one blank.
         {u"<p> \r\n </p><p>&nbsp;</p>", "head body\nhead p\ntail p\nhead p\ntext ' '\ntail p\ntail body\n"},
         {u"<i>a\r\nb</i> <i> x </i>",
-         "head body\nhead i\ntext 'ab'\ntail i\nhead i\ntext ' x '\ntail i\ntail body\n"},
+         "head body\nhead i\ntext 'ab'\ntail i\ntext ' '\nhead i\ntext ' x '\ntail i\ntail body\n"},
+        // Blanks between two inline elements, or text and one, are the space
+        // between two words; between blocks they are nothing.
+        {u"<b>big</b> <i>small</i>",
+         "head body\nhead b\ntext 'big'\ntail b\ntext ' '\nhead i\ntext 'small'\ntail i\ntail body\n"},
+        {u"<b>big</b>\r\n\t<u>under</u>",
+         "head body\nhead b\ntext 'big'\ntail b\ntext ' '\nhead u\ntext 'under'\ntail u\ntail body\n"},
+        {u"<p>a</p> <p>b</p>", "head body\nhead p\ntext 'a'\ntail p\nhead p\ntext 'b'\ntail p\ntail body\n"},
+        {u"<b>a</b> <br>", "head body\nhead b\ntext 'a'\ntail b\nbr (body)\ntail body\n"},
         // Each reference is decoded once, numeric ones and &quot; included.
         {u"&amp;lt; &quot;&#65;&#x42;&lt;", "head body\ntext '&lt; \"AB<'\ntail body\n"},
         // Identical siblings keep the text between them in place.

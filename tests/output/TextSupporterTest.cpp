@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "TextTestSupport.h"
+#include "output/RichTextSupporter.h"
 #include "output/TextSupporter.h"
 #include "platform/RecordingDC.h"
 
@@ -57,11 +58,69 @@ TEST_P(WrapEdgeCases, ABoxOfExactlyTheTextWidthHoldsIt) {
     EXPECT_EQ(Wrap(*s, w - 1, 0), (Lines{"ab", "c"}));
 }
 
-TEST_P(WrapEdgeCases, WordWrapBreaksAfterTheSpaceOtherwiseInsideTheWord) {
-    auto s = Make(u"hello world");
-    int w = Width(*s, 0, 8); // "hello wo"
-    EXPECT_EQ(Wrap(*s, w, 1), (Lines{"hello ", "world"}));
-    EXPECT_EQ(Wrap(*s, w, 0), (Lines{"hello wo", "rld"}));
+// With word wrap a line ends after the last space that fits and keeps it;
+// a word longer than the line by itself is cut. Without word wrap a line
+// ends wherever it is full, inside a word too.
+struct BreakCase {
+    const char16_t* text;
+    int widthInChars; // every character of the fixed face is equally wide
+    int wordWrap;
+    std::vector<std::string> lines;
+};
+
+const BreakCase kBreakCases[] = {
+    {u"hello world", 8, 1, {"hello ", "world"}},
+    {u"hello world", 8, 0, {"hello wo", "rld"}},
+    {u"The premium plan", 13, 0, {"The premium p", "lan"}},
+    {u"a cut", 3, 0, {"a c", "ut"}},
+    {u"a cut", 3, 1, {"a ", "cut"}},
+    {u"abcdefgh", 4, 0, {"abcd", "efgh"}},
+    {u"a premiums", 5, 1, {"a ", "premi", "ums"}},
+    {u"a premiums", 5, 0, {"a pre", "miums"}},
+    // The line feed has no width: the box holds three characters.
+    {u"ab\ncd ef", 4, 0, {"ab\n", "cd ", "ef"}},
+    // With word wrap the spaces a line is broken at stay with it; without,
+    // the next line starts with them.
+    {u"abc def", 3, 0, {"abc", " de", "f"}},
+    {u"abc  def", 3, 1, {"abc  ", "def"}},
+    // Korean text breaks by syllable without word wrap, by word with it.
+    {u"가나다라 마바", 3, 0, {"가나다", "라 마", "바"}},
+    {u"가나다라 마바", 3, 1, {"가나다", "라 ", "마바"}},
+    {u"가나다.", 3, 0, {"가나다", "."}},
+    {u"가나 premium", 7, 0, {"가나 prem", "ium"}},
+};
+
+// The same breaks for plain text and for text with styled runs (a bold,
+// coloured run over its middle).
+TEST(TextSupporterBreaks, EachLineEndsAtTheLastBreakThatFits) {
+    CDC dc;
+    CFont font;
+    LOGFONTW lf = LogFont(testsupport::FixedFace(), -72);
+    font.CreateFontIndirect(&lf);
+    RichTextStyleData style;
+    style.defaults.fontname = CString(testsupport::FixedFace());
+    style.defaults.fontstyle = 0;
+    style.defaults.fontsize = 72;
+    TextStyleRun bold;
+    bold.startindex = 2;
+    bold.endindex = 6;
+    bold.fontstyle = 1;
+    bold.fontcolor = 0x0000FF;
+    style.runs = {bold};
+    for (const BreakCase& c : kBreakCases) {
+        const std::string name = CString(c.text).ToUtf8() + " in " + std::to_string(c.widthInChars) +
+                                 " characters, word wrap " + std::to_string(c.wordWrap);
+        TextSupporter plain(c.text, 0, 0, 0, 0);
+        RichTextSupporter rich(c.text, 0, 0, &style);
+        for (ZelTextSupporter* s :
+             {static_cast<ZelTextSupporter*>(&plain), static_cast<ZelTextSupporter*>(&rich)}) {
+            ASSERT_EQ(s->Measure(&dc, &font, 72), 1) << name;
+            float w = 0, h = 0;
+            s->GetRangeExtent(0, c.widthInChars, w, h);
+            s->Wrap(&dc, CRect(0, 0, static_cast<int>(w), 100000), &font, 0, 0, 0, c.wordWrap);
+            EXPECT_EQ(LineTexts(*s), c.lines) << name << (s == &rich ? ", styled runs" : "");
+        }
+    }
 }
 
 TEST_P(WrapEdgeCases, AWordLongerThanTheBoxIsCutAtTheLastCharacterThatFits) {

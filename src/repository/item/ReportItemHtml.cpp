@@ -259,8 +259,9 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
         }
         // The run's background (or the content box's) shows through.
         const int previousMode = DeviceSetBkMode(dc, kind, TRANSPARENT);
-        // Runs of one line share their bottom, whatever their sizes.
-        supporter.DrawInRect(dc, box, font, 0, 2, 0, 0, static_cast<float>(scale), 0, 0);
+        // Runs of one line share their bottom, whatever their sizes. The
+        // engine underlines at the run's own baseline.
+        supporter.DrawInRect(dc, box, font, 0, 2, run.underline ? 1 : 0, 0, static_cast<float>(scale), 0, 0);
         DeviceSetBkMode(dc, kind, previousMode);
         placed = ItemPlacedCharacters(supporter);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/CellBorders.h"
+#include "output/LineBreaking.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
 #include "repository/item/CReportItem.h"
@@ -152,6 +153,18 @@ int CurrentTextHeight(CDC* dc, int kind, int fallback) {
 
 namespace legacy_text {
 
+namespace {
+
+// The text without the spaces (U+0020) at its end.
+CString TrimTrailingSpaces(const CString& text) {
+    int n = text.GetLength();
+    while (n > 0 && text[n - 1] == u' ')
+        --n;
+    return text.Left(n);
+}
+
+} // namespace
+
 bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int maxChars, int width,
                     bool breakAtLineFeed, LegacyLine& line) {
     line = LegacyLine();
@@ -169,11 +182,34 @@ bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int 
         cut = cut.Left(cut.GetLength() - 1);
     if (cut.IsEmpty())
         return false;
-    line.text = cut;
+    const bool wordWrap = item.GetWordWrap() != 0;
+    const bool brokenForWidth = cut.GetLength() < piece.GetLength();
+    if (brokenForWidth) {
+        // With word wrap, back to the last place a line may end; a word is
+        // cut only when it fills the line by itself. Without, the line is
+        // cut where it is full.
+        const int end = FindLineEnd(piece.GetString(), piece.GetLength(), 0, cut.GetLength(), wordWrap);
+        if (end < cut.GetLength()) {
+            cut = piece.Left(end);
+            measured = item.MeasureTextWidthLegacy(dc, font, cut);
+        }
+    }
+    // With word wrap the spaces the line was broken at end it, so that the
+    // next line does not start with them; the line's width is that of what
+    // it shows.
+    int taken = cut.GetLength();
+    const CString shown = TrimTrailingSpaces(cut);
+    if (wordWrap && brokenForWidth && !shown.IsEmpty()) {
+        while (taken < piece.GetLength() && piece[taken] == u' ')
+            ++taken;
+        if (shown.GetLength() < cut.GetLength())
+            measured = item.MeasureTextWidthLegacy(dc, font, shown);
+    }
+    line.text = piece.Left(taken);
     line.width = measured;
-    line.consumed = cut.GetLength();
-    rest = rest.Mid(cut.GetLength());
-    if (breakAtLineFeed && cut.GetLength() == piece.GetLength() && !rest.IsEmpty() && rest[0] == u'\n') {
+    line.consumed = taken;
+    rest = rest.Mid(taken);
+    if (breakAtLineFeed && taken == piece.GetLength() && !rest.IsEmpty() && rest[0] == u'\n') {
         rest = rest.Mid(1);
         line.endedAtBreak = true;
         ++line.consumed;
@@ -201,11 +237,20 @@ bool TakeWholeLegacyLine(CReportItem& item, CDC* dc, CFont* font, const CString&
                          int width, LegacyLine& line) {
     // TakeLegacyLine would cut such a text to its first `maxChars` and
     // measure that: the text itself, the one measurement it then keeps.
-    if (text.IsEmpty() || text.GetLength() > maxChars || text.Find(u'\n') >= 0)
+    if (text.IsEmpty() || text.Find(u'\n') >= 0)
         return false;
-    const int measured = item.MeasureTextWidthLegacy(dc, font, text);
-    if (measured > width)
-        return false;
+    int measured = text.GetLength() > maxChars ? width + 1 : item.MeasureTextWidthLegacy(dc, font, text);
+    if (measured > width) {
+        // With word wrap, spaces that do not fit end the line all the same;
+        // without, they go on the next line.
+        const CString shown = TrimTrailingSpaces(text);
+        if (!item.GetWordWrap() || shown.IsEmpty() || shown.GetLength() == text.GetLength() ||
+            shown.GetLength() > maxChars)
+            return false;
+        measured = item.MeasureTextWidthLegacy(dc, font, shown);
+        if (measured > width)
+            return false;
+    }
     line.text = text;
     line.endedAtBreak = false;
     line.width = measured;

@@ -258,3 +258,50 @@ TEST(HostWindowTest, RaiseRequestAndCloseOverTheSocket) {
     ASSERT_TRUE(send(platform::WM_CLOSE, 0));
     EXPECT_TRUE(closed);
 }
+
+// The host's site starts a control as a page without parameters does: every
+// property and setting has the default of the page parameters, the text
+// engine of styled runs among them.
+TEST(HostWindowTest, TheSiteStartsTheControlWithThePageDefaults) {
+    ControlLibrary library;
+    ASSERT_TRUE(library.IsLoaded()) << library.GetError();
+    HostControlSite site(library, nullptr);
+    ASSERT_TRUE(site.CreateControl());
+    IDispatch* control = site.GetControl();
+    auto get = [&](const char* name) {
+        const CString key(name);
+        DISPID id = DISPID_UNKNOWN;
+        Variant value;
+        if (SUCCEEDED(control->GetIDsOfNames(&key, 1, 0x400, &id))) {
+            DISPPARAMS none;
+            EXPECT_EQ(control->Invoke(id, 0x800, DISPATCH_PROPERTYGET, none, &value, nullptr), S_OK) << name;
+        }
+        return value;
+    };
+    auto setting = [&](const char* key) {
+        const CString name("GetVariable");
+        DISPID id = DISPID_UNKNOWN;
+        Variant value;
+        if (SUCCEEDED(control->GetIDsOfNames(&name, 1, 0x400, &id))) {
+            DISPPARAMS args{{Variant(CString(key))}};
+            EXPECT_EQ(control->Invoke(id, 0x800, DISPATCH_METHOD, args, &value, nullptr), S_OK) << key;
+        }
+        return value.Text().ToUtf8();
+    };
+    for (const char* flag : {"FontRevision", "BarcodeTransparent", "toolbar", "progress", "margin",
+                             "PrintMarginRevision", "PrintAutoFit", "IsTableMerge"})
+        EXPECT_TRUE(get(flag).Bool()) << flag;
+    EXPECT_EQ(get("scale").Text().ToUtf8(), "120");
+    EXPECT_EQ(get("execType").Text().ToUtf8(), "TYPE0");
+    EXPECT_EQ(get("rowdim").Text().ToUtf8(), "^n");
+    EXPECT_EQ(get("coldim").Text().ToUtf8(), "^t");
+    EXPECT_EQ(get("background").Text().ToUtf8(), "255,255,255");
+    EXPECT_EQ(get("PrintDataType").Text().ToUtf8(), "Default");
+    EXPECT_EQ(get("exportDS").R8(), -1.0);
+    EXPECT_EQ(get("initPage").I4(), 1);
+    EXPECT_EQ(get("MultiCount").I4(), 1);
+    EXPECT_EQ(get("exportsetmode").I4(), 1);
+    EXPECT_EQ(setting("DefHangulFontName"), "굴림체");
+    EXPECT_EQ(setting("scaleUnit"), "20");
+    site.DestroyControl();
+}

@@ -8,6 +8,7 @@
 #include "ItemTextSupport.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"
+#include "platform/FontEngine.h"
 
 using itemtext::DrawItemTextOnScreen;
 using itemtext::MakeTextItem;
@@ -171,4 +172,55 @@ TEST(ItemLegacyText, DrawsAlignedLinesOnTheScreen) {
         EXPECT_EQ(DrawItemTextOnScreen(*item, *page, 0, 0), -1) << "the legacy engine reports nothing placed";
     }
     itemtest::ExpectPicture(*page, "text-legacy-aligned.png");
+}
+
+// The older engine breaks lines where the current one does: with word wrap
+// at the last space that fits, inside a word only when the word alone is
+// longer than the line; without word wrap character by character, wherever
+// the line is full.
+TEST(ItemLegacyText, LinesBreakAtTheLastSpaceThatFits) {
+    static const bool registered = [] {
+        platform::FixedMetricsFont face;
+        face.name = u"ZelTest Fixed";
+        platform::RegisterFixedMetricsFont(face);
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    struct Case {
+        const char* text;
+        int widthInChars; // every character of the face is 5 units wide at size 10
+        int wordWrap;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"The premium plan", 13, 0, "The premium p\nlan"},
+        {"The premium plan", 13, 1, "The premium\nplan"},
+        {"a cut", 3, 0, "a c\nut"},
+        {"abc def", 3, 0, "abc\n de\nf"},
+        {"abc def", 3, 1, "abc\ndef"},
+        {"abcdefgh", 4, 1, "abcd\nefgh"},
+        {"a premiums", 5, 0, "a pre\nmiums"},
+        {"one two\nthree", 5, 0, "one t\nwo\nthree"},
+        {"가나다라 마바", 3, 0, "가나다\n라 마\n바"},
+        {"가나다라 마바", 3, 1, "가나다\n라\n마바"},
+    };
+    LegacyOwner owner;
+    CDC reference;
+    for (const Case& c : cases) {
+        LegacyLinesDocument doc(&reference);
+        auto item = MakeTextItem(c.text, 0, 0, 100, 200);
+        item->SetOwner(&owner);
+        item->SetFontName(CString(u"ZelTest Fixed"));
+        item->SetFontSize(10);
+        item->SetWordWrap(c.wordWrap);
+        const int borders = item->GetBorderWidth(CString("L")) + item->GetBorderWidth(CString("R"));
+        item->SetWidth(c.widthInChars * 5 + borders);
+        LegacyMeasuring m(*item);
+        doc.SelectObject(m.font.get());
+        item->DrawTextKeepRest(&doc, 0, 0, 1.0, 1);
+        EXPECT_EQ(doc.GetTextLines().ToUtf8(), c.lines)
+            << c.text << " in " << c.widthInChars << " characters, word wrap " << c.wordWrap;
+        EXPECT_EQ(item->GetValue().ToUtf8(), "") << c.text;
+        doc.SelectStockObject(DEFAULT_GUI_FONT);
+    }
 }
