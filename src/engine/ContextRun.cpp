@@ -57,6 +57,24 @@ void ContextFontWarnings::MissingGlyph(char32_t codePoint, const std::string& fa
                                     static_cast<unsigned>(codePoint), CString::FromUtf8(family)));
 }
 
+void ContextFontWarnings::UnshownCharacter(char32_t codePoint, const std::string& family) {
+    if (!m_context.IsLogOn())
+        return;
+    m_context.WriteLog(
+        FormatString("Font: the PDF writer cannot express the character U+%04X (face \"%s\"); it "
+                     "is drawn as an empty box.",
+                     static_cast<unsigned>(codePoint), CString::FromUtf8(family)));
+}
+
+void ContextFontWarnings::UnreadableFontFile(const std::string& file) {
+    if (!m_context.IsLogOn())
+        return;
+    m_context.WriteLog(
+        FormatString("Font: the font file \"%s\" cannot be read; the text is drawn in the next "
+                     "face that has it.",
+                     CString::FromUtf8(file)));
+}
+
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error) {
     return MakeRunOf(context, form.GetForm(), form.IsSecondary(), error);
 }

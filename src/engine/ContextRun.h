@@ -22,6 +22,8 @@ class ContextFontWarnings final : public platform::IFontWarningSink {
 public:
     explicit ContextFontWarnings(IEngineContext& context) : m_context(context), m_scope(this) {}
     void MissingGlyph(char32_t codePoint, const std::string& family) override;
+    void UnshownCharacter(char32_t codePoint, const std::string& family) override;
+    void UnreadableFontFile(const std::string& file) override;
 
 private:
     IEngineContext& m_context;
