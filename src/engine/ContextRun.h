@@ -30,6 +30,17 @@ private:
     platform::ScopedFontWarningSink m_scope;
 };
 
+// The control's language fonts, which the faces of characters an item's
+// face lacks come from first while a PDF is written with multi-language
+// output on; nothing otherwise.
+class ContextLanguageFonts {
+public:
+    ContextLanguageFonts(IEngineContext& context, const CString& format);
+
+private:
+    std::unique_ptr<platform::ScopedPreferredFaces> m_scope;
+};
+
 // Null with the reason when the run could not be made (out of memory).
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error);
 

@@ -451,6 +451,35 @@ int FcWeightOf(int weight) {
 
 } // namespace
 
+namespace {
+
+// The first face of fontconfig's ranking for the pattern that can be read,
+// other than the file `skip`.
+std::shared_ptr<const FontFace> NextReadableFaceLocked(Registry& r, FcConfig* cfg, FcPattern* pat,
+                                                       const std::string& skip) {
+    std::shared_ptr<const FontFace> face;
+    FcResult res = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(cfg, pat, FcFalse, nullptr, &res);
+    if (!sorted)
+        return face;
+    for (int i = 0; i < sorted->nfont && !face; ++i) {
+        FcPattern* prepared = FcFontRenderPrepare(cfg, pat, sorted->fonts[i]);
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (prepared && FcPatternGetString(prepared, FC_FILE, 0, &file) == FcResultMatch && file &&
+            skip != reinterpret_cast<const char*>(file)) {
+            FcPatternGetInteger(prepared, FC_INDEX, 0, &index);
+            face = OpenFaceLocked(r, reinterpret_cast<const char*>(file), index);
+        }
+        if (prepared)
+            FcPatternDestroy(prepared);
+    }
+    FcFontSetDestroy(sorted);
+    return face;
+}
+
+} // namespace
+
 ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool italic) {
     Registry& r = Reg();
     bool bold = weight >= FW_SEMIBOLD;
@@ -488,8 +517,12 @@ ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool it
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
             if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
                 result.face = OpenFaceLocked(r, reinterpret_cast<const char*>(file), index);
-                if (!result.face)
+                if (!result.face) {
+                    // A damaged file (or one gone since the cache was made)
+                    // gives way to the next face of the ranking.
                     unreadable = reinterpret_cast<const char*>(file);
+                    result.face = NextReadableFaceLocked(r, cfg, pat, unreadable);
+                }
                 // The file's own weight and slant decide: fontconfig's
                 // configuration marks a match it would embolden or slant as
                 // bold or oblique.
@@ -654,8 +687,29 @@ namespace {
 // first for every device, since the PDF writers can embed only those: so the
 // picture devices, the PDF writers and the measuring that lays the text out
 // take the same face, and lines break where the devices draw them.
+thread_local const std::vector<PreferredFace>* t_preferred = nullptr;
+
+// The first preferred face whose ranges hold the character and that has it.
+std::shared_ptr<const FontFace> PreferredFallbackFace(char32_t codePoint, bool bold) {
+    if (!t_preferred)
+        return nullptr;
+    const char32_t unit = codePoint < 0x10000 ? codePoint : 0xD800 + ((codePoint - 0x10000) >> 10);
+    for (const PreferredFace& preferred : *t_preferred)
+        for (const auto& [first, last] : preferred.ranges) {
+            if (unit < first || unit > last)
+                continue;
+            std::shared_ptr<const FontFace> face =
+                ResolveFontFace(preferred.face, bold ? FW_BOLD : FW_NORMAL, false).face;
+            if (face && UsableFallback(*face, codePoint, true))
+                return face;
+        }
+    return nullptr;
+}
+
 std::shared_ptr<const FontFace> DrawingFallbackFace(char32_t codePoint, bool bold, const FontFace* like,
                                                     bool trueTypeOnly) {
+    if (auto face = PreferredFallbackFace(codePoint, bold))
+        return face;
     if (auto face = FindFallbackFace(codePoint, bold, like, true))
         return face;
     return trueTypeOnly ? nullptr : FindFallbackFace(codePoint, bold, like, false);
@@ -693,6 +747,15 @@ void ReportMissingGlyph(char32_t codePoint, const std::string& family, bool writ
         t_warningSink->UnshownCharacter(codePoint, family);
     else
         t_warningSink->MissingGlyph(codePoint, family);
+}
+
+ScopedPreferredFaces::ScopedPreferredFaces(std::vector<PreferredFace> faces)
+    : m_faces(std::make_unique<const std::vector<PreferredFace>>(std::move(faces))), m_previous(t_preferred) {
+    t_preferred = m_faces.get();
+}
+
+ScopedPreferredFaces::~ScopedPreferredFaces() {
+    t_preferred = m_previous;
 }
 
 void ReportUnreadableFontFile(const std::string& file) {

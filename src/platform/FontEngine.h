@@ -220,6 +220,29 @@ private:
     std::set<std::string>* m_previousReportedFiles;
 };
 
+// Faces a run prefers to fontconfig's choice for the characters of their
+// ranges, in order (the control's language fonts for multi-language PDF
+// output). Ranges are of UTF-16 code units, as the control keeps them: a
+// character outside the basic plane falls in a range by its high
+// surrogate. Only a TrueType face that has the glyph is taken, so that the
+// PDF writers, the picture devices and the measuring agree.
+struct PreferredFace {
+    std::u16string face;
+    std::vector<std::pair<char16_t, char16_t>> ranges;
+};
+// Makes the faces the calling thread's preference while the scope lives
+// (the previous ones come back after it).
+class ScopedPreferredFaces {
+public:
+    explicit ScopedPreferredFaces(std::vector<PreferredFace> faces);
+    ~ScopedPreferredFaces();
+
+private:
+    // Owned alone, which also keeps the scope from being copied.
+    std::unique_ptr<const std::vector<PreferredFace>> m_faces;
+    const std::vector<PreferredFace>* m_previous;
+};
+
 // The face a LOGFONT names, at its size. Never null: a face that fontconfig
 // cannot resolve at all falls back to a built-in face of fixed metrics.
 std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont);
