@@ -1,11 +1,14 @@
 #include "engine/ContextRun.h"
 
 #include <utility>
+#include <vector>
 
 #include "document/ZelDocument.h"
+#include "output/ScriptFontTable.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
+#include "repository/item/ItemOwner.h"
 
 namespace {
 
@@ -57,6 +60,46 @@ void ContextFontWarnings::MissingGlyph(char32_t codePoint, const std::string& fa
     m_context.WriteLog(FormatString("Font: no installed face has the character U+%04X (face \"%s\"); it is "
                                     "drawn as the replacement character.",
                                     static_cast<unsigned>(codePoint), CString::FromUtf8(family)));
+}
+
+void ContextFontWarnings::UnshownCharacter(char32_t codePoint, const std::string& family) {
+    if (!m_context.IsLogOn())
+        return;
+    m_context.WriteLog(
+        FormatString("Font: the PDF writer cannot express the character U+%04X (face \"%s\"); it "
+                     "is drawn as an empty box.",
+                     static_cast<unsigned>(codePoint), CString::FromUtf8(family)));
+}
+
+void ContextFontWarnings::UnreadableFontFile(const std::string& file) {
+    if (!m_context.IsLogOn())
+        return;
+    m_context.WriteLog(
+        FormatString("Font: the font file \"%s\" cannot be read; the text is drawn in the next "
+                     "face that has it.",
+                     CString::FromUtf8(file)));
+}
+
+ContextLanguageFonts::ContextLanguageFonts(IEngineContext& context, const CString& format) {
+    if (format.CompareNoCase(CString("PDF")) != 0)
+        return;
+    ItemSettings settings;
+    context.PrepareItemSettings(settings);
+    const ScriptFontTable* table = context.GetMultiLanguageFonts();
+    if (!settings.pdfMultiLanguage || !table)
+        return;
+    std::vector<platform::PreferredFace> faces;
+    for (const CString& code : table->GetOrder()) {
+        const ScriptFontEntry* entry = table->FindScript(code);
+        if (!entry || entry->face.IsEmpty())
+            continue;
+        platform::PreferredFace face;
+        face.face = entry->face.Str();
+        for (const UNICODE_RANGE& range : entry->ranges)
+            face.ranges.emplace_back(range.first, range.last);
+        faces.push_back(std::move(face));
+    }
+    m_scope = std::make_unique<platform::ScopedPreferredFaces>(std::move(faces));
 }
 
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error) {

@@ -22,10 +22,23 @@ class ContextFontWarnings final : public platform::IFontWarningSink {
 public:
     explicit ContextFontWarnings(IEngineContext& context) : m_context(context), m_scope(this) {}
     void MissingGlyph(char32_t codePoint, const std::string& family) override;
+    void UnshownCharacter(char32_t codePoint, const std::string& family) override;
+    void UnreadableFontFile(const std::string& file) override;
 
 private:
     IEngineContext& m_context;
     platform::ScopedFontWarningSink m_scope;
+};
+
+// The control's language fonts, which the faces of characters an item's
+// face lacks come from first while a PDF is written with multi-language
+// output on; nothing otherwise.
+class ContextLanguageFonts {
+public:
+    ContextLanguageFonts(IEngineContext& context, const CString& format);
+
+private:
+    std::unique_ptr<platform::ScopedPreferredFaces> m_scope;
 };
 
 // Null with the reason when the run could not be made (out of memory).

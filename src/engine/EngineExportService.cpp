@@ -44,6 +44,7 @@ bool EngineExportService::Export(IEngineContext& context, IReportForm* form, con
     if (!withDialog && type.CompareNoCase(CString(kModelFormat)) == 0)
         return WriteModel(context, *own, error);
     const ContextFontWarnings fontWarnings(context);
+    const ContextLanguageFonts languageFonts(context, type);
     ExportManager manager(context);
     return manager.QueryAndExport(*own, type, withDialog, error);
 }
@@ -68,6 +69,7 @@ bool EngineExportService::CanExportDocument(const CString& type) const {
 bool EngineExportService::ExportDocument(IEngineContext& context, ZelDocument& document, int pageCount,
                                          const CString& type, bool withDialog, CString& error) {
     const ContextFontWarnings fontWarnings(context);
+    const ContextLanguageFonts languageFonts(context, type);
     ExportManager manager(context);
     return manager.ExportDocument(document, pageCount, type, withDialog, error);
 }

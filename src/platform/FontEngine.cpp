@@ -451,11 +451,40 @@ int FcWeightOf(int weight) {
 
 } // namespace
 
+namespace {
+
+// The first face of fontconfig's ranking for the pattern that can be read,
+// other than the file `skip`.
+std::shared_ptr<const FontFace> NextReadableFaceLocked(Registry& r, FcConfig* cfg, FcPattern* pat,
+                                                       const std::string& skip) {
+    std::shared_ptr<const FontFace> face;
+    FcResult res = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(cfg, pat, FcFalse, nullptr, &res);
+    if (!sorted)
+        return face;
+    for (int i = 0; i < sorted->nfont && !face; ++i) {
+        FcPattern* prepared = FcFontRenderPrepare(cfg, pat, sorted->fonts[i]);
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (prepared && FcPatternGetString(prepared, FC_FILE, 0, &file) == FcResultMatch && file &&
+            skip != reinterpret_cast<const char*>(file)) {
+            FcPatternGetInteger(prepared, FC_INDEX, 0, &index);
+            face = OpenFaceLocked(r, reinterpret_cast<const char*>(file), index);
+        }
+        if (prepared)
+            FcPatternDestroy(prepared);
+    }
+    FcFontSetDestroy(sorted);
+    return face;
+}
+
+} // namespace
+
 ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool italic) {
     Registry& r = Reg();
     bool bold = weight >= FW_SEMIBOLD;
     std::u16string lower = LowerName(faceName);
-    std::lock_guard<std::mutex> lock(r.mutex);
+    std::unique_lock<std::mutex> lock(r.mutex);
     if (auto it = r.fixedFaces.find(lower); it != r.fixedFaces.end()) {
         ResolvedFace rf;
         rf.face = it->second;
@@ -468,6 +497,7 @@ ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool it
         return it->second;
 
     ResolvedFace result;
+    std::string unreadable;
     FcConfig* cfg = ConfigLocked(r);
     FcPattern* pat = FcPatternCreate();
     if (cfg && pat) {
@@ -487,6 +517,12 @@ ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool it
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
             if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
                 result.face = OpenFaceLocked(r, reinterpret_cast<const char*>(file), index);
+                if (!result.face) {
+                    // A damaged file (or one gone since the cache was made)
+                    // gives way to the next face of the ranking.
+                    unreadable = reinterpret_cast<const char*>(file);
+                    result.face = NextReadableFaceLocked(r, cfg, pat, unreadable);
+                }
                 // The file's own weight and slant decide: fontconfig's
                 // configuration marks a match it would embolden or slant as
                 // bold or oblique.
@@ -506,6 +542,9 @@ ResolvedFace ResolveFontFace(const std::u16string& faceName, int weight, bool it
         result.syntheticItalic = italic;
     }
     r.resolved[key] = result;
+    lock.unlock();
+    if (!unreadable.empty())
+        ReportUnreadableFontFile(unreadable);
     return result;
 }
 
@@ -552,6 +591,7 @@ bool IsInvisibleFormatCharacter(char32_t cp) {
 
 thread_local IFontWarningSink* t_warningSink = nullptr;
 thread_local std::set<char32_t>* t_reported = nullptr;
+thread_local std::set<std::string>* t_reportedFiles = nullptr;
 
 } // namespace
 
@@ -585,11 +625,12 @@ std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold, 
     // system links them, when the item's own face says nothing else.
     const std::string family = like && !like->FamilyName().empty() ? like->FamilyName() : std::string("굴림");
     const std::string language = FaceLanguage(like);
-    std::lock_guard<std::mutex> lock(r.mutex);
+    std::unique_lock<std::mutex> lock(r.mutex);
     const Registry::FallbackKey key{codePoint, bold, trueTypeOnly, family + "\n" + language};
     if (auto it = r.fallbacks.find(key); it != r.fallbacks.end())
         return it->second;
     std::shared_ptr<const FontFace> found;
+    std::vector<std::string> unreadable;
     FcConfig* cfg = ConfigLocked(r);
     FcPattern* pat = FcPatternCreate();
     FcCharSet* chars = FcCharSetCreate();
@@ -621,7 +662,9 @@ std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold, 
                 // was made) is passed over for the next in the ranking.
                 std::shared_ptr<const FontFace> face =
                     OpenFaceLocked(r, reinterpret_cast<const char*>(file), index);
-                if (face && UsableFallback(*face, codePoint, trueTypeOnly))
+                if (!face)
+                    unreadable.emplace_back(reinterpret_cast<const char*>(file));
+                else if (UsableFallback(*face, codePoint, trueTypeOnly))
                     found = face;
             }
             FcFontSetDestroy(sorted);
@@ -632,36 +675,105 @@ std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold, 
     if (pat)
         FcPatternDestroy(pat);
     r.fallbacks[key] = found;
+    lock.unlock();
+    for (const std::string& file : unreadable)
+        ReportUnreadableFontFile(file);
     return found;
 }
 
-FallbackGlyph FindFallbackGlyph(char32_t codePoint, bool bold, const FontFace* like, bool trueTypeOnly) {
+namespace {
+
+// The face that draws a character its own face lacks. TrueType faces come
+// first for every device, since the PDF writers can embed only those: so the
+// picture devices, the PDF writers and the measuring that lays the text out
+// take the same face, and lines break where the devices draw them.
+thread_local const std::vector<PreferredFace>* t_preferred = nullptr;
+
+// The first preferred face whose ranges hold the character and that has it.
+std::shared_ptr<const FontFace> PreferredFallbackFace(char32_t codePoint, bool bold) {
+    if (!t_preferred)
+        return nullptr;
+    const char32_t unit = codePoint < 0x10000 ? codePoint : 0xD800 + ((codePoint - 0x10000) >> 10);
+    for (const PreferredFace& preferred : *t_preferred)
+        for (const auto& [first, last] : preferred.ranges) {
+            if (unit < first || unit > last)
+                continue;
+            std::shared_ptr<const FontFace> face =
+                ResolveFontFace(preferred.face, bold ? FW_BOLD : FW_NORMAL, false).face;
+            if (face && UsableFallback(*face, codePoint, true))
+                return face;
+        }
+    return nullptr;
+}
+
+std::shared_ptr<const FontFace> DrawingFallbackFace(char32_t codePoint, bool bold, const FontFace* like,
+                                                    bool trueTypeOnly) {
+    if (auto face = PreferredFallbackFace(codePoint, bold))
+        return face;
+    if (auto face = FindFallbackFace(codePoint, bold, like, true))
+        return face;
+    return trueTypeOnly ? nullptr : FindFallbackFace(codePoint, bold, like, false);
+}
+
+FallbackGlyph ChooseFallbackGlyph(char32_t codePoint, bool bold, const FontFace* like, bool trueTypeOnly,
+                                  bool report) {
     FallbackGlyph out;
-    if (auto face = FindFallbackFace(codePoint, bold, like, trueTypeOnly)) {
+    if (auto face = DrawingFallbackFace(codePoint, bold, like, trueTypeOnly)) {
         out.face = std::move(face);
         out.codePoint = codePoint;
         return out;
     }
     if (IsInvisibleFormatCharacter(codePoint))
         return out;
-    if (t_warningSink && t_reported && t_reported->insert(codePoint).second)
-        t_warningSink->MissingGlyph(codePoint, like ? like->FamilyName() : std::string());
+    if (report)
+        ReportMissingGlyph(codePoint, like ? like->FamilyName() : std::string(), false);
     constexpr char32_t kReplacement = 0xFFFD;
     if (codePoint != kReplacement)
-        out.face = FindFallbackFace(kReplacement, bold, like, trueTypeOnly);
+        out.face = DrawingFallbackFace(kReplacement, bold, like, trueTypeOnly);
     out.codePoint = kReplacement;
     return out;
 }
 
+} // namespace
+
+FallbackGlyph FindFallbackGlyph(char32_t codePoint, bool bold, const FontFace* like, bool trueTypeOnly) {
+    return ChooseFallbackGlyph(codePoint, bold, like, trueTypeOnly, true);
+}
+
+void ReportMissingGlyph(char32_t codePoint, const std::string& family, bool writerLimit) {
+    if (!t_warningSink || !t_reported || !t_reported->insert(codePoint).second)
+        return;
+    if (writerLimit)
+        t_warningSink->UnshownCharacter(codePoint, family);
+    else
+        t_warningSink->MissingGlyph(codePoint, family);
+}
+
+ScopedPreferredFaces::ScopedPreferredFaces(std::vector<PreferredFace> faces)
+    : m_faces(std::make_unique<const std::vector<PreferredFace>>(std::move(faces))), m_previous(t_preferred) {
+    t_preferred = m_faces.get();
+}
+
+ScopedPreferredFaces::~ScopedPreferredFaces() {
+    t_preferred = m_previous;
+}
+
+void ReportUnreadableFontFile(const std::string& file) {
+    if (t_warningSink && t_reportedFiles && t_reportedFiles->insert(file).second)
+        t_warningSink->UnreadableFontFile(file);
+}
+
 ScopedFontWarningSink::ScopedFontWarningSink(IFontWarningSink* sink)
-    : m_previous(t_warningSink), m_previousReported(t_reported) {
+    : m_previous(t_warningSink), m_previousReported(t_reported), m_previousReportedFiles(t_reportedFiles) {
     t_warningSink = sink;
     t_reported = &m_reported;
+    t_reportedFiles = &m_reportedFiles;
 }
 
 ScopedFontWarningSink::~ScopedFontWarningSink() {
     t_warningSink = m_previous;
     t_reported = m_previousReported;
+    t_reportedFiles = m_previousReportedFiles;
 }
 
 bool AddProcessFontFile(const std::string& path) {
@@ -753,10 +865,24 @@ double FontInstance::Scale() const {
     return upem > 0 ? em / upem : 0.0;
 }
 
+double FontInstance::ExactAdvance(char32_t cp) const {
+    if (cp >= 0x20 && !face->HasGlyph(cp)) {
+        // Measured in the face the devices draw the character in.
+        const FallbackGlyph fallback =
+            ChooseFallbackGlyph(cp, logFont.lfWeight >= FW_SEMIBOLD, face.get(), false, false);
+        if (fallback.codePoint == 0)
+            return 0; // an invisible formatting character: nothing is drawn
+        if (fallback.face && fallback.face->UnitsPerEm() > 0)
+            return fallback.face->CharAdvance(fallback.codePoint) * (em / fallback.face->UnitsPerEm()) *
+                   xScale;
+    }
+    return face->CharAdvance(cp) * Scale() * xScale;
+}
+
 int FontInstance::Advance(char32_t cp) const {
     if (!face)
         return 0;
-    return RoundPixels(face->CharAdvance(cp) * Scale() * xScale);
+    return RoundPixels(ExactAdvance(cp));
 }
 
 void FontInstance::Advances(const char16_t* text, int count, int* out) const {
@@ -764,9 +890,7 @@ void FontInstance::Advances(const char16_t* text, int count, int* out) const {
         std::fill(out, out + std::max(0, count), 0);
         return;
     }
-    // Advance's arithmetic with the scale worked out once for the text.
-    const double scale = Scale();
-    auto pixels = [&](char32_t cp) { return RoundPixels(face->CharAdvance(cp) * scale * xScale); };
+    auto pixels = [&](char32_t cp) { return RoundPixels(ExactAdvance(cp)); };
     for (int i = 0; i < count; ++i) {
         char16_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {

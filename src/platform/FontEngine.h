@@ -9,9 +9,9 @@
 // - a negative LOGFONT height is the em height, a positive one the cell
 //   height (ascent + descent), 0 a default em of 12 pixels;
 // - advances are whole pixels per character, without kerning;
-// - one font answers for every character: a character the font lacks takes
-//   the font's default glyph, never another font's (fallback is the callers'
-//   own decision).
+// - a character the font lacks is measured in the face fallback draws it in
+//   (FindFallbackGlyph), so that every device draws text as wide as it was
+//   laid out; the glyph queries of a face answer for that face alone.
 //
 // Which fontconfig file is read: SetFontConfigFile before the first use, else
 // the environment variable ZELVIEWER_FONTS_CONF, else the file of the source
@@ -116,7 +116,9 @@ public:
     bool syntheticItalic = false;
     TEXTMETRICW metrics;
 
-    // Whole-pixel advance of one code point.
+    // Whole-pixel advance of one code point. A character the face lacks has
+    // the advance of the face that fallback draws it in (FindFallbackGlyph),
+    // at the same em, so that text is laid out as wide as it is drawn.
     int Advance(char32_t codePoint) const;
     // Whole-pixel advances of UTF-16 code units: a surrogate pair's advance
     // goes to its high unit and its low unit gets 0.
@@ -125,6 +127,9 @@ public:
     int64_t TextWidth(const char16_t* text, int count) const;
     // Font units to pixels along the em.
     double Scale() const;
+
+private:
+    double ExactAdvance(char32_t codePoint) const;
 };
 
 // A face that has a glyph for the code point, for every device that shows a
@@ -147,7 +152,9 @@ bool IsEmbeddableTrueType(const FontFace& face);
 bool IsTrueTypeCollection(const std::string& file);
 
 // What a device draws for a character its face lacks: the fallback face and
-// the character it draws there. A character no installed face has becomes
+// the character it draws there. TrueType faces are preferred on every device
+// (the PDF writers embed only those), so that all devices and the measuring
+// agree on the face; `trueTypeOnly` takes no other. A character no installed face has becomes
 // U+FFFD, the replacement character, in a face that has that, and is
 // reported to the thread's font warning sink; `face` is null only when no
 // face has U+FFFD either (the device then draws its own face's default
@@ -179,7 +186,23 @@ public:
     virtual ~IFontWarningSink() = default;
     // Once per character and sink; `family` is the face the text asked for.
     virtual void MissingGlyph(char32_t codePoint, const std::string& family) = 0;
+    // A character an installed face has but the writer of the output cannot
+    // express (drawn as a replacement there); once per character and sink.
+    virtual void UnshownCharacter(char32_t codePoint, const std::string& family) {
+        MissingGlyph(codePoint, family);
+    }
+    // A font file fontconfig lists that cannot be read (damaged, or gone
+    // since its cache was made): the text goes on in the next face. Once per
+    // file and sink.
+    virtual void UnreadableFontFile(const std::string& file) { (void)file; }
 };
+// Tells the calling thread's sink, once per file, that a listed font file
+// could not be read.
+void ReportUnreadableFontFile(const std::string& file);
+// Tells the calling thread's sink, once per character, that the character
+// is drawn as a replacement: no face has it, or (`writerLimit`) the output's
+// writer cannot express it.
+void ReportMissingGlyph(char32_t codePoint, const std::string& family, bool writerLimit);
 // Makes `sink` the calling thread's font warning sink while the scope lives
 // (the previous one comes back after it). A job installs one around its run.
 class ScopedFontWarningSink {
@@ -193,6 +216,31 @@ private:
     IFontWarningSink* m_previous;
     std::set<char32_t> m_reported;
     std::set<char32_t>* m_previousReported;
+    std::set<std::string> m_reportedFiles;
+    std::set<std::string>* m_previousReportedFiles;
+};
+
+// Faces a run prefers to fontconfig's choice for the characters of their
+// ranges, in order (the control's language fonts for multi-language PDF
+// output). Ranges are of UTF-16 code units, as the control keeps them: a
+// character outside the basic plane falls in a range by its high
+// surrogate. Only a TrueType face that has the glyph is taken, so that the
+// PDF writers, the picture devices and the measuring agree.
+struct PreferredFace {
+    std::u16string face;
+    std::vector<std::pair<char16_t, char16_t>> ranges;
+};
+// Makes the faces the calling thread's preference while the scope lives
+// (the previous ones come back after it).
+class ScopedPreferredFaces {
+public:
+    explicit ScopedPreferredFaces(std::vector<PreferredFace> faces);
+    ~ScopedPreferredFaces();
+
+private:
+    // Owned alone, which also keeps the scope from being copied.
+    std::unique_ptr<const std::vector<PreferredFace>> m_faces;
+    const std::vector<PreferredFace>* m_previous;
 };
 
 // The face a LOGFONT names, at its size. Never null: a face that fontconfig

@@ -4,11 +4,13 @@
 #include <hpdf_doc.h>
 #include <hpdf_fontdef.h>
 #include <hpdf_pages.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -22,10 +24,19 @@
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
+#include "platform/FontEngine.h"
 #include "platform/Notifier.h"
 
 struct HaruSession {
     HPDF_Doc doc = nullptr; // null once saved or when creation failed
+    // Embedded TrueType faces by file and member index: the name libHaru
+    // registered, empty for a file it refused.
+    std::map<std::pair<std::string, int>, std::string> trueTypeNames;
+    // The code of each character in a single-byte encoding, by encoding.
+    std::map<std::string, std::map<char32_t, unsigned char>> codes;
+    int embeddedCount = 0;
+    bool chineseFonts = false;
+    bool japaneseFonts = false;
 };
 
 namespace {
@@ -441,18 +452,356 @@ int HaruPdfCDC::SetBkMode(int mode) {
     return previous;
 }
 
+namespace {
+
+// The single-byte encodings of libHaru whose characters it can name in an
+// embedded TrueType font's encoding (Latin, Greek, Cyrillic), most common
+// first. Its Arabic, Hebrew and Thai encodings are left out: it writes no
+// glyph names for them, so a reader would show nothing, and the first two
+// would need shaping and right-to-left order besides.
+constexpr const char* kSingleByteEncodings[] = {
+    "WinAnsiEncoding", "CP1250",     "CP1251",     "CP1253",     "CP1254",     "CP1257",
+    "ISO8859-2",       "ISO8859-3",  "ISO8859-4",  "ISO8859-5",  "ISO8859-7",  "ISO8859-9",
+    "ISO8859-10",      "ISO8859-13", "ISO8859-14", "ISO8859-15", "ISO8859-16", "KOI8-R"};
+
+// The characters those encodings cover and libHaru names. The Greek mu is
+// left to the Korean font: libHaru names it "mu", which readers take for
+// the micro sign, a glyph many faces lack.
+bool IsSingleByteAlphabet(char32_t cp) {
+    if (cp == 0x03BC)
+        return false;
+    return (cp >= 0x80 && cp <= 0x052F) || (cp >= 0x1E00 && cp <= 0x1FFF) || (cp >= 0x2000 && cp <= 0x22FF);
+}
+
+// The CID fonts of libHaru for characters the Korean code page lacks, with
+// the code page their encoding takes.
+struct CidFallback {
+    const char* font;
+    const char* encoding;
+    const char* charset;
+};
+constexpr CidFallback kChineseFallback{"SimSun", "GBK-EUC-H", "GBK"};
+constexpr CidFallback kJapaneseFallback{"MS-Gothic", "90ms-RKSJ-H", "CP932"};
+
+// The character in a multibyte code page; empty when it has no code there.
+std::string EncodeIn(const char* charset, char32_t cp) {
+    iconv_t cd = iconv_open(charset, "UTF-32LE");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::string();
+    char in[4] = {static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
+                  static_cast<char>((cp >> 16) & 0xFF), static_cast<char>((cp >> 24) & 0xFF)};
+    char out[16] = {};
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = sizeof in, outLeft = sizeof out;
+    const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1) || inLeft != 0)
+        return std::string();
+    return std::string(out, sizeof out - outLeft);
+}
+
+// One stretch of a text drawn in one font, or one character drawn as a
+// replacement box (no font).
+struct TextPiece {
+    HPDF_Font font = nullptr;
+    std::string encoding; // of a single-byte piece
+    std::string bytes;
+    bool box = false;
+    int first = 0, end = 0; // UTF-16 units of the text
+};
+
+// Splits a text into the fonts libHaru can show it in: the page's Korean
+// font for what the legacy code page has, an embedded TrueType face in a
+// single-byte encoding for other Latin, Greek and Cyrillic letters, the
+// Chinese or Japanese CID font for ideographs the Korean code page lacks,
+// and a replacement box for the rest, which is reported.
+class TextSplitter {
+public:
+    TextSplitter(HaruSession& session, HPDF_Font korean, const LOGFONTW& lf)
+        : m_session(session), m_korean(korean), m_lf(lf) {}
+
+    std::vector<TextPiece> Split(const char16_t* text, int count) {
+        std::vector<TextPiece> pieces;
+        for (int i = 0; i < count;) {
+            int units = 1;
+            char32_t cp = text[i];
+            if (platform::IsHighSurrogate(text[i]) && i + 1 < count &&
+                platform::IsLowSurrogate(text[i + 1])) {
+                cp = 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                units = 2;
+            }
+            TextPiece piece = Classify(cp, std::u16string_view(text + i, static_cast<size_t>(units)),
+                                       pieces.empty() ? nullptr : &pieces.back());
+            piece.first = i;
+            i += units;
+            piece.end = i;
+            if (piece.font && !pieces.empty() && pieces.back().font == piece.font) {
+                pieces.back().bytes += piece.bytes;
+                pieces.back().end = piece.end;
+            } else if (piece.font || piece.box) {
+                pieces.push_back(std::move(piece));
+            } else if (!pieces.empty()) {
+                pieces.back().end = piece.end; // an invisible character keeps its advance
+            }
+        }
+        return pieces;
+    }
+
+private:
+    bool Bold() const { return m_lf.lfWeight >= FW_SEMIBOLD; }
+    bool Italic() const { return m_lf.lfItalic != 0; }
+    const char* StyleSuffix() const {
+        if (m_lf.lfWeight == FW_BOLD && Italic())
+            return ",BoldItalic";
+        if (Italic())
+            return ",Italic";
+        return m_lf.lfWeight == FW_BOLD ? ",Bold" : "";
+    }
+
+    const platform::FontFace* Like() {
+        if (!m_likeResolved) {
+            m_likeResolved = true;
+            m_like = platform::ResolveFontFace(std::u16string(m_lf.lfFaceName), Bold() ? FW_BOLD : FW_NORMAL,
+                                               Italic())
+                         .face;
+        }
+        return m_like.get();
+    }
+
+    std::string Family() { return Like() ? Like()->FamilyName() : std::string(); }
+
+    TextPiece Classify(char32_t cp, std::u16string_view units, const TextPiece* previous) {
+        TextPiece piece;
+        ErrorScope errors(m_session.doc);
+        // Blanks, digits and Latin letters between letters of a single-byte
+        // piece stay in it, so that words keep their blanks.
+        if (cp < 0x80 && cp >= 0x20 && previous && !previous->encoding.empty()) {
+            piece.font = previous->font;
+            piece.encoding = previous->encoding;
+            piece.bytes = std::string(1, static_cast<char>(cp));
+            return piece;
+        }
+        // Latin, Greek and Cyrillic letters the legacy code page has are
+        // full-width in the Korean font; they take the face's own glyphs.
+        if (IsSingleByteAlphabet(cp) && SingleByte(cp, previous, piece))
+            return piece;
+        std::string bytes = platform::WideToAnsiBytes(units);
+        if (cp < 0x80 || platform::AnsiBytesToWide(bytes).View() == units) {
+            piece.font = m_korean;
+            piece.bytes = std::move(bytes);
+            return piece;
+        }
+        for (const CidFallback& cid : {kChineseFallback, kJapaneseFallback}) {
+            std::string code = EncodeIn(cid.charset, cp);
+            if (code.empty())
+                continue;
+            if (HPDF_Font font = CidFont(cid)) {
+                piece.font = font;
+                piece.bytes = std::move(code);
+                return piece;
+            }
+        }
+        // Nothing here can show it: a box, and a word for the log. A
+        // character no face has at all is reported by the fallback search.
+        const platform::FallbackGlyph glyph = platform::FindFallbackGlyph(cp, Bold(), Like(), true);
+        if (glyph.codePoint == 0)
+            return piece; // an invisible formatting character: nothing to draw
+        if (glyph.codePoint == cp)
+            platform::ReportMissingGlyph(cp, Family(), true);
+        piece.box = true;
+        return piece;
+    }
+
+    bool SingleByte(char32_t cp, const TextPiece* previous, TextPiece& piece) {
+        std::shared_ptr<const platform::FontFace> face;
+        if (Like() && Like()->HasGlyph(cp) && platform::IsEmbeddableTrueType(*Like()))
+            face = m_like;
+        else
+            face = platform::FindFallbackFace(cp, Bold(), Like(), true);
+        if (!face)
+            return false;
+        const std::string name = TrueTypeName(*face);
+        if (name.empty())
+            return false;
+        // The previous piece's encoding first, so that a word stays one piece.
+        std::vector<const char*> order;
+        if (previous && !previous->encoding.empty())
+            order.push_back(previous->encoding.c_str());
+        for (const char* encoding : kSingleByteEncodings)
+            order.push_back(encoding);
+        for (const char* encoding : order) {
+            const auto& codes = Codes(encoding);
+            const auto it = codes.find(cp);
+            if (it == codes.end())
+                continue;
+            HPDF_Font font = HPDF_GetFont(m_session.doc, name.c_str(), encoding);
+            if (!font)
+                continue;
+            piece.font = font;
+            piece.encoding = encoding;
+            piece.bytes = std::string(1, static_cast<char>(it->second));
+            return true;
+        }
+        return false;
+    }
+
+    const std::map<char32_t, unsigned char>& Codes(const std::string& encoding) {
+        auto it = m_session.codes.find(encoding);
+        if (it != m_session.codes.end())
+            return it->second;
+        std::map<char32_t, unsigned char>& codes = m_session.codes[encoding];
+        if (HPDF_Encoder encoder = HPDF_GetEncoder(m_session.doc, encoding.c_str()))
+            for (unsigned b = 0x20; b <= 0xFF; ++b) {
+                const HPDF_UNICODE u = HPDF_Encoder_GetUnicode(encoder, static_cast<HPDF_UINT16>(b));
+                if (b != 0x7F && u != 0 && u != 0xFFFF)
+                    codes.emplace(u, static_cast<unsigned char>(b));
+            }
+        return codes;
+    }
+
+    // The name libHaru embeds the face under; empty when it cannot read it.
+    std::string TrueTypeName(const platform::FontFace& face) {
+        const auto key = std::make_pair(face.FilePath(), face.FaceIndex());
+        auto it = m_session.trueTypeNames.find(key);
+        if (it != m_session.trueTypeNames.end())
+            return it->second;
+        std::string native, name;
+        if (platform::TryNativePath(CString::FromUtf8(key.first), native))
+            name = LoadTrueType(native, platform::IsTrueTypeCollection(key.first) ? key.second : -1);
+        return m_session.trueTypeNames[key] = name;
+    }
+
+    // libHaru registers an embedded face under its font name, and gives back
+    // a font of that name already registered instead of loading the file:
+    // such a name is most often one of the Korean fonts set under a face
+    // name ("NanumGothic"). So the face is loaded while the other definition
+    // is renamed, and is itself registered under a name of this writer's
+    // own, which no face name can take; the file keeps the font's name.
+    std::string LoadTrueType(const std::string& native, int member) {
+        HPDF_Doc doc = m_session.doc;
+        auto load = [&] {
+            ErrorScope errors(doc);
+            const char* loaded =
+                member >= 0
+                    ? HPDF_LoadTTFontFromFile2(doc, native.c_str(), static_cast<HPDF_UINT>(member), HPDF_TRUE)
+                    : HPDF_LoadTTFontFromFile(doc, native.c_str(), HPDF_TRUE);
+            return loaded ? HPDF_Doc_FindFontDef(doc, loaded) : nullptr;
+        };
+        HPDF_FontDef def = load();
+        if (def && def->type != HPDF_FONTDEF_TYPE_TRUETYPE) {
+            HPDF_FontDef other = def;
+            const std::string otherName = other->base_font;
+            other->base_font[0] = '\x01'; // out of the way while the face loads
+            def = load();
+            std::snprintf(other->base_font, sizeof other->base_font, "%s", otherName.c_str());
+        }
+        if (!def || def->type != HPDF_FONTDEF_TYPE_TRUETYPE)
+            return std::string();
+        const std::string own = "ZelEmbedded-" + std::to_string(++m_session.embeddedCount);
+        std::snprintf(def->base_font, sizeof def->base_font, "%s", own.c_str());
+        return own;
+    }
+
+    HPDF_Font CidFont(const CidFallback& cid) {
+        bool& ready = cid.font == kChineseFallback.font ? m_session.chineseFonts : m_session.japaneseFonts;
+        ErrorScope errors(m_session.doc);
+        if (!ready) {
+            ready = true;
+            if (cid.font == kChineseFallback.font) {
+                HPDF_UseCNSFonts(m_session.doc);
+                HPDF_UseCNSEncodings(m_session.doc);
+            } else {
+                HPDF_UseJPFonts(m_session.doc);
+                HPDF_UseJPEncodings(m_session.doc);
+            }
+        }
+        const std::string full = std::string(cid.font) + StyleSuffix();
+        return HPDF_GetFont(m_session.doc, full.c_str(), cid.encoding);
+    }
+
+    HaruSession& m_session;
+    HPDF_Font m_korean;
+    LOGFONTW m_lf;
+    bool m_likeResolved = false;
+    std::shared_ptr<const platform::FontFace> m_like;
+};
+
+} // namespace
+
+void HaruPdfCDC::ShowText(double px, double py, const char16_t* text, int count, bool turned, int angle) {
+    HPDF_Page page = m_state->Page();
+    HPDF_Font korean = HPDF_Page_GetCurrentFont(page);
+    const HPDF_REAL size = HPDF_Page_GetCurrentFontSize(page);
+    CFont* current = GetCurrentFont();
+    LOGFONTW lf{};
+    const double theta = -angle / 180.0 * 3.141592;
+    const double c = std::cos(theta), s = std::sin(theta);
+    auto begin = [&](double d) {
+        HPDF_Page_BeginText(page);
+        if (!turned)
+            HPDF_Page_MoveTextPos(page, Real(px + d), Real(py));
+        else
+            HPDF_Page_SetTextMatrix(page, Real(c), Real(s), Real(-s), Real(c), Real(px + d * c),
+                                    Real(py + d * s));
+    };
+    if (!korean || count <= 0 || !current || current->GetLogFont(&lf) == 0) {
+        // No font of this device's own yet: the text goes as it always did.
+        begin(0);
+        HPDF_Page_ShowText(
+            page,
+            count > 0
+                ? platform::WideToAnsiBytes(std::u16string_view(text, static_cast<size_t>(count))).c_str()
+                : "");
+        HPDF_Page_EndText(page);
+        return;
+    }
+    const std::vector<TextPiece> pieces = TextSplitter(*m_state->session, korean, lf).Split(text, count);
+    // Each piece starts where the layout measured it, so that text drawn in
+    // several fonts keeps to the place laid out for it.
+    std::vector<int> advances(static_cast<size_t>(count));
+    CDC* ref = GetReferenceDC();
+    if (!(ref ? ref->GetTextAdvances(text, count, advances.data())
+              : GetTextAdvances(text, count, advances.data())))
+        std::fill(advances.begin(), advances.end(), 0);
+    std::vector<double> offsets(static_cast<size_t>(count) + 1, 0.0);
+    for (int i = 0; i < count; ++i)
+        offsets[static_cast<size_t>(i) + 1] =
+            offsets[static_cast<size_t>(i)] + advances[static_cast<size_t>(i)];
+    const COLORREF color = GetTextColor();
+    for (const TextPiece& piece : pieces) {
+        const double d = offsets[static_cast<size_t>(piece.first)];
+        if (piece.font) {
+            ErrorScope errors(m_state->Doc(), page);
+            begin(d);
+            HPDF_Page_SetFontAndSize(page, piece.font, size);
+            HPDF_Page_ShowText(page, piece.bytes.c_str());
+            HPDF_Page_EndText(page);
+            continue;
+        }
+        // The replacement: the outline of an empty box in the text colour,
+        // as wide as the character was laid out.
+        const double w = std::max(offsets[static_cast<size_t>(piece.end)] - d, size * 0.5);
+        ErrorScope errors(m_state->Doc(), page);
+        HPDF_Page_GSave(page);
+        HPDF_Page_Concat(page, Real(c), Real(s), Real(-s), Real(c), Real(px + d * c), Real(py + d * s));
+        HPDF_Page_SetRGBStroke(page, Component(GetRValue(color)), Component(GetGValue(color)),
+                               Component(GetBValue(color)));
+        HPDF_Page_SetLineWidth(page, Real(std::max(0.5, size / 16.0)));
+        HPDF_Page_Rectangle(page, Real(w * 0.1), 0, Real(w * 0.8), Real(size * 0.7));
+        HPDF_Page_Stroke(page);
+        HPDF_Page_GRestore(page);
+    }
+    ErrorScope errors(m_state->Doc(), page);
+    HPDF_Page_SetFontAndSize(page, korean, size);
+}
+
 BOOL HaruPdfCDC::TextOut(int x, int y, const char16_t* text, int count) {
     const PageSpace s = SpaceOf(m_state->Page(), *this);
     if (!s.page)
         return TRUE;
-    const std::string bytes =
-        text && count > 0 ? platform::WideToAnsiBytes(std::u16string_view(text, static_cast<size_t>(count)))
-                          : std::string();
     ErrorScope errors(m_state->Doc(), m_state->Page());
-    HPDF_Page_BeginText(s.page);
-    HPDF_Page_MoveTextPos(s.page, Real(s.X(x)), Real(s.Y(y)));
-    HPDF_Page_ShowText(s.page, bytes.c_str());
-    HPDF_Page_EndText(s.page);
+    ShowText(s.X(x), s.Y(y), text, text ? count : 0, false, 0);
     return TRUE;
 }
 
@@ -466,13 +815,8 @@ void HaruPdfCDC::TextOutRotated(int x, int y, const CString& text, int angle) {
     LOGFONTW lf{};
     if (!font || font->GetLogFont(&lf) == 0 || lf.lfHeight == 0)
         return;
-    const double theta = -angle / 180.0 * 3.141592;
     ErrorScope errors(m_state->Doc(), m_state->Page());
-    HPDF_Page_BeginText(s.page);
-    HPDF_Page_SetTextMatrix(s.page, Real(std::cos(theta)), Real(std::sin(theta)), Real(-std::sin(theta)),
-                            Real(std::cos(theta)), Real(s.X(x)), Real(s.Y(y)));
-    HPDF_Page_ShowText(s.page, platform::WideToAnsiBytes(text.View()).c_str());
-    HPDF_Page_EndText(s.page);
+    ShowText(s.X(x), s.Y(y), text.GetString(), text.GetLength(), true, angle);
 }
 
 void HaruPdfCDC::DrawImage(int x, int y, int width, int height, int flags, const std::string& ansiPath,

@@ -7,7 +7,11 @@
 // Text is set in Korean CID fonts (not embedded) with the "KSCms-UHC-H"
 // encoding and passed in the legacy code page; any face name becomes such a
 // font, with DotumChe's metrics, under its own name (Korean face names are
-// first mapped to the names the fonts are known by). Curved shapes come from
+// first mapped to the names the fonts are known by). What that code page
+// lacks goes, as far as libHaru can express it, to the face's (or the
+// fallback face's) embedded TrueType font in a single-byte encoding (Latin,
+// Greek, Cyrillic) or to the Chinese or Japanese CID font; anything else is
+// drawn as an empty box and reported to the thread's font warning sink. Curved shapes come from
 // PDFArc outlines built in page space, so angles run counter-clockwise on the
 // page. Every line is 0.5 point wide.
 //
@@ -72,6 +76,10 @@ public:
     void DrawBitmap(CDC* source, CBitmap* bitmap, int x, int y, int width, int height) override;
 
 private:
+    // The text with its baseline start at page point (px, py); when turned,
+    // set with a text matrix that turns it clockwise by the angle.
+    void ShowText(double px, double py, const char16_t* text, int count, bool turned, int angle);
+
     struct State;
     std::unique_ptr<State> m_state;
 };

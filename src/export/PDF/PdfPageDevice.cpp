@@ -1,5 +1,7 @@
 #include "export/PDF/PdfPageDevice.h"
 
+#include <vector>
+
 #include <cmath>
 
 #include "export/PDF/BaseFont.h"
@@ -385,6 +387,23 @@ bool PdfPageDevice::ShowTextRuns(const CString& text) {
     return shown;
 }
 
+float PdfPageDevice::MeasuredScaling(const char16_t* text, int count) const {
+    CDC* ref = GetReferenceDC();
+    if (ref == nullptr || count <= 0)
+        return 100.0f;
+    // Text the layout measures shaped (Arabic, joined and narrower) is
+    // written here in its nominal glyphs; it is narrowed to the measured
+    // width, so that it stays inside the box laid out for it.
+    const LONG measured = ref->GetTextExtent(text, count).cx;
+    std::vector<int> advances(static_cast<size_t>(count));
+    if (measured <= 0 || !ref->GetTextAdvances(text, count, advances.data()))
+        return 100.0f;
+    int64_t nominal = 0;
+    for (int a : advances)
+        nominal += a;
+    return nominal > measured ? static_cast<float>(100.0 * measured / static_cast<double>(nominal)) : 100.0f;
+}
+
 bool PdfPageDevice::WriteStyle(float a, float b, float c, float d, float x, float y) {
     m_canvas->SetTextMatrix(a, b, c, d, x, y);
     if (m_style != Font::BOLD && m_style != Font::BOLDITALIC)
@@ -428,6 +447,8 @@ BOOL PdfPageDevice::TextOut(int x, int y, const char16_t* text, int count) {
             shear = static_cast<float>(m_escapement == 0 ? 20 : -m_escapement) / 100.0f;
         fakeBold = WriteStyle(1, 0, shear, 1, px, py);
     }
+    if (const float scaling = MeasuredScaling(text, count); scaling < 100.0f)
+        m_canvas->SetHorizontalScaling(scaling);
     const bool shown = ShowTextRuns(value);
     if (fakeBold)
         m_canvas->SetTextRenderingMode(0);
@@ -468,6 +489,8 @@ void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle)
             fakeBold = WriteStyle(1, 0, k / 100.0f, 1, px, py);
         }
     }
+    if (const float scaling = MeasuredScaling(text.GetString(), text.GetLength()); scaling < 100.0f)
+        m_canvas->SetHorizontalScaling(scaling);
     ShowTextRuns(text);
     if (fakeBold)
         m_canvas->SetTextRenderingMode(0);

@@ -98,6 +98,9 @@ private:
     // with its own ToUnicode map); the current font is set on the canvas.
     bool ShowTextRuns(const CString& text);
     std::shared_ptr<BaseFont> FallbackFont(const platform::FontFace& face);
+    // The horizontal scaling (percent) that fits the text into the width the
+    // reference measures for it; 100 when it fits already.
+    float MeasuredScaling(const char16_t* text, int count) const;
     // The shear and fake bold of the style; true when fake bold was used.
     bool WriteStyle(float a, float b, float c, float d, float x, float y);
     void WriteStrokeColor(COLORREF color);

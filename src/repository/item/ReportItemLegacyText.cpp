@@ -81,6 +81,15 @@ bool HasOddSizeNarrowing(const CString& face, int size) {
     return face.Find(u'체', 1) >= 1 && size % 2 != 0;
 }
 
+bool HasJoiningScript(const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char16_t c = text[i];
+        if ((c >= 0x0600 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
+            return true;
+    }
+    return false;
+}
+
 int ExtentOf(CDC* dc, int kind, const CString& text) {
     return DeviceGetTextExtent(dc, kind, text).cx;
 }
@@ -95,8 +104,12 @@ int WalkLegacyText(CDC* dc, int kind, const CString& face, int size, const CStri
     if (text.IsEmpty())
         return 0;
     const bool narrowing = HasOddSizeNarrowing(face, size);
+    // Arabic measured as a whole comes out joined, narrower than its
+    // characters drawn one by one, as this engine draws them: it is measured
+    // by its characters, so that it never runs past the width laid out.
+    const bool joined = HasJoiningScript(text);
     // Without tabs a text measured as a whole needs no tab stops.
-    if (!narrowing && !perCharacter && text.Find(u'\t') < 0)
+    if (!narrowing && !joined && !perCharacter && text.Find(u'\t') < 0)
         return ExtentOf(dc, kind, text);
     const int space = ExtentOf(dc, kind, SpaceText());
     const int tab = 8 * space;
@@ -109,7 +122,7 @@ int WalkLegacyText(CDC* dc, int kind, const CString& face, int size, const CStri
             next += tab;
         x = next;
     };
-    if (narrowing || perCharacter) {
+    if (narrowing || joined || perCharacter) {
         for (int i = 0; i < text.GetLength(); ++i) {
             const char16_t ch = text[i];
             if (ch == u'\t') {
