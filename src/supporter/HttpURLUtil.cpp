@@ -264,8 +264,9 @@ CString DescribeTimeLimit(long ms) {
         return plural(ms / 60000, "minute");
     if (ms % 1000 == 0)
         return plural(ms / 1000, "second");
-    return FormatString(CString("%d.%03d seconds"), static_cast<int>(ms / 1000), static_cast<int>(ms % 1000))
-        .TrimRight(u'0');
+    CString seconds = FormatString(CString("%d.%03d"), static_cast<int>(ms / 1000), static_cast<int>(ms % 1000));
+    seconds.TrimRight(u'0');
+    return seconds + CString(" seconds");
 }
 
 CString DescribeByteLimit(uint64_t bytes) {
