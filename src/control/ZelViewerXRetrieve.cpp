@@ -491,7 +491,8 @@ int CZelViewerXCtrl::RetrieveServletZrf() {
                          EncodeRequestValue(m_run.jrfFileDir + m_run.jrfFileName, m_run.IsDeflater != 0,
                                             m_run.IsUnicode != 0, m_set.isBase64 != 0) +
                          CString("&");
-    const CString path = DownloadZrfToTempFile(m_run.servletURL1, body, CString(), false, ServerRequestLimitMs());
+    const CString path =
+        DownloadZrfToTempFile(m_run.servletURL1, body, CString(), false, ServerRequestLimitMs());
     if (path.IsEmpty()) {
         AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
         return 0;

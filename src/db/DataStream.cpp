@@ -544,8 +544,8 @@ private:
 ServerRequestLimits StreamLimits(const DataContext& context) {
     ServerRequestLimits limits;
     limits.totalMs = context.settings.serverRequestLimitMs;
-    limits.maxInflatedBytes = context.settings.maxStreamBytes > 0 ? context.settings.maxStreamBytes
-                                                                  : kMaxHttpReplyBytes;
+    limits.maxInflatedBytes =
+        context.settings.maxStreamBytes > 0 ? context.settings.maxStreamBytes : kMaxHttpReplyBytes;
     limits.cancelled = context.cancelCheck;
     return limits;
 }
@@ -640,7 +640,8 @@ bool ReceiveDataset(DataContext& context, const CReportForm& form, DatasetMap& t
     }
     context.WriteLog(CString("ReceiveDataset END\n"));
     if (failure == ServerRequestFailure::TooLarge) {
-        error = reason.Left(reason.GetLength() - 1) + CString(" (the setting DataStream.MaxBytes); it is refused.");
+        error = reason.Left(reason.GetLength() - 1) +
+                CString(" (the setting DataStream.MaxBytes); it is refused.");
         return false;
     }
     if (!sent) {

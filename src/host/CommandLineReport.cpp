@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -280,8 +280,7 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
             if (ec != std::errc() || end != value.data() + value.size() || seconds <= 0)
                 return "--time-limit needs a whole number of seconds above 0, not " + value;
             cl.timeLimitSeconds = seconds;
-        }
-        else if (name == "--format")
+        } else if (name == "--format")
             cl.formats.push_back(value);
         else if (const size_t eq = value.find('='); eq == std::string::npos || eq == 0)
             return "--set needs KEY=VALUE, not " + value;
@@ -649,13 +648,13 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
         exportEnded = false;
         // The control stops its job when the run's time is up: the job
         // polls for it between pages and while it waits for the server.
-        const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now() +
-                                                                           std::chrono::milliseconds(999));
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            deadline - std::chrono::steady_clock::now() + std::chrono::milliseconds(999));
         if (left.count() <= 0)
             return TimeLimitFailure(cl);
-        InvokeControlMethod(control, CString("SetVariable"),
-                            {Variant("JobTimeLimit"), Variant(CString::FromUtf8(std::to_string(left.count())))},
-                            nullptr);
+        InvokeControlMethod(
+            control, CString("SetVariable"),
+            {Variant("JobTimeLimit"), Variant(CString::FromUtf8(std::to_string(left.count())))}, nullptr);
         // The run owns the export path: the control writes into the staging folder.
         PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(stagedOut))});
         const HRESULT hr =
@@ -722,7 +721,8 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
     }
     for (size_t i = 0; i < writers.size(); ++i) {
         if (const int err = writers[i]->TryCommit()) {
-            std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", staged[i].second.c_str(), std::strerror(err));
+            std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", staged[i].second.c_str(),
+                         std::strerror(err));
             return kExitFailed;
         }
     }
@@ -819,7 +819,8 @@ int RunCommandLineReport(int argc, char** argv) {
             library.SetProgressSink(nullptr);
             return kExitFailed;
         }
-        result = RunExports(site.GetControl(), cl, staging, stagedReport, sink, progress, exportEnded, deadline);
+        result =
+            RunExports(site.GetControl(), cl, staging, stagedReport, sink, progress, exportEnded, deadline);
         site.DestroyControl();
     }
     library.SetMessageSink(nullptr);

@@ -105,7 +105,8 @@ void SweepLeftovers(const std::vector<std::string>& outputFolders) {
 void RemoveOwnWorkFiles(const std::vector<std::string>& outputFolders) {
     const pid_t self = getpid();
     for (const std::string& folder : outputFolders)
-        ForEachEntry(folder, kWorkFilePrefix, [self](pid_t pid) { return pid == self; }, RemoveWorkFile);
+        ForEachEntry(
+            folder, kWorkFilePrefix, [self](pid_t pid) { return pid == self; }, RemoveWorkFile);
 }
 
 RunCleanup::RunCleanup(std::string runFolder, std::vector<std::string> outputFolders)

@@ -264,7 +264,8 @@ CString DescribeTimeLimit(long ms) {
         return plural(ms / 60000, "minute");
     if (ms % 1000 == 0)
         return plural(ms / 1000, "second");
-    CString seconds = FormatString(CString("%d.%03d"), static_cast<int>(ms / 1000), static_cast<int>(ms % 1000));
+    CString seconds =
+        FormatString(CString("%d.%03d"), static_cast<int>(ms / 1000), static_cast<int>(ms % 1000));
     seconds.TrimRight(u'0');
     return seconds + CString(" seconds");
 }

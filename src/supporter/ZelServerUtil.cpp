@@ -91,7 +91,7 @@ int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& ou
     bool cutShort = reply.result == platform::HttpResult::Truncated && reply.StatusIs2xx();
     if (!inflateFailed && !cutShort && !ReplyArrived(reply)) {
         failure = reply.result == platform::HttpResult::DeadlineExceeded ? ServerRequestFailure::Deadline
-                                                                          : ServerRequestFailure::Exchange;
+                                                                         : ServerRequestFailure::Exchange;
         reason = HttpFailureText(reply);
         FormatError(CString(kServerUtilModule), 332, reason);
         return 0;
@@ -179,8 +179,8 @@ int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, cons
     return 0;
 }
 
-CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie,
-                              bool dnsLookup, long totalLimitMs) {
+CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup,
+                              long totalLimitMs) {
     CString path = MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"));
     if (path.IsEmpty())
         return CString();

@@ -220,7 +220,8 @@ TEST_F(DataServiceFailureTest, FailedRequestsAndBadRepliesAreErrors) {
     }
     server.Stop();
     EXPECT_FALSE(ReceiveDataset(context, *form, target, body, false, error));
-    EXPECT_EQ(error.ToUtf8().rfind(CString(DataStreamText::RequestFailed).ToUtf8() + " cannot connect", 0), 0u)
+    EXPECT_EQ(error.ToUtf8().rfind(CString(DataStreamText::RequestFailed).ToUtf8() + " cannot connect", 0),
+              0u)
         << error.ToUtf8();
     // An empty body asks for nothing.
     EXPECT_TRUE(ReceiveDataset(context, *form, target, CString(), false, error));
@@ -237,10 +238,11 @@ TEST_F(DataServiceFailureTest, FloodsAndDripsAreRefusedWithTheLimitThatStoppedTh
     const CString body = BuildReportFileParameter(context.settings);
     // A stream of 8-byte rows, zlib-compressed by python as it goes.
     auto flood = [](int rows) {
-        return R"({"body": [{"zlib_flood": {"head_b64": )" + zeltest::JsonQuote(zeltest::Base64Encode(Start("Q1"))) +
-               R"(, "repeat_b64": )" + zeltest::JsonQuote(zeltest::Base64Encode(Row("a|b"))) +
-               R"(, "count": )" + std::to_string(rows) + R"(, "tail_b64": )" +
-               zeltest::JsonQuote(zeltest::Base64Encode(End())) + "}}]}";
+        return R"({"body": [{"zlib_flood": {"head_b64": )" +
+               zeltest::JsonQuote(zeltest::Base64Encode(Start("Q1"))) + R"(, "repeat_b64": )" +
+               zeltest::JsonQuote(zeltest::Base64Encode(Row("a|b"))) + R"(, "count": )" +
+               std::to_string(rows) + R"(, "tail_b64": )" + zeltest::JsonQuote(zeltest::Base64Encode(End())) +
+               "}}]}";
     };
     const std::string port = std::to_string(server.Port());
     struct Case {
@@ -251,7 +253,8 @@ TEST_F(DataServiceFailureTest, FloodsAndDripsAreRefusedWithTheLimitThatStoppedTh
         std::string message;
     } cases[] = {
         {"inflates past the byte limit", flood(1 << 20), uint64_t{1} << 20, 0,
-         "The reply of the server is larger than 1 MiB once inflated (the setting DataStream.MaxBytes); it is "
+         "The reply of the server is larger than 1 MiB once inflated (the setting DataStream.MaxBytes); it "
+         "is "
          "refused."},
         {"more rows than the row limit", flood(100001), 0, 100000,
          "The data stream of the report server holds more than 100000 rows (the setting DataStream.MaxRows); "
@@ -259,8 +262,8 @@ TEST_F(DataServiceFailureTest, FloodsAndDripsAreRefusedWithTheLimitThatStoppedTh
         {"more rows than the row limit, read in parallel", flood(300000), 0, 200000,
          "The data stream of the report server holds more than 200000 rows (the setting DataStream.MaxRows); "
          "it is refused."},
-        {"dripping server",
-         R"({"body": [{"zlib_b64": "YWJj"}], "chunk_size": 1, "chunk_delay_ms": 400})", 0, 0,
+        {"dripping server", R"({"body": [{"zlib_b64": "YWJj"}], "chunk_size": 1, "chunk_delay_ms": 400})", 0,
+         0,
          CString(DataStreamText::RequestFailed).ToUtf8() + " The server 127.0.0.1:" + port +
              " did not complete its reply within 0.5 seconds."},
     };

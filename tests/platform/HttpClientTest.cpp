@@ -506,10 +506,10 @@ struct MarkingReader : CollectingReader {
 // keep coming is not cut off. The drip would take ten seconds whole; the
 // bounds tell the limit from the drip's end, far apart.
 TEST_F(HttpClientTest, TheTotalLimitEndsADripOrAStallButNotAStreamThatKeepsMarking) {
-    const std::string drip = R"({"body": )" + JsonQuote(std::string(2000, 'd')) +
-                             R"(, "chunk_size": 10, "chunk_delay_ms": 50})";
-    const std::string paced = R"({"body": )" + JsonQuote(std::string(1500, 'p')) +
-                              R"(, "chunk_size": 100, "chunk_delay_ms": 100})";
+    const std::string drip =
+        R"({"body": )" + JsonQuote(std::string(2000, 'd')) + R"(, "chunk_size": 10, "chunk_delay_ms": 50})";
+    const std::string paced =
+        R"({"body": )" + JsonQuote(std::string(1500, 'p')) + R"(, "chunk_size": 100, "chunk_delay_ms": 100})";
     struct Case {
         const char* name;
         std::string reply;
@@ -534,10 +534,12 @@ TEST_F(HttpClientTest, TheTotalLimitEndsADripOrAStallButNotAStreamThatKeepsMarki
         r.timeouts = {60000, 60000, 60000, c.totalMs};
         MarkingReader marking;
         CollectingReader plain;
-        platform::IHttpReplyReader* reader = c.marks ? static_cast<platform::IHttpReplyReader*>(&marking) : &plain;
+        platform::IHttpReplyReader* reader =
+            c.marks ? static_cast<platform::IHttpReplyReader*>(&marking) : &plain;
         auto start = std::chrono::steady_clock::now();
         HttpReply reply = platform::SendHttpRequest(r, reader);
-        auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         platform::SetHttpTimeoutCap(0);
         EXPECT_TRUE(server.Release("stall")) << server.LastError();
         EXPECT_EQ(reply.result, c.expected) << reply.errorText;

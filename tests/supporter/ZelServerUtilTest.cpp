@@ -418,7 +418,10 @@ TEST_F(ServerTest, ServerRequestKeepsToItsLimits) {
     const std::string drip = "{\"body\": [{\"zlib_b64\": \"" + Base64Encode(std::string(3000, 'x')) +
                              "\"}], \"chunk_size\": 1, \"chunk_delay_ms\": 40}";
     // 4 MiB of row records from a reply of a few kilobytes.
-    const std::string flood = R"({"body": [{"zlib_flood": {"repeat_b64": ")" + Base64Encode(std::string("\x01\x00\x00\x00\x03" "a|b", 8)) +
+    const std::string flood = R"({"body": [{"zlib_flood": {"repeat_b64": ")" +
+                              Base64Encode(std::string("\x01\x00\x00\x00\x03"
+                                                       "a|b",
+                                                       8)) +
                               R"(", "count": 524288}}]})";
     struct Case {
         const char* name;
@@ -432,10 +435,12 @@ TEST_F(ServerTest, ServerRequestKeepsToItsLimits) {
         {"drip", drip, false, 0, ServerRequestFailure::Deadline,
          "The server " + server127 + " did not complete its reply within 0.7 seconds."},
         {"stall after the head", R"({"zlib": "late", "hold_body": [[2, "stall"]]})", false, 0,
-         ServerRequestFailure::Deadline, "The server " + server127 + " did not complete its reply within 0.7 seconds."},
+         ServerRequestFailure::Deadline,
+         "The server " + server127 + " did not complete its reply within 0.7 seconds."},
         {"flood", flood, false, 1, ServerRequestFailure::TooLarge,
          "The reply of the server is larger than 1 MiB once inflated."},
-        {"cancelled", drip, true, 0, ServerRequestFailure::Cancelled, "The request to the server was cancelled."},
+        {"cancelled", drip, true, 0, ServerRequestFailure::Cancelled,
+         "The request to the server was cancelled."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,7 +456,8 @@ TEST_F(ServerTest, ServerRequestKeepsToItsLimits) {
         ByteStringBuilder out;
         ServerRequestFailure failure = ServerRequestFailure::None;
         CString reason;
-        EXPECT_EQ(ServerRequest(U(server.Url("/svc")), CString(), out, false, limits, failure, reason), c.result);
+        EXPECT_EQ(ServerRequest(U(server.Url("/svc")), CString(), out, false, limits, failure, reason),
+                  c.result);
         EXPECT_TRUE(server.Release("stall")) << server.LastError();
         EXPECT_EQ(out.GetLength(), 0);
         EXPECT_EQ(failure, c.failure);
@@ -481,12 +487,14 @@ TEST_F(ServerTest, PageStreamLimitIsForEachNextPage) {
     EXPECT_GT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 700);
 
     ASSERT_TRUE(server.Clear());
-    ASSERT_TRUE(server.Script("/pages", R"({"pages": [{"page": 1, "text": "<zrf/>"}, {"page": 2, "text": "<zrf/>"},
+    ASSERT_TRUE(
+        server.Script("/pages", R"({"pages": [{"page": 1, "text": "<zrf/>"}, {"page": 2, "text": "<zrf/>"},
         {"hold": "stall"}, {"page": 3, "text": "<zrf/>"}]})"));
     RecordingPageSink cut;
     EXPECT_EQ(DownloadHtmlZrfPages(cut, U(server.Url("/pages")), CString(), CString(), false, 700), 0);
     EXPECT_TRUE(server.Release("stall")) << server.LastError();
     EXPECT_EQ(cut.pages.size(), 2u);
     ASSERT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 510));
-    EXPECT_NE(Boxes().back().ToUtf8().find("did not complete its reply within 0.7 seconds"), std::string::npos);
+    EXPECT_NE(Boxes().back().ToUtf8().find("did not complete its reply within 0.7 seconds"),
+              std::string::npos);
 }
