@@ -427,9 +427,10 @@ private:
 };
 
 // Copies a whole regular file of at most `maxBytes` in blocks, so that a
-// large export is never held in memory; the target is replaced whole or not
-// at all. A FIFO or device is refused before it is read (opening does not
-// wait for a FIFO's writer). False with the reason.
+// large export is never held in memory, into the writer's work file beside
+// `to`; the target is replaced only when the caller commits the writer. A
+// FIFO or device is refused before it is read (opening does not wait for a
+// FIFO's writer). False with the reason (the work file is then gone).
 bool CopyIntoWriter(const std::string& from, const std::string& to, uint64_t maxBytes,
                     platform::AtomicFileWriter& writer, std::string& error) {
     const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -466,6 +467,7 @@ bool CopyIntoWriter(const std::string& from, const std::string& to, uint64_t max
     return true;
 }
 
+// The same, committed: the target is replaced whole or not at all.
 bool CopyFileWhole(const std::string& from, const std::string& to, uint64_t maxBytes, std::string& error) {
     platform::AtomicFileWriter writer;
     if (!CopyIntoWriter(from, to, maxBytes, writer, error))
@@ -673,7 +675,7 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
         warnings = sink.PrintNewWarnings();
         // A job stopped for the time limit reports its stop as a failure of
         // its own; the limit is what the person needs to hear.
-        if (std::chrono::steady_clock::now() >= deadline)
+        if ((sink.Failed() || !exportEnded.load()) && std::chrono::steady_clock::now() >= deadline)
             return TimeLimitFailure(cl);
         if (sink.Failed()) {
             std::fprintf(stderr, "ZelViewer4: %s\n", sink.First().ToUtf8().c_str());

@@ -435,6 +435,7 @@ int HttpFetchWithCookie(const CString& url, const CString& targetPath, int& stat
 int HttpPostToFile(const CString& url, const CString& body, const CString& targetPath, bool dnsLookup) {
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
     r.timeouts = platform::DefaultHttpTimeouts();
+    r.timeouts.totalMs = kDefaultServerRequestLimitMs;
     platform::HttpReply reply;
     if (!HttpDownloadToFile(r, targetPath, false, reply)) {
         FormatError(CString(kUrlUtilModule), 809, HttpFailureText(reply));
