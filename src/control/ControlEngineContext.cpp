@@ -273,12 +273,16 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     s.generatedDatasets = m_ctrl.HasGeneratedDatasets();
     s.trRecordCountLength = set.TRRecordCountLength;
     s.ADOCommandTimeout = set.ADOCommandTimeout;
+    s.serverRequestLimitMs = m_ctrl.ServerRequestLimitMs();
+    s.maxStreamBytes = set.DataStreamMaxBytes > 0 ? uint64_t(set.DataStreamMaxBytes) << 20 : 0;
+    s.maxStreamRows = set.DataStreamMaxRows;
     if (m_ctrl.HasAdoConnection())
         m_ctrl.GetAdoConnection(context.adoConnection);
     context.payloads = m_ctrl.GetDatasetMap();
     context.Pictures().SetReportFileName(run.jrfFileName);
     CZelViewerXCtrl* ctrl = &m_ctrl;
     context.logSink = [ctrl](const CString& text) { ctrl->WriteLog(text); };
+    context.cancelCheck = [ctrl] { return ctrl->IsJobCancelled(); };
     // Data read only in part is a warning the run goes on after.
     context.warningSink = GetWarningSink();
     m_ctrl.AddHostDataToContext(context);

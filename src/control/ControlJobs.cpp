@@ -91,6 +91,34 @@ bool ControlJobs::IsBusy(JobSlotIndex slot) const {
     return m_slots[slot].job != nullptr;
 }
 
+namespace {
+
+int64_t SteadyMs() {
+    // Never 0, which stands for "no job running".
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+               .count() +
+           1;
+}
+
+} // namespace
+
+bool ControlJobs::IsOutOfTime() const {
+    const int64_t limit = m_timeLimitMs.load();
+    const int64_t start = m_runStartMs.load();
+    return limit > 0 && start != 0 && SteadyMs() - start >= limit;
+}
+
+ControlJobs::RunClock::RunClock(ControlJobs& jobs) : m_jobs(jobs) {
+    int64_t none = 0;
+    m_outer = m_jobs.m_runStartMs.compare_exchange_strong(none, SteadyMs());
+}
+
+ControlJobs::RunClock::~RunClock() {
+    if (m_outer)
+        m_jobs.m_runStartMs = 0;
+}
+
 ControlJobs::ControlJobs() {
     static const char* const kSlotNames[JobSlotCount] = {
         "retrieve",          "retrieve (plug-in)", "refresh", "refreshFrame",

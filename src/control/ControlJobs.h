@@ -5,6 +5,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -44,13 +46,20 @@ public:
     // could not be started.
     bool Start(JobSlotIndex slot, std::function<void()> body);
     bool IsBusy(JobSlotIndex slot) const;
-    // Set while the jobs are being stopped; long job bodies poll it.
-    bool IsCancelled() const { return m_bCancel.load(); }
+    // Set while the jobs are being stopped, or once the running report job
+    // has taken longer than the time limit; long job bodies poll it.
+    bool IsCancelled() const { return m_bCancel.load() || IsOutOfTime(); }
     void ClearCancel() { m_bCancel = false; }
+    // The longest a report job started through Run may take before it is
+    // asked to stop as if cancelled; 0 for no limit.
+    void SetTimeLimit(std::chrono::milliseconds limit) { m_timeLimitMs = limit.count(); }
+    // True while a job runs past the time limit.
+    bool IsOutOfTime() const;
 
     // Runs the body inline, or after the other jobs on the slot's thread,
-    // waiting for it to end.
+    // waiting for it to end. The time limit counts from here.
     template <class Body> void Run(JobSlotIndex slot, bool threaded, Body body) {
+        RunClock clock(*this);
         if (!threaded) {
             body();
             return;
@@ -61,6 +70,22 @@ public:
     }
 
 private:
+    // Starts the time limit's clock for the outermost Run and stops it after.
+    class RunClock {
+    public:
+        explicit RunClock(ControlJobs& jobs);
+        ~RunClock();
+        RunClock(const RunClock&) = delete;
+        RunClock& operator=(const RunClock&) = delete;
+
+    private:
+        ControlJobs& m_jobs;
+        bool m_outer;
+    };
+
+    std::atomic<int64_t> m_timeLimitMs{0};
+    // Steady-clock milliseconds at which the outermost Run began; 0 when none runs.
+    std::atomic<int64_t> m_runStartMs{0};
     std::array<JobSlot, JobSlotCount> m_slots;
     mutable std::mutex m_mutex;
     std::atomic<bool> m_bCancel{false};

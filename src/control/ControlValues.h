@@ -149,6 +149,15 @@ struct ZelSettings {
     double htmlImgScale = 0.0;
     int htmlTableWidth = 0;
     int ADOCommandTimeout = -1;
+    // Seconds one exchange with the report server may take (0: no limit);
+    // a page stream's limit is for each next page.
+    int ServerRequestTimeLimit = 300;
+    // The server's data stream once inflated (MiB) and the rows it makes;
+    // past these the data are refused. 0: the largest the reader takes.
+    int DataStreamMaxBytes = 256;
+    int DataStreamMaxRows = 2000000;
+    // Seconds a report job may run before it is stopped (0: no limit).
+    int JobTimeLimit = 0;
     // plug-in mode
     BOOL isPlugin = 0, isPluginAsync = 0;
     CString PluginCookie, PluginScript, PluginWebPage, PluginDecrypt, PluginDecrypt64;

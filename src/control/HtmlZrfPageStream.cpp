@@ -27,7 +27,8 @@ bool HtmlZrfPageStream::Start(const Job& job) {
 }
 
 void HtmlZrfPageStream::HtmlZrfDownloadThreadProc() {
-    DownloadHtmlZrfPages(*this, m_job.pageUrl, CString(), m_job.cookie, m_job.dnsLookup);
+    DownloadHtmlZrfPages(*this, m_job.pageUrl, CString(), m_job.cookie, m_job.dnsLookup,
+                         m_ctrl.ServerRequestLimitMs());
     // Whether the stream failed or ended, no block comes any more: a wait
     // for a page whose block never came ends now instead of at its time-out.
     m_store.SetDownloadOk(false);

@@ -210,6 +210,8 @@ public:
     bool IsJobSlotBusy(JobSlotIndex slot) const { return m_jobs.IsBusy(slot); }
     // Set while the control is being torn down; long job bodies poll it.
     bool IsJobCancelled() const { return m_jobs.IsCancelled(); }
+    // The total limit of one exchange with the report server, in ms (0: none).
+    long ServerRequestLimitMs() const { return std::max(m_set.ServerRequestTimeLimit, 0) * 1000L; }
 
     void ShowProgressWindow();
     void UpdateProgress(int percent, const CString& caption);

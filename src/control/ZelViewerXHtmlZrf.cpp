@@ -105,7 +105,8 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
     bool downloaded = false;
     // "http" alone is a file name.
     if (zrfUrl.GetLength() >= 5 && zrfUrl.Left(4).CompareNoCase(CString("http")) == 0) {
-        path = DownloadZrfToTempFile(zrfUrl, CString(), m_set.PluginCookie, m_set.isDnsLookup != 0);
+        path = DownloadZrfToTempFile(zrfUrl, CString(), m_set.PluginCookie, m_set.isDnsLookup != 0,
+                                     ServerRequestLimitMs());
         if (path.IsEmpty()) {
             AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
             return nullptr;

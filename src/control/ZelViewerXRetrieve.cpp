@@ -491,7 +491,8 @@ int CZelViewerXCtrl::RetrieveServletZrf() {
                          EncodeRequestValue(m_run.jrfFileDir + m_run.jrfFileName, m_run.IsDeflater != 0,
                                             m_run.IsUnicode != 0, m_set.isBase64 != 0) +
                          CString("&");
-    const CString path = DownloadZrfToTempFile(m_run.servletURL1, body, CString(), false);
+    const CString path =
+        DownloadZrfToTempFile(m_run.servletURL1, body, CString(), false, ServerRequestLimitMs());
     if (path.IsEmpty()) {
         AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
         return 0;
@@ -555,7 +556,8 @@ int CZelViewerXCtrl::LoadPackedZrfSet() {
     const CString source = (remote ? m_run.jrfFileDir : LocalReportFolder()) + m_run.jrfFileName;
     CString path;
     if (remote) {
-        path = DownloadZrfToTempFile(source, CString(), m_set.PluginCookie, m_set.isDnsLookup != 0);
+        path = DownloadZrfToTempFile(source, CString(), m_set.PluginCookie, m_set.isDnsLookup != 0,
+                                     ServerRequestLimitMs());
         if (path.IsEmpty())
             return 0;
     } else if (!ConfinePagePath(source, platform::PathAccess::Read, path)) {
@@ -697,7 +699,7 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
                              FormValue(commonPath) + CString("&");
         CString serverError;
         if (!ServerFormRequest(m_run.ZelServerURL, body, m_strReportFormText, m_strCommonPropertiesText,
-                               serverError, m_set.isDnsLookup != 0))
+                               serverError, m_set.isDnsLookup != 0, ServerRequestLimitMs()))
             return 0;
     } else {
         const CString folder = LocalReportFolder();

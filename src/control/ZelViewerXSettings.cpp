@@ -1,6 +1,8 @@
 // The runtime settings: SetVariable and GetVariable with every key they
 // know, the language switch, and the three language-font settings.
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -324,6 +326,15 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
         IntKey("htmlTableWidth", &ZelSettings::htmlTableWidth, kSetOnly),
         FlagKey("useTobeCSV", &ZelSettings::useTobeCSV, kSetAndGet, FALSE),
         IntKey("ADOCommandTimeout", &ZelSettings::ADOCommandTimeout, kSetAndGet),
+        IntKey("Server.RequestTimeLimit", &ZelSettings::ServerRequestTimeLimit, kSetAndGet),
+        IntKey("DataStream.MaxBytes", &ZelSettings::DataStreamMaxBytes, kSetAndGet),
+        IntKey("DataStream.MaxRows", &ZelSettings::DataStreamMaxRows, kSetAndGet),
+        {"JobTimeLimit",
+         [](C& c, const CString& v) {
+             c.m_set.JobTimeLimit = std::max(StringToInt(v), 0);
+             c.m_jobs.SetTimeLimit(std::chrono::seconds(c.m_set.JobTimeLimit));
+         },
+         [](C& c) { return IntToString(c.m_set.JobTimeLimit); }},
         {"scaleUnit",
          [](C& c, const CString& v) {
              c.m_set.scaleUnit = StringToInt(v);

@@ -51,6 +51,14 @@ struct DataSettings {
     // "ADOCommandTimeout": seconds a database query may run; 0 or less
     // leaves the driver's default.
     int ADOCommandTimeout = -1;
+    // "Server.RequestTimeLimit": milliseconds one data exchange with the
+    // report server may take, 0 for no limit.
+    long serverRequestLimitMs = 5 * 60 * 1000;
+    // "DataStream.MaxBytes" and "DataStream.MaxRows": the server's data
+    // stream once inflated, and the rows it makes, are refused past these
+    // (the same bound as a local data file's).
+    uint64_t maxStreamBytes = uint64_t{256} << 20;
+    int64_t maxStreamRows = 2000000;
 };
 
 // The database the host named with SetADOConnection. Held in memory only:
@@ -106,6 +114,9 @@ public:
     // A data file the page named that cannot be read is said to the person:
     // an empty data set would pass for a report without rows.
     std::function<void(const CString&)> messageSink;
+    // True once the job that runs the load is to end (stopped, or out of
+    // time): a server exchange in progress then ends.
+    std::function<bool()> cancelCheck;
     void ShowMessage(const CString& text) const {
         if (messageSink)
             messageSink(text);

@@ -26,6 +26,7 @@ namespace DataStreamText {
 const char16_t* const RequestFailed = u"The data request to the report server failed.";
 const char16_t* const NoReply = u"The report server sent no readable data.";
 const char16_t* const Corrupt = u"The data stream of the report server is corrupt";
+const char16_t* const TooManyRows = u"The data stream of the report server holds more than %s rows";
 } // namespace DataStreamText
 
 namespace {
@@ -201,7 +202,9 @@ class StreamReader {
 public:
     StreamReader(DataContext& context, const CReportForm& form, bool autoColumns)
         : m_context(context), m_form(form), m_autoColumns(autoColumns),
-          m_coldim(context.settings.coldim.ToUtf8()), m_coldimWide(context.settings.coldim.View()) {}
+          m_coldim(context.settings.coldim.ToUtf8()), m_coldimWide(context.settings.coldim.View()),
+          m_maxRows(context.settings.maxStreamRows > 0 ? context.settings.maxStreamRows
+                                                       : std::numeric_limits<int64_t>::max()) {}
 
     bool Read(const uint8_t* data, size_t size, std::vector<std::shared_ptr<DATASET_DATAINFO>>& done,
               CString& error) {
@@ -223,6 +226,8 @@ public:
                 current = Start(DecodeUtf8(record.body, record.length));
                 open = true;
             } else if (record.tag == DataStreamTag::Row) {
+                if (current.record && ++m_rows > m_maxRows)
+                    return RowLimit(error);
                 if (current.record && !AddRow(current, record.body, record.length))
                     return Fail(error, u"a data set holds too many rows", record.at);
             } else if (record.tag == DataStreamTag::Picture) {
@@ -294,6 +299,9 @@ private:
             DATASET_DATAINFO& record = *sets[static_cast<size_t>(current)];
             if (record.rowCount == std::numeric_limits<int>::max())
                 return false;
+            // Past the row limit the serial reader refuses the stream.
+            if (static_cast<int64_t>(rows.size()) >= m_maxRows)
+                return false;
             if (std::string_view(reinterpret_cast<const char*>(body), length).find(kMarker) !=
                 std::string_view::npos)
                 return false;
@@ -340,6 +348,12 @@ private:
         for (uint32_t index : closed)
             done.push_back(sets[index]);
         return true;
+    }
+
+    bool RowLimit(CString& error) const {
+        error.Format(DataStreamText::TooManyRows, CString::FromUtf8(std::to_string(m_maxRows)));
+        error += CString(" (the setting DataStream.MaxRows); it is refused.");
+        return false;
     }
 
     bool Fail(CString& error, const char16_t* what, size_t offset) {
@@ -522,7 +536,19 @@ private:
     DatasetRowBuilder m_builder;
     std::unordered_map<std::u16string, CString> m_pictureNames;
     int m_pictureCounter = 0;
+    // Rows of every data set the stream keeps, against the limit.
+    int64_t m_maxRows;
+    int64_t m_rows = 0;
 };
+
+ServerRequestLimits StreamLimits(const DataContext& context) {
+    ServerRequestLimits limits;
+    limits.totalMs = context.settings.serverRequestLimitMs;
+    limits.maxInflatedBytes =
+        context.settings.maxStreamBytes > 0 ? context.settings.maxStreamBytes : kMaxHttpReplyBytes;
+    limits.cancelled = context.cancelCheck;
+    return limits;
+}
 
 } // namespace
 
@@ -604,14 +630,24 @@ bool ReceiveDataset(DataContext& context, const CReportForm& form, DatasetMap& t
     context.WriteLog(CString("ReceiveDataset START\n"));
     ByteStringBuilder buffer(10000);
     int sent = 0;
+    ServerRequestFailure failure = ServerRequestFailure::None;
+    CString reason;
     try {
-        sent = ServerRequest(context.settings.ZelServerURL, body, buffer, context.settings.isDnsLookup);
+        sent = ServerRequest(context.settings.ZelServerURL, body, buffer, context.settings.isDnsLookup,
+                             StreamLimits(context), failure, reason);
     } catch (const CException&) {
         sent = 0;
     }
     context.WriteLog(CString("ReceiveDataset END\n"));
+    if (failure == ServerRequestFailure::TooLarge) {
+        error = reason.Left(reason.GetLength() - 1) +
+                CString(" (the setting DataStream.MaxBytes); it is refused.");
+        return false;
+    }
     if (!sent) {
         error = DataStreamText::RequestFailed;
+        if (!reason.IsEmpty())
+            error += CString(" ") + reason;
         return false;
     }
     if (buffer.GetLength() <= 0) {
@@ -628,8 +664,10 @@ CString RequestMetaValue(DataContext& context, const CString& first, const CStri
     CString result;
     try {
         ByteStringBuilder buffer(10000);
+        ServerRequestFailure failure = ServerRequestFailure::None;
+        CString reason;
         ServerRequest(context.settings.ZelServerURL, BuildMetaValueRequest(first, second), buffer,
-                      context.settings.isDnsLookup);
+                      context.settings.isDnsLookup, StreamLimits(context), failure, reason);
         if (buffer.GetLength() > 0) {
             result = DecodeUtf8(buffer.GetData(), static_cast<size_t>(buffer.GetLength()));
             result = context.Pictures().ResolveBlobMarkers(result, context.settings.UtfData);

@@ -72,4 +72,6 @@ namespace DataStreamText {
 extern const char16_t* const RequestFailed;
 extern const char16_t* const NoReply;
 extern const char16_t* const Corrupt;
+// A format with one %s: the row limit.
+extern const char16_t* const TooManyRows;
 } // namespace DataStreamText

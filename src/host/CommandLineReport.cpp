@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -23,19 +24,24 @@
 #include "host/ControlCalls.h"
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
+#include "host/RunCleanup.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
+#include "supporter/HttpURLUtil.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
-// A report that neither ends nor fails within this time counts as failed.
-constexpr auto kReportTimeLimit = std::chrono::minutes(10);
+// A report that neither ends nor fails within this time counts as failed
+// (--time-limit). The control is asked to stop it then; one that does not
+// stop within the grace time after is ended with the process.
+constexpr int kDefaultTimeLimitSeconds = 10 * 60;
+constexpr auto kStopGrace = std::chrono::seconds(30);
 // The largest report definition the command line copies for its run.
 constexpr uint64_t kMaxDefinitionBytes = uint64_t{1} << 30;
 
@@ -137,6 +143,7 @@ constexpr OptionSpec kOptions[] = {
      "ZELVIEWER_DB_USER and ZELVIEWER_DB_PASSWORD"},
     {"--arg", "<arguments>", "the report's arguments"},
     {"--set", "KEY=VALUE", "a page parameter or runtime setting, as a page script sets it; repeatable"},
+    {"--time-limit", "<seconds>", "the longest the run may take; the default is 600 (10 minutes)"},
     {"--quiet", nullptr, "no progress on standard error"},
     {"--strict", nullptr,
      "a warning of the run fails it: data for an id the report does not know, a column or picture that "
@@ -201,6 +208,7 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> settings;
     bool quiet = false;
     bool strict = false;
+    int timeLimitSeconds = kDefaultTimeLimitSeconds;
 };
 
 // Reads the arguments in order; the first problem is returned, empty when none.
@@ -231,7 +239,8 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
                 return name + " needs a value " + option->value;
             value = argv[++i];
         }
-        const bool once = name == "--report" || name == "--data" || name == "--arg" || name == "--database";
+        const bool once = name == "--report" || name == "--data" || name == "--arg" || name == "--database" ||
+                          name == "--time-limit";
         if (once) {
             for (const std::string& s : seen)
                 if (s == name)
@@ -265,7 +274,13 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
                 cl.databaseSource = std::filesystem::absolute(cl.databaseSource).string();
         } else if (name == "--out")
             cl.outs.push_back(value);
-        else if (name == "--format")
+        else if (name == "--time-limit") {
+            int seconds = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (ec != std::errc() || end != value.data() + value.size() || seconds <= 0)
+                return "--time-limit needs a whole number of seconds above 0, not " + value;
+            cl.timeLimitSeconds = seconds;
+        } else if (name == "--format")
             cl.formats.push_back(value);
         else if (const size_t eq = value.find('='); eq == std::string::npos || eq == 0)
             return "--set needs KEY=VALUE, not " + value;
@@ -351,6 +366,13 @@ public:
         const std::string step = text.substr(0, text.find_first_of("0123456789"));
         const auto now = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> lock(m_mutex);
+        // The control's "finished" is about the file in the staging folder;
+        // the run has not finished until every --out is in place, so it is
+        // said only then.
+        if (text.find("finished") != std::string::npos) {
+            m_held.push_back(text);
+            return;
+        }
         if (step == m_step && now - m_last < std::chrono::seconds(1))
             return;
         m_step = step;
@@ -358,10 +380,19 @@ public:
         std::fprintf(stderr, "ZelViewer4: %s\n", text.c_str());
     }
 
+    // The held "finished" captions, once the run has written its files.
+    void PrintHeld() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const std::string& text : m_held)
+            std::fprintf(stderr, "ZelViewer4: %s\n", text.c_str());
+        m_held.clear();
+    }
+
 private:
     std::mutex m_mutex;
     std::string m_step;
     std::chrono::steady_clock::time_point m_last;
+    std::vector<std::string> m_held;
 };
 
 bool IsRegularFile(const std::string& path) {
@@ -376,14 +407,9 @@ bool IsRegularFile(const std::string& path) {
 // earlier one whole.
 class StagingFolder {
 public:
-    StagingFolder() {
-        const std::string temp = platform::GetSystemTempPath().ToUtf8();
-        if (temp.empty())
-            return;
-        std::string pattern = temp + "cmdline-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
+    // The folder's name carries the run's pid, so a later run can sweep
+    // what a killed one left.
+    StagingFolder() : m_path(MakeRunFolder()) {}
     ~StagingFolder() {
         std::error_code ignored;
         if (!m_path.empty())
@@ -393,6 +419,7 @@ public:
     StagingFolder& operator=(const StagingFolder&) = delete;
 
     bool IsReady() const { return !m_path.empty(); }
+    const std::string& Path() const { return m_path; }
     std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
 
 private:
@@ -400,10 +427,12 @@ private:
 };
 
 // Copies a whole regular file of at most `maxBytes` in blocks, so that a
-// large export is never held in memory; the target is replaced whole or not
-// at all. A FIFO or device is refused before it is read (opening does not
-// wait for a FIFO's writer). False with the reason.
-bool CopyFileWhole(const std::string& from, const std::string& to, uint64_t maxBytes, std::string& error) {
+// large export is never held in memory, into the writer's work file beside
+// `to`; the target is replaced only when the caller commits the writer. A
+// FIFO or device is refused before it is read (opening does not wait for a
+// FIFO's writer). False with the reason (the work file is then gone).
+bool CopyIntoWriter(const std::string& from, const std::string& to, uint64_t maxBytes,
+                    platform::AtomicFileWriter& writer, std::string& error) {
     const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = from + ": " + std::strerror(errno);
@@ -416,7 +445,6 @@ bool CopyFileWhole(const std::string& from, const std::string& to, uint64_t maxB
         ::close(fd);
         return false;
     }
-    platform::AtomicFileWriter writer;
     int err = writer.TryOpen(CString::FromUtf8(to));
     std::vector<uint8_t> block(size_t{1} << 16);
     while (!err) {
@@ -431,14 +459,30 @@ bool CopyFileWhole(const std::string& from, const std::string& to, uint64_t maxB
             err = writer.TryWrite(block.data(), static_cast<size_t>(n));
     }
     ::close(fd);
-    if (!err)
-        err = writer.TryCommit();
     if (err) {
         writer.Discard();
         error = std::strerror(err);
         return false;
     }
     return true;
+}
+
+// The same, committed: the target is replaced whole or not at all.
+bool CopyFileWhole(const std::string& from, const std::string& to, uint64_t maxBytes, std::string& error) {
+    platform::AtomicFileWriter writer;
+    if (!CopyIntoWriter(from, to, maxBytes, writer, error))
+        return false;
+    if (const int err = writer.TryCommit()) {
+        error = std::strerror(err);
+        return false;
+    }
+    return true;
+}
+
+// The folder a file name is in ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool IsFolder(const std::string& path) {
@@ -457,7 +501,7 @@ int CheckFiles(const CommandLine& cl) {
     }
     for (const std::string& out : cl.outs) {
         const size_t slash = out.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : out.substr(0, slash);
+        const std::string folder = FolderOf(out);
         if (!IsFolder(folder)) {
             std::fprintf(stderr, "ZelViewer4: the output folder %s does not exist\n", folder.c_str());
             return kExitFailed;
@@ -558,11 +602,18 @@ std::vector<std::pair<std::string, std::string>> WrittenFiles(IDispatch* control
     return files;
 }
 
+int TimeLimitFailure(const CommandLine& cl) {
+    std::fprintf(stderr, "ZelViewer4: the report did not end within %s (--time-limit); it was stopped\n",
+                 DescribeTimeLimit(cl.timeLimitSeconds * 1000L).ToUtf8().c_str());
+    return kExitFailed;
+}
+
 // Sets up the control as a page script would, then exports the report once
 // for each --format/--out pair into the staging folder. Only when every
 // export succeeded are the files at the --out paths replaced, each whole.
 int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& staging,
-               const std::string& stagedReport, FailureSink& sink, std::atomic<bool>& exportEnded) {
+               const std::string& stagedReport, FailureSink& sink, ProgressPrinter& progress,
+               std::atomic<bool>& exportEnded, std::chrono::steady_clock::time_point deadline) {
     Variant ignored;
     InvokeControlMethod(control, CString("setExecType"), {Variant("TYPE4")}, &ignored);
     // The definition goes by its full path: no report folder goes before it.
@@ -599,6 +650,15 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
         if (!cl.quiet)
             std::fprintf(stderr, "ZelViewer4: running %s as %s\n", cl.report.c_str(), format.c_str());
         exportEnded = false;
+        // The control stops its job when the run's time is up: the job
+        // polls for it between pages and while it waits for the server.
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+            deadline - std::chrono::steady_clock::now() + std::chrono::milliseconds(999));
+        if (left.count() <= 0)
+            return TimeLimitFailure(cl);
+        InvokeControlMethod(
+            control, CString("SetVariable"),
+            {Variant("JobTimeLimit"), Variant(CString::FromUtf8(std::to_string(left.count())))}, nullptr);
         // The run owns the export path: the control writes into the staging folder.
         PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(stagedOut))});
         const HRESULT hr =
@@ -611,18 +671,20 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
                          static_cast<unsigned>(hr));
             return kExitFailed;
         }
-        const auto deadline = std::chrono::steady_clock::now() + kReportTimeLimit;
         platform::WaitPumping([&](std::chrono::milliseconds) {
-            return exportEnded.load() || sink.Failed() || std::chrono::steady_clock::now() > deadline;
+            return exportEnded.load() || sink.Failed() || std::chrono::steady_clock::now() >= deadline;
         });
         warnings = sink.PrintNewWarnings();
+        // A job stopped for the time limit reports its stop as a failure of
+        // its own; the limit is what the person needs to hear.
+        if ((sink.Failed() || !exportEnded.load()) && std::chrono::steady_clock::now() >= deadline)
+            return TimeLimitFailure(cl);
         if (sink.Failed()) {
             std::fprintf(stderr, "ZelViewer4: %s\n", sink.First().ToUtf8().c_str());
             return kExitFailed;
         }
         if (!exportEnded.load()) {
-            std::fprintf(stderr, "ZelViewer4: the report did not end within %d minutes\n",
-                         static_cast<int>(kReportTimeLimit.count()));
+            std::fprintf(stderr, "ZelViewer4: the report ended without finishing its export\n");
             return kExitFailed;
         }
         // A format may add an extension to the name it was given, or write
@@ -649,13 +711,28 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
             return kExitFailed;
         }
     }
+    // Every file is written beside its target first; only when all of them
+    // are whole is any target replaced, so a file that cannot be written
+    // leaves every --out as it was.
+    std::vector<std::unique_ptr<platform::AtomicFileWriter>> writers;
     for (const auto& [from, to] : staged) {
         std::string copyError;
-        if (!CopyFileWhole(from, to, UINT64_MAX, copyError)) {
+        writers.push_back(std::make_unique<platform::AtomicFileWriter>());
+        if (!CopyIntoWriter(from, to, UINT64_MAX, *writers.back(), copyError)) {
             std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", to.c_str(), copyError.c_str());
             return kExitFailed;
         }
-        if (!cl.quiet)
+    }
+    for (size_t i = 0; i < writers.size(); ++i) {
+        if (const int err = writers[i]->TryCommit()) {
+            std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", staged[i].second.c_str(),
+                         std::strerror(err));
+            return kExitFailed;
+        }
+    }
+    if (!cl.quiet) {
+        progress.PrintHeld();
+        for (const auto& [from, to] : staged)
             std::fprintf(stderr, "ZelViewer4: wrote %s\n", to.c_str());
     }
     return 0;
@@ -693,11 +770,26 @@ int RunCommandLineReport(int argc, char** argv) {
     }
     if (int failed = CheckFiles(cl))
         return failed;
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::seconds(cl.timeLimitSeconds);
+    std::vector<std::string> outFolders;
+    for (const std::string& out : cl.outs)
+        if (std::find(outFolders.begin(), outFolders.end(), FolderOf(out)) == outFolders.end())
+            outFolders.push_back(FolderOf(out));
+    // What killed runs left goes first.
+    SweepLeftovers(outFolders);
     StagingFolder staging;
     if (!staging.IsReady()) {
         std::fprintf(stderr, "ZelViewer4: no private temp folder could be made for the run\n");
         return kExitFailed;
     }
+    // Before any thread of the run starts, so that every thread leaves the
+    // signals to the watcher.
+    RunCleanup cleanup(staging.Path(), outFolders);
+    cleanup.SetHardDeadline(deadline + kStopGrace,
+                            "the report did not end within " +
+                                DescribeTimeLimit(cl.timeLimitSeconds * 1000L).ToUtf8() +
+                                " (--time-limit) and did not stop when asked; the run was ended");
     const std::string& report = cl.report;
     const std::string stagedReport = staging.PathOf(report.substr(report.find_last_of('/') + 1));
     std::string copyError;
@@ -731,7 +823,8 @@ int RunCommandLineReport(int argc, char** argv) {
             library.SetProgressSink(nullptr);
             return kExitFailed;
         }
-        result = RunExports(site.GetControl(), cl, staging, stagedReport, sink, exportEnded);
+        result =
+            RunExports(site.GetControl(), cl, staging, stagedReport, sink, progress, exportEnded, deadline);
         site.DestroyControl();
     }
     library.SetMessageSink(nullptr);

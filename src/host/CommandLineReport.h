@@ -13,5 +13,6 @@
 bool IsCommandLineRun(int argc, char** argv);
 
 // ZelViewer4 --report <definition> --out <file> [--format <type>] [--data <source>] [--arg <arguments>]
-//            [--set KEY=VALUE]... [--quiet]; ZelViewer4 --help | --version | --list-formats
+//            [--set KEY=VALUE]... [--time-limit <seconds>] [--quiet];
+// ZelViewer4 --help | --version | --list-formats
 int RunCommandLineReport(int argc, char** argv);

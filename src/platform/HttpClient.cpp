@@ -155,6 +155,14 @@ struct Transfer {
     bool headersDone = false;
     bool readerStopped = false;
     bool timedOut = false;
+    bool deadlineHit = false;
+    bool cancelled = false;
+    const std::function<bool()>* cancelCheck = nullptr;
+    // The total limit: from the start of the exchange, or from the reader's
+    // last progress mark.
+    long totalMs = 0;
+    uint64_t lastMark = 0;
+    std::chrono::steady_clock::time_point totalStart = std::chrono::steady_clock::now();
     std::optional<uint64_t> contentLength;
     std::string location;
     int status = 0;
@@ -226,9 +234,37 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return total;
 }
 
+// True when the exchange must end now: the caller cancelled it, or it ran
+// past its total limit (measured from the reader's last progress mark).
+bool PastLimit(Transfer* t, std::chrono::steady_clock::time_point now) {
+    if (t->cancelCheck && *t->cancelCheck && (*t->cancelCheck)()) {
+        t->cancelled = true;
+        return true;
+    }
+    if (t->totalMs <= 0)
+        return false;
+    if (t->reader) {
+        const uint64_t mark = t->reader->ProgressMark();
+        if (mark != t->lastMark) {
+            t->lastMark = mark;
+            t->totalStart = now;
+        }
+    }
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - t->totalStart).count();
+    if (spent >= t->totalMs) {
+        t->deadlineHit = true;
+        return true;
+    }
+    return false;
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t total = size * count;
+    // A reply that never pauses long enough for the progress check still
+    // meets its limit here.
+    if (PastLimit(t, std::chrono::steady_clock::now()))
+        return total == 0 ? 1 : 0;
     if (t->followRedirect || !t->reader)
         return total;
     if (!t->reader->OnReplyData(reinterpret_cast<const uint8_t*>(data), total)) {
@@ -243,6 +279,8 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
     (void)dltotal;
     auto* t = static_cast<Transfer*>(user);
     auto now = std::chrono::steady_clock::now();
+    if (PastLimit(t, now))
+        return 1;
     if (dlnow != t->lastDown || ulnow != t->lastUp) {
         t->lastDown = dlnow;
         t->lastUp = ulnow;
@@ -262,6 +300,10 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ulto
 }
 
 HttpResult MapError(CURLcode code, const Transfer& t) {
+    if (t.cancelled)
+        return HttpResult::Cancelled;
+    if (t.deadlineHit)
+        return HttpResult::DeadlineExceeded;
     if (t.readerStopped)
         return HttpResult::ReaderStopped;
     if (t.timedOut)
@@ -453,6 +495,10 @@ const char* HttpResultName(HttpResult result) {
         return "cannot connect to the server";
     case HttpResult::TimedOut:
         return "the operation timed out";
+    case HttpResult::DeadlineExceeded:
+        return "the reply did not complete within the time limit";
+    case HttpResult::Cancelled:
+        return "the request was cancelled";
     case HttpResult::TlsFailed:
         return "the secure connection could not be established";
     case HttpResult::RedirectRefused:
@@ -546,6 +592,9 @@ HttpReply SendHttpRequest(const HttpRequest& request, IHttpReplyReader* reader) 
     t.reply = &reply;
     t.sendMs = Capped(timeouts.sendMs, cap);
     t.receiveMs = Capped(timeouts.receiveMs, cap);
+    t.totalMs = timeouts.totalMs > 0 ? Capped(timeouts.totalMs, cap) : 0;
+    t.cancelCheck = &request.cancelled;
+    reply.totalLimitMs = t.totalMs;
 
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer.data());
@@ -616,6 +665,8 @@ HttpReply SendHttpRequest(const HttpRequest& request, IHttpReplyReader* reader) 
             reply.errorText = errorBuffer[0] ? std::string(errorBuffer.data()) : curl_easy_strerror(code);
             if (reply.result == HttpResult::TimedOut && reply.errorText.find("imed out") == std::string::npos)
                 reply.errorText = "the operation timed out";
+            if (reply.result == HttpResult::DeadlineExceeded || reply.result == HttpResult::Cancelled)
+                reply.errorText.clear(); // the transfer library only says that a callback ended it
             return reply;
         }
         if (!t.headersDone)

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ enum class HttpResult : uint8_t {
     BadRequest,       // the request itself could not be built (bad host, port, address)
     ConnectFailed,    // name look-up or connection failed
     TimedOut,         // connect, send or receive time-out
+    DeadlineExceeded, // the exchange as a whole ran past its total limit
+    Cancelled,        // the caller's cancel check asked the transfer to end
     TlsFailed,        // handshake or certificate verification failed
     RedirectRefused,  // a redirect to another scheme than http(s), or from https to http
     TooManyRedirects, // the redirect bound was reached
@@ -43,10 +46,14 @@ enum class HttpResult : uint8_t {
 
 // Every limit in milliseconds; 0 means no limit of that kind. Send and
 // receive time-outs bound a pause: the longest time without a byte moving.
+// The total bounds the whole exchange, redirects included, however steadily
+// its bytes trickle in; a reader that marks progress (a page stream) starts
+// it afresh at every mark.
 struct HttpTimeouts {
     long connectMs = 0;
     long sendMs = 0;
     long receiveMs = 0;
+    long totalMs = 0;
 };
 
 // The limits a session gets when the caller sets none. Chosen so that a dead
@@ -75,6 +82,9 @@ struct HttpRequest {
     // host up; TLS still verifies the host's name.
     std::string connectAddress;
     int maxRedirects = 10;
+    // Asked while the transfer runs (about once a second, and at every piece
+    // of body); true ends it as Cancelled. Called on the sending thread.
+    std::function<bool()> cancelled;
 };
 
 struct HttpReply {
@@ -86,6 +96,7 @@ struct HttpReply {
     std::string errorText;  // what went wrong, for the error report
     uint64_t bodyBytes = 0; // bytes handed to the reader
     int redirects = 0;
+    long totalLimitMs = 0; // the total limit in force (after the cap), 0 for none
 
     bool Completed() const { return result == HttpResult::Ok; }
     bool StatusIs2xx() const { return status >= 200 && status <= 299; }
@@ -103,6 +114,10 @@ public:
     }
     // A piece of the body. Returning false ends the transfer (ReaderStopped).
     virtual bool OnReplyData(const uint8_t* data, size_t size) = 0;
+    // A count that grows with each whole unit of a long reply (a page of a
+    // page stream). Each time it changes, the total limit starts afresh, so
+    // a stream may run long as long as its units keep arriving.
+    virtual uint64_t ProgressMark() const { return 0; }
 };
 
 // Keeps the body of a wanted reply in memory, up to a limit: a reply whose

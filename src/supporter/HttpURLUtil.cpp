@@ -212,6 +212,7 @@ platform::HttpTimeouts ServerSessionTimeouts() {
     t.connectMs = 300000;
     t.sendMs = 300000;
     t.receiveMs = 3600000;
+    t.totalMs = kDefaultServerRequestLimitMs;
     return t;
 }
 
@@ -255,7 +256,49 @@ platform::HttpRequest SetUpHttpRequest(const CString& url, const CString& body, 
     return r;
 }
 
+CString DescribeTimeLimit(long ms) {
+    auto plural = [](long n, const char* unit) {
+        return FormatString(CString("%d %s%s"), static_cast<int>(n), unit, n == 1 ? "" : "s");
+    };
+    if (ms % 60000 == 0 && ms >= 60000)
+        return plural(ms / 60000, "minute");
+    if (ms % 1000 == 0)
+        return plural(ms / 1000, "second");
+    CString seconds =
+        FormatString(CString("%d.%03d"), static_cast<int>(ms / 1000), static_cast<int>(ms % 1000));
+    seconds.TrimRight(u'0');
+    return seconds + CString(" seconds");
+}
+
+CString DescribeByteLimit(uint64_t bytes) {
+    if (bytes >= (uint64_t{1} << 20) && bytes % (uint64_t{1} << 20) == 0)
+        return FormatString(CString("%s MiB"), CString::FromUtf8(std::to_string(bytes >> 20)));
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return FormatString(CString("%s KiB"), CString::FromUtf8(std::to_string(bytes >> 10)));
+    return FormatString(CString("%s bytes"), CString::FromUtf8(std::to_string(bytes)));
+}
+
+namespace {
+
+// "host:port" of a URL, for messages: never its path or query, which may
+// carry a session's values.
+CString ServerOfUrl(const std::string& url) {
+    CString scheme;
+    CString host;
+    CString path;
+    int port = 80;
+    SplitUrl(CString::FromUtf8(url), scheme, host, port, path);
+    if (host.IsEmpty())
+        return CString("(unknown)");
+    return FormatString(CString("%s:%d"), host, port);
+}
+
+} // namespace
+
 CString HttpFailureText(const platform::HttpReply& reply) {
+    if (reply.result == platform::HttpResult::DeadlineExceeded)
+        return FormatString(CString("The server %s did not complete its reply within %s."),
+                            ServerOfUrl(reply.finalUrl), DescribeTimeLimit(reply.totalLimitMs));
     bool replied = reply.Completed() || reply.result == platform::HttpResult::ReaderStopped;
     if (replied && reply.status != 0 && !reply.StatusIs2xx())
         return FormatString(CString("The server replied with status %d."), reply.status);
@@ -392,6 +435,7 @@ int HttpFetchWithCookie(const CString& url, const CString& targetPath, int& stat
 int HttpPostToFile(const CString& url, const CString& body, const CString& targetPath, bool dnsLookup) {
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
     r.timeouts = platform::DefaultHttpTimeouts();
+    r.timeouts.totalMs = kDefaultServerRequestLimitMs;
     platform::HttpReply reply;
     if (!HttpDownloadToFile(r, targetPath, false, reply)) {
         FormatError(CString(kUrlUtilModule), 809, HttpFailureText(reply));

@@ -96,8 +96,13 @@ void WriteBytesToFile(const CString& path, const uint8_t* bytes, int count);
 // the ANSI code page.
 platform::HttpRequest SetUpHttpRequest(const CString& url, const CString& body, const CString& cookie,
                                        int verb, bool dnsLookup);
-// The time-outs the request set-up gives a session.
+// The time-outs the request set-up gives a session: an hour without a byte
+// before a server counts as gone, and a total limit for the whole exchange.
 platform::HttpTimeouts ServerSessionTimeouts();
+// The default total limit of one exchange with the report server: long
+// enough for a large data set on a slow line, short enough that a server
+// that drips or stalls ends the run with a message within a coffee break.
+constexpr long kDefaultServerRequestLimitMs = 5 * 60 * 1000;
 // The form header block: "Accept: */*\nContent-Type:application/x-www-form-urlencoded",
 // then "\nCookie: " and the cookie (without line breaks) when it is not empty.
 CString FormHeaderBlock(const CString& cookie);
@@ -106,5 +111,11 @@ CString FormHeaderBlock(const CString& cookie);
 // 200 reply) was written whole; otherwise the file is removed.
 bool HttpDownloadToFile(const platform::HttpRequest& request, const CString& targetPath, bool exact200,
                         platform::HttpReply& reply);
-// The text for an error report about a failed exchange.
+// The text for an error report about a failed exchange. A reply that ran past
+// its total limit names the server and the limit.
 CString HttpFailureText(const platform::HttpReply& reply);
+// A limit in milliseconds as a person reads it: "5 minutes", "90 seconds",
+// "1.5 seconds".
+CString DescribeTimeLimit(long ms);
+// A byte count as a person reads it: "256 MiB", "1 KiB", "1000 bytes".
+CString DescribeByteLimit(uint64_t bytes);

@@ -39,6 +39,7 @@ InflateStream::State InflateStream::Feed(const uint8_t* data, size_t size, std::
             size_t produced = sizeof step - z.avail_out;
             if (produced > 0) {
                 if (m_totalOut + produced > m_limit) {
+                    m_overLimit = true;
                     m_state = State::Failed;
                     return m_state;
                 }

@@ -26,6 +26,8 @@ public:
     State GetState() const { return m_state; }
     bool Finished() const { return m_state == State::Finished; }
     uint64_t TotalOut() const { return m_totalOut; }
+    // Failed because the output would have passed the limit.
+    bool OverLimit() const { return m_overLimit; }
 
 private:
     struct Impl;
@@ -33,4 +35,5 @@ private:
     State m_state = State::NeedInput;
     uint64_t m_limit;
     uint64_t m_totalOut = 0;
+    bool m_overLimit = false;
 };

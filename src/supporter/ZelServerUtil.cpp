@@ -33,18 +33,25 @@ bool InflateWhole(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
 // Inflates a reply while it arrives.
 class InflatingReader : public platform::IHttpReplyReader {
 public:
-    InflatingReader() : m_stream(kMaxHttpReplyBytes) {}
+    explicit InflatingReader(uint64_t limit) : m_stream(limit) {}
     bool OnReplyStart(const platform::HttpReply& head) override { return head.StatusIs2xx(); }
     bool OnReplyData(const uint8_t* data, size_t size) override {
         // Bytes after the end of the stream are read and ignored, so that a
         // reply cut short is still noticed.
-        return m_stream.Feed(data, size, output) != InflateStream::State::Failed;
+        if (m_stream.Feed(data, size, output) != InflateStream::State::Failed)
+            return true;
+        m_tooLarge = m_stream.OverLimit();
+        output.clear();
+        output.shrink_to_fit();
+        return false;
     }
     bool Finished() const { return m_stream.Finished(); }
+    bool TooLarge() const { return m_tooLarge; }
     std::vector<uint8_t> output;
 
 private:
     InflateStream m_stream;
+    bool m_tooLarge = false;
 };
 
 bool ReplyArrived(const platform::HttpReply& reply) {
@@ -54,25 +61,54 @@ bool ReplyArrived(const platform::HttpReply& reply) {
 } // namespace
 
 int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup) {
+    ServerRequestFailure failure = ServerRequestFailure::None;
+    CString reason;
+    return ServerRequest(url, body, out, dnsLookup, ServerRequestLimits(), failure, reason);
+}
+
+int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup,
+                  const ServerRequestLimits& limits, ServerRequestFailure& failure, CString& reason) {
+    failure = ServerRequestFailure::None;
+    reason.Empty();
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
-    InflatingReader reader;
+    r.timeouts.totalMs = limits.totalMs;
+    r.cancelled = limits.cancelled;
+    // The byte buffer counts in int.
+    InflatingReader reader(std::min<uint64_t>(limits.maxInflatedBytes, kMaxHttpReplyBytes));
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
+    if (reader.TooLarge()) {
+        failure = ServerRequestFailure::TooLarge;
+        reason = FormatString(CString("The reply of the server is larger than %s once inflated."),
+                              DescribeByteLimit(limits.maxInflatedBytes));
+        return 1;
+    }
+    if (reply.result == platform::HttpResult::Cancelled) {
+        failure = ServerRequestFailure::Cancelled;
+        reason = CString("The request to the server was cancelled.");
+        return 0;
+    }
     bool inflateFailed = reply.result == platform::HttpResult::ReaderStopped && reply.StatusIs2xx();
     bool cutShort = reply.result == platform::HttpResult::Truncated && reply.StatusIs2xx();
     if (!inflateFailed && !cutShort && !ReplyArrived(reply)) {
-        FormatError(CString(kServerUtilModule), 332, HttpFailureText(reply));
+        failure = reply.result == platform::HttpResult::DeadlineExceeded ? ServerRequestFailure::Deadline
+                                                                         : ServerRequestFailure::Exchange;
+        reason = HttpFailureText(reply);
+        FormatError(CString(kServerUtilModule), 332, reason);
         return 0;
     }
     // A reply that does not inflate whole gives nothing; the callers judge
     // by the buffer's length.
     if (ReplyArrived(reply) && reader.Finished() && !reader.output.empty())
         out.AppendBytes(reader.output.data(), static_cast<int>(reader.output.size()));
+    else
+        failure = ServerRequestFailure::NotInflated;
     return 1;
 }
 
 int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second,
-                      CString& error, bool dnsLookup) {
+                      CString& error, bool dnsLookup, long totalLimitMs) {
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
+    r.timeouts.totalMs = totalLimitMs;
     platform::HttpBodyCollector reader(uint64_t{1} + 8 + uint64_t{2} * kMaxFormPartBytes, false);
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
     if (!ReplyArrived(reply)) {
@@ -127,8 +163,11 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
 }
 
 int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, const CString& body,
-                         const CString& cookie, bool dnsLookup) {
+                         const CString& cookie, bool dnsLookup, long pageLimitMs) {
     platform::HttpRequest r = SetUpHttpRequest(pageUrl, body, cookie, HTTP_VERB_POST, dnsLookup);
+    // The limit restarts with each page that arrives (the reader's progress
+    // mark): a report of thousands of pages streams as long as they come.
+    r.timeouts.totalMs = pageLimitMs;
     ZrfPageStreamReader reader(control);
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
     if (ReplyArrived(reply) && reader.Complete())
@@ -140,12 +179,13 @@ int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, cons
     return 0;
 }
 
-CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie,
-                              bool dnsLookup) {
+CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup,
+                              long totalLimitMs) {
     CString path = MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"));
     if (path.IsEmpty())
         return CString();
     platform::HttpRequest r = SetUpHttpRequest(url, body, cookie, HTTP_VERB_POST, dnsLookup);
+    r.timeouts.totalMs = totalLimitMs;
     platform::HttpReply reply;
     if (!HttpDownloadToFile(r, path, false, reply)) {
         FormatError(CString(kServerUtilModule), 161, HttpFailureText(reply));

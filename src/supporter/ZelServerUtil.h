@@ -6,9 +6,11 @@
 // cut short is a failure, never a shorter result.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/CString.h"
+#include "supporter/HttpURLUtil.h"
 
 class ByteStringBuilder;
 
@@ -33,25 +35,48 @@ public:
     virtual void WriteDebugLog(const CString& text) = 0;
 };
 
+// The bounds of one data exchange with the server.
+struct ServerRequestLimits {
+    // The whole exchange, from the request to the reply's last byte.
+    long totalMs = kDefaultServerRequestLimitMs;
+    // The reply once inflated: a few kilobytes of zlib can inflate to
+    // gigabytes, so the stream is refused, not cut short, past this.
+    uint64_t maxInflatedBytes = kMaxHttpReplyBytes;
+    // Asked while the reply comes; true ends the exchange.
+    std::function<bool()> cancelled;
+};
+
+// Why a ServerRequest gave nothing, for the caller's own message.
+enum class ServerRequestFailure : uint8_t { None, Exchange, Deadline, Cancelled, TooLarge, NotInflated };
+
 // POSTs the body; the reply is one zlib stream whose inflated bytes are
 // appended to `out`. 0 after an exchange failure (error report shown); 1
 // otherwise, with nothing appended when the reply does not inflate whole.
 int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup);
+// The same within the limits; `failure` and `reason` (a sentence) say why
+// nothing was appended. A reply that inflates past the limit is refused
+// whole (TooLarge) and no error report is shown for it: the caller says so.
+int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup,
+                  const ServerRequestLimits& limits, ServerRequestFailure& failure, CString& reason);
 
 // POSTs the body; the reply is the form reply. 1 on a success reply (the
 // first text set, the second when the reply carries one); 0 on a failure
 // reply (its message in `error` and a message box) or after an exchange or
 // format failure (texts unchanged, error report shown).
 int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second,
-                      CString& error, bool dnsLookup);
+                      CString& error, bool dnsLookup, long totalLimitMs = kDefaultServerRequestLimitMs);
 
 // POSTs the body with the cookie; the reply is the page stream, whose page
 // blocks go to the control's store as they arrive. 1 when the whole stream
-// was read; 0 otherwise (pages handed over before stay in the store).
+// was read; 0 otherwise (pages handed over before stay in the store). A
+// stream of many pages may run long: the total limit bounds the wait for
+// each next page, not the whole stream.
 int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, const CString& body,
-                         const CString& cookie, bool dnsLookup);
+                         const CString& cookie, bool dnsLookup,
+                         long pageLimitMs = kDefaultServerRequestLimitMs);
 
 // POSTs the body with the cookie and stores the reply, a ZRF file, in a new
 // temp file. The file's path; empty text (and no file) when the exchange
 // failed, the status was not 2xx or the reply was cut short.
-CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup);
+CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup,
+                              long totalLimitMs = kDefaultServerRequestLimitMs);

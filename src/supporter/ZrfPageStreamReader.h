@@ -49,6 +49,9 @@ public:
         return m_phase != Phase::Failed;
     }
 
+    // Each whole page record counts, so a long stream whose pages keep
+    // coming is never cut off by the exchange's total limit.
+    uint64_t ProgressMark() const override { return m_done; }
     bool Complete() const { return m_phase == Phase::Done; }
     bool FormatFailed() const { return m_phase == Phase::Failed; }
     // The 1-based position of the record being read (0 while reading the count).

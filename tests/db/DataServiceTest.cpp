@@ -220,9 +220,71 @@ TEST_F(DataServiceFailureTest, FailedRequestsAndBadRepliesAreErrors) {
     }
     server.Stop();
     EXPECT_FALSE(ReceiveDataset(context, *form, target, body, false, error));
-    EXPECT_EQ(error.ToUtf8(), CString(DataStreamText::RequestFailed).ToUtf8());
+    EXPECT_EQ(error.ToUtf8().rfind(CString(DataStreamText::RequestFailed).ToUtf8() + " cannot connect", 0),
+              0u)
+        << error.ToUtf8();
     // An empty body asks for nothing.
     EXPECT_TRUE(ReceiveDataset(context, *form, target, CString(), false, error));
+}
+
+// A short reply that inflates to a flood, or to more rows than a report
+// should hold, is refused with a message that names the setting; nothing of
+// it reaches the data sets, so no report is made from a silently shorter
+// data set. A server that drips its reply ends at the request limit.
+TEST_F(DataServiceFailureTest, FloodsAndDripsAreRefusedWithTheLimitThatStoppedThem) {
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    context.settings.ZelServerURL = CString::FromUtf8(server.Url("/zel/data"));
+    context.settings.coldim = CString("|");
+    const CString body = BuildReportFileParameter(context.settings);
+    // A stream of 8-byte rows, zlib-compressed by python as it goes.
+    auto flood = [](int rows) {
+        return R"({"body": [{"zlib_flood": {"head_b64": )" +
+               zeltest::JsonQuote(zeltest::Base64Encode(Start("Q1"))) + R"(, "repeat_b64": )" +
+               zeltest::JsonQuote(zeltest::Base64Encode(Row("a|b"))) + R"(, "count": )" +
+               std::to_string(rows) + R"(, "tail_b64": )" + zeltest::JsonQuote(zeltest::Base64Encode(End())) +
+               "}}]}";
+    };
+    const std::string port = std::to_string(server.Port());
+    struct Case {
+        const char* what;
+        std::string reply;
+        uint64_t maxBytes;
+        int64_t maxRows;
+        std::string message;
+    } cases[] = {
+        {"inflates past the byte limit", flood(1 << 20), uint64_t{1} << 20, 0,
+         "The reply of the server is larger than 1 MiB once inflated (the setting DataStream.MaxBytes); it "
+         "is "
+         "refused."},
+        {"more rows than the row limit", flood(100001), 0, 100000,
+         "The data stream of the report server holds more than 100000 rows (the setting DataStream.MaxRows); "
+         "it is refused."},
+        {"more rows than the row limit, read in parallel", flood(300000), 0, 200000,
+         "The data stream of the report server holds more than 200000 rows (the setting DataStream.MaxRows); "
+         "it is refused."},
+        {"dripping server", R"({"body": [{"zlib_b64": "YWJj"}], "chunk_size": 1, "chunk_delay_ms": 400})", 0,
+         0,
+         CString(DataStreamText::RequestFailed).ToUtf8() + " The server 127.0.0.1:" + port +
+             " did not complete its reply within 0.5 seconds."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(server.Script("/zel/data", c.reply));
+        context.settings.maxStreamBytes = c.maxBytes;
+        context.settings.maxStreamRows = c.maxRows;
+        context.settings.serverRequestLimitMs = 500;
+        EXPECT_FALSE(ReceiveDataset(context, *form, target, body, false, error));
+        EXPECT_EQ(error.ToUtf8(), c.message);
+        EXPECT_EQ(target.GetCount(), 0);
+    }
+    // At the limit itself the data are whole.
+    ASSERT_TRUE(server.Script("/zel/data", flood(1000)));
+    context.settings.maxStreamRows = 1000;
+    context.settings.serverRequestLimitMs = 60000;
+    ASSERT_TRUE(ReceiveDataset(context, *form, target, body, false, error)) << error.ToUtf8();
+    std::shared_ptr<DATASET_DATAINFO> got;
+    ASSERT_TRUE(target.Lookup(CString("Q1"), got));
+    EXPECT_EQ(got->rowCount, 1000);
 }
 
 } // namespace

@@ -489,3 +489,80 @@ TEST_F(HttpsTest, HttpsDoesNotRedirectToHttp) {
     EXPECT_EQ(upgraded.result, HttpResult::Ok) << upgraded.errorText;
     EXPECT_EQ(upReader.body, "still secure");
 }
+
+namespace {
+
+// Counts every hundred bytes as a unit of progress, as a page stream counts pages.
+struct MarkingReader : CollectingReader {
+    uint64_t ProgressMark() const override { return body.size() / 100; }
+};
+
+} // namespace
+
+// A server that keeps a byte moving never trips the pause limits; the total
+// limit still ends the exchange, also when the pause comes after the head,
+// and also when it is the time-out cap that sets it. A reader that marks its
+// progress starts the total afresh at each mark, so a long stream whose units
+// keep coming is not cut off. The drip would take ten seconds whole; the
+// bounds tell the limit from the drip's end, far apart.
+TEST_F(HttpClientTest, TheTotalLimitEndsADripOrAStallButNotAStreamThatKeepsMarking) {
+    const std::string drip =
+        R"({"body": )" + JsonQuote(std::string(2000, 'd')) + R"(, "chunk_size": 10, "chunk_delay_ms": 50})";
+    const std::string paced =
+        R"({"body": )" + JsonQuote(std::string(1500, 'p')) + R"(, "chunk_size": 100, "chunk_delay_ms": 100})";
+    struct Case {
+        const char* name;
+        std::string reply;
+        long totalMs;
+        long capMs;
+        bool marks;
+        HttpResult expected;
+    };
+    const Case cases[] = {
+        {"drip", drip, 700, 0, false, HttpResult::DeadlineExceeded},
+        {"drip under the cap", drip, 300000, 700, false, HttpResult::DeadlineExceeded},
+        {"stall after the head", R"({"body": "abc", "hold_body": [[1, "stall"]]})", 700, 0, false,
+         HttpResult::DeadlineExceeded},
+        {"stream that marks its progress", paced, 700, 0, true, HttpResult::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server.Clear());
+        ASSERT_TRUE(server.Script("/limit", c.reply));
+        platform::SetHttpTimeoutCap(c.capMs);
+        HttpRequest r = PostTo(server, "limit", "");
+        r.timeouts = {60000, 60000, 60000, c.totalMs};
+        MarkingReader marking;
+        CollectingReader plain;
+        platform::IHttpReplyReader* reader =
+            c.marks ? static_cast<platform::IHttpReplyReader*>(&marking) : &plain;
+        auto start = std::chrono::steady_clock::now();
+        HttpReply reply = platform::SendHttpRequest(r, reader);
+        auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        platform::SetHttpTimeoutCap(0);
+        EXPECT_TRUE(server.Release("stall")) << server.LastError();
+        EXPECT_EQ(reply.result, c.expected) << reply.errorText;
+        if (c.expected == HttpResult::DeadlineExceeded) {
+            EXPECT_EQ(reply.status, 200) << "the limit came after the head";
+            EXPECT_EQ(reply.totalLimitMs, 700);
+            EXPECT_GE(took.count(), 700);
+            EXPECT_LT(took.count(), 8000);
+        } else {
+            EXPECT_EQ(marking.body.size(), 1500u);
+            EXPECT_GT(took.count(), 700) << "the stream ran longer than the limit";
+        }
+    }
+}
+
+TEST_F(HttpClientTest, TheCallerCanCancelATransferInProgress) {
+    ASSERT_TRUE(server.Script("/slow", R"({"body": "abcdef", "hold_body": [[3, "stall"]]})"));
+    CollectingReader reader;
+    HttpRequest r = PostTo(server, "slow", "");
+    // Cancelled once the first bytes are in, while the server holds the rest.
+    r.cancelled = [&reader] { return !reader.body.empty(); };
+    HttpReply reply = platform::SendHttpRequest(r, &reader);
+    EXPECT_TRUE(server.Release("stall")) << server.LastError();
+    EXPECT_EQ(reply.result, HttpResult::Cancelled);
+    EXPECT_EQ(reader.body, "abc");
+}

@@ -406,3 +406,95 @@ TEST_F(ServerTest, FailedZrfDownloadsLeaveNoFileAndNoPath) {
         EXPECT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 161)) << c.name;
     }
 }
+
+// --- limits ----------------------------------------------------------------------
+
+// A server that drips its reply byte by byte, or stalls after its head, is
+// given up at the total limit, with a message that names the server and the
+// limit; a reply that inflates past its bound is refused whole, never cut to
+// a shorter result; a cancelled exchange gives nothing either.
+TEST_F(ServerTest, ServerRequestKeepsToItsLimits) {
+    const std::string server127 = "127.0.0.1:" + std::to_string(server.Port());
+    const std::string drip = "{\"body\": [{\"zlib_b64\": \"" + Base64Encode(std::string(3000, 'x')) +
+                             "\"}], \"chunk_size\": 1, \"chunk_delay_ms\": 40}";
+    // 4 MiB of row records from a reply of a few kilobytes.
+    const std::string flood = R"({"body": [{"zlib_flood": {"repeat_b64": ")" +
+                              Base64Encode(std::string("\x01\x00\x00\x00\x03"
+                                                       "a|b",
+                                                       8)) +
+                              R"(", "count": 524288}}]})";
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool cancel;
+        int result;
+        ServerRequestFailure failure;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"drip", drip, false, 0, ServerRequestFailure::Deadline,
+         "The server " + server127 + " did not complete its reply within 0.7 seconds."},
+        {"stall after the head", R"({"zlib": "late", "hold_body": [[2, "stall"]]})", false, 0,
+         ServerRequestFailure::Deadline,
+         "The server " + server127 + " did not complete its reply within 0.7 seconds."},
+        {"flood", flood, false, 1, ServerRequestFailure::TooLarge,
+         "The reply of the server is larger than 1 MiB once inflated."},
+        {"cancelled", drip, true, 0, ServerRequestFailure::Cancelled,
+         "The request to the server was cancelled."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.Clear();
+        ASSERT_TRUE(server.Clear());
+        ASSERT_TRUE(server.Script("/svc", c.reply));
+        ServerRequestLimits limits;
+        limits.totalMs = 700;
+        limits.maxInflatedBytes = uint64_t{1} << 20;
+        int asked = 0;
+        if (c.cancel)
+            limits.cancelled = [&asked] { return ++asked > 3; };
+        ByteStringBuilder out;
+        ServerRequestFailure failure = ServerRequestFailure::None;
+        CString reason;
+        EXPECT_EQ(ServerRequest(U(server.Url("/svc")), CString(), out, false, limits, failure, reason),
+                  c.result);
+        EXPECT_TRUE(server.Release("stall")) << server.LastError();
+        EXPECT_EQ(out.GetLength(), 0);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(reason.ToUtf8(), c.reason);
+        // Only an exchange that failed on its way is the transport's to report.
+        EXPECT_EQ(BoxFrom(Boxes(), "ZelServerUtil", 332), c.failure == ServerRequestFailure::Deadline);
+        if (c.failure == ServerRequestFailure::Deadline)
+            EXPECT_NE(Boxes().back().ToUtf8().find(c.reason), std::string::npos);
+    }
+}
+
+// The page stream's limit is for each next page: a stream of many pages runs
+// far longer than the limit as long as its pages keep coming, and one that
+// stops between pages ends as failed, keeping the pages that came.
+TEST_F(ServerTest, PageStreamLimitIsForEachNextPage) {
+    std::vector<std::pair<int, std::string>> records;
+    for (int p = 1; p <= 12; ++p)
+        records.push_back({p, "<zrf page=\"" + std::to_string(p) + "\"/>"});
+    std::string paced = Pages(records);
+    paced = paced.substr(0, paced.size() - 1) + ", \"chunk_size\": 12, \"chunk_delay_ms\": 40}";
+    ASSERT_TRUE(server.Script("/pages", paced));
+    RecordingPageSink all;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DownloadHtmlZrfPages(all, U(server.Url("/pages")), CString(), CString(), false, 700), 1);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(all.pages.size(), 12u);
+    EXPECT_GT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 700);
+
+    ASSERT_TRUE(server.Clear());
+    ASSERT_TRUE(
+        server.Script("/pages", R"({"pages": [{"page": 1, "text": "<zrf/>"}, {"page": 2, "text": "<zrf/>"},
+        {"hold": "stall"}, {"page": 3, "text": "<zrf/>"}]})"));
+    RecordingPageSink cut;
+    EXPECT_EQ(DownloadHtmlZrfPages(cut, U(server.Url("/pages")), CString(), CString(), false, 700), 0);
+    EXPECT_TRUE(server.Release("stall")) << server.LastError();
+    EXPECT_EQ(cut.pages.size(), 2u);
+    ASSERT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 510));
+    EXPECT_NE(Boxes().back().ToUtf8().find("did not complete its reply within 0.7 seconds"),
+              std::string::npos);
+}
