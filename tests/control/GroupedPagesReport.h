@@ -11,21 +11,22 @@ namespace zeltest {
 // group pages of the page (H= and T=), the group footer those of its row
 // (F=), and a level 0 is no group (Z=). Without its footer band a group
 // still ends on the page its rows end. The tail also shows the page
-// number and count (P=), or the header does with numbersInHeader; their
-// box is wide enough for the numbers, not for the placeholders that a page
-// document fills in. With repeatPages the page information holds a
-// repeat-page range.
-inline std::string GroupedDefinition(bool footerBand, bool repeatPages = false,
-                                     bool numbersInHeader = false) {
-    auto text = [](const char* id, int y, const char* expression, int width = 200) {
-        return std::string("<Item id=\"") + id + "\" type=\"USERCOLUMN\" x1=\"0\" y1=\"" + std::to_string(y) +
-               "\" x2=\"" + std::to_string(width) + "\" y2=\"" + std::to_string(y + 10) +
+// number and count (P=), or the header does with numbersInHeader, in an
+// item of numbersType; their box is wide enough for the numbers, not for
+// the placeholders that a page document fills in. With repeatPages the
+// page information holds a repeat-page range.
+inline std::string GroupedDefinition(bool footerBand, bool repeatPages = false, bool numbersInHeader = false,
+                                     const std::string& numbersType = "USERCOLUMN") {
+    auto text = [](const char* id, int y, const char* expression, int width = 200,
+                   const std::string& type = "USERCOLUMN") {
+        return std::string("<Item id=\"") + id + "\" type=\"" + type + "\" x1=\"0\" y1=\"" +
+               std::to_string(y) + "\" x2=\"" + std::to_string(width) + "\" y2=\"" + std::to_string(y + 10) +
                "\" font=\"0\" border=\"0\"><ItemExpr prop=\"0\">" + expression +
                "</ItemExpr><ItemValue/></Item>";
     };
     const char* pages = "grouppage(1) + '/' + grouptotalpage(1)";
     const std::string numbers =
-        text("P_PAGES", numbersInHeader ? 10 : 20, "'P=' + page() + '/' + totalpage()", 40);
+        text("P_PAGES", numbersInHeader ? 10 : 20, "'P=' + page() + '/' + totalpage()", 40, numbersType);
     const std::string footer =
         footerBand ? R"(<Band id="GF1" title="Dept footer" groupid="G1" top="40" height="20">)" +
                          text("F_PAGES", 0, (std::string("'F=' + ") + pages).c_str()) + "</Band>"

@@ -93,20 +93,26 @@ TEST_F(SpooledPageNumbersTest, ThePdfTheHtmlAndTheTextOfASpooledRunShowThePageNu
     // The header's group pages come from expressions without placeholders.
     const Lines headers = {"H=1/2", "H=2/2", "H=1/1", "H=1/1"};
     // With repeat pages the page number is a placeholder too; without, only
-    // the count is. The numbers' box is too narrow for the placeholders.
+    // the count is. The numbers' box is too narrow for the placeholders. A
+    // data column records its value, a text item its lines, laid out by the
+    // legacy text engine or, with "FontRevision", by the current one.
     const struct {
         bool numbersInHeader;
         bool repeatPages;
+        const char* type;
+        bool fontRevision;
     } cases[] = {
-        {true, false},
-        {true, true},
-        {false, false},
-        {false, true},
+        {true, false, "USERCOLUMN", false},  {true, true, "USERCOLUMN", false},
+        {false, false, "USERCOLUMN", false}, {false, true, "USERCOLUMN", false},
+        {true, true, "TEXT", false},         {false, false, "TEXT", false},
+        {true, true, "TEXT", true},          {false, true, "USERCOLUMN", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("numbers in the page ") + (c.numbersInHeader ? "header" : "tail") +
-                     (c.repeatPages ? " with repeat pages" : ""));
-        RetrieveJrf(GroupedDefinition(true, c.repeatPages, c.numbersInHeader));
+        SCOPED_TRACE(std::string("numbers of a ") + c.type + " in the page " +
+                     (c.numbersInHeader ? "header" : "tail") + (c.repeatPages ? " with repeat pages" : "") +
+                     (c.fontRevision ? " with FontRevision" : ""));
+        Put(ctrl, "FontRevision", Variant::Bool(c.fontRevision));
+        RetrieveJrf(GroupedDefinition(true, c.repeatPages, c.numbersInHeader, c.type));
         ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
         ASSERT_TRUE(ctrl->IsZrfPreview());
         ASSERT_NE(View(), nullptr);
