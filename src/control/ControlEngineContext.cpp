@@ -338,6 +338,10 @@ void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
     settings.browserDS = set.browserDS > 0 ? set.browserDS : 1;
     settings.barcodeTransparent = run.BarcodeTransparent ? 1 : 0;
     settings.previewMode = set.isPreviewMode;
+    // A spooled ".jrf" run records the column values whole: a value with
+    // page-number placeholders is laid out by the page document once the
+    // numbers are filled in, never cut to the lines its placeholders fill.
+    settings.jrfReportMode = IsSpoolRun() ? 1 : 0;
     settings.runtimeTable = set.isRuntimeTable;
     settings.imageFolder = m_ctrl.GetImageDir();
     settings.commonImageFolder = m_ctrl.GetCommonImageDir();

@@ -14,6 +14,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/Notifier.h"
+#include "supporter/PagePlaceholders.h"
 #include "supporter/Rounding.h"
 #include "supporter/StrUtil.h"
 
@@ -331,6 +332,7 @@ HtmlWriteStatus HtmlDocumentWriter::Write(int first, int last) {
             const ZelList<ZelPage>& pages = m_root.GetPages();
             page = n <= pages.GetCount() ? pages.GetAt(n - 1) : nullptr;
         }
+        m_pageNumber = n;
         if (page)
             WritePage(*page);
         WriteText("</div>\n");
@@ -624,7 +626,9 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
         html << "height:" << item.height - BorderReduction(item.border) << "pt; \">";
     else
         html << "\" " << spans << ">";
-    html << EscapeHtml(item.text);
+    // The file is the page as a user reads it: the page-number placeholders
+    // get the numbers a drawn page shows.
+    html << EscapeHtml(ReplacePagePlaceholders(item.text, m_pageNumber, m_root.GetPageCount(), true));
     WriteText(EndCell(html, thick));
 }
 

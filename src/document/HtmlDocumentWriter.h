@@ -140,6 +140,8 @@ private:
     bool m_pictureFolderMade = false;
     std::vector<CString> m_picturesWritten;
     HtmlPageSource m_pageSource;
+    // The number of the page being written.
+    int m_pageNumber = 0;
 };
 
 // The pages first to last of the document as the HTML file `path` (see

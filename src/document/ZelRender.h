@@ -43,8 +43,3 @@ bool RenderZelPage(ZelDoc& doc, int pageNumber, CDC* dc, double scale, const Zel
 // Draws the page given: background, items in their order, then charts.
 void RenderZelPageItems(ZelDoc& doc, const ZelPage& page, CDC* dc, double scale,
                         const ZelRenderOptions& options = {});
-
-// The text item's text with the page-number placeholders filled in:
-// "^totalpage^" everywhere, and "^page^" (all of them when the text starts
-// with one; else only the first, added to the number written just before it).
-CString ReplacePagePlaceholders(const CString& text, int pageNumber, int pageCount, bool complete);

@@ -245,6 +245,24 @@ TEST(HtmlDocumentWriter, PageRangeIsCutToTheDocument) {
     }
 }
 
+// A page document keeps its page-number placeholders until a page is put
+// out; the file shows each page's numbers, the document keeps its texts.
+TEST(HtmlDocumentWriter, PageNumberPlaceholdersAreFilledInPerPage) {
+    zeltest::ScratchFolder folder;
+    ZelDoc doc;
+    doc.SetWidth(595);
+    doc.SetHeight(842);
+    for (int n = 0; n < 3; ++n)
+        doc.AddPage()->AddTextItem(HtmlText(doc, 0, 0, 300, 20, u"P=^page^/^totalpage^"));
+    HtmlRun run = HtmlWrite(doc, folder.Path(), 2, 3);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+    EXPECT_EQ(run.html.find('^'), std::string::npos) << run.html;
+    EXPECT_EQ(HtmlCount(run.html, ">P=2/3<"), 1u) << run.html;
+    EXPECT_EQ(HtmlCount(run.html, ">P=3/3<"), 1u) << run.html;
+    EXPECT_EQ(static_cast<const ZelTextItem*>(doc.GetPage(2)->items.GetAt(0))->text,
+              CString(u"P=^page^/^totalpage^"));
+}
+
 TEST(HtmlDocumentWriter, StyleSheetFromTheResources) {
     zeltest::ScratchFolder folder;
     ZelDoc doc;

@@ -13,6 +13,7 @@
 #include "document/ZelRender.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/Notifier.h"
+#include "supporter/PagePlaceholders.h"
 
 using namespace zeldoctest;
 

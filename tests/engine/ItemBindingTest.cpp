@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "db/DatasetLookup.h"
+#include "document/ZelDoc.h"
+#include "document/ZelRecordingCDC.h"
 #include "engine/EngineLayoutServices.h"
 #include "expression/ExprTreeParser.h"
 #include "platform/RecordingDC.h"
@@ -59,6 +61,22 @@ protected:
         for (const auto& [code, text] : exprs)
             props.expressions.emplace(CString(code), ExpressionTree(CString::FromUtf8(text), &parser));
         return props;
+    }
+
+    // A drawing pass of the form on the device.
+    LayoutParams DrawingParams(CDC* dc, double scale) {
+        LayoutParams params;
+        params.form = &form;
+        params.dc = dc;
+        params.draw = 1;
+        params.scale = scale;
+        return params;
+    }
+    static ItemPlacement PlacementOf(const LayoutParams& params, CReportComponent& owner) {
+        ItemPlacement placement;
+        placement.params = &params;
+        placement.owner = &owner;
+        return placement;
     }
 
     CReportForm form;
@@ -198,14 +216,8 @@ IItemOwner* PlacementProbeItem::lastOwner = nullptr;
 TEST_F(ItemBinding, PlacementHandsTheBoundCloneToDrawOrDrawRow) {
     RecordingDC dc;
     BindingRowComponent owner("42"); // its area is 100 high from the page top
-    LayoutParams params;
-    params.form = &form;
-    params.dc = &dc;
-    params.draw = 1;
-    params.scale = 2.0;
-    ItemPlacement placement;
-    placement.params = &params;
-    placement.owner = &owner;
+    LayoutParams params = DrawingParams(&dc, 2.0);
+    ItemPlacement placement = PlacementOf(params, owner);
     placement.bandId = CString(u"DA");
     placement.x = 5;
     placement.y = 0;
@@ -248,6 +260,34 @@ TEST_F(ItemBinding, PlacementHandsTheBoundCloneToDrawOrDrawRow) {
     PlacementProbeItem item(plain);
     PlaceItem(placement, item);
     EXPECT_TRUE(PlacementProbeItem::Calls().empty());
+}
+
+// Only a page document takes the page-number placeholders, to fill them in
+// when it draws a page; every other device gets the numbers of the page
+// being laid out.
+TEST_F(ItemBinding, PlacementFillsThePageNumbersForEveryDeviceButAPageDocument) {
+    RecordingDC screen;
+    ZelDoc root;
+    ZelRecordingCDC recording(&root, &screen);
+    BindingRowComponent owner("42");
+    form.m_currentPage = 2;
+    form.m_totalPages = 5;
+    LayoutParams params = DrawingParams(nullptr, 1.0);
+    const ItemPlacement placement = PlacementOf(params, owner);
+    ReportItemProps props = Props("TEXT", {{"0", "'P=' + '^page^' + '/' + '^totalpage^'"}});
+    const struct {
+        CDC* dc;
+        const char* value;
+    } cases[] = {{&screen, "P=2/5"}, {&recording, "P=^page^/^totalpage^"}};
+    for (const auto& c : cases) {
+        params.dc = c.dc;
+        PlacementProbeItem::Calls().clear();
+        PlacementProbeItem item(props);
+        PlaceItem(placement, item);
+        ASSERT_EQ(PlacementProbeItem::Calls().size(), 1u);
+        EXPECT_EQ(PlacementProbeItem::Calls()[0].substr(PlacementProbeItem::Calls()[0].find("value ")),
+                  std::string("value ") + c.value);
+    }
 }
 
 } // namespace

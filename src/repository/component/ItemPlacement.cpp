@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "output/WriterDeviceContexts.h"
 #include "platform/CDC.h"
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
 #include "repository/component/CDataComponent.h"
 #include "repository/item/CReportItem.h"
+#include "supporter/PagePlaceholders.h"
 
 bool IsDataOnlyExport(int exportMode) {
     switch (exportMode) {
@@ -61,6 +63,16 @@ void FitItemFont(CDC* dc, CReportItem& item, double scale) {
     } else if (item.GetAutoFont() > 0) {
         item.CalcAutoFontSize(dc, item.GetAutoFont());
     }
+}
+
+// Only a page document takes the page-number placeholders: it fills them in
+// itself whenever it draws a page, once it knows the page and the count.
+// Every other device gets the numbers of the page being laid out, so that
+// no placeholder ever reaches a user's file or screen.
+void FillPagePlaceholders(const CReportForm& form, const CDC& dc, CReportItem& item) {
+    if (dc.GetOutputDeviceKind() == kDeviceZrf || !HasPagePlaceholder(item.GetValue()))
+        return;
+    item.SetValue(ReplacePagePlaceholders(item.GetValue(), form.m_currentPage, form.m_totalPages, true));
 }
 
 } // namespace
@@ -189,6 +201,8 @@ int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
     }
 
     if (CDC* dc = params.dc) {
+        if (form)
+            FillPagePlaceholders(*form, *dc, *clone);
         if (HasStyleExpressions(*clone))
             clone->PrepareValue(form, owner);
         FitItemFont(dc, *clone, params.scale);

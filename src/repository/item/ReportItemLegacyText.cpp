@@ -17,6 +17,7 @@
 #include "repository/item/ItemTextLayout.h"
 #include "repository/item/LegacyTextLines.h"
 #include "supporter/ErrorText.h"
+#include "supporter/PagePlaceholders.h"
 
 namespace {
 
@@ -530,6 +531,15 @@ void CReportItem::DrawTextLegacy(CDC* dc, double x, double y, const CString& tex
         LayoutTextLegacy(dc, x, y, text, scale, 1, false);
     } catch (const CException& e) {
         FormatHResultError(LegacyUnitName(), __LINE__, e);
+    }
+    // A page-number placeholder must reach the page document whole, as with
+    // the current engine: the lines it was cut to were measured before the
+    // numbers that replace it were known.
+    if (GetDeviceKind(dc) != kDeviceZrf || !HasPagePlaceholder(text))
+        return;
+    if (ExportCDC* writer = DeviceWriter(dc); writer && writer->GetTextLines().Find(u'^') >= 0) {
+        writer->ClearTextLines();
+        writer->AppendTextLine(text);
     }
 }
 
