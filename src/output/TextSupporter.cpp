@@ -488,15 +488,12 @@ int TextSupporter::DrawInRect(CDC* dc, const CRect& rect, CFont* font, int hAlig
     CFont* oldFont = dc->SelectObject(&drawing);
     const int boxW = rect.Width(), boxH = rect.Height();
     const float unit = modelUnits ? 1.0f : scale;
-    auto lineHasArabic = [&](int s, int e) {
-        for (int k = s; k < e; ++k)
-            if (IsArabic(text[k]))
-                return true;
-        return false;
-    };
+    auto lineHasArabic = [&](int s, int e) { return RangeHasArabic(s, e); };
+    // Only a line with Arabic is drawn by the device as a whole; any other
+    // is as wide as it was laid out.
     auto lineWidthOf = [&](int j, int s, int e) {
         float lw = static_cast<float>(lineWidths[static_cast<size_t>(j)]);
-        if (hasArabic && (hAlign == 1 || hAlign == 2))
+        if (hasArabic && (hAlign == 1 || hAlign == 2) && lineHasArabic(s, e))
             lw = dc->GetTextExtent(text + s, e - s).cx / scale;
         return lw;
     };

@@ -174,6 +174,14 @@ void ZelTextSupporter::GetRangeDeviceExtent(CDC* dc, int start, int end, float& 
     lineHeight = height;
 }
 
+bool ZelTextSupporter::RangeHasArabic(int start, int end) const {
+    ClampRange(start, end);
+    for (int i = start; i < end; ++i)
+        if (text[i] >= 0x0600 && text[i] <= 0x06FF)
+            return true;
+    return false;
+}
+
 void ZelTextSupporter::SetCharWidth(int index, float w) {
     if (index >= 0 && index < length)
         widths[static_cast<size_t>(index)] = w;
@@ -299,8 +307,13 @@ int ZelTextSupporter::NextLine(LineBreaker& b, float maxWidth, int& outStart, in
     int start = b.position;
     b.lineWidth = 0;
     b.lineHeight = height;
+    // A range with Arabic is drawn joined, by the device, so it is measured
+    // there; any other range is drawn at the widths measured at the
+    // reference height, which the device's own whole-pixel advances at the
+    // item's size (a fallback face's 9.4 points taken as 9) would undercut.
+    auto onDevice = [&](int from, int to) { return hasArabic && RangeHasArabic(from, to); };
     auto measure = [&](int from, int to, float& w, float& h) {
-        if (hasArabic)
+        if (onDevice(from, to))
             GetRangeDeviceExtent(dc, from, to, w, h);
         else
             GetRangeExtent(from, to, w, h);
@@ -330,19 +343,16 @@ int ZelTextSupporter::NextLine(LineBreaker& b, float maxWidth, int& outStart, in
     if (maxWidth < b.lineWidth - 0.001f) {
         // The widths of start .. c - 1 for every c, summed forward exactly as
         // GetRangeExtent sums them, so the search below costs one pass.
-        std::vector<float> upTo;
-        if (!hasArabic) {
-            upTo.resize(static_cast<size_t>(b.position - start + 1));
-            float sum = 0;
-            for (int k = start; k < b.position; ++k) {
-                upTo[static_cast<size_t>(k - start)] = sum;
-                sum += widths[static_cast<size_t>(k)];
-            }
-            upTo[static_cast<size_t>(b.position - start)] = sum;
+        std::vector<float> upTo(static_cast<size_t>(b.position - start + 1));
+        float sum = 0;
+        for (int k = start; k < b.position; ++k) {
+            upTo[static_cast<size_t>(k - start)] = sum;
+            sum += widths[static_cast<size_t>(k)];
         }
+        upTo[static_cast<size_t>(b.position - start)] = sum;
         auto measureTo = [&](int to, float& w, float& h) {
-            if (hasArabic) {
-                measure(start, to, w, h);
+            if (onDevice(start, to)) {
+                GetRangeDeviceExtent(dc, start, to, w, h);
             } else {
                 w = upTo[static_cast<size_t>(to - start)];
                 h = height;

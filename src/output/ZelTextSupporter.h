@@ -67,6 +67,10 @@ public:
     void GetRangeExtent(int start, int end, float& width, float& lineHeight) const;
     // The width of the substring on the device, for joined (Arabic) text.
     void GetRangeDeviceExtent(CDC* dc, int start, int end, float& width, float& lineHeight) const;
+    // True when start .. end - 1 holds an Arabic character (U+0600-U+06FF):
+    // only such a range is drawn by the device as a whole, joined, and so
+    // measured on it; any other range is drawn at the measured widths.
+    bool RangeHasArabic(int start, int end) const;
     void SetCharWidth(int index, float w);
     // Widens a tab to the next multiple of eight times its measured width
     // counted from the line start.

@@ -247,6 +247,54 @@ TEST(TextSupporter, LineCapacityAndFitting) {
     EXPECT_LE(z.maxLines, 6);
 }
 
+// Only a line that holds Arabic is drawn joined by the device and measured
+// there; every other line of a text that has Arabic elsewhere is drawn at
+// its measured widths and must break and align as it does without the
+// Arabic. On the device at the item's size the advances are whole pixels,
+// so a fallback face's 9.4 at size 10 counts as 9 there and a line laid out
+// by it ran past its box.
+TEST(TextSupporter, LinesWithoutArabicKeepTheirMeasuredWidthsBesideArabic) {
+    CFont font;
+    LOGFONTW lf = LogFont(u"Arial", -10);
+    font.CreateFontIndirect(&lf);
+    const int boxW = 100;
+    for (const std::u16string text :
+         {u"日本語のテキストと混ざった文章です", u"The premium plan amounts due"}) {
+        const std::u16string mixed = text + u"\nمرحبا بالعالم";
+        const std::string name = CString(text.c_str()).ToUtf8();
+        for (int hAlign : {0, 2}) {
+            std::vector<std::vector<std::string>> drawn;
+            std::vector<std::vector<std::string>> lines;
+            for (const std::u16string& t : {text, mixed}) {
+                TextSupporter s(t.c_str(), 0, 0, 0, 0);
+                RecordingDC dc;
+                CFont* old = dc.SelectObject(&font);
+                ASSERT_EQ(s.Measure(&dc, &font, 10), 1);
+                s.Wrap(&dc, CRect(0, 0, boxW, 1000), &font, 0, 0, 0, 0);
+                lines.push_back(LineTexts(s));
+                for (int j = 0; t == text && j < s.GetLineCount(); ++j) {
+                    auto [a, b] = s.lines[static_cast<size_t>(j)];
+                    float w = 0, h = 0;
+                    s.GetRangeExtent(a, b, w, h);
+                    EXPECT_LE(w, boxW) << name << " line " << j;
+                }
+                s.DrawInRect(&dc, CRect(0, 0, boxW, 1000), &font, hAlign, 0, 0, 0, 1.0f, 1, 0);
+                drawn.push_back(dc.CallsStartingWith("TextOut"));
+                dc.SelectObject(old);
+            }
+            ASSERT_GE(lines[0].size(), 2u) << name;
+            ASSERT_EQ(lines[1].size(), lines[0].size() + 1) << name;
+            for (size_t j = 0; j + 1 < lines[0].size(); ++j)
+                EXPECT_EQ(lines[1][j], lines[0][j]) << name;
+            EXPECT_EQ(lines[1][lines[0].size() - 1], lines[0].back() + "\n") << name;
+            ASSERT_GE(drawn[1].size(), drawn[0].size()) << name;
+            EXPECT_EQ(std::vector<std::string>(drawn[1].begin(), drawn[1].begin() + drawn[0].size()),
+                      drawn[0])
+                << name << ", alignment " << hAlign;
+        }
+    }
+}
+
 TEST(TextSupporter, BoldIsMeasuredWithRegularAdvances) {
     CDC dc;
     for (const char16_t* face : {u"Arial", u"굴림", testsupport::FixedFace()}) {
