@@ -1,6 +1,7 @@
-// Text that needs shaping (Arabic, Hebrew, Thai, Devanagari) and a data file
-// that starts with a UTF-8 byte-order mark, exported through the command
-// line to every format that draws or lays out text. The host program makes
+// Text in every script (Korean, accented Latin, Greek, Cyrillic, Arabic,
+// Hebrew, Thai, Devanagari, Japanese, Chinese, emoji) and a data file that
+// starts with a UTF-8 byte-order mark, exported through the command line to
+// every format that draws or lays out text. The host program makes
 // its own application object, so this is the path a user's run takes: each
 // export must finish and write its file, and the formats that keep the text
 // as text must keep every character of it.
@@ -194,7 +195,8 @@ protected:
 TEST_F(ComplexScriptCommandLineTest, EveryDrawingFormatFinishesAndKeepsTheText) {
     ZEL_REQUIRE_PROGRAM("unzip");
     const std::string report = root + "/scripts.xml";
-    zeltest::WriteTextFile(report, Definition());
+    const std::vector<HeaderText>& texts = EveryScript();
+    zeltest::WriteTextFile(report, Definition(texts));
     const std::string data = root + "/rows.csv";
     zeltest::WriteTextFile(data, std::string("\xEF\xBB\xBF") + kArabic + ",12\nHana,30\n");
 
@@ -226,13 +228,15 @@ TEST_F(ComplexScriptCommandLineTest, EveryDrawingFormatFinishesAndKeepsTheText) 
         if (c.textParts) {
             const std::string xml =
                 zeltest::RunCommand("unzip -p " + zeltest::ShellQuote(out) + " " + c.textParts);
-            for (const char* text : {kArabic, kHebrew, kThai, kDevanagari})
-                EXPECT_NE(xml.find(text), std::string::npos) << text << " missing from " << c.textParts;
+            for (const HeaderText& text : texts)
+                EXPECT_NE(xml.find(text.text), std::string::npos)
+                    << text.text << " missing from " << c.textParts;
         }
     }
     // The HTML file keeps the page header's text as characters too.
     const std::string html = zeltest::RunCommand("cat " + zeltest::ShellQuote(root + "/out.html"));
-    EXPECT_NE(html.find(kHebrew), std::string::npos);
+    for (const HeaderText& text : texts)
+        EXPECT_NE(html.find(text.text), std::string::npos) << text.text << " missing from the HTML file";
 }
 
 // Every script, each in a face that lacks it (a Korean and a Latin face), as
