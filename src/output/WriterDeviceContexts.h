@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "output/BorderLines.h"
+#include "output/PageEntries.h"
 #include "output/RichTextStyle.h"
 #include "platform/CDC.h"
 #include "platform/Collections.h"
@@ -95,17 +96,24 @@ public:
     // The raw value of a number cell.
     virtual void SetCellValue(const CString& value) { (void)value; }
 
+    // --- page entries -------------------------------------------------------
+    // Items and the page-document renderer hand every writer these entries
+    // and nothing else; each writer expresses what its format can hold of
+    // them. The defaults drop the entry.
+    //
+    // What the writer wants laid out through its measuring before a text
+    // entry reaches it (the entry's `lines`).
+    virtual TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const {
+        (void)entry;
+        return TextEntryLayout::Text;
+    }
+    virtual void AddTextEntry(const PageTextEntry& entry) { (void)entry; }
+    virtual void AddShapeEntry(const PageShapeEntry& entry) { (void)entry; }
+    virtual void AddPictureEntry(const PagePictureEntry& entry) { (void)entry; }
+
 private:
     CDC* m_reference;
     std::vector<CString> m_textLines;
-};
-
-// The four margins of an entry, in device units.
-struct EntryMargins {
-    double left = 0;
-    double right = 0;
-    double top = 0;
-    double bottom = 0;
 };
 
 class TextCDC : public ExportCDC {
@@ -257,74 +265,6 @@ public:
     virtual void AddEllipse(double x, double y, double width, double height, int lineType, int thickness) {
         (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
     }
-};
-
-// What the recording device context keeps of one item, in report units.
-// Each add operation reads the fields of its kind.
-struct ZelItemRecord {
-    CString id;
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    COLORREF fgColor = 0;
-    COLORREF bgColor = 0xFFFFFF;
-    int transparent = 1;
-    int editable = 0;
-    int linked = 0;
-    CString linkFileName;
-    const CMapStringToString* linkArgs = nullptr;
-    CString linkStyle;
-    int isPreview = 1;
-    int isPrint = 1;
-    int bandPlacement = -1;
-    const IBorderLines* borders = nullptr;
-    // Text and HTML items.
-    CString textLines;
-    CString fontName;
-    int fontStyle = 0;
-    int fontSize = 0;
-    int hAlign = 0;
-    int vAlign = 0;
-    int underline = 0;
-    COLORREF underlineColor = 0;
-    int strike = 0;
-    COLORREF strikeColor = 0;
-    CString textDirectionText;
-    int leftMargin = 0;
-    int rightMargin = 0;
-    int topMargin = 0;
-    int bottomMargin = 0;
-    int lineSpace = 0;
-    int textSpace = 0;
-    int textWidth = 100;
-    int wordWrap = 0;
-    int textDirection = 0;
-    const IRichTextStyle* richTextStyle = nullptr;
-    CString valueKind;
-    CString format;
-    CString metaText;
-    CString columnType;
-    int checkBox = 0;
-    int checkState = 0;
-    int highlightNone = 1;
-    COLORREF highlightColor = 0;
-    int superscript = 0;
-    int subscript = 0;
-    int textFlagA = 0;
-    int textFlagB = 0;
-    // Pictures: the name or path that refers to the picture.
-    CString pictureName;
-    int originalSize = 0;
-    int fixedRate = 0;
-    // Lines and shapes.
-    int lineType = 0;
-    int thickness = 0;
-    int direction = 0;
-    int arrowStart = 0;
-    int arrowEnd = 0;
-    int edgeType = 0;
-    int edgeWidth = 0;
 };
 
 // Everything needed to draw a barcode again.

@@ -1,0 +1,149 @@
+#pragma once
+// The page entries: the one vocabulary between the report and every writer.
+//
+// An item (and the page-document renderer, from what a page document
+// recorded) describes what it puts on the page as one of a few entries,
+// complete enough for the richest format; each writer takes what its format
+// can express of them (see ExportCDC's Add...Entry calls and the drawing
+// facade's DeviceAdd... dispatch). No entry names a format.
+//
+// Every entry carries the item it comes from as a ZelItemRecord (its id,
+// links, colours, font, alignment, spacing, margins, borders, line and edge
+// styles, in report units) and its box on the device, in device units.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "output/BorderLines.h"
+#include "output/RichTextStyle.h"
+#include "platform/CString.h"
+#include "platform/Collections.h"
+#include "platform/CxImage.h"
+#include "platform/GdiTypes.h"
+
+// The four margins of an entry, in device units.
+struct EntryMargins {
+    double left = 0;
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
+};
+
+// What the recording device context keeps of one item, in report units.
+// Each add operation reads the fields of its kind.
+struct ZelItemRecord {
+    CString id;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    COLORREF fgColor = 0;
+    COLORREF bgColor = 0xFFFFFF;
+    int transparent = 1;
+    int editable = 0;
+    int linked = 0;
+    CString linkFileName;
+    const CMapStringToString* linkArgs = nullptr;
+    CString linkStyle;
+    int isPreview = 1;
+    int isPrint = 1;
+    int bandPlacement = -1;
+    const IBorderLines* borders = nullptr;
+    // Text and HTML items.
+    CString textLines;
+    CString fontName;
+    int fontStyle = 0;
+    int fontSize = 0;
+    int hAlign = 0;
+    int vAlign = 0;
+    int underline = 0;
+    COLORREF underlineColor = 0;
+    int strike = 0;
+    COLORREF strikeColor = 0;
+    CString textDirectionText;
+    int leftMargin = 0;
+    int rightMargin = 0;
+    int topMargin = 0;
+    int bottomMargin = 0;
+    int lineSpace = 0;
+    int textSpace = 0;
+    int textWidth = 100;
+    int wordWrap = 0;
+    int textDirection = 0;
+    const IRichTextStyle* richTextStyle = nullptr;
+    CString valueKind;
+    CString format;
+    CString metaText;
+    CString columnType;
+    int checkBox = 0;
+    int checkState = 0;
+    int highlightNone = 1;
+    COLORREF highlightColor = 0;
+    int superscript = 0;
+    int subscript = 0;
+    int textFlagA = 0;
+    int textFlagB = 0;
+    // Pictures: the name or path that refers to the picture.
+    CString pictureName;
+    int originalSize = 0;
+    int fixedRate = 0;
+    // Lines and shapes.
+    int lineType = 0;
+    int thickness = 0;
+    int direction = 0;
+    int arrowStart = 0;
+    int arrowEnd = 0;
+    int edgeType = 0;
+    int edgeWidth = 0;
+};
+
+// An entry's box on the device, in device units.
+struct EntryBox {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// What a writer wants laid out (through its own measuring, the lines going
+// into the entry's `lines`) before it takes a text entry: nothing, the
+// entry's text, or the text as it is shown (a number through its mask).
+enum class TextEntryLayout { None, Text, ShownText };
+
+// A text: a text item's text, a column's value, a crosstab cell, a check
+// box with its label, a text recorded on a page document.
+struct PageTextEntry {
+    ZelItemRecord item;
+    EntryBox box;
+    EntryMargins margins;
+    // The text as the item holds it (a number's raw value).
+    CString text;
+    // The text as the item shows it: a number through its display mask.
+    CString shownText;
+    // The laid-out lines joined with "\n", as GetTextEntryLayout asked.
+    CString lines;
+};
+
+// The kinds of shape entries.
+enum class PageShapeKind { Line, Rectangle, RoundRectangle, Ellipse, Polygon };
+
+// A line or a closed shape: the pen is the item's fgColor, lineType and
+// thickness; the fill its bgColor unless transparent; a line runs by its
+// direction; a rounded rectangle's corner is its edgeWidth.
+struct PageShapeEntry {
+    ZelItemRecord item;
+    EntryBox box;
+    PageShapeKind kind = PageShapeKind::Rectangle;
+    // The corners of a polygon, in device units.
+    std::vector<CPoint> points;
+};
+
+// A picture: a picture item, a picture or binary column, a chart or a
+// barcode drawn as a picture, a picture recorded on a page document.
+struct PagePictureEntry {
+    ZelItemRecord item;
+    EntryBox box;
+    // The decoded picture, shared by every writer that takes it.
+    std::shared_ptr<const CxImage> image;
+};
