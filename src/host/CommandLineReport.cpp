@@ -242,6 +242,8 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> settings;
     bool quiet = false;
     bool strict = false;
+    // --report names a ZRF page document: its pages are exported as shown.
+    bool zrf = false;
     int timeLimitSeconds = kDefaultTimeLimitSeconds;
 };
 
@@ -849,6 +851,19 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
     for (const auto& [key, value] : cl.settings)
         if (int failed = ApplySetting(control, key, value, cl.quiet))
             return failed;
+    // A page document is shown first; each export then writes its pages.
+    if (cl.zrf) {
+        PutControlProperty(control, CString("IsZRF"), {Variant(CString("true"))});
+        InvokeControlMethod(control, CString("RetrieveZrf"), {Variant(CString::FromUtf8(stagedReport))},
+                            &ignored);
+        Variant status;
+        InvokeControlMethod(control, CString("GetVariable"), {Variant("retrieveStatus")}, &status);
+        if (sink.Failed()) {
+            std::fprintf(stderr, "ZelViewer4: the ZRF document %s cannot be read: %s\n", cl.report.c_str(),
+                         ForThePerson(sink.First().ToUtf8(), cl).c_str());
+            return kExitFailed;
+        }
+    }
     // Each staged file and the file it becomes.
     std::vector<std::pair<std::string, std::string>> staged;
     size_t warnings = 0;
@@ -881,11 +896,13 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
             {Variant("JobTimeLimit"), Variant(CString::FromUtf8(std::to_string(left.count())))}, nullptr);
         // The run owns the export path: the control writes into the staging folder.
         PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(stagedOut))});
-        const HRESULT hr =
-            InvokeControlMethod(control, CString("exportReport"),
-                                {Variant(CString::FromUtf8(stagedReport)), Variant(CString::FromUtf8(cl.arg)),
-                                 Variant(CString::FromUtf8(format))},
-                                &ignored);
+        const HRESULT hr = cl.zrf ? InvokeControlMethod(control, CString("ExportFile"),
+                                                        {Variant(CString::FromUtf8(format))}, &ignored)
+                                  : InvokeControlMethod(control, CString("exportReport"),
+                                                        {Variant(CString::FromUtf8(stagedReport)),
+                                                         Variant(CString::FromUtf8(cl.arg)),
+                                                         Variant(CString::FromUtf8(format))},
+                                                        &ignored);
         if (FAILED(hr)) {
             std::fprintf(stderr, "ZelViewer4: the control refused the export (0x%08X)\n",
                          static_cast<unsigned>(hr));
@@ -1008,6 +1025,7 @@ int RunCommandLineReport(int argc, char** argv) {
     host_cli::DefinitionKind kind = host_cli::DefinitionKind::Report;
     if (int failed = CheckFiles(cl, kind))
         return failed;
+    cl.zrf = kind == host_cli::DefinitionKind::Zrf;
     // The data of a report's only query needs no query name.
     std::string definitionText;
     for (host_cli::DataOption& data : cl.data) {
