@@ -291,8 +291,11 @@ std::vector<std::string> QueryIdsOf(const std::string& text) {
 std::string CleanControlMessage(const std::string& text) {
     std::string message = text;
     // "[FILE] : <source> [LINE] : <n> [MSG] : <text>": only the text is the person's.
-    if (const size_t at = message.find("[MSG] :"); at != std::string::npos && message.find("[FILE]") < at)
-        message = message.substr(at + 7);
+    if (const size_t at = message.find("[MSG]"); at != std::string::npos && message.find("[FILE]") < at) {
+        message = message.substr(at + 5);
+        const size_t text = message.find_first_not_of(" \t:");
+        message = text == std::string::npos ? std::string() : message.substr(text);
+    }
     while (!message.empty() && std::isspace(static_cast<unsigned char>(message.front())))
         message.erase(0, 1);
     while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))

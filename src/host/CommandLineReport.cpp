@@ -730,6 +730,12 @@ std::string ForThePerson(const std::string& text, const CommandLine& cl) {
                    (folders.empty() ? std::string("no folder") : folders) +
                    "; the files named on the command line are read besides)";
     }
+    // A report that asks a report server for its data, and no server given.
+    if (message.find("the URL is not valid") != std::string::npos && cl.data.empty() &&
+        cl.database.provider.empty())
+        message = "the report " + cl.report +
+                  " reads its data from a report server, and none is set: give its data with --data "
+                  "QUERY=FILE or --database, or the server with --set ZelServerURL=<address>";
     if (!cl.database.provider.empty() && message.find("80004005") != std::string::npos) {
         // The driver's own words say what went wrong; the COM code does not.
         if (const size_t at = message.find("Description="); at != std::string::npos)
