@@ -349,7 +349,12 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
         return "only one --out may be - (standard output)";
     // Without --format each file's format follows its name.
     for (size_t i = 0; cl.formats.size() < cl.outs.size(); ++i) {
-        const std::string format = host_cli::FormatForExtension(cl.outs[i]);
+        // A folder named as output is refused with its own message later.
+        const std::string& out = cl.outs[i];
+        std::error_code ignored;
+        const std::string format = out.back() == '/' || std::filesystem::is_directory(out, ignored)
+                                       ? "model"
+                                       : host_cli::FormatForExtension(out);
         if (format.empty())
             return "the format of --out " + cl.outs[i] + " cannot be told from its name; give --format " +
                    "before it ('ZelViewer4 --list-formats' lists them)";
@@ -733,9 +738,9 @@ std::string ForThePerson(const std::string& text, const CommandLine& cl) {
     // A report that asks a report server for its data, and no server given.
     if (message.find("the URL is not valid") != std::string::npos && cl.data.empty() &&
         cl.database.provider.empty())
-        message = "the report " + cl.report +
-                  " reads its data from a report server, and none is set: give its data with --data "
-                  "QUERY=FILE or --database, or the server with --set ZelServerURL=<address>";
+        message += "; the report " + cl.report +
+                   " may read its data from a report server, and none is set: give its data with --data "
+                   "QUERY=FILE or --database, or the server with --set ZelServerURL=<address>";
     if (!cl.database.provider.empty() && message.find("80004005") != std::string::npos) {
         // The driver's own words say what went wrong; the COM code does not.
         if (const size_t at = message.find("Description="); at != std::string::npos)
