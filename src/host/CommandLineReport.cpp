@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/CommandLineInputs.h"
 #include "host/ControlCalls.h"
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
@@ -31,6 +32,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
+#include "platform/PathConfinement.h"
 #include "supporter/HttpURLUtil.h"
 
 namespace {
@@ -52,7 +54,7 @@ struct ExportFormat {
     const char* description;
 };
 constexpr ExportFormat kExportFormats[] = {
-    {"model", "the model the definition builds, as text"},
+    {"model", "the model the definition builds, as text (only when --format asks for it)"},
     {"Text", "the pages as TAB-separated lines (UTF-16); an --out not ending in .txt gets .txt added"},
     {"TEXT_NO", "as Text, the report laid out as one page: no page breaks, headers or footers between"},
     {"TEXT_NO_OMIT", "as TEXT_NO, leaving out the page's decoration"},
@@ -115,8 +117,34 @@ constexpr ExportFormat kExportFormats[] = {
      "the pages as one HWP 3.0 (.hwp) file for the Hangul word processor: each page one paragraph, every "
      "text item a text box of its own, pictures as JPEG, lines; an --out not ending in .hwp gets .hwp added"},
     {"Hwp_Merge", "as Hwp, each page's text items cut into tables with row and column spans"},
+    {"Excel_Text", "the pages as TAB-separated text lines; an --out not ending in .xlsx gets .xlsx added and "
+                   "then holds the data sets as one XLSX worksheet"},
+    {"EXCEL_TEXT_NO", "as Excel_Text, the report laid out as one page"},
+    {"EXCEL_TEXT_NO_OMIT", "as TEXT_NO_OMIT (UTF-16 text lines)"},
+    {"Excel_Data", "the data sets as one XLSX worksheet (.xlsx added when --out does not end in it)"},
+    {"EXCEL_NO_ADJ", "the same as EXCEL_NO"},
+    {"Excel_NO_FOR", "as EXCEL_NO, summaries written as formulas"},
+    {"Excel_NO_FOR_ADJ", "the same as Excel_NO_FOR"},
+    {"EXCEL_NO_OMIT_ADJ", "the same as EXCEL_NO_OMIT"},
+    {"EXCEL_NO_OMIT_FOR", "as EXCEL_NO_OMIT, summaries written as formulas"},
+    {"EXCEL_NO_OMIT_FOR_ADJ", "the same as EXCEL_NO_OMIT_FOR"},
+    {"Hcell_ADJ", "as Excel_ADJ, the workbook written as a Hancell .cell file"},
+    {"Hcell_NO_FOR", "as Excel_NO_FOR, the workbook written as a Hancell .cell file"},
+    {"HCELL_NO_OMIT", "as EXCEL_NO_OMIT, the workbook written as a Hancell .cell file"},
+    {"HCELL_NO_OMIT_FOR", "as EXCEL_NO_OMIT_FOR, the workbook written as a Hancell .cell file"},
 };
-constexpr const char* kDefaultFormat = "model";
+// The formats whose exporter writes the data sets as an XLSX worksheet for
+// an output name without an extension or ending in .xlsx: the command line
+// names their file .txt instead, as --help says.
+bool IsTextFormat(const std::string& format, bool toStandardOutput) {
+    if (toStandardOutput &&
+        (::strcasecmp(format.c_str(), "Data") == 0 || ::strcasecmp(format.c_str(), "Text_Data") == 0))
+        return true;
+    for (const char* name : {"Text", "TEXT_NO", "TEXT_NO_OMIT", "EXCEL_TEXT_NO_OMIT"})
+        if (::strcasecmp(format.c_str(), name) == 0)
+            return true;
+    return false;
+}
 
 // The format an export option string names: the text before its first
 // separator, in any case. Null for a format the run cannot write.
@@ -135,12 +163,20 @@ struct OptionSpec {
 };
 constexpr OptionSpec kOptions[] = {
     {"--report", "<definition>", "the report definition file (required)"},
-    {"--out", "<file>", "the file to write (required); repeat --format/--out for several files"},
-    {"--format", "<type>", "the export option string of the file; the default is model"},
-    {"--data", "<source>", "the data source"},
+    {"--out", "<file>",
+     "the file to write (required; - writes it to standard output); repeat --format/--out for several files"},
+    {"--format", "<type>",
+     "the export option string of the file; without it the format follows the --out extension (.pdf, "
+     ".xlsx, .xls, .docx, .doc, .odt, .ods, .odp, .pptx, .rtf, .html, .png/.jpg/.tif, .zrf, .hml, .hwp, "
+     ".cell, .txt); model only when asked"},
+    {"--data", "[QUERY=]FILE",
+     "the rows of the query QUERY (without it: of the report's only query) from FILE: .csv, .tsv, .txt, "
+     ".ssv delimited as the report's data source declares, .xml an XML data set; repeatable; also the "
+     "control's own form ID#\"LRfile:<path>\""},
     {"--database", "<provider>:<source>",
-     "the database the report's queries read, e.g. SQLite3:sales.db; user and password, if any, from "
-     "ZELVIEWER_DB_USER and ZELVIEWER_DB_PASSWORD"},
+     "the database the report's queries read: SQLite3:sales.db, PostgreSQL:host[:port]/db, "
+     "PostgreSQL:Server=host;Port=5432;Database=db, postgresql://[user@]host[:port]/db[?key=value], "
+     "ODBC:<connection string>; user and password from ZELVIEWER_DB_USER and ZELVIEWER_DB_PASSWORD"},
     {"--arg", "<arguments>", "the report's arguments"},
     {"--set", "KEY=VALUE", "a page parameter or runtime setting, as a page script sets it; repeatable"},
     {"--time-limit", "<seconds>", "the longest the run may take; the default is 600 (10 minutes)"},
@@ -162,8 +198,7 @@ const OptionSpec* FindOption(const std::string& name) {
 
 void PrintFormats(std::FILE* to) {
     for (const ExportFormat& format : kExportFormats)
-        std::fprintf(to, "  %-13s %s%s\n", format.name, format.description,
-                     std::strcmp(format.name, kDefaultFormat) == 0 ? " (the default)" : "");
+        std::fprintf(to, "  %-13s %s\n", format.name, format.description);
 }
 
 void PrintHelp() {
@@ -197,17 +232,18 @@ struct CommandLine {
     enum class Action { Run, Help, Version, ListFormats };
     Action action = Action::Run;
     std::string report;
-    bool hasData = false;
-    std::string data;
+    std::vector<host_cli::DataOption> data;
     std::string arg;
-    // The provider and the data source of --database.
-    std::string databaseProvider;
-    std::string databaseSource;
+    host_cli::DatabaseOption database;
+    // As given, for the messages; outPaths holds them made absolute.
     std::vector<std::string> outs;
+    std::vector<std::string> outPaths;
     std::vector<std::string> formats;
     std::vector<std::pair<std::string, std::string>> settings;
     bool quiet = false;
     bool strict = false;
+    // --report names a ZRF page document: its pages are exported as shown.
+    bool zrf = false;
     int timeLimitSeconds = kDefaultTimeLimitSeconds;
 };
 
@@ -239,8 +275,8 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
                 return name + " needs a value " + option->value;
             value = argv[++i];
         }
-        const bool once = name == "--report" || name == "--data" || name == "--arg" || name == "--database" ||
-                          name == "--time-limit";
+        const bool once =
+            name == "--report" || name == "--arg" || name == "--database" || name == "--time-limit";
         if (once) {
             for (const std::string& s : seen)
                 if (s == name)
@@ -259,19 +295,16 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
             cl.strict = true;
         else if (name == "--report")
             cl.report = value;
-        else if (name == "--data")
-            cl.hasData = true, cl.data = value;
-        else if (name == "--arg")
+        else if (name == "--data") {
+            host_cli::DataOption data;
+            if (std::string problem = host_cli::ParseDataOption(value, data); !problem.empty())
+                return problem;
+            cl.data.push_back(data);
+        } else if (name == "--arg")
             cl.arg = value;
         else if (name == "--database") {
-            const size_t colon = value.find(':');
-            if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
-                return "--database needs <provider>:<source>, not " + value;
-            cl.databaseProvider = value.substr(0, colon);
-            cl.databaseSource = value.substr(colon + 1);
-            // A database file is found from where the command was given.
-            if (::strncasecmp(cl.databaseProvider.c_str(), "SQLite", 6) == 0)
-                cl.databaseSource = std::filesystem::absolute(cl.databaseSource).string();
+            if (std::string problem = host_cli::ParseDatabaseOption(value, cl.database); !problem.empty())
+                return problem;
         } else if (name == "--out")
             cl.outs.push_back(value);
         else if (name == "--time-limit") {
@@ -303,6 +336,32 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     for (const std::string& format : cl.formats)
         if (!FindExportFormat(format))
             return "unknown export format \"" + format + "\" ('ZelViewer4 --list-formats' lists them)";
+    // A page's report folder is, on the command line, where --report is found.
+    for (auto it = cl.settings.begin(); it != cl.settings.end(); ++it) {
+        if (::strcasecmp(it->first.c_str(), "jrfFileDir") != 0)
+            continue;
+        if (!it->second.empty() && !cl.report.empty() && cl.report[0] != '/')
+            cl.report = it->second + (it->second.back() == '/' ? "" : "/") + cl.report;
+        cl.settings.erase(it);
+        break;
+    }
+    if (std::count(cl.outs.begin(), cl.outs.end(), "-") > 1)
+        return "only one --out may be - (standard output)";
+    // Without --format each file's format follows its name.
+    for (size_t i = 0; cl.formats.size() < cl.outs.size(); ++i) {
+        // A folder named as output is refused with its own message later.
+        const std::string& out = cl.outs[i];
+        std::error_code ignored;
+        const std::string format = out.back() == '/' || std::filesystem::is_directory(out, ignored)
+                                       ? "model"
+                                       : host_cli::FormatForExtension(out);
+        if (format.empty())
+            return "the format of --out " + cl.outs[i] + " cannot be told from its name; give --format " +
+                   "before it ('ZelViewer4 --list-formats' lists them)";
+        cl.formats.push_back(format);
+    }
+    for (const std::string& out : cl.outs)
+        cl.outPaths.push_back(out == "-" ? out : std::filesystem::absolute(out).lexically_normal().string());
     return {};
 }
 
@@ -354,17 +413,17 @@ private:
     size_t m_printed = 0;
 };
 
-// The steps and pages of a run on standard error: the first caption of each
-// step, then at most one line a second, so a long run shows it is moving
-// without flooding the terminal.
+// The steps and pages of a run on standard error, as they come: a line
+// for each new caption when standard error is a file or a pipe, so a log
+// shows every page; on a terminal one line that is rewritten in place.
 class ProgressPrinter final : public IProgressSink {
 public:
+    ProgressPrinter() : m_terminal(::isatty(STDERR_FILENO) == 1) {}
+
     void Progress(int, const CString& caption) override {
         if (caption.IsEmpty())
             return;
         const std::string text = caption.ToUtf8();
-        const std::string step = text.substr(0, text.find_first_of("0123456789"));
-        const auto now = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> lock(m_mutex);
         // The control's "finished" is about the file in the staging folder;
         // the run has not finished until every --out is in place, so it is
@@ -373,15 +432,30 @@ public:
             m_held.push_back(text);
             return;
         }
-        if (step == m_step && now - m_last < std::chrono::seconds(1))
+        if (text == m_last)
             return;
-        m_step = step;
-        m_last = now;
-        std::fprintf(stderr, "ZelViewer4: %s\n", text.c_str());
+        m_last = text;
+        if (m_terminal) {
+            // Clears what a longer caption before left on the line.
+            std::fprintf(stderr, "\rZelViewer4: %s\033[K", text.c_str());
+            m_open = true;
+        } else {
+            std::fprintf(stderr, "ZelViewer4: %s\n", text.c_str());
+        }
+        std::fflush(stderr);
+    }
+
+    // Ends the updating line before anything else is written.
+    void EndLine() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_open)
+            std::fputc('\n', stderr);
+        m_open = false;
     }
 
     // The held "finished" captions, once the run has written its files.
     void PrintHeld() {
+        EndLine();
         std::lock_guard<std::mutex> lock(m_mutex);
         for (const std::string& text : m_held)
             std::fprintf(stderr, "ZelViewer4: %s\n", text.c_str());
@@ -390,8 +464,9 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::string m_step;
-    std::chrono::steady_clock::time_point m_last;
+    const bool m_terminal;
+    bool m_open = false;
+    std::string m_last;
     std::vector<std::string> m_held;
 };
 
@@ -493,13 +568,57 @@ bool IsFolder(const std::string& path) {
 // The files are checked before the control is called, each with its own
 // message: the definition must be readable and every output must go to an
 // existing folder.
-int CheckFiles(const CommandLine& cl) {
-    if (IsFolder(cl.report)) {
-        std::fprintf(stderr, "ZelViewer4: cannot read the report definition %s: it is a folder\n",
-                     cl.report.c_str());
+// The text of a definition that CheckDefinition found readable.
+std::string ReadDefinitionText(const std::string& path) {
+    try {
+        const std::vector<uint8_t> bytes =
+            platform::ReadWholeFile(CString::FromUtf8(path), kMaxDefinitionBytes);
+        return std::string(bytes.begin(), bytes.end());
+    } catch (const CException&) {
+        return {};
+    }
+}
+
+// Why a file named on the command line cannot be read ("" when it can).
+std::string WhyUnreadable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "there is no such file" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a regular file";
+    if (::access(path.c_str(), R_OK) != 0)
+        return "you have no permission to read it";
+    if (st.st_size == 0)
+        return "it is empty";
+    return {};
+}
+
+int CheckFiles(const CommandLine& cl, host_cli::DefinitionKind& kind) {
+    if (const std::string problem = host_cli::CheckDefinition(cl.report, kind); !problem.empty()) {
+        std::fprintf(stderr, "ZelViewer4: %s\n", problem.c_str());
         return kExitFailed;
     }
-    for (const std::string& out : cl.outs) {
+    for (const host_cli::DataOption& data : cl.data) {
+        if (data.file.empty() || data.sourceText.size())
+            continue;
+        if (const std::string why = WhyUnreadable(data.file); !why.empty()) {
+            std::fprintf(stderr, "ZelViewer4: cannot read the data file %s: %s\n", data.file.c_str(),
+                         why.c_str());
+            return kExitFailed;
+        }
+    }
+    if (!cl.database.file.empty()) {
+        if (const std::string why = WhyUnreadable(cl.database.file); !why.empty()) {
+            std::fprintf(stderr, "ZelViewer4: cannot open the database %s: %s\n", cl.database.file.c_str(),
+                         why.c_str());
+            return kExitFailed;
+        }
+    }
+    for (const std::string& out : cl.outPaths) {
+        if (out == "-")
+            continue;
         const size_t slash = out.find_last_of('/');
         const std::string folder = FolderOf(out);
         if (!IsFolder(folder)) {
@@ -553,13 +672,7 @@ int ApplySetting(IDispatch* control, const std::string& key, const std::string& 
     return 0;
 }
 
-// The extension of a file name (from its last "."), "" when it has none.
-std::string ExtensionOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
-                                                                                   : path.substr(dot);
-}
+using host_cli::ExtensionOf;
 
 // The files the last export wrote for the staged name `given` and the path
 // each one becomes for `out`, by the path the control reports it wrote: the
@@ -608,6 +721,116 @@ int TimeLimitFailure(const CommandLine& cl) {
     return kExitFailed;
 }
 
+// A message of the control as the person running the command should read
+// it: no internal frame, and for a path the allowed folders refused, which
+// file decides and what it allows.
+std::string ForThePerson(const std::string& text, const CommandLine& cl) {
+    std::string message = host_cli::CleanControlMessage(text);
+    if (message.find("outside the allowed folders") != std::string::npos) {
+        const std::string config = platform::PathConfinement::GetConfigFilePath().ToUtf8();
+        std::string folders;
+        for (const CString& folder : platform::PathConfinement::ForCurrentUser().GetFolders())
+            folders += (folders.empty() ? "" : ", ") + folder.ToUtf8();
+        message += " (what a report may read is decided by " + config + ", which allows " +
+                   (folders.empty() ? std::string("no folder") : folders) +
+                   "; the files named on the command line are read besides)";
+    }
+    // A report that asks a report server for its data, and no server given.
+    if (message.find("the URL is not valid") != std::string::npos && cl.data.empty() &&
+        cl.database.provider.empty())
+        message += "; the report " + cl.report +
+                   " may read its data from a report server, and none is set: give its data with --data "
+                   "QUERY=FILE or --database, or the server with --set ZelServerURL=<address>";
+    if (!cl.database.provider.empty() && message.find("80004005") != std::string::npos) {
+        // The driver's own words say what went wrong; the COM code does not.
+        if (const size_t at = message.find("Description="); at != std::string::npos)
+            message = message.substr(at + 12);
+        message =
+            "cannot connect to the database " +
+            (cl.database.file.empty() ? cl.database.provider + ":" + cl.database.source : cl.database.file) +
+            ": " + message;
+    }
+    return message;
+}
+
+// The --data files as the control takes them: delimited files by their
+// path in the data source text, XML data sets as their text. Either way
+// the report reads local data.
+int HandOverData(IDispatch* control, const CommandLine& cl) {
+    if (cl.data.empty())
+        return 0;
+    std::string datasource;
+    for (const host_cli::DataOption& data : cl.data) {
+        if (!data.sourceText.empty()) {
+            datasource += data.sourceText;
+            if (datasource.back() != '#')
+                datasource += '#';
+        } else if (!data.xml) {
+            datasource += data.query + "#\"LRfile:" + data.file + "\"#";
+        } else {
+            std::string text;
+            try {
+                const std::vector<uint8_t> bytes =
+                    platform::ReadWholeFile(CString::FromUtf8(data.file), kMaxDefinitionBytes);
+                text.assign(bytes.begin(), bytes.end());
+            } catch (const CException& e) {
+                std::fprintf(stderr, "ZelViewer4: cannot read the data file %s: %s\n", data.file.c_str(),
+                             e.GetErrorMessage().ToUtf8().c_str());
+                return kExitFailed;
+            }
+            Variant kept;
+            InvokeControlMethod(control, CString("SetDatasetXML"),
+                                {Variant(CString::FromUtf8(data.query)),
+                                 Variant(CString::FromUtf8(host_cli::XmlDatasetText(text)))},
+                                &kept);
+            if (!kept.Bool()) {
+                std::fprintf(
+                    stderr,
+                    "ZelViewer4: the data file %s is not an XML data set: it does not read as an XML "
+                    "document\n",
+                    data.file.c_str());
+                return kExitFailed;
+            }
+        }
+    }
+    PutControlProperty(control, CString("isLocalData"), {Variant(CString("true"))});
+    if (!datasource.empty()) {
+        Variant ignored;
+        InvokeControlMethod(control, CString("setDatasource"), {Variant(CString::FromUtf8(datasource))},
+                            &ignored);
+    }
+    return 0;
+}
+
+// The finished file on standard output, whole; false with a message.
+bool CopyToStandardOutput(const std::string& from) {
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<char> block(size_t{1} << 16);
+    bool ok = fd >= 0;
+    while (ok) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(STDOUT_FILENO, block.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+    }
+    const int err = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        std::fprintf(stderr, "ZelViewer4: cannot write standard output: %s\n", std::strerror(err));
+    return ok;
+}
+
 // Sets up the control as a page script would, then exports the report once
 // for each --format/--out pair into the staging folder. Only when every
 // export succeeded are the files at the --out paths replaced, each whole.
@@ -618,18 +841,18 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
     InvokeControlMethod(control, CString("setExecType"), {Variant("TYPE4")}, &ignored);
     // The definition goes by its full path: no report folder goes before it.
     InvokeControlMethod(control, CString("setJrfFileDir"), {Variant(CString())}, &ignored);
-    if (cl.hasData)
-        InvokeControlMethod(control, CString("setDatasource"), {Variant(CString::FromUtf8(cl.data))},
-                            &ignored);
-    if (!cl.databaseProvider.empty()) {
-        // The password comes from the environment, never from the command
-        // line, where every user of the machine can read it.
+    if (int failed = HandOverData(control, cl))
+        return failed;
+    if (!cl.database.provider.empty()) {
+        // The password comes from the environment rather than from the
+        // command line, where every user of the machine can read it.
         const char* user = std::getenv("ZELVIEWER_DB_USER");
         const char* password = std::getenv("ZELVIEWER_DB_PASSWORD");
         InvokeControlMethod(control, CString("SetADOConnection"),
-                            {Variant(CString::FromUtf8(cl.databaseProvider)),
-                             Variant(CString::FromUtf8(cl.databaseSource)),
-                             Variant(CString(user ? user : "")), Variant(CString(password ? password : ""))},
+                            {Variant(CString::FromUtf8(cl.database.provider)),
+                             Variant(CString::FromUtf8(cl.database.source)),
+                             Variant(CString::FromUtf8(user ? user : cl.database.user)),
+                             Variant(CString::FromUtf8(password ? password : cl.database.password))},
                             &ignored);
     }
     // The definition is a file of this machine unless a --set says otherwise.
@@ -639,14 +862,37 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
     for (const auto& [key, value] : cl.settings)
         if (int failed = ApplySetting(control, key, value, cl.quiet))
             return failed;
+    // A page document is shown first; each export then writes its pages.
+    if (cl.zrf) {
+        PutControlProperty(control, CString("IsZRF"), {Variant(CString("true"))});
+        InvokeControlMethod(control, CString("RetrieveZrf"), {Variant(CString::FromUtf8(stagedReport))},
+                            &ignored);
+        Variant status;
+        InvokeControlMethod(control, CString("GetVariable"), {Variant("retrieveStatus")}, &status);
+        if (sink.Failed()) {
+            std::fprintf(stderr, "ZelViewer4: the ZRF document %s cannot be read: %s\n", cl.report.c_str(),
+                         ForThePerson(sink.First().ToUtf8(), cl).c_str());
+            return kExitFailed;
+        }
+    }
     // Each staged file and the file it becomes.
     std::vector<std::pair<std::string, std::string>> staged;
     size_t warnings = 0;
+    std::string toStandardOutput;
     for (size_t i = 0; i < cl.outs.size(); ++i) {
-        const std::string format = cl.formats.empty() ? kDefaultFormat : cl.formats[i];
+        const std::string& format = cl.formats[i];
+        const bool standardOutput = cl.outs[i] == "-";
+        std::string out = standardOutput ? staging.PathOf("standard-output") : cl.outPaths[i];
+        // The text exporter writes the data sets as a workbook for a name
+        // without an extension or ending in .xlsx; the page text goes to a
+        // name with .txt added instead.
+        const std::string extension = ExtensionOf(out);
+        if (IsTextFormat(format, standardOutput) &&
+            (extension.empty() || ::strcasecmp(extension.c_str(), ".xlsx") == 0))
+            out += ".txt";
         // The staged name keeps the extension of --out: the text formats
         // choose their output by it.
-        const std::string stagedOut = staging.PathOf("export-" + std::to_string(i) + ExtensionOf(cl.outs[i]));
+        const std::string stagedOut = staging.PathOf("export-" + std::to_string(i) + ExtensionOf(out));
         if (!cl.quiet)
             std::fprintf(stderr, "ZelViewer4: running %s as %s\n", cl.report.c_str(), format.c_str());
         exportEnded = false;
@@ -661,11 +907,13 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
             {Variant("JobTimeLimit"), Variant(CString::FromUtf8(std::to_string(left.count())))}, nullptr);
         // The run owns the export path: the control writes into the staging folder.
         PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(stagedOut))});
-        const HRESULT hr =
-            InvokeControlMethod(control, CString("exportReport"),
-                                {Variant(CString::FromUtf8(stagedReport)), Variant(CString::FromUtf8(cl.arg)),
-                                 Variant(CString::FromUtf8(format))},
-                                &ignored);
+        const HRESULT hr = cl.zrf ? InvokeControlMethod(control, CString("ExportFile"),
+                                                        {Variant(CString::FromUtf8(format))}, &ignored)
+                                  : InvokeControlMethod(control, CString("exportReport"),
+                                                        {Variant(CString::FromUtf8(stagedReport)),
+                                                         Variant(CString::FromUtf8(cl.arg)),
+                                                         Variant(CString::FromUtf8(format))},
+                                                        &ignored);
         if (FAILED(hr)) {
             std::fprintf(stderr, "ZelViewer4: the control refused the export (0x%08X)\n",
                          static_cast<unsigned>(hr));
@@ -674,13 +922,14 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
         platform::WaitPumping([&](std::chrono::milliseconds) {
             return exportEnded.load() || sink.Failed() || std::chrono::steady_clock::now() >= deadline;
         });
+        progress.EndLine();
         warnings = sink.PrintNewWarnings();
         // A job stopped for the time limit reports its stop as a failure of
         // its own; the limit is what the person needs to hear.
         if ((sink.Failed() || !exportEnded.load()) && std::chrono::steady_clock::now() >= deadline)
             return TimeLimitFailure(cl);
         if (sink.Failed()) {
-            std::fprintf(stderr, "ZelViewer4: %s\n", sink.First().ToUtf8().c_str());
+            std::fprintf(stderr, "ZelViewer4: %s\n", ForThePerson(sink.First().ToUtf8(), cl).c_str());
             return kExitFailed;
         }
         if (!exportEnded.load()) {
@@ -689,12 +938,24 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
         }
         // A format may add an extension to the name it was given, or write
         // a file per page; the files at --out are named the same way.
-        for (const auto& [from, to] : WrittenFiles(control, stagedOut, cl.outs[i])) {
+        const auto written = WrittenFiles(control, stagedOut, out);
+        if (standardOutput && written.size() != 1) {
+            std::fprintf(stderr,
+                         "ZelViewer4: --out - takes one file, and the export as %s wrote %zu (a picture a "
+                         "page); name a file instead\n",
+                         format.c_str(), written.size());
+            return kExitFailed;
+        }
+        for (const auto& [from, to] : written) {
             if (!IsRegularFile(from)) {
-                std::fprintf(stderr, "ZelViewer4: the report produced no file %s\n", to.c_str());
+                std::fprintf(stderr, "ZelViewer4: the report produced no file %s\n",
+                             standardOutput ? "for standard output" : to.c_str());
                 return kExitFailed;
             }
-            staged.emplace_back(from, to);
+            if (standardOutput)
+                toStandardOutput = from;
+            else
+                staged.emplace_back(from, to);
         }
     }
     // A run that must not warn replaces no file: what it would write is
@@ -730,10 +991,14 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
             return kExitFailed;
         }
     }
+    if (!toStandardOutput.empty() && !CopyToStandardOutput(toStandardOutput))
+        return kExitFailed;
     if (!cl.quiet) {
         progress.PrintHeld();
         for (const auto& [from, to] : staged)
             std::fprintf(stderr, "ZelViewer4: wrote %s\n", to.c_str());
+        if (!toStandardOutput.empty())
+            std::fprintf(stderr, "ZelViewer4: wrote standard output\n");
     }
     return 0;
 }
@@ -768,13 +1033,59 @@ int RunCommandLineReport(int argc, char** argv) {
     case CommandLine::Action::Run:
         break;
     }
-    if (int failed = CheckFiles(cl))
+    host_cli::DefinitionKind kind = host_cli::DefinitionKind::Report;
+    if (int failed = CheckFiles(cl, kind))
         return failed;
+    cl.zrf = kind == host_cli::DefinitionKind::Zrf;
+    // The data of a report's only query needs no query name.
+    std::string definitionText;
+    for (host_cli::DataOption& data : cl.data) {
+        if (!data.query.empty() || !data.sourceText.empty())
+            continue;
+        if (definitionText.empty())
+            definitionText = ReadDefinitionText(cl.report);
+        const std::vector<std::string> ids = host_cli::QueryIdsOf(definitionText);
+        if (ids.size() != 1) {
+            std::string list;
+            for (const std::string& id : ids)
+                list += (list.empty() ? "" : ", ") + id;
+            return UsageError("--data " + data.file + " names no query, and the report has " +
+                              std::to_string(ids.size()) + " (" + (list.empty() ? "none" : list) +
+                              "): give --data QUERY=FILE");
+        }
+        data.query = ids.front();
+    }
+    // What the person named is read for this run whatever the allowed
+    // folders say: the definition with its folder (for the pictures and
+    // data it names by relative path), the data files and the database.
+    const std::string report = std::filesystem::absolute(cl.report).lexically_normal().string();
+    const std::string reportFolder = FolderOf(report);
+    std::string readable = report + "\n" + reportFolder + "/\n";
+    for (const host_cli::DataOption& data : cl.data) {
+        if (!data.file.empty())
+            readable += data.file + "\n";
+        for (size_t at = data.sourceText.find("file:\""); at != std::string::npos;
+             at = data.sourceText.find("file:\"", at + 1)) {
+            const size_t end = data.sourceText.find('"', at + 6);
+            if (end != std::string::npos)
+                readable += data.sourceText.substr(at + 6, end - at - 6) + "\n";
+        }
+    }
+    if (!cl.database.file.empty())
+        readable += cl.database.file + "\n";
+    ::setenv(platform::PathConfinement::kRunReadableVariable, readable.c_str(), 1);
+    // A definition names its pictures and data files from its own folder;
+    // every path of the command line is absolute by now.
+    if (::chdir(reportFolder.c_str()) != 0) {
+        std::fprintf(stderr, "ZelViewer4: cannot enter the folder %s of the report definition: %s\n",
+                     reportFolder.c_str(), std::strerror(errno));
+        return kExitFailed;
+    }
     const auto started = std::chrono::steady_clock::now();
     const auto deadline = started + std::chrono::seconds(cl.timeLimitSeconds);
     std::vector<std::string> outFolders;
-    for (const std::string& out : cl.outs)
-        if (std::find(outFolders.begin(), outFolders.end(), FolderOf(out)) == outFolders.end())
+    for (const std::string& out : cl.outPaths)
+        if (out != "-" && std::find(outFolders.begin(), outFolders.end(), FolderOf(out)) == outFolders.end())
             outFolders.push_back(FolderOf(out));
     // What killed runs left goes first.
     SweepLeftovers(outFolders);
@@ -786,17 +1097,24 @@ int RunCommandLineReport(int argc, char** argv) {
     // Before any thread of the run starts, so that every thread leaves the
     // signals to the watcher.
     RunCleanup cleanup(staging.Path(), outFolders);
+    // The exports are written into the run's own folder, whatever folders
+    // the user allows pages.
+    readable += "+" + staging.Path() + "/\n";
+    ::setenv(platform::PathConfinement::kRunReadableVariable, readable.c_str(), 1);
     cleanup.SetHardDeadline(deadline + kStopGrace,
                             "the report did not end within " +
                                 DescribeTimeLimit(cl.timeLimitSeconds * 1000L).ToUtf8() +
                                 " (--time-limit) and did not stop when asked; the run was ended");
-    const std::string& report = cl.report;
-    const std::string stagedReport = staging.PathOf(report.substr(report.find_last_of('/') + 1));
-    std::string copyError;
-    if (!CopyFileWhole(report, stagedReport, kMaxDefinitionBytes, copyError)) {
-        std::fprintf(stderr, "ZelViewer4: cannot read the report definition %s: %s\n", report.c_str(),
-                     copyError.c_str());
-        return kExitFailed;
+    // A ZRF page document is shown by the control from a name ending .zrf.
+    std::string stagedReport = report;
+    if (kind == host_cli::DefinitionKind::Zrf && ::strcasecmp(ExtensionOf(report).c_str(), ".zrf") != 0) {
+        stagedReport = staging.PathOf("document.zrf");
+        std::string copyError;
+        if (!CopyFileWhole(report, stagedReport, kMaxDefinitionBytes, copyError)) {
+            std::fprintf(stderr, "ZelViewer4: cannot read the ZRF document %s: %s\n", cl.report.c_str(),
+                         copyError.c_str());
+            return kExitFailed;
+        }
     }
 
     platform::ApplicationScope app;

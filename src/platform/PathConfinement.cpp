@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -206,9 +207,19 @@ PathConfinement PathConfinement::ForDeletion() {
 PathConfinement PathConfinement::ForCurrentUser() {
     CString file = GetConfigFilePath();
     std::vector<CString> folders;
-    if (!file.IsEmpty() && ReadConfigFolders(file.ToUtf8(), folders))
-        return PathConfinement(std::move(folders));
-    return PathConfinement(GetDefaultFolders());
+    PathConfinement confinement(!file.IsEmpty() && ReadConfigFolders(file.ToUtf8(), folders)
+                                    ? std::move(folders)
+                                    : GetDefaultFolders());
+    if (const char* named = std::getenv(kRunReadableVariable)) {
+        const std::string text(named);
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            if (end > at && (text[at] == '/' || (text[at] == '+' && end > at + 1 && text[at + 1] == '/')))
+                confinement.m_runReadable.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    return confinement;
 }
 
 bool PathConfinement::TryResolve(const CString& path, PathAccess access, CString& resolved) const {
@@ -303,6 +314,27 @@ bool PathConfinement::Check(const CString& path, PathAccess access, std::string&
             continue;
         root = folder;
         return true;
+    }
+    // What the user's command named is read as named: a file exactly, a
+    // folder with what it holds below it.
+    for (const std::string& given : m_runReadable) {
+        const bool work = given[0] == '+';
+        if (access != PathAccess::Read && !work)
+            continue;
+        const std::string entry = work ? given.substr(1) : given;
+        const bool folder = entry.back() == '/';
+        const std::string target = RealPath(entry);
+        if (target.empty())
+            continue;
+        if (!folder && real == target) {
+            const size_t slash = real.rfind('/');
+            root = slash == 0 ? std::string("/") : real.substr(0, slash);
+            return true;
+        }
+        if (folder && real != target && IsInside(real, target) && !HasHiddenPart(real, target)) {
+            root = target;
+            return true;
+        }
     }
     reason = inside ? CString("it is hidden or is an allowed folder itself")
                     : CString("it lies outside the allowed folders");

@@ -32,8 +32,17 @@ public:
     // change it, the default folders. The file holds one folder per line;
     // empty lines and lines starting with '#' are skipped, and a line
     // "@defaults" stands for the default folders. The file is read on every
-    // call, so a change applies to the next path checked.
+    // call, so a change applies to the next path checked. What the user's own
+    // command names (kRunReadableVariable) is readable besides.
     static PathConfinement ForCurrentUser();
+
+    // The environment variable through which a program started by the user
+    // makes the files named on its command line readable for its own run:
+    // one absolute path a line, a file exactly or, ending in '/', a folder
+    // and what it holds, to read; a folder line starting with '+' (the
+    // run's own work folder) also to write and delete in. Hidden names and
+    // the config folder stay refused.
+    static constexpr const char* kRunReadableVariable = "ZELVIEWER_RUN_READABLE";
 
     // The per-user app-data folder, the private temp folder and the home folder.
     static std::vector<CString> GetDefaultFolders();
@@ -76,6 +85,8 @@ private:
                CString& reason) const;
 
     std::vector<CString> m_folders;
+    // The files and folders ("/" at the end) of kRunReadableVariable.
+    std::vector<std::string> m_runReadable;
 };
 
 namespace confinement_detail {

@@ -58,7 +58,7 @@ TEST_F(CommandLineReportTest, TheSampleReportsWriteTheirModels) {
         const char* head;
     };
     const Case cases[] = {
-        {"sales_by_region.xml", "", kSalesHead},
+        {"sales_by_region.xml", "model", kSalesHead},
         {"layout_gallery.xml", "model", "page: B4 Portrait 709x1001\ncomponents: 8, bands: 14, items: 16\n"},
         {"data_sources.xml", "MODEL", "page: A4 Landscape 595x842\ncomponents: 2, bands: 4, items: 1\n"},
     };
@@ -143,7 +143,7 @@ TEST_F(CommandLineReportTest, UsageErrorsExitWithTwoAndLeaveTheOutput) {
         {run + " --set isLocalFile", "ZelViewer4: --set needs KEY=VALUE, not isLocalFile\n"},
         {run + " --set =1", "ZelViewer4: --set needs KEY=VALUE, not =1\n"},
         {run + " --quiet=yes", "ZelViewer4: --quiet takes no value\n"},
-        {run + " --database sales.db", "ZelViewer4: --database needs <provider>:<source>, not sales.db\n"},
+        {run + " --database sales.db", "ZelViewer4: --database needs <provider>:<source> ("},
         {run + " " + report, "ZelViewer4: unexpected argument"},
         {run + " --report " + report, "ZelViewer4: --report is given twice\n"},
         {"--out " + Q(out), "ZelViewer4: --report <definition> is required\n"},
@@ -165,7 +165,8 @@ TEST_F(CommandLineReportTest, UsageErrorsExitWithTwoAndLeaveTheOutput) {
 // through SetVariable, and a value or key the control refuses is a usage error.
 TEST_F(CommandLineReportTest, SettingsReachTheControl) {
     const std::string out = scratch / "out.txt";
-    const std::string run = "--report " + Q(Example("sales_by_region.xml")) + " --out " + Q(out) + " --set ";
+    const std::string run =
+        "--report " + Q(Example("sales_by_region.xml")) + " --format model --out " + Q(out) + " --set ";
     struct Case {
         std::string sets;
         int exitCode;
@@ -212,7 +213,7 @@ TEST_F(CommandLineReportTest, AFailedRunSaysWhyAndKeepsTheEarlierFile) {
     const Case cases[] = {
         {"--report " + Q(noPage),
          "ZelViewer4: The report definition has no PageInfo element (the page set-up).\n"},
-        {"--report " + Q(notXml), "ZelViewer4: The report definition is not well-formed XML"},
+        {"--report " + Q(notXml), "ZelViewer4: the file "},
         {"--report " + Q(scratch / "missing.xml"), "ZelViewer4: cannot read the report definition"},
         {"--report " + Q(scratch.Path()), "ZelViewer4: cannot read the report definition"},
         {"--report " + Q(fifo), "ZelViewer4: cannot read the report definition"},

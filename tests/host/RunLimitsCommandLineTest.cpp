@@ -142,9 +142,9 @@ TEST_F(RunLimitsTest, EachLimitEndsTheRunWithItsMessageAndNoFile) {
     }
 }
 
-// A run killed while it works removes its temp folder (which holds its
-// copy of the definition while the data request is out) and ends by the
-// signal, as it would have without the clean-up.
+// A run killed while it works removes its temp folder (made before the
+// data request goes out) and ends by the signal, as it would have without
+// the clean-up.
 TEST_F(RunLimitsTest, ASignalledRunRemovesItsTempFolder) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
@@ -159,7 +159,6 @@ TEST_F(RunLimitsTest, ASignalledRunRemovesItsTempFolder) {
         const std::vector<std::string> during = Leftovers();
         ASSERT_EQ(during.size(), 1u);
         EXPECT_NE(during[0].find("/cmdline-" + std::to_string(pid) + "-"), std::string::npos) << during[0];
-        EXPECT_TRUE(fs::exists(during[0] + "/sales_by_region.xml")) << "the staged definition";
         ASSERT_EQ(::kill(pid, sig), 0);
         EXPECT_EQ(zeltest::WaitProgram(pid, std::chrono::minutes(1)), 128 + sig);
         EXPECT_TRUE(server.Release("stall")) << server.LastError();
@@ -197,7 +196,8 @@ TEST_F(RunLimitsTest, TheNextRunSweepsWhatADeadRunLeft) {
     std::vector<std::string> argv = Env();
     for (const std::string& a :
          {std::string(ZEL_HOST_PROGRAM), std::string("--quiet"), std::string("--report"),
-          std::string(ZEL_EXAMPLES_DIR) + "/sales_by_region.xml", std::string("--out"), out})
+          std::string(ZEL_EXAMPLES_DIR) + "/sales_by_region.xml", std::string("--format"),
+          std::string("model"), std::string("--out"), out})
         argv.push_back(a);
     const zeltest::ProcessResult r = zeltest::RunProgram(argv);
     ASSERT_EQ(r.status, 0) << r.errors;

@@ -91,29 +91,33 @@ TEST_F(TextExportCommandLineTest, TheDataSetsAsDataText) {
     EXPECT_EQ(Python(kCheckData, {root + "/data.csv.txt", "\t", orders, lines}), "ok\n");
 }
 
-// A name without extension, or an xlsx one, asks for a worksheet: the data
-// replace the earlier file as an XLSX package at that very name. A format
-// the command line does not know leaves the earlier file.
+// Data with an xlsx name asks for a worksheet: the data replace the earlier
+// file as an XLSX package at that very name. Page text is never a workbook:
+// a name without extension gets .txt. Excel_Text adds .xlsx and writes the
+// worksheet there; the earlier file at the name given stays.
 TEST_F(TextExportCommandLineTest, AWorksheetReplacesTheEarlierFile) {
     struct Case {
         const char* format;
         const char* name;
-        bool written;
-        const char* message;
+        const char* written;
+        const char* start;
     };
     const Case cases[] = {
-        {"Text", "noext", true, "ZelViewer4: wrote "},
-        {"Data", "out.xlsx", true, "ZelViewer4: wrote "},
-        {"Excel_Text", "out.txt", false, "ZelViewer4: unknown export format \"Excel_Text\""},
+        {"Text", "noext", "noext.txt", "\xFF\xFE"},
+        {"Data", "out.xlsx", "out.xlsx", "PK"},
+        {"Excel_Text", "out.txt", "out.txt.xlsx", "PK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string out = root + "/" + c.name;
         zeltest::WriteTextFile(out, "earlier");
         const zeltest::ProcessResult r = Export(c.format, out);
-        EXPECT_EQ(r.status == 0, c.written) << r.errors;
-        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
-        EXPECT_EQ(zeltest::ReadTextFile(out).substr(0, 2), c.written ? "PK" : "ea");
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_NE(r.errors.find("ZelViewer4: wrote " + root + "/" + c.written), std::string::npos)
+            << r.errors;
+        EXPECT_EQ(zeltest::ReadTextFile(root + "/" + c.written).substr(0, 2), c.start);
+        if (out != root + "/" + c.written)
+            EXPECT_EQ(zeltest::ReadTextFile(out), "earlier");
     }
 }
 

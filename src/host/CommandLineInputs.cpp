@@ -1,0 +1,317 @@
+#include "host/CommandLineInputs.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
+namespace host_cli {
+
+namespace {
+
+// The largest report definition the command line runs.
+constexpr uint64_t kLargestDefinition = uint64_t{1} << 30;
+
+bool EqualNoCase(const std::string& a, const char* b) {
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
+
+bool StartsNoCase(const std::string& text, const char* head) {
+    return ::strncasecmp(text.c_str(), head, std::strlen(head)) == 0;
+}
+
+// %XX escapes of a URI part decoded; false for a broken escape.
+bool PercentDecoded(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+            return false;
+        out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+    }
+    return true;
+}
+
+// A value that can stand in a connection string without quoting rules the
+// driver might read differently.
+bool PlainConnectionValue(const std::string& value) {
+    return value.find_first_of(";{}") == std::string::npos;
+}
+
+std::string ParsePostgresUri(const std::string& value, DatabaseOption& out) {
+    const std::string bad =
+        "--database: " + value + " is no postgresql://[user[:password]@]host[:port]/database URI";
+    const size_t start = value.find("://") + 3;
+    const size_t pathAt = value.find_first_of("/?", start);
+    const std::string authority =
+        value.substr(start, pathAt == std::string::npos ? std::string::npos : pathAt - start);
+    std::string rest = pathAt == std::string::npos ? std::string() : value.substr(pathAt);
+    std::string hostPort = authority;
+    if (const size_t at = authority.rfind('@'); at != std::string::npos) {
+        const std::string userInfo = authority.substr(0, at);
+        hostPort = authority.substr(at + 1);
+        const size_t colon = userInfo.find(':');
+        if (!PercentDecoded(userInfo.substr(0, colon), out.user) ||
+            (colon != std::string::npos && !PercentDecoded(userInfo.substr(colon + 1), out.password)))
+            return bad;
+    }
+    std::string host = hostPort, port;
+    if (!hostPort.empty() && hostPort[0] == '[') {
+        const size_t close = hostPort.find(']');
+        if (close == std::string::npos)
+            return bad;
+        host = hostPort.substr(1, close - 1);
+        if (close + 1 < hostPort.size()) {
+            if (hostPort[close + 1] != ':')
+                return bad;
+            port = hostPort.substr(close + 2);
+        }
+    } else if (const size_t colon = hostPort.rfind(':'); colon != std::string::npos) {
+        host = hostPort.substr(0, colon);
+        port = hostPort.substr(colon + 1);
+    }
+    if (!PercentDecoded(std::string(host), host))
+        return bad;
+    if (host.empty())
+        host = "localhost";
+    if (!port.empty()) {
+        const bool digits = port.find_first_not_of("0123456789") == std::string::npos && port.size() <= 5;
+        if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535)
+            return "--database: the port \"" + port + "\" of " + value + " is no number from 1 to 65535";
+    }
+    const size_t query = rest.find('?');
+    std::string database;
+    if (!PercentDecoded(
+            rest.substr(rest.empty() ? 0 : 1, query == std::string::npos ? std::string::npos : query - 1),
+            database))
+        return bad;
+    if (database.empty() || database.find('/') != std::string::npos)
+        return "--database: " + value + " names no database (postgresql://host:port/DATABASE)";
+    std::string source = "Server=" + host + (port.empty() ? "" : ";Port=" + port) + ";Database=" + database;
+    for (size_t at = query == std::string::npos ? rest.size() : query + 1; at < rest.size();) {
+        const size_t end = std::min(rest.find('&', at), rest.size());
+        const std::string pair = rest.substr(at, end - at);
+        at = end + 1;
+        const size_t eq = pair.find('=');
+        std::string key, val;
+        if (eq == std::string::npos || eq == 0 || !PercentDecoded(pair.substr(0, eq), key) ||
+            !PercentDecoded(pair.substr(eq + 1), val))
+            return "--database: the parameter \"" + pair + "\" of " + value + " is no key=value";
+        if (!PlainConnectionValue(key) || !PlainConnectionValue(val))
+            return "--database: the parameter \"" + pair + "\" holds ; { or }";
+        source += ";" + key + "=" + val;
+    }
+    if (!PlainConnectionValue(host) || !PlainConnectionValue(database) || !PlainConnectionValue(out.user))
+        return "--database: the host, database or user of " + value + " holds ; { or }";
+    out.provider = "PostgreSQL";
+    out.source = source;
+    return {};
+}
+
+// Skips the XML text before the top element: a byte-order mark, blanks,
+// the declaration, processing instructions, comments and a document type.
+size_t TopElementAt(const std::string& head) {
+    size_t at = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (;;) {
+        while (at < head.size() && std::isspace(static_cast<unsigned char>(head[at])))
+            ++at;
+        const char* close = head.compare(at, 2, "<?") == 0     ? "?>"
+                            : head.compare(at, 4, "<!--") == 0 ? "-->"
+                            : head.compare(at, 2, "<!") == 0   ? ">"
+                                                               : nullptr;
+        if (!close)
+            return at;
+        const size_t end = head.find(close, at + 2);
+        if (end == std::string::npos)
+            return head.size();
+        at = end + std::strlen(close);
+    }
+}
+
+} // namespace
+
+std::string ExtensionOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
+                                                                                   : path.substr(dot);
+}
+
+std::string FormatForExtension(const std::string& path) {
+    struct Row {
+        const char* extension;
+        const char* format;
+    };
+    static constexpr Row kRows[] = {
+        {".pdf", "PDF"},   {".xlsx", "Xlsx"},  {".xls", "Excel"}, {".docx", "Docx"},  {".doc", "Doc"},
+        {".odt", "Odt"},   {".ods", "Ods"},    {".odp", "Odp"},   {".pptx", "Pptx"},  {".rtf", "Rtf"},
+        {".html", "Html"}, {".htm", "Html"},   {".png", "Image"}, {".jpg", "Image"},  {".jpeg", "Image"},
+        {".tif", "Image"}, {".tiff", "Image"}, {".bmp", "Image"}, {".gif", "Image"},  {".zrf", "Zrf"},
+        {".hml", "Hwpml"}, {".hwp", "Hwp"},    {".txt", "Text"},  {".cell", "Hcell"},
+    };
+    const std::string extension = ExtensionOf(path);
+    for (const Row& row : kRows)
+        if (EqualNoCase(extension, row.extension))
+            return row.format;
+    return {};
+}
+
+std::string ParseDatabaseOption(const std::string& value, DatabaseOption& out) {
+    out = DatabaseOption();
+    if (StartsNoCase(value, "postgresql://") || StartsNoCase(value, "postgres://"))
+        return ParsePostgresUri(value, out);
+    const size_t colon = value.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
+        return "--database needs <provider>:<source> (SQLite3:sales.db, PostgreSQL:host:5432/sales, "
+               "postgresql://host/sales, ODBC:DSN=sales), not " +
+               value;
+    out.provider = value.substr(0, colon);
+    out.source = value.substr(colon + 1);
+    // A database file is found from where the command was given.
+    if (StartsNoCase(out.provider, "SQLite")) {
+        out.file = std::filesystem::absolute(out.source).lexically_normal().string();
+        out.source = out.file;
+    }
+    return {};
+}
+
+std::string ParseDataOption(const std::string& value, DataOption& out) {
+    out = DataOption();
+    if (value.find('#') != std::string::npos) {
+        out.sourceText = value;
+        return {};
+    }
+    out.file = value;
+    struct stat st {};
+    const size_t eq = value.find('=');
+    if (eq != std::string::npos && eq > 0 && ::stat(value.c_str(), &st) != 0) {
+        const std::string query = value.substr(0, eq);
+        const bool name = query.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                  "0123456789_-.$") == std::string::npos;
+        if (name) {
+            out.query = query;
+            out.file = value.substr(eq + 1);
+        }
+    }
+    if (out.file.empty())
+        return "--data " + value + " names no file (--data QUERY=FILE or --data FILE)";
+    const std::string extension = ExtensionOf(out.file);
+    if (EqualNoCase(extension, ".xml"))
+        out.xml = true;
+    else if (!EqualNoCase(extension, ".csv") && !EqualNoCase(extension, ".tsv") &&
+             !EqualNoCase(extension, ".txt") && !EqualNoCase(extension, ".ssv"))
+        return "--data " + value + ": the kind of data cannot be told from the name " + out.file +
+               " (.csv, .tsv, .txt and .ssv are delimited text, .xml an XML data set)";
+    out.file = std::filesystem::absolute(out.file).lexically_normal().string();
+    return {};
+}
+
+std::string CheckDefinition(const std::string& path, DefinitionKind& kind) {
+    kind = DefinitionKind::Report;
+    const std::string head = "cannot read the report definition " + path + ": ";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return head + (errno == ENOENT ? std::string("there is no such file") : std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return head + "it is a folder";
+    if (!S_ISREG(st.st_mode))
+        return head + "it is not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return head +
+               (errno == EACCES ? std::string("you have no permission to read it") : std::strerror(errno));
+    std::string text(4096, '\0');
+    ssize_t n;
+    do {
+        n = ::read(fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+    const int readError = errno;
+    ::close(fd);
+    if (n < 0)
+        return head + std::strerror(readError);
+    if (st.st_size == 0 || n == 0)
+        return "the report definition " + path + " is empty";
+    if (static_cast<uint64_t>(st.st_size) > kLargestDefinition)
+        return head + "it is larger than 1 GiB";
+    text.resize(static_cast<size_t>(n));
+    // A ZRF page document is zlib-packed XML: a zlib header first.
+    const auto b0 = static_cast<unsigned char>(text[0]);
+    const auto b1 = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
+    if ((b0 & 0x0F) == 8 && (b0 * 256 + b1) % 31 == 0) {
+        kind = DefinitionKind::Zrf;
+        return {};
+    }
+    const std::string notOne = "the file " + path + " is not a report definition: ";
+    if (text.find('\0') != std::string::npos)
+        return notOne + "it is not XML text";
+    const size_t at = TopElementAt(text);
+    if (at >= text.size() || text[at] != '<')
+        return notOne + "it is not XML text";
+    size_t end = at + 1;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != '>' &&
+           text[end] != '/')
+        ++end;
+    const std::string element = text.substr(at + 1, end - at - 1);
+    if (element != "ZelReport")
+        return notOne + "its top element is <" + element + ">, not <ZelReport>";
+    return {};
+}
+
+std::vector<std::string> QueryIdsOf(const std::string& text) {
+    std::vector<std::string> ids;
+    for (size_t at = text.find("<SQLInfo"); at != std::string::npos; at = text.find("<SQLInfo", at + 1)) {
+        const size_t end = text.find('>', at);
+        if (end == std::string::npos || !std::isspace(static_cast<unsigned char>(text[at + 8])))
+            continue;
+        const std::string tag = text.substr(at, end - at);
+        for (size_t id = tag.find("id="); id != std::string::npos; id = tag.find("id=", id + 1)) {
+            if (!std::isspace(static_cast<unsigned char>(tag[id - 1])) || id + 3 >= tag.size())
+                continue;
+            const char quote = tag[id + 3];
+            const size_t close = tag.find(quote, id + 4);
+            if ((quote == '"' || quote == '\'') && close != std::string::npos)
+                ids.push_back(tag.substr(id + 4, close - id - 4));
+            break;
+        }
+    }
+    return ids;
+}
+
+std::string CleanControlMessage(const std::string& text) {
+    std::string message = text;
+    // "[FILE] : <source> [LINE] : <n> [MSG] : <text>": only the text is the person's.
+    if (const size_t at = message.find("[MSG]"); at != std::string::npos && message.find("[FILE]") < at) {
+        message = message.substr(at + 5);
+        const size_t text = message.find_first_not_of(" \t:");
+        message = text == std::string::npos ? std::string() : message.substr(text);
+    }
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.front())))
+        message.erase(0, 1);
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))
+        message.pop_back();
+    return message;
+}
+
+std::string XmlDatasetText(const std::string& fileText) {
+    size_t at = fileText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < fileText.size() && std::isspace(static_cast<unsigned char>(fileText[at])))
+        ++at;
+    if (fileText.compare(at, 5, "<?xml") == 0) {
+        const size_t end = fileText.find("?>", at);
+        at = end == std::string::npos ? fileText.size() : end + 2;
+    }
+    return fileText.substr(at);
+}
+
+} // namespace host_cli
