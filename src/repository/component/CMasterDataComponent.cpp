@@ -306,8 +306,8 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
         if (auto* table = dynamic_cast<CTableComponent*>(child.get())) {
             // A table is bound to this master's row; it sizes the band and
             // may go on on the next page (IsContinued).
-            LayoutTable(table, params.form, params.dc, y, params.draw, this, params.scale, xOffset, startY,
-                        GetFirstDetailRow(), &GetDeferredObjects());
+            LayoutTable(table, params.form, params.mode, params.dc, y, params.draw, this, params.scale,
+                        xOffset, startY, GetFirstDetailRow(), &GetDeferredObjects());
             if (GetFirstDetailRow() && table->GetSkipRow()) {
                 SetSkipRowApplied(1);
                 SetFirstDetailRow(0);
