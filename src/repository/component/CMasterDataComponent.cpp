@@ -95,7 +95,7 @@ void CMasterDataComponent::ResetLayout(CReportForm* form) {
     m_bandCodes.Clear();
     // The page numbers of the groups are learnt while paginating; the
     // drawing passes and the page-number texts read them afterwards (an
-    // Image or PDF export draws with pagination's export mode still set).
+    // Image or PDF export draws with pagination's export mode).
     if (!form || !form->m_resetKeepsGroupPages)
         GetGroupIndexInfo().assign(static_cast<size_t>(GetGroupLevelCount()), GroupIndexList());
     for (const auto& band : GetBands()) {
