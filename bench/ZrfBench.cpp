@@ -64,7 +64,7 @@ struct PagedReport {
         auto document = std::make_unique<ZelDocument>(&measuring, path, 595, 842, 535, 782, 30, 30,
                                                       CString("A4"), CString("Portrait"), CString("ko"));
         std::unique_ptr<ZelRecordingCDC> device = document->CreatePageDC();
-        PagePass pass(form, 12, 1.0);
+        PagePass pass(form, ExportMode::FromCode(12), 1.0);
         CString error;
         while (!pass.IsDone()) {
             document->AddPage();

@@ -78,6 +78,7 @@ bool ExportExcel::Run(CString& error) {
     const CString sheetName = SheetBaseName(m_settings);
 
     SheetPlanSettings plan = MakeSheetPlanSettings(m_settings, m_option);
+    plan.mode = m_exportMode;
     plan.noPagingOptions = {CString("Excel_NO"), CString("Excel_NO_FOR"), CString("EXCEL_NO_OMIT"),
                             CString("EXCEL_NO_OMIT_FOR")};
     plan.maxGridPositions = kXlsMaxColumns;

@@ -360,7 +360,7 @@ bool ExportExe::RunPages(PageSink& sink, CString& error, bool progress) {
     if (m_document)
         return RunDocumentPages(sink, error, progress);
     CReportForm& report = GetReport();
-    PagePass pass(report, report.m_exportMode, m_scale);
+    PagePass pass(report, m_exportMode, m_scale);
     for (int page = 1; page <= m_toPage && !pass.IsDone(); ++page) {
         if (m_context.IsJobCancelled()) {
             error = CString("The export was stopped.");

@@ -16,6 +16,7 @@
 #include "export/ExportOptions.h"
 #include "platform/CDC.h"
 #include "platform/CString.h"
+#include "repository/ExportMode.h"
 
 class CReportForm;
 class IEngineContext;
@@ -111,6 +112,13 @@ public:
     // loaded ZRF file, a spooled preview, or the pages the control streams
     // in while the export runs (IEngineContext::IsStreamingPages). Not owned.
     void SetPageDocument(ZelDocument* document) { m_document = document; }
+
+    // What the report's pages are laid out for: the mode of the option's
+    // export-mode code, which the export manager sets before `Run`. Until
+    // then an exporter draws as the picture and PDF exports do, with the
+    // mode of the counting pass.
+    void SetExportMode(const ExportMode& mode) { m_exportMode = mode; }
+    const ExportMode& GetExportMode() const { return m_exportMode; }
 
     // Puts the files of an export to a folder the user cannot write into
     // place through the helper program, after `Run`; with `succeeded` false
@@ -238,6 +246,7 @@ protected:
     // The class name of the streamed-page wait's log line ("[ExportPDF]
     // Wait page : %d"); null: the wait is not logged.
     const char* m_waitLogName = nullptr;
+    ExportMode m_exportMode = ExportMode::Pagination();
 
 private:
     bool RunDocumentPages(PageSink& sink, CString& error, bool progress);

@@ -5,12 +5,8 @@
 #include "export/HWP/HwpWriter.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
-#include "repository/CReportForm.h"
 
 namespace {
-
-// The export mode of "Hwp_Merge": the page's text items become tables.
-constexpr int kMergeMode = 13;
 
 ExportFormat HwpFormat() {
     return ExportFormat{CString(".hwp"),
@@ -48,7 +44,7 @@ bool ExportHwp::Run(CString& error) {
     bool written = false;
     try {
         HwpWriter writer(&GetMeasuringDC(), geometry);
-        writer.SetMergeMode(GetReport().m_exportMode == kMergeMode);
+        writer.SetMergeMode(m_exportMode.MergesTextIntoTables());
         CString reason;
         if (!writer.TryOpen(reason)) {
             error = WriteFailure("HWP", target.path, reason);

@@ -31,6 +31,13 @@
 
 namespace {
 
+// The mode of the "Zrf" option, which a page document for the preview is
+// built with as well.
+ExportMode ZrfExportMode() {
+    const std::optional<ExportOptionRow> row = FindExportOption(CString("Zrf"));
+    return row && row->code ? ExportMode::FromCode(*row->code) : ExportMode::Pagination();
+}
+
 const CString kMasterBand("MP");
 const CString kCrosstab("CROSSTAB");
 const CString kMasterComponent("MDC");
@@ -303,11 +310,11 @@ std::unique_ptr<ZelDocument> ExportManager::MakeZrfDocumentOfRun(CString& error,
     }
     m_scale = 1.0;
     CReportForm& report = m_run->GetForm();
-    // The items draw for a page document; the code stays after the build.
-    report.m_exportMode = 12;
     try {
         ExportZrf exporter(m_context, *m_run, 1, m_pageCount, GeometryOfForm(report, m_scale), m_scale,
                            CString("ZRF"));
+        // The items draw for a page document.
+        exporter.SetExportMode(ZrfExportMode());
         return exporter.MakeDocument(pageOffset, error);
     } catch (const CException& e) {
         error = e.GetErrorMessage();
@@ -380,16 +387,16 @@ bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPa
                                    CString& error) {
     if (m_context.IsLogOn())
         m_context.WriteLog(CString("[Export] makePage Start\n"));
-    CReportForm& form = m_run->GetForm();
     const std::optional<ExportOptionRow> row = FindExportOption(option);
     bool exported = false;
     if (!row) {
         error = CString("The export option \"") + option + CString("\" names no export format.");
     } else {
-        // The items read the code to know which output they draw for; the
-        // formats that draw as the screen does keep the counting's value.
-        if (row->code)
-            form.m_exportMode = *row->code;
+        // The code becomes the mode every layout call of the export is told,
+        // here and once. The formats that draw as the screen does have no
+        // code: they draw with the counting pass's mode, as the run was left
+        // after its pages were counted.
+        const ExportMode mode = row->code ? ExportMode::FromCode(*row->code) : ExportMode::Pagination();
         const Prepared prepared = Prepare(*row, fromPage, toPage);
         std::unique_ptr<ExportExe> exporter =
             MakeExporter(row->exporter, m_context, *m_run, prepared.fromPage, prepared.toPage,
@@ -401,11 +408,11 @@ bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPa
                     CString("\" is written from a report's layout, not from a page document.");
         } else {
             exporter->SetPageDocument(m_document);
+            exporter->SetExportMode(mode);
             exported = exporter->Run(error);
             exported = exporter->FinishElevatedOutput(exported, error);
         }
     }
-    form.m_exportMode = 0;
     if (m_context.IsLogOn())
         m_context.WriteLog(CString("[Export] makePage End\n"));
     return exported;

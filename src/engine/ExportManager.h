@@ -2,9 +2,9 @@
 // Every export of a report goes through one manager: it makes a run of the
 // form of its own (data queried, pages counted with the page-split list),
 // takes the page geometry, gets the option and the page range (from the
-// export dialog or the caller), prepares both for the option, stores the
-// option's export-mode code in the run's form while the exporter runs, and
-// clears it again.
+// export dialog or the caller), prepares both for the option, and hands the
+// exporter the layout mode of the option's export-mode code; the form itself
+// carries no mode.
 
 #include <memory>
 #include <optional>

@@ -74,6 +74,7 @@ bool ExportOds::Run(CString& error) {
     m_context.UpdateProgress(0, kOdsFormat.startText);
 
     SheetPlanSettings plan = MakeSheetPlanSettings(m_settings, m_option);
+    plan.mode = m_exportMode;
     plan.noPagingOptions = {CString("Ods_no")};
     plan.maxGridPositions = OdsDocument::kMaxColumns;
     plan.sheetPerReport = false;

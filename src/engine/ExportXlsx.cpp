@@ -55,6 +55,7 @@ bool ExportXlsx::Run(CString& error) {
     ReadSpreadsheetPageSetup(form, setup);
     CString baseName = SheetBaseName(m_settings);
     SheetPlanSettings plan = MakeSheetPlanSettings(m_settings, m_option);
+    plan.mode = m_exportMode;
     plan.noPagingOptions = {CString("Xlsx_no"), CString("Xlsx_no_omit")};
     plan.maxGridPositions = kXlsxMaxGridPositions;
     plan.naming = SheetNaming::Xlsx;

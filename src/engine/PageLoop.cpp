@@ -63,10 +63,10 @@ CString PageError(int page, const CString& message) {
 // Readies the form for a pass: run state reset to the pass's export mode,
 // the page count kept and, for a pass that does not count, the page runs the
 // counting recorded.
-void BeginPass(CReportForm& form, int exportMode, bool bookkeeping) {
+void BeginPass(CReportForm& form, const ExportMode& mode, bool bookkeeping) {
     const int totalPages = form.m_totalPages;
     CArray<int> countedRuns = form.m_groupPageRuns;
-    form.ResetRunState(exportMode);
+    form.ResetRunState(mode);
     form.m_totalPages = totalPages;
     if (!bookkeeping)
         form.m_groupPageRuns = std::move(countedRuns);
@@ -103,11 +103,11 @@ CString LayoutOnePage(CReportForm& form, const LayoutParams& params, int page, P
 
 // One pass: every page laid out with the draw flag, until the root sets the
 // last-page flag or the cap is reached.
-PageLoopResult RunPass(CReportForm& form, CDC& dc, const PageLoopOptions& options, int exportMode, int draw,
-                       bool bookkeeping, const std::function<bool(int)>& beforePage,
+PageLoopResult RunPass(CReportForm& form, CDC& dc, const PageLoopOptions& options, const ExportMode& mode,
+                       int draw, bool bookkeeping, const std::function<bool(int)>& beforePage,
                        const std::function<bool(int)>& onPage) {
     PageLoopResult result;
-    BeginPass(form, exportMode, bookkeeping);
+    BeginPass(form, mode, bookkeeping);
     PageBookkeeping pages(form);
 
     LayoutParams params;
@@ -115,6 +115,7 @@ PageLoopResult RunPass(CReportForm& form, CDC& dc, const PageLoopOptions& option
     params.dc = &dc;
     params.draw = draw;
     params.scale = options.scale;
+    params.mode = mode;
     int page = 0;
     while (!form.m_lastPageDone) {
         if (page >= options.pageCap) {
@@ -161,7 +162,7 @@ PageLoopResult CountPages(CReportForm& form, CDC& dc, const PageLoopOptions& opt
             options.onPaginated(page);
         return true;
     };
-    return RunPass(form, dc, options, kPaginationExportMode, 0, true, options.beforePaginating, paginated);
+    return RunPass(form, dc, options, ExportMode::Pagination(), 0, true, options.beforePaginating, paginated);
 }
 
 } // namespace
@@ -193,10 +194,11 @@ PageLoopResult RunPageLoop(CReportForm& form, CDC& dc, const PageLoopOptions& op
     return RunPass(form, dc, options, options.exportMode, 1, !options.paginate, {}, onPage);
 }
 
-PagePass::PagePass(CReportForm& form, int exportMode, double scale) : m_form(form), m_scale(scale) {
+PagePass::PagePass(CReportForm& form, const ExportMode& mode, double scale)
+    : m_form(form), m_mode(mode), m_scale(scale) {
     if (form.GetRootComponent() && form.GetLayoutServices()) {
         form.GetRootComponent()->ResolveMetaColumns(&form);
-        BeginPass(form, exportMode, false);
+        BeginPass(form, mode, false);
     }
 }
 
@@ -215,6 +217,7 @@ bool PagePass::LayoutNext(CDC& dc, bool draw, CString& error) {
     params.dc = &dc;
     params.draw = draw ? 1 : 0;
     params.scale = m_scale;
+    params.mode = m_mode;
     error = LayoutOnePage(m_form, params, ++m_page, nullptr);
     return error.IsEmpty();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/CString.h"
+#include "repository/ExportMode.h"
 
 class CDC;
 class CReportForm;
@@ -19,8 +20,8 @@ struct PageLoopOptions {
     // Without the pagination pass the page count is not known while drawing.
     bool paginate = true;
     double scale = 1.0;
-    // The export mode of the drawing pass (0 screen or printer).
-    int exportMode = 0;
+    // What the drawing pass lays the pages out for.
+    ExportMode exportMode = ExportMode::Screen();
     // Told of each page the pagination pass has laid out.
     std::function<void(int page)> onPaginated;
     // Told of each page the pagination pass is about to lay out (progress);
@@ -35,9 +36,6 @@ struct PageLoopResult {
     CString error;
 };
 
-// Export mode of the pagination pass.
-constexpr int kPaginationExportMode = 9999;
-
 // The counting pass alone, as the preview runs it: pages laid out without
 // drawing until the last one, the page count left in the form
 // (`m_totalPages`) with the group starts, the group page runs and the
@@ -50,7 +48,7 @@ PageLoopResult PaginateForm(CReportForm& form, CDC& dc, const PageLoopOptions& o
 // counting pass must have run: its page count and group records stay.
 class PagePass {
 public:
-    PagePass(CReportForm& form, int exportMode, double scale);
+    PagePass(CReportForm& form, const ExportMode& mode, double scale);
     // The root reported its last page.
     bool IsDone() const;
     // The page last laid out (0 before the first).
@@ -61,6 +59,7 @@ public:
 
 private:
     CReportForm& m_form;
+    ExportMode m_mode;
     double m_scale;
     int m_page = 0;
 };

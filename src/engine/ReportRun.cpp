@@ -93,7 +93,7 @@ bool ReportRun::DrawPage(CDC& dc, int page, double scale, const std::function<vo
         error.Format(u"there is no page %d", page);
         return false;
     }
-    PagePass pass(*m_form, 0, scale);
+    PagePass pass(*m_form, ExportMode::Screen(), scale);
     while (pass.GetPage() < page - 1) {
         if (pass.IsDone()) {
             error.Format(u"the report has only %d pages", pass.GetPage());
@@ -133,7 +133,7 @@ bool ReportRun::DrawWholeReport(CDC& dc, double scale, const std::function<void(
     copy->SetLayoutServices(&services);
     if (shape)
         shape(*copy);
-    PagePass pass(*copy, 0, scale);
+    PagePass pass(*copy, ExportMode::Screen(), scale);
     if (beforeDrawn)
         beforeDrawn();
     const bool drawn = pass.LayoutNext(dc, true, error);

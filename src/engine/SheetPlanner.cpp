@@ -94,6 +94,7 @@ std::vector<int> SheetPlanner::CollectGrid(int page) const {
     params.form = &m_form;
     params.pageSelector = page;
     params.lineItems = m_settings.lineItems;
+    params.mode = m_settings.mode;
     root->CollectColumnEdges(params, edges);
     return SortUniqueInts(edges);
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "repository/ExportMode.h"
 
 class CReportForm;
 class ZelDocument;
@@ -52,6 +53,9 @@ struct SheetPlanSettings {
     bool nameIsDefault = true;
     // Line items count as column edges ("Excel.ExportLineItem").
     bool lineItems = false;
+    // The export's layout mode: the column grid leaves out what its pages
+    // leave out.
+    ExportMode mode = ExportMode::Screen();
     // The most grid positions a sheet can take (256 for XLS).
     int maxGridPositions = 256;
     SheetNaming naming = SheetNaming::Xls;

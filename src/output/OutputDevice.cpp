@@ -53,6 +53,13 @@ ExportCDC* DeviceWriter(CDC* dc) {
     return static_cast<ExportCDC*>(dc);
 }
 
+bool DevicePaintsBackground(const CDC* dc) {
+    if (!dc)
+        return false;
+    const int kind = dc->GetOutputDeviceKind();
+    return kind == kDeviceScreen || kind == kDevicePdf;
+}
+
 namespace {
 
 int KindOf(const CDC* dc, int kind) {

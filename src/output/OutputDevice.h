@@ -23,6 +23,10 @@ int GetDeviceKind(const CDC* dc);
 // classes report those kinds); null for kind 0 and for none. Cheaper than a
 // dynamic_cast, which every text laid out would otherwise pay.
 ExportCDC* DeviceWriter(CDC* dc);
+// Whether the device takes a band's background fill: the screen, the
+// printer and the PDF devices do; the writers that lay pages out as text or
+// cells take none, and there is nothing to fill without a device.
+bool DevicePaintsBackground(const CDC* dc);
 
 CBrush* DeviceGetCurrentBrush(CDC* dc, int kind);
 CPen* DeviceGetCurrentPen(CDC* dc, int kind);

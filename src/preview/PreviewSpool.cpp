@@ -16,9 +16,6 @@
 
 namespace {
 
-// The export-mode code of a page laid out for the screen.
-constexpr int kSpoolExportMode = 0;
-
 // "C:\reports\sales.jrf" and "/reports/sales.jrf" give "sales".
 CString SpoolBaseName(const CString& reportFileName) {
     const int slash = std::max(reportFileName.ReverseFind(u'\\'), reportFileName.ReverseFind(u'/'));
@@ -95,7 +92,7 @@ int CPreview::RecordSpool(const std::function<bool(int page)>& onPage, CString& 
     int pages = 0;
     try {
         const CDCBand* groupBand = form.GetRootComponent()->FindBand(CString("MP"));
-        PagePass pass(form, kSpoolExportMode, 1.0);
+        PagePass pass(form, ExportMode::Screen(), 1.0);
         while (!pass.IsDone() && m_spoolContinue.load()) {
             const int group = groupBand ? groupBand->GetGroupIndex() : 0;
             m_spool->NewPage();

@@ -17,9 +17,6 @@
 
 namespace {
 
-// The export-mode code of a print run, which the data components test.
-constexpr int kPrintExportMode = 1;
-
 short TenthsOfMillimetre(double points) {
     return static_cast<short>(points * 25.4 / 72.0 * 10 + 0.500001);
 }
@@ -335,7 +332,7 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
     if (!StartJob())
         return;
 
-    PagePass pass(form, kPrintExportMode, m_geometry.scale);
+    PagePass pass(form, ExportMode::Printer(), m_geometry.scale);
     const int toPrint = m_settings.lastPage - m_settings.firstPage + 1;
     int printed = 0;
     int cell = 0;

@@ -6,7 +6,6 @@
 
 #include "repository/CDCBand.h"
 #include "repository/component/CBaseComponent.h"
-#include "repository/component/MasterDataBands.h"
 #include "repository/item/CCellItem.h"
 #include "repository/item/CReportItem.h"
 
@@ -38,10 +37,9 @@ CReportForm::CReportForm(const CReportForm& other)
       m_resetStopsAtBandPages(other.m_resetStopsAtBandPages),
       m_resetKeepsGroupPages(other.m_resetKeepsGroupPages), m_carryValues(CopyPtr(other.m_carryValues)),
       m_runValues(CopyPtr(other.m_runValues)), m_groupStartPages(CopyPtr(other.m_groupStartPages)),
-      m_groupKeys(CopyPtr(other.m_groupKeys)), m_exportMode(other.m_exportMode), m_bindRow(other.m_bindRow),
-      m_bindColumn(other.m_bindColumn), m_dataStoreSelector(other.m_dataStoreSelector),
-      m_controlValue1(other.m_controlValue1), m_controlValue2(other.m_controlValue2),
-      m_buildFlag(other.m_buildFlag), m_osCharset(other.m_osCharset),
+      m_groupKeys(CopyPtr(other.m_groupKeys)), m_bindRow(other.m_bindRow), m_bindColumn(other.m_bindColumn),
+      m_dataStoreSelector(other.m_dataStoreSelector), m_controlValue1(other.m_controlValue1),
+      m_controlValue2(other.m_controlValue2), m_buildFlag(other.m_buildFlag), m_osCharset(other.m_osCharset),
       m_reportInfo(CopyPtr(other.m_reportInfo)), m_pageInfo(CopyPtr(other.m_pageInfo)),
       m_argInfo(CopyPtr(other.m_argInfo)),
       m_dbInfos(CopyMap(other.m_dbInfos, [](const CDBInfo& v) { return v.Clone(); })),
@@ -196,17 +194,16 @@ void CReportForm::TrackResourceFile(const CString& path) {
 
 // Run state.
 
-void CReportForm::ResetRunState(int exportMode) {
+void CReportForm::ResetRunState(const ExportMode& mode) {
     // Pagination learns the group pages; every later pass reads them. The
-    // picture and PDF exports draw with pagination's mode still stored, so
-    // it is the page count, known once the pages were counted, that tells a
-    // drawing pass from a counting one.
-    const bool counting = exportMode == master_bands::kPaginationExportMode && m_totalPages == 0;
+    // picture and PDF exports draw with pagination's mode, so it is the page
+    // count, known once the pages were counted, that tells a drawing pass
+    // from a counting one.
+    const bool counting = mode.IsPaginationPass() && m_totalPages == 0;
     m_resetKeepsGroupPages = counting ? 0 : 1;
     m_currentPage = 0;
     m_totalPages = 0;
     m_lastPageDone = 0;
-    m_exportMode = exportMode;
     m_groupPageRuns.RemoveAll();
     if (m_carryValues)
         m_carryValues->RemoveAll();

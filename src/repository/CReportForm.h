@@ -23,6 +23,7 @@
 #include "repository/CSQLInfo.h"
 #include "repository/CScriptInfo.h"
 #include "repository/CUDSInfo.h"
+#include "repository/ExportMode.h"
 #include "repository/ModelTypes.h"
 #include "repository/ResourceImageFiles.h"
 
@@ -160,7 +161,6 @@ public:
     std::unique_ptr<CMapStringToString> m_placeholderBackup;
     std::unique_ptr<CArray<int>> m_groupStartPages;
     std::unique_ptr<CStringArray> m_groupKeys;
-    int m_exportMode = 0;
     int m_bindRow = -1;
     int m_bindColumn = 0;
     int m_dataStoreSelector = 0;
@@ -174,8 +174,9 @@ public:
 
     // The page runs' protocol. Reset before a run: counters 0, runs emptied,
     // carried and run values emptied (made when missing), group records made
-    // when missing, the root asked to reset its layout.
-    void ResetRunState(int exportMode);
+    // when missing, the root asked to reset its layout. The mode is the
+    // pass's; the form keeps none: each layout call is told it.
+    void ResetRunState(const ExportMode& mode);
     // After each page: records the group run that ends with it when the group
     // does not continue (n > 1 pages as n, one-page runs as -k for k in a
     // row).

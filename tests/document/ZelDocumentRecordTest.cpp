@@ -40,7 +40,7 @@ struct RecordedReport {
         if (!counted.ok)
             return ::testing::AssertionFailure() << counted.error.ToUtf8();
         countedPages = counted.pages;
-        PagePass pass(run.form, 0, 1.0);
+        PagePass pass(run.form, ExportMode::Screen(), 1.0);
         for (int guard = 0; !pass.IsDone() && guard < 100; ++guard) {
             document.AddPage();
             std::unique_ptr<ZelRecordingCDC> dc = document.CreatePageDC();
@@ -193,7 +193,7 @@ TEST(ZelDocumentRecord, ARecordedPageDrawsAsTheReportDrewItAndGoesIntoHtml) {
     ASSERT_TRUE(report.document.RenderPage(&recorded, 1.0, 1));
     // The report's own first page, laid out again and drawn directly.
     RasterDC direct(595, 842);
-    PagePass pass(report.run.form, 0, 1.0);
+    PagePass pass(report.run.form, ExportMode::Screen(), 1.0);
     CString error;
     ASSERT_TRUE(pass.LayoutNext(direct, true, error)) << error.ToUtf8();
     // Item boxes are kept in whole page units, so text may sit a pixel

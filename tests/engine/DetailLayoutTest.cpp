@@ -551,9 +551,9 @@ TEST(DetailLayout, ResetFlagsOfTheFormKeepBandPageTablesAndGroupPages) {
     }
 
     run.form.m_resetStopsAtBandPages = 0;
-    run.form.ResetRunState(9999);
+    run.form.ResetRunState(ExportMode::Pagination());
     EXPECT_EQ(run.form.m_resetKeepsGroupPages, 0) << "pagination learns the group pages";
-    run.form.ResetRunState(0);
+    run.form.ResetRunState(ExportMode::Screen());
     EXPECT_EQ(run.form.m_resetKeepsGroupPages, 1) << "drawing reads them";
 }
 

@@ -66,13 +66,13 @@ Exported Export(const zeltest::ScratchFolder& scratch, const std::string& defini
     std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
     // As the export manager does: the layout leaves the page bands out of
     // later pages, since the document's header and footer repeat them.
-    run->GetForm().m_exportMode = 26;
     zeltest::EngineTestContext context;
     context.settings.docxTableFixed = tableFixed;
     out.path = scratch.Path() + "/" + name;
     context.exportFileName = CString::FromUtf8(out.path);
     out.geometry = GeometryOfForm(run->GetForm(), 1.0);
     ExportDocx exporter(context, *run, 1, run->GetPageCount(), out.geometry, 1.0, CString("Docx"));
+    exporter.SetExportMode(ExportMode::FromCode(26));
     CString error;
     EXPECT_TRUE(exporter.Run(error)) << error.ToUtf8();
     EXPECT_TRUE(exporter.GetWarnings().empty());

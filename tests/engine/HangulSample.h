@@ -15,6 +15,7 @@
 #include "LayoutTestSupport.h"
 #include "engine/ExportExe.h"
 #include "engine/ReportRun.h"
+#include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
 namespace zeltest {
@@ -54,12 +55,11 @@ public:
     // draw for its device); the error, empty when written.
     template <class Exporter> std::string ExportWith(const std::string& path, int mode, const char* option) {
         context.exportFileName = CString::FromUtf8(path);
-        run->GetForm().m_exportMode = mode;
         Exporter exporter(context, *run, 1, run->GetPageCount(), GeometryOfForm(run->GetForm(), 1.0), 1.0,
                           CString(option));
+        exporter.SetExportMode(ExportMode::FromCode(mode));
         CString error;
         const bool ok = exporter.Run(error);
-        run->GetForm().m_exportMode = 0;
         warnings = exporter.GetWarnings();
         EXPECT_EQ(ok, error.IsEmpty()) << error.ToUtf8();
         return ok ? std::string() : error.ToUtf8();

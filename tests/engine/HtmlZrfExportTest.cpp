@@ -415,11 +415,9 @@ TEST_F(HtmlZrfExportTest, TheManagerRunsBothFormatsAndBuildsDocuments) {
         CString error;
         EXPECT_TRUE(manager.ExportRun(CString(o.option), 1, 4, false, error)) << error.ToUtf8();
         EXPECT_EQ(context.exportFilePath.ToUtf8(), folder / o.file);
-        EXPECT_EQ(manager.GetRun()->GetForm().m_exportMode, 0);
     }
 
-    // A document for the preview: every page, and the items keep drawing
-    // for a page document afterwards.
+    // A document for the preview: every page.
     ExportManager builder(context);
     builder.AdoptRun(MakeRun());
     CString error;
@@ -427,7 +425,6 @@ TEST_F(HtmlZrfExportTest, TheManagerRunsBothFormatsAndBuildsDocuments) {
     ASSERT_TRUE(document) << error.ToUtf8();
     EXPECT_EQ(document->GetPageCount(), 4);
     EXPECT_EQ(document->GetRefValue(CString("[A]dept")).ToUtf8(), "A01");
-    EXPECT_EQ(builder.GetRun()->GetForm().m_exportMode, 12);
 }
 
 } // namespace

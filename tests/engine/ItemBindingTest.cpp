@@ -93,7 +93,7 @@ TEST_F(ItemBinding, ExpressionsSeeTheRowValueAndApplyByAscendingCode) {
     CColumnItem item(props);
     BindingRowComponent row("250");
     BindRowValue(&row, item);
-    BindItemValue(&form, &row, item, 4, -1);
+    BindItemValue(&form, ExportMode::Screen(), &row, item, 4, -1);
     EXPECT_EQ(item.GetValue(), CString(u"250"));
     EXPECT_EQ(item.GetForeColor(), RGB(255, 0, 0));
 

@@ -144,7 +144,7 @@ TEST(PageLayout, PageBandsOfWriterExportModes) {
         SCOPED_TRACE(c.exportMode);
         LayoutRun run = LayoutRun::FromFile("page_bands.xml");
         PageLoopOptions options;
-        options.exportMode = c.exportMode;
+        options.exportMode = ExportMode::FromCode(c.exportMode);
         ASSERT_TRUE(run.Run(options).ok);
         std::string page2;
         for (const std::string& line : run.dump.Lines()) {

@@ -182,7 +182,7 @@ protected:
     std::vector<GreyPicture> RasterPages() {
         std::unique_ptr<ReportRun> run = MakeRun();
         const ExportGeometry g = GeometryOfForm(run->GetForm(), 1.0);
-        PagePass pass(run->GetForm(), run->GetForm().m_exportMode, kZoom);
+        PagePass pass(run->GetForm(), ExportMode::Pagination(), kZoom);
         std::vector<GreyPicture> pages;
         for (int k = 0; k < 20 && !pass.IsDone(); ++k) {
             RasterDC dc(static_cast<int>(g.pageWidth) * kZoom, static_cast<int>(g.pageHeight) * kZoom);

@@ -102,8 +102,8 @@ std::unique_ptr<ZelDocument> ReportDocument(EngineTestContext& context, const Li
     CReportForm& form = run->GetForm();
     if (!report.groupStarts.empty())
         zeltest::SetGroupStarts(form, report.groupStarts, report.groupTitles);
-    form.m_exportMode = 12;
     ExportZrf exporter(context, *run, 1, run->GetPageCount(), GeometryOfForm(form, 1.0), 1.0, CString("ZRF"));
+    exporter.SetExportMode(ExportMode::FromCode(12));
     CString error;
     std::unique_ptr<ZelDocument> document = exporter.MakeDocument(0, error);
     EXPECT_TRUE(document) << error.ToUtf8();
@@ -341,8 +341,8 @@ TEST(SpreadsheetDocumentMode, AReportsDocumentGivesTheColumnsOfTheReport) {
         files.push_back(context.exportFilePath.ToUtf8());
 
         context.settings.includeImage = true;
-        run->GetForm().m_exportMode = 12;
         ExportZrf recorder(context, *run, 1, 3, geometry, 1.0, CString("ZRF"));
+        recorder.SetExportMode(ExportMode::FromCode(12));
         std::unique_ptr<ZelDocument> document = recorder.MakeDocument(0, error);
         ASSERT_TRUE(document) << error.ToUtf8();
         context.exportFileName = CString::FromUtf8(scratch.File("document_" + name));

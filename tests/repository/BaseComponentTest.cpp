@@ -145,9 +145,9 @@ TEST(BaseComponentLayout, ColumnEdgesOfTheSpreadsheetGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selector);
         CReportForm form;
-        form.m_exportMode = c.exportMode;
         ColumnEdgeParams params;
         params.form = &form;
+        params.mode = ExportMode::FromCode(c.exportMode);
         params.pageSelector = c.selector;
         params.lineItems = c.lines;
         std::vector<int> edges;

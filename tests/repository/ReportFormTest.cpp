@@ -62,12 +62,11 @@ TEST(CReportForm, DefinitionLookups) {
 
 TEST(CReportForm, GroupPageRuns) {
     CReportForm form;
-    form.ResetRunState(9999);
+    form.ResetRunState(ExportMode::Pagination());
     for (int run : {3, 1, 1, 2})
         form.AppendGroupPageRun(run);
     EXPECT_EQ(form.m_groupPageRuns, (CArray<int>{3, -2, 2}));
-    EXPECT_EQ(form.m_exportMode, 9999);
-    form.ResetRunState(0);
+    form.ResetRunState(ExportMode::Screen());
     EXPECT_TRUE(form.m_groupPageRuns.IsEmpty());
     ASSERT_NE(form.m_carryValues, nullptr);
     ASSERT_NE(form.m_groupStartPages, nullptr);
@@ -75,7 +74,7 @@ TEST(CReportForm, GroupPageRuns) {
 
 TEST(CReportForm, CarriedValues) {
     CReportForm form;
-    form.ResetRunState(0);
+    form.ResetRunState(ExportMode::Screen());
     CMapStringToString& carry = *form.m_carryValues;
     carry[CString("SUM")] = CString("10");
     form.RecordCarryValues(1);
@@ -96,7 +95,7 @@ TEST(CReportForm, SavedPlaceholdersUndoWhatABandLeftInThePageValues) {
     CReportForm form;
     form.RestorePlaceholders();
     EXPECT_EQ(form.m_carryValues, nullptr) << "nothing saved: nothing to put back";
-    form.ResetRunState(0);
+    form.ResetRunState(ExportMode::Screen());
     (*form.m_carryValues)[CString("SUM")] = CString("10");
     form.SavePlaceholders();
     (*form.m_carryValues)[CString("SUM")] = CString("25");

@@ -376,12 +376,12 @@ void AppendEdges(const ItemList& items, const ColumnEdgeParams& params, std::vec
 } // namespace
 
 void CBaseComponent::CollectColumnEdges(const ColumnEdgeParams& params, std::vector<int>& edges) const {
-    const int exportMode = params.form ? params.form->m_exportMode : 0;
+    const bool dataOnly = params.mode.TakesDataOnly();
     auto visit = [&](const CDCBand& band, const ItemList& items, const ComponentList& children) {
-        if (!(band.GetId() == u"MP" && IsDataOnlyExport(exportMode)))
+        if (!(band.GetId() == u"MP" && dataOnly))
             AppendEdges(items, params, edges);
         for (const auto& child : children) {
-            if (params.pageSelector == 1 && child->GetType() == u"TABLE" && IsDataOnlyExport(exportMode))
+            if (params.pageSelector == 1 && child->GetType() == u"TABLE" && dataOnly)
                 continue;
             child->CollectColumnEdges(params, edges);
         }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "output/WriterDeviceContexts.h"
+#include "output/OutputDevice.h"
 #include "platform/CDC.h"
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
@@ -29,21 +29,10 @@ const CString kMainBand(u"MP");
 const CString kPageHeader(u"PH");
 const CString kPageTail(u"PT");
 
-constexpr int kExportHml = 25;
-constexpr int kExportDocx = 26;
-
 const LayoutSettings& SettingsOf(const CReportForm* form) {
     static const LayoutSettings defaults;
     const ILayoutServices* services = form ? form->GetLayoutServices() : nullptr;
     return services ? services->GetLayoutSettings() : defaults;
-}
-
-// Writers that lay pages out as text or cells take no band background.
-bool PaintsBackground(const CDC* dc) {
-    if (!dc)
-        return false;
-    const int kind = dc->GetOutputDeviceKind();
-    return kind == kDeviceScreen || kind == kDevicePdf;
 }
 
 bool IsType(const CReportComponent& c, const char16_t* type) {
@@ -114,7 +103,7 @@ int CBaseComponent::Layout(const LayoutParams& params) {
 
     PageLayoutState state;
     state.firstChildTop = GetRHeight();
-    if (form->m_exportMode == 0 && settings.previewMode) {
+    if (params.mode.IsScreen() && settings.previewMode) {
         for (const auto& child : main->GetComponents())
             state.firstChildTop = std::min(state.firstChildTop, child->GetRy());
     }
@@ -123,7 +112,7 @@ int CBaseComponent::Layout(const LayoutParams& params) {
     const int last = settings.mainBandOnly ? 1 : GetBandCount() - 1;
 
     CDCBand* second = GetBand(1);
-    if (second->GetId() == kMainBand && PaintsBackground(params.dc) && !m_nested && params.draw == 1) {
+    if (second->GetId() == kMainBand && DevicePaintsBackground(params.dc) && !m_nested && params.draw == 1) {
         CBrush brush(second->GetBackColor());
         params.dc->FillRect(CRect(0, 0, ScaleCoordinate(GetRWidth(), params.scale) + 1,
                                   ScaleCoordinate(GetRHeight(), params.scale) + 1),
@@ -159,9 +148,8 @@ int CBaseComponent::Layout(const LayoutParams& params) {
 
 void CBaseComponent::LayoutBand(const LayoutParams& params, CDCBand& band, PageLayoutState& state) {
     CReportForm* form = params.form;
-    const int exportMode = form->m_exportMode;
     const bool pageBand = band.GetId() == kPageHeader || band.GetId() == kPageTail;
-    if (exportMode == kExportDocx && form->m_currentPage > 1 && pageBand)
+    if (params.mode.PageBandsOnFirstPageOnly() && form->m_currentPage > 1 && pageBand)
         return;
     // A selector naming a band page that is not there shows nothing.
     if (!SelectContent(band, state))
@@ -170,7 +158,7 @@ void CBaseComponent::LayoutBand(const LayoutParams& params, CDCBand& band, PageL
     int offset = band.GetTop();
     if (SettingsOf(form).mainBandOnly) {
         offset = 0;
-    } else if (exportMode == kExportHml || exportMode == kExportDocx) {
+    } else if (params.mode.WriterHoldsPageBands()) {
         const CDCBand* header = FindBand(kPageHeader);
         if (band.GetId() == kMainBand && header && header->GetHeight() > 0)
             offset -= header->GetHeight();
@@ -193,8 +181,7 @@ void CBaseComponent::LayoutBand(const LayoutParams& params, CDCBand& band, PageL
 void CBaseComponent::LayoutBandItems(const LayoutParams& params, const CDCBand& band, int bandOffset,
                                      int firstChildTop) {
     CReportForm* form = params.form;
-    const int exportMode = form->m_exportMode;
-    const bool previewPage = exportMode == 0 && SettingsOf(form).previewMode;
+    const bool previewPage = params.mode.IsScreen() && SettingsOf(form).previewMode;
     const int marker = band.GetId() == kPageHeader ? 0 : band.GetId() == kPageTail ? 1 : -1;
     const int selector = band.GetGroupIndex();
     const CBandPage* page = selector < 2 ? nullptr : band.GetBandPage(selector - 2);
@@ -210,7 +197,8 @@ void CBaseComponent::LayoutBandItems(const LayoutParams& params, const CDCBand& 
     placement.pageBandMarker = marker;
     placement.bandKind = band.GetBandKind();
     placement.groupLevel = band.GetGroupLevel();
-    if (!IsDataOnlyExport(exportMode)) {
+    const bool dataOnly = params.mode.TakesDataOnly();
+    if (!dataOnly) {
         for (const auto& item : items) {
             if (previewPage && item->GetTopLeft().y > firstChildTop)
                 continue;
@@ -219,7 +207,7 @@ void CBaseComponent::LayoutBandItems(const LayoutParams& params, const CDCBand& 
     }
     // Tables are drawn from a copy: their cursor state belongs to the rows
     // of data components, not to the page bands.
-    if (IsDataOnlyExport(exportMode))
+    if (dataOnly)
         return;
     for (const auto& child : children) {
         if (!IsType(*child, u"TABLE"))

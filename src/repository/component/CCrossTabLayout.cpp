@@ -276,8 +276,8 @@ void CCrossTabComponent::LayoutBandComponents(const LayoutParams& params, CDCBan
         p.originX = xOffset;
         p.startPosition = 0;
         if (auto* table = dynamic_cast<CTableComponent*>(child.get())) {
-            LayoutTable(table, params.form, params.dc, p.offsetY, params.draw, nullptr, params.scale, xOffset,
-                        0, 0, nullptr);
+            LayoutTable(table, params.form, params.mode, params.dc, p.offsetY, params.draw, nullptr,
+                        params.scale, xOffset, 0, 0, nullptr);
         } else if (child->GetType() == u"CHART") {
             if (params.draw)
                 child->Clone()->Layout(p);

@@ -256,8 +256,8 @@ void CDataComponent::SetLayoutModeFromBands() {
 
 void CDataComponent::RecordGroupPage(const LayoutParams& params, const ROWDATAINFO& entry, int cursor) {
     CReportForm* form = params.form;
-    if (params.draw || !form || form->m_exportMode != master_bands::kPaginationExportMode ||
-        entry.group < 1 || entry.group > static_cast<int>(GetGroupIndexInfo().size()))
+    if (params.draw || !form || !params.mode.IsPaginationPass() || entry.group < 1 ||
+        entry.group > static_cast<int>(GetGroupIndexInfo().size()))
         return;
     GroupIndexList& records = GetGroupIndexInfo()[static_cast<size_t>(entry.group - 1)];
     const int page = form->m_currentPage;

@@ -95,7 +95,7 @@ void CMasterDataComponent::ResetLayout(CReportForm* form) {
     m_bandCodes.Clear();
     // The page numbers of the groups are learnt while paginating; the
     // drawing passes and the page-number texts read them afterwards (an
-    // Image or PDF export draws with pagination's export mode still set).
+    // Image or PDF export draws with pagination's export mode).
     if (!form || !form->m_resetKeepsGroupPages)
         GetGroupIndexInfo().assign(static_cast<size_t>(GetGroupLevelCount()), GroupIndexList());
     for (const auto& band : GetBands()) {
@@ -306,8 +306,8 @@ int CMasterDataComponent::LayoutBandChildren(const LayoutParams& params, CDCBand
         if (auto* table = dynamic_cast<CTableComponent*>(child.get())) {
             // A table is bound to this master's row; it sizes the band and
             // may go on on the next page (IsContinued).
-            LayoutTable(table, params.form, params.dc, y, params.draw, this, params.scale, xOffset, startY,
-                        GetFirstDetailRow(), &GetDeferredObjects());
+            LayoutTable(table, params.form, params.mode, params.dc, y, params.draw, this, params.scale,
+                        xOffset, startY, GetFirstDetailRow(), &GetDeferredObjects());
             if (GetFirstDetailRow() && table->GetSkipRow()) {
                 SetSkipRowApplied(1);
                 SetFirstDetailRow(0);

@@ -12,7 +12,6 @@
 #include "repository/item/CReportItem.h"
 
 using master_bands::IsGroupFooterName;
-using master_bands::IsNoPageBreakExport;
 
 struct CMasterDataComponent::PageCall {
     LayoutParams params;
@@ -37,7 +36,7 @@ int CMasterDataComponent::Layout(const LayoutParams& params) {
     PageCall call;
     call.params = params;
     call.startY = std::max(0, params.startPosition);
-    call.noPageBreak = form && IsNoPageBreakExport(form->m_exportMode);
+    call.noPageBreak = params.mode.HasNoPageBreaks();
     m_cursorY = m_laneBottom = call.startY;
     // An "ly" the definition left out (-1) counts as 0.
     m_originY = params.offsetY + std::max(0, GetLy());

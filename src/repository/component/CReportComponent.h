@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Collections.h"
+#include "repository/ExportMode.h"
 #include "repository/ExpressionContext.h"
 #include "repository/ModelTypes.h"
 
@@ -32,6 +33,9 @@ struct LayoutParams {
     // below which the component continues (-1 when none). Items are drawn
     // only when it is 0.
     int startPosition = 0;
+    // What the pass lays the page out for (the screen, the printer, the
+    // counting pass or an export).
+    ExportMode mode = ExportMode::Screen();
 };
 
 // What the spreadsheet exporters' column grid pass needs of the run.
@@ -42,6 +46,8 @@ struct ColumnEdgeParams {
     int xOffset = 0;
     // Line items count only when the exporter asks for them.
     bool lineItems = false;
+    // The export the grid is made for.
+    ExportMode mode = ExportMode::Screen();
 };
 
 // Every component is the owner of the expressions it holds: it answers

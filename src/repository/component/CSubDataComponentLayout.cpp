@@ -47,13 +47,13 @@ int CSubDataComponent::LayoutDetail(const LayoutParams& params, const CStringArr
     call.expandable = expandable;
     call.bottom = bottom;
     call.resumed = m_resumePending != 0;
-    call.noPageBreak = form && master_bands::IsNoPageBreakExport(form->m_exportMode);
+    call.noPageBreak = params.mode.HasNoPageBreaks();
     if (!m_resumePending) {
         // A cut band goes on only where the master band goes on.
         m_rowSplit = 0;
         m_splitRest.clear();
         SelectRowsForMaster(form, linkValues);
-        if (!params.draw && form && form->m_exportMode == master_bands::kPaginationExportMode)
+        if (!params.draw && params.mode.IsPaginationPass())
             GetGroupIndexInfo().assign(static_cast<size_t>(levels), GroupIndexList());
     }
     SetIteratedFooterReserve(GetIteratedFooterReserve(form));
@@ -535,8 +535,8 @@ bool CSubDataComponent::MeasureTableCopy(const DetailCall& call, const CTableCom
     const int restart = GetSuppressRestart();
     std::unique_ptr<CReportComponent> copy = table.Clone();
     auto* measured = static_cast<CTableComponent*>(copy.get());
-    LayoutTable(measured, params.form, params.dc, m_originY + m_cursorY, 0, this, params.scale, call.xOffset,
-                0, GetFirstDetailRow(), &GetDeferredObjects());
+    LayoutTable(measured, params.form, params.mode, params.dc, m_originY + m_cursorY, 0, this, params.scale,
+                call.xOffset, 0, GetFirstDetailRow(), &GetDeferredObjects());
     RestoreNamedObjects(id, std::move(saved));
     SetSuppressRestart(restart);
     return measured->IsContinued() != 0;
@@ -549,7 +549,7 @@ std::unique_ptr<CReportItem> CSubDataComponent::BoundClone(const LayoutParams& p
     std::unique_ptr<CReportItem> clone = item.Clone();
     clone->SetOwner(services ? services->GetItemOwner() : nullptr);
     BindRowValue(this, *clone);
-    BindItemValue(form, this, *clone, band.GetBandKind(), band.GetGroupLevel());
+    BindItemValue(form, params.mode, this, *clone, band.GetBandKind(), band.GetGroupLevel());
     return clone;
 }
 
@@ -725,8 +725,8 @@ void CSubDataComponent::PlaceBandChildren(const LayoutParams& params, CDCBand& b
         if (auto* table = dynamic_cast<CTableComponent*>(child.get())) {
             // The table takes its values from this component's current row
             // and sets the height of the band that holds it.
-            LayoutTable(table, params.form, params.dc, p.offsetY, params.draw, this, params.scale, x, 0,
-                        GetFirstDetailRow(), &GetDeferredObjects());
+            LayoutTable(table, params.form, params.mode, params.dc, p.offsetY, params.draw, this,
+                        params.scale, x, 0, GetFirstDetailRow(), &GetDeferredObjects());
             if (GetFirstDetailRow() && table->GetSkipRow()) {
                 SetSkipRowApplied(1);
                 SetFirstDetailRow(0);

@@ -303,7 +303,7 @@ void CTableComponent::UpdateFastMode() {
 int CTableComponent::Layout(const LayoutParams& params) {
     if (params.startPosition != 0)
         return GetRHeight();
-    LayoutTable(this, params.form, params.dc, params.offsetY, params.draw, nullptr, params.scale,
+    LayoutTable(this, params.form, params.mode, params.dc, params.offsetY, params.draw, nullptr, params.scale,
                 params.originX, 0, 0, nullptr);
     return GetRHeight();
 }

@@ -186,7 +186,8 @@ private:
 // when `draw` is set. Inside a data band (`dataComponent` not null) its
 // cells grow with their text, the band takes its height, a table that does
 // not fit is cut and continues on the next page (IsContinued), and equal
-// merged values collect in `mergeMap`. `unused` is not read.
-void LayoutTable(CTableComponent* table, CReportForm* form, CDC* dc, int y, int draw,
+// merged values collect in `mergeMap`. `unused` is not read. `mode` is the
+// pass's, as its layout call was told.
+void LayoutTable(CTableComponent* table, CReportForm* form, const ExportMode& mode, CDC* dc, int y, int draw,
                  CDataComponent* dataComponent, double scale, int xOffset, int unused, int startFlag,
                  DeferredItemMap* mergeMap);

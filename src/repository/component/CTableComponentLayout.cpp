@@ -33,10 +33,12 @@ bool IdStartsWith(const CString& id, const char16_t* prefix) {
 
 class TableLayoutRun {
 public:
-    TableLayoutRun(CTableComponent& table, CReportForm* form, CDC* dc, int y, int draw, CDataComponent* data,
-                   double scale, int xOffset, int startFlag, DeferredItemMap* mergeMap)
+    TableLayoutRun(CTableComponent& table, CReportForm* form, const ExportMode& mode, CDC* dc, int y,
+                   int draw, CDataComponent* data, double scale, int xOffset, int startFlag,
+                   DeferredItemMap* mergeMap)
         : m_table(table), m_form(form), m_data(data), m_y(y), m_startFlag(startFlag), m_mergeMap(mergeMap) {
         m_params.form = form;
+        m_params.mode = mode;
         m_params.dc = dc;
         m_params.draw = draw;
         m_params.scale = scale;
@@ -65,7 +67,7 @@ private:
     void Place(const CReportItem& item, const CString* text);
     void SetCopies(const CString& id, const std::function<void(CReportItem&)>& change);
     CString Bound(const CReportItem& item) const {
-        return BoundItemText(m_form, &m_table, item, m_bandKind, m_groupLevel);
+        return BoundItemText(m_form, m_params.mode, &m_table, item, m_bandKind, m_groupLevel);
     }
     void FinishCall();
 
@@ -529,10 +531,10 @@ void TableLayoutRun::FinishCall() {
     m_design.reset();
 }
 
-void LayoutTable(CTableComponent* table, CReportForm* form, CDC* dc, int y, int draw,
+void LayoutTable(CTableComponent* table, CReportForm* form, const ExportMode& mode, CDC* dc, int y, int draw,
                  CDataComponent* dataComponent, double scale, int xOffset, int /*unused*/, int startFlag,
                  DeferredItemMap* mergeMap) {
     if (!table)
         return;
-    TableLayoutRun(*table, form, dc, y, draw, dataComponent, scale, xOffset, startFlag, mergeMap).Run();
+    TableLayoutRun(*table, form, mode, dc, y, draw, dataComponent, scale, xOffset, startFlag, mergeMap).Run();
 }

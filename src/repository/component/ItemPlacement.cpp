@@ -11,20 +11,6 @@
 #include "repository/item/CReportItem.h"
 #include "supporter/PagePlaceholders.h"
 
-bool IsDataOnlyExport(int exportMode) {
-    switch (exportMode) {
-    case 15:
-    case 16:
-    case 19:
-    case 21:
-    case 29:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
-}
-
 FontFit FitFontSize(int fontSize, int minPercentage, const std::function<bool(int, int)>& fits) {
     FontFit fit{std::max(1, fontSize), 100};
     const int floor = std::clamp(minPercentage, 1, 100);
@@ -159,7 +145,7 @@ int PlaceItem(const ItemPlacement& placement, const CReportItem& item) {
         BindRowValue(owner, *clone);
     else
         BindLeasedRowValue(owner, *clone, lease);
-    BindItemValue(form, owner, *clone, placement.bandKind, placement.groupLevel);
+    BindItemValue(form, params.mode, owner, *clone, placement.bandKind, placement.groupLevel);
     if (placement.text)
         clone->SetValue(*placement.text);
     const int height = clone->GetHeight();

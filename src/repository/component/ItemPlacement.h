@@ -16,10 +16,6 @@
 
 class CDataComponent;
 
-// Export modes whose writers take only the data components' rows: the band
-// component's own items and tables are not output for them.
-bool IsDataOnlyExport(int exportMode);
-
 // The working copies of the design items that a data component places row
 // after row: one per design item, made again from the design for every
 // placement (as a clone would be) but reusing its storage. Nothing keeps a
@@ -118,11 +114,15 @@ void BindRowValue(CReportComponent* owner, CReportItem& item);
 // its type (common text or picture of the control, argument, meta text),
 // then its property expressions in ascending order of their property code,
 // then the display format and mask of the final value (the unformatted
-// value kept as the meta text). `bandKind` and `groupLevel` are those of
-// the band being output, -1 for none. An expression that throws ends the
-// binding; what was applied before stays.
-void BindItemValue(CReportForm* form, CReportComponent* owner, CReportItem& item, int bandKind,
-                   int groupLevel);
+// value kept as the meta text; a numeric value stays unformatted for a mode
+// that keeps raw numbers). `bandKind` and `groupLevel` are those of the band
+// being output, -1 for none. An expression that throws ends the binding;
+// what was applied before stays.
+void BindItemValue(CReportForm* form, const ExportMode& mode, CReportComponent* owner, CReportItem& item,
+                   int bandKind, int groupLevel);
+// BindItemValue for no band, formatted as for the screen: for the items a
+// component only measures, or draws into a picture of its own, whose values
+// never reach a writer as cells.
 void BindItemValueDefault(CReportForm* form, CReportComponent* owner, CReportItem& item);
 // BindRowValue with the index of the item's column already looked up (-1
 // when the owner has no such column).
@@ -131,8 +131,8 @@ void BindRowValueAt(CReportComponent* owner, CReportItem& item, int index);
 bool IsRowBound(const CReportComponent* owner, const CReportItem& item);
 // The text the item shows for the owner's current row: BindRowValue and
 // BindItemValue on a clone.
-CString BoundItemText(CReportForm* form, CReportComponent* owner, const CReportItem& item, int bandKind = -1,
-                      int groupLevel = -1);
+CString BoundItemText(CReportForm* form, const ExportMode& mode, CReportComponent* owner,
+                      const CReportItem& item, int bandKind = -1, int groupLevel = -1);
 
 // A colour text as its three decimal components (red, green, blue):
 // "#rgb" or "#rrggbb", a colour name of the output layer, or three numbers

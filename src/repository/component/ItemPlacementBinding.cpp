@@ -37,26 +37,6 @@ bool IsRowBoundKind(const CString& type) {
     return type == u"COLUMN" || type == u"IMAGECOLUMN" || type == u"CELL";
 }
 
-// Export modes whose writers keep numbers as numbers: a numeric value is
-// handed over unformatted.
-bool KeepsRawNumbers(int exportMode) {
-    switch (exportMode) {
-    case 4:
-    case 5:
-    case 6:
-    case 15:
-    case 16:
-    case 19:
-    case 28:
-    case 29:
-    case 31:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The part before the first '.', trailing blanks removed.
 CString CutAtDot(CString text) {
     const int dot = text.Find(u'.');
@@ -297,8 +277,8 @@ void BindBaseValue(CReportForm* form, CReportItem& item) {
     }
 }
 
-void FormatBoundValue(CReportForm* form, CReportItem& item) {
-    if (form && KeepsRawNumbers(form->m_exportMode) && item.PeekValueKind() == u"Number")
+void FormatBoundValue(const ExportMode& mode, CReportItem& item) {
+    if (mode.KeepsRawNumbers() && item.PeekValueKind() == u"Number")
         return;
     item.SetMetaText(item.GetValue());
     // Formatted into one buffer that keeps its storage from item to item.
@@ -398,8 +378,8 @@ void BindRowValueAt(CReportComponent* owner, CReportItem& item, int index) {
     item.SetValue(index >= 0 ? owner->GetColumnValue(index) : owner->ResolveReference(item.GetColumnName()));
 }
 
-void BindItemValue(CReportForm* form, CReportComponent* owner, CReportItem& item, int bandKind,
-                   int groupLevel) {
+void BindItemValue(CReportForm* form, const ExportMode& mode, CReportComponent* owner, CReportItem& item,
+                   int bandKind, int groupLevel) {
     // The band's kind and group level are not stored: this expression
     // engine reads the row context the data components set instead.
     (void)bandKind, (void)groupLevel;
@@ -422,18 +402,18 @@ void BindItemValue(CReportForm* form, CReportComponent* owner, CReportItem& item
             ApplyItemExpression(form, item, code, value);
         }
     }
-    FormatBoundValue(form, item);
+    FormatBoundValue(mode, item);
     RegisterPreviewRegions(form, owner, item);
 }
 
 void BindItemValueDefault(CReportForm* form, CReportComponent* owner, CReportItem& item) {
-    BindItemValue(form, owner, item, -1, -1);
+    BindItemValue(form, ExportMode::Screen(), owner, item, -1, -1);
 }
 
-CString BoundItemText(CReportForm* form, CReportComponent* owner, const CReportItem& item, int bandKind,
-                      int groupLevel) {
+CString BoundItemText(CReportForm* form, const ExportMode& mode, CReportComponent* owner,
+                      const CReportItem& item, int bandKind, int groupLevel) {
     std::unique_ptr<CReportItem> clone = item.Clone();
     BindRowValue(owner, *clone);
-    BindItemValue(form, owner, *clone, bandKind, groupLevel);
+    BindItemValue(form, mode, owner, *clone, bandKind, groupLevel);
     return clone->GetValue();
 }

@@ -78,25 +78,6 @@ const LayoutSettings& Settings(const CReportForm* form) {
     return services ? services->GetLayoutSettings() : defaults;
 }
 
-bool IsNoPageBreakExport(int exportMode) {
-    switch (exportMode) {
-    case 5:
-    case 6:
-    case 8:
-    case 15:
-    case 16:
-    case 18:
-    case 19:
-    case 21:
-    case 28:
-    case 29:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsGroupFooterName(const CString& name) {
     return name.GetLength() >= 3 && name.View().starts_with(u"GF");
 }
@@ -144,8 +125,8 @@ void PlaceDesignItems(const LayoutParams& params, CDataComponent* owner, const C
                 if (item->GetColumnName() != column)
                     continue;
                 if (item->GetType() == u"COLUMN" || item->GetType() == u"USERCOLUMN") {
-                    CString text =
-                        BoundItemText(params.form, owner, *item, placement.bandKind, placement.groupLevel);
+                    CString text = BoundItemText(params.form, params.mode, owner, *item, placement.bandKind,
+                                                 placement.groupLevel);
                     owner->SuppressRepeatedValue(column, text);
                     suppressed[item.get()] = text;
                 }

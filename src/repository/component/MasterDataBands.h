@@ -14,9 +14,6 @@ class CDataComponent;
 
 namespace master_bands {
 
-// The export mode of the page loop's pagination pass.
-constexpr int kPaginationExportMode = 9999;
-
 // The band's own content while its group index is below 2, else band page
 // group index - 2 (the band's own content when that page is missing).
 ComponentList& DesignComponents(CDCBand& band);
@@ -39,9 +36,6 @@ int LevelOf(const CString& bandName);
 // The owner control's settings of the run; the defaults without services.
 const LayoutSettings& Settings(const CReportForm* form);
 
-// Export modes whose writers make one long sheet or text: no page ends
-// after a group and no band keeps a fixed place.
-bool IsNoPageBreakExport(int exportMode);
 // A group footer band's name ("GF" and a level).
 bool IsGroupFooterName(const CString& name);
 // Resets the child components of the band and of its band pages for a new
