@@ -25,6 +25,7 @@ void HtmlZrfPageStore::Reset(int pageCount) {
     m_hasBlock.assign(count, false);
     m_building.assign(count, false);
     m_made.assign(count, false);
+    m_released.assign(count, false);
     m_builtCount = 0;
     m_peakBuiltCount = 0;
     m_downloadOk = true;
@@ -104,7 +105,7 @@ void HtmlZrfPageStore::MakeDocument(int first, int last) {
         bool made = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            made = m_made[static_cast<size_t>(page) - 1];
+            made = m_made[static_cast<size_t>(page) - 1] || m_released[static_cast<size_t>(page) - 1];
         }
         Log(FormatString(CString("[MakeDocument] page: %d, isMakePage: %d\n"), page, made ? 1 : 0));
         // A page already built and released has no block any more: it is
@@ -126,7 +127,7 @@ int HtmlZrfPageStore::MakeDocumentPage(int page) {
         if (page < 1 || page > slots)
             return 0;
         const size_t slot = static_cast<size_t>(page) - 1;
-        if (m_made[slot])
+        if (m_made[slot] || m_released[slot])
             return 1;
         if (!m_hasBlock[slot] && m_owner && m_owner->IsLogOn())
             m_owner->WriteLog(FormatString(CString("[MakeDocumentPage] receive data is null: %d\n"), page));
@@ -174,6 +175,7 @@ void HtmlZrfPageStore::RemovePage(int page) {
     const size_t slot = static_cast<size_t>(page) - 1;
     if (m_made[slot]) {
         m_made[slot] = false;
+        m_released[slot] = true;
         --m_builtCount;
     }
     if (m_owner && m_owner->IsLogOn())

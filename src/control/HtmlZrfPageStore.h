@@ -99,6 +99,10 @@ private:
     std::vector<bool> m_hasBlock;
     // Taken out of its slot and being built: still on its way.
     std::vector<bool> m_building;
+    // Built and released since: its block is gone, so a builder that comes
+    // to it later passes it by instead of taking it for a page that never
+    // came.
+    std::vector<bool> m_released;
     int m_builtCount = 0;
     int m_peakBuiltCount = 0;
     int m_exportType = 0;

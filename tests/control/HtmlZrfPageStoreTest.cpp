@@ -217,3 +217,20 @@ TEST_F(HtmlZrfPageStoreTest, PagesOutsideTheStore) {
 }
 
 } // namespace
+
+// The download builds page 1 itself and the consumer may release it before
+// the builder thread first runs: the builder passes the released page by
+// and builds the ones after it, also when the download has ended by then.
+TEST_F(HtmlZrfPageStoreTest, ABuilderThatStartsAfterAPageWasReleasedBuildsTheRest) {
+    store.Reset(3);
+    store.SetPageBytes(1, BlockOf(PageText(1)));
+    ASSERT_EQ(store.MakeDocumentPage(1), 1);
+    ASSERT_EQ(store.WaitForPage(1, kLongWait), HtmlZrfPageStore::WaitResult::Made);
+    store.RemovePage(1);
+    store.SetPageBytes(2, BlockOf(PageText(2)));
+    store.SetDownloadOk(false);
+    store.MakeDocument(1, 3);
+    EXPECT_EQ(store.WaitForPage(2, kLongWait), HtmlZrfPageStore::WaitResult::Made);
+    EXPECT_EQ(store.WaitForPage(3, kLongWait), HtmlZrfPageStore::WaitResult::DownloadFailed);
+    EXPECT_EQ(owner.texts, (std::vector<std::string>{"1:" + PageText(1), "2:" + PageText(2)}));
+}
