@@ -32,11 +32,21 @@ public:
             onCommand(code);
         return true;
     }
-    void CloseHost() override {
-        if (running)
-            log.push_back("close");
-        running = false;
+    bool CloseHost() override {
+        if (!running)
+            return true;
+        log.push_back("close");
+        running = !closes;
+        return closes;
     }
+    int KillHost() override {
+        if (!running)
+            return 0;
+        log.push_back("kill");
+        running = false;
+        return kProcess;
+    }
+    static constexpr int kProcess = 4242;
     bool StartHost(const CString& commandLine) override {
         log.push_back("start " + commandLine.ToUtf8());
         if (!canStart)
@@ -47,7 +57,7 @@ public:
     void BringHostToTop() override { log.push_back("top"); }
     void Sleep(int) override { ++sleeps; }
 
-    bool running = false, canStart = true, appears = true, takes = true;
+    bool running = false, canStart = true, appears = true, takes = true, closes = true;
     bool answersRetrieve = true, retrieveOk = true;
     CZelViewerWSApp* app = nullptr;
     std::function<void(uint64_t)> onCommand;
