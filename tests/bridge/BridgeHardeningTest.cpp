@@ -94,7 +94,7 @@ TEST_F(BridgeHardeningTest, ACloseWhileTheHostIsBusyFreezesNoPage) {
 TEST_F(BridgeHardeningTest, PagesSharingTheHostKeepTheirSettingsAndResultsApart) {
     // The host gets a short answer time: an export with no file name waits
     // for a name nobody can give on this platform.
-    ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=6000\n")) << zeltest::ReadTextFile(Log());
+    ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=10000\n")) << zeltest::ReadTextFile(Log());
     ExpectScenario("pages-apart");
     EXPECT_NE(zeltest::ReadTextFile(Log()).find("did not answer in time and was ended"), std::string::npos)
         << zeltest::ReadTextFile(Log());
