@@ -23,7 +23,8 @@ class NoHost final : public IBridgeHost {
 public:
     bool FindHostWindow() override { return false; }
     bool SendToHost(uint64_t, const std::vector<uint8_t>&) override { return false; }
-    void CloseHost() override {}
+    bool CloseHost() override { return true; }
+    int KillHost() override { return 0; }
     bool StartHost(const CString&) override { return false; }
     void BringHostToTop() override {}
     void Sleep(int) override {}

@@ -28,7 +28,8 @@ CZelViewerWSDlg::CZelViewerWSDlg(CopyDataHandler onCopyData, QWidget* parent) : 
     m_endpoint = std::make_unique<platform::CopyDataWindow>(
         CString(kBridgeDialogTitle),
         [handler = std::move(onCopyData)](const platform::CopyDataMessage& m) -> LRESULT {
-            return m.message == platform::WM_COPYDATA && handler ? handler(m.code, m.bytes) : 0;
+            return m.message == platform::WM_COPYDATA && handler ? handler(m.code, m.bytes, m.senderProcess)
+                                                                 : 0;
         });
 }
 

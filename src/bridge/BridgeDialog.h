@@ -15,7 +15,9 @@ inline const char* const kBridgeDialogTitle = "ZelViewerWS";
 class CZelViewerWSDlg final : public QDialog {
 public:
     // The host's results (codes 101, 102 and 999) arrive at the handler on this thread.
-    using CopyDataHandler = std::function<intptr_t(uint64_t code, const std::vector<uint8_t>& bytes)>;
+    // `senderProcess`: the sending process, as the socket names it.
+    using CopyDataHandler =
+        std::function<intptr_t(uint64_t code, const std::vector<uint8_t>& bytes, int senderProcess)>;
     explicit CZelViewerWSDlg(CopyDataHandler onCopyData, QWidget* parent = nullptr);
     ~CZelViewerWSDlg() override;
 

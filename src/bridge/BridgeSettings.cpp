@@ -76,8 +76,14 @@ void BridgeSettings::Read(const std::string& text) {
             allowMissingOrigin = value == "true" || value == "1";
         } else if (key == "MaxRequestBytes" && ToInt(value, n, 1, 1 << 30)) {
             maxRequestBytes = static_cast<size_t>(n);
+        } else if (key == "MaxConnectionBytes" && ToInt(value, n, 1, 1 << 30)) {
+            maxConnectionBytes = static_cast<size_t>(n);
+        } else if (key == "MaxTotalBytes" && ToInt(value, n, 1, 1 << 30)) {
+            maxTotalBytes = static_cast<size_t>(n);
         } else if (key == "RetrieveTimeoutMs" && ToInt(value, n, 1, 3600000)) {
             timings.retrieveWaitMs = n;
+        } else if (key == "HostCloseTimeoutMs" && ToInt(value, n, 1, 600000)) {
+            timings.closeWaitMs = n;
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "bridge/ZelViewerWSApp.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "bridge/BridgeProtocol.h"
@@ -16,6 +18,9 @@ const char* const kBusyWarning =
 const char* const kDrmBusyWarning =
     "현재 리포트를 조회중입니다.\n현재 조회중인 프로그램을 종료 후 사용해 주세요.";
 const char* const kNotStarted = "ZelViewer가 실행되지 않았습니다!";
+
+// What a queued job or a waiting close costs besides its text.
+constexpr size_t kEntryBytes = 64;
 
 bool Contains(const CString& command, const char* word) {
     return command.Find(CString(word)) >= 0;
@@ -70,21 +75,92 @@ CZelViewerWSApp::CZelViewerWSApp(IBridgeHost& host, FrameWriter writer, Variable
     : m_host(host), m_writer(std::move(writer)), m_variables(std::move(variables)), m_mac(std::move(mac)),
       m_timings(timings) {}
 
+CZelViewerWSApp::~CZelViewerWSApp() {
+    Stop();
+}
+
 void CZelViewerWSApp::SetRequestLimit(size_t bytes, ConnectionCloser closer) {
-    m_requestLimit = bytes;
+    m_limits.maxRequestBytes = bytes;
     m_closer = std::move(closer);
 }
 
-void CZelViewerWSApp::setWsi(ConnectionId connection) {
+void CZelViewerWSApp::SetMemoryLimits(const BridgeLimits& limits, ConnectionCloser dropper) {
+    m_limits = limits;
+    m_dropper = std::move(dropper);
+}
+
+void CZelViewerWSApp::StartHostKeeper() {
+    if (!m_keeper.joinable())
+        m_keeper = std::thread([this] { RunHostKeeper(); });
+}
+
+bool CZelViewerWSApp::HoldLocked(ConnectionId connection, size_t bytes) {
+    size_t& held = m_held[connection];
+    if (held + bytes > m_limits.maxConnectionBytes || m_totalHeld + bytes > m_limits.maxTotalBytes)
+        return false;
+    held += bytes;
+    m_totalHeld += bytes;
+    return true;
+}
+
+void CZelViewerWSApp::ReleaseLocked(ConnectionId connection, size_t bytes) {
+    auto it = m_held.find(connection);
+    if (it == m_held.end())
+        return;
+    const size_t n = std::min(bytes, it->second);
+    it->second -= n;
+    m_totalHeld -= n;
+    if (it->second == 0)
+        m_held.erase(it);
+}
+
+void CZelViewerWSApp::ForgetLocked(ConnectionId connection) {
+    m_pending.erase(connection);
+    std::erase_if(m_jobQueue, [&](const Job& job) { return job.connection == connection; });
+    std::erase_if(m_closeOrders, [&](const CloseOrder& order) { return order.connection == connection; });
+    if (auto it = m_held.find(connection); it != m_held.end()) {
+        m_totalHeld -= it->second;
+        m_held.erase(it);
+    }
+    m_open.erase(connection);
+    if (m_currentWsi == connection)
+        m_currentWsi = 0;
+}
+
+void CZelViewerWSApp::DropConnection(ConnectionId connection) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ForgetLocked(connection);
+        m_dropped.insert(connection);
+    }
+    std::fprintf(stderr, "ZelViewerWS4: connection %llu dropped: it holds more than the bridge allows\n",
+                 static_cast<unsigned long long>(connection));
+    if (m_dropper)
+        m_dropper(connection);
+    else if (m_closer)
+        m_closer(connection);
+}
+
+bool CZelViewerWSApp::setWsi(ConnectionId connection) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_dropped.count(connection))
+        return false; // what a dropped connection still sends is not read
     m_currentWsi = connection;
     m_open.insert(connection);
+    return true;
 }
 
 void CZelViewerWSApp::AddJob(ConnectionId connection, const CString& request) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_jobQueue.push_back({connection, request});
-    m_jobsChanged.notify_all();
+    const size_t bytes = kEntryBytes + 2 * static_cast<size_t>(request.GetLength());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (HoldLocked(connection, bytes)) {
+            m_jobQueue.push_back({connection, request, bytes});
+            m_jobsChanged.notify_all();
+            return;
+        }
+    }
+    DropConnection(connection);
 }
 
 void CZelViewerWSApp::Write(ConnectionId connection, std::vector<uint8_t> frame) {
@@ -109,7 +185,8 @@ std::vector<uint8_t> CZelViewerWSApp::FailureReply(const CString& command) {
 }
 
 void CZelViewerWSApp::OnReceive(ConnectionId connection, const uint8_t* bytes, size_t length) {
-    setWsi(connection);
+    if (!setWsi(connection))
+        return;
     // Each ESC ends one request; what follows it in the same piece starts the next.
     size_t start = 0;
     while (start <= length) {
@@ -118,12 +195,17 @@ void CZelViewerWSApp::OnReceive(ConnectionId connection, const uint8_t* bytes, s
             ++esc;
         std::vector<uint8_t> joined;
         bool overLimit = false;
+        bool overMemory = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             std::vector<uint8_t>& pending = m_pending[connection];
-            if (pending.size() + (esc - start) > m_requestLimit) {
+            const size_t piece = esc - start;
+            if (pending.size() + piece > m_limits.maxRequestBytes) {
+                ReleaseLocked(connection, pending.size());
                 m_pending.erase(connection);
                 overLimit = true;
+            } else if (!HoldLocked(connection, piece)) {
+                overMemory = true;
             } else {
                 pending.insert(pending.end(), bytes + start, bytes + esc);
                 if (esc == length) {
@@ -133,7 +215,12 @@ void CZelViewerWSApp::OnReceive(ConnectionId connection, const uint8_t* bytes, s
                 }
                 joined.swap(pending);
                 m_pending.erase(connection);
+                ReleaseLocked(connection, joined.size());
             }
+        }
+        if (overMemory) {
+            DropConnection(connection);
+            return;
         }
         if (overLimit) {
             // Too long to be a request: refused, and the page that sent it is cut off.
@@ -164,16 +251,16 @@ void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& requ
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             dropped.swap(m_jobQueue);
+            for (const Job& job : dropped)
+                ReleaseLocked(job.connection, job.bytes);
         }
         // Jobs taken off the queue are answered as failed, where their page waits for an answer.
         for (const Job& job : dropped)
             if (auto reply = FailureReply(ExtractCommand(job.request)); !reply.empty())
                 Write(job.connection, std::move(reply));
-        m_host.CloseHost();
-        Write(connection, NarrowReply(CString("RESET#complete")));
+        RequestClose(connection, true);
     } else if (Contains(command, "close")) {
-        m_host.CloseHost();
-        Write(connection, NarrowReply(CString("CLOSE#complete")));
+        RequestClose(connection, false);
     } else if (Contains(command, "checkversion")) {
         const bool ok = CheckVersion(CommandArgument(command));
         Write(connection, NarrowReply(CString(ok ? "CHECKVERSION#true" : "CHECKVERSION#false")));
@@ -197,29 +284,33 @@ void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& requ
 
 void CZelViewerWSApp::OnClosed(ConnectionId connection) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pending.erase(connection);
-    m_open.erase(connection);
-    if (m_currentWsi == connection)
-        m_currentWsi = 0;
+    // Its waiting jobs go with it: nobody would read their answers.
+    ForgetLocked(connection);
+    m_dropped.erase(connection);
 }
 
 bool CZelViewerWSApp::RunOneJob() {
     Job job;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_jobQueue.empty())
+        // Jobs that came after a "close" wait until the host has gone.
+        if (m_jobQueue.empty() || m_closing > 0)
             return false;
         // Taken off the queue as it starts: a "reset" meanwhile answers only
         // the jobs still waiting, not this one, which gets its own answer.
         job = std::move(m_jobQueue.front());
         m_jobQueue.pop_front();
+        ReleaseLocked(job.connection, job.bytes);
         if (!m_open.count(job.connection))
             return true; // its page has gone
         m_inFlight = job.connection;
+        m_inFlightCancelled = false;
     }
+    TakeHostFor(job.connection);
     Dispatch(job);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_inFlight = 0;
+    m_inFlightCancelled = false;
     return true;
 }
 
@@ -229,15 +320,121 @@ void CZelViewerWSApp::RunReportJobThread() {
             continue;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_jobsChanged.wait_for(lock, std::chrono::milliseconds(10),
-                               [&] { return !m_jobQueue.empty() || m_stopping.load(); });
+                               [&] { return (!m_jobQueue.empty() && m_closing == 0) || m_stopping.load(); });
     }
 }
 
 void CZelViewerWSApp::Stop() {
     m_stopping = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobsChanged.notify_all();
+        m_retrieveEnded.notify_all();
+        m_keeperWake.notify_all();
+    }
+    if (m_keeper.joinable() && m_keeper.get_id() != std::this_thread::get_id())
+        m_keeper.join();
+}
+
+void CZelViewerWSApp::EndHost() {
+    const int process = m_host.KillHost();
+    std::fprintf(stderr, "ZelViewerWS4: the viewer host (process %d) did not answer in time and was ended\n",
+                 process);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_jobsChanged.notify_all();
-    m_retrieveEnded.notify_all();
+    if (process > 0)
+        m_endedHosts.insert(process);
+    m_hostPage = 0;
+}
+
+void CZelViewerWSApp::CloseHostNow() {
+    if (!m_host.CloseHost())
+        EndHost();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hostPage = 0;
+}
+
+void CZelViewerWSApp::RequestClose(ConnectionId connection, bool reset) {
+    bool overMemory = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_keeper.joinable()) {
+            if (!HoldLocked(connection, kEntryBytes)) {
+                overMemory = true;
+            } else {
+                m_closeOrders.push_back({connection, reset});
+                ++m_closing;
+                m_keeperWake.notify_all();
+                return;
+            }
+        }
+    }
+    if (overMemory) {
+        DropConnection(connection);
+        return;
+    }
+    CloseHostNow();
+    Write(connection, NarrowReply(CString(reset ? "RESET#complete" : "CLOSE#complete")));
+}
+
+void CZelViewerWSApp::RunHostKeeper() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stopping.load()) {
+        if (m_closeOrders.empty()) {
+            m_keeperWake.wait(lock, [&] { return !m_closeOrders.empty() || m_stopping.load(); });
+            continue;
+        }
+        // Every close that waits is answered by the one close of the host.
+        std::deque<CloseOrder> orders;
+        orders.swap(m_closeOrders);
+        for (const CloseOrder& order : orders)
+            ReleaseLocked(order.connection, kEntryBytes);
+        lock.unlock();
+        CloseHostNow();
+        for (const CloseOrder& order : orders)
+            Write(order.connection, NarrowReply(CString(order.reset ? "RESET#complete" : "CLOSE#complete")));
+        lock.lock();
+        m_closing -= static_cast<int>(orders.size());
+        m_jobsChanged.notify_all();
+    }
+}
+
+size_t CZelViewerWSApp::GetHeldBytes(ConnectionId connection) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_held.find(connection);
+    return it == m_held.end() ? 0 : it->second;
+}
+
+size_t CZelViewerWSApp::GetHeldBytes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_totalHeld;
+}
+
+bool CZelViewerWSApp::Send(uint64_t code, const std::vector<uint8_t>& payload) {
+    if (m_host.SendToHost(code, payload))
+        return true;
+    // A host that is there but gave no answer in time holds a job it may
+    // never finish: it is ended, and what it still says for the job is late.
+    if (m_host.FindHostWindow()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_inFlightCancelled = m_inFlight != 0;
+        }
+        EndHost();
+    }
+    return false;
+}
+
+void CZelViewerWSApp::TakeHostFor(ConnectionId connection) {
+    ConnectionId previous = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        previous = m_hostPage;
+        m_hostPage = connection;
+    }
+    // What one page set (an export file name, "IsZRF", the decoding of its
+    // values) is not another's: the host starts the page's work anew.
+    if (previous != 0 && previous != connection && m_host.FindHostWindow())
+        Send(kNewPageCode, {});
 }
 
 size_t CZelViewerWSApp::GetQueueLength() {
@@ -282,7 +479,7 @@ bool CZelViewerWSApp::Forward(uint64_t code, const std::vector<uint8_t>& payload
     if (m_host.FindHostWindow()) {
         if (code == 0 && m_viewerBusy != 0)
             return false;
-        return m_host.SendToHost(code, payload);
+        return Send(code, payload);
     }
     if (code == 0) {
         Warn(kNotStarted, "오류");
@@ -291,14 +488,14 @@ bool CZelViewerWSApp::Forward(uint64_t code, const std::vector<uint8_t>& payload
     if (init) {
         Init();
         if (m_host.FindHostWindow())
-            return m_host.SendToHost(code, payload);
+            return Send(code, payload);
     }
     return false;
 }
 
 bool CZelViewerWSApp::SetReportInfo(const CString& request) {
     if (m_host.FindHostWindow())
-        return m_host.SendToHost(200, RequestPayload(request));
+        return Send(200, RequestPayload(request));
     Warn("SetReportInfo was Failed", "오류");
     return false;
 }
@@ -430,10 +627,13 @@ void CZelViewerWSApp::Dispatch(const Job& job) {
     }
 }
 
-intptr_t CZelViewerWSApp::OnCopyData(uint64_t code, const std::vector<uint8_t>& bytes) {
+intptr_t CZelViewerWSApp::OnCopyData(uint64_t code, const std::vector<uint8_t>& bytes, int senderProcess) {
     ConnectionId target = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A host the bridge has ended had its jobs answered already.
+        if (senderProcess > 0 && m_endedHosts.count(senderProcess))
+            return 0;
         if (code == 100) {
             m_retrieveOutcome = ReadWideText(bytes) == CString("RetrieveEnd") ? 1 : 2;
             m_retrieveEnded.notify_all();
@@ -442,6 +642,8 @@ intptr_t CZelViewerWSApp::OnCopyData(uint64_t code, const std::vector<uint8_t>& 
         // A result that answers the job being carried out goes to its page;
         // one no request asked for (printed from the host's own toolbar) to
         // the page that spoke last.
+        if (m_inFlight != 0 && m_inFlightCancelled)
+            return 0; // the job was answered as failed when its host did not answer
         target = m_inFlight != 0 ? m_inFlight : m_currentWsi;
     }
     if (code == 101)

@@ -3,7 +3,13 @@
 // ESC-ended UTF-8 records over a WebSocket, a few are answered at once, the
 // others wait in a job queue that one job thread works through, sending the
 // host its command messages. Results from the host (a finished export or
-// print) go to the connection that sent the most recent message.
+// print) go to the page whose job the host is carrying out, or, outside any
+// job, to the connection that sent the most recent message.
+//
+// No page can hold up the others through the host: closing the host runs
+// off the WebSocket thread and gives the host a bounded time before it is
+// ended, a command the host does not answer in time ends it too, and what
+// the bridge holds for a connection, and for all together, is bounded.
 
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/CString.h"
@@ -26,8 +33,13 @@ public:
     // One command message, returning once the host has handled it; false
     // when the host did not take it (gone, or no answer in time).
     virtual bool SendToHost(uint64_t code, const std::vector<uint8_t>& payload) = 0;
-    // WM_CLOSE to the host window, waiting until it is handled; nothing without a window.
-    virtual void CloseHost() = 0;
+    // WM_CLOSE to the host window, waiting a bounded time until it is handled
+    // and the host has gone; true then, or when there is no window. False
+    // when the host did not go in time.
+    virtual bool CloseHost() = 0;
+    // Ends the host at once and returns once it has gone (or could not be
+    // ended); the host's process, 0 when there was none.
+    virtual int KillHost() = 0;
     // Starts the host program, with the text as its command line when not
     // empty; false when it could not be started.
     virtual bool StartHost(const CString& commandLine) = 0;
@@ -41,8 +53,19 @@ struct BridgeTimings {
     int startPollMs = 300;
     int drmPolls = 10;
     int drmPollMs = 500;
-    // How long a retrieve waits for the host's word that its job has ended.
+    // How long a retrieve waits for the host's word that its job has ended,
+    // and any command for the host's answer; a host past it is ended.
     int retrieveWaitMs = 300000;
+    // How long a "close" or "reset" gives the host to go.
+    int closeWaitMs = 5000;
+};
+
+// What the bridge holds for pages: a request, the unfinished request and the
+// waiting jobs of one connection, and of all connections together.
+struct BridgeLimits {
+    size_t maxRequestBytes = 8u << 20;
+    size_t maxConnectionBytes = 32u << 20;
+    size_t maxTotalBytes = 256u << 20;
 };
 
 class CZelViewerWSApp {
@@ -57,13 +80,20 @@ public:
     using ConnectionCloser = std::function<void(ConnectionId)>;
 
     // The longest request accepted by default, counted in received bytes.
-    static constexpr size_t kMaxRequestBytes = 8u << 20;
+    static constexpr size_t kMaxRequestBytes = BridgeLimits().maxRequestBytes;
 
     CZelViewerWSApp(IBridgeHost& host, FrameWriter writer, VariableQuery variables, MacQuery mac,
                     BridgeTimings timings = {});
 
-    // A request over the cap is answered "FAIL#" and its connection closed.
+    // A request over the cap is answered "FAIL#" and its connection closed
+    // through `closer`; a connection past what it, or all together, may hold
+    // is ended at once through `dropper` (by default `closer`).
     void SetRequestLimit(size_t bytes, ConnectionCloser closer);
+    void SetMemoryLimits(const BridgeLimits& limits, ConnectionCloser dropper);
+    // Closes of the host ("close", "reset") then run on a thread of their
+    // own; without it they run where the request is handled.
+    void StartHostKeeper();
+    ~CZelViewerWSApp();
 
     // WebSocket side (the WebSocket thread).
     void OnReceive(ConnectionId connection, const uint8_t* bytes, size_t length);
@@ -75,10 +105,14 @@ public:
     void RunReportJobThread();
     void Stop();
 
-    // Results from the host (the user-interface thread).
-    intptr_t OnCopyData(uint64_t code, const std::vector<uint8_t>& bytes);
+    // Results from the host (the user-interface thread); `senderProcess` is
+    // the sending process when known.
+    intptr_t OnCopyData(uint64_t code, const std::vector<uint8_t>& bytes, int senderProcess = 0);
 
     size_t GetQueueLength();
+    // What the bridge holds for the connection's requests, and for all.
+    size_t GetHeldBytes(ConnectionId connection);
+    size_t GetHeldBytes();
     bool HasCurrentConnection();
     int GetViewerBusy() const { return m_viewerBusy; }
 
@@ -86,8 +120,15 @@ private:
     struct Job {
         ConnectionId connection;
         CString request;
+        size_t bytes = 0; // as counted against the limits
     };
-    void setWsi(ConnectionId connection);
+    // A page's "close" or "reset" waiting for the host to go.
+    struct CloseOrder {
+        ConnectionId connection;
+        bool reset;
+    };
+    // False for a connection that was dropped.
+    bool setWsi(ConnectionId connection);
     void AddJob(ConnectionId connection, const CString& request);
     void HandleRequest(ConnectionId connection, const CString& request);
     void HandleBytes(ConnectionId connection, const std::vector<uint8_t>& joined);
@@ -107,14 +148,31 @@ private:
     // when it is not. True when the host took the message.
     bool Forward(uint64_t code, const std::vector<uint8_t>& payload, bool init = false);
     bool SetReportInfo(const CString& request);
+    // One command message; a host that does not answer in time is ended.
+    bool Send(uint64_t code, const std::vector<uint8_t>& payload);
+    // The host's settings are those of the page it last worked for; another
+    // page's job gets the host back as new.
+    void TakeHostFor(ConnectionId connection);
+    void EndHost();
+    void CloseHostNow();
+    void RequestClose(ConnectionId connection, bool reset);
+    void RunHostKeeper();
+    // Under m_mutex: counts bytes held for a connection; false (nothing
+    // counted) when that would pass a limit.
+    bool HoldLocked(ConnectionId connection, size_t bytes);
+    void ReleaseLocked(ConnectionId connection, size_t bytes);
+    // Under m_mutex: forgets the connection and everything held for it.
+    void ForgetLocked(ConnectionId connection);
+    void DropConnection(ConnectionId connection);
 
     IBridgeHost& m_host;
     FrameWriter m_writer;
     VariableQuery m_variables;
     MacQuery m_mac;
     BridgeTimings m_timings;
-    size_t m_requestLimit = kMaxRequestBytes;
+    BridgeLimits m_limits;
     ConnectionCloser m_closer;
+    ConnectionCloser m_dropper;
 
     std::mutex m_mutex;
     std::condition_variable m_jobsChanged;
@@ -123,10 +181,24 @@ private:
     // Each connection's bytes not yet ended by an ESC.
     std::map<ConnectionId, std::vector<uint8_t>> m_pending;
     std::set<ConnectionId> m_open;
+    std::set<ConnectionId> m_dropped;
     std::deque<Job> m_jobQueue;
     // The connection of the job being carried out: results the host sends
-    // while handling its command answer that job.
+    // while handling its command answer that job. Once a command of the job
+    // has timed out, nothing the host still sends for it goes anywhere.
     ConnectionId m_inFlight = 0;
+    bool m_inFlightCancelled = false;
+    // Hosts the bridge has ended: what they still send is late.
+    std::set<int> m_endedHosts;
+    // The page whose settings the host holds; 0 for a host that is new or gone.
+    ConnectionId m_hostPage = 0;
+    std::map<ConnectionId, size_t> m_held;
+    size_t m_totalHeld = 0;
+    std::deque<CloseOrder> m_closeOrders;
+    // Closes waiting or under way: jobs wait for them.
+    int m_closing = 0;
+    std::condition_variable m_keeperWake;
+    std::thread m_keeper;
     // The host's code 100: 0 none yet, 1 succeeded, 2 failed.
     int m_retrieveOutcome = 0;
     std::atomic<bool> m_stopping{false};

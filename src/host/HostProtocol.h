@@ -15,6 +15,11 @@ constexpr char16_t kUnitSeparator = 0x1F;
 // own code, outside the command codes: a program cannot raise another's
 // window on every desktop.
 constexpr uint64_t kBringViewerToTopCode = 0x5A565400;
+// A sender that serves several pages starts another page's work (no
+// payload): the control is made anew and the window's per-request state
+// (the decoding flags, the placement) is as at start, so nothing one page
+// set holds for the next. Our own code, like the one above.
+constexpr uint64_t kNewPageCode = 0x5A565401;
 
 // The records of a request text in order, each split into key and value.
 std::vector<std::pair<CString, CString>> SplitRequestRecords(const CString& text);

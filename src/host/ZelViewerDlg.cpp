@@ -430,6 +430,15 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
         OnInsertcontrol();
         setExecType(CString("TYPE4"));
         break;
+    case kNewPageCode:
+        // Another page of the same sender: nothing of the last page's run stays.
+        OnInsertcontrol();
+        setExecType(CString("TYPE4"));
+        m_placementApplied = false;
+        m_escapedDeflate = false;
+        m_hexBase64 = false;
+        m_decodeFailed = false;
+        break;
     case SETJRFFILEDIR:
         setJrfFileDir(narrow());
         break;

@@ -186,6 +186,7 @@ struct CopyDataWindow::Impl {
         message.message = header.message;
         message.code = header.code;
         message.sender = CString::FromUtf8(sender);
+        message.senderProcess = static_cast<int>(peer.pid);
         LRESULT r = 0;
         {
             std::lock_guard<std::mutex> one(deliverMutex);
@@ -334,6 +335,18 @@ bool FindCopyDataWindow(const CString& title) {
         return false;
     ::close(fd);
     return true;
+}
+
+int GetCopyDataWindowProcess(const CString& title) {
+    int fd = ConnectTo(title);
+    if (fd < 0)
+        return 0;
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    const bool known = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+                       peer.uid == ::getuid() && peer.pid > 0;
+    ::close(fd);
+    return known ? static_cast<int>(peer.pid) : 0;
 }
 
 bool SendCopyData(const CString& title, const CString& sender, UINT message, uint64_t code,

@@ -34,6 +34,8 @@ struct CopyDataMessage {
     uint64_t code = 0;
     CString sender;
     std::vector<uint8_t> bytes;
+    // The sending process, as the socket's peer credentials name it.
+    int senderProcess = 0;
 };
 
 // The private folder holding the windows' sockets: "<runtime folder>/zelviewer-windows",
@@ -68,6 +70,10 @@ private:
 
 // True when a live window with that title answers.
 bool FindCopyDataWindow(const CString& title);
+
+// The process that owns the live window with that title, as the socket's
+// peer credentials name it; 0 when no window of this user answers.
+int GetCopyDataWindowProcess(const CString& title);
 
 // Sends a message to the window with that title and waits for its handler's
 // result. False (result 0) when no such window answers, the exchange broke

@@ -116,11 +116,30 @@ CString GetSystemTempPath() {
     return CString::FromUtf8(pattern + "/");
 }
 
+namespace {
+
+bool UsableRuntimeVariable(std::string& runtime) {
+    struct stat st {};
+    return AbsoluteEnvPath("XDG_RUNTIME_DIR", runtime) && !runtime.empty() &&
+           stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+} // namespace
+
+CString PinRuntimeFolder() {
+    std::string runtime;
+    if (UsableRuntimeVariable(runtime))
+        return CString::FromUtf8(runtime);
+    CString folder = GetRuntimeFolder();
+    if (!folder.IsEmpty())
+        ::setenv("XDG_RUNTIME_DIR", folder.ToUtf8().c_str(), 1);
+    return folder;
+}
+
 CString GetRuntimeFolder() {
     std::string runtime;
-    struct stat st {};
-    if (AbsoluteEnvPath("XDG_RUNTIME_DIR", runtime) && !runtime.empty() && stat(runtime.c_str(), &st) == 0 &&
-        S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0)
+    if (UsableRuntimeVariable(runtime))
         return CString::FromUtf8(runtime);
     CString temp = GetSystemTempPath();
     if (temp.IsEmpty())

@@ -40,4 +40,11 @@ bool IsPrivateFolder(const std::string& path);
 // live here.
 CString GetRuntimeFolder();
 
+// Makes the runtime folder this process uses the one every program it
+// starts uses too: when $XDG_RUNTIME_DIR does not name a usable folder, the
+// folder GetRuntimeFolder chose (a fresh private one, where another user
+// holds the usual name) becomes $XDG_RUNTIME_DIR. Call before any thread
+// starts. Empty when there is no private folder to be had.
+CString PinRuntimeFolder();
+
 } // namespace platform

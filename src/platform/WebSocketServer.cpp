@@ -25,6 +25,19 @@ struct WebSocketServer::Impl {
     std::map<ConnectionId, std::deque<std::vector<uint8_t>>> outgoing;
     // Connections to close once their queue is written.
     std::set<ConnectionId> closing;
+    // Connections to end at once, whether or not their page reads.
+    std::set<ConnectionId> dropping;
+    std::map<ConnectionId, size_t> queuedBytes;
+    size_t queuedTotal = 0;
+
+    // Under `mutex`: forgets what is queued for the connection.
+    void DiscardQueue(ConnectionId id) {
+        outgoing.erase(id);
+        if (auto it = queuedBytes.find(id); it != queuedBytes.end()) {
+            queuedTotal -= it->second;
+            queuedBytes.erase(it);
+        }
+    }
 
     bool OriginAllowed(lws* wsi) {
         int length = lws_hdr_total_length(wsi, WSI_TOKEN_ORIGIN);
@@ -43,6 +56,10 @@ struct WebSocketServer::Impl {
         std::lock_guard<std::mutex> lock(mutex);
         return closing.count(id) != 0;
     }
+    bool IsDropping(ConnectionId id) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return dropping.count(id) != 0;
+    }
 
     int Callback(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
         auto* id = static_cast<ConnectionId*>(user);
@@ -56,7 +73,7 @@ struct WebSocketServer::Impl {
             return 0;
         }
         case LWS_CALLBACK_RECEIVE:
-            if (!id || !*id || IsClosing(*id))
+            if (!id || !*id || IsClosing(*id) || IsDropping(*id))
                 return 0;
             // Requests are text; a binary frame fails the connection.
             if (lws_frame_is_binary(wsi)) {
@@ -73,8 +90,9 @@ struct WebSocketServer::Impl {
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     connections.erase(*id);
-                    outgoing.erase(*id);
+                    DiscardQueue(*id);
                     closing.erase(*id);
+                    dropping.erase(*id);
                 }
                 if (events.onClosed)
                     events.onClosed(*id);
@@ -89,6 +107,10 @@ struct WebSocketServer::Impl {
             for (ConnectionId cid : closing)
                 if (auto it = connections.find(cid); it != connections.end())
                     lws_callback_on_writable(it->second);
+            // A page that reads nothing never makes its connection writable.
+            for (ConnectionId cid : dropping)
+                if (auto it = connections.find(cid); it != connections.end())
+                    lws_set_timeout(it->second, PENDING_TIMEOUT_CLOSE_SEND, LWS_TO_KILL_ASYNC);
             return 0;
         }
         case LWS_CALLBACK_SERVER_WRITEABLE: {
@@ -107,6 +129,8 @@ struct WebSocketServer::Impl {
                 frame = std::move(it->second.front());
                 it->second.pop_front();
                 more = !it->second.empty();
+                queuedBytes[*id] -= frame.size();
+                queuedTotal -= frame.size();
             }
             std::vector<uint8_t> buffer(LWS_PRE + frame.size());
             std::copy(frame.begin(), frame.end(), buffer.begin() + LWS_PRE);
@@ -259,14 +283,39 @@ void WebSocketServer::Stop() {
 bool WebSocketServer::WriteText(ConnectionId connection, std::vector<uint8_t> bytes) {
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
-        if (!m_impl->connections.count(connection))
+        Impl& d = *m_impl;
+        if (!d.connections.count(connection) || d.dropping.count(connection))
             return false;
-        m_impl->outgoing[connection].push_back(std::move(bytes));
+        size_t& held = d.queuedBytes[connection];
+        const size_t perConnection = d.settings.maxQueuedBytes;
+        const size_t total = d.settings.maxQueuedTotalBytes;
+        if ((perConnection && held + bytes.size() > perConnection) ||
+            (total && d.queuedTotal + bytes.size() > total)) {
+            d.DiscardQueue(connection);
+            d.dropping.insert(connection);
+        } else {
+            held += bytes.size();
+            d.queuedTotal += bytes.size();
+            d.outgoing[connection].push_back(std::move(bytes));
+        }
     }
-    // Wakes the service thread, which asks for a writable callback.
+    // Wakes the service thread, which asks for a writable callback or ends a dropped connection.
     if (m_impl->context)
         lws_cancel_service(m_impl->context);
-    return true;
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return !m_impl->dropping.count(connection);
+}
+
+void WebSocketServer::Drop(ConnectionId connection) {
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        if (!m_impl->connections.count(connection))
+            return;
+        m_impl->DiscardQueue(connection);
+        m_impl->dropping.insert(connection);
+    }
+    if (m_impl->context)
+        lws_cancel_service(m_impl->context);
 }
 
 void WebSocketServer::Close(ConnectionId connection) {

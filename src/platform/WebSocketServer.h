@@ -29,6 +29,11 @@ struct WebSocketServerSettings {
     bool allowMissingOrigin = false;
     // Whether the TLS port also takes plain WebSocket connections.
     bool allowPlainOnTlsPort = true;
+    // The bytes of frames written but not yet sent that one connection, and
+    // all together, may hold (0: no bound). A connection whose page does not
+    // read its replies is dropped when a frame would take it past either.
+    size_t maxQueuedBytes = 0;
+    size_t maxQueuedTotalBytes = 0;
 };
 
 class WebSocketServer {
@@ -52,11 +57,15 @@ public:
     void Run(int timeoutMs);
     // From any thread.
     void Stop();
-    // Queues one text frame for the connection; false when it is gone.
+    // Queues one text frame for the connection; false when it is gone, or
+    // when the frame would pass a bound on queued bytes, which drops it.
     bool WriteText(ConnectionId connection, std::vector<uint8_t> bytes);
     // Closes the connection once the frames queued for it are written; from
     // any thread. Nothing more is received from it.
     void Close(ConnectionId connection);
+    // Ends the connection now, with what is queued for it; from any thread.
+    void Drop(ConnectionId connection);
+
     // Whether the origin may open a connection under the settings.
     static bool IsOriginAllowed(const WebSocketServerSettings& settings, const std::string* origin);
     int GetPort() const;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,11 +33,23 @@ public:
             onCommand(code);
         return true;
     }
-    void CloseHost() override {
-        if (running)
-            log.push_back("close");
-        running = false;
+    bool CloseHost() override {
+        if (!running)
+            return true;
+        log.push_back("close");
+        running = !closes;
+        return closes;
     }
+    int KillHost() override {
+        if (!running)
+            return 0;
+        log.push_back("kill");
+        if (onKill)
+            onKill();
+        running = false;
+        return kProcess;
+    }
+    static constexpr int kProcess = 4242;
     bool StartHost(const CString& commandLine) override {
         log.push_back("start " + commandLine.ToUtf8());
         if (!canStart)
@@ -47,10 +60,11 @@ public:
     void BringHostToTop() override { log.push_back("top"); }
     void Sleep(int) override { ++sleeps; }
 
-    bool running = false, canStart = true, appears = true, takes = true;
+    bool running = false, canStart = true, appears = true, takes = true, closes = true;
     bool answersRetrieve = true, retrieveOk = true;
     CZelViewerWSApp* app = nullptr;
     std::function<void(uint64_t)> onCommand;
+    std::function<void()> onKill;
     std::vector<std::string> sent, log;
     std::vector<size_t> sizes;
     int sleeps = 0;
@@ -381,4 +395,93 @@ TEST_F(BridgeAppTest, ResetAndUnreachableHostAnswerEveryPage) {
     Page(7, Req({{"reqtype", "print"}}));
     RunJobs();
     EXPECT_EQ(Frames(7), (std::vector<std::string>{"RESET#complete", std::string("PRINTEND#0\0", 11)}));
+}
+
+TEST_F(BridgeAppTest, AHostThatDoesNotAnswerIsEndedAndWhatItStillSaysGoesNowhere) {
+    host.running = true;
+    host.takes = false; // the host is there but no command is answered in time
+    host.onCommand = nullptr;
+    Page(1, Req({{"reqtype", "exportfile#PDF"}}));
+    Page(2, Req({{"reqtype", "checkversion#1"}}));
+    RunJobs();
+    EXPECT_EQ(host.log, std::vector<std::string>{"kill"});
+    EXPECT_EQ(Frames(1), std::vector<std::string>{std::string("EXPORTEND#0\0", 12)});
+    // The ended host's result, however late, reaches neither the job's page
+    // nor the page that spoke last; another sender's still does.
+    frames.clear();
+    app.OnCopyData(101, MakeWidePayload(CString("/tmp/late.pdf")), FakeHost::kProcess);
+    EXPECT_TRUE(frames.empty());
+    app.OnCopyData(102, MakeWidePayload(CString("0")), FakeHost::kProcess + 1);
+    EXPECT_EQ(Frames(2), std::vector<std::string>{std::string("PRINTEND#0\0", 11)});
+
+    // A result that comes while the timed-out job is still being ended goes
+    // nowhere either: its page has its failure answer.
+    frames.clear();
+    host.running = true;
+    host.onKill = [&] { app.OnCopyData(102, MakeWidePayload(CString("0"))); };
+    Page(1, Req({{"reqtype", "print"}}));
+    RunJobs();
+    EXPECT_EQ(Frames(1), std::vector<std::string>{std::string("PRINTEND#1\0", 11)});
+    EXPECT_TRUE(Frames(2).empty());
+}
+
+TEST_F(BridgeAppTest, AnotherPagesJobGetsTheHostAsNew) {
+    host.running = true;
+    Page(1, Req({{"reqtype", "retrieve"}, {"exportFileName", "/tmp/x.pdf"}}));
+    Page(1, Req({{"reqtype", "exportfile#PDF"}}));
+    Page(2, Req({{"reqtype", "retrieve"}}));
+    Page(2, Req({{"reqtype", "zoomin"}}));
+    Page(1, Req({{"reqtype", "nextpage"}}));
+    RunJobs();
+    const std::string fresh = std::to_string(kNewPageCode);
+    std::vector<std::string> codes;
+    for (const std::string& entry : host.sent)
+        codes.push_back(entry.substr(0, entry.find(':')));
+    EXPECT_EQ(codes,
+              (std::vector<std::string>{"200", "8", "200", "12", fresh, "200", "8", "95", fresh, "92"}));
+    // After the host has gone, the page that starts it needs no renewal.
+    host.sent.clear();
+    Page(3, Req({{"reqtype", "close"}}));
+    Page(4, Req({{"reqtype", "retrieve"}}));
+    RunJobs();
+    ASSERT_FALSE(host.sent.empty());
+    EXPECT_EQ(host.sent[0], "0");
+    EXPECT_EQ(std::count(host.sent.begin(), host.sent.end(), fresh), 0);
+}
+
+TEST_F(BridgeAppTest, WhatConnectionsHoldIsBoundedAndFreedWhenTheyGo) {
+    std::vector<uint64_t> dropped;
+    BridgeLimits limits;
+    limits.maxRequestBytes = 1000;
+    limits.maxConnectionBytes = 2500;
+    limits.maxTotalBytes = 2500;
+    app.SetMemoryLimits(limits, [&](uint64_t c) { dropped.push_back(c); });
+    // Jobs wait while nothing runs them: each counts its text (UTF-16, two bytes a character).
+    for (int i = 0; i < 3; ++i)
+        Page(1, Req({{"reqtype", "zoomin"}, {"pad", std::string(300, 'x').c_str()}}));
+    EXPECT_EQ(app.GetQueueLength(), 3u);
+    EXPECT_GT(app.GetHeldBytes(1), 3 * 2 * 300u);
+    // The next one takes connection 1 past its bound: dropped, with its jobs.
+    Page(1, Req({{"reqtype", "zoomin"}, {"pad", std::string(300, 'x').c_str()}}));
+    EXPECT_EQ(dropped, std::vector<uint64_t>{1});
+    EXPECT_EQ(app.GetQueueLength(), 0u);
+    EXPECT_EQ(app.GetHeldBytes(), 0u);
+    // What it still sends is not read.
+    Page(1, Req({{"reqtype", "checkversion#1"}}));
+    EXPECT_TRUE(Frames(1).empty());
+
+    // Unfinished requests of several connections: past the total, the one that goes over is dropped.
+    Receive(2, std::string(900, 'a'));
+    Receive(3, std::string(900, 'b'));
+    Receive(4, std::string(900, 'c'));
+    EXPECT_EQ(dropped, (std::vector<uint64_t>{1, 4}));
+    EXPECT_EQ(app.GetHeldBytes(), 1800u);
+    // A connection that closes frees what it held, its waiting jobs too.
+    Page(5, Req({{"reqtype", "zoomin"}}));
+    app.OnClosed(2);
+    app.OnClosed(5);
+    EXPECT_EQ(app.GetHeldBytes(), 900u);
+    EXPECT_EQ(app.GetQueueLength(), 0u);
+    Receive(6, std::string(900, 'd'));
+    EXPECT_EQ(dropped.size(), 2u);
 }

@@ -26,48 +26,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The orders report of the control's tests, with a font for its Korean names,
-// and its two data files without their heading lines.
-void WriteOrdersReport(const std::string& root) {
-    std::string definition =
-        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
-    definition.replace(
-        definition.find("<!--DATASOURCE-->"), 17,
-        R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)");
-    definition.replace(
-        definition.find(R"(<FontInfo name="Arial" size="10" style="0"/>)"), 45,
-        R"(<FontInfo name="Arial" size="10" style="0"/><FontInfo name="굴림" size="10" style="0"/>)");
-    definition.insert(definition.find(R"(id="M_CUSTOMER")") + 15, R"( font="1")");
-    zeltest::WriteTextFile(root + "/orders.xml", definition);
-    const std::string orders =
-        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/orders_ko.csv");
-    const std::string lines =
-        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv");
-    zeltest::WriteTextFile(root + "/orders.csv", orders.substr(orders.find('\n') + 1));
-    zeltest::WriteTextFile(root + "/lines.csv", lines.substr(lines.find('\n') + 1));
-}
-
 class BridgeEndToEndTest : public testing::Test {
 protected:
     void SetUp() override {
         ZEL_REQUIRE_PYTHON_MODULE("websocket");
         ZEL_REQUIRE_PROGRAM("pdftotext");
         root = std::filesystem::canonical(scratch.Path()).string();
-        ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("LSAN_OPTIONS", "suppressions=" ZEL_TEST_DATA_DIR "/bridge/lsan.supp", 1);
-        std::filesystem::create_directories(root + "/config/ZelViewer");
-        const std::string allowed = root + "/config/ZelViewer/allowed-folders.conf";
-        zeltest::WriteTextFile(allowed, "@defaults\n" + root + "\n");
-        ::chmod(allowed.c_str(), 0600);
-        certificate = root + "/data/ZelViewer/ZelViewerWS4/zelcrt.crt";
+        certificate = bridge_test::UseFoldersIn(root);
         port = bridge_test::FreePort();
         zeltest::WriteTextFile(root + "/config/ZelViewer/ZelViewerWS.conf",
                                "Ports=" + std::to_string(port) + "\nHostProgram=" + ZEL_HOST_PROGRAM +
                                    "\nHostStartPolls=150\nHostStartPollMs=200\nRetrieveTimeoutMs=120000\n");
-        WriteOrdersReport(root);
+        bridge_test::WriteOrdersReport(root);
     }
     void TearDown() override {
         if (bridge > 0) {

@@ -49,14 +49,7 @@ protected:
     void SetUp() override {
         ZEL_REQUIRE_PYTHON_MODULE("websocket");
         dir = folder.Path();
-        ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        // For the programs started here: the library's own block after a failed start is not ours.
-        ::setenv("LSAN_OPTIONS", "suppressions=" ZEL_TEST_DATA_DIR "/bridge/lsan.supp", 1);
-        std::filesystem::create_directories(dir + "/config/ZelViewer");
-        certificate = dir + "/data/ZelViewer/ZelViewerWS4/zelcrt.crt";
+        certificate = bridge_test::UseFoldersIn(dir);
         key = dir + "/data/ZelViewer/ZelViewerWS4/zelkey.key";
         port = bridge_test::FreePort();
         std::ofstream conf(dir + "/config/ZelViewer/ZelViewerWS.conf");

@@ -1,11 +1,15 @@
 // The WebSocket bridge: lets a browser page on this machine drive the viewer
 // host over a local secure WebSocket.
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,19 +43,54 @@ constexpr int kExitAlreadyRunning = 18;
 // The longest "drmstart" request passed to the host as its command line.
 constexpr size_t kMaxCommandLineBytes = 64 * 1024;
 
+// How long an ended host may take to be gone.
+constexpr int kHostExitWaitMs = 5000;
+
+// Waits until the process has ended, at most `ms`; true when it has (or is
+// no longer there to wait for). With `kill` it is ended first.
+bool AwaitProcessEnd(int process, int ms, bool kill) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, process, 0));
+    if (fd < 0) {
+        if (kill)
+            ::kill(process, SIGKILL);
+        return errno == ESRCH;
+    }
+    // Through the process's own descriptor: a number reused meanwhile is never hit.
+    if (kill)
+        ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
+    pollfd pfd{fd, POLLIN, 0};
+    int r = 0;
+    while ((r = ::poll(&pfd, 1, ms)) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    return r > 0;
+}
+
 class ProcessHostLink final : public IBridgeHost {
 public:
-    ProcessHostLink(std::string program, int answerTimeoutMs)
-        : m_program(std::move(program)), m_answerTimeoutMs(answerTimeoutMs) {}
+    ProcessHostLink(std::string program, int answerTimeoutMs, int closeTimeoutMs)
+        : m_program(std::move(program)), m_answerTimeoutMs(answerTimeoutMs),
+          m_closeTimeoutMs(closeTimeoutMs) {}
     bool FindHostWindow() override { return platform::FindCopyDataWindow(CString(kZelViewerHostTitle)); }
     bool SendToHost(uint64_t code, const std::vector<uint8_t>& payload) override {
         return platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
                                       platform::WM_COPYDATA, code, payload, nullptr, m_answerTimeoutMs);
     }
-    void CloseHost() override {
-        if (FindHostWindow())
-            platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
-                                   platform::WM_CLOSE, 0, {});
+    bool CloseHost() override {
+        const int process = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle));
+        if (process <= 0)
+            return true;
+        // The host handles WM_CLOSE between its commands; one busy past the
+        // time, or that does not end after taking it, is ended by the caller.
+        return platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
+                                      platform::WM_CLOSE, 0, {}, nullptr, m_closeTimeoutMs) &&
+               AwaitProcessEnd(process, m_closeTimeoutMs, false);
+    }
+    int KillHost() override {
+        const int process = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle));
+        if (process > 0 && !AwaitProcessEnd(process, kHostExitWaitMs, true))
+            std::fprintf(stderr, "ZelViewerWS4: the viewer host (process %d) did not end\n", process);
+        return process;
     }
     // By its absolute path, with an argument vector: no shell, no search.
     bool StartHost(const CString& commandLine) override {
@@ -83,6 +122,7 @@ public:
 private:
     std::string m_program;
     int m_answerTimeoutMs;
+    int m_closeTimeoutMs;
 };
 
 void PrintUsage() {
@@ -144,6 +184,13 @@ int main(int argc, char** argv) {
         // The program ends with its dialog, not when some window closes.
         widgets->setQuitOnLastWindowClosed(false);
     }
+    // Without XDG_RUNTIME_DIR the folder of the sockets is chosen here, once,
+    // and the host started later finds the same one through the variable.
+    if (platform::PinRuntimeFolder().IsEmpty()) {
+        std::fprintf(stderr, "ZelViewerWS4: no private folder for the sockets between the bridge and the "
+                             "viewer host; set XDG_RUNTIME_DIR to a folder of your own with mode 0700\n");
+        return 1;
+    }
     platform::ApplicationScope app;
     platform::NamedMutex single(CString("ZelViewerWS4"));
     if (!single.TryLock()) {
@@ -186,7 +233,7 @@ int main(int argc, char** argv) {
     });
 
     platform::WebSocketServer server;
-    ProcessHostLink host(settings.hostProgram, settings.timings.retrieveWaitMs);
+    ProcessHostLink host(settings.hostProgram, settings.timings.retrieveWaitMs, settings.timings.closeWaitMs);
     CZelViewerWSApp bridge(
         host,
         [&](uint64_t connection, std::vector<uint8_t> frame) {
@@ -199,9 +246,15 @@ int main(int argc, char** argv) {
         },
         [] { return GetMacAddress(); }, settings.timings);
     bridge.SetRequestLimit(settings.maxRequestBytes, [&](uint64_t connection) { server.Close(connection); });
+    BridgeLimits limits;
+    limits.maxRequestBytes = settings.maxRequestBytes;
+    limits.maxConnectionBytes = settings.maxConnectionBytes;
+    limits.maxTotalBytes = settings.maxTotalBytes;
+    bridge.SetMemoryLimits(limits, [&](uint64_t connection) { server.Drop(connection); });
+    bridge.StartHostKeeper();
 
-    auto onCopyData = [&](uint64_t code, const std::vector<uint8_t>& bytes) {
-        return bridge.OnCopyData(code, bytes);
+    auto onCopyData = [&](uint64_t code, const std::vector<uint8_t>& bytes, int senderProcess) {
+        return bridge.OnCopyData(code, bytes, senderProcess);
     };
     std::unique_ptr<CZelViewerWSDlg> dialog;
     std::unique_ptr<platform::CopyDataWindow> endpoint;
@@ -215,7 +268,7 @@ int main(int argc, char** argv) {
     } else {
         endpoint = std::make_unique<platform::CopyDataWindow>(
             CString(kBridgeDialogTitle), [&](const platform::CopyDataMessage& m) -> LRESULT {
-                return m.message == platform::WM_COPYDATA ? onCopyData(m.code, m.bytes) : 0;
+                return m.message == platform::WM_COPYDATA ? onCopyData(m.code, m.bytes, m.senderProcess) : 0;
             });
         if (!endpoint->IsListening())
             endpointError = endpoint->GetError();
@@ -231,6 +284,8 @@ int main(int argc, char** argv) {
     ws.protocolName = "zel-protocol";
     ws.allowedOrigins = settings.allowedOrigins;
     ws.allowMissingOrigin = settings.allowMissingOrigin;
+    ws.maxQueuedBytes = settings.maxConnectionBytes;
+    ws.maxQueuedTotalBytes = settings.maxTotalBytes;
     const platform::WebSocketServer::Events events{
         [&](uint64_t c, const uint8_t* b, size_t n) { bridge.OnReceive(c, b, n); },
         [&](uint64_t c) { bridge.OnClosed(c); }};

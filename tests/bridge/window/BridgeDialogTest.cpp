@@ -43,7 +43,7 @@ protected:
 TEST_F(BridgeDialogTest, ShowsMinimisedWithTitleAndTakesTheHostsResults) {
     std::mutex mutex;
     std::vector<std::pair<uint64_t, CString>> received;
-    CZelViewerWSDlg dialog([&](uint64_t code, const std::vector<uint8_t>& bytes) -> intptr_t {
+    CZelViewerWSDlg dialog([&](uint64_t code, const std::vector<uint8_t>& bytes, int) -> intptr_t {
         std::lock_guard<std::mutex> lock(mutex);
         received.emplace_back(code, ReadWideText(bytes));
         return 0;
@@ -91,7 +91,7 @@ TEST_F(BridgeDialogTest, OkAndCancelEndTheDialog) {
     for (const auto& [button, result] :
          {std::pair{"확인", int(QDialog::Accepted)}, {"취소", int(QDialog::Rejected)}}) {
         SCOPED_TRACE(button);
-        CZelViewerWSDlg dialog([](uint64_t, const std::vector<uint8_t>&) -> intptr_t { return 0; });
+        CZelViewerWSDlg dialog([](uint64_t, const std::vector<uint8_t>&, int) -> intptr_t { return 0; });
         dialog.OnInitDialog();
         int finished = -1;
         QObject::connect(&dialog, &QDialog::finished, [&](int r) { finished = r; });

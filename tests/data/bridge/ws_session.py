@@ -15,12 +15,13 @@ import time
 
 import websocket
 
+from page_client import ESC, RS, US, recv, request
+
 PORT = int(sys.argv[1])
 RUNTIME = sys.argv[2]
 CERTIFICATE = sys.argv[3]
 URL = "wss://127.0.0.1:%d/" % PORT
 GOOD = "https://good.example"
-RS, US, ESC = "\x1e", "\x1f", "\x1b"
 failures = []
 
 
@@ -62,17 +63,7 @@ def refused(name, **kwargs):
         check(name, True)
 
 
-def request(*records):
-    return RS.join(k + US + v for k, v in records) + RS + ESC
 
-
-def recv(ws, timeout=60):
-    ws.settimeout(timeout)
-    try:
-        opcode, data = ws.recv_data()
-        return None if opcode == websocket.ABNF.OPCODE_CLOSE else data
-    except (websocket.WebSocketTimeoutException, socket.timeout, websocket.WebSocketConnectionClosedException):
-        return None
 
 
 def host_window(title):

@@ -1,0 +1,135 @@
+// Pages that try to hold up the bridge or reach into each other's work, each
+// against the built bridge and the host it starts, with python3-websocket as
+// the pages.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "BridgeTestSupport.h"
+#include "host/ZelViewerDlg.h"
+#include "platform/CopyData.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class BridgeHardeningTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ZEL_REQUIRE_PYTHON_MODULE("websocket");
+        root = std::filesystem::canonical(scratch.Path()).string();
+        certificate = bridge_test::UseFoldersIn(root);
+        port = bridge_test::FreePort();
+        bridge_test::WriteOrdersReport(root);
+    }
+    void TearDown() override {
+        // A host a failed scenario left running goes too.
+        if (const int host = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle)); host > 0)
+            ::kill(host, SIGKILL);
+        StopBridge();
+    }
+    void StopBridge() {
+        if (bridge > 0) {
+            ::kill(bridge, SIGTERM);
+            zeltest::WaitProgram(bridge, 30s);
+        }
+        bridge = -1;
+    }
+    // Starts the bridge with these settings besides the port and the host.
+    bool StartBridge(const std::string& settings) {
+        zeltest::WriteTextFile(root + "/config/ZelViewer/ZelViewerWS.conf",
+                               "Ports=" + std::to_string(port) + "\nHostProgram=" + ZEL_HOST_PROGRAM +
+                                   "\nHostStartPolls=150\nHostStartPollMs=200\n" + settings);
+        ++starts;
+        bridge = zeltest::StartProgram({ZEL_BRIDGE_PROGRAM}, Log());
+        // The bridge makes its certificate first, slow under the sanitizers.
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (zeltest::ReadTextFile(Log()).find("listening on") != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // Each start of the bridge writes a log of its own.
+    std::string Log() const { return root + "/bridge-" + std::to_string(starts) + ".log"; }
+    zeltest::ProcessResult Scenario(const std::string& name) {
+        return zeltest::RunProgram({zeltest::PythonProgram(),
+                                    ZEL_TEST_DATA_DIR "/bridge/hardening_session.py", name,
+                                    std::to_string(port), certificate, root});
+    }
+    void ExpectScenario(const std::string& name) {
+        const zeltest::ProcessResult run = Scenario(name);
+        EXPECT_EQ(run.status, 0) << run.output << run.errors << "\n--- bridge:\n"
+                                 << zeltest::ReadTextFile(Log());
+    }
+
+    zeltest::ScratchFolder scratch;
+    std::string root, certificate;
+    int port = 0;
+    pid_t bridge = -1;
+    int starts = 0;
+};
+
+} // namespace
+
+TEST_F(BridgeHardeningTest, ACloseWhileTheHostIsBusyFreezesNoPage) {
+    ASSERT_TRUE(StartBridge("HostCloseTimeoutMs=2000\nRetrieveTimeoutMs=60000\n"))
+        << zeltest::ReadTextFile(Log());
+    ExpectScenario("close-while-busy");
+    EXPECT_NE(zeltest::ReadTextFile(Log()).find("did not answer in time and was ended"), std::string::npos)
+        << zeltest::ReadTextFile(Log());
+}
+
+TEST_F(BridgeHardeningTest, PagesSharingTheHostKeepTheirSettingsAndResultsApart) {
+    // The host gets a short answer time: an export with no file name waits
+    // for a name nobody can give on this platform.
+    ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=10000\n")) << zeltest::ReadTextFile(Log());
+    ExpectScenario("pages-apart");
+    EXPECT_NE(zeltest::ReadTextFile(Log()).find("did not answer in time and was ended"), std::string::npos)
+        << zeltest::ReadTextFile(Log());
+}
+
+TEST_F(BridgeHardeningTest, ConnectionsPastTheirBoundsAreDropped) {
+    // Unfinished requests of 900 KB: four fit in the total of 4 MiB.
+    ASSERT_TRUE(StartBridge("MaxRequestBytes=1048576\nMaxConnectionBytes=2097152\nMaxTotalBytes=4194304\n"))
+        << zeltest::ReadTextFile(Log());
+    ExpectScenario("held-requests");
+    EXPECT_NE(zeltest::ReadTextFile(Log()).find("dropped"), std::string::npos)
+        << zeltest::ReadTextFile(Log());
+    // Replies a page does not read: 64 KiB of them, besides what the sockets hold.
+    StopBridge();
+    ASSERT_TRUE(StartBridge("MaxConnectionBytes=65536\n")) << zeltest::ReadTextFile(Log());
+    ExpectScenario("unread-replies");
+}
+
+TEST_F(BridgeHardeningTest, WithoutARuntimeFolderBridgeAndHostShareOneAndNeverAnotherUsers) {
+    // Another user made the usual folder first: it is not private to us.
+    const std::string temp = root + "/tmp";
+    const std::string foreign = temp + "/zelviewer-" + std::to_string(::geteuid());
+    std::filesystem::create_directories(foreign);
+    ::chmod(temp.c_str(), 01777);
+    ::chmod(foreign.c_str(), 0777);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    const bool started = StartBridge("");
+    ::unsetenv("TMPDIR");
+    ASSERT_TRUE(started) << zeltest::ReadTextFile(Log());
+    ExpectScenario("retrieve");
+    EXPECT_TRUE(std::filesystem::is_empty(foreign));
+    EXPECT_NE(zeltest::ReadTextFile(Log()).find("using " + foreign + "-"), std::string::npos)
+        << zeltest::ReadTextFile(Log());
+}

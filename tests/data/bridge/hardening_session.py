@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Pages that try to hold up the bridge, each scenario against the real bridge and host,
+with python3-websocket as the client.
+
+usage: hardening_session.py SCENARIO PORT CERTIFICATE ROOT
+ROOT holds the orders report (orders.xml, orders.csv, lines.csv) and is the runtime folder.
+Exits 0 when every answer was right; prints what differed.
+"""
+import os
+import socket
+import ssl
+import struct
+import sys
+import time
+
+import websocket
+
+from page_client import ESC, RS, US, recv, request
+
+SCENARIO, PORT, CERTIFICATE, ROOT = sys.argv[1:5]
+SOURCE = "ORDERS#\"LRfile:%s/orders.csv\"#LINES#\"LRfile:%s/lines.csv\"" % (ROOT, ROOT)
+REPORT = [("isLocalFile", "true"), ("isLocalData", "true"), ("jrfFileDir", ROOT),
+          ("jrfFileName", "orders.xml"), ("dataSource", SOURCE), ("resize", "hide#")]
+failures = []
+
+
+def check(name, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + name + ("" if ok else ": " + repr(detail)), flush=True)
+    if not ok:
+        failures.append(name)
+
+
+def connect(timeout=60, **kwargs):
+    return websocket.create_connection(
+        "wss://127.0.0.1:%s/" % PORT, origin="http://localhost:8080", subprotocols=["zel-protocol"],
+        sslopt={"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": CERTIFICATE, "check_hostname": True},
+        timeout=timeout, **kwargs)
+
+
+
+
+
+def retrieve(ws, *extra):
+    ws.send(request(("reqtype", "retrieve"), *REPORT, *extra))
+    return recv(ws)
+
+
+def host_socket():
+    folder = os.environ.get("XDG_RUNTIME_DIR", ROOT)
+    return os.path.join(folder, "zelviewer-windows", "ZelViewer Client 4.0")
+
+
+def wait_until_host_busy(limit=60):
+    """Asks the host for nothing (code 3) until one such request is not answered at once:
+    then its window is held by a command. True when that happened within the limit."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            s.connect(host_socket())
+            s.sendall(struct.pack("<IIQII", 0x5A564344, 0x4A, 3, 0, 0))
+            s.settimeout(0.5)
+            if len(s.recv(8)) == 8:
+                s.close()
+                continue
+        except socket.timeout:
+            return True  # left open: the host answers it when it is free again
+        except OSError:
+            s.close()
+    return False
+
+
+def close_while_busy():
+    a = connect()
+    check("retrieve", retrieve(a) == b"RETRIEVEEND#")
+    # No file name: the host waits in its save dialog, which nobody sees.
+    a.send(request(("reqtype", "exportfile#PDF")))
+    check("host busy with the export", wait_until_host_busy())
+    b = connect()
+    started = time.monotonic()
+    b.send(request(("reqtype", "close")))
+    # The WebSocket side stays free while the host is being closed.
+    c = connect(timeout=10)
+    c.send(request(("reqtype", "checkversion#1")))
+    check("another page answered during the close", recv(c, 10) == b"CHECKVERSION#true")
+    check("close answered", recv(b, 30) == b"CLOSE#complete")
+    print("close took %.1f s" % (time.monotonic() - started), flush=True)
+    check("the exporting page told it failed", recv(a, 30) == b"EXPORTEND#0\0")
+    # A new host serves the next retrieve.
+    check("retrieve after the close", retrieve(b) == b"RETRIEVEEND#")
+    b.send(request(("reqtype", "reset")))
+    check("reset", recv(b) == b"RESET#complete")
+
+
+def pages_apart():
+    x = connect()
+    y = connect()
+    mine = os.path.join(ROOT, "x.pdf")
+    check("X retrieves", retrieve(x) == b"RETRIEVEEND#")
+    x.send(request(("reqtype", "exportfile#PDF"), ("exportFileName", mine)))
+    check("X exports to its file", recv(x) == ("EXPORTEND#%s\0" % mine).encode())
+    with open(mine, "rb") as f:
+        kept = f.read()
+    # Y names no file: X's name is not Y's. The host then waits for a file
+    # name nobody can give; past the answer time it is ended and Y told.
+    check("Y retrieves", retrieve(y) == b"RETRIEVEEND#")
+    started = time.monotonic()
+    y.send(request(("reqtype", "exportfile#PDF")))
+    answer = recv(y)
+    check("Y's export is not X's file", answer == b"EXPORTEND#0\0", answer)
+    print("Y answered after %.1f s" % (time.monotonic() - started), flush=True)
+    with open(mine, "rb") as f:
+        check("X's file untouched", f.read() == kept)
+    # Nothing of Y's job reaches X, which spoke before Y.
+    x.send(request(("reqtype", "checkversion#1")))
+    check("X gets only its own answers", recv(x) == b"CHECKVERSION#true")
+    # X's "IsZRF" is not Y's: Y's plain retrieve still works.
+    x.send(request(("reqtype", "retrieve"), *REPORT, ("IsZRF", "true")))
+    print("X's retrieve as a ZRF document: %r" % recv(x), flush=True)
+    check("Y retrieves after X's IsZRF", retrieve(y) == b"RETRIEVEEND#")
+    y.send(request(("reqtype", "exportfile#PDF"), ("exportFileName", os.path.join(ROOT, "y.pdf"))))
+    check("Y exports its own report", recv(y) == ("EXPORTEND#%s\0" % os.path.join(ROOT, "y.pdf")).encode())
+    y.send(request(("reqtype", "reset")))
+    check("reset", recv(y) == b"RESET#complete")
+
+
+def held_requests():
+    """Pages that each hold an unfinished request: past the total, a page is dropped."""
+    held, dropped = [], 0
+    piece = request(("reqtype", "checkversion#1"), ("pad", "x" * 900000))[:-1]  # no ESC: unfinished
+    for i in range(8):
+        ws = connect()
+        ws.send(piece)
+        # Ask on the same connection: a page the bridge keeps answers; one it dropped is closed.
+        probe = connect()
+        probe.send(request(("reqtype", "checkversion#1")))
+        check("a small page answered while %d are held" % (i + 1), recv(probe, 20) == b"CHECKVERSION#true")
+        probe.close()
+        held.append(ws)
+    for ws in held:
+        try:
+            ws.send(ESC)
+            got = recv(ws, 20)
+        except (OSError, websocket.WebSocketException):
+            got = None
+        if got is None:
+            dropped += 1
+        else:
+            check("a kept page's request answered", got == b"CHECKVERSION#true", got)
+    print("dropped %d of 8" % dropped, flush=True)
+    # Four fit in the total; how many more are dropped depends on how far the
+    # bridge has read the later ones when the first requests end.
+    check("pages past the total dropped", 1 <= dropped <= 4, dropped)
+    for ws in held:
+        try:
+            ws.close()
+        except (OSError, websocket.WebSocketException):
+            pass
+    # Once they have gone, what they held is free again.
+    again = connect()
+    again.send(piece + ESC)
+    check("a large request after the others left", recv(again, 20) == b"CHECKVERSION#true")
+
+
+def unread_replies():
+    """A page that sends requests and never reads the answers is dropped."""
+    ws = connect(sockopt=((socket.SOL_SOCKET, socket.SO_RCVBUF, 4096),))
+    count = 100000
+    ws.send(request(("reqtype", "checkversion#1")) * count)
+    answers = 0
+    while True:
+        got = recv(ws, 30)
+        if got is None:
+            break
+        answers += 1
+    print("answers before the drop: %d of %d" % (answers, count), flush=True)
+    check("dropped before all answers", answers < count, answers)
+    other = connect()
+    other.send(request(("reqtype", "checkversion#1")))
+    check("other pages still served", recv(other) == b"CHECKVERSION#true")
+
+
+def plain_retrieve():
+    a = connect()
+    check("retrieve", retrieve(a) == b"RETRIEVEEND#")
+    a.send(request(("reqtype", "reset")))
+    check("reset", recv(a) == b"RESET#complete")
+
+
+SCENARIOS = {"close-while-busy": close_while_busy, "pages-apart": pages_apart, "held-requests": held_requests,
+             "unread-replies": unread_replies, "retrieve": plain_retrieve}
+SCENARIOS[SCENARIO]()
+sys.exit(1 if failures else 0)
