@@ -8,48 +8,6 @@
 #include "platform/GdiObjects.h"
 #include "repository/item/ItemWriterState.h"
 
-ItemPenScope::ItemPenScope(CDC* dc, int kind, int style, int width, COLORREF color)
-    : m_dc(dc), m_kind(kind), m_pen(style, width, color) {
-    if (m_pen.IsCreated())
-        m_old = DeviceSelectPen(m_dc, m_kind, &m_pen);
-}
-
-ItemPenScope::~ItemPenScope() {
-    if (m_old)
-        DeviceSelectPen(m_dc, m_kind, m_old);
-    else if (m_pen.IsCreated() && m_kind != kDevicePdf && m_dc)
-        // Never leave the device holding the pen about to be destroyed.
-        m_dc->SelectStockObject(BLACK_PEN);
-}
-
-ItemBrushScope::ItemBrushScope(CDC* dc, int kind, bool hollow, COLORREF color)
-    : m_dc(dc), m_kind(kind), m_hollow(hollow) {
-    if (auto* pdf = dynamic_cast<PDFCDC*>(dc))
-        m_oldPdfMode = pdf->GetBrushMode();
-    if (m_hollow) {
-        m_oldObject = DeviceSelectStockObject(dc, kind, NULL_BRUSH);
-        return;
-    }
-    if (m_brush.CreateSolidBrush(color))
-        m_oldBrush = DeviceSelectBrush(dc, kind, &m_brush);
-}
-
-ItemBrushScope::~ItemBrushScope() {
-    if (m_hollow) {
-        // The screen hands back what the stock brush replaced; PDF only
-        // changed its fill mode.
-        if (m_oldObject)
-            m_dc->SelectObject(m_oldObject);
-    } else if (m_oldBrush) {
-        DeviceSelectBrush(m_dc, m_kind, m_oldBrush);
-    } else if (m_brush.IsCreated() && m_kind != kDevicePdf && m_dc) {
-        m_dc->SelectStockObject(WHITE_BRUSH);
-    }
-    if (auto* pdf = dynamic_cast<PDFCDC*>(m_dc);
-        pdf && m_oldPdfMode >= 0 && pdf->GetBrushMode() != m_oldPdfMode)
-        pdf->SelectStockObject(m_oldPdfMode);
-}
-
 namespace {
 constexpr double kShapeLimit = 1 << 29;
 }
@@ -57,15 +15,6 @@ constexpr double kShapeLimit = 1 << 29;
 ItemDeviceBox BoundedDrawBox(const ItemDeviceBox& box) {
     auto bound = [](double v) { return std::isfinite(v) ? std::clamp(v, -kShapeLimit, kShapeLimit) : 0.0; };
     return ItemDeviceBox{bound(box.left), bound(box.top), bound(box.width), bound(box.height)};
-}
-
-int ItemDeviceThickness(int value, double scale) {
-    if (value <= 0)
-        return 0;
-    double t = value * scale;
-    if (t < 1)
-        t = 1;
-    return std::clamp(TruncUnit(t), 0, 1 << 20);
 }
 
 int ItemXlsThickness(int thickness) {
@@ -166,4 +115,25 @@ ZelItemRecord MakeItemRecord(const CReportItem& item, double x, double y) {
     ZelItemRecord record;
     FillItemRecord(record, item, x, y);
     return record;
+}
+
+PageShapeEntry MakeShapeEntry(const CReportItem& item, PageShapeKind kind, double x, double y, double scale) {
+    PageShapeEntry entry;
+    entry.kind = kind;
+    FillItemRecord(entry.item, item, x, y);
+    entry.item.valueKind = item.PeekValueKind();
+    const ItemDeviceBox box = item.GetDeviceBox(x, y, scale);
+    entry.box = EntryBox{box.left, box.top, box.width, box.height};
+    entry.scale = scale;
+    entry.text = item.GetValue();
+    entry.tableEdge = item.GetTableEdgeItem();
+    entry.linesAsPictures = item.Settings().excelExportLineItem;
+    return entry;
+}
+
+void AddItemShape(const CReportItem& item, CDC* dc, const PageShapeEntry& entry) {
+    if (!DeviceWriter(dc))
+        CaptureItemLinkRect(item,
+                            ItemDeviceBox{entry.box.left, entry.box.top, entry.box.width, entry.box.height});
+    DeviceAddShape(dc, GetDeviceKind(dc), entry);
 }
