@@ -15,6 +15,7 @@
 #include "LayoutTestSupport.h"
 #include "engine/ExportExe.h"
 #include "engine/ReportRun.h"
+#include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
 namespace zeltest {
