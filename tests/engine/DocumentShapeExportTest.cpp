@@ -76,10 +76,13 @@ protected:
 
 TEST_F(DocumentShapeExportTest, EllipsesReachTheDocumentsAndAHollowOneStaysUnfilled) {
     ZEL_REQUIRE_PYTHON_MODULE("zipfile");
-    // The word processors draw both ellipses beside the rectangle.
+    // The word processors (DOCX, RTF, HML) draw both ellipses beside the
+    // rectangle.
     const std::string docx = Export("Docx", "shapes.docx");
     EXPECT_EQ(CountInPackage(docx, "word/document.xml", "<v:oval\\b"), 2);
     EXPECT_EQ(CountInPackage(docx, "word/document.xml", "<v:rect\\b"), 1);
+    const std::string rtf = Export("Rtf", "shapes.rtf");
+    EXPECT_EQ(CountInPackage(rtf, "", "\\{\\\\sn shapeType\\}\\{\\\\sv 3\\}"), 2);
     const std::string hml = Export("Hwpml", "shapes.hml");
     EXPECT_EQ(CountInPackage(hml, "", "<ELLIPSE\\b"), 2);
 
