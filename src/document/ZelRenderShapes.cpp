@@ -33,12 +33,36 @@ int RoundFramePenStyle(int lineType) {
     }
 }
 
-const CString kShapeFace(u"굴림체");
+// The shape entry a writer gets for a recorded shape: the record's line
+// colour, style and thickness, its fill unless transparent, its band, and
+// the small face the writers' shape cells take; `box` in device units.
+PageShapeEntry RecordedShapeEntry(const ZelItem& item, PageShapeKind kind, const EntryBox& box,
+                                  const ZelLineValues& line, COLORREF back, double scale) {
+    PageShapeEntry entry;
+    entry.kind = kind;
+    entry.box = box;
+    entry.scale = scale;
+    ZelItemRecord& record = entry.item;
+    record.id = item.id;
+    record.x = item.x;
+    record.y = item.y;
+    record.width = item.width;
+    record.height = item.height;
+    record.fgColor = line.color;
+    record.bgColor = back;
+    record.transparent = item.transparent ? 1 : 0;
+    record.bandPlacement = item.bandtype;
+    record.fontName = CString(u"굴림체");
+    record.fontSize = 6;
+    record.lineType = line.type;
+    record.thickness = line.thickness;
+    return entry;
+}
 
 } // namespace
 
 void ZelPageRenderer::RenderLineItem(const ZelLineItem& item) {
-    if (!IsItemVisible(item) || kind == kDeviceXlsx || kind == kDeviceOds)
+    if (!IsItemVisible(item))
         return;
     const double X = item.x * scale;
     const double Y = BandShiftedY(item, item.y * scale);
@@ -51,51 +75,18 @@ void ZelPageRenderer::RenderLineItem(const ZelLineItem& item) {
     const int arrow = ArrowSize(line.thickness, scale);
     const int direction = item.linedir != 0 ? 1 : 0;
 
-    if (auto* hwp = WriterAs<HwpCDC>(dc)) {
-        hwp->SetFontColor(line.color);
-        hwp->AddLine(X, Y, W, H, direction, line.type, t);
+    if (!IsDrawingDevice()) {
+        if (ExportCDC* writer = DeviceWriter(dc)) {
+            PageShapeEntry entry = RecordedShapeEntry(item, PageShapeKind::Line, EntryBox{X, Y, W, H}, line,
+                                                      ColorOf(item.backcolorid, RGB(255, 255, 255)), scale);
+            entry.item.direction = direction;
+            entry.item.arrowStart = item.arrowstarttype;
+            entry.item.arrowEnd = item.arrowendtype;
+            entry.arrowSize = ArrowSize(line.thickness, 1.0);
+            writer->AddShapeEntry(entry);
+        }
         return;
     }
-    if (auto* hml = WriterAs<HmlCDC>(dc)) {
-        hml->SetFontColor(line.color);
-        hml->shape.direction = direction;
-        hml->shape.lineType = line.type;
-        hml->shape.thickness = t;
-        hml->shape.arrowStart = item.arrowstarttype;
-        hml->shape.arrowEnd = item.arrowendtype;
-        hml->AddCell(X, Y, W, H, CString(), CString("LINE"), nullptr, 0, EntryMargins{}, 0, 0, 0, 0,
-                     item.bandtype);
-        return;
-    }
-    if (auto* pptx = WriterAs<PptxCDC>(dc)) {
-        pptx->SetFontColor(line.color);
-        pptx->SetBorder(nullptr);
-        pptx->AddLine(X, Y, W, H, direction, line.type, t, item.arrowstarttype, item.arrowendtype);
-        return;
-    }
-    if (auto* docx = WriterAs<DocxCDC>(dc)) {
-        docx->SetFontColor(line.color);
-        docx->AddLine(X, Y, W, H, direction, line.type, t, item.arrowstarttype, item.arrowendtype, 0,
-                      item.bandtype);
-        return;
-    }
-    if (auto* odp = WriterAs<OdpCDC>(dc)) {
-        odp->SetFontColor(line.color);
-        odp->AddLine(X, Y, W, H, direction, line.type, t);
-        return;
-    }
-    if (auto* odt = WriterAs<OdtCDC>(dc)) {
-        odt->SetFontColor(line.color);
-        odt->AddLine(X, Y, W, H, direction, line.type, t);
-        return;
-    }
-    if (auto* rtf = WriterAs<RtfCDC>(dc)) {
-        rtf->SetFontColor(line.color);
-        rtf->AddLine(X, Y, W, H, direction, line.type, t, 0, 0);
-        return;
-    }
-    if (!IsDrawingDevice())
-        return;
     // The PDF device strokes in its own units: the line keeps its page width.
     if (kind == kDevicePdf)
         t = line.thickness;
@@ -113,7 +104,7 @@ void ZelPageRenderer::RenderLineItem(const ZelLineItem& item) {
 }
 
 void ZelPageRenderer::RenderRectangleItem(const ZelRectangleItem& item) {
-    if (kind == kDeviceText || kind == kDeviceXls || kind == kDeviceOds || !IsItemVisible(item))
+    if (!IsItemVisible(item))
         return;
     const double X = item.x * scale;
     const double Y = BandShiftedY(item, item.y * scale);
@@ -123,74 +114,17 @@ void ZelPageRenderer::RenderRectangleItem(const ZelRectangleItem& item) {
     const int t = TruncUnit(line.thickness * scale);
     auto back = [&] { return ColorOf(item.backcolorid, RGB(255, 255, 255)); };
 
-    if (auto* xlsx = WriterAs<XLSXCDC>(dc)) {
-        xlsx->SetCellType(CString("Rect"));
-        xlsx->AddRect(X, Y, W, H, item.transparent ? 0 : back(), line.type, line.thickness, line.color,
-                      item.edgetype == 1 ? 1 : 0, item.edgewidth);
+    if (!IsDrawingDevice()) {
+        if (ExportCDC* writer = DeviceWriter(dc)) {
+            PageShapeEntry entry = RecordedShapeEntry(
+                item, item.edgetype == 0 ? PageShapeKind::Rectangle : PageShapeKind::RoundRectangle,
+                EntryBox{X, Y, W, H}, line, back(), scale);
+            entry.item.edgeType = item.edgetype;
+            entry.item.edgeWidth = item.edgewidth;
+            writer->AddShapeEntry(entry);
+        }
         return;
     }
-    if (auto* hwp = WriterAs<HwpCDC>(dc)) {
-        hwp->SetFontColor(line.color);
-        hwp->SetFont(kShapeFace, 0, 6);
-        hwp->SetHAlign(0);
-        hwp->SetVAlign(0);
-        if (!item.transparent)
-            hwp->SetBackColor(back());
-        hwp->SetRectBorder(line.type, t);
-        hwp->SetLineSpace(0);
-        hwp->AddText(X, Y, W, H, CString(), CString(), EntryMargins{});
-        return;
-    }
-    if (auto* hml = WriterAs<HmlCDC>(dc)) {
-        hml->shape.lineType = line.type;
-        hml->shape.thickness = t;
-        hml->SetFontColor(line.color);
-        hml->SetFont(kShapeFace, 0, 6);
-        hml->SetHAlign(0);
-        hml->SetVAlign(0);
-        if (!item.transparent)
-            hml->SetBackColor(back());
-        hml->AddCell(X, Y, W, H, CString(), CString("RECTANGLE"), nullptr, 0, EntryMargins{}, 0, 0, 0, 0,
-                     item.bandtype);
-        return;
-    }
-    if (auto* pptx = WriterAs<PptxCDC>(dc)) {
-        pptx->SetFontColor(line.color);
-        pptx->SetFont(kShapeFace, 0, 6);
-        pptx->SetHAlign(0);
-        pptx->SetVAlign(0);
-        pptx->SetTransparent(item.transparent);
-        pptx->SetBackColor(back());
-        pptx->SetBorder(nullptr);
-        pptx->SetLineSpace(0);
-        pptx->AddText(X, Y, W, H, CString(), CString("RECT"), EntryMargins{});
-        return;
-    }
-    if (auto* docx = WriterAs<DocxCDC>(dc)) {
-        docx->SetFontColor(line.color);
-        if (!item.transparent)
-            docx->SetBackColor(back());
-        docx->AddRect(X, Y, W, H, line.type, t, 0, item.bandtype);
-        return;
-    }
-    auto* odp = WriterAs<OdpCDC>(dc);
-    auto* odt = WriterAs<OdtCDC>(dc);
-    auto* rtf = WriterAs<RtfCDC>(dc);
-    if (odp || odt || rtf) {
-        auto* writer = static_cast<ExportCDC*>(dc);
-        writer->SetFontColor(line.color);
-        if (!item.transparent)
-            writer->SetBackColor(back());
-        if (odp)
-            odp->AddRect(X, Y, W, H, line.type, t);
-        else if (odt)
-            odt->AddRect(X, Y, W, H, line.type, t);
-        else
-            rtf->AddRect(X, Y, W, H, line.type, t);
-        return;
-    }
-    if (!IsDrawingDevice())
-        return;
 
     DeviceSetBkMode(dc, kind, TRANSPARENT);
     CBrush* fill = item.transparent ? nullptr : GetBrush(item.backcolorid);
@@ -215,48 +149,25 @@ void ZelPageRenderer::RenderRectangleItem(const ZelRectangleItem& item) {
 }
 
 void ZelPageRenderer::RenderCircleItem(const ZelCircleItem& item) {
-    switch (kind) {
-    case kDeviceHwp:
-    case kDeviceHml:
-    case kDeviceRtf:
-    case kDeviceDocx:
-    case kDeviceOdt:
-    case kDeviceOds:
-    case kDeviceOdp:
-        return;
-    default:
-        break;
-    }
     if (!IsItemVisible(item))
         return;
     const double X = item.x * scale, Y = item.y * scale, W = item.width * scale, H = item.height * scale;
     const ZelLineValues line = LineOf(item.lineid);
     auto back = [&] { return ColorOf(item.backcolorid, RGB(255, 255, 255)); };
-    if (auto* pptx = WriterAs<PptxCDC>(dc)) {
-        pptx->SetTransparent(item.transparent);
-        pptx->SetBackColor(back());
-        pptx->SetFontColor(line.color);
-        pptx->SetBorder(nullptr);
-        pptx->AddText(X, Y, W, H, CString(), CString("CIRCLE"), EntryMargins{});
+    if (!IsDrawingDevice()) {
+        if (ExportCDC* writer = DeviceWriter(dc))
+            writer->AddShapeEntry(
+                RecordedShapeEntry(item, PageShapeKind::Ellipse, EntryBox{X, Y, W, H}, line, back(), scale));
         return;
     }
-    if (auto* xlsx = WriterAs<XLSXCDC>(dc)) {
-        xlsx->SetCellType(CString("Circle"));
-        xlsx->AddEllipse(X, Y, W, H, back(), line.color);
-        return;
-    }
-    if (!IsDrawingDevice())
-        return;
     DeviceSetBkMode(dc, kind, TRANSPARENT);
     // The outline is always one unit wide and solid, whatever the style.
     CBrush* fill = item.transparent ? nullptr : GetBrush(item.backcolorid);
     ItemBrushScope brush(dc, kind, fill == nullptr, fill ? ColorOf(item.backcolorid, 0) : 0);
     CPen* oldPen = DeviceSelectPen(dc, kind, GetPen(line.colorId));
     const double right = X + W, bottom = Y + H;
-    // The second PDF path's ellipse only strokes: the fill goes first.
-    if (auto* pdf2 = WriterAs<PDFCDC2>(dc); pdf2 && fill)
-        pdf2->FillEllipse(TruncUnit(X), TruncUnit(Y), DeviceUnit(X + right) - DeviceUnit(X),
-                          DeviceUnit(Y + bottom) - DeviceUnit(Y));
+    if (fill)
+        DeviceFillEllipseFirst(dc, X, Y, right, bottom);
     DeviceEllipseF(dc, X, Y, right, bottom);
     if (oldPen)
         DeviceSelectPen(dc, kind, oldPen);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "output/DeviceShapes.h"
 #include "output/ZelTextSupporter.h"
 
 // ---------------------------------------------------------------------------
@@ -310,4 +311,15 @@ void AttachPdfDevice(CDC* dc, ZelTextSupporter* supporter, int kind) {
         return;
     if (PDFCDC* pdf = Pdf(dc, kind))
         supporter->pdfDevice = pdf;
+}
+
+// --- shape entries ------------------------------------------------------------
+
+void DeviceAddShape(CDC* dc, int kind, const PageShapeEntry& entry) {
+    if (ExportCDC* writer = DeviceWriter(dc)) {
+        writer->AddShapeEntry(entry);
+        return;
+    }
+    if (CDC* plain = Plain(dc, KindOf(dc, kind)))
+        DrawShapeEntry(plain, kDeviceScreen, entry);
 }

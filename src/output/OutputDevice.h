@@ -63,3 +63,8 @@ void DeviceRoundRect(CDC* dc, int left, int top, int right, int bottom, int corn
                      int kind);
 // On the PDF device the text supporter draws through it (its pdfDevice).
 void AttachPdfDevice(CDC* dc, ZelTextSupporter* supporter, int kind);
+
+// --- shape entries ------------------------------------------------------------
+// A shape entry to the device: a writer (the PDF device among them) takes
+// it through its AddShapeEntry; the screen and the printer draw it.
+void DeviceAddShape(CDC* dc, int kind, const PageShapeEntry& entry);

@@ -1,5 +1,7 @@
 #include "output/WriterDeviceContexts.h"
 
+#include "output/DeviceShapes.h"
+
 PDFCDC::PDFCDC(CDC* reference) : ExportCDC(reference) {
     CDC::SetBkMode(TRANSPARENT);
     CDC::SetTextColor(RGB(0, 0, 0));
@@ -34,3 +36,9 @@ void PDFCDC::Arc(int, int, int, int, int, int) {}
 void PDFCDC::DrawRGBImage(int, int, int, int, const std::vector<BYTE>&) {}
 
 void PDFCDC::DrawBitmap(CDC*, CBitmap*, int, int, int, int) {}
+
+// The PDF device draws a shape with its own operations: its styled lines,
+// outlines and fills.
+void PDFCDC::AddShapeEntry(const PageShapeEntry& entry) {
+    DrawShapeEntry(this, kDevicePdf, entry);
+}

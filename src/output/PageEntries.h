@@ -137,6 +137,19 @@ struct PageShapeEntry {
     PageShapeKind kind = PageShapeKind::Rectangle;
     // The corners of a polygon, in device units.
     std::vector<CPoint> points;
+    // Device units per report unit: how the thickness, the corner and the
+    // arrow heads reach a drawn device.
+    double scale = 1;
+    // The size of a line's arrow heads, in report units.
+    int arrowSize = 0;
+    // The shape is an edge of a table drawn with the table (the table's
+    // back or front layer).
+    int tableEdge = 0;
+    // The item's value text, which a shape object may carry.
+    CString text;
+    // The report asks for lines also where the format has no line objects
+    // (drawn as a picture there).
+    int linesAsPictures = 0;
 };
 
 // A picture: a picture item, a picture or binary column, a chart or a

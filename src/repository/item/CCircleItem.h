@@ -10,7 +10,4 @@ public:
     const char* GetKindName() const override { return "CCircleItem"; }
 
     void Draw(CDC* dc, double x, double y, double scale) override;
-
-private:
-    void DrawEllipse(CDC* dc, int kind, const ItemDeviceBox& box) const;
 };

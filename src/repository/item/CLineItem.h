@@ -9,9 +9,9 @@ public:
     explicit CLineItem(ReportItemProps props) : ReportItemOf(std::move(props)) {}
     const char* GetKindName() const override { return "CLineItem"; }
 
-    // Draws the line on the screen, a printer or PDF, or hands it to the
-    // writer's own line operation; XLS gets it as a picture while the
-    // control exports line items there.
+    // Hands the line to the device as a shape entry: the screen, a printer
+    // and PDF draw it, each writer puts it in its format (XLS as a picture
+    // while the control exports line items there).
     void Draw(CDC* dc, double x, double y, double scale) override;
 
     int GetArrowStartType() const { return m_arrowStartType; }
@@ -27,9 +27,6 @@ public:
     }
 
 private:
-    void DrawOnDevice(CDC* dc, int kind, const ItemDeviceBox& box, double scale) const;
-    void AddXlsLinePicture(XLSCDC* xls, double x, double y) const;
-
     int m_arrowStartType = 0;
     int m_arrowEndType = 0;
     int m_arrowSize = 8;

@@ -17,9 +17,6 @@ public:
     void SetEdgeWidth(int v) { m_edgeWidth = v; }
 
 private:
-    void DrawBox(CDC* dc, int kind, const ItemDeviceBox& box, double scale) const;
-    void AddXlsPictures(XLSCDC* xls, const ItemDeviceBox& box, double scale) const;
-
     int m_edgeType = 0;
     int m_edgeWidth = 0;
 };

@@ -1,117 +1,8 @@
 #include "repository/item/ShapeItemOutput.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
-#include "platform/GdiObjects.h"
 #include "repository/item/ItemWriterState.h"
-
-ItemPenScope::ItemPenScope(CDC* dc, int kind, int style, int width, COLORREF color)
-    : m_dc(dc), m_kind(kind), m_pen(style, width, color) {
-    if (m_pen.IsCreated())
-        m_old = DeviceSelectPen(m_dc, m_kind, &m_pen);
-}
-
-ItemPenScope::~ItemPenScope() {
-    if (m_old)
-        DeviceSelectPen(m_dc, m_kind, m_old);
-    else if (m_pen.IsCreated() && m_kind != kDevicePdf && m_dc)
-        // Never leave the device holding the pen about to be destroyed.
-        m_dc->SelectStockObject(BLACK_PEN);
-}
-
-ItemBrushScope::ItemBrushScope(CDC* dc, int kind, bool hollow, COLORREF color)
-    : m_dc(dc), m_kind(kind), m_hollow(hollow) {
-    if (auto* pdf = dynamic_cast<PDFCDC*>(dc))
-        m_oldPdfMode = pdf->GetBrushMode();
-    if (m_hollow) {
-        m_oldObject = DeviceSelectStockObject(dc, kind, NULL_BRUSH);
-        return;
-    }
-    if (m_brush.CreateSolidBrush(color))
-        m_oldBrush = DeviceSelectBrush(dc, kind, &m_brush);
-}
-
-ItemBrushScope::~ItemBrushScope() {
-    if (m_hollow) {
-        // The screen hands back what the stock brush replaced; PDF only
-        // changed its fill mode.
-        if (m_oldObject)
-            m_dc->SelectObject(m_oldObject);
-    } else if (m_oldBrush) {
-        DeviceSelectBrush(m_dc, m_kind, m_oldBrush);
-    } else if (m_brush.IsCreated() && m_kind != kDevicePdf && m_dc) {
-        m_dc->SelectStockObject(WHITE_BRUSH);
-    }
-    if (auto* pdf = dynamic_cast<PDFCDC*>(m_dc);
-        pdf && m_oldPdfMode >= 0 && pdf->GetBrushMode() != m_oldPdfMode)
-        pdf->SelectStockObject(m_oldPdfMode);
-}
-
-namespace {
-constexpr double kShapeLimit = 1 << 29;
-}
-
-ItemDeviceBox BoundedDrawBox(const ItemDeviceBox& box) {
-    auto bound = [](double v) { return std::isfinite(v) ? std::clamp(v, -kShapeLimit, kShapeLimit) : 0.0; };
-    return ItemDeviceBox{bound(box.left), bound(box.top), bound(box.width), bound(box.height)};
-}
-
-int ItemDeviceThickness(int value, double scale) {
-    if (value <= 0)
-        return 0;
-    double t = value * scale;
-    if (t < 1)
-        t = 1;
-    return std::clamp(TruncUnit(t), 0, 1 << 20);
-}
-
-int ItemXlsThickness(int thickness) {
-    if (thickness == 1)
-        return 1;
-    if (thickness == 2)
-        return 4;
-    if (thickness >= 3)
-        return 6;
-    return thickness;
-}
-
-std::vector<uint8_t> RenderItemPng(int width, int height, const std::function<void(CDC&)>& draw) {
-    std::vector<uint8_t> png;
-    if (width <= 0 || height <= 0 || !platform::BitmapSizeAllowed(width, height))
-        return png;
-    CDC screen;
-    CDC memory;
-    if (!memory.CreateCompatibleDC(&screen))
-        return png;
-    CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(&screen, width, height))
-        return png;
-    memory.SelectObject(&bitmap);
-    CBrush white(RGB(255, 255, 255));
-    DeviceFillRect(&memory, 0.0, 0.0, static_cast<double>(width), static_cast<double>(height), &white);
-    draw(memory);
-    CxImage picture;
-    if (picture.CreateFromBitmap(bitmap) && picture.IsValid())
-        picture.Encode(png, CXIMAGE_FORMAT_PNG);
-    memory.DeleteDC();
-    return png;
-}
-
-void AddXlsItemPicture(XLSCDC* xls, const CString& cellType, int x, int y, int width, int height,
-                       std::vector<uint8_t> png) {
-    if (!xls || png.empty() || width <= 0 || height <= 0)
-        return;
-    xls->SetFontColor(0);
-    xls->SetFont(CString(), -1, -1);
-    xls->SetHAlign(0);
-    xls->SetVAlign(0);
-    xls->SetCellType(cellType);
-    xls->SetCellFormat(CString());
-    xls->AddPicture(x, y, width, height, std::move(png));
-}
 
 void CaptureItemLinkRect(const CReportItem& item, const ItemDeviceBox& box) {
     if (!item.Settings().linkCaptureMode || !item.GetLinked())
@@ -123,47 +14,29 @@ void CaptureItemLinkRect(const CReportItem& item, const ItemDeviceBox& box) {
     owner.SetLinkItemRect(item.GetId(), CRect(left, top, right, bottom));
 }
 
-EntryMargins ItemEntryMargins(const CReportItem& item) {
-    return EntryMargins{static_cast<double>(item.GetLeftMargin()), static_cast<double>(item.GetRightMargin()),
-                        static_cast<double>(item.GetTopMargin()),
-                        static_cast<double>(item.GetBottomMargin())};
-}
-
-void LoadPptxItemState(CReportItem& item, PptxCDC* pptx) {
-    pptx->SetFontColor(item.GetForeColor());
-    pptx->SetUnderline(item.GetUnderline() != 0);
-    pptx->SetFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize());
-    pptx->SetHAlign(item.GetHAlign());
-    pptx->SetVAlign(item.GetVAlign());
-    pptx->SetCellType(item.GetValueKind());
-    pptx->SetCellFormat(item.GetFormat());
-    pptx->SetTransparent(item.GetTransparent() != 0);
-    pptx->SetBackColor(item.GetBackColor());
-    pptx->SetBorder(item.GetBorderLines());
-}
-
-void SetShapeColors(ExportCDC* writer, const CReportItem& item) {
-    writer->SetFontColor(item.GetForeColor());
-    if (!item.GetTransparent())
-        writer->SetBackColor(item.GetBackColor());
-}
-
-void AddPptxShape(CReportItem& item, PptxCDC* pptx, const ItemDeviceBox& box, const CString& kind) {
-    LoadPptxItemState(item, pptx);
-    // Lines a text item left in the buffer are not the shape's text.
-    pptx->ClearTextLines();
-    pptx->AddText(box.left, box.top, box.width, box.height, pptx->GetTextLines(), kind,
-                  ItemEntryMargins(item));
-}
-
-void AddHmlShapeCell(const CReportItem& item, HmlCDC* hml, const ItemDeviceBox& box, const CString& kind) {
-    hml->AddCell(box.left, box.top, box.width, box.height, item.GetValue(), kind, nullptr,
-                 item.GetLineSpace(), ItemEntryMargins(item), item.GetTextOrientation(), item.GetWordWrap(),
-                 item.GetHAlign(), item.GetVAlign(), item.GetPageBandMarker());
-}
-
 ZelItemRecord MakeItemRecord(const CReportItem& item, double x, double y) {
     ZelItemRecord record;
     FillItemRecord(record, item, x, y);
     return record;
+}
+
+PageShapeEntry MakeShapeEntry(const CReportItem& item, PageShapeKind kind, double x, double y, double scale) {
+    PageShapeEntry entry;
+    entry.kind = kind;
+    FillItemRecord(entry.item, item, x, y);
+    entry.item.valueKind = item.PeekValueKind();
+    const ItemDeviceBox box = item.GetDeviceBox(x, y, scale);
+    entry.box = EntryBox{box.left, box.top, box.width, box.height};
+    entry.scale = scale;
+    entry.text = item.GetValue();
+    entry.tableEdge = item.GetTableEdgeItem();
+    entry.linesAsPictures = item.Settings().excelExportLineItem;
+    return entry;
+}
+
+void AddItemShape(const CReportItem& item, CDC* dc, const PageShapeEntry& entry) {
+    if (!DeviceWriter(dc))
+        CaptureItemLinkRect(item,
+                            ItemDeviceBox{entry.box.left, entry.box.top, entry.box.width, entry.box.height});
+    DeviceAddShape(dc, GetDeviceKind(dc), entry);
 }
