@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "output/ImageOutput.h"
 #include "output/ZelTextSupporter.h"
 
 // ---------------------------------------------------------------------------
@@ -303,4 +304,16 @@ void AttachPdfDevice(CDC* dc, ZelTextSupporter* supporter, int kind) {
         return;
     if (PDFCDC* pdf = Pdf(dc, kind))
         supporter->pdfDevice = pdf;
+}
+
+void DeviceAddPicture(CDC* dc, int kind, const PagePictureEntry& entry) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        DrawPictureEntry(p, entry);
+    else if (ExportCDC* writer = DeviceWriter(dc); writer && kind == writer->GetOutputDeviceKind())
+        writer->AddPictureEntry(entry);
+}
+
+bool DeviceDrawsFrames(int kind) {
+    return kind == kDeviceScreen || kind == kDevicePdf;
 }

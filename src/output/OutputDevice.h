@@ -59,3 +59,10 @@ void DeviceRoundRect(CDC* dc, int left, int top, int right, int bottom, int corn
                      int kind);
 // On the PDF device the text supporter draws through it (its pdfDevice).
 void AttachPdfDevice(CDC* dc, ZelTextSupporter* supporter, int kind);
+// A picture entry: drawn on the screen and the printer, handed to a writer
+// (the PDF device among them) through AddPictureEntry.
+void DeviceAddPicture(CDC* dc, int kind, const PagePictureEntry& entry);
+// True for the devices drawn on through the device context's operations
+// (the screen, the printer, the PDF device), which draw an item's frame
+// lines themselves; writers frame pictures in their own way.
+bool DeviceDrawsFrames(int kind);
