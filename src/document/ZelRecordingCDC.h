@@ -40,6 +40,8 @@ public:
     // first picture. False, after the message, when the root answers with
     // another key; the item is recorded all the same.
     bool AddImage(const ZelItemRecord& record, std::shared_ptr<const CxImage> picture) override;
+    // A whole picture item recorded through AddImage.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     void AddLine(const ZelItemRecord& record) override;
     void AddRect(const ZelItemRecord& record) override;
     void AddEllipse(const ZelItemRecord& record) override;

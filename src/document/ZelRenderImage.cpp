@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "barcode/DataMatrixBarcode.h"
@@ -87,6 +88,20 @@ bool DrawBarcodeSymbol(const ZelBarcodeItem& item, CDC* target, int x, int y, do
     return false;
 }
 
+// The picture as one entry of the page's device, with the text that goes
+// with it; the caller keeps the picture for the call.
+void AddPagePicture(CDC* dc, const CxImage* picture, int x, int y, int boxW, int boxH, int offX, int offY,
+                    int imgW, int imgH, double scale, int band, const IBorderLines* border,
+                    const CString& name, const CString& text) {
+    if (!dc || scale == 0 || !std::isfinite(scale))
+        return;
+    std::shared_ptr<const CxImage> shared(std::shared_ptr<const CxImage>(), picture);
+    PagePictureEntry entry = MakePictureEntry(nullptr, nullptr, std::move(shared), x, y, boxW, boxH, offX,
+                                              offY, imgW, imgH, scale, band, border, name);
+    entry.text = text;
+    DeviceAddPicture(dc, -1, entry);
+}
+
 } // namespace
 
 void ZelPageRenderer::RenderImageItem(const ZelImageItem& item) {
@@ -137,21 +152,14 @@ void ZelPageRenderer::RenderImageItem(const ZelImageItem& item) {
             if (h < H)
                 oy = item.valign == 1 ? (H - h) * 0.5 : item.valign == 2 ? H - h : 0;
         }
-        if (auto* pptx = WriterAs<PptxCDC>(dc))
-            pptx->SetItemText(item.imageid);
         const IBorderLines* border = nullptr;
         CString name;
-        if (IsDrawingDevice() || kind == kDeviceText) {
+        if (IsDrawingDevice() || kind == kDeviceText)
             name.Format(CString("%s-%d"), resource->GetLocation(), resource->GetBrightness());
-        } else {
-            if (auto* hml = WriterAs<HmlCDC>(dc)) {
-                hml->SetHAlign(item.halign);
-                hml->SetVAlign(item.valign);
-            }
+        else
             border = BorderOf(item.borderid);
-        }
-        DrawImageItem(nullptr, dc, nullptr, picture, TruncUnit(X), TruncUnit(Y), TruncUnit(W), TruncUnit(H),
-                      TruncUnit(ox), TruncUnit(oy), w, h, scale, item.bandtype, border, name);
+        AddPagePicture(dc, picture, TruncUnit(X), TruncUnit(Y), TruncUnit(W), TruncUnit(H), TruncUnit(ox),
+                       TruncUnit(oy), w, h, scale, item.bandtype, border, name, item.imageid);
     }
     DrawBorder(X, Y, W, H, item.borderid);
 }
@@ -167,11 +175,9 @@ void ZelPageRenderer::RenderBarcodeItem(const ZelBarcodeItem& item) {
     if (item.loadtype == 1) {
         if (const CxImage* picture = ValidPicture(item.picture.get())) {
             const bool named = IsDrawingDevice() || kind == kDeviceText;
-            if (auto* pptx = WriterAs<PptxCDC>(dc))
-                pptx->SetItemText(item.loadsrc);
-            DrawImageItem(nullptr, dc, nullptr, picture, TruncUnit(X), TruncUnit(Y), TruncUnit(W),
-                          TruncUnit(H), 0, 0, TruncUnit(W), TruncUnit(H), scale, item.bandtype, nullptr,
-                          named ? item.loadsrc : CString());
+            AddPagePicture(dc, picture, TruncUnit(X), TruncUnit(Y), TruncUnit(W), TruncUnit(H), 0, 0,
+                           TruncUnit(W), TruncUnit(H), scale, item.bandtype, nullptr,
+                           named ? item.loadsrc : CString(), item.loadsrc);
         }
         DrawBorder(X, Y, W, H, item.borderid);
         return;
@@ -200,11 +206,10 @@ void ZelPageRenderer::RenderBarcodeItem(const ZelBarcodeItem& item) {
             if (picture.CreateFromBitmap(target.Bitmap())) {
                 if (item.transparent)
                     MakeWhiteTransparent(picture);
-                if (auto* pptx = WriterAs<PptxCDC>(dc))
-                    pptx->SetItemText(item.id);
-                DrawImageItem(nullptr, dc, nullptr, &picture, TruncUnit(X), TruncUnit(Y), TruncUnit(W),
-                              TruncUnit(H), 0, 0, TruncUnit(W), TruncUnit(H), scale, item.bandtype,
-                              kind == kDeviceXlsx ? BorderOf(item.borderid) : nullptr, CString());
+                // Of the writers only the workbook frames the picture itself.
+                AddPagePicture(dc, &picture, TruncUnit(X), TruncUnit(Y), TruncUnit(W), TruncUnit(H), 0, 0,
+                               TruncUnit(W), TruncUnit(H), scale, item.bandtype,
+                               kind == kDeviceXlsx ? BorderOf(item.borderid) : nullptr, CString(), item.id);
             }
         }
     }

@@ -27,25 +27,30 @@ std::vector<CString> IOutputControl::GetAllowedPictureFolders() const {
 
 namespace {
 
-// --- picture forms ------------------------------------------------------------
+const IBorderLines* ItemOrGivenBorder(const IImageItem* item, const IBorderLines* border) {
+    if (item)
+        return item->GetBorderLines();
+    return border;
+}
 
-std::vector<uint8_t> Encoded(const CxImage* picture, uint32_t type) {
+} // namespace
+
+std::vector<uint8_t> EncodePicture(const CxImage* picture, uint32_t type) {
     std::vector<uint8_t> bytes;
     if (picture && picture->IsValid())
         picture->Encode(bytes, type);
     return bytes;
 }
 
-void Warn(IExportWarnings* warnings) {
-    if (warnings)
-        warnings->AddWarning(CString(kPictureNotWritten));
+void ReportPictureNotWritten(const PagePictureEntry& entry) {
+    if (entry.warnings)
+        entry.warnings->AddWarning(CString(kPictureNotWritten));
     else
         AfxMessageBox(CString(kPictureNotWritten), MB_OK);
 }
 
-// The picture itself cut to what fits the box (source-picture mode).
-std::unique_ptr<CxImage> CropToBox(const CxImage& picture, int boxW, int boxH, int imgW, int imgH, int& w,
-                                   int& h) {
+std::unique_ptr<CxImage> CropPictureToBox(const CxImage& picture, int boxW, int boxH, int imgW, int imgH,
+                                          int& w, int& h) {
     w = std::min(boxW, imgW);
     h = std::min(boxH, imgH);
     if (boxW < imgW || boxH < imgH) {
@@ -59,37 +64,46 @@ std::unique_ptr<CxImage> CropToBox(const CxImage& picture, int boxW, int boxH, i
     return nullptr;
 }
 
-CString FormatKey(const IImageItem* item, bool direct, const CString& name, int cw, int ch,
-                  const CxImage& picture) {
-    CString key;
-    if (item) {
-        CString source = direct ? name : item->GetImageSource();
-        key.Format(CString("%s-%d-%d-%d"), source, item->GetBrightness(), cw, ch);
-    } else {
-        key.Format(CString("%s-%d-%d"), name, cw, ch);
-    }
-    // Two pictures with the same source text (or none) must not share an
-    // embedded picture: the content is part of the key.
-    key.AppendFormat(CString("-%016llx"), static_cast<unsigned long long>(PictureContentHash(picture)));
-    return key;
+void ResetPictureTextState(ExportCDC& writer) {
+    writer.SetFontColor(0);
+    writer.SetFont(CString(), -1, -1);
+    writer.SetHAlign(0);
+    writer.SetVAlign(0);
 }
 
-// --- writers ---------------------------------------------------------------------
-
-template <class Writer> void ResetText(Writer* w) {
-    w->SetFontColor(0);
-    w->SetFont(CString(), -1, -1);
-    w->SetHAlign(0);
-    w->SetVAlign(0);
+void ResetEmptyEntryState(ExportCDC& writer, const IBorderLines* borders, bool strike) {
+    writer.SetFontColor(0);
+    writer.SetFont(CString(), -1, -1);
+    writer.SetUnderline(0);
+    if (strike)
+        writer.SetStrikeOut(0);
+    writer.SetHAlign(0);
+    writer.SetVAlign(0);
+    writer.SetBorder(borders);
+    writer.SetLineSpace(0);
 }
 
-const IBorderLines* ItemOrGivenBorder(const IImageItem* item, const IBorderLines* border) {
-    if (item)
-        return item->GetBorderLines();
-    return border;
+PicturePlacement PlacementOf(const PagePictureEntry& entry) {
+    // The facade builds entries from whole device units; the casts give
+    // them back.
+    PicturePlacement p;
+    p.x = static_cast<int>(entry.box.left);
+    p.y = static_cast<int>(entry.box.top);
+    p.boxW = static_cast<int>(entry.box.width);
+    p.boxH = static_cast<int>(entry.box.height);
+    p.offX = static_cast<int>(entry.offsetX);
+    p.offY = static_cast<int>(entry.offsetY);
+    p.w = static_cast<int>(entry.shownWidth);
+    p.h = static_cast<int>(entry.shownHeight);
+    return p;
 }
 
-} // namespace
+std::unique_ptr<CxImage> ComposeEntryPicture(const PagePictureEntry& entry) {
+    if (!entry.image || !entry.image->IsValid())
+        return nullptr;
+    const PicturePlacement p = PlacementOf(entry);
+    return ComposePicture(*entry.image, p.boxW, p.boxH, p.offX, p.offY, p.w, p.h);
+}
 
 uint64_t PictureContentHash(const CxImage& picture) {
     // FNV-1a over the size and the pixels as drawn.
@@ -135,310 +149,135 @@ void DrawImageItem(const IOutputControl* control, CDC* dc, const IImageItem* ite
                   CString());
 }
 
+PagePictureEntry MakePictureEntry(const IOutputControl* control, const IImageItem* item,
+                                  std::shared_ptr<const CxImage> picture, int x, int y, int boxW, int boxH,
+                                  int offX, int offY, int imgW, int imgH, double scale, int pictureNumber,
+                                  const IBorderLines* border, const CString& name,
+                                  IExportWarnings* warnings) {
+    // Positions and sizes come from report geometry; bounded, every sum
+    // a device makes of them (position plus offset plus size) stays inside
+    // an int.
+    constexpr int kBound = 1 << 29;
+    for (int* v : {&x, &y, &boxW, &boxH, &offX, &offY, &imgW, &imgH})
+        *v = std::clamp(*v, -kBound, kBound);
+    PagePictureEntry entry;
+    entry.asIs = item && item->GetHtmlCodeProc() && item->GetHtmlCodeProcType() == 1;
+    if (item) {
+        entry.item.hAlign = item->GetHAlign();
+        entry.item.vAlign = item->GetVAlign();
+        entry.item.pictureName = entry.asIs ? name : item->GetImageSource();
+        entry.inCell = item->GetKind() == CString("CELL");
+        entry.resourceKey.Format(CString("%s-%d"), entry.item.pictureName, item->GetBrightness());
+    } else {
+        entry.item.pictureName = name;
+        entry.resourceKey = name;
+    }
+    entry.item.borders = ItemOrGivenBorder(item, border);
+    entry.frame = border;
+    entry.box = EntryBox{static_cast<double>(x), static_cast<double>(y), static_cast<double>(boxW),
+                         static_cast<double>(boxH)};
+    entry.offsetX = offX;
+    entry.offsetY = offY;
+    entry.shownWidth = entry.asIs ? TruncUnit(imgW / scale) : imgW;
+    entry.shownHeight = entry.asIs ? TruncUnit(imgH / scale) : imgH;
+    entry.sourcePicture = !control || control->GetExportAsOrgImage();
+    if (!entry.sourcePicture && !entry.asIs) {
+        entry.resampleFactor = control->GetExportDS();
+        if (entry.resampleFactor == -1)
+            entry.resampleFactor = 1;
+    }
+    entry.scale = scale;
+    entry.pictureNumber = pictureNumber;
+    entry.warnings = warnings;
+    entry.image = std::move(picture);
+    return entry;
+}
+
+const CxImage* BarePicture(const PagePictureEntry& entry) {
+    if (entry.image && entry.image->IsValid())
+        return entry.image.get();
+    ReportPictureNotWritten(entry);
+    return nullptr;
+}
+
+bool ShowsPicture(const PagePictureEntry& entry) {
+    if (!entry.image)
+        return false;
+    return !entry.wholeItem || (entry.image->IsValid() && entry.box.width > 0 && entry.box.height > 0);
+}
+
+CString NumberPictureName(const CString& name, int number) {
+    const int slash = std::max(name.ReverseFind(u'/'), name.ReverseFind(u'\\'));
+    const int dot = name.ReverseFind(u'.');
+    CString suffix;
+    suffix.Format(CString("_%d"), number);
+    if (dot > slash + 1)
+        return name.Left(dot) + suffix + name.Mid(dot);
+    return name + suffix;
+}
+
 void DrawImageItem(const IOutputControl* control, CDC* dc, const IImageItem* item, const CxImage* picture,
                    int x, int y, int boxW, int boxH, int offX, int offY, int imgW, int imgH, double scale,
                    int pictureNumber, const IBorderLines* border, const CString& name,
                    IExportWarnings* warnings) {
     if (!dc || scale == 0 || !std::isfinite(scale))
         return;
-    // Positions and sizes come from report geometry; bounded, every sum
-    // below (position plus offset plus size) stays inside an int.
-    constexpr int kBound = 1 << 29;
-    for (int* v : {&x, &y, &boxW, &boxH, &offX, &offY, &imgW, &imgH})
-        *v = std::clamp(*v, -kBound, kBound);
-    const bool direct = item && item->GetHtmlCodeProc() && item->GetHtmlCodeProcType() == 1;
-    const int w1 = direct ? TruncUnit(imgW / scale) : imgW;
-    const int h1 = direct ? TruncUnit(imgH / scale) : imgH;
-    const bool orgImage = !control || control->GetExportAsOrgImage();
     const int kind = GetDeviceKind(dc);
     if (kind != kDeviceScreen && !picture)
         return;
+    // The callers keep the picture for the length of the call, and no
+    // device keeps the entry's picture past it.
+    std::shared_ptr<const CxImage> shared(std::shared_ptr<const CxImage>(), picture);
+    const PagePictureEntry entry =
+        MakePictureEntry(control, item, std::move(shared), x, y, boxW, boxH, offX, offY, imgW, imgH, scale,
+                         pictureNumber, border, name, warnings);
+    DeviceAddPicture(dc, kind, entry);
+}
 
-    auto composed = [&]() { return ComposePicture(*picture, boxW, boxH, offX, offY, w1, h1); };
-
-    switch (kind) {
-    case kDeviceHwp: {
-        auto* hwp = dynamic_cast<HwpCDC*>(dc);
-        ResetText(hwp);
-        hwp->SetLineSpace(0);
-        if (direct) {
-            hwp->AddImage(x, y, w1, h1, Encoded(picture, CXIMAGE_FORMAT_JPG));
-        } else {
-            auto c = picture->IsValid() ? composed() : nullptr;
-            hwp->AddImage(x, y, boxW, boxH, Encoded(c.get(), CXIMAGE_FORMAT_JPG));
-        }
+void DrawPictureEntry(CDC* dc, const PagePictureEntry& entry) {
+    const CxImage* picture = entry.image.get();
+    const auto [x, y, boxW, boxH, offX, offY, w1, h1] = PlacementOf(entry);
+    const double scale = entry.scale;
+    const bool direct = entry.asIs;
+    if (!picture || !picture->IsValid() || boxW <= 0 || boxH <= 0)
+        return;
+    CRect R(x + offX, y + offY, x + offX + w1, y + offY + h1);
+    CRect clip(x + offX, y + offY, x + offX + boxW, y + offY + boxH);
+    if (!dc->IsPrinting() && !IsMonochromeBmp(*picture)) {
+        picture->Draw(dc, R, &clip, true);
         return;
     }
-    case kDeviceHml: {
-        auto* hml = dynamic_cast<HmlCDC*>(dc);
-        hml->SetFontColor(0);
-        hml->SetFont(CString(), -1, -1);
-        hml->SetHAlign(item ? item->GetHAlign() : 0);
-        hml->SetVAlign(item ? item->GetVAlign() : 0);
-        hml->SetLineSpace(0);
-        std::vector<uint8_t> bytes;
-        if (direct) {
-            bytes = Encoded(picture, CXIMAGE_FORMAT_JPG);
-        } else if (picture->IsValid()) {
-            auto c = ComposePicture(*picture, w1, h1, 0, 0, w1, h1);
-            bytes = Encoded(c.get(), CXIMAGE_FORMAT_JPG);
-        }
-        if (bytes.empty())
-            return;
-        std::vector<uint8_t> text;
-        Base64Codec().Encode(bytes.data(), static_cast<uint32_t>(bytes.size()), text);
-        CString base64 = CString::FromUtf8(reinterpret_cast<const char*>(text.data()));
-        const bool cell = item && item->GetKind() == CString("CELL");
-        int px = direct ? x : x + offX, py = direct ? y : y + offY;
-        int id = hml->AddImageData(px, py, w1, h1, cell, base64, 0, pictureNumber);
-        if (cell && id >= 0) {
-            hml->ClearTextLines();
-            hml->SetBorder(item->GetBorderLines());
-            hml->AddImageObject(x, y, boxW, boxH, id, CString(), pictureNumber);
-        }
+    if (direct) {
+        picture->Stretch(dc, R);
         return;
     }
-    case kDeviceRtf: {
-        auto* rtf = dynamic_cast<RtfCDC*>(dc);
-        ResetText(rtf);
-        rtf->SetBorder(ItemOrGivenBorder(item, border));
-        if (orgImage) {
-            int w = 0, h = 0;
-            auto cropped = CropToBox(*picture, boxW, boxH, w1, h1, w, h);
-            std::vector<uint8_t> bytes = Encoded(cropped ? cropped.get() : picture, CXIMAGE_FORMAT_PNG);
-            rtf->AddText(x, y, boxW, boxH, CString());
-            rtf->AddImage(x + offX, y + offY, w, h, CString("png"), std::move(bytes));
-        } else {
-            auto c = picture->IsValid() ? composed() : nullptr;
-            rtf->AddText(x, y, boxW, boxH, CString());
-            rtf->AddImage(x, y, boxW, boxH, CString("png"), Encoded(c.get(), CXIMAGE_FORMAT_PNG));
-        }
-        return;
-    }
-    case kDeviceDocx: {
-        auto* docx = dynamic_cast<DocxCDC*>(dc);
-        ResetText(docx);
-        docx->SetLineSpace(0);
-        if (direct) {
-            docx->AddImage(x, y, w1, h1, *picture, 0, pictureNumber);
-        } else if (picture->IsValid()) {
-            if (auto c = composed())
-                docx->AddImage(x, y, boxW, boxH, *c, 0, pictureNumber);
-        }
-        return;
-    }
-    case kDeviceOdp:
-    case kDeviceOdt:
-    case kDeviceOds: {
-        auto add = [&](int ax, int ay, int aw, int ah, const CxImage& pic) {
-            if (auto* odp = dynamic_cast<OdpCDC*>(dc))
-                odp->AddImage(ax, ay, aw, ah, pic, 0);
-            else if (auto* odt = dynamic_cast<OdtCDC*>(dc))
-                odt->AddImage(ax, ay, aw, ah, pic);
-            else if (auto* ods = dynamic_cast<OdsCDC*>(dc))
-                ods->AddImage(ax, ay, aw, ah, pic);
-        };
-        if (auto* odp = dynamic_cast<OdpCDC*>(dc)) {
-            odp->SetFont(CString(), -1, -1);
-            odp->SetHAlign(0);
-            odp->SetVAlign(0);
-        } else if (auto* odt = dynamic_cast<OdtCDC*>(dc)) {
-            odt->SetFont(CString(), -1, -1);
-            odt->SetHAlign(0);
-            odt->SetVAlign(0);
-            odt->SetLineSpace(0);
-        } else if (auto* ods = dynamic_cast<OdsCDC*>(dc)) {
-            ods->SetFont(CString(), -1, -1);
-            ods->SetHAlign(0);
-            ods->SetVAlign(0);
-        }
-        if (direct) {
-            add(x, y, w1, h1, *picture);
-        } else if (picture->IsValid()) {
-            if (auto c = composed())
-                add(x, y, boxW, boxH, *c);
-        }
-        return;
-    }
-    case kDeviceXls: {
-        auto* xls = dynamic_cast<XLSCDC*>(dc);
-        ResetText(xls);
-        xls->SetCellType(CString("Image"));
-        xls->SetCellFormat(CString());
-        xls->SetBorder(ItemOrGivenBorder(item, border));
-        if (orgImage) {
-            int w = 0, h = 0;
-            auto cropped = CropToBox(*picture, boxW, boxH, w1, h1, w, h);
-            if (cropped && picture->GetTransIndex() >= 0)
-                MakeWhiteTransparent(*cropped);
-            xls->AddPicture(x + offX, y + offY, w, h,
-                            Encoded(cropped ? cropped.get() : picture, CXIMAGE_FORMAT_PNG));
-        } else {
-            auto c = picture->IsValid() ? composed() : nullptr;
-            xls->AddPicture(x, y, boxW, boxH, Encoded(c.get(), CXIMAGE_FORMAT_PNG));
-        }
-        return;
-    }
-    case kDeviceXlsx: {
-        auto* xlsx = dynamic_cast<XLSXCDC*>(dc);
-        ResetText(xlsx);
-        xlsx->SetCellType(CString("Image"));
-        xlsx->SetCellFormat(CString());
-        xlsx->SetBorder(ItemOrGivenBorder(item, border));
-        if (orgImage) {
-            int w = std::min(boxW, w1), h = std::min(boxH, h1);
-            std::unique_ptr<CxImage> cropped;
-            if (!direct)
-                cropped = CropToBox(*picture, boxW, boxH, w1, h1, w, h);
-            const CxImage* out = cropped ? cropped.get() : picture;
-            if (!out->IsValid())
-                return;
-            if (Encoded(out, CXIMAGE_FORMAT_PNG).empty())
-                Warn(warnings);
-            else
-                xlsx->AddImage(x + offX, y + offY, w, h, *out);
-        } else if (picture->IsValid()) {
-            if (auto c = composed())
-                xlsx->AddImage(x, y, boxW, boxH, *c);
-        }
-        return;
-    }
-    case kDevicePptx: {
-        auto* pptx = dynamic_cast<PptxCDC*>(dc);
-        ResetText(pptx);
-        pptx->SetLineSpace(0);
-        if (orgImage || direct) {
-            int w = std::min(boxW, w1), h = std::min(boxH, h1);
-            std::unique_ptr<CxImage> cropped;
-            if (!direct)
-                cropped = CropToBox(*picture, boxW, boxH, w1, h1, w, h);
-            const CxImage* out = cropped ? cropped.get() : picture;
-            if (!out->IsValid())
-                return;
-            if (Encoded(out, CXIMAGE_FORMAT_PNG).empty()) {
-                Warn(warnings);
-                return;
-            }
-            pptx->SetBorder(border);
-            pptx->AddCell(x + offX, y + offY, w, h, CString(), CString("IMAGE"), CRect(), out,
-                          pptx->GetItemText());
-        } else if (picture->IsValid()) {
-            if (auto c = composed()) {
-                pptx->SetBorder(ItemOrGivenBorder(item, border));
-                pptx->AddCell(x, y, boxW, boxH, CString(), CString("IMAGE"), CRect(), c.get(),
-                              pptx->GetItemText());
-            }
-        }
-        return;
-    }
-    case kDevicePdf: {
-        auto* pdf = dynamic_cast<PDFCDC*>(dc);
+    std::unique_ptr<CxImage> crop;
+    const CxImage* use = picture;
+    if (w1 > boxW || h1 > boxH) {
         int w = std::min(boxW, w1), h = std::min(boxH, h1);
-        int cw = w, ch = h;
-        bool cropped = false;
-        if (!direct && (w1 > boxW || h1 > boxH)) {
-            cropped = true;
-            cw = static_cast<int>(picture->GetXDPI() * static_cast<double>(w) / 72.0);
-            ch = static_cast<int>(picture->GetYDPI() * static_cast<double>(h) / 72.0);
-            if (cw > boxW)
-                w = boxW;
-            if (ch > boxH)
-                h = boxH;
-        }
-        const CString key = FormatKey(item, direct, name, cw, ch, *picture);
-        const bool resample = control && !direct && !control->GetExportAsOrgImage();
-        double ratio = 1;
-        if (resample) {
-            ratio = control->GetExportDS();
-            if (ratio == -1)
-                ratio = 1;
-        }
-        CString found = pdf->FindImage(key);
-        if (!found.IsEmpty()) {
-            pdf->DrawImage(x + offX, y + offY, w, h, 1, std::string(), found, key);
-            return;
-        }
-        std::unique_ptr<CxImage> prepared;
-        const CxImage* source = picture;
-        std::unique_ptr<CxImage> crop;
-        if (cropped) {
-            crop = std::make_unique<CxImage>();
-            if (picture->Crop(0, 0, cw, ch, crop.get()))
-                source = crop.get();
-        }
-        if (resample) {
-            int rw = TruncUnit(w * ratio), rh = TruncUnit(h * ratio);
-            if (picture->GetTransIndex() >= 0) {
-                prepared = ComposePicture(*source, rw, rh, 0, 0, rw, rh);
-                if (prepared)
-                    MakeWhiteTransparent(*prepared);
-            } else {
-                prepared = std::make_unique<CxImage>(*source);
-                if (!prepared->Resample2(rw, rh, CxImage::IM_BICUBIC2, CxImage::OM_REPEAT))
-                    prepared.reset();
-            }
-        }
-        const CxImage* out = prepared ? prepared.get() : source;
-        if (!out->IsValid())
-            return;
-        CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"));
-        if (path.IsEmpty() || !out->Save(path, CXIMAGE_FORMAT_PNG)) {
-            if (!path.IsEmpty())
-                DeleteTempFile(path);
-            Warn(warnings);
-            return;
-        }
-        pdf->DrawImage(x + offX, y + offY, w, h, 1, platform::WideToAnsiBytes(path.View()), CString(), key);
-        std::error_code ec;
-        std::filesystem::remove(path.ToUtf8(), ec);
+        crop = std::make_unique<CxImage>();
+        if (picture->Crop(0, 0, TruncUnit(w / 0.75 / scale), TruncUnit(h / 0.75 / scale), crop.get()))
+            use = crop.get();
+        R = CRect(x + offX, y + offY, x + offX + w, y + offY + h);
+    }
+    const long t = use->GetTransIndex();
+    if (t >= 0 && t <= 250) {
+        use->Draw(dc, R, nullptr, false);
         return;
     }
-    case kDeviceScreen: {
-        if (!picture || !picture->IsValid() || boxW <= 0 || boxH <= 0)
-            return;
-        CRect R(x + offX, y + offY, x + offX + w1, y + offY + h1);
-        CRect clip(x + offX, y + offY, x + offX + boxW, y + offY + boxH);
-        if (!dc->IsPrinting() && !IsMonochromeBmp(*picture)) {
-            picture->Draw(dc, R, &clip, true);
-            return;
-        }
-        if (direct) {
-            picture->Stretch(dc, R);
-            return;
-        }
-        std::unique_ptr<CxImage> crop;
-        const CxImage* use = picture;
-        if (w1 > boxW || h1 > boxH) {
-            int w = std::min(boxW, w1), h = std::min(boxH, h1);
-            crop = std::make_unique<CxImage>();
-            if (picture->Crop(0, 0, TruncUnit(w / 0.75 / scale), TruncUnit(h / 0.75 / scale), crop.get()))
-                use = crop.get();
-            R = CRect(x + offX, y + offY, x + offX + w, y + offY + h);
-        }
-        const long t = use->GetTransIndex();
-        if (t >= 0 && t <= 250) {
-            use->Draw(dc, R, nullptr, false);
-            return;
-        }
-        dc->SetTextColor(0);
-        CxImage copy(*use);
-        if (copy.GetTransIndex() >= 0)
-            copy.SetPaletteColor(static_cast<BYTE>(copy.GetTransIndex()), RGBQUAD{255, 255, 255, 0});
-        copy.SetTransColor(RGBQUAD{255, 255, 255, 0});
-        copy.AlphaStrip();
-        if (copy.GetType() == CXIMAGE_FORMAT_PNG && t < 0) {
-            MakeWhiteTransparent(copy);
-            copy.Draw(dc, R, nullptr, false);
-        } else if (copy.GetTransIndex() == 255) {
-            copy.Draw(dc, R, nullptr, false);
-        } else {
-            copy.Stretch(dc, R);
-        }
-        return;
-    }
-    default:
-        // Text exports and the recording device take no pictures here.
-        return;
+    dc->SetTextColor(0);
+    CxImage copy(*use);
+    if (copy.GetTransIndex() >= 0)
+        copy.SetPaletteColor(static_cast<BYTE>(copy.GetTransIndex()), RGBQUAD{255, 255, 255, 0});
+    copy.SetTransColor(RGBQUAD{255, 255, 255, 0});
+    copy.AlphaStrip();
+    if (copy.GetType() == CXIMAGE_FORMAT_PNG && t < 0) {
+        MakeWhiteTransparent(copy);
+        copy.Draw(dc, R, nullptr, false);
+    } else if (copy.GetTransIndex() == 255) {
+        copy.Draw(dc, R, nullptr, false);
+    } else {
+        copy.Stretch(dc, R);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "output/BorderLines.h"
 #include "output/OutputControl.h"
+#include "output/PageEntries.h"
+#include "output/WriterDeviceContexts.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
 #include "supporter/ImageCache.h"
@@ -60,17 +62,24 @@ public:
     virtual void AddWarning(const CString& text) = 0;
 };
 
-// Draws the picture of the item (or of a page object) in the box at (x, y)
+// Builds the picture entry of the item (or of a page object) in the box at (x, y)
 // of boxW x boxH device units, the picture at offset (offX, offY) and
-// display size imgW x imgH. Scale 0 draws nothing. A picture an export
-// cannot write goes to `warnings` (or, without one, to the message sink)
-// and the drawing goes on.
+// display size imgW x imgH, and hands it to the device (DeviceAddPicture).
+// Scale 0 draws nothing. A picture an export cannot write goes to
+// `warnings` (or, without one, to the message sink) and the drawing goes on.
 void DrawImageItem(const IOutputControl* control, CDC* dc, const IImageItem* item, const CxImage* picture,
                    int x, int y, int boxW, int boxH, int offX, int offY, int imgW, int imgH, double scale,
                    int pictureNumber, const IBorderLines* border, const CString& name,
                    IExportWarnings* warnings = nullptr);
 void DrawImageItem(const IOutputControl* control, CDC* dc, const IImageItem* item, const CxImage* picture,
                    int x, int y, int boxW, int boxH, int offX, int offY, int imgW, int imgH);
+// The entry DrawImageItem hands the device, for the same arguments (scale
+// not 0); the picture is shared with the entry.
+PagePictureEntry MakePictureEntry(const IOutputControl* control, const IImageItem* item,
+                                  std::shared_ptr<const CxImage> picture, int x, int y, int boxW, int boxH,
+                                  int offX, int offY, int imgW, int imgH, double scale, int pictureNumber,
+                                  const IBorderLines* border, const CString& name,
+                                  IExportWarnings* warnings = nullptr);
 
 // The picture a source names: an http or https address (the session cookie
 // goes only to the report server's own origin, the download is bounded by
@@ -86,3 +95,62 @@ std::unique_ptr<CxImage> ComposePicture(const CxImage& picture, int boxW, int bo
 // A fingerprint of the pixels (and size), so that keys of different
 // pictures with the same source text differ.
 uint64_t PictureContentHash(const CxImage& picture);
+
+// --- picture entries ---------------------------------------------------------
+
+// An entry's box, the picture's offset in it and its shown size, in whole
+// device units.
+struct PicturePlacement {
+    int x = 0;
+    int y = 0;
+    int boxW = 0;
+    int boxH = 0;
+    int offX = 0;
+    int offY = 0;
+    int w = 0;
+    int h = 0;
+};
+PicturePlacement PlacementOf(const PagePictureEntry& entry);
+// The picture of the entry's box: the picture drawn into it on white at its
+// offset and shown size; null when the entry has no valid picture or the
+// box cannot be made.
+std::unique_ptr<CxImage> ComposeEntryPicture(const PagePictureEntry& entry);
+// The part of the picture that fits a box of boxW x boxH when it is shown
+// at imgW x imgH; w and h become the size shown. Null when the picture
+// fits (it is taken as it is) or cannot be cut.
+std::unique_ptr<CxImage> CropPictureToBox(const CxImage& picture, int boxW, int boxH, int imgW, int imgH,
+                                          int& w, int& h);
+// The picture's bytes in the format; empty for none or an invalid picture.
+std::vector<uint8_t> EncodePicture(const CxImage* picture, uint32_t type);
+// Reports kPictureNotWritten where the entry says.
+void ReportPictureNotWritten(const PagePictureEntry& entry);
+// The screen and the printer: the picture drawn through the device
+// context's own operations, clipped (on the printer cropped) to the box.
+void DrawPictureEntry(CDC* dc, const PagePictureEntry& entry);
+// The text state a picture entry starts from on a writer: black, the
+// default font, top left.
+void ResetPictureTextState(ExportCDC& writer);
+// Hands `add` the picture as a format that takes a picture object shows it:
+// the picture itself at its shown size when the entry says so, else the
+// picture of the box; nothing when neither can be made.
+template <class Add> void WithShownPicture(const PagePictureEntry& entry, Add add) {
+    const PicturePlacement p = PlacementOf(entry);
+    if (entry.asIs) {
+        add(p.x, p.y, p.w, p.h, *entry.image);
+    } else if (auto composed = ComposeEntryPicture(entry)) {
+        add(p.x, p.y, p.boxW, p.boxH, *composed);
+    }
+}
+// The picture of a bare entry when it is valid; else null, reported.
+const CxImage* BarePicture(const PagePictureEntry& entry);
+// True when a writer gives the entry's picture: any picture of a plain
+// entry, a whole item's only when it is valid and its box is not empty.
+bool ShowsPicture(const PagePictureEntry& entry);
+// The name with the number added before the extension of its last part
+// ("logo.png", 3 -> "logo_3.png"), so that no two recorded pictures share
+// a name.
+CString NumberPictureName(const CString& name, int number);
+// The neutral state of an empty entry on a writer: black, the default
+// font, no underline (and no strike-out when asked), top left, the borders
+// given, no line space.
+void ResetEmptyEntryState(ExportCDC& writer, const IBorderLines* borders, bool strike);

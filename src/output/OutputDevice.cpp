@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "output/DeviceShapes.h"
+#include "output/ImageOutput.h"
 #include "output/ZelTextSupporter.h"
 
 // ---------------------------------------------------------------------------
@@ -322,4 +323,16 @@ void DeviceAddShape(CDC* dc, int kind, const PageShapeEntry& entry) {
     }
     if (CDC* plain = Plain(dc, KindOf(dc, kind)))
         DrawShapeEntry(plain, kDeviceScreen, entry);
+}
+
+void DeviceAddPicture(CDC* dc, int kind, const PagePictureEntry& entry) {
+    kind = KindOf(dc, kind);
+    if (CDC* p = Plain(dc, kind))
+        DrawPictureEntry(p, entry);
+    else if (ExportCDC* writer = DeviceWriter(dc); writer && kind == writer->GetOutputDeviceKind())
+        writer->AddPictureEntry(entry);
+}
+
+bool DeviceDrawsFrames(int kind) {
+    return kind == kDeviceScreen || kind == kDevicePdf;
 }

@@ -68,3 +68,11 @@ void AttachPdfDevice(CDC* dc, ZelTextSupporter* supporter, int kind);
 // A shape entry to the device: a writer (the PDF device among them) takes
 // it through its AddShapeEntry; the screen and the printer draw it.
 void DeviceAddShape(CDC* dc, int kind, const PageShapeEntry& entry);
+
+// A picture entry: drawn on the screen and the printer, handed to a writer
+// (the PDF device among them) through AddPictureEntry.
+void DeviceAddPicture(CDC* dc, int kind, const PagePictureEntry& entry);
+// True for the devices drawn on through the device context's operations
+// (the screen, the printer, the PDF device), which draw an item's frame
+// lines themselves; writers frame pictures in their own way.
+bool DeviceDrawsFrames(int kind);

@@ -1,6 +1,15 @@
 #include "output/WriterDeviceContexts.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "output/CellBorders.h"
 #include "output/DeviceShapes.h"
+#include "output/ImageOutput.h"
+#include "output/PictureHelpers.h"
+#include "platform/CodePage.h"
+#include "supporter/TempFileManager.h"
 
 PDFCDC::PDFCDC(CDC* reference) : ExportCDC(reference) {
     CDC::SetBkMode(TRANSPARENT);
@@ -41,4 +50,88 @@ void PDFCDC::DrawBitmap(CDC*, CBitmap*, int, int, int, int) {}
 // outlines and fills.
 void PDFCDC::AddShapeEntry(const PageShapeEntry& entry) {
     DrawShapeEntry(this, kDevicePdf, entry);
+}
+
+void PDFCDC::AddPictureEntry(const PagePictureEntry& entry) {
+    if (entry.bare) {
+        const CxImage* bare = BarePicture(entry);
+        if (!bare)
+            return;
+        const PicturePlacement p = PlacementOf(entry);
+        // The PDF paths embed pictures from PNG files; this one lives only
+        // for the call.
+        const CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"));
+        if (path.IsEmpty() || !bare->Save(path, CXIMAGE_FORMAT_PNG)) {
+            if (!path.IsEmpty())
+                DeleteTempFile(path);
+            ReportPictureNotWritten(entry);
+            return;
+        }
+        DrawImage(p.x, p.y, p.w, p.h, entry.whiteTransparent, platform::WideToAnsiBytes(path.View()),
+                  CString(), CString());
+        std::error_code ec;
+        std::filesystem::remove(path.ToUtf8(), ec);
+        return;
+    }
+    const CxImage* picture = entry.image.get();
+    if (!ShowsPicture(entry))
+        return;
+    const auto [x, y, boxW, boxH, offX, offY, w1, h1] = PlacementOf(entry);
+    int w = std::min(boxW, w1), h = std::min(boxH, h1);
+    int cw = w, ch = h;
+    bool cropped = false;
+    if (!entry.asIs && (w1 > boxW || h1 > boxH)) {
+        cropped = true;
+        cw = static_cast<int>(picture->GetXDPI() * static_cast<double>(w) / 72.0);
+        ch = static_cast<int>(picture->GetYDPI() * static_cast<double>(h) / 72.0);
+        if (cw > boxW)
+            w = boxW;
+        if (ch > boxH)
+            h = boxH;
+    }
+    // Two pictures with the same source text (or none) must not share an
+    // embedded picture: the content is part of the key.
+    CString key;
+    key.Format(CString("%s-%d-%d"), entry.resourceKey, cw, ch);
+    key.AppendFormat(CString("-%016llx"), static_cast<unsigned long long>(PictureContentHash(*picture)));
+    CString found = FindImage(key);
+    if (!found.IsEmpty()) {
+        DrawImage(x + offX, y + offY, w, h, 1, std::string(), found, key);
+        return;
+    }
+    const bool resample = !entry.asIs && !entry.sourcePicture;
+    std::unique_ptr<CxImage> prepared;
+    const CxImage* source = picture;
+    std::unique_ptr<CxImage> crop;
+    if (cropped) {
+        crop = std::make_unique<CxImage>();
+        if (picture->Crop(0, 0, cw, ch, crop.get()))
+            source = crop.get();
+    }
+    if (resample) {
+        int rw = TruncUnit(w * entry.resampleFactor), rh = TruncUnit(h * entry.resampleFactor);
+        if (picture->GetTransIndex() >= 0) {
+            prepared = ComposePicture(*source, rw, rh, 0, 0, rw, rh);
+            if (prepared)
+                MakeWhiteTransparent(*prepared);
+        } else {
+            prepared = std::make_unique<CxImage>(*source);
+            if (!prepared->Resample2(rw, rh, CxImage::IM_BICUBIC2, CxImage::OM_REPEAT))
+                prepared.reset();
+        }
+    }
+    const CxImage* out = prepared ? prepared.get() : source;
+    if (!out->IsValid())
+        return;
+    // The PDF paths embed a PNG file; it lives only for the call.
+    CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"));
+    if (path.IsEmpty() || !out->Save(path, CXIMAGE_FORMAT_PNG)) {
+        if (!path.IsEmpty())
+            DeleteTempFile(path);
+        ReportPictureNotWritten(entry);
+        return;
+    }
+    DrawImage(x + offX, y + offY, w, h, 1, platform::WideToAnsiBytes(path.View()), CString(), key);
+    std::error_code ec;
+    std::filesystem::remove(path.ToUtf8(), ec);
 }

@@ -22,6 +22,8 @@
 #include "platform/CxImage.h"
 #include "platform/GdiTypes.h"
 
+class IExportWarnings;
+
 // The four margins of an entry, in device units.
 struct EntryMargins {
     double left = 0;
@@ -159,4 +161,61 @@ struct PagePictureEntry {
     EntryBox box;
     // The decoded picture, shared by every writer that takes it.
     std::shared_ptr<const CxImage> image;
+    // Where the picture lies in the box: its offset from the box's corner
+    // and the size it is shown at, in device units.
+    double offsetX = 0;
+    double offsetY = 0;
+    double shownWidth = 0;
+    double shownHeight = 0;
+    // The picture goes out itself at its shown size, not cut to the box.
+    bool asIs = false;
+    // A writer that can takes the picture itself, cut to what fits the box;
+    // otherwise a picture of the box, the picture drawn into it on white.
+    bool sourcePicture = true;
+    // The factor by which a picture of the box is resampled where a format
+    // embeds its pixels (1: at its shown size).
+    double resampleFactor = 1;
+    // Device units per point of the drawing the entry belongs to.
+    double scale = 1;
+    // The frame the caller asked of the picture itself, apart from the
+    // item's borders (null for none).
+    const IBorderLines* frame = nullptr;
+    // The picture fills a table cell, framed by the item's borders.
+    bool inCell = false;
+    // Lets entries of one picture share one embedded copy; -1 for none.
+    int pictureNumber = -1;
+    // What names the picture when one embedded copy serves every entry of
+    // it: its source (and tint); the size and the content are added.
+    CString resourceKey;
+    // The text that goes with the picture (its alternative text).
+    CString text;
+    // Where a picture that cannot be written is reported; without one, the
+    // message sink.
+    IExportWarnings* warnings = nullptr;
+    // The entry is a whole picture item: besides the picture (given only
+    // when it is valid and the box is not empty) a writer gives the item's
+    // frame where it frames items itself and leaves its text state
+    // neutral; a recording device records the item (its record is `item`).
+    bool wholeItem = false;
+    // The margins of the frame where a writer gives it as an empty
+    // bordered cell, in device units.
+    EntryMargins frameMargins;
+    // The frame goes out as an empty bordered box also on a writer that
+    // otherwise leaves a whole item's frame to the picture.
+    bool frameBox = false;
+    // How a recording device names a whole item's picture: by
+    // `pathReference` when it records pictures by path and `byPath` is set;
+    // else a copy of a valid picture under `copyName`, numbered per
+    // recording; else, without a picture, by `missingReference` when that
+    // is not empty.
+    bool byPath = true;
+    CString pathReference;
+    CString copyName;
+    CString missingReference;
+    // The picture alone, as a chart or a barcode is drawn: at its box as it
+    // is (with `asIs`), without frame or cell; one that is missing or cannot
+    // be written is reported.
+    bool bare = false;
+    // White counts as transparent where a format can say so.
+    int whiteTransparent = 0;
 };

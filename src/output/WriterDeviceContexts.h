@@ -514,6 +514,8 @@ public:
                                int cornerHeight) = 0;
     // The name of the picture embedded earlier under the key, or empty.
     virtual CString FindImage(const CString& key) const = 0;
+    // The picture through DrawImage, embedded once for its key and content.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     // Records the key for a picture about to be embedded; the name it will
     // have, or empty.
     virtual CString AddImageName(const CString& key);

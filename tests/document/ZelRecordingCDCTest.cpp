@@ -196,6 +196,51 @@ TEST_F(ZelRecordingCDCTest, PicturesAreRecordedOnlyWhileRecordingIsOn) {
     EXPECT_EQ(root.FindImage(CString("Rhttp://host/p.png"))->GetLocation(), record.pictureName);
 }
 
+// A whole picture item reaches the recorder as one picture entry, named as
+// the entry says; a picture inside an item's own drawing is the item's to
+// record, and an invalid one is never recorded.
+TEST_F(ZelRecordingCDCTest, WholePictureItemsAreRecordedAsTheirEntriesName) {
+    dc.SetRecordPictures(true);
+    PagePictureEntry entry;
+    entry.item = TextRecord("P", "");
+    entry.image = SmallPicture();
+    entry.copyName = CString("logo.png");
+    entry.pathReference = CString("http://host/q.png");
+    dc.AddPictureEntry(entry);
+    EXPECT_EQ(Page().items.GetCount(), 0);
+
+    entry.wholeItem = true;
+    dc.AddPictureEntry(entry);
+    ASSERT_EQ(Page().items.GetCount(), 1);
+    const CString copied = ItemAt<ZelImageItem>(0).imageid;
+    EXPECT_EQ(copied, CString("Plogo_1.png"));
+    ASSERT_NE(root.FindImage(copied), nullptr);
+    // The document keeps a copy of its own.
+    EXPECT_NE(root.FindImage(copied)->GetPicture(), entry.image.get());
+
+    entry.image = std::make_shared<CxImage>();
+    dc.AddPictureEntry(entry);
+    EXPECT_EQ(Page().items.GetCount(), 1);
+
+    // Without a picture: by the reference for a missing one, if any.
+    entry.image.reset();
+    dc.AddPictureEntry(entry);
+    EXPECT_EQ(Page().items.GetCount(), 1);
+    entry.missingReference = CString("http://host/p.png");
+    dc.AddPictureEntry(entry);
+    EXPECT_EQ(ItemAt<ZelImageItem>(1).imageid, CString("Phttp://host/p.png"));
+
+    // Recording by path takes the path, unless the item has none to give.
+    dc.SetRecordMode(2);
+    entry.image = SmallPicture();
+    dc.AddPictureEntry(entry);
+    EXPECT_EQ(ItemAt<ZelImageItem>(2).imageid, CString("Phttp://host/q.png"));
+    entry.byPath = false;
+    dc.AddPictureEntry(entry);
+    EXPECT_EQ(ItemAt<ZelImageItem>(3).imageid, CString("Plogo_2.png"));
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
 TEST_F(ZelRecordingCDCTest, HtmlPartsChartTargetAndNotes) {
     // Parts before any HTML item have nowhere to go and are dropped.
     dc.AppendNote(CString("lost"));

@@ -2,6 +2,7 @@
 // the calls each writer receives, page numbers, the preview and print flags,
 // missing resources, and a document read back from its file.
 
+#include "WriterPictureEntries.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -456,6 +457,9 @@ public:
 
 class RecordingXlsxCDC : public XLSXCDC {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     explicit RecordingXlsxCDC(CDC* reference) : XLSXCDC(reference) {}
     void AddImage(int, int, int, int, const CxImage&) override { log.Add("image"); }
     void SetCellType(const CString& kind) override { log.Add("type " + kind.ToUtf8()); }
@@ -474,6 +478,9 @@ public:
 
 class RecordingDocxCDC : public DocxCDC {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     explicit RecordingDocxCDC(CDC* reference) : DocxCDC(reference) {}
     void AddImage(int, int, int, int, const CxImage&, int, int) override { log.Add("image"); }
     void AddCell(double, double y, double, double, const CString& text, const CString&, int,

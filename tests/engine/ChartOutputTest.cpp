@@ -5,6 +5,7 @@
 // programs of their own (poppler's pdfimages, the PNG bytes of the
 // workbook, xlrd for its cells).
 
+#include "WriterPictureEntries.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,6 +144,9 @@ std::string PictureSize(const CxImage& picture) {
 template <class Base> class WriterRecorder : public Base {
 public:
     explicit WriterRecorder(CDC* reference) : Base(reference) {}
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     void SetFont(const CString& face, int style, int size) override {
         log.push_back("SetFont(" + face.ToUtf8() + "," + Num(style) + "," + Num(size) + ")");
     }
@@ -342,18 +346,18 @@ TEST(ChartOutputDevices, EachWriterReceivesItsPicture) {
     {
         SCOPED_TRACE("HML");
         HmlRecorder dc(&reference);
-        check(dc, {"AddImageData(" + box + ",0,base64,0,-1)"});
+        check(dc, with(reset, {"SetLineSpace(0)", "AddImageData(" + box + ",0,base64,0,-1)"}));
     }
     {
         SCOPED_TRACE("PPTX");
         PptxRecorder dc(&reference);
-        check(dc, with(reset, {"SetBorder(none)",
+        check(dc, with(reset, {"SetLineSpace(0)", "SetBorder(none)",
                                "AddCell(" + box + ",'',IMAGE,0,0,0,0,303x153,CHART_SALES_CHART)"}));
     }
     {
         SCOPED_TRACE("DOCX");
         DocxRecorder dc(&reference);
-        check(dc, with(reset, {"AddImage(" + box + ",303x153,0,-1)"}));
+        check(dc, with(reset, {"SetLineSpace(0)", "AddImage(" + box + ",303x153,0,-1)"}));
     }
     const std::vector<std::string> fontAndAlign = {"SetFont(,-1,-1)", "SetHAlign(0)", "SetVAlign(0)"};
     {
@@ -364,7 +368,7 @@ TEST(ChartOutputDevices, EachWriterReceivesItsPicture) {
     {
         SCOPED_TRACE("ODT");
         PlainImageRecorder<OdtCDC> dc(&reference);
-        check(dc, with(fontAndAlign, {"AddImage(" + box + ",303x153)"}));
+        check(dc, with(fontAndAlign, {"SetLineSpace(0)", "AddImage(" + box + ",303x153)"}));
     }
     {
         SCOPED_TRACE("ODS");

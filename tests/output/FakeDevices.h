@@ -3,6 +3,7 @@
 // line per operation into its log, so tests see what the drawing layer asked
 // of a format.
 
+#include "WriterPictureEntries.h"
 #include <cstdio>
 #include <map>
 #include <string>
@@ -60,6 +61,9 @@ public:
 
 class Hwp : public HwpCDC {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     explicit Hwp(CDC* ref) : HwpCDC(ref) {}
     FAKE_TEXT_SETTINGS
     void SetLineSpace(int s) override { log.Add("SetLineSpace " + std::to_string(s)); }
@@ -73,6 +77,9 @@ public:
 
 class Hml : public HmlCDC {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     explicit Hml(CDC* ref) : HmlCDC(ref) {}
     FAKE_TEXT_SETTINGS
     void SetLineSpace(int s) override { log.Add("SetLineSpace " + std::to_string(s)); }
@@ -94,6 +101,9 @@ public:
 
 class Xls : public XLSCDC {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     explicit Xls(CDC* ref) : XLSCDC(ref) {}
     FAKE_TEXT_SETTINGS
     void SetCellType(const CString& k) override { log.Add("SetCellType " + Str(k)); }
@@ -116,6 +126,9 @@ public:
 
 class Xlsx : public XLSXCDC {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     explicit Xlsx(CDC* ref) : XLSXCDC(ref) {}
     FAKE_TEXT_SETTINGS
     void SetCellType(const CString& k) override { log.Add("SetCellType " + Str(k)); }

@@ -7,6 +7,7 @@
 
 #include "FakeDevices.h"
 #include "output/ImageOutput.h"
+#include "output/OutputDevice.h"
 #include "platform/Notifier.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
@@ -282,4 +283,54 @@ TEST(ImageOutput, DownloadsSendTheCookieOnlyToTheReportServer) {
     EXPECT_TRUE(sink.Entries().empty());
     // Other schemes are not fetched.
     EXPECT_EQ(LoadImageFromSource(CString("httpx://example/p.png"), CString(), &control), nullptr);
+}
+
+// A chart's or a barcode's picture goes to the writers as it is, at its
+// box; a missing one is no silent gap: the XLS sheet counts an empty
+// picture among those it left out, every other writer reports it.
+TEST(ImageOutput, BarePicturesGoAsTheyAreAndAMissingOneIsNoSilentGap) {
+    CDC screen;
+    PagePictureEntry entry;
+    entry.box = EntryBox{5, 6, 40, 20};
+    entry.shownWidth = 40;
+    entry.shownHeight = 20;
+    entry.asIs = true;
+    entry.bare = true;
+    const CxImage empty;
+    entry.image = std::shared_ptr<const CxImage>(std::shared_ptr<const CxImage>(), &empty);
+    fake::Hwp hwp(&screen);
+    fake::Hml hml(&screen);
+    fake::Xlsx xlsx(&screen);
+    fake::Pdf2 pdf(&screen);
+    for (CDC* dc : std::initializer_list<CDC*>{&hwp, &hml, &xlsx, &pdf}) {
+        Warnings warnings;
+        entry.warnings = &warnings;
+        DeviceAddPicture(dc, -1, entry);
+        ASSERT_EQ(warnings.texts.size(), 1u) << "device kind " << GetDeviceKind(dc);
+        EXPECT_EQ(warnings.texts[0], CString(kPictureNotWritten));
+    }
+    EXPECT_TRUE(hwp.log.StartingWith("AddImage").empty());
+    EXPECT_TRUE(hml.log.StartingWith("AddImageData").empty());
+    EXPECT_TRUE(xlsx.log.StartingWith("AddImage").empty());
+    EXPECT_TRUE(pdf.log.StartingWith("DrawImage").empty());
+    fake::Xls xls(&screen);
+    Warnings none;
+    entry.warnings = &none;
+    DeviceAddPicture(&xls, -1, entry);
+    EXPECT_TRUE(none.texts.empty());
+    EXPECT_EQ(xls.log.StartingWith("AddPicture").back(), "AddPicture 5,6,40,20 bytes=0");
+
+    const CxImage pic = Solid(40, 20, RGBQUAD{0, 0, 255, 0});
+    entry.image = std::shared_ptr<const CxImage>(std::shared_ptr<const CxImage>(), &pic);
+    fake::Hwp shown(&screen);
+    fake::Pdf2 page(&screen);
+    DeviceAddPicture(&shown, -1, entry);
+    DeviceAddPicture(&page, -1, entry);
+    EXPECT_TRUE(none.texts.empty());
+    ASSERT_EQ(shown.log.StartingWith("AddImage 5,6,40,20").size(), 1u);
+    CxImage jpeg;
+    ASSERT_TRUE(jpeg.Decode(shown.last.data(), shown.last.size()));
+    EXPECT_EQ(jpeg.GetWidth(), 40u);
+    // Embedded from its own file, under no key.
+    EXPECT_EQ(page.log.StartingWith("DrawImage 5,6,40,20 file").size(), 1u);
 }

@@ -25,6 +25,8 @@ struct HmlBorderSide {
 
 class HmlPageDevice final : public HmlCDC {
 public:
+    // The picture entry through this writer's own picture operation.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     HmlPageDevice(CDC* reference, HmlDocument& document, int tableMerge);
     ~HmlPageDevice() override;
 

@@ -14,6 +14,8 @@
 
 class HwpPageDevice final : public HwpCDC {
 public:
+    // The picture entry through this writer's own picture operation.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     HwpPageDevice(CDC* reference, HwpDocument& document, bool merge);
     ~HwpPageDevice() override;
 

@@ -12,6 +12,8 @@
 
 class OdpPageDevice final : public OdfPageState<OdpCDC> {
 public:
+    // The picture entry through this writer's own picture operation.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     OdpPageDevice(CDC* reference, OdpDocument& document);
 
     // Nothing when the width or the height is 0.

@@ -15,6 +15,8 @@
 
 class OdsPageDevice final : public OdfPageState<OdsCDC> {
 public:
+    // The picture entry through this writer's own picture operation.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     // `columns` is the export's column grid (not owned; cut to the sheet's
     // columns here). `rowGridEnd` is the lowest row edge every page gets:
     // the printable height, or 0 for pages that end at their lowest item.

@@ -16,6 +16,8 @@
 
 class PptxPageDevice final : public PptxCDC {
 public:
+    // The picture entry through this writer's own picture operation.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     // A non-zero table mode gathers the text cells into tables.
     PptxPageDevice(CDC* reference, PptxDocument& document, int tableMode);
 

@@ -25,6 +25,8 @@ class XlsxWorksheet;
 
 class XlsxPageDevice final : public XLSXCDC {
 public:
+    // The picture entry through this writer's own picture operation.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     // `columns` belongs to the export and outlives the device; entries past
     // 16,384 are dropped. `pageHeight` 0 ends each page at its lowest item.
     XlsxPageDevice(CDC* reference, XlsxDocument& document, XlsxWorksheet& sheet, int pageHeight,

@@ -17,6 +17,8 @@ class RtfDocument;
 
 class RtfPageDevice final : public RtfCDC {
 public:
+    // The picture entry through this writer's own picture operation.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     RtfPageDevice(CDC* reference, RtfDocument& document);
     ~RtfPageDevice() override;
 

@@ -96,6 +96,8 @@ using XlsNumberFormatCache = std::map<CString, std::unique_ptr<WNumberFormat>>;
 
 class XlsPageDevice final : public XLSCDC {
 public:
+    // The picture entry through this writer's own picture operation.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     // `columnGrid`, `fonts`, `numberFormats` and `report` belong to the
     // export and outlive the device; fonts[0] is the default font. More
     // than 256 grid positions are cut to 256.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/OutputDevice.h"
 #include "output/WriterDeviceContexts.h"
 #include "repository/BandContent.h"
 #include "repository/CReportForm.h"
@@ -189,10 +190,10 @@ void CChartBase::DrawChart(CReportForm* form, CDC* dc, double scale, int xBase, 
     const ChartTypeChoice choice(m_chart.get());
 
     // The text export has no place for a chart.
-    if (!dc || dynamic_cast<TextCDC*>(dc))
+    if (!dc || GetDeviceKind(dc) == kDeviceText)
         return;
-    if (auto* recorder = dynamic_cast<ZelCDC*>(dc)) {
-        RecordChart(form, recorder, scale, xBase, yBase, masterValues, choice);
+    if (GetDeviceKind(dc) == kDeviceZrf) {
+        RecordChart(form, static_cast<ZelCDC*>(dc), scale, xBase, yBase, masterValues, choice);
         return;
     }
     if (TakesChartPicture(dc)) {

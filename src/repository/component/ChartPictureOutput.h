@@ -1,8 +1,8 @@
 #pragma once
 // Charts reach the export writers as pictures: the chart and the items on it
 // are painted into a white bitmap at a resolution of their own, and each
-// writer receives the picture in the form it takes (encoded bytes, a
-// picture object or a PNG file), placed over the component's rectangle.
+// writer receives it as one picture entry placed over the component's
+// rectangle and takes it in the form its format has.
 
 #include <functional>
 #include <memory>
@@ -46,8 +46,8 @@ struct ChartPicturePlacement {
     CString name;
 };
 
-// Hands the picture to the writer of the device. A picture that is missing
-// or cannot be encoded or saved is not a silent gap: the workbook writer
-// counts it among the pictures it left out, every other export reports it
-// to the message sink. False in that case.
-bool PutChartPicture(CDC* dc, const CxImage* picture, const ChartPicturePlacement& placement);
+// Hands the picture to the writer of the device as a bare picture entry. A
+// picture that is missing or cannot be encoded or saved is not a silent
+// gap: the workbook writer counts it among the pictures it left out, every
+// other export reports it to the message sink.
+void PutChartPicture(CDC* dc, const CxImage* picture, const ChartPicturePlacement& placement);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "barcode/DataMatrixBarcode.h"
 #include "barcode/LinearBarcode.h"
@@ -14,12 +12,9 @@
 #include "output/ImageOutput.h"
 #include "output/OutputDevice.h"
 #include "platform/Clock.h"
-#include "platform/CodePage.h"
 #include "platform/Notifier.h"
 #include "repository/item/ItemDeviceObjects.h"
 #include "repository/item/ItemWriterState.h"
-#include "supporter/Base64Codec.h"
-#include "supporter/TempFileManager.h"
 
 namespace {
 
@@ -66,32 +61,6 @@ void MakeWhiteTransparent(CxImage& picture) {
     picture.SetTransColor(white);
     picture.SetTransIndex(0);
 }
-
-// The encoded bytes of the picture; empty when it cannot be encoded.
-std::vector<uint8_t> EncodePicture(const CxImage& picture, uint32_t type) {
-    std::vector<uint8_t> bytes;
-    if (!picture.Encode(bytes, type))
-        bytes.clear();
-    return bytes;
-}
-
-// Deletes the temp file when the output is done with it, however it ends.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(CString path) : m_path(std::move(path)) {}
-    ~TempFileGuard() {
-        if (!m_path.IsEmpty()) {
-            std::error_code ec;
-            std::filesystem::remove(m_path.ToUtf8(), ec);
-        }
-    }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-    const CString& Path() const { return m_path; }
-
-private:
-    CString m_path;
-};
 
 } // namespace
 
@@ -189,114 +158,46 @@ std::unique_ptr<CxImage> CBarCodeItem::MakeBarcodeImage(bool withBorders) {
     return picture;
 }
 
+namespace {
+
+// A barcode goes to the writers as a bare picture at the item's size.
+PagePictureEntry BarcodeEntry(const CReportItem& item, double left, double top, double width, double height,
+                              std::unique_ptr<CxImage> picture) {
+    PagePictureEntry entry;
+    entry.box = EntryBox{left, top, width, height};
+    entry.shownWidth = width;
+    entry.shownHeight = height;
+    entry.asIs = true;
+    entry.bare = true;
+    entry.frame = item.GetBorderLines();
+    entry.whiteTransparent = item.GetTransparent() ? 1 : 0;
+    entry.pictureNumber = item.GetPageBandMarker();
+    entry.image = std::move(picture);
+    return entry;
+}
+
+} // namespace
+
 void CBarCodeItem::DrawToWriter(CDC* dc, int kind, double x, double y, double scale) {
     const ItemDeviceBox b = GetDeviceBox(x, y, scale);
-    const int X = TruncUnit(b.left);
-    const int Y = TruncUnit(b.top);
-    const int width = GetWidth();
-    const int height = GetHeight();
-    auto* writer = static_cast<ExportCDC*>(dc);
     // An invalid picture never reaches a writer.
-    const std::unique_ptr<CxImage> picture = MakeBarcodeImage(true);
+    std::unique_ptr<CxImage> picture = MakeBarcodeImage(true);
     if (!picture)
         return;
-    // The writer's current entry gets neutral text state.
-    auto neutral = [&](bool fontColor, bool lineSpace) {
-        if (fontColor)
-            writer->SetFontColor(0);
-        writer->SetFont(CString(), -1, -1);
-        writer->SetHAlign(0);
-        writer->SetVAlign(0);
-        if (lineSpace)
-            writer->SetLineSpace(0);
-    };
-
-    switch (kind) {
-    case kDevicePptx: {
-        auto* w = static_cast<PptxCDC*>(dc);
-        neutral(true, true);
-        w->SetBorder(GetBorderLines());
-        CString name;
-        name.Format(CString("%s_%s_%d"), GetType(), GetId(), static_cast<int>(timeGetTime()));
-        w->AddCell(X, Y, width, height, CString(), CString("IMAGE"), CRect(0, 0, 0, 0), picture.get(), name);
-        break;
-    }
-    case kDeviceHwp: {
-        // The bytes are encoded in memory: no temp file to leave behind.
-        std::vector<uint8_t> jpeg = EncodePicture(*picture, CXIMAGE_FORMAT_JPG);
-        neutral(true, true);
-        if (!jpeg.empty())
-            static_cast<HwpCDC*>(dc)->AddImage(X, Y, width, height, std::move(jpeg));
-        break;
-    }
-    case kDeviceHml: {
-        const std::vector<uint8_t> jpeg = EncodePicture(*picture, CXIMAGE_FORMAT_JPG);
-        neutral(true, true);
-        if (!jpeg.empty()) {
-            std::vector<uint8_t> text;
-            Base64Codec().Encode(jpeg.data(), static_cast<uint32_t>(jpeg.size()), text);
-            const CString base64 = CString::FromUtf8(reinterpret_cast<const char*>(text.data()));
-            static_cast<HmlCDC*>(dc)->AddImageData(X, Y, width, height, false, base64, 0,
-                                                   GetPageBandMarker());
-        }
-        break;
-    }
-    case kDeviceDocx:
-        neutral(true, true);
-        static_cast<DocxCDC*>(dc)->AddImage(X, Y, width, height, *picture, 0, GetPageBandMarker());
-        break;
-    case kDeviceOdp:
-        neutral(false, false);
-        static_cast<OdpCDC*>(dc)->AddImage(X, Y, width, height, *picture, 0);
-        break;
-    case kDeviceOdt:
-        neutral(false, true);
-        static_cast<OdtCDC*>(dc)->AddImage(X, Y, width, height, *picture);
-        break;
-    case kDeviceOds:
-        neutral(false, false);
-        static_cast<OdsCDC*>(dc)->AddImage(X, Y, width, height, *picture);
-        break;
-    case kDeviceRtf: {
-        std::vector<uint8_t> png = EncodePicture(*picture, CXIMAGE_FORMAT_PNG);
-        neutral(true, false);
-        if (!png.empty())
-            static_cast<RtfCDC*>(dc)->AddImage(X, Y, width, height, CString("png"), std::move(png));
-        break;
-    }
-    case kDeviceXls: {
-        std::vector<uint8_t> png = EncodePicture(*picture, CXIMAGE_FORMAT_PNG);
-        neutral(true, false);
-        writer->SetCellType(CString("Image"));
-        writer->SetCellFormat(CString());
-        writer->SetBorder(nullptr);
-        if (!png.empty())
-            static_cast<XLSCDC*>(dc)->AddPicture(X, Y, width, height, std::move(png));
-        break;
-    }
-    case kDeviceXlsx:
-        neutral(true, false);
-        writer->SetCellType(CString("Image"));
-        writer->SetCellFormat(CString());
-        static_cast<XLSXCDC*>(dc)->AddImage(X, Y, TruncUnit(b.width), TruncUnit(b.height), *picture);
-        break;
-    default:
-        break;
-    }
+    // The writers place it at its device position in the item's own
+    // (unscaled) size.
+    PagePictureEntry entry =
+        BarcodeEntry(*this, TruncUnit(b.left), TruncUnit(b.top), GetWidth(), GetHeight(), std::move(picture));
+    entry.text.Format(CString("%s_%s_%d"), GetType(), GetId(), static_cast<int>(timeGetTime()));
+    DeviceAddPicture(dc, kind, entry);
 }
 
 void CBarCodeItem::DrawToPdf(CDC* dc, double x, double y, double scale) {
     const ItemDeviceBox b = GetDeviceBox(x, y, scale);
-    if (const std::unique_ptr<CxImage> picture = MakeBarcodeImage(false)) {
-        // The PDF device embeds a picture from a file; the file has a name of
-        // its own and is gone when this output ends.
-        const TempFileGuard file(MakeTempFilePath(CString(PictureMarker::Pdf), CString("png")));
-        if (!file.Path().IsEmpty() && picture->Save(file.Path(), CXIMAGE_FORMAT_PNG))
-            static_cast<PDFCDC*>(dc)->DrawImage(TruncUnit(b.left), TruncUnit(b.top), TruncUnit(b.width),
-                                                TruncUnit(b.height), GetTransparent() ? 1 : 0,
-                                                platform::WideToAnsiBytes(file.Path().View()), CString(),
-                                                CString());
-    }
+    if (std::unique_ptr<CxImage> picture = MakeBarcodeImage(false))
+        DeviceAddPicture(dc, kDevicePdf,
+                         BarcodeEntry(*this, TruncUnit(b.left), TruncUnit(b.top), TruncUnit(b.width),
+                                      TruncUnit(b.height), std::move(picture)));
     DrawCellBorders(dc, b.left, b.top, b.width, b.height, scale, GetBorderLines(), 1);
 }
 

@@ -13,14 +13,7 @@
 #include "repository/item/ItemWriterState.h"
 
 CString CountedPictureName(const CString& name, int number) {
-    const int slash = std::max(name.ReverseFind(u'/'), name.ReverseFind(u'\\'));
-    const int dot = name.ReverseFind(u'.');
-    CString counted;
-    if (dot > slash + 1)
-        counted.Format(CString("%s_%d%s"), name.Left(dot), number, name.Mid(dot));
-    else
-        counted.Format(CString("%s_%d"), name, number);
-    return counted;
+    return NumberPictureName(name, number);
 }
 
 void CColumnItem::LoadPicture(double scale) {
@@ -45,56 +38,24 @@ void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, doubl
     if (kind == kDeviceText)
         return;
     LoadPicture(scale);
-    if (kind == kDevicePptx)
-        static_cast<PptxCDC*>(dc)->SetItemText(GetValue());
-
-    const std::shared_ptr<CxImage> tinted = GetTintedPicture();
-    const bool drawable = tinted && tinted->IsValid();
-    if (drawable && box.width > 0 && box.height > 0) {
-        ColumnItemImageView view(*this);
-        const double dx = PictureOffsetInBox(box.width, GetPictureWidth(), GetHAlign());
-        const double dy = PictureOffsetInBox(box.height, GetPictureHeight(), GetVAlign());
-        DrawImageItem(GetOwner().GetOutputControl(), dc, &view, tinted.get(), TruncUnit(box.left),
-                      TruncUnit(box.top), TruncUnit(box.width), TruncUnit(box.height), TruncUnit(dx),
-                      TruncUnit(dy), GetPictureWidth(), GetPictureHeight(), scale, GetPageBandMarker(),
-                      nullptr, CString());
-    }
-
-    switch (kind) {
-    case kDeviceHwp: {
-        auto* hwp = static_cast<HwpCDC*>(dc);
-        ResetColumnPictureState(hwp, GetBorderLines(), false);
-        AddColumnEntry(*this, hwp, kind, box, CString());
-        return;
-    }
-    case kDeviceHml:
-        ResetColumnPictureState(static_cast<HmlCDC*>(dc), GetBorderLines(), true);
-        return;
-    case kDevicePptx: {
-        auto* pptx = static_cast<PptxCDC*>(dc);
-        ResetColumnPictureState(pptx, GetBorderLines(), true);
-        AddColumnEntry(*this, pptx, kind, box, CString());
-        return;
-    }
-    case kDeviceZrf: {
-        // The page document gets its own copy, and only of valid data.
-        if (!drawable)
-            return;
-        ZelItemRecord record;
-        FillItemRecord(record, *this, x, y);
-        auto* zel = static_cast<ZelCDC*>(dc);
-        record.pictureName = CountedPictureName(GetValue(), zel->NextPictureNumber());
-        record.originalSize = GetOriginalSize();
-        record.fixedRate = GetFixedRate();
-        zel->AddImage(record, std::make_shared<const CxImage>(*tinted));
-        return;
-    }
-    case kDevicePdf:
-    case kDeviceScreen: {
+    const ColumnItemImageView view(*this);
+    const double dx = PictureOffsetInBox(box.width, GetPictureWidth(), GetHAlign());
+    const double dy = PictureOffsetInBox(box.height, GetPictureHeight(), GetVAlign());
+    PagePictureEntry entry = MakePictureEntry(
+        GetOwner().GetOutputControl(), &view, GetTintedPicture(), TruncUnit(box.left), TruncUnit(box.top),
+        TruncUnit(box.width), TruncUnit(box.height), TruncUnit(dx), TruncUnit(dy), GetPictureWidth(),
+        GetPictureHeight(), scale, GetPageBandMarker(), nullptr, CString());
+    FillItemRecord(entry.item, *this, x, y);
+    entry.item.originalSize = GetOriginalSize();
+    entry.item.fixedRate = GetFixedRate();
+    entry.wholeItem = true;
+    entry.text = GetValue();
+    entry.frameMargins = ColumnEntryMargins(*this);
+    entry.frameBox = true;
+    // The value names data the owner fetches, not a path to refer to.
+    entry.byPath = false;
+    entry.copyName = GetValue();
+    DeviceAddPicture(dc, kind, entry);
+    if (DeviceDrawsFrames(kind))
         DrawColumnFrame(*this, dc, kind, box, scale, true);
-        return;
-    }
-    default:
-        return;
-    }
 }

@@ -54,7 +54,6 @@ void CCommonImageItem::Draw(CDC* dc, double x, double y, double scale) {
     names.referencePath = Settings().fileURL + Settings().commonImageFolder + names.pictureName;
     names.byReferencePath = GetPicturePath();
     PictureOutputOptions options;
-    options.pptxItemText = false;
-    options.pptxBackReset = false;
+    options.itemText = false;
     EmitItemPicture(*this, dc, x, y, scale, names, options);
 }

@@ -16,31 +16,6 @@ void CImageColumnItem::LoadPicture(double scale) {
         ReloadPictureFile(GetValue(), scale);
 }
 
-namespace {
-
-// What a page document records of the item: by reference when the document
-// records pictures by path or the run loads none, else a copy of valid data.
-void RecordImageColumn(CImageColumnItem& item, ZelCDC* zel, double x, double y) {
-    ZelItemRecord record;
-    FillItemRecord(record, item, x, y);
-    record.pictureName = item.GetValue();
-    record.originalSize = item.GetOriginalSize();
-    record.fixedRate = item.GetFixedRate();
-    const std::shared_ptr<CxImage>& tinted = item.GetTintedPicture();
-    if (zel->GetRecordMode() == 2) {
-        zel->AddImage(record, nullptr);
-    } else if (tinted) {
-        if (!tinted->IsValid())
-            return;
-        record.pictureName = CountedPictureName(item.GetValue(), zel->NextPictureNumber());
-        zel->AddImage(record, std::make_shared<const CxImage>(*tinted));
-    } else if (item.Settings().imagesByReference) {
-        zel->AddImage(record, nullptr);
-    }
-}
-
-} // namespace
-
 void CImageColumnItem::Draw(CDC* dc, double x, double y, double scale) {
     if (!dc || !IsVisibleOn(dc))
         return;
@@ -59,47 +34,27 @@ void CImageColumnItem::Draw(CDC* dc, double x, double y, double scale) {
     const ItemDeviceBox box = GetDeviceBox(x, y, scale);
     if (!Settings().imagesByReference)
         LoadPicture(scale);
-    if (kind == kDevicePptx)
-        static_cast<PptxCDC*>(dc)->SetItemText(GetValue());
-
-    const std::shared_ptr<CxImage> tinted = GetTintedPicture();
-    if (tinted && tinted->IsValid() && box.width > 0 && box.height > 0) {
-        ColumnItemImageView view(*this);
-        DrawImageItem(GetOwner().GetOutputControl(), dc, &view, tinted.get(), TruncUnit(box.left),
-                      TruncUnit(box.top), TruncUnit(box.width), TruncUnit(box.height),
-                      TruncUnit(PictureOffsetInBox(box.width, GetPictureWidth(), GetHAlign())),
-                      TruncUnit(PictureOffsetInBox(box.height, GetPictureHeight(), GetVAlign())),
-                      GetPictureWidth(), GetPictureHeight(), scale, GetPageBandMarker(), nullptr, CString());
-    }
-
-    switch (kind) {
-    case kDeviceHwp: {
-        auto* hwp = static_cast<HwpCDC*>(dc);
-        ResetColumnPictureState(hwp, GetBorderLines(), false);
-        hwp->AddText(box.left, box.top, box.width, box.height, CString(), CString(), EntryMargins{});
+    const ColumnItemImageView view(*this);
+    PagePictureEntry entry = MakePictureEntry(
+        GetOwner().GetOutputControl(), &view, GetTintedPicture(), TruncUnit(box.left), TruncUnit(box.top),
+        TruncUnit(box.width), TruncUnit(box.height),
+        TruncUnit(PictureOffsetInBox(box.width, GetPictureWidth(), GetHAlign())),
+        TruncUnit(PictureOffsetInBox(box.height, GetPictureHeight(), GetVAlign())), GetPictureWidth(),
+        GetPictureHeight(), scale, GetPageBandMarker(), nullptr, CString());
+    FillItemRecord(entry.item, *this, x, y);
+    entry.item.pictureName = GetValue();
+    entry.item.originalSize = GetOriginalSize();
+    entry.item.fixedRate = GetFixedRate();
+    entry.wholeItem = true;
+    entry.text = GetValue();
+    entry.pathReference = GetValue();
+    entry.copyName = GetValue();
+    if (Settings().imagesByReference)
+        entry.missingReference = GetValue();
+    DeviceAddPicture(dc, kind, entry);
+    if (!DeviceDrawsFrames(kind))
         return;
-    }
-    case kDeviceHml:
-        ResetColumnPictureState(static_cast<HmlCDC*>(dc), GetBorderLines(), false);
-        return;
-    case kDevicePptx: {
-        auto* pptx = static_cast<PptxCDC*>(dc);
-        pptx->SetBackColor(0);
-        pptx->SetTransparent(GetTransparent() ? 1 : 0);
-        ResetColumnPictureState(pptx, nullptr, false);
-        return;
-    }
-    case kDeviceZrf:
-        RecordImageColumn(*this, static_cast<ZelCDC*>(dc), x, y);
-        return;
-    case kDevicePdf:
-    case kDeviceScreen: {
-        if (kind == kDeviceScreen)
-            ReportColumnLinkRect(*this, box);
-        DrawColumnFrame(*this, dc, kind, box, scale, true);
-        return;
-    }
-    default:
-        return;
-    }
+    if (kind == kDeviceScreen)
+        ReportColumnLinkRect(*this, box);
+    DrawColumnFrame(*this, dc, kind, box, scale, true);
 }

@@ -75,17 +75,3 @@ inline double PictureOffsetInBox(double box, int drawn, int align) {
         return box - drawn;
     return 0;
 }
-
-// The neutral state of an empty entry over a picture.
-template <class Writer> void ResetColumnPictureState(Writer* w, const IBorderLines* borders, bool strike) {
-    w->SetFontColor(0);
-    w->SetFont(CString(), -1, -1);
-    w->SetUnderline(0);
-    if (strike)
-        w->SetStrikeOut(0);
-    w->SetHAlign(0);
-    w->SetVAlign(0);
-    if (borders)
-        w->SetBorder(borders);
-    w->SetLineSpace(0);
-}

@@ -1,9 +1,9 @@
 #pragma once
 // The output that the picture items ("IMAGE", "COMMONIMAGE", "IMAGECOLUMN")
 // share once their picture is loaded: the picture placed in the box by the
-// item's alignments and handed to the drawing layer, then what each device
-// still takes from the item (border lines, an empty bordered HWP cell, state
-// resets, the page-document record).
+// item's alignments and handed to the device as one picture entry of the
+// whole item (which writers frame and the recording device records), the
+// border lines drawn on the devices that draw frames themselves.
 
 #include "output/ImageOutput.h"
 #include "repository/item/CReportItem.h"
@@ -39,11 +39,8 @@ struct PictureRecordNames {
 };
 
 struct PictureOutputOptions {
-    // PPTX gets the value as the picture's text.
-    bool pptxItemText = true;
-    // PPTX gets the back colour reset and the item's transparency after
-    // the picture.
-    bool pptxBackReset = true;
+    // The value goes with the picture as its text.
+    bool itemText = true;
 };
 
 // Emits the item's prepared (tinted) picture and what follows it on the

@@ -1,6 +1,7 @@
 // Barcode items drawn on the screen (a raster page), on a real PDF page and
 // as pictures for the writers, read back by independent barcode readers.
 
+#include "WriterPictureEntries.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,6 +64,9 @@ struct BarcodePictureLog {
 
 class BarcodeDocx : public DocxCDC {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     using DocxCDC::DocxCDC;
     void AddImage(int x, int y, int w, int h, const CxImage& picture, int flags, int number) override {
         log.calls.push_back("AddImage " + std::to_string(x) + "," + std::to_string(y) + "," +
@@ -78,6 +82,9 @@ public:
 
 class BarcodeRtf : public RtfCDC {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     using RtfCDC::AddText;
     using RtfCDC::RtfCDC;
     void AddText(int, int, int, int, const CString&) override {}

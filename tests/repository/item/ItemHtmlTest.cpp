@@ -4,6 +4,7 @@
 // run's font), and the tests look at what reaches the page, the recording
 // device context and a writer.
 
+#include "WriterPictureEntries.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +161,9 @@ private:
 
 class HtmlTestDocx : public DocxCDC {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     HtmlTestDocx() : DocxCDC(&m_measuring) {}
     void AddImage(int, int, int, int, const CxImage&, int, int) override {}
 

@@ -13,6 +13,7 @@
 // Numbers are written with %g, colours as #RRGGBB, texts in double quotes
 // with newlines written \n.
 
+#include "WriterPictureEntries.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ public:
 // that drew on a writer as if it were a screen).
 template <class Writer> class RecordingWriter : public Writer, public IRecordingDevice {
 public:
+    void AddPictureEntry(const PagePictureEntry& entry) override {
+        zeltest::ForwardPictureEntry(*this, entry);
+    }
     explicit RecordingWriter(CDC* reference) : Writer(reference) {}
     CDC* AsDC() override { return this; }
     CallLog& Log() override { return log; }

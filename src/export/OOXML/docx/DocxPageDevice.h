@@ -18,6 +18,8 @@
 
 class DocxPageDevice final : public DocxCDC {
 public:
+    // The picture entry through this writer's own picture operation.
+    void AddPictureEntry(const PagePictureEntry& entry) override;
     DocxPageDevice(CDC* reference, DocxDocument& document, int tableFixed);
 
     void SetFont(const CString& face, int style, int size) override;

@@ -1,0 +1,42 @@
+#include "export/XLS/XlsPictureEntries.h"
+
+#include "export/XLS/XlsPageDevice.h"
+#include "output/ImageOutput.h"
+#include "output/PictureHelpers.h"
+
+void WritePictureEntry(XLSCDC& xls, const PagePictureEntry& entry) {
+    if (entry.bare) {
+        // The sheet counts an entry without picture bytes among the
+        // pictures it left out, which the export reports.
+        const PicturePlacement p = PlacementOf(entry);
+        ResetPictureTextState(xls);
+        xls.SetCellType(CString("Image"));
+        xls.SetCellFormat(CString());
+        xls.SetBorder(nullptr);
+        xls.AddPicture(p.x, p.y, p.w, p.h, EncodePicture(entry.image.get(), CXIMAGE_FORMAT_PNG));
+        return;
+    }
+    const CxImage* picture = entry.image.get();
+    if (!ShowsPicture(entry))
+        return;
+    const PicturePlacement p = PlacementOf(entry);
+    ResetPictureTextState(xls);
+    xls.SetCellType(CString("Image"));
+    xls.SetCellFormat(CString());
+    xls.SetBorder(entry.item.borders);
+    if (entry.sourcePicture) {
+        int w = 0, h = 0;
+        auto cropped = CropPictureToBox(*picture, p.boxW, p.boxH, p.w, p.h, w, h);
+        if (cropped && picture->GetTransIndex() >= 0)
+            MakeWhiteTransparent(*cropped);
+        xls.AddPicture(p.x + p.offX, p.y + p.offY, w, h,
+                       EncodePicture(cropped ? cropped.get() : picture, CXIMAGE_FORMAT_PNG));
+    } else {
+        auto composed = ComposeEntryPicture(entry);
+        xls.AddPicture(p.x, p.y, p.boxW, p.boxH, EncodePicture(composed.get(), CXIMAGE_FORMAT_PNG));
+    }
+}
+
+void XlsPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
+    WritePictureEntry(*this, entry);
+}
