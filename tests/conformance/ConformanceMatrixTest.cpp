@@ -25,9 +25,9 @@ TEST(ConformanceMatrix, EveryWriterCarriesWhatTheTableSays) {
     std::filesystem::remove_all(work);
     std::filesystem::create_directories(work);
     const std::string script = std::string(ZEL_CONFORMANCE_DIR) + "/conformance_matrix.py";
-    const zeltest::ProcessResult result = zeltest::RunProgram(
-        {zeltest::PythonProgram(), script, "--host", ZEL_HOST_PROGRAM, "--work", work.string(), "--write",
-         (work / "found.tsv").string()});
+    const zeltest::ProcessResult result =
+        zeltest::RunProgram({zeltest::PythonProgram(), script, "--host", ZEL_HOST_PROGRAM, "--work",
+                             work.string(), "--write", (work / "found.tsv").string()});
     // The summary line always; the rows that moved when there are any.
     std::cout << result.output;
     EXPECT_EQ(result.status, 0) << result.output << result.errors;

@@ -267,8 +267,11 @@ def raster_outcomes(r, boxes, fmt, reference=None):
     o["text.valign"] = outcome(bool(bb and bb[1] > ink["T_BOTTOM"].shape[0] * 0.5))
     sp, nsp = r.ink_box(ink["T_SPACING"]), r.ink_box(ink["T_NOSPACING"])
     o["text.char-spacing"] = outcome(bool(sp and nsp and (sp[2] - sp[0]) > 1.2 * (nsp[2] - nsp[0])))
-    lb = r.ink_box(ink["T_LINES"])
-    o["text.line-spacing"] = outcome(bool(lb and (lb[3] - lb[1]) > 2 * 16 * r.s), note="")
+    # The distance between the tops of the two lines: about 12 points at 10
+    # points without spacing, 8 more with the item's line spacing.
+    rows = [y for y in range(ink["T_LINES"].shape[0]) if ink["T_LINES"][y].any()]
+    tops = [y for i, y in enumerate(rows) if i == 0 or y - rows[i - 1] > 2]
+    o["text.line-spacing"] = outcome(len(tops) >= 2 and (tops[1] - tops[0]) / r.s > 16)
     wb = r.ink_box(ink["T_WRAP"])
     o["text.wrap"] = outcome(bool(wb and (wb[3] - wb[1]) > 2.5 * 12 * r.s))
     x1, y1, x2, y2 = boxes["T_CLIP"]
@@ -418,32 +421,34 @@ PATTERNS = {
         "text.face": r'typeface="Liberation Serif"', "text.size": r'sz="1600"', "text.bold": r'\bb="1"',
         "text.italic": r'\bi="1"', "text.underline": r'\bu="(?!none)', "text.strike": r'strike="s',
         "text.colour": r'srgbClr val="FF0000"', "text.background": r'srgbClr val="FFFF00"',
-        "text.halign": r'algn="ctr"', "text.valign": r'anchor="b"', "text.char-spacing": r'\bspc="[1-9]',
-        "text.line-spacing": r"<a:lnSpc", "text.vertical": r'vert="(?!horz)', "text.margins": r'marL="[1-9]',
+        "text.halign": r'<a:pPr[^>]*algn="ctr"', "text.valign": r'anchor="b"', "text.char-spacing": r'\bspc="[1-9]',
+        "text.line-spacing": r'<a:lnSpc><a:spcPts val="\d+"', "text.vertical": r'vert="(?!horz)', "text.margins": r'marL="[1-9]',
         "border.solid": r'<a:prstDash val="solid"', "border.dashed": r'prstDash val="(dash|lgDash|sysDash)"',
         "border.dotted": r'prstDash val="(dot|sysDot)"', "border.width": r'<a:ln[LRTB] w="(3[0-9]{4}|[4-9][0-9]{4})"',
         "border.per-side": r'<a:lnT[^>]*>.*FF0000.*</a:lnT>',
     }),
     "odf": (["table:table-cell", "draw:frame"], {
         "text.face": r'font-name="Liberation Serif"|font-family="\'?Liberation Serif',
-        "text.size": r'fo:font-size="16', "text.bold": r'fo:font-weight="bold"',
+        "text.size": r'fo:font-size="(16pt|0\.2222\d*in|0\.5644\d*cm)"', "text.bold": r'fo:font-weight="bold"',
         "text.italic": r'fo:font-style="italic"', "text.underline": r'text-underline-style="(?!none)',
         "text.strike": r'text-line-through-style="(?!none)', "text.colour": r'fo:color="#ff0000"',
         "text.background": r'background-color="#ffff00"', "text.halign": r'text-align="center"',
         "text.valign": r'vertical-align="bottom"|textarea-vertical-align="bottom"',
-        "text.char-spacing": r'fo:letter-spacing="(?!normal)', "text.line-spacing": r'fo:line-height|line-spacing',
+        "text.char-spacing": r'fo:letter-spacing="(?!normal)', "text.line-spacing": r'fo:line-height="[^"]+"|style:line-spacing="[^"]+"',
         "text.vertical": r'writing-mode="tb|direction="ttb', "text.margins": r'fo:padding-left="(?!0)',
         "border.solid": r'fo:border[^=]*="[^"]*solid', "border.dashed": r'fo:border[^=]*="[^"]*dashed',
         "border.dotted": r'fo:border[^=]*="[^"]*dotted', "border.width": r'fo:border[^=]*="(3|2\.)[^"]*pt',
         "border.per-side": r'fo:border-top="[^"]*#ff0000',
     }),
     "hml": (["CELL", "TEXTBOX"], {
-        "text.face": r"Liberation Serif", "text.size": r'Height="1600"', "text.bold": r"<BOLD/>|Bold=\"true\"",
+        "text.face": r'<FACE Name="Liberation Serif"', "text.size": r'Height="1600"',
+        "text.bold": r"<BOLD/>|Bold=\"true\"",
         "text.italic": r"<ITALIC/>|Italic=\"true\"", "text.underline": r"<UNDERLINE", "text.strike": r"<STRIKEOUT",
-        "text.colour": r'TextColor="(16711680|255)"|TextColor="#?FF0000"', "text.background": r"ShadeColor=\"(65535|16776960)\"",
-        "text.halign": r'Align="Center"', "text.valign": r'VertAlign="Bottom"', "text.char-spacing": r'Spacing="[1-9]',
-        "text.line-spacing": r'LineSpacing="(?!160")', "text.vertical": r'TextDirection="1"|Vertical',
-        "text.margins": r'<CELLMARGIN Left="(?!141")\d', "border.solid": r'Type="Solid"', "border.dashed": r'Type="Dash"',
+        "text.colour": r'TextColor="(16711680|255)"|TextColor="#?FF0000"', "text.background": r'ShadeColor="65535"|FaceColor="65535"',
+        "text.halign": r'<PARASHAPE[^>]*Align="Center"', "text.valign": r'VertAlign="Bottom"',
+        "text.char-spacing": r'<CHARSPACING Hangul="-?\d+" Latin="-?\d+"',
+        "text.line-spacing": r'LineSpacing="\d+"', "text.vertical": r'TextDirection="1"|Vertical',
+        "text.margins": r'<CELLMARGIN Left="\d+"|<PARAMARGIN Left="\d+"', "border.solid": r'Type="Solid"', "border.dashed": r'Type="Dash"',
         "border.dotted": r'Type="Dot"', "border.width": r'Width="(1\.0|1\.5|0\.7)mm"', "border.per-side": r'TOPBORDER[^>]*Solid',
     }),
     "html": ([], {}),
@@ -463,18 +468,35 @@ def xml_outcomes(fmt, path, boxes):
     containers, patterns = PATTERNS[family]
     o = {}
     pieces = {}
-    for attr, marker in MARKERS.items():
-        piece = context(xml_text, marker, containers)
+    def resolve(piece):
         if family == "odf":
             piece = resolve_styles(xml_text, piece)
-            piece += "".join(re.findall(r'<style:style[^>]*style:name="(?:%s)".*?</style:style>' % "|".join(
-                re.escape(n) for n in re.findall(r'style-name="([^"]+)"', piece)) or "^$", xml_text, re.S))
         if family == "hml":
             piece = resolve_styles(xml_text, piece, (), (("CharShape", "CHARSHAPE"), ("ParaShape", "PARASHAPE"),
                                                           ("BorderFill", "BORDERFILL")))
+            # The face: the font list entry the character shape names.
+            for font_id in re.findall(r'<FONTID[^>]*Latin="(\d+)"', piece):
+                latin = re.search(r'<FONTFACE Lang="Latin".*?</FONTFACE>', xml_text, re.S)
+                name = re.search(r'<FONT Id="%s"[^>]*Name="([^"]+)"' % font_id, latin.group(0) if latin else "")
+                if name:
+                    piece += '<FACE Name="%s"/>' % name.group(1)
+        return piece
+
+    for attr, marker in MARKERS.items():
+        piece = resolve(context(xml_text, marker, containers))
         pieces[marker] = piece
         pat = patterns.get(attr)
-        o[attr] = outcome(bool(pat) and bool(piece) and re.search(pat, piece, re.S | re.I) is not None)
+        found = re.search(pat, piece, re.S | re.I) if pat and piece else None
+        if not attr.startswith("text."):
+            o[attr] = outcome(found is not None)
+            continue
+        # What a plain text's context holds too is the writer's default, not the attribute.
+        control = "BOLDTEXT" if marker == "CENTERTEXT" else "CENTERTEXT"
+        if found and control not in pieces:
+            pieces[control] = resolve(context(xml_text, control, containers))
+        plain = {m.group(0) for m in re.finditer(pat, pieces.get(control, ""), re.S | re.I)} if found else set()
+        o[attr] = outcome(any(m.group(0) not in plain for m in re.finditer(pat, piece, re.S | re.I))
+                          if found else False)
     o.update(border_outcomes(family, lambda marker: pieces.get(marker, "")))
     o["border.width"] = border_width_outcome(family, lambda marker: pieces.get(marker, ""))
     o["text.wrap"] = ("carried", "the box width wraps it") if context(xml_text, "WRAPSTART", containers) else \
@@ -864,7 +886,7 @@ def zrf_outcomes(path):
     o["picture.png"] = outcome(len(pics) >= 1)
     o["picture.jpeg"] = outcome(len(pics) >= 2)
     o["picture.frame"] = outcome(any(p.find(".//*[@border]") is not None for p in pics))
-    states = [i.find("Text").get("checkflag") for i in root.iter("Item") if i.get("id") == "D_PAID"]
+    states = [i.find("Text").get("checkflag", "0") for i in root.iter("Item") if i.get("id") == "D_PAID"]
     o["checkbox.state"] = outcome(states == ["1", "0", "1"])
     o["value.number"] = ("absent", "page records hold display text only")
     return o
@@ -900,8 +922,13 @@ def biff_outcomes(path, fmt):
 
     f = font("FACE16")
     o["text.face"] = outcome(f is not None and f.name == "Liberation Serif")
-    o["text.size"] = outcome(f is not None and f.height == 320)
-    o["text.bold"] = outcome(font("BOLDTEXT") is not None and font("BOLDTEXT").bold)
+    if f is not None and f.height == 320:
+        o["text.size"] = ("carried", "")
+    elif f is not None and 280 <= f.height <= 360 and f.height != font("CENTERTEXT").height:
+        o["text.size"] = ("approximated", "16pt written as %gpt" % (f.height / 20.0))
+    else:
+        o["text.size"] = ("absent", "")
+    o["text.bold"] = outcome(font("BOLDTEXT") is not None and font("BOLDTEXT").weight >= 700)
     o["text.italic"] = outcome(font("ITALICTEXT") is not None and font("ITALICTEXT").italic)
     o["text.underline"] = outcome(font("UNDERTEXT") is not None and font("UNDERTEXT").underline_type > 0)
     o["text.strike"] = outcome(font("STRIKETEXT") is not None and font("STRIKETEXT").struck_out)
@@ -1119,10 +1146,11 @@ def rtf_outcomes(path):
         row = rtf.rfind("\\trowd", 0, i)
         return rtf[row:i] if row >= 0 else rtf[start:i]
 
-    colour_table = re.search(r"\{\\colortbl;?(.*?)\}", rtf, re.S)
-    colours = [c for c in (colour_table.group(1).split(";") if colour_table else [])]
-    red = [str(n + 1) for n, c in enumerate(colours) if re.search(r"\\red255\\green0\\blue0", c)]
-    yellow = [str(n + 1) for n, c in enumerate(colours) if re.search(r"\\red255\\green255\\blue0", c)]
+    # Colour numbers count from 0; a table that opens with ";" has the automatic colour as 0.
+    colour_table = re.search(r"\{\\colortbl(.*?)\}", rtf, re.S)
+    colours = colour_table.group(1).split(";") if colour_table else []
+    red = [str(n) for n, c in enumerate(colours) if re.search(r"\\red255\\green0\\blue0", c)]
+    yellow = [str(n) for n, c in enumerate(colours) if re.search(r"\\red255\\green255\\blue0", c)]
     fonts = re.search(r"\{\\fonttbl(.*?)\}\}", rtf, re.S)
     serif = re.findall(r"\\f(\d+)[^;]*Liberation Serif", fonts.group(1) if fonts else "")
     checks = {

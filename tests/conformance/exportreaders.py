@@ -250,12 +250,38 @@ def texts_of(path, fmt):
         return ["".join(e.itertext()).strip() for e in root.iter("Text") if "".join(e.itertext()).strip()]
     if ext == "hwp":
         return [line.strip() for line in hwp_text(path).splitlines() if line.strip()]
+    if ext == "doc":
+        return doc_text(path)
     if ext in ("png", "jpg", "bmp", "gif", "tif"):
         from PIL import Image
 
-        im = Image.open(path)
-        return ["picture %dx%d" % im.size]
+        # A picture holds no text: its size and the share of its pixels
+        # that are not white stand for what it shows.
+        im = Image.open(path).convert("L")
+        inked = sum(n for value, n in enumerate(im.histogram()) if value < 224)
+        return ["picture %dx%d, %.1f%% inked" % (im.size[0], im.size[1], 100.0 * inked / (im.size[0] * im.size[1]))]
     raise ValueError("no reader for " + fmt)
+
+
+def doc_text(path):
+    """The text of a Word 97-2003 document, as LibreOffice headless converts
+    it to plain text (a profile of its own beside the file, so that no
+    running office is asked)."""
+    import os
+    import tempfile
+
+    out = tempfile.mkdtemp(prefix="doc-text-")
+    profile = "file://" + os.path.join(out, "profile")
+    run(["soffice", "--headless", "--norestore", "-env:UserInstallation=" + profile, "--convert-to", "txt:Text",
+         "--outdir", out, path], timeout=600)
+    name = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".txt")
+    text = open(name, encoding="utf-8-sig", errors="replace").read() if os.path.exists(name) else ""
+    import shutil
+
+    shutil.rmtree(out, ignore_errors=True)
+    if not text:
+        raise ValueError("LibreOffice did not convert " + path)
+    return [line.strip() for line in re.split(r"[\t\r\n]+", text) if line.strip()]
 
 
 def _unescape(t):
