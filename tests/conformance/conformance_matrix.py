@@ -192,8 +192,11 @@ class Raster:
         r = self.runs(best[4:-4])
         if len(r) <= 2:
             return "solid", thick
-        mean = sum(r) / len(r)
-        return ("dashed" if mean >= 1.6 * max(thick, 1) else "dotted"), thick
+        # Dots are shorter than the gaps between them (w on, 2w off);
+        # dashes about as long as their gaps (2w on, 2w off).
+        gaps = self.runs(~best[4:-4])[1:-1] or [1]
+        ratio = (sum(r) / len(r)) / (sum(gaps) / len(gaps))
+        return ("dashed" if ratio >= 0.8 else "dotted"), thick
 
     def hline(self, y, x1, x2):
         s = self.s
