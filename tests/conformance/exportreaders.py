@@ -289,6 +289,11 @@ def _unescape(t):
         "&amp;", "&")
 
 
+# Matched in place (a position, not a slice), so a long file reads in one pass.
+_RTF_DESTINATION = re.compile(r"\{\\(\*|fonttbl|colortbl|stylesheet|pict|info|shppict|nonshppict|sp\b)")
+_RTF_CONTROL = re.compile(r"\\([a-zA-Z]+)(-?\d+)? ?|\\'([0-9a-fA-F]{2})|\\(.)", re.S)
+
+
 def rtf_text(rtf):
     """The text of an RTF file with its \\uN escapes, \\'hh bytes (code page
     1252) and cell and paragraph ends, control words and groups of
@@ -302,7 +307,7 @@ def rtf_text(rtf):
         ch = rtf[i]
         if ch == "{":
             depth += 1
-            m = re.match(r"\{\\(\*|fonttbl|colortbl|stylesheet|pict|info|shppict|nonshppict|sp\b)", rtf[i:])
+            m = _RTF_DESTINATION.match(rtf, i)
             if m and not skip_depth:
                 skip_depth.append(depth)
             i += 1
@@ -312,8 +317,8 @@ def rtf_text(rtf):
             depth -= 1
             i += 1
         elif ch == "\\":
-            m = re.match(r"\\([a-zA-Z]+)(-?\d+)? ?|\\'([0-9a-fA-F]{2})|\\(.)", rtf[i:])
-            i += m.end()
+            m = _RTF_CONTROL.match(rtf, i)
+            i = m.end()
             if skip_depth:
                 continue
             if m.group(1):
