@@ -1201,10 +1201,11 @@ def text_format_outcomes(path, fmt):
 
 
 def hwp_outcomes(path):
-    data = open(path, "rb").read()
-    ok = data.startswith(b"HWP Document File V3.00")
-    o = {a: ("absent", "no independent HWP 3.0 reader here: the file's contents are not judged") for a in ATTRIBUTES}
-    o["text.latin"] = ("approximated", "an HWP 3.0 file; its text is not read back here") if ok else ("absent", "")
+    """HWP 3.0 has no independent reader here: its characters are read back
+    (exportreaders.hwp_text), its styles and drawings are not judged."""
+    o = {a: ("absent", "no HWP 3.0 reader of styles here: not judged") for a in ATTRIBUTES}
+    o.update(text_outcomes(readers.texts_of(path, "Hwp"), "Hwp", {}))
+    o["value.number"] = ("absent", "the format has no typed values")
     return o
 
 

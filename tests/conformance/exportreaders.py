@@ -107,31 +107,33 @@ def _biff_cells(path):
 
 
 def hwp_text(path):
-    """The characters of an HWP 3.0 file: its body after the 128-byte file
-    signature and the document information, packed with zlib (raw deflate)
-    when the information says so, holds 16-bit characters; ASCII and
-    Hangul syllables (the Johab code of the format, read as 16-bit) are
-    turned back into text."""
+    """The texts of an HWP 3.0 file, one run of characters a line in file
+    order. The format keeps its characters as 16-bit codes (ASCII, and
+    Hangul syllables in the Johab code) between records of other lengths, so
+    the runs are sought at both byte alignments; a run is three or more
+    readable characters. Packed files (the document information's flag) are
+    unpacked first."""
     data = open(path, "rb").read()
-    body = data[128:]
-    for start in range(0, min(len(body), 4096)):
-        try:
-            body2 = zlib.decompressobj(-15).decompress(body[start:])
-            if len(body2) > 64:
-                body = body2
-                break
-        except zlib.error:
-            continue
-    out = []
-    for i in range(0, len(body) - 1, 2):
-        ch = body[i] | (body[i + 1] << 8)
-        if 32 <= ch < 127:
-            out.append(chr(ch))
-        elif ch & 0x8000:
-            out.append(_johab_to_unicode(ch))
-        else:
-            out.append("\n")
-    return re.sub(r"\n+", "\n", "".join(out))
+    if len(data) > 158 and data[30 + 124]:
+        head = 30 + 128 + 1008 + (data[30 + 126] | data[30 + 127] << 8)
+        data = data[:head] + zlib.decompressobj(-15).decompress(data[head:])
+    found = []
+    for offset in (0, 1):
+        run, start = [], 0
+        for i in range(offset, len(data) - 1, 2):
+            code = data[i] | (data[i + 1] << 8)
+            ch = chr(code) if 32 <= code < 127 else (_johab_to_unicode(code) if code & 0x8000 else "?")
+            if ch != "?":
+                if not run:
+                    start = i
+                run.append(ch)
+                continue
+            if len(run) >= 3:
+                found.append((start, "".join(run)))
+            run = []
+        if len(run) >= 3:
+            found.append((start, "".join(run)))
+    return "\n".join(text for _, text in sorted(found))
 
 
 _JOHAB_INITIAL = [None, None, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]
