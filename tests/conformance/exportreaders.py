@@ -5,7 +5,9 @@ comparison (scripts/compare-exports): both must see a file the same way.
 Every reader here is a program or library that knows the format on its own:
 pdftotext for PDF, xlrd for BIFF workbooks, openpyxl for XLSX, odfpy for the
 OpenDocument packages, python-docx for DOCX, the package XML for PPTX and
-HML, Python's html.parser for HTML, zlib and the XML parser for ZRF.
+HML, Python's html.parser for HTML, zlib and the XML parser for ZRF, the
+16-bit characters of an HWP 3.0 file, and LibreOffice headless for the
+Word 97-2003 file of the Doc format.
 """
 
 import html.parser
