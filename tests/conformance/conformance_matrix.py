@@ -1012,8 +1012,7 @@ def xlsx_outcomes(path, fmt):
     o["text.background"] = outcome(c("BACKTEXT") is not None and rgb(c("BACKTEXT").fill.fgColor) == "FFFF00")
     o["text.halign"] = outcome(c("CENTERTEXT") is not None and c("CENTERTEXT").alignment.horizontal in
                                ("center", "centerContinuous"))
-    o["text.valign"] = outcome(c("BOTTOMTEXT") is not None and c("BOTTOMTEXT").alignment.vertical in
-                               ("bottom", None))
+    o["text.valign"] = outcome(c("BOTTOMTEXT") is not None and c("BOTTOMTEXT").alignment.vertical == "bottom")
     o["text.char-spacing"] = ("absent", "a cell has no character spacing")
     o["text.line-spacing"] = ("absent", "a cell has no line spacing")
     o["text.wrap"] = outcome(c("WRAPSTART") is not None and bool(c("WRAPSTART").alignment.wrap_text))
