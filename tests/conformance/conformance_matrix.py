@@ -1,0 +1,1318 @@
+#!/usr/bin/python3
+"""The export conformance matrix.
+
+Exports the fixture tests/data/conformance/conformance.xml to every format
+of the host, reads each file back with an independent reader
+(exportreaders.py, pdftoppm, xlrd, openpyxl, odfpy, the package XML) and
+decides for each (attribute, format) pair whether the file carries the
+attribute, approximates it or lost it. The outcome is compared with the
+committed table expected.tsv: a pair worse than the table fails the run; a
+pair better than it is listed, with the whole new table, so that the table
+is brought up to date on purpose.
+
+usage: conformance_matrix.py --host ZelViewer4 --work DIR [--expected TSV] [--write TSV]
+"""
+
+import argparse
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+import zipfile
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import exportreaders as readers  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(os.path.dirname(HERE), "data", "conformance")
+RANK = {"absent": 0, "approximated": 1, "carried": 2}
+
+# The attributes of the matrix, in the table's order.
+ATTRIBUTES = [
+    "text.latin", "text.korean", "text.page-header-band", "text.face", "text.size", "text.bold", "text.italic",
+    "text.underline", "text.strike", "text.colour", "text.background", "text.halign", "text.valign",
+    "text.char-spacing", "text.line-spacing", "text.wrap", "text.clip", "text.vertical", "text.margins",
+    "border.solid", "border.dashed", "border.dotted", "border.width", "border.per-side",
+    "line.solid", "line.dashed", "line.dotted", "line.width",
+    "shape.rectangle", "shape.rounded-rectangle", "shape.ellipse", "shape.pen-colour", "shape.fill",
+    "picture.png", "picture.jpeg", "picture.frame",
+    "checkbox.state", "mask.number", "mask.currency", "mask.date", "value.number",
+]
+
+TEXT_ATTRS = {"text.latin", "text.korean", "text.page-header-band", "mask.number", "mask.currency", "mask.date"}
+
+
+# ---------------------------------------------------------------- fixture
+
+def fixture_boxes():
+    """The page box (points) of every item of the fixture by id; the data
+    row items as ID#row. The list's bands start below the page header."""
+    root = ET.parse(os.path.join(DATA, "conformance.xml")).getroot()
+    boxes = {}
+    body = 20
+    rows = 3
+    for band in root.iter("Band"):
+        bid = band.get("id")
+        for item in band.findall("Item"):
+            x1, y1, x2, y2 = (int(item.get(k)) for k in ("x1", "y1", "x2", "y2"))
+            if bid == "PH":
+                boxes[item.get("id")] = (x1, y1, x2, y2)
+            elif bid == "DH":
+                boxes[item.get("id")] = (x1, y1 + body, x2, y2 + body)
+            elif bid == "DA":
+                for r in range(rows):
+                    top = body + 462 + 26 * r
+                    boxes["%s#%d" % (item.get("id"), r)] = (x1, y1 + top, x2, y2 + top)
+    return boxes
+
+
+MARKERS = {
+    "text.face": "FACE16", "text.size": "FACE16", "text.bold": "BOLDTEXT", "text.italic": "ITALICTEXT",
+    "text.underline": "UNDERTEXT", "text.strike": "STRIKETEXT", "text.colour": "REDTEXT",
+    "text.background": "BACKTEXT", "text.halign": "CENTERTEXT", "text.valign": "BOTTOMTEXT",
+    "text.char-spacing": "SPACED", "text.line-spacing": "LINEONE", "text.wrap": "WRAPSTART",
+    "text.clip": "CLIPSTART", "text.vertical": "VERT", "text.margins": "MARGINTEXT",
+    "border.solid": "BORDERSOLID", "border.dashed": "BORDERDASHED", "border.dotted": "BORDERDOTTED",
+    "border.width": "BORDERDOTTED", "border.per-side": "BORDERSIDES",
+}
+
+
+# ---------------------------------------------------------------- export
+
+def export_all(host, work, formats):
+    """One host run per format, two at a time; the files by format."""
+    cfg = os.path.join(work, "cfg", "ZelViewer")
+    os.makedirs(cfg, exist_ok=True)
+    conf = os.path.join(cfg, "allowed-folders.conf")
+    with open(conf, "w") as f:
+        f.write("@defaults\n%s\n" % DATA)
+    os.chmod(conf, 0o600)
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "cfg"), QT_QPA_PLATFORM="offscreen")
+    csv = os.path.join(DATA, "conformance.csv")
+
+    def one(fmt):
+        out = os.path.join(work, "conformance.%s.%s" % (fmt, readers.extension_of(fmt)))
+        if os.path.exists(out):
+            os.remove(out)
+        argv = [host, "--quiet", "--strict", "--report", os.path.join(DATA, "conformance.xml"), "--set",
+                "isLocalData=true", "--set", 'datasource=ROWS#"LRfile:%s"' % csv, "--format", fmt, "--out", out]
+        p = subprocess.run(argv, env=env, capture_output=True, timeout=300)
+        if fmt == "Image":
+            out = out[:-4] + "_1.png" if not os.path.exists(out) else out
+        if p.returncode != 0 or not os.path.exists(out):
+            raise RuntimeError("%s export failed: %s" % (fmt, p.stderr.decode("utf-8", "replace")[-2000:]))
+        return fmt, out
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        return dict(pool.map(one, formats))
+
+
+# ---------------------------------------------------------------- common
+
+def text_outcomes(texts, fmt, numeric):
+    """The rows every reader answers from the texts: the marker words and
+    the masked values, with the spreadsheets' number cells standing for
+    the masked numbers they format."""
+    joined = "\n".join(texts)
+    r = {}
+    r["text.latin"] = ("carried", "") if "BOLDTEXT" in joined and "Apple" in joined else ("absent", "")
+    r["text.korean"] = ("carried", "") if "굵게" in joined and "사과" in joined else ("absent", "")
+    r["text.page-header-band"] = (("carried", "") if "CONFORMANCETITLE" in joined else
+                                  ("absent", "the page header band's items are missing"))
+    for attr, shown, value in (("mask.number", "1,234.50", 1234.5), ("mask.currency", "1,481,400원", 1481400.0)):
+        if shown in joined:
+            r[attr] = ("carried", "")
+        elif value in numeric:
+            r[attr] = numeric[value]
+        else:
+            r[attr] = ("absent", "")
+    r["mask.date"] = ("carried", "") if "2026년 03월 05일" in joined else ("absent", "")
+    return r
+
+
+def outcome(ok, note_absent="format can hold it; writer drops it", note=""):
+    return ("carried", note) if ok else ("absent", note_absent)
+
+
+# ---------------------------------------------------------------- raster
+
+class Raster:
+    """A page drawn at twice its size (144 dpi): the picture export, or the
+    PDF through pdftoppm."""
+
+    def __init__(self, path):
+        import numpy as np
+        from PIL import Image
+
+        self.np = np
+        self.a = np.asarray(Image.open(path).convert("RGB")).astype(int)
+        self.s = self.a.shape[1] / 595.0
+
+    def crop(self, box, pad=0):
+        x1, y1, x2, y2 = box
+        s = self.s
+        return self.a[int(y1 * s) + pad:int(y2 * s) - pad, int(x1 * s) + pad:int(x2 * s) - pad]
+
+    def dark(self, c):
+        return c.sum(axis=2) < 360
+
+    def colour(self, c, rgb, tol=70):
+        return (abs(c - self.np.array(rgb)).sum(axis=2) < tol)
+
+    def ink_box(self, mask):
+        ys, xs = self.np.nonzero(mask)
+        if len(xs) == 0:
+            return None
+        return xs.min(), ys.min(), xs.max(), ys.max()
+
+    def runs(self, line):
+        """Lengths of the runs of True in a 1-D mask."""
+        out, n = [], 0
+        for v in line:
+            if v:
+                n += 1
+            elif n:
+                out.append(n)
+                n = 0
+        if n:
+            out.append(n)
+        return out
+
+    def stroke(self, seq_mask):
+        """solid, dashed or dotted, and the thickness in pixels, of a
+        horizontal or vertical stroke in a band (rows: along the stroke)."""
+        counts = seq_mask.sum(axis=1)
+        if counts.max() == 0:
+            return None, 0
+        best = seq_mask[counts.argmax()]
+        thick = int((counts > counts.max() * 0.5).sum())
+        r = self.runs(best[4:-4])
+        if len(r) <= 2:
+            return "solid", thick
+        # Dots are shorter than the gaps between them (w on, 2w off);
+        # dashes about as long as their gaps (2w on, 2w off).
+        gaps = self.runs(~best[4:-4])[1:-1] or [1]
+        ratio = (sum(r) / len(r)) / (sum(gaps) / len(gaps))
+        return ("dashed" if ratio >= 0.8 else "dotted"), thick
+
+    def hline(self, y, x1, x2):
+        s = self.s
+        band = self.dark(self.a[int(y * s) - 6:int(y * s) + 8, int(x1 * s):int(x2 * s)])
+        return self.stroke(band)
+
+    def side(self, box, which):
+        x1, y1, x2, y2 = box
+        s = self.s
+        a = self.a
+        if which in ("T", "B"):
+            y = y1 if which == "T" else y2
+            band = a[int(y * s) - 6:int(y * s) + 7, int(x1 * s) + 10:int(x2 * s) - 10]
+            return band
+        x = x1 if which == "L" else x2
+        band = a[int(y1 * s) + 8:int(y2 * s) - 8, int(x * s) - 6:int(x * s) + 7]
+        return band.transpose(1, 0, 2)
+
+
+def raster_outcomes(r, boxes, fmt, reference=None):
+    np = r.np
+    o = {}
+    ink = {k: r.dark(r.crop(boxes[k], 3)) for k in boxes if k.startswith("T_") or k.startswith("H_")}
+
+    def height(k):
+        b = r.ink_box(ink[k])
+        return (b[3] - b[1]) if b else 0
+
+    o["text.size"] = outcome(height("T_FACE") > 1.25 * height("T_CENTER"))
+
+    def stroke_width(mask):
+        widths = [n for row in mask for n in r.runs(row)]
+        return float(np.mean(widths)) if widths else 0
+
+    o["text.bold"] = outcome(stroke_width(ink["T_BOLD"]) > 1.3 * stroke_width(ink["T_CENTER"]))
+
+    def slant(mask):
+        best, best_s = -1, 0
+        h = mask.shape[0]
+        for sh in (0.0, 0.1, 0.2, 0.3):
+            proj = np.zeros(mask.shape[1] + h)
+            ys, xs = np.nonzero(mask)
+            np.add.at(proj, (xs + (sh * (ys - h)).astype(int) + h).astype(int), 1)
+            score = (proj ** 2).sum()
+            if score > best:
+                best, best_s = score, sh
+        return best_s
+
+    o["text.italic"] = outcome(slant(ink["T_ITALIC"]) > slant(ink["T_CENTER"]))
+
+    def long_row(mask, lo, hi):
+        b = r.ink_box(mask)
+        if not b:
+            return False
+        w = b[2] - b[0]
+        rows = mask[b[1] + int((b[3] - b[1]) * lo):b[1] + int((b[3] - b[1]) * hi) + 1]
+        return any(max(r.runs(row) or [0]) > 0.6 * w for row in rows)
+
+    # The underline may sit on the box's lower edge: the look reaches 3 points below it.
+    x1, y1, x2, y2 = boxes["T_UNDER"]
+    o["text.underline"] = outcome(long_row(r.dark(r.crop((x1, y1, x2, y2 + 3), 2)), 0.75, 1.0))
+    o["text.strike"] = outcome(long_row(ink["T_STRIKE"], 0.25, 0.75))
+    o["text.colour"] = outcome(r.colour(r.crop(boxes["T_COLOUR"], 2), (255, 0, 0), 150).sum() > 20)
+    o["text.background"] = outcome(r.colour(r.crop(boxes["T_BACK"], 2), (255, 255, 0)).mean() > 0.5)
+    cb = r.ink_box(ink["T_CENTER"])
+    rb = r.ink_box(ink["T_RIGHT"])
+    wc = ink["T_CENTER"].shape[1]
+    o["text.halign"] = outcome(bool(cb and rb and abs((cb[0] + cb[2]) / 2 - wc / 2) < wc * 0.08
+                                    and rb[2] > ink["T_RIGHT"].shape[1] * 0.85))
+    bb = r.ink_box(ink["T_BOTTOM"])
+    o["text.valign"] = outcome(bool(bb and bb[1] > ink["T_BOTTOM"].shape[0] * 0.5))
+    sp, nsp = r.ink_box(ink["T_SPACING"]), r.ink_box(ink["T_NOSPACING"])
+    o["text.char-spacing"] = outcome(bool(sp and nsp and (sp[2] - sp[0]) > 1.2 * (nsp[2] - nsp[0])))
+    # The distance between the tops of the two lines: about 12 points at 10
+    # points without spacing, 8 more with the item's line spacing.
+    rows = [y for y in range(ink["T_LINES"].shape[0]) if ink["T_LINES"][y].any()]
+    tops = [y for i, y in enumerate(rows) if i == 0 or y - rows[i - 1] > 2]
+    o["text.line-spacing"] = outcome(len(tops) >= 2 and (tops[1] - tops[0]) / r.s > 16)
+    wb = r.ink_box(ink["T_WRAP"])
+    o["text.wrap"] = outcome(bool(wb and (wb[3] - wb[1]) > 2.5 * 12 * r.s))
+    x1, y1, x2, y2 = boxes["T_CLIP"]
+    beyond = r.dark(r.crop((x2 + 1, y1, x2 + 18, y2), 2)).sum()
+    o["text.clip"] = outcome(beyond == 0 and r.ink_box(ink["T_CLIP"]) is not None)
+    vb = r.ink_box(ink["T_VERT"])
+    o["text.vertical"] = outcome(bool(vb and (vb[3] - vb[1]) > 2 * (vb[2] - vb[0])))
+    mb = r.ink_box(r.dark(r.crop(boxes["T_MARGIN"], 6)))
+    o["text.margins"] = outcome(bool(mb and mb[0] > 16 * r.s))
+
+    def border_style(key, side="T"):
+        return r.stroke(r.dark(r.side(boxes[key], side)))
+
+    s_solid, t_solid = border_style("B_SOLID")
+    s_dash, t_dash = border_style("B_DASHED")
+    s_dot, t_dot = border_style("B_DOTTED")
+    o["border.solid"] = outcome(s_solid == "solid")
+    o["border.dashed"] = (("carried", "") if s_dash == "dashed" else
+                          ("approximated", "drawn as a %s line" % s_dash) if s_dash else ("absent", ""))
+    o["border.dotted"] = (("carried", "") if s_dot == "dotted" else
+                          ("approximated", "drawn as a %s line" % s_dot) if s_dot else ("absent", ""))
+    o["border.width"] = outcome(t_dot > t_solid)
+    top = r.colour(r.side(boxes["B_SIDES"], "T"), (255, 0, 0)).sum()
+    bottom = r.colour(r.side(boxes["B_SIDES"], "B"), (0, 0, 255)).sum()
+    right = r.dark(r.side(boxes["B_SIDES"], "R")).sum()
+    o["border.per-side"] = outcome(top > 50 and bottom > 30 and right == 0)
+    styles = {}
+    for key in ("L_SOLID", "L_DASHED", "L_DOTTED", "L_WIDE"):
+        x1, y1, x2, y2 = boxes[key]
+        styles[key] = r.hline(y1, x1, x2)
+    o["line.solid"] = outcome(styles["L_SOLID"][0] == "solid")
+    for attr, key, want in (("line.dashed", "L_DASHED", "dashed"), ("line.dotted", "L_DOTTED", "dotted")):
+        got = styles[key][0]
+        o[attr] = (("carried", "") if got == want else
+                   ("approximated", "drawn as a %s line" % got) if got else ("absent", ""))
+    o["line.width"] = outcome(styles["L_WIDE"][1] > styles["L_SOLID"][1] + 2)
+    rect = r.crop(boxes["S_RECT"])
+    o["shape.rectangle"] = outcome(r.colour(rect, (0, 200, 0)).mean() > 0.6)
+    o["shape.fill"] = o["shape.rectangle"]
+    o["shape.pen-colour"] = outcome(r.colour(rect[:, :6], (0, 0, 255), 150).sum() > 20)
+    rnd = r.crop(boxes["S_ROUND"])
+    corner = rnd[:5, :5]
+    filled = r.colour(rnd, (255, 220, 0)).mean() > 0.5
+    o["shape.rounded-rectangle"] = (("carried", "") if filled and r.colour(corner, (255, 255, 255)).mean() > 0.5
+                                    else ("approximated", "square corners") if filled else ("absent", ""))
+    ell = r.crop(boxes["S_ELLIPSE"])
+    h, w = ell.shape[:2]
+    inside = r.colour(ell[h // 2 - 4:h // 2 + 4, w // 2 - 4:w // 2 + 4], (0, 200, 255)).mean() > 0.5
+    corner_white = r.colour(ell[:6, :6], (255, 255, 255)).mean() > 0.5
+    o["shape.ellipse"] = (("carried", "") if inside and corner_white else
+                          ("approximated", "drawn as a rectangle") if inside else ("absent", ""))
+    png = r.crop(boxes["P_PNG"], 4)
+    jpg = r.crop(boxes["P_JPEG"], 4)
+    o["picture.png"] = outcome(r.colour(png, (0, 160, 0)).mean() > 0.2 and r.colour(png, (200, 0, 200)).mean() > 0.2)
+    o["picture.jpeg"] = outcome(r.colour(jpg, (255, 140, 0), 90).mean() > 0.2 and
+                                r.colour(jpg, (0, 90, 255), 90).mean() > 0.2)
+    frame = r.dark(r.side(boxes["P_PNG"], "T")).sum()
+    o["picture.frame"] = outcome(frame > 30)
+    ticks = []
+    for row in range(3):
+        x1, y1, x2, y2 = boxes["D_PAID#%d" % row]
+        # Inside the box (12 points, centred on the row), not its outline.
+        ticks.append(r.dark(r.crop((x1 + 3, y1 + 8, x1 + 11, y2 - 8))).sum())
+    o["checkbox.state"] = outcome(ticks[0] > ticks[1] * 1.3 and ticks[2] > ticks[1] * 1.3)
+    o["value.number"] = ("absent", "a page holds no typed values")
+    return o
+
+
+def pdf_outcomes(path, boxes, work):
+    base = os.path.join(work, "pdf-page")
+    subprocess.run(["pdftoppm", "-r", "144", "-png", "-singlefile", path, base], check=True)
+    r = Raster(base + ".png")
+    o = raster_outcomes(r, boxes, "PDF")
+    fonts = subprocess.run(["pdffonts", path], capture_output=True, text=True).stdout
+    o["text.face"] = outcome("Serif" in fonts)
+    texts = readers.texts_of(path, "PDF")
+    o.update(text_outcomes(texts, "PDF", {}))
+    o["value.number"] = ("absent", "PDF holds no typed values")
+    return o
+
+
+def image_outcomes(path, boxes):
+    r = Raster(path)
+    o = raster_outcomes(r, boxes, "Image")
+    for attr in TEXT_ATTRS:
+        o[attr] = ("approximated", "drawn as pixels; the file holds no text")
+    o["text.face"] = ("approximated", "drawn as pixels in the face")
+    o["value.number"] = ("absent", "a picture holds no values")
+    return o
+
+
+# ---------------------------------------------------------------- XML documents
+
+def context(xml_text, marker, containers):
+    """The XML of the innermost container element holding the marker text:
+    a table cell, a shape or a frame; what carries the text's look."""
+    i = xml_text.find(marker)
+    if i < 0:
+        return ""
+    best = ""
+    for tag in containers:
+        start = xml_text.rfind("<" + tag, 0, i)
+        while start >= 0 and not re.match(r"<%s[\s>/]" % re.escape(tag), xml_text[start:]):
+            start = xml_text.rfind("<" + tag, 0, start)
+        if start < 0:
+            continue
+        end = xml_text.find("</" + tag + ">", i)
+        if end < 0:
+            continue
+        piece = xml_text[start:end + len(tag) + 3]
+        if not best or len(piece) < len(best):
+            best = piece
+    return best
+
+
+def resolve_styles(xml_text, piece, attr_names=("style-name",), index_attrs=()):
+    """The piece with the definitions of the named styles it uses (ODF
+    automatic styles, HML's shape lists) appended."""
+    out = piece
+    for name in set(re.findall(r'(?:%s)="([^"]+)"' % "|".join(attr_names), piece)):
+        m = re.search(r'<style:style[^>]*style:name="%s".*?</style:style>' % re.escape(name), xml_text, re.S)
+        if m:
+            out += m.group(0)
+    for attr, element in index_attrs:
+        for value in set(re.findall(r'\b%s="(\d+)"' % attr, piece)):
+            m = re.search(r'<%s\s[^>]*Id="%s".*?</%s>' % (element, value, element), xml_text, re.S)
+            if m:
+                out += m.group(0)
+    return out
+
+
+# Per format family: the containers of a text, then for each attribute the
+# regular expression whose match in the marker's context shows it.
+PATTERNS = {
+    "docx": (["w:tc", "wps:wsp"], {
+        "text.face": r'w:ascii="Liberation Serif"', "text.size": r'<w:sz w:val="32"',
+        "text.bold": r"<w:b/>|<w:b w:val=\"(1|true)\"", "text.italic": r"<w:i/>|<w:i w:val=\"(1|true)\"",
+        "text.underline": r"<w:u w:val=\"(?!none)", "text.strike": r"<w:strike/>|<w:dstrike",
+        "text.colour": r'w:color w:val="FF0000"', "text.background": r'w:fill="FFFF00"|w:highlight',
+        "text.halign": r'w:jc w:val="center"', "text.valign": r'w:vAlign w:val="bottom"',
+        "text.char-spacing": r"<w:spacing w:val=\"\d+", "text.line-spacing": r'w:line="(?!200")\d+"',
+        "text.clip": r"", "text.vertical": r"<w:textDirection", "text.margins": r"<w:tcMar|w:left w:w=\"[1-9]",
+        "border.solid": r'w:val="single"', "border.dashed": r'w:val="dashed"', "border.dotted": r'w:val="dotted"',
+        "border.width": r'w:sz="(2[0-9]|1[2-9])"', "border.per-side": r'w:top w:val="single"[^/]*w:color="FF0000"',
+    }),
+    "pptx": (["a:tc", "p:sp"], {
+        "text.face": r'typeface="Liberation Serif"', "text.size": r'sz="1600"', "text.bold": r'\bb="1"',
+        "text.italic": r'\bi="1"', "text.underline": r'\bu="(?!none)', "text.strike": r'strike="s',
+        "text.colour": r'srgbClr val="FF0000"', "text.background": r'srgbClr val="FFFF00"',
+        "text.halign": r'<a:pPr[^>]*algn="ctr"', "text.valign": r'anchor="b"', "text.char-spacing": r'\bspc="[1-9]',
+        "text.line-spacing": r'<a:lnSpc><a:spcPts val="\d+"', "text.vertical": r'vert="(?!horz)', "text.margins": r'marL="[1-9]',
+        "border.solid": r'<a:prstDash val="solid"', "border.dashed": r'prstDash val="(dash|lgDash|sysDash)"',
+        "border.dotted": r'prstDash val="(dot|sysDot)"', "border.width": r'<a:ln[LRTB] w="(3[0-9]{4}|[4-9][0-9]{4})"',
+        "border.per-side": r'<a:lnT[^>]*>.*FF0000.*</a:lnT>',
+    }),
+    "odf": (["table:table-cell", "draw:frame"], {
+        "text.face": r'font-name="Liberation Serif"|font-family="\'?Liberation Serif',
+        "text.size": r'fo:font-size="(16pt|0\.2222\d*in|0\.5644\d*cm)"', "text.bold": r'fo:font-weight="bold"',
+        "text.italic": r'fo:font-style="italic"', "text.underline": r'text-underline-style="(?!none)',
+        "text.strike": r'text-line-through-style="(?!none)', "text.colour": r'fo:color="#ff0000"',
+        "text.background": r'background-color="#ffff00"', "text.halign": r'text-align="center"',
+        "text.valign": r'vertical-align="bottom"|textarea-vertical-align="bottom"',
+        "text.char-spacing": r'fo:letter-spacing="(?!normal)', "text.line-spacing": r'fo:line-height="[^"]+"|style:line-spacing="[^"]+"',
+        "text.vertical": r'writing-mode="tb|direction="ttb', "text.margins": r'fo:padding-left="(?!0)',
+        "border.solid": r'fo:border[^=]*="[^"]*solid', "border.dashed": r'fo:border[^=]*="[^"]*dashed',
+        "border.dotted": r'fo:border[^=]*="[^"]*dotted', "border.width": r'fo:border[^=]*="(3|2\.)[^"]*pt',
+        "border.per-side": r'fo:border-top="[^"]*#ff0000',
+    }),
+    "hml": (["CELL", "TEXTBOX"], {
+        "text.face": r'<FACE Name="Liberation Serif"', "text.size": r'Height="1600"',
+        "text.bold": r"<BOLD/>|Bold=\"true\"",
+        "text.italic": r"<ITALIC/>|Italic=\"true\"", "text.underline": r"<UNDERLINE", "text.strike": r"<STRIKEOUT",
+        "text.colour": r'TextColor="(16711680|255)"|TextColor="#?FF0000"', "text.background": r'ShadeColor="65535"|FaceColor="65535"',
+        "text.halign": r'<PARASHAPE[^>]*Align="Center"', "text.valign": r'VertAlign="Bottom"',
+        "text.char-spacing": r'<CHARSPACING Hangul="-?\d+" Latin="-?\d+"',
+        "text.line-spacing": r'LineSpacing="\d+"', "text.vertical": r'TextDirection="1"|Vertical',
+        "text.margins": r'<CELLMARGIN Left="\d+"|<PARAMARGIN Left="\d+"', "border.solid": r'Type="Solid"', "border.dashed": r'Type="Dash"',
+        "border.dotted": r'Type="Dot"', "border.width": r'Width="(1\.0|1\.5|0\.7)mm"', "border.per-side": r'TOPBORDER[^>]*Solid',
+    }),
+    "html": ([], {}),
+}
+
+
+def xml_outcomes(fmt, path, boxes):
+    ext = readers.extension_of(fmt)
+    if ext in ("docx", "pptx", "odt", "odp", "ods"):
+        parts = readers.zip_xml(path)
+        xml_text = "".join(parts[n] for n in sorted(parts))
+        names = readers.zip_names(path)
+    else:
+        xml_text = open(path, encoding="utf-8", errors="replace").read()
+        names = []
+    family = "odf" if ext in ("odt", "odp", "ods") else ext
+    containers, patterns = PATTERNS[family]
+    o = {}
+    pieces = {}
+    def resolve(piece):
+        if family == "odf":
+            piece = resolve_styles(xml_text, piece)
+        if family == "hml":
+            piece = resolve_styles(xml_text, piece, (), (("CharShape", "CHARSHAPE"), ("ParaShape", "PARASHAPE"),
+                                                          ("BorderFill", "BORDERFILL")))
+            # The face: the font list entry the character shape names.
+            for font_id in re.findall(r'<FONTID[^>]*Latin="(\d+)"', piece):
+                latin = re.search(r'<FONTFACE Lang="Latin".*?</FONTFACE>', xml_text, re.S)
+                name = re.search(r'<FONT Id="%s"[^>]*Name="([^"]+)"' % font_id, latin.group(0) if latin else "")
+                if name:
+                    piece += '<FACE Name="%s"/>' % name.group(1)
+        return piece
+
+    for attr, marker in MARKERS.items():
+        piece = resolve(context(xml_text, marker, containers))
+        pieces[marker] = piece
+        pat = patterns.get(attr)
+        found = re.search(pat, piece, re.S | re.I) if pat and piece else None
+        if not attr.startswith("text."):
+            o[attr] = outcome(found is not None)
+            continue
+        # What a plain text's context holds too is the writer's default, not the attribute.
+        control = "BOLDTEXT" if marker == "CENTERTEXT" else "CENTERTEXT"
+        if found and control not in pieces:
+            pieces[control] = resolve(context(xml_text, control, containers))
+        plain = {m.group(0) for m in re.finditer(pat, pieces.get(control, ""), re.S | re.I)} if found else set()
+        o[attr] = outcome(any(m.group(0) not in plain for m in re.finditer(pat, piece, re.S | re.I))
+                          if found else False)
+    o.update(border_outcomes(family, lambda marker: pieces.get(marker, "")))
+    o["border.width"] = border_width_outcome(family, lambda marker: pieces.get(marker, ""))
+    o["text.wrap"] = ("carried", "the box width wraps it") if context(xml_text, "WRAPSTART", containers) else \
+        ("absent", "")
+    o["text.clip"] = ("absent", "format can hold it; writer drops it")
+    if family == "odf":
+        o["text.clip"] = outcome('overflow-behavior="clip"' in context(xml_text, "CLIPSTART", containers) or
+                                 'fo:clip' in xml_text)
+    # Shapes: the shape records of the whole document.
+    o.update(shape_outcomes(shape_records(family, xml_text)))
+    media = [n.lower() for n in names if re.search(r"\.(png|jpe?g)$", n, re.I)]
+    if family == "hml":
+        bins = re.findall(r'<BINITEM[^>]*Format="(\w+)"', xml_text) + re.findall(r'<BINDATA[^>]*>', xml_text)
+        o["picture.png"] = outcome(bool(bins) or "<PICTURE" in xml_text)
+        o["picture.jpeg"] = (("approximated", "embedded as PNG") if "<PICTURE" in xml_text
+                             else ("absent", ""))
+    else:
+        o["picture.png"] = outcome(any(n.endswith(".png") for n in media))
+        has_jpeg = any(n.endswith((".jpg", ".jpeg")) for n in media)
+        o["picture.jpeg"] = ("carried", "") if has_jpeg else (
+            ("approximated", "re-encoded as PNG") if len(media) >= 2 else ("absent", ""))
+    o["picture.frame"] = ("approximated", "not told apart by this reader") if media else ("absent", "")
+    return o
+
+
+# ---------------------------------------------------------------- shapes
+
+def _length_pt(text):
+    m = re.match(r"(-?[\d.]+)\s*(pt|in|cm|mm|px)?", text or "")
+    if not m:
+        return None
+    v = float(m.group(1))
+    return v * {"pt": 1, "in": 72, "cm": 72 / 2.54, "mm": 72 / 25.4, "px": 0.75, None: 1}[m.group(2)]
+
+
+def _bgr(value):
+    v = int(value)
+    return "%02x%02x%02x" % (v & 255, (v >> 8) & 255, (v >> 16) & 255) if v >= 0 else None
+
+
+def _dash_word(word):
+    if word is None:
+        return None
+    w = word.lower()
+    if w in ("solid", "0", ""):
+        return "solid"
+    if "dot" in w or w in ("1 1", "2", "5"):
+        return "dotted"
+    return "dashed"
+
+
+def _drawingml_records(xml_text):
+    records = []
+    for m in re.finditer(r"<(p|xdr|wps):(sp|cxnSp|wsp)\b.*?</\1:\2>", xml_text, re.S):
+        shape = m.group(0)
+        geom = re.search(r'prstGeom prst="(\w+)"', shape)
+        if not geom or "<a:blip" in shape:
+            continue
+        kind = {"line": "line", "straightConnector1": "line", "rect": "rect", "roundRect": "roundrect",
+                "ellipse": "ellipse"}.get(geom.group(1))
+        if not kind:
+            continue
+        ln = re.search(r"<a:ln\b([^>]*)>(.*?)</a:ln>", shape, re.S)
+        width = dash = stroke = None
+        if ln:
+            w = re.search(r'w="(\d+)"', ln.group(1))
+            width = int(w.group(1)) / 12700.0 if w else None
+            d = re.search(r'prstDash val="(\w+)"', ln.group(2))
+            dash = d.group(1) if d else "solid"
+            c = re.search(r'srgbClr val="(\w+)"', ln.group(2))
+            stroke = c.group(1).lower() if c else None
+        body = re.sub(r"<a:ln\b.*?</a:ln>", "", shape, flags=re.S)
+        body = re.sub(r"<p:txBody>.*?</p:txBody>|<p:style>.*?</p:style>", "", body, flags=re.S)
+        f = re.search(r'<a:solidFill>\s*<a:srgbClr val="(\w+)"', body)
+        records.append(dict(kind=kind, width=width, dash=_dash_word(dash), stroke=stroke,
+                            fill=f.group(1).lower() if f else None))
+    return records
+
+
+def _vml_records(xml_text):
+    records = []
+    for m in re.finditer(r"<v:(shape|rect|roundrect|oval|line)\b([^>]*)>(.*?)</v:\1>", xml_text, re.S):
+        tag, attrs, inner = m.groups()
+        if tag == "shape" and "_x0000_t32" not in attrs and "connectortype" not in attrs:
+            continue
+        kind = {"shape": "line", "line": "line", "rect": "rect", "roundrect": "roundrect", "oval": "ellipse"}[tag]
+        w = re.search(r'strokeweight="([^"]+)"', attrs)
+        d = re.search(r'dashstyle="([^"]+)"', inner)
+        c = re.search(r'strokecolor="#?(\w+)"', attrs)
+        f = re.search(r'fillcolor="#?(\w+)"', attrs)
+        records.append(dict(kind=kind, width=_length_pt(w.group(1)) if w else 0.75,
+                            dash=_dash_word(d.group(1)) if d else "solid",
+                            stroke=c.group(1).lower() if c else None, fill=f.group(1).lower() if f else None))
+    return records
+
+
+def _odf_records(xml_text):
+    styles = {}
+    for m in re.finditer(r"<style:style\b([^>]*)>(.*?)</style:style>", xml_text, re.S):
+        name = re.search(r'style:name="([^"]+)"', m.group(1))
+        if name and 'style:family="graphic"' in m.group(1):
+            styles[name.group(1)] = m.group(2)
+    dashes = {m.group(1): m.group(0) for m in re.finditer(r'<draw:stroke-dash draw:name="([^"]+)"[^>]*>', xml_text)}
+    records = []
+    for m in re.finditer(r"<draw:(line|connector|rect|ellipse|circle|custom-shape)\b([^>]*?)(/>|>(.*?)</draw:\1>)",
+                         xml_text, re.S):
+        tag, attrs, inner = m.group(1), m.group(2), m.group(4) or ""
+        kind = {"line": "line", "connector": "line", "rect": "rect", "ellipse": "ellipse", "circle": "ellipse"}.get(tag)
+        if tag == "rect" and re.search(r'draw:corner-radius="(?!0)', attrs):
+            kind = "roundrect"
+        if tag == "custom-shape":
+            geom = re.search(r"<draw:enhanced-geometry\b[^>]*>", inner)
+            g = geom.group(0) if geom else ""
+            t = re.search(r'draw:type="([^"]+)"', g)
+            path = re.search(r'draw:enhanced-path="([^"]+)"', g)
+            word = t.group(1) if t else ""
+            if word == "rectangle":
+                kind = "rect"
+            elif word == "round-rectangle":
+                kind = "roundrect"
+            elif word == "ellipse":
+                kind = "ellipse"
+            elif path:
+                letters = set(re.findall(r"[A-Za-z]", path.group(1)))
+                curves = letters & {"U", "T", "W", "A", "X", "Y", "Q", "C"}
+                kind = "ellipse" if curves and "L" not in letters else ("roundrect" if curves else "rect")
+            else:
+                kind = "rect"
+        st = re.search(r'draw:style-name="([^"]+)"', attrs)
+        style = styles.get(st.group(1), "") if st else ""
+        stroke_word = re.search(r'draw:stroke="(\w+)"', style)
+        dash = None
+        if stroke_word:
+            dash = "solid" if stroke_word.group(1) == "solid" else None
+            if stroke_word.group(1) == "dash":
+                name = re.search(r'draw:stroke-dash="([^"]+)"', style)
+                spec = dashes.get(name.group(1), "") if name else ""
+                length = re.search(r'draw:dots1-length="([^"]+)"', spec)
+                short = length is not None and (_length_pt(length.group(1)) or 9) < 2
+                dash = "dotted" if short or (name and "dot" in name.group(1).lower()) else "dashed"
+        w = re.search(r'svg:stroke-width="([^"]+)"', style)
+        c = re.search(r'svg:stroke-color="#(\w+)"', style)
+        f = re.search(r'draw:fill-color="#(\w+)"', style)
+        fill_none = 'draw:fill="none"' in style
+        records.append(dict(kind=kind, width=_length_pt(w.group(1)) if w else None, dash=dash,
+                            stroke=c.group(1).lower() if c else None,
+                            fill=None if fill_none or not f else f.group(1).lower()))
+    return records
+
+
+def _hml_records(xml_text):
+    records = []
+    for m in re.finditer(r"<(LINE|RECTANGLE|ELLIPSE)\b([^>]*)>(.*?)</\1>", xml_text, re.S):
+        tag, attrs, inner = m.groups()
+        kind = {"LINE": "line", "RECTANGLE": "rect", "ELLIPSE": "ellipse"}[tag]
+        if tag == "RECTANGLE" and re.search(r'Ratio="[1-9]', attrs):
+            kind = "roundrect"
+        ls = re.search(r"<LINESHAPE([^>]*)>", xml_text[max(0, m.start() - 3000):m.end()].rsplit("<SHAPEOBJECT", 1)[-1]
+                       + inner)
+        la = ls.group(1) if ls else ""
+        w = re.search(r'Width="(\d+)"', la)
+        st = re.search(r'Style="(\w+)"', la)
+        c = re.search(r'Color="(-?\d+)"', la)
+        around = xml_text[max(0, m.start() - 3000):m.end()].rsplit("<SHAPEOBJECT", 1)[-1]
+        f = re.search(r'<WINDOWBRUSH FaceColor="(-?\d+)"', around)
+        records.append(dict(kind=kind, width=int(w.group(1)) if w else None, unitless=True,
+                            dash=_dash_word(st.group(1)) if st else None,
+                            stroke=_bgr(c.group(1)) if c else None, fill=_bgr(f.group(1)) if f else None))
+    return records
+
+
+def _rtf_records(rtf):
+    records = []
+    for chunk in rtf.split("{\\shp")[1:]:
+        props = dict(re.findall(r"\{\\sn (\w+)\}\{\\sv ([^}]*)\}", chunk))
+        kind = {"20": "line", "1": "rect", "2": "roundrect", "3": "ellipse"}.get(props.get("shapeType"))
+        if not kind:
+            continue
+        dash = {"0": "solid", "1": "dashed", "6": "dashed", "7": "dashed", "2": "dotted", "5": "dotted"}.get(
+            props.get("lineDashing", "0"), "dashed")
+        records.append(dict(kind=kind, width=int(props.get("lineWidth", "9525")) / 12700.0, dash=dash,
+                            stroke=_bgr(props["lineColor"]) if "lineColor" in props else "000000",
+                            fill=_bgr(props["fillColor"]) if "fillColor" in props and props.get("fFilled", "1") != "0"
+                            else None))
+    return records
+
+
+def shape_records(family, xml_text):
+    if family in ("pptx", "xlsx"):
+        return _drawingml_records(xml_text)
+    if family == "docx":
+        return _vml_records(xml_text) + _drawingml_records(xml_text)
+    if family == "odf":
+        return _odf_records(xml_text)
+    if family == "hml":
+        return _hml_records(xml_text)
+    if family == "rtf":
+        return _rtf_records(xml_text)
+    return []
+
+
+def shape_outcomes(records):
+    """The line and shape rows from a document's shape records, in the
+    fixture's order: four lines (solid 1pt, dashed 2pt, dotted 3pt, solid
+    4pt blue), a rectangle (blue pen, green fill), a rounded rectangle and
+    an ellipse."""
+    o = {}
+    lines = [r for r in records if r["kind"] == "line"]
+    boxes = [r for r in records if r["kind"] != "line"]
+    o["line.solid"] = outcome(bool(lines) and lines[0]["dash"] in ("solid", None))
+    for attr, index, want in (("line.dashed", 1, "dashed"), ("line.dotted", 2, "dotted")):
+        if len(lines) <= index:
+            o[attr] = ("absent", "lines are missing")
+        elif lines[index]["dash"] == want:
+            o[attr] = ("carried", "")
+        else:
+            o[attr] = ("approximated", "written as %s" % (lines[index]["dash"] or "a line without style"))
+    if len(lines) < 4 or lines[0]["width"] is None or lines[3]["width"] is None:
+        o["line.width"] = ("absent", "lines are missing") if not lines else ("absent", "no widths written")
+    else:
+        thin, wide = lines[0]["width"], lines[3]["width"]
+        if lines[0].get("unitless"):
+            o["line.width"] = (("carried", "widths in proportion") if thin and abs(wide / thin - 4) < 0.5 else
+                               ("approximated", "wider, not in proportion") if wide > thin else ("absent", ""))
+        elif abs(wide - 4) < 0.6 and abs(thin - 1) < 0.3:
+            o["line.width"] = ("carried", "")
+        elif wide > thin:
+            o["line.width"] = ("approximated", "1pt written as %.2fpt, 4pt as %.2fpt" % (thin, wide))
+        else:
+            o["line.width"] = ("absent", "every line the same width")
+    rects = [r for r in boxes if r["kind"] in ("rect", "roundrect")]
+    o["shape.rectangle"] = outcome(bool(rects))
+    first = rects[0] if rects else None
+    o["shape.fill"] = outcome(first is not None and first["fill"] == "00c800")
+    o["shape.pen-colour"] = outcome(first is not None and first["stroke"] == "0000ff")
+    if any(r["kind"] == "roundrect" for r in boxes):
+        o["shape.rounded-rectangle"] = ("carried", "")
+    else:
+        o["shape.rounded-rectangle"] = ("approximated", "square corners") if len(rects) >= 2 else ("absent", "")
+    if any(r["kind"] == "ellipse" for r in boxes):
+        o["shape.ellipse"] = ("carried", "")
+    elif any(r["fill"] == "00c8ff" for r in boxes):
+        o["shape.ellipse"] = ("approximated", "drawn as a rectangle")
+    else:
+        o["shape.ellipse"] = ("absent", "")
+    return o
+
+
+# The line style words of the borders in a text's context, by family.
+BORDER_WORDS = {
+    "docx": (r'<w:(?:top|left|bottom|right) w:val="(\w+)"', {"single": "solid", "dashed": "dashed", "dotted": "dotted",
+                                                              "dashSmallGap": "dashed"}),
+    "pptx": (r'<a:ln[LRTB]\b[^>]*>(?:(?!</a:ln[LRTB]>).)*?<a:prstDash val="(\w+)"', {}),
+    "odf": (r'fo:border(?:-top|-left|-bottom|-right)?="[^"]*?\b(solid|dashed|dotted|double)\b', {}),
+    "hml": (r'<(?:LEFT|RIGHT|TOP|BOTTOM)BORDER[^>]*Type="(\w+)"', {"Solid": "solid", "Dash": "dashed", "Dot": "dotted"}),
+    "rtf": (r"\\clbrdr[tblr]\\brdr(s|dash|dot|th|db|dashd)\b", {"s": "solid", "th": "solid", "dash": "dashed",
+                                                                 "dashd": "dashed", "dot": "dotted", "db": "double"}),
+}
+
+
+def border_outcomes(family, piece_of):
+    o = {}
+    pattern, names = BORDER_WORDS[family]
+
+    def words(marker):
+        found = [names.get(w, _dash_word(w) if family == "pptx" else w) for w in
+                 re.findall(pattern, piece_of(marker), re.S)]
+        return [w for w in found if w not in ("nil", "none", "None", "noFill")]
+
+    o["border.solid"] = outcome("solid" in words("BORDERSOLID"))
+    for attr, marker, want in (("border.dashed", "BORDERDASHED", "dashed"), ("border.dotted", "BORDERDOTTED", "dotted")):
+        w = words(marker)
+        o[attr] = ("carried", "") if want in w else (("approximated", "written as %s" % w[0]) if w else ("absent", ""))
+    return o
+
+
+# The border widths in a text's context, in points, by family.
+BORDER_WIDTHS = {
+    "docx": (r'<w:top w:val="\w+" w:sz="(\d+)"', lambda v: int(v) / 8.0),
+    "pptx": (r'<a:lnT w="(\d+)"', lambda v: int(v) / 12700.0),
+    "odf": (r'fo:border(?:-top)?="([\d.]+(?:pt|in|cm|mm))', lambda v: _length_pt(v)),
+    "hml": (r'<TOPBORDER[^>]*Width="([\d.]+)mm"', lambda v: float(v) * 72 / 25.4),
+    "rtf": (r"\\clbrdrt\\brdr\w+\\brdrw(\d+)", lambda v: int(v) / 20.0),
+}
+
+
+def border_width_outcome(family, piece_of):
+    pattern, to_pt = BORDER_WIDTHS[family]
+
+    def width(marker):
+        m = re.search(pattern, piece_of(marker), re.S)
+        return to_pt(m.group(1)) if m else None
+
+    thin, wide = width("BORDERSOLID"), width("BORDERDOTTED")
+    if family == "odf" and (thin is None or wide is None):
+        words = [re.search(r'fo:border(?:-top)?="(thin|medium|thick)', piece_of(m)) for m in ("BORDERSOLID",
+                                                                                            "BORDERDOTTED")]
+        if all(words) and words[0].group(1) != words[1].group(1):
+            return ("approximated", "written as the keywords %s and %s" % (words[0].group(1), words[1].group(1)))
+    if thin is None or wide is None:
+        return ("absent", "no border widths written")
+    if abs(thin - 1) < 0.3 and abs(wide - 3) < 0.6:
+        return ("carried", "")
+    if wide > thin:
+        return ("approximated", "1pt written as %.2fpt, 3pt as %.2fpt" % (thin, wide))
+    return ("absent", "every border the same width")
+
+
+def checkbox_from_texts(texts):
+    joined = "\n".join(texts)
+    checked = sum(joined.count(c) for c in "☑✓✔■☒")
+    unchecked = sum(joined.count(c) for c in "☐□")
+    return outcome(checked == 2 and unchecked == 1 or checked == 2)
+
+
+def zrf_outcomes(path):
+    root = ET.fromstring(zlib.decompress(open(path, "rb").read()))
+    fonts = {f.get("id"): f for f in root.iter("Fontobj")}
+    lines = {f.get("id"): f for f in root.iter("Lineobj")}
+    colours = {c.get("id"): c.get("color") for c in root.iter("Colorobj")}
+    items = {i.get("id"): i for i in root.iter("Item")}
+    o = {}
+
+    def text(key):
+        i = items.get(key)
+        return i.find("Text") if i is not None else None
+
+    def a(key, name):
+        t = text(key)
+        return t.get(name) if t is not None else None
+
+    face = fonts.get(a("T_FACE", "fontid"))
+    o["text.face"] = outcome(face is not None and face.get("name") == "Liberation Serif")
+    o["text.size"] = outcome(face is not None and face.get("size") == "16")
+    bold = fonts.get(a("T_BOLD", "fontid"))
+    o["text.bold"] = outcome(bold is not None and int(bold.get("style")) & 1 == 1)
+    italic = fonts.get(a("T_ITALIC", "fontid"))
+    o["text.italic"] = outcome(italic is not None and int(italic.get("style")) & 2 == 2)
+    o["text.underline"] = outcome(a("T_UNDER", "underlined") == "1")
+    o["text.strike"] = outcome(a("T_STRIKE", "strike") == "1")
+    o["text.colour"] = outcome(colours.get(items["T_COLOUR"].get("forecolorid")) == "ff0000")
+    o["text.background"] = outcome(colours.get(items["T_BACK"].get("backcolorid")) == "ffff00")
+    o["text.halign"] = outcome(a("T_CENTER", "halign") == "1" and a("T_RIGHT", "halign") == "2")
+    o["text.valign"] = outcome(a("T_BOTTOM", "valign") == "2")
+    o["text.char-spacing"] = outcome(a("T_SPACING", "textspace") == "4")
+    o["text.line-spacing"] = outcome(a("T_LINES", "linespace") == "8")
+    o["text.wrap"] = outcome(a("T_WRAP", "iswordwrap") == "1")
+    o["text.clip"] = ("carried", "the item's box clips it when drawn")
+    o["text.vertical"] = outcome(a("T_VERT", "textdirection") == "0")
+    o["text.margins"] = outcome(a("T_MARGIN", "marginleft") == "24")
+    borders = {b.get("id"): b for b in root.iter("Borderobj")}
+
+    def border_line(key, side="top"):
+        b = borders.get(a(key, "border"))
+        return lines.get(b.get(side)) if b is not None else None
+
+    ln = border_line("B_DOTTED")
+    o["border.width"] = outcome(ln is not None and ln.get("thickness") == "3")
+    top, right = border_line("B_SIDES", "top"), borders.get(a("B_SIDES", "border"))
+    o["border.per-side"] = outcome(top is not None and top.get("thickness") == "4" and right is not None and
+                                   right.get("right") == "")
+
+    def shape_line(key):
+        i = items.get(key)
+        s = i.find("Shape") if i is not None else None
+        return lines.get(s.get("lineid")) if s is not None else None
+
+    # The line type of each border and line: 0 solid, 1 dotted, 2 dashed.
+    for attr, line_of, key, want in (
+            ("border.solid", border_line, "B_SOLID", "0"), ("border.dashed", border_line, "B_DASHED", "2"),
+            ("border.dotted", border_line, "B_DOTTED", "1"), ("line.solid", shape_line, "L_SOLID", "0"),
+            ("line.dashed", shape_line, "L_DASHED", "2"), ("line.dotted", shape_line, "L_DOTTED", "1")):
+        ln = line_of(key)
+        o[attr] = outcome(ln is not None and ln.get("type") == want)
+    ln = shape_line("L_WIDE")
+    o["line.width"] = outcome(ln is not None and ln.get("thickness") == "4")
+    o["shape.rectangle"] = outcome(items.get("S_RECT") is not None)
+    rnd = items.get("S_ROUND")
+    o["shape.rounded-rectangle"] = outcome(rnd is not None and rnd.find("Shape").get("edgetype") == "1")
+    o["shape.ellipse"] = outcome(items.get("S_ELLIPSE") is not None and
+                                 items["S_ELLIPSE"].get("classname") == "ZelCircleItem")
+    o["shape.fill"] = outcome(items.get("S_RECT") is not None and
+                              colours.get(items["S_RECT"].get("backcolorid")) == "00c800")
+    pen = shape_line("S_RECT")
+    o["shape.pen-colour"] = outcome(pen is not None and colours.get(pen.get("colorid")) == "0000ff")
+    pics = [i for i in root.iter("Item") if "Image" in (i.get("classname") or "")]
+    o["picture.png"] = outcome(len(pics) >= 1)
+    o["picture.jpeg"] = outcome(len(pics) >= 2)
+    o["picture.frame"] = outcome(any(p.find(".//*[@border]") is not None for p in pics))
+    states = [i.find("Text").get("checkflag", "0") for i in root.iter("Item") if i.get("id") == "D_PAID"]
+    o["checkbox.state"] = outcome(states == ["1", "0", "1"])
+    o["value.number"] = ("absent", "page records hold display text only")
+    return o
+
+
+# ---------------------------------------------------------------- workbooks
+
+def biff_outcomes(path, fmt):
+    import xlrd
+
+    cells = readers._biff_cells(path)
+    by_text = {}
+    numeric = {}
+    for sheet, r, c, cell, xf, book in cells:
+        if cell.ctype == xlrd.XL_CELL_NUMBER:
+            fmt_str = book.format_map[xf.format_key].format_str
+            numeric[cell.value] = (("carried", "a number cell formatted %s" % fmt_str) if "#,##0" in fmt_str
+                                   else ("approximated", "a number cell without the mask"))
+        for marker in set(MARKERS.values()):
+            if isinstance(cell.value, str) and marker in cell.value:
+                by_text[marker] = (cell, xf, book)
+    o = {}
+
+    def get(marker):
+        return by_text.get(marker, (None, None, None))
+
+    def font(marker):
+        cell, xf, book = get(marker)
+        return book.font_list[xf.font_index] if xf else None
+
+    def colour(book, index):
+        return book.colour_map.get(index) if book else None
+
+    f = font("FACE16")
+    o["text.face"] = outcome(f is not None and f.name == "Liberation Serif")
+    if f is not None and f.height == 320:
+        o["text.size"] = ("carried", "")
+    elif f is not None and 280 <= f.height <= 360 and f.height != font("CENTERTEXT").height:
+        o["text.size"] = ("approximated", "16pt written as %gpt" % (f.height / 20.0))
+    else:
+        o["text.size"] = ("absent", "")
+    o["text.bold"] = outcome(font("BOLDTEXT") is not None and font("BOLDTEXT").weight >= 700)
+    o["text.italic"] = outcome(font("ITALICTEXT") is not None and font("ITALICTEXT").italic)
+    o["text.underline"] = outcome(font("UNDERTEXT") is not None and font("UNDERTEXT").underline_type > 0)
+    o["text.strike"] = outcome(font("STRIKETEXT") is not None and font("STRIKETEXT").struck_out)
+    cell, xf, book = get("REDTEXT")
+    o["text.colour"] = outcome(xf is not None and colour(book, font("REDTEXT").colour_index) == (255, 0, 0))
+    cell, xf, book = get("BACKTEXT")
+    o["text.background"] = outcome(xf is not None and colour(book, xf.background.pattern_colour_index) == (255, 255, 0))
+    cell, xf, book = get("CENTERTEXT")
+    o["text.halign"] = outcome(xf is not None and xf.alignment.hor_align == 2)
+    cell, xf, book = get("BOTTOMTEXT")
+    o["text.valign"] = outcome(xf is not None and xf.alignment.vert_align == 2)
+    o["text.char-spacing"] = ("absent", "a cell has no character spacing")
+    o["text.line-spacing"] = ("absent", "a cell has no line spacing")
+    cell, xf, book = get("WRAPSTART")
+    o["text.wrap"] = outcome(xf is not None and xf.alignment.text_wrapped == 1)
+    o["text.clip"] = ("approximated", "the next cell's text hides the overflow")
+    cell, xf, book = get("VERT")
+    o["text.vertical"] = outcome(xf is not None and xf.alignment.rotation == 255)
+    cell, xf, book = get("MARGINTEXT")
+    o["text.margins"] = outcome(xf is not None and xf.alignment.indent_level > 0)
+    # BIFF line styles: 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 7 hair, 8 medium dashed, ...
+    for attr, marker, want in (("border.solid", "BORDERSOLID", (1, 2, 5)), ("border.dashed", "BORDERDASHED", (3, 8)),
+                               ("border.dotted", "BORDERDOTTED", (4, 7))):
+        cell, xf, book = get(marker)
+        style = xf.border.top_line_style if xf else 0
+        o[attr] = ("carried", "") if style in want else (
+            ("approximated", "written as line style %d" % style) if style else ("absent", ""))
+    cell, xf, book = get("BORDERDOTTED")
+    o["border.width"] = ("approximated", "three BIFF weights stand for every width") if xf and \
+        xf.border.top_line_style in (2, 5, 8, 9, 11, 12, 13) else (
+        "absent", "a dotted BIFF line has one weight; the 3pt dotted border is written thin")
+    cell, xf, book = get("BORDERSIDES")
+    o["border.per-side"] = outcome(xf is not None and xf.border.top_line_style > 0 and xf.border.right_line_style == 0)
+    o.update(text_outcomes(readers.texts_of(path, fmt), fmt, numeric))
+    o["value.number"] = outcome(1234.5 in numeric)
+    o["checkbox.state"] = checkbox_from_texts(readers.texts_of(path, fmt))
+    for attr in ("line.solid", "line.dashed", "line.dotted", "line.width", "shape.rectangle",
+                 "shape.rounded-rectangle", "shape.ellipse", "shape.pen-colour", "shape.fill"):
+        o[attr] = ("absent", "format can hold it; writer drops it")
+    raw = open(path, "rb").read()
+    o["picture.png"] = outcome(b"\x89PNG" in raw)
+    o["picture.jpeg"] = ("carried", "") if b"\xff\xd8\xff" in raw else (
+        ("approximated", "re-encoded as PNG") if raw.count(b"\x89PNG") >= 2 else ("absent", ""))
+    o["picture.frame"] = ("absent", "format can hold it; writer drops it")
+    return o
+
+
+def xlsx_outcomes(path, fmt):
+    import openpyxl
+
+    book = openpyxl.load_workbook(path)
+    by_text, numeric = {}, {}
+    for ws in book.worksheets:
+        for row in ws.iter_rows():
+            for cell in row:
+                v = cell.value
+                if isinstance(v, (int, float)):
+                    numeric[float(v)] = (("carried", "a number cell formatted %s" % cell.number_format)
+                                         if "#,##0" in cell.number_format else
+                                         ("approximated", "a number cell without the mask"))
+                elif isinstance(v, str):
+                    for marker in set(MARKERS.values()):
+                        if marker in v:
+                            by_text[marker] = cell
+    o = {}
+    c = by_text.get
+
+    def rgb(colour):
+        return (colour.rgb or "")[-6:].upper() if colour is not None and isinstance(colour.rgb, str) else ""
+
+    o["text.face"] = outcome(c("FACE16") is not None and c("FACE16").font.name == "Liberation Serif")
+    o["text.size"] = outcome(c("FACE16") is not None and c("FACE16").font.sz == 16)
+    o["text.bold"] = outcome(c("BOLDTEXT") is not None and bool(c("BOLDTEXT").font.b))
+    o["text.italic"] = outcome(c("ITALICTEXT") is not None and bool(c("ITALICTEXT").font.i))
+    o["text.underline"] = outcome(c("UNDERTEXT") is not None and bool(c("UNDERTEXT").font.u))
+    o["text.strike"] = outcome(c("STRIKETEXT") is not None and bool(c("STRIKETEXT").font.strike))
+    o["text.colour"] = outcome(c("REDTEXT") is not None and rgb(c("REDTEXT").font.color) == "FF0000")
+    o["text.background"] = outcome(c("BACKTEXT") is not None and rgb(c("BACKTEXT").fill.fgColor) == "FFFF00")
+    o["text.halign"] = outcome(c("CENTERTEXT") is not None and c("CENTERTEXT").alignment.horizontal in
+                               ("center", "centerContinuous"))
+    o["text.valign"] = outcome(c("BOTTOMTEXT") is not None and c("BOTTOMTEXT").alignment.vertical == "bottom")
+    o["text.char-spacing"] = ("absent", "a cell has no character spacing")
+    o["text.line-spacing"] = ("absent", "a cell has no line spacing")
+    o["text.wrap"] = outcome(c("WRAPSTART") is not None and bool(c("WRAPSTART").alignment.wrap_text))
+    o["text.clip"] = ("approximated", "the next cell's text hides the overflow")
+    o["text.vertical"] = outcome(c("VERT") is not None and c("VERT").alignment.text_rotation == 255)
+    o["text.margins"] = outcome(c("MARGINTEXT") is not None and (c("MARGINTEXT").alignment.indent or 0) > 0)
+    for attr, marker, want in (("border.solid", "BORDERSOLID", ("thin", "medium", "thick")),
+                               ("border.dashed", "BORDERDASHED", ("dashed", "mediumDashed")),
+                               ("border.dotted", "BORDERDOTTED", ("dotted", "hair"))):
+        style = c(marker).border.top.style if c(marker) is not None else None
+        o[attr] = ("carried", "") if style in want else (
+            ("approximated", "written as %s" % style) if style else ("absent", ""))
+    style = c("BORDERDOTTED").border.top.style if c("BORDERDOTTED") is not None else None
+    o["border.width"] = ("approximated", "three weights stand for every width") if style in (
+        "medium", "thick", "mediumDashed", "mediumDashDot") else (
+        "absent", "a dotted XLSX line has one weight; the 3pt dotted border is written thin")
+    sides = c("BORDERSIDES").border if c("BORDERSIDES") is not None else None
+    o["border.per-side"] = outcome(sides is not None and sides.top.style is not None and sides.right.style is None)
+    texts = readers.texts_of(path, fmt)
+    o.update(text_outcomes(texts, fmt, numeric))
+    o["value.number"] = outcome(1234.5 in numeric)
+    o["checkbox.state"] = checkbox_from_texts(texts)
+    parts = readers.zip_xml(path)
+    drawing = "".join(v for k, v in parts.items() if "drawing" in k)
+    o.update(shape_outcomes(shape_records("xlsx", drawing)))
+    media = [n.lower() for n in readers.zip_names(path) if re.search(r"\.(png|jpe?g)$", n, re.I)]
+    o["picture.png"] = outcome(any(n.endswith(".png") for n in media))
+    o["picture.jpeg"] = ("carried", "") if any(n.endswith((".jpg", ".jpeg")) for n in media) else (
+        ("approximated", "re-encoded as PNG") if len(media) >= 2 else ("absent", ""))
+    o["picture.frame"] = ("absent", "format can hold it; writer drops it")
+    return o
+
+
+# ---------------------------------------------------------------- the rest
+
+def html_outcomes(path):
+    text = open(path, encoding="utf-8", errors="replace").read()
+    o = {}
+
+    def near(marker):
+        i = text.find(marker)
+        if i < 0:
+            return ""
+        start = max(text.rfind("<td", 0, i), text.rfind("<div", 0, i))
+        return text[start:i]
+
+    css = "".join(re.findall(r"<style[^>]*>(.*?)</style>", text, re.S))
+
+    def styled(marker, pat):
+        piece = near(marker)
+        classes = re.findall(r'class="([^"]+)"', piece)
+        rules = "".join(re.findall(r"\.(?:%s)\s*\{[^}]*\}" % "|".join(re.escape(c) for cs in classes
+                                                                      for c in cs.split()) or "^$", css))
+        return re.search(pat, piece + rules, re.I | re.S) is not None
+
+    checks = {
+        "text.face": ("FACE16", r"Liberation Serif"), "text.size": ("FACE16", r"font-size:\s*(16pt|21\.3|2[01]px)"),
+        "text.bold": ("BOLDTEXT", r"font-weight:\s*(bold|[6-9]00)|<b>"),
+        "text.italic": ("ITALICTEXT", r"font-style:\s*italic|<i>"),
+        "text.underline": ("UNDERTEXT", r"underline|<u>"), "text.strike": ("STRIKETEXT", r"line-through|<s>|<strike>"),
+        "text.colour": ("REDTEXT", r"color:\s*(#ff0000|rgb\(255,\s*0,\s*0\)|red)"),
+        "text.background": ("BACKTEXT", r"background(-color)?:\s*(#ffff00|rgb\(255,\s*255,\s*0\)|yellow)"),
+        "text.halign": ("CENTERTEXT", r"text-align:\s*center|align=\"center\""),
+        "text.valign": ("BOTTOMTEXT", r"vertical-align:\s*bottom|valign=\"bottom\""),
+        "text.char-spacing": ("SPACED", r"letter-spacing"), "text.line-spacing": ("LINEONE", r"line-height"),
+        "text.wrap": ("WRAPSTART", r"width"), "text.clip": ("CLIPSTART", r"overflow:\s*hidden"),
+        "text.vertical": ("VERT", r"writing-mode|rotate"), "text.margins": ("MARGINTEXT", r"padding(-left)?:\s*[1-9]"),
+        "border.solid": ("BORDERSOLID", r"border[^;]*solid"), "border.dashed": ("BORDERDASHED", r"border[^;]*dashed"),
+        "border.dotted": ("BORDERDOTTED", r"border[^;]*dotted"), "border.width": ("BORDERDOTTED", r"border[^;]*(3|4)(pt|px)"),
+        "border.per-side": ("BORDERSIDES", r"border-top[^;]*(#ff0000|rgb\(255,\s*0,\s*0\)|red)"),
+    }
+    for attr, (marker, pat) in checks.items():
+        o[attr] = outcome(styled(marker, pat))
+    # The cells' common rule (#zeltd) holds for every text cell.
+    cell_rule = "".join(re.findall(r"#zeltd\s*\{[^}]*\}", css))
+    o["text.clip"] = outcome("overflow: hidden" in cell_rule or styled("CLIPSTART", r"overflow:\s*hidden"))
+    # white-space: pre keeps a cell's text on its lines; only breaks in the text wrap it.
+    i = text.find("WRAPSTART")
+    wrapped = i >= 0 and re.search(r"<br|\n", text[i:text.find("</td>", i)]) is not None
+    o["text.wrap"] = outcome(wrapped or ("white-space: pre" not in cell_rule and styled("WRAPSTART", r"width")))
+    i = text.find("BORDERDOTTED")
+    piece = near("BORDERDOTTED")
+    classes = " ".join(re.findall(r'class="([^"]+)"', piece)).split()
+    widths = [int(w) for c in classes for w in re.findall(r"\.%s\s*\{[^}]*?(\d+)px" % re.escape(c), css)]
+    o["border.width"] = (("carried", "") if widths and widths[0] >= 3 else
+                         ("approximated", "%dpx for 3pt" % widths[0]) if widths and widths[0] >= 2 else ("absent", ""))
+    # Pictures count when the img element names a file that is there, beside the page.
+    base = os.path.dirname(path)
+    srcs = re.findall(r'<img[^>]*src\s*=\s*"([^"]*)"', text)
+    there = [src for src in srcs if os.path.isfile(os.path.join(base, src))]
+    lost = "the img element names a temp file that is not written beside the page"
+    o["picture.png"] = outcome(any(src.lower().endswith(".png") for src in there), lost)
+    o["picture.jpeg"] = ("carried", "") if any(src.lower().endswith((".jpg", ".jpeg")) for src in there) else (
+        ("approximated", "re-encoded as PNG") if len(there) >= 2 else ("absent", lost))
+    o["picture.frame"] = ("approximated", "not told apart by this reader") if there else ("absent", lost)
+    # Shapes are empty cells with a border and a background; lines cells with one border.
+    empty_cells = re.findall(r"<td[^>]*>\s*</td>", text)
+    shaped = [c for c in empty_cells if "style=" in c]
+    lines = [c for c in shaped if re.search(r"border-(top|bottom):", c)] + re.findall(r"<hr|<line\b|<svg", text)
+    o["line.solid"] = outcome(bool(lines))
+    for attr, word in (("line.dashed", "dashed"), ("line.dotted", "dotted")):
+        o[attr] = ("absent", "lines are missing") if not lines else (
+            ("carried", "") if any(word in c for c in lines) else ("approximated", "drawn solid"))
+    o["line.width"] = ("absent", "lines are missing") if not lines else outcome(any("4px" in c for c in lines))
+    rect = [c for c in shaped if "bcolor_" in c and "border:" in c]
+    fill_class = re.findall(r"\.(bcolor_\d+)\s*\{\s*background-color:\s*RGB\(0,200,0\)", css)
+    o["shape.rectangle"] = outcome(bool(rect))
+    o["shape.fill"] = outcome(any(fill_class and fill_class[0] in c for c in rect))
+    o["shape.pen-colour"] = outcome(any("RGB(0,0,255)" in c for c in rect))
+    o["shape.rounded-rectangle"] = ("carried", "") if re.search(r"border-radius", text) else (
+        ("approximated", "square corners") if len(rect) >= 2 else ("absent", ""))
+    ell_class = re.findall(r"\.(bcolor_\d+)\s*\{\s*background-color:\s*RGB\(0,200,255\)", css)
+    o["shape.ellipse"] = ("carried", "") if re.search(r"<ellipse|border-radius:\s*50%", text) else (
+        ("approximated", "drawn as a rectangle") if ell_class and any(ell_class[0] in c for c in shaped)
+        else ("absent", ""))
+    texts = readers.texts_of(path, "Html")
+    o.update(text_outcomes(texts, "Html", {}))
+    o["checkbox.state"] = outcome(len(re.findall(r"<input[^>]*checked", text)) == 2 or
+                                  checkbox_from_texts(texts)[0] == "carried")
+    o["value.number"] = ("absent", "HTML holds display text only")
+    return o
+
+
+def rtf_outcomes(path):
+    rtf = open(path, encoding="latin-1").read()
+    o = {}
+
+    def group(marker):
+        i = rtf.find(marker)
+        if i < 0:
+            return ""
+        start = max(rtf.rfind("\\cell", 0, i), rtf.rfind("\\trowd", 0, i), rtf.rfind("\\pard", 0, i))
+        row = rtf.rfind("\\trowd", 0, i)
+        return rtf[row:i] if row >= 0 else rtf[start:i]
+
+    # Colour numbers count from 0; a table that opens with ";" has the automatic colour as 0.
+    colour_table = re.search(r"\{\\colortbl(.*?)\}", rtf, re.S)
+    colours = colour_table.group(1).split(";") if colour_table else []
+    red = [str(n) for n, c in enumerate(colours) if re.search(r"\\red255\\green0\\blue0", c)]
+    yellow = [str(n) for n, c in enumerate(colours) if re.search(r"\\red255\\green255\\blue0", c)]
+    fonts = re.search(r"\{\\fonttbl(.*?)\}\}", rtf, re.S)
+    serif = re.findall(r"\\f(\d+)[^;]*Liberation Serif", fonts.group(1) if fonts else "")
+    checks = {
+        "text.face": ("FACE16", r"\\f(%s)\b" % "|".join(serif or ["x"])), "text.size": ("FACE16", r"\\fs32"),
+        "text.bold": ("BOLDTEXT", r"\\b(?![a-z0])"), "text.italic": ("ITALICTEXT", r"\\i(?![a-z0])"),
+        "text.underline": ("UNDERTEXT", r"\\ul(?!none)"), "text.strike": ("STRIKETEXT", r"\\strike(?!0)"),
+        "text.colour": ("REDTEXT", r"\\cf(%s)\b" % "|".join(red or ["x"])),
+        "text.background": ("BACKTEXT", r"\\(clcbpat|cbpat|highlight|chcbpat)(%s)\b" % "|".join(yellow or ["x"])),
+        "text.halign": ("CENTERTEXT", r"\\qc"), "text.valign": ("BOTTOMTEXT", r"\\clvertalb"),
+        "text.char-spacing": ("SPACED", r"\\expndtw?[1-9]"), "text.line-spacing": ("LINEONE", r"\\sl[1-9]"),
+        "text.wrap": ("WRAPSTART", r"\\cellx"), "text.clip": ("CLIPSTART", r"\\clNoWrap|\\clFitText"),
+        "text.vertical": ("VERT", r"\\cltxtbrl|\\cltxtbrlv|\\cltxtlrtbv"),
+        "text.margins": ("MARGINTEXT", r"\\clpadl[1-9]|\\li[1-9]"),
+        "border.solid": ("BORDERSOLID", r"\\brdrs"), "border.dashed": ("BORDERDASHED", r"\\brdrdash(?!d)"),
+        "border.dotted": ("BORDERDOTTED", r"\\brdrdot"), "border.width": ("BORDERDOTTED", r"\\brdrw(5[0-9]|6[0-9])"),
+        "border.per-side": ("BORDERSIDES", r"\\clbrdrt\\brdrs[^\\]*\\brdrw8"),
+    }
+    for attr, (marker, pat) in checks.items():
+        o[attr] = outcome(re.search(pat, group(marker)) is not None)
+    o["text.wrap"] = ("carried", "the cell width wraps it") if "WRAPSTART" in rtf else ("absent", "")
+    o.update(border_outcomes("rtf", group))
+    o["border.width"] = border_width_outcome("rtf", group)
+    sides = group("BORDERSIDES")
+    o["border.per-side"] = outcome(re.search(r"\\clbrdrt\\brdrs", sides) is not None and "\\clbrdrr" not in sides)
+    o.update(shape_outcomes(shape_records("rtf", rtf)))
+    o["picture.png"] = outcome("\\pngblip" in rtf)
+    o["picture.jpeg"] = ("carried", "") if "\\jpegblip" in rtf else (
+        ("approximated", "re-encoded as PNG") if rtf.count("\\pngblip") >= 2 else ("absent", ""))
+    o["picture.frame"] = ("approximated", "not told apart by this reader") if "\\pict" in rtf else ("absent", "")
+    texts = readers.texts_of(path, "Rtf")
+    o.update(text_outcomes(texts, "Rtf", {}))
+    o["checkbox.state"] = checkbox_from_texts(texts)
+    o["value.number"] = ("absent", "RTF holds display text only")
+    return o
+
+
+def text_format_outcomes(path, fmt):
+    texts = readers.texts_of(path, fmt)
+    o = {a: ("absent", "plain text holds no styling, shapes or pictures") for a in ATTRIBUTES}
+    o.update(text_outcomes(texts, fmt, {}))
+    o["text.wrap"] = ("approximated", "the cell's text on one line")
+    o["checkbox.state"] = checkbox_from_texts(texts)
+    o["value.number"] = ("absent", "plain text holds display text only")
+    return o
+
+
+def hwp_outcomes(path):
+    """HWP 3.0 has no independent reader here: its characters are read back
+    (exportreaders.hwp_text), its styles and drawings are not judged."""
+    o = {a: ("absent", "no HWP 3.0 reader of styles here: not judged") for a in ATTRIBUTES}
+    o.update(text_outcomes(readers.texts_of(path, "Hwp"), "Hwp", {}))
+    o["value.number"] = ("absent", "the format has no typed values")
+    return o
+
+
+def judge(fmt, path, boxes, work):
+    ext = readers.extension_of(fmt)
+    if fmt == "PDF":
+        o = pdf_outcomes(path, boxes, work)
+    elif fmt == "Image":
+        o = image_outcomes(path, boxes)
+    elif ext == "txt":
+        o = text_format_outcomes(path, fmt)
+    elif ext in ("xls", "cell"):
+        o = biff_outcomes(path, fmt)
+    elif ext == "xlsx":
+        o = xlsx_outcomes(path, fmt)
+    elif ext == "zrf":
+        o = zrf_outcomes(path)
+        o.update(text_outcomes(readers.texts_of(path, fmt), fmt, {}))
+    elif ext == "html":
+        o = html_outcomes(path)
+    elif ext == "rtf":
+        o = rtf_outcomes(path)
+    elif ext == "hwp":
+        o = hwp_outcomes(path)
+    else:
+        o = xml_outcomes(fmt, path, boxes)
+        texts = readers.texts_of(path, fmt)
+        numeric = {}
+        if ext == "ods":
+            for t in texts:
+                try:
+                    numeric[float(t)] = ("approximated", "a number cell; the mask is not kept")
+                except ValueError:
+                    pass
+        o.update(text_outcomes(texts, fmt, numeric))
+        o["value.number"] = outcome(1234.5 in numeric) if ext == "ods" else (
+            "absent", "the format has no typed values")
+        o["checkbox.state"] = checkbox_from_texts(texts)
+    for attr in ATTRIBUTES:
+        o.setdefault(attr, ("absent", "format can hold it; writer drops it"))
+        outcome_, note = o[attr]
+        if outcome_ == "absent" and not note:
+            o[attr] = ("absent", "format can hold it; writer drops it")
+    return o
+
+
+def read_table(path):
+    table = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("attribute\t"):
+                continue
+            attr, fmt, out, note = (line.rstrip("\n").split("\t") + [""])[:4]
+            table[(attr, fmt)] = (out, note)
+    return table
+
+
+def write_table(rows, out):
+    out.write("attribute\tformat\toutcome\tnote\n")
+    for (attr, fmt), (o, note) in rows:
+        out.write("%s\t%s\t%s\t%s\n" % (attr, fmt, o, note))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--host", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--expected", default=os.path.join(HERE, "expected.tsv"))
+    ap.add_argument("--write", help="write the table found to this file")
+    args = ap.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    formats = [f for f, _ in readers.MATRIX_FORMATS]
+    files = export_all(args.host, args.work, formats)
+    boxes = fixture_boxes()
+    found = []
+    for fmt in formats:
+        o = judge(fmt, files[fmt], boxes, args.work)
+        for attr in ATTRIBUTES:
+            found.append(((attr, fmt), o[attr]))
+    if args.write:
+        with open(args.write, "w", encoding="utf-8") as f:
+            write_table(found, f)
+    expected = read_table(args.expected) if os.path.exists(args.expected) else {}
+    worse, better, missing = [], [], []
+    for key, (o, note) in found:
+        if key not in expected:
+            missing.append(key)
+        elif RANK[o] < RANK[expected[key][0]]:
+            worse.append((key, expected[key][0], o, note))
+        elif RANK[o] > RANK[expected[key][0]]:
+            better.append((key, expected[key][0], o))
+    for (attr, fmt), was, now, note in worse:
+        print("WORSE: %s in %s: the table says %s, the file shows %s %s" % (attr, fmt, was, now, note))
+    for (attr, fmt), was, now in better:
+        print("BETTER: %s in %s: the table says %s, the file shows %s" % (attr, fmt, was, now))
+    for attr, fmt in missing:
+        print("NEW ROW: %s in %s" % (attr, fmt))
+    if better or missing:
+        print("\nThe table as found now (copy it to tests/conformance/expected.tsv when the change is meant):")
+        write_table(found, sys.stdout)
+    counts = {}
+    for _, (o, _) in found:
+        counts[o] = counts.get(o, 0) + 1
+    print("conformance matrix: %d pairs, %s; %d worse, %d better than the table" % (
+        len(found), ", ".join("%d %s" % (counts.get(k, 0), k) for k in ("carried", "approximated", "absent")),
+        len(worse), len(better)))
+    return 1 if worse or missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
