@@ -1,5 +1,7 @@
 #include "control/ControlWindow.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -61,6 +63,17 @@ void CControlWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(),
                      QColor(GetRValue(m_background), GetGValue(m_background), GetBValue(m_background)));
+}
+
+QSize CControlWindow::sizeHint() const {
+    if (!m_preview)
+        return QWidget::sizeHint();
+    QSize size = m_preview->sizeHint() + QSize(2, 1);
+    if (m_ctrl.RunValues().toolbar && m_toolBar) {
+        size.rheight() += 46;
+        size.setWidth(std::max(size.width(), m_toolBar->sizeHint().width() + 2));
+    }
+    return size;
 }
 
 void CControlWindow::resizeEvent(QResizeEvent* event) {

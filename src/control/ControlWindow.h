@@ -18,6 +18,9 @@ public:
     // Places the children for the window's size (also after the list
     // button or the toolbar property changed).
     void LayoutChildren();
+    // The toolbar over the preview's whole page: the size a host gives a
+    // window that shows one page.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

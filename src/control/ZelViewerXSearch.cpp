@@ -43,7 +43,10 @@ void CZelViewerXCtrl::OnSearch() {
 }
 
 void CZelViewerXCtrl::HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) {
-    if (m_set.PreviewIsSearchable == 1 && ctrl == 1 && (nChar == 0x47 || nChar == 0x66 || nChar == 0x67))
+    // Ctrl+F is the find key of every desktop program; Ctrl+G and the
+    // keypad's 6 and 7 open the same window.
+    if (m_set.PreviewIsSearchable == 1 && ctrl == 1 &&
+        (nChar == 0x46 || nChar == 0x47 || nChar == 0x66 || nChar == 0x67))
         OnSearch();
     FireOnKeyDown(nChar, shift, ctrl, alt);
 }

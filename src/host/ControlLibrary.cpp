@@ -192,6 +192,15 @@ void HostControlSite::ResizeControl(int width, int height) {
     ole->Release();
 }
 
+bool HostControlSite::GetPreferredSize(int& width, int& height) {
+    if (!m_embedded)
+        return false;
+    const QSize hint = m_embedded->sizeHint();
+    width = hint.width();
+    height = hint.height();
+    return hint.isValid();
+}
+
 void HostControlSite::DestroyControl() {
     if (!m_control)
         return;

@@ -52,6 +52,8 @@ public:
     IDispatch* GetControl() override { return m_control; }
     // The size, in pixels, becomes the control's extent in HIMETRIC units of the screen.
     void ResizeControl(int width, int height) override;
+    // The control window's size hint.
+    bool GetPreferredSize(int& width, int& height) override;
 
 private:
     class EventSink;

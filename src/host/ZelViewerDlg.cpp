@@ -1,5 +1,6 @@
 #include "host/ZelViewerDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -136,6 +137,38 @@ void CZelViewerDlg::OnInitDialog(const CString& commandLine) {
         setExecType(CString("TYPE4"));
         SetReportInfos(commandLine);
     }
+}
+
+bool CZelViewerDlg::OpenFile(const CString& path, bool zrf) {
+    // A window of a usable size first, so that the page is laid out for it.
+    const int screenHeight = m_window.GetScreenHeight();
+    m_window.RestoreAt(0, 0, 900, std::max(200, screenHeight - 35));
+    OnInsertcontrol();
+    IDispatch* control = m_site.GetControl();
+    if (!control)
+        return false;
+    Variant ignored;
+    // The file is this machine's and goes by its full path.
+    PutControlProperty(control, CString("isLocalFile"), {Variant::Bool(true)});
+    // So are the data files it names; the allowed folders still decide.
+    PutControlProperty(control, CString("isLocalData"), {Variant::Bool(true)});
+    PutControlProperty(control, CString("toolbar"), {Variant::Bool(true)});
+    // The wheel and the arrow keys go on to the next page at a page's end.
+    InvokeControlMethod(control, CString("SetVariable"), {Variant("ScrollPage"), Variant("true")}, &ignored);
+    InvokeControlMethod(control, CString("setJrfFileDir"), {Variant(CString())}, &ignored);
+    if (zrf) {
+        PutControlProperty(control, CString("IsZRF"), {Variant(CString("true"))});
+        InvokeControlMethod(control, CString("RetrieveZrf"), {Variant(path)}, &ignored);
+    } else {
+        InvokeControlMethod(control, CString("setJrfFileName"), {Variant(path)}, &ignored);
+        InvokeControlMethod(control, CString("Retrieve"), {}, &ignored);
+    }
+    // The window takes the page's size, within the screen.
+    int width = 0, height = 0;
+    if (m_site.GetPreferredSize(width, height) && width > 0 && height > 0)
+        m_window.RestoreAt(0, 0, width, std::min(height, std::max(200, screenHeight - 35)));
+    m_placementApplied = true;
+    return true;
 }
 
 void CZelViewerDlg::OnInsertcontrol() {

@@ -40,6 +40,9 @@ public:
     // The client area has the new size in pixels: it becomes the control's
     // extent. A site without a window ignores it.
     virtual void ResizeControl(int /*width*/, int /*height*/) {}
+    // The size in pixels the control's window asks for to show its page;
+    // false when it has no window or no wish.
+    virtual bool GetPreferredSize(int& /*width*/, int& /*height*/) { return false; }
 };
 
 // Sends a result message (code, payload) to the window with that title;
@@ -58,6 +61,11 @@ public:
     // Opening the window: with a request on the command line the control is
     // created and the request applied at once.
     void OnInitDialog(const CString& commandLine);
+    // Opening the window on a report file named on the command line (a
+    // definition, or a ZRF page document when `zrf`): the viewer is shown
+    // with the report retrieved, its toolbar on and the window sized to the
+    // page. False when no control could be made.
+    bool OpenFile(const CString& path, bool zrf);
     // One command message; `sender` is the sending window's title (empty when
     // it has none). Always 0.
     intptr_t OnCopyData(const CString& sender, uint64_t code, const std::vector<uint8_t>& payload);

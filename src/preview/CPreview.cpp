@@ -265,6 +265,13 @@ void CPreview::UpdateScrollBars() {
     verticalScrollBar()->setPageStep(std::max(1, client.height()));
 }
 
+QSize CPreview::sizeHint() const {
+    if (m_geo.pageWidth <= 0 || m_geo.pageHeight <= 0)
+        return QAbstractScrollArea::sizeHint();
+    const int gap = m_geo.gap;
+    return {m_geo.pageWidth + 3 + 2 * gap + ScrollBarExtent(this), m_geo.pageHeight + 3 + 2 * gap};
+}
+
 double CPreview::ComputeFitScale(int pageWidth, int pageHeight) const {
     IPreviewToolBar* toolBar = m_owner ? m_owner->GetToolBar() : nullptr;
     if (!toolBar)
@@ -285,8 +292,10 @@ double CPreview::ComputeFitScale(int pageWidth, int pageHeight) const {
             if (pageHeight * s + 2 * g > ch)
                 s = static_cast<double>(cw - 2 * g - bar) / pageWidth;
         } else if (m_scale == static_cast<double>(kZoomWholePage)) {
-            s = std::min(static_cast<double>(cw - 2 * g) / pageWidth,
-                         static_cast<double>(ch - 2 * g) / pageHeight);
+            // The sheet's frame and shadow (3 pixels) fit too: a page
+            // that leaves them out scrolls by those pixels.
+            s = std::min(static_cast<double>(cw - 2 * g - 3) / pageWidth,
+                         static_cast<double>(ch - 2 * g - 3) / pageHeight);
         }
     }
     s = std::floor(s * 1000) / 1000;

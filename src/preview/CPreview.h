@@ -86,6 +86,12 @@ public:
     void SetMarginMarks(bool on);
     bool GetMarginMarks() const { return m_marginMarks; }
     void NextPageFromScroll();
+    // Page Down and Page Up: one screen through the shown page, and at its
+    // end (or with nothing to scroll) on to the next or previous page.
+    void TurnScreen(bool forward);
+    // The whole sheet with its frame, shadow and gaps, and room for the
+    // vertical scroll bar: what a window sized to the page gives the view.
+    QSize sizeHint() const override;
     void PreviousPageFromScroll();
     // The page picture last drawn (w x h of the geometry, or larger when
     // the continuous page was cut to what its items drew), or null.

@@ -584,6 +584,12 @@ void CPreview::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End:
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
         break;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        // A screen at a time through the page, then on to the next page's
+        // top (or the previous page's end), as document viewers turn pages.
+        TurnScreen(event->key() == Qt::Key_PageDown);
+        break;
     case Qt::Key_Up:
     case Qt::Key_Down:
         // Line steps go through the scroll bar's actions, which turn the
@@ -598,6 +604,18 @@ void CPreview::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void CPreview::TurnScreen(bool forward) {
+    QScrollBar* bar = verticalScrollBar();
+    if (forward ? bar->value() < bar->maximum() : bar->value() > 0) {
+        bar->triggerAction(forward ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+        return;
+    }
+    if (forward && m_currentPage < m_pageCount)
+        NextPageFromScroll();
+    else if (!forward && m_currentPage > 1)
+        PreviousPageFromScroll();
+}
+
 void CPreview::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (event->modifiers() == Qt::ControlModifier) {
@@ -610,7 +628,10 @@ void CPreview::wheelEvent(QWheelEvent* event) {
     if (bar->maximum() > 0) {
         const int lines = QApplication::wheelScrollLines();
         const int n = delta * lines / 120;
-        for (int i = 0; i < std::abs(n); ++i)
+        const int page = m_currentPage;
+        // A step that turns the page ends the notch: the new page shows
+        // from its top (or its end), not some lines into it.
+        for (int i = 0; i < std::abs(n) && m_currentPage == page; ++i)
             bar->triggerAction(n > 0 ? QAbstractSlider::SliderSingleStepSub
                                      : QAbstractSlider::SliderSingleStepAdd);
         event->accept();

@@ -52,11 +52,12 @@ TEST_F(PreviewViewTest, FitModesCutTheScaleToThreeDecimals) {
 
     toolBar.zoom = kZoomWholePage;
     preview->SetZoom(kZoomWholePage);
-    const double whole = std::floor(std::min((cw - 20.0) / width, (ch - 20.0) / height) * 1000) / 1000;
+    // The gaps and the sheet's 3-pixel frame and shadow fit too.
+    const double whole = std::floor(std::min((cw - 23.0) / width, (ch - 23.0) / height) * 1000) / 1000;
     EXPECT_DOUBLE_EQ(preview->GetScale(), whole);
     EXPECT_EQ(preview->GetFitMode(), CPreview::FitWholePage);
-    // The whole sheet fits; only its shadow may stand out by a few pixels.
-    EXPECT_LE(preview->verticalScrollBar()->maximum(), 3);
+    // The whole sheet fits with its frame and shadow: nothing to scroll.
+    EXPECT_EQ(preview->verticalScrollBar()->maximum(), 0);
 
     toolBar.zoom = kZoomPageWidth;
     preview->SetZoom(kZoomPageWidth);

@@ -3,11 +3,16 @@
 // report into an export file.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "host/CommandLineInputs.h"
 #include "host/CommandLineReport.h"
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
@@ -15,10 +20,45 @@
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
 #include "platform/MessageWindow.h"
+#include "platform/PathConfinement.h"
 
 namespace {
 
+// `ZelViewer4 FILE`: one argument that is no request text (requests hold
+// record separators) names a report file for a person to look at.
+bool IsViewerFile(int argc, char** argv) {
+    return argc == 2 && argv[1][0] != '\0' && !std::strchr(argv[1], static_cast<char>(kRecordSeparator)) &&
+           !std::strchr(argv[1], static_cast<char>(kUnitSeparator));
+}
+
+// The file the person named, with its folder for the pictures and data it
+// names by relative path, is readable for this run whatever the allowed
+// folders say; relative paths start from that folder. Empty when the file
+// can be shown, else why not.
+std::string PrepareViewerFile(const char* given, std::string& path, bool& zrf) {
+    host_cli::DefinitionKind kind = host_cli::DefinitionKind::Report;
+    if (std::string problem = host_cli::CheckDefinition(given, kind); !problem.empty())
+        return problem;
+    zrf = kind == host_cli::DefinitionKind::Zrf;
+    path = std::filesystem::absolute(given).lexically_normal().string();
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string readable = path + "\n" + folder + "/\n";
+    ::setenv(platform::PathConfinement::kRunReadableVariable, readable.c_str(), 1);
+    if (::chdir(folder.c_str()) != 0)
+        return "cannot enter the folder " + folder + " of " + given + ": " + std::strerror(errno);
+    return {};
+}
+
 int RunHostWindow(int argc, char** argv) {
+    std::string viewerFile;
+    bool viewerZrf = false;
+    const bool viewer = IsViewerFile(argc, argv);
+    if (viewer) {
+        if (const std::string problem = PrepareViewerFile(argv[1], viewerFile, viewerZrf); !problem.empty()) {
+            std::fprintf(stderr, "ZelViewer4: %s\n", problem.c_str());
+            return 1;
+        }
+    }
     CZelViewerDlg* dialog = nullptr;
     bool closing = false;
     auto close = [&] {
@@ -55,11 +95,19 @@ int RunHostWindow(int argc, char** argv) {
         return DispatchHostMessage(m, dlg, window, close);
     });
     // A host that senders cannot reach would only stand in the way of the one they do reach.
-    if (!endpoint.IsListening()) {
+    if (!endpoint.IsListening() && !viewer) {
         std::fprintf(stderr,
                      "ZelViewer4: senders cannot reach this window (%s); is another viewer host running?\n",
                      endpoint.GetError().ToUtf8().c_str());
         return 1;
+    }
+    if (viewer) {
+        dlg.OnInitDialog(CString());
+        if (!dlg.OpenFile(CString::FromUtf8(viewerFile), viewerZrf))
+            return 1;
+        int code = platform::RunMessageLoop();
+        dlg.OnDestroycontrol();
+        return code;
     }
     // The command line after the program name is one request text.
     std::string request;

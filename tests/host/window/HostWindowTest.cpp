@@ -5,17 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "control/ZelViewerXApi.h"
+#include "host/ControlCalls.h"
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
 #include "host/HostWindow.h"
@@ -304,4 +312,154 @@ TEST(HostWindowTest, TheSiteStartsTheControlWithThePageDefaults) {
     EXPECT_EQ(setting("DefHangulFontName"), "굴림체");
     EXPECT_EQ(setting("scaleUnit"), "20");
     site.DestroyControl();
+}
+
+namespace {
+
+// A report of 80 numbered rows read from a CSV file beside it, named by a
+// relative path: several A4 pages.
+void WriteRowsReport(const std::string& folder) {
+    std::string rows;
+    for (int i = 1; i <= 80; ++i)
+        rows += "R" + std::to_string(i) + ",Row number " + std::to_string(i) + "\n";
+    zeltest::WriteTextFile(folder + "/rows.csv", rows);
+    zeltest::WriteTextFile(folder + "/rows.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZelReport VERSION="4.0">
+  <General oscharset="UTF-8"/>
+  <PageInfo pagesize="A4" orientation="Portrait"/>
+  <FontInfos><FontInfo name="Arial" size="10" style="0"/></FontInfos>
+  <BorderInfos><BorderInfo/></BorderInfos>
+  <UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER" fileurl="rows.csv"/>
+  <SQLInfo id="ROWS" type="db" dbid="DB1">
+    <Sql>SELECT id, label FROM rows</Sql>
+    <ColumnInfo index="1" name="ID" type="VARCHAR"/>
+    <ColumnInfo index="2" name="LABEL" type="VARCHAR"/>
+  </SQLInfo>
+  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="500" rheight="700">
+    <Band id="MP" title="Main" top="0" height="700">
+      <Comp type="MDC" id="M" sqlid="ROWS" rx="10" ry="0" rwidth="400" rheight="700" ly="0">
+        <Band id="DA" title="Row" top="0" height="30">
+          <Item id="C_ID" type="COLUMN" x1="0" y1="0" x2="60" y2="20" font="0" border="0" colname="ID"><ItemValue/></Item>
+          <Item id="C_LABEL" type="COLUMN" x1="60" y1="0" x2="300" y2="20" font="0" border="0" colname="LABEL"><ItemValue/></Item>
+        </Band>
+      </Comp>
+    </Band>
+  </BC>
+</ZelReport>
+)");
+}
+
+int DarkPixels(const QImage& image, const QRect& rect) {
+    int dark = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ++dark;
+    return dark;
+}
+
+} // namespace
+
+// `ZelViewer4 FILE`: what a person sees of a report opened from a file,
+// and the keys, wheel and zoom steps they use on it.
+TEST(HostWindowTest, AReportFileOpensRetrievedWithTheToolbarAndTurnsAndZooms) {
+    zeltest::ScratchFolder scratch;
+    const std::string root = std::filesystem::canonical(scratch.Path()).string();
+    zeltest::ScopedEnv config("XDG_CONFIG_HOME", root + "/cfg");
+    std::filesystem::create_directories(root + "/cfg/ZelViewer");
+    const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
+    zeltest::WriteTextFile(allowed, "@defaults\n" + root + "\n");
+    ::chmod(allowed.c_str(), 0600);
+    WriteRowsReport(root);
+    const std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(root);
+
+    HostUnderTest host;
+    ASSERT_TRUE(host.library.IsLoaded()) << host.library.GetError();
+    host.dlg->OnInitDialog(CString());
+    IDispatch* control = nullptr;
+    auto call = [&](const char* name, std::vector<Variant> args = {}) {
+        Variant result;
+        EXPECT_EQ(InvokeControlMethod(control, CString(name), std::move(args), &result), S_OK) << name;
+        return result;
+    };
+    // The report saved as a page document, which the viewer then opens.
+    ASSERT_TRUE(host.site.CreateControl());
+    control = host.site.GetControl();
+    PutControlProperty(control, CString("isLocalFile"), {Variant::Bool(true)});
+    PutControlProperty(control, CString("isLocalData"), {Variant::Bool(true)});
+    call("setJrfFileDir", {Variant(CString())});
+    call("setJrfFileName", {Variant(CString::FromUtf8(root + "/rows.xml"))});
+    call("setDatasource", {Variant(CString::FromUtf8("ROWS#\"LRfile:" + root + "/rows.csv\""))});
+    call("Retrieve");
+    ASSERT_GE(call("getTotalPage").I4(), 3);
+    PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(root + "/rows.zrf"))});
+    call("ExportFile", {Variant("Zrf")});
+    ASSERT_TRUE(std::filesystem::exists(root + "/rows.zrf"));
+
+    ASSERT_TRUE(host.dlg->OpenFile(CString::FromUtf8(root + "/rows.zrf"), true));
+    Pump();
+    control = host.site.GetControl();
+    EXPECT_TRUE(host.window.isVisible());
+    EXPECT_FALSE(host.window.isMinimized());
+    ASSERT_GE(call("getTotalPage").I4(), 3);
+    EXPECT_EQ(call("getCurrPage").I4(), 1);
+
+    QWidget* window = host.ControlWindow();
+    ASSERT_NE(window, nullptr);
+    auto* view = window->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(view, nullptr);
+    // The toolbar is the window's strip above the view.
+    EXPECT_GE(view->geometry().top(), 40);
+    // The window is sized to the page: as wide as the sheet with its gaps.
+    EXPECT_EQ(host.window.width(), window->sizeHint().width());
+    EXPECT_LE(view->horizontalScrollBar()->maximum(), 0);
+    // The page's rows are on the screen.
+    const QImage first = window->grab().toImage();
+    first.save("/tmp/viewer-open-page1.png");
+    EXPECT_GT(DarkPixels(first, view->geometry().adjusted(0, 0, 0, -20)), 200);
+
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent down(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(view, &down);
+        Pump();
+    };
+    // Page Down goes through the page a screen at a time, then to the next page's top.
+    for (int i = 0; i < 10 && call("getCurrPage").I4() == 1; ++i)
+        press(Qt::Key_PageDown);
+    EXPECT_EQ(call("getCurrPage").I4(), 2);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(call("getCurrPage").I4(), 1);
+    // The previous page shows its end.
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+
+    // "Whole Page" fits the sheet into the view: nothing to scroll.
+    call("setPageScale", {Variant(-9999)});
+    Pump();
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    // With the whole page shown, a wheel notch down turns the page.
+    auto wheel = [&](int delta) {
+        const QPointF at(view->viewport()->width() / 2.0, view->viewport()->height() / 2.0);
+        QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+        Pump();
+    };
+    wheel(-120);
+    EXPECT_EQ(call("getCurrPage").I4(), 2);
+    wheel(120);
+    EXPECT_EQ(call("getCurrPage").I4(), 1);
+
+    // The first zoom in from the opening zoom makes the page larger.
+    call("setPageScale", {Variant(100)});
+    Pump();
+    const int before = view->sizeHint().width();
+    const int scale = call("getPageScale").I4();
+    call("zoomIn");
+    Pump();
+    EXPECT_GT(call("getPageScale").I4(), scale);
+    EXPECT_GT(view->sizeHint().width(), before);
+    std::filesystem::current_path(previous);
 }
