@@ -209,6 +209,14 @@ TEST_F(CsvDataCommandLineTest, DataReadOnlyInPartWarnsAndKeepsTheRowsItCouldRead
     // "서울" in CP949 (EUC-KR): two bytes for each syllable.
     zeltest::WriteTextFile(root + "/legacy.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n"
                                                  "O001,\xBC\xAD\xBF\xEF,Hana Trading,2026-02-04,343000\r\n");
+    // A zero byte ends the data where it stands; a Latin-1 byte in UTF-8
+    // text makes it the code page's.
+    zeltest::WriteTextFile(root + "/zero.csv", std::string("ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n"
+                                                           "O001,광주,Hana Trading,2026-02-04,343000\r\n"
+                                                           "O002,대구,x,2026-03-07,166000\r\n") +
+                                                   std::string(1, '\0') + "O003,서울,y,2026-03-08,1000\r\n");
+    zeltest::WriteTextFile(root + "/stray.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n"
+                                                "O001,광주,Caf\xE9,2026-02-04,343000\r\n");
     struct Case {
         std::string file, name, warning, ids;
     } cases[] = {
@@ -218,8 +226,19 @@ TEST_F(CsvDataCommandLineTest, DataReadOnlyInPartWarnsAndKeepsTheRowsItCouldRead
         {"unclosed", "DB1", "In the data of ORDERS a quote opened in record 2 never closes", "O001 O002"},
         {"legacy", "ORDERS",
          "The data file \"" + root +
-             "/legacy.csv\" is not the UTF-8 text its data source declares: line 2 holds the first byte that "
-             "is no UTF-8",
+             "/legacy.csv\" is not the UTF-8 text its data source declares: line 2, byte offset 49 holds the "
+             "first byte that is no UTF-8",
+         "O001"},
+        {"zero", "ORDERS",
+         "The data file \"" + root +
+             "/zero.csv\" holds a zero byte on line 4, byte offset 121: its data ends there, and the 32 "
+             "bytes "
+             "from it on were left out.",
+         "O001 O002"},
+        {"stray", "ORDERS",
+         "The data file \"" + root +
+             "/stray.csv\" is not the UTF-8 text its data source declares: line 2, byte offset 59 holds the "
+             "first byte that is no UTF-8",
          "O001"},
     };
     for (const Case& c : cases) {
