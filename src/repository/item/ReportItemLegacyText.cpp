@@ -511,8 +511,8 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
     // What is left of the text before line k: the lines taken before it
     // took `used` code units of it.
     int used = 0;
-    // Without the lines taken before: where the next line starts, and where
-    // the line being laid out started.
+    // Lines taken one at a time: where the next one starts in the text, and
+    // where the one being laid out started.
     int at = 0;
     int before = 0;
     LegacyLine next;
