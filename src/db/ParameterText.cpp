@@ -103,11 +103,22 @@ bool IsUtf8Name(const CString& charset) {
 // characters, or too few of them, as if they were the data.
 CString DataFileText(const DataContext& context, const CString& source, const std::vector<uint8_t>& bytes,
                      const CString& declaredCharset) {
-    if (bytes.size() > 3 &&
-        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
-        return TextOfFileBytes(bytes);
-    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const CString file = CString("The data file \"") + source + CString("\"");
+    if (bytes.size() > 3 &&
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+        // The wide forms end at their first zero character.
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            if (bytes[i] == 0 && bytes[i + 1] == 0) {
+                context.ShowWarning(file + CString(" holds a zero character at byte offset ") +
+                                    CString::FromUtf8(std::to_string(i)) +
+                                    CString(": its data ends there, and the ") +
+                                    CString::FromUtf8(std::to_string(bytes.size() - i)) +
+                                    CString(" bytes from it on were left out."));
+                break;
+            }
+        return TextOfFileBytes(bytes);
+    }
+    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // The narrow forms end at their first zero byte.
     CString warning;
     if (const size_t zero = view.find('\0'); zero != std::string_view::npos) {

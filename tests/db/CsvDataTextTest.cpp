@@ -253,6 +253,9 @@ TEST_F(CsvDataTextTest, DataFilesAreReadByTheirEncoding) {
         {"a zero byte", std::string("a,1\r\nb,2\r\n\0c,3\r\n", 16), "", u"a,1\r\nb,2\r\n",
          "holds a zero byte on line 3, byte offset 10: its data ends there, and the 6 bytes from it on were "
          "left out."},
+        {"a zero character in UTF-16", utf16 + std::string("\0\0b\0", 4), "", u"a,1",
+         "holds a zero character at byte offset 8: its data ends there, and the 4 bytes from it on were left "
+         "out."},
         {"a zero byte after the mark", std::string("\xEF\xBB\xBFx\0y", 6), "", u"x",
          "holds a zero byte on line 1, byte offset 4"},
         // One stray Latin-1 byte in UTF-8 text: read in the code page, as an
