@@ -13,50 +13,83 @@ namespace {
 
 const CString kQuote("\"");
 
+// The length of the well-formed UTF-8 sequence that starts at `i`; 0 when
+// the byte there starts none.
+size_t Utf8SequenceAt(std::string_view bytes, size_t i) {
+    const auto at = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
+    const uint8_t lead = at(i);
+    if (lead < 0x80)
+        return 1;
+    size_t extra;
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + extra >= bytes.size())
+        return 0;
+    for (size_t k = 1; k <= extra; ++k) {
+        const uint8_t b = at(i + k);
+        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return extra + 1;
+}
+
 // Where the first byte lies that is no part of a well-formed UTF-8
 // sequence; npos when the bytes are UTF-8 text.
 size_t FirstNonUtf8Byte(std::string_view bytes) {
-    const auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const uint8_t lead = at(i);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t extra;
-        uint8_t low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            if (lead == 0xE0)
-                low = 0xA0; // no overlong forms
-            if (lead == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            if (lead == 0xF4)
-                high = 0x8F; // nothing above U+10FFFF
-        } else {
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t n = Utf8SequenceAt(bytes, i);
+        if (n == 0)
             return i;
-        }
-        if (i + extra >= bytes.size())
-            return i;
-        for (size_t k = 1; k <= extra; ++k) {
-            const uint8_t b = at(i + k);
-            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
-                return i;
-        }
-        i += extra + 1;
+        i += n;
     }
     return std::string_view::npos;
 }
 
+// Text that is UTF-8 but for a few stray bytes: its characters of three and
+// four bytes (Korean among them) outnumber the bytes that are no UTF-8. Text
+// in the code page is not: almost every one of its Korean characters breaks
+// the UTF-8 rules.
+bool IsMostlyUtf8(std::string_view bytes) {
+    size_t wide = 0, stray = 0;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t n = Utf8SequenceAt(bytes, i);
+        if (n == 0) {
+            ++stray;
+            ++i;
+            continue;
+        }
+        if (n >= 3)
+            ++wide;
+        i += n;
+    }
+    return wide > stray;
+}
+
 CString LineOf(std::string_view bytes, size_t offset) {
     return CString::FromUtf8(std::to_string(1 + std::count(bytes.begin(), bytes.begin() + offset, '\n')));
+}
+
+// Where a byte of the text lies, as the person finds it in the file: its
+// line, and its offset from the file's first byte.
+CString PlaceOf(std::string_view text, size_t offset, size_t textStart) {
+    return CString("line ") + LineOf(text, offset) + CString(", byte offset ") +
+           CString::FromUtf8(std::to_string(textStart + offset));
 }
 
 bool IsUtf8Name(const CString& charset) {
@@ -67,46 +100,78 @@ bool IsUtf8Name(const CString& charset) {
 // part of the text; without one the bytes are UTF-8 when they are UTF-8
 // text, else text in the ANSI code page. What cannot be read as the data's
 // source declares, or at all, is said: the rows would otherwise show wrong
-// characters as if they were the data.
+// characters, or too few of them, as if they were the data.
 CString DataFileText(const DataContext& context, const CString& source, const std::vector<uint8_t>& bytes,
                      const CString& declaredCharset) {
+    const CString file = CString("The data file \"") + source + CString("\"");
     if (bytes.size() > 3 &&
-        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+        // The wide forms end at their first zero character.
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            if (bytes[i] == 0 && bytes[i + 1] == 0) {
+                context.ShowWarning(file + CString(" holds a zero character at byte offset ") +
+                                    CString::FromUtf8(std::to_string(i)) +
+                                    CString(": its data ends there, and the ") +
+                                    CString::FromUtf8(std::to_string(bytes.size() - i)) +
+                                    CString(" bytes from it on were left out."));
+                break;
+            }
         return TextOfFileBytes(bytes);
+    }
     std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // The narrow forms end at their first zero byte.
-    view = view.substr(0, view.find('\0'));
+    CString warning;
+    if (const size_t zero = view.find('\0'); zero != std::string_view::npos) {
+        warning = file + CString(" holds a zero byte on ") + PlaceOf(view, zero, 0) +
+                  CString(": its data ends there, and the ") +
+                  CString::FromUtf8(std::to_string(view.size() - zero)) +
+                  CString(" bytes from it on were left out.");
+        view = view.substr(0, zero);
+    }
+    const auto warnings = [&](const CString& more) {
+        if (!more.IsEmpty())
+            warning += (warning.IsEmpty() ? CString() : CString("\n")) + more;
+        if (!warning.IsEmpty())
+            context.ShowWarning(warning);
+    };
     const bool marked = view.size() >= 3 && view.substr(0, 3) == "\xEF\xBB\xBF";
+    const size_t textStart = marked ? 3 : 0;
     if (marked)
         view.remove_prefix(3);
-    const CString file = CString("The data file \"") + source + CString("\"");
     const size_t bad = FirstNonUtf8Byte(view);
     if (bad == std::string_view::npos || marked) {
-        if (bad != std::string_view::npos)
-            context.ShowWarning(
-                file + CString(" is marked as UTF-8 but holds bytes that are not UTF-8 (the first on line ") +
-                LineOf(view, bad) + CString("); they show as replacement characters."));
+        warnings(
+            bad == std::string_view::npos
+                ? CString()
+                : file + CString(" is marked as UTF-8 but holds bytes that are not UTF-8 (the first on ") +
+                      PlaceOf(view, bad, textStart) + CString("); they show as replacement characters."));
         return CString::FromUtf8(view);
     }
     const CString page = CString::FromUtf8(platform::GetAnsiCodePage());
-    CString warning;
+    CString decoding;
+    // A file that is UTF-8 but for a stray byte, read in the code page,
+    // shows every one of its Korean characters wrong: said whether or not
+    // its data source declares UTF-8.
     if (IsUtf8Name(declaredCharset))
-        warning = file + CString(" is not the UTF-8 text its data source declares: line ") +
-                  LineOf(view, bad) +
-                  CString(" holds the first byte that is no UTF-8. It was read in the code page ") + page +
-                  CString(", and its characters may be wrong.");
+        decoding = file + CString(" is not the UTF-8 text its data source declares: ") +
+                   PlaceOf(view, bad, textStart) +
+                   CString(" holds the first byte that is no UTF-8. It was read in the code page ") + page +
+                   CString(", and its characters may be wrong.");
+    else if (IsMostlyUtf8(view))
+        decoding = file + CString(" is UTF-8 text but for bytes that are no UTF-8, the first on ") +
+                   PlaceOf(view, bad, textStart) + CString(". It was read in the code page ") + page +
+                   CString(", and its characters may be wrong.");
     size_t unreadable = 0, firstUnreadable = 0;
     CString text = platform::AnsiBytesToWide(view, unreadable, &firstUnreadable);
     if (unreadable > 0) {
-        if (!warning.IsEmpty())
-            warning += CString("\n");
-        warning += file + CString(" holds ") + CString::FromUtf8(std::to_string(unreadable)) +
-                   CString(" bytes that are text neither in UTF-8 nor in the code page ") + page +
-                   CString(" (the first on line ") + LineOf(view, firstUnreadable) +
-                   CString("); they show as \"?\".");
+        if (!decoding.IsEmpty())
+            decoding += CString("\n");
+        decoding += file + CString(" holds ") + CString::FromUtf8(std::to_string(unreadable)) +
+                    CString(" bytes that are text neither in UTF-8 nor in the code page ") + page +
+                    CString(" (the first on ") + PlaceOf(view, firstUnreadable, textStart) +
+                    CString("); they show as \"?\".");
     }
-    if (!warning.IsEmpty())
-        context.ShowWarning(warning);
+    warnings(decoding);
     return text;
 }
 

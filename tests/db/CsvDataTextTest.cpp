@@ -238,19 +238,40 @@ TEST_F(CsvDataTextTest, DataFilesAreReadByTheirEncoding) {
         {"the code page, undeclared", cp949, "", u"서울,1\r\n", ""},
         {"the code page, declared", cp949, "EUC-KR", u"서울,1\r\n", ""},
         {"the code page for UTF-8", "a\n" + cp949, "utf-8", u"a\n서울,1\r\n",
-         "is not the UTF-8 text its data source declares: line 2 holds the first byte that is no UTF-8. It "
-         "was read in the code page CP949"},
+         "is not the UTF-8 text its data source declares: line 2, byte offset 2 holds the first byte that is "
+         "no UTF-8. It was read in the code page CP949"},
         {"neither", "Caf\xE9,\xFF\n", "", u"Caf?,?\n",
-         "holds 2 bytes that are text neither in UTF-8 nor in the code page CP949 (the first on line 1)"},
+         "holds 2 bytes that are text neither in UTF-8 nor in the code page CP949 (the first on line 1, byte "
+         "offset 3)"},
         {"a bad byte after the mark",
          "\xEF\xBB\xBF"
          "a\n\xFF",
-         "", u"a\n\uFFFD", "is marked as UTF-8 but holds bytes that are not UTF-8 (the first on line 2)"},
+         "", u"a\n\uFFFD",
+         "is marked as UTF-8 but holds bytes that are not UTF-8 (the first on line 2, byte offset 5)"},
+        // The text ends at a zero byte, as the narrow forms are read; what
+        // was left out is said.
+        {"a zero byte", std::string("a,1\r\nb,2\r\n\0c,3\r\n", 16), "", u"a,1\r\nb,2\r\n",
+         "holds a zero byte on line 3, byte offset 10: its data ends there, and the 6 bytes from it on were "
+         "left out."},
+        {"a zero character in UTF-16", utf16 + std::string("\0\0b\0", 4), "", u"a,1",
+         "holds a zero character at byte offset 8: its data ends there, and the 4 bytes from it on were left "
+         "out."},
+        {"a zero byte after the mark", std::string("\xEF\xBB\xBFx\0y", 6), "", u"x",
+         "holds a zero byte on line 1, byte offset 4"},
+        // One stray Latin-1 byte in UTF-8 text: read in the code page, as an
+        // undeclared file is, and said, since every Korean name comes out
+        // wrong.
+        {"UTF-8 but for a Latin-1 byte", "O001,서울,1\r\nO002,Caf\xE9,2\r\n", "", u"",
+         "is UTF-8 text but for bytes that are no UTF-8, the first on line 2, byte offset 23. It was read in "
+         "the code page CP949"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const CString read = ReadTextSource(context, file("d.csv", c.bytes), false, CString(c.declared));
-        EXPECT_EQ(std::u16string(read.View()), c.text);
+        // An empty expected text: as the code page reads the bytes.
+        EXPECT_EQ(std::u16string(read.View()), c.text.empty() && !c.bytes.empty()
+                                                   ? std::u16string(platform::AnsiBytesToWide(c.bytes).View())
+                                                   : c.text);
         const std::string said = Warnings();
         if (*c.warning == 0)
             EXPECT_EQ(said, "");

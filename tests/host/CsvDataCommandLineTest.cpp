@@ -11,6 +11,7 @@
 // could read, and with --strict fails and writes nothing.
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -138,6 +139,38 @@ protected:
             <ItemValue/>
           </Item>)");
     }
+    // The report with the picture column, and root/photos with the
+    // pictures a Python script saves into it (its sys.argv[1]).
+    std::string PhotoReport(const char* saves) {
+        std::string text = zeltest::ReadTextFile(Report(false));
+        AddPhotoColumn(text);
+        const std::string report = root + "/photos.xml";
+        zeltest::WriteTextFile(report, text);
+        std::filesystem::create_directories(root + "/photos");
+        EXPECT_EQ(
+            Python((std::string("import sys\nfrom PIL import Image\n") + saves).c_str(), {root + "/photos"}),
+            "");
+        return report;
+    }
+    // The pictures `pdfimages -list` finds in a PDF, with their sizes in pixels.
+    struct PdfPicture {
+        std::string line;
+        int width = 0, height = 0;
+    };
+    static std::vector<PdfPicture> PdfPictures(const std::string& pdf) {
+        const zeltest::ProcessResult images = zeltest::RunProgram({"pdfimages", "-list", pdf});
+        EXPECT_EQ(images.status, 0) << images.errors;
+        std::istringstream lines(images.output);
+        std::vector<PdfPicture> pictures;
+        PdfPicture picture;
+        for (int n = 0; std::getline(lines, picture.line); ++n) {
+            std::istringstream fields(picture.line);
+            std::string page, number, type;
+            if (n >= 2 && fields >> page >> number >> type >> picture.width >> picture.height)
+                pictures.push_back(picture);
+        }
+        return pictures;
+    }
     // The order ids the page text shows.
     std::string OrderIds(const std::string& out) { return Python(kMatchingCells, {out, "O\\d+"}); }
     // Runs once without and once with --strict: the first must write `out`
@@ -209,6 +242,14 @@ TEST_F(CsvDataCommandLineTest, DataReadOnlyInPartWarnsAndKeepsTheRowsItCouldRead
     // "서울" in CP949 (EUC-KR): two bytes for each syllable.
     zeltest::WriteTextFile(root + "/legacy.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n"
                                                  "O001,\xBC\xAD\xBF\xEF,Hana Trading,2026-02-04,343000\r\n");
+    // A zero byte ends the data where it stands; a Latin-1 byte in UTF-8
+    // text makes it the code page's.
+    zeltest::WriteTextFile(root + "/zero.csv", std::string("ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n"
+                                                           "O001,광주,Hana Trading,2026-02-04,343000\r\n"
+                                                           "O002,대구,x,2026-03-07,166000\r\n") +
+                                                   std::string(1, '\0') + "O003,서울,y,2026-03-08,1000\r\n");
+    zeltest::WriteTextFile(root + "/stray.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n"
+                                                "O001,광주,Caf\xE9,2026-02-04,343000\r\n");
     struct Case {
         std::string file, name, warning, ids;
     } cases[] = {
@@ -218,8 +259,19 @@ TEST_F(CsvDataCommandLineTest, DataReadOnlyInPartWarnsAndKeepsTheRowsItCouldRead
         {"unclosed", "DB1", "In the data of ORDERS a quote opened in record 2 never closes", "O001 O002"},
         {"legacy", "ORDERS",
          "The data file \"" + root +
-             "/legacy.csv\" is not the UTF-8 text its data source declares: line 2 holds the first byte that "
-             "is no UTF-8",
+             "/legacy.csv\" is not the UTF-8 text its data source declares: line 2, byte offset 49 holds the "
+             "first byte that is no UTF-8",
+         "O001"},
+        {"zero", "ORDERS",
+         "The data file \"" + root +
+             "/zero.csv\" holds a zero byte on line 4, byte offset 121: its data ends there, and the 32 "
+             "bytes "
+             "from it on were left out.",
+         "O001 O002"},
+        {"stray", "ORDERS",
+         "The data file \"" + root +
+             "/stray.csv\" is not the UTF-8 text its data source declares: line 2, byte offset 59 holds the "
+             "first byte that is no UTF-8",
          "O001"},
     };
     for (const Case& c : cases) {
@@ -291,19 +343,11 @@ TEST_F(CsvDataCommandLineTest, BindingMistakesAreWarnedOf) {
 TEST_F(CsvDataCommandLineTest, PicturesInTheAllowedFoldersAreDrawn) {
     ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdfimages"));
     ZEL_REQUIRE_PYTHON_MODULE("PIL");
-    std::string text = zeltest::ReadTextFile(Report(false));
-    AddPhotoColumn(text);
-    const std::string report = root + "/photos.xml";
-    zeltest::WriteTextFile(report, text);
-    std::filesystem::create_directories(root + "/photos");
     // 6000 x 6000 needs more memory than the image reader's own default
     // allows, and far less than a picture may have.
-    EXPECT_EQ(Python("import sys\n"
-                     "from PIL import Image\n"
-                     "Image.new('RGB', (30, 20), (200, 30, 30)).save(sys.argv[1] + '/O001.png')\n"
-                     "Image.new('RGB', (6000, 6000), (30, 30, 200)).save(sys.argv[1] + '/O002.png')\n",
-                     {root + "/photos"}),
-              "");
+    const std::string report =
+        PhotoReport("Image.new('RGB', (30, 20), (200, 30, 30)).save(sys.argv[1] + '/O001.png')\n"
+                    "Image.new('RGB', (6000, 6000), (30, 30, 200)).save(sys.argv[1] + '/O002.png')\n");
 
     const zeltest::ProcessResult r =
         RunWithDatasource(report, "ORDERS#\"LRfile:" + orders + "\"", root + "/photos.pdf", "", "PDF");
@@ -312,21 +356,76 @@ TEST_F(CsvDataCommandLineTest, PicturesInTheAllowedFoldersAreDrawn) {
     EXPECT_EQ(r.errors.find("/photos/O002.png"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find(".png\" of the item D_PHOTO cannot be found"), std::string::npos) << r.errors;
     // Both pictures are in the file, each at most its item's size in pixels.
-    const zeltest::ProcessResult images = zeltest::RunProgram({"pdfimages", "-list", root + "/photos.pdf"});
-    std::istringstream lines(images.output);
-    std::string line;
-    int count = 0;
-    for (int n = 0; std::getline(lines, line); ++n) {
-        std::istringstream fields(line);
-        std::string page, number, type;
-        int width = 0, height = 0;
-        if (n < 2 || !(fields >> page >> number >> type >> width >> height))
-            continue;
-        ++count;
-        EXPECT_LE(width, 15) << line;
-        EXPECT_LE(height, 18) << line;
+    const std::vector<PdfPicture> pictures = PdfPictures(root + "/photos.pdf");
+    for (const PdfPicture& picture : pictures) {
+        EXPECT_LE(picture.width, 15) << picture.line;
+        EXPECT_LE(picture.height, 18) << picture.line;
     }
-    EXPECT_EQ(count, 2) << images.output;
+    EXPECT_EQ(pictures.size(), 2u);
+}
+
+// Finds the pixels of one colour (argv[2], r,g,b) on the page pictures
+// (argv[3:]) and prints the box they take on each page that has them:
+// "page WIDTHxHEIGHT count".
+const char* const kColourBoxes = R"(
+import sys
+from PIL import Image, ImageChops
+want = tuple(int(v) for v in sys.argv[1].split(','))
+for n, name in enumerate(sys.argv[2:], 1):
+    bands = Image.open(name).convert('RGB').split()
+    masks = [b.point(lambda v, c=c: 255 if abs(v - c) <= 24 else 0) for b, c in zip(bands, want)]
+    mask = ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2])
+    box = mask.getbbox()
+    if box:
+        print('%d %dx%d %d' % (n, box[2] - box[0], box[3] - box[1], mask.histogram()[255]))
+)";
+
+// A real 8000 x 8000 photograph, a quarter of the pixels a picture may
+// have: drawn in the PDF and on the page pictures, scaled down to its item
+// (15 x 18, pages pictured at twice their size).
+TEST_F(CsvDataCommandLineTest, AnEightThousandPixelPhotographIsDrawnScaledToItsItem) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdfimages"));
+    ZEL_REQUIRE_PYTHON_MODULE("PIL");
+    const std::string report =
+        PhotoReport("Image.new('RGB', (8000, 8000), (30, 200, 30)).save(sys.argv[1] + '/O003.png')\n");
+    const std::string datasource = "ORDERS#\"LRfile:" + orders + "\"";
+
+    const zeltest::ProcessResult pdf = RunWithDatasource(report, datasource, root + "/photo.pdf", "", "PDF");
+    ASSERT_EQ(pdf.status, 0) << pdf.errors;
+    EXPECT_EQ(pdf.errors.find("/photos/O003.png"), std::string::npos) << pdf.errors;
+    const std::vector<PdfPicture> pictures = PdfPictures(root + "/photo.pdf");
+    for (const PdfPicture& picture : pictures) {
+        EXPECT_GE(picture.width, 10) << picture.line;
+        EXPECT_LE(picture.width, 15) << picture.line;
+        EXPECT_GE(picture.height, 10) << picture.line;
+        EXPECT_LE(picture.height, 18) << picture.line;
+    }
+    EXPECT_EQ(pictures.size(), 1u);
+
+    const zeltest::ProcessResult png =
+        RunWithDatasource(report, datasource, root + "/pages.png", "", "Image");
+    ASSERT_EQ(png.status, 0) << png.errors;
+    EXPECT_EQ(png.errors.find("/photos/O003.png"), std::string::npos) << png.errors;
+    std::vector<std::string> pages;
+    for (int n = 1; std::filesystem::exists(root + "/pages_" + std::to_string(n) + ".png"); ++n)
+        pages.push_back(root + "/pages_" + std::to_string(n) + ".png");
+    ASSERT_FALSE(pages.empty()) << png.errors;
+    std::vector<std::string> args = {"30,200,30"};
+    args.insert(args.end(), pages.begin(), pages.end());
+    std::istringstream boxes(Python(kColourBoxes, args));
+    int page = 0, count = 0, found = 0;
+    std::string size;
+    while (boxes >> page >> size >> count) {
+        ++found;
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2) << size;
+        EXPECT_GE(width, 20) << size;
+        EXPECT_LE(width, 32) << size;
+        EXPECT_GE(height, 20) << size;
+        EXPECT_LE(height, 38) << size;
+        EXPECT_GE(count, width * height * 8 / 10) << "the picture is drawn whole";
+    }
+    EXPECT_EQ(found, 1) << Python(kColourBoxes, args);
 }
 
 } // namespace

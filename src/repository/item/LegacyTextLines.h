@@ -3,6 +3,8 @@
 // up to the next line break, cut to a number of characters and shortened
 // until it fits the width, measured on the device with the item's font.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/CDC.h"
@@ -26,15 +28,16 @@ struct LegacyLine {
     }
 };
 
-// Takes the next line off `rest` (line breaks end lines when
-// `breakAtLineFeed`); false when not even one character fits.
-bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int maxChars, int width,
-                    bool breakAtLineFeed, LegacyLine& line);
-// The lines TakeLegacyLine takes off the text one after the other, line
-// breaks ending lines; `complete` is false when a line that does not fit
-// stopped them.
+// Takes the next line of `text` from code unit `at` on and moves `at` past
+// it (line breaks end lines when `breakAtLineFeed`); false when not even one
+// character fits. A line costs its own length, however long the text.
+bool TakeLegacyLineAt(CReportItem& item, CDC* dc, CFont* font, const CString& text, int& at, int maxChars,
+                      int width, bool breakAtLineFeed, LegacyLine& line);
+// The lines TakeLegacyLineAt takes off the text one after the other, line
+// breaks ending lines, at most `maxLines` of them; `complete` is false when
+// a line that does not fit, or the limit, stopped them before the end.
 std::vector<LegacyLine> TakeLegacyLines(CReportItem& item, CDC* dc, CFont* font, const CString& text,
-                                        int maxChars, int width, bool& complete);
+                                        int maxChars, int width, bool& complete, size_t maxLines = SIZE_MAX);
 // The common cell: a text without a line feed, no longer than `maxChars`,
 // that fits `width` as a whole is its own single line, what TakeLegacyLines
 // gives for it, found with one measurement. False (and `line` unspecified)

@@ -3,8 +3,11 @@
 // made before the current engine ("FontRevision" other than 1) and for HTML
 // values that are not laid out as runs.
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -179,17 +182,30 @@ CString TrimTrailingSpaces(const CString& text) {
 
 } // namespace
 
-bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int maxChars, int width,
-                    bool breakAtLineFeed, LegacyLine& line) {
+bool TakeLegacyLineAt(CReportItem& item, CDC* dc, CFont* font, const CString& text, int& at, int maxChars,
+                      int width, bool breakAtLineFeed, LegacyLine& line) {
     line = LegacyLine();
-    const int end = breakAtLineFeed ? rest.Find(u'\n') : -1;
-    if (end == 0) {
-        rest = rest.Mid(1);
+    const char16_t* units = text.GetString();
+    const int length = text.GetLength();
+    if (at < 0 || at >= length)
+        return false;
+    if (breakAtLineFeed && units[at] == u'\n') {
+        ++at;
         line.endedAtBreak = true;
         line.consumed = 1;
         return true;
     }
-    const CString piece = end < 0 ? rest : rest.Left(end);
+    if (maxChars <= 0)
+        return false;
+    // No line is longer than `maxChars`; the character after them tells
+    // whether the line was broken for width and whether a word ends there.
+    // Only so much of the piece up to the next line feed is looked at, so
+    // that a long text costs each line its own length, not the text's.
+    const int64_t reach = std::min<int64_t>(int64_t{length} - at, int64_t{maxChars} + 1);
+    int window = 0;
+    while (window < reach && !(breakAtLineFeed && units[at + window] == u'\n'))
+        ++window;
+    const CString piece(units + at, window);
     CString cut = piece.Left(maxChars);
     int measured = 0;
     while (!cut.IsEmpty() && (measured = item.MeasureTextWidthLegacy(dc, font, cut)) > width)
@@ -197,12 +213,14 @@ bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int 
     if (cut.IsEmpty())
         return false;
     const bool wordWrap = item.GetWordWrap() != 0;
-    const bool brokenForWidth = cut.GetLength() < piece.GetLength();
+    // The piece goes on past the cut: it is longer than `maxChars`, or it
+    // was shortened to fit.
+    const bool brokenForWidth = cut.GetLength() < window;
     if (brokenForWidth) {
         // With word wrap, back to the last place a line may end; a word is
         // cut only when it fills the line by itself. Without, the line is
         // cut where it is full.
-        const int end = FindLineEnd(piece.GetString(), piece.GetLength(), 0, cut.GetLength(), wordWrap);
+        const int end = FindLineEnd(piece.GetString(), window, 0, cut.GetLength(), wordWrap);
         if (end < cut.GetLength()) {
             cut = piece.Left(end);
             measured = item.MeasureTextWidthLegacy(dc, font, cut);
@@ -210,21 +228,22 @@ bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int 
     }
     // With word wrap the spaces the line was broken at end it, so that the
     // next line does not start with them; the line's width is that of what
-    // it shows.
+    // it shows. No line feed is a space: they end at the piece's end.
     int taken = cut.GetLength();
     const CString shown = TrimTrailingSpaces(cut);
     if (wordWrap && brokenForWidth && !shown.IsEmpty()) {
-        while (taken < piece.GetLength() && piece[taken] == u' ')
+        while (at + taken < length && units[at + taken] == u' ')
             ++taken;
         if (shown.GetLength() < cut.GetLength())
             measured = item.MeasureTextWidthLegacy(dc, font, shown);
     }
-    line.text = piece.Left(taken);
+    line.text = taken <= window ? piece.Left(taken) : CString(units + at, taken);
     line.width = measured;
     line.consumed = taken;
-    rest = rest.Mid(taken);
-    if (breakAtLineFeed && taken == piece.GetLength() && !rest.IsEmpty() && rest[0] == u'\n') {
-        rest = rest.Mid(1);
+    at += taken;
+    // A line that took its piece to the end takes the line feed after it.
+    if (breakAtLineFeed && at < length && units[at] == u'\n') {
+        ++at;
         line.endedAtBreak = true;
         ++line.consumed;
     }
@@ -232,13 +251,14 @@ bool TakeLegacyLine(CReportItem& item, CDC* dc, CFont* font, CString& rest, int 
 }
 
 std::vector<LegacyLine> TakeLegacyLines(CReportItem& item, CDC* dc, CFont* font, const CString& text,
-                                        int maxChars, int width, bool& complete) {
+                                        int maxChars, int width, bool& complete, size_t maxLines) {
     std::vector<LegacyLine> lines;
-    CString rest = text;
+    int at = 0;
     LegacyLine line;
     complete = true;
-    while (!rest.IsEmpty()) {
-        if (!TakeLegacyLine(item, dc, font, rest, maxChars, width, true, line)) {
+    while (at < text.GetLength()) {
+        if (lines.size() >= maxLines ||
+            !TakeLegacyLineAt(item, dc, font, text, at, maxChars, width, true, line)) {
             complete = false;
             break;
         }
@@ -286,6 +306,36 @@ int LegacyMaxChars(CDC* dc, int kind, int width, int length) {
     return chars > 0 ? chars : 1;
 }
 
+// The lines CountLinesLegacy counts, but no more than `maxLines`.
+int CountLegacyLines(CReportItem& item, CDC* dc, const CString& text, CFont* font, int width,
+                     size_t maxLines) {
+    CDC* device = dc;
+    if (dc && dc->IsPrinting() && item.GetOwner().GetReferenceDC())
+        device = item.GetOwner().GetReferenceDC();
+    if (!device || text.IsEmpty())
+        return 0;
+    if (item.MeasureTextWidthLegacy(device, font, text.Left(1)) > width)
+        return 0;
+    const int maxChars = LegacyMaxChars(device, GetDeviceKind(device), width, text.GetLength());
+    int at = 0;
+    size_t lines = 0;
+    LegacyLine line;
+    while (lines < maxLines && at < text.GetLength() &&
+           legacy_text::TakeLegacyLineAt(item, device, font, text, at, maxChars, width, true, line))
+        ++lines;
+    return static_cast<int>(std::min<size_t>(lines, INT_MAX));
+}
+
+// How many lines of a text a box of `height` can need: a text of more
+// lines fills it from the top whatever its vertical alignment, and the
+// lines past these lie below it. Every line when the lines have no height.
+size_t ShownLegacyLines(int height, int lineHeight, int descent) {
+    if (lineHeight <= 0)
+        return SIZE_MAX;
+    const int64_t room = std::max<int64_t>(height, 0) + std::abs(int64_t{descent});
+    return static_cast<size_t>(room / lineHeight + 1);
+}
+
 } // namespace
 
 bool CReportItem::NeedsBoldWidthFont(const CString& face) {
@@ -328,21 +378,7 @@ int CReportItem::MeasureTextWidthLegacy(CDC* dc, CFont* font, const CString& tex
 }
 
 int CReportItem::CountLinesLegacy(CDC* dc, const CString& text, CFont* font, int width) {
-    CDC* device = dc;
-    if (dc && dc->IsPrinting() && GetOwner().GetReferenceDC())
-        device = GetOwner().GetReferenceDC();
-    if (!device || text.IsEmpty())
-        return 0;
-    if (MeasureTextWidthLegacy(device, font, text.Left(1)) > width)
-        return 0;
-    const int maxChars = LegacyMaxChars(device, GetDeviceKind(device), width, text.GetLength());
-    CString rest = text;
-    int lines = 0;
-    LegacyLine line;
-    while (!rest.IsEmpty() &&
-           legacy_text::TakeLegacyLine(*this, device, font, rest, maxChars, width, true, line))
-        ++lines;
-    return lines;
+    return CountLegacyLines(*this, dc, text, font, width, SIZE_MAX);
 }
 
 void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y, int underline) {
@@ -445,16 +481,20 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
     std::vector<LegacyLine> taken;
     const LegacyLine* takenLines = nullptr;
     int count = 0;
+    // Lines below the box are never put out, and past this many they no
+    // longer move the first line: they are not taken at all, so a long
+    // value costs what the box shows of it.
+    const size_t shownLines = ShownLegacyLines(height, lineHeight, descent);
     if (takeOnce && legacy_text::TakeWholeLegacyLine(*this, dc, font, text, maxChars, width, whole)) {
         allTaken = true;
         takenLines = &whole;
         count = 1;
     } else if (takeOnce) {
-        taken = legacy_text::TakeLegacyLines(*this, dc, font, text, maxChars, width, allTaken);
+        taken = legacy_text::TakeLegacyLines(*this, dc, font, text, maxChars, width, allTaken, shownLines);
         takenLines = taken.data();
         count = static_cast<int>(taken.size());
     } else {
-        count = CountLinesLegacy(dc, text, font, width);
+        count = CountLegacyLines(*this, dc, text, font, width, shownLines);
     }
     // Lines and sizes from a report definition may be anything: the
     // positions are worked out wide.
@@ -471,24 +511,26 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
     // What is left of the text before line k: the lines taken before it
     // took `used` code units of it.
     int used = 0;
-    CString rest = takeOnce ? CString() : text;
-    CString before;
+    // Lines taken one at a time: where the next one starts in the text, and
+    // where the one being laid out started.
+    int at = 0;
+    int before = 0;
     LegacyLine next;
     for (int k = 0;; ++k) {
         if (takeOnce) {
             if (k == count)
                 return allTaken ? CString() : text.Mid(used);
         } else {
-            if (rest.IsEmpty())
+            if (at >= text.GetLength())
                 break;
-            before = rest;
-            if (!legacy_text::TakeLegacyLine(*this, dc, font, rest, maxChars, width, !sheetLines, next))
-                return before;
+            before = at;
+            if (!legacy_text::TakeLegacyLineAt(*this, dc, font, text, at, maxChars, width, !sheetLines, next))
+                return text.Mid(before);
         }
         const LegacyLine& line = takeOnce ? takenLines[k] : next;
         const int64_t bottom = start + int64_t{k} * lineHeight + lineHeight - descent;
         if (bottom > height)
-            return takeOnce ? text.Mid(used) : before;
+            return text.Mid(takeOnce ? used : before);
         used += line.consumed;
         if (!emit || bottom < lineHeight - descent)
             continue;

@@ -11,22 +11,11 @@
 #include "platform/FontEngine.h"
 
 using itemtext::DrawItemTextOnScreen;
+using itemtext::LegacyLinesSheet;
 using itemtext::MakeTextItem;
 using itemtext::TextTestOwner;
 
 namespace {
-
-// A sheet writer that keeps the lines the legacy engine gives it.
-class LegacyLinesSheet : public XLSCDC {
-public:
-    explicit LegacyLinesSheet(CDC* reference) : XLSCDC(reference) {}
-    void AddPicture(int, int, int, int, std::vector<uint8_t>) override {}
-    void AppendTextLine(const CString& line) override {
-        appended.push_back(line.ToUtf8());
-        XLSCDC::AppendTextLine(line);
-    }
-    std::vector<std::string> appended;
-};
 
 // A document writer that keeps the lines the legacy engine gives it.
 class LegacyLinesDocument : public DocxCDC {

@@ -11,6 +11,7 @@
 #include "ItemTestSupport.h"
 #include "output/CellBorders.h"
 #include "output/ReportFont.h"
+#include "output/WriterDeviceContexts.h"
 #include "repository/item/CReportItem.h"
 
 namespace itemtext {
@@ -87,5 +88,17 @@ inline int DrawItemTextOnScreen(CReportItem& item, CDC& dc, double x, double y, 
 inline void AddBorder(CReportItem& item, const char* side, int thickness, COLORREF color = 0) {
     item.GetBorders()[CString(side)] = CLineProperty(0, thickness, color);
 }
+
+// A sheet writer that keeps the lines the legacy engine gives it.
+class LegacyLinesSheet : public XLSCDC {
+public:
+    explicit LegacyLinesSheet(CDC* reference) : XLSCDC(reference) {}
+    void AddPicture(int, int, int, int, std::vector<uint8_t>) override {}
+    void AppendTextLine(const CString& line) override {
+        appended.push_back(line.ToUtf8());
+        XLSCDC::AppendTextLine(line);
+    }
+    std::vector<std::string> appended;
+};
 
 } // namespace itemtext
