@@ -29,13 +29,14 @@ void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     }
     LoadTextEntryState(entry);
     // Adding a cell resets its kind, value and mask; marked-up text keeps
-    // the reset kind.
+    // the reset kind. The cell keeps the value as bound, with the mask the
+    // kind decision made.
     const CString& kind = entry.item.valueKind;
     const bool normalised = !entry.cellValue.IsEmpty();
     if (!entry.markup) {
         SetCellType(kind);
         if (kind.CompareNoCase(CString(u"Number")) == 0)
-            SetCellValue(normalised ? entry.cellValue : entry.text);
+            SetCellValue(entry.text);
     }
     SetCellFormat(normalised ? entry.cellFormat : entry.item.format);
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, entry.lines);

@@ -502,6 +502,9 @@ void CellItemOutput::DrawTextEntry() {
         break;
     }
     writer->AddTextEntry(entry);
+    // The kind decision settles the cell's value and mask once its entry is
+    // out.
+    m_cell.GetValueKind();
 }
 
 // A picture or binary cell on a writer: the picture, then the cell's frame

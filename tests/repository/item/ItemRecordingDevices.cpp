@@ -182,6 +182,8 @@ std::string TextEntryText(const PageTextEntry& e) {
                       " text=" + Quote(e.text) + " lines=" + Quote(e.lines);
     if (!e.shownText.IsEmpty())
         out += " shown=" + Quote(e.shownText);
+    if (!e.cellValue.IsEmpty())
+        out += " cell=" + Quote(e.cellValue) + "/" + Quote(e.cellFormat);
     if (!e.dateText.IsEmpty())
         out += " date=" + Quote(e.dateText);
     const std::pair<bool, const char*> flags[] = {{e.markup, "markup"},
