@@ -26,6 +26,11 @@ public:
     ~ZelRecordingCDC() override;
 
     void AddText(const ZelItemRecord& record) override;
+    // A text item with the laid-out lines (the value as bound when the item
+    // asks for it); marked-up text becomes the text of the HTML item opened
+    // for it.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
+    void AddTextEntry(const PageTextEntry& entry) override;
     // The item becomes the current HTML item, which the operations below
     // fill; they do nothing before the first one.
     void AddHtml(const ZelItemRecord& record) override;

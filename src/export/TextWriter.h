@@ -22,6 +22,10 @@ public:
     TextPageCDC(TextWriter& writer, CDC* reference) : TextCDC(reference), m_writer(writer) {}
 
     void AddTextItem(double x, double y, double width, double height, const CString& text) override;
+    // The text as the item holds it, without layout; a placeholder box is
+    // left out.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry&) const override { return TextEntryLayout::None; }
+    void AddTextEntry(const PageTextEntry& entry) override;
     // Writes the page's lines and forgets them; a page without texts writes
     // nothing.
     void FlushPage();

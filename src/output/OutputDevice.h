@@ -76,3 +76,27 @@ void DeviceAddPicture(CDC* dc, int kind, const PagePictureEntry& entry);
 // (the screen, the printer, the PDF device), which draw an item's frame
 // lines themselves; writers frame pictures in their own way.
 bool DeviceDrawsFrames(int kind);
+
+// --- text entries ------------------------------------------------------------
+// True for the devices an item draws its text on itself through the
+// operations above (the screen, a printer, a bitmap, both PDF paths); every
+// other device is a writer and takes text entries.
+bool IsDrawnDevice(const CDC* dc);
+// What the writer wants laid out for the entry; None on a drawn device.
+TextEntryLayout DeviceTextEntryLayout(const CDC* dc, const PageTextEntry& entry);
+// Hands the entry to the writer; nothing on a drawn device.
+void DeviceAddTextEntry(CDC* dc, const PageTextEntry& entry);
+// The device context text is measured on: the PDF device's reference (the
+// device itself when it has none), any other device itself.
+CDC* DeviceMeasuringDC(CDC* dc);
+// A writer that keeps marked-up text as an item of its own (it asks for the
+// Markup layout) opens that item, so that the runs the item's markup code
+// draws next land in it; nothing on any other device.
+void DeviceOpenMarkupEntry(CDC* dc, const PageTextEntry& entry);
+// The marked-up text's border line and fill as such a writer records them;
+// false when the device records none (the caller then draws them).
+bool DeviceRecordMarkupLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF color);
+bool DeviceRecordMarkupFill(CDC* dc, int x, int y, int width, int height, COLORREF color);
+// The name the next picture takes on a writer that names its pictures
+// after their item (a slide's picture); nothing elsewhere.
+void DeviceNameNextPicture(CDC* dc, const CString& name);

@@ -111,7 +111,10 @@ struct EntryBox {
 // What a writer wants laid out (through its own measuring, the lines going
 // into the entry's `lines`) before it takes a text entry: nothing, the
 // entry's text, or the text as it is shown (a number through its mask).
-enum class TextEntryLayout { None, Text, ShownText };
+// Markup asks for marked-up text as it is: the writer keeps it as an item
+// of its own, opened before the item's markup code puts the runs into it
+// (see DeviceOpenMarkupEntry), the runs' text following in `lines`.
+enum class TextEntryLayout { None, Text, ShownText, Markup };
 
 // A text: a text item's text, a column's value, a crosstab cell, a check
 // box with its label, a text recorded on a page document.
@@ -125,6 +128,35 @@ struct PageTextEntry {
     CString shownText;
     // The laid-out lines joined with "\n", as GetTextEntryLayout asked.
     CString lines;
+    // The text is marked up (tags and runs): the item lays it out with its
+    // own markup code, which puts the runs' text into `lines` (nothing when
+    // the item showed it as a picture instead).
+    bool markup = false;
+    // The item cuts its text at the box's end and goes on with the rest in
+    // the next page's box (a row that runs over pages): `lines` holds the
+    // part placed here.
+    bool fitting = false;
+    // The text is the author's own (a fixed text, a check box's label):
+    // writers that break lines themselves take `text` whole.
+    bool authored = false;
+    // An unbound box without text, only a frame or a fill: writers that
+    // keep nothing but texts leave it out.
+    bool placeholder = false;
+    // The item records its value as bound, without laying it out.
+    bool asBound = false;
+    // Only the frame of a picture the item shows in its box (no text): the
+    // box and its borders keep their place; `pictureShown` when a picture
+    // was placed in it.
+    bool pictureFrame = false;
+    bool pictureShown = false;
+    // The value and mask a cell that keeps value kinds holds, where the
+    // item's kind decision turns a number's text into plain digits and its
+    // own mask; empty otherwise.
+    CString cellValue;
+    CString cellFormat;
+    // A number the item shows as a date (a real date mask over a value that
+    // reads as one), written as a text without the mask; empty otherwise.
+    CString dateText;
 };
 
 // The kinds of shape entries.

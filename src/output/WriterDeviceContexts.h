@@ -111,6 +111,28 @@ public:
     virtual void AddShapeEntry(const PageShapeEntry& entry) { (void)entry; }
     virtual void AddPictureEntry(const PagePictureEntry& entry) { (void)entry; }
 
+protected:
+    // The whole text state of the entry through the setters above, so that
+    // nothing of an earlier entry carries over: colour, font, alignments,
+    // the transparent flag and the back colour of an opaque item, borders,
+    // line space, text width and spacing, word wrap, underline and strike
+    // with their colours, highlight (-1 none), super- and subscript, text
+    // direction.
+    void LoadTextEntryState(const PageTextEntry& entry);
+    // The entry's text as the writer's layout wish left it: its `text` when
+    // it asked for no layout, else its `lines`.
+    CString TextEntrySource(const PageTextEntry& entry) const;
+    // The entry's whole state with the value kind and mask of its cell;
+    // the text the cell shows (its source text, or a number shown as a date
+    // as a text without mask).
+    CString LoadCellEntryState(const PageTextEntry& entry);
+    // The state of a picture's frame: the entry's state without a fill.
+    void LoadFrameEntryState(const PageTextEntry& entry);
+    // The neutral state of an empty frame over a picture: black text in the
+    // default font, no underline or strike, aligned to the start, the
+    // entry's borders, no line space.
+    void LoadNeutralFrameState(const PageTextEntry& entry);
+
 private:
     CDC* m_reference;
     std::vector<CString> m_textLines;

@@ -47,6 +47,10 @@ public:
     void SetSuperscript(int on) override { m_superscript = on; }
     void SetSubscript(int on) override { m_subscript = on; }
     void ClearTextLines() override;
+    // A text cell with the entry's whole state: the laid-out lines, or the
+    // author's own text whole (the document breaks its lines).
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
+    void AddTextEntry(const PageTextEntry& entry) override;
 
     void AddCell(double x, double y, double width, double height, const CString& text, const CString& kind,
                  const IRichTextStyle* style, int lineSpace, const EntryMargins& margins, int textDirection,

@@ -29,6 +29,8 @@ public:
     void SetTextWidth(int percent) override { m_textWidth = percent; }
     void SetBorder(const IBorderLines* border) override;
     void SetRectBorder(int style, int width) override;
+    // A text cell with the entry's whole state and its laid-out lines.
+    void AddTextEntry(const PageTextEntry& entry) override;
 
     void AddText(double x, double y, double width, double height, const CString& text, const CString& kind,
                  const EntryMargins& margins) override;

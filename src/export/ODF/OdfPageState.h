@@ -45,6 +45,23 @@ public:
 
     int GetTransparent() const { return m_transparent; }
 
+    // The text entries of the text and presentation documents: the laid-out
+    // lines, or the author's own text whole; a picture's frame is an empty
+    // cell without a fill.
+    static TextEntryLayout DocumentTextEntryLayout(const PageTextEntry& entry) {
+        return entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+    }
+    void AddDocumentTextEntry(const PageTextEntry& entry) {
+        const EntryBox& box = entry.box;
+        if (entry.pictureFrame) {
+            this->LoadFrameEntryState(entry);
+            this->AddText(box.left, box.top, box.width, box.height, CString(), EntryMargins{});
+            return;
+        }
+        this->LoadTextEntryState(entry);
+        this->AddText(box.left, box.top, box.width, box.height, this->TextEntrySource(entry), entry.margins);
+    }
+
 protected:
     // The page's text cells cut into tables for the document; the list is
     // emptied.

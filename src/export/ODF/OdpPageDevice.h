@@ -16,6 +16,11 @@ public:
     void AddPictureEntry(const PagePictureEntry& entry) override;
     OdpPageDevice(CDC* reference, OdpDocument& document);
 
+    // A text cell with the entry's whole state: the laid-out lines, or the
+    // author's own text whole.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
+    void AddTextEntry(const PageTextEntry& entry) override;
+
     // Nothing when the width or the height is 0.
     void AddText(double x, double y, double width, double height, const CString& text,
                  const EntryMargins& margins) override;

@@ -27,6 +27,13 @@ public:
     void SetCellType(const CString& kind) override { m_cellType = kind; }
     void SetCellValue(const CString& value) override { m_cellValue = value; }
     void SetCellFormat(const CString& format) override { m_cellFormat = format; }
+    // A cell with the entry's whole state, its kind and raw value: the text
+    // shown (a number through its mask) laid out; marked-up text as the
+    // item's markup code laid it out, without a kind.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry&) const override {
+        return TextEntryLayout::ShownText;
+    }
+    void AddTextEntry(const PageTextEntry& entry) override;
 
     void AddText(double x, double y, double width, double height, const CString& text) override;
     void AddImage(int x, int y, int width, int height, const CxImage& picture) override;

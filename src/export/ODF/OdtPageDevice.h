@@ -19,6 +19,10 @@ public:
     void SetLineSpace(int) override {}
     void SetTextWidth(int percent) override { m_textWidth = percent; }
     void SetTextSpace(int space) override { m_textSpace = space; }
+    // A text cell with the entry's whole state: the laid-out lines, or the
+    // author's own text whole.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
+    void AddTextEntry(const PageTextEntry& entry) override;
 
     void AddText(double x, double y, double width, double height, const CString& text,
                  const EntryMargins& margins) override;

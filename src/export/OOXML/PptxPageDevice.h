@@ -43,6 +43,10 @@ public:
     void SetItemText(const CString& text) override { m_itemText = text; }
     CString GetItemText() const override { return m_itemText; }
     void SetCornerRadius(int radius) override { m_cornerRadius = radius; }
+    // A text box with the entry's whole state: the laid-out lines, or the
+    // author's own text whole.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
+    void AddTextEntry(const PageTextEntry& entry) override;
     // The line's direction flag flips it: it runs from bottom-left to top-right.
     void SetFlipH(int flip) { m_flip = flip; }
 

@@ -45,6 +45,10 @@ public:
     void SetBorder(const IBorderLines* border) override { m_border = border; }
     void SetCellType(const CString& kind) override { m_cellType = kind; }
     void SetCellFormat(const CString& mask) override { m_mask = mask; }
+    // A cell with the entry's whole state: a number's value and the
+    // author's own text as held, anything else laid out.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
+    void AddTextEntry(const PageTextEntry& entry) override;
 
     // --- items -------------------------------------------------------------
     void AddText(double x, double y, double width, double height, const CString& text) override;

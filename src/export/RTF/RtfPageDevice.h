@@ -35,6 +35,10 @@ public:
     void SetWordWrap(int wrap) override { m_wordWrap = wrap; }
     void SetUnderline(int underline) override { m_underline = underline; }
     void SetStrikeOut(int strike) override { m_strikeOut = strike; }
+    // A text frame with the entry's whole state: the laid-out lines, or the
+    // author's own text whole.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
+    void AddTextEntry(const PageTextEntry& entry) override;
 
     void AddText(int x, int y, int width, int height, const CString& text) override;
     void AddText(double x, double y, double width, double height, const CString& text,

@@ -121,6 +121,10 @@ public:
     void SetCellFormat(const CString& mask) override { m_mask = mask; }
     void SetBackColor(COLORREF color) override;
     void SetBorder(const IBorderLines* border) override { m_border = border; }
+    // A cell with the entry's whole state: the value as held, or the lines
+    // laid out for marked-up text and for a row that runs over pages.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
+    void AddTextEntry(const PageTextEntry& entry) override;
 
     // --- items -------------------------------------------------------------
     void AddText(double x, double y, double width, double height, const CString& text) override;

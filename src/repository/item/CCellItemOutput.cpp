@@ -12,6 +12,7 @@
 
 #include "output/CellBorders.h"
 #include "output/CivilDate.h"
+#include "output/DateMask.h"
 #include "output/HtmlRuns.h"
 #include "output/ImageOutput.h"
 #include "output/OutputDevice.h"
@@ -19,6 +20,8 @@
 #include "output/ValueFormat.h"
 #include "output/WriterDeviceContexts.h"
 #include "repository/item/CCellItem.h"
+#include "repository/item/CColumnItem.h"
+#include "repository/item/ColumnItemSupport.h"
 #include "repository/item/ItemHtmlContent.h"
 #include "repository/item/ItemWriterState.h"
 #include "supporter/TempFileManager.h"
@@ -246,7 +249,7 @@ private:
     bool LayOutHtml(bool keepBackColor);
     CString OutputHtmlRuns(bool keepBackColor = false);
     CString HtmlPlainText();
-    CString PlainText(ExportCDC* writer);
+    CString PlainText(ExportCDC* writer, const CString& text);
     CString TextSource(ExportCDC* writer, const CString& pictureName = CString());
     CString FittedText(ExportCDC* writer, int draw);
     void LoadPicture(Content content) {
@@ -272,33 +275,14 @@ private:
     }
     ZelItemRecord MakeRecord() const;
 
-    // The text-cell state of each writer.
-    void SetHwpState(HwpCDC* hwp);
-    void SetHmlState(HmlCDC* hml);
-    void SetPptxState(PptxCDC* pptx, bool withCellType);
-    void SetDocxState(DocxCDC* docx);
-    void SetOdpState(OdpCDC* odp);
-    void SetOdtState(OdtCDC* odt);
-    void SetOdsState(OdsCDC* ods);
-    void SetRtfState(RtfCDC* rtf);
-    void SetXlsState(ExportCDC* xls, bool withStrikeOut, const CString& kind);
-
-    void DrawText(Content content);
-    void DrawHwp(Content content);
-    void DrawHml(Content content);
-    void DrawPptx(Content content);
-    void DrawDocx(Content content);
-    void DrawOdp(Content content);
-    void DrawOdt(Content content);
-    void DrawOds(Content content);
-    void DrawRtf(Content content);
-    void DrawZel(Content content);
-    void DrawXls(Content content);
-    void DrawXlsx(Content content);
+    PageTextEntry MakeTextEntry() const;
+    CString ShownText(const PageTextEntry& entry) const;
+    void DrawTextEntry();
+    void DrawPictureOnWriter(Content content);
+    void RecordPicture(Content content);
+    CString RowShownText(ExportCDC* writer, const PageTextEntry& entry, int draw);
     void DrawPdf(Content content);
     void DrawScreen(Content content);
-    void DrawRowOds(int draw);
-    void DrawRowZel(int draw);
     void DrawRowDrawn(int draw);
 
     CCellItem& m_cell;
@@ -390,11 +374,11 @@ CString CellItemOutput::HtmlPlainText() {
     return CellHtmlPlainText(m_cell.GetValue());
 }
 
-CString CellItemOutput::PlainText(ExportCDC* writer) {
+CString CellItemOutput::PlainText(ExportCDC* writer, const CString& text) {
     FontSelection font;
     BeginFontSelection(
         font, m_dc, CreateReportFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize(), 0));
-    m_cell.DrawText(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_cell.GetValue(), m_scale);
+    m_cell.DrawText(m_dc, m_box.left / m_scale, m_box.top / m_scale, text, m_scale);
     FontSelectionRestore(font);
     return writer ? writer->GetTextLines() : CString();
 }
@@ -406,7 +390,7 @@ CString CellItemOutput::TextSource(ExportCDC* writer, const CString& pictureName
     }
     if (m_cell.GetHtmlCodeProc())
         return OutputHtmlRuns();
-    return PlainText(writer);
+    return PlainText(writer, m_cell.GetValue());
 }
 
 // The row form's layout: the fitting variants lay the value out, drawing it
@@ -437,127 +421,6 @@ ZelItemRecord CellItemOutput::MakeRecord() const {
     return record;
 }
 
-// --- the writers' text-cell state ----------------------------------------------
-
-void CellItemOutput::SetHwpState(HwpCDC* hwp) {
-    hwp->SetFontColor(m_cell.GetForeColor());
-    hwp->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
-    hwp->SetUnderline(m_cell.GetUnderline() ? 1 : 0);
-    hwp->SetHAlign(m_cell.GetHAlign());
-    hwp->SetVAlign(m_cell.GetVAlign());
-    if (!m_cell.GetTransparent())
-        hwp->SetBackColor(m_cell.GetBackColor());
-    hwp->SetBorder(m_cell.GetBorderLines());
-    hwp->SetLineSpace(m_cell.GetLineSpace());
-    hwp->SetTextWidth(m_cell.GetTextWidth());
-}
-
-void CellItemOutput::SetHmlState(HmlCDC* hml) {
-    LoadWriterFontAndAlign(hml, m_cell);
-    if (!m_cell.GetTransparent())
-        hml->SetBackColor(m_cell.GetBackColor());
-    hml->SetBorder(m_cell.GetBorderLines());
-    hml->SetWordWrap(m_cell.GetWordWrap());
-    hml->SetTextWidth(m_cell.GetTextWidth());
-    hml->SetUnderline(m_cell.GetUnderline());
-    hml->SetStrikeOut(m_cell.GetStrike());
-    hml->SetUnderlineColor(m_cell.GetUnderlineColor());
-    hml->SetStrikeColor(m_cell.GetStrikeColor());
-    hml->SetHighlightColor(HighlightColor());
-    hml->SetSuperscript(m_cell.GetSuperscript());
-    hml->SetSubscript(m_cell.GetSubscript());
-}
-
-void CellItemOutput::SetPptxState(PptxCDC* pptx, bool withCellType) {
-    pptx->SetFontColor(m_cell.GetForeColor());
-    pptx->SetUnderline(m_cell.GetUnderline() ? 1 : 0);
-    pptx->SetUnderlineColor(m_cell.GetUnderlineColor());
-    pptx->SetStrikeOut(m_cell.GetStrike() ? 1 : 0);
-    pptx->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
-    pptx->SetHAlign(m_cell.GetHAlign());
-    pptx->SetVAlign(m_cell.GetVAlign());
-    if (withCellType) {
-        pptx->SetCellType(m_cell.GetValueKind());
-        pptx->SetCellFormat(m_cell.GetFormat());
-    }
-    pptx->SetTransparent(m_cell.GetTransparent() ? 1 : 0);
-    pptx->SetBackColor(m_cell.GetBackColor());
-    pptx->SetBorder(m_cell.GetBorderLines());
-    pptx->SetLineSpace(m_cell.GetLineSpace());
-    pptx->SetTextDirection(m_cell.GetTextOrientation());
-}
-
-void CellItemOutput::SetDocxState(DocxCDC* docx) {
-    LoadWriterFontAndAlign(docx, m_cell);
-    if (!m_cell.GetTransparent())
-        docx->SetBackColor(m_cell.GetBackColor());
-    docx->SetBorder(m_cell.GetBorderLines());
-    docx->SetLineSpace(m_cell.GetLineSpace());
-    docx->SetWordWrap(m_cell.GetWordWrap());
-    docx->SetUnderline(m_cell.GetUnderline());
-    docx->SetUnderlineColor(m_cell.GetUnderlineColor());
-    docx->SetStrikeOut(m_cell.GetStrike());
-}
-
-void CellItemOutput::SetOdpState(OdpCDC* odp) {
-    LoadWriterFontAndAlign(odp, m_cell);
-    odp->SetBackColor(m_cell.GetBackColor());
-    odp->SetTransparent(m_cell.GetTransparent());
-    odp->SetBorder(m_cell.GetBorderLines());
-    odp->SetUnderline(m_cell.GetUnderline());
-    odp->SetStrikeOut(m_cell.GetStrike());
-}
-
-void CellItemOutput::SetOdtState(OdtCDC* odt) {
-    LoadWriterFontAndAlign(odt, m_cell);
-    if (!m_cell.GetTransparent())
-        odt->SetBackColor(m_cell.GetBackColor());
-    odt->SetBorder(m_cell.GetBorderLines());
-    odt->SetLineSpace(m_cell.GetLineSpace());
-    odt->SetTextWidth(m_cell.GetTextWidth());
-    odt->SetTextSpace(m_cell.GetTextSpace());
-    odt->SetUnderline(m_cell.GetUnderline());
-    odt->SetStrikeOut(m_cell.GetStrike());
-}
-
-void CellItemOutput::SetOdsState(OdsCDC* ods) {
-    LoadWriterFontAndAlign(ods, m_cell);
-    ods->SetBackColor(m_cell.GetBackColor());
-    ods->SetTransparent(m_cell.GetTransparent());
-    ods->SetBorder(m_cell.GetBorderLines());
-    ods->SetUnderline(m_cell.GetUnderline());
-    ods->SetStrikeOut(m_cell.GetStrike());
-    ods->SetCellFormat(m_cell.GetFormat());
-}
-
-void CellItemOutput::SetRtfState(RtfCDC* rtf) {
-    LoadWriterFontAndAlign(rtf, m_cell);
-    if (!m_cell.GetTransparent())
-        rtf->SetBackColor(m_cell.GetBackColor());
-    rtf->SetBorder(m_cell.GetBorderLines());
-    rtf->SetLineSpace(m_cell.GetLineSpace());
-    rtf->SetTextWidth(m_cell.GetTextWidth());
-    rtf->SetWordWrap(m_cell.GetWordWrap());
-    rtf->SetUnderline(m_cell.GetUnderline());
-    rtf->SetStrikeOut(m_cell.GetStrike());
-}
-
-void CellItemOutput::SetXlsState(ExportCDC* xls, bool withStrikeOut, const CString& kind) {
-    xls->SetFontColor(m_cell.GetForeColor());
-    xls->SetUnderline(m_cell.GetUnderline());
-    if (withStrikeOut)
-        xls->SetStrikeOut(m_cell.GetStrike());
-    xls->SetFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize());
-    xls->SetHAlign(m_cell.GetHAlign());
-    xls->SetVAlign(m_cell.GetVAlign());
-    xls->SetTextDirection(m_cell.GetTextOrientation());
-    xls->SetCellType(kind);
-    xls->SetCellFormat(m_cell.GetFormat());
-    if (!m_cell.GetTransparent())
-        xls->SetBackColor(m_cell.GetBackColor());
-    xls->SetBorder(m_cell.GetBorderLines());
-}
-
 // --- Draw ------------------------------------------------------------------------
 
 void CellItemOutput::Draw() {
@@ -569,233 +432,101 @@ void CellItemOutput::Draw() {
     // cell is never sent to the HTML renderer.
     if (content == Content::Text && HtmlPictureWanted() && !PrepareHtmlPicture())
         return;
-    switch (m_kind) {
-    case kDeviceText:
-        return DrawText(content);
-    case kDeviceHwp:
-        return DrawHwp(content);
-    case kDeviceHml:
-        return DrawHml(content);
-    case kDevicePptx:
-        return DrawPptx(content);
-    case kDeviceDocx:
-        return DrawDocx(content);
-    case kDeviceOdp:
-        return DrawOdp(content);
-    case kDeviceOdt:
-        return DrawOdt(content);
-    case kDeviceOds:
-        return DrawOds(content);
-    case kDeviceRtf:
-        return DrawRtf(content);
-    case kDeviceZrf:
-        return DrawZel(content);
-    case kDeviceXls:
-        return DrawXls(content);
-    case kDeviceXlsx:
-        return DrawXlsx(content);
-    case kDevicePdf:
+    if (m_kind == kDevicePdf)
         return DrawPdf(content);
-    default:
+    if (IsDrawnDevice(m_dc))
         return DrawScreen(content);
-    }
+    if (content == Content::Text)
+        return DrawTextEntry();
+    DrawPictureOnWriter(content);
 }
 
-void CellItemOutput::DrawText(Content content) {
-    if (content != Content::Text)
-        return;
-    if (m_cell.GetColumnName().IsEmpty() && m_cell.GetValue().IsEmpty())
-        return;
-    CString text = m_cell.GetValue();
-    if (m_cell.GetHtmlCodeProc())
-        text = HtmlPlainText();
-    static_cast<TextCDC*>(m_dc)->AddTextItem(m_box.left, m_box.top, m_box.width, m_box.height, text);
+PageTextEntry CellItemOutput::MakeTextEntry() const {
+    PageTextEntry entry;
+    entry.item = MakeRecord();
+    // The kind decision's digits and mask go with the entry; the cell keeps
+    // its value, which the other writers lay out as it is.
+    entry.item.valueKind = m_cell.PeekValueKind();
+    m_cell.PeekNormalisedValue(entry.cellValue, entry.cellFormat);
+    entry.box = EntryBox{m_box.left, m_box.top, m_box.width, m_box.height};
+    entry.margins = Margins();
+    entry.text = m_cell.GetValue();
+    entry.markup = m_cell.GetHtmlCodeProc() != 0;
+    entry.placeholder = m_cell.GetColumnName().IsEmpty() && entry.text.IsEmpty();
+    return entry;
 }
 
-void CellItemOutput::DrawHwp(Content content) {
-    auto* hwp = static_cast<HwpCDC*>(m_dc);
-    if (content == Content::Text) {
-        const CString text = TextSource(hwp);
-        SetHwpState(hwp);
-        hwp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(), Margins());
-        return;
-    }
-    LoadPicture(content);
-    OutputPicture();
-    hwp->SetFontColor(0);
-    hwp->SetFont(CString(), -1, -1);
-    hwp->SetUnderline(0);
-    hwp->SetHAlign(0);
-    hwp->SetVAlign(0);
-    hwp->SetBorder(m_cell.GetBorderLines());
-    hwp->SetLineSpace(content == Content::Blob ? m_cell.GetLineSpace() : 0);
-    hwp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, CString(), CString(), EntryMargins{});
+// The text as shown by spreadsheets that show formatted numbers: a number
+// as the kind decision leaves it, through its mask.
+CString CellItemOutput::ShownText(const PageTextEntry& entry) const {
+    if (!IsNumberKind(entry.item.valueKind))
+        return m_cell.GetValue();
+    if (!entry.cellValue.IsEmpty())
+        return FormatCellNumber(entry.cellValue, entry.cellFormat, m_cell.GetColumnType());
+    return FormatCellNumber(m_cell.GetValue(), m_cell.GetFormat(), m_cell.GetColumnType());
 }
 
-void CellItemOutput::DrawHml(Content content) {
-    auto* hml = static_cast<HmlCDC*>(m_dc);
-    if (content == Content::Text) {
-        if (HtmlPictureWanted())
-            hml->ClearTextLines();
-        const CString text = TextSource(hml);
-        SetHmlState(hml);
-        hml->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(),
-                     m_cell.GetRichTextStyle(), m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
-                     m_cell.GetWordWrap(), m_cell.GetHAlign(), m_cell.GetVAlign(),
-                     m_cell.GetPageBandMarker());
-        return;
+void CellItemOutput::DrawTextEntry() {
+    ExportCDC* writer = DeviceWriter(m_dc);
+    PageTextEntry entry = MakeTextEntry();
+    entry.asBound = m_cell.Settings().jrfReportMode != 0;
+    const CString value = entry.cellValue.IsEmpty() ? entry.text : entry.cellValue;
+    const CString mask = entry.cellValue.IsEmpty() ? m_cell.GetFormat() : entry.cellFormat;
+    if (IsNumberKind(entry.item.valueKind) && CColumnItem::IsDateCell(mask, value))
+        entry.dateText = FormatDateValue(value, mask);
+    if (HtmlPictureWanted()) {
+        // The picture takes the text's place; its writer names it after the
+        // rendered file.
+        writer->ClearTextLines();
+        DeviceNameNextPicture(m_dc, m_htmlPicturePath);
     }
+    switch (writer->GetTextEntryLayout(entry)) {
+    case TextEntryLayout::None:
+        if (entry.markup)
+            entry.text = HtmlPlainText();
+        break;
+    case TextEntryLayout::Text:
+        entry.lines = TextSource(writer);
+        break;
+    case TextEntryLayout::ShownText:
+        // The lines the writer collected, also those of marked-up text.
+        if (entry.markup)
+            TextSource(writer);
+        else
+            PlainText(writer, ShownText(entry));
+        entry.lines = writer->GetTextLines();
+        break;
+    case TextEntryLayout::Markup:
+        DeviceOpenMarkupEntry(m_dc, entry);
+        entry.lines = OutputHtmlRuns(true);
+        break;
+    }
+    writer->AddTextEntry(entry);
+    // The kind decision settles the cell's value and mask once its entry is
+    // out.
+    m_cell.GetValueKind();
+}
+
+// A picture or binary cell on a writer: the picture, then the cell's frame
+// for the writers that keep one.
+void CellItemOutput::DrawPictureOnWriter(Content content) {
+    ExportCDC* writer = DeviceWriter(m_dc);
+    if (GetDeviceKind(m_dc) == kDeviceZrf)
+        return RecordPicture(content);
     if (content == Content::Picture)
-        hml->ClearTextLines();
+        writer->ClearTextLines();
     LoadPicture(content);
+    DeviceNameNextPicture(m_dc, m_cell.GetValue());
     OutputPicture();
-    if (HasValidPicture())
-        return;
-    // No picture: the empty frame of the cell keeps its place and borders.
-    if (content == Content::Blob)
-        hml->ClearTextLines();
-    hml->SetFontColor(0);
-    hml->SetFont(CString(), -1, -1);
-    hml->SetUnderline(0);
-    hml->SetStrikeOut(0);
-    hml->SetHAlign(0);
-    hml->SetVAlign(0);
-    hml->SetBorder(m_cell.GetBorderLines());
-    if (content == Content::Picture)
-        hml->SetLineSpace(0);
-    hml->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, CString(), CString(), nullptr,
-                 m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(), m_cell.GetWordWrap(),
-                 m_cell.GetHAlign(), m_cell.GetVAlign(), m_cell.GetPageBandMarker());
+    PageTextEntry entry = MakeTextEntry();
+    entry.text = CString();
+    entry.pictureFrame = true;
+    entry.pictureShown = HasValidPicture();
+    writer->AddTextEntry(entry);
 }
 
-void CellItemOutput::DrawPptx(Content content) {
-    auto* pptx = static_cast<PptxCDC*>(m_dc);
-    if (content == Content::Text) {
-        if (HtmlPictureWanted())
-            pptx->SetItemText(m_htmlPicturePath);
-        const CString text = TextSource(pptx);
-        SetPptxState(pptx, false);
-        pptx->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(), Margins());
-        return;
-    }
-    LoadPicture(content);
-    pptx->SetItemText(m_cell.GetValue());
-    OutputPicture();
-}
-
-void CellItemOutput::DrawDocx(Content content) {
-    auto* docx = static_cast<DocxCDC*>(m_dc);
-    if (content == Content::Text) {
-        const CString text = TextSource(docx);
-        SetDocxState(docx);
-        docx->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(),
-                      m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
-                      m_cell.GetPageBandMarker());
-        return;
-    }
-    LoadPicture(content);
-    if (content == Content::Picture) {
-        docx->SetBorder(m_cell.GetBorderLines());
-        docx->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, CString(), CString(),
-                      m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
-                      m_cell.GetPageBandMarker());
-    }
-    OutputPicture();
-}
-
-void CellItemOutput::DrawOdp(Content content) {
-    auto* odp = static_cast<OdpCDC*>(m_dc);
-    if (content == Content::Text) {
-        const CString text = TextSource(odp);
-        SetOdpState(odp);
-        odp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, Margins());
-        return;
-    }
-    LoadPicture(content);
-    if (content == Content::Picture) {
-        odp->SetBorder(m_cell.GetBorderLines());
-        odp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, CString(), EntryMargins{});
-    }
-    OutputPicture();
-}
-
-void CellItemOutput::DrawOdt(Content content) {
-    auto* odt = static_cast<OdtCDC*>(m_dc);
-    if (content == Content::Text) {
-        const CString text = TextSource(odt);
-        SetOdtState(odt);
-        odt->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, Margins());
-        return;
-    }
-    LoadPicture(content);
-    if (content == Content::Picture) {
-        odt->SetBorder(m_cell.GetBorderLines());
-        odt->AddText(m_box.left, m_box.top, m_box.width, m_box.height, CString(), EntryMargins{});
-    }
-    OutputPicture();
-}
-
-void CellItemOutput::DrawOds(Content content) {
-    auto* ods = static_cast<OdsCDC*>(m_dc);
-    if (content == Content::Text) {
-        if (m_cell.GetHtmlCodeProc()) {
-            TextSource(ods);
-        } else {
-            FontSelection font;
-            BeginFontSelection(
-                font, m_dc,
-                CreateReportFont(m_cell.GetFaceName(), m_cell.GetFontStyle(), m_cell.GetFontSize(), 0));
-            ods->ClearTextLines();
-            const CString kind = m_cell.GetValueKind();
-            ods->SetCellType(kind);
-            CString text = m_cell.GetValue();
-            if (kind.CompareNoCase(CString(u"Number")) == 0) {
-                ods->SetCellValue(m_cell.GetValue());
-                text = FormatCellNumber(m_cell.GetValue(), m_cell.GetFormat(), m_cell.GetColumnType());
-            }
-            m_cell.DrawText(m_dc, m_box.left / m_scale, m_box.top / m_scale, text, m_scale);
-            FontSelectionRestore(font);
-        }
-        SetOdsState(ods);
-        ods->AddText(m_box.left, m_box.top, m_box.width, m_box.height, ods->GetTextLines());
-        return;
-    }
-    LoadPicture(content);
-    if (content == Content::Picture) {
-        ods->SetBorder(m_cell.GetBorderLines());
-        ods->AddText(m_box.left, m_box.top, m_box.width, m_box.height, CString());
-    }
-    OutputPicture();
-}
-
-void CellItemOutput::DrawRtf(Content content) {
-    auto* rtf = static_cast<RtfCDC*>(m_dc);
-    if (content == Content::Text) {
-        const CString text = TextSource(rtf);
-        SetRtfState(rtf);
-        rtf->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, m_cell.GetRichTextStyle(),
-                     Margins());
-        return;
-    }
-    LoadPicture(content);
-    OutputPicture();
-}
-
-void CellItemOutput::DrawZel(Content content) {
+void CellItemOutput::RecordPicture(Content content) {
     auto* zel = static_cast<ZelCDC*>(m_dc);
-    if (content == Content::Text) {
-        if (m_cell.GetHtmlCodeProc()) {
-            zel->AddHtml(MakeRecord());
-            const CString text = OutputHtmlRuns(true);
-            zel->AppendNote(text);
-            return;
-        }
-        ZelItemRecord record = MakeRecord();
-        record.textLines = PlainText(zel);
-        record.valueKind = m_cell.GetValueKind();
-        zel->AddText(record);
-        return;
-    }
     const bool byReference = m_cell.Settings().imagesByReference != 0;
     if (content == Content::Blob || !byReference)
         LoadPicture(content);
@@ -806,42 +537,6 @@ void CellItemOutput::DrawZel(Content content) {
         zel->AddImage(record, std::make_shared<const CxImage>(*m_cell.GetTintedPicture()));
     else if (content == Content::Picture && byReference)
         zel->AddImage(record, nullptr);
-}
-
-void CellItemOutput::DrawXls(Content content) {
-    auto* xls = static_cast<XLSCDC*>(m_dc);
-    if (content != Content::Text) {
-        LoadPicture(content);
-        OutputPicture();
-        return;
-    }
-    const CString kind = m_cell.GetValueKind();
-    SetXlsState(xls, false, kind);
-    if (kind == CString(u"Number")) {
-        xls->AddText(m_box.left, m_box.top, m_box.width, m_box.height,
-                     GetDisplayText(m_cell.GetValue(), m_cell.GetFormat(), m_cell.GetColumnType()));
-        return;
-    }
-    const CString text = m_cell.GetHtmlCodeProc() ? TextSource(xls) : m_cell.GetValue();
-    xls->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text);
-}
-
-void CellItemOutput::DrawXlsx(Content content) {
-    auto* xlsx = static_cast<XLSXCDC*>(m_dc);
-    if (content != Content::Text) {
-        LoadPicture(content);
-        OutputPicture();
-        return;
-    }
-    const CString kind = m_cell.GetValueKind();
-    SetXlsState(xlsx, true, kind);
-    if (kind == CString(u"Number")) {
-        xlsx->AddText(m_box.left, m_box.top, m_box.width, m_box.height,
-                      GetDisplayText(m_cell.GetValue(), m_cell.GetFormat(), m_cell.GetColumnType()));
-        return;
-    }
-    const CString text = TextSource(xlsx);
-    xlsx->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text);
 }
 
 void CellItemOutput::DrawPdf(Content content) {
@@ -908,173 +603,60 @@ void CellItemOutput::DrawScreen(Content content) {
 void CellItemOutput::DrawRow(int draw) {
     if (!m_cell.GetVisible())
         return;
-    switch (m_kind) {
-    case kDeviceText: {
-        if (m_cell.GetColumnName().IsEmpty() && m_cell.GetValue().IsEmpty())
-            return;
-        CString text = m_cell.GetValue();
+    if (IsDrawnDevice(m_dc))
+        return DrawRowDrawn(draw);
+    ExportCDC* writer = DeviceWriter(m_dc);
+    PageTextEntry entry = MakeTextEntry();
+    entry.fitting = true;
+    switch (writer->GetTextEntryLayout(entry)) {
+    case TextEntryLayout::None:
         if (m_cell.GetHtmlCodeProc())
-            text = HtmlPlainText();
+            entry.text = HtmlPlainText();
         if (draw)
-            static_cast<TextCDC*>(m_dc)->AddTextItem(m_box.left, m_box.top, m_box.width, m_box.height, text);
-        // The text export takes the whole value at once: nothing is left for
-        // a continued row to show again on the next page.
+            writer->AddTextEntry(entry);
+        // A writer that takes the whole value at once leaves nothing for a
+        // continued row to show again on the next page.
         m_cell.SetValue(CString());
         return;
-    }
-    case kDeviceHwp: {
-        auto* hwp = static_cast<HwpCDC*>(m_dc);
-        hwp->ClearTextLines();
-        const CString text = FittedText(hwp, draw);
-        if (!draw)
-            return;
-        SetHwpState(hwp);
-        hwp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(), Margins());
-        return;
-    }
-    case kDeviceHml: {
-        auto* hml = static_cast<HmlCDC*>(m_dc);
-        hml->ClearTextLines();
-        const CString text = FittedText(hml, draw);
-        if (!draw)
-            return;
-        SetHmlState(hml);
-        hml->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(),
-                     m_cell.GetRichTextStyle(), m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
-                     m_cell.GetWordWrap(), m_cell.GetHAlign(), m_cell.GetVAlign(),
-                     m_cell.GetPageBandMarker());
-        return;
-    }
-    case kDevicePptx: {
-        auto* pptx = static_cast<PptxCDC*>(m_dc);
-        SetPptxState(pptx, true);
-        const CString text = FittedText(pptx, draw);
+    case TextEntryLayout::Text:
+        writer->ClearTextLines();
+        entry.lines = FittedText(writer, draw);
+        break;
+    case TextEntryLayout::ShownText:
+        entry.lines = RowShownText(writer, entry, draw);
+        break;
+    case TextEntryLayout::Markup:
+        // The markup item is opened only for what is put out: a layout pass
+        // must not touch the item recorded last.
         if (draw)
-            pptx->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(), Margins());
-        return;
+            DeviceOpenMarkupEntry(m_dc, entry);
+        entry.lines = FittedText(writer, draw);
+        break;
     }
-    case kDeviceDocx: {
-        auto* docx = static_cast<DocxCDC*>(m_dc);
-        docx->ClearTextLines();
-        const CString text = FittedText(docx, draw);
-        if (!draw)
-            return;
-        SetDocxState(docx);
-        docx->AddCell(m_box.left, m_box.top, m_box.width, m_box.height, text, CString(),
-                      m_cell.GetLineSpace(), Margins(), m_cell.GetTextOrientation(),
-                      m_cell.GetPageBandMarker());
-        return;
-    }
-    case kDeviceOdp: {
-        auto* odp = static_cast<OdpCDC*>(m_dc);
-        odp->ClearTextLines();
-        const CString text = FittedText(odp, draw);
-        if (!draw)
-            return;
-        SetOdpState(odp);
-        odp->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, Margins());
-        return;
-    }
-    case kDeviceOdt: {
-        auto* odt = static_cast<OdtCDC*>(m_dc);
-        odt->ClearTextLines();
-        const CString text = FittedText(odt, draw);
-        if (!draw)
-            return;
-        SetOdtState(odt);
-        odt->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, Margins());
-        return;
-    }
-    case kDeviceOds:
-        return DrawRowOds(draw);
-    case kDeviceRtf: {
-        auto* rtf = static_cast<RtfCDC*>(m_dc);
-        rtf->ClearTextLines();
-        const CString text = FittedText(rtf, draw);
-        if (!draw)
-            return;
-        SetRtfState(rtf);
-        rtf->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text, m_cell.GetRichTextStyle(),
-                     Margins());
-        return;
-    }
-    case kDeviceZrf:
-        return DrawRowZel(draw);
-    case kDeviceXls:
-    case kDeviceXlsx: {
-        auto* sheet = static_cast<ExportCDC*>(m_dc);
-        const CString kind = m_cell.GetValueKind();
-        SetXlsState(sheet, m_kind == kDeviceXlsx, kind);
-        const CString text = FittedText(sheet, draw);
-        if (!draw)
-            return;
-        const CString shown = kind == CString(u"Number")
-                                  ? GetDisplayText(text, m_cell.GetFormat(), m_cell.GetColumnType())
-                                  : text;
-        if (m_kind == kDeviceXls)
-            static_cast<XLSCDC*>(sheet)->AddText(m_box.left, m_box.top, m_box.width, m_box.height, shown);
-        else
-            static_cast<XLSXCDC*>(sheet)->AddText(m_box.left, m_box.top, m_box.width, m_box.height, shown);
-        return;
-    }
-    default:
-        return DrawRowDrawn(draw);
-    }
+    if (draw)
+        writer->AddTextEntry(entry);
 }
 
-void CellItemOutput::DrawRowOds(int draw) {
-    auto* ods = static_cast<OdsCDC*>(m_dc);
-    ods->ClearTextLines();
+// The row's text for a writer that shows the text as shown: the value as
+// shown, or only the part placed on this page when the layout kept a rest.
+CString CellItemOutput::RowShownText(ExportCDC* writer, const PageTextEntry& entry, int draw) {
+    writer->ClearTextLines();
     const CString value = m_cell.GetValue();
-    CString text = value;
-    if (!m_cell.GetHtmlCodeProc()) {
-        const CString kind = m_cell.GetValueKind();
-        ods->SetCellType(kind);
-        if (kind.CompareNoCase(CString(u"Number")) == 0) {
-            ods->SetCellValue(m_cell.GetValue());
-            text = FormatCellNumber(m_cell.GetValue(), m_cell.GetFormat(), m_cell.GetColumnType());
-        }
-    }
-    const CString laidOut = FittedText(ods, draw);
-    if (m_cell.GetHtmlCodeProc()) {
-        text = laidOut;
-    } else {
-        const CString& rest = m_cell.GetValue();
-        if (!rest.IsEmpty() && rest != value && value.Right(rest.GetLength()) == rest) {
-            // The layout kept a rest for the next page: this page's cell
-            // holds only the part placed here, or the rest would appear twice.
-            text = value.Left(value.GetLength() - rest.GetLength());
-            if (text.Right(1) == u"\n")
-                text = text.Left(text.GetLength() - 1);
-            if (text.Right(1) == u"\r")
-                text = text.Left(text.GetLength() - 1);
-        }
-    }
-    if (!draw)
-        return;
-    SetOdsState(ods);
-    ods->AddText(m_box.left, m_box.top, m_box.width, m_box.height, text);
-}
-
-void CellItemOutput::DrawRowZel(int draw) {
-    auto* zel = static_cast<ZelCDC*>(m_dc);
-    const bool html = m_cell.GetHtmlCodeProc() != 0;
-    if (html && draw)
-        zel->AddHtml(MakeRecord());
-    const CString text = FittedText(zel, draw);
-    if (html) {
-        // The note belongs to the HTML item recorded just before; a layout
-        // pass records none, so it must not touch the item recorded last.
-        if (draw)
-            zel->AppendNote(text);
-        return;
-    }
-    if (!draw)
-        return;
-    ZelItemRecord record = MakeRecord();
-    record.textLines = text;
-    record.valueKind = m_cell.GetValueKind();
-    zel->AddText(record);
+    const CString shown = m_cell.GetHtmlCodeProc() ? value : ShownText(entry);
+    const CString laidOut = FittedText(writer, draw);
+    if (m_cell.GetHtmlCodeProc())
+        return laidOut;
+    const CString& rest = m_cell.GetValue();
+    if (rest.IsEmpty() || rest == value || value.Right(rest.GetLength()) != rest)
+        return shown;
+    // The layout kept a rest for the next page: this page's cell holds only
+    // the part placed here, or the rest would appear twice.
+    CString text = value.Left(value.GetLength() - rest.GetLength());
+    if (text.Right(1) == u"\n")
+        text = text.Left(text.GetLength() - 1);
+    if (text.Right(1) == u"\r")
+        text = text.Left(text.GetLength() - 1);
+    return text;
 }
 
 // The screen, a printer and PDF: the background and borders come before the

@@ -61,11 +61,14 @@ private:
     void DrawOnWriter(CDC* dc, int kind, double x, double y, double scale, const ItemDeviceBox& box,
                       const HtmlPicture* html);
     CString ProduceText(CDC* dc, double x, double y, double scale, const HtmlPicture* html);
-    CString ProduceOdsText(OdsCDC* ods, double x, double y, double scale);
-    void DrawOnSpreadsheet(ExportCDC* dc, int kind, double x, double y, double scale,
-                           const ItemDeviceBox& box, const HtmlPicture* html);
-    void DrawOnRecording(ZelCDC* dc, double x, double y, double scale, const HtmlPicture* html);
-    void FillTextRecord(ZelItemRecord& record, double x, double y, const CString& text);
+    // The lines of the value as shown (a number through its mask).
+    CString ProduceShownText(ExportCDC* writer, const PageTextEntry& entry, double x, double y, double scale);
+    // The entry of the item at the band origin (x, y), before its text is
+    // laid out.
+    PageTextEntry MakeTextEntry(double x, double y, const ItemDeviceBox& box) const;
+    // The value rendered as a picture, on a writer that keeps marked-up
+    // text as an item of its own.
+    void RecordHtmlPicture(CDC* dc, double x, double y, const HtmlPicture& html);
 
     // --- rows (CColumnItemRow.cpp) ------------------------------------------
     void DrawRowOnWriter(CDC* dc, int kind, double x, double y, int draw, double scale,

@@ -39,7 +39,7 @@ void CColumnItem::DrawRow(CDC* dc, double x, double y, int draw, double scale) {
         return;
     const ItemDeviceBox box = GetDeviceBox(x, y, scale);
     const int kind = GetDeviceKind(dc);
-    if (kind == kDeviceScreen || kind == kDevicePdf)
+    if (IsDrawnDevice(dc))
         DrawRowOnPage(dc, kind, x, y, draw, scale, box);
     else
         DrawRowOnWriter(dc, kind, x, y, draw, scale, box);
@@ -47,92 +47,33 @@ void CColumnItem::DrawRow(CDC* dc, double x, double y, int draw, double scale) {
 
 void CColumnItem::DrawRowOnWriter(CDC* dc, int kind, double x, double y, int draw, double scale,
                                   const ItemDeviceBox& box) {
-    auto* writer = static_cast<ExportCDC*>(dc);
-    auto rowText = [&](bool htmlFont) {
-        return GetHtmlCodeProc() ? RowHtmlText(dc, x, y, scale, draw, htmlFont)
-                                 : RowPlainText(dc, x, y, scale, draw);
-    };
-    switch (kind) {
-    case kDeviceText: {
-        const CString text = GetHtmlCodeProc() ? JoinedHtmlRunText(*this) : GetValue();
+    (void)kind;
+    ExportCDC* writer = DeviceWriter(dc);
+    PageTextEntry entry = MakeTextEntry(x, y, box);
+    entry.fitting = true;
+    switch (writer->GetTextEntryLayout(entry)) {
+    case TextEntryLayout::None:
+        if (entry.markup)
+            entry.text = JoinedHtmlRunText(*this);
+        break;
+    case TextEntryLayout::Text:
+    case TextEntryLayout::ShownText:
+        // The cell shows the lines laid out for this page: the row keeps
+        // the rest.
+        writer->ClearTextLines();
+        entry.lines =
+            entry.markup ? RowHtmlText(dc, x, y, scale, draw, true) : RowPlainText(dc, x, y, scale, draw);
+        break;
+    case TextEntryLayout::Markup:
+        // The markup item is opened only for what is put out: a layout pass
+        // must not touch the item recorded last.
         if (draw)
-            AddColumnEntry(*this, writer, kind, box, text);
-        return;
+            DeviceOpenMarkupEntry(dc, entry);
+        entry.lines = RowHtmlText(dc, x, y, scale, draw, true);
+        break;
     }
-    case kDeviceZrf: {
-        auto* zel = static_cast<ZelCDC*>(dc);
-        if (GetHtmlCodeProc()) {
-            if (draw) {
-                ZelItemRecord record;
-                FillItemRecord(record, *this, x, y);
-                zel->AddHtml(record);
-            }
-            zel->AppendNote(RowHtmlText(dc, x, y, scale, draw, true));
-            return;
-        }
-        const CString text = RowPlainText(dc, x, y, scale, draw);
-        if (draw) {
-            ZelItemRecord record;
-            FillTextRecord(record, x, y, text);
-            zel->AddText(record);
-        }
-        return;
-    }
-    case kDevicePptx:
-    case kDeviceXls:
-    case kDeviceXlsx: {
-        // The cell state goes to these writers even while only laying out;
-        // the mask is the one the kind decision left.
-        const CString valueKind = GetValueKind();
-        LoadColumnEntryState(*this, writer, kind, valueKind, GetFormat());
-        const CString text = rowText(kind == kDeviceXlsx);
-        if (!draw)
-            return;
-        // No date test here: the row's cell shows the lines laid out.
-        const bool number = kind != kDevicePptx && IsNumberKind(GetValueKind());
-        AddColumnEntry(*this, writer, kind, box,
-                       number ? GetDisplayText(text, GetFormat(), GetColumnType()) : text);
-        return;
-    }
-    case kDeviceOds: {
-        writer->ClearTextLines();
-        CString text;
-        if (GetHtmlCodeProc()) {
-            text = RowHtmlText(dc, x, y, scale, draw, true);
-        } else {
-            const CString bound = GetValue();
-            const CString valueKind = GetValueKind();
-            writer->SetCellType(valueKind);
-            if (IsNumberKind(valueKind))
-                writer->SetCellValue(bound);
-            // The cell shows the lines laid out for this page, as the page
-            // form does: the row keeps its text.
-            text = RowPlainText(dc, x, y, scale, draw);
-        }
-        if (!draw)
-            return;
-        LoadColumnEntryState(*this, writer, kind, CString(), CString());
-        writer->SetCellFormat(GetFormat());
-        AddColumnEntry(*this, writer, kind, box, text);
-        return;
-    }
-    case kDeviceHwp:
-    case kDeviceHml:
-    case kDeviceDocx:
-    case kDeviceOdp:
-    case kDeviceOdt:
-    case kDeviceRtf: {
-        writer->ClearTextLines();
-        const CString text = rowText(true);
-        if (!draw)
-            return;
-        LoadColumnEntryState(*this, writer, kind, CString(), CString());
-        AddColumnEntry(*this, writer, kind, box, text);
-        return;
-    }
-    default:
-        return;
-    }
+    if (draw)
+        writer->AddTextEntry(entry);
 }
 
 void CColumnItem::DrawRowOnPage(CDC* dc, int kind, double x, double y, int draw, double scale,

@@ -124,6 +124,9 @@ public:
     CString GetValueKind();
     // The kind GetValueKind gives, the item left as it is.
     CString PeekValueKind() const;
+    // The value and format GetValueKind would normalise a numeric column to,
+    // the item left as it is; false when it keeps them.
+    bool PeekNormalisedValue(CString& digits, CString& format) const;
 
     // --- legacy text engine (ReportItemLegacyText.cpp) ---------------------
     void DrawTextLegacy(CDC* dc, double x, double y, const CString& text, double scale);

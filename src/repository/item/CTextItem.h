@@ -3,8 +3,6 @@
 
 #include "repository/item/CReportItem.h"
 
-class ZelCDC;
-
 class CTextItem : public ReportItemOf<CTextItem> {
 public:
     explicit CTextItem(ReportItemProps props) : ReportItemOf(std::move(props)) {}
@@ -22,13 +20,11 @@ protected:
         bool checkBox = false;
         int checkState = 0; // 1 when the box is ticked
     };
-    // The writer branches (every format but PDF and the screen): state,
-    // laid-out lines and the one add operation. False when the device is
-    // not a writer.
+    // The text entry on a writer (every device but PDF and the screen), its
+    // text laid out as the writer asks. False when the device is not a
+    // writer.
     bool DrawTextToWriter(CDC* dc, int kind, double x, double y, double scale, const TextEntry& entry);
     // Lays `text` out at the report origin (x, y) in the item's font on the
     // device (the writers collect the wrapped lines).
     void LayOutText(CDC* dc, double x, double y, const CString& text, double scale);
-    // The record of a text entry for the recording device context.
-    ZelItemRecord MakeTextRecord(ZelCDC* zel, double x, double y, const TextEntry& entry);
 };

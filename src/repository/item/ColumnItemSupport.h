@@ -22,11 +22,6 @@ inline bool IsNumberKind(const CString& kind) {
 // The four inner margins as the writers take them.
 EntryMargins ColumnEntryMargins(const CReportItem& item);
 
-// The state of one column entry: the state every item hands a writer, then
-// what the format takes of a column (the value kind and the cell mask of
-// spreadsheets and presentations, the transparent flag with the colour).
-void LoadColumnEntryState(const CReportItem& item, ExportCDC* dc, int kind, const CString& valueKind,
-                          const CString& format);
 // The writer's one entry of the item with the text, in the device box.
 void AddColumnEntry(const CReportItem& item, ExportCDC* dc, int kind, const ItemDeviceBox& box,
                     const CString& text);

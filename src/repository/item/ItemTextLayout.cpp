@@ -51,10 +51,8 @@ ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int
 }
 
 CDC* ItemMeasuringDevice(CDC* dc, int kind) {
-    if (kind == kDevicePdf)
-        if (auto* pdf = dynamic_cast<PDFCDC*>(dc); pdf && pdf->GetReferenceDC())
-            return pdf->GetReferenceDC();
-    return dc;
+    (void)kind;
+    return DeviceMeasuringDC(dc);
 }
 
 std::unique_ptr<CFont> CreateItemTextFont(const CReportItem& item, int widthPercent) {

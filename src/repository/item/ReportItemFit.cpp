@@ -233,6 +233,15 @@ CString CReportItem::PeekValueKind() const {
     return CachedValueKind().kind;
 }
 
+bool CReportItem::PeekNormalisedValue(CString& digits, CString& format) const {
+    const ValueKindFinding& found = CachedValueKind();
+    if (!found.normalised)
+        return false;
+    digits = found.digits;
+    format = found.format;
+    return true;
+}
+
 const CReportItem::ValueKindFinding& CReportItem::CachedValueKind() const {
     const int itemType = Settings().excelOrgItemType;
     if (!m_valueKind || m_valueKindItemType != itemType) {

@@ -486,10 +486,8 @@ void CReportItem::DrawClippedLine(CDC* dc, int x1, int y1, int x2, int y2, COLOR
         return;
     x2 = std::min(x2, html->contentRight);
     y2 = std::min(y2, html->contentBottom);
-    if (ZelCDC* zel = dynamic_cast<ZelCDC*>(dc)) {
-        zel->AddHtmlLine(x1, y1, x2, y2, color);
+    if (DeviceRecordMarkupLine(dc, x1, y1, x2, y2, color))
         return;
-    }
     const int kind = GetDeviceKind(dc);
     CPen pen(PS_SOLID, 1, color);
     CPen* previous = DeviceSelectPen(dc, kind, &pen);
@@ -510,10 +508,8 @@ void CReportItem::FillClippedRect(CDC* dc, int x, int y, int width, int height, 
     const int bottom = std::min(y + height, html->contentBottom);
     if (right <= x || bottom <= y)
         return;
-    if (ZelCDC* zel = dynamic_cast<ZelCDC*>(dc)) {
-        zel->AddHtmlRect(x, y, right - x, bottom - y, color);
+    if (DeviceRecordMarkupFill(dc, x, y, right - x, bottom - y, color))
         return;
-    }
     // Selected as well, for the devices that fill with the selected brush.
     const int kind = GetDeviceKind(dc);
     CBrush brush(color);

@@ -564,12 +564,14 @@ TEST(CellItemTest, SpreadsheetsGetNumbersAsTheyShowThem) {
     cell->Clone()->Draw(&xls, 0, 0, 1.0);
     cell->Clone()->DrawRow(&ods, 0, 0, 1, 1.0);
     const std::string odsCalls = ods.Log().Text();
-    EXPECT_NE(odsCalls.find("SetCellType \"Number\""), std::string::npos) << odsCalls;
-    EXPECT_NE(odsCalls.find("SetCellValue \"1234.5\""), std::string::npos) << odsCalls;
+    // The entry keeps the raw value and its kind; its lines show it formatted.
     const auto added = ods.Log().StartingWith("AddText");
     ASSERT_EQ(added.size(), 2u) << odsCalls;
-    for (const std::string& line : added)
-        EXPECT_NE(line.find("\"USD 1,234.50\""), std::string::npos) << line;
+    for (const std::string& line : added) {
+        EXPECT_NE(line.find("text=\"1234.5\""), std::string::npos) << line;
+        EXPECT_NE(line.find("valueKind=\"Number\""), std::string::npos) << line;
+        EXPECT_NE(line.find("lines=\"USD 1,234.50\""), std::string::npos) << line;
+    }
     // The sheet writer formats numbers itself: the value goes unchanged.
     const auto sheet = xls.Log().StartingWith("AddText");
     ASSERT_EQ(sheet.size(), 1u);
@@ -736,13 +738,15 @@ TEST(CellItemTest, HtmlRunsReachTheWritersAsTheirText) {
     const auto hwpText = hwp.Log().StartingWith("AddText");
     ASSERT_EQ(hwpText.size(), 1u) << hwp.Log().Text();
     EXPECT_NE(hwpText[0].find("\"Bold plain\""), std::string::npos) << hwpText[0];
-    const auto textItems = text.Log().StartingWith("AddTextItem");
+    const auto textItems = text.Log().StartingWith("AddTextEntry");
     ASSERT_EQ(textItems.size(), 1u) << text.Log().Text();
-    EXPECT_NE(textItems[0].find("\"Bold plain\""), std::string::npos) << textItems[0];
+    EXPECT_NE(textItems[0].find("text=\"Bold plain\""), std::string::npos) << textItems[0];
+    // The page document's HTML item is opened before its runs are drawn
+    // into it; their text follows with the entry.
     EXPECT_EQ(zel.Log().StartingWith("AddHtml ").size(), 1u) << zel.Log().Text();
-    const auto notes = zel.Log().StartingWith("AppendNote");
+    const auto notes = zel.Log().StartingWith("AddTextEntry");
     ASSERT_EQ(notes.size(), 1u) << zel.Log().Text();
-    EXPECT_NE(notes[0].find("\"Bold plain\""), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("lines=\"Bold plain\" markup"), std::string::npos) << notes[0];
 
     // Without a layout the text export still leaves the tags out.
     owner.htmlLayout = false;
@@ -751,9 +755,9 @@ TEST(CellItemTest, HtmlRunsReachTheWritersAsTheirText) {
     tagged->SetOwner(&owner);
     tagged->SetHtmlCodeProc(1);
     tagged->Draw(&plain, 0, 0, 1.0);
-    const auto lines = plain.Log().StartingWith("AddTextItem");
+    const auto lines = plain.Log().StartingWith("AddTextEntry");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\"a & b\\nc\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("text=\"a & b\\nc\""), std::string::npos) << lines[0];
 }
 
 // The text export has no pages to split a value over: the row form puts the
@@ -771,10 +775,15 @@ TEST(CellItemTest, TheTextExportTakesARowValueWhole) {
         row->DrawRow(&text, 0, 0, draw, 1.0);
         EXPECT_TRUE(row->GetValue().IsEmpty()) << draw;
         row->DrawRow(&text, 0, 0, draw, 1.0);
-        const auto added = text.Log().StartingWith("AddTextItem");
+        // The emptied row's entry is a placeholder, which the text export
+        // leaves out.
+        std::vector<std::string> added;
+        for (const std::string& entry : text.Log().StartingWith("AddTextEntry"))
+            if (entry.find(" placeholder ") == std::string::npos)
+                added.push_back(entry);
         ASSERT_EQ(added.size(), draw ? 1u : 0u) << text.Log().Text();
         if (draw) {
-            EXPECT_NE(added[0].find("\"" + value.ToUtf8() + "\""), std::string::npos) << added[0];
+            EXPECT_NE(added[0].find("text=\"" + value.ToUtf8() + "\""), std::string::npos) << added[0];
         }
     }
 }

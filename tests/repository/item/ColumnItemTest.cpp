@@ -108,6 +108,9 @@ struct ColumnWriter {
         const std::string calls = recorder->Log().Text();
         return calls.find(line + "\n") != std::string::npos;
     }
+    bool Contains(const std::string& part) const {
+        return recorder->Log().Text().find(part) != std::string::npos;
+    }
     std::unique_ptr<itemrec::IRecordingDevice> recorder;
 };
 
@@ -515,9 +518,11 @@ TEST(ColumnItem, ARowSplitsItsValueAcrossPages) {
     CColumnItem row(props);
     row.DrawRow(hwp.dc(), 0, 0, 1, 1.0);
     row.DrawRow(hwp.dc(), 0, 0, 1, 1.0);
-    EXPECT_TRUE(hwp.Has("AddText 10,10,120,28 \"first line\\nsecond line\\n\" kind=\"\" margins(0,0,0,0)"))
+    EXPECT_TRUE(hwp.Contains("AddTextEntry 10,10,120,28 margins(0,0,0,0) text=\"first line\\nsecond line\\n"
+                             "third line\\nfourth\" lines=\"first line\\nsecond line\\n\" fitting"))
         << hwp.Calls();
-    EXPECT_TRUE(hwp.Has("AddText 10,10,120,28 \"third line\\nfourth\" kind=\"\" margins(0,0,0,0)"))
+    EXPECT_TRUE(hwp.Contains("AddTextEntry 10,10,120,28 margins(0,0,0,0) text=\"third line\\nfourth\" "
+                             "lines=\"third line\\nfourth\" fitting"))
         << hwp.Calls();
 }
 
@@ -543,15 +548,16 @@ TEST(ColumnItem, SpreadsheetNumbersBecomeDatesOnlyUnderDateMasks) {
             CColumnItem item(props);
             item.Draw(sheet.dc(), 0, 0, 1.0);
             const std::string label = std::string(kind) + " " + CString(c.format).ToUtf8();
-            EXPECT_TRUE(sheet.Has(std::string("AddText 0,0,100,20 \"") + c.text + "\""))
+            // The entry keeps the number; a date shown is a text of its own,
+            // which the sheet writes as a text cell.
+            EXPECT_TRUE(sheet.Contains(std::string("text=\"") + CString(c.value).ToUtf8() + "\""))
                 << label << sheet.Calls();
-            // The last cell type set before the entry decides.
-            const std::string calls = sheet.Calls();
-            const auto last = calls.rfind("SetCellType");
-            ASSERT_NE(last, std::string::npos) << label;
-            EXPECT_EQ(calls.substr(last, calls.find('\n', last) - last),
-                      std::string("SetCellType \"") + c.type + "\"")
-                << label;
+            EXPECT_TRUE(sheet.Contains("valueKind=\"Number\"")) << label << sheet.Calls();
+            if (std::string(c.type) == "String")
+                EXPECT_TRUE(sheet.Contains(std::string(" date=\"") + c.text + "\""))
+                    << label << sheet.Calls();
+            else
+                EXPECT_FALSE(sheet.Contains(" date=")) << label << sheet.Calls();
         }
 }
 
@@ -563,15 +569,13 @@ TEST(ColumnItem, OdsNumberCellsKeepTheBoundValueAndRowsKeepTheirText) {
     ColumnWriter page(&reference, "Ods");
     CColumnItem item(props);
     item.Draw(page.dc(), 0, 0, 1.0);
-    EXPECT_TRUE(page.Has("SetCellType \"Number\"")) << page.Calls();
-    EXPECT_TRUE(page.Has("SetCellValue \"1234.5\"")) << page.Calls();
-    EXPECT_TRUE(page.Has("AddText 0,0,100,20 \"1,234.50\"")) << page.Calls();
+    EXPECT_TRUE(page.Contains("text=\"1234.5\" lines=\"1,234.50\"")) << page.Calls();
+    EXPECT_TRUE(page.Contains("valueKind=\"Number\"")) << page.Calls();
 
     ColumnWriter row(&reference, "Ods");
     CColumnItem rowItem(props);
     rowItem.DrawRow(row.dc(), 0, 0, 1, 1.0);
-    EXPECT_TRUE(row.Has("SetCellValue \"1234.5\"")) << row.Calls();
-    EXPECT_TRUE(row.Has("AddText 0,0,100,20 \"1234.5\"")) << row.Calls();
+    EXPECT_TRUE(row.Contains("text=\"1234.5\" lines=\"1234.5\" fitting")) << row.Calls();
 }
 
 TEST(ColumnItem, WhatEachDeviceGetsOfAColumn) {
@@ -585,7 +589,7 @@ TEST(ColumnItem, WhatEachDeviceGetsOfAColumn) {
     item.SetLeftMargin(2);
     itemrec::ExpectItemTable(itemrec::RecordItemOnEveryDevice(item, 0, 0, 1.0), "column-draw.txt");
     itemrec::ExpectItemTable(itemrec::RecordItemRowOnEveryDevice(item, 0, 0, 1, 1.0), "column-row.txt");
-    // Laying out only: the sheets and PPTX get the cell state, nobody an entry.
+    // Laying out only: nobody gets an entry.
     itemrec::ExpectItemTable(itemrec::RecordItemRowOnEveryDevice(item, 0, 0, 0, 1.0),
                              "column-row-layout.txt");
 }
@@ -649,9 +653,8 @@ TEST(ColumnItem, UserColumnNumbersAreNormalisedAfterTheCellKeepsTheBoundValue) {
     ColumnWriter ods(&reference, "Ods");
     CUserColumnItem item(props);
     item.Draw(ods.dc(), 0, 0, 1.0);
-    EXPECT_TRUE(ods.Has("SetCellValue \"1,234.5\"")) << ods.Calls();
-    EXPECT_TRUE(ods.Has("SetCellFormat \"#,###.0\"")) << ods.Calls();
-    EXPECT_TRUE(ods.Has("AddText 0,0,100,20 \"1,234.5\"")) << ods.Calls();
+    EXPECT_TRUE(ods.Contains("text=\"1,234.5\" lines=\"1,234.5\" cell=\"1234.5\"/\"#,###.0\""))
+        << ods.Calls();
     EXPECT_EQ(item.GetValue().ToUtf8(), "1234.5");
 
     // The spreadsheets get the number and, in the row form, the mask the
@@ -659,9 +662,8 @@ TEST(ColumnItem, UserColumnNumbersAreNormalisedAfterTheCellKeepsTheBoundValue) {
     ColumnWriter xls(&reference, "Xls");
     CUserColumnItem row(props);
     row.DrawRow(xls.dc(), 0, 0, 1, 1.0);
-    EXPECT_TRUE(xls.Has("SetCellType \"Number\"")) << xls.Calls();
-    EXPECT_TRUE(xls.Has("SetCellFormat \"#,###.0\"")) << xls.Calls();
-    EXPECT_TRUE(xls.Has("AddText 0,0,100,20 \"1234.5\"")) << xls.Calls();
+    EXPECT_TRUE(xls.Contains("cell=\"1234.5\"/\"#,###.0\" fitting")) << xls.Calls();
+    EXPECT_TRUE(xls.Contains("valueKind=\"Number\"")) << xls.Calls();
 }
 
 TEST(ColumnItem, PageDocumentsOfJrfReportsTakeTheValueWithoutLayingItOut) {

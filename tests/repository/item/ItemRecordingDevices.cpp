@@ -177,6 +177,46 @@ std::string RecordText(const ZelItemRecord& r) {
     return w.Text().substr(1);
 }
 
+std::string TextEntryText(const PageTextEntry& e) {
+    std::string out = Box(e.box.left, e.box.top, e.box.width, e.box.height) + " " + Margins(e.margins) +
+                      " text=" + Quote(e.text) + " lines=" + Quote(e.lines);
+    if (!e.shownText.IsEmpty())
+        out += " shown=" + Quote(e.shownText);
+    if (!e.cellValue.IsEmpty())
+        out += " cell=" + Quote(e.cellValue) + "/" + Quote(e.cellFormat);
+    if (!e.dateText.IsEmpty())
+        out += " date=" + Quote(e.dateText);
+    const std::pair<bool, const char*> flags[] = {{e.markup, "markup"},
+                                                  {e.fitting, "fitting"},
+                                                  {e.authored, "authored"},
+                                                  {e.placeholder, "placeholder"},
+                                                  {e.asBound, "asBound"},
+                                                  {e.pictureFrame, "frame"},
+                                                  {e.pictureShown, "pictureShown"}};
+    for (const auto& [on, name] : flags)
+        if (on)
+            out += std::string(" ") + name;
+    return out + " | " + RecordText(e.item);
+}
+
+TextEntryLayout RecordedTextEntryLayout(const std::string& kind, const PageTextEntry& e) {
+    const bool number = e.item.valueKind.CompareNoCase(CString(u"Number")) == 0;
+    const bool whole = e.authored && !e.markup;
+    if (kind == "Text")
+        return TextEntryLayout::None;
+    if (kind == "Hwp")
+        return TextEntryLayout::Text;
+    if (kind == "Ods")
+        return TextEntryLayout::ShownText;
+    if (kind == "Zel")
+        return e.markup ? TextEntryLayout::Markup : e.asBound ? TextEntryLayout::None : TextEntryLayout::Text;
+    if (kind == "Xls")
+        return e.markup || e.fitting ? TextEntryLayout::Text : TextEntryLayout::None;
+    if (kind == "Xlsx")
+        return !e.fitting && (number || whole) ? TextEntryLayout::None : TextEntryLayout::Text;
+    return whole ? TextEntryLayout::None : TextEntryLayout::Text;
+}
+
 std::string BarcodeText(const ZelBarcodeRecord& b) {
     const ZelBarcodeRecord d;
     ItemRecordFieldWriter w;

@@ -46,6 +46,12 @@ std::string Margins(const EntryMargins& margins);
 // always), as "name=value" words.
 std::string RecordText(const ZelItemRecord& record);
 std::string BarcodeText(const ZelBarcodeRecord& barcode);
+// A text entry: its box, margins, texts, the flags that are set and the
+// record's words.
+std::string TextEntryText(const PageTextEntry& entry);
+// The layout the writer of the kind ("Hwp", "Ods", ...) asks for the entry,
+// as that writer answers it.
+TextEntryLayout RecordedTextEntryLayout(const std::string& kind, const PageTextEntry& entry);
 
 // Every recording device context: the writer class it stands in for, the
 // name of its section in a table and the log.
@@ -113,6 +119,13 @@ public:
     void SetCellType(const CString& kind) override { log.Add("SetCellType " + Quote(kind)); }
     void SetCellFormat(const CString& format) override { log.Add("SetCellFormat " + Quote(format)); }
     void SetCellValue(const CString& value) override { log.Add("SetCellValue " + Quote(value)); }
+
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override {
+        return RecordedTextEntryLayout(KindName(), entry);
+    }
+    void AddTextEntry(const PageTextEntry& entry) override {
+        log.Add("AddTextEntry " + TextEntryText(entry));
+    }
 
     BOOL TextOut(int x, int y, const char16_t* text, int count) override {
         log.Add("CDC.TextOut " + std::to_string(x) + "," + std::to_string(y) + " " +

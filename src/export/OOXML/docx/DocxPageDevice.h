@@ -35,6 +35,10 @@ public:
     void SetUnderline(int underline) override { m_underline = underline; }
     void SetUnderlineColor(COLORREF color) override { m_underlineColor = color; }
     void SetStrikeOut(int strike) override { m_strikeOut = strike; }
+    // A text cell with the entry's whole state: the laid-out lines, or the
+    // author's own text whole.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
+    void AddTextEntry(const PageTextEntry& entry) override;
 
     void AddCell(double x, double y, double width, double height, const CString& text,
                  const CString& linkText, int lineSpace, const EntryMargins& margins, int textDirection,

@@ -1,0 +1,42 @@
+// The text entries of the HWP and HML devices.
+
+#include "export/HWP/HmlPageDevice.h"
+#include "export/HWP/HwpPageDevice.h"
+
+void HwpPageDevice::AddTextEntry(const PageTextEntry& entry) {
+    if (entry.pictureFrame) {
+        // An empty bordered cell over the picture.
+        LoadNeutralFrameState(entry);
+        AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, CString(), CString(),
+                EntryMargins{});
+        return;
+    }
+    LoadTextEntryState(entry);
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
+            CString(), entry.margins);
+}
+
+TextEntryLayout HmlPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
+    return entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+}
+
+void HmlPageDevice::AddTextEntry(const PageTextEntry& entry) {
+    // A transparent item has no fill, whatever the entry before had.
+    m_backColor = static_cast<COLORREF>(-1);
+    // A picture placed in a cell carries the cell's frame itself; without
+    // one, the empty frame keeps the cell's place and borders.
+    if (entry.pictureFrame && entry.pictureShown)
+        return;
+    const ZelItemRecord& item = entry.item;
+    if (entry.pictureFrame) {
+        LoadNeutralFrameState(entry);
+        AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, CString(), CString(),
+                nullptr, item.lineSpace, entry.margins, item.textDirection, item.wordWrap, item.hAlign,
+                item.vAlign, item.bandPlacement);
+        return;
+    }
+    LoadTextEntryState(entry);
+    AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
+            CString(), item.richTextStyle, item.lineSpace, entry.margins, item.textDirection, item.wordWrap,
+            item.hAlign, item.vAlign, item.bandPlacement);
+}

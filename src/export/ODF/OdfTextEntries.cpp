@@ -1,0 +1,43 @@
+// The text entries of the ODT, ODP and ODS devices.
+
+#include "export/ODF/OdpPageDevice.h"
+#include "export/ODF/OdsPageDevice.h"
+#include "export/ODF/OdtPageDevice.h"
+
+TextEntryLayout OdtPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
+    return DocumentTextEntryLayout(entry);
+}
+
+void OdtPageDevice::AddTextEntry(const PageTextEntry& entry) {
+    AddDocumentTextEntry(entry);
+}
+
+TextEntryLayout OdpPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
+    return DocumentTextEntryLayout(entry);
+}
+
+void OdpPageDevice::AddTextEntry(const PageTextEntry& entry) {
+    AddDocumentTextEntry(entry);
+}
+
+void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
+    if (entry.pictureFrame) {
+        // An empty cell without a fill or a kind over the picture.
+        LoadFrameEntryState(entry);
+        AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, CString());
+        return;
+    }
+    LoadTextEntryState(entry);
+    // Adding a cell resets its kind, value and mask; marked-up text keeps
+    // the reset kind. The cell keeps the value as bound, with the mask the
+    // kind decision made.
+    const CString& kind = entry.item.valueKind;
+    const bool normalised = !entry.cellValue.IsEmpty();
+    if (!entry.markup) {
+        SetCellType(kind);
+        if (kind.CompareNoCase(CString(u"Number")) == 0)
+            SetCellValue(entry.text);
+    }
+    SetCellFormat(normalised ? entry.cellFormat : entry.item.format);
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, entry.lines);
+}

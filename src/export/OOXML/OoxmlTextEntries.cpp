@@ -1,0 +1,31 @@
+// The text entries of the PPTX and XLSX devices.
+
+#include "export/OOXML/PptxPageDevice.h"
+#include "export/OOXML/XlsxPageDevice.h"
+
+TextEntryLayout PptxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
+    return entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+}
+
+void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
+    // A picture keeps no frame of its own here.
+    if (entry.pictureFrame)
+        return;
+    LoadTextEntryState(entry);
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
+            CString(), entry.margins);
+}
+
+TextEntryLayout XlsxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
+    if (entry.fitting)
+        return TextEntryLayout::Text;
+    const bool number = entry.item.valueKind.CompareNoCase(CString(u"Number")) == 0;
+    return number || (entry.authored && !entry.markup) ? TextEntryLayout::None : TextEntryLayout::Text;
+}
+
+void XlsxPageDevice::AddTextEntry(const PageTextEntry& entry) {
+    // A picture keeps no frame of its own here.
+    if (entry.pictureFrame)
+        return;
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, LoadCellEntryState(entry));
+}

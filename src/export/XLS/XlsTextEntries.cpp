@@ -1,0 +1,12 @@
+#include "export/XLS/XlsPageDevice.h"
+
+TextEntryLayout XlsPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
+    return entry.markup || entry.fitting ? TextEntryLayout::Text : TextEntryLayout::None;
+}
+
+void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
+    // A picture keeps no frame of its own here.
+    if (entry.pictureFrame)
+        return;
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, LoadCellEntryState(entry));
+}

@@ -1,0 +1,127 @@
+// The facade's part for text entries: which devices the items draw on
+// themselves, the hand-over of text entries to the writers, and the state
+// every writer loads from one.
+
+#include "output/OutputDevice.h"
+
+bool IsDrawnDevice(const CDC* dc) {
+    const int kind = GetDeviceKind(dc);
+    return kind == kDeviceScreen || kind == kDevicePdf;
+}
+
+TextEntryLayout DeviceTextEntryLayout(const CDC* dc, const PageTextEntry& entry) {
+    if (IsDrawnDevice(dc))
+        return TextEntryLayout::None;
+    return static_cast<const ExportCDC*>(dc)->GetTextEntryLayout(entry);
+}
+
+void DeviceAddTextEntry(CDC* dc, const PageTextEntry& entry) {
+    if (ExportCDC* writer = IsDrawnDevice(dc) ? nullptr : DeviceWriter(dc))
+        writer->AddTextEntry(entry);
+}
+
+CDC* DeviceMeasuringDC(CDC* dc) {
+    if (GetDeviceKind(dc) != kDevicePdf)
+        return dc;
+    CDC* reference = static_cast<PDFCDC*>(dc)->GetReferenceDC();
+    return reference ? reference : dc;
+}
+
+namespace {
+
+// Only the recording device of page documents keeps marked-up text as an
+// item of its own.
+ZelCDC* Recorder(CDC* dc) {
+    return GetDeviceKind(dc) == kDeviceZrf ? static_cast<ZelCDC*>(dc) : nullptr;
+}
+
+} // namespace
+
+void DeviceOpenMarkupEntry(CDC* dc, const PageTextEntry& entry) {
+    if (ZelCDC* recorder = Recorder(dc))
+        recorder->AddHtml(entry.item);
+}
+
+bool DeviceRecordMarkupLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF color) {
+    ZelCDC* recorder = Recorder(dc);
+    if (recorder)
+        recorder->AddHtmlLine(x1, y1, x2, y2, color);
+    return recorder != nullptr;
+}
+
+bool DeviceRecordMarkupFill(CDC* dc, int x, int y, int width, int height, COLORREF color) {
+    ZelCDC* recorder = Recorder(dc);
+    if (recorder)
+        recorder->AddHtmlRect(x, y, width, height, color);
+    return recorder != nullptr;
+}
+
+void DeviceNameNextPicture(CDC* dc, const CString& name) {
+    if (GetDeviceKind(dc) == kDevicePptx)
+        static_cast<PptxCDC*>(dc)->SetItemText(name);
+}
+
+// ---------------------------------------------------------------------------
+// The state of a text entry
+
+void ExportCDC::LoadTextEntryState(const PageTextEntry& entry) {
+    const ZelItemRecord& item = entry.item;
+    SetFontColor(item.fgColor);
+    SetFont(item.fontName, item.fontStyle, item.fontSize);
+    SetHAlign(item.hAlign);
+    SetVAlign(item.vAlign);
+    SetTransparent(item.transparent ? 1 : 0);
+    if (!item.transparent)
+        SetBackColor(item.bgColor);
+    SetBorder(item.borders);
+    SetLineSpace(item.lineSpace);
+    SetTextWidth(item.textWidth);
+    SetTextSpace(item.textSpace);
+    SetWordWrap(item.wordWrap);
+    SetUnderline(item.underline);
+    SetUnderlineColor(item.underlineColor);
+    SetStrikeOut(item.strike);
+    SetStrikeColor(item.strikeColor);
+    SetHighlightColor(item.highlightNone ? -1 : static_cast<int>(item.highlightColor));
+    SetSuperscript(item.superscript);
+    SetSubscript(item.subscript);
+    SetTextDirection(item.textDirection);
+}
+
+CString ExportCDC::TextEntrySource(const PageTextEntry& entry) const {
+    return GetTextEntryLayout(entry) == TextEntryLayout::None ? entry.text : entry.lines;
+}
+
+CString ExportCDC::LoadCellEntryState(const PageTextEntry& entry) {
+    LoadTextEntryState(entry);
+    const ZelItemRecord& item = entry.item;
+    if (!entry.dateText.IsEmpty() && item.valueKind.CompareNoCase(CString(u"Number")) == 0) {
+        SetCellType(CString(u"String"));
+        SetCellFormat(CString());
+        return entry.dateText;
+    }
+    SetCellType(item.valueKind);
+    if (!entry.cellValue.IsEmpty()) {
+        SetCellFormat(entry.cellFormat);
+        return entry.cellValue;
+    }
+    SetCellFormat(item.format);
+    return TextEntrySource(entry);
+}
+
+void ExportCDC::LoadFrameEntryState(const PageTextEntry& entry) {
+    PageTextEntry frame = entry;
+    frame.item.transparent = 1;
+    LoadTextEntryState(frame);
+}
+
+void ExportCDC::LoadNeutralFrameState(const PageTextEntry& entry) {
+    SetFontColor(0);
+    SetFont(CString(), -1, -1);
+    SetUnderline(0);
+    SetStrikeOut(0);
+    SetHAlign(0);
+    SetVAlign(0);
+    SetBorder(entry.item.borders);
+    SetLineSpace(0);
+}

@@ -1,0 +1,98 @@
+// What every writer loads from a text entry before it adds the text: the
+// whole state, so that nothing of the entry before carries over, and the
+// kind, mask and text of a cell that keeps value kinds.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/OutputDevice.h"
+
+namespace {
+
+class StateLog : public XLSCDC {
+public:
+    StateLog() : XLSCDC(nullptr) {}
+    void AddPicture(int, int, int, int, std::vector<uint8_t>) override {}
+    void SetTransparent(int t) override { calls.push_back("transparent " + std::to_string(t)); }
+    void SetBackColor(COLORREF c) override { calls.push_back("back " + std::to_string(c)); }
+    void SetCellType(const CString& k) override { calls.push_back("type " + k.ToUtf8()); }
+    void SetCellFormat(const CString& f) override { calls.push_back("format " + f.ToUtf8()); }
+    void SetStrikeOut(int s) override { calls.push_back("strike " + std::to_string(s)); }
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& e) const override {
+        return e.fitting ? TextEntryLayout::Text : TextEntryLayout::None;
+    }
+    std::string Load(const PageTextEntry& e) {
+        calls.clear();
+        const std::string text = LoadCellEntryState(e).ToUtf8();
+        std::string out;
+        for (const std::string& call : calls)
+            out += call + "; ";
+        return out + "-> " + text;
+    }
+    std::vector<std::string> calls;
+};
+
+PageTextEntry Entry(const char16_t* kind, const char16_t* text) {
+    PageTextEntry e;
+    e.item.valueKind = CString(kind);
+    e.item.format = CString(u"#,##0");
+    e.text = CString(text);
+    e.lines = CString(u"laid out");
+    return e;
+}
+
+} // namespace
+
+TEST(TextEntryState, ACellTakesItsKindMaskAndTextFromTheEntry) {
+    PageTextEntry date = Entry(u"Number", u"20240305");
+    date.dateText = CString(u"03/05/2024");
+    PageTextEntry normalised = Entry(u"Number", u"1,234.5");
+    normalised.cellValue = CString(u"1234.5");
+    normalised.cellFormat = CString(u"#,###.0");
+    PageTextEntry row = Entry(u"String", u"whole value");
+    row.fitting = true;
+    PageTextEntry opaque = Entry(u"String", u"abc");
+    opaque.item.transparent = 0;
+    opaque.item.bgColor = 255;
+    opaque.item.strike = 1;
+    const struct {
+        const char* name;
+        PageTextEntry entry;
+        const char* expected;
+    } cases[] = {
+        {"plain", Entry(u"String", u"abc"), "transparent 1; strike 0; type String; format #,##0; -> abc"},
+        {"date", date, "transparent 1; strike 0; type String; format ; -> 03/05/2024"},
+        {"normalised", normalised, "transparent 1; strike 0; type Number; format #,###.0; -> 1234.5"},
+        {"row lines", row, "transparent 1; strike 0; type String; format #,##0; -> laid out"},
+        {"opaque", opaque, "transparent 0; back 255; strike 1; type String; format #,##0; -> abc"},
+        // A date text belongs to numbers only.
+        {"text with a date",
+         [&] {
+             PageTextEntry e = Entry(u"String", u"x");
+             e.dateText = CString(u"03/05/2024");
+             return e;
+         }(),
+         "transparent 1; strike 0; type String; format #,##0; -> x"},
+    };
+    StateLog writer;
+    for (const auto& c : cases)
+        EXPECT_EQ(writer.Load(c.entry), c.expected) << c.name;
+}
+
+TEST(TextEntryState, OnlyWritersTakeEntriesAndOnlyTheRecorderOpensMarkup) {
+    CDC screen;
+    PageTextEntry entry = Entry(u"String", u"abc");
+    EXPECT_TRUE(IsDrawnDevice(&screen));
+    EXPECT_EQ(DeviceTextEntryLayout(&screen, entry), TextEntryLayout::None);
+    DeviceAddTextEntry(&screen, entry); // nothing to hand it to
+    DeviceOpenMarkupEntry(&screen, entry);
+    EXPECT_FALSE(DeviceRecordMarkupLine(&screen, 0, 0, 1, 1, 0));
+    EXPECT_EQ(DeviceMeasuringDC(&screen), &screen);
+    StateLog writer;
+    EXPECT_FALSE(IsDrawnDevice(&writer));
+    EXPECT_FALSE(DeviceRecordMarkupFill(&writer, 0, 0, 1, 1, 0));
+    entry.fitting = true;
+    EXPECT_EQ(DeviceTextEntryLayout(&writer, entry), TextEntryLayout::Text);
+}
