@@ -66,7 +66,13 @@ void DeviceNameNextPicture(CDC* dc, const CString& name) {
 
 void ExportCDC::LoadTextEntryState(const PageTextEntry& entry) {
     const ZelItemRecord& item = entry.item;
+    // Colour and decorations before the font: a writer that keeps a table
+    // of fonts (the XLS workbook) picks the font record with them.
     SetFontColor(item.fgColor);
+    SetUnderline(item.underline);
+    SetUnderlineColor(item.underlineColor);
+    SetStrikeOut(item.strike);
+    SetStrikeColor(item.strikeColor);
     SetFont(item.fontName, item.fontStyle, item.fontSize);
     SetHAlign(item.hAlign);
     SetVAlign(item.vAlign);
@@ -78,10 +84,6 @@ void ExportCDC::LoadTextEntryState(const PageTextEntry& entry) {
     SetTextWidth(item.textWidth);
     SetTextSpace(item.textSpace);
     SetWordWrap(item.wordWrap);
-    SetUnderline(item.underline);
-    SetUnderlineColor(item.underlineColor);
-    SetStrikeOut(item.strike);
-    SetStrikeColor(item.strikeColor);
     SetHighlightColor(item.highlightNone ? -1 : static_cast<int>(item.highlightColor));
     SetSuperscript(item.superscript);
     SetSubscript(item.subscript);

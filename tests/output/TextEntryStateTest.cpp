@@ -62,11 +62,11 @@ TEST(TextEntryState, ACellTakesItsKindMaskAndTextFromTheEntry) {
         PageTextEntry entry;
         const char* expected;
     } cases[] = {
-        {"plain", Entry(u"String", u"abc"), "transparent 1; strike 0; type String; format #,##0; -> abc"},
-        {"date", date, "transparent 1; strike 0; type String; format ; -> 03/05/2024"},
-        {"normalised", normalised, "transparent 1; strike 0; type Number; format #,###.0; -> 1234.5"},
-        {"row lines", row, "transparent 1; strike 0; type String; format #,##0; -> laid out"},
-        {"opaque", opaque, "transparent 0; back 255; strike 1; type String; format #,##0; -> abc"},
+        {"plain", Entry(u"String", u"abc"), "strike 0; transparent 1; type String; format #,##0; -> abc"},
+        {"date", date, "strike 0; transparent 1; type String; format ; -> 03/05/2024"},
+        {"normalised", normalised, "strike 0; transparent 1; type Number; format #,###.0; -> 1234.5"},
+        {"row lines", row, "strike 0; transparent 1; type String; format #,##0; -> laid out"},
+        {"opaque", opaque, "strike 1; transparent 0; back 255; type String; format #,##0; -> abc"},
         // A date text belongs to numbers only.
         {"text with a date",
          [&] {
@@ -74,7 +74,7 @@ TEST(TextEntryState, ACellTakesItsKindMaskAndTextFromTheEntry) {
              e.dateText = CString(u"03/05/2024");
              return e;
          }(),
-         "transparent 1; strike 0; type String; format #,##0; -> x"},
+         "strike 0; transparent 1; type String; format #,##0; -> x"},
     };
     StateLog writer;
     for (const auto& c : cases)
