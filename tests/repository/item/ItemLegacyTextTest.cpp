@@ -6,6 +6,7 @@
 
 #include "ItemTestSupport.h"
 #include "ItemTextSupport.h"
+#include "WriterShapeEntries.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/FontEngine.h"
@@ -19,6 +20,7 @@ namespace {
 // A sheet writer that keeps the lines the legacy engine gives it.
 class LegacyLinesSheet : public XLSCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     explicit LegacyLinesSheet(CDC* reference) : XLSCDC(reference) {}
     void AddPicture(int, int, int, int, std::vector<uint8_t>) override {}
     void AppendTextLine(const CString& line) override {
@@ -31,6 +33,7 @@ public:
 // A document writer that keeps the lines the legacy engine gives it.
 class LegacyLinesDocument : public DocxCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     explicit LegacyLinesDocument(CDC* reference) : DocxCDC(reference) {}
     void AddImage(int, int, int, int, const CxImage&, int, int) override {}
 };
