@@ -47,6 +47,9 @@ public:
     bool AddImage(const ZelItemRecord& record, std::shared_ptr<const CxImage> picture) override;
     // A whole picture item recorded through AddImage.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // A line, rectangle or ellipse entry recorded through AddLine, AddRect
+    // or AddEllipse.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     void AddLine(const ZelItemRecord& record) override;
     void AddRect(const ZelItemRecord& record) override;
     void AddEllipse(const ZelItemRecord& record) override;

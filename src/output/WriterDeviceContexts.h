@@ -153,8 +153,6 @@ class HwpCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceHwp; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     // A JPEG picture element; the document takes the bytes.
     virtual void AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) = 0;
     // The same line on all four sides; none when the style is -1 or the width 0.
@@ -185,8 +183,6 @@ class HmlCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceHml; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     // The id of the embedded picture data; negative when none was added.
     virtual int AddImageData(int x, int y, int width, int height, bool cell, const CString& base64, int flags,
                              int pictureNumber) = 0;
@@ -211,8 +207,6 @@ class PptxCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDevicePptx; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     // The text lines without a trailing newline.
     virtual CString GetItemText() const = 0;
     // One shape; the caller keeps the picture.
@@ -239,8 +233,6 @@ class DocxCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceDocx; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     // The caller keeps the picture; the number lets pictures share a media part.
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags,
                           int pictureNumber) = 0;
@@ -275,8 +267,6 @@ class RtfCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceRtf; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     // A text frame; an empty text carries only the frame and its border.
     virtual void AddText(int x, int y, int width, int height, const CString& text) = 0;
     virtual void AddImage(int x, int y, int width, int height, const CString& extension,
@@ -343,8 +333,6 @@ class ZelCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceZrf; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     // One straight border line of the colour, in device units.
     virtual void AddHtmlLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;
     // A filled rectangle of HTML output.
@@ -394,8 +382,6 @@ class XLSCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceXls; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     // A picture entry with the current cell type ("Image" or "Line"); nothing
     // when width or height is 0; the sheet takes the bytes.
     virtual void AddPicture(int x, int y, int width, int height, std::vector<uint8_t> bytes) = 0;
@@ -409,8 +395,6 @@ class XLSXCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceXlsx; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     // The caller keeps the picture.
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
     virtual void AddText(double x, double y, double width, double height, const CString& text) {
@@ -433,8 +417,6 @@ class OdtCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOdt; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
     virtual void AddText(double x, double y, double width, double height, const CString& text,
                          const EntryMargins& margins) {
@@ -464,8 +446,6 @@ class OdpCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOdp; }
-    // A shape entry through the writer's own shape operations.
-    void AddShapeEntry(const PageShapeEntry& entry) override;
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags) = 0;
     // Nothing when the width or the height is 0.
     virtual void AddText(double x, double y, double width, double height, const CString& text,

@@ -3,6 +3,7 @@
 // missing resources, and a document read back from its file.
 
 #include "WriterPictureEntries.h"
+#include "WriterShapeEntries.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -457,6 +458,7 @@ public:
 
 class RecordingXlsxCDC : public XLSXCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }
@@ -478,6 +480,7 @@ public:
 
 class RecordingDocxCDC : public DocxCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }

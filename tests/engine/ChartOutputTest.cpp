@@ -6,6 +6,7 @@
 // workbook, xlrd for its cells).
 
 #include "WriterPictureEntries.h"
+#include "WriterShapeEntries.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -268,6 +269,7 @@ public:
 
 class ZelRecorder : public ZelCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     using ZelCDC::ZelCDC;
     void AddHtmlLine(int, int, int, int, COLORREF) override {}
     int AddChart(const ZelChartRecord& record, std::unique_ptr<CObject> chart) override {

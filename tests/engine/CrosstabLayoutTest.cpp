@@ -17,6 +17,7 @@
 
 #include "CrosstabTestSupport.h"
 #include "EngineTestContext.h"
+#include "WriterShapeEntries.h"
 #include "chart/CChart.h"
 #include "engine/EngineLayoutServices.h"
 #include "engine/ExportExcel.h"
@@ -373,6 +374,7 @@ TEST(CrosstabLayout, HeaderAndFooterBands) {
 // and the categories of the filled copy it receives.
 class BandChartRecorder : public ZelCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     using ZelCDC::ZelCDC;
     void AddHtmlLine(int, int, int, int, COLORREF) override {}
     int AddChart(const ZelChartRecord& record, std::unique_ptr<CObject> chart) override {

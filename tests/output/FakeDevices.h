@@ -4,6 +4,7 @@
 // of a format.
 
 #include "WriterPictureEntries.h"
+#include "WriterShapeEntries.h"
 #include <cstdio>
 #include <map>
 #include <string>
@@ -61,6 +62,7 @@ public:
 
 class Hwp : public HwpCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }
@@ -77,6 +79,7 @@ public:
 
 class Hml : public HmlCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }
@@ -101,6 +104,7 @@ public:
 
 class Xls : public XLSCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }
@@ -126,6 +130,7 @@ public:
 
 class Xlsx : public XLSXCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }
@@ -145,6 +150,7 @@ public:
 
 class Zel : public ZelCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     explicit Zel(CDC* ref) : ZelCDC(ref) {}
     void AddHtmlLine(int x1, int y1, int x2, int y2, COLORREF c) override {
         log.Add("AddHtmlLine " + Box(x1, y1, x2, y2) + " " + RecordingDC::ColorText(c));

@@ -27,6 +27,8 @@ class HmlPageDevice final : public HmlCDC {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // The shape entry through this writer's own shape operations.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     HmlPageDevice(CDC* reference, HmlDocument& document, int tableMerge);
     ~HmlPageDevice() override;
 

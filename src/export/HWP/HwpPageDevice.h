@@ -16,6 +16,8 @@ class HwpPageDevice final : public HwpCDC {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // The shape entry through this writer's own shape operations.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     HwpPageDevice(CDC* reference, HwpDocument& document, bool merge);
     ~HwpPageDevice() override;
 

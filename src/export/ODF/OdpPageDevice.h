@@ -14,6 +14,8 @@ class OdpPageDevice final : public OdfPageState<OdpCDC> {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // The shape entry through this writer's own shape operations.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     OdpPageDevice(CDC* reference, OdpDocument& document);
 
     // A text cell with the entry's whole state: the laid-out lines, or the

@@ -13,6 +13,8 @@ class OdtPageDevice final : public OdfPageState<OdtCDC> {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // The shape entry through this writer's own shape operations.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     OdtPageDevice(CDC* reference, OdtDocument& document);
 
     // Paragraphs carry no line height of their own.

@@ -18,6 +18,8 @@ class PptxPageDevice final : public PptxCDC {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // The shape entry through this writer's own shape operations.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     // A non-zero table mode gathers the text cells into tables.
     PptxPageDevice(CDC* reference, PptxDocument& document, int tableMode);
 

@@ -27,6 +27,8 @@ class XlsxPageDevice final : public XLSXCDC {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // The shape entry through this writer's own shape operations.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     // `columns` belongs to the export and outlives the device; entries past
     // 16,384 are dropped. `pageHeight` 0 ends each page at its lowest item.
     XlsxPageDevice(CDC* reference, XlsxDocument& document, XlsxWorksheet& sheet, int pageHeight,

@@ -19,6 +19,8 @@ class RtfPageDevice final : public RtfCDC {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // The shape entry through this writer's own shape operations.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     RtfPageDevice(CDC* reference, RtfDocument& document);
     ~RtfPageDevice() override;
 

@@ -98,6 +98,8 @@ class XlsPageDevice final : public XLSCDC {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // The shape entry through this writer's own shape operations.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     // `columnGrid`, `fonts`, `numberFormats` and `report` belong to the
     // export and outlive the device; fonts[0] is the default font. More
     // than 256 grid positions are cut to 256.

@@ -2,6 +2,7 @@
 // as pictures for the writers, read back by independent barcode readers.
 
 #include "WriterPictureEntries.h"
+#include "WriterShapeEntries.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,6 +65,7 @@ struct BarcodePictureLog {
 
 class BarcodeDocx : public DocxCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }
@@ -82,6 +84,7 @@ public:
 
 class BarcodeRtf : public RtfCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }
@@ -98,6 +101,7 @@ public:
 
 class BarcodeZel : public ZelCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     using ZelCDC::ZelCDC;
     void AddHtmlLine(int, int, int, int, COLORREF) override {}
     void AddBarcode(const ZelItemRecord& r, const ZelBarcodeRecord& b) override {

@@ -5,6 +5,7 @@
 // device context and a writer.
 
 #include "WriterPictureEntries.h"
+#include "WriterShapeEntries.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +134,7 @@ HtmlTable HtmlTestTable(int rows, int columns, double cellWidth, double cellHeig
 // sends it.
 class HtmlTestZel : public ZelCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     HtmlTestZel() : ZelCDC(&m_measuring) {}
     void AddHtmlLine(int x1, int y1, int x2, int y2, COLORREF color) override {
         log.push_back("line " + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) +
@@ -161,6 +163,7 @@ private:
 
 class HtmlTestDocx : public DocxCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }

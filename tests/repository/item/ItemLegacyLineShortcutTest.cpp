@@ -11,6 +11,7 @@
 
 #include "ItemTestSupport.h"
 #include "ItemTextSupport.h"
+#include "WriterShapeEntries.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"
 #include "repository/item/LegacyTextLines.h"
@@ -38,6 +39,7 @@ public:
 // A document writer that keeps the lines the engine hands it.
 class ShortcutDocument : public DocxCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     explicit ShortcutDocument(CDC* reference) : DocxCDC(reference) {}
     void AddImage(int, int, int, int, const CxImage&, int, int) override {}
     void AppendTextLine(const CString& line) override {

@@ -6,6 +6,7 @@
 
 #include "ItemTestSupport.h"
 #include "ItemTextSupport.h"
+#include "WriterShapeEntries.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/FontEngine.h"
@@ -20,6 +21,7 @@ namespace {
 // A document writer that keeps the lines the legacy engine gives it.
 class LegacyLinesDocument : public DocxCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     explicit LegacyLinesDocument(CDC* reference) : DocxCDC(reference) {}
     void AddImage(int, int, int, int, const CxImage&, int, int) override {}
 };

@@ -14,6 +14,7 @@
 // with newlines written \n.
 
 #include "WriterPictureEntries.h"
+#include "WriterShapeEntries.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ public:
 // that drew on a writer as if it were a screen).
 template <class Writer> class RecordingWriter : public Writer, public IRecordingDevice {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     void AddPictureEntry(const PagePictureEntry& entry) override {
         zeltest::ForwardPictureEntry(*this, entry);
     }

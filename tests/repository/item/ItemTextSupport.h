@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ItemTestSupport.h"
+#include "WriterShapeEntries.h"
 #include "output/CellBorders.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"
@@ -92,6 +93,7 @@ inline void AddBorder(CReportItem& item, const char* side, int thickness, COLORR
 // A sheet writer that keeps the lines the legacy engine gives it.
 class LegacyLinesSheet : public XLSCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     explicit LegacyLinesSheet(CDC* reference) : XLSCDC(reference) {}
     void AddPicture(int, int, int, int, std::vector<uint8_t>) override {}
     void AppendTextLine(const CString& line) override {

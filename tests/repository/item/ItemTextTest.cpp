@@ -10,6 +10,7 @@
 #include "../../output/FakeDevices.h"
 #include "ItemTestSupport.h"
 #include "ItemTextSupport.h"
+#include "WriterShapeEntries.h"
 #include "export/PDF/HaruPdfDevice.h"
 #include "output/OutputDevice.h"
 #include "repository/item/ItemTextLayout.h"
@@ -27,6 +28,7 @@ namespace {
 // A sheet writer that keeps the text lines items give it.
 class TextLinesSheet : public XLSCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     explicit TextLinesSheet(CDC* reference) : XLSCDC(reference) {}
     void AddPicture(int, int, int, int, std::vector<uint8_t>) override {}
 };
@@ -34,6 +36,7 @@ public:
 // A recording device context that keeps its text lines.
 class TextLinesRecording : public ZelCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     explicit TextLinesRecording(CDC* reference) : ZelCDC(reference) {}
     void AddHtmlLine(int, int, int, int, COLORREF) override {}
 };
@@ -41,6 +44,7 @@ public:
 // A document writer that logs every entry-state setter it receives.
 class TextStateDocument : public DocxCDC {
 public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
     explicit TextStateDocument(CDC* reference) : DocxCDC(reference) {}
     void AddImage(int, int, int, int, const CxImage&, int, int) override {}
     void SetFont(const CString& f, int s, int z) override {

@@ -20,6 +20,8 @@ class DocxPageDevice final : public DocxCDC {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // The shape entry through this writer's own shape operations.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     DocxPageDevice(CDC* reference, DocxDocument& document, int tableFixed);
 
     void SetFont(const CString& face, int style, int size) override;

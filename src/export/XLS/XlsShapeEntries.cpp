@@ -1,15 +1,13 @@
-// Shape entries in the XLS workbook, which has no shape objects: a line (when
-// the report asks for lines) and a rectangle become pictures of themselves;
-// the workbook leaves ellipses out.
+#include "export/XLS/XlsShapeEntries.h"
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "export/XLS/XlsPageDevice.h"
 #include "output/CellBorders.h"
 #include "output/DeviceShapes.h"
 #include "output/OutputDevice.h"
-#include "output/WriterDeviceContexts.h"
 #include "platform/GdiObjects.h"
 
 namespace {
@@ -150,18 +148,22 @@ void AddRectanglePictures(XLSCDC& xls, const PageShapeEntry& entry) {
 
 } // namespace
 
-void XLSCDC::AddShapeEntry(const PageShapeEntry& entry) {
+void WriteShapeEntry(XLSCDC& xls, const PageShapeEntry& entry) {
     switch (entry.kind) {
     case PageShapeKind::Line:
         if (entry.linesAsPictures)
-            AddLinePicture(*this, entry);
+            AddLinePicture(xls, entry);
         return;
     case PageShapeKind::Rectangle:
     case PageShapeKind::RoundRectangle:
-        AddRectanglePictures(*this, entry);
+        AddRectanglePictures(xls, entry);
         return;
     case PageShapeKind::Ellipse:
     case PageShapeKind::Polygon:
         return;
     }
+}
+
+void XlsPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
+    WriteShapeEntry(*this, entry);
 }
