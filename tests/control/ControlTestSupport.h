@@ -5,7 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "control/ControlEngineContext.h"
@@ -129,6 +132,50 @@ public:
     std::chrono::steady_clock::time_point finishedAt;
     std::function<void(CZelViewerXCtrl*)> onRun;
     std::function<void(CZelViewerXCtrl*)> onSearchDialog;
+};
+
+// A host's script that records every call and answers by function name.
+class RecordingHostScript : public IHostScript {
+public:
+    struct CallRecord {
+        CString name;
+        std::vector<CString> args;
+    };
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (iid != IID_IUnknown && iid != IID_IHostScript)
+            return E_NOINTERFACE;
+        *object = static_cast<IHostScript*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT CallFunction(const CString& name, const std::vector<Variant>& args, Variant* result) override {
+        CallRecord call{name, {}};
+        for (const Variant& a : args)
+            call.args.push_back(a.Text());
+        calls.push_back(call);
+        if (onCall)
+            onCall(name);
+        if (name == CString("throws"))
+            throw std::runtime_error("script error");
+        auto it = answers.find(name);
+        if (it == answers.end())
+            return DISP_E_UNKNOWNNAME;
+        *result = it->second;
+        return S_OK;
+    }
+    std::vector<CString> Names() const {
+        std::vector<CString> names;
+        for (const CallRecord& c : calls)
+            names.push_back(c.name);
+        return names;
+    }
+    std::map<CString, Variant> answers;
+    std::vector<CallRecord> calls;
+    // Told of each call as it comes, before it is answered.
+    std::function<void(const CString&)> onCall;
+    std::atomic<ULONG> refs{1};
 };
 
 // An event sink that records the events it receives with their arguments.
