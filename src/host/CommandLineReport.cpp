@@ -729,7 +729,9 @@ std::string ForThePerson(const std::string& text, const CommandLine& cl) {
     if (message.find("outside the allowed folders") != std::string::npos) {
         const std::string config = platform::PathConfinement::GetConfigFilePath().ToUtf8();
         std::string folders;
-        for (const CString& folder : platform::PathConfinement::ForCurrentUser().GetFolders())
+        // The confinement is a value: it must outlive the loop over its folders.
+        const platform::PathConfinement confinement = platform::PathConfinement::ForCurrentUser();
+        for (const CString& folder : confinement.GetFolders())
             folders += (folders.empty() ? "" : ", ") + folder.ToUtf8();
         message += " (what a report may read is decided by " + config + ", which allows " +
                    (folders.empty() ? std::string("no folder") : folders) +
