@@ -1,20 +1,27 @@
 #pragma once
 // Helpers for the control's tests: calls by name through the dispatch
-// interface, and a report engine stand-in whose runs can be held open.
+// interface, a report engine stand-in whose runs can be held open, and the
+// surroundings of a control that reads local files.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "engine/EngineServices.h"
+#include "platform/MessageWindow.h"
+#include "platform/Notifier.h"
 #include "support/FakeDispatch.h"
+#include "support/ScratchFolder.h"
 
 namespace zeltest {
 
@@ -210,6 +217,18 @@ public:
         SetEngineServices(s);
     }
     ~ScopedEngine() { SetEngineServices(EngineServices{}); }
+};
+
+// What a control that reads local files runs in: the application, the
+// message boxes recorded, and a scratch folder (`root`) that is the one
+// folder the control may read.
+struct LocalFilesScene {
+    platform::ApplicationScope app;
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scopedSink{&sink};
+    ScratchFolder scratch;
+    std::string root = std::filesystem::canonical(scratch.Path()).string();
+    std::unique_ptr<ScopedEnv> config = AllowOnlyFolder(root);
 };
 
 } // namespace zeltest
