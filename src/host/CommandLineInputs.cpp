@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -312,6 +313,34 @@ std::string XmlDatasetText(const std::string& fileText) {
         at = end == std::string::npos ? fileText.size() : end + 2;
     }
     return fileText.substr(at);
+}
+
+std::string NearestName(const std::string& key, const std::vector<std::string>& names) {
+    std::string best;
+    size_t bestDistance = SIZE_MAX;
+    std::vector<size_t> row;
+    for (const std::string& name : names) {
+        // One row of the edit-distance table at a time.
+        row.resize(name.size() + 1);
+        for (size_t j = 0; j <= name.size(); ++j)
+            row[j] = j;
+        for (size_t i = 1; i <= key.size(); ++i) {
+            size_t diagonal = row[0];
+            row[0] = i;
+            for (size_t j = 1; j <= name.size(); ++j) {
+                const bool same = std::tolower(static_cast<unsigned char>(key[i - 1])) ==
+                                  std::tolower(static_cast<unsigned char>(name[j - 1]));
+                const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+                diagonal = row[j];
+                row[j] = next;
+            }
+        }
+        if (row[name.size()] < bestDistance) {
+            bestDistance = row[name.size()];
+            best = name;
+        }
+    }
+    return best;
 }
 
 } // namespace host_cli

@@ -62,4 +62,8 @@ std::string CleanControlMessage(const std::string& text);
 // byte-order mark and without its own XML declaration.
 std::string XmlDatasetText(const std::string& fileText);
 
+// The name among `names` nearest to `key` by edit distance, letters
+// compared without case ("" when `names` is empty); the first of equals.
+std::string NearestName(const std::string& key, const std::vector<std::string>& names);
+
 } // namespace host_cli
