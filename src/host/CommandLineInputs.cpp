@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/PathConfinement.h"
+
 namespace host_cli {
 
 namespace {
@@ -313,6 +315,31 @@ std::string XmlDatasetText(const std::string& fileText) {
         at = end == std::string::npos ? fileText.size() : end + 2;
     }
     return fileText.substr(at);
+}
+
+std::string AllowedFoldersNote() {
+    std::string folders;
+    // The folders belong to the confinement: it must outlive the loop.
+    const platform::PathConfinement confinement = platform::PathConfinement::ForCurrentUser();
+    for (const CString& folder : confinement.GetFolders())
+        folders += (folders.empty() ? "" : ", ") + folder.ToUtf8();
+    return platform::PathConfinement::GetConfigFilePath().ToUtf8() + ", which allows " +
+           (folders.empty() ? std::string("no folder") : folders);
+}
+
+std::string ExplainRefusedWrite(const std::string& message) {
+    static const std::string kRefused = "may not be written there: ";
+    const size_t at = message.find(kRefused);
+    if (at == std::string::npos)
+        return message;
+    const std::string path = message.substr(at + kRefused.size());
+    CString resolved;
+    CString reason;
+    if (platform::PathConfinement::ForCurrentUser().TryResolve(CString::FromUtf8(path),
+                                                               platform::PathAccess::Write, resolved, reason))
+        return message;
+    return message + " (" + reason.ToUtf8() + "; what a page may write is decided by " +
+           AllowedFoldersNote() + ")";
 }
 
 std::string NearestName(const std::string& key, const std::vector<std::string>& names) {

@@ -736,15 +736,9 @@ int TimeLimitFailure(const CommandLine& cl) {
 // file decides and what it allows.
 std::string ForThePerson(const std::string& text, const CommandLine& cl) {
     std::string message = host_cli::CleanControlMessage(text);
-    if (message.find("outside the allowed folders") != std::string::npos) {
-        const std::string config = platform::PathConfinement::GetConfigFilePath().ToUtf8();
-        std::string folders;
-        for (const CString& folder : platform::PathConfinement::ForCurrentUser().GetFolders())
-            folders += (folders.empty() ? "" : ", ") + folder.ToUtf8();
-        message += " (what a report may read is decided by " + config + ", which allows " +
-                   (folders.empty() ? std::string("no folder") : folders) +
+    if (message.find("outside the allowed folders") != std::string::npos)
+        message += " (what a report may read is decided by " + host_cli::AllowedFoldersNote() +
                    "; the files named on the command line are read besides)";
-    }
     // A report that asks a report server for its data, and no server given.
     if (message.find("the URL is not valid") != std::string::npos && cl.data.empty() &&
         cl.database.provider.empty())
