@@ -11,7 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
@@ -418,6 +420,9 @@ public:
     // The dispatch properties, in dispatch order (ControlPropertyTable.cpp).
     static const ControlPropertyTable& GetPropertyTable();
     static const ControlProperty* FindProperty(DISPID id);
+    // Every name a host may set: the properties (and page parameters) of
+    // the table, then the keys SetVariable takes.
+    static const std::vector<std::string>& GetSettableNames();
     Variant GetProperty(const ControlProperty& property) const;
     // Stores the value and runs the property's change step.
     void PutProperty(const ControlProperty& property, const Variant& value);

@@ -471,6 +471,19 @@ const std::vector<ControlSettingKey>& CZelViewerXCtrl::GetSettingKeys() {
     return keys;
 }
 
+const std::vector<std::string>& CZelViewerXCtrl::GetSettableNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const ControlProperty& property : GetPropertyTable())
+            n.emplace_back(property.name);
+        for (const auto& k : GetSettingKeys())
+            if (k.set)
+                n.emplace_back(k.name);
+        return n;
+    }();
+    return names;
+}
+
 const ControlSettingKey* CZelViewerXCtrl::FindSettingKey(const CString& name, bool forSet) {
     for (const auto& k : GetSettingKeys()) {
         if ((forSet ? static_cast<bool>(k.set) : static_cast<bool>(k.get)) &&
