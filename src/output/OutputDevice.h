@@ -97,6 +97,12 @@ void DeviceOpenMarkupEntry(CDC* dc, const PageTextEntry& entry);
 // false when the device records none (the caller then draws them).
 bool DeviceRecordMarkupLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF color);
 bool DeviceRecordMarkupFill(CDC* dc, int x, int y, int width, int height, COLORREF color);
+// A picture that a writer keeping marked-up text as an item of its own
+// (a recording of pages) records as an item too: the record with a copy of
+// the picture it owns, or with none when the record refers to the picture
+// by name; `numbered` names it after the recording's next picture number
+// (in hex) instead of its record's name. Nothing on any other device.
+void DeviceRecordPicture(CDC* dc, const ZelItemRecord& record, const CxImage* picture, bool numbered);
 // The name the next picture takes on a writer that names its pictures
 // after their item (a slide's picture); nothing elsewhere.
 void DeviceNameNextPicture(CDC* dc, const CString& name);

@@ -154,6 +154,14 @@ struct PageTextEntry {
     // own mask; empty otherwise.
     CString cellValue;
     CString cellFormat;
+    // A cell of a cross table, which the table emits one by one with the
+    // whole state each: it lies in the page's body (no band), and writers
+    // that do not wrap text themselves take its value as bound, `text`, a
+    // number shown through its mask (`shownText`) where a cell shows text.
+    bool tableCell = false;
+    // The cell goes out as a plain text box without inner margins where a
+    // format places text in boxes (a slide).
+    bool insetFree = false;
     // A number the item shows as a date (a real date mask over a value that
     // reads as one), written as a text without the mask; empty otherwise.
     CString dateText;

@@ -56,6 +56,16 @@ bool DeviceRecordMarkupFill(CDC* dc, int x, int y, int width, int height, COLORR
     return recorder != nullptr;
 }
 
+void DeviceRecordPicture(CDC* dc, const ZelItemRecord& record, const CxImage* picture, bool numbered) {
+    ZelCDC* recorder = Recorder(dc);
+    if (!recorder)
+        return;
+    ZelItemRecord named = record;
+    if (numbered)
+        named.pictureName.Format(CString("%x"), recorder->NextPictureNumber());
+    recorder->AddImage(named, picture ? std::make_shared<const CxImage>(*picture) : nullptr);
+}
+
 void DeviceNameNextPicture(CDC* dc, const CString& name) {
     if (GetDeviceKind(dc) == kDevicePptx)
         static_cast<PptxCDC*>(dc)->SetItemText(name);

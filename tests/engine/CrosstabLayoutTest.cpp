@@ -528,12 +528,13 @@ TEST(CrosstabLayout, ChartsInHeaderAndFooterBands) {
     EXPECT_EQ(pages[1], std::vector<int>(3, 0));
 }
 
-// Exports the sales crosstab over the CSV text `sales`, counted into pages,
-// to the file at path: `run` builds the exporter and runs it, true when it
-// succeeds.
+// Exports the sales crosstab (or another definition) over the CSV text
+// `sales`, counted into pages, to the file at path: `run` builds the
+// exporter and runs it, true when it succeeds.
 template <typename RunExporter>
-void ExportSalesCrosstab(const std::string& path, RunExporter run, const char* sales = kSales) {
-    zeltest::LayoutRun loaded(zeltest::CrosstabReportText(SalesCrosstab()));
+void ExportSalesCrosstab(const std::string& path, RunExporter run, const char* sales = kSales,
+                         const CrosstabDefinition& definition = SalesCrosstab()) {
+    zeltest::LayoutRun loaded(zeltest::CrosstabReportText(definition));
     ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
     loaded.AddCsvText("Q", sales);
     std::unique_ptr<ReportRun> report = zeltest::MakeCountedRun(loaded);
@@ -766,6 +767,58 @@ TEST(CrosstabLayout, ExportsAsXlsx) {
         std::snprintf(width, sizeof width, "%.2f", points * 102.57 / 594);
         return std::string(width);
     });
+}
+
+// Prints "<kind> <row> <column> [<struck>] <underlined>" of the cells of
+// the XLS (argv 1) and XLSX (argv 2) workbooks.
+const char* const kDecorationsDump =
+    "import sys, xlrd, openpyxl\n"
+    "cells = [(1, 0), (2, 1), (1, 1)]\n"
+    "book = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+    "sh = book.sheets()[0]\n"
+    "for r, c in cells:\n"
+    "    f = book.font_list[book.xf_list[sh.cell(r, c).xf_index].font_index]\n"
+    "    print('xls %d %d %d' % (r, c, f.underline_type != 0))\n"
+    "ws = openpyxl.load_workbook(sys.argv[2]).worksheets[0]\n"
+    "for r, c in cells:\n"
+    "    f = ws.cell(r + 1, c + 1).font\n"
+    "    print('xlsx %d %d %d %d' % (r, c, bool(f.strike), f.underline not in (None, 'none')))\n";
+
+// Struck-through and underlined cells keep their decorations in the
+// workbooks, read back by xlrd and openpyxl: the header's text and the
+// data cells' numbers. (The XLS writer writes no strike-through for any
+// item yet, so only the underline is read there.)
+TEST(CrosstabLayout, WorkbooksKeepTheCellsDecorations) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    CrosstabDefinition d = SalesCrosstab();
+    for (const char* id : {"HEAD", "DATA0"}) {
+        const std::string at = "id=\"" + std::string(id) + "\" ";
+        d.items.replace(d.items.find(at), at.size(), at + "strike=\"true\" underlined=\"true\" ");
+    }
+    zeltest::ScratchFolder scratch;
+    for (const bool xlsx : {false, true}) {
+        ASSERT_NO_FATAL_FAILURE(ExportSalesCrosstab(
+            scratch / (xlsx ? "pivot.xlsx" : "pivot.xls"),
+            [xlsx](ReportRun& run, zeltest::EngineTestContext& context, CString& error) {
+                const ExportGeometry geometry = GeometryOfForm(run.GetForm(), 1.0);
+                if (xlsx)
+                    return ExportXlsx(context, run, 1, run.GetPageCount(), geometry, 1.0, CString("Xlsx"),
+                                      false)
+                        .Run(error);
+                return ExportExcel(context, run, 1, run.GetPageCount(), geometry, 1.0, CString("Excel"),
+                                   false)
+                    .Run(error);
+            },
+            kSales, d));
+    }
+    // Region (1, 0), Bergen's Q1 (2, 1), and Q1 (1, 1), which keeps no
+    // decoration.
+    const zeltest::ProcessResult dump = zeltest::RunProgram(
+        {zeltest::PythonProgram(), "-c", kDecorationsDump, scratch / "pivot.xls", scratch / "pivot.xlsx"});
+    ASSERT_EQ(dump.status, 0) << dump.errors;
+    EXPECT_EQ(dump.output, "xls 1 0 1\nxls 2 1 1\nxls 1 1 0\n"
+                           "xlsx 1 0 1 1\nxlsx 2 1 1 1\nxlsx 1 1 0 0\n");
 }
 
 } // namespace crosstab_layout_test

@@ -46,10 +46,11 @@ public:
     int GetTransparent() const { return m_transparent; }
 
     // The text entries of the text and presentation documents: the laid-out
-    // lines, or the author's own text whole; a picture's frame is an empty
-    // cell without a fill.
+    // lines, or the author's own text and a cross table's value whole; a
+    // picture's frame is an empty cell without a fill.
     static TextEntryLayout DocumentTextEntryLayout(const PageTextEntry& entry) {
-        return entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+        return entry.tableCell || (entry.authored && !entry.markup) ? TextEntryLayout::None
+                                                                    : TextEntryLayout::Text;
     }
     void AddDocumentTextEntry(const PageTextEntry& entry) {
         const EntryBox& box = entry.box;

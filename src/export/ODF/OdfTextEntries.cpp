@@ -39,5 +39,8 @@ void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
             SetCellValue(entry.text);
     }
     SetCellFormat(normalised ? entry.cellFormat : entry.item.format);
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, entry.lines);
+    CString shown = entry.lines;
+    if (entry.tableCell)
+        shown = kind.CompareNoCase(CString(u"Number")) == 0 ? entry.shownText : entry.text;
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, shown);
 }

@@ -30,8 +30,9 @@ public:
     // A cell with the entry's whole state, its kind and raw value: the text
     // shown (a number through its mask) laid out; marked-up text as the
     // item's markup code laid it out, without a kind.
-    TextEntryLayout GetTextEntryLayout(const PageTextEntry&) const override {
-        return TextEntryLayout::ShownText;
+    // A cross table's cell shows its value as the table gives it.
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override {
+        return entry.tableCell ? TextEntryLayout::None : TextEntryLayout::ShownText;
     }
     void AddTextEntry(const PageTextEntry& entry) override;
 

@@ -4,13 +4,20 @@
 #include "export/OOXML/XlsxPageDevice.h"
 
 TextEntryLayout PptxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
-    return entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+    return entry.tableCell || entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
 void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // A picture keeps no frame of its own here.
     if (entry.pictureFrame)
         return;
+    if (entry.tableCell) {
+        // A cross table's cell keeps its value kind and mask on the slide.
+        const CString text = LoadCellEntryState(entry);
+        AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, text, CString(),
+                entry.insetFree ? EntryMargins{} : entry.margins);
+        return;
+    }
     LoadTextEntryState(entry);
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
             CString(), entry.margins);
@@ -19,6 +26,8 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
 TextEntryLayout XlsxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
     if (entry.fitting)
         return TextEntryLayout::Text;
+    if (entry.tableCell)
+        return TextEntryLayout::None;
     const bool number = entry.item.valueKind.CompareNoCase(CString(u"Number")) == 0;
     return number || (entry.authored && !entry.markup) ? TextEntryLayout::None : TextEntryLayout::Text;
 }

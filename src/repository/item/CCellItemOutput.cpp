@@ -526,17 +526,17 @@ void CellItemOutput::DrawPictureOnWriter(Content content) {
 }
 
 void CellItemOutput::RecordPicture(Content content) {
-    auto* zel = static_cast<ZelCDC*>(m_dc);
     const bool byReference = m_cell.Settings().imagesByReference != 0;
     if (content == Content::Blob || !byReference)
         LoadPicture(content);
     ZelItemRecord record = MakeRecord();
     record.textLines = m_cell.GetValue();
     record.pictureName = m_cell.GetValue();
+    // A picture referred to by its name is recorded without one.
     if (HasValidPicture())
-        zel->AddImage(record, std::make_shared<const CxImage>(*m_cell.GetTintedPicture()));
+        DeviceRecordPicture(m_dc, record, m_cell.GetTintedPicture().get(), false);
     else if (content == Content::Picture && byReference)
-        zel->AddImage(record, nullptr);
+        DeviceRecordPicture(m_dc, record, nullptr, false);
 }
 
 void CellItemOutput::DrawPdf(Content content) {

@@ -201,18 +201,14 @@ void CColumnItem::OutputHtmlPicture(CDC* dc, const HtmlPicture& html, double sca
                   name);
 }
 
-CString CColumnItem::OutputHtmlRuns(CDC* dc, double x, double y, double scale, ZelCDC* notes,
-                                    bool resetHAlign) {
+CString CColumnItem::OutputHtmlRuns(CDC* dc, double x, double y, double scale, bool resetHAlign) {
     // The runs are laid out by the HTML content; the item keeps them and
     // puts them out at its own place.
     LayOutPendingHtml(*this, dc, x, y, scale);
     if (resetHAlign)
         SetHAlign(0);
     DrawHtml(dc, x + GetLeft(), y + GetTop(), scale);
-    const CString text = TakeHtmlText(*this);
-    if (notes)
-        notes->AppendNote(text);
-    return text;
+    return TakeHtmlText(*this);
 }
 
 void ReportColumnLinkRect(const CReportItem& item, const ItemDeviceBox& box) {
@@ -273,7 +269,7 @@ void CColumnItem::DrawOnPage(CDC* dc, int kind, double x, double y, double scale
         if (html)
             OutputHtmlPicture(dc, *html, scale);
         else if (GetHtmlCodeProc())
-            OutputHtmlRuns(dc, x, y, scale, nullptr, false);
+            OutputHtmlRuns(dc, x, y, scale, false);
         else
             DrawText(dc, x + GetLeft(), y + GetTop(), GetValue(), scale);
         FontSelectionRestore(font);

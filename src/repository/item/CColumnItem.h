@@ -51,7 +51,7 @@ private:
     void OutputHtmlPicture(CDC* dc, const HtmlPicture& html, double scale);
     // Puts out the HTML runs the layout left on the item; the plain text
     // they hold.
-    CString OutputHtmlRuns(CDC* dc, double x, double y, double scale, ZelCDC* notes, bool resetHAlign);
+    CString OutputHtmlRuns(CDC* dc, double x, double y, double scale, bool resetHAlign);
     CString RowHtmlText(CDC* dc, double x, double y, double scale, int draw, bool makeFont);
     CString RowPlainText(CDC* dc, double x, double y, double scale, int draw);
     void DrawOnPage(CDC* dc, int kind, double x, double y, double scale, const ItemDeviceBox& box,

@@ -15,61 +15,13 @@ EntryMargins ColumnEntryMargins(const CReportItem& item) {
                         static_cast<double>(item.GetBottomMargin())};
 }
 
-void AddColumnEntry(const CReportItem& item, ExportCDC* dc, int kind, const ItemDeviceBox& box,
-                    const CString& text) {
-    const double x = box.left, y = box.top, w = box.width, h = box.height;
-    switch (kind) {
-    case kDeviceText:
-        static_cast<TextCDC*>(dc)->AddTextItem(x, y, w, h, text);
-        return;
-    case kDeviceHwp:
-        static_cast<HwpCDC*>(dc)->AddText(x, y, w, h, text, CString(), ColumnEntryMargins(item));
-        return;
-    case kDeviceHml:
-        static_cast<HmlCDC*>(dc)->AddCell(x, y, w, h, text, CString(), item.GetRichTextStyle(),
-                                          item.GetLineSpace(), ColumnEntryMargins(item),
-                                          item.GetTextOrientation(), item.GetWordWrap(), item.GetHAlign(),
-                                          item.GetVAlign(), item.GetPageBandMarker());
-        return;
-    case kDevicePptx:
-        static_cast<PptxCDC*>(dc)->AddText(x, y, w, h, text, CString(), ColumnEntryMargins(item));
-        return;
-    case kDeviceDocx:
-        static_cast<DocxCDC*>(dc)->AddCell(x, y, w, h, text, CString(), item.GetLineSpace(),
-                                           ColumnEntryMargins(item), item.GetTextOrientation(),
-                                           item.GetPageBandMarker());
-        return;
-    case kDeviceOdp:
-        static_cast<OdpCDC*>(dc)->AddText(x, y, w, h, text, ColumnEntryMargins(item));
-        return;
-    case kDeviceOdt:
-        static_cast<OdtCDC*>(dc)->AddText(x, y, w, h, text, ColumnEntryMargins(item));
-        return;
-    case kDeviceOds:
-        static_cast<OdsCDC*>(dc)->AddText(x, y, w, h, text);
-        return;
-    case kDeviceRtf:
-        static_cast<RtfCDC*>(dc)->AddText(x, y, w, h, text, item.GetRichTextStyle(),
-                                          ColumnEntryMargins(item));
-        return;
-    case kDeviceXls:
-        static_cast<XLSCDC*>(dc)->AddText(x, y, w, h, text);
-        return;
-    case kDeviceXlsx:
-        static_cast<XLSXCDC*>(dc)->AddText(x, y, w, h, text);
-        return;
-    default:
-        return;
-    }
-}
-
 CString CColumnItem::ProduceText(CDC* dc, double x, double y, double scale, const HtmlPicture* html) {
     if (html) {
         OutputHtmlPicture(dc, *html, scale);
         return CString();
     }
     if (GetHtmlCodeProc())
-        return OutputHtmlRuns(dc, x, y, scale, nullptr, false);
+        return OutputHtmlRuns(dc, x, y, scale, false);
     auto* writer = DeviceWriter(dc);
     LayoutWriterText(writer, *this, x, y, scale);
     return writer->GetTextLines();
@@ -128,7 +80,7 @@ void CColumnItem::DrawOnWriter(CDC* dc, int kind, double x, double y, double sca
         DeviceOpenMarkupEntry(dc, entry);
         FontSelection font;
         BeginFontSelection(font, dc, CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0));
-        entry.lines = OutputHtmlRuns(dc, x, y, scale, nullptr, true);
+        entry.lines = OutputHtmlRuns(dc, x, y, scale, true);
         FontSelectionRestore(font);
         break;
     }
@@ -162,13 +114,11 @@ void CColumnItem::RecordHtmlPicture(CDC* dc, double x, double y, const HtmlPictu
     // document owns.
     if (!html.picture || !html.picture->IsValid())
         return;
-    auto* recorder = static_cast<ZelCDC*>(dc);
     ZelItemRecord record;
     FillItemRecord(record, *this, x, y);
-    record.pictureName.Format(CString("%x"), recorder->NextPictureNumber());
     record.hAlign = 0;
     record.vAlign = 0;
     record.originalSize = 0;
     record.fixedRate = 1;
-    recorder->AddImage(record, std::make_shared<const CxImage>(*html.picture));
+    DeviceRecordPicture(dc, record, html.picture.get(), true);
 }

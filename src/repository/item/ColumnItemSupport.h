@@ -22,10 +22,6 @@ inline bool IsNumberKind(const CString& kind) {
 // The four inner margins as the writers take them.
 EntryMargins ColumnEntryMargins(const CReportItem& item);
 
-// The writer's one entry of the item with the text, in the device box.
-void AddColumnEntry(const CReportItem& item, ExportCDC* dc, int kind, const ItemDeviceBox& box,
-                    const CString& text);
-
 // While the preview collects click areas, hands a linked item's page
 // rectangle (its device box moved by the preview's page origin) to it.
 void ReportColumnLinkRect(const CReportItem& item, const ItemDeviceBox& box);

@@ -123,7 +123,14 @@ const char* const kWriterKinds[] = {"Text", "Hwp", "Hml",  "Pptx", "Docx", "Rtf"
                                     "Zel",  "Xls", "Xlsx", "Odt",  "Ods",  "Odp"};
 
 // What a cell at (20, 30), scale 2, sends to each device: the cell's box is
-// (40, 60, 120, 40) on every device but ZRF, which keeps report units.
+// (40, 60, 120, 40) on every device; the writers get one text entry, laid
+// out where they ask, with the item's record ("@" stands for it) in report
+// units at the cell's own corner.
+const char* const kCellRecord =
+    R"(id="CRCELL" box=20,30,60,20 fg=#000080 bg=#FFFFE0 transparent=0 linkArgs=0 linkStyle="REPORT" )"
+    R"(borders=(B:0/1/#000000) font="NanumGothic" fontSize=10 hAlign=2 vAlign=1 strike=1 strikeColor=#FF0000 )"
+    R"(textDirectionText="H" leftMargin=2 rightMargin=3 topMargin=1 bottomMargin=4 lineSpace=5 textSpace=2 )"
+    R"(textWidth=90 wordWrap=1 valueKind="Number" thickness=1)";
 const char* const kOpaqueCellTable = R"([Screen]
 FillRect 40,60,160,100 brush(#FFFFE0)
 Polygon 40,100 160,100 160,100 40,100 pen(0,1,#000000) brush(#000000)
@@ -132,152 +139,35 @@ TextOut 139,84 "2" font(NanumGothic,-20,400,0,0) color(#000080) align(24) bk(1)
 MoveTo 124,79
 LineTo 153,79 pen(0,1,#FF0000)
 [Text]
-SetFont "NanumGothic" 0 10
-AddTextItem 40,60,120,40 "12"
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="" shown="12" tableCell | @
 [Hwp]
 ClearTextLines
 AppendTextLine "12"
-SetFontColor #000080
-SetFont "NanumGothic" 0 10
-SetUnderline 0
-SetHAlign 2
-SetVAlign 1
-SetBackColor #FFFFE0
-SetBorder B:0/1/#000000
-SetLineSpace 5
-SetTextWidth 90
-AddText 40,60,120,40 "12" kind="" margins(2,3,1,4)
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="12" shown="12" tableCell | @
 [Hml]
 ClearTextLines
-ClearTextLines
 AppendTextLine "12"
-SetFontColor #000080
-SetFont "NanumGothic" 0 10
-SetHAlign 2
-SetVAlign 1
-SetBackColor #FFFFE0
-SetBorder B:0/1/#000000
-SetWordWrap 1
-SetTextWidth 90
-SetUnderline 0
-SetStrikeOut 1
-SetUnderlineColor #000000
-SetStrikeColor #FF0000
-SetHighlightColor none
-SetSuperscript 0
-SetSubscript 0
-AddCell 40,60,120,40 "12" kind="" style=none margins(2,3,1,4) lineSpace=5 textDirection=0 wordWrap=1 hAlign=2 vAlign=1 bandPlacement=-1
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="12" shown="12" tableCell | @
 [Pptx]
-SetFontColor #000080
-SetUnderline 0
-SetUnderlineColor #000000
-SetStrikeOut 1
-SetFont "NanumGothic" 0 10
-SetHAlign 2
-SetVAlign 1
-SetCellType "Number"
-SetCellFormat ""
-SetTransparent 0
-SetBackColor #FFFFE0
-SetBorder B:0/1/#000000
-SetLineSpace 5
-SetWordWrap 1
-SetTextDirection 0
-AddText 40,60,120,40 "12" kind="" margins(2,3,1,4)
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="" shown="12" tableCell | @
 [Docx]
-SetFontColor #000080
-SetFont "NanumGothic" 0 10
-SetHAlign 2
-SetVAlign 1
-SetBackColor #FFFFE0
-SetBorder B:0/1/#000000
-SetLineSpace 5
-SetWordWrap 1
-SetUnderline 0
-SetUnderlineColor #000000
-SetStrikeOut 1
-AddCell 40,60,120,40 "12" link="" margins(2,3,1,4) lineSpace=5 textDirection=0 bandPlacement=-1
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="" shown="12" tableCell | @
 [Rtf]
-SetFontColor #000080
-SetFont "NanumGothic" 0 10
-SetHAlign 2
-SetVAlign 1
-SetBackColor #FFFFE0
-SetBorder B:0/1/#000000
-SetLineSpace 5
-SetTextWidth 90
-SetWordWrap 1
-SetUnderline 0
-SetStrikeOut 1
-AddText 40,60,120,40 "12" style=none margins(2,3,1,4)
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="" shown="12" tableCell | @
 [Zel]
 ClearTextLines
 AppendTextLine "12"
-AddText id="CRCELL" box=20,30,60,20 fg=#000080 bg=#FFFFE0 transparent=0 linkArgs=0 linkStyle="REPORT" borders=(B:0/1/#000000) text="12" font="NanumGothic" fontSize=10 hAlign=2 vAlign=1 strike=1 strikeColor=#FF0000 textDirectionText="H" leftMargin=2 rightMargin=3 topMargin=1 bottomMargin=4 lineSpace=5 textSpace=2 textWidth=90 wordWrap=1 valueKind="Number" thickness=1
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="12" shown="12" tableCell | @
 [Xls]
-SetFontColor #000080
-SetUnderline 0
-SetFont "NanumGothic" 0 10
-SetHAlign 2
-SetVAlign 1
-SetTextDirection 0
-SetCellType "Number"
-SetCellFormat ""
-SetBackColor #FFFFE0
-SetBorder B:0/1/#000000
-AddText 40,60,120,40 "12"
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="" shown="12" tableCell | @
 [Xlsx]
-SetFontColor #000080
-SetUnderline 0
-SetStrikeOut 1
-SetFont "NanumGothic" 0 10
-SetHAlign 2
-SetVAlign 1
-SetTextDirection 0
-SetCellType "Number"
-SetCellFormat ""
-SetBackColor #FFFFE0
-SetBorder B:0/1/#000000
-AddText 40,60,120,40 "12"
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="" shown="12" tableCell | @
 [Odt]
-SetFontColor #000080
-SetFont "NanumGothic" 0 10
-SetHAlign 2
-SetVAlign 1
-SetBackColor #FFFFE0
-SetBorder B:0/1/#000000
-SetLineSpace 5
-SetTextWidth 90
-SetTextSpace 2
-SetUnderline 0
-SetStrikeOut 1
-AddText 40,60,120,40 "12" margins(2,3,1,4)
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="" shown="12" tableCell | @
 [Ods]
-ClearTextLines
-SetCellType "Number"
-SetCellValue "12"
-SetFontColor #000080
-SetFont "NanumGothic" 0 10
-SetHAlign 2
-SetVAlign 1
-SetBackColor #FFFFE0
-SetTransparent 0
-SetBorder B:0/1/#000000
-SetUnderline 0
-SetStrikeOut 1
-SetCellFormat ""
-AddText 40,60,120,40 "12"
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="" shown="12" tableCell | @
 [Odp]
-SetFontColor #000080
-SetFont "NanumGothic" 0 10
-SetHAlign 2
-SetVAlign 1
-SetBackColor #FFFFE0
-SetTransparent 0
-SetBorder B:0/1/#000000
-SetUnderline 0
-SetStrikeOut 1
-AddText 40,60,120,40 "12" margins(2,3,1,4)
+AddTextEntry 40,60,120,40 margins(2,3,1,4) text="12" lines="" shown="12" tableCell | @
 [Pdf]
 SetBkMode 1
 SelectBrush #FFFFE0
@@ -298,6 +188,13 @@ SelectPen #000000
 SelectBrush #FFFFFF
 )";
 
+// The table with the record in place of "@".
+std::string WithRecord(std::string table) {
+    for (std::size_t at = table.find('@'); at != std::string::npos; at = table.find('@', at))
+        table.replace(at, 1, kCellRecord);
+    return table;
+}
+
 } // namespace crosstabdrawtest
 
 namespace {
@@ -305,25 +202,22 @@ namespace {
 using namespace crosstabdrawtest;
 
 // Every class sends the same calls in the same order to each device, with
-// the one difference of the data cell on presentations: a text box without
-// insets.
+// the one difference of the data cell: a text box without insets where a
+// format places text in boxes.
 TEST(CrosstabItemDraw, CallsOfEveryClassOnEveryDevice) {
     for (auto& named : MakeCrosstabItems()) {
         SCOPED_TRACE(named.name);
-        std::string expected = kOpaqueCellTable;
+        std::string expected = WithRecord(kOpaqueCellTable);
         if (named.name == "data") {
-            const std::string inset = "AddText 40,60,120,40 \"12\" kind=\"\" margins(2,3,1,4)";
-            const std::size_t pptx = expected.find("[Pptx]");
-            const std::size_t at = expected.find(inset, pptx);
-            ASSERT_NE(at, std::string::npos);
-            expected.replace(at, inset.size(), "AddText 40,60,120,40 \"12\" kind=\"\" margins(0,0,0,0)");
+            for (std::size_t at = expected.find("tableCell |"); at != std::string::npos;
+                 at = expected.find("tableCell |", at))
+                expected.replace(at, 11, "tableCell insetFree |");
         }
         EXPECT_EQ(CrosstabCallTable(*named.item, 20, 30, 2.0), expected);
     }
 }
 
-// A transparent cell gets no background where a format drops it; the
-// presentation and ODS formats take the colour with the transparent flag.
+// A transparent cell hands its colour with the transparent flag.
 // Every class draws its text over a transparent background, whatever mode
 // earlier drawing left on the device.
 TEST(CrosstabItemDraw, TransparentCell) {
@@ -331,17 +225,15 @@ TEST(CrosstabItemDraw, TransparentCell) {
     for (const auto& named : items) {
         SCOPED_TRACE(named.name);
         const std::string table = CrosstabCallTable(*named.item, 20, 30, 2.0);
-        for (const char* kind : {"Hwp", "Hml", "Docx", "Odt", "Rtf", "Xls", "Xlsx"}) {
+        // Each writer takes the transparent flag with the colour and the
+        // borders, and leaves the fill out itself.
+        for (const char* kind : kWriterKinds) {
             SCOPED_TRACE(kind);
-            const auto lines = Section(table, kind);
-            EXPECT_FALSE(HasLineStarting(lines, "SetBackColor")) << table;
-            EXPECT_TRUE(HasLineStarting(lines, "SetBorder B:0/1/#000000"));
-        }
-        for (const char* kind : {"Pptx", "Odp", "Ods"}) {
-            SCOPED_TRACE(kind);
-            const auto lines = Section(table, kind);
-            EXPECT_TRUE(HasLineStarting(lines, "SetBackColor #FFFFE0"));
-            EXPECT_TRUE(HasLineStarting(lines, "SetTransparent 1"));
+            const std::string entry = Section(table, kind).back();
+            EXPECT_EQ(entry.rfind("AddTextEntry ", 0), 0u) << entry;
+            EXPECT_EQ(entry.find("transparent=0"), std::string::npos) << entry;
+            EXPECT_NE(entry.find("bg=#FFFFE0"), std::string::npos) << entry;
+            EXPECT_NE(entry.find("borders=(B:0/1/#000000)"), std::string::npos) << entry;
         }
         EXPECT_FALSE(HasLineStarting(Section(table, "Screen"), "FillRect"));
         EXPECT_FALSE(HasLineStarting(Section(table, "Pdf"), "FillRect"));
@@ -376,7 +268,7 @@ TEST(CrosstabItemDraw, PrintVisibility) {
             }
             EXPECT_TRUE(Section(table, "Pdf").empty());
             const auto zel = Section(table, "Zel");
-            EXPECT_EQ(HasLineStarting(zel, "AddText id=\"CRCELL\""), preview) << table;
+            EXPECT_EQ(HasLineStarting(zel, "AddTextEntry "), preview) << table;
             if (preview) {
                 EXPECT_NE(zel.back().find("isPrint=0"), std::string::npos) << zel.back();
             }
@@ -405,7 +297,8 @@ TEST(CrosstabItemDraw, AutoFontLastsForTheDraw) {
 
         itemrec::RecordingTextCDC text(&reference);
         named.item->Draw(&text, 0, 0, 1.0);
-        EXPECT_EQ(text.log.calls.front(), "SetFont \"NanumGothic\" 0 " + std::to_string(expected));
+        EXPECT_NE(text.log.calls.back().find("fontSize=" + std::to_string(expected) + " "), std::string::npos)
+            << text.log.calls.back();
         EXPECT_EQ(named.item->GetFontSize(), 10);
 
         itemrec::RecordingZelCDC zel(&reference);
@@ -416,26 +309,27 @@ TEST(CrosstabItemDraw, AutoFontLastsForTheDraw) {
     }
 }
 
-// A numeric cell: ODS gets the bound value as the cell value and the masked
-// text to show; the spreadsheets get the bound value with the mask as the
-// cell's number format.
+// A numeric cell: the spreadsheets get the bound value, unlaid-out, with the
+// mask as the cell's number format; ODS also the masked text to show.
 TEST(CrosstabItemDraw, NumericCellOnSpreadsheets) {
     const auto items = MakeCrosstabItems([](ReportItemProps& p) {
         p.value = CString("1234.5");
         p.format = CString("#,##0.00");
     });
     const std::string table = CrosstabCallTable(*items[3].item, 20, 30, 2.0);
-    const auto ods = Section(table, "Ods");
-    const std::vector<std::string> odsExpected = {"ClearTextLines", "SetCellType \"Number\"",
-                                                  "SetCellValue \"1234.5\"", "SetFontColor #000080"};
-    ASSERT_GE(ods.size(), odsExpected.size());
-    EXPECT_EQ(std::vector<std::string>(ods.begin(), ods.begin() + 4), odsExpected);
-    EXPECT_EQ(ods.back(), "AddText 40,60,120,40 \"1,234.50\"");
-    for (const char* kind : {"Xls", "Xlsx"}) {
-        SCOPED_TRACE(kind);
+    const auto entryOf = [&table](const char* kind) {
         const auto lines = Section(table, kind);
-        EXPECT_TRUE(HasLineStarting(lines, "SetCellFormat \"#,##0.00\""));
-        EXPECT_EQ(lines.back(), "AddText 40,60,120,40 \"1234.5\"");
+        return lines.empty() ? std::string() : lines.back();
+    };
+    // ODS shows the masked text, keeping the bound value for the cell.
+    const std::string ods = entryOf("Ods");
+    EXPECT_NE(ods.find("text=\"1234.5\" lines=\"\" shown=\"1,234.50\" tableCell"), std::string::npos) << ods;
+    for (const char* kind : {"Ods", "Xls", "Xlsx"}) {
+        SCOPED_TRACE(kind);
+        const std::string entry = entryOf(kind);
+        EXPECT_NE(entry.find("text=\"1234.5\" lines=\"\""), std::string::npos) << entry;
+        EXPECT_NE(entry.find("format=\"#,##0.00\""), std::string::npos) << entry;
+        EXPECT_NE(entry.find("valueKind=\"Number\""), std::string::npos) << entry;
     }
 }
 

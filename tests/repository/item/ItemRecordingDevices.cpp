@@ -192,7 +192,9 @@ std::string TextEntryText(const PageTextEntry& e) {
                                                   {e.placeholder, "placeholder"},
                                                   {e.asBound, "asBound"},
                                                   {e.pictureFrame, "frame"},
-                                                  {e.pictureShown, "pictureShown"}};
+                                                  {e.pictureShown, "pictureShown"},
+                                                  {e.tableCell, "tableCell"},
+                                                  {e.insetFree, "insetFree"}};
     for (const auto& [on, name] : flags)
         if (on)
             out += std::string(" ") + name;
@@ -207,14 +209,16 @@ TextEntryLayout RecordedTextEntryLayout(const std::string& kind, const PageTextE
     if (kind == "Hwp")
         return TextEntryLayout::Text;
     if (kind == "Ods")
-        return TextEntryLayout::ShownText;
+        return e.tableCell ? TextEntryLayout::None : TextEntryLayout::ShownText;
     if (kind == "Zel")
         return e.markup ? TextEntryLayout::Markup : e.asBound ? TextEntryLayout::None : TextEntryLayout::Text;
     if (kind == "Xls")
         return e.markup || e.fitting ? TextEntryLayout::Text : TextEntryLayout::None;
     if (kind == "Xlsx")
-        return !e.fitting && (number || whole) ? TextEntryLayout::None : TextEntryLayout::Text;
-    return whole ? TextEntryLayout::None : TextEntryLayout::Text;
+        return !e.fitting && (number || whole || e.tableCell) ? TextEntryLayout::None : TextEntryLayout::Text;
+    if (kind == "Hml")
+        return whole ? TextEntryLayout::None : TextEntryLayout::Text;
+    return whole || e.tableCell ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
 std::string BarcodeText(const ZelBarcodeRecord& b) {

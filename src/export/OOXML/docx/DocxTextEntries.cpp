@@ -1,7 +1,7 @@
 #include "export/OOXML/docx/DocxPageDevice.h"
 
 TextEntryLayout DocxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
-    return entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+    return entry.tableCell || entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
 void DocxPageDevice::AddTextEntry(const PageTextEntry& entry) {
