@@ -336,3 +336,19 @@ void DeviceAddPicture(CDC* dc, int kind, const PagePictureEntry& entry) {
 bool DeviceDrawsFrames(int kind) {
     return kind == kDeviceScreen || kind == kDevicePdf;
 }
+
+bool DeviceFollowsPrintFlag(const CDC* dc) {
+    switch (GetDeviceKind(dc)) {
+    case kDeviceText:
+    case kDeviceHwp:
+    case kDeviceHml:
+    case kDevicePptx:
+    case kDeviceRtf:
+    case kDeviceXls:
+    case kDeviceXlsx:
+    case kDevicePdf:
+        return true;
+    default:
+        return false;
+    }
+}
