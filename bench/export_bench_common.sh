@@ -29,8 +29,13 @@ bench_host() {
 }
 
 # bench_build <target...>: builds the targets in $build, or says how to
-# configure a build when there is none; exits on failure.
+# configure a build when there is none; exits on failure. With
+# BENCH_NO_BUILD=1 the build is used as it is (a build of another tree,
+# measured beside this one, is left untouched).
 bench_build() {
+  if [ "${BENCH_NO_BUILD:-0}" = 1 ]; then
+    return 0
+  fi
   if [ ! -f "$build/build.ninja" ]; then
     echo "no build in $build; configure one first:" >&2
     echo "  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVIEWER_TESTS=OFF" >&2

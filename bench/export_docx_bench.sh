@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # The command-line export of a grouped report of N orders to DOCX, next to
 # the same run to text (the layout with the cheapest writer: what the layout
-# alone costs). The DOCX export pauses 100 ms after every page, as the
-# control always has, so that a host polling the progress sees each page;
-# the run's time less those pauses (pages from the package's app.xml) is
-# printed beside the total. Prints wall time, peak memory and file size of
-# each run, then the ratios.
+# alone costs). Prints wall time, peak memory and file size of each run,
+# the page count (from the package's app.xml), then the ratio.
 #
 # usage: bench/export_docx_bench.sh [rows ...]     (default: 100000)
 # environment: ZELVIEWER_BUILD (default build/release: a Release build),
@@ -34,9 +31,7 @@ PY
   if [ -n "$docx_seconds" ]; then
     awk -v d="$docx_seconds" -v t="$text_seconds" -v p="$pages" 'BEGIN {
       floor = 0.005
-      w = d - p * 0.1
-      printf "  pages: %d; Docx without the 100 ms page pauses: %.2f s\n", p, w
-      if (t != "") printf "  Docx / layout (Text): %.2fx; without the pauses: %.2fx\n", d / (t > floor ? t : floor),
-        w / (t > floor ? t : floor) }'
+      printf "  pages: %d\n", p
+      if (t != "") printf "  Docx / layout (Text): %.2fx\n", d / (t > floor ? t : floor) }'
   fi
 done

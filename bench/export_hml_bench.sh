@@ -4,10 +4,8 @@
 # a picture (the page header's logo), a line with arrows, a rectangle, an
 # ellipse and 29 item lines in tables on every page (the RTF sample report,
 # tests/data/export/rtf/rtf_sample.xml, with a page tail band), next to the same run to text (the
-# layout with the cheapest writer: what the layout alone costs). The HML
-# and HWP exports pause 100 ms after every page, as the control always has,
-# so that a host polling the progress sees each page: the line after their
-# figures gives the time without those pauses. The HWP export spools its
+# layout with the cheapest writer: what the layout alone costs); the line
+# after their figures gives the ratio to it. The HWP export spools its
 # pages to a temp file, so its peak should stay flat as the pages grow.
 # Prints wall time, peak memory and file size of each run.
 #
@@ -47,17 +45,13 @@ for pages in "${sizes[@]}"; do
   fi
   sample_run "ZelViewer4 Text (layout)" Text "$work/sample-$pages.txt" "$csv"
   text_seconds=$(cat "$work/last-seconds")
-  pages_done=$(grep -o 'PageBreak="true"' "$work/sample-$pages.hml" 2>/dev/null | wc -l)
-  without_pauses() { # <format> <seconds>
-    [ -n "$2" ] && awk -v f="$1" -v h="$2" -v t="$text_seconds" -v n="$((pages_done + 1))" 'BEGIN {
-      w = h - n * 0.1
-      printf "  %s without the %d pauses of 100 ms: %.2f s", f, n, w
-      if (t != "") printf "; / layout (Text): %.2fx", w / (t > 0.005 ? t : 0.005)
-      printf "\n" }'
+  to_layout() { # <format> <seconds>
+    [ -n "$2" ] && [ -n "$text_seconds" ] && awk -v f="$1" -v h="$2" -v t="$text_seconds" 'BEGIN {
+      printf "  %s / layout (Text): %.2fx\n", f, h / (t > 0.005 ? t : 0.005) }'
   }
-  without_pauses Hwpml "$hml_seconds"
+  to_layout Hwpml "$hml_seconds"
   for format in Hwp Hwp_Merge; do
     sample_run "ZelViewer4 $format" "$format" "$work/sample-$pages.$format.hwp" "$csv"
-    without_pauses "$format" "$(cat "$work/last-seconds")"
+    to_layout "$format" "$(cat "$work/last-seconds")"
   done
 done

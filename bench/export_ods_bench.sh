@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # The command-line export of a grouped report of N orders to ODS, next to
-# LibreOffice headless converting the XLSX export of the same rows to ODS.
-# Prints wall time and peak memory of each run. The export waits 100 ms
-# after every page, as the control always has: its time is also given
-# without those pauses (the page count from the same run to PDF), and as
-# the CPU time it used (user + system), which a busy machine, oversleeping
-# each pause, does not inflate.
+# LibreOffice headless converting the XLSX export of the same rows to ODS,
+# and the same run to text (the layout with the cheapest writer: what the
+# layout alone costs). Prints wall time and peak memory of each run, the
+# export's CPU time (user + system), then the ratios.
 #
 # usage: bench/export_ods_bench.sh [rows ...]     (default: 10000 100000)
 # environment: ZELVIEWER_BUILD (default build/release: a Release build),
@@ -29,8 +27,8 @@ fi
 
 for rows in "${sizes[@]}"; do
   bench_orders "$rows"
-  export_run "ZelViewer4 PDF (page count)" PDF "$work/orders-$rows.pdf" "$csv"
-  pages=$(pdfinfo "$work/orders-$rows.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+  export_run "ZelViewer4 Text (layout)" Text "$work/orders-$rows.txt" "$csv"
+  text_seconds=$(cat "$work/last-seconds")
   # One run timed for wall time, peak memory and CPU time (user + system).
   out="$work/orders-$rows.ods"
   rm -f "$out"
@@ -59,17 +57,13 @@ for rows in "${sizes[@]}"; do
     echo "  LibreOffice: not installed"
   fi
   if [ -n "$ods_seconds" ]; then
-    awk -v o="$ods_seconds" -v p="${pages:-0}" -v l="$lo_seconds" -v c="$ods_cpu" 'BEGIN {
-      pause = p * 0.1
-      work = o - pause
-      printf "  Ods: %d pages, %.1f s of them pauses; without them %.2f s", p, pause, work
-      if (c != "") printf "; CPU time %.2f s", c
+    awk -v o="$ods_seconds" -v t="$text_seconds" -v l="$lo_seconds" -v c="$ods_cpu" 'BEGIN {
+      floor = 0.005
+      printf "  Ods: %.2f s", o
+      if (c != "") printf ", CPU time %.2f s", c
+      if (t != "") printf "; Ods / layout (Text): %.2fx", o / (t > floor ? t : floor)
       printf "\n"
-      if (l != "") {
-        printf "  LibreOffice / Ods: %.1fx with the pauses, %.1fx without", l / o, l / (work > 0.005 ? work : 0.005)
-        if (c != "") printf ", %.1fx to its CPU time", l / (c > 0.005 ? c : 0.005)
-        printf "\n"
-      }
+      if (l != "") printf "  LibreOffice / Ods: %.1fx\n", l / (o > floor ? o : floor)
     }'
   fi
 done

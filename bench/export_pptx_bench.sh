@@ -2,11 +2,8 @@
 # The command-line export of the grouped orders report of N orders to PPTX
 # (one slide per page, each page's text cells as slide tables), next to the
 # same run to text (the layout with the cheapest writer: what the layout
-# alone costs). The export pauses 100 ms after every page, as the control
-# always has, so that a host polling the progress sees each page: that pause
-# is reported apart, and the export's time without it is compared with the
-# layout. Prints wall time, peak memory and file size of each run, the slide
-# count, then the figures without the pause and the ratio.
+# alone costs). Prints wall time, peak memory and file size of each run, the
+# slide count, the slides per second and the ratio.
 #
 # usage: bench/export_pptx_bench.sh [rows ...]     (default: 100000)
 # environment: ZELVIEWER_BUILD (default build/release: a Release build),
@@ -31,10 +28,7 @@ for rows in "${sizes[@]}"; do
   if [ -n "$pptx_seconds" ]; then
     awk -v x="$pptx_seconds" -v t="$text_seconds" -v s="$slides" 'BEGIN {
       floor = 0.005
-      pause = s * 0.1
-      work = x - pause
-      printf "  pause: %.2f s (%d pages x 100 ms); export without the pause: %.2f s, %.0f slides per second\n",
-        pause, s, work, s / (work > floor ? work : floor)
-      if (t != "") printf "  Pptx without the pause / layout (Text): %.2fx\n", work / (t > floor ? t : floor) }'
+      printf "  %.0f slides per second\n", s / (x > floor ? x : floor)
+      if (t != "") printf "  Pptx / layout (Text): %.2fx\n", x / (t > floor ? t : floor) }'
   fi
 done

@@ -1,6 +1,6 @@
 #include "bridge/BridgeDialog.h"
 
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,15 +15,25 @@ constexpr int kDialogHeight = 119;
 } // namespace
 
 CZelViewerWSDlg::CZelViewerWSDlg(CopyDataHandler onCopyData, QWidget* parent) : QDialog(parent) {
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QString::fromUtf8("확인"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QString::fromUtf8("취소"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Plain buttons in a row: a button box would make OK the dialog's
+    // default again when it shows.
+    auto* ok = new QPushButton(QString::fromUtf8("확인"), this);
+    auto* cancel = new QPushButton(QString::fromUtf8("취소"), this);
+    // Ending the dialog ends the service every page on this machine uses:
+    // it takes a click, not an Enter meant for another window.
+    for (QPushButton* button : {ok, cancel}) {
+        button->setDefault(false);
+        button->setAutoDefault(false);
+    }
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    layout->addWidget(buttons);
+    layout->addLayout(row);
     resize(kDialogWidth, kDialogHeight);
     m_endpoint = std::make_unique<platform::CopyDataWindow>(
         CString(kBridgeDialogTitle),

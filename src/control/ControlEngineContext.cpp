@@ -7,6 +7,7 @@
 #include "control/ZelViewerXCtrl.h"
 #include "engine/ExportManager.h"
 #include "platform/Exceptions.h"
+#include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
 #include "repository/CPageInfo.h"
@@ -248,6 +249,14 @@ void ControlEngineContext::UpdateProgress(int percent, const CString& caption) {
 
 void ControlEngineContext::HideProgressWindow() {
     m_ctrl.HideProgressWindow();
+}
+
+void ControlEngineContext::LetWindowsFollow() {
+    // A job thread's progress is posted to the window thread, which is
+    // pumping while it waits for the job; only an export on the window
+    // thread itself has to let its windows catch up.
+    if (platform::IsApplicationThread())
+        platform::PumpPendingWindowUpdates();
 }
 
 void ControlEngineContext::PrepareDataContext(DataContext& context) {

@@ -44,6 +44,7 @@ public:
     void ShowProgressWindow() override;
     void UpdateProgress(int percent, const CString& caption) override;
     void HideProgressWindow() override;
+    void LetWindowsFollow() override;
     // The data settings, the host's database, the data texts and TR entries
     // the host handed over, its data sets and the control's log.
     void PrepareDataContext(DataContext& context) override;

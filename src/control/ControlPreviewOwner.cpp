@@ -4,6 +4,8 @@
 #include <QUrl>
 
 #include "control/ZelViewerXCtrl.h"
+#include "document/ZelDocument.h"
+#include "engine/EngineDocumentService.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
 
@@ -97,10 +99,17 @@ void ControlPreviewOwner::SetDrawingShownPage(bool drawing) {
     m_ctrl.SetDrawingShownPage(drawing);
 }
 
-bool ControlPreviewOwner::TryGetDocumentReports(std::vector<int>&, int&) const {
-    // The reports of a merged page document: the control shows no merged
-    // document yet.
-    return false;
+bool ControlPreviewOwner::TryGetDocumentReports(std::vector<int>& startPages, int& pageCount) const {
+    // The reports of the merged page document the control shows.
+    auto* shown = dynamic_cast<EngineZelDocument*>(m_ctrl.GetZrfDocument());
+    if (!m_ctrl.RunValues().IsZRF || !shown)
+        return false;
+    const ZelDocument& document = shown->GetDocument();
+    startPages.clear();
+    for (int i = 0; i < document.GetDocumentCount(); ++i)
+        startPages.push_back(document.GetDocumentStartPage(i));
+    pageCount = document.GetPageCount();
+    return true;
 }
 
 void ControlPreviewOwner::UpdateToolbarPage(int page) {

@@ -5,6 +5,7 @@
 // DllGetClassObject, creates the control and then drives it only through
 // these interfaces.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -152,4 +153,8 @@ using PFN_DllUnregisterServer = HRESULT (*)();
 using PFN_ZelViewerX_SetMessageSink = void (*)(IMessageSink* sink);
 // Progress of the control's runs goes to the host's sink (nullptr: none).
 using PFN_ZelViewerX_SetProgressSink = void (*)(IProgressSink* sink);
+// The names a host may set on a control, properties and page parameters
+// first, then the runtime settings; `count` receives how many. The texts
+// live as long as the library is loaded.
+using PFN_ZelViewerX_GetSettableNames = const char* const* (*)(size_t* count);
 }

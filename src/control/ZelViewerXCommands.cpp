@@ -9,8 +9,11 @@
 #include "control/ControlEngineContext.h"
 #include "control/ControlWindow.h"
 #include "control/ZelViewerXCtrl.h"
+#include "engine/EngineDocumentService.h"
 #include "preview/CPreview.h"
+#include "preview/CPreviewToolBar.h"
 #include "preview/PreviewFrame.h"
+#include "preview/ReportTree.h"
 #include "supporter/StringSplit.h"
 #include "supporter/TempFileManager.h"
 
@@ -273,19 +276,57 @@ void CZelViewerXCtrl::RefreshReport() {
             return;
         }
     }
-    // Several definitions, or one while IsMultiReport is on: the merged
-    // document of the report list.
-    NotBuiltYet("refresh into a merged report-list document");
+    // Several definitions, or one while IsMultiReport is on: the report
+    // list is run again into a new merged document. The view lets go of
+    // the old document before it is deleted, so that no paint meanwhile
+    // reaches it.
+    RunOnWindowThread([this] {
+        if (m_pPreview)
+            m_pPreview->ShowZelDocument(nullptr);
+    });
+    m_pZrfDocument.reset();
+    m_run.IsZRF = 0;
+    std::unique_ptr<ZelDocument> merged = BuildReportListDocument(2);
+    if (!merged)
+        return;
+    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(merged));
+    m_run.IsZRF = 1;
+    // The document's own form replaces the one the refresh started from.
+    ReleaseReportForm();
+    BuildZrfDocument();
+    RunOnWindowThread([this] {
+        if (m_pToolBar)
+            m_pToolBar->UpdateNavigationButtons();
+    });
 }
 
 void CZelViewerXCtrl::OnListView() {
-    // Only a merged page document has a list of reports; merged documents
-    // are not built yet, so the list button goes off and the list away.
-    if (m_pToolBar)
-        m_pToolBar->SetCommandChecked(32846, false);
     RunOnWindowThread([this] {
-        if (m_pControlWindow)
-            m_pControlWindow->LayoutChildren();
+        auto layOut = [this] {
+            if (m_pControlWindow)
+                m_pControlWindow->LayoutChildren();
+        };
+        // Only a page document of several reports has a list of them.
+        if (!m_run.IsZRF || !m_pZrfDocument || m_pZrfDocument->GetDocumentCount() < 2) {
+            if (m_pToolBar) {
+                m_pToolBar->SetCommandChecked(32846, false);
+                if (auto* bar = dynamic_cast<CPreviewToolBar*>(m_pToolBar.get()))
+                    bar->SetCommandVisible(32846, false);
+                layOut();
+            }
+            return;
+        }
+        auto* tree = dynamic_cast<ReportTree*>(m_pReportTree);
+        if (tree)
+            tree->clear();
+        layOut();
+        if (!tree || !m_pToolBar || !m_pToolBar->IsCommandChecked(32846))
+            return;
+        const CStringArray titles = SplitDocTitles(m_run.DocTitle);
+        const int count = m_pZrfDocument->GetDocumentCount();
+        for (int i = 0; i < count; ++i)
+            tree->AddReport(ReportListItemText(titles, i));
+        tree->SelectPageReport(m_nCurrentPage > 0 ? m_nCurrentPage : 1);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "control/ZelViewerXCtrl.h"
 
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -287,8 +288,35 @@ bool CZelViewerXCtrl::OnCreate() {
         m_pStatusPopup = std::make_unique<HeadlessStatusWindow>();
         m_pStatusBar = std::make_unique<HeadlessStatusWindow>();
     }
+    if (!built) {
+        // The commands that check for a finished creation find it finished;
+        // the host has no usable window all the same.
+        m_bViewerCreated = TRUE;
+        return false;
+    }
+    const CString type = m_run.execType;
+    // Every display type but the embedded viewer shows (or prints) the
+    // report the page named as soon as the window is there.
+    if (type != CString("TYPE0") && RunReport() == 0 && type == CString("TYPE2"))
+        ShowFrameAfterFailedRun();
     m_bViewerCreated = TRUE;
-    return built;
+    if (type == CString("TYPE3")) {
+        directPrint();
+    } else if (type == CString("TYPE5")) {
+        printset();
+    } else {
+        LoadToolbarTexts();
+        if (type != CString("TYPE0"))
+            CallHostFinishLoad();
+        if (m_run.ShowDocList) {
+            if (m_pToolBar)
+                m_pToolBar->SetCommandChecked(32846, true);
+            OnListView();
+        }
+        return true;
+    }
+    CallHostFinishLoad();
+    return true;
 }
 
 void CZelViewerXCtrl::OnDestroy() {
@@ -298,6 +326,8 @@ void CZelViewerXCtrl::OnDestroy() {
     if (m_pPreview)
         m_pPreview->StopSpooling();
     ForgetThreadHandles();
+    // A command still waiting for its timer goes with the window.
+    m_commandTimers.clear();
     // The viewer windows are children of the control's window: they go
     // first, so that the window does not delete them a second time.
     CloseFrames();

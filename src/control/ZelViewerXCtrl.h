@@ -7,10 +7,13 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
@@ -60,6 +63,7 @@ class CControlWindow;
 class HtmlZrfPageStream;
 class ZelDocument;
 class CPreviewFrame;
+class QTimer;
 class QWidget;
 
 // The control's IHostScriptSite: one part of the control object, counted
@@ -112,6 +116,9 @@ public:
     SIZEL GetExtent() const { return m_extent; }
     // Builds the windows of the display type; false when they fail.
     bool CreateViewerWindows();
+    // The separate viewer's report did not run at creation: the frame is
+    // shown all the same, with a data tip for its view.
+    void ShowFrameAfterFailedRun();
     // Runs the work on the window thread: at once there, else through the
     // window's queue while the caller waits.
     void RunOnWindowThread(const std::function<void()>& work);
@@ -413,6 +420,9 @@ public:
     // The dispatch properties, in dispatch order (ControlPropertyTable.cpp).
     static const ControlPropertyTable& GetPropertyTable();
     static const ControlProperty* FindProperty(DISPID id);
+    // Every name a host may set: the properties (and page parameters) of
+    // the table, then the keys SetVariable takes.
+    static const std::vector<std::string>& GetSettableNames();
     Variant GetProperty(const ControlProperty& property) const;
     // Stores the value and runs the property's change step.
     void PutProperty(const ControlProperty& property, const Variant& value);
@@ -451,7 +461,15 @@ public:
 
     // ---- runtime settings, language and language fonts ----
     void SwitchLanguage(const CString& value);
+    // The toolbar's 15 tooltip texts in the language of the texts.
+    void LoadToolbarTexts();
+    // A one-shot 100 ms timer of the control window that runs the command
+    // of its id (60000-60003) later; starting a pending one again restarts
+    // it, so the command runs once. Without a window nothing runs.
     void StartCommandTimer(UINT id);
+    // The timer fired: it is stopped and its command runs.
+    void OnTimer(UINT id);
+    bool IsCommandTimerPending(UINT id) const;
     void SetLanguageFonts(const CString& value);
     void AddLanguageFonts(const CString& value);
     void AddLanguageUnicodeRanges(const CString& value);
@@ -808,6 +826,8 @@ private:
     std::array<CString, 15> m_toolbarTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
     CUIntArray m_startedTimers;
+    // The command timers by id; they live with the window.
+    std::map<UINT, std::unique_ptr<QTimer>> m_commandTimers;
     CString m_strSessionName, m_strSingleDataSource;
     CString m_strTempBase;
     BOOL m_bModified = 0;

@@ -471,6 +471,19 @@ const std::vector<ControlSettingKey>& CZelViewerXCtrl::GetSettingKeys() {
     return keys;
 }
 
+const std::vector<std::string>& CZelViewerXCtrl::GetSettableNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const ControlProperty& property : GetPropertyTable())
+            n.emplace_back(property.name);
+        for (const auto& k : GetSettingKeys())
+            if (k.set)
+                n.emplace_back(k.name);
+        return n;
+    }();
+    return names;
+}
+
 const ControlSettingKey* CZelViewerXCtrl::FindSettingKey(const CString& name, bool forSet) {
     for (const auto& k : GetSettingKeys()) {
         if ((forSet ? static_cast<bool>(k.set) : static_cast<bool>(k.get)) &&
@@ -497,12 +510,6 @@ CString CZelViewerXCtrl::GetVariable(const CString& key) {
     return k ? k->get(*this) : CString("NULL");
 }
 
-void CZelViewerXCtrl::StartCommandTimer(UINT id) {
-    // The control window runs the command from its one-shot timer.
-    m_startedTimers.Add(id);
-    NotBuiltYet("command timers of the control window");
-}
-
 void CZelViewerXCtrl::SwitchLanguage(const CString& value) {
     CString code = value.CompareNoCase(CString("KR")) == 0   ? CString("KR")
                    : value.CompareNoCase(CString("ES")) == 0 ? CString("ES")
@@ -510,6 +517,10 @@ void CZelViewerXCtrl::SwitchLanguage(const CString& value) {
     if (code == m_pLocalizedTexts->GetLanguage())
         return;
     m_pLocalizedTexts->SetLanguage(code);
+    LoadToolbarTexts();
+}
+
+void CZelViewerXCtrl::LoadToolbarTexts() {
     static const std::pair<int, const char*> kToolbarTexts[15] = {
         {10101, "Export File"},   {10102, "Print"},       {10103, "Print Setup"}, {10104, "First Page"},
         {10105, "Previous Page"}, {10106, "Next Page"},   {10107, "Last Page"},   {10108, "Zoom In"},

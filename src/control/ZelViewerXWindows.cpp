@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include "control/ControlWindow.h"
 #include "control/ZelViewerXCtrl.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
+#include "preview/DataTip.h"
 #include "preview/PreviewFrame.h"
 #include "preview/ReportTree.h"
 
@@ -148,4 +150,57 @@ void CZelViewerXCtrl::CloseFrames() {
         delete m_otherFrames.back();
     delete m_pPreviewFrame;
     m_pPreviewFrame = nullptr;
+}
+
+void CZelViewerXCtrl::ShowFrameAfterFailedRun() {
+    if (!m_pPreviewFrame)
+        return;
+    m_pPreviewFrame->show();
+    m_pPreviewFrame->update();
+    auto* view = dynamic_cast<CPreview*>(m_pPreview.get());
+    if (view && !view->GetDataTip())
+        view->SetDataTip(std::make_unique<TFXDataTip>());
+}
+
+void CZelViewerXCtrl::StartCommandTimer(UINT id) {
+    m_startedTimers.Add(id);
+    if (!m_pWindow)
+        return;
+    // Timers belong to the window's thread, which also runs their commands.
+    RunOnWindowThread([this, id] {
+        std::unique_ptr<QTimer>& timer = m_commandTimers[id];
+        if (!timer) {
+            timer = std::make_unique<QTimer>();
+            timer->setSingleShot(true);
+            timer->setInterval(100);
+            QObject::connect(timer.get(), &QTimer::timeout, [this, id] { OnTimer(id); });
+        }
+        timer->start();
+    });
+}
+
+bool CZelViewerXCtrl::IsCommandTimerPending(UINT id) const {
+    const auto it = m_commandTimers.find(id);
+    return it != m_commandTimers.end() && it->second->isActive();
+}
+
+void CZelViewerXCtrl::OnTimer(UINT id) {
+    if (const auto it = m_commandTimers.find(id); it != m_commandTimers.end())
+        it->second->stop();
+    switch (id) {
+    case 60000:
+        OnExport();
+        break;
+    case 60001:
+        printset();
+        break;
+    case 60002:
+        PrintDirect();
+        break;
+    case 60003:
+        OnRefresh();
+        break;
+    default:
+        break;
+    }
 }

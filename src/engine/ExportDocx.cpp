@@ -1,7 +1,6 @@
 #include "engine/ExportDocx.h"
 
 #include <memory>
-#include <thread>
 
 #include "document/ZelDocument.h"
 #include "engine/IEngineContext.h"
@@ -46,11 +45,7 @@ public:
         return &m_device;
     }
 
-    bool EndPage(int, CDC&, CString& error) override {
-        const bool flushed = m_device.FlushPage(error);
-        std::this_thread::sleep_for(kExportPagePause);
-        return flushed;
-    }
+    bool EndPage(int, CDC&, CString& error) override { return m_device.FlushPage(error); }
 
 private:
     DocxWriter& m_writer;
@@ -62,6 +57,7 @@ ExportDocx::ExportDocx(IEngineContext& context, ReportRun& run, int fromPage, in
     : ExportExe(context, run, fromPage, toPage, geometry, scale, option),
       m_tableFixed(m_settings.docxTableFixed ? 1 : 0) {
     m_waitLogName = "ExportDocx";
+    m_pagePause = true;
 }
 
 bool ExportDocx::Run(CString& error) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "document/ZelDocument.h"
 #include "engine/EngineServices.h"
@@ -352,6 +351,8 @@ bool ExportExe::RunDocumentPages(PageSink& sink, CString& error, bool progress) 
             return false;
         if (streamed)
             m_context.ReleaseStreamedPage(page);
+        if (m_pagePause)
+            m_context.LetWindowsFollow();
     }
     return true;
 }
@@ -384,6 +385,8 @@ bool ExportExe::RunPages(PageSink& sink, CString& error, bool progress) {
         }
         if (!sink.EndPage(page, *device, error))
             return false;
+        if (m_pagePause)
+            m_context.LetWindowsFollow();
     }
     return true;
 }
@@ -396,7 +399,5 @@ CDC* ExportExe::PageDeviceSink::BeginPage(int, CString&) {
 bool ExportExe::PageDeviceSink::EndPage(int, CDC&, CString&) {
     m_flush(*m_device);
     m_device.reset();
-    if (m_pause > std::chrono::milliseconds::zero())
-        std::this_thread::sleep_for(m_pause);
     return true;
 }

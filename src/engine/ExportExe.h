@@ -6,7 +6,6 @@
 // each page of the range is drawn on the device the format gives for it.
 // Files are replaced whole or not at all (platform/AtomicFileWriter.h).
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,10 +25,6 @@ namespace platform {
 class AtomicFileWriter;
 class ConfinedPath;
 } // namespace platform
-
-// The pause after every page of the formats that keep one, so that a host
-// polling the progress sees each page.
-inline constexpr std::chrono::milliseconds kExportPagePause{100};
 
 // Page geometry in report units, turned for the orientation.
 struct ExportGeometry {
@@ -188,13 +183,11 @@ protected:
     // The sink of a writer that makes a device context for every page and
     // turns what the page drew into its output when the device's page is
     // flushed: the writer's NewPage() and CreateDC() (a std::unique_ptr to a
-    // device with FlushPage()) before each page, the flush after it, then
-    // `pause` (kExportPagePause for the formats that keep one).
+    // device with FlushPage()) before each page, the flush after it.
     class PageDeviceSink final : public PageSink {
     public:
         template <class Writer>
-        explicit PageDeviceSink(Writer& writer,
-                                std::chrono::milliseconds pause = std::chrono::milliseconds::zero())
+        explicit PageDeviceSink(Writer& writer)
             : m_makeDevice([&writer]() -> std::unique_ptr<CDC> {
                   writer.NewPage();
                   return writer.CreateDC();
@@ -203,8 +196,7 @@ protected:
               m_flush([](CDC& device) {
                   using Device = typename decltype(std::declval<Writer&>().CreateDC())::element_type;
                   static_cast<Device&>(device).FlushPage();
-              }),
-              m_pause(pause) {}
+              }) {}
 
         CDC* BeginPage(int page, CString& error) override;
         bool EndPage(int page, CDC& device, CString& error) override;
@@ -212,7 +204,6 @@ protected:
     private:
         std::function<std::unique_ptr<CDC>()> m_makeDevice;
         void (*m_flush)(CDC& device);
-        std::chrono::milliseconds m_pause;
         std::unique_ptr<CDC> m_device;
     };
     // Pages 1 to `m_toPage`: before `m_fromPage` laid out on the measuring
@@ -220,7 +211,8 @@ protected:
     // between pages. False with the reason.
     // Without `progress` the pages go by without progress steps.
     // With a page document the pages of the range are drawn from it
-    // instead; streamed pages are waited for and let go once drawn.
+    // instead; streamed pages are waited for and let go once drawn. With
+    // `m_pagePause` the windows catch up after every page.
     bool RunPages(PageSink& sink, CString& error, bool progress = true);
 
     CReportForm& GetReport();
@@ -246,6 +238,11 @@ protected:
     // The class name of the streamed-page wait's log line ("[ExportPDF]
     // Wait page : %d"); null: the wait is not logged.
     const char* m_waitLogName = nullptr;
+    // The formats that have always stopped after each page for the progress
+    // window: it repaints and a stop is seen before the next page. The
+    // window thread's waiting events are handled there
+    // (IEngineContext::LetWindowsFollow); the export never sleeps.
+    bool m_pagePause = false;
     ExportMode m_exportMode = ExportMode::Pagination();
 
 private:

@@ -38,6 +38,7 @@ ExportHml::ExportHml(IEngineContext& context, ReportRun& run, int fromPage, int 
                      const ExportGeometry& geometry, double scale, const CString& option)
     : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
     m_waitLogName = "ExportHml";
+    m_pagePause = true;
 }
 
 bool ExportHml::Run(CString& error) {
@@ -83,7 +84,7 @@ bool ExportHml::Run(CString& error) {
         writer.SetTextWrap(m_settings.hmlTextWrap);
         writer.SetTableProtect(m_settings.hmlTableProtect ? 1 : 0);
         // The page's text cells become tables when the page is done.
-        PageDeviceSink pages(writer, kExportPagePause);
+        PageDeviceSink pages(writer);
         if (RunPages(pages, error)) {
             std::string bytes;
             CString reason;

@@ -23,6 +23,7 @@ ExportHwp::ExportHwp(IEngineContext& context, ReportRun& run, int fromPage, int 
                      const ExportGeometry& geometry, double scale, const CString& option)
     : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
     m_waitLogName = "ExportHwp";
+    m_pagePause = true;
 }
 
 bool ExportHwp::Run(CString& error) {
@@ -49,7 +50,7 @@ bool ExportHwp::Run(CString& error) {
         if (!writer.TryOpen(reason)) {
             error = WriteFailure("HWP", target.path, reason);
         } else {
-            PageDeviceSink pages(writer, kExportPagePause);
+            PageDeviceSink pages(writer);
             if (RunPages(pages, error)) {
                 int err = writer.TrySave(
                     [&file](const uint8_t* data, size_t count) { return file.TryWrite(data, count); });

@@ -17,6 +17,7 @@ ExportOdp::ExportOdp(IEngineContext& context, ReportRun& run, int fromPage, int 
                      const ExportGeometry& geometry, double scale, const CString& option)
     : ExportOpenDocument(context, run, fromPage, toPage, geometry, scale, option) {
     m_waitLogName = "ExportOdp";
+    m_pagePause = true;
 }
 
 bool ExportOdp::Run(CString& error) {

@@ -1,8 +1,6 @@
 #include "engine/ExportOds.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
@@ -44,7 +42,6 @@ public:
                 return false;
             }
         }
-        std::this_thread::sleep_for(kExportPagePause);
         return ended;
     }
 
@@ -56,6 +53,7 @@ ExportOds::ExportOds(IEngineContext& context, ReportRun& run, int fromPage, int 
                      const ExportGeometry& geometry, double scale, const CString& option)
     : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
     m_waitLogName = "ExportOds";
+    m_pagePause = true;
 }
 
 bool ExportOds::Run(CString& error) {

@@ -17,6 +17,7 @@ ExportOdt::ExportOdt(IEngineContext& context, ReportRun& run, int fromPage, int 
                      const ExportGeometry& geometry, double scale, const CString& option)
     : ExportOpenDocument(context, run, fromPage, toPage, geometry, scale, option) {
     m_waitLogName = "ExportOdt";
+    m_pagePause = true;
 }
 
 bool ExportOdt::Run(CString& error) {

@@ -10,10 +10,8 @@
 // std::unique_ptr<Device>, NewPage(), and TrySave(bytes, CString&); Device
 // has FlushPage().
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "engine/ExportExe.h"
@@ -56,9 +54,6 @@ private:
         }
         bool EndPage(int, CDC&, CString&) override {
             m_device.FlushPage();
-            // The pause after every page that the control has always made,
-            // so that a host polling the progress sees each page.
-            std::this_thread::sleep_for(kExportPagePause);
             return true;
         }
 

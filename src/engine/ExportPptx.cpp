@@ -1,8 +1,6 @@
 #include "engine/ExportPptx.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "engine/IEngineContext.h"
 #include "engine/SpreadsheetExport.h"
@@ -39,7 +37,6 @@ public:
             error = m_writer.GetDocument().GetError();
             return false;
         }
-        std::this_thread::sleep_for(kExportPagePause);
         return true;
     }
 
@@ -52,6 +49,7 @@ ExportPptx::ExportPptx(IEngineContext& context, ReportRun& run, int fromPage, in
                        const ExportGeometry& geometry, double scale, const CString& option)
     : ExportExe(context, run, fromPage, toPage, geometry, scale, option) {
     m_waitLogName = "ExportPptx";
+    m_pagePause = true;
 }
 
 bool ExportPptx::Run(CString& error) {

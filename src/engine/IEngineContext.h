@@ -88,6 +88,11 @@ public:
     virtual void ShowProgressWindow() {}
     virtual void UpdateProgress(int /*percent*/, const CString& /*caption*/) {}
     virtual void HideProgressWindow() {}
+    // Between two pages of an export: on the window thread, the events
+    // waiting there are handled, so the progress window repaints with the
+    // page just shown; a job thread's progress is followed by the window
+    // thread on its own, and nothing is done.
+    virtual void LetWindowsFollow() {}
     // Fills a data load's context from the control's run values and what
     // the host handed over; the context lives no longer than the load.
     virtual void PrepareDataContext(DataContext& /*context*/) {}

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/PathConfinement.h"
 
 namespace host_cli {
 
@@ -312,6 +315,59 @@ std::string XmlDatasetText(const std::string& fileText) {
         at = end == std::string::npos ? fileText.size() : end + 2;
     }
     return fileText.substr(at);
+}
+
+std::string AllowedFoldersNote() {
+    std::string folders;
+    // The folders belong to the confinement: it must outlive the loop.
+    const platform::PathConfinement confinement = platform::PathConfinement::ForCurrentUser();
+    for (const CString& folder : confinement.GetFolders())
+        folders += (folders.empty() ? "" : ", ") + folder.ToUtf8();
+    return platform::PathConfinement::GetConfigFilePath().ToUtf8() + ", which allows " +
+           (folders.empty() ? std::string("no folder") : folders);
+}
+
+std::string ExplainRefusedWrite(const std::string& message) {
+    static const std::string kRefused = "may not be written there: ";
+    const size_t at = message.find(kRefused);
+    if (at == std::string::npos)
+        return message;
+    const std::string path = message.substr(at + kRefused.size());
+    CString resolved;
+    CString reason;
+    if (platform::PathConfinement::ForCurrentUser().TryResolve(CString::FromUtf8(path),
+                                                               platform::PathAccess::Write, resolved, reason))
+        return message;
+    return message + " (" + reason.ToUtf8() + "; what a page may write is decided by " +
+           AllowedFoldersNote() + ")";
+}
+
+std::string NearestName(const std::string& key, const std::vector<std::string>& names) {
+    std::string best;
+    size_t bestDistance = SIZE_MAX;
+    std::vector<size_t> row;
+    for (const std::string& name : names) {
+        // One row of the edit-distance table at a time.
+        row.resize(name.size() + 1);
+        for (size_t j = 0; j <= name.size(); ++j)
+            row[j] = j;
+        for (size_t i = 1; i <= key.size(); ++i) {
+            size_t diagonal = row[0];
+            row[0] = i;
+            for (size_t j = 1; j <= name.size(); ++j) {
+                const bool same = std::tolower(static_cast<unsigned char>(key[i - 1])) ==
+                                  std::tolower(static_cast<unsigned char>(name[j - 1]));
+                const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+                diagonal = row[j];
+                row[j] = next;
+            }
+        }
+        if (row[name.size()] < bestDistance) {
+            bestDistance = row[name.size()];
+            best = name;
+        }
+    }
+    return best;
 }
 
 } // namespace host_cli

@@ -62,4 +62,17 @@ std::string CleanControlMessage(const std::string& text);
 // byte-order mark and without its own XML declaration.
 std::string XmlDatasetText(const std::string& fileText);
 
+// Which file decides what reports and pages may read and write, and the
+// folders it allows: "<file>, which allows <folder>, <folder>".
+std::string AllowedFoldersNote();
+
+// A message of the control that a file may not be written at a path, with
+// why the allowed folders refuse that path and which file decides; any
+// other message as it is.
+std::string ExplainRefusedWrite(const std::string& message);
+
+// The name among `names` nearest to `key` by edit distance, letters
+// compared without case ("" when `names` is empty); the first of equals.
+std::string NearestName(const std::string& key, const std::vector<std::string>& names);
+
 } // namespace host_cli

@@ -639,7 +639,8 @@ int CheckFiles(const CommandLine& cl, host_cli::DefinitionKind& kind) {
 // not know and for the many settings that are taken but never read back
 // (export options among them), so such a key is passed on with a note
 // instead of being refused.
-int ApplySetting(IDispatch* control, const std::string& key, const std::string& value, bool quiet) {
+int ApplySetting(IDispatch* control, const std::vector<std::string>& settable, const std::string& key,
+                 const std::string& value, bool quiet) {
     const CString name = CString::FromUtf8(key);
     const CString text = CString::FromUtf8(value);
     if (ControlKnowsName(control, name)) {
@@ -657,9 +658,18 @@ int ApplySetting(IDispatch* control, const std::string& key, const std::string& 
         }
         return 0;
     }
+    const bool known = std::any_of(settable.begin(), settable.end(), [&](const std::string& n) {
+        return ::strcasecmp(n.c_str(), key.c_str()) == 0;
+    });
+    // A misspelt key would otherwise be taken and have no effect at all.
+    if (!known && !settable.empty())
+        std::fprintf(stderr,
+                     "ZelViewer4: warning: --set %s: no page parameter or setting of the control has this "
+                     "name; the nearest is %s\n",
+                     key.c_str(), host_cli::NearestName(key, settable).c_str());
     Variant current;
     const HRESULT read = InvokeControlMethod(control, CString("GetVariable"), {Variant(name)}, &current);
-    if (!quiet && (FAILED(read) || current.Text() == CString("NULL")))
+    if (known && !quiet && (FAILED(read) || current.Text() == CString("NULL")))
         std::fprintf(stderr, "ZelViewer4: the setting %s cannot be read back; it is passed on as given\n",
                      key.c_str());
     const HRESULT hr =
@@ -726,15 +736,9 @@ int TimeLimitFailure(const CommandLine& cl) {
 // file decides and what it allows.
 std::string ForThePerson(const std::string& text, const CommandLine& cl) {
     std::string message = host_cli::CleanControlMessage(text);
-    if (message.find("outside the allowed folders") != std::string::npos) {
-        const std::string config = platform::PathConfinement::GetConfigFilePath().ToUtf8();
-        std::string folders;
-        for (const CString& folder : platform::PathConfinement::ForCurrentUser().GetFolders())
-            folders += (folders.empty() ? "" : ", ") + folder.ToUtf8();
-        message += " (what a report may read is decided by " + config + ", which allows " +
-                   (folders.empty() ? std::string("no folder") : folders) +
+    if (message.find("outside the allowed folders") != std::string::npos)
+        message += " (what a report may read is decided by " + host_cli::AllowedFoldersNote() +
                    "; the files named on the command line are read besides)";
-    }
     // A report that asks a report server for its data, and no server given.
     if (message.find("the URL is not valid") != std::string::npos && cl.data.empty() &&
         cl.database.provider.empty())
@@ -834,9 +838,10 @@ bool CopyToStandardOutput(const std::string& from) {
 // Sets up the control as a page script would, then exports the report once
 // for each --format/--out pair into the staging folder. Only when every
 // export succeeded are the files at the --out paths replaced, each whole.
-int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& staging,
-               const std::string& stagedReport, FailureSink& sink, ProgressPrinter& progress,
-               std::atomic<bool>& exportEnded, std::chrono::steady_clock::time_point deadline) {
+int RunExports(IDispatch* control, const std::vector<std::string>& settable, const CommandLine& cl,
+               const StagingFolder& staging, const std::string& stagedReport, FailureSink& sink,
+               ProgressPrinter& progress, std::atomic<bool>& exportEnded,
+               std::chrono::steady_clock::time_point deadline) {
     Variant ignored;
     InvokeControlMethod(control, CString("setExecType"), {Variant("TYPE4")}, &ignored);
     // The definition goes by its full path: no report folder goes before it.
@@ -860,7 +865,7 @@ int RunExports(IDispatch* control, const CommandLine& cl, const StagingFolder& s
     // The run reports its steps unless the command line is to be quiet.
     PutControlProperty(control, CString("progress"), {Variant::Bool(!cl.quiet)});
     for (const auto& [key, value] : cl.settings)
-        if (int failed = ApplySetting(control, key, value, cl.quiet))
+        if (int failed = ApplySetting(control, settable, key, value, cl.quiet))
             return failed;
     // A page document is shown first; each export then writes its pages.
     if (cl.zrf) {
@@ -1141,8 +1146,8 @@ int RunCommandLineReport(int argc, char** argv) {
             library.SetProgressSink(nullptr);
             return kExitFailed;
         }
-        result =
-            RunExports(site.GetControl(), cl, staging, stagedReport, sink, progress, exportEnded, deadline);
+        result = RunExports(site.GetControl(), library.GetSettableNames(), cl, staging, stagedReport, sink,
+                            progress, exportEnded, deadline);
         site.DestroyControl();
     }
     library.SetMessageSink(nullptr);

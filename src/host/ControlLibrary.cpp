@@ -63,6 +63,8 @@ void ControlLibrary::Load(const std::string& path) {
         reinterpret_cast<PFN_ZelViewerX_SetMessageSink>(::dlsym(m_handle, "ZelViewerX_SetMessageSink"));
     m_setProgressSink =
         reinterpret_cast<PFN_ZelViewerX_SetProgressSink>(::dlsym(m_handle, "ZelViewerX_SetProgressSink"));
+    m_getSettableNames =
+        reinterpret_cast<PFN_ZelViewerX_GetSettableNames>(::dlsym(m_handle, "ZelViewerX_GetSettableNames"));
     if (!m_getClassObject) {
         m_error = "the library has no DllGetClassObject";
         ::dlclose(m_handle);
@@ -101,6 +103,15 @@ void ControlLibrary::SetMessageSink(IMessageSink* sink) {
 void ControlLibrary::SetProgressSink(IProgressSink* sink) {
     if (m_setProgressSink)
         m_setProgressSink(sink);
+}
+
+std::vector<std::string> ControlLibrary::GetSettableNames() const {
+    std::vector<std::string> names;
+    size_t count = 0;
+    const char* const* texts = m_getSettableNames ? m_getSettableNames(&count) : nullptr;
+    for (size_t i = 0; texts && i < count; ++i)
+        names.emplace_back(texts[i]);
+    return names;
 }
 
 // Receives the control's events; the site lives longer than its advice.

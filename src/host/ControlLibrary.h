@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "control/ZelViewerXApi.h"
 #include "host/ZelViewerDlg.h"
@@ -28,6 +30,9 @@ public:
     void SetMessageSink(IMessageSink* sink);
     // Progress of the control's runs goes to the sink (null: nowhere).
     void SetProgressSink(IProgressSink* sink);
+    // The names the control takes as a property, page parameter or runtime
+    // setting (empty for a library without the query).
+    std::vector<std::string> GetSettableNames() const;
 
 private:
     void Load(const std::string& path);
@@ -35,6 +40,7 @@ private:
     PFN_DllGetClassObject m_getClassObject = nullptr;
     PFN_ZelViewerX_SetMessageSink m_setMessageSink = nullptr;
     PFN_ZelViewerX_SetProgressSink m_setProgressSink = nullptr;
+    PFN_ZelViewerX_GetSettableNames m_getSettableNames = nullptr;
     std::string m_error;
 };
 

@@ -337,18 +337,62 @@ bool DeviceDrawsFrames(int kind) {
     return kind == kDeviceScreen || kind == kDevicePdf;
 }
 
-bool DeviceFollowsPrintFlag(const CDC* dc) {
-    switch (GetDeviceKind(dc)) {
-    case kDeviceText:
-    case kDeviceHwp:
-    case kDeviceHml:
-    case kDevicePptx:
-    case kDeviceRtf:
-    case kDeviceXls:
-    case kDeviceXlsx:
-    case kDevicePdf:
-        return true;
-    default:
-        return false;
-    }
+TextLineHabits DeviceTextLineHabits(const CDC* dc) {
+    if (!dc)
+        return {};
+    if (dc->GetOutputDeviceKind() == kDeviceScreen)
+        return {.fillsMarkupBackground = true};
+    return static_cast<const ExportCDC*>(dc)->GetTextLineHabits();
 }
+
+ItemMedium DeviceItemMedium(const CDC* dc) {
+    if (!dc || dc->GetOutputDeviceKind() == kDeviceScreen)
+        return dc && dc->IsPrinting() ? ItemMedium::Paper : ItemMedium::Screen;
+    return static_cast<const ExportCDC*>(dc)->GetItemMedium();
+}
+
+bool DeviceTakesPictures(const CDC* dc) {
+    return !dc || dc->GetOutputDeviceKind() == kDeviceScreen ||
+           static_cast<const ExportCDC*>(dc)->TakesPictures();
+}
+
+namespace {
+
+ZelCDC* Recorder(CDC* dc) {
+    return dc && dc->GetOutputDeviceKind() == kDeviceZrf ? static_cast<ZelCDC*>(dc) : nullptr;
+}
+
+} // namespace
+
+bool DeviceRecordsItems(const CDC* dc) {
+    return dc && dc->GetOutputDeviceKind() == kDeviceZrf;
+}
+
+void DeviceRecordBarcode(CDC* dc, const ZelItemRecord& record, const ZelBarcodeRecord& barcode) {
+    if (ZelCDC* recorder = Recorder(dc))
+        recorder->AddBarcode(record, barcode);
+}
+
+void DeviceBeginChart(CDC* dc, const ZelChartRecord& record, std::unique_ptr<CObject> chart) {
+    if (ZelCDC* recorder = Recorder(dc))
+        recorder->AddChart(record, std::move(chart));
+}
+
+void DeviceEndChart(CDC* dc) {
+    if (ZelCDC* recorder = Recorder(dc))
+        recorder->EndChart();
+    bool DeviceFollowsPrintFlag(const CDC* dc) {
+        switch (GetDeviceKind(dc)) {
+        case kDeviceText:
+        case kDeviceHwp:
+        case kDeviceHml:
+        case kDevicePptx:
+        case kDeviceRtf:
+        case kDeviceXls:
+        case kDeviceXlsx:
+        case kDevicePdf:
+            return true;
+        default:
+            return false;
+        }
+    }

@@ -107,3 +107,25 @@ bool DeviceRecordMarkupFill(CDC* dc, int x, int y, int width, int height, COLORR
 // The name the next picture takes on a writer that names its pictures
 // after their item (a slide's picture); nothing elsewhere.
 void DeviceNameNextPicture(CDC* dc, const CString& name);
+
+// --- device capabilities ------------------------------------------------------
+// How the writer takes the item text engines' lines; a drawn device takes
+// none and fills marked-up backgrounds itself.
+TextLineHabits DeviceTextLineHabits(const CDC* dc);
+// Where the device shows items: the screen preview (a printer prints),
+// paper for every export, both for a page document.
+ItemMedium DeviceItemMedium(const CDC* dc);
+// False for a writer with no place for pictures (the text export), so that
+// charts and barcodes are not rendered for it at all.
+bool DeviceTakesPictures(const CDC* dc);
+
+// --- recorded items -----------------------------------------------------------
+// True when the device records barcodes and charts whole (the page
+// document's recorder) rather than taking them as pictures.
+bool DeviceRecordsItems(const CDC* dc);
+// The barcode as the recorder keeps it; nothing on any other device.
+void DeviceRecordBarcode(CDC* dc, const ZelItemRecord& record, const ZelBarcodeRecord& barcode);
+// A chart filled with its data, taken over by the recorder; what is drawn
+// on the device until DeviceEndChart lies on the chart.
+void DeviceBeginChart(CDC* dc, const ZelChartRecord& record, std::unique_ptr<CObject> chart);
+void DeviceEndChart(CDC* dc);

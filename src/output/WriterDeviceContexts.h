@@ -40,6 +40,33 @@ enum OutputDeviceKind : int {
     kDeviceOdp = 13,
 };
 
+// How a writer takes the text lines that the item text engines (the legacy
+// character engine and the marked-up runs) lay out for it, answered by each
+// writer's class: the engines draw on the devices that take none.
+struct TextLineHabits {
+    // The legacy engine's lines are collected as the entry's text lines
+    // instead of being drawn.
+    bool takesLegacyLines = false;
+    // A value stays in one cell: split lines do not break at line feeds and
+    // are collected whole.
+    bool keepsValueInOneCell = false;
+    // The lines of an earlier entry are cleared before a value is split.
+    bool clearsLinesBeforeSplit = false;
+    // A text holding page-number placeholders is kept whole: its numbers are
+    // put in later, after the lines were measured.
+    bool keepsPlaceholdersWhole = false;
+    // Each run of marked-up text reaches the writer as text lines.
+    bool takesMarkupRunLines = false;
+    // The lines are cleared before each run of marked-up text.
+    bool clearsLinesPerMarkupRun = false;
+    // The background colour of marked-up text is filled as a rectangle.
+    bool fillsMarkupBackground = false;
+};
+
+// Where an item shows on a device: the screen preview, paper (printing and
+// every export), or both (a page document, shown first and printed later).
+enum class ItemMedium { Screen, Paper, ScreenAndPaper };
+
 // Measuring through the reference device context, shared by every writer.
 //
 // Items hand a writer one entry at a time: they set the entry's state with
@@ -110,6 +137,11 @@ public:
     virtual void AddTextEntry(const PageTextEntry& entry) { (void)entry; }
     virtual void AddShapeEntry(const PageShapeEntry& entry) { (void)entry; }
     virtual void AddPictureEntry(const PagePictureEntry& entry) { (void)entry; }
+    // Whether the format has a place for pictures (charts and barcodes are
+    // put out as pictures); a text-only writer has none.
+    virtual bool TakesPictures() const { return true; }
+    virtual TextLineHabits GetTextLineHabits() const { return {}; }
+    virtual ItemMedium GetItemMedium() const { return ItemMedium::Paper; }
 
 protected:
     // The whole text state of the entry through the setters above, so that
@@ -142,6 +174,8 @@ class TextCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceText; }
+    bool TakesPictures() const override { return false; }
+    TextLineHabits GetTextLineHabits() const override { return {.fillsMarkupBackground = true}; }
     // One text cell under its row (y) and column (x); nothing when the width
     // or the height is 0.
     virtual void AddTextItem(double x, double y, double width, double height, const CString& text) {
@@ -153,6 +187,9 @@ class HwpCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceHwp; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.takesLegacyLines = true, .clearsLinesBeforeSplit = true, .takesMarkupRunLines = true};
+    }
     // A JPEG picture element; the document takes the bytes.
     virtual void AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) = 0;
     // The same line on all four sides; none when the style is -1 or the width 0.
@@ -183,6 +220,9 @@ class HmlCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceHml; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.takesLegacyLines = true, .clearsLinesBeforeSplit = true, .takesMarkupRunLines = true};
+    }
     // The id of the embedded picture data; negative when none was added.
     virtual int AddImageData(int x, int y, int width, int height, bool cell, const CString& base64, int flags,
                              int pictureNumber) = 0;
@@ -207,6 +247,9 @@ class PptxCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDevicePptx; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.takesLegacyLines = true, .clearsLinesBeforeSplit = true, .takesMarkupRunLines = true};
+    }
     // The text lines without a trailing newline.
     virtual CString GetItemText() const = 0;
     // One shape; the caller keeps the picture.
@@ -233,6 +276,9 @@ class DocxCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceDocx; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.takesLegacyLines = true, .takesMarkupRunLines = true};
+    }
     // The caller keeps the picture; the number lets pictures share a media part.
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags,
                           int pictureNumber) = 0;
@@ -267,6 +313,9 @@ class RtfCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceRtf; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.takesLegacyLines = true, .takesMarkupRunLines = true};
+    }
     // A text frame; an empty text carries only the frame and its border.
     virtual void AddText(int x, int y, int width, int height, const CString& text) = 0;
     virtual void AddImage(int x, int y, int width, int height, const CString& extension,
@@ -333,6 +382,16 @@ class ZelCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceZrf; }
+    // A page document is shown on the screen and printed later.
+    ItemMedium GetItemMedium() const override { return ItemMedium::ScreenAndPaper; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.takesLegacyLines = true,
+                .clearsLinesBeforeSplit = true,
+                .keepsPlaceholdersWhole = true,
+                .takesMarkupRunLines = true,
+                .clearsLinesPerMarkupRun = true,
+                .fillsMarkupBackground = true};
+    }
     // One straight border line of the colour, in device units.
     virtual void AddHtmlLine(int x1, int y1, int x2, int y2, COLORREF color) = 0;
     // A filled rectangle of HTML output.
@@ -382,6 +441,12 @@ class XLSCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceXls; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.keepsValueInOneCell = true,
+                .clearsLinesBeforeSplit = true,
+                .takesMarkupRunLines = true,
+                .clearsLinesPerMarkupRun = true};
+    }
     // A picture entry with the current cell type ("Image" or "Line"); nothing
     // when width or height is 0; the sheet takes the bytes.
     virtual void AddPicture(int x, int y, int width, int height, std::vector<uint8_t> bytes) = 0;
@@ -395,6 +460,12 @@ class XLSXCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceXlsx; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.takesLegacyLines = true,
+                .keepsValueInOneCell = true,
+                .clearsLinesBeforeSplit = true,
+                .fillsMarkupBackground = true};
+    }
     // The caller keeps the picture.
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
     virtual void AddText(double x, double y, double width, double height, const CString& text) {
@@ -417,6 +488,9 @@ class OdtCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOdt; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.takesLegacyLines = true, .takesMarkupRunLines = true};
+    }
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
     virtual void AddText(double x, double y, double width, double height, const CString& text,
                          const EntryMargins& margins) {
@@ -435,6 +509,7 @@ class OdsCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOds; }
+    TextLineHabits GetTextLineHabits() const override { return {.takesLegacyLines = true}; }
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
     // Appends a cell and resets the type, value and format.
     virtual void AddText(double x, double y, double width, double height, const CString& text) {
@@ -446,6 +521,9 @@ class OdpCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOdp; }
+    TextLineHabits GetTextLineHabits() const override {
+        return {.takesLegacyLines = true, .takesMarkupRunLines = true};
+    }
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags) = 0;
     // Nothing when the width or the height is 0.
     virtual void AddText(double x, double y, double width, double height, const CString& text,
@@ -474,6 +552,7 @@ public:
     // Background transparent, text black, closed shapes filled.
     explicit PDFCDC(CDC* reference);
     int GetOutputDeviceKind() const override { return kDevicePdf; }
+    TextLineHabits GetTextLineHabits() const override { return {.fillsMarkupBackground = true}; }
     // A shape entry through the writer's own shape operations.
     void AddShapeEntry(const PageShapeEntry& entry) override;
 

@@ -187,6 +187,12 @@ void PumpPendingMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void PumpPendingWindowUpdates() {
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void WaitPumping(const std::function<bool(std::chrono::milliseconds)>& waitDone) {
     using namespace std::chrono_literals;
     const bool pump = IsApplicationThread() || QThread::currentThread()->loopLevel() > 0;

@@ -66,6 +66,11 @@ private:
 
 // Handles every message and event already waiting for the calling thread.
 void PumpPendingMessages();
+// The same without the person's input: repaints, timers and posted
+// messages. A long step on the window thread calls it between its parts,
+// so its windows stay current while a click cannot start something else
+// in the middle of it.
+void PumpPendingWindowUpdates();
 
 // Waits until `waitDone` answers true, handling the calling thread's
 // messages between passes. `waitDone` may block up to the given time (one

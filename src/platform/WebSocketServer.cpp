@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace platform {
 
@@ -42,14 +43,29 @@ struct WebSocketServer::Impl {
     bool OriginAllowed(lws* wsi) {
         int length = lws_hdr_total_length(wsi, WSI_TOKEN_ORIGIN);
         if (length <= 0)
-            return IsOriginAllowed(settings, nullptr);
+            return IsOriginAllowed(settings, nullptr) ||
+                   Refuse("a connection without an Origin header (not a browser's page)");
         if (length > 1024)
-            return false;
+            return Refuse("a connection whose Origin header is " + std::to_string(length) + " bytes long");
         std::string origin(static_cast<size_t>(length) + 1, '\0');
         if (lws_hdr_copy(wsi, origin.data(), length + 1, WSI_TOKEN_ORIGIN) < 0)
-            return false;
+            return Refuse("a connection whose Origin header cannot be read");
         origin.resize(static_cast<size_t>(length));
-        return IsOriginAllowed(settings, &origin);
+        if (IsOriginAllowed(settings, &origin))
+            return true;
+        // The header is the page's to choose: only printable bytes reach the log.
+        for (char& c : origin)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = '?';
+        return Refuse("the page at " + origin +
+                      ", which is neither served from this machine nor among the allowed origins");
+    }
+
+    // Tells the owner why a connection is not let in; always false.
+    bool Refuse(const std::string& what) {
+        if (events.onRefused)
+            events.onRefused(what);
+        return false;
     }
 
     bool IsClosing(ConnectionId id) {
@@ -250,8 +266,12 @@ bool WebSocketServer::Create(const WebSocketServerSettings& settings, Events eve
             vhost.options |= LWS_SERVER_OPTION_IPV6_V6ONLY_MODIFY | LWS_SERVER_OPTION_IPV6_V6ONLY_VALUE;
         else
             vhost.options |= LWS_SERVER_OPTION_DISABLE_IPV6;
+        // Plain WebSocket on the TLS port needs both: the first lets a
+        // connection that starts without a TLS hello in, the second lets its
+        // HTTP upgrade go on instead of being closed.
         if (settings.allowPlainOnTlsPort)
-            vhost.options |= LWS_SERVER_OPTION_ALLOW_NON_SSL_ON_SSL_PORT;
+            vhost.options |=
+                LWS_SERVER_OPTION_ALLOW_NON_SSL_ON_SSL_PORT | LWS_SERVER_OPTION_ALLOW_HTTP_ON_HTTPS_LISTENER;
         vhost.ssl_cert_filepath = d.settings.certificateFile.c_str();
         vhost.ssl_private_key_filepath = d.settings.privateKeyFile.c_str();
         if (lws_create_vhost(d.context, &vhost))

@@ -43,6 +43,8 @@ public:
         // A piece of a message from a connection of the protocol.
         std::function<void(ConnectionId, const uint8_t*, size_t)> onReceive;
         std::function<void(ConnectionId)> onClosed;
+        // A connection refused before it opened, by what it was (for the log).
+        std::function<void(const std::string&)> onRefused;
     };
 
     WebSocketServer();

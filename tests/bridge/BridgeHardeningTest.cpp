@@ -100,6 +100,21 @@ TEST_F(BridgeHardeningTest, PagesSharingTheHostKeepTheirSettingsAndResultsApart)
         << zeltest::ReadTextFile(Log());
 }
 
+// A page may use ws:// on the same port as wss://; a page of a foreign site
+// and an export outside the allowed folders are refused, each with its
+// reason in the bridge's log, and the export's in the page's answer.
+TEST_F(BridgeHardeningTest, PlainWebSocketAndRefusalsThatSayWhy) {
+    ASSERT_TRUE(StartBridge("")) << zeltest::ReadTextFile(Log());
+    ExpectScenario("plain-and-refusals");
+    const std::string log = zeltest::ReadTextFile(Log());
+    for (const char* part :
+         {"ZelViewerWS4: refused the page at https://foreign.example, which is neither served from this "
+          "machine nor among the allowed origins; pages of other sites are let in by AllowedOrigins",
+          "/config/ZelViewer/ZelViewerWS.conf\n", "outside the allowed folders"}) {
+        EXPECT_NE(log.find(part), std::string::npos) << part << "\n--- bridge:\n" << log;
+    }
+}
+
 TEST_F(BridgeHardeningTest, ConnectionsPastTheirBoundsAreDropped) {
     // Unfinished requests of 900 KB: four fit in the total of 4 MiB.
     ASSERT_TRUE(StartBridge("MaxRequestBytes=1048576\nMaxConnectionBytes=2097152\nMaxTotalBytes=4194304\n"))

@@ -19,46 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A host's script that records every call and answers by function name.
-class RecordingScript : public IHostScript {
-public:
-    struct CallRecord {
-        CString name;
-        std::vector<CString> args;
-    };
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (iid != IID_IUnknown && iid != IID_IHostScript)
-            return E_NOINTERFACE;
-        *object = static_cast<IHostScript*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT CallFunction(const CString& name, const std::vector<Variant>& args, Variant* result) override {
-        CallRecord call{name, {}};
-        for (const Variant& a : args)
-            call.args.push_back(a.Text());
-        calls.push_back(call);
-        if (name == CString("throws"))
-            throw std::runtime_error("script error");
-        auto it = answers.find(name);
-        if (it == answers.end())
-            return DISP_E_UNKNOWNNAME;
-        *result = it->second;
-        return S_OK;
-    }
-    std::vector<CString> Names() const {
-        std::vector<CString> names;
-        for (const CallRecord& c : calls)
-            names.push_back(c.name);
-        return names;
-    }
-    std::map<CString, Variant> answers;
-    std::vector<CallRecord> calls;
-    std::atomic<ULONG> refs{1};
-};
-
 class ControlHostScriptTest : public testing::Test {
 protected:
     void SetUp() override { ctrl = new CZelViewerXCtrl(); }
@@ -82,7 +42,7 @@ protected:
     platform::ApplicationScope app;
     RecordingMessageSink sink;
     platform::ScopedMessageSink scopedSink{&sink};
-    RecordingScript script;
+    RecordingHostScript script;
     CZelViewerXCtrl* ctrl = nullptr;
 };
 

@@ -1,17 +1,27 @@
 #pragma once
 // Helpers for the control's tests: calls by name through the dispatch
-// interface, and a report engine stand-in whose runs can be held open.
+// interface, a report engine stand-in whose runs can be held open, and the
+// surroundings of a control that reads local files.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "engine/EngineServices.h"
+#include "platform/MessageWindow.h"
+#include "platform/Notifier.h"
 #include "support/FakeDispatch.h"
+#include "support/ScratchFolder.h"
 
 namespace zeltest {
 
@@ -131,6 +141,50 @@ public:
     std::function<void(CZelViewerXCtrl*)> onSearchDialog;
 };
 
+// A host's script that records every call and answers by function name.
+class RecordingHostScript : public IHostScript {
+public:
+    struct CallRecord {
+        CString name;
+        std::vector<CString> args;
+    };
+    HRESULT QueryInterface(const IID& iid, void** object) override {
+        if (iid != IID_IUnknown && iid != IID_IHostScript)
+            return E_NOINTERFACE;
+        *object = static_cast<IHostScript*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT CallFunction(const CString& name, const std::vector<Variant>& args, Variant* result) override {
+        CallRecord call{name, {}};
+        for (const Variant& a : args)
+            call.args.push_back(a.Text());
+        calls.push_back(call);
+        if (onCall)
+            onCall(name);
+        if (name == CString("throws"))
+            throw std::runtime_error("script error");
+        auto it = answers.find(name);
+        if (it == answers.end())
+            return DISP_E_UNKNOWNNAME;
+        *result = it->second;
+        return S_OK;
+    }
+    std::vector<CString> Names() const {
+        std::vector<CString> names;
+        for (const CallRecord& c : calls)
+            names.push_back(c.name);
+        return names;
+    }
+    std::map<CString, Variant> answers;
+    std::vector<CallRecord> calls;
+    // Told of each call as it comes, before it is answered.
+    std::function<void(const CString&)> onCall;
+    std::atomic<ULONG> refs{1};
+};
+
 // An event sink that records the events it receives with their arguments.
 class EventRecorder : public FakeDispatch {
 public:
@@ -163,6 +217,18 @@ public:
         SetEngineServices(s);
     }
     ~ScopedEngine() { SetEngineServices(EngineServices{}); }
+};
+
+// What a control that reads local files runs in: the application, the
+// message boxes recorded, and a scratch folder (`root`) that is the one
+// folder the control may read.
+struct LocalFilesScene {
+    platform::ApplicationScope app;
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scopedSink{&sink};
+    ScratchFolder scratch;
+    std::string root = std::filesystem::canonical(scratch.Path()).string();
+    std::unique_ptr<ScopedEnv> config = AllowOnlyFolder(root);
 };
 
 } // namespace zeltest

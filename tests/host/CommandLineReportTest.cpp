@@ -182,6 +182,15 @@ TEST_F(CommandLineReportTest, SettingsReachTheControl) {
         // Settings the control takes without reading them back go on as given.
         {"PDF.Password=secret", 0,
          "ZelViewer4: the setting PDF.Password cannot be read back; it is passed on as given\n"},
+        // A key the control has no property, page parameter or setting of is
+        // taken all the same, with the nearest name it does have.
+        {"PDF.Pasword=secret", 0,
+         "ZelViewer4: warning: --set PDF.Pasword: no page parameter or setting of the control has this "
+         "name; the nearest is PDF.Password\n"},
+        {"islocalfiel=true", 0,
+         "ZelViewer4: warning: --set islocalfiel: no page parameter or setting of the control has this "
+         "name; the nearest is isLocalFile\n"},
+        {"Excel.SheetPerPag=1", 0, "the nearest is Excel.SheetPerPage\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sets);
@@ -191,6 +200,9 @@ TEST_F(CommandLineReportTest, SettingsReachTheControl) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         if (c.sets.find("PDF.") == std::string::npos) {
             EXPECT_EQ(r.err.find("cannot be read back"), std::string::npos) << r.err;
+        }
+        if (c.err.find("warning: --set") == std::string::npos && c.err.find("nearest") == std::string::npos) {
+            EXPECT_EQ(r.err.find("warning: --set"), std::string::npos) << r.err;
         }
         EXPECT_EQ(ReadTextFile(out).rfind(c.exitCode == 0 ? kSalesHead : "earlier", 0), 0u);
     }

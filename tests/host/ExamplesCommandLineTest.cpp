@@ -220,4 +220,62 @@ TEST_F(ExamplesCommandLineTest, ChartGalleryLooksAsReviewed) {
     EXPECT_LE(different, 400) << "drawn page kept at " << kept;
 }
 
+// The charts of each region as poppler draws the PDF export: bars in the
+// first series colour (0xD9873F) and the value axis's labels (dark text in
+// the column left of the region's English name, where the first chart's
+// axis stands), all between the region's name and the next region's,
+// nothing of a chart on the name's own line. Prints the regions where that
+// fails, or "ok".
+const char* const kCheckRegionCharts = R"py(
+import re, subprocess, sys
+pdf = sys.argv[1]
+words = subprocess.run(['pdftotext', '-bbox', '-f', '1', '-l', '1', pdf, '-'], capture_output=True,
+                       text=True, check=True).stdout
+names = [tuple(float(v) for v in m.groups()) for m in
+         re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(?:East|West|South)</word>',
+                     words)]
+ppm = subprocess.run(['pdftoppm', '-r', '72', '-f', '1', '-l', '1', pdf], capture_output=True, check=True).stdout
+header = re.match(rb'P6\s+(\d+)\s+(\d+)\s+255\s', ppm)
+width, height = int(header.group(1)), int(header.group(2))
+pixels = ppm[header.end():]
+def rows_where(test, x0=0, x1=width):
+    found = set()
+    for y in range(height):
+        line = pixels[3 * (width * y + x0):3 * (width * y + x1)]
+        if any(test(line[x], line[x + 1], line[x + 2]) for x in range(0, len(line), 3)):
+            found.add(y)
+    return found
+bars = rows_where(lambda r, g, b: abs(r - 217) < 24 and abs(g - 135) < 24 and abs(b - 63) < 24)
+problems = [] if len(names) == 3 else ['region names %r' % names]
+for i, (left, top, bottom) in enumerate(names):
+    end = names[i + 1][1] if i + 1 < len(names) else height
+    below = [y for y in bars if bottom <= y < end]
+    if len(below) < 20:
+        problems.append('region %d: %d rows of bars below its name' % (i, len(below)))
+    if [y for y in bars if top <= y < bottom]:
+        problems.append('region %d: a chart reaches its name' % i)
+    # The value labels: separate runs of rows with dark pixels near the chart's left edge.
+    dark = sorted(y for y in rows_where(lambda r, g, b: max(r, g, b) < 110, 0, int(left))
+                  if bottom + 16 <= y < end)
+    labels = sum(1 for k, y in enumerate(dark) if k == 0 or y != dark[k - 1] + 1)
+    if labels < 6:
+        problems.append('region %d: %d value labels' % (i, labels))
+print(' '.join(problems) if problems else 'ok')
+)py";
+
+// Each region's two charts draw their axes and bars below the region's name
+// and manager, read from the PDF export by poppler.
+TEST_F(ExamplesCommandLineTest, ChartsByRegionDrawBarsAndAxesBelowEachRegion) {
+    ZEL_REQUIRE_PROGRAM("pdftoppm");
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    const std::string out = root + "/charts.pdf";
+    const zeltest::ProcessResult r =
+        RunHost("--report " + zeltest::ShellQuote(Example("charts_by_region.xml")) + " --data " +
+                zeltest::ShellQuote("REGIONS=" + Example("charts_by_region_regions.csv")) + " --data " +
+                zeltest::ShellQuote("SALES=" + Example("charts_by_region_sales.csv")) + " --quiet --out " +
+                zeltest::ShellQuote(out));
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(Python(kCheckRegionCharts, {out}), "ok\n");
+}
+
 } // namespace

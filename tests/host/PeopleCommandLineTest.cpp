@@ -207,6 +207,23 @@ TEST_F(PeopleCommandLineTest, EveryExportOptionNameIsAFormat) {
     EXPECT_EQ(zeltest::ReadTextFile(root + "/one.xls").substr(0, 4), "\xD0\xCF\x11\xE0");
 }
 
+// A data file that only the definition's data source names, outside the
+// allowed folders: refused, and the message says which file decides and
+// what it allows.
+TEST_F(PeopleCommandLineTest, ARefusedDataFileNamesTheFileThatDecides) {
+    std::filesystem::create_directories(root + "/elsewhere");
+    const std::string elsewhere = root + "/elsewhere/orders.csv";
+    std::filesystem::copy_file(csv, elsewhere);
+    const zeltest::ProcessResult r =
+        Run("--set isLocalData=true --set " +
+            zeltest::ShellQuote("datasource=ORDERS#\"LRfile:" + elsewhere + "\"") + " --format Text --out " +
+            zeltest::ShellQuote(root + "/refused.txt"));
+    EXPECT_NE(r.status, 0) << r.errors;
+    EXPECT_NE(r.errors.find("outside the allowed folders"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(root + "/cfg/ZelViewer/allowed-folders.conf"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("which allows " + root + "/allowed"), std::string::npos) << r.errors;
+}
+
 TEST(CommandLineInputs, DatabaseFormsAndOutputNames) {
     struct Case {
         std::string value, provider, source, user, password, problem;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,18 @@ private:
 inline void WriteTextFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// The control reads local files only from the folders its config file
+// allows: a config folder under `root` that allows `root` alone, in force
+// while the result lives.
+inline std::unique_ptr<ScopedEnv> AllowOnlyFolder(const std::string& root) {
+    auto config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", root + "/cfg");
+    std::filesystem::create_directories(root + "/cfg/ZelViewer");
+    const std::string file = root + "/cfg/ZelViewer/allowed-folders.conf";
+    WriteTextFile(file, root + "\n");
+    chmod(file.c_str(), 0600);
+    return config;
 }
 
 inline std::string ReadTextFile(const std::string& path) {

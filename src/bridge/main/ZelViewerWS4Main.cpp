@@ -1,5 +1,5 @@
 // The WebSocket bridge: lets a browser page on this machine drive the viewer
-// host over a local secure WebSocket.
+// host over a local WebSocket, secure or plain on the same port.
 
 #include <poll.h>
 #include <pthread.h>
@@ -127,8 +127,8 @@ private:
 
 void PrintUsage() {
     std::printf("Usage: ZelViewerWS4 [--help | --version]\n"
-                "Lets web pages on this machine drive the report viewer over a local secure WebSocket\n"
-                "(wss://127.0.0.1 on the first free port of 16886, 56888 and 56889).\n"
+                "Lets web pages on this machine drive the report viewer over a local WebSocket\n"
+                "(wss:// or ws://127.0.0.1 on the first free port of 16886, 56888 and 56889).\n"
                 "Settings: $XDG_CONFIG_HOME/ZelViewer/ZelViewerWS.conf (see the README).\n");
 }
 
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
     CString endpointError;
     if (widgets) {
         dialog = std::make_unique<CZelViewerWSDlg>(onCopyData);
-        // OK, Cancel, Enter, Esc and the close box end the dialog, and with it the program.
+        // OK, Cancel, Esc and the close box end the dialog, and with it the program.
         QObject::connect(dialog.get(), &QDialog::finished, [](int) { platform::PostQuitMessage(0); });
         if (!dialog->IsListening())
             endpointError = dialog->GetError();
@@ -288,7 +288,14 @@ int main(int argc, char** argv) {
     ws.maxQueuedTotalBytes = settings.maxTotalBytes;
     const platform::WebSocketServer::Events events{
         [&](uint64_t c, const uint8_t* b, size_t n) { bridge.OnReceive(c, b, n); },
-        [&](uint64_t c) { bridge.OnClosed(c); }};
+        [&](uint64_t c) { bridge.OnClosed(c); },
+        [&](const std::string& what) {
+            std::fprintf(
+                stderr,
+                "ZelViewerWS4: refused %s; pages of other sites are let in by AllowedOrigins "
+                "(and clients without an Origin by AllowMissingOrigin=true) in %s/ZelViewerWS.conf\n",
+                what.c_str(), platform::GetConfigFolder().ToUtf8().c_str());
+        }};
     // The first candidate that is free and can be bound; one that fails to bind gives way to the next.
     std::string error = "no free port among the candidates";
     bool created = false;

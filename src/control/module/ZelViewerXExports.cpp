@@ -1,7 +1,11 @@
 // The entry points of the control library. Everything else in the library
 // stays local to it: a host reaches the control only through these.
 
+#include <string>
+#include <vector>
+
 #include "control/ControlViewerService.h"
+#include "control/ZelViewerXCtrl.h"
 #include "control/ZelViewerXModule.h"
 #include "engine/EngineLibrary.h"
 
@@ -31,6 +35,19 @@ void ZelViewerX_SetMessageSink(IMessageSink* sink) {
 
 void ZelViewerX_SetProgressSink(IProgressSink* sink) {
     platform::SetProgressSink(sink);
+}
+
+const char* const* ZelViewerX_GetSettableNames(size_t* count) {
+    // Built once and kept for the library's life, so the texts stay valid.
+    static const std::vector<const char*> texts = [] {
+        std::vector<const char*> t;
+        for (const std::string& name : CZelViewerXCtrl::GetSettableNames())
+            t.push_back(name.c_str());
+        return t;
+    }();
+    if (count)
+        *count = texts.size();
+    return texts.data();
 }
 
 } // extern "C"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "host/CommandLineInputs.h"
@@ -20,6 +21,7 @@
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
 #include "platform/MessageWindow.h"
+#include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
 
 namespace {
@@ -47,6 +49,57 @@ std::string PrepareViewerFile(const char* given, std::string& path, bool& zrf) {
     if (::chdir(folder.c_str()) != 0)
         return "cannot enter the folder " + folder + " of " + given + ": " + std::strerror(errno);
     return {};
+}
+
+// The control's message boxes go where they went before (standard error);
+// the last one since the command began is kept, so that a failed export can
+// tell its sender why.
+class ReasonSink final : public IMessageSink {
+public:
+    explicit ReasonSink(IMessageSink* next) : m_next(next) {}
+    int Show(const CString& text, const CString& caption, unsigned type) override {
+        // A refused export file is told with why and which file decides.
+        const CString explained = CString::FromUtf8(host_cli::ExplainRefusedWrite(text.ToUtf8()));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_last = explained.IsEmpty() ? caption : explained;
+        }
+        return m_next ? m_next->Show(explained, caption, type) : platform::DefaultButton(type);
+    }
+    void Warn(const CString& text) override {
+        if (m_next)
+            m_next->Warn(text);
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last.Empty();
+    }
+    CString Take() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        CString last = m_last;
+        m_last.Empty();
+        return last;
+    }
+
+private:
+    IMessageSink* m_next;
+    std::mutex m_mutex;
+    CString m_last;
+};
+
+// An export result of "0" (nothing written) carries the reason after a '#'
+// when the control gave one: the sender's page reads the same failure first.
+std::vector<uint8_t> WithReason(uint64_t code, const std::vector<uint8_t>& bytes, ReasonSink& reasons) {
+    constexpr uint64_t kExportResult = 101;
+    if (code != kExportResult || ReadWideText(bytes) != CString("0"))
+        return bytes;
+    CString reason = reasons.Take();
+    if (reason.IsEmpty())
+        return bytes;
+    reason.Replace(CString("\r\n"), CString(" "));
+    reason.Replace(CString("\n"), CString(" "));
+    const CString text = CString("0#") + reason;
+    return MakeWidePayload(text, 4 * static_cast<size_t>(text.GetLength()));
 }
 
 int RunHostWindow(int argc, char** argv) {
@@ -77,6 +130,8 @@ int RunHostWindow(int argc, char** argv) {
     ControlLibrary library;
     if (!library.IsLoaded())
         std::fprintf(stderr, "ZelViewer4: %s\n", library.GetError().c_str());
+    ReasonSink reasons(platform::GetMessageSink());
+    library.SetMessageSink(&reasons);
     HostControlSite site(library, [&](DISPID id) {
         if (!dialog)
             return;
@@ -88,10 +143,13 @@ int RunHostWindow(int argc, char** argv) {
     site.SetContainer(&window);
     const CString title(kZelViewerHostTitle);
     CZelViewerDlg dlg(window, site, [&](const CString& to, uint64_t code, const std::vector<uint8_t>& bytes) {
-        return platform::SendCopyData(to, title, platform::WM_COPYDATA, code, bytes);
+        return platform::SendCopyData(to, title, platform::WM_COPYDATA, code,
+                                      WithReason(code, bytes, reasons));
     });
     dialog = &dlg;
     platform::CopyDataWindow endpoint(title, [&](const platform::CopyDataMessage& m) -> LRESULT {
+        // What an earlier command said is no reason for this one's failure.
+        reasons.Clear();
         return DispatchHostMessage(m, dlg, window, close);
     });
     // A host that senders cannot reach would only stand in the way of the one they do reach.

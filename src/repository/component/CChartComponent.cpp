@@ -190,10 +190,10 @@ void CChartBase::DrawChart(CReportForm* form, CDC* dc, double scale, int xBase, 
     const ChartTypeChoice choice(m_chart.get());
 
     // The text export has no place for a chart.
-    if (!dc || GetDeviceKind(dc) == kDeviceText)
+    if (!dc || !DeviceTakesPictures(dc))
         return;
-    if (GetDeviceKind(dc) == kDeviceZrf) {
-        RecordChart(form, static_cast<ZelCDC*>(dc), scale, xBase, yBase, masterValues, choice);
+    if (DeviceRecordsItems(dc)) {
+        RecordChart(form, dc, scale, xBase, yBase, masterValues, choice);
         return;
     }
     if (TakesChartPicture(dc)) {
@@ -247,7 +247,7 @@ bool CChartBase::FillChart(IChartModel& chart, const ChartDataRows& rows) const 
     return true;
 }
 
-void CChartBase::RecordChart(CReportForm* form, ZelCDC* recorder, double scale, int xBase, int yBase,
+void CChartBase::RecordChart(CReportForm* form, CDC* recorder, double scale, int xBase, int yBase,
                              const CStringArray* masterValues, const ChartTypeChoice& choice) {
     const ChartDataRows rows = PrepareDrawing(form, masterValues);
     // The recorder receives a filled copy; this component's chart stays as
@@ -267,10 +267,10 @@ void CChartBase::RecordChart(CReportForm* form, ZelCDC* recorder, double scale, 
     record.linkFileName = m_link.fileName;
     record.linkArgs = &m_link.args;
     record.linkStyle = m_link.style;
-    recorder->AddChart(record, std::move(copy));
+    DeviceBeginChart(recorder, record, std::move(copy));
     for (const auto& item : m_items)
         item->Draw(recorder, record.x, record.y, scale);
-    recorder->EndChart();
+    DeviceEndChart(recorder);
 }
 
 void CChartBase::PutChartAsPicture(CReportForm* form, CDC* dc, int xBase, int yBase,

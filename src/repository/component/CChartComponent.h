@@ -19,7 +19,6 @@
 #include "repository/component/IChartModel.h"
 
 class IItemOwner;
-class ZelCDC;
 struct ItemSettings;
 
 // One link of a chart: to another report, a script call, ...
@@ -201,7 +200,7 @@ private:
     // The table from the text rows; false (nothing filled) without chart
     // columns.
     bool FillChart(IChartModel& chart, const ChartDataRows& rows) const;
-    void RecordChart(CReportForm* form, ZelCDC* recorder, double scale, int xBase, int yBase,
+    void RecordChart(CReportForm* form, CDC* recorder, double scale, int xBase, int yBase,
                      const CStringArray* masterValues, const ChartTypeChoice& choice);
     void PutChartAsPicture(CReportForm* form, CDC* dc, int xBase, int yBase, const CStringArray* masterValues,
                            const ChartTypeChoice& choice, double exportDS);

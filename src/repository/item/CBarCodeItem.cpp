@@ -243,18 +243,11 @@ void CBarCodeItem::DrawToScreen(CDC* dc, double x, double y, double scale) {
 void CBarCodeItem::Draw(CDC* dc, double x, double y, double scale) {
     if (!IsVisibleOn(dc))
         return;
+    // A barcode has no text form: a writer without pictures gets nothing.
+    if (!DeviceTakesPictures(dc))
+        return;
     const int kind = GetDeviceKind(dc);
-    switch (kind) {
-    case kDeviceText:
-        // A barcode has no text form.
-        return;
-    case kDeviceScreen:
-        DrawToScreen(dc, x, y, scale);
-        return;
-    case kDevicePdf:
-        DrawToPdf(dc, x, y, scale);
-        return;
-    case kDeviceZrf: {
+    if (DeviceRecordsItems(dc)) {
         ZelItemRecord record;
         FillItemRecord(record, *this, x, y);
         ZelBarcodeRecord barcode;
@@ -279,11 +272,13 @@ void CBarCodeItem::Draw(CDC* dc, double x, double y, double scale) {
         barcode.maxiCodeMode = m_maxiCodeMode;
         barcode.pdfColumns = m_pdfColumns;
         barcode.autoScale = m_autoScale;
-        static_cast<ZelCDC*>(dc)->AddBarcode(record, barcode);
+        DeviceRecordBarcode(dc, record, barcode);
         return;
     }
-    default:
+    if (!IsDrawnDevice(dc))
         DrawToWriter(dc, kind, x, y, scale);
-        return;
-    }
+    else if (kind == kDevicePdf)
+        DrawToPdf(dc, x, y, scale);
+    else
+        DrawToScreen(dc, x, y, scale);
 }

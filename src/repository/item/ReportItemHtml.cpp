@@ -52,24 +52,6 @@ bool HtmlRunHasContent(const HtmlTextRun& run) {
 // itself from one of its cells must not recurse without end.
 constexpr int kHtmlTableDepthLimit = 32;
 
-// The device kinds that receive a run's text as text lines.
-bool HtmlTakesTextLines(int kind) {
-    switch (kind) {
-    case kDeviceZrf:
-    case kDeviceHwp:
-    case kDeviceRtf:
-    case kDeviceXls:
-    case kDevicePptx:
-    case kDeviceHml:
-    case kDeviceDocx:
-    case kDeviceOdt:
-    case kDeviceOdp:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Computes and stores the content box for the origin (x, y) and box size
 // (w, h) in report units; `extra` is the unit the row variants add to the
 // height.
@@ -216,8 +198,9 @@ double HtmlWalkTableRows(HtmlTable& table, const HtmlTableWalk& walk, double x, 
 int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CString& text, int left, int top,
                    double scale) {
     const int kind = GetDeviceKind(dc);
-    ExportCDC* writer = dynamic_cast<ExportCDC*>(dc);
-    if (writer && (kind == kDeviceZrf || kind == kDeviceXls))
+    const TextLineHabits habits = DeviceTextLineHabits(dc);
+    ExportCDC* writer = DeviceWriter(dc);
+    if (writer && habits.clearsLinesPerMarkupRun)
         writer->ClearTextLines();
     if (text.IsEmpty() || run.width < 1 || run.lineHeight < run.size)
         return -1;
@@ -244,7 +227,7 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
     const int boxTop = HtmlRound(top + shift - (boxHeight - lineHeight) * scale);
     const CRect box(left, boxTop, left + boxWidth, boxTop + boxHeight);
     int placed = -1;
-    if (HtmlTakesTextLines(kind)) {
+    if (habits.takesMarkupRunLines) {
         supporter.Wrap(measuring, box, font, item.GetAutoSize(), 0, 0, 0);
         placed = ItemPlacedCharacters(supporter);
         if (writer)
@@ -323,13 +306,9 @@ void CReportItem::DrawHtml(CDC* dc, double x, double y, double scale) {
     if (!dc || !html || GetValue().IsEmpty())
         return;
     HtmlSetContentBox(*this, *html, x, y, GetWidth(), GetHeight(), scale, 0);
-    if (html->backColor != 0) {
-        const int kind = GetDeviceKind(dc);
-        if (kind == kDeviceScreen || kind == kDeviceZrf || kind == kDeviceText || kind == kDevicePdf ||
-            kind == kDeviceXlsx)
-            FillClippedRect(dc, html->contentLeft, html->contentTop, html->contentWidth, html->contentHeight,
-                            static_cast<COLORREF>(html->backColor));
-    }
+    if (html->backColor != 0 && DeviceTextLineHabits(dc).fillsMarkupBackground)
+        FillClippedRect(dc, html->contentLeft, html->contentTop, html->contentWidth, html->contentHeight,
+                        static_cast<COLORREF>(html->backColor));
     HtmlAlignVertically(*this, *html, dc);
     DrawHtmlRuns(dc, html->contentTop);
 }

@@ -60,25 +60,6 @@ constexpr const char16_t* kPlainWidthFaces[] = {u"ANTIQUE OLIVE",
                                                 u"HY궁서B",
                                                 u"LUCIDA SANS UNICODE"};
 
-// The writers that collect the legacy engine's lines instead of drawing.
-bool CollectsLegacyLines(int kind) {
-    switch (kind) {
-    case kDeviceZrf:
-    case kDeviceHwp:
-    case kDeviceHml:
-    case kDevicePptx:
-    case kDeviceDocx:
-    case kDeviceRtf:
-    case kDeviceOdp:
-    case kDeviceOdt:
-    case kDeviceOds:
-    case kDeviceXlsx:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The face is one of the fixed-width Korean faces ("...체") whose odd sizes
 // the devices draw one unit narrower per wide character.
 bool HasOddSizeNarrowing(const CString& face, int size) {
@@ -383,7 +364,7 @@ int CReportItem::CountLinesLegacy(CDC* dc, const CString& text, CFont* font, int
 
 void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y, int underline) {
     const int kind = GetDeviceKind(dc);
-    if (CollectsLegacyLines(kind)) {
+    if (DeviceTextLineHabits(dc).takesLegacyLines) {
         if (ExportCDC* writer = DeviceWriter(dc))
             writer->AppendTextLine(text);
         return;
@@ -403,16 +384,10 @@ void CReportItem::DrawTextLineLegacy(CDC* dc, const CString& text, int x, int y,
                            CreateFontFromSpec(GetOwner().GetOutputControl(), GetFaceName(), GetFontStyle(),
                                               CurrentTextHeight(dc, kind, GetFontSize()), 0));
     const UINT oldAlign = pdf ? 0 : dc->SetTextAlign(TA_BASELINE);
-    // Each character goes out on its own: the PDF device is found once for
-    // all of them.
-    PDFCDC* pdfDevice = pdf ? dynamic_cast<PDFCDC*>(dc) : nullptr;
+    // Each character goes out on its own, through the device's own text
+    // output (the PDF device's as well).
     const int width = WalkLegacyText(dc, kind, GetFaceName(), GetFontSize(), text, true, [&](int i, int at) {
-        const char16_t* character = text.GetString() + i;
-        const int units = PairAt(text, i) ? 2 : 1;
-        if (!pdf)
-            dc->TextOut(x + at, y, character, units);
-        else if (pdfDevice)
-            pdfDevice->TextOut(x + at, y, character, units);
+        dc->TextOut(x + at, y, text.GetString() + i, PairAt(text, i) ? 2 : 1);
     });
     if (!pdf)
         dc->SetTextAlign(oldAlign);
@@ -469,7 +444,7 @@ CString CReportItem::LayoutTextLegacy(CDC* dc, double x, double y, const CString
         return text;
 
     // Sheets keep a value in one cell: their lines do not break at line feeds.
-    const bool sheetLines = split && (kind == kDeviceXls || kind == kDeviceXlsx);
+    const bool sheetLines = split && DeviceTextLineHabits(dc).keepsValueInOneCell;
     const int maxChars = LegacyMaxChars(dc, kind, width, text.GetLength());
     // Counting takes the same lines as putting them out when it measures on
     // this device (not a printer's reference device) with the item's font
@@ -577,7 +552,7 @@ void CReportItem::DrawTextLegacy(CDC* dc, double x, double y, const CString& tex
     // A page-number placeholder must reach the page document whole, as with
     // the current engine: the lines it was cut to were measured before the
     // numbers that replace it were known.
-    if (GetDeviceKind(dc) != kDeviceZrf || !HasPagePlaceholder(text))
+    if (!DeviceTextLineHabits(dc).keepsPlaceholdersWhole || !HasPagePlaceholder(text))
         return;
     if (ExportCDC* writer = DeviceWriter(dc); writer && writer->GetTextLines().Find(u'^') >= 0) {
         writer->ClearTextLines();
@@ -588,9 +563,7 @@ void CReportItem::DrawTextLegacy(CDC* dc, double x, double y, const CString& tex
 void CReportItem::SplitTextLegacy(CDC* dc, double x, double y, double scale, int draw) {
     if (!dc)
         return;
-    const int kind = GetDeviceKind(dc);
-    if (kind == kDeviceZrf || kind == kDeviceHwp || kind == kDeviceHml || kind == kDevicePptx ||
-        kind == kDeviceXls || kind == kDeviceXlsx)
+    if (DeviceTextLineHabits(dc).clearsLinesBeforeSplit)
         if (ExportCDC* writer = DeviceWriter(dc))
             writer->ClearTextLines();
     try {

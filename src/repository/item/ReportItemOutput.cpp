@@ -7,16 +7,15 @@
 int CReportItem::IsVisibleOn(CDC* dc) const {
     if (!GetVisible())
         return 0;
-    switch (GetDeviceKind(dc)) {
-    case kDeviceZrf:
-        // A page document is shown on the screen and printed later.
+    switch (DeviceItemMedium(dc)) {
+    case ItemMedium::ScreenAndPaper:
         return GetPreviewVisible() || GetPrintVisible() ? 1 : 0;
-    case kDeviceScreen:
-        return dc && dc->IsPrinting() ? GetPrintVisible() : GetPreviewVisible();
-    default:
-        // Every export and PDF counts as paper.
-        return GetPrintVisible();
+    case ItemMedium::Screen:
+        return GetPreviewVisible();
+    case ItemMedium::Paper:
+        break;
     }
+    return GetPrintVisible();
 }
 
 ItemDeviceBox CReportItem::GetDeviceBox(double x, double y, double scale) const {

@@ -1,10 +1,11 @@
 // The bridge's dialog on the offscreen platform: title, minimised state and
 // buttons read back through Qt, the host's result codes reaching it on its
-// endpoint, and OK and Cancel ending it.
+// endpoint, OK and Cancel ending it, and Enter not.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <atomic>
 #include <chrono>
@@ -61,7 +62,10 @@ TEST_F(BridgeDialogTest, ShowsMinimisedWithTitleAndTakesTheHostsResults) {
               dialog.palette().color(QPalette::Window));
     ASSERT_NE(Button(dialog, "확인"), nullptr);
     ASSERT_NE(Button(dialog, "취소"), nullptr);
-    EXPECT_TRUE(Button(dialog, "확인")->isDefault());
+    // Neither button takes Enter: a stray one must not end the bridge.
+    EXPECT_FALSE(Button(dialog, "확인")->isDefault());
+    EXPECT_FALSE(Button(dialog, "확인")->autoDefault());
+    EXPECT_FALSE(Button(dialog, "취소")->autoDefault());
 
     // The host finds the dialog by its title and sends it its results, as it does from its own process.
     EXPECT_TRUE(platform::FindCopyDataWindow(CString("ZelViewerWS")));
@@ -87,7 +91,7 @@ TEST_F(BridgeDialogTest, ShowsMinimisedWithTitleAndTakesTheHostsResults) {
     }
 }
 
-TEST_F(BridgeDialogTest, OkAndCancelEndTheDialog) {
+TEST_F(BridgeDialogTest, OkAndCancelEndTheDialogAndEnterDoesNot) {
     for (const auto& [button, result] :
          {std::pair{"확인", int(QDialog::Accepted)}, {"취소", int(QDialog::Rejected)}}) {
         SCOPED_TRACE(button);
@@ -97,6 +101,19 @@ TEST_F(BridgeDialogTest, OkAndCancelEndTheDialog) {
         QObject::connect(&dialog, &QDialog::finished, [&](int r) { finished = r; });
         dialog.showNormal();
         QApplication::processEvents();
+        // Enter, on the dialog or on the button that has the focus, leaves it open.
+        Button(dialog, button)->setFocus();
+        for (QWidget* target :
+             {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(Button(dialog, button))})
+            for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(target, &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                QApplication::sendEvent(target, &release);
+            }
+        QApplication::processEvents();
+        EXPECT_EQ(finished, -1);
+        EXPECT_TRUE(dialog.isVisible());
         Button(dialog, button)->click();
         EXPECT_EQ(finished, result);
         EXPECT_FALSE(dialog.isVisible());

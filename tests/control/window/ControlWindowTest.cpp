@@ -16,10 +16,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "control/ControlPropertyPages.h"
@@ -35,9 +38,12 @@
 #include "platform/QtSupport.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
+#include "preview/DataTip.h"
 #include "preview/PreviewDocument.h"
 #include "preview/PreviewFrame.h"
+#include "preview/ReportTree.h"
 #include "preview/StatusWindows.h"
+#include "print/ZelPrintDialog.h"
 #include "support/CupsServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -89,10 +95,14 @@ protected:
 
     // A control of the display type with its window made and shown at the
     // size a host page gives it.
-    void Create(const char* type, bool toolbar = true) {
+    // `before` sets the control up as the host page's parameters would,
+    // before the window is made.
+    void Create(const char* type, bool toolbar = true, const std::function<void()>& before = {}) {
         ctrl = new CZelViewerXCtrl();
         Put(ctrl, "execType", Variant(type));
         Put(ctrl, "toolbar", Variant::Bool(toolbar));
+        if (before)
+            before();
         ASSERT_TRUE(ctrl->OnCreate());
         if (QWidget* window = ctrl->GetControlWindow()) {
             window->resize(1000, 760);
@@ -106,6 +116,11 @@ protected:
     // `name` is the report file's name: a ".jrf" name retrieved as a page
     // document runs in spool mode.
     void RetrieveOrders(const std::string& name = "orders.xml") {
+        PrepareOrders(name);
+        Call(ctrl, "Retrieve");
+    }
+    // The same report and data named for the next run, without running it.
+    void PrepareOrders(const std::string& name = "orders.xml") {
         std::string definition =
             ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control/retrieve_orders.xml");
         definition.replace(
@@ -132,7 +147,6 @@ protected:
         Put(ctrl, "datasource",
             Variant(CString::FromUtf8("ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root +
                                       "/lines.csv\"")));
-        Call(ctrl, "Retrieve");
     }
 
     CPreview* View() { return dynamic_cast<CPreview*>(ctrl->GetPreview()); }
@@ -921,6 +935,244 @@ TEST_F(ControlWindowTest, ThePropertyPagesShowAndWriteTheControlsProperties) {
     EXPECT_EQ(Get(ctrl, "scale").Text(), CString("1"));
     EXPECT_EQ(Get(ctrl, "resource").Text(), CString("general"));
     EXPECT_EQ(Get(ctrl, "fileURL").Text(), CString("http://reports/"));
+}
+
+class ControlDisplayTypeTest : public ControlWindowTest {
+protected:
+    void TearDown() override {
+        events.Disconnect();
+        if (ctrl)
+            HandOver(nullptr);
+        ControlWindowTest::TearDown();
+    }
+    void HandOver(IHostScript* script) {
+        void* p = nullptr;
+        ASSERT_EQ(ctrl->QueryInterface(IID_IHostScriptSite, &p), S_OK);
+        auto* site = static_cast<IHostScriptSite*>(p);
+        EXPECT_EQ(site->SetHostScript(script), S_OK);
+        site->Release();
+    }
+    // A control of the type made for the orders report (`name`), with the
+    // page's script, the events recorded, and `before` run last.
+    void CreateFor(const char* type, const std::string& name = "orders.xml",
+                   const std::function<void()>& before = {}) {
+        Create(type, true, [&] {
+            HandOver(&script);
+            ASSERT_TRUE(events.Connect(ctrl));
+            PrepareOrders();
+            Put(ctrl, "jrfFileName", Variant(CString::FromUtf8(name)));
+            if (before)
+                before();
+        });
+    }
+    void Destroy() {
+        events.Disconnect();
+        HandOver(nullptr);
+        ctrl->OnDestroy();
+        ctrl->Release();
+        ctrl = nullptr;
+        script.calls.clear();
+        events.events.clear();
+    }
+    int Count(DISPID event) const {
+        return static_cast<int>(std::count(events.events.begin(), events.events.end(), event));
+    }
+    int FinishLoads() const {
+        const std::vector<CString> names = script.Names();
+        return static_cast<int>(std::count(names.begin(), names.end(), CString("finishLoad")));
+    }
+
+    RecordingHostScript script;
+    EventRecorder events;
+};
+
+TEST_F(ControlDisplayTypeTest, EveryTypeButTheEmbeddedViewerRunsTheReportWhenItsWindowIsMade) {
+    struct Case {
+        const char* type;
+        bool runs;
+    } cases[] = {{"TYPE0", false}, {"TYPE1", true}, {"TYPE2", true}, {"TYPE4", true}, {"type0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CreateFor(c.type);
+        EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), c.runs ? 7 : 0);
+        if (View() && c.runs)
+            EXPECT_EQ(View()->GetCurrentPage(), 1);
+        // The page hears that the control is ready, unless it embeds the
+        // viewer and runs the report itself.
+        EXPECT_EQ(FinishLoads(), c.runs ? 1 : 0);
+        if (c.runs)
+            EXPECT_EQ(script.calls.back().name, CString("finishLoad"));
+        EXPECT_EQ(ctrl->ToolbarTexts()[8], CString("Zoom Out"));
+        if (std::string(c.type) == "TYPE2")
+            EXPECT_TRUE(ctrl->GetPreviewFrame()->isVisible());
+        Destroy();
+    }
+}
+
+TEST_F(ControlDisplayTypeTest, TheSeparateViewerOfAFailedRunIsShownWithADataTip) {
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scoped(&messages);
+    CreateFor("TYPE2", "missing.xml");
+    EXPECT_FALSE(fs::exists(root + "/missing.xml"));
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 0);
+    EXPECT_FALSE(messages.Texts().empty());
+    ASSERT_NE(ctrl->GetPreviewFrame(), nullptr);
+    EXPECT_TRUE(ctrl->GetPreviewFrame()->isVisible());
+    ASSERT_NE(View(), nullptr);
+    EXPECT_NE(View()->GetDataTip(), nullptr);
+    EXPECT_EQ(FinishLoads(), 1);
+    EXPECT_EQ(script.calls.back().name, CString("finishLoad"));
+}
+
+TEST_F(ControlDisplayTypeTest, TheDirectPrintTypePrintsTheReportAtOnceAndThenTellsThePage) {
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ZEL_REQUIRE_PDF_QUEUES(cups);
+    ASSERT_TRUE(cups.AddPdfQueue("ZelTypeThree")) << cups.LastError();
+    const std::string title = "zeltype3-" + std::to_string(::getpid());
+    int printEndsAtFinishLoad = -1;
+    script.onCall = [&](const CString& name) {
+        if (name == CString("finishLoad"))
+            printEndsAtFinishLoad = Count(EVENTID_PrintEnd);
+    };
+    CreateFor("TYPE3", "orders.xml", [&] {
+        Put(ctrl, "printname", Variant("ZelTypeThree"));
+        Put(ctrl, "ReportTitle", Variant(CString::FromUtf8(title)));
+    });
+    // The hidden, disabled view held the run; the print came before the
+    // page heard of the control.
+    ASSERT_NE(View(), nullptr);
+    EXPECT_FALSE(View()->isVisible());
+    EXPECT_EQ(ctrl->GetToolBar(), nullptr);
+    EXPECT_EQ(printEndsAtFinishLoad, 1);
+    EXPECT_EQ(FinishLoads(), 1);
+    EXPECT_EQ(script.calls.back().name, CString("finishLoad"));
+    const std::string pdf = cups.WaitForPdf(title, std::chrono::seconds(60));
+    ASSERT_FALSE(pdf.empty()) << cups.LastError();
+    EXPECT_EQ(RunCommand("pdfinfo " + ShellQuote(pdf) + " | grep '^Pages:' | tr -s ' '"), "Pages: 7\n");
+}
+
+TEST_F(ControlDisplayTypeTest, ThePrintDialogTypeAsksThroughThePrintDialogBeforeTellingThePage) {
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ASSERT_TRUE(cups.AddQueue("ZelTypeFive", "drv:///sample.drv/laserjet.ppd")) << cups.LastError();
+    // The dialog is answered as a person would: it shows the report's
+    // pages, and is cancelled.
+    int dialogPages = -1;
+    int finishLoadsAtDialog = -1;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CZelPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        finishLoadsAtDialog = FinishLoads();
+        dialogPages = Call(ctrl, "getTotalPage").I4();
+        dialog->findChild<QPushButton*>(QString::number(CZelPrintDialog::IDC_CANCEL))->click();
+    });
+    answer.start();
+    CreateFor("TYPE5", "orders.xml", [&] { Put(ctrl, "printname", Variant("ZelTypeFive")); });
+    answer.stop();
+    EXPECT_EQ(dialogPages, 7);
+    EXPECT_EQ(finishLoadsAtDialog, 0);
+    EXPECT_EQ(FinishLoads(), 1);
+    EXPECT_EQ(script.calls.back().name, CString("finishLoad"));
+}
+
+TEST_F(ControlDisplayTypeTest, TheReportListShowsEachMergedReportByItsTitle) {
+    struct Case {
+        const char* docTitle;
+        std::string list;
+        std::vector<std::string> items; // empty: no list
+    } cases[] = {
+        {"A\\,B", "orders.xml,orders.xml", {"A,B", "제목없음 2"}},
+        {",X,,Z", "orders.xml,orders.xml,orders.xml", {"X", "제목없음 2", "Z"}},
+        {"A", "orders.xml", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        CreateFor("TYPE4", c.list, [&] {
+            Call(ctrl, "SetVariable", {Variant("DocTitle"), Variant(c.docTitle)});
+            Call(ctrl, "SetVariable", {Variant("ShowDocList"), Variant("true")});
+        });
+        auto* tree = dynamic_cast<ReportTree*>(ctrl->GetReportTree());
+        ASSERT_NE(tree, nullptr);
+        std::vector<std::string> items;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            items.push_back(tree->topLevelItem(i)->text(0).toStdString());
+        EXPECT_EQ(items, c.items);
+        const bool listed = !c.items.empty();
+        EXPECT_EQ(Bar()->IsCommandChecked(32846), listed);
+        EXPECT_EQ(Bar()->IsCommandVisible(32846), listed);
+        // The list takes the left of the window; the view moves over.
+        EXPECT_EQ(View()->geometry().x(), listed ? 206 : 1);
+        if (listed) {
+            EXPECT_EQ(tree->geometry(), QRect(1, 46, 200, 760 - 46));
+            EXPECT_EQ(tree->GetSelectedReport(), 0);
+            // The last page belongs to the last report.
+            Call(ctrl, "lastPage");
+            EXPECT_EQ(tree->GetSelectedReport(), static_cast<int>(c.items.size()) - 1);
+        }
+        Destroy();
+    }
+}
+
+TEST_F(ControlDisplayTypeTest, RefreshRunsAReportListAgainIntoANewMergedDocument) {
+    CreateFor("TYPE0", "orders.xml,orders.xml");
+    Call(ctrl, "Retrieve");
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 14);
+    // Fewer orders now: the refreshed list has fewer pages.
+    const std::string orders = ReadTextFile(root + "/orders.csv");
+    WriteTextFile(root + "/orders.csv", orders.substr(0, orders.find('\n', orders.find('\n') + 1) + 1));
+    ctrl->OnCommand(32779);
+    const int pages = Call(ctrl, "getTotalPage").I4();
+    EXPECT_GT(pages, 0);
+    EXPECT_LT(pages, 14);
+    EXPECT_EQ(pages % 2, 0);
+    ASSERT_NE(ctrl->GetZrfDocument(), nullptr);
+    EXPECT_EQ(ctrl->GetZrfDocument()->GetPageCount(), pages);
+    EXPECT_EQ(ctrl->GetZrfDocument()->GetDocumentCount(), 2);
+    Call(ctrl, "setPage", {Variant(pages)});
+    EXPECT_EQ(View()->GetCurrentPage(), pages);
+    EXPECT_TRUE(View()->GetLastError().IsEmpty()) << View()->GetLastError().ToUtf8();
+    EXPECT_GT(InkAtPageTop(Grab()), 50);
+}
+
+TEST_F(ControlDisplayTypeTest, CommandSettingsRunTheirCommandOnceFromTheWindowsTimer) {
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ZEL_REQUIRE_PDF_QUEUES(cups);
+    ASSERT_TRUE(cups.AddPdfQueue("ZelTimerQueue")) << cups.LastError();
+    const std::string title = "zeltimer-" + std::to_string(::getpid());
+    CreateFor("TYPE4", "orders.xml,orders.xml", [&] {
+        Put(ctrl, "printname", Variant("ZelTimerQueue"));
+        Put(ctrl, "ReportTitle", Variant(CString::FromUtf8(title)));
+    });
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 14);
+    // Set twice before it fires: one print.
+    Call(ctrl, "SetVariable", {Variant("PluginAPIDirectPrint"), Variant("")});
+    Call(ctrl, "SetVariable", {Variant("PluginAPIDirectPrint"), Variant("")});
+    EXPECT_EQ(Count(EVENTID_PrintEnd), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ctrl->IsCommandTimerPending(60002); }, 10000));
+    EXPECT_EQ(Count(EVENTID_PrintEnd), 1);
+    const std::string pdf = cups.WaitForPdf(title, std::chrono::seconds(60));
+    ASSERT_FALSE(pdf.empty()) << cups.LastError();
+    EXPECT_EQ(RunCommand("pdfinfo " + ShellQuote(pdf) + " | grep '^Pages:' | tr -s ' '"), "Pages: 14\n");
+
+    // Refresh from its timer runs the report again on the new data.
+    const std::string orders = ReadTextFile(root + "/orders.csv");
+    WriteTextFile(root + "/orders.csv", orders.substr(0, orders.find('\n') + 1));
+    Call(ctrl, "SetVariable", {Variant("PluginAPIRefresh"), Variant("")});
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 14);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ctrl->IsCommandTimerPending(60003); }, 10000));
+    EXPECT_LT(Call(ctrl, "getTotalPage").I4(), 14);
+
+    // A timer still pending when the window goes runs nothing.
+    Call(ctrl, "SetVariable", {Variant("PluginAPIDirectPrint"), Variant("")});
+    ctrl->OnDestroy();
+    EXPECT_FALSE(ctrl->IsCommandTimerPending(60002));
+    EXPECT_EQ(Count(EVENTID_PrintEnd), 1);
 }
 
 } // namespace

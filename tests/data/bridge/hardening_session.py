@@ -30,14 +30,11 @@ def check(name, ok, detail=""):
         failures.append(name)
 
 
-def connect(timeout=60, **kwargs):
+def connect(timeout=60, scheme="wss", origin="http://localhost:8080", **kwargs):
     return websocket.create_connection(
-        "wss://127.0.0.1:%s/" % PORT, origin="http://localhost:8080", subprotocols=["zel-protocol"],
+        "%s://127.0.0.1:%s/" % (scheme, PORT), origin=origin, subprotocols=["zel-protocol"],
         sslopt={"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": CERTIFICATE, "check_hostname": True},
         timeout=timeout, **kwargs)
-
-
-
 
 
 def retrieve(ws, *extra):
@@ -187,7 +184,44 @@ def plain_retrieve():
     check("reset", recv(a) == b"RESET#complete")
 
 
+def plain_and_refusals():
+    """Plain ws:// on the TLS port, a page of a foreign site, and an export outside the allowed folders."""
+    for scheme in ("ws", "wss"):
+        ws = connect(scheme=scheme)
+        ws.send(request(("reqtype", "checkversion#1")))
+        check(scheme + ":// answered", recv(ws) == b"CHECKVERSION#true")
+        ws.close()
+    for scheme in ("ws", "wss"):
+        try:
+            connect(scheme=scheme, origin="https://foreign.example")
+            check(scheme + ":// foreign page refused", False, "it was let in")
+        except (OSError, websocket.WebSocketException):
+            check(scheme + ":// foreign page refused", True)
+    ws = connect(scheme="ws")
+    check("retrieve over ws://", retrieve(ws) == b"RETRIEVEEND#")
+    mine = os.path.join(ROOT, "plain.pdf")
+    ws.send(request(("reqtype", "exportfile#PDF"), ("exportFileName", mine)))
+    check("export over ws://", recv(ws) == ("EXPORTEND#%s\0" % mine).encode())
+    check("the file is a PDF", open(mine, "rb").read(5) == b"%PDF-")
+    outside = "/dev/shm/zelviewer-refused-%d.pdf" % os.getpid()
+    ws.send(request(("reqtype", "exportfile#PDF"), ("exportFileName", outside)))
+    answer = recv(ws)
+    print("refused export answered %r" % answer, flush=True)
+    # Failure first, as a page that only looks for "0" expects; then why.
+    check("refused export says why", answer is not None and answer.startswith(b"EXPORTEND#0#") and
+          b"outside the allowed folders" in answer and answer.endswith(b"\0"), answer)
+    check("nothing written outside", not os.path.exists(outside))
+    if os.path.exists(outside):
+        os.remove(outside)
+    # The next good export is told as before, without an old reason.
+    ws.send(request(("reqtype", "exportfile#PDF"), ("exportFileName", mine)))
+    check("export after the refusal", recv(ws) == ("EXPORTEND#%s\0" % mine).encode())
+    ws.send(request(("reqtype", "reset")))
+    check("reset", recv(ws) == b"RESET#complete")
+
+
 SCENARIOS = {"close-while-busy": close_while_busy, "pages-apart": pages_apart, "held-requests": held_requests,
-             "unread-replies": unread_replies, "retrieve": plain_retrieve}
+             "unread-replies": unread_replies, "retrieve": plain_retrieve,
+             "plain-and-refusals": plain_and_refusals}
 SCENARIOS[SCENARIO]()
 sys.exit(1 if failures else 0)
