@@ -381,18 +381,20 @@ void DeviceBeginChart(CDC* dc, const ZelChartRecord& record, std::unique_ptr<COb
 void DeviceEndChart(CDC* dc) {
     if (ZelCDC* recorder = Recorder(dc))
         recorder->EndChart();
-    bool DeviceFollowsPrintFlag(const CDC* dc) {
-        switch (GetDeviceKind(dc)) {
-        case kDeviceText:
-        case kDeviceHwp:
-        case kDeviceHml:
-        case kDevicePptx:
-        case kDeviceRtf:
-        case kDeviceXls:
-        case kDeviceXlsx:
-        case kDevicePdf:
-            return true;
-        default:
-            return false;
-        }
+}
+
+bool DeviceFollowsPrintFlag(const CDC* dc) {
+    switch (GetDeviceKind(dc)) {
+    case kDeviceText:
+    case kDeviceHwp:
+    case kDeviceHml:
+    case kDevicePptx:
+    case kDeviceRtf:
+    case kDeviceXls:
+    case kDeviceXlsx:
+    case kDevicePdf:
+        return true;
+    default:
+        return false;
     }
+}
