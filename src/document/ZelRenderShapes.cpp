@@ -43,15 +43,9 @@ PageShapeEntry RecordedShapeEntry(const ZelItem& item, PageShapeKind kind, const
     entry.box = box;
     entry.scale = scale;
     ZelItemRecord& record = entry.item;
-    record.id = item.id;
-    record.x = item.x;
-    record.y = item.y;
-    record.width = item.width;
-    record.height = item.height;
+    FillItemRecord(record, item);
     record.fgColor = line.color;
     record.bgColor = back;
-    record.transparent = item.transparent ? 1 : 0;
-    record.bandPlacement = item.bandtype;
     record.fontName = CString(u"굴림체");
     record.fontSize = 6;
     record.lineType = line.type;

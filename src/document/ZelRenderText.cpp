@@ -21,24 +21,21 @@ bool HasHangulSyllable(const CString& text) {
     return false;
 }
 
-// The next entry's font, colour and alignment, shared by every writer.
-void SetTextState(ExportCDC* writer, COLORREF fore, const ZelFontValues& font, int hAlign, int vAlign) {
-    writer->SetFontColor(fore);
-    writer->SetFont(font.face, font.style, font.size);
-    writer->SetHAlign(hAlign);
-    writer->SetVAlign(vAlign);
-}
-
-// What a spreadsheet cell of a text item holds: number columns go through
-// their display text, and a number recorded as text becomes a number cell.
-CString SheetCellValue(ExportCDC* sheet, const ZelItem& item, const CString& text) {
-    if (item.cellType == u"Number")
-        return GetDisplayText(text, item.cellFormat, CString());
-    if (item.dataKind == u"NUMBER") {
-        sheet->SetCellType(CString("Number"));
-        return GetDisplayText(item.rawValue, item.cellFormat, CString());
+// The value a spreadsheet cell of a recorded text holds and its kind:
+// number columns go through their display text, and a number recorded as
+// text becomes a number cell of its raw value.
+void SetCellOfText(PageTextEntry& entry, const ZelItem& item, const CString& text) {
+    entry.item.valueKind = item.cellType;
+    entry.item.format = item.cellFormat;
+    entry.cellFormat = item.cellFormat;
+    if (item.cellType == u"Number") {
+        entry.cellValue = GetDisplayText(text, item.cellFormat, CString());
+    } else if (item.dataKind == u"NUMBER") {
+        entry.item.valueKind = CString(u"Number");
+        entry.cellValue = GetDisplayText(item.rawValue, item.cellFormat, CString());
+    } else {
+        entry.cellValue = text;
     }
-    return text;
 }
 
 struct SideWidths {
@@ -63,6 +60,41 @@ SideWidths SideWidthsOf(const IBorderLines* border) {
 }
 
 } // namespace
+
+namespace {
+
+// The text is already laid out as recorded: every writer takes it as its
+// text, its shown text and its lines alike.
+void SetEntryText(PageTextEntry& entry, const CString& text) {
+    entry.text = text;
+    entry.shownText = text;
+    entry.lines = text;
+    entry.item.textLines = text;
+}
+
+} // namespace
+
+PageTextEntry ZelPageRenderer::TextEntryOf(const ZelItem& item, const CString& fontId,
+                                           const CString& borderId, const EntryBox& box) {
+    PageTextEntry entry;
+    entry.box = box;
+    ZelItemRecord& record = entry.item;
+    FillItemRecord(record, item);
+    record.fgColor = ColorOf(item.forecolorid, 0);
+    record.bgColor = ColorOf(item.backcolorid, RGB(255, 255, 255));
+    record.editable = item.iseditable ? 1 : 0;
+    record.linked = item.linked ? 1 : 0;
+    record.linkFileName = item.linkfileName;
+    record.linkStyle = item.linkstyle;
+    record.isPreview = item.ispreview ? 1 : 0;
+    record.isPrint = item.isprint ? 1 : 0;
+    record.borders = BorderOf(borderId);
+    const ZelFontValues font = FontOf(fontId);
+    record.fontName = font.face;
+    record.fontStyle = font.style;
+    record.fontSize = font.size;
+    return entry;
+}
 
 void ZelPageRenderer::RenderTextItem(const ZelTextItem& item) {
     if (!IsItemVisible(item))
@@ -95,135 +127,43 @@ void ZelPageRenderer::RenderTextItem(const ZelTextItem& item) {
     const EntryMargins margins{static_cast<double>(item.marginleft), static_cast<double>(item.marginright),
                                static_cast<double>(item.margintop), static_cast<double>(item.marginbottom)};
     const IRichTextStyle* runs = item.runs.get();
-    auto fore = [&] { return ColorOf(item.forecolorid, 0); };
-    auto back = [&] { return ColorOf(item.backcolorid, RGB(255, 255, 255)); };
 
-    if (auto* writer = WriterAs<TextCDC>(dc)) {
-        writer->AddTextItem(X, Y, W, H, text);
+    if (!IsDrawingDevice()) {
+        PageTextEntry entry = TextEntryOf(item, item.fontid, item.border, EntryBox{X, Y, W, H});
+        ZelItemRecord& record = entry.item;
+        record.hAlign = item.halign;
+        record.vAlign = item.valign;
+        record.underline = item.underlined;
+        record.underlineColor = item.underlinecolor;
+        record.strike = item.strike;
+        record.strikeColor = item.strikecolor;
+        record.textDirectionText = CString(item.textdirection ? u"H" : u"V");
+        record.textDirection = item.textdirection2;
+        record.leftMargin = item.marginleft;
+        record.rightMargin = item.marginright;
+        record.topMargin = item.margintop;
+        record.bottomMargin = item.marginbottom;
+        record.lineSpace = item.linespace;
+        record.textSpace = item.textspace;
+        record.textWidth = item.textwidth;
+        record.wordWrap = item.iswordwrap;
+        record.richTextStyle = runs;
+        record.metaText = item.rawValue;
+        record.columnType = item.dataKind;
+        record.checkBox = item.ischeckbox;
+        record.checkState = item.checkflag;
+        record.highlightNone = item.nohighlight;
+        record.highlightColor = item.highlight;
+        record.superscript = item.superscript;
+        record.subscript = item.subscript;
+        record.textFlagA = item.lineheight;
+        record.textFlagB = item.indent;
+        entry.margins = margins;
+        SetEntryText(entry, text);
+        SetCellOfText(entry, item, text);
+        DeviceAddTextEntry(dc, entry);
         return;
     }
-    if (auto* writer = WriterAs<HwpCDC>(dc)) {
-        SetTextState(writer, fore(), font, item.halign, item.valign);
-        if (!item.transparent)
-            writer->SetBackColor(back());
-        DrawBorder(0, 0, 0, 0, item.border);
-        writer->SetLineSpace(item.linespace);
-        writer->SetUnderline(item.underlined != 0);
-        writer->AddText(X, Y, W, H, text, CString(), margins);
-        return;
-    }
-    if (auto* writer = WriterAs<HmlCDC>(dc)) {
-        writer->ClearTextLines();
-        SetTextState(writer, fore(), font, item.halign, item.valign);
-        if (!item.transparent)
-            writer->SetBackColor(back());
-        writer->SetBorder(border);
-        writer->SetWordWrap(item.iswordwrap);
-        writer->SetTextWidth(item.textwidth);
-        writer->SetUnderline(item.underlined);
-        writer->SetStrikeOut(item.strike);
-        writer->SetUnderlineColor(item.underlinecolor);
-        writer->SetStrikeColor(item.strikecolor);
-        writer->SetHighlightColor(item.nohighlight ? -1 : static_cast<int>(item.highlight));
-        writer->SetSuperscript(item.superscript);
-        writer->SetSubscript(item.subscript);
-        writer->AddCell(X, Y, W, H, text, CString(), runs, item.linespace, margins, item.textdirection2,
-                        item.iswordwrap, item.halign, item.valign, item.bandtype);
-        return;
-    }
-    if (auto* writer = WriterAs<PptxCDC>(dc)) {
-        SetTextState(writer, fore(), font, item.halign, item.valign);
-        writer->SetTransparent(item.transparent);
-        writer->SetBackColor(back());
-        writer->SetBorder(border);
-        writer->SetLineSpace(item.linespace);
-        writer->SetUnderline(item.underlined != 0);
-        writer->SetUnderlineColor(item.underlinecolor);
-        writer->SetStrikeOut(item.strike != 0);
-        writer->SetTextDirection(item.textdirection2);
-        writer->AddText(X, Y, W, H, text, CString(), margins);
-        return;
-    }
-    if (auto* writer = WriterAs<DocxCDC>(dc)) {
-        SetTextState(writer, fore(), font, item.halign, item.valign);
-        if (!item.transparent)
-            writer->SetBackColor(back());
-        writer->SetBorder(border);
-        writer->SetLineSpace(item.linespace);
-        writer->SetWordWrap(item.iswordwrap);
-        writer->SetUnderline(item.underlined);
-        writer->SetUnderlineColor(item.underlinecolor);
-        writer->AddCell(X, Y, W, H, text, CString(), item.linespace, margins, item.textdirection2,
-                        item.bandtype);
-        return;
-    }
-    if (auto* writer = WriterAs<OdpCDC>(dc)) {
-        SetTextState(writer, fore(), font, item.halign, item.valign);
-        writer->SetBackColor(back());
-        writer->SetTransparent(item.transparent);
-        writer->SetBorder(border);
-        writer->SetUnderline(item.underlined);
-        writer->AddText(X, Y, W, H, text, margins);
-        return;
-    }
-    if (auto* writer = WriterAs<OdtCDC>(dc)) {
-        SetTextState(writer, fore(), font, item.halign, item.valign);
-        if (!item.transparent)
-            writer->SetBackColor(back());
-        writer->SetBorder(border);
-        writer->SetLineSpace(item.linespace);
-        writer->SetUnderline(item.underlined);
-        writer->AddText(X, Y, W, H, text, margins);
-        return;
-    }
-    if (auto* writer = WriterAs<OdsCDC>(dc)) {
-        SetTextState(writer, fore(), font, item.halign, item.valign);
-        writer->SetBackColor(back());
-        writer->SetTransparent(item.transparent);
-        writer->SetBorder(border);
-        writer->SetUnderline(item.underlined);
-        writer->SetStrikeOut(item.strike);
-        writer->AddText(X, Y, W, H, text);
-        return;
-    }
-    if (auto* writer = WriterAs<RtfCDC>(dc)) {
-        SetTextState(writer, fore(), font, item.halign, item.valign);
-        if (!item.transparent)
-            writer->SetBackColor(back());
-        writer->SetBorder(border);
-        writer->SetLineSpace(item.linespace);
-        writer->SetWordWrap(item.iswordwrap);
-        writer->SetTextSpace(item.textspace);
-        writer->SetUnderline(item.underlined);
-        writer->AddText(X, Y, W, H, text, runs, EntryMargins{});
-        return;
-    }
-    auto* xls = WriterAs<XLSCDC>(dc);
-    auto* xlsx = WriterAs<XLSXCDC>(dc);
-    if (xls || xlsx) {
-        ExportCDC* sheet = xls ? static_cast<ExportCDC*>(xls) : xlsx;
-        sheet->SetFontColor(fore());
-        sheet->SetUnderline(item.underlined);
-        if (xlsx)
-            sheet->SetStrikeOut(item.strike);
-        sheet->SetFont(font.face, font.style, font.size);
-        sheet->SetHAlign(item.halign);
-        sheet->SetVAlign(item.valign);
-        sheet->SetCellType(item.cellType);
-        sheet->SetCellFormat(item.cellFormat);
-        sheet->SetTextDirection(item.textdirection2);
-        if (!item.transparent)
-            sheet->SetBackColor(back());
-        sheet->SetBorder(border);
-        const CString value = SheetCellValue(sheet, item, text);
-        if (xls)
-            xls->AddText(X, Y, W, H, value);
-        else
-            xlsx->AddText(X, Y, W, H, value);
-        return;
-    }
-    if (!IsDrawingDevice())
-        return;
 
     if (!item.transparent)
         FillRect(X, Y, W, H, GetBrush(item.backcolorid));
@@ -287,9 +227,7 @@ void ZelPageRenderer::RenderTextBox(const TextBox& box) {
     const CString face = options.fallbackFonts ? box.font.face : PdfFaceOf(box);
     DeviceSetTextColor(dc, kind, box.color);
 
-    CDC* measuring = dc;
-    if (auto* pdf = WriterAs<PDFCDC>(dc); pdf && pdf->GetReferenceDC())
-        measuring = pdf->GetReferenceDC();
+    CDC* measuring = DeviceMeasuringDC(dc);
     LOGFONTW lf;
     FillLogFont(lf, -box.font.size, face, box.font.style);
     if (box.textWidth != 100)
@@ -416,65 +354,17 @@ void ZelPageRenderer::RenderHtmlItem(const ZelHtmlItem& item) {
     const double X = item.x * scale, Y = item.y * scale, W = item.width * scale, H = item.height * scale;
     const CString& html = item.content;
 
-    if (auto* writer = WriterAs<TextCDC>(dc)) {
-        writer->AddTextItem(X, Y, W, H, html);
+    if (!IsDrawingDevice()) {
+        // Every writer takes the markup as a plain top-left cell text.
+        PageTextEntry entry = TextEntryOf(item, item.fontid, item.border, EntryBox{X, Y, W, H});
+        SetEntryText(entry, html);
+        entry.item.valueKind = item.cellType;
+        // A number column has no number in its markup to show.
+        entry.cellValue =
+            item.cellType == u"Number" ? GetDisplayText(CString(), item.cellFormat, CString()) : html;
+        DeviceAddTextEntry(dc, entry);
         return;
     }
-    if (auto* writer = dynamic_cast<ExportCDC*>(dc); writer && !IsDrawingDevice()) {
-        // Every other writer takes the markup as a plain top-left cell text.
-        SetTextState(writer, ColorOf(item.forecolorid, 0), FontOf(item.fontid), 0, 0);
-        if (!item.transparent && kind != kDevicePptx)
-            writer->SetBackColor(ColorOf(item.backcolorid, RGB(255, 255, 255)));
-        const IBorderLines* border = BorderOf(item.border);
-        const EntryMargins none;
-        if (auto* hwp = WriterAs<HwpCDC>(dc)) {
-            DrawBorder(0, 0, 0, 0, item.border);
-            hwp->SetLineSpace(0);
-            hwp->AddText(X, Y, W, H, html, CString(), none);
-        } else if (auto* hml = WriterAs<HmlCDC>(dc)) {
-            DrawBorder(0, 0, 0, 0, item.border);
-            hml->SetLineSpace(0);
-            hml->AddCell(X, Y, W, H, html, CString(), nullptr, 0, none, 0, 0, 0, 0, item.bandtype);
-        } else if (auto* pptx = WriterAs<PptxCDC>(dc)) {
-            pptx->SetBorder(border);
-            pptx->SetTransparent(item.transparent);
-            pptx->SetBackColor(ColorOf(item.backcolorid, RGB(255, 255, 255)));
-            pptx->SetLineSpace(0);
-            pptx->AddText(X, Y, W, H, html, CString(), none);
-        } else if (auto* docx = WriterAs<DocxCDC>(dc)) {
-            docx->SetBorder(border);
-            docx->SetLineSpace(0);
-            docx->AddCell(X, Y, W, H, html, CString(), 0, none, 0, item.bandtype);
-        } else if (auto* odp = WriterAs<OdpCDC>(dc)) {
-            odp->SetBorder(border);
-            odp->AddText(X, Y, W, H, html, none);
-        } else if (auto* odt = WriterAs<OdtCDC>(dc)) {
-            odt->SetBorder(border);
-            odt->SetLineSpace(0);
-            odt->AddText(X, Y, W, H, html, none);
-        } else if (auto* ods = WriterAs<OdsCDC>(dc)) {
-            ods->SetBorder(border);
-            ods->AddText(X, Y, W, H, html);
-        } else if (auto* rtf = WriterAs<RtfCDC>(dc)) {
-            rtf->SetBorder(border);
-            rtf->SetLineSpace(0);
-            rtf->AddText(X, Y, W, H, html, nullptr, none);
-        } else if (kind == kDeviceXls || kind == kDeviceXlsx) {
-            writer->SetCellType(item.cellType);
-            writer->SetCellFormat(CString());
-            writer->SetBorder(border);
-            // A number column has no number in its markup to show.
-            const CString value =
-                item.cellType == u"Number" ? GetDisplayText(CString(), item.cellFormat, CString()) : html;
-            if (auto* xls = WriterAs<XLSCDC>(dc))
-                xls->AddText(X, Y, W, H, value);
-            else if (auto* xlsx = WriterAs<XLSXCDC>(dc))
-                xlsx->AddText(X, Y, W, H, value);
-        }
-        return;
-    }
-    if (!IsDrawingDevice())
-        return;
 
     if (!item.transparent)
         FillRect(X, Y, W, H, GetBrush(item.backcolorid));

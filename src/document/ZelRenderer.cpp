@@ -9,35 +9,23 @@
 #include "document/ZelTextItem.h"
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
-#include "output/WriterDeviceContexts.h"
 #include "repository/component/ChartPictureOutput.h"
 
-namespace {
-
-// The writers that take what is printed rather than what is shown.
-bool FollowsPrintFlag(int kind) {
-    switch (kind) {
-    case kDeviceText:
-    case kDeviceHwp:
-    case kDeviceHml:
-    case kDevicePptx:
-    case kDeviceRtf:
-    case kDeviceXls:
-    case kDeviceXlsx:
-    case kDevicePdf:
-        return true;
-    default:
-        return false;
-    }
+void FillItemRecord(ZelItemRecord& record, const ZelItem& item) {
+    record.id = item.id;
+    record.x = item.x;
+    record.y = item.y;
+    record.width = item.width;
+    record.height = item.height;
+    record.transparent = item.transparent ? 1 : 0;
+    record.bandPlacement = item.bandtype;
 }
-
-} // namespace
 
 ZelPageRenderer::ZelPageRenderer(ZelDoc& doc_, CDC* dc_, double scale_, const ZelRenderOptions& options_)
     : doc(doc_), dc(dc_), kind(GetDeviceKind(dc_)), scale(scale_), options(options_) {}
 
 bool ZelPageRenderer::IsItemVisible(const ZelItem& item) const {
-    if (FollowsPrintFlag(kind))
+    if (DeviceFollowsPrintFlag(dc))
         return item.isprint;
     return dc->IsPrinting() ? item.isprint : item.ispreview;
 }
@@ -137,18 +125,6 @@ void ZelPageRenderer::DrawBorder(double x, double y, double w, double h, const C
     const IBorderLines* border = BorderOf(borderId);
     if (!border)
         return;
-    if (auto* hwp = WriterAs<HwpCDC>(dc)) {
-        // The word processor keeps one line for the whole frame: the top
-        // side's, as the other sides are mostly the same.
-        BorderLine top;
-        if (border->FindBorderLine(CString("T"), top))
-            hwp->SetRectBorder(top.type, TruncUnit(top.thickness * scale));
-        return;
-    }
-    if (auto* hml = WriterAs<HmlCDC>(dc)) {
-        hml->SetBorder(border);
-        return;
-    }
     if (IsDrawingDevice())
         DrawCellBorders(dc, x, y, w, h, scale, border);
 }
@@ -207,7 +183,7 @@ void ZelPageRenderer::RenderItem(const ZelItem& item_) {
 // rebuilt) draws its items only.
 void ZelPageRenderer::RenderChartComponent(const ZelChartComponent& component) {
     IChartModel* live = component.liveChart.get();
-    if (live && kind != kDeviceText && !dynamic_cast<ZelCDC*>(dc)) {
+    if (live && (TakesChartPicture(dc) || IsDrawnDevice(dc))) {
         if (TakesChartPicture(dc)) {
             const double s = ChartPictureScale(-1.0, component.width, component.height);
             const CSize size = ChartPictureSize(s, component.width, component.height);

@@ -9,7 +9,7 @@
 #include "document/ZelDoc.h"
 #include "document/ZelRender.h"
 #include "output/BorderLines.h"
-#include "output/WriterDeviceContexts.h"
+#include "output/PageEntries.h"
 
 class ZelItem;
 class ZelTextItem;
@@ -38,6 +38,10 @@ struct ZelLineValues {
     COLORREF color = 0;
 };
 
+// What every entry of a recorded item carries of it: its id, its box in
+// report units, its transparent flag and its band.
+void FillItemRecord(ZelItemRecord& record, const ZelItem& item);
+
 class ZelPageRenderer {
 public:
     ZelPageRenderer(ZelDoc& doc, CDC* dc, double scale, const ZelRenderOptions& options);
@@ -64,8 +68,8 @@ public:
     // Cached solid pen of width 1; black for an empty or missing id.
     CPen* GetPen(const CString& colorId);
 
-    // Item borders: side settings for the word-processor writers, drawn
-    // lines on drawing devices.
+    // Item borders as drawn lines on drawing devices; the writers take an
+    // item's borders with its entry.
     void DrawBorder(double x, double y, double w, double h, const CString& borderId);
     void FillRect(double x, double y, double w, double h, CBrush* brush);
 
@@ -97,6 +101,11 @@ public:
         bool marks = false;
     };
     void RenderTextBox(const TextBox& box);
+    // The text entry of a recorded text or markup item: its box on the
+    // device, its colours, font, borders and flags; the caller adds what its
+    // kind records.
+    PageTextEntry TextEntryOf(const ZelItem& item, const CString& fontId, const CString& borderId,
+                              const EntryBox& box);
 
     ZelDoc& doc;
     CDC* dc;
@@ -113,8 +122,3 @@ private:
     std::map<CString, std::unique_ptr<CPen>> m_pens;
     std::map<CString, std::unique_ptr<BorderLineMap>> m_borders;
 };
-
-// The writer device context of the kind, or null.
-template <class T> T* WriterAs(CDC* dc) {
-    return dynamic_cast<T*>(dc);
-}

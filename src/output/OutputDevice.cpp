@@ -382,3 +382,19 @@ void DeviceEndChart(CDC* dc) {
     if (ZelCDC* recorder = Recorder(dc))
         recorder->EndChart();
 }
+
+bool DeviceFollowsPrintFlag(const CDC* dc) {
+    switch (GetDeviceKind(dc)) {
+    case kDeviceText:
+    case kDeviceHwp:
+    case kDeviceHml:
+    case kDevicePptx:
+    case kDeviceRtf:
+    case kDeviceXls:
+    case kDeviceXlsx:
+    case kDevicePdf:
+        return true;
+    default:
+        return false;
+    }
+}

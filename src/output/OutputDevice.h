@@ -77,6 +77,13 @@ void DeviceAddPicture(CDC* dc, int kind, const PagePictureEntry& entry);
 // lines themselves; writers frame pictures in their own way.
 bool DeviceDrawsFrames(int kind);
 
+// --- page documents ------------------------------------------------------------
+// True for the writers that take a page's print items, where the others
+// (the screen, the word document, the spreadsheet and presentation formats
+// of the open document family, the recording device) take its preview items
+// and a printer its print items.
+bool DeviceFollowsPrintFlag(const CDC* dc);
+
 // --- text entries ------------------------------------------------------------
 // True for the devices an item draws its text on itself through the
 // operations above (the screen, a printer, a bitmap, both PDF paths); every

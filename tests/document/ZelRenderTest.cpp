@@ -449,6 +449,10 @@ public:
 class RecordingTextCDC : public TextCDC {
 public:
     explicit RecordingTextCDC(CDC* reference) : TextCDC(reference) {}
+    // As the text writer takes a text entry.
+    void AddTextEntry(const PageTextEntry& entry) override {
+        AddTextItem(entry.box.left, entry.box.top, entry.box.width, entry.box.height, entry.text);
+    }
     void AddTextItem(double x, double y, double w, double h, const CString& text) override {
         log.Add("text " + std::to_string(int(x)) + "," + std::to_string(int(y)) + "," +
                 std::to_string(int(w)) + "," + std::to_string(int(h)) + " " + text.ToUtf8());
@@ -463,6 +467,11 @@ public:
         zeltest::ForwardPictureEntry(*this, entry);
     }
     explicit RecordingXlsxCDC(CDC* reference) : XLSXCDC(reference) {}
+    // As the workbook takes a text entry: its whole state, the cell's kind
+    // and value.
+    void AddTextEntry(const PageTextEntry& entry) override {
+        AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, LoadCellEntryState(entry));
+    }
     void AddImage(int, int, int, int, const CxImage&) override { log.Add("image"); }
     void SetCellType(const CString& kind) override { log.Add("type " + kind.ToUtf8()); }
     void SetFont(const CString& face, int style, int size) override {
@@ -485,6 +494,12 @@ public:
         zeltest::ForwardPictureEntry(*this, entry);
     }
     explicit RecordingDocxCDC(CDC* reference) : DocxCDC(reference) {}
+    // As the word document takes a text entry: a cell in its band.
+    void AddTextEntry(const PageTextEntry& entry) override {
+        LoadTextEntryState(entry);
+        AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, entry.lines, CString(),
+                entry.item.lineSpace, entry.margins, entry.item.textDirection, entry.item.bandPlacement);
+    }
     void AddImage(int, int, int, int, const CxImage&, int, int) override { log.Add("image"); }
     void AddCell(double, double y, double, double, const CString& text, const CString&, int,
                  const EntryMargins&, int, int band) override {
@@ -589,6 +604,6 @@ TEST_F(ZelRenderTest, WritersReceiveTheirOwnCalls) {
     // A number recorded as text becomes a number cell; lines are not exported.
     EXPECT_EQ(sheet.log.lines,
               (std::vector<std::string>{"font Arial 0 14", "type ", "cell Page 2 of 2", "font Arial 0 14",
-                                        "type ", "type Number", "cell 1234", "type Rect", "rect 255",
-                                        "font  -1 -1", "type Image", "image"}));
+                                        "type Number", "cell 1234", "type Rect", "rect 255", "font  -1 -1",
+                                        "type Image", "image"}));
 }

@@ -9,16 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "EngineTestContext.h"
-#include "document/ZelDocument.h"
-#include "document/ZelRecordingCDC.h"
-#include "engine/ExportManager.h"
-#include "platform/CDC.h"
-#include "support/PageDocuments.h"
-#include "support/ScratchFolder.h"
+#include "PageDocumentExport.h"
+#include "support/PackageText.h"
 #include "support/TestProcess.h"
 
 namespace {
+
+using zeltest::CountInPackage;
 
 ZelItemRecord ShapeAt(const char* id, int x, int y, bool transparent) {
     ZelItemRecord record;
@@ -34,44 +31,14 @@ ZelItemRecord ShapeAt(const char* id, int x, int y, bool transparent) {
     return record;
 }
 
-// How often the pattern occurs in the member of the zip package (a file's
-// whole text when `member` is empty), as Python reads it.
-int CountInPackage(const std::string& path, const std::string& member, const std::string& pattern) {
-    const std::string script = "import re, sys, zipfile\n"
-                               "path, member, pattern = sys.argv[1:4]\n"
-                               "if member:\n"
-                               "    text = zipfile.ZipFile(path).read(member).decode('utf-8', 'replace')\n"
-                               "else:\n"
-                               "    text = open(path, encoding='utf-8', errors='replace').read()\n"
-                               "print(len(re.findall(pattern, text, re.S)))\n";
-    const zeltest::ProcessResult run =
-        zeltest::RunProgram({zeltest::PythonProgram(), "-c", script, path, member, pattern});
-    return run.status == 0 ? std::stoi(run.output) : -1;
-}
-
-class DocumentShapeExportTest : public testing::Test {
+class DocumentShapeExportTest : public zeltest::PageDocumentExportTest {
 protected:
     void SetUp() override {
-        document = zeltest::MakeDocument(measuring, CString(), {{"shapes", 595, 842, "A4", "Portrait"}});
-        std::unique_ptr<ZelRecordingCDC> page = document->CreatePageDC();
+        std::unique_ptr<ZelRecordingCDC> page = StartPage("shapes");
         page->AddEllipse(ShapeAt("filled", 40, 80, false));
         page->AddEllipse(ShapeAt("hollow", 160, 80, true));
         page->AddRect(ShapeAt("box", 280, 80, true));
     }
-
-    std::string Export(const char* option, const char* name) {
-        const std::string path = folder / name;
-        context.exportFileName = CString::FromUtf8(path);
-        ExportManager manager(context);
-        CString error;
-        EXPECT_TRUE(manager.ExportDocument(*document, 1, CString(option), false, error)) << error.ToUtf8();
-        return path;
-    }
-
-    zeltest::ScratchFolder folder;
-    zeltest::EngineTestContext context;
-    CDC measuring;
-    std::unique_ptr<ZelDocument> document;
 };
 
 TEST_F(DocumentShapeExportTest, EllipsesReachTheDocumentsAndAHollowOneStaysUnfilled) {
