@@ -135,6 +135,10 @@ public:
         return TextEntryLayout::Text;
     }
     virtual void AddTextEntry(const PageTextEntry& entry) { (void)entry; }
+    // Whether the writer keeps a value's kind (number, string, formula) and
+    // its mask with a text. One that writes plain text does not, and an item
+    // then skips deciding the kind, the costliest part of a cell's entry.
+    virtual bool TakesValueKinds() const { return true; }
     virtual void AddShapeEntry(const PageShapeEntry& entry) { (void)entry; }
     virtual void AddPictureEntry(const PagePictureEntry& entry) { (void)entry; }
     // Whether the format has a place for pictures (charts and barcodes are
@@ -174,6 +178,7 @@ class TextCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceText; }
+    bool TakesValueKinds() const override { return false; }
     bool TakesPictures() const override { return false; }
     TextLineHabits GetTextLineHabits() const override { return {.fillsMarkupBackground = true}; }
     // One text cell under its row (y) and column (x); nothing when the width

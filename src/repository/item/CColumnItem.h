@@ -65,7 +65,8 @@ private:
     CString ProduceShownText(ExportCDC* writer, const PageTextEntry& entry, double x, double y, double scale);
     // The entry of the item at the band origin (x, y), before its text is
     // laid out.
-    PageTextEntry MakeTextEntry(double x, double y, const ItemDeviceBox& box) const;
+    // Without the value kind the entry carries no kind, digits or mask.
+    PageTextEntry MakeTextEntry(double x, double y, const ItemDeviceBox& box, bool withValueKind) const;
     // The value rendered as a picture, on a writer that keeps marked-up
     // text as an item of its own.
     void RecordHtmlPicture(CDC* dc, double x, double y, const HtmlPicture& html);

@@ -49,7 +49,7 @@ void CColumnItem::DrawRowOnWriter(CDC* dc, int kind, double x, double y, int dra
                                   const ItemDeviceBox& box) {
     (void)kind;
     ExportCDC* writer = DeviceWriter(dc);
-    PageTextEntry entry = MakeTextEntry(x, y, box);
+    PageTextEntry entry = MakeTextEntry(x, y, box, writer->TakesValueKinds());
     entry.fitting = true;
     switch (writer->GetTextEntryLayout(entry)) {
     case TextEntryLayout::None:

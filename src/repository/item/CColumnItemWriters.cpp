@@ -27,13 +27,16 @@ CString CColumnItem::ProduceText(CDC* dc, double x, double y, double scale, cons
     return writer->GetTextLines();
 }
 
-PageTextEntry CColumnItem::MakeTextEntry(double x, double y, const ItemDeviceBox& box) const {
+PageTextEntry CColumnItem::MakeTextEntry(double x, double y, const ItemDeviceBox& box,
+                                         bool withValueKind) const {
     PageTextEntry entry;
     FillItemRecord(entry.item, *this, x, y);
     // The kind decision's digits and mask go with the entry; the item keeps
     // its value, which the other writers lay out as it is.
-    entry.item.valueKind = PeekValueKind();
-    PeekNormalisedValue(entry.cellValue, entry.cellFormat);
+    if (withValueKind) {
+        entry.item.valueKind = PeekValueKind();
+        PeekNormalisedValue(entry.cellValue, entry.cellFormat);
+    }
     entry.box = EntryBox{box.left, box.top, box.width, box.height};
     entry.margins = ColumnEntryMargins(*this);
     entry.text = GetValue();
@@ -45,7 +48,8 @@ void CColumnItem::DrawOnWriter(CDC* dc, int kind, double x, double y, double sca
                                const HtmlPicture* html) {
     (void)kind;
     ExportCDC* writer = DeviceWriter(dc);
-    PageTextEntry entry = MakeTextEntry(x, y, box);
+    const bool withValueKind = writer->TakesValueKinds();
+    PageTextEntry entry = MakeTextEntry(x, y, box, withValueKind);
     entry.asBound = Settings().jrfReportMode != 0;
     // A number becomes a date text only under a real date mask and when it
     // reads as a date: a mask such as "USD #,##0" keeps it a number.
@@ -88,7 +92,8 @@ void CColumnItem::DrawOnWriter(CDC* dc, int kind, double x, double y, double sca
     writer->AddTextEntry(entry);
     // The kind decision settles the item's value and mask once its entry is
     // out.
-    GetValueKind();
+    if (withValueKind)
+        GetValueKind();
 }
 
 CString CColumnItem::ProduceShownText(ExportCDC* writer, const PageTextEntry& entry, double x, double y,
