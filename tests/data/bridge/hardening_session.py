@@ -127,7 +127,12 @@ def held_requests():
     piece = request(("reqtype", "checkversion#1"), ("pad", "x" * 900000))[:-1]  # no ESC: unfinished
     for i in range(8):
         ws = connect()
-        ws.send(piece)
+        try:
+            ws.send(piece)
+        except (OSError, websocket.WebSocketException):
+            # The bridge may drop the page while its request is still being
+            # sent: that page is one of the dropped ones.
+            ws = None
         # Ask on the same connection: a page the bridge keeps answers; one it dropped is closed.
         probe = connect()
         probe.send(request(("reqtype", "checkversion#1")))
@@ -136,8 +141,10 @@ def held_requests():
         held.append(ws)
     for ws in held:
         try:
-            ws.send(ESC)
-            got = recv(ws, 20)
+            got = None
+            if ws is not None:
+                ws.send(ESC)
+                got = recv(ws, 20)
         except (OSError, websocket.WebSocketException):
             got = None
         if got is None:
@@ -150,7 +157,8 @@ def held_requests():
     check("pages past the total dropped", 1 <= dropped <= 4, dropped)
     for ws in held:
         try:
-            ws.close()
+            if ws is not None:
+                ws.close()
         except (OSError, websocket.WebSocketException):
             pass
     # Once they have gone, what they held is free again.
