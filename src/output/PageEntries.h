@@ -116,6 +116,14 @@ struct EntryBox {
 // (see DeviceOpenMarkupEntry), the runs' text following in `lines`.
 enum class TextEntryLayout { None, Text, ShownText, Markup };
 
+// How much of an item a writer keeps beside its text and where it stands:
+// everything the record holds (styles, links, the value's kind and mask),
+// or only the placement (the box, visibility, font size and alignment). A
+// writer of plain text keeps the placement, and an item then skips the
+// record's strings and the kind decision, the costliest part of a cell's
+// entry.
+enum class EntryDetail { Placement, Full };
+
 // A text: a text item's text, a column's value, a crosstab cell, a check
 // box with its label, a text recorded on a page document.
 struct PageTextEntry {

@@ -135,10 +135,8 @@ public:
         return TextEntryLayout::Text;
     }
     virtual void AddTextEntry(const PageTextEntry& entry) { (void)entry; }
-    // Whether the writer keeps a value's kind (number, string, formula) and
-    // its mask with a text. One that writes plain text does not, and an item
-    // then skips deciding the kind, the costliest part of a cell's entry.
-    virtual bool TakesValueKinds() const { return true; }
+    // How much of an item the writer keeps with a text entry.
+    virtual EntryDetail GetEntryDetail() const { return EntryDetail::Full; }
     virtual void AddShapeEntry(const PageShapeEntry& entry) { (void)entry; }
     virtual void AddPictureEntry(const PagePictureEntry& entry) { (void)entry; }
     // Whether the format has a place for pictures (charts and barcodes are
@@ -178,7 +176,7 @@ class TextCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceText; }
-    bool TakesValueKinds() const override { return false; }
+    EntryDetail GetEntryDetail() const override { return EntryDetail::Placement; }
     bool TakesPictures() const override { return false; }
     TextLineHabits GetTextLineHabits() const override { return {.fillsMarkupBackground = true}; }
     // One text cell under its row (y) and column (x); nothing when the width

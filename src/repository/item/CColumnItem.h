@@ -65,8 +65,9 @@ private:
     CString ProduceShownText(ExportCDC* writer, const PageTextEntry& entry, double x, double y, double scale);
     // The entry of the item at the band origin (x, y), before its text is
     // laid out.
-    // Without the value kind the entry carries no kind, digits or mask.
-    PageTextEntry MakeTextEntry(double x, double y, const ItemDeviceBox& box, bool withValueKind) const;
+    // With the placement only, the entry carries no styles, kind, digits or
+    // mask.
+    PageTextEntry MakeTextEntry(double x, double y, const ItemDeviceBox& box, EntryDetail detail) const;
     // The value rendered as a picture, on a writer that keeps marked-up
     // text as an item of its own.
     void RecordHtmlPicture(CDC* dc, double x, double y, const HtmlPicture& html);

@@ -49,7 +49,7 @@ void CColumnItem::DrawRowOnWriter(CDC* dc, int kind, double x, double y, int dra
                                   const ItemDeviceBox& box) {
     (void)kind;
     ExportCDC* writer = DeviceWriter(dc);
-    PageTextEntry entry = MakeTextEntry(x, y, box, writer->TakesValueKinds());
+    PageTextEntry entry = MakeTextEntry(x, y, box, writer->GetEntryDetail());
     entry.fitting = true;
     switch (writer->GetTextEntryLayout(entry)) {
     case TextEntryLayout::None:

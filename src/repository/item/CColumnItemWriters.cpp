@@ -28,9 +28,13 @@ CString CColumnItem::ProduceText(CDC* dc, double x, double y, double scale, cons
 }
 
 PageTextEntry CColumnItem::MakeTextEntry(double x, double y, const ItemDeviceBox& box,
-                                         bool withValueKind) const {
+                                         EntryDetail detail) const {
     PageTextEntry entry;
-    FillItemRecord(entry.item, *this, x, y);
+    const bool withValueKind = detail == EntryDetail::Full;
+    if (withValueKind)
+        FillItemRecord(entry.item, *this, x, y);
+    else
+        FillItemPlacement(entry.item, *this, x, y);
     // The kind decision's digits and mask go with the entry; the item keeps
     // its value, which the other writers lay out as it is.
     if (withValueKind) {
@@ -48,16 +52,18 @@ void CColumnItem::DrawOnWriter(CDC* dc, int kind, double x, double y, double sca
                                const HtmlPicture* html) {
     (void)kind;
     ExportCDC* writer = DeviceWriter(dc);
-    const bool withValueKind = writer->TakesValueKinds();
-    PageTextEntry entry = MakeTextEntry(x, y, box, withValueKind);
+    const bool withValueKind = writer->GetEntryDetail() == EntryDetail::Full;
+    PageTextEntry entry = MakeTextEntry(x, y, box, writer->GetEntryDetail());
     entry.asBound = Settings().jrfReportMode != 0;
     // A number becomes a date text only under a real date mask and when it
     // reads as a date: a mask such as "USD #,##0" keeps it a number.
-    const bool normalised = !entry.cellValue.IsEmpty();
-    const CString value = normalised ? entry.cellValue : entry.text;
-    const CString mask = normalised ? entry.cellFormat : GetFormat();
-    if (IsNumberKind(entry.item.valueKind) && IsDateCell(mask, value))
-        entry.dateText = FormatDateValue(value, mask);
+    if (IsNumberKind(entry.item.valueKind)) {
+        const bool normalised = !entry.cellValue.IsEmpty();
+        const CString& value = normalised ? entry.cellValue : entry.text;
+        const CString& mask = normalised ? entry.cellFormat : GetFormat();
+        if (IsDateCell(mask, value))
+            entry.dateText = FormatDateValue(value, mask);
+    }
     const TextEntryLayout layout = writer->GetTextEntryLayout(entry);
     if (html && layout != TextEntryLayout::None && layout != TextEntryLayout::Markup) {
         // The picture takes the text's place; its writer names it after the

@@ -16,7 +16,9 @@ CString JoinedHtmlRunText(const CReportItem& item);
 
 // The value kind of a number cell, in any case.
 inline bool IsNumberKind(const CString& kind) {
-    return kind.CompareNoCase(CString("Number")) == 0;
+    // Asked for every cell: the name is made once.
+    static const CString number(u"Number");
+    return kind.GetLength() == number.GetLength() && kind.CompareNoCase(number) == 0;
 }
 
 // The four inner margins as the writers take them.

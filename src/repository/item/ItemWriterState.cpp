@@ -41,8 +41,7 @@ int LayoutWriterText(ExportCDC* dc, CReportItem& item, double x, double y, doubl
     return item.DrawText(dc, x + item.GetLeft(), y + item.GetTop(), item.GetValue(), scale);
 }
 
-void FillItemRecord(ZelItemRecord& record, const CReportItem& item, double x, double y) {
-    record.id = item.GetId();
+void FillItemPlacement(ZelItemRecord& record, const CReportItem& item, double x, double y) {
     record.x = x + item.GetLeft();
     record.y = y + item.GetTop();
     record.width = item.GetWidth();
@@ -50,20 +49,26 @@ void FillItemRecord(ZelItemRecord& record, const CReportItem& item, double x, do
     record.fgColor = item.GetForeColor();
     record.bgColor = item.GetBackColor();
     record.transparent = item.GetTransparent();
+    record.isPreview = item.GetPreviewVisible();
+    record.isPrint = item.GetPrintVisible();
+    record.bandPlacement = item.GetPageBandMarker();
+    record.fontStyle = item.GetFontStyle();
+    record.fontSize = item.GetFontSize();
+    record.hAlign = item.GetHAlign();
+    record.vAlign = item.GetVAlign();
+    record.wordWrap = item.GetWordWrap();
+}
+
+void FillItemRecord(ZelItemRecord& record, const CReportItem& item, double x, double y) {
+    FillItemPlacement(record, item, x, y);
+    record.id = item.GetId();
     record.editable = item.GetEditable();
     record.linked = item.GetLinked();
     record.linkFileName = item.GetLinkFileName();
     record.linkArgs = &item.GetLinkArgs();
     record.linkStyle = item.GetLinkStyle();
-    record.isPreview = item.GetPreviewVisible();
-    record.isPrint = item.GetPrintVisible();
-    record.bandPlacement = item.GetPageBandMarker();
     record.borders = item.GetBorderLines();
     record.fontName = item.GetFaceName();
-    record.fontStyle = item.GetFontStyle();
-    record.fontSize = item.GetFontSize();
-    record.hAlign = item.GetHAlign();
-    record.vAlign = item.GetVAlign();
     record.underline = item.GetUnderline();
     record.underlineColor = item.GetUnderlineColor();
     record.strike = item.GetStrike();
@@ -76,7 +81,6 @@ void FillItemRecord(ZelItemRecord& record, const CReportItem& item, double x, do
     record.lineSpace = item.GetLineSpace();
     record.textSpace = item.GetTextSpace();
     record.textWidth = item.GetTextWidth();
-    record.wordWrap = item.GetWordWrap();
     record.textDirection = item.GetTextOrientation();
     record.richTextStyle = item.GetRichTextStyle();
     record.format = item.GetFormat();

@@ -30,3 +30,7 @@ int LayoutWriterText(ExportCDC* dc, CReportItem& item, double x, double y, doubl
 // visibility, band placement, borders, font and text settings, format,
 // bound value text, column type and the shape fields.
 void FillItemRecord(ZelItemRecord& record, const CReportItem& item, double x, double y);
+// Fills only the record's placement: the box at the band origin (x, y),
+// colours, visibility, band placement, font style and size, alignment and
+// wrapping; the strings stay empty.
+void FillItemPlacement(ZelItemRecord& record, const CReportItem& item, double x, double y);
