@@ -183,7 +183,8 @@ constexpr OptionSpec kOptions[] = {
     {"--quiet", nullptr, "no progress on standard error"},
     {"--strict", nullptr,
      "a warning of the run fails it: data for an id the report does not know, a column or picture that "
-     "is not there, data read only in part; the run then exits 1 and writes no file"},
+     "is not there, data read only in part, a --set key the control does not know; the run then exits 1 "
+     "and writes no file"},
     {"--list-formats", nullptr, "print the export formats and exit"},
     {"--help", nullptr, "print this help and exit (also -h)"},
     {"--version", nullptr, "print the version and exit"},
@@ -640,7 +641,7 @@ int CheckFiles(const CommandLine& cl, host_cli::DefinitionKind& kind) {
 // (export options among them), so such a key is passed on with a note
 // instead of being refused.
 int ApplySetting(IDispatch* control, const std::vector<std::string>& settable, const std::string& key,
-                 const std::string& value, bool quiet) {
+                 const std::string& value, bool quiet, size_t& warnings) {
     const CString name = CString::FromUtf8(key);
     const CString text = CString::FromUtf8(value);
     if (ControlKnowsName(control, name)) {
@@ -662,11 +663,13 @@ int ApplySetting(IDispatch* control, const std::vector<std::string>& settable, c
         return ::strcasecmp(n.c_str(), key.c_str()) == 0;
     });
     // A misspelt key would otherwise be taken and have no effect at all.
-    if (!known && !settable.empty())
+    if (!known && !settable.empty()) {
         std::fprintf(stderr,
                      "ZelViewer4: warning: --set %s: no page parameter or setting of the control has this "
                      "name; the nearest is %s\n",
                      key.c_str(), host_cli::NearestName(key, settable).c_str());
+        ++warnings;
+    }
     Variant current;
     const HRESULT read = InvokeControlMethod(control, CString("GetVariable"), {Variant(name)}, &current);
     if (known && !quiet && (FAILED(read) || current.Text() == CString("NULL")))
@@ -864,8 +867,10 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
     PutControlProperty(control, CString("isLocalFile"), {Variant::Bool(true)});
     // The run reports its steps unless the command line is to be quiet.
     PutControlProperty(control, CString("progress"), {Variant::Bool(!cl.quiet)});
+    // A misspelt key is a warning like the run's own: --strict fails on it.
+    size_t settingWarnings = 0;
     for (const auto& [key, value] : cl.settings)
-        if (int failed = ApplySetting(control, settable, key, value, cl.quiet))
+        if (int failed = ApplySetting(control, settable, key, value, cl.quiet, settingWarnings))
             return failed;
     // A page document is shown first; each export then writes its pages.
     if (cl.zrf) {
@@ -882,7 +887,7 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
     }
     // Each staged file and the file it becomes.
     std::vector<std::pair<std::string, std::string>> staged;
-    size_t warnings = 0;
+    size_t warnings = settingWarnings;
     std::string toStandardOutput;
     for (size_t i = 0; i < cl.outs.size(); ++i) {
         const std::string& format = cl.formats[i];
@@ -928,7 +933,7 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
             return exportEnded.load() || sink.Failed() || std::chrono::steady_clock::now() >= deadline;
         });
         progress.EndLine();
-        warnings = sink.PrintNewWarnings();
+        warnings = settingWarnings + sink.PrintNewWarnings();
         // A job stopped for the time limit reports its stop as a failure of
         // its own; the limit is what the person needs to hear.
         if ((sink.Failed() || !exportEnded.load()) && std::chrono::steady_clock::now() >= deadline)

@@ -191,6 +191,9 @@ TEST_F(CommandLineReportTest, SettingsReachTheControl) {
          "ZelViewer4: warning: --set islocalfiel: no page parameter or setting of the control has this "
          "name; the nearest is isLocalFile\n"},
         {"Excel.SheetPerPag=1", 0, "the nearest is Excel.SheetPerPage\n"},
+        // Under --strict the misspelt key fails the run like any other warning.
+        {"Excel.SheetPerPag=1 --strict", 1,
+         "ZelViewer4: the run gave 1 warning; with --strict no file is written\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sets);
@@ -201,7 +204,7 @@ TEST_F(CommandLineReportTest, SettingsReachTheControl) {
         if (c.sets.find("PDF.") == std::string::npos) {
             EXPECT_EQ(r.err.find("cannot be read back"), std::string::npos) << r.err;
         }
-        if (c.err.find("warning: --set") == std::string::npos && c.err.find("nearest") == std::string::npos) {
+        if (c.err.find("warning") == std::string::npos && c.err.find("nearest") == std::string::npos) {
             EXPECT_EQ(r.err.find("warning: --set"), std::string::npos) << r.err;
         }
         EXPECT_EQ(ReadTextFile(out).rfind(c.exitCode == 0 ? kSalesHead : "earlier", 0), 0u);
