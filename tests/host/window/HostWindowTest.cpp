@@ -358,6 +358,41 @@ int DarkPixels(const QImage& image, const QRect& rect) {
     return dark;
 }
 
+// Compares a screen shot with its reviewed picture under
+// tests/data/host/window: the same size, and at most a few pixels off by
+// more than anti-aliasing moves them. A shot that differs is saved beside
+// the build for a look; ZEL_UPDATE_VIEWER_PICTURES=1 takes the shots over
+// as the reviewed pictures.
+// The folder the test program started in (the build's), where a differing
+// shot is left; the test itself moves into its scratch folder.
+const std::string kStartFolder = std::filesystem::current_path().string();
+
+void ExpectLooksAsReviewed(const QImage& shot, const std::string& name) {
+    const std::string reviewed = std::string(ZEL_TEST_DATA_DIR) + "/host/window/" + name;
+    if (std::getenv("ZEL_UPDATE_VIEWER_PICTURES")) {
+        ASSERT_TRUE(shot.save(QString::fromStdString(reviewed)));
+        return;
+    }
+    const QImage expected(QString::fromStdString(reviewed));
+    ASSERT_FALSE(expected.isNull()) << "no reviewed picture " << reviewed;
+    const std::string seen = kStartFolder + "/seen-" + name;
+    ASSERT_EQ(shot.size(), expected.size()) << "the shot, saved as " << seen << ", has another size than "
+                                            << reviewed << (shot.save(QString::fromStdString(seen)), "");
+    int off = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb a = shot.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)) >
+                96)
+                ++off;
+        }
+    const int allowed = shot.width() * shot.height() / 500;
+    EXPECT_LE(off, allowed) << off << " pixels differ from " << reviewed << "; the shot is saved as " << seen
+                            << (shot.save(QString::fromStdString(seen)), "");
+}
+
 } // namespace
 
 // `ZelViewer4 FILE`: what a person sees of a report opened from a file,
@@ -416,8 +451,8 @@ TEST(HostWindowTest, AReportFileOpensRetrievedWithTheToolbarAndTurnsAndZooms) {
     EXPECT_LE(view->horizontalScrollBar()->maximum(), 0);
     // The page's rows are on the screen.
     const QImage first = window->grab().toImage();
-    first.save("/tmp/viewer-open-page1.png");
     EXPECT_GT(DarkPixels(first, view->geometry().adjusted(0, 0, 0, -20)), 200);
+    ExpectLooksAsReviewed(first, "viewer-open-page1.png");
 
     auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent down(QEvent::KeyPress, key, mods);
@@ -439,6 +474,7 @@ TEST(HostWindowTest, AReportFileOpensRetrievedWithTheToolbarAndTurnsAndZooms) {
     Pump();
     EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    ExpectLooksAsReviewed(window->grab().toImage(), "viewer-whole-page.png");
     // With the whole page shown, a wheel notch down turns the page.
     auto wheel = [&](int delta) {
         const QPointF at(view->viewport()->width() / 2.0, view->viewport()->height() / 2.0);
