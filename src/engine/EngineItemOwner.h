@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "output/OutputControl.h"
+#include "platform/CDC.h"
 #include "platform/Collections.h"
 #include "repository/item/ItemOwner.h"
 
@@ -45,6 +46,9 @@ public:
     void SetSessionCookie(const CString& cookie) { m_cookie = cookie; }
 
     const ItemSettings& GetItemSettings() const override { return m_settings; }
+    // The legacy text engine measures here while printing, so a printer
+    // breaks lines where the preview does, whatever its own resolution.
+    CDC* GetReferenceDC() override { return &m_referenceDC; }
     const IOutputControl* GetOutputControl() const override { return m_control; }
     // The control's own cache when it gave one, else the run's; only while
     // "imagecache" is on.
@@ -100,6 +104,9 @@ public:
     void AddPreviewChart(std::unique_ptr<CReportComponent> chart, const CRect& rect) override;
 
 private:
+    // A measuring device context: it draws nothing and measures as the
+    // screen does.
+    CDC m_referenceDC;
     static const CMapStringToString* Get(const std::optional<CMapStringToString>& map) {
         return map ? &*map : nullptr;
     }

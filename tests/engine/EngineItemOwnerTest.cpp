@@ -8,7 +8,9 @@
 
 #include "engine/EngineItemOwner.h"
 #include "engine/EngineLayoutServices.h"
+#include "output/ReportFont.h"
 #include "platform/CDC.h"
+#include "repository/item/ItemTextSupport.h"
 #include "supporter/Base64Codec.h"
 
 namespace {
@@ -121,6 +123,45 @@ TEST(EngineItemOwnerServices, TheLayoutHandsItemsTheRunsOwner) {
     IItemOwner* owner = services.GetItemOwner();
     ASSERT_EQ(owner, &services.GetEngineItemOwner());
     EXPECT_TRUE(owner->GetImageCache());
+}
+
+// A printer whose own measuring is wider than the screen's, as a driver at
+// its own resolution and hinting may be.
+class WidePrinterDC : public CDC {
+public:
+    WidePrinterDC() { SetPrinting(true); }
+    CSize GetTextExtent(const char16_t* text, int count) const override {
+        CSize size = CDC::GetTextExtent(text, count);
+        size.cx = size.cx * 3 / 2;
+        return size;
+    }
+};
+
+// Printing lays the legacy text engine's lines out on the owner's
+// reference device, so the printed page breaks lines where the preview
+// does; without one the printer's own widths would add a line here.
+TEST(EngineItemOwnerServices, PrintingBreaksLegacyTextLinesAsTheScreenDoes) {
+    platform::EnsureGuiApplication();
+    EngineItemOwner owner;
+    owner.MutableSettings().fontRevision = 0;
+    ASSERT_NE(owner.GetReferenceDC(), nullptr);
+    EXPECT_FALSE(owner.GetReferenceDC()->IsPrinting());
+    auto item = itemtext::MakeTextItem("x", 0, 0, 100, 20);
+    item->SetOwner(&owner);
+    const std::unique_ptr<CFont> font =
+        CreateReportFont(item->GetFaceName(), item->GetFontStyle(), item->GetFontSize(), 0);
+    CDC screen;
+    screen.SelectObject(font.get());
+    WidePrinterDC printer;
+    printer.SelectObject(font.get());
+    const CString text(u"Quarterly figures by region and manager");
+    const int width = screen.GetTextExtent(text).cx * 11 / 10;
+    EXPECT_EQ(item->CountLinesLegacy(&screen, text, font.get(), width), 1);
+    EXPECT_EQ(item->CountLinesLegacy(&printer, text, font.get(), width), 1);
+    EXPECT_EQ(item->MeasureTextWidthLegacy(&printer, font.get(), text),
+              item->MeasureTextWidthLegacy(&screen, font.get(), text));
+    screen.SelectStockObject(DEFAULT_GUI_FONT);
+    printer.SelectStockObject(DEFAULT_GUI_FONT);
 }
 
 } // namespace
