@@ -339,7 +339,7 @@ std::vector<ControlSettingKey> CZelViewerXCtrl::BuildSettingKeys() {
          [](C& c, const CString& v) {
              c.m_set.scaleUnit = StringToInt(v);
              if ((c.m_set.scaleUnit == 10 || c.m_set.scaleUnit == 20) && c.m_pToolBar)
-                 c.NotBuiltYet("RebuildZoomList");
+                 c.m_pToolBar->RefillZoomList();
          },
          [](C& c) { return IntToString(c.m_set.scaleUnit); }},
         FlagKey("isRuntimeTable", &ZelSettings::isRuntimeTable, kSetAndGet, FALSE),

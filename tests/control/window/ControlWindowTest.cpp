@@ -738,6 +738,26 @@ TEST_F(ControlWindowTest, ZoomMethodsStepTheListAndLayThePageOutAgain) {
     EXPECT_DOUBLE_EQ(view->GetScale(), 2.0);
 }
 
+// "scaleUnit" 10 or 20 rebuilds the zoom list at once and keeps the zoom
+// on show; any other step is kept for the next time the list is built.
+TEST_F(ControlWindowTest, TheZoomStepRebuildsTheListAndKeepsTheZoom) {
+    Create("TYPE0");
+    Call(ctrl, "setPageScale", {Variant(120)});
+    const struct {
+        const char* step;
+        int entries;
+        int second;
+    } cases[] = {{"10", 27, 70}, {"15", 27, 70}, {"20", 15, 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        Call(ctrl, "SetVariable", {Variant("scaleUnit"), Variant(c.step)});
+        EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("scaleUnit")}).Text(), CString(c.step));
+        EXPECT_EQ(Bar()->ZoomList().count(), c.entries);
+        EXPECT_EQ(Bar()->GetZoomValue(1), c.second);
+        EXPECT_EQ(Bar()->GetZoom(), 120);
+    }
+}
+
 TEST_F(ControlWindowTest, AStartingScaleReachesTheListAndTheFirstRun) {
     ctrl = new CZelViewerXCtrl();
     Put(ctrl, "execType", Variant("TYPE0"));
