@@ -241,7 +241,8 @@ void RtfDocument::Write(RtfOutputStream& out) const {
         // The frames need a paragraph of the text flow after them to stand
         // in; a one-point one takes no room from the page.
         if (framed)
-            out.Write("\\pard\\plain \\rtlch\\fcs1 \\af1\\afs16 \\ltrch\\fcs0 \\f1\\fs2\\sl-20\\slmult0 \\par");
+            out.Write(
+                "\\pard\\plain \\rtlch\\fcs1 \\af1\\afs16 \\ltrch\\fcs0 \\f1\\fs2\\sl-20\\slmult0 \\par");
     }
     out.Write("}");
     out.Flush();
