@@ -755,7 +755,7 @@ BORDER_WORDS = {
     "pptx": (r'<a:ln[LRTB]\b[^>]*>(?:(?!</a:ln[LRTB]>).)*?<a:prstDash val="(\w+)"', {}),
     "odf": (r'fo:border(?:-top|-left|-bottom|-right)?="[^"]*?\b(solid|dashed|dotted|double)\b', {}),
     "hml": (r'<(?:LEFT|RIGHT|TOP|BOTTOM)BORDER[^>]*Type="(\w+)"', {"Solid": "solid", "Dash": "dashed", "Dot": "dotted"}),
-    "rtf": (r"\\clbrdr[tblr]\\brdr(s|dash|dot|th|db|dashd)\b", {"s": "solid", "th": "solid", "dash": "dashed",
+    "rtf": (r"\\(?:cl)?brdr[tblr]\\brdr(s|dash|dot|th|db|dashd)\b", {"s": "solid", "th": "solid", "dash": "dashed",
                                                                  "dashd": "dashed", "dot": "dotted", "db": "double"}),
 }
 
@@ -782,7 +782,7 @@ BORDER_WIDTHS = {
     "pptx": (r'<a:lnT w="(\d+)"', lambda v: int(v) / 12700.0),
     "odf": (r'fo:border(?:-top)?="([\d.]+(?:pt|in|cm|mm))', lambda v: _length_pt(v)),
     "hml": (r'<TOPBORDER[^>]*Width="([\d.]+)mm"', lambda v: float(v) * 72 / 25.4),
-    "rtf": (r"\\clbrdrt\\brdr\w+\\brdrw(\d+)", lambda v: int(v) / 20.0),
+    "rtf": (r"\\(?:cl)?brdrt\\brdr\w+\\brdrw(\d+)", lambda v: int(v) / 20.0),
 }
 
 
@@ -1161,14 +1161,14 @@ def rtf_outcomes(path):
         "text.underline": ("UNDERTEXT", r"\\ul(?!none)"), "text.strike": ("STRIKETEXT", r"\\strike(?!0)"),
         "text.colour": ("REDTEXT", r"\\cf(%s)\b" % "|".join(red or ["x"])),
         "text.background": ("BACKTEXT", r"\\(clcbpat|cbpat|highlight|chcbpat)(%s)\b" % "|".join(yellow or ["x"])),
-        "text.halign": ("CENTERTEXT", r"\\qc"), "text.valign": ("BOTTOMTEXT", r"\\clvertalb"),
+        "text.halign": ("CENTERTEXT", r"\\qc"), "text.valign": ("BOTTOMTEXT", r"\\clvertalb|\\sb[1-9]"),
         "text.char-spacing": ("SPACED", r"\\expndtw?[1-9]"), "text.line-spacing": ("LINEONE", r"\\sl[1-9]"),
-        "text.wrap": ("WRAPSTART", r"\\cellx"), "text.clip": ("CLIPSTART", r"\\clNoWrap|\\clFitText"),
+        "text.wrap": ("WRAPSTART", r"\\cellx|\\absw"), "text.clip": ("CLIPSTART", r"\\clNoWrap|\\clFitText"),
         "text.vertical": ("VERT", r"\\cltxtbrl|\\cltxtbrlv|\\cltxtlrtbv"),
         "text.margins": ("MARGINTEXT", r"\\clpadl[1-9]|\\li[1-9]"),
         "border.solid": ("BORDERSOLID", r"\\brdrs"), "border.dashed": ("BORDERDASHED", r"\\brdrdash(?!d)"),
         "border.dotted": ("BORDERDOTTED", r"\\brdrdot"), "border.width": ("BORDERDOTTED", r"\\brdrw(5[0-9]|6[0-9])"),
-        "border.per-side": ("BORDERSIDES", r"\\clbrdrt\\brdrs[^\\]*\\brdrw8"),
+        "border.per-side": ("BORDERSIDES", r"\\(?:cl)?brdrt\\brdrs[^\\]*\\brdrw8"),
     }
     for attr, (marker, pat) in checks.items():
         o[attr] = outcome(re.search(pat, group(marker)) is not None)
@@ -1176,7 +1176,8 @@ def rtf_outcomes(path):
     o.update(border_outcomes("rtf", group))
     o["border.width"] = border_width_outcome("rtf", group)
     sides = group("BORDERSIDES")
-    o["border.per-side"] = outcome(re.search(r"\\clbrdrt\\brdrs", sides) is not None and "\\clbrdrr" not in sides)
+    o["border.per-side"] = outcome(re.search(r"\\(?:cl)?brdrt\\brdrs", sides) is not None
+                                   and re.search(r"\\(?:cl)?brdrr", sides) is None)
     o.update(shape_outcomes(shape_records("rtf", rtf)))
     o["picture.png"] = outcome("\\pngblip" in rtf)
     o["picture.jpeg"] = ("carried", "") if "\\jpegblip" in rtf else (

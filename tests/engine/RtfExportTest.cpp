@@ -91,7 +91,6 @@ TEST(RtfExportTest, TheSampleReadsBackInEveryReader) {
     }
     const std::string arabicText = zeltest::ReadTextFile(scratch / "arabic.rtf");
     EXPECT_NE(arabicText.find("\\rtlpar"), std::string::npos);
-    EXPECT_NE(arabicText.find("\\ltrrow"), std::string::npos);
 
     // The office converter takes one target format a run: one run makes
     // both PDF files, one more both ODT files.
@@ -119,19 +118,20 @@ TEST(RtfExportTest, TheSampleReadsBackInEveryReader) {
         }
     }
 
-    // The ODT: the page's tables (header row span, heading and item lines)
-    // and a picture on every page.
+    // The ODT: the page's text frames (every cell stands at its own page
+    // place) and a picture on every page.
     const std::string count = zeltest::RunCommand(zeltest::PythonProgram() + " -c " + zeltest::ShellQuote(R"(
 import sys
 from odf.opendocument import load
-from odf import table, draw
+from odf import draw
 for path in sys.argv[1:]:
     doc = load(path)
-    print(len(doc.getElementsByType(table.Table)), len(doc.getElementsByType(draw.Image)))
+    images = len(doc.getElementsByType(draw.Image))
+    print(len(doc.getElementsByType(draw.Frame)) - images, images)
 )") + " " + zeltest::ShellQuote(scratch / "sample.odt") +
                                                   " " + zeltest::ShellQuote(scratch / "arabic.odt"));
     // Per page: the title, the rich text, the row-span block, the heading
-    // block with the item lines... at least three tables and one picture.
+    // and the item lines... at least three frames and one picture.
     int tables = 0, pictures = 0, tables2 = 0, pictures2 = 0;
     ASSERT_EQ(std::sscanf(count.c_str(), "%d %d %d %d", &tables, &pictures, &tables2, &pictures2), 4)
         << count;

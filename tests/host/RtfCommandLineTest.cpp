@@ -1,12 +1,44 @@
 // The RTF formats on the command line: the sample report as "Rtf", and
 // "Doc" with a converter that is not there, which fails the run with its
-// message and leaves no file.
+// message and leaves no file; sample reports and the conformance fixture as
+// RTF read by LibreOffice, each word where the PDF export of the same run
+// has it.
 
 #include <filesystem>
 
 #include "CommandLineTestSupport.h"
 
 namespace rtf_command_line_test {
+
+// Compares the words of two PDF files (pdftotext -bbox): every word of the
+// first at the same place on the same page of the second, within the
+// tolerance in points (the left edge, and the middle of the line, which
+// fonts of other ascents share). A word the other reader split where its
+// font changes (digits before a Hangul unit) matches by its first part.
+// Prints the page counts, the word count and the words that moved.
+const char* const kComparePlaces = R"py(
+import re, subprocess, sys
+def words(pdf):
+    out = subprocess.run(['pdftotext', '-bbox', pdf, '-'], capture_output=True, text=True, check=True).stdout
+    pages = []
+    for line in out.splitlines():
+        if '<page ' in line:
+            pages.append([])
+        m = re.search(r'xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="[-\d.]+" yMax="([-\d.]+)">(.*)</word>', line)
+        if m and pages:
+            pages[-1].append((m.group(4), float(m.group(1)), (float(m.group(2)) + float(m.group(3))) / 2))
+    return pages
+ours, theirs, tol = words(sys.argv[1]), words(sys.argv[2]), float(sys.argv[3])
+moved, total = [], 0
+for n, page in enumerate(ours):
+    other = theirs[n] if n < len(theirs) else []
+    for w, x, y in page:
+        total += 1
+        if not any((ow == w or (len(ow) > 1 and w.startswith(ow))) and abs(x - ox) <= tol and abs(y - oy) <= tol
+                   for ow, ox, oy in other):
+            moved.append('p%d:%s@%.0f,%.0f' % (n + 1, w, x, y))
+print(len(ours), len(theirs), total, len(moved), ' '.join(moved))
+)py";
 
 class RtfCommandLineTest : public host_test::CommandLineTest {
 protected:
@@ -47,6 +79,61 @@ TEST_F(RtfCommandLineTest, TheSampleAsRtfAndADocWithoutItsConverter) {
               std::string::npos)
         << failed.errors;
     EXPECT_FALSE(std::filesystem::exists(root + "/sample.doc"));
+}
+
+// Sample reports side by side on their pages, and the conformance fixture:
+// LibreOffice's rendering of the RTF file puts every word where the PDF
+// export of the same run puts it, on as many pages.
+TEST_F(RtfCommandLineTest, LibreOfficePlacesEveryWordAsThePdfDoes) {
+    ZEL_REQUIRE_PROGRAM("soffice");
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    const std::string examples = ZEL_EXAMPLES_DIR;
+    const std::string fixture = std::string(ZEL_TEST_DATA_DIR) + "/conformance";
+    zeltest::WriteTextFile(root + "/cfg/ZelViewer/allowed-folders.conf",
+                           "@defaults\n" + root + "\n" + examples + "\n" + fixture + "\n");
+    struct Report {
+        const char* name;
+        std::string options;
+        // Words the frames do not place as the PDF does, all in the fixture:
+        // its box of text that LibreOffice wraps itself (12), its vertical
+        // text (3), its inner margins (1), a label in another face (1) and
+        // the stamp column drawn in another font's width (3).
+        int allowedMoves;
+    } reports[] = {
+        {"orders",
+         "--report " + examples + "/orders_by_region.xml --data ORDERS=" + examples + "/orders_by_region.csv",
+         0},
+        {"charts",
+         "--report " + examples + "/charts_by_region.xml --data REGIONS=" + examples +
+             "/charts_by_region_regions.csv --data SALES=" + examples + "/charts_by_region_sales.csv",
+         0},
+        {"fixture",
+         "--report " + fixture + "/conformance.xml --set isLocalData=true --set " +
+             zeltest::ShellQuote("datasource=ROWS#\"LRfile:" + fixture + "/conformance.csv\""),
+         20},
+    };
+    std::vector<std::string> rtfs = {
+        "soffice",      "--headless", "--norestore", "-env:UserInstallation=file://" + root + "/profile",
+        "--convert-to", "pdf",        "--outdir",    root + "/office"};
+    for (const Report& r : reports) {
+        const std::string base = root + "/" + r.name;
+        const zeltest::ProcessResult run =
+            RunHost(r.options + " --format PDF --out " + base + ".pdf --format Rtf --out " + base + ".rtf");
+        ASSERT_EQ(run.status, 0) << r.name << run.errors;
+        rtfs.push_back(base + ".rtf");
+    }
+    const zeltest::ProcessResult office = zeltest::RunProgram(rtfs);
+    ASSERT_EQ(office.status, 0) << office.output << office.errors;
+    for (const Report& r : reports) {
+        SCOPED_TRACE(r.name);
+        const std::string result =
+            Python(kComparePlaces, {root + "/" + r.name + ".pdf", root + "/office/" + r.name + ".pdf", "4"});
+        int ours = 0, theirs = 0, words = 0, moved = 0;
+        ASSERT_EQ(std::sscanf(result.c_str(), "%d %d %d %d", &ours, &theirs, &words, &moved), 4) << result;
+        EXPECT_EQ(theirs, ours) << result;
+        EXPECT_GT(words, 20) << result;
+        EXPECT_LE(moved, r.allowedMoves) << result;
+    }
 }
 
 } // namespace rtf_command_line_test

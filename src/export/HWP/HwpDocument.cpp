@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "export/HWP/HwpText.h"
@@ -705,10 +706,17 @@ int HwpDocument::TrySave(const HwpStream::Sink& sink) {
     // Document information block.
     out.Word(0);
     out.Word(0);
-    out.Byte(3);
-    out.Byte(0);
-    for (int length : {m_setup.paperLength, m_setup.paperWidth, m_setup.topMargin, m_setup.bottomMargin,
-                       m_setup.leftMargin, m_setup.rightMargin, 0, 0, 0})
+    // Paper kind 3 names A4, and a reader takes that size whatever the
+    // lengths say: any other page is user-defined (0). A page wider than
+    // high is the sheet turned, its lengths those of the upright sheet.
+    const bool turned = m_setup.paperWidth > m_setup.paperLength;
+    const int shortSide = turned ? m_setup.paperLength : m_setup.paperWidth;
+    const int longSide = turned ? m_setup.paperWidth : m_setup.paperLength;
+    const bool a4 = std::abs(shortSide - 595) <= 1 && std::abs(longSide - 842) <= 1;
+    out.Byte(a4 ? 3 : 0);
+    out.Byte(turned ? 1 : 0);
+    for (int length : {longSide, shortSide, m_setup.topMargin, m_setup.bottomMargin, m_setup.leftMargin,
+                       m_setup.rightMargin, 0, 0, 0})
         out.Units(length);
     out.Fill(0, 4);
     out.Byte(4);

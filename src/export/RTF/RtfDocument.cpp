@@ -102,6 +102,18 @@ void RtfDocument::AddTable(const GridTable& grid) {
         added.format = std::move(cell->format);
     }
     table->ComputeSpans();
+    // A frame's shading covers its lines only: a filled rectangle behind the
+    // frame fills the whole cell.
+    for (const RtfTableCell& cell : table->cells) {
+        const RtfCellFormat& format = cell.format;
+        const std::vector<RtfColorTable::Entry>& colors = m_colors.GetEntries();
+        if (format.transparent || format.fillColorIndex < 0 ||
+            format.fillColorIndex >= static_cast<int>(colors.size()))
+            continue;
+        const RtfColorTable::Entry& fill = colors[static_cast<size_t>(format.fillColorIndex)];
+        AddRect(table->x + cell.x, table->y + cell.y, cell.width, cell.height, -1, 0, 0, false,
+                RGB(fill.red, fill.green, fill.blue));
+    }
     m_pages.back().push_back(std::move(table));
 }
 
@@ -220,10 +232,17 @@ void RtfDocument::Write(RtfOutputStream& out) const {
     for (size_t page = 0; page < m_pages.size(); ++page) {
         if (page > 0)
             out.Write("\\pard\\page\\pard\\par");
+        bool framed = false;
         for (const std::unique_ptr<RtfElement>& element : m_pages[page]) {
             out.Write("\\pard");
             element->Write(out, context);
+            framed = framed || dynamic_cast<const RtfTable*>(element.get()) != nullptr;
         }
+        // The frames need a paragraph of the text flow after them to stand
+        // in; a one-point one takes no room from the page.
+        if (framed)
+            out.Write(
+                "\\pard\\plain \\rtlch\\fcs1 \\af1\\afs16 \\ltrch\\fcs0 \\f1\\fs2\\sl-20\\slmult0 \\par");
     }
     out.Write("}");
     out.Flush();

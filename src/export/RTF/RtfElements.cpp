@@ -193,23 +193,6 @@ void RtfImage::WriteBody(RtfOutputStream& out) const {
     out.Write("}}}");
 }
 
-RtfTableCell RtfTableCell::MakeContinuation() const {
-    RtfTableCell next;
-    next.x = x;
-    next.width = width;
-    next.format.hAlign = format.hAlign;
-    next.format.vAlign = format.vAlign;
-    next.format.textColorIndex = format.textColorIndex;
-    next.format.fillColorIndex = format.fillColorIndex;
-    next.format.fontIndex = format.fontIndex;
-    next.format.fontSize = format.fontSize;
-    next.format.fontStyle = format.fontStyle;
-    next.format.transparent = format.transparent;
-    next.format.borders = format.borders;
-    next.mergeState = 5;
-    return next;
-}
-
 int RtfTableCell::LineSpacingTwips() const {
     int lowest = LineHeightTwips(format.lineSpace, EffectiveSize(format.fontSize), format.face);
     for (const RtfBlock& run : format.runs) {
@@ -219,124 +202,71 @@ int RtfTableCell::LineSpacingTwips() const {
     return lowest;
 }
 
-void RtfTableCell::Write(RtfOutputStream& out, const RtfWriteContext& context) const {
-    if (mergeState == 2 || mergeState == 3)
-        out.Write("\\clvmgf");
-    else if (mergeState == 5)
-        out.Write("\\clvmrg");
-    out.Write("\\trpaddl0\\trpaddr0\\trpaddfl3\\trpaddfr3 ");
-    out.Write(format.vAlign == 1 ? "\\clvertalc" : format.vAlign == 2 ? "\\clvertalb" : "\\clvertalt");
-    WriteBorder(out, "\\clbrdrt", format.borders[kRtfTop]);
-    WriteBorder(out, "\\clbrdrb", format.borders[kRtfBottom]);
-    WriteBorder(out, "\\clbrdrl", format.borders[kRtfLeft]);
-    WriteBorder(out, "\\clbrdrr", format.borders[kRtfRight]);
-    WriteBorder(out, "\\cldgll", format.borders[kRtfDiagonalUp]);
-    WriteBorder(out, "\\cldglu", format.borders[kRtfDiagonalDown]);
+void RtfTableCell::Write(RtfOutputStream& out, const RtfWriteContext& context, int tableX, int tableY) const {
+    // Every cell is a frame at its own place on the page: readers lay
+    // positioned tables out in the text flow, one below the other, which
+    // stacks cells that stand side by side on the page.
+    const int lineHeight = -LineSpacingTwips();
+    const int lines =
+        1 + static_cast<int>(std::count(format.text.Str().begin(), format.text.Str().end(), u'\n'));
+    const int boxTwips = height * 20;
+    const int free = std::max(0, boxTwips - lines * lineHeight);
+    const int before = format.vAlign == 1 ? free / 2 : format.vAlign == 2 ? free : 0;
+    out.Write("\\pard\\plain \\phpg\\posx");
+    out.WriteTwips(tableX + x);
+    out.Write("\\pvpg\\posy");
+    out.WriteTwips(tableY + y);
+    out.Write("\\absw");
+    out.WriteTwips(width);
+    // A negative frame height is an exact one.
+    out.Write("\\absh");
+    out.WriteTwips(-height);
+    out.Write("\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 ");
+    WriteBorder(out, "\\brdrt", format.borders[kRtfTop]);
+    WriteBorder(out, "\\brdrb", format.borders[kRtfBottom]);
+    WriteBorder(out, "\\brdrl", format.borders[kRtfLeft]);
+    WriteBorder(out, "\\brdrr", format.borders[kRtfRight]);
     if (!format.transparent) {
-        out.Write("\\clcbpat");
+        out.Write("\\cbpat");
         out.WriteInt(format.fillColorIndex);
     }
-    out.Write("\\clftsWidth3\\clwWidth");
-    out.WriteTwips(width);
-    out.Write(" \\cellx");
-    // Cell edges count from the row's left edge, which \tposx places.
-    out.WriteTwips(x + width);
+    if (context.rightToLeft)
+        out.Write("\\rtlpar ");
+    out.Write(AlignmentWord(format.hAlign));
+    out.Write(" \\li0\\ri0\\sb");
+    out.WriteInt(before);
+    out.Write("\\sa0\\sl");
+    out.WriteInt(-lineHeight);
+    out.Write("\\slmult0\\nowidctlpar\\expnd0\\expndtw-3");
     const int length = format.text.GetLength();
     bool first = true;
     for (const RtfBlock& run : format.runs) {
-        if (first) {
-            out.Write("\\pard\\plain ");
-            if (context.rightToLeft)
-                out.Write("\\rtlpar ");
-            out.Write(AlignmentWord(format.hAlign));
-            out.Write(" \\li0\\ri0\\sl");
-            out.WriteInt(LineSpacingTwips());
-            out.Write("\\slmult0\\nowidctlpar\\intbl");
-            if (format.wordWrap == 0)
-                out.Write("\\nowwrap");
-            out.Write("\\expnd0\\expndtw-3");
-            first = false;
-        } else {
-            out.Write("\\intbl\\plain ");
-        }
+        if (!first)
+            out.Write("\\plain ");
+        first = false;
         WriteRunFormat(out, format, run);
         out.Write(" ");
         const int start = std::clamp(run.start, 0, length);
         const int end = std::clamp(run.end, start, length);
-        if (end > start)
-            out.WriteText(format.text.Mid(start, end - start));
+        // Line breaks stay inside the one paragraph of the frame.
+        int piece = start;
+        for (int i = start; i <= end; ++i) {
+            if (i < end && format.text[i] != u'\n')
+                continue;
+            if (i > piece)
+                out.WriteText(format.text.Mid(piece, i - piece));
+            if (i < end)
+                out.Write("\\line ");
+            piece = i + 1;
+        }
     }
-    out.Write("\\cell ");
+    out.Write("\\par");
 }
 
 void RtfTable::Write(RtfOutputStream& out, const RtfWriteContext& context) const {
-    if (cells.empty())
-        return;
-    std::vector<int> columns;
-    std::vector<int> rows;
-    CollectEdges(cells, columns, rows);
-    const size_t nColumns = columns.size();
-    const size_t nRows = rows.size();
-    // Each cell at the grid position of its top-left corner; the cells that
-    // continue a row span below it are made while the rows are written.
-    std::vector<const RtfTableCell*> grid(nRows * nColumns, nullptr);
-    auto at = [&](size_t row, size_t column) -> const RtfTableCell*& {
-        return grid[row * nColumns + column];
-    };
-    for (const RtfTableCell& cell : cells) {
-        const size_t row =
-            static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), cell.y) - rows.begin());
-        const size_t column =
-            static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), cell.x) - columns.begin());
-        if (!at(row, column))
-            at(row, column) = &cell;
-    }
-    std::vector<std::unique_ptr<RtfTableCell>> continuations;
-    for (size_t i = 0; i + 1 < nRows; ++i) {
-        out.Write("\\trowd\\trrh");
-        out.WriteTwips(-(rows[i + 1] - rows[i]));
-        out.Write("\\trgaph");
-        out.WriteTwips(gap);
-        if (context.rightToLeft)
-            out.Write("\\ltrrow");
-        out.Write("\\trleft");
-        out.WriteTwips(-leftIndent);
-        if (keepRows)
-            out.Write("\\trkeep");
-        out.Write("\\trftsWidth3\\trwWidth");
-        out.WriteTwips(width);
-        out.Write("\\tpvpg\\tphpg\\tposx");
-        out.WriteTwips(x);
-        out.Write("\\tposy");
-        out.WriteTwips(y);
-        // What a row's cells leave open (where drawn-over cells left a hole)
-        // gets an empty cell, so that the cells after it keep their place.
-        int covered = x;
-        for (size_t j = 0; j + 1 < nColumns; ++j) {
-            const RtfTableCell* cell = at(i, j);
-            const int left = x + columns[j];
-            if (!cell || cell->width <= 0 || left < covered) {
-                if (!cell && left >= covered && columns[j + 1] + x > covered) {
-                    RtfTableCell filler;
-                    filler.x = columns[j];
-                    filler.width = columns[j + 1] - columns[j];
-                    filler.Write(out, context);
-                    covered = x + columns[j + 1];
-                }
-                continue;
-            }
-            if (cell->rowSpan > 1) {
-                for (size_t k = i + 1; k < i + static_cast<size_t>(cell->rowSpan) && k + 1 < nRows; ++k) {
-                    continuations.push_back(std::make_unique<RtfTableCell>(cell->MakeContinuation()));
-                    at(k, j) = continuations.back().get();
-                }
-            }
-            cell->Write(out, context);
-            covered = x + cell->x + cell->width;
-        }
-        out.Write("\\row ");
-    }
-    out.Write("\\pard\\plain \\rtlch\\fcs1 \\af1\\afs16 \\ltrch\\fcs0 \\f1\\fs2 \\par");
+    for (const RtfTableCell& cell : cells)
+        if (cell.width > 0)
+            cell.Write(out, context, x, y);
 }
 
 void RtfTable::ComputeSpans() {

@@ -146,9 +146,8 @@ struct RtfTableCell {
     // 0 none, 1 spans columns, 2 spans rows, 3 both, 5 continues a cell above.
     int mergeState = 0;
 
-    // The cell that stands for this one in a row below it.
-    RtfTableCell MakeContinuation() const;
-    void Write(RtfOutputStream& out, const RtfWriteContext& context) const;
+    // The cell as a frame on the page, the table's corner at (tableX, tableY).
+    void Write(RtfOutputStream& out, const RtfWriteContext& context, int tableX, int tableY) const;
     // The most negative line height of the cell and its runs, in twips.
     int LineSpacingTwips() const;
 };
@@ -159,9 +158,6 @@ public:
     int y = 0;
     int width = 0;
     int height = 0;
-    int gap = 0;
-    int leftIndent = 0;
-    bool keepRows = false;
     // Positions relative to the table's top-left corner.
     std::vector<RtfTableCell> cells;
 

@@ -1,7 +1,8 @@
 #include "export/RTF/RtfPageDevice.h"
 
 TextEntryLayout RtfPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
-    return entry.tableCell || entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+    return entry.tableCell || (entry.authored && !entry.markup) ? TextEntryLayout::None
+                                                                : TextEntryLayout::Text;
 }
 
 void RtfPageDevice::AddTextEntry(const PageTextEntry& entry) {

@@ -148,7 +148,8 @@ TEST(HwpDeviceTest, TheUnderlineBitBelongsToOneCell) {
 
 class FileFixture {
 public:
-    explicit FileFixture(bool merge = false) : writer(&reference, A4()) {
+    explicit FileFixture(bool merge = false, const HwpWriterGeometry& geometry = A4())
+        : writer(&reference, geometry) {
         CString error;
         EXPECT_TRUE(writer.TryOpen(error)) << error.ToUtf8();
         writer.SetMergeMode(merge);
@@ -242,6 +243,36 @@ TEST(HwpFileTest, TheHeadBlocksKeepTheirLayout) {
     EXPECT_EQ(b.size(), body + 43 + 187 + 14 + 32 + 2 + 43 + 340);
     EXPECT_EQ(Dword(b, b.size() - 340), 6u);
     EXPECT_EQ(Dword(b, b.size() - 336), 316u);
+}
+
+// Paper kind 3 is A4 to a reader, whatever the lengths: only an A4 sheet
+// is written as kind 3, any other as user-defined (0); a page wider than
+// high is the upright sheet turned (orientation 1).
+TEST(HwpFileTest, PaperKindAndOrientationFollowThePage) {
+    struct Case {
+        int width, height;
+        int kind, orientation, length, sheetWidth;
+    } cases[] = {
+        {595, 842, 3, 0, 21050, 14875},
+        {842, 595, 3, 1, 21050, 14875},
+        {612, 792, 0, 0, 19800, 15300},
+        {792, 612, 0, 1, 19800, 15300},
+    };
+    for (const Case& c : cases) {
+        HwpWriterGeometry g = FileFixture::A4();
+        g.pageWidth = c.width;
+        g.pageHeight = c.height;
+        g.bodyWidth = c.width - 112;
+        g.bodyHeight = c.height - 112;
+        FileFixture f(false, g);
+        f.Page();
+        const std::vector<uint8_t> b = f.Save();
+        ASSERT_GT(b.size(), 40u);
+        EXPECT_EQ(b[34], c.kind) << c.width << "x" << c.height;
+        EXPECT_EQ(b[35], c.orientation) << c.width << "x" << c.height;
+        EXPECT_EQ(Word(b, 36), c.length) << c.width << "x" << c.height;
+        EXPECT_EQ(Word(b, 38), c.sheetWidth) << c.width << "x" << c.height;
+    }
 }
 
 TEST(HwpFileTest, TextBoxesPicturesAndLinesInThePageParagraph) {

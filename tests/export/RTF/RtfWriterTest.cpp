@@ -299,15 +299,13 @@ TEST_F(RtfWriterTest, RichTextRuns) {
     });
     const std::string text = Saved(writer);
     EXPECT_NE(text.find("{\\f3\\froman\\fcharset129 \\u-17388?\\u-12075?;}"), std::string::npos);
-    EXPECT_NE(
-        text.find(
-            "\\f3\\fs28\\i\\cf3 ab\\intbl\\plain \\f1\\fs20\\cf2 c\\intbl\\plain \\f1\\fs20\\b\\cf2 def"),
-        std::string::npos)
+    EXPECT_NE(text.find("\\f3\\fs28\\i\\cf3 ab\\plain \\f1\\fs20\\cf2 c\\plain \\f1\\fs20\\b\\cf2 def\\par"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("\\sl-280"), std::string::npos) << "the largest run sets the line height";
 }
 
-TEST_F(RtfWriterTest, CellsBecomeTablesWithMergesAndBorders) {
+TEST_F(RtfWriterTest, CellsBecomeFramesAtTheirPagePlaces) {
     Page([](RtfPageDevice& dc) {
         Plain(dc);
         BorderLineMap borders;
@@ -334,38 +332,61 @@ TEST_F(RtfWriterTest, CellsBecomeTablesWithMergesAndBorders) {
     });
     const std::string text = Saved(writer);
     EXPECT_TRUE(BracesBalance(text));
-    EXPECT_EQ(Count(text, "\\trowd"), 5u);
-    EXPECT_EQ(Count(text, "\\clvmgf"), 1u);
-    EXPECT_EQ(Count(text, "\\clvmrg"), 2u);
+    // Every cell a frame at its own page place, whatever table it fell in:
+    // seven frames, no table rows.
+    EXPECT_EQ(Count(text, "\\absw"), 7u);
+    EXPECT_EQ(Count(text, "\\trowd"), 0u);
     EXPECT_EQ(text.find("gone"), std::string::npos);
-    // Rows of the first table at the page position of its top-left corner.
-    EXPECT_NE(text.find("\\trowd\\trrh-"
-                        "400\\trgaph0\\trleft0\\trftsWidth3\\trwWidth2000\\tpvpg\\tphpg\\tposx400\\tposy360"),
-              std::string::npos);
-    EXPECT_NE(text.find("\\clvmgf\\trpaddl0\\trpaddr0\\trpaddfl3\\trpaddfr3 \\clvertalt"
-                        "\\clbrdrt\\brdrs\\brdrw20\\brdrcf2 \\clbrdrb\\brdrth\\brdrw30\\brdrcf2 "
-                        "\\clbrdrl\\brdrdot\\brdrw40\\brdrcf2 \\clbrdrr\\brdrdash\\brdrw50\\brdrcf2 "
-                        "\\cldgll\\brdrdashd\\brdrw10\\brdrcf0 \\cldglu\\brdrdashdd\\brdrw255\\brdrcf0 "
-                        "\\clftsWidth3\\clwWidth1000 \\cellx1000"),
-              std::string::npos)
-        << text;
-    // The continuation cells stand at the tall cell's column, without text.
-    EXPECT_NE(text.find("\\clvmrg\\trpaddl0\\trpaddr0\\trpaddfl3\\trpaddfr3 \\clvertalt\\clbrdrt"),
-              std::string::npos);
-    EXPECT_NE(
-        text.find("\\clcbpat3\\clftsWidth3\\clwWidth1000 \\cellx2000\\pard\\plain \\ql \\li0\\ri0\\sl-200"
-                  "\\slmult0\\nowidctlpar\\intbl\\expnd0\\expndtw-3\\f1\\fs20\\cf0 r1\\cell \\row "),
-        std::string::npos)
-        << text;
-    // The header spans the second table's two columns by its right edge.
+    // The tall cell: its page place and exact height, its four borders.
     EXPECT_NE(
         text.find(
-            "\\clwWidth2000 \\cellx2000\\pard\\plain \\ql \\li0\\ri0\\sl-200\\slmult0\\nowidctlpar\\intbl"
-            "\\expnd0\\expndtw-3\\f1\\fs20\\cf0 head\\cell \\row "),
-        std::string::npos);
-    EXPECT_EQ(Count(text, "\\pard\\plain \\rtlch\\fcs1 \\af1\\afs16 \\ltrch\\fcs0 \\f1\\fs2 \\par"), 2u);
+            "\\pard\\plain \\phpg\\posx400\\pvpg\\posy360\\absw1000\\absh-1200"
+            "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 "
+            "\\brdrt\\brdrs\\brdrw20\\brdrcf2 \\brdrb\\brdrth\\brdrw30\\brdrcf2 "
+            "\\brdrl\\brdrdot\\brdrw40\\brdrcf2 \\brdrr\\brdrdash\\brdrw50\\brdrcf2 \\ql "
+            "\\li0\\ri0\\sb0\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 tall\\par"),
+        std::string::npos)
+        << text;
+    // Cells side by side keep their columns; the header keeps its width.
+    EXPECT_NE(text.find("\\posx1400\\pvpg\\posy1160\\absw1000\\absh-400"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\posx4400\\pvpg\\posy360\\absw2000\\absh-400"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\posx5400\\pvpg\\posy760\\absw1000\\absh-400"), std::string::npos) << text;
+    // The filled cell: its shading, and a filled rectangle behind the whole frame.
+    EXPECT_NE(text.find("\\absh-400\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 \\cbpat3\\ql"), std::string::npos);
+    EXPECT_NE(text.find("\\shpleft1400\\shptop360\\shpbottom760\\shpright2400"), std::string::npos);
+    EXPECT_NE(text.find("{\\sp{\\sn fillColor}{\\sv 13158600}}{\\sp{\\sn fFilled}{\\sv 1}}"),
+              std::string::npos);
+    // One paragraph of the flow after the page's frames.
+    EXPECT_EQ(
+        Count(text, "\\pard\\plain \\rtlch\\fcs1 \\af1\\afs16 \\ltrch\\fcs0 \\f1\\fs2\\sl-20\\slmult0 \\par"),
+        1u);
     EXPECT_EQ(text.find("\\rtlpar"), std::string::npos);
-    EXPECT_EQ(text.find("\\ltrrow"), std::string::npos);
+}
+
+TEST_F(RtfWriterTest, FramesPlaceTextByItsVerticalAlignment) {
+    // A 40-point box of one 10-point line leaves 30 points: half above a
+    // centred line, all of it above a bottom one; line feeds stay line
+    // breaks inside the frame's one paragraph.
+    Page([](RtfPageDevice& dc) {
+        Plain(dc);
+        dc.SetBorder(nullptr);
+        dc.SetVAlign(1);
+        dc.AddText(0.0, 0.0, 100.0, 40.0, CString("mid"), nullptr, EntryMargins{});
+        dc.SetVAlign(2);
+        dc.AddText(100.0, 0.0, 100.0, 40.0, CString("low"), nullptr, EntryMargins{});
+        dc.SetVAlign(2);
+        dc.AddText(200.0, 0.0, 100.0, 40.0, CString("one\ntwo"), nullptr, EntryMargins{});
+    });
+    const std::string text = Saved(writer);
+    EXPECT_NE(
+        text.find("\\sb300\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 mid\\par"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\\sb600\\sa0\\sl-200"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\sb400\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 "
+                        "one\\line two\\par"),
+              std::string::npos)
+        << text;
 }
 
 TEST(RtfLineSpacing, TheMostNegativeOfCellAndRuns) {
@@ -404,8 +425,7 @@ TEST(RtfLanguage, ArabicParagraphsRunRightToLeft) {
     dc->AddText(50.0, 0.0, 50.0, 20.0, CString(u"two"), nullptr, EntryMargins{});
     dc->FlushPage();
     const std::string text = Saved(writer);
-    EXPECT_EQ(Count(text, "\\pard\\plain \\rtlpar "), 2u);
-    EXPECT_EQ(Count(text, "\\ltrrow"), 1u);
+    EXPECT_EQ(Count(text, "\\rtlpar "), 2u);
 }
 
 TEST(RtfOutput, AFailingSinkFailsTheSave) {
