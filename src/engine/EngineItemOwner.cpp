@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/HtmlPictureFile.h"
@@ -201,4 +202,14 @@ void EngineItemOwner::AddPreviewChart(std::unique_ptr<CReportComponent> chart, c
 void EngineItemOwner::AddPreviewEditItem(std::unique_ptr<CReportItem> item) {
     if (m_previewSink)
         m_previewSink->AddEditItem(std::move(item));
+}
+
+void EngineItemOwner::AddPrintImage(int x, int y, const CString& location) {
+    std::lock_guard<std::mutex> lock(m_printImagesMutex);
+    m_printImages.push_back(PrintImageRecord{x, y, location});
+}
+
+std::vector<PrintImageRecord> EngineItemOwner::TakePrintImages() {
+    std::lock_guard<std::mutex> lock(m_printImagesMutex);
+    return std::exchange(m_printImages, {});
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "output/OutputControl.h"
 #include "platform/CDC.h"
@@ -17,6 +18,14 @@
 #include "repository/item/ItemOwner.h"
 
 class ILoaderHost;
+
+// A picture an item leaves for the print loop to draw after the page's
+// items: its top-left corner in report units, and its location.
+struct PrintImageRecord {
+    int x = 0;
+    int y = 0;
+    CString location;
+};
 
 class EngineItemOwner final : public IItemOwner {
 public:
@@ -102,6 +111,11 @@ public:
     void AddPreviewLinkItem(std::unique_ptr<CReportItem> item) override;
     void AddPreviewEditItem(std::unique_ptr<CReportItem> item) override;
     void AddPreviewChart(std::unique_ptr<CReportComponent> chart, const CRect& rect) override;
+    // Kept until the print loop takes them for the page it is printing.
+    void AddPrintImage(int x, int y, const CString& location) override;
+    // The pictures left since the last call, in the order the items left
+    // them; the list is empty afterwards.
+    std::vector<PrintImageRecord> TakePrintImages();
 
 private:
     // A measuring device context: it draws nothing and measures as the
@@ -127,4 +141,6 @@ private:
     std::mutex m_missingMutex;
     std::unordered_set<CString> m_missingPictures;
     const ScriptFontTable* m_languageFonts = nullptr;
+    std::mutex m_printImagesMutex;
+    std::vector<PrintImageRecord> m_printImages;
 };

@@ -259,6 +259,9 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
         out.Fill(r, highlightColour);
     }
 
+    // A PDF run goes out at the font's own advances, so with letter spacing
+    // each character is placed on its own where the spacing puts it.
+    const bool mergeRuns = letterSpacing == 0;
     const int g = static_cast<int>(RoundDecimal((height - ascent) * scale, 0));
     const int hsc = static_cast<int>(height * scale);
     double sum = 0;
@@ -281,7 +284,7 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
             bool has = HasGlyph(dc, c) != 0;
             if (!has)
                 fallback = FindFallbackFace(*scriptFonts, dc, c);
-            while (j < end && !IsBreakControl(text[j]) && !StartsPair(text[j]) &&
+            while (mergeRuns && j < end && !IsBreakControl(text[j]) && !StartsPair(text[j]) &&
                    widths[static_cast<size_t>(j)] == baseWidths[static_cast<size_t>(j)]) {
                 bool nextHas = HasGlyph(dc, text[j]) != 0;
                 if (has != nextHas)
@@ -291,7 +294,7 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
                 ++j;
             }
         } else if (pdf2) {
-            while (j < end && !IsBreakControl(text[j]) && !StartsPair(text[j]) &&
+            while (mergeRuns && j < end && !IsBreakControl(text[j]) && !StartsPair(text[j]) &&
                    widths[static_cast<size_t>(j)] == baseWidths[static_cast<size_t>(j)])
                 ++j;
         } else {

@@ -6,9 +6,12 @@
 
 #include "document/ZelDocument.h"
 #include "document/ZelPage.h"
+#include "engine/EngineLayoutServices.h"
 #include "engine/ExportExe.h"
 #include "engine/PageLoop.h"
 #include "engine/ReportRun.h"
+#include "output/CellBorders.h"
+#include "output/ImageOutput.h"
 #include "platform/Notifier.h"
 #include "preview/PreviewDocument.h"
 #include "print/ZelPrint.h"
@@ -267,6 +270,25 @@ bool ZelPrintExe::DrawDocumentPage(ZelDocument& document, int p) {
     return drawn;
 }
 
+void ZelPrintExe::DrawPrintImages(ReportRun& run) {
+    EngineItemOwner& items = run.GetServices().GetEngineItemOwner();
+    const double scale = m_geometry.scale;
+    for (const PrintImageRecord& record : items.TakePrintImages()) {
+        std::unique_ptr<CxImage> picture =
+            LoadImageFromSource(record.location, items.GetSessionCookie(), items.GetOutputControl());
+        // A location that gives no picture prints nothing, as on the page.
+        if (!picture || !picture->IsValid() || picture->GetWidth() == 0 || picture->GetHeight() == 0)
+            continue;
+        // The picture's own size: its pixels at 96 per inch, in report units.
+        const double x = record.x * scale;
+        const double y = record.y * scale;
+        const double w = picture->GetWidth() * 0.75 * scale;
+        const double h = picture->GetHeight() * 0.75 * scale;
+        picture->Draw(&m_dc, CRect(TruncUnit(x), TruncUnit(y), TruncUnit(x + w), TruncUnit(y + h)), nullptr,
+                      true);
+    }
+}
+
 void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
     m_source = m_owner.GetPrintSource();
     ZelDocument* document = m_source == PrintSource::Report ? nullptr : m_owner.GetPrintDocument();
@@ -346,6 +368,8 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
             // Pages drawn from a document need nothing of the pages before.
             if (!document && !pass.LayoutNext(m_dc, false, error))
                 break;
+            // Pictures of a page that is not printed are not drawn.
+            run.GetServices().GetEngineItemOwner().TakePrintImages();
             continue;
         }
         ++printed;
@@ -364,6 +388,7 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
             form.RestoreCarryValues(p);
             if (!pass.LayoutNext(m_dc, true, error))
                 break;
+            DrawPrintImages(run);
         }
         if (!FinishPage(cell, p == m_settings.lastPage)) {
             Fail();

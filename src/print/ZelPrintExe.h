@@ -69,6 +69,9 @@ private:
     // Draws page p of the document source onto the printer; false after the
     // message when the page cannot be had.
     bool DrawDocumentPage(ZelDocument& document, int p);
+    // Draws the print-time pictures the items of the page just laid out
+    // left with the run's owner, at their own size, and empties the list.
+    void DrawPrintImages(ReportRun& run);
     // Ends the run as failed: the job dropped, status 1.
     void Fail();
     bool PlacePage(int cell);

@@ -158,13 +158,11 @@ double WorstTileDifference(const GreyPicture& a, const GreyPicture& b, int shift
     return worst;
 }
 
-class PdfExportTest : public testing::Test {
+// A report exported to PDF and drawn on the raster device, page by page.
+class PdfExportFixture : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
-        const std::string folder = std::string(ZEL_TEST_DATA_DIR);
-        loaded.AddCsvText("LINES", ReadTextFile(folder + "/layout/order_lines.csv"));
-    }
+    explicit PdfExportFixture(const std::string& definition) : loaded(definition) {}
+    void SetUp() override { ASSERT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8(); }
     std::unique_ptr<ReportRun> MakeRun() { return zeltest::MakeCountedRun(loaded); }
     // The PDF of a fresh run with the settings; its page count.
     int Export(const std::string& path, const ExportSettings& settings) {
@@ -204,9 +202,25 @@ protected:
         return ReadPgm(prefix + ".pgm");
     }
 
-    LayoutRun loaded{kLinesDefinition};
+    LayoutRun loaded;
     zeltest::EngineTestContext context;
     ScratchFolder scratch;
+};
+
+class PdfExportTest : public PdfExportFixture {
+protected:
+    PdfExportTest() : PdfExportFixture(kLinesDefinition) {}
+    void SetUp() override {
+        PdfExportFixture::SetUp();
+        const std::string folder = std::string(ZEL_TEST_DATA_DIR);
+        loaded.AddCsvText("LINES", ReadTextFile(folder + "/layout/order_lines.csv"));
+    }
+};
+
+// Borders and lines of every line type.
+class PdfDashTest : public PdfExportFixture {
+protected:
+    PdfDashTest() : PdfExportFixture(ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/pdf-dash/dashes.xml")) {}
 };
 
 TEST_F(PdfExportTest, EveryPageLooksAsTheRasterPage) {
@@ -341,6 +355,40 @@ TEST_F(PdfExportTest, AnUnwritableFolderKeepsTheEarlierFile) {
         EXPECT_EQ(ReadTextFile(locked + "/out.pdf"), "earlier");
     }
     ::chmod(locked.c_str(), 0700);
+}
+
+TEST_F(PdfDashTest, PatternedLinesAreDashedAsOnTheRasterPage) {
+    ZEL_REQUIRE_PROGRAM("pdftoppm");
+    ZEL_REQUIRE_PROGRAM("qpdf");
+    const std::vector<GreyPicture> raster = RasterPages();
+    ASSERT_EQ(raster.size(), 1u);
+    const std::string pdf = scratch / "dashes.pdf";
+    ASSERT_EQ(Export(pdf, ExportSettings{}), 1);
+
+    // A reader finds the file sound, and its page content holds the line
+    // types as dash arrays in multiples of the pen width: dotted 1 point
+    // [1 2], dashed 2 points [4 4], dotted 3 points [3 6], dash-dot 3 and
+    // 2 points; the solid right side of the mixed border resets the pattern.
+    const zeltest::ProcessResult check = zeltest::RunProgram({"qpdf", "--check", pdf});
+    EXPECT_EQ(check.status, 0) << check.output << check.errors;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
+    const std::string qdf = scratch / "dashes.qdf.pdf";
+    const zeltest::ProcessResult expand =
+        zeltest::RunProgram({"qpdf", "--qdf", "--object-streams=disable", pdf, qdf});
+    ASSERT_EQ(expand.status, 0) << expand.errors;
+    const std::string content = ReadTextFile(qdf);
+    for (const char* dash :
+         {"[1 2] 0 d", "[4 4] 0 d", "[3 6] 0 d", "[15 9 3 9] 0 d", "[10 6 2 6] 0 d", "[8 8] 0 d", "[] 0 d"})
+        EXPECT_NE(content.find(dash), std::string::npos) << dash;
+
+    // The page as poppler draws it is the raster page: a line drawn solid
+    // where the screen cuts it would differ by far more than rasterisers
+    // do (measured: 4.2 with the patterns, 10.7 with every line solid).
+    constexpr double kTolerance = 7;
+    const GreyPicture page = PopplerPage(pdf, 1);
+    const double difference = WorstTileDifference(raster[0], page);
+    EXPECT_GE(difference, 0) << "the page sizes differ: " << page.width << " x " << page.height;
+    EXPECT_LT(difference, kTolerance);
 }
 
 } // namespace

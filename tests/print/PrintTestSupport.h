@@ -117,6 +117,13 @@ protected:
             line = end == std::string::npos ? csv.size() : end + 1;
         }
         loaded->AddCsvText("SALES", doubled);
+        StartRun();
+        owner.values.outputFile = CString::FromUtf8(pdf);
+        owner.values.reportTitle = CString("grouped sales");
+    }
+
+    // The loaded report's run, its pages counted, held by the form.
+    void StartRun() {
         owner.context.maps = loaded->maps;
         auto run = std::make_unique<ReportRun>(loaded->form, owner.context.maps, false,
                                                CString("/nonexistent/pictures/"));
@@ -124,8 +131,6 @@ protected:
         runForm.GetRootComponent()->ResolveMetaColumns(&runForm);
         ASSERT_TRUE(run->CalculatePages({}).ok);
         form.SetRun(std::move(run));
-        owner.values.outputFile = CString::FromUtf8(pdf);
-        owner.values.reportTitle = CString("grouped sales");
     }
 
     ReportRun& Run() { return *form.GetRun(); }

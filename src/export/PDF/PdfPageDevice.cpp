@@ -1,8 +1,8 @@
 #include "export/PDF/PdfPageDevice.h"
 
-#include <vector>
-
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "export/PDF/BaseFont.h"
 #include "export/PDF/Font.h"
@@ -130,6 +130,7 @@ CPoint PdfPageDevice::MoveTo(int x, int y) {
 BOOL PdfPageDevice::LineTo(int x, int y) {
     if (m_canvas == nullptr)
         return FALSE;
+    SetLineDash(0, 0);
     // After a stroke the page has no current point: start again from the
     // remembered one, so that a second line from the same point is a path.
     if (!m_pathOpen)
@@ -197,6 +198,8 @@ BOOL PdfPageDevice::Polygon(const CPoint* points, int count) {
     if (points == nullptr || count <= 0)
         return FALSE;
     ZelPolygon outline(points, count);
+    if (GetBrushMode() == NULL_BRUSH)
+        SetLineDash(0, 0);
     FollowOutline(outline, GetBrushMode() == NULL_BRUSH ? Paint::Stroke : Paint::Fill);
     return TRUE;
 }
@@ -220,6 +223,7 @@ void PdfPageDevice::FillEllipse(int left, int top, int right, int bottom) {
 BOOL PdfPageDevice::Ellipse(int left, int top, int right, int bottom) {
     ZelArc outline(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top, 0, 360,
                    ARC_OPEN);
+    SetLineDash(0, 0);
     FollowOutline(outline, Paint::Stroke);
     return TRUE;
 }
@@ -231,6 +235,7 @@ void PdfPageDevice::FillPie(int x, int y, int width, int height, int start, int 
 
 void PdfPageDevice::Arc(int x, int y, int width, int height, int start, int extent) {
     ZelArc outline(x, y, width, height, start, extent, ARC_OPEN);
+    SetLineDash(0, 0);
     FollowOutline(outline, Paint::Stroke);
 }
 
@@ -239,6 +244,38 @@ void PdfPageDevice::SetPenWidth(double width) {
         return;
     m_canvas->SetLineWidth(static_cast<float>(width * 0.5));
     m_penWidth = width;
+}
+
+std::vector<float> LineDashPattern(int lineType, double penWidth) {
+    // The screen cuts a patterned line into pieces whose lengths are
+    // multiples of the pen width: dotted w on and 2w off, dashed 2w on and
+    // 2w off, dash-dot 5w, 3w off, a w dot and 3w off. Anything else is solid.
+    const auto w = static_cast<float>(penWidth);
+    if (!(w > 0) || !std::isfinite(w))
+        return {};
+    switch (lineType) {
+    case 1:
+        return {w, 2 * w};
+    case 2:
+        return {2 * w, 2 * w};
+    case 3:
+        return {5 * w, 3 * w, w, 3 * w};
+    default:
+        return {};
+    }
+}
+
+void PdfPageDevice::SetLineDash(int lineType, double penWidth) {
+    if (m_canvas == nullptr)
+        return;
+    std::vector<float> pattern = LineDashPattern(lineType, penWidth);
+    if (pattern == m_dashPattern)
+        return;
+    if (pattern.empty())
+        m_canvas->SetLineDash(0.0f);
+    else
+        m_canvas->SetLineDash(pattern.data(), static_cast<int>(pattern.size()), 0.0f);
+    m_dashPattern = std::move(pattern);
 }
 
 void PdfPageDevice::SetLineWidthDirect(float width) {
@@ -260,6 +297,9 @@ void PdfPageDevice::RoundRect(int left, int top, int right, int bottom, int corn
         h -= 2 * d;
     }
     ZelRoundRectangle outline(x, y, w, h, cornerWidth, cornerHeight);
+    // The screen draws rounded outlines with a solid pen whatever the line
+    // type, and the page must look the same.
+    SetLineDash(0, 0);
     FollowOutline(outline, Paint::Stroke);
 }
 
@@ -279,10 +319,11 @@ void PdfPageDevice::SetColor(COLORREF color) {
     WriteFillColor(color);
 }
 
-void PdfPageDevice::DrawStyledLine(double x1, double y1, double x2, double y2, int penWidth, int) {
+void PdfPageDevice::DrawStyledLine(double x1, double y1, double x2, double y2, int penWidth, int penStyle) {
     if (m_canvas == nullptr)
         return;
     SetPenWidth(penWidth);
+    SetLineDash(penStyle, penWidth);
     if (penWidth * 0.5 > 1) {
         // A thick horizontal or vertical line is moved by half its growth
         // so that it keeps to the cell edge it belongs to; a sloped line is
@@ -302,14 +343,34 @@ void PdfPageDevice::DrawStyledLine(double x1, double y1, double x2, double y2, i
     m_canvas->Stroke();
 }
 
-void PdfPageDevice::DrawStyledRect(double x, double y, double width, double height, int penWidth, int) {
+void PdfPageDevice::DrawStyledRect(double x, double y, double width, double height, int penWidth,
+                                   int penStyle) {
     SetPenWidth(penWidth);
+    SetLineDash(penStyle, penWidth);
     if (penWidth > 1) {
         const double d = (penWidth * 0.5 - 0.5) * 0.5;
         x += d;
         y += d;
         width -= 2 * d;
         height -= 2 * d;
+    }
+    if (m_canvas != nullptr && !m_dashPattern.empty()) {
+        // The screen draws a patterned box as four lines, each starting its
+        // pattern at its own first corner (top and left from the top-left,
+        // right and bottom from their top and left ends); one closed path
+        // would carry the pattern on round the corners instead.
+        const float left = ToPdfX(static_cast<float>(x)), right = ToPdfX(static_cast<float>(x + width));
+        const float top = ToPdfY(static_cast<float>(y)), bottom = ToPdfY(static_cast<float>(y + height));
+        m_pathOpen = false;
+        for (const auto& [x1, y1, x2, y2] :
+             {std::array<float, 4>{left, top, right, top}, std::array<float, 4>{left, top, left, bottom},
+              std::array<float, 4>{right, top, right, bottom},
+              std::array<float, 4>{left, bottom, right, bottom}}) {
+            m_canvas->MoveTo(x1, y1);
+            m_canvas->LineTo(x2, y2);
+        }
+        m_canvas->Stroke();
+        return;
     }
     ZelRectangle outline(x, y, width, height);
     FollowOutline(outline, Paint::Stroke);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
@@ -26,6 +27,10 @@ class ShapeOutline;
 namespace platform {
 class FontFace;
 }
+
+// The dash array (page units) of a line type drawn with the pen width;
+// empty for a solid line.
+std::vector<float> LineDashPattern(int lineType, double penWidth);
 
 class PdfPageDevice final : public PDFCDC2 {
 public:
@@ -77,7 +82,8 @@ public:
 
     // Stroke and fill colour at once.
     void SetColor(COLORREF color) override;
-    // Pen styles are accepted and ignored: every line is solid.
+    // The line type (0 solid, 1 dotted, 2 dashed, 3 dash-dot) becomes a dash
+    // pattern scaled by the pen width, as the screen cuts the line.
     void DrawStyledLine(double x1, double y1, double x2, double y2, int penWidth, int penStyle) override;
     void DrawStyledRect(double x, double y, double width, double height, int penWidth, int penStyle) override;
 
@@ -91,6 +97,9 @@ private:
     void PlaceImage(int x, int y, int width, int height, const CString& path, const CString& name,
                     const CString& key);
     void SetPenWidth(double width);
+    // Writes the dash pattern of the line type when it differs from the one
+    // in force; a solid line writes "[] 0 d" once after a patterned one.
+    void SetLineDash(int lineType, double penWidth);
     void SetLineWidthDirect(float width);
     std::shared_ptr<BaseFont> GetFont();
     // Shows the text in the current font, and each character that font
@@ -119,6 +128,7 @@ private:
     int m_style = 0;
     int m_escapement = 0;
     double m_penWidth = 1;
+    std::vector<float> m_dashPattern; // in force on the page; empty: solid
     int m_lastX = 0, m_lastY = 0;
     bool m_pathOpen = false; // a MoveTo began a path that no paint ended yet
     COLORREF m_strokeColor = 0;

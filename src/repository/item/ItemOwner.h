@@ -154,8 +154,8 @@ public:
     // rectangle in pixels, for hit tests, tooltips and the chart menu.
     // Without a preview it is dropped.
     virtual void AddPreviewChart(std::unique_ptr<CReportComponent> chart, const CRect& rect);
-    // A picture the print path draws after the page's items (x, y in
-    // tenths of a millimetre, the picture's location).
+    // A picture the print path draws after the page's items (x, y of its
+    // top-left corner in report units, the picture's location).
     virtual void AddPrintImage(int x, int y, const CString& location) {
         (void)x;
         (void)y;

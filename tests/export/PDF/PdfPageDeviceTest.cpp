@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "PdfTestSupport.h"
@@ -219,12 +221,15 @@ TEST_F(PdfPageDeviceTest, PenWidthsInsetsAndLines) {
     EXPECT_EQ(Since(*canvas, mark),
               "1 w\n0.25 841.75 m\n9.75 841.75 l\n9.75 832.25 l\n0.25 832.25 l\n0.25 841.75 l\nh\nS\n");
     mark = Mark();
-    device->DrawStyledRect(0, 0, 10, 10, 4, PS_DASH);
+    // Dotted (w on, 2w off): the sides as the screen draws them, each
+    // starting its pattern at its own end.
+    device->DrawStyledRect(0, 0, 10, 10, 4, 1);
     EXPECT_EQ(Since(*canvas, mark),
-              "2 w\n0.75 841.25 m\n9.25 841.25 l\n9.25 832.75 l\n0.75 832.75 l\n0.75 841.25 l\nh\nS\n");
+              "2 w\n[4 8] 0 d\n0.75 841.25 m\n9.25 841.25 l\n0.75 841.25 m\n0.75 832.75 l\n"
+              "9.25 841.25 m\n9.25 832.75 l\n0.75 832.75 m\n9.25 832.75 l\nS\n");
     mark = Mark();
     device->DrawStyledLine(10, 0, 10, 20, 3, PS_SOLID); // vertical: half a point right
-    EXPECT_EQ(Since(*canvas, mark), "1.5 w\n10.5 842 m\n10.5 822 l\nS\n");
+    EXPECT_EQ(Since(*canvas, mark), "1.5 w\n[] 0 d\n10.5 842 m\n10.5 822 l\nS\n");
     mark = Mark();
     device->DrawStyledLine(0, 5, 20, 5, 3, PS_SOLID); // horizontal: down the page
     EXPECT_EQ(Since(*canvas, mark), "0 836.5 m\n20 836.5 l\nS\n");
@@ -235,6 +240,51 @@ TEST_F(PdfPageDeviceTest, PenWidthsInsetsAndLines) {
     device->RoundRect(0, 0, 20, 20, 4, 4, 4, PS_SOLID);
     EXPECT_EQ(Since(*canvas, mark).substr(0, 4), "2 w\n");
     EXPECT_NE(Since(*canvas, mark).find(" m\n"), std::string::npos);
+}
+
+TEST_F(PdfPageDeviceTest, LineTypesBecomeDashPatternsScaledByThePenWidth) {
+    // The line type (0 solid, 1 dotted, 2 dashed, 3 dash-dot) as the screen
+    // cuts it into pieces; a pattern is written only when it changes.
+    const struct {
+        int type, width;
+        const char* written;
+    } cases[] = {
+        {1, 2, "1 w\n[2 4] 0 d\n"},
+        {1, 2, ""}, // the same pattern again: nothing new
+        {2, 2, "[4 4] 0 d\n"},
+        {2, 6, "3 w\n[12 12] 0 d\n"},
+        {3, 1, "0.5 w\n[5 3 1 3] 0 d\n"},
+        {0, 1, "[] 0 d\n"},
+        {0, 1, ""},
+        {-1, 1, ""}, // no line type: solid as well
+        {7, 1, ""},
+    };
+    for (const auto& c : cases) {
+        const size_t mark = Mark();
+        device->DrawStyledLine(0, 5, 20, 5, c.width, c.type);
+        const std::string out = Since(*canvas, mark);
+        // What comes before the line's own "m".
+        const size_t line = out.rfind('\n', out.find(" m\n"));
+        EXPECT_EQ(line == std::string::npos ? std::string() : out.substr(0, line + 1), c.written)
+            << c.type << " " << c.width << ": " << out;
+    }
+    // Plain lines, strokes and outlines after a patterned line are solid.
+    const std::function<void()> strokes[] = {
+        [&] { device->LineTo(30, 30); },
+        [&] { device->Ellipse(0, 0, 10, 10); },
+        [&] { device->Arc(0, 0, 10, 10, 0, 90); },
+        [&] { device->RoundRect(0, 0, 20, 20, 4, 4, 1, 2); },
+        [&] { device->SelectStockObject(NULL_BRUSH), device->Polygon(std::array<CPoint, 3>{}.data(), 3); },
+    };
+    for (const auto& stroke : strokes) {
+        device->DrawStyledRect(0, 0, 10, 10, 1, 2);
+        const size_t mark = Mark();
+        stroke();
+        EXPECT_EQ(Since(*canvas, mark).substr(0, 7), "[] 0 d\n") << Since(*canvas, mark);
+    }
+    // No width, or one beyond any number, gives no pattern.
+    EXPECT_TRUE(LineDashPattern(2, 0).empty());
+    EXPECT_TRUE(LineDashPattern(2, std::numeric_limits<double>::infinity()).empty());
 }
 
 TEST_F(PdfPageDeviceTest, LinesStartFromTheLastMoveToPoint) {
