@@ -3,7 +3,8 @@
 // pages as our PDF export has (pdfinfo counts both), and odfpy reads the
 // page layout back; a table of number masks shows in LibreOffice's
 // rendering of the ODS and XLS files what our PDF export shows (pdftotext),
-// the cells read by odfpy and xlrd still numbers; and the no-paging and
+// the cells read by odfpy and xlrd numbers where a number format can show
+// the mask's separators, texts where none can; and the no-paging and
 // omitting variants of every format keep or leave out the page's own items
 // alike, as the conformance readers find the texts.
 
@@ -172,6 +173,8 @@ for name, pdf in (('pdf', ours), ('ods', ods_pdf), ('xls', xls_pdf)):
     text = subprocess.run(['pdftotext', '-layout', pdf, '-'], capture_output=True, text=True).stdout
     words = text.split()
     missing += ['%s:%s' % (name, w) for w in want if w not in words]
+    # Grouped by spaces, which no spreadsheet locale writes: the text itself.
+    missing += ['%s:%s' % (name, w) for w in ('1 234,50', '-98 765,25') if w not in text]
 # odfpy: the swapped mask's cell is the number with a German number style.
 doc = load(ods)
 locales = {}
@@ -187,6 +190,10 @@ for cell in doc.getElementsByType(table.TableCell):
                          locales.get(cell_styles.get(cell.getAttribute('stylename')), (None, None)))
 if floats.get('1.234,50') != (1234.5, ('de', 'DE')):
     missing.append('ods cell %r' % (floats,))
+strings = [teletype.extractText(c) for c in doc.getElementsByType(table.TableCell)
+           if c.getAttribute('valuetype') == 'string']
+if '1 234,50' not in strings or '1 234,50' in floats:
+    missing.append('ods text cell %r' % (strings,))
 # xlrd: the same cell a number under a German format.
 book = xlrd.open_workbook(xls, formatting_info=True)
 found = []
@@ -196,7 +203,9 @@ for sheet in book.sheets():
             cell = sheet.cell(r, c)
             if cell.ctype == xlrd.XL_CELL_NUMBER and cell.value == 1234.5:
                 found.append(book.format_map[book.xf_list[cell.xf_index].format_key].format_str)
-if '[$-407]#,##0.00' not in found:
+            elif cell.ctype == xlrd.XL_CELL_TEXT and cell.value == '1 234,50':
+                found.append('text')
+if '[$-407]#,##0.00' not in found or 'text' not in found:
     missing.append('xls formats %r' % found)
 print(' '.join(missing) if missing else 'ok')
 )";

@@ -273,6 +273,13 @@ WritableCellFormat* XlsPageDevice::FindCellFormat(const BorderMap& borders) cons
     return nullptr;
 }
 
+bool XlsPageDevice::KeepsShownText(const PageTextEntry& entry) {
+    if (entry.markup || entry.item.valueKind.CompareNoCase(kNumberKind) != 0)
+        return false;
+    const CString& mask = entry.cellValue.IsEmpty() ? entry.item.format : entry.cellFormat;
+    return SplitMaskSeparators(mask).marked && MarkedNumberFormatCode(mask).IsEmpty();
+}
+
 WritableCellFormat* XlsPageDevice::MakeCellFormat(const BorderMap& borders) {
     WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
     std::unique_ptr<WritableCellFormat> made;
