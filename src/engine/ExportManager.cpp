@@ -31,6 +31,18 @@
 
 namespace {
 
+// The mode an option's export lays the report out in: its row's code, and
+// without the master page's items for every option that says "OMIT",
+// whichever code its row shares.
+ExportMode ExportModeOfOption(const ExportOptionRow& row, const CString& option) {
+    if (!row.code)
+        return ExportMode::Pagination();
+    const ExportMode mode = ExportMode::FromCode(*row.code);
+    CString upper = option;
+    upper.MakeUpper();
+    return upper.Find(CString("OMIT")) >= 0 ? mode.LeavingOutPageItems() : mode;
+}
+
 // The mode of the "Zrf" option, which a page document for the preview is
 // built with as well.
 ExportMode ZrfExportMode() {
@@ -396,7 +408,7 @@ bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPa
         // here and once. The formats that draw as the screen does have no
         // code: they draw with the counting pass's mode, as the run was left
         // after its pages were counted.
-        const ExportMode mode = row->code ? ExportMode::FromCode(*row->code) : ExportMode::Pagination();
+        const ExportMode mode = ExportModeOfOption(*row, option);
         const Prepared prepared = Prepare(*row, fromPage, toPage);
         std::unique_ptr<ExportExe> exporter =
             MakeExporter(row->exporter, m_context, *m_run, prepared.fromPage, prepared.toPage,

@@ -1,5 +1,6 @@
 #include "engine/ExportOds.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/IEngineContext.h"
@@ -10,6 +11,8 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
+#include "repository/CPageInfo.h"
+#include "repository/CReportForm.h"
 
 namespace {
 
@@ -19,6 +22,24 @@ const ExportFormat kOdsFormat{CString(".ods"),
                               CString("Ods Exporting Start.."),
                               CString("Ods Exporting finished.."),
                               CString()};
+
+// The report's paper as the sheets' page: oriented as the report lays its
+// pages out, a margin the definition leaves out (read as -1) none.
+OdsPageLayout PageLayoutOfForm(const CReportForm& form) {
+    OdsPageLayout layout;
+    const CPageInfo* page = form.GetPageInfo();
+    if (!page || page->GetDWidth() <= 0 || page->GetDHeight() <= 0)
+        return layout;
+    layout.known = true;
+    layout.landscape = page->GetOrientation().CompareNoCase(CString("Portrait")) != 0;
+    layout.width = layout.landscape ? page->GetDHeight() : page->GetDWidth();
+    layout.height = layout.landscape ? page->GetDWidth() : page->GetDHeight();
+    layout.leftMargin = std::max(0.0, page->GetDLeftMargin());
+    layout.topMargin = std::max(0.0, page->GetDTopMargin());
+    layout.rightMargin = std::max(0.0, page->GetDRightMargin());
+    layout.bottomMargin = std::max(0.0, page->GetDBottomMargin());
+    return layout;
+}
 
 } // namespace
 
@@ -83,6 +104,10 @@ bool ExportOds::Run(CString& error) {
     bool written = false;
     try {
         OdsWriter writer(&GetMeasuringDC(), rowGridEnd);
+        OdsPageLayout layout = PageLayoutOfForm(GetReport());
+        // Pages that end at their lowest item are no printed pages.
+        layout.pageBreaks = layout.known && !noPaging;
+        writer.GetDocument().SetPageLayout(layout);
         SheetPlanner planner(GetReport(), plan, m_fromPage, m_toPage, m_document);
         if (planner.IsGridTooWide())
             AfxMessageBox(CString(kTooManyColumnsMessage), MB_ICONERROR);

@@ -440,3 +440,19 @@ CString FormatNumberMask(const CString& value, const CString& mask) {
     AppendNumberMask(out, value, mask);
     return CString(std::move(out));
 }
+
+MaskSeparators SplitMaskSeparators(const CString& mask) {
+    MaskSeparators split;
+    split.pattern = mask;
+    const int firstMarker = mask.Find(u'^');
+    if (firstMarker <= 0)
+        return split;
+    const int secondMarker = mask.Find(u'^', firstMarker + 1);
+    if (secondMarker < 0 || mask.Find(u'^', secondMarker + 1) >= 0)
+        return split;
+    split.group = mask.Mid(firstMarker + 1, secondMarker - firstMarker - 1);
+    split.decimal = mask.Mid(secondMarker + 1);
+    split.marked = true;
+    split.pattern = ToStandardSeparators(mask.Left(firstMarker), split.group, split.decimal);
+    return split;
+}

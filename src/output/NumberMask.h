@@ -27,3 +27,17 @@ CString ApplyNumberPattern(const CString& value, const CString& pattern);
 // ("1234567.891" gives "12,34,567.891"), each "." of the rest written as
 // decimalSeparator; nothing is rounded or padded.
 CString FormatTwoDigitGroups(const CString& value, const CString& decimalSeparator);
+
+// The separator markers of a mask ("#.##0,00^.^,"), for writers whose
+// number formats name their separators apart from the pattern: `pattern`
+// is the mask before the markers written with the standard "," and ".",
+// `group` and `decimal` the separators the mask shows. Without two markers
+// (or for the two-digit groups "^2,^") `marked` is false and `pattern` is
+// the whole mask.
+struct MaskSeparators {
+    bool marked = false;
+    CString pattern;
+    CString group;
+    CString decimal;
+};
+MaskSeparators SplitMaskSeparators(const CString& mask);

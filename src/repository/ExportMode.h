@@ -24,6 +24,15 @@ public:
 
     constexpr bool operator==(const ExportMode&) const = default;
 
+    // The same mode, leaving the page's own items out as TakesDataOnly
+    // does: an export that was asked to skip the master page's items
+    // shares its code with one that keeps them.
+    constexpr ExportMode LeavingOutPageItems() const {
+        ExportMode mode = *this;
+        mode.m_dataOnly = true;
+        return mode;
+    }
+
     // Drawn for the screen: the preview's own page cut ("isPreviewMode")
     // applies. The printer is not the screen.
     constexpr bool IsScreen() const { return m_code == 0; }
@@ -70,15 +79,17 @@ public:
         }
     }
     // Only the data components' rows are output: the root's own items of
-    // the "MP" band and its tables are left out.
+    // the "MP" band and its tables are left out. The plain no-paging
+    // exports keep them, as the paged ones do.
     constexpr bool TakesDataOnly() const {
+        if (m_dataOnly)
+            return true;
         switch (m_code) {
         case 15:
         case 16:
         case 19:
         case 21:
         case 29:
-        case 32:
             return true;
         default:
             return false;
@@ -97,4 +108,5 @@ public:
 private:
     constexpr explicit ExportMode(int code) : m_code(code) {}
     int m_code = 0;
+    bool m_dataOnly = false;
 };

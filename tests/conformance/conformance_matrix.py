@@ -39,7 +39,7 @@ ATTRIBUTES = [
     "line.solid", "line.dashed", "line.dotted", "line.width",
     "shape.rectangle", "shape.rounded-rectangle", "shape.ellipse", "shape.pen-colour", "shape.fill",
     "picture.png", "picture.jpeg", "picture.frame",
-    "checkbox.state", "mask.number", "mask.currency", "mask.date", "value.number",
+    "checkbox.state", "mask.number", "mask.currency", "mask.date", "value.number", "page.setup",
 ]
 
 TEXT_ATTRS = {"text.latin", "text.korean", "text.page-header-band", "mask.number", "mask.currency", "mask.date"}
@@ -1209,6 +1209,56 @@ def hwp_outcomes(path):
     return o
 
 
+def fixture_page():
+    """The fixture's paper (width, height as the page lies) and its top,
+    bottom, left and right margins, in points."""
+    page = ET.parse(os.path.join(DATA, "conformance.xml")).getroot().find("PageInfo")
+    w, h = float(page.get("dwidth")), float(page.get("dheight"))
+    if page.get("orientation", "Portrait").lower() != "portrait":
+        w, h = h, w
+    margins = [max(0.0, float(page.get(k, "-1"))) for k in ("dtopmargin", "dbottommargin", "dleftmargin",
+                                                             "drightmargin")]
+    return (w, h), margins
+
+
+def _odf_length_pt(text):
+    for unit, factor in (("in", 72.0), ("cm", 72 / 2.54), ("mm", 72 / 25.4), ("pt", 1.0)):
+        if text and text.endswith(unit):
+            return float(text[:-len(unit)]) * factor
+    return None
+
+
+def page_setup_outcome(fmt, path):
+    """The paper, orientation and margins the file prints with, against the
+    fixture's page set-up: from the page size of a PDF file, from the page
+    layout of the master page of an OpenDocument spreadsheet."""
+    (w, h), margins = fixture_page()
+    ext = readers.extension_of(fmt)
+    if ext == "pdf":
+        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+        m = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
+        ok = m and abs(float(m.group(1)) - w) <= 1 and abs(float(m.group(2)) - h) <= 1
+        return outcome(bool(ok), note="the page's own size; the margins are in the positions")
+    if ext != "ods":
+        return ("absent", "page set-up not judged by this reader")
+    styles = readers.zip_xml(path).get("styles.xml", "")
+    layout = re.search(r"<style:page-layout-properties([^>]*)/?>", styles)
+    if not layout:
+        return ("absent", "format can hold it; writer drops it")
+    attrs = dict(re.findall(r'([\w:-]+)="([^"]*)"', layout.group(1)))
+    size = [_odf_length_pt(attrs.get(k)) for k in ("fo:page-width", "fo:page-height")]
+    got = [_odf_length_pt(attrs.get(k)) for k in ("fo:margin-top", "fo:margin-bottom", "fo:margin-left",
+                                                  "fo:margin-right")]
+    size_ok = None not in size and abs(size[0] - w) <= 1 and abs(size[1] - h) <= 1
+    orientation_ok = attrs.get("style:print-orientation") == ("portrait" if w <= h else "landscape")
+    margins_ok = None not in got and all(abs(a - b) <= 1 for a, b in zip(got, margins))
+    if size_ok and orientation_ok and margins_ok:
+        return ("carried", "")
+    if size_ok:
+        return ("approximated", "the paper as the report's, not its margins")
+    return ("absent", "format can hold it; writer drops it")
+
+
 def judge(fmt, path, boxes, work):
     ext = readers.extension_of(fmt)
     if fmt == "PDF":
@@ -1244,6 +1294,7 @@ def judge(fmt, path, boxes, work):
         o["value.number"] = outcome(1234.5 in numeric) if ext == "ods" else (
             "absent", "the format has no typed values")
         o["checkbox.state"] = checkbox_from_texts(texts)
+    o["page.setup"] = page_setup_outcome(fmt, path)
     for attr in ATTRIBUTES:
         o.setdefault(attr, ("absent", "format can hold it; writer drops it"))
         outcome_, note = o[attr]

@@ -188,6 +188,27 @@ protected:
     std::unique_ptr<OdsPageDevice> m_device;
 };
 
+// With the report's page, each report page on the sheet after the first
+// starts a printed page; the first page's rows and the rest of each page
+// keep the automatic breaks.
+TEST_F(OdsSheetFixture, EachReportPageStartsAPrintedPage) {
+    m_writer.GetDocument().SetPageLayout(
+        OdsPageLayout{.known = true, .width = 595, .height = 842, .pageBreaks = true});
+    Add(0, 0, 10, 10, CString("a"));
+    EndPage();
+    Add(0, 0, 10, 10, CString("b"));
+    EndPage();
+    const std::string content = Content();
+    EXPECT_EQ(Count(content, "fo:break-before=\"page\""), 1u) << content;
+    EXPECT_NE(content.find("<style:style style:name=\"ro3\" style:family=\"table-row\">"
+                           "<style:table-row-properties fo:break-before=\"page\" "
+                           "style:use-optimal-row-height=\"false\" style:row-height=\"10.000000pt\"/>"),
+              std::string::npos)
+        << content;
+    EXPECT_EQ(Count(content, "<table:table-row table:style-name=\"ro3\">"), 1u);
+    EXPECT_EQ(Count(content, "<table:table-row table:style-name=\"ro1\">"), 1u);
+}
+
 TEST_F(OdsSheetFixture, CellStylesAreSharedByWhatTheyWrite) {
     Add(0, 0, 10, 10, CString("a"), CellState{.diagonal = 0});
     Add(10, 0, 10, 10, CString("b"), CellState{.diagonal = 2}); // differs in DU/DD only: shared
@@ -207,10 +228,10 @@ TEST_F(OdsSheetFixture, CellStylesAreSharedByWhatTheyWrite) {
     EXPECT_NE(content.find("office:value-type=\"float\" office:value=\"2\" table:style-name=\"ce4\""),
               std::string::npos);
     const std::string styles = m_writer.GetDocument().BuildStyles();
-    EXPECT_NE(
-        styles.find("<number:number-style style:name=\"N50\"><number:number number:min-integer-digits=\"1\" "
-                    "number:grouping=\"true\" number:decimal-places=\"2\">"),
-        std::string::npos)
+    EXPECT_NE(styles.find(
+                  "<number:number-style style:name=\"N50\"><number:number number:min-integer-digits=\"1\" "
+                  "number:grouping=\"false\" number:decimal-places=\"2\" number:min-decimal-places=\"2\"/>"),
+              std::string::npos)
         << styles;
 }
 
@@ -239,6 +260,80 @@ TEST(OdsDocumentTest, AnEmptyDocumentHasOnlyTheFixedStyles) {
     EXPECT_NE(content.find("<table:table table:name=\"Sheet1\""), std::string::npos);
     EXPECT_NE(content.find("table:number-rows-repeated=\"1048576\""), std::string::npos);
     EXPECT_EQ(Count(document.BuildStyles(), "<number:number-style"), 1u);
+}
+
+// Each mask becomes the number style that shows what the report shows: its
+// grouping and decimals, its texts around the number, the locale of the
+// separators its markers name; separators no locale writes make a text
+// style, and their cells keep the shown text.
+TEST(OdsDocumentTest, MasksBecomeTheNumberStylesThatShowThem) {
+    struct Case {
+        const char* mask;
+        const char* style;
+        bool showsText;
+    };
+    const std::vector<Case> cases = {
+        {"#,##0",
+         "><number:number number:min-integer-digits=\"1\" number:grouping=\"true\" "
+         "number:decimal-places=\"0\" number:min-decimal-places=\"0\"/></number:number-style>",
+         false},
+        {"0.0#",
+         "><number:number number:min-integer-digits=\"1\" number:grouping=\"false\" "
+         "number:decimal-places=\"2\" number:min-decimal-places=\"1\"/></number:number-style>",
+         false},
+        {"#.##0,00^.^,",
+         " number:language=\"de\" number:country=\"DE\"><number:number "
+         "number:min-integer-digits=\"1\" number:grouping=\"true\" number:decimal-places=\"2\" "
+         "number:min-decimal-places=\"2\"/></number:number-style>",
+         false},
+        {"#,##0.00원",
+         "><number:number number:min-integer-digits=\"1\" number:grouping=\"true\" "
+         "number:decimal-places=\"2\" number:min-decimal-places=\"2\"/><number:text>원</number:text>"
+         "</number:number-style>",
+         false},
+        {"$#,##0",
+         "><number:text>$</number:text><number:number number:min-integer-digits=\"1\" "
+         "number:grouping=\"true\" number:decimal-places=\"0\" number:min-decimal-places=\"0\"/>"
+         "</number:number-style>",
+         false},
+        {"# ##0,00^ ^,", "><number:text-content/></number:text-style>", true},
+        {"#,##0.00^2,^.", "><number:text-content/></number:text-style>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        OdsDocument document;
+        const CString mask = CString::FromUtf8(c.mask);
+        EXPECT_EQ(document.GetNumberStyle(mask).ToUtf8(), "N50");
+        EXPECT_EQ(document.MaskShowsText(mask), c.showsText);
+        const std::string styles = document.BuildStyles();
+        EXPECT_NE(styles.find("style:name=\"N50\"" + std::string(c.style)), std::string::npos) << styles;
+    }
+}
+
+// The sheets print on the report's paper: its size as the page lies, its
+// orientation and margins, and no header or footer taking room; without a
+// page set-up the spreadsheet's default page stays.
+TEST(OdsDocumentTest, ThePageLayoutIsTheReportsPage) {
+    OdsDocument document;
+    EXPECT_EQ(document.BuildStyles().find("fo:page-width"), std::string::npos);
+    document.SetPageLayout(OdsPageLayout{.known = true,
+                                         .width = 595.3,
+                                         .height = 419.5,
+                                         .landscape = true,
+                                         .leftMargin = 36,
+                                         .topMargin = 18,
+                                         .rightMargin = 0,
+                                         .bottomMargin = -1});
+    const std::string styles = document.BuildStyles();
+    EXPECT_NE(
+        styles.find("<style:page-layout-properties fo:page-width=\"8.2681in\" fo:page-height=\"5.8264in\" "
+                    "style:print-orientation=\"landscape\" fo:margin-top=\"0.2500in\" "
+                    "fo:margin-bottom=\"0.0000in\" fo:margin-left=\"0.5000in\" "
+                    "fo:margin-right=\"0.0000in\""),
+        std::string::npos)
+        << styles;
+    EXPECT_NE(styles.find("<style:header style:display=\"false\"/>"), std::string::npos);
+    EXPECT_NE(styles.find("<style:footer style:display=\"false\"/>"), std::string::npos);
 }
 
 // Number cells get a value only for a finite number in C-locale form.

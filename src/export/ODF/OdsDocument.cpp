@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "export/ODF/OdfContent.h"
+#include "output/NumberMask.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
@@ -97,8 +98,40 @@ std::string ValueText(double value) {
     return std::string(text, result.ptr);
 }
 
+// The locales whose numbers are written with a mask's group and decimal
+// separators; the plain "," and "." need none.
+struct SeparatorLocale {
+    const char16_t* group;
+    const char16_t* decimal;
+    const char* language;
+    const char* country;
+};
+constexpr SeparatorLocale kSeparatorLocales[] = {
+    {u",", u".", "", ""},
+    {u".", u",", "de", "DE"},
+};
+
+// The mask's pattern with the plain separators, and the locale of the
+// separators its markers ("#.##0,00^.^,": pattern, "^", group, "^",
+// decimal) name.
+std::u16string PlainPattern(OdsNumberStyle& style) {
+    const MaskSeparators split = SplitMaskSeparators(style.mask);
+    if (!split.marked)
+        return std::u16string(style.mask.View());
+    style.showsText = true;
+    for (const SeparatorLocale& locale : kSeparatorLocales) {
+        if (split.group == CString(locale.group) && split.decimal == CString(locale.decimal)) {
+            style.showsText = false;
+            style.language = CString(locale.language);
+            style.country = CString(locale.country);
+        }
+    }
+    return std::u16string(split.pattern.View());
+}
+
 void ParseNumberMask(OdsNumberStyle& style) {
-    const std::u16string_view mask = style.mask.View();
+    const std::u16string plain = PlainPattern(style);
+    const std::u16string_view mask = plain;
     auto separator = [](char16_t ch) { return ch == u'#' || ch == u'0' || ch == u',' || ch == u'.'; };
     std::vector<std::u16string_view> tokens;
     size_t i = 0;
@@ -123,10 +156,22 @@ void ParseNumberMask(OdsNumberStyle& style) {
             style.trailing = CString(std::u16string(tokens[0]));
             number = mask.substr(0, at);
         }
+    } else if (tokens.size() == 2 && mask.find(tokens[0]) == 0) {
+        // Text on both sides of the pattern.
+        style.leading = CString(std::u16string(tokens[0]));
+        style.trailing = CString(std::u16string(tokens[1]));
+        number = mask.substr(tokens[0].size(), mask.rfind(tokens[1]) - tokens[0].size());
     }
     const size_t point = number.find(u'.');
     style.decimals =
         point != std::u16string_view::npos && point > 0 ? static_cast<int>(number.size() - point - 1) : 0;
+    if (style.decimals > 0) {
+        const std::u16string_view fraction = number.substr(point + 1);
+        style.minDecimals = static_cast<int>(std::min(fraction.find_first_not_of(u'0'), fraction.size()));
+    }
+    // Only the integer part's commas group; a pattern without one shows
+    // plain digits, as the report does.
+    style.grouping = number.substr(0, point).find(u',') != std::u16string_view::npos;
 }
 
 void WriteCellText(XmlText& xml, const CString& text) {
@@ -226,6 +271,16 @@ CString OdsDocument::GetNumberStyle(const CString& mask) {
     return style.name;
 }
 
+bool OdsDocument::MaskShowsText(const CString& mask) {
+    if (mask.IsEmpty())
+        return false;
+    const CString name = GetNumberStyle(mask);
+    for (const OdsNumberStyle& style : m_numberStyles)
+        if (style.name == name)
+            return style.showsText;
+    return false;
+}
+
 int OdsDocument::GetCellStyle(int textStyle, const CString& numberStyle, const OdsCellLook& look) {
     for (size_t k = 0; k < m_cellStyles.size(); ++k) {
         const OdsCellStyle& style = m_cellStyles[k];
@@ -314,8 +369,10 @@ void OdsDocument::SetColumnWidths(const std::vector<int>& grid) {
     std::vector<int>& styles = m_sheetColumns.back();
     styles.clear();
     for (size_t i = 0; i + 1 < grid.size() && i < static_cast<size_t>(kMaxColumns); ++i) {
-        const double width = (static_cast<double>(grid[i + 1]) - grid[i]) * 102.57 / 594;
-        std::string text = Formatted("%f", width / 3.7795275590551185);
+        // Points as centimetres: the columns are as wide as the report's
+        // items, so that a page's columns fit the printed page's width.
+        const double width = (static_cast<double>(grid[i + 1]) - grid[i]) * 2.54 / 72;
+        std::string text = Formatted("%f", width);
         auto [it, added] = m_columnStyleOf.emplace(text, static_cast<int>(m_columnWidths.size()) + 1);
         if (added)
             m_columnWidths.push_back(std::move(text));
@@ -323,10 +380,11 @@ void OdsDocument::SetColumnWidths(const std::vector<int>& grid) {
     }
 }
 
-int OdsDocument::RowStyle(int height) {
-    auto [it, added] = m_rowStyleOf.emplace(height, static_cast<int>(m_rowHeights.size()) + 1);
+int OdsDocument::RowStyle(int height, bool pageBreak) {
+    const std::pair<int, bool> key(height, pageBreak);
+    auto [it, added] = m_rowStyleOf.emplace(key, static_cast<int>(m_rowHeights.size()) + 1);
     if (added)
-        m_rowHeights.push_back(height);
+        m_rowHeights.push_back(key);
     return it->second;
 }
 
@@ -420,7 +478,7 @@ void OdsDocument::WritePageRows(int startRow, const std::vector<int>& rowGrid,
             frameOf[k] = frameNumber++;
     for (int r = 0; r < rows; ++r) {
         xml.Raw("<table:table-row table:style-name=\"ro")
-            .Int(RowStyle(rowGrid[r + 1] - rowGrid[r]))
+            .Int(RowStyle(rowGrid[r + 1] - rowGrid[r], m_page.pageBreaks && r == 0 && startRow > 0))
             .Raw("\">");
         int empty = 0;
         int covered = 0;
@@ -584,9 +642,10 @@ bool OdsDocument::WriteContent(XmlText& xml, CString& error) {
     for (size_t i = 0; i < m_rowHeights.size(); ++i) {
         xml.Raw("<style:style style:name=\"ro")
             .Int(static_cast<long long>(i + 1))
-            .Raw("\" style:family=\"table-row\"><style:table-row-properties fo:break-before=\"auto\" "
-                 "style:use-optimal-row-height=\"false\" style:row-height=\"");
-        Printf(xml, "%f", static_cast<double>(m_rowHeights[i]));
+            .Raw("\" style:family=\"table-row\"><style:table-row-properties fo:break-before=\"")
+            .Raw(m_rowHeights[i].second ? "page" : "auto")
+            .Raw("\" style:use-optimal-row-height=\"false\" style:row-height=\"");
+        Printf(xml, "%f", static_cast<double>(m_rowHeights[i].first));
         xml.Raw("pt\"/></style:style>");
     }
     xml.Raw("<style:style style:name=\"ro0\" style:family=\"table-row\"><style:table-row-properties "
@@ -650,18 +709,32 @@ std::string OdsDocument::BuildStyles() const {
     xml.Raw("<number:number-style style:name=\"N0\"><number:number number:min-integer-digits=\"1\"/>"
             "</number:number-style>");
     for (const OdsNumberStyle& style : m_numberStyles) {
-        xml.Raw("<number:number-style style:name=\"").Text(style.name).Raw("\">");
+        if (style.showsText) {
+            xml.Raw("<number:text-style style:name=\"")
+                .Text(style.name)
+                .Raw("\"><number:text-content/></number:text-style>");
+            continue;
+        }
+        xml.Raw("<number:number-style style:name=\"").Text(style.name).Raw("\"");
+        if (!style.language.IsEmpty())
+            xml.Raw(" number:language=\"")
+                .Text(style.language)
+                .Raw("\" number:country=\"")
+                .Text(style.country)
+                .Raw("\"");
+        xml.Raw(">");
         if (!style.leading.IsEmpty())
             xml.Raw("<number:text>").Text(style.leading).Raw("</number:text>");
-        xml.Raw("<number:number number:min-integer-digits=\"1\" number:grouping=\"true\" "
-                "number:decimal-places=\"")
+        xml.Raw("<number:number number:min-integer-digits=\"1\" number:grouping=\"")
+            .Raw(style.grouping ? "true" : "false")
+            .Raw("\" number:decimal-places=\"")
             .Int(style.decimals)
-            .Raw("\">");
+            .Raw("\"");
+        // The report pads "0.00" to two places, "0.0#" to one.
+        xml.Raw(" number:min-decimal-places=\"").Int(style.minDecimals).Raw("\"/>");
         if (!style.trailing.IsEmpty())
-            xml.Raw("<number:embedded-text number:position=\"0\">")
-                .Text(style.trailing)
-                .Raw("</number:embedded-text>");
-        xml.Raw("</number:number></number:number-style>");
+            xml.Raw("<number:text>").Text(style.trailing).Raw("</number:text>");
+        xml.Raw("</number:number-style>");
     }
     xml.Raw("<style:style style:name=\"Default\" style:family=\"table-cell\" style:data-style-name=\"N0\">"
             "<style:table-cell-properties style:vertical-align=\"middle\" "
@@ -674,7 +747,33 @@ std::string OdsDocument::BuildStyles() const {
         .Text(kOdsDefaultFace)
         .Raw("\" fo:font-size=\"11pt\" style:font-size-asian=\"11pt\" style:font-size-complex=\"11pt\"/>"
              "</style:style></office:styles>");
-    xml.Raw("<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+    xml.Raw("<office:automatic-styles><style:page-layout style:name=\"pm1\">");
+    if (m_page.known) {
+        // The report's own page, and no header or footer taking room from
+        // it: a sheet page then holds exactly the rows of one report page.
+        auto inches = [&xml](const char* name, double points) {
+            xml.Raw(" ").Raw(name).Raw("=\"");
+            Printf(xml, "%.4f", std::max(0.0, points) / 72);
+            xml.Raw("in\"");
+        };
+        xml.Raw("<style:page-layout-properties");
+        inches("fo:page-width", m_page.width);
+        inches("fo:page-height", m_page.height);
+        xml.Raw(m_page.landscape ? " style:print-orientation=\"landscape\""
+                                 : " style:print-orientation=\"portrait\"");
+        inches("fo:margin-top", m_page.topMargin);
+        inches("fo:margin-bottom", m_page.bottomMargin);
+        inches("fo:margin-left", m_page.leftMargin);
+        inches("fo:margin-right", m_page.rightMargin);
+        xml.Raw(" style:table-centering=\"none\" style:print=\"objects charts drawings\"/>"
+                "<style:header-style/><style:footer-style/></style:page-layout></office:automatic-styles>"
+                "<office:master-styles><style:master-page style:name=\"mp1\" style:page-layout-name=\"pm1\">"
+                "<style:header style:display=\"false\"/><style:header-left style:display=\"false\"/>"
+                "<style:footer style:display=\"false\"/><style:footer-left style:display=\"false\"/>"
+                "</style:master-page></office:master-styles>");
+    } else {
+        xml.Raw(
+            "<style:page-layout-properties "
             "fo:margin-top=\"0.3in\" fo:margin-bottom=\"0.3in\" fo:margin-left=\"0.7in\" "
             "fo:margin-right=\"0.7in\" "
             "style:table-centering=\"none\" style:print=\"objects charts drawings\"/><style:header-style>"
@@ -683,9 +782,10 @@ std::string OdsDocument::BuildStyles() const {
             "<style:header-footer-properties fo:min-height=\"0.45in\" fo:margin-left=\"0.7in\" "
             "fo:margin-right=\"0.7in\" fo:margin-top=\"0in\"/></style:footer-style></style:page-layout>"
             "</office:automatic-styles>");
-    xml.Raw("<office:master-styles><style:master-page style:name=\"mp1\" style:page-layout-name=\"pm1\">"
-            "<style:header/><style:header-left style:display=\"false\"/><style:footer/>"
-            "<style:footer-left style:display=\"false\"/></style:master-page></office:master-styles>");
+        xml.Raw("<office:master-styles><style:master-page style:name=\"mp1\" style:page-layout-name=\"pm1\">"
+                "<style:header/><style:header-left style:display=\"false\"/><style:footer/>"
+                "<style:footer-left style:display=\"false\"/></style:master-page></office:master-styles>");
+    }
     xml.Raw("</office:document-styles>");
     return xml.Str();
 }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/ODF/OdfContent.h"
@@ -50,8 +51,18 @@ struct OdsNumberStyle {
     CString name;
     CString mask;
     int decimals = 0;
+    // The decimals always shown (the fraction's leading "0"s).
+    int minDecimals = 0;
+    // The pattern groups its thousands.
+    bool grouping = false;
     CString leading;
     CString trailing;
+    // The separators the mask names ("#.##0,00^.^,") as the locale whose
+    // numbers are written with them; empty for the plain "," and ".".
+    CString language;
+    CString country;
+    // Separators no locale writes: the cell shows the report's own text.
+    bool showsText = false;
 };
 
 // What a cell style holds besides its text style and number style.
@@ -86,6 +97,25 @@ struct OdsItemInfo {
     int style = 0;
 };
 
+// The page the sheets print on, in points: the report's own paper,
+// orientation and margins, so that a sheet prints page for page as the
+// report does. Not `known` without a page set-up: the spreadsheet
+// program's default page then.
+struct OdsPageLayout {
+    bool known = false;
+    // Oriented: width and height as the page lies.
+    double width = 0;
+    double height = 0;
+    bool landscape = false;
+    double leftMargin = 0;
+    double topMargin = 0;
+    double rightMargin = 0;
+    double bottomMargin = 0;
+    // Each report page on a sheet starts a printed page, so that a page
+    // that runs a point over the paper does not shift the ones after it.
+    bool pageBreaks = false;
+};
+
 class OdsDocument {
 public:
     // The rows a sheet takes before a page continues on a new one.
@@ -104,6 +134,9 @@ public:
     int AddTextStyle(const OdfTextStyle& style);
     // Empty for an empty mask.
     CString GetNumberStyle(const CString& mask);
+    // The mask's separators are none a number style can show: its cells
+    // are written as the text the report shows.
+    bool MaskShowsText(const CString& mask);
     // The cell style's number: "ce<number>". Looks that differ in their
     // diagonals only share a style.
     int GetCellStyle(int textStyle, const CString& numberStyle, const OdsCellLook& look);
@@ -134,6 +167,7 @@ public:
     // failure is still on its way from the rows' thread).
     CString GetWriteError() const;
 
+    void SetPageLayout(const OdsPageLayout& page) { m_page = page; }
     std::string BuildStyles() const;
     std::string BuildMeta() const;
     std::string BuildManifest() const { return m_package.BuildManifest(kManifestParts, {}); }
@@ -156,7 +190,8 @@ private:
     };
     static const std::vector<std::string> kManifestParts;
 
-    int RowStyle(int height);
+    // A row's style by its height, and whether a printed page starts with it.
+    int RowStyle(int height, bool pageBreak);
     bool WriteContent(XmlText& xml, CString& error);
     // On the rows' thread: the page's rows onto the current sheet, and the
     // current sheet's rows ended for the next one's.
@@ -177,6 +212,7 @@ private:
     void WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumber, int columns, int rows) const;
 
     int m_rowLimit;
+    OdsPageLayout m_page;
     OdfPackage m_package;
     std::vector<OdfTextStyle> m_textStyles;
     std::vector<CString> m_fontFaces;
@@ -191,8 +227,8 @@ private:
     CString m_pictureError;
 
     // The rows' thread's from here to m_spoolError, while it runs.
-    std::vector<int> m_rowHeights;
-    std::map<int, int> m_rowStyleOf;
+    std::vector<std::pair<int, bool>> m_rowHeights;
+    std::map<std::pair<int, bool>, int> m_rowStyleOf;
     std::vector<Sheet> m_sheets;
     int m_itemsLeftOut = 0;
     // The current sheet's rows as they are written, deflated bytes not yet

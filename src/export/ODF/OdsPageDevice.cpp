@@ -45,7 +45,9 @@ void OdsPageDevice::AddText(double x, double y, double width, double height, con
     SetBox(item, NormalizedOdfBox(OdfPoints(x), OdfPoints(y), OdfPoints(width), OdfPoints(height)));
     item.text = text;
     item.value = std::move(m_cellValue);
-    if (m_cellType.CompareNoCase(kNumberKind) == 0)
+    // A number whose separators no number style shows keeps the text the
+    // report shows.
+    if (m_cellType.CompareNoCase(kNumberKind) == 0 && !m_document.MaskShowsText(m_cellFormat))
         item.kind = OdsCellKind::Float;
     m_items.push_back(std::move(item));
     m_cellType = CString();

@@ -8,12 +8,25 @@
 #include "export/XLS/WritableCells.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
+#include "output/NumberMask.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
 #include "supporter/StringSplit.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
+
+// The number format of a mask whose markers name other separators
+// ("#.##0,00^.^,"): the pattern with the standard separators under the
+// locale that writes numbers with the mask's ones, so that the cell keeps
+// its number and shows what the report shows. Empty when no locale does.
+CString MarkedNumberFormatCode(const CString& mask) {
+    const MaskSeparators split = SplitMaskSeparators(mask);
+    if (!split.marked || split.group != CString(u".") || split.decimal != CString(u","))
+        return CString();
+    const CString code = SpreadsheetNumberFormatCode(split.pattern);
+    return code.IsEmpty() ? code : CString(u"[$-407]") + code;
+}
 
 const CString kNumberKind(u"Number");
 const CString kFormulaKind(u"Formula");
@@ -260,15 +273,25 @@ WritableCellFormat* XlsPageDevice::FindCellFormat(const BorderMap& borders) cons
     return nullptr;
 }
 
+bool XlsPageDevice::KeepsShownText(const PageTextEntry& entry) {
+    if (entry.markup || entry.item.valueKind.CompareNoCase(kNumberKind) != 0)
+        return false;
+    const CString& mask = entry.cellValue.IsEmpty() ? entry.item.format : entry.cellFormat;
+    return SplitMaskSeparators(mask).marked && MarkedNumberFormatCode(mask).IsEmpty();
+}
+
 WritableCellFormat* XlsPageDevice::MakeCellFormat(const BorderMap& borders) {
     WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
     std::unique_ptr<WritableCellFormat> made;
-    if (IsNumberMask(m_mask)) {
-        const CString mask = SpreadsheetNumberFormatCode(m_mask);
+    const CString marked = MarkedNumberFormatCode(m_mask);
+    if (IsNumberMask(m_mask) || !marked.IsEmpty()) {
+        // A marked mask's format is found again by the mask itself.
+        const CString code = marked.IsEmpty() ? SpreadsheetNumberFormatCode(m_mask) : marked;
+        const CString mask = marked.IsEmpty() ? code : m_mask;
         try {
-            std::unique_ptr<WNumberFormat>& number = (*m_numberFormats)[mask];
+            std::unique_ptr<WNumberFormat>& number = (*m_numberFormats)[code];
             if (!number)
-                number = std::make_unique<WNumberFormat>(mask);
+                number = std::make_unique<WNumberFormat>(code);
             made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
                                                         borders, mask, m_kind, number.get());
         } catch (const CException&) {

@@ -127,6 +127,9 @@ public:
     // laid out for marked-up text and for a row that runs over pages.
     TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
     void AddTextEntry(const PageTextEntry& entry) override;
+    // A number whose mask names separators no number format writes
+    // ("# ##0,00^ ^,"): its cell keeps the text the report shows.
+    static bool KeepsShownText(const PageTextEntry& entry);
 
     // --- items -------------------------------------------------------------
     void AddText(double x, double y, double width, double height, const CString& text) override;

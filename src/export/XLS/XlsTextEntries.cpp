@@ -1,6 +1,8 @@
 #include "export/XLS/XlsPageDevice.h"
 
 TextEntryLayout XlsPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
+    if (KeepsShownText(entry))
+        return TextEntryLayout::ShownText;
     return entry.markup || entry.fitting ? TextEntryLayout::Text : TextEntryLayout::None;
 }
 
@@ -8,5 +10,11 @@ void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // A picture keeps no frame of its own here.
     if (entry.pictureFrame)
         return;
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, LoadCellEntryState(entry));
+    CString text = LoadCellEntryState(entry);
+    if (KeepsShownText(entry)) {
+        SetCellType(CString(u"String"));
+        SetCellFormat(CString());
+        text = entry.lines;
+    }
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, text);
 }
