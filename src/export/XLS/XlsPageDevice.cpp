@@ -234,33 +234,41 @@ void XlsPageDevice::SetBackColor(COLORREF color) {
     m_background = found.GetValue() == Colour::BLACK.GetValue() ? &Colour::PALETTE_BLACK : &found;
 }
 
-BorderMap XlsPageDevice::BuildBorderMap() const {
+XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap() const {
     static const std::pair<const char16_t*, const Border*> kSides[] = {
         {u"T", &Border::TOP},   {u"B", &Border::BOTTOM},       {u"L", &Border::LEFT},
         {u"R", &Border::RIGHT}, {u"DU", &Border::DIAGONAL_UP}, {u"DD", &Border::DIAGONAL_DOWN}};
-    BorderMap map;
+    CellBorderSides sides;
     for (const auto& [key, side] : kSides) {
         BorderLine line;
-        map[side] = m_border && m_border->FindBorderLine(CString(key), line) ? &LineStyleOf(line)
-                                                                             : &BorderLineStyle::NONE;
+        if (!m_border || !m_border->FindBorderLine(CString(key), line)) {
+            sides.lines[side] = &BorderLineStyle::NONE;
+            continue;
+        }
+        sides.lines[side] = &LineStyleOf(line);
+        // The palette colour nearest the line's own; the workbook writes the
+        // nearest of its palette for a colour it has not seen.
+        sides.colours[side] = &Colour::FindColour(static_cast<int>(GetRValue(line.color)),
+                                                  static_cast<int>(GetGValue(line.color)),
+                                                  static_cast<int>(GetBValue(line.color)));
     }
-    return map;
+    return sides;
 }
 
-bool XlsPageDevice::FormatMatches(const WritableCellFormat& format, const BorderMap& borders) const {
+bool XlsPageDevice::FormatMatches(const WritableCellFormat& format, const CellBorderSides& borders) const {
     WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
-    return format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, true, borders, m_mask,
-                          m_kind);
+    return format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, true, borders.lines,
+                          m_mask, m_kind, &borders.colours);
 }
 
-WritableCellFormat* XlsPageDevice::FindCellFormat(const BorderMap& borders) const {
+WritableCellFormat* XlsPageDevice::FindCellFormat(const CellBorderSides& borders) const {
     for (WritableCellFormat* format : m_cellFormats)
         if (FormatMatches(*format, borders))
             return format;
     return nullptr;
 }
 
-WritableCellFormat* XlsPageDevice::MakeCellFormat(const BorderMap& borders) {
+WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders) {
     WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
     std::unique_ptr<WritableCellFormat> made;
     if (IsNumberMask(m_mask)) {
@@ -270,14 +278,15 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const BorderMap& borders) {
             if (!number)
                 number = std::make_unique<WNumberFormat>(mask);
             made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
-                                                        borders, mask, m_kind, number.get());
+                                                        borders.lines, mask, m_kind, number.get(),
+                                                        &borders.colours);
         } catch (const CException&) {
             made.reset();
         }
     }
     if (!made)
-        made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true, borders,
-                                                    m_mask, m_kind);
+        made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
+                                                    borders.lines, m_mask, m_kind, nullptr, &borders.colours);
     made->SetOrientation(*m_direction);
     WritableCellFormat* kept = m_workbook.AddCellFormat(std::move(made));
     m_cellFormats.push_back(kept);
@@ -291,7 +300,7 @@ void XlsPageDevice::AddText(double x, double y, double width, double height, con
         return;
     if (text.GetLength() > kShortTextLimit)
         m_kind = kLongTextKind;
-    const BorderMap borders = BuildBorderMap();
+    const CellBorderSides borders = BuildBorderMap();
     if (!m_currentFormat || !FormatMatches(*m_currentFormat, borders)) {
         WritableCellFormat* found = FindCellFormat(borders);
         m_currentFormat = found ? found : MakeCellFormat(borders);

@@ -167,10 +167,15 @@ private:
         std::vector<uint8_t> picture;
     };
 
-    BorderMap BuildBorderMap() const;
-    WritableCellFormat* FindCellFormat(const BorderMap& borders) const;
-    bool FormatMatches(const WritableCellFormat& format, const BorderMap& borders) const;
-    WritableCellFormat* MakeCellFormat(const BorderMap& borders);
+    // The line style and colour of each side of the next cell.
+    struct CellBorderSides {
+        BorderMap lines;
+        BorderColourMap colours;
+    };
+    CellBorderSides BuildBorderMap() const;
+    WritableCellFormat* FindCellFormat(const CellBorderSides& borders) const;
+    bool FormatMatches(const WritableCellFormat& format, const CellBorderSides& borders) const;
+    WritableCellFormat* MakeCellFormat(const CellBorderSides& borders);
     bool AddItemColumns();
     std::vector<int> BuildRowGrid() const;
     void SetRowHeights();

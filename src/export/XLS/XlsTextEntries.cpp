@@ -1,4 +1,5 @@
 #include "export/XLS/XlsPageDevice.h"
+#include "output/CheckBoxMark.h"
 
 TextEntryLayout XlsPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
     return entry.markup || entry.fitting ? TextEntryLayout::Text : TextEntryLayout::None;
@@ -8,5 +9,6 @@ void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // A picture keeps no frame of its own here.
     if (entry.pictureFrame)
         return;
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, LoadCellEntryState(entry));
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
+            WithCheckBoxMark(entry, LoadCellEntryState(entry)));
 }
