@@ -77,8 +77,10 @@ void OdsPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
     shape.width = box.width;
     shape.height = box.height;
     shape.flipped = item.direction != 0;
-    shape.lineType = item.lineType;
-    shape.thickness = item.thickness;
+    // The page draws an ellipse with a thin solid outline whatever its item
+    // asks.
+    shape.lineType = shape.kind == OdsShapeInfo::Kind::Ellipse ? 0 : item.lineType;
+    shape.thickness = shape.kind == OdsShapeInfo::Kind::Ellipse ? 1 : item.thickness;
     shape.stroke = item.fgColor;
     shape.filled = item.transparent == 0;
     shape.fill = item.bgColor;

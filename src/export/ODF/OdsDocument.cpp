@@ -277,7 +277,7 @@ std::string ColourText(COLORREF color) {
 
 } // namespace
 
-void OdsDocument::AddPageShapes(const std::vector<OdsShapeInfo>& shapes, int pageHeight) {
+void OdsDocument::AddPageShapes(const std::vector<OdsShapeInfo>& shapes, int pageHeight, int columnOrigin) {
     const double top = m_sheetPagesHeight.back();
     m_sheetPagesHeight.back() += std::max(0, pageHeight);
     XmlText xml;
@@ -298,7 +298,7 @@ void OdsDocument::AddPageShapes(const std::vector<OdsShapeInfo>& shapes, int pag
         auto [it, added] = m_graphicStyleOf.emplace(properties, static_cast<int>(m_graphicStyles.size()) + 1);
         if (added)
             m_graphicStyles.push_back(properties);
-        const double x = shape.x * kShapeColumnScale, y = shape.y + top;
+        const double x = (shape.x - columnOrigin) * kShapeColumnScale, y = shape.y + top;
         const double width = shape.width * kShapeColumnScale, height = shape.height;
         const char* element = shape.kind == OdsShapeInfo::Kind::Line      ? "draw:line"
                               : shape.kind == OdsShapeInfo::Kind::Ellipse ? "draw:ellipse"

@@ -148,8 +148,9 @@ public:
                    std::vector<OdsItemInfo> items);
     // The shapes of a page that starts below the pages before it on the
     // current sheet and is `pageHeight` points high: they go into the
-    // sheet's drawing layer at their place there.
-    void AddPageShapes(const std::vector<OdsShapeInfo>& shapes, int pageHeight);
+    // sheet's drawing layer at their place there. `columnOrigin` is the page
+    // position of the sheet's first column edge.
+    void AddPageShapes(const std::vector<OdsShapeInfo>& shapes, int pageHeight, int columnOrigin);
     // Waits for the rows handed over; false with the reason when they could
     // not all be written.
     bool FinishRows(CString& error);

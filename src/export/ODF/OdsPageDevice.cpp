@@ -103,7 +103,8 @@ bool OdsPageDevice::EndOfPage() {
         ++m_pagesMoved;
     }
     m_rows = std::max(0, rows);
-    m_document.AddPageShapes(m_shapes, rowGrid.empty() ? 0 : rowGrid.back() - rowGrid.front());
+    m_document.AddPageShapes(m_shapes, rowGrid.empty() ? 0 : rowGrid.back() - rowGrid.front(),
+                             m_columns->empty() ? 0 : m_columns->front());
     m_shapes.clear();
     // The rows are written beside the next page: the page's cells and rows
     // go over as they are, the column grid (which the next pages extend) as

@@ -91,8 +91,6 @@ void XlsxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
         AddLineShape(entry);
         return;
     }
-    m_penType = entry.item.lineType;
-    m_penThickness = entry.item.thickness;
     WriteShapeEntry(*this, entry);
 }
 

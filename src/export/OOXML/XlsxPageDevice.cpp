@@ -150,8 +150,6 @@ void XlsxPageDevice::AddEllipse(double x, double y, double width, double height,
     auto circle = std::make_unique<XlsxCircle>();
     circle->fill = fill != 0 ? ColorToRgbText(fill) : CString();
     circle->lineColor = ColorToRgbText(lineColor);
-    circle->lineWidth = m_penThickness;
-    circle->lineStyle = m_penType;
     item.shape = std::move(circle);
     m_items.push_back(std::move(item));
 }

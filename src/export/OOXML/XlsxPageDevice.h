@@ -103,9 +103,6 @@ private:
     std::vector<Item> m_items;
     // The page's lines, in report units, placed after its cells.
     std::vector<std::unique_ptr<XlsxLine>> m_lines;
-    // The pen of the next ellipse: line style and thickness.
-    int m_penType = 0;
-    int m_penThickness = 1;
     int m_startRow = 0;
 
     CString m_fontFace;

@@ -124,7 +124,8 @@ public:
     XlsxCircle() : XlsxObject(Kind::Circle) {}
     CString fill;
     CString lineColor;
-    // The pen as a rectangle's: half points, and the line style.
+    // The pen as a rectangle's: half points, and the line style. The page
+    // draws an ellipse with a thin solid outline whatever its item asks.
     int lineWidth = 1;
     int lineStyle = 0;
 };
