@@ -84,13 +84,7 @@ MARKERS = {
 
 def export_all(host, work, formats):
     """One host run per format, two at a time; the files by format."""
-    cfg = os.path.join(work, "cfg", "ZelViewer")
-    os.makedirs(cfg, exist_ok=True)
-    conf = os.path.join(cfg, "allowed-folders.conf")
-    with open(conf, "w") as f:
-        f.write("@defaults\n%s\n" % DATA)
-    os.chmod(conf, 0o600)
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "cfg"), QT_QPA_PLATFORM="offscreen")
+    env = readers.host_environment(work, DATA)
     csv = os.path.join(DATA, "conformance.csv")
 
     def one(fmt):
@@ -968,14 +962,51 @@ def biff_outcomes(path, fmt):
     o.update(text_outcomes(readers.texts_of(path, fmt), fmt, numeric))
     o["value.number"] = outcome(1234.5 in numeric)
     o["checkbox.state"] = checkbox_from_texts(readers.texts_of(path, fmt))
-    for attr in ("line.solid", "line.dashed", "line.dotted", "line.width", "shape.rectangle",
-                 "shape.rounded-rectangle", "shape.ellipse", "shape.pen-colour", "shape.fill"):
-        o[attr] = ("absent", "format can hold it; writer drops it")
     raw = open(path, "rb").read()
+    o.update(biff_shape_outcomes(raw))
     o["picture.png"] = outcome(b"\x89PNG" in raw)
     o["picture.jpeg"] = ("carried", "") if b"\xff\xd8\xff" in raw else (
         ("approximated", "re-encoded as PNG") if raw.count(b"\x89PNG") >= 2 else ("absent", ""))
     o["picture.frame"] = ("absent", "format can hold it; writer drops it")
+    return o
+
+
+def biff_shape_outcomes(raw):
+    """The line and shape rows of a BIFF file: its drawings hold pictures
+    only, so shapes are judged on the pixels of the embedded PNG pictures."""
+    import io
+    import numpy as np
+    from PIL import Image
+
+    pictures = []
+    for m in re.finditer(re.escape(b"\x89PNG\r\n\x1a\n"), raw):
+        end = raw.find(b"IEND\xaeB`\x82", m.start())
+        try:
+            image = Image.open(io.BytesIO(raw[m.start():end + 8])).convert("RGB")
+            pictures.append(np.asarray(image).astype(int))
+        except Exception:
+            continue
+
+    def share(a, rgb, tol=70):
+        return (abs(a - np.array(rgb)).sum(axis=2) < tol).mean() if a.size else 0
+
+    def corner_white(a):
+        return share(a[:3, :3], (255, 255, 255)) > 0.5
+
+    picture = ("approximated", "drawn as a picture")
+    o = {}
+    note = ("the drawings hold only pictures: a line is a cell border where it runs along the grid (these lie "
+            "off it), or a picture with Excel.ExportLineItem")
+    for attr in ("line.solid", "line.dashed", "line.dotted", "line.width"):
+        o[attr] = ("absent", note)
+    rect = [a for a in pictures if share(a, (0, 200, 0)) > 0.6]
+    o["shape.rectangle"] = picture if rect else ("absent", "")
+    o["shape.fill"] = picture if rect else ("absent", "")
+    o["shape.pen-colour"] = picture if rect and share(rect[0][:, :2], (0, 0, 255), 150) > 0.5 else ("absent", "")
+    o["shape.rounded-rectangle"] = picture if any(
+        share(a, (255, 220, 0)) > 0.5 and corner_white(a) for a in pictures) else ("absent", "")
+    o["shape.ellipse"] = picture if any(
+        share(a, (0, 200, 255)) > 0.5 and corner_white(a) for a in pictures) else ("absent", "")
     return o
 
 

@@ -11,6 +11,7 @@ Word 97-2003 file of the Doc format.
 """
 
 import html.parser
+import os
 import re
 import subprocess
 import zipfile
@@ -348,3 +349,15 @@ def rtf_text(rtf):
                     out.append(ch)
             i += 1
     return [t.strip() for t in "".join(out).split("\n") if t.strip()]
+
+
+def host_environment(work, folder):
+    """The environment of a host run that may read the files in `folder`:
+    its own configuration under `work` allowing that folder."""
+    cfg = os.path.join(work, "cfg", "ZelViewer")
+    os.makedirs(cfg, exist_ok=True)
+    conf = os.path.join(cfg, "allowed-folders.conf")
+    with open(conf, "w") as f:
+        f.write("@defaults\n%s\n" % folder)
+    os.chmod(conf, 0o600)
+    return dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "cfg"), QT_QPA_PLATFORM="offscreen")

@@ -1,6 +1,7 @@
 #include "export/ODF/OdfShapeEntries.h"
 
 #include "export/ODF/OdpPageDevice.h"
+#include "export/ODF/OdsPageDevice.h"
 #include "export/ODF/OdtPageDevice.h"
 
 namespace {
@@ -44,4 +45,44 @@ void OdtPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
 
 void OdpPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
     WriteShapeEntry(*this, entry);
+}
+
+void OdsPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
+    const ZelItemRecord& item = entry.item;
+    const EntryBox& box = entry.box;
+    OdsShapeInfo shape;
+    switch (entry.kind) {
+    case PageShapeKind::Line:
+        shape.kind = OdsShapeInfo::Kind::Line;
+        break;
+    case PageShapeKind::Rectangle:
+    case PageShapeKind::RoundRectangle:
+        shape.kind = OdsShapeInfo::Kind::Rectangle;
+        shape.cornerRadius = item.edgeType == 1 ? item.edgeWidth : 0;
+        break;
+    case PageShapeKind::Ellipse:
+        shape.kind = OdsShapeInfo::Kind::Ellipse;
+        break;
+    case PageShapeKind::Polygon:
+        return;
+    }
+    // A line has no width or no height when it is straight; a closed shape
+    // needs both.
+    if (box.width < 0 || box.height < 0 || (box.width <= 0 && box.height <= 0))
+        return;
+    if (shape.kind != OdsShapeInfo::Kind::Line && (box.width <= 0 || box.height <= 0))
+        return;
+    shape.x = box.left;
+    shape.y = box.top;
+    shape.width = box.width;
+    shape.height = box.height;
+    shape.flipped = item.direction != 0;
+    // The page draws an ellipse with a thin solid outline whatever its item
+    // asks.
+    shape.lineType = shape.kind == OdsShapeInfo::Kind::Ellipse ? 0 : item.lineType;
+    shape.thickness = shape.kind == OdsShapeInfo::Kind::Ellipse ? 1 : item.thickness;
+    shape.stroke = item.fgColor;
+    shape.filled = item.transparent == 0;
+    shape.fill = item.bgColor;
+    m_shapes.push_back(shape);
 }

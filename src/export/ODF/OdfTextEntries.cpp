@@ -3,6 +3,7 @@
 #include "export/ODF/OdpPageDevice.h"
 #include "export/ODF/OdsPageDevice.h"
 #include "export/ODF/OdtPageDevice.h"
+#include "output/CheckBoxMark.h"
 
 TextEntryLayout OdtPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
     return DocumentTextEntryLayout(entry);
@@ -42,5 +43,5 @@ void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     CString shown = entry.lines;
     if (entry.tableCell)
         shown = kind.CompareNoCase(CString(u"Number")) == 0 ? entry.shownText : entry.text;
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, shown);
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, shown));
 }

@@ -219,6 +219,8 @@ OdsDocument::OdsDocument(int rowLimit)
     : m_rowLimit(std::clamp(rowLimit, 1, kMaxRows)), m_package(kOdsMediaType) {
     m_fontFaces.push_back(kOdsDefaultFace);
     m_sheetColumns.emplace_back();
+    m_sheetShapes.emplace_back();
+    m_sheetPagesHeight.push_back(0);
     m_sheets.emplace_back();
     StartSheetRows();
     m_rowWriter = std::make_unique<platform::SerialWorker>(kPagesWaiting, kPagesTogether);
@@ -301,10 +303,75 @@ bool OdsDocument::AddPicture(const CxImage& picture, CString& name) {
 
 void OdsDocument::AddSheet() {
     m_sheetColumns.emplace_back();
+    m_sheetShapes.emplace_back();
+    m_sheetPagesHeight.push_back(0);
     m_rowWriter->Post([this] {
         NextSheetRows();
         PublishRowError();
     });
+}
+
+namespace {
+
+// ` name="<value>pt"`.
+void AppendPoints(XmlText& xml, const char* name, double value) {
+    xml.Raw(" ").Raw(name).Raw("=\"");
+    Printf(xml, "%.3f", value);
+    xml.Raw("pt\"");
+}
+
+std::string ColourText(COLORREF color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(color), GetGValue(color), GetBValue(color));
+    return text;
+}
+
+} // namespace
+
+void OdsDocument::AddPageShapes(const std::vector<OdsShapeInfo>& shapes, int pageHeight, int columnOrigin) {
+    const double top = m_sheetPagesHeight.back();
+    m_sheetPagesHeight.back() += std::max(0, pageHeight);
+    XmlText xml;
+    for (const OdsShapeInfo& shape : shapes) {
+        // The pen and fill make the graphic style; equal ones share it.
+        std::string properties = Formatted("svg:stroke-width=\"%gpt\"", std::max(shape.thickness, 0));
+        properties += " svg:stroke-color=\"" + ColourText(shape.stroke) + "\"";
+        static const char* const kDashes[] = {nullptr, "Dot", "Dash", "Chain"};
+        if (shape.lineType >= 1 && shape.lineType <= 3)
+            properties +=
+                std::string(" draw:stroke=\"dash\" draw:stroke-dash=\"") + kDashes[shape.lineType] + "\"";
+        else
+            properties += " draw:stroke=\"solid\"";
+        if (shape.kind == OdsShapeInfo::Kind::Line || !shape.filled)
+            properties += " draw:fill=\"none\"";
+        else
+            properties += " draw:fill=\"solid\" draw:fill-color=\"" + ColourText(shape.fill) + "\"";
+        auto [it, added] = m_graphicStyleOf.emplace(properties, static_cast<int>(m_graphicStyles.size()) + 1);
+        if (added)
+            m_graphicStyles.push_back(properties);
+        // Columns are as wide as the page's points, so a shape keeps its
+        // own place and size.
+        const double x = shape.x - columnOrigin, y = shape.y + top;
+        const double width = shape.width, height = shape.height;
+        const char* element = shape.kind == OdsShapeInfo::Kind::Line      ? "draw:line"
+                              : shape.kind == OdsShapeInfo::Kind::Ellipse ? "draw:ellipse"
+                                                                          : "draw:rect";
+        xml.Raw("<").Raw(element).Raw(" draw:style-name=\"gr").Int(it->second).Raw("\"");
+        if (shape.kind == OdsShapeInfo::Kind::Line) {
+            const double x1 = shape.flipped ? x + width : x, x2 = shape.flipped ? x : x + width;
+            for (const auto& [name, value] : {std::pair{"svg:x1", x1}, std::pair{"svg:y1", y},
+                                              std::pair{"svg:x2", x2}, std::pair{"svg:y2", y + height}})
+                AppendPoints(xml, name, value);
+        } else {
+            for (const auto& [name, value] : {std::pair{"svg:x", x}, std::pair{"svg:y", y},
+                                              std::pair{"svg:width", width}, std::pair{"svg:height", height}})
+                AppendPoints(xml, name, value);
+        }
+        if (shape.kind == OdsShapeInfo::Kind::Rectangle && shape.cornerRadius > 0)
+            AppendPoints(xml, "draw:corner-radius", static_cast<double>(shape.cornerRadius));
+        xml.Raw("><text:p/></").Raw(element).Raw(">");
+    }
+    m_sheetShapes.back() += xml.Str();
 }
 
 void OdsDocument::NextSheetRows() {
@@ -655,6 +722,12 @@ bool OdsDocument::WriteContent(XmlText& xml, CString& error) {
             "<style:table-properties table:display=\"true\" style:writing-mode=\"lr-tb\"/></style:style>"
             "<style:style style:name=\"a0\" style:parent-style-name=\"Graphics\" style:family=\"graphic\">"
             "<style:graphic-properties draw:stroke=\"none\" draw:fill=\"none\"/></style:style>");
+    for (size_t i = 0; i < m_graphicStyles.size(); ++i)
+        xml.Raw("<style:style style:name=\"gr")
+            .Int(static_cast<long long>(i + 1))
+            .Raw("\" style:family=\"graphic\"><style:graphic-properties ")
+            .Raw(m_graphicStyles[i])
+            .Raw("/></style:style>");
     xml.Raw("</office:automatic-styles><office:body><office:spreadsheet><table:calculation-settings "
             "table:case-sensitive=\"false\" table:search-criteria-must-apply-to-whole-cell=\"false\"/>");
     for (size_t k = 0; k < m_sheets.size(); ++k) {
@@ -663,6 +736,8 @@ bool OdsDocument::WriteContent(XmlText& xml, CString& error) {
         xml.Raw("<table:table table:name=\"Sheet")
             .Int(static_cast<long long>(k + 1))
             .Raw("\" table:style-name=\"ta1\">");
+        if (k < m_sheetShapes.size() && !m_sheetShapes[k].empty())
+            xml.Raw("<table:shapes>").Raw(m_sheetShapes[k]).Raw("</table:shapes>");
         for (int style : columnStyles)
             xml.Raw("<table:table-column table:style-name=\"co")
                 .Int(style)
@@ -746,7 +821,15 @@ std::string OdsDocument::BuildStyles() const {
         .Raw("\" style:font-name-complex=\"")
         .Text(kOdsDefaultFace)
         .Raw("\" fo:font-size=\"11pt\" style:font-size-asian=\"11pt\" style:font-size-complex=\"11pt\"/>"
-             "</style:style></office:styles>");
+             "</style:style>"
+             // The dashes of the shapes' pens.
+             "<draw:stroke-dash draw:name=\"Dot\" draw:style=\"round\" draw:dots1=\"1\" "
+             "draw:dots1-length=\"0.2pt\" draw:distance=\"2pt\"/>"
+             "<draw:stroke-dash draw:name=\"Dash\" draw:style=\"rect\" draw:dots1=\"1\" "
+             "draw:dots1-length=\"6pt\" draw:distance=\"3pt\"/>"
+             "<draw:stroke-dash draw:name=\"Chain\" draw:style=\"rect\" draw:dots1=\"1\" "
+             "draw:dots1-length=\"6pt\" draw:dots2=\"1\" draw:dots2-length=\"0.2pt\" draw:distance=\"3pt\"/>"
+             "</office:styles>");
     xml.Raw("<office:automatic-styles><style:page-layout style:name=\"pm1\">");
     if (m_page.known) {
         // The report's own page, and no header or footer taking room from

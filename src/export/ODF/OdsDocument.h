@@ -116,6 +116,27 @@ struct OdsPageLayout {
     bool pageBreaks = false;
 };
 
+// A line, rectangle or ellipse of a page, in page units (points): a line
+// runs from the box's top left corner to its bottom right one, or from the
+// top right to the bottom left when flipped; a rectangle with a corner
+// radius is rounded. The pen is the line type (0 solid, 1 dotted, 2 dashed,
+// 3 dash-dot), thickness and colour.
+struct OdsShapeInfo {
+    enum class Kind : uint8_t { Line, Rectangle, Ellipse };
+    Kind kind = Kind::Rectangle;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    bool flipped = false;
+    int lineType = 0;
+    int thickness = 1;
+    COLORREF stroke = 0;
+    bool filled = false;
+    COLORREF fill = 0;
+    int cornerRadius = 0;
+};
+
 class OdsDocument {
 public:
     // The rows a sheet takes before a page continues on a new one.
@@ -158,6 +179,11 @@ public:
     // written (the export fails then).
     bool WritePage(int startRow, std::vector<int> rowGrid, std::vector<int> columnGrid,
                    std::vector<OdsItemInfo> items);
+    // The shapes of a page that starts below the pages before it on the
+    // current sheet and is `pageHeight` points high: they go into the
+    // sheet's drawing layer at their place there. `columnOrigin` is the page
+    // position of the sheet's first column edge.
+    void AddPageShapes(const std::vector<OdsShapeInfo>& shapes, int pageHeight, int columnOrigin);
     // Waits for the rows handed over; false with the reason when they could
     // not all be written.
     bool FinishRows(CString& error);
@@ -223,6 +249,12 @@ private:
     std::map<std::string, int> m_columnStyleOf;
     // Each sheet's column styles.
     std::vector<std::vector<int>> m_sheetColumns;
+    // Per sheet: its shapes' elements and the height of its pages so far.
+    std::vector<std::string> m_sheetShapes;
+    std::vector<double> m_sheetPagesHeight;
+    // The shapes' graphic styles: their properties, numbered from 1.
+    std::vector<std::string> m_graphicStyles;
+    std::map<std::string, int> m_graphicStyleOf;
     int m_pictureCount = 0;
     CString m_pictureError;
 

@@ -84,6 +84,8 @@ void OdsPageDevice::AddImage(int x, int y, int width, int height, const CxImage&
 
 bool OdsPageDevice::EndOfPage() {
     if (m_items.empty()) {
+        // Without rows the page has no place on the sheet for its shapes.
+        m_shapes.clear();
         m_rows = 0;
         return true;
     }
@@ -103,6 +105,9 @@ bool OdsPageDevice::EndOfPage() {
         ++m_pagesMoved;
     }
     m_rows = std::max(0, rows);
+    m_document.AddPageShapes(m_shapes, rowGrid.empty() ? 0 : rowGrid.back() - rowGrid.front(),
+                             m_columns->empty() ? 0 : m_columns->front());
+    m_shapes.clear();
     // The rows are written beside the next page: the page's cells and rows
     // go over as they are, the column grid (which the next pages extend) as
     // it is now.

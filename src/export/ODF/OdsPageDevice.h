@@ -17,6 +17,9 @@ class OdsPageDevice final : public OdfPageState<OdsCDC> {
 public:
     // The picture entry through this writer's own picture operation.
     void AddPictureEntry(const PagePictureEntry& entry) override;
+    // Lines, rectangles and ellipses go into the sheet's drawing layer at
+    // their place on the page.
+    void AddShapeEntry(const PageShapeEntry& entry) override;
     // `columns` is the export's column grid (not owned; cut to the sheet's
     // columns here). `rowGridEnd` is the lowest row edge every page gets:
     // the printable height, or 0 for pages that end at their lowest item.
@@ -67,6 +70,7 @@ private:
     // The last page's rows.
     int m_rows = 0;
     std::vector<OdsItemInfo> m_items;
+    std::vector<OdsShapeInfo> m_shapes;
     int m_startRow = 0;
     int m_pagesMoved = 0;
     CString m_cellType;

@@ -53,8 +53,8 @@ void WriteShapeEntry(PptxCDC& pptx, const PageShapeEntry& entry) {
                  ShapeEntryMargins(item));
 }
 
-// The sheet's drawing holds rectangles and ellipses; it has no line objects.
-// A transparent shape has no fill (0).
+// Rectangles and ellipses; the sheet device takes lines itself. A
+// transparent shape has no fill (0).
 void WriteShapeEntry(XLSXCDC& xlsx, const PageShapeEntry& entry) {
     const ZelItemRecord& item = entry.item;
     const EntryBox& box = entry.box;
@@ -87,6 +87,10 @@ void DocxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
 }
 
 void XlsxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
+    if (entry.kind == PageShapeKind::Line) {
+        AddLineShape(entry);
+        return;
+    }
     WriteShapeEntry(*this, entry);
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/OOXML/PptxPageDevice.h"
 #include "export/OOXML/XlsxPageDevice.h"
+#include "output/CheckBoxMark.h"
 
 TextEntryLayout PptxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
     return entry.tableCell || entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
@@ -36,5 +37,6 @@ void XlsxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // A picture keeps no frame of its own here.
     if (entry.pictureFrame)
         return;
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, LoadCellEntryState(entry));
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
+            WithCheckBoxMark(entry, LoadCellEntryState(entry)));
 }

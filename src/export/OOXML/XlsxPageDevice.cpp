@@ -154,6 +154,67 @@ void XlsxPageDevice::AddEllipse(double x, double y, double width, double height,
     m_items.push_back(std::move(item));
 }
 
+void XlsxPageDevice::AddLineShape(const PageShapeEntry& entry) {
+    const EntryBox& box = entry.box;
+    if (entry.item.thickness <= 0 || box.width < 0 || box.height < 0 || (box.width <= 0 && box.height <= 0))
+        return;
+    auto line = std::make_unique<XlsxLine>();
+    line->x = static_cast<int>(box.left);
+    line->y = static_cast<int>(box.top);
+    line->width = static_cast<int>(box.width);
+    line->height = static_cast<int>(box.height);
+    line->lineColor = ColorToRgbText(entry.item.fgColor);
+    line->lineWidth = entry.item.thickness;
+    line->lineStyle = entry.item.lineType;
+    line->flipped = entry.item.direction != 0;
+    if (!IsStandardColor(entry.item.fgColor))
+        m_document.AddRecentColor(entry.item.fgColor);
+    m_lines.push_back(std::move(line));
+}
+
+namespace {
+
+// The cell a position lies in, counted from the first boundary, and how far
+// into it, in EMU; past the last boundary it lies in the last cell.
+std::pair<int, long long> CellAndOffset(const std::vector<int>& boundaries, int value) {
+    if (boundaries.empty())
+        return {0, 0};
+    auto it = std::upper_bound(boundaries.begin(), boundaries.end(), value);
+    const int index = it == boundaries.begin() ? 0 : static_cast<int>(it - boundaries.begin()) - 1;
+    const int within = std::max(0, value - boundaries[static_cast<size_t>(index)]);
+    return {index, static_cast<long long>(within) * 12700};
+}
+
+} // namespace
+
+void XlsxPageDevice::PlaceLines() {
+    const std::vector<int>& columns = *m_columns;
+    for (std::unique_ptr<XlsxLine>& line : m_lines) {
+        if (columns.empty() || m_rows.empty()) {
+            ++m_itemsLeftOut;
+            continue;
+        }
+        const auto [fromColumn, fromColumnOffset] = CellAndOffset(columns, line->x);
+        const auto [toColumn, toColumnOffset] = CellAndOffset(columns, line->x + line->width);
+        const auto [fromRow, fromRowOffset] = CellAndOffset(m_rows, line->y);
+        const auto [toRow, toRowOffset] = CellAndOffset(m_rows, line->y + line->height);
+        if (toColumn >= kXlsxMaxColumns || m_startRow + toRow >= kXlsxMaxRows) {
+            ++m_itemsLeftOut;
+            continue;
+        }
+        line->fromColumn = fromColumn;
+        line->fromColumnOffset = fromColumnOffset;
+        line->toColumn = toColumn;
+        line->toColumnOffset = toColumnOffset;
+        line->fromRow = m_startRow + fromRow;
+        line->fromRowOffset = fromRowOffset;
+        line->toRow = m_startRow + toRow;
+        line->toRowOffset = toRowOffset;
+        m_sheet->AddObject(std::move(line));
+    }
+    m_lines.clear();
+}
+
 void XlsxPageDevice::SetColumnWidths() {
     const std::vector<int>& columns = *m_columns;
     for (size_t i = 0; i + 1 < columns.size(); ++i)
@@ -185,6 +246,9 @@ int XlsxPageDevice::NextFreeRow() const {
 void XlsxPageDevice::FlushPage() {
     if (m_items.empty()) {
         m_rows.clear();
+        // A page of lines alone has no cells to anchor them to.
+        m_itemsLeftOut += static_cast<int>(m_lines.size());
+        m_lines.clear();
         return;
     }
     if (m_columns->size() <= static_cast<size_t>(kXlsxMaxColumns) && AddMissingColumnEdges())
@@ -192,6 +256,7 @@ void XlsxPageDevice::FlushPage() {
     m_rows = BuildRowBoundaries();
     SetRowHeights();
     PlaceCells();
+    PlaceLines();
     m_items.clear();
 }
 

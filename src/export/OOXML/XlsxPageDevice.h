@@ -22,6 +22,7 @@
 
 class XlsxDocument;
 class XlsxWorksheet;
+class XlsxLine;
 
 class XlsxPageDevice final : public XLSXCDC {
 public:
@@ -86,6 +87,10 @@ private:
     std::vector<int> BuildRowBoundaries() const;
     void SetRowHeights();
     void PlaceCells();
+    // A line is anchored where it lies in the page's cells; it adds no
+    // column or row edges of its own.
+    void AddLineShape(const PageShapeEntry& entry);
+    void PlaceLines();
 
     XlsxDocument& m_document;
     XlsxWorksheet* m_sheet;
@@ -96,6 +101,8 @@ private:
     std::vector<int> m_rows;
     int m_itemsLeftOut = 0;
     std::vector<Item> m_items;
+    // The page's lines, in report units, placed after its cells.
+    std::vector<std::unique_ptr<XlsxLine>> m_lines;
     int m_startRow = 0;
 
     CString m_fontFace;

@@ -33,16 +33,25 @@ void AppendCellReference(XlsxXmlText& xml, const std::string& letters, int row) 
 
 void AppendAnchor(XlsxXmlText& xml, const XlsxObject& object) {
     xml.Raw("<xdr:twoCellAnchor>").Raw(kCrLf);
-    xml.Raw("<xdr:from><xdr:col>")
-        .Int(object.fromColumn)
-        .Raw("</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>");
-    xml.Int(object.fromRow).Raw("</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>");
-    xml.Raw("<xdr:to><xdr:col>").Int(object.toColumn).Raw("</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>");
-    xml.Int(object.toRow).Raw("</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>").Raw(kCrLf);
+    xml.Raw("<xdr:from><xdr:col>").Int(object.fromColumn).Raw("</xdr:col><xdr:colOff>");
+    xml.Int(object.fromColumnOffset)
+        .Raw("</xdr:colOff><xdr:row>")
+        .Int(object.fromRow)
+        .Raw("</xdr:row><xdr:rowOff>");
+    xml.Int(object.fromRowOffset).Raw("</xdr:rowOff></xdr:from>");
+    xml.Raw("<xdr:to><xdr:col>").Int(object.toColumn).Raw("</xdr:col><xdr:colOff>");
+    xml.Int(object.toColumnOffset)
+        .Raw("</xdr:colOff><xdr:row>")
+        .Int(object.toRow)
+        .Raw("</xdr:row><xdr:rowOff>");
+    xml.Int(object.toRowOffset).Raw("</xdr:rowOff></xdr:to>").Raw(kCrLf);
 }
 
-void AppendTransform(XlsxXmlText& xml, const XlsxObject& object) {
-    xml.Raw("<a:xfrm><a:off x=\"").Int(object.x * kEmuPerUnit).Raw("\" y=\"").Int(object.y * kEmuPerUnit);
+void AppendTransform(XlsxXmlText& xml, const XlsxObject& object, bool flipped = false) {
+    xml.Raw(flipped ? "<a:xfrm flipH=\"1\"><a:off x=\"" : "<a:xfrm><a:off x=\"")
+        .Int(object.x * kEmuPerUnit)
+        .Raw("\" y=\"")
+        .Int(object.y * kEmuPerUnit);
     xml.Raw("\"/><a:ext cx=\"")
         .Int(object.width * kEmuPerUnit)
         .Raw("\" cy=\"")
@@ -55,6 +64,23 @@ void AppendShapeFill(XlsxXmlText& xml, const CString& fill) {
         xml.Raw("<a:noFill/>");
     else
         xml.Raw("<a:solidFill><a:srgbClr val=\"").Text(fill).Raw("\"/></a:solidFill>");
+}
+
+// The outline: its width in EMU, its colour and its line style (1 dotted,
+// 2 dashed, 3 dash-dot, else solid).
+void AppendShapePen(XlsxXmlText& xml, long long width, const CString& colour, int lineStyle) {
+    xml.Raw("<a:ln w=\"")
+        .Int(width)
+        .Raw("\"><a:solidFill><a:srgbClr val=\"")
+        .Text(colour)
+        .Raw("\"/></a:solidFill>");
+    if (lineStyle == 1)
+        xml.Raw("<a:prstDash val=\"sysDot\"/>");
+    else if (lineStyle == 2)
+        xml.Raw("<a:prstDash val=\"dash\"/>");
+    else if (lineStyle == 3)
+        xml.Raw("<a:prstDash val=\"dashDot\"/>");
+    xml.Raw("</a:ln>");
 }
 
 void AppendShapeName(XlsxXmlText& xml, const char* name, int id) {
@@ -98,15 +124,8 @@ void AppendRectangle(XlsxXmlText& xml, const XlsxRectangle& rect) {
     else
         xml.Raw("<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>");
     AppendShapeFill(xml, rect.fill);
-    xml.Raw("<a:ln w=\"").Int(static_cast<long long>(rect.lineWidth) * 6350);
-    xml.Raw("\"><a:solidFill><a:srgbClr val=\"").Text(rect.lineColor).Raw("\"/></a:solidFill>");
-    if (rect.lineStyle == 1)
-        xml.Raw("<a:prstDash val=\"sysDot\"/>");
-    else if (rect.lineStyle == 2)
-        xml.Raw("<a:prstDash val=\"dash\"/>");
-    else if (rect.lineStyle == 3)
-        xml.Raw("<a:prstDash val=\"dashDot\"/>");
-    xml.Raw("</a:ln></xdr:spPr>").Raw(kCrLf);
+    AppendShapePen(xml, static_cast<long long>(rect.lineWidth) * 6350, rect.lineColor, rect.lineStyle);
+    xml.Raw("</xdr:spPr>").Raw(kCrLf);
     AppendShapeText(xml);
 }
 
@@ -117,9 +136,19 @@ void AppendCircle(XlsxXmlText& xml, const XlsxCircle& circle) {
     AppendTransform(xml, circle);
     xml.Raw("<a:prstGeom prst=\"ellipse\"><a:avLst/></a:prstGeom>");
     AppendShapeFill(xml, circle.fill);
-    xml.Raw("<a:ln w=\"6350\"><a:solidFill><a:srgbClr val=\"").Text(circle.lineColor);
-    xml.Raw("\"/></a:solidFill></a:ln></xdr:spPr>").Raw(kCrLf);
+    AppendShapePen(xml, static_cast<long long>(circle.lineWidth) * 6350, circle.lineColor, circle.lineStyle);
+    xml.Raw("</xdr:spPr>").Raw(kCrLf);
     AppendShapeText(xml);
+}
+
+void AppendLine(XlsxXmlText& xml, const XlsxLine& line) {
+    xml.Raw("<xdr:sp macro=\"\" textlink=\"\">");
+    AppendShapeName(xml, "직선", line.id);
+    xml.Raw("<xdr:spPr>");
+    AppendTransform(xml, line, line.flipped);
+    xml.Raw("<a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom><a:noFill/>");
+    AppendShapePen(xml, static_cast<long long>(line.lineWidth) * kEmuPerUnit, line.lineColor, line.lineStyle);
+    xml.Raw("</xdr:spPr>").Raw(kCrLf).Raw("</xdr:sp>").Raw(kCrLf);
 }
 
 } // namespace
@@ -484,6 +513,9 @@ std::string XlsxWorksheet::BuildDrawingXml() const {
             break;
         case XlsxObject::Kind::Circle:
             AppendCircle(xml, static_cast<const XlsxCircle&>(*object));
+            break;
+        case XlsxObject::Kind::Line:
+            AppendLine(xml, static_cast<const XlsxLine&>(*object));
             break;
         }
         xml.Raw("<xdr:clientData/></xdr:twoCellAnchor>").Raw(kCrLf);

@@ -65,7 +65,7 @@ bool TryParseCellNumber(const CString& text, double& value);
 // A drawing object anchored on a sheet's cells, in report units.
 class XlsxObject {
 public:
-    enum class Kind : uint8_t { Image, Rectangle, Circle };
+    enum class Kind : uint8_t { Image, Rectangle, Circle, Line };
     virtual ~XlsxObject() = default;
     Kind GetKind() const { return m_kind; }
 
@@ -75,6 +75,12 @@ public:
     int fromRow = -1;
     int toColumn = -1;
     int toRow = -1;
+    // How far into its first and last cell the object starts and ends, in
+    // EMU; 0 for an object that covers whole cells.
+    long long fromColumnOffset = 0;
+    long long fromRowOffset = 0;
+    long long toColumnOffset = 0;
+    long long toRowOffset = 0;
     // 1-based within the sheet's drawing.
     int id = 0;
     int x = 0;
@@ -118,6 +124,23 @@ public:
     XlsxCircle() : XlsxObject(Kind::Circle) {}
     CString fill;
     CString lineColor;
+    // The pen as a rectangle's: half points, and the line style. The page
+    // draws an ellipse with a thin solid outline whatever its item asks.
+    int lineWidth = 1;
+    int lineStyle = 0;
+};
+
+// A straight line from the top left corner of its box to the bottom right
+// one, or from the top right to the bottom left when flipped.
+class XlsxLine final : public XlsxObject {
+public:
+    XlsxLine() : XlsxObject(Kind::Line) {}
+    CString lineColor;
+    // In report units (points).
+    int lineWidth = 1;
+    // 1 dotted, 2 dashed, 3 dash-dot, else solid.
+    int lineStyle = 0;
+    bool flipped = false;
 };
 
 // The workbook's shared-string table: each distinct text once, in the order

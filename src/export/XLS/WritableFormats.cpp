@@ -211,12 +211,25 @@ const BorderLineStyle& StyleOf(const BorderMap& borders, const Border* side) {
     return it == borders.end() || it->second == nullptr ? BorderLineStyle::NONE : *it->second;
 }
 
+const Colour& ColourOf(const BorderColourMap* colours, const Border* side) {
+    if (colours == nullptr)
+        return Colour::BLACK;
+    auto it = colours->find(side);
+    return it == colours->end() || it->second == nullptr ? Colour::BLACK : *it->second;
+}
+
+// The font's black and the palette's black are the same border colour.
+int BorderColourValue(const Colour& colour) {
+    return colour.GetValue() == Colour::BLACK.GetValue() ? Colour::PALETTE_BLACK.GetValue()
+                                                         : colour.GetValue();
+}
+
 } // namespace
 
 WritableCellFormat::WritableCellFormat(WritableFont* font, const Alignment& align,
                                        const VerticalAlignment& valign, const Colour* background, bool wrap,
                                        const BorderMap& borders, const CString& mask, const CString& kind,
-                                       DisplayFormat* format)
+                                       DisplayFormat* format, const BorderColourMap* colours)
     : CellXFRecord(font, FormatForKind(format, kind)), m_mask(mask), m_kind(kind) {
     SetAlignment(align);
     SetVerticalAlignment(valign);
@@ -227,7 +240,7 @@ WritableCellFormat::WritableCellFormat(WritableFont* font, const Alignment& alig
     for (const Border* side : kSides) {
         const BorderLineStyle& style = StyleOf(borders, side);
         if (style.GetValue() != BorderLineStyle::NONE.GetValue()) {
-            SetBorder(*side, style, Colour::BLACK);
+            SetBorder(*side, style, ColourOf(colours, side));
         }
     }
 }
@@ -235,7 +248,8 @@ WritableCellFormat::WritableCellFormat(WritableFont* font, const Alignment& alig
 bool WritableCellFormat::Matches(const WritableFont& font, const Alignment& align,
                                  const VerticalAlignment& valign, const Orientation& orientation,
                                  const Colour* background, bool wrap, const BorderMap& borders,
-                                 const CString& mask, const CString& kind) const {
+                                 const CString& mask, const CString& kind,
+                                 const BorderColourMap* colours) const {
     if (m_kind != kind || m_mask != mask) {
         return false;
     }
@@ -253,7 +267,12 @@ bool WritableCellFormat::Matches(const WritableFont& font, const Alignment& alig
         return false;
     }
     for (const Border* side : kSides) {
-        if (GetBorderLine(*side)->GetValue() != StyleOf(borders, side).GetValue()) {
+        const BorderLineStyle& style = StyleOf(borders, side);
+        if (GetBorderLine(*side)->GetValue() != style.GetValue()) {
+            return false;
+        }
+        if (style.GetValue() != BorderLineStyle::NONE.GetValue() &&
+            BorderColourValue(*GetBorderColour(*side)) != BorderColourValue(ColourOf(colours, side))) {
             return false;
         }
     }

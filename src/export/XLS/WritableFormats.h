@@ -133,6 +133,8 @@ public:
 
 // The six border sides, each with its line style.
 using BorderMap = std::map<const Border*, const BorderLineStyle*>;
+// The colours of the border sides; a side not in the map is black.
+using BorderColourMap = std::map<const Border*, const Colour*>;
 
 class WritableCellFormat : public CellXFRecord {
 public:
@@ -141,7 +143,8 @@ public:
     WritableCellFormat(WritableFont* font, DisplayFormat* format);
     WritableCellFormat(WritableFont* font, const Alignment& align, const VerticalAlignment& valign,
                        const Colour* background, bool wrap, const BorderMap& borders, const CString& mask,
-                       const CString& kind, DisplayFormat* format = nullptr);
+                       const CString& kind, DisplayFormat* format = nullptr,
+                       const BorderColourMap* colours = nullptr);
     explicit WritableCellFormat(const XFRecord& other) : CellXFRecord(other) {}
 
     void SetBackground(const Colour& c) { CellXFRecord::SetBackground(c, Pattern::SOLID); }
@@ -155,7 +158,8 @@ public:
 
     bool Matches(const WritableFont& font, const Alignment& align, const VerticalAlignment& valign,
                  const Orientation& orientation, const Colour* background, bool wrap,
-                 const BorderMap& borders, const CString& mask, const CString& kind) const;
+                 const BorderMap& borders, const CString& mask, const CString& kind,
+                 const BorderColourMap* colours = nullptr) const;
 
 private:
     CString m_mask;

@@ -247,26 +247,34 @@ void XlsPageDevice::SetBackColor(COLORREF color) {
     m_background = found.GetValue() == Colour::BLACK.GetValue() ? &Colour::PALETTE_BLACK : &found;
 }
 
-BorderMap XlsPageDevice::BuildBorderMap() const {
+XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap() const {
     static const std::pair<const char16_t*, const Border*> kSides[] = {
         {u"T", &Border::TOP},   {u"B", &Border::BOTTOM},       {u"L", &Border::LEFT},
         {u"R", &Border::RIGHT}, {u"DU", &Border::DIAGONAL_UP}, {u"DD", &Border::DIAGONAL_DOWN}};
-    BorderMap map;
+    CellBorderSides sides;
     for (const auto& [key, side] : kSides) {
         BorderLine line;
-        map[side] = m_border && m_border->FindBorderLine(CString(key), line) ? &LineStyleOf(line)
-                                                                             : &BorderLineStyle::NONE;
+        if (!m_border || !m_border->FindBorderLine(CString(key), line)) {
+            sides.lines[side] = &BorderLineStyle::NONE;
+            continue;
+        }
+        sides.lines[side] = &LineStyleOf(line);
+        // The palette colour nearest the line's own; the workbook writes the
+        // nearest of its palette for a colour it has not seen.
+        sides.colours[side] = &Colour::FindColour(static_cast<int>(GetRValue(line.color)),
+                                                  static_cast<int>(GetGValue(line.color)),
+                                                  static_cast<int>(GetBValue(line.color)));
     }
-    return map;
+    return sides;
 }
 
-bool XlsPageDevice::FormatMatches(const WritableCellFormat& format, const BorderMap& borders) const {
+bool XlsPageDevice::FormatMatches(const WritableCellFormat& format, const CellBorderSides& borders) const {
     WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
-    return format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, true, borders, m_mask,
-                          m_kind);
+    return format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, true, borders.lines,
+                          m_mask, m_kind, &borders.colours);
 }
 
-WritableCellFormat* XlsPageDevice::FindCellFormat(const BorderMap& borders) const {
+WritableCellFormat* XlsPageDevice::FindCellFormat(const CellBorderSides& borders) const {
     for (WritableCellFormat* format : m_cellFormats)
         if (FormatMatches(*format, borders))
             return format;
@@ -280,7 +288,7 @@ bool XlsPageDevice::KeepsShownText(const PageTextEntry& entry) {
     return SplitMaskSeparators(mask).marked && MarkedNumberFormatCode(mask).IsEmpty();
 }
 
-WritableCellFormat* XlsPageDevice::MakeCellFormat(const BorderMap& borders) {
+WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders) {
     WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
     std::unique_ptr<WritableCellFormat> made;
     const CString marked = MarkedNumberFormatCode(m_mask);
@@ -293,14 +301,15 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const BorderMap& borders) {
             if (!number)
                 number = std::make_unique<WNumberFormat>(code);
             made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
-                                                        borders, mask, m_kind, number.get());
+                                                        borders.lines, mask, m_kind, number.get(),
+                                                        &borders.colours);
         } catch (const CException&) {
             made.reset();
         }
     }
     if (!made)
-        made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true, borders,
-                                                    m_mask, m_kind);
+        made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
+                                                    borders.lines, m_mask, m_kind, nullptr, &borders.colours);
     made->SetOrientation(*m_direction);
     WritableCellFormat* kept = m_workbook.AddCellFormat(std::move(made));
     m_cellFormats.push_back(kept);
@@ -314,7 +323,7 @@ void XlsPageDevice::AddText(double x, double y, double width, double height, con
         return;
     if (text.GetLength() > kShortTextLimit)
         m_kind = kLongTextKind;
-    const BorderMap borders = BuildBorderMap();
+    const CellBorderSides borders = BuildBorderMap();
     if (!m_currentFormat || !FormatMatches(*m_currentFormat, borders)) {
         WritableCellFormat* found = FindCellFormat(borders);
         m_currentFormat = found ? found : MakeCellFormat(borders);
@@ -396,7 +405,74 @@ void XlsPageDevice::FlushPage() {
     m_rowGrid = BuildRowGrid();
     SetRowHeights();
     WriteCells();
+    PlaceGridLines();
     m_items.clear();
+}
+
+void XlsPageDevice::AddGridLine(const PageShapeEntry& entry) {
+    const ZelItemRecord& item = entry.item;
+    GridLine grid;
+    grid.x = static_cast<int>(entry.box.left);
+    grid.y = static_cast<int>(entry.box.top);
+    grid.width = static_cast<int>(entry.box.width);
+    grid.height = static_cast<int>(entry.box.height);
+    // A slanting line has no border to become.
+    if (item.thickness <= 0 || grid.width < 0 || grid.height < 0 || (grid.width != 0) == (grid.height != 0))
+        return;
+    grid.line = BorderLine{item.lineType, item.thickness, item.fgColor};
+    m_gridLines.push_back(grid);
+}
+
+void XlsPageDevice::PlaceGridLines() {
+    const std::vector<int> empty;
+    const std::vector<int>& columns = m_columnGrid ? *m_columnGrid : empty;
+    for (const GridLine& grid : m_gridLines) {
+        // A line across runs along a row edge, an upright one along a
+        // column edge: the edge's grid and the grid it runs over.
+        const bool across = grid.height == 0;
+        const std::vector<int>& edges = across ? m_rowGrid : columns;
+        const std::vector<int>& along = across ? columns : m_rowGrid;
+        const int edge = IndexOf(edges, across ? grid.y : grid.x);
+        const int first = IndexOf(along, across ? grid.x : grid.y);
+        const int end = IndexOf(along, across ? grid.x + grid.width : grid.y + grid.height);
+        const int cells = static_cast<int>(edges.size()) - 1;
+        if (edge < 0 || first < 0 || end <= first || cells <= 0)
+            continue;
+        // The first side of the cells after the edge, or the far side of
+        // the last ones.
+        const bool before = edge < cells;
+        const int at = before ? edge : edge - 1;
+        const Border& side =
+            across ? (before ? Border::TOP : Border::BOTTOM) : (before ? Border::LEFT : Border::RIGHT);
+        for (int k = first; k < end; ++k)
+            AddCellBorder(across ? k : at, m_startRow + (across ? at : k), side, grid.line);
+    }
+    m_gridLines.clear();
+}
+
+void XlsPageDevice::AddCellBorder(int column, int row, const Border& side, const BorderLine& line) {
+    auto* sheet = dynamic_cast<WritableSheetImpl*>(m_sheet);
+    if (!sheet || column < 0 || column >= kXlsMaxColumns || row < 0 || row >= kXlsMaxRows)
+        return;
+    const BorderLineStyle& style = LineStyleOf(line);
+    if (style.GetValue() == BorderLineStyle::NONE.GetValue())
+        return;
+    const Colour& colour =
+        Colour::FindColour(static_cast<int>(GetRValue(line.color)), static_cast<int>(GetGValue(line.color)),
+                           static_cast<int>(GetBValue(line.color)));
+    WCellValue* cell = sheet->FindCell(column, row);
+    const auto* base = cell ? dynamic_cast<const XFRecord*>(cell->GetCellFormat()) : nullptr;
+    const XFRecord& from = base ? *base : static_cast<const XFRecord&>(WritableDefaults::NormalStyle());
+    WritableCellFormat*& made = m_lineBorderFormats[{&from, &side, &style, &colour}];
+    if (!made) {
+        auto format = std::make_unique<WritableCellFormat>(from);
+        format->SetBorder(side, style, colour);
+        made = m_workbook.AddCellFormat(std::move(format));
+    }
+    if (cell)
+        cell->SetCellFormat(made);
+    else
+        m_sheet->AddCell(std::make_unique<WBlank>(column, row, made));
 }
 
 void XlsPageDevice::SetRowHeights() {

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "export/XLS/FormatEnums.h"
@@ -159,6 +160,21 @@ public:
     const std::vector<WritableCellFormat*>& GetCellFormats() const { return m_cellFormats; }
 
 private:
+    // A straight line that is not drawn as a picture: it becomes the
+    // border of the cells it runs along where it lies on the page's grid.
+    struct GridLine {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        BorderLine line;
+    };
+    void AddGridLine(const PageShapeEntry& entry);
+    void PlaceGridLines();
+    // Gives the cell the side's line on a format of its own (shared by the
+    // cells that had the same format); a place without a cell gets a blank.
+    void AddCellBorder(int column, int row, const Border& side, const BorderLine& line);
+
     struct Item {
         CString kind;
         int x = 0;
@@ -170,10 +186,15 @@ private:
         std::vector<uint8_t> picture;
     };
 
-    BorderMap BuildBorderMap() const;
-    WritableCellFormat* FindCellFormat(const BorderMap& borders) const;
-    bool FormatMatches(const WritableCellFormat& format, const BorderMap& borders) const;
-    WritableCellFormat* MakeCellFormat(const BorderMap& borders);
+    // The line style and colour of each side of the next cell.
+    struct CellBorderSides {
+        BorderMap lines;
+        BorderColourMap colours;
+    };
+    CellBorderSides BuildBorderMap() const;
+    WritableCellFormat* FindCellFormat(const CellBorderSides& borders) const;
+    bool FormatMatches(const WritableCellFormat& format, const CellBorderSides& borders) const;
+    WritableCellFormat* MakeCellFormat(const CellBorderSides& borders);
     bool AddItemColumns();
     std::vector<int> BuildRowGrid() const;
     void SetRowHeights();
@@ -201,6 +222,12 @@ private:
     CString m_kind;
     CString m_mask;
     std::vector<Item> m_items;
+    std::vector<GridLine> m_gridLines;
+    // The formats made for line borders: by the format they came from, the
+    // side, its style and colour.
+    std::map<std::tuple<const void*, const Border*, const BorderLineStyle*, const Colour*>,
+             WritableCellFormat*>
+        m_lineBorderFormats;
     std::vector<int> m_rowGrid;
     std::vector<WritableCellFormat*> m_cellFormats;
     WritableCellFormat* m_currentFormat = nullptr;

@@ -146,6 +146,16 @@ void AddRectanglePictures(XLSCDC& xls, const PageShapeEntry& entry) {
     AddShapePicture(xls, CString("Image"), x, y, W, H, std::move(png));
 }
 
+// An ellipse as one picture of its box, drawn as the page draws it.
+void AddEllipsePicture(XLSCDC& xls, const PageShapeEntry& entry) {
+    const EntryBox& box = entry.box;
+    const int W = TruncUnit(box.width), H = TruncUnit(box.height);
+    PageShapeEntry drawn = entry;
+    drawn.box = EntryBox{0, 0, static_cast<double>(W - 1), static_cast<double>(H - 1)};
+    auto png = RenderShapePng(W, H, [&](CDC& memory) { DrawShapeEntry(&memory, kDeviceScreen, drawn); });
+    AddShapePicture(xls, CString("Image"), TruncUnit(box.left), TruncUnit(box.top), W, H, std::move(png));
+}
+
 } // namespace
 
 void WriteShapeEntry(XLSCDC& xls, const PageShapeEntry& entry) {
@@ -159,11 +169,17 @@ void WriteShapeEntry(XLSCDC& xls, const PageShapeEntry& entry) {
         AddRectanglePictures(xls, entry);
         return;
     case PageShapeKind::Ellipse:
+        AddEllipsePicture(xls, entry);
+        return;
     case PageShapeKind::Polygon:
         return;
     }
 }
 
 void XlsPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
+    if (entry.kind == PageShapeKind::Line && !entry.linesAsPictures) {
+        AddGridLine(entry);
+        return;
+    }
     WriteShapeEntry(*this, entry);
 }

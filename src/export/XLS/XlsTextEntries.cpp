@@ -1,4 +1,5 @@
 #include "export/XLS/XlsPageDevice.h"
+#include "output/CheckBoxMark.h"
 
 TextEntryLayout XlsPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
     if (KeepsShownText(entry))
@@ -16,5 +17,5 @@ void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
         SetCellFormat(CString());
         text = entry.lines;
     }
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, text);
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, text));
 }

@@ -287,7 +287,7 @@ TEST(ShapeItem, XlsGetsLinesAsPicturesOnlyWhenAsked) {
     }
 }
 
-TEST(ShapeItem, XlsGetsRectanglesAsPictures) {
+TEST(ShapeItem, XlsGetsRectanglesAndEllipsesAsPictures) {
     // A plain transparent box: its four edges, at the scaled place.
     auto plain = ShapeMakeRect(10, 10, 60, 40, 1, 0, 0, 2, 0);
     auto pictures = ShapeXlsPictures(*plain, 2.0);
@@ -324,9 +324,20 @@ TEST(ShapeItem, XlsGetsRectanglesAsPictures) {
     // A box with no size never reaches the workbook.
     auto flat = ShapeMakeRect(0, 0, 0, 20, 0, 0, 0, 1, 0);
     EXPECT_TRUE(ShapeXlsPictures(*flat, 1.0).empty());
-    // Circles are left out of XLS.
-    auto circle = ShapeMakeCircle(0, 0, 20, 20, 0);
-    EXPECT_TRUE(ShapeXlsPictures(*circle, 1.0).empty());
+    // An ellipse is one picture of its box: filled inside, white in the
+    // corners the ellipse leaves out.
+    fake::Xls oval(&screen);
+    ShapeMakeCircle(0, 0, 40, 20, 0)->Draw(&oval, 0, 0, 1.0);
+    ASSERT_EQ(oval.log.StartingWith("AddPicture").size(), 1u);
+    EXPECT_EQ(oval.log.StartingWith("SetCellType")[0], "SetCellType Image");
+    CxImage ellipse;
+    ASSERT_TRUE(ellipse.Decode(oval.last.data(), oval.last.size()));
+    ASSERT_EQ(ellipse.GetWidth(), 40u);
+    ASSERT_EQ(ellipse.GetHeight(), 20u);
+    const RGBQUAD middle = ellipse.GetPixelColor(20, 10, false);
+    EXPECT_EQ(RGB(middle.rgbRed, middle.rgbGreen, middle.rgbBlue), RGB(170, 220, 250));
+    const RGBQUAD corner = ellipse.GetPixelColor(1, 1, false);
+    EXPECT_EQ(RGB(corner.rgbRed, corner.rgbGreen, corner.rgbBlue), RGB(255, 255, 255));
 }
 
 TEST(ShapeItem, HugeShapesStayBounded) {
