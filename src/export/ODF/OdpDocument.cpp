@@ -63,7 +63,10 @@ void WriteShapeStyle(XmlText& xml, const CString& name, const OdfShape& shape) {
                 " svg:stroke-linecap=\"butt\" draw:stroke-linejoin=\"miter\" svg:stroke-opacity=\"100%\""
                 " svg:stroke-color=\"");
         AppendOdfColor(xml, shape.stroke);
-        xml.Raw("\" svg:stroke-width=\"0.01389in\" draw:stroke=\"").Raw(OdfStrokeWord(shape.lineType));
+        // The pen as wide as the page draws it.
+        xml.Raw("\" svg:stroke-width=\"");
+        Inches(xml, shape.thickness);
+        xml.Raw("\" draw:stroke=\"").Raw(OdfStrokeWord(shape.lineType));
         xml.Raw(shape.transparent ? "\" draw:fill=\"none\"" : "\" draw:fill=\"solid\"");
         xml.Raw(" draw:textarea-horizontal-align=\"center\" draw:textarea-vertical-align=\"middle\""
                 " fo:padding-right=\"0in\" fo:padding-left=\"0in\" fo:padding-bottom=\"0in\""
@@ -199,8 +202,18 @@ void WriteShape(XmlText& xml, const CString& name, const OdfShape& shape) {
         xml.Raw("\"><svg:title/><svg:desc/></draw:connector>");
         return;
     }
-    xml.Raw("<draw:custom-shape draw:id=\"").Text(name).Raw("\" draw:style-name=\"a").Text(name);
-    xml.Raw("\" svg:height=\"");
+    // Ellipses and rounded rectangles as the drawing shapes of their own,
+    // which keep the outline's curve.
+    const bool ellipse = shape.kind == OdfShape::Kind::Ellipse;
+    const bool rounded = !ellipse && shape.cornerRadius > 0;
+    xml.Raw(ellipse ? "<draw:ellipse" : rounded ? "<draw:rect" : "<draw:custom-shape");
+    xml.Raw(" draw:id=\"").Text(name).Raw("\" draw:style-name=\"a").Text(name).Raw("\"");
+    if (rounded) {
+        xml.Raw(" draw:corner-radius=\"");
+        Inches(xml, shape.cornerRadius);
+        xml.Raw("\"");
+    }
+    xml.Raw(" svg:height=\"");
     Inches(xml, shape.height);
     xml.Raw("\" svg:width=\"");
     Inches(xml, shape.width);
@@ -208,9 +221,13 @@ void WriteShape(XmlText& xml, const CString& name, const OdfShape& shape) {
     Inches(xml, shape.y);
     xml.Raw("\" svg:x=\"");
     Inches(xml, shape.x);
-    xml.Raw("\"><svg:title/><svg:desc/><draw:enhanced-geometry draw:enhanced-path=\"M 0 0 L 21600 0 21600 "
-            "21600 0 21600 Z N\" xmlns:dr3d=\"urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0\""
-            " svg:viewBox=\"0 0 21600 21600\" draw:type=\"non-primitive\"/></draw:custom-shape>");
+    xml.Raw("\"><svg:title/><svg:desc/>");
+    if (ellipse || rounded)
+        xml.Raw(ellipse ? "</draw:ellipse>" : "</draw:rect>");
+    else
+        xml.Raw("<draw:enhanced-geometry draw:enhanced-path=\"M 0 0 L 21600 0 21600 "
+                "21600 0 21600 Z N\" xmlns:dr3d=\"urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0\""
+                " svg:viewBox=\"0 0 21600 21600\" draw:type=\"non-primitive\"/></draw:custom-shape>");
 }
 
 } // namespace

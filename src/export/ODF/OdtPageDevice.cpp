@@ -42,6 +42,8 @@ void OdtPageDevice::AddLine(double x, double y, double width, double height, int
 
 void OdtPageDevice::AddRect(double x, double y, double width, double height, int lineType, int thickness) {
     m_document.AddShape(MakeRect(x, y, width, height, lineType, thickness));
+    // The rectangle's fill is not the next text's.
+    m_transparent = 1;
 }
 
 void OdtPageDevice::FlushPage() {

@@ -332,7 +332,8 @@ TEST_F(PptxDeviceTest, CellsGoToTablesAndShapesTakeNumbers) {
         device.GetShapes()[0],
         "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"타원 1\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
         "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1268000\" cy=\"634000\"/></a:xfrm><a:prstGeom prst=\"ellipse\">"
-        "<a:avLst/></a:prstGeom><a:noFill/><a:ln><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill>"
+        "<a:avLst/></a:prstGeom><a:noFill/><a:ln w=\"12700\"><a:solidFill><a:srgbClr "
+        "val=\"000000\"/></a:solidFill>"
         "<a:prstDash val=\"solid\"/></a:ln></p:spPr><p:txBody><a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/>"
         "<a:lstStyle/><a:p><a:pPr algn=\"ctr\"/><a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\"/></a:p>"
         "</p:txBody></p:sp>");
@@ -358,20 +359,29 @@ TEST_F(PptxDeviceTest, ShapeElements) {
          },
          {"name=\"모서리가 둥근 직사각형 1\"",
           "<a:off x=\"126800\" y=\"253600\"/><a:ext cx=\"380400\" cy=\"507200\"/>",
+          // The corner is a share of the shorter side, at most half of it.
           "<a:prstGeom prst=\"roundRect\"><a:avLst><a:gd name=\"adj\" fmla=\"val "
-          "31700\"/></a:avLst></a:prstGeom>"
-          "<a:solidFill><a:srgbClr val=\"996633\"/></a:solidFill>"},
+          "50000\"/></a:avLst></a:prstGeom>"
+          "<a:solidFill><a:srgbClr val=\"996633\"/></a:solidFill><a:ln w=\"12700\">"},
          {}},
-        {"a line of width 1 with a tail",
+        {"a small corner",
+         [](PptxPageDevice& d) {
+             d.SetCornerRadius(6);
+             d.AddText(10, 20, 30, 40, CString(), CString("RECT"), EntryMargins{});
+         },
+         {"<a:gd name=\"adj\" fmla=\"val 20000\"/>"},
+         {}},
+        {"a line of one point with a tail",
          [](PptxPageDevice& d) { d.AddLine(0, 0, 100, 0, 0, 0, 1, 0, 1); },
          {"<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"2\" name=\"직선 연결선 1\"/>",
           "<a:xfrm rot=\"0\" flipH=\"0\">",
-          "<a:ln w=\"6032\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:prstDash val=\"solid\"/>"
+          "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:prstDash "
+          "val=\"solid\"/>"
           "<a:tailEnd type=\"triangle\"/></a:ln>"},
          {"headEnd"}},
-        {"a flipped dotted line of width 2",
+        {"a flipped dotted line of two points",
          [](PptxPageDevice& d) { d.AddLine(0, 0, 10, 10, 1, 1, 2, 2, 3); },
-         {"flipH=\"1\"", "<a:ln w=\"12065\">",
+         {"flipH=\"1\"", "<a:ln w=\"25400\">",
           "<a:prstDash val=\"sysDot\"/><a:headEnd type=\"arrow\"/>"
           "<a:tailEnd type=\"stealth\"/>"},
          {}},
