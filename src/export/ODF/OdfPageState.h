@@ -63,9 +63,13 @@ public:
             return;
         }
         this->LoadTextEntryState(entry);
+        // Lines set apart by the item's spacing keep the page's distance:
+        // the font size and the spacing.
+        const ZelItemRecord& item = entry.item;
+        m_linePitch = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
         this->AddText(box.left, box.top, box.width, box.height, this->TextEntrySource(entry), entry.margins);
+        m_linePitch = 0;
     }
-
     // A shape entry as the document keeps it, drawn as the page draws it: the
     // pen at its drawn width, a rounded rectangle's corner, an ellipse with
     // its one-point outline. The line colour, fill and transparent flag
@@ -151,6 +155,8 @@ protected:
     COLORREF m_fontColor = 0;
     int m_transparent = 1;
     OdfBorderLines m_lines{};
+    // The distance of the next cell's lines, in points; 0 for the reader's own.
+    int m_linePitch = 0;
 
 private:
     OdfShape MakeShape(OdfShape::Kind kind, double x, double y, double width, double height, int lineType,

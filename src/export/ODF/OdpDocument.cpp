@@ -264,6 +264,11 @@ int OdpDocument::GetTextStyle(const OdfTextStyle& style) {
     return static_cast<int>(OdfFindOrAppend(m_textStyles, style, std::equal_to<>()));
 }
 
+CString OdpDocument::GetParagraphStyle(int hAlign, int lineHeight) {
+    const std::pair<int, int> key{hAlign, lineHeight};
+    return OdfNumbered("pl", OdfFindOrAppend(m_paragraphStyles, key, std::equal_to<>()) + 1);
+}
+
 CString OdpDocument::GetCellStyle(const OdpCellStyle& style) {
     const size_t index =
         OdfFindOrAppend(m_cellStyles, style, [](const OdpCellStyle& known, const OdpCellStyle& asked) {
@@ -342,7 +347,8 @@ void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
             xml.Raw(">");
             ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
                 xml.Raw("<text:list text:style-name=\"e1\"><text:list-item><text:p text:style-name=\"")
-                    .Raw(ParagraphStyleOf(cell.hAlign))
+                    .Raw(cell.paragraphStyle.IsEmpty() ? std::string(ParagraphStyleOf(cell.hAlign))
+                                                       : cell.paragraphStyle.ToUtf8())
                     .Raw("\" text:class-names=\"\"><text:span text:style-name=\"f")
                     .Int(cell.textStyle)
                     .Raw("\" text:class-names=\"\">");
@@ -387,6 +393,17 @@ std::string OdpDocument::BuildContent() const {
             "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
             "<style:style style:name=\"p3\" style:family=\"paragraph\">"
             "<style:paragraph-properties fo:text-align=\"right\"/></style:style>");
+    for (size_t i = 0; i < m_paragraphStyles.size(); ++i) {
+        const auto [hAlign, lineHeight] = m_paragraphStyles[i];
+        xml.Raw("<style:style style:name=\"pl")
+            .Int(static_cast<long long>(i + 1))
+            .Raw("\" style:family=\"paragraph\"><style:paragraph-properties");
+        if (hAlign == 1 || hAlign == 2)
+            xml.Raw(hAlign == 1 ? " fo:text-align=\"center\"" : " fo:text-align=\"right\"");
+        xml.Raw(" fo:line-height=\"");
+        Inches(xml, lineHeight);
+        xml.Raw("\"/></style:style>");
+    }
     for (size_t i = 0; i < m_cellStyles.size(); ++i)
         WriteCellStyle(xml, m_cellStyles[i], i);
     for (size_t i = 0; i < m_textStyles.size(); ++i)

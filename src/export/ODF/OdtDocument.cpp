@@ -36,9 +36,9 @@ void MmDouble(XmlText& xml, double points) {
     xml.Fixed(points * 25.4 / 72.0, 3).Raw("mm");
 }
 
-// A border's thickness in hundredths of a centimetre, as centimetres.
+// A border's thickness in points, as centimetres: as wide as the page draws it.
 void BorderCentimetres(XmlText& xml, int thickness) {
-    xml.Fixed(thickness / 100.0, 4).Raw("cm");
+    xml.Fixed(thickness * 2.54 / 72.0, 4).Raw("cm");
 }
 
 void FrameProperties(XmlText& xml, const char* wrap) {
@@ -187,6 +187,8 @@ std::string OdtDocument::BuildContent() {
         xml.Raw(style.hAlign == 1   ? " fo:text-align=\"center\""
                 : style.hAlign == 2 ? " fo:text-align=\"end\""
                                     : " fo:text-align=\"left\"");
+        if (style.lineHeight > 0)
+            xml.Raw(" fo:line-height=\"").Int(style.lineHeight).Raw("pt\"");
         xml.Raw("/></style:style>");
     }
     for (size_t i = 0; i < m_cellStyles.size(); ++i) {

@@ -12,9 +12,6 @@ namespace {
 // presentation has always used, in double precision.
 constexpr double kShapeScale = 10000 * 1.2680000066757202;
 
-// Pen widths: points as drawn on the page to EMU.
-constexpr long long kEmuPerPoint = 12700;
-
 int ShapeEmu(double points) {
     return static_cast<int>(points * kShapeScale);
 }
@@ -188,7 +185,7 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
             xml.Raw("<a:solidFill><a:srgbClr val=\"")
                 .Text(ColorToRgbText(m_backColor))
                 .Raw("\"/></a:solidFill>");
-        xml.Raw("<a:ln w=\"").Int(static_cast<long long>(m_shapePen) * kEmuPerPoint);
+        xml.Raw("<a:ln w=\"").Int(static_cast<long long>(m_shapePen) * kPptxEmuPerPoint);
         xml.Raw("\"><a:solidFill><a:srgbClr val=\"").Text(outline);
         xml.Raw("\"/></a:solidFill><a:prstDash val=\"solid\"/></a:ln></p:spPr>");
         xml.Raw("<p:txBody><a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/><a:lstStyle/><a:p><a:pPr algn=\"ctr\"/>"
@@ -200,7 +197,7 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
         offsetAndExtent();
         xml.Raw("</a:xfrm><a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom>");
         xml.Raw("<a:ln w=\"")
-            .Int(static_cast<long long>(line.width) * kEmuPerPoint)
+            .Int(static_cast<long long>(line.width) * kPptxEmuPerPoint)
             .Raw("\"><a:solidFill><a:srgbClr val=\"");
         xml.Text(outline)
             .Raw("\"/></a:solidFill><a:prstDash val=\"")

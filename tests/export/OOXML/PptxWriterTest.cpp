@@ -171,7 +171,7 @@ TEST(PptxTableTest, CellXml) {
          {}},
         {"no line on a side",
          [](PptxCellRecord& c) { c.borders[kPptxSideLeft].type = -1; },
-         {"<a:lnL w=\"6032\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:noFill/><a:prstDash "
+         {"<a:lnL w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:noFill/><a:prstDash "
           "val=\"solid\"/><a:round/>"},
          {}},
         {"dashes and diagonals",
@@ -182,19 +182,19 @@ TEST(PptxTableTest, CellXml) {
              c.borders[kPptxSideDown] = BorderLine{7, 1, 0x008000};
              c.borders[kPptxSideUp] = BorderLine{0, 1, 0x008000};
          },
-         {"<a:lnR w=\"12065\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"ff0000\"/>"
+         {"<a:lnR w=\"25400\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"ff0000\"/>"
           "</a:solidFill><a:prstDash val=\"sysDot\"/>",
-          "<a:lnT w=\"6032\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"000000\"/>"
+          "<a:lnT w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"000000\"/>"
           "</a:solidFill><a:prstDash val=\"dash\"/>",
           "<a:prstDash val=\"dashDot\"/>",
-          "<a:lnTlToBr w=\"6032\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr "
+          "<a:lnTlToBr w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr "
           "val=\"008000\"/>"
           "</a:solidFill><a:prstDash val=\"solid\"/>",
           "</a:lnTlToBr><a:lnBlToTr "},
          {}},
         {"margins",
          [](PptxCellRecord& c) { c.marginLeft = 2, c.marginRight = 1, c.marginTop = 3, c.marginBottom = 4; },
-         {"marL=\"18000\" marR=\"9000\" marT=\"27000\" marB=\"36000\">"},
+         {"marL=\"25400\" marR=\"12700\" marT=\"38100\" marB=\"50800\">"},
          {}},
         {"codes without a name",
          [](PptxCellRecord& c) { c.hAlign = 7, c.vAlign = 9; },
