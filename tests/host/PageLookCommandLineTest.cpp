@@ -4,7 +4,8 @@
 // each file into PDF, and pdftotext -bbox finds every word there within a
 // few points of where our PDF has it, on as many pages. The package XML of
 // each file is read back for the shapes the page draws: an ellipse, a
-// rounded corner, pens of 1 to 4 points and the frames of two pictures.
+// rounded corner, pens of 1 to 4 points and the frames of two pictures; a
+// text that does not wrap ends at its box's end.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,14 @@ TEST_F(PageLookCommandLineTest, TheFixtureAndTheOrdersSampleLookLikeThePdf) {
                                               "CONFORMANCETITLE,BOLDTEXT,BACKTEXT,CENTERTEXT,RIGHTTEXT,"
                                               "BOTTOMTEXT,LINEONE,LINETWO,MARGINTEXT,BORDERSOLID,NAMEHEAD,"
                                               "DAYHEAD,Apple,1,234.50"));
+    // A text that its item neither wraps nor breaks ends where its box
+    // ends, as on the page, rather than running on in lines of the reader's.
+    for (const std::string& format : kFormats) {
+        const std::string text = zeltest::RunCommand(
+            "pdftotext " + zeltest::ShellQuote(root + "/conformance_" + format + ".pdf") + " -");
+        EXPECT_NE(text.find("CLIPSTART"), std::string::npos) << format;
+        EXPECT_EQ(text.find("CLIPEND"), std::string::npos) << format << "\n" << text;
+    }
     // Every word of the two pages of orders, their subtotals and rules.
     ExpectLooksLikeThePdf("orders", Look("orders", 4, "*"));
 

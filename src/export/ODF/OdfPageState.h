@@ -11,6 +11,7 @@
 #include "output/BorderLines.h"
 #include "output/DeviceShapes.h"
 #include "output/ShapeEntryHelpers.h"
+#include "output/TextEntryFit.h"
 #include "output/WriterDeviceContexts.h"
 
 template <class Base> class OdfPageState : public Base {
@@ -49,11 +50,11 @@ public:
     int GetTransparent() const { return m_transparent; }
 
     // The text entries of the text and presentation documents: the laid-out
-    // lines, or the author's own text and a cross table's value whole; a
+    // lines, or the author's own text whole (but the part of one line the
+    // page shows, see ShownAuthoredText) and a cross table's value whole; a
     // picture's frame is an empty cell without a fill.
     static TextEntryLayout DocumentTextEntryLayout(const PageTextEntry& entry) {
-        return entry.tableCell || (entry.authored && !entry.markup) ? TextEntryLayout::None
-                                                                    : TextEntryLayout::Text;
+        return entry.tableCell ? TextEntryLayout::None : TextEntryLayout::Text;
     }
     void AddDocumentTextEntry(const PageTextEntry& entry) {
         const EntryBox& box = entry.box;
@@ -67,7 +68,10 @@ public:
         // the font size and the spacing.
         const ZelItemRecord& item = entry.item;
         m_linePitch = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
-        this->AddText(box.left, box.top, box.width, box.height, this->TextEntrySource(entry), entry.margins);
+        const CString text = entry.tableCell                   ? entry.text
+                             : entry.authored && !entry.markup ? ShownAuthoredText(entry)
+                                                               : entry.lines;
+        this->AddText(box.left, box.top, box.width, box.height, text, entry.margins);
         m_linePitch = 0;
     }
     // A shape entry as the document keeps it, drawn as the page draws it: the
