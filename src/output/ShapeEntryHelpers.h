@@ -39,3 +39,22 @@ void AddColouredShape(Writer& writer, const PageShapeEntry& entry, More... more)
         return;
     }
 }
+
+// The four sides of a box's frame that have a line (type 0 and up), each as
+// the line and its two ends in device units: top, bottom, left, right. A
+// writer that frames a picture with lines of its own draws them from here.
+template <class Draw> void ForEachFrameSide(const IBorderLines* borders, const EntryBox& box, Draw draw) {
+    if (!borders)
+        return;
+    BorderSideLines sides;
+    borders->FindBorderSides(sides);
+    const double right = box.left + box.width, bottom = box.top + box.height;
+    const auto side = [&](BorderSide which, double x1, double y1, double x2, double y2) {
+        if (const BorderLine* line = sides.Find(which); line && line->type >= 0)
+            draw(*line, x1, y1, x2, y2);
+    };
+    side(BorderSide::Top, box.left, box.top, right, box.top);
+    side(BorderSide::Bottom, box.left, bottom, right, bottom);
+    side(BorderSide::Left, box.left, box.top, box.left, bottom);
+    side(BorderSide::Right, right, box.top, right, bottom);
+}

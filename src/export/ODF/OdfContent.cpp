@@ -169,7 +169,8 @@ bool SaveOdfPicture(OdfPackage& package, int& count, const CxImage& picture, CSt
 OdfShape NormalizedOdfShape(const OdfShape& shape) {
     OdfShape copy = shape;
     copy.thickness = std::max(0, shape.thickness);
-    if (copy.kind == OdfShape::Kind::Rect) {
+    copy.cornerRadius = std::max(0, shape.cornerRadius);
+    if (copy.kind != OdfShape::Kind::Line) {
         const OdfBox box = NormalizedOdfBox(shape.x, shape.y, shape.width, shape.height);
         copy.x = box.x;
         copy.y = box.y;

@@ -60,7 +60,7 @@ using OdfBorderLines = std::array<OdfBorderLine, 6>;
 
 // A line or rectangle as the page drew it, in whole points.
 struct OdfShape {
-    enum class Kind : int { Line = 1, Rect = 2 };
+    enum class Kind : int { Line = 1, Rect = 2, Ellipse = 3 };
     Kind kind = Kind::Line;
     int x = 0;
     int y = 0;
@@ -68,18 +68,21 @@ struct OdfShape {
     int height = 0;
     COLORREF stroke = 0;
     int lineType = 0;
+    // The pen's width in points, as the page draws it.
     int thickness = 0;
     // Lines: non-zero runs from the top-right to the bottom-left corner.
     int direction = 0;
-    // Rectangles.
+    // Rectangles and ellipses.
     int transparent = 1;
     COLORREF fill = 0xFFFFFF;
+    // A rectangle's corner radius in points; 0 for square corners.
+    int cornerRadius = 0;
     // Given by the document that keeps the shape.
     int number = 0;
 };
 
 // The shape as a document keeps it: the thickness never below 0, and a
-// rectangle turned so that its size is not negative (a line runs between
+// rectangle or an ellipse turned so that its size is not negative (a line runs between
 // its corners whatever the signs).
 OdfShape NormalizedOdfShape(const OdfShape& shape);
 

@@ -4,10 +4,14 @@
 // what the text and presentation ones make of lines and rectangles. `Base` is the drawing layer's device
 // class of the format.
 
+#include <optional>
 #include <vector>
 
 #include "export/ODF/OdfContent.h"
 #include "output/BorderLines.h"
+#include "output/DeviceShapes.h"
+#include "output/ShapeEntryHelpers.h"
+#include "output/TextEntryFit.h"
 #include "output/WriterDeviceContexts.h"
 
 template <class Base> class OdfPageState : public Base {
@@ -46,11 +50,11 @@ public:
     int GetTransparent() const { return m_transparent; }
 
     // The text entries of the text and presentation documents: the laid-out
-    // lines, or the author's own text and a cross table's value whole; a
+    // lines, or the author's own text whole (but the part of one line the
+    // page shows, see ShownAuthoredText) and a cross table's value whole; a
     // picture's frame is an empty cell without a fill.
     static TextEntryLayout DocumentTextEntryLayout(const PageTextEntry& entry) {
-        return entry.tableCell || (entry.authored && !entry.markup) ? TextEntryLayout::None
-                                                                    : TextEntryLayout::Text;
+        return entry.tableCell ? TextEntryLayout::None : TextEntryLayout::Text;
     }
     void AddDocumentTextEntry(const PageTextEntry& entry) {
         const EntryBox& box = entry.box;
@@ -60,7 +64,58 @@ public:
             return;
         }
         this->LoadTextEntryState(entry);
-        this->AddText(box.left, box.top, box.width, box.height, this->TextEntrySource(entry), entry.margins);
+        // Lines set apart by the item's spacing keep the page's distance:
+        // the font size and the spacing.
+        const ZelItemRecord& item = entry.item;
+        m_linePitch = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
+        const CString text = entry.tableCell                   ? entry.text
+                             : entry.authored && !entry.markup ? ShownAuthoredText(entry)
+                                                               : entry.lines;
+        this->AddText(box.left, box.top, box.width, box.height, text, entry.margins);
+        m_linePitch = 0;
+    }
+    // A shape entry as the document keeps it, drawn as the page draws it: the
+    // pen at its drawn width, a rounded rectangle's corner, an ellipse with
+    // its one-point outline. The line colour, fill and transparent flag
+    // become the current state. Nothing for a polygon.
+    std::optional<OdfShape> MakeEntryShape(const PageShapeEntry& entry) {
+        const ZelItemRecord& item = entry.item;
+        const EntryBox& box = entry.box;
+        const int thickness = ItemDeviceThickness(item.thickness, entry.scale);
+        SetFontColor(item.fgColor);
+        if (entry.kind == PageShapeKind::Line)
+            return MakeLine(box.left, box.top, box.width, box.height, item.direction != 0, item.lineType,
+                            thickness);
+        if (entry.kind == PageShapeKind::Polygon)
+            return std::nullopt;
+        SetBackColor(item.bgColor);
+        SetTransparent(item.transparent);
+        OdfShape shape = MakeRect(box.left, box.top, box.width, box.height, item.lineType, thickness);
+        if (entry.kind == PageShapeKind::Ellipse) {
+            shape.kind = OdfShape::Kind::Ellipse;
+            shape.lineType = 0;
+            shape.thickness = 1;
+        } else if (entry.kind == PageShapeKind::RoundRectangle || item.edgeType != 0) {
+            shape.cornerRadius = ItemDeviceThickness(item.edgeWidth, entry.scale);
+        }
+        // The shape's fill is not the next text's.
+        m_transparent = 1;
+        return shape;
+    }
+    // The lines of a whole picture item's frame, which the page draws around
+    // the picture's box: each side in its own colour, width and style.
+    std::vector<OdfShape> MakeFrameLines(const PagePictureEntry& entry) const {
+        std::vector<OdfShape> lines;
+        if (!entry.wholeItem)
+            return lines;
+        ForEachFrameSide(entry.item.borders, entry.box,
+                         [&](const BorderLine& line, double x1, double y1, double x2, double y2) {
+                             OdfShape shape =
+                                 MakeLine(x1, y1, x2 - x1, y2 - y1, 0, line.type, line.thickness);
+                             shape.stroke = line.color;
+                             lines.push_back(shape);
+                         });
+        return lines;
     }
 
 protected:
@@ -104,6 +159,8 @@ protected:
     COLORREF m_fontColor = 0;
     int m_transparent = 1;
     OdfBorderLines m_lines{};
+    // The distance of the next cell's lines, in points; 0 for the reader's own.
+    int m_linePitch = 0;
 
 private:
     OdfShape MakeShape(OdfShape::Kind kind, double x, double y, double width, double height, int lineType,

@@ -44,8 +44,11 @@ void WritePictureEntry(OdpCDC& odp, const PagePictureEntry& entry) {
     });
 }
 
+// The page draws a picture item's frame around its box; so does the document.
 void OdtPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
     WritePictureEntry(*this, entry);
+    for (const OdfShape& line : MakeFrameLines(entry))
+        m_document.AddShape(line);
 }
 
 void OdsPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
@@ -54,4 +57,6 @@ void OdsPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
 
 void OdpPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
     WritePictureEntry(*this, entry);
+    for (const OdfShape& line : MakeFrameLines(entry))
+        m_document.AddShape(line);
 }

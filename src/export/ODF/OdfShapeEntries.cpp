@@ -39,12 +39,15 @@ void WriteShapeEntry(OdpCDC& odp, const PageShapeEntry& entry) {
     AddOpenDocumentShape(odp, entry);
 }
 
+// The devices themselves keep what the document can hold of the entry.
 void OdtPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
-    WriteShapeEntry(*this, entry);
+    if (const std::optional<OdfShape> shape = MakeEntryShape(entry))
+        m_document.AddShape(*shape);
 }
 
 void OdpPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
-    WriteShapeEntry(*this, entry);
+    if (const std::optional<OdfShape> shape = MakeEntryShape(entry))
+        m_document.AddShape(*shape);
 }
 
 void OdsPageDevice::AddShapeEntry(const PageShapeEntry& entry) {

@@ -63,7 +63,10 @@ void WriteShapeStyle(XmlText& xml, const CString& name, const OdfShape& shape) {
                 " svg:stroke-linecap=\"butt\" draw:stroke-linejoin=\"miter\" svg:stroke-opacity=\"100%\""
                 " svg:stroke-color=\"");
         AppendOdfColor(xml, shape.stroke);
-        xml.Raw("\" svg:stroke-width=\"0.01389in\" draw:stroke=\"").Raw(OdfStrokeWord(shape.lineType));
+        // The pen as wide as the page draws it.
+        xml.Raw("\" svg:stroke-width=\"");
+        Inches(xml, shape.thickness);
+        xml.Raw("\" draw:stroke=\"").Raw(OdfStrokeWord(shape.lineType));
         xml.Raw(shape.transparent ? "\" draw:fill=\"none\"" : "\" draw:fill=\"solid\"");
         xml.Raw(" draw:textarea-horizontal-align=\"center\" draw:textarea-vertical-align=\"middle\""
                 " fo:padding-right=\"0in\" fo:padding-left=\"0in\" fo:padding-bottom=\"0in\""
@@ -199,8 +202,18 @@ void WriteShape(XmlText& xml, const CString& name, const OdfShape& shape) {
         xml.Raw("\"><svg:title/><svg:desc/></draw:connector>");
         return;
     }
-    xml.Raw("<draw:custom-shape draw:id=\"").Text(name).Raw("\" draw:style-name=\"a").Text(name);
-    xml.Raw("\" svg:height=\"");
+    // Ellipses and rounded rectangles as the drawing shapes of their own,
+    // which keep the outline's curve.
+    const bool ellipse = shape.kind == OdfShape::Kind::Ellipse;
+    const bool rounded = !ellipse && shape.cornerRadius > 0;
+    xml.Raw(ellipse ? "<draw:ellipse" : rounded ? "<draw:rect" : "<draw:custom-shape");
+    xml.Raw(" draw:id=\"").Text(name).Raw("\" draw:style-name=\"a").Text(name).Raw("\"");
+    if (rounded) {
+        xml.Raw(" draw:corner-radius=\"");
+        Inches(xml, shape.cornerRadius);
+        xml.Raw("\"");
+    }
+    xml.Raw(" svg:height=\"");
     Inches(xml, shape.height);
     xml.Raw("\" svg:width=\"");
     Inches(xml, shape.width);
@@ -208,9 +221,13 @@ void WriteShape(XmlText& xml, const CString& name, const OdfShape& shape) {
     Inches(xml, shape.y);
     xml.Raw("\" svg:x=\"");
     Inches(xml, shape.x);
-    xml.Raw("\"><svg:title/><svg:desc/><draw:enhanced-geometry draw:enhanced-path=\"M 0 0 L 21600 0 21600 "
-            "21600 0 21600 Z N\" xmlns:dr3d=\"urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0\""
-            " svg:viewBox=\"0 0 21600 21600\" draw:type=\"non-primitive\"/></draw:custom-shape>");
+    xml.Raw("\"><svg:title/><svg:desc/>");
+    if (ellipse || rounded)
+        xml.Raw(ellipse ? "</draw:ellipse>" : "</draw:rect>");
+    else
+        xml.Raw("<draw:enhanced-geometry draw:enhanced-path=\"M 0 0 L 21600 0 21600 "
+                "21600 0 21600 Z N\" xmlns:dr3d=\"urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0\""
+                " svg:viewBox=\"0 0 21600 21600\" draw:type=\"non-primitive\"/></draw:custom-shape>");
 }
 
 } // namespace
@@ -245,6 +262,11 @@ OdpDocument::Slide& OdpDocument::CurrentSlide() {
 
 int OdpDocument::GetTextStyle(const OdfTextStyle& style) {
     return static_cast<int>(OdfFindOrAppend(m_textStyles, style, std::equal_to<>()));
+}
+
+CString OdpDocument::GetParagraphStyle(int hAlign, int lineHeight) {
+    const std::pair<int, int> key{hAlign, lineHeight};
+    return OdfNumbered("pl", OdfFindOrAppend(m_paragraphStyles, key, std::equal_to<>()) + 1);
 }
 
 CString OdpDocument::GetCellStyle(const OdpCellStyle& style) {
@@ -325,7 +347,8 @@ void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
             xml.Raw(">");
             ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
                 xml.Raw("<text:list text:style-name=\"e1\"><text:list-item><text:p text:style-name=\"")
-                    .Raw(ParagraphStyleOf(cell.hAlign))
+                    .Raw(cell.paragraphStyle.IsEmpty() ? std::string(ParagraphStyleOf(cell.hAlign))
+                                                       : cell.paragraphStyle.ToUtf8())
                     .Raw("\" text:class-names=\"\"><text:span text:style-name=\"f")
                     .Int(cell.textStyle)
                     .Raw("\" text:class-names=\"\">");
@@ -370,6 +393,17 @@ std::string OdpDocument::BuildContent() const {
             "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
             "<style:style style:name=\"p3\" style:family=\"paragraph\">"
             "<style:paragraph-properties fo:text-align=\"right\"/></style:style>");
+    for (size_t i = 0; i < m_paragraphStyles.size(); ++i) {
+        const auto [hAlign, lineHeight] = m_paragraphStyles[i];
+        xml.Raw("<style:style style:name=\"pl")
+            .Int(static_cast<long long>(i + 1))
+            .Raw("\" style:family=\"paragraph\"><style:paragraph-properties");
+        if (hAlign == 1 || hAlign == 2)
+            xml.Raw(hAlign == 1 ? " fo:text-align=\"center\"" : " fo:text-align=\"right\"");
+        xml.Raw(" fo:line-height=\"");
+        Inches(xml, lineHeight);
+        xml.Raw("\"/></style:style>");
+    }
     for (size_t i = 0; i < m_cellStyles.size(); ++i)
         WriteCellStyle(xml, m_cellStyles[i], i);
     for (size_t i = 0; i < m_textStyles.size(); ++i)

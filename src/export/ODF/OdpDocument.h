@@ -7,6 +7,7 @@
 // inches with five decimals.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/ODF/OdfContent.h"
@@ -38,6 +39,9 @@ struct OdpTextCell : GridCell {
     int hAlign = 0;
     int textStyle = 0;
     CString cellStyle;
+    // The paragraph style of a fixed line distance; empty for the
+    // alignment's own style.
+    CString paragraphStyle;
 };
 
 using OdpPageSetup = OdfPageSetup;
@@ -52,6 +56,9 @@ public:
 
     int GetTextStyle(const OdfTextStyle& style);
     CString GetCellStyle(const OdpCellStyle& style);
+    // The paragraph style of an alignment with a fixed distance from line to
+    // line, in points.
+    CString GetParagraphStyle(int hAlign, int lineHeight);
 
     // Saves the picture and puts its frame on the current slide. A picture
     // that cannot be saved gets no frame; the first such failure is kept and
@@ -105,6 +112,8 @@ private:
     OdfPackage m_package;
     std::vector<OdfTextStyle> m_textStyles;
     std::vector<OdpCellStyle> m_cellStyles;
+    // Alignment and line distance of each paragraph style "pl<n>".
+    std::vector<std::pair<int, int>> m_paragraphStyles;
     std::vector<Slide> m_slides;
     int m_pictureCount = 0;
     CString m_pictureError;

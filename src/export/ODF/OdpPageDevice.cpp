@@ -16,6 +16,8 @@ void OdpPageDevice::AddText(double x, double y, double width, double height, con
     cell.height = box.height;
     cell.text = text;
     cell.hAlign = m_hAlign;
+    if (m_linePitch > 0)
+        cell.paragraphStyle = m_document.GetParagraphStyle(m_hAlign, m_linePitch);
     cell.textStyle = m_document.GetTextStyle(
         OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut});
     OdpCellStyle style;

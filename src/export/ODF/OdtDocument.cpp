@@ -36,9 +36,9 @@ void MmDouble(XmlText& xml, double points) {
     xml.Fixed(points * 25.4 / 72.0, 3).Raw("mm");
 }
 
-// A border's thickness in hundredths of a centimetre, as centimetres.
+// A border's thickness in points, as centimetres: as wide as the page draws it.
 void BorderCentimetres(XmlText& xml, int thickness) {
-    xml.Fixed(thickness / 100.0, 4).Raw("cm");
+    xml.Fixed(thickness * 2.54 / 72.0, 4).Raw("cm");
 }
 
 void FrameProperties(XmlText& xml, const char* wrap) {
@@ -187,6 +187,8 @@ std::string OdtDocument::BuildContent() {
         xml.Raw(style.hAlign == 1   ? " fo:text-align=\"center\""
                 : style.hAlign == 2 ? " fo:text-align=\"end\""
                                     : " fo:text-align=\"left\"");
+        if (style.lineHeight > 0)
+            xml.Raw(" fo:line-height=\"").Int(style.lineHeight).Raw("pt\"");
         xml.Raw("/></style:style>");
     }
     for (size_t i = 0; i < m_cellStyles.size(); ++i) {
@@ -317,7 +319,8 @@ std::string OdtDocument::BuildContent() {
                 AppendOdfColor(xml, shape.fill);
                 xml.Raw(shape.transparent ? "\" draw:opacity=\"0%\"" : "\" draw:opacity=\"100%\"");
             }
-            xml.Raw(" draw:stroke=\"solid\" svg:stroke-width=\"").Fixed(shape.thickness / 100.0, 6);
+            // The pen as wide as the page draws it, in points.
+            xml.Raw(" draw:stroke=\"solid\" svg:stroke-width=\"").Fixed(shape.thickness * 2.54 / 72.0, 6);
             xml.Raw("cm\" svg:stroke-color=\"");
             AppendOdfColor(xml, shape.stroke);
             xml.Raw(line ? "\" draw:stroke-linejoin=\"round\"" : "\" draw:stroke-linejoin=\"miter\"");
@@ -377,7 +380,18 @@ std::string OdtDocument::BuildContent() {
                 Mm(xml, shape.y + shape.height);
                 xml.Raw("\" draw:z-index=\"251658240\"");
             } else {
-                xml.Raw("<draw:custom-shape svg:x=\"");
+                // Ellipses and rounded rectangles as the drawing shapes of
+                // their own, which keep the outline's curve.
+                const bool ellipse = shape.kind == OdtShape::Kind::Ellipse;
+                xml.Raw(ellipse                  ? "<draw:ellipse"
+                        : shape.cornerRadius > 0 ? "<draw:rect"
+                                                 : "<draw:custom-shape");
+                if (!ellipse && shape.cornerRadius > 0) {
+                    xml.Raw(" draw:corner-radius=\"");
+                    Mm(xml, shape.cornerRadius);
+                    xml.Raw("\"");
+                }
+                xml.Raw(" svg:x=\"");
                 Mm(xml, shape.x);
                 xml.Raw("\" svg:y=\"");
                 Mm(xml, shape.y);
@@ -388,11 +402,16 @@ std::string OdtDocument::BuildContent() {
                 xml.Raw("\" draw:z-index=\"251659264\"");
             }
             xml.Raw(" draw:id=\"id").Int(shape.number).Raw("\" draw:style-name=\"a").Int(shape.number);
-            xml.Raw(shape.kind == OdtShape::Kind::Line ? "\" draw:name=\"AutoShape "
-                                                       : "\" draw:name=\"Rectangle ");
+            xml.Raw(shape.kind == OdtShape::Kind::Line      ? "\" draw:name=\"AutoShape "
+                    : shape.kind == OdtShape::Kind::Ellipse ? "\" draw:name=\"Ellipse "
+                                                            : "\" draw:name=\"Rectangle ");
             xml.Int(shape.number).Raw("\" text:anchor-type=\"paragraph\"><svg:desc/>");
             if (shape.kind == OdtShape::Kind::Line)
                 xml.Raw("</draw:connector>");
+            else if (shape.kind == OdtShape::Kind::Ellipse)
+                xml.Raw("</draw:ellipse>");
+            else if (shape.cornerRadius > 0)
+                xml.Raw("</draw:rect>");
             else
                 xml.Raw(
                     "<draw:enhanced-geometry draw:type=\"non-primitive\" svg:viewBox=\"0 0 21600 21600\""

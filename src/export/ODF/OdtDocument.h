@@ -46,6 +46,8 @@ struct OdtParagraphStyleKey {
     int hAlign = 0;
     int lineSpace = 0;
     int fontSize = 0;
+    // A fixed distance from line to line, in points; 0 for the font's own.
+    int lineHeight = 0;
     friend bool operator==(const OdtParagraphStyleKey&, const OdtParagraphStyleKey&) = default;
 };
 

@@ -23,7 +23,8 @@ void OdtPageDevice::AddText(double x, double y, double width, double height, con
     cellKey.paddingBottom = static_cast<int>(margins.bottom);
     cellKey.borders = {m_lines[kOdfTop], m_lines[kOdfBottom], m_lines[kOdfLeft], m_lines[kOdfRight]};
     cell.cellStyle = m_document.GetCellStyle(cellKey);
-    cell.paragraphStyle = m_document.GetParagraphStyle(OdtParagraphStyleKey{m_hAlign, 0, m_fontSize});
+    cell.paragraphStyle =
+        m_document.GetParagraphStyle(OdtParagraphStyleKey{m_hAlign, 0, m_fontSize, m_linePitch});
     m_cells.push_back(std::move(cell));
     m_transparent = 1;
     m_textWidth = 100;
@@ -42,6 +43,8 @@ void OdtPageDevice::AddLine(double x, double y, double width, double height, int
 
 void OdtPageDevice::AddRect(double x, double y, double width, double height, int lineType, int thickness) {
     m_document.AddShape(MakeRect(x, y, width, height, lineType, thickness));
+    // The rectangle's fill is not the next text's.
+    m_transparent = 1;
 }
 
 void OdtPageDevice::FlushPage() {

@@ -6,6 +6,7 @@
 #include "export/OOXML/XlsxPageDevice.h"
 #include "export/OOXML/docx/DocxPageDevice.h"
 #include "output/ImageOutput.h"
+#include "output/ShapeEntryHelpers.h"
 
 namespace {
 
@@ -125,4 +126,15 @@ void XlsxPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
 
 void PptxPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
     WritePictureEntry(*this, entry);
+    // The page draws a picture item's frame around its box; the slide draws
+    // it as connectors, unless the frame went out as a bordered box.
+    if (!entry.wholeItem || entry.frameBox)
+        return;
+    const COLORREF color = m_textColor;
+    ForEachFrameSide(entry.item.borders, entry.box,
+                     [&](const BorderLine& line, double x1, double y1, double x2, double y2) {
+                         m_textColor = line.color;
+                         AddLine(x1, y1, x2 - x1, y2 - y1, 0, line.type, line.thickness, 0, 0);
+                     });
+    m_textColor = color;
 }

@@ -3,6 +3,7 @@
 #include "export/OOXML/PptxPageDevice.h"
 #include "export/OOXML/XlsxPageDevice.h"
 #include "export/OOXML/docx/DocxPageDevice.h"
+#include "output/DeviceShapes.h"
 #include "output/ShapeEntryHelpers.h"
 
 namespace {
@@ -31,13 +32,17 @@ void WriteShapeEntry(PptxCDC& pptx, const PageShapeEntry& entry) {
     switch (entry.kind) {
     case PageShapeKind::Line:
         LoadSlideShapeState(pptx, item);
+        // The pen as wide as the page draws it, in points.
         pptx.AddLine(box.left, box.top, box.width, box.height, item.direction != 0, item.lineType,
-                     item.thickness, item.arrowStart, item.arrowEnd);
+                     ItemDeviceThickness(item.thickness, entry.scale), item.arrowStart, item.arrowEnd);
         return;
     case PageShapeKind::Rectangle:
     case PageShapeKind::RoundRectangle:
-        // A square-cornered rectangle is a rounded one of radius 0.
-        pptx.SetCornerRadius(item.edgeType == 1 ? item.edgeWidth : 0);
+        // A square-cornered rectangle is a rounded one of radius 0; the
+        // corner as the page draws it.
+        pptx.SetCornerRadius(entry.kind == PageShapeKind::RoundRectangle || item.edgeType != 0
+                                 ? ItemDeviceThickness(item.edgeWidth, entry.scale)
+                                 : 0);
         kind = CString("RECT");
         break;
     case PageShapeKind::Ellipse:
@@ -95,5 +100,10 @@ void XlsxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
 }
 
 void PptxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
+    // A rectangle's outline as wide as the page draws it; an ellipse's is
+    // always one point.
+    m_shapePen =
+        entry.kind == PageShapeKind::Ellipse ? 1 : ItemDeviceThickness(entry.item.thickness, entry.scale);
     WriteShapeEntry(*this, entry);
+    m_shapePen = 1;
 }

@@ -3,9 +3,12 @@
 #include "export/OOXML/PptxPageDevice.h"
 #include "export/OOXML/XlsxPageDevice.h"
 #include "output/CheckBoxMark.h"
+#include "output/TextEntryFit.h"
 
+// The laid-out lines, or the author's own text whole (but the part of one
+// line the page shows, see ShownAuthoredText); a cross table's value whole.
 TextEntryLayout PptxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
-    return entry.tableCell || entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+    return entry.tableCell ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
 void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
@@ -20,8 +23,9 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
         return;
     }
     LoadTextEntryState(entry);
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
-            CString(), entry.margins);
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
+            entry.authored && !entry.markup ? ShownAuthoredText(entry) : entry.lines, CString(),
+            entry.margins);
 }
 
 TextEntryLayout XlsxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {

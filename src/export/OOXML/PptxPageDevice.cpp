@@ -1,5 +1,8 @@
 #include "export/OOXML/PptxPageDevice.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "export/OOXML/XlsxDocument.h"
 #include "supporter/XmlText.h"
 
@@ -168,7 +171,11 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
         if (ellipse) {
             xml.Raw("<a:avLst/>");
         } else {
-            const int adjust = static_cast<int>(static_cast<float>(m_cornerRadius * 10000 / 8) * 1.268f);
+            // The preset's corner is a share of the shorter side, in
+            // hundred-thousandths, at most half of it.
+            const double shorter = std::min(std::abs(width), std::abs(height));
+            const int adjust =
+                shorter > 0 ? static_cast<int>(std::min(50000.0, m_cornerRadius * 100000.0 / shorter)) : 0;
             xml.Raw("<a:avLst><a:gd name=\"adj\" fmla=\"val ").Int(adjust).Raw("\"/></a:avLst>");
         }
         xml.Raw("</a:prstGeom>");
@@ -178,7 +185,8 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
             xml.Raw("<a:solidFill><a:srgbClr val=\"")
                 .Text(ColorToRgbText(m_backColor))
                 .Raw("\"/></a:solidFill>");
-        xml.Raw("<a:ln><a:solidFill><a:srgbClr val=\"").Text(outline);
+        xml.Raw("<a:ln w=\"").Int(static_cast<long long>(m_shapePen) * kPptxEmuPerPoint);
+        xml.Raw("\"><a:solidFill><a:srgbClr val=\"").Text(outline);
         xml.Raw("\"/></a:solidFill><a:prstDash val=\"solid\"/></a:ln></p:spPr>");
         xml.Raw("<p:txBody><a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/><a:lstStyle/><a:p><a:pPr algn=\"ctr\"/>"
                 "<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\"/></a:p></p:txBody></p:sp>");
@@ -189,7 +197,7 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
         offsetAndExtent();
         xml.Raw("</a:xfrm><a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom>");
         xml.Raw("<a:ln w=\"")
-            .Int(static_cast<long long>(line.width * 6032.5))
+            .Int(static_cast<long long>(line.width) * kPptxEmuPerPoint)
             .Raw("\"><a:solidFill><a:srgbClr val=\"");
         xml.Text(outline)
             .Raw("\"/></a:solidFill><a:prstDash val=\"")

@@ -108,6 +108,8 @@ private:
     CString m_textBuffer;
     int m_flip = 0;
     int m_cornerRadius = 0;
+    // The outline width of the next rectangle or ellipse, in points.
+    int m_shapePen = 1;
     std::vector<std::string> m_shapes;
     std::set<std::string> m_relationships;
     std::vector<std::unique_ptr<PptxCellRecord>> m_cells;

@@ -45,7 +45,8 @@ const char* AnchorAttribute(int vAlign) {
 }
 
 void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line) {
-    xml.Raw("<").Raw(element).Raw(" w=\"").Int(static_cast<long long>(line.thickness * 6032.5));
+    // The line as wide as the page draws it: EMU per point.
+    xml.Raw("<").Raw(element).Raw(" w=\"").Int(static_cast<long long>(line.thickness) * kPptxEmuPerPoint);
     xml.Raw("\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\">");
     if (line.type == -1)
         xml.Raw("<a:noFill/>");
@@ -138,10 +139,10 @@ void AppendCellXml(XmlText& xml, const PptxTableCell& entry) {
     AppendRun(xml, cell);
     xml.Raw("<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p></a:txBody>");
     xml.Raw("<a:tcPr  ").Raw(AnchorAttribute(cell.vAlign));
-    xml.Raw(" marL=\"").Int(static_cast<long long>(cell.marginLeft) * 9000);
-    xml.Raw("\" marR=\"").Int(static_cast<long long>(cell.marginRight) * 9000);
-    xml.Raw("\" marT=\"").Int(static_cast<long long>(cell.marginTop) * 9000);
-    xml.Raw("\" marB=\"").Int(static_cast<long long>(cell.marginBottom) * 9000).Raw("\">");
+    xml.Raw(" marL=\"").Int(static_cast<long long>(cell.marginLeft) * kPptxEmuPerPoint);
+    xml.Raw("\" marR=\"").Int(static_cast<long long>(cell.marginRight) * kPptxEmuPerPoint);
+    xml.Raw("\" marT=\"").Int(static_cast<long long>(cell.marginTop) * kPptxEmuPerPoint);
+    xml.Raw("\" marB=\"").Int(static_cast<long long>(cell.marginBottom) * kPptxEmuPerPoint).Raw("\">");
     AppendBorderLine(xml, "a:lnL", cell.borders[kPptxSideLeft]);
     AppendBorderLine(xml, "a:lnR", cell.borders[kPptxSideRight]);
     AppendBorderLine(xml, "a:lnT", cell.borders[kPptxSideTop]);

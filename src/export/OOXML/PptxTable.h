@@ -106,6 +106,9 @@ struct PptxTableCell {
     PptxMerge merge = PptxMerge::Plain;
 };
 
+// Pen widths and insets: points as the page draws them, to EMU.
+inline constexpr long long kPptxEmuPerPoint = 12700;
+
 // The table length of this writer: trunc(float(v * 10000) * 1.268f) EMU.
 int PptxTableEmu(int points);
 

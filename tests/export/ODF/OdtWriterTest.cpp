@@ -112,7 +112,8 @@ TEST_F(OdtWriterTest, StylesAreSharedByTheirProperties) {
                                                "TableCell1", "TableCell1", "TableCell3"}));
     EXPECT_EQ(paragraphs, (std::vector<std::string>{"P3", "P3", "P4", "P3", "P3", "P3", "P3"}));
     EXPECT_EQ(spans, (std::vector<std::string>{"T1", "T1", "T1", "T1", "T2", "T1", "T1"}));
-    EXPECT_NE(Style(content, "TableCell1").find("fo:border-bottom=\"0.0200cm dashed #ff0000\""),
+    // Two points wide, as the page draws the border.
+    EXPECT_NE(Style(content, "TableCell1").find("fo:border-bottom=\"0.0706cm dashed #ff0000\""),
               std::string::npos)
         << Style(content, "TableCell1");
     EXPECT_NE(Style(content, "TableCell3").find("fo:border-bottom=\"none\""), std::string::npos);
@@ -205,6 +206,25 @@ TEST_F(OdtWriterTest, NoShapeOrPictureHasANegativeSize) {
     const pugi::xml_node picture = content.select_node("//draw:frame[draw:image]").node();
     EXPECT_STREQ(picture.attribute("svg:x").value(), "10.583mm");
     EXPECT_STREQ(picture.attribute("svg:width").value(), "7.056mm");
+}
+
+// A filled rectangle leaves its fill to no text drawn after it, whichever
+// way the text's state comes: the rectangle's flag is its own.
+TEST_F(OdtWriterTest, ARectanglesFillIsNotTheNextTextsFill) {
+    writer.NewPage();
+    device->SetBackColor(0x00FFFF);
+    device->AddRect(10, 10, 100, 40, 0, 1);
+    device->AddText(10, 60, 100, 20, CString("after"), EntryMargins{});
+    device->FlushPage();
+    const pugi::xml_document content = Parse(writer.GetDocument().BuildContent());
+    const pugi::xml_node cell = content.select_node("//table:table-cell").node();
+    const std::string style = cell.attribute("table:style-name").value();
+    const pugi::xml_node properties =
+        content
+            .select_node(("//style:style[@style:name='" + style + "']/style:table-cell-properties").c_str())
+            .node();
+    ASSERT_TRUE(properties) << style;
+    EXPECT_FALSE(properties.attribute("fo:background-color")) << style;
 }
 
 TEST(OdtWriterPackage, EntriesComeInTheirOrderAndAFailedPictureFailsTheSave) {

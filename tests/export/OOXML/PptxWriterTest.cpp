@@ -171,7 +171,7 @@ TEST(PptxTableTest, CellXml) {
          {}},
         {"no line on a side",
          [](PptxCellRecord& c) { c.borders[kPptxSideLeft].type = -1; },
-         {"<a:lnL w=\"6032\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:noFill/><a:prstDash "
+         {"<a:lnL w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:noFill/><a:prstDash "
           "val=\"solid\"/><a:round/>"},
          {}},
         {"dashes and diagonals",
@@ -182,19 +182,19 @@ TEST(PptxTableTest, CellXml) {
              c.borders[kPptxSideDown] = BorderLine{7, 1, 0x008000};
              c.borders[kPptxSideUp] = BorderLine{0, 1, 0x008000};
          },
-         {"<a:lnR w=\"12065\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"ff0000\"/>"
+         {"<a:lnR w=\"25400\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"ff0000\"/>"
           "</a:solidFill><a:prstDash val=\"sysDot\"/>",
-          "<a:lnT w=\"6032\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"000000\"/>"
+          "<a:lnT w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"000000\"/>"
           "</a:solidFill><a:prstDash val=\"dash\"/>",
           "<a:prstDash val=\"dashDot\"/>",
-          "<a:lnTlToBr w=\"6032\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr "
+          "<a:lnTlToBr w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr "
           "val=\"008000\"/>"
           "</a:solidFill><a:prstDash val=\"solid\"/>",
           "</a:lnTlToBr><a:lnBlToTr "},
          {}},
         {"margins",
          [](PptxCellRecord& c) { c.marginLeft = 2, c.marginRight = 1, c.marginTop = 3, c.marginBottom = 4; },
-         {"marL=\"18000\" marR=\"9000\" marT=\"27000\" marB=\"36000\">"},
+         {"marL=\"25400\" marR=\"12700\" marT=\"38100\" marB=\"50800\">"},
          {}},
         {"codes without a name",
          [](PptxCellRecord& c) { c.hAlign = 7, c.vAlign = 9; },
@@ -332,7 +332,8 @@ TEST_F(PptxDeviceTest, CellsGoToTablesAndShapesTakeNumbers) {
         device.GetShapes()[0],
         "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"타원 1\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
         "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1268000\" cy=\"634000\"/></a:xfrm><a:prstGeom prst=\"ellipse\">"
-        "<a:avLst/></a:prstGeom><a:noFill/><a:ln><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill>"
+        "<a:avLst/></a:prstGeom><a:noFill/><a:ln w=\"12700\"><a:solidFill><a:srgbClr "
+        "val=\"000000\"/></a:solidFill>"
         "<a:prstDash val=\"solid\"/></a:ln></p:spPr><p:txBody><a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/>"
         "<a:lstStyle/><a:p><a:pPr algn=\"ctr\"/><a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\"/></a:p>"
         "</p:txBody></p:sp>");
@@ -358,20 +359,29 @@ TEST_F(PptxDeviceTest, ShapeElements) {
          },
          {"name=\"모서리가 둥근 직사각형 1\"",
           "<a:off x=\"126800\" y=\"253600\"/><a:ext cx=\"380400\" cy=\"507200\"/>",
+          // The corner is a share of the shorter side, at most half of it.
           "<a:prstGeom prst=\"roundRect\"><a:avLst><a:gd name=\"adj\" fmla=\"val "
-          "31700\"/></a:avLst></a:prstGeom>"
-          "<a:solidFill><a:srgbClr val=\"996633\"/></a:solidFill>"},
+          "50000\"/></a:avLst></a:prstGeom>"
+          "<a:solidFill><a:srgbClr val=\"996633\"/></a:solidFill><a:ln w=\"12700\">"},
          {}},
-        {"a line of width 1 with a tail",
+        {"a small corner",
+         [](PptxPageDevice& d) {
+             d.SetCornerRadius(6);
+             d.AddText(10, 20, 30, 40, CString(), CString("RECT"), EntryMargins{});
+         },
+         {"<a:gd name=\"adj\" fmla=\"val 20000\"/>"},
+         {}},
+        {"a line of one point with a tail",
          [](PptxPageDevice& d) { d.AddLine(0, 0, 100, 0, 0, 0, 1, 0, 1); },
          {"<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"2\" name=\"직선 연결선 1\"/>",
           "<a:xfrm rot=\"0\" flipH=\"0\">",
-          "<a:ln w=\"6032\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:prstDash val=\"solid\"/>"
+          "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:prstDash "
+          "val=\"solid\"/>"
           "<a:tailEnd type=\"triangle\"/></a:ln>"},
          {"headEnd"}},
-        {"a flipped dotted line of width 2",
+        {"a flipped dotted line of two points",
          [](PptxPageDevice& d) { d.AddLine(0, 0, 10, 10, 1, 1, 2, 2, 3); },
-         {"flipH=\"1\"", "<a:ln w=\"12065\">",
+         {"flipH=\"1\"", "<a:ln w=\"25400\">",
           "<a:prstDash val=\"sysDot\"/><a:headEnd type=\"arrow\"/>"
           "<a:tailEnd type=\"stealth\"/>"},
          {}},
