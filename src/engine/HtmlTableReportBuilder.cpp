@@ -6,6 +6,7 @@
 #include "expression/ExprTreeParser.h"
 #include "output/ReportFont.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/HtmlDom.h"
 #include "platform/Notifier.h"
@@ -219,9 +220,9 @@ int HtmlTableReportBuilder::ReadColGroup(const HtmlElement& colgroup) {
         int value = 0;
         const int percent = text.Find(u'%');
         if (percent > 0)
-            value =
-                ClampInt(static_cast<long long>(StringToDouble(text.Left(percent)) * m_tableWidth / 100.0), 0,
-                         kMaxWidth);
+            value = ClampInt(platform::SaturatingCast<long long>(StringToDouble(text.Left(percent)) *
+                                                                 m_tableWidth / 100.0),
+                             0, kMaxWidth);
         else
             value = ClampInt(StringToInt(text), 0, kMaxWidth);
         values.push_back(value);
