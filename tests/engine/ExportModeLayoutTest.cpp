@@ -45,7 +45,7 @@ TEST(ExportModeLayout, EachOptionsModeBreaksPagesAndFormatsNumbersAsItsWriterWan
         {"TEXT_NO_OMIT", "rows.txt", "0", "text 1,234.50"},
         {"Excel", "pages.xls", "2", "number 1234.5"},
         {"EXCEL_NO", "one.xls", "1", "number 1234.5"},
-        {"Xlsx", "pages.xlsx", "2", "text 1,234.50"},
+        {"Xlsx", "pages.xlsx", "2", "number 1234.5"},
         {"Xlsx_no", "one.xlsx", "1", "number 1234.5"},
         {"Xlsx_no_omit", "rows.xlsx", "0", "number 1234.5"},
     };
