@@ -4,7 +4,8 @@
 // carrying their mask as the number format in the paged and unpaged
 // formats alike, sums included; the package parts carry the names readers
 // look for; a definition without margins prints with none, never negative
-// ones, and the report's orientation; and LibreOffice prints each sample
+// ones, and the report's orientation, in the workbooks as in the other
+// formats that write a page set-up; and LibreOffice prints each sample
 // report's workbooks on as many pages as the PDF export has, give or take
 // one.
 
@@ -16,6 +17,31 @@
 #include "support/TestProcess.h"
 
 namespace workbook_command_line_test {
+
+// The page margins that the HML, ZRF, DOCX, RTF and ODT files of argv[1]
+// (the stem) give: how many of the four each writes, each at least 0.
+const char* const kOtherMargins = R"PY(
+import re, sys, zipfile, zlib
+stem = sys.argv[1]
+def count(name, values):
+    bad = [v for v in values if float(v) < 0]
+    return '%s %s' % (name, 'negative %r' % bad if bad else len(values))
+hml = open(stem + '.hml', encoding='utf-8').read()
+m = re.search(r'<PAGEMARGIN([^>]*)>', hml).group(1)
+found = [count('hml', re.findall(r'(?:Left|Right|Top|Bottom)="(-?[0-9.]+)"', m))]
+zrf = zlib.decompress(open(stem + '.zrf', 'rb').read()).decode('utf-8')
+m = re.search(r'<DocProperty([^>]*)>', zrf).group(1)
+found.append(count('zrf', re.findall(r' margin(?:top|bottom|left|right)="(-?[0-9.]+)"', m)))
+doc = zipfile.ZipFile(stem + '.docx').read('word/document.xml').decode('utf-8')
+m = re.search(r'<w:pgMar([^>]*)>', doc).group(1)
+found.append(count('docx', re.findall(r'w:(?:top|right|bottom|left)="(-?[0-9]+)"', m)))
+rtf = open(stem + '.rtf', encoding='latin-1').read()
+found.append(count('rtf', [v for _, v in re.findall(r'\\marg([lrtb])(-?[0-9]+)', rtf)[:4]]))
+odt = zipfile.ZipFile(stem + '.odt').read('styles.xml').decode('utf-8')
+m = re.search(r'<style:page-layout-properties([^>]*)>', odt).group(1)
+found.append(count('odt', re.findall(r'fo:margin-(?:top|bottom|left|right)="(-?[0-9.]+)', m)))
+print(' '.join(found))
+)PY";
 
 class WorkbookCommandLineTest : public host_test::CommandLineTest {
 protected:
@@ -143,6 +169,17 @@ TEST_F(WorkbookCommandLineTest, SampleReportsPrintLikeTheirPdf) {
         workbooks.insert(workbooks.end(), files.begin() + 1, files.end());
     }
     ExpectAllOk(Check("setup-portrait", workbooks), workbooks);
+
+    // The other formats that write a page set-up, for the same report.
+    const zeltest::ProcessResult others =
+        RunHost("--report " + zeltest::ShellQuote(Example("orders_by_region.xml")) + samples[0].source +
+                " --format Hwpml --out " + zeltest::ShellQuote(root + "/orders.hml") +
+                " --format Zrf --out " + zeltest::ShellQuote(root + "/orders.zrf") + " --format Docx --out " +
+                zeltest::ShellQuote(root + "/orders.docx") + " --format Rtf --out " +
+                zeltest::ShellQuote(root + "/orders.rtf") + " --format Odt --out " +
+                zeltest::ShellQuote(root + "/orders.odt"));
+    ASSERT_EQ(others.status, 0) << others.errors;
+    EXPECT_EQ(Python(kOtherMargins, {root + "/orders"}), "hml 4 zrf 4 docx 4 rtf 4 odt 4\n");
 
     // One LibreOffice run converts every workbook; each PDF is named after
     // its workbook's stem, which holds the format.
