@@ -16,11 +16,15 @@ setup: no margin is negative; the orientation and paper are the report's
 (setup: landscape A4, the masked-numbers report; setup-portrait: portrait A4).
 """
 
+import os
 import posixpath
 import re
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "conformance"))
+import exportreaders  # noqa: E402
 
 MASKS = {1: "#,##0", 2: "#,##0.00", 3: '#,##0"원"'}
 ROWS = 60
@@ -147,40 +151,13 @@ def check_setup(path, orientation, paper):
             margins = [m.left, m.right, m.top, m.bottom]
             got = (sheet.page_setup.orientation, int(sheet.page_setup.paperSize or 0))
     else:
-        # xlrd reads no page set-up: the sheet's margin and SETUP records.
-        margins, got = biff_setup(path)
+        margins, got = exportreaders.biff_page_setup(path)
     if any(v is None or v < 0 for v in margins):
         error("%s: margins %r" % (path, margins))
     elif got != (orientation, paper):
         error("%s: orientation and paper %r, not %r" % (path, got, (orientation, paper)))
     else:
         print("ok setup %s" % path)
-
-
-def biff_setup(path):
-    """Margins (inches; 0.75 and 1 where the record is left out) and the
-    orientation and paper of the first sheet's SETUP record."""
-    import struct
-    import xlrd.compdoc
-    data = open(path, "rb").read()
-    stream = xlrd.compdoc.CompDoc(data, logfile=open("/dev/null", "w")).get_named_stream("Workbook")
-    pos, bofs = 0, 0
-    margins = {0x26: 0.75, 0x27: 0.75, 0x28: 1.0, 0x29: 1.0}
-    got = None
-    while pos + 4 <= len(stream):
-        rtype, size = struct.unpack_from("<HH", stream, pos)
-        body = stream[pos + 4:pos + 4 + size]
-        pos += 4 + size
-        if rtype == 0x809:
-            bofs += 1
-        elif bofs == 2 and rtype in margins:
-            margins[rtype] = struct.unpack_from("<d", body)[0]
-        elif bofs == 2 and rtype == 0xA1:
-            paper, _, _, _, _, flags = struct.unpack_from("<HHHHHH", body)
-            got = ("portrait" if flags & 2 else "landscape", paper)
-        elif bofs == 2 and rtype == 0x0A:
-            break
-    return list(margins.values()), got
 
 
 def main():
