@@ -130,7 +130,8 @@ def biff_page_setup(path):
             margins[rtype] = struct.unpack_from("<d", body)[0]
         elif bofs == 2 and rtype == 0xA1:
             paper, _, _, _, _, flags = struct.unpack_from("<HHHHHH", body)
-            setup = ("portrait" if flags & 2 else "landscape", paper)
+            # With fNoPls set the record gives no paper and orientation.
+            setup = None if flags & 4 else ("portrait" if flags & 2 else "landscape", paper)
         elif bofs == 2 and rtype == 0x0A:
             break
     return list(margins.values()), setup
