@@ -25,6 +25,11 @@ int PaperSizeOf(const CString& paper) {
         return 1;
     if (paper == CString(u"Legal"))
         return 5;
+    // The B sizes the report's printing knows, as printers number them.
+    if (paper == CString(u"B4"))
+        return 12;
+    if (paper == CString(u"B5"))
+        return 13;
     return 9;
 }
 

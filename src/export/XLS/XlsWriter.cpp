@@ -29,6 +29,11 @@ const PaperSize* PaperOfName(const CString& name, const PaperSize* otherwise) {
         return &PaperSize::LETTER;
     if (name == CString(u"Legal"))
         return &PaperSize::LEGAL;
+    // The B sizes the report's printing knows, as printers number them.
+    if (name == CString(u"B4"))
+        return &PaperSize::B4;
+    if (name == CString(u"B5"))
+        return &PaperSize::B5;
     return otherwise;
 }
 
