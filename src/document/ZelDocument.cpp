@@ -1,5 +1,7 @@
 #include "document/ZelDocument.h"
 
+#include <algorithm>
+
 #include "document/ZelChartComponent.h"
 #include "document/ZelRender.h"
 #include "document/ZelTextItem.h"
@@ -44,10 +46,13 @@ ZelDocument::ZelDocument(CDC* measuring, const CString& path, int width, int hei
       m_measuring(measuring), m_paperName(paperName), m_orientation(orientation) {
     m_root->SetWidth(width);
     m_root->SetHeight(height);
-    m_root->SetMarginTop(marginTop);
-    m_root->SetMarginBottom(height - innerHeight - marginTop);
-    m_root->SetMarginLeft(marginLeft);
-    m_root->SetMarginRight(width - innerWidth - marginLeft);
+    // A report without margins has a printable area a point larger than
+    // its page: the page set-up records no margin there, never a negative
+    // one.
+    m_root->SetMarginTop(std::max(0, marginTop));
+    m_root->SetMarginBottom(std::max(0, height - innerHeight - marginTop));
+    m_root->SetMarginLeft(std::max(0, marginLeft));
+    m_root->SetMarginRight(std::max(0, width - innerWidth - marginLeft));
     m_root->SetPaperName(paperName);
     m_root->SetOrientation(orientation);
     m_root->SetLanguage(language);

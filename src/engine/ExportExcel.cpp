@@ -1,5 +1,6 @@
 #include "engine/ExportExcel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/IEngineContext.h"
@@ -83,10 +84,14 @@ bool ExportExcel::Run(CString& error) {
                             CString("EXCEL_NO_OMIT_FOR")};
     plan.maxGridPositions = kXlsMaxColumns;
 
+    // A report without margins has a printable area a point taller than its
+    // page; a sheet's page of rows never runs past the paper, where a reader
+    // would print the last point on a page of its own.
+    const double rowsHeight = std::min(m_printableHeight, m_pageHeight - std::max(0.0, m_topMargin));
     bool written = false;
     try {
         XlsWriter writer(&GetMeasuringDC(), target.path, m_adjustPage, setup,
-                         static_cast<int>(m_printableWidth), static_cast<int>(m_printableHeight), m_option,
+                         static_cast<int>(m_printableWidth), static_cast<int>(rowsHeight), m_option,
                          sheetName);
         writer.SetExactFontSize(m_settings.excelOrgFontSize);
         SheetPlanner planner(form, plan, m_fromPage, m_toPage, m_document);

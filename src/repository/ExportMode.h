@@ -60,7 +60,8 @@ public:
         }
     }
     // The writer keeps numbers as numbers: a numeric value is handed over
-    // unformatted.
+    // unformatted. The paged XLSX export (27) as much as the others: its
+    // cells carry the mask as their number format.
     constexpr bool KeepsRawNumbers() const {
         switch (m_code) {
         case 4:
@@ -69,6 +70,7 @@ public:
         case 15:
         case 16:
         case 19:
+        case 27:
         case 28:
         case 29:
         case 31:

@@ -40,6 +40,7 @@ ATTRIBUTES = [
     "shape.rectangle", "shape.rounded-rectangle", "shape.ellipse", "shape.pen-colour", "shape.fill",
     "picture.png", "picture.jpeg", "picture.frame",
     "checkbox.state", "mask.number", "mask.currency", "mask.date", "value.number", "page.setup",
+    "page.margins", "page.orientation",
 ]
 
 TEXT_ATTRS = {"text.latin", "text.korean", "text.page-header-band", "mask.number", "mask.currency", "mask.date"}
@@ -891,6 +892,20 @@ def zrf_outcomes(path):
 
 # ---------------------------------------------------------------- workbooks
 
+def page_setup_outcomes(margins, orientation):
+    """The page set-up rows from the margins (inches) and orientation a
+    workbook reader found: the fixture's page is portrait, without margins."""
+    o = {}
+    if margins is None or any(m is None for m in margins):
+        o["page.margins"] = ("absent", "")
+    elif all(abs(m) < 0.01 for m in margins):
+        o["page.margins"] = ("carried", "")
+    else:
+        o["page.margins"] = ("approximated", "margins written as %s inch" % ", ".join("%g" % m for m in margins))
+    o["page.orientation"] = outcome(orientation == "portrait")
+    return o
+
+
 def biff_outcomes(path, fmt):
     import xlrd
 
@@ -968,6 +983,8 @@ def biff_outcomes(path, fmt):
     o["picture.jpeg"] = ("carried", "") if b"\xff\xd8\xff" in raw else (
         ("approximated", "re-encoded as PNG") if raw.count(b"\x89PNG") >= 2 else ("absent", ""))
     o["picture.frame"] = ("absent", "format can hold it; writer drops it")
+    margins, setup = readers.biff_page_setup(path)
+    o.update(page_setup_outcomes(margins, setup[0] if setup else None))
     return o
 
 
@@ -1074,6 +1091,9 @@ def xlsx_outcomes(path, fmt):
     o["picture.jpeg"] = ("carried", "") if any(n.endswith((".jpg", ".jpeg")) for n in media) else (
         ("approximated", "re-encoded as PNG") if len(media) >= 2 else ("absent", ""))
     o["picture.frame"] = ("absent", "format can hold it; writer drops it")
+    sheet = book.worksheets[0]
+    m = sheet.page_margins
+    o.update(page_setup_outcomes([m.left, m.right, m.top, m.bottom], sheet.page_setup.orientation))
     return o
 
 
@@ -1290,6 +1310,10 @@ def page_setup_outcome(fmt, path):
     return ("absent", "format can hold it; writer drops it")
 
 
+# The formats whose page set-up the matrix reads back so far.
+PAGE_SETUP_READ = {"xls", "cell", "xlsx"}
+
+
 def judge(fmt, path, boxes, work):
     ext = readers.extension_of(fmt)
     if fmt == "PDF":
@@ -1326,6 +1350,9 @@ def judge(fmt, path, boxes, work):
             "absent", "the format has no typed values")
         o["checkbox.state"] = checkbox_from_texts(texts)
     o["page.setup"] = page_setup_outcome(fmt, path)
+    if ext not in PAGE_SETUP_READ:
+        for attr in ("page.margins", "page.orientation"):
+            o.setdefault(attr, ("absent", "not checked yet"))
     for attr in ATTRIBUTES:
         o.setdefault(attr, ("absent", "format can hold it; writer drops it"))
         outcome_, note = o[attr]

@@ -109,6 +109,35 @@ def _biff_cells(path):
     return cells
 
 
+def biff_page_setup(path):
+    """The first sheet's page set-up as its records give it, for xlrd reads
+    none: the margins in inches (0.75 and 1 where a record is left out) and
+    the orientation and paper of the SETUP record (None without one)."""
+    import struct
+    import xlrd.compdoc
+
+    with open(path, "rb") as f, open("/dev/null", "w") as quiet:
+        stream = xlrd.compdoc.CompDoc(f.read(), logfile=quiet).get_named_stream("Workbook")
+    pos, bofs = 0, 0
+    margins = {0x26: 0.75, 0x27: 0.75, 0x28: 1.0, 0x29: 1.0}
+    setup = None
+    while pos + 4 <= len(stream):
+        rtype, size = struct.unpack_from("<HH", stream, pos)
+        body = stream[pos + 4:pos + 4 + size]
+        pos += 4 + size
+        if rtype == 0x809:
+            bofs += 1
+        elif bofs == 2 and rtype in margins:
+            margins[rtype] = struct.unpack_from("<d", body)[0]
+        elif bofs == 2 and rtype == 0xA1:
+            paper, _, _, _, _, flags = struct.unpack_from("<HHHHHH", body)
+            # With fNoPls set the record gives no paper and orientation.
+            setup = None if flags & 4 else ("portrait" if flags & 2 else "landscape", paper)
+        elif bofs == 2 and rtype == 0x0A:
+            break
+    return list(margins.values()), setup
+
+
 def hwp_text(path):
     """The texts of an HWP 3.0 file, one run of characters a line in file
     order. The format keeps its characters as 16-bit codes (ASCII, and

@@ -47,7 +47,7 @@ TEST(ExportModeLayout, EachOptionsModeBreaksPagesAndFormatsNumbersAsItsWriterWan
         {"EXCEL_NO", "one.xls", "1", "number 1234.5"},
         // Shares its code with EXCEL_NO, and still skips the master page's items.
         {"EXCEL_NO_OMIT", "rows.xls", "0", "number 1234.5"},
-        {"Xlsx", "pages.xlsx", "2", "text 1,234.50"},
+        {"Xlsx", "pages.xlsx", "2", "number 1234.5"},
         {"Xlsx_no", "one.xlsx", "1", "number 1234.5"},
         {"Xlsx_no_omit", "rows.xlsx", "0", "number 1234.5"},
     };

@@ -508,11 +508,13 @@ void HmlBody::WriteBody(const CXmlNodeWrapper& bodyNode) const {
             Set(page, "Width", hundredths(setup.width));
             Set(page, "Height", hundredths(setup.height));
             Set(page, "GutterType", "0");
+            // A report without margins has a body a point larger than its
+            // page: no margin there, never a negative one.
             CXmlNodeWrapper margin = Add(page, "PAGEMARGIN");
-            Set(margin, "Left", setup.leftMargin * 100);
-            Set(margin, "Right", setup.rightMargin * 100);
-            Set(margin, "Top", setup.topMargin * 100);
-            Set(margin, "Bottom", setup.bottomMargin * 100);
+            Set(margin, "Left", std::max(0, setup.leftMargin) * 100);
+            Set(margin, "Right", std::max(0, setup.rightMargin) * 100);
+            Set(margin, "Top", std::max(0, setup.topMargin) * 100);
+            Set(margin, "Bottom", std::max(0, setup.bottomMargin) * 100);
             Set(margin, "Header", setup.headerHeight * 100);
             Set(margin, "Footer", setup.footerHeight * 100);
             Set(margin, "Gutter", "0");

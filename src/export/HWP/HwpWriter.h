@@ -8,6 +8,7 @@
 //                  draw the page into *dc; dc->FlushPage();
 //   writer.TrySave(sink);
 
+#include <algorithm>
 #include <memory>
 
 #include "export/HWP/HwpDocument.h"
@@ -28,10 +29,12 @@ public:
         HwpDocument::PageSetup& setup = m_document.GetPageSetup();
         setup.paperWidth = g.pageWidth;
         setup.paperLength = g.pageHeight;
-        setup.topMargin = g.topMargin;
-        setup.bottomMargin = g.pageHeight - g.bodyHeight - g.topMargin;
-        setup.leftMargin = g.leftMargin;
-        setup.rightMargin = g.pageWidth - g.bodyWidth - g.leftMargin;
+        // A report without margins has a body a point larger than its page:
+        // no margin there, never a negative one.
+        setup.topMargin = std::max(0, g.topMargin);
+        setup.bottomMargin = std::max(0, g.pageHeight - g.bodyHeight - g.topMargin);
+        setup.leftMargin = std::max(0, g.leftMargin);
+        setup.rightMargin = std::max(0, g.pageWidth - g.bodyWidth - g.leftMargin);
     }
 
     bool TryOpen(CString& error) { return m_document.TryOpen(error); }

@@ -309,7 +309,7 @@ std::string XlsxDocument::BuildContentTypes() const {
     xml.Raw("<Override PartName=\"/xl/workbook.xml\" ContentType=\"").Raw(kOfficeDocumentType);
     xml.Raw("spreadsheetml.sheet.main+xml\"/>").Raw(kLineEnd);
     for (int k = 1; k <= GetSheetCount(); ++k) {
-        xml.Raw("<Override PartName=\"/xl/worksheets/Sheet").Int(k).Raw(".xml\" ContentType=\"");
+        xml.Raw("<Override PartName=\"/xl/worksheets/sheet").Int(k).Raw(".xml\" ContentType=\"");
         xml.Raw(kOfficeDocumentType).Raw("spreadsheetml.worksheet+xml\"/>").Raw(kLineEnd);
     }
     xml.Raw("<Override PartName=\"/xl/theme/theme1.xml\" ContentType=\"").Raw(kOfficeDocumentType);
@@ -410,7 +410,7 @@ std::string XlsxDocument::BuildWorkbookRels() const {
     xml.Raw(kXlsxXmlDeclaration).Raw("<Relationships xmlns=\"").Raw(kOoxmlPackageRelationships).Raw("\">");
     for (int k = 1; k <= sheets; ++k) {
         xml.Raw("<Relationship Id=\"rId").Int(k).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
-        xml.Raw("worksheet\" Target=\"worksheets/Sheet").Int(k).Raw(".xml\"/>");
+        xml.Raw("worksheet\" Target=\"worksheets/sheet").Int(k).Raw(".xml\"/>");
     }
     xml.Raw("<Relationship Id=\"rId").Int(sheets + 1).Raw("\" Type=\"").Raw(kOoxmlRelationshipType);
     xml.Raw("theme\" Target=\"theme/theme1.xml\"/>");
@@ -531,11 +531,8 @@ bool XlsxDocument::AddPart(platform::ZipArchive& archive, const CString& name, s
 }
 
 bool XlsxDocument::AddParts(platform::ZipArchive& archive, CString& error) {
-    for (int media : m_media) {
-        const CString name = MediaEntryName(media);
-        if (!archive.AddFile(name, m_workFolder->PathOf(name), platform::ZipStorage::Deflated, error))
-            return false;
-    }
+    // The content types come first: readers that stream the package learn
+    // every part's type before they meet it.
     const bool added = AddPart(archive, CString("[Content_Types].xml"), BuildContentTypes(), error) &&
                        AddPart(archive, CString("_rels/.rels"), BuildPackageRels(), error) &&
                        AddPart(archive, CString("docProps/app.xml"), BuildAppProperties(), error) &&
@@ -546,6 +543,11 @@ bool XlsxDocument::AddParts(platform::ZipArchive& archive, CString& error) {
                        AddPart(archive, CString("xl/workbook.xml"), BuildWorkbook(), error);
     if (!added)
         return false;
+    for (int media : m_media) {
+        const CString name = MediaEntryName(media);
+        if (!archive.AddFile(name, m_workFolder->PathOf(name), platform::ZipStorage::Deflated, error))
+            return false;
+    }
     if (m_sharedStrings.UniqueCount() > 0 &&
         !AddStreamedPart(
             archive, CString("xl/sharedStrings.xml"),
@@ -555,13 +557,13 @@ bool XlsxDocument::AddParts(platform::ZipArchive& archive, CString& error) {
     for (int k = 1; k <= GetSheetCount(); ++k) {
         const XlsxWorksheet& sheet = *m_sheets[static_cast<size_t>(k - 1)];
         if (!AddStreamedPart(
-                archive, NumberedName("xl/worksheets/Sheet", k, ".xml"),
+                archive, NumberedName("xl/worksheets/sheet", k, ".xml"),
                 [&](platform::ZipDeflater& out, CString& why) {
                     return sheet.WriteXml(out, m_pageSetup, m_fitToPage, k == 1, why);
                 },
                 error))
             return false;
-        if (HasDrawing(k - 1) && !AddPart(archive, NumberedName("xl/worksheets/_rels/Sheet", k, ".xml.rels"),
+        if (HasDrawing(k - 1) && !AddPart(archive, NumberedName("xl/worksheets/_rels/sheet", k, ".xml.rels"),
                                           XlsxWorksheet::BuildSheetRels(k), error))
             return false;
     }

@@ -1,5 +1,7 @@
 #include "export/OOXML/XlsxWriter.h"
 
+#include <algorithm>
+
 #include "export/OOXML/XlsxDocument.h"
 #include "supporter/ValueConvert.h"
 
@@ -23,6 +25,11 @@ int PaperSizeOf(const CString& paper) {
         return 1;
     if (paper == CString(u"Legal"))
         return 5;
+    // The B sizes the report's printing knows, as printers number them.
+    if (paper == CString(u"B4"))
+        return 12;
+    if (paper == CString(u"B5"))
+        return 13;
     return 9;
 }
 
@@ -37,10 +44,12 @@ XlsxWriter::XlsxWriter(CDC* reference, const CString& baseSheetName, const XlsxP
     if (setup.orientation != CString(u"Portrait"))
         pageSetup.orientation = CString(u"landscape");
     pageSetup.paperSize = PaperSizeOf(setup.paper);
-    pageSetup.leftMargin = PixelsToInches(setup.leftMargin);
-    pageSetup.topMargin = PixelsToInches(setup.topMargin);
-    pageSetup.rightMargin = PixelsToInches(setup.rightMargin);
-    pageSetup.bottomMargin = PixelsToInches(setup.bottomMargin);
+    // A definition without margins gives -1 for each: no margin, never a
+    // negative one, which readers take for a page with no room at all.
+    pageSetup.leftMargin = PixelsToInches(std::max(0.0, setup.leftMargin));
+    pageSetup.topMargin = PixelsToInches(std::max(0.0, setup.topMargin));
+    pageSetup.rightMargin = PixelsToInches(std::max(0.0, setup.rightMargin));
+    pageSetup.bottomMargin = PixelsToInches(std::max(0.0, setup.bottomMargin));
     m_document = std::make_unique<XlsxDocument>(m_baseName);
     m_document->SetPageSetup(pageSetup);
     m_document->SetFitToPage(fitToPage);

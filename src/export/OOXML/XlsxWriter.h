@@ -36,7 +36,7 @@ class AtomicFileWriter;
 struct XlsxPageSetupArgs {
     // "Portrait" exactly; anything else is landscape.
     CString orientation;
-    // "A5", "A3", "Letter", "Legal" exactly; anything else is A4.
+    // "A5", "A3", "B4", "B5", "Letter", "Legal" exactly; anything else is A4.
     CString paper;
     // Margins in points.
     double leftMargin = 0;

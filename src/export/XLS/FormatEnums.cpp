@@ -30,7 +30,7 @@ const Border Border::NONE(u"none"), Border::ALL(u"all"), Border::TOP(u"top"), Bo
     Border::DIAGONAL_UP(u"up");
 const BoldStyle BoldStyle::NORMAL(400, u"Normal"), BoldStyle::BOLD(700, u"Bold");
 const PaperSize PaperSize::A3(8), PaperSize::A4(9), PaperSize::A4_SMALL(10), PaperSize::A5(11),
-    PaperSize::LEGAL(5), PaperSize::LETTER(1);
+    PaperSize::B4(12), PaperSize::B5(13), PaperSize::LEGAL(5), PaperSize::LETTER(1);
 const PageOrientation PageOrientation::PORTRAIT, PageOrientation::LANDSCAPE;
 
 namespace {
@@ -89,7 +89,7 @@ const UnderlineStyle& UnderlineStyle::GetStyle(int value) {
 }
 
 const PaperSize* PaperSize::GetPaperSize(int code, std::unique_ptr<PaperSize>& made) {
-    static const PaperSize* const all[] = {&A3, &A4, &A4_SMALL, &A5, &LEGAL, &LETTER};
+    static const PaperSize* const all[] = {&A3, &A4, &A4_SMALL, &A5, &B4, &B5, &LEGAL, &LETTER};
     for (const PaperSize* p : all) {
         if (p->GetValue() == code) {
             return p;

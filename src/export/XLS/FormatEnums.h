@@ -140,7 +140,7 @@ public:
     int GetValue() const { return m_code; }
     // The registered size with the code, or a new one the caller owns.
     static const PaperSize* GetPaperSize(int code, std::unique_ptr<PaperSize>& made);
-    static const PaperSize A3, A4, A4_SMALL, A5, LEGAL, LETTER;
+    static const PaperSize A3, A4, A4_SMALL, A5, B4, B5, LEGAL, LETTER;
 
 private:
     int m_code;

@@ -43,9 +43,42 @@ bool IsNumberMask(const CString& mask) {
 CString SpreadsheetNumberFormatCode(const CString& mask) {
     if (!IsNumberMask(mask))
         return CString();
-    CString code = mask;
-    code.TrimRight();
-    if (code.Find(u'%') >= 0)
-        code.Replace(CString(u"%"), CString(u"\"%\""));
-    return code;
+    CString trimmed = mask;
+    trimmed.TrimRight();
+    const std::u16string_view text = trimmed.View();
+    auto isPattern = [](char16_t c) { return c == u'#' || c == u'0' || c == u',' || c == u'.'; };
+    // The digit pattern stays as it is; every run of other characters is the
+    // report's literal text and becomes a quoted literal, so that a reader
+    // shows it as written and never takes it for a format character (a bare
+    // "%" would multiply by 100, letters such as "E" or "d" mean exponent
+    // and day). A quote of the literal cannot sit inside quotes: it is
+    // escaped by itself.
+    std::u16string code;
+    bool quoted = false;
+    bool pattern = false;
+    for (const char16_t c : text) {
+        if (isPattern(c)) {
+            if (quoted)
+                code.push_back(u'"');
+            quoted = false;
+            pattern = true;
+            code.push_back(c);
+        } else if (c == u'"') {
+            if (quoted)
+                code.push_back(u'"');
+            quoted = false;
+            code += u"\\\"";
+        } else {
+            if (!quoted)
+                code.push_back(u'"');
+            quoted = true;
+            code.push_back(c);
+        }
+    }
+    if (quoted)
+        code.push_back(u'"');
+    // Literal text alone still shows the value after it.
+    if (!pattern)
+        code += u"General";
+    return CString(code);
 }

@@ -21,8 +21,10 @@ CString MakeValidSheetName(const CString& name, const std::function<bool(const C
 // "krnum", no "^" and no date letter (D, M, Y in capitals).
 bool IsNumberMask(const CString& mask);
 
-// The number-format code of a report mask: the mask without trailing blanks,
-// a percent sign quoted (the report's value already is a percentage, where a
-// spreadsheet's bare % would multiply by 100). Empty for a mask that is no
-// number mask: the cell keeps the General format.
+// The number-format code of a report mask: its digit pattern ("#", "0",
+// "," and ".") as it is, every other character (trailing blanks dropped) a
+// quoted literal: "#,##0원" gives #,##0"원", "KRW #,##0" gives "KRW "#,##0,
+// and a percent sign stays a literal (the report's value already is a
+// percentage, where a spreadsheet's bare % would multiply by 100). Empty
+// for a mask that is no number mask: the cell keeps the General format.
 CString SpreadsheetNumberFormatCode(const CString& mask);

@@ -1,5 +1,6 @@
 #include "export/XLS/XlsWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,6 +29,11 @@ const PaperSize* PaperOfName(const CString& name, const PaperSize* otherwise) {
         return &PaperSize::LETTER;
     if (name == CString(u"Legal"))
         return &PaperSize::LEGAL;
+    // The B sizes the report's printing knows, as printers number them.
+    if (name == CString(u"B4"))
+        return &PaperSize::B4;
+    if (name == CString(u"B5"))
+        return &PaperSize::B5;
     return otherwise;
 }
 
@@ -91,10 +97,12 @@ XlsWriter::XlsWriter(CDC* reference, const CString& path, bool adjust, const Xls
         m_paper = &PaperSize::A4;
     else
         m_paper = PaperOfName(setup.fitPaper, m_paper);
-    m_margins[0] = PointsToInches(setup.leftMargin);
-    m_margins[1] = PointsToInches(setup.topMargin);
-    m_margins[2] = PointsToInches(setup.rightMargin);
-    m_margins[3] = PointsToInches(setup.bottomMargin);
+    // A definition without margins gives -1 for each: no margin, never a
+    // negative one, which readers take for a page with no room at all.
+    m_margins[0] = PointsToInches(std::max(0.0, setup.leftMargin));
+    m_margins[1] = PointsToInches(std::max(0.0, setup.topMargin));
+    m_margins[2] = PointsToInches(std::max(0.0, setup.rightMargin));
+    m_margins[3] = PointsToInches(std::max(0.0, setup.bottomMargin));
     if (IsNoPagingKind(exportKind) || !adjust)
         m_rowGridHeight = 0;
     // The pictures' font, never reused for a text.

@@ -65,17 +65,17 @@ TEST(XlsxPackageParts, DrawingsAndRelationshipsOnlyWhereNeeded) {
     const std::string entries = xlsxtest::CheckPackage(path, folder);
     ExpectLines(entries, {"xl/drawings/drawing1.xml", "xl/drawings/drawing2.xml", "xl/drawings/drawing3.xml",
                           "xl/drawings/_rels/drawing2.xml.rels", "xl/drawings/_rels/drawing3.xml.rels",
-                          "xl/media/image1.png", "xl/media/image2.png", "xl/worksheets/_rels/Sheet1.xml.rels",
-                          "xl/worksheets/_rels/Sheet3.xml.rels", "xl/worksheets/Sheet4.xml"});
-    for (const char* absent : {"drawing1.xml.rels", "drawing4", "Sheet4.xml.rels", "sharedStrings", "image3"})
+                          "xl/media/image1.png", "xl/media/image2.png", "xl/worksheets/_rels/sheet1.xml.rels",
+                          "xl/worksheets/_rels/sheet3.xml.rels", "xl/worksheets/sheet4.xml"});
+    for (const char* absent : {"drawing1.xml.rels", "drawing4", "sheet4.xml.rels", "sharedStrings", "image3"})
         ExpectNoLine(entries, absent);
     const std::string types = xlsxtest::ReadPart(folder, "[Content_Types].xml");
     EXPECT_EQ(types.find("sharedStrings"), std::string::npos);
     EXPECT_EQ(types.find("drawing4"), std::string::npos);
     EXPECT_EQ(xlsxtest::ReadPart(folder, "xl/_rels/workbook.xml.rels").find("sharedStrings"),
               std::string::npos);
-    EXPECT_EQ(xlsxtest::ReadPart(folder, "xl/worksheets/Sheet4.xml").find("<drawing"), std::string::npos);
-    const std::string sheet1 = xlsxtest::ReadPart(folder, "xl/worksheets/Sheet1.xml");
+    EXPECT_EQ(xlsxtest::ReadPart(folder, "xl/worksheets/sheet4.xml").find("<drawing"), std::string::npos);
+    const std::string sheet1 = xlsxtest::ReadPart(folder, "xl/worksheets/sheet1.xml");
     EXPECT_NE(sheet1.find("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"), std::string::npos);
     EXPECT_NE(sheet1.find("<pageSetup orientation=\"portrait\" fitToHeight=\"0\" paperSize=\"9\"/>"),
               std::string::npos);

@@ -104,10 +104,10 @@ TEST(XlsxPackage, WorkbookReadsBackCellByCell) {
                 {"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
                  "xl/_rels/workbook.xml.rels", "xl/drawings/_rels/drawing1.xml.rels",
                  "xl/drawings/drawing1.xml", "xl/media/image1.png", "xl/sharedStrings.xml", "xl/styles.xml",
-                 "xl/theme/theme1.xml", "xl/workbook.xml", "xl/worksheets/Sheet1.xml",
-                 "xl/worksheets/Sheet2.xml", "xl/worksheets/_rels/Sheet1.xml.rels"});
+                 "xl/theme/theme1.xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml",
+                 "xl/worksheets/sheet2.xml", "xl/worksheets/_rels/sheet1.xml.rels"});
     // Only a sheet with a drawing has relationships.
-    ExpectNoLine(entries, "Sheet2.xml.rels");
+    ExpectNoLine(entries, "sheet2.xml.rels");
 
     const std::string dump = xlsxtest::DumpWorkbook(path);
     ExpectLines(dump, {
@@ -145,8 +145,8 @@ TEST(XlsxPackage, WorkbookReadsBackCellByCell) {
                       });
     ExpectNoLine(dump, "picture 1");
 
-    const std::string sheet1 = xlsxtest::ReadPart(folder, "xl/worksheets/Sheet1.xml");
-    const std::string sheet2 = xlsxtest::ReadPart(folder, "xl/worksheets/Sheet2.xml");
+    const std::string sheet1 = xlsxtest::ReadPart(folder, "xl/worksheets/sheet1.xml");
+    const std::string sheet2 = xlsxtest::ReadPart(folder, "xl/worksheets/sheet2.xml");
     EXPECT_NE(sheet1.find("<dimension ref=\"A2:D11\"/>"), std::string::npos);
     EXPECT_NE(sheet1.find("tabSelected=\"1\""), std::string::npos);
     EXPECT_EQ(sheet2.find("tabSelected"), std::string::npos);

@@ -181,13 +181,11 @@ TEST(XlsxPageLayout, PageSetupFollowsOrientationPaperAndMargins) {
         const char* expectedOrientation;
         int paperSize;
     };
-    const Case cases[] = {{"Portrait", "A4", "portrait", 9},
-                          {"portrait", "A5", "landscape", 11},
-                          {"Landscape", "A3", "landscape", 8},
-                          {"Portrait", "Letter", "portrait", 1},
-                          {"Portrait", "Legal", "portrait", 5},
-                          {"Portrait", "a3", "portrait", 9},
-                          {"", "B5", "landscape", 9}};
+    const Case cases[] = {{"Portrait", "A4", "portrait", 9},    {"portrait", "A5", "landscape", 11},
+                          {"Landscape", "A3", "landscape", 8},  {"Portrait", "Letter", "portrait", 1},
+                          {"Portrait", "Legal", "portrait", 5}, {"Portrait", "a3", "portrait", 9},
+                          {"Portrait", "B4", "portrait", 12},   {"", "B5", "landscape", 13},
+                          {"Portrait", "USER", "portrait", 9}};
     for (const Case& c : cases) {
         CDC measuring;
         XlsxPageSetupArgs args;
@@ -207,6 +205,14 @@ TEST(XlsxPageLayout, PageSetupFollowsOrientationPaperAndMargins) {
         EXPECT_NEAR(setup.rightMargin, 0.26, 0.005);
         EXPECT_NEAR(setup.bottomMargin, 0, 0.005);
     }
+    // A definition without margins gives -1 for each: no margins.
+    CDC measuring;
+    XlsxPageSetupArgs none;
+    none.leftMargin = none.topMargin = none.rightMargin = none.bottomMargin = -1;
+    XlsxWriter writer(&measuring, CString(), none, 500, 0, CString("Xlsx"), false);
+    const XlsxPageSetup& setup = writer.GetDocument().GetPageSetup();
+    for (double margin : {setup.leftMargin, setup.topMargin, setup.rightMargin, setup.bottomMargin})
+        EXPECT_NEAR(margin, 0, 0.005);
 }
 
 TEST(XlsxPageLayout, CellKindsFollowTheTypeAndTheText) {

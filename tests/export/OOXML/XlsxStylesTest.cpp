@@ -55,10 +55,11 @@ TEST(XlsxStyles, EqualCellsShareRegistryEntries) {
     EXPECT_EQ(document.AddBorderSet(&same), 2);
 
     const std::string styles = document.BuildStyles();
-    EXPECT_TRUE(Contains(styles,
-                         "<numFmts count=\"3\"><numFmt formatCode=\"#,##0\" numFmtId=\"176\"/>"
-                         "<numFmt formatCode=\"0.0&quot;%&quot;\" numFmtId=\"177\"/>"
-                         "<numFmt formatCode=\"&quot;&lt;&quot;0&amp;\" numFmtId=\"178\"/></numFmts>"))
+    EXPECT_TRUE(Contains(styles, "<numFmts count=\"3\"><numFmt formatCode=\"#,##0\" numFmtId=\"176\"/>"
+                                 "<numFmt formatCode=\"0.0&quot;%&quot;\" numFmtId=\"177\"/>"
+                                 // The mask's quotes are its literal text, escaped.
+                                 "<numFmt formatCode=\"\\&quot;&quot;&lt;&quot;\\&quot;0&quot;&amp;&quot;\" "
+                                 "numFmtId=\"178\"/></numFmts>"))
         << styles;
     EXPECT_TRUE(Contains(styles, "<fonts count=\"5\">"));
     EXPECT_TRUE(Contains(styles, "<fills count=\"4\">"));

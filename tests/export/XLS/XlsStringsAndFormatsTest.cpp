@@ -3,6 +3,7 @@
 
 #include "XlsTestSupport.h"
 
+#include "export/XLS/SpreadsheetRules.h"
 #include "export/XLS/WritableWorkbookImpl.h"
 #include "export/XLS/util/UtilValues.h"
 #include "platform/Exceptions.h"
@@ -247,4 +248,28 @@ TEST(XlsFormats, UserColoursAreWrittenAsNearestPaletteColour) {
     const auto body = f.GetData();
     EXPECT_EQ(body[18], written);
     EXPECT_EQ(Colour::RED.GetWrittenValue(), 10);
+}
+
+// A report mask becomes the number format of the cells that carry it in
+// both workbook formats: the digit pattern as it is, the mask's literal
+// text quoted, so that readers show it as the report does.
+TEST(XlsFormats, ReportMasksBecomeNumberFormatsWithQuotedLiterals) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"#,##0", u"#,##0"},
+        {u"#,##0.00", u"#,##0.00"},
+        {u"#,##0원", u"#,##0\"원\""},
+        {u"KRW #,##0 ", u"\"KRW \"#,##0"},
+        {u"0.0%", u"0.0\"%\""},
+        {u"(#,##0)", u"\"(\"#,##0\")\""},
+        {u"#,##0 E", u"#,##0\" E\""},
+        {u"원", u"\"원\"General"},
+        // No number mask: the General format.
+        {u"krnum", u""},
+        {u"YYYY-MM-DD", u""},
+        {u"#,##0^.^,", u""},
+        {u"", u""},
+    };
+    for (const auto& [mask, code] : cases)
+        EXPECT_EQ(SpreadsheetNumberFormatCode(CString(mask)).ToUtf8(), CString(code).ToUtf8())
+            << CString(mask).ToUtf8();
 }

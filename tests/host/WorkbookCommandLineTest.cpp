@@ -1,0 +1,206 @@
+// The workbook exports (XLSX, XLS and Hancell) through the command line, each
+// file read back by independent readers (openpyxl, xlrd, the package's own
+// XML, LibreOffice headless with pdfinfo): masked numbers stay number cells
+// carrying their mask as the number format in the paged and unpaged
+// formats alike, sums included; the package parts carry the names readers
+// look for; a definition without margins prints with none, never negative
+// ones, and the report's orientation, in the workbooks as in the other
+// formats that write a page set-up; and LibreOffice prints each sample
+// report's workbooks on as many pages as the PDF export has, give or take
+// one.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CommandLineTestSupport.h"
+#include "support/TestProcess.h"
+
+namespace workbook_command_line_test {
+
+// The page margins that the HML, ZRF, DOCX, RTF and ODT files of argv[1]
+// (the stem) give: how many of the four each writes, each at least 0.
+const char* const kOtherMargins = R"PY(
+import re, sys, zipfile, zlib
+stem = sys.argv[1]
+def count(name, values):
+    bad = [v for v in values if float(v) < 0]
+    return '%s %s' % (name, 'negative %r' % bad if bad else len(values))
+hml = open(stem + '.hml', encoding='utf-8').read()
+m = re.search(r'<PAGEMARGIN([^>]*)>', hml).group(1)
+found = [count('hml', re.findall(r'(?:Left|Right|Top|Bottom)="(-?[0-9.]+)"', m))]
+zrf = zlib.decompress(open(stem + '.zrf', 'rb').read()).decode('utf-8')
+m = re.search(r'<DocProperty([^>]*)>', zrf).group(1)
+found.append(count('zrf', re.findall(r' margin(?:top|bottom|left|right)="(-?[0-9.]+)"', m)))
+doc = zipfile.ZipFile(stem + '.docx').read('word/document.xml').decode('utf-8')
+m = re.search(r'<w:pgMar([^>]*)>', doc).group(1)
+found.append(count('docx', re.findall(r'w:(?:top|right|bottom|left)="(-?[0-9]+)"', m)))
+rtf = open(stem + '.rtf', encoding='latin-1').read()
+found.append(count('rtf', [v for _, v in re.findall(r'\\marg([lrtb])(-?[0-9]+)', rtf)[:4]]))
+odt = zipfile.ZipFile(stem + '.odt').read('styles.xml').decode('utf-8')
+m = re.search(r'<style:page-layout-properties([^>]*)>', odt).group(1)
+found.append(count('odt', re.findall(r'fo:margin-(?:top|bottom|left|right)="(-?[0-9.]+)', m)))
+print(' '.join(found))
+)PY";
+
+class WorkbookCommandLineTest : public host_test::CommandLineTest {
+protected:
+    static std::string DataFile(const std::string& name) {
+        return std::string(ZEL_TEST_DATA_DIR) + "/xlsx-numbers/" + name;
+    }
+    static std::string Example(const std::string& name) { return std::string(ZEL_EXAMPLES_DIR) + "/" + name; }
+
+    // What workbook_check.py says about the books; its complaints after it.
+    static std::string Check(const std::string& what, const std::vector<std::string>& books) {
+        std::vector<std::string> argv = {zeltest::PythonProgram(), DataFile("workbook_check.py"), what};
+        argv.insert(argv.end(), books.begin(), books.end());
+        const zeltest::ProcessResult r = zeltest::RunProgram(argv);
+        return r.output + r.errors;
+    }
+
+    // The --format/--out pairs for each format, the files in `books`.
+    std::string Outputs(const std::string& stem,
+                        const std::vector<std::pair<const char*, const char*>>& formats,
+                        std::vector<std::string>& books) const {
+        std::string outputs;
+        for (const auto& [format, extension] : formats) {
+            books.push_back(root + "/" + stem + "." + format + "." + extension);
+            outputs += std::string(" --format ") + format + " --out " + zeltest::ShellQuote(books.back());
+        }
+        return outputs;
+    }
+
+    static int PdfPages(const std::string& pdf) {
+        const std::string info = zeltest::RunCommand("pdfinfo " + zeltest::ShellQuote(pdf) + " 2>/dev/null");
+        const size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+    }
+};
+
+// Every finding line is "ok ...", one for each book.
+void ExpectAllOk(const std::string& said, const std::vector<std::string>& books) {
+    EXPECT_EQ(said.find("error"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Traceback"), std::string::npos) << said;
+    size_t oks = 0;
+    for (size_t at = said.rfind("ok ", 0) == 0 ? 0 : said.find("\nok "); at != std::string::npos;
+         at = said.find("\nok ", at + 1))
+        ++oks;
+    EXPECT_EQ(oks, books.size()) << said;
+}
+
+TEST_F(WorkbookCommandLineTest, MaskedNumbersAreNumberCellsWithTheirMask) {
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    const std::string data = root + "/masked_numbers.csv";
+    std::filesystem::copy_file(DataFile("masked_numbers.csv"), data);
+    std::vector<std::string> books;
+    const std::string outputs = Outputs(
+        "masked", {{"Xlsx", "xlsx"}, {"Xlsx_no", "xlsx"}, {"Excel", "xls"}, {"Hcell", "cell"}}, books);
+    const zeltest::ProcessResult r = RunHost(
+        "--report " + zeltest::ShellQuote(DataFile("masked_numbers.xml")) + " --set isLocalData=true --set " +
+        zeltest::ShellQuote("datasource=ROWS#\"LRfile:" + data + "\"") + outputs);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ExpectAllOk(Check("numbers", books), books);
+    // The definition gives no margins and a landscape A4 page.
+    ExpectAllOk(Check("setup", books), books);
+    const std::vector<std::string> packages = {books[0], books[1]};
+    ExpectAllOk(Check("parts", packages), packages);
+}
+
+// The conformance fixture's workbook, with shapes as drawings and pictures
+// as media, a sheet per page: each part is named as readers expect.
+TEST_F(WorkbookCommandLineTest, PackagePartsFollowTheConventions) {
+    const std::string fixture = std::string(ZEL_TEST_DATA_DIR) + "/conformance/";
+    const std::string data = root + "/conformance.csv";
+    std::filesystem::copy_file(fixture + "conformance.csv", data);
+    std::vector<std::string> books;
+    const std::string outputs = Outputs("conformance", {{"Xlsx", "xlsx"}}, books);
+    const zeltest::ProcessResult r =
+        RunHost("--report " + zeltest::ShellQuote(fixture + "conformance.xml") +
+                " --set isLocalData=true --set Excel.SheetPerPage=true --set " +
+                zeltest::ShellQuote("datasource=ROWS#\"LRfile:" + data + "\"") + outputs);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::string said = Check("parts", books);
+    ExpectAllOk(said, books);
+    const std::string entries = zeltest::RunCommand("unzip -Z1 " + zeltest::ShellQuote(books[0]));
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/drawings/drawing1.xml", "xl/media/image1.png"})
+        EXPECT_NE(entries.find(part), std::string::npos) << part << "\n" << entries;
+}
+
+// The sample reports that give no margins, as LibreOffice prints their
+// workbooks: as many pages as the PDF export (give or take one), never a
+// blank page for a page with no room, and margins of 0.
+TEST_F(WorkbookCommandLineTest, SampleReportsPrintLikeTheirPdf) {
+    ZEL_REQUIRE_PROGRAM("soffice");
+    ZEL_REQUIRE_PROGRAM("pdfinfo");
+    ZEL_REQUIRE_PROGRAM("sqlite3");
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    for (const char* csv :
+         {"orders_by_region.csv", "charts_by_region_regions.csv", "charts_by_region_sales.csv"})
+        std::filesystem::copy_file(Example(csv), root + "/" + csv);
+    const std::string database = root + "/sales_ledger.db";
+    ASSERT_EQ(zeltest::RunShell("sqlite3 " + zeltest::ShellQuote(database) + " < " +
+                                zeltest::ShellQuote(Example("sales_ledger.sql")))
+                  .status,
+              0);
+    const std::vector<std::pair<const char*, const char*>> formats = {
+        {"PDF", "pdf"}, {"Xlsx", "xlsx"}, {"Excel", "xls"}};
+    struct Sample {
+        const char* name;
+        std::string source;
+    };
+    const std::vector<Sample> samples = {
+        {"orders_by_region",
+         " --set isLocalData=true --set " +
+             zeltest::ShellQuote("datasource=ORDERS#\"LRfile:" + root + "/orders_by_region.csv\"")},
+        {"sales_ledger", " --database " + zeltest::ShellQuote("SQLite3:" + database)},
+        {"charts_by_region", " --set isLocalData=true --set " +
+                                 zeltest::ShellQuote("datasource=REGIONS#\"LRfile:" + root +
+                                                     "/charts_by_region_regions.csv\"#SALES#\"LRfile:" +
+                                                     root + "/charts_by_region_sales.csv\"#")},
+    };
+    std::vector<std::string> workbooks;
+    for (const Sample& sample : samples) {
+        std::vector<std::string> files;
+        const zeltest::ProcessResult r =
+            RunHost("--report " + zeltest::ShellQuote(Example(std::string(sample.name) + ".xml")) +
+                    sample.source + Outputs(sample.name, formats, files));
+        ASSERT_EQ(r.status, 0) << sample.name << "\n" << r.errors;
+        workbooks.insert(workbooks.end(), files.begin() + 1, files.end());
+    }
+    ExpectAllOk(Check("setup-portrait", workbooks), workbooks);
+
+    // The other formats that write a page set-up, for the same report.
+    const zeltest::ProcessResult others =
+        RunHost("--report " + zeltest::ShellQuote(Example("orders_by_region.xml")) + samples[0].source +
+                " --format Hwpml --out " + zeltest::ShellQuote(root + "/orders.hml") +
+                " --format Zrf --out " + zeltest::ShellQuote(root + "/orders.zrf") + " --format Docx --out " +
+                zeltest::ShellQuote(root + "/orders.docx") + " --format Rtf --out " +
+                zeltest::ShellQuote(root + "/orders.rtf") + " --format Odt --out " +
+                zeltest::ShellQuote(root + "/orders.odt"));
+    ASSERT_EQ(others.status, 0) << others.errors;
+    EXPECT_EQ(Python(kOtherMargins, {root + "/orders"}), "hml 4 zrf 4 docx 4 rtf 4 odt 4\n");
+
+    // One LibreOffice run converts every workbook; each PDF is named after
+    // its workbook's stem, which holds the format.
+    const std::string printed = root + "/printed";
+    std::string command = "cd " + zeltest::ShellQuote(root) +
+                          " && timeout 240 soffice --headless --norestore " +
+                          "-env:UserInstallation=file://" + root + "/lo-profile --convert-to pdf --outdir " +
+                          zeltest::ShellQuote(printed);
+    for (const std::string& book : workbooks)
+        command += " " + zeltest::ShellQuote(book);
+    const zeltest::ProcessResult converted = zeltest::RunShell(command + " 2>&1");
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    for (const Sample& sample : samples) {
+        const int pdf = PdfPages(root + "/" + sample.name + ".PDF.pdf");
+        ASSERT_GT(pdf, 0) << sample.name;
+        for (const char* format : {"Xlsx", "Excel"}) {
+            const int pages = PdfPages(printed + "/" + sample.name + "." + format + ".pdf");
+            EXPECT_GE(pages, pdf - 1) << sample.name << " " << format << " " << converted.output;
+            EXPECT_LE(pages, pdf + 1) << sample.name << " " << format << " " << converted.output;
+        }
+    }
+}
+
+} // namespace workbook_command_line_test
