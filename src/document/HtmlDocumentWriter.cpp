@@ -908,13 +908,6 @@ void HtmlDocumentWriter::WriteShape(const ZelShapeItem& item) {
 void HtmlDocumentWriter::WriteHtmlItem(const ZelHtmlItem& item) {
     if (item.width <= 0 || item.height <= 0)
         return;
-    std::string markup;
-    platform::HtmlDocument parsed;
-    CString error;
-    if (parsed.TryParse(item.content, error) && parsed.GetBody() != nullptr)
-        AppendShownMarkup(*parsed.GetBody(), markup);
-    else
-        markup = EscapeHtml(item.content);
     Html html;
     html << "<div id=zeldiv class=\"" << ClassName("border_", item.border) << " "
          << ClassName("font_", item.fontid) << " "
@@ -922,7 +915,51 @@ void HtmlDocumentWriter::WriteHtmlItem(const ZelHtmlItem& item) {
          << ClassName("fcolor_", item.forecolorid) << "\" style=\"top:" << item.y << "pt; left:" << item.x
          << "pt; width:" << item.width << "pt; height:" << item.height
          << "pt; overflow:hidden; box-sizing:border-box; text-align:" << HorizontalAlignCss(item.halign)
-         << ";\">" << markup << "</div>\n";
+         << ";\">";
+    if (item.parts.empty()) {
+        // A value given as markup only (a page document made elsewhere).
+        platform::HtmlDocument parsed;
+        CString error;
+        if (parsed.TryParse(item.content, error) && parsed.GetBody() != nullptr)
+            AppendShownMarkup(*parsed.GetBody(), html.s);
+        else
+            html << EscapeHtml(item.content);
+        html << "</div>\n";
+        WriteText(html.s);
+        return;
+    }
+    html << "</div>\n";
+    // The value as the HTML text engine laid it out for the page: its
+    // headings, lists and tables as runs of text, fills and rules where the
+    // preview draws them.
+    for (const auto& part : item.parts) {
+        const CString& type = part->GetTypeName();
+        if (type == CString("ZelHtmlRect")) {
+            const auto& rect = static_cast<const ZelHtmlRect&>(*part);
+            html << "<div id=zeldiv style=\"top:" << rect.y << "pt; left:" << rect.x
+                 << "pt; width:" << rect.width << "pt; height:" << rect.height
+                 << "pt; background-color:" << ColorCss(rect.color) << ";\"></div>\n";
+        } else if (type == CString("ZelHtmlLine")) {
+            const auto& line = static_cast<const ZelHtmlLine&>(*part);
+            const int x = std::min(line.x, line.x + line.width), y = std::min(line.y, line.y + line.height);
+            html << "<div id=zeldiv style=\"top:" << y << "pt; left:" << x
+                 << "pt; width:" << std::abs(line.width) << "pt; height:" << std::abs(line.height) << "pt; "
+                 << (line.width == 0 ? "border-left:1px solid " : "border-top:1px solid ")
+                 << ColorCss(line.color) << ";\"></div>\n";
+        } else if (type == CString("ZelHtmlText")) {
+            const auto& run = static_cast<const ZelHtmlText&>(*part);
+            const int style = run.fontStyle;
+            html << "<div id=zeldiv style=\"top:" << run.y << "pt; left:" << run.x
+                 << "pt; width:" << run.width << "pt; height:" << run.height
+                 << "pt; overflow:visible; white-space:pre; line-height:normal; "
+                 << "font-family: " << FontFamilyCss(run.fontName) << "; font-size:" << run.fontSize
+                 << "pt; font-style:" << (style == 2 || style == 3 ? "italic" : "normal")
+                 << "; font-weight:" << (style == 1 || style == 3 ? "bold" : "normal")
+                 << "; color:" << ColorCss(run.color) << "; text-align:" << HorizontalAlignCss(run.halign)
+                 << ";" << (run.underlined ? " text-decoration:underline;" : "") << "\">"
+                 << EscapeHtml(run.text) << "</div>\n";
+        }
+    }
     WriteText(html.s);
 }
 
