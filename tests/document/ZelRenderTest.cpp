@@ -341,6 +341,30 @@ TEST_F(ZelRenderTest, HtmlItemsReplayTheirParts) {
     EXPECT_TRUE(RenderNear(dc.GetPixel(190, 100), kWhite)); // transparent: no background
 }
 
+// The runs of an HTML item lie in page units like its fills: at twice the
+// size they are drawn twice as far out.
+TEST_F(ZelRenderTest, HtmlItemRunsFollowTheScale) {
+    auto doc = EmptyDocument();
+    auto html = std::make_unique<ZelHtmlItem>();
+    html->width = 300;
+    html->height = 200;
+    auto run = std::make_unique<ZelHtmlText>();
+    run->text = u"Cell";
+    run->x = 100;
+    run->y = 60;
+    run->width = 80;
+    run->height = 30;
+    run->fontName = u"Arial";
+    run->fontSize = 14;
+    html->AddPart(std::move(run));
+    doc->AddPage()->AddHtmlItem(std::move(html));
+
+    RasterDC dc(500, 300);
+    RenderZelPage(*doc, 1, &dc, 2.0);
+    EXPECT_GT(CountPixels(dc, 200, 120, 360, 180, IsInk), 20);
+    EXPECT_EQ(CountPixels(dc, 0, 0, 500, 115, IsInk), 0);
+}
+
 TEST_F(ZelRenderTest, ScreenDrawsPreviewItemsAndPrintersPrintItems) {
     auto doc = EmptyDocument();
     ZelPage* page = doc->AddPage();
