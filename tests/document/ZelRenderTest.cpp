@@ -299,6 +299,23 @@ TEST_F(ZelRenderTest, BarcodesDrawTheirSymbolInTheirBox) {
     EXPECT_EQ(CountPixels(dc, 0, 82, 300, 200, IsInk), 0);
 }
 
+namespace {
+
+// A run "Cell" of an HTML item, 80 x 30 at x 100 and the given y.
+std::unique_ptr<ZelHtmlText> CellRun(int y) {
+    auto run = std::make_unique<ZelHtmlText>();
+    run->text = u"Cell";
+    run->x = 100;
+    run->y = y;
+    run->width = 80;
+    run->height = 30;
+    run->fontName = u"Arial";
+    run->fontSize = 14;
+    return run;
+}
+
+} // namespace
+
 TEST_F(ZelRenderTest, HtmlItemsReplayTheirParts) {
     auto doc = EmptyDocument();
     auto html = std::make_unique<ZelHtmlItem>();
@@ -322,15 +339,7 @@ TEST_F(ZelRenderTest, HtmlItemsReplayTheirParts) {
     line->height = 80;
     line->color = static_cast<int>(kRed);
     html->AddPart(std::move(line));
-    auto run = std::make_unique<ZelHtmlText>();
-    run->text = u"Cell";
-    run->x = 100;
-    run->y = 20;
-    run->width = 80;
-    run->height = 30;
-    run->fontName = u"Arial";
-    run->fontSize = 14;
-    html->AddPart(std::move(run));
+    html->AddPart(CellRun(20));
     doc->AddPage()->AddHtmlItem(std::move(html));
 
     RasterDC dc(300, 200);
@@ -348,15 +357,7 @@ TEST_F(ZelRenderTest, HtmlItemRunsFollowTheScale) {
     auto html = std::make_unique<ZelHtmlItem>();
     html->width = 300;
     html->height = 200;
-    auto run = std::make_unique<ZelHtmlText>();
-    run->text = u"Cell";
-    run->x = 100;
-    run->y = 60;
-    run->width = 80;
-    run->height = 30;
-    run->fontName = u"Arial";
-    run->fontSize = 14;
-    html->AddPart(std::move(run));
+    html->AddPart(CellRun(60));
     doc->AddPage()->AddHtmlItem(std::move(html));
 
     RasterDC dc(500, 300);
