@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "document/ZelChartComponent.h"
 #include "document/ZelDoc.h"
+#include "document/ZelHtmlItem.h"
 #include "document/ZelImageItem.h"
 #include "document/ZelShapeItem.h"
 #include "document/ZelTextItem.h"
+#include "output/ImageOutput.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
+#include "platform/HtmlDom.h"
 #include "platform/Notifier.h"
 #include "supporter/PagePlaceholders.h"
 #include "supporter/Rounding.h"
@@ -54,8 +59,10 @@ struct Html {
 
 bool IsGridKind(const ZelItem& item) {
     const CString& kind = item.GetTypeName();
-    return kind == CString("ZelTextItem") || kind == CString("ZelRectangleItem") ||
-           kind == CString("ZelImageItem");
+    // A table cell has square corners: a rounded rectangle is drawn.
+    if (kind == CString("ZelRectangleItem"))
+        return static_cast<const ZelRectangleItem&>(item).edgetype == 0;
+    return kind == CString("ZelTextItem") || kind == CString("ZelImageItem");
 }
 
 const char* HorizontalAlignCss(int align) {
@@ -157,6 +164,97 @@ std::vector<long long> Edges(const std::vector<const ZelItem*>& items, const std
 
 size_t EdgeIndex(const std::vector<long long>& edges, long long value) {
     return static_cast<size_t>(std::lower_bound(edges.begin(), edges.end(), value) - edges.begin());
+}
+
+// A length in points for SVG: up to two decimals, never in the locale's form.
+std::string Number(double value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::round(value * 100) / 100,
+                                std::chars_format::fixed, 2);
+    std::string text(buffer, result.ptr);
+    while (text.find('.') != std::string::npos && (text.back() == '0' || text.back() == '.'))
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+// The SVG dash pattern of a line style, for a pen of width w.
+std::string DashArray(int style, double w) {
+    w = std::max(w, 1.0);
+    switch (style) {
+    case 1:
+        return Number(w) + " " + Number(w);
+    case 2:
+        return Number(3 * w) + " " + Number(w);
+    case 3:
+        return Number(3 * w) + " " + Number(w) + " " + Number(w) + " " + Number(w);
+    default:
+        return std::string();
+    }
+}
+
+// Elements of an HTML value that show text and its layout; everything else
+// (scripts, frames, forms, links, pictures from elsewhere) is left out.
+bool IsShownElement(const std::u16string& tag) {
+    static const char16_t* const kTags[] = {
+        u"b",      u"i",          u"u",     u"s",   u"strike",  u"em",  u"strong",   u"font",
+        u"span",   u"div",        u"p",     u"br",  u"h1",      u"h2",  u"h3",       u"h4",
+        u"h5",     u"h6",         u"ul",    u"ol",  u"li",      u"hr",  u"table",    u"thead",
+        u"tbody",  u"tfoot",      u"tr",    u"td",  u"th",      u"sub", u"sup",      u"pre",
+        u"center", u"blockquote", u"small", u"big", u"caption", u"col", u"colgroup", u"code"};
+    return std::any_of(std::begin(kTags), std::end(kTags), [&](const char16_t* t) { return tag == t; });
+}
+
+// Elements whose content is not text to show either.
+bool IsHiddenContent(const std::u16string& tag) {
+    return tag == u"script" || tag == u"style" || tag == u"template" || tag == u"noscript" ||
+           tag == u"iframe" || tag == u"object" || tag == u"title" || tag == u"head" || tag == u"textarea" ||
+           tag == u"select";
+}
+
+bool IsShownAttribute(const std::u16string& name) {
+    static const char16_t* const kNames[] = {
+        u"align", u"valign",  u"colspan", u"rowspan",     u"width",       u"height", u"color", u"face",
+        u"size",  u"bgcolor", u"border",  u"cellspacing", u"cellpadding", u"style",  u"start", u"type"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char16_t* n) { return name == n; });
+}
+
+// A style that could fetch something or escape its attribute is left out.
+bool IsPlainStyle(const CString& style) {
+    CString lower = style;
+    lower.MakeLower();
+    for (const char16_t* word :
+         {u"url(", u"expression", u"javascript", u"@import", u"\\", u"behavior", u"image("})
+        if (lower.Find(CString(word)) >= 0)
+            return false;
+    return true;
+}
+
+void AppendShownMarkup(const platform::HtmlElement& element, std::string& out) {
+    for (const platform::HtmlNode& node : element.GetNodes()) {
+        if (node.IsText()) {
+            out += HtmlDocumentWriter::EscapeHtml(node.text);
+            continue;
+        }
+        const platform::HtmlElement& child = *node.element;
+        const std::u16string& tag = child.GetTagName().Str();
+        if (IsHiddenContent(tag))
+            continue;
+        const bool shown = IsShownElement(tag);
+        if (shown) {
+            out += "<" + child.GetTagName().ToUtf8();
+            for (const auto& [name, value] : child.GetAttributes()) {
+                if (!IsShownAttribute(name.Str()) || (name == u"style" && !IsPlainStyle(value)))
+                    continue;
+                out += " " + name.ToUtf8() + "=\"" + HtmlDocumentWriter::EscapeHtml(value) + "\"";
+            }
+            out += ">";
+        }
+        if (tag == u"br" || tag == u"hr" || tag == u"col")
+            continue;
+        AppendShownMarkup(child, out);
+        if (shown)
+            out += "</" + child.GetTagName().ToUtf8() + ">";
+    }
 }
 
 } // namespace
@@ -513,9 +611,18 @@ void HtmlDocumentWriter::WritePage(const ZelPage& page) {
         WriteTable(gridItems, later);
         gridItems = std::move(later);
     }
-    for (const ZelItem* item : floating)
-        if (item->GetTypeName() == CString("ZelLineItem"))
+    int pictures = 0;
+    for (const ZelItem* item : floating) {
+        const CString& kind = item->GetTypeName();
+        if (kind == CString("ZelLineItem"))
             WriteLine(static_cast<const ZelShapeItem&>(*item));
+        else if (kind == CString("ZelCircleItem") || kind == CString("ZelRectangleItem"))
+            WriteShape(static_cast<const ZelShapeItem&>(*item));
+        else if (kind == CString("ZelHtmlItem"))
+            WriteHtmlItem(static_cast<const ZelHtmlItem&>(*item));
+        else if (kind == CString("ZelBarcodeItem"))
+            WriteItemPicture(*item, page.pagenum, pictures++);
+    }
     int index = 0;
     for (const auto& chart : page.charts)
         if (chart)
@@ -622,6 +729,9 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
          << ClassName("fcolor_", item.forecolorid)
          << "\" style=\"text-align:" << HorizontalAlignCss(item.halign)
          << "; vertical-align:" << VerticalAlignCss(item.valign) << "; ";
+    if (item.underlined || item.strike)
+        html << "text-decoration:" << (item.underlined ? " underline" : "")
+             << (item.strike ? " line-through" : "") << "; ";
     if (thick)
         html << "height:" << item.height - BorderReduction(item.border) << "pt; \">";
     else
@@ -702,6 +812,7 @@ void HtmlDocumentWriter::WriteLine(const ZelShapeItem& item) {
         height = thickness;
     } else {
         // A sloped line has no box to draw it with.
+        WriteShape(item);
         return;
     }
     Html html;
@@ -712,10 +823,22 @@ void HtmlDocumentWriter::WriteLine(const ZelShapeItem& item) {
 
 void HtmlDocumentWriter::WriteChart(const ZelChartComponent& chart, int pageNumber, int index) {
     HtmlChartPicture picture;
-    if (m_chartPainter == nullptr || !m_chartPainter->PaintChart(chart, picture) || picture.png.empty())
+    if (m_chartPainter != nullptr && m_chartPainter->PaintChart(chart, picture))
+        WritePicture(picture, "chart", pageNumber, index);
+}
+
+void HtmlDocumentWriter::WriteItemPicture(const ZelItem& item, int pageNumber, int index) {
+    HtmlChartPicture picture;
+    if (m_chartPainter != nullptr && m_chartPainter->PaintItem(item, picture))
+        WritePicture(picture, "item", pageNumber, index);
+}
+
+void HtmlDocumentWriter::WritePicture(const HtmlChartPicture& picture, const char* kind, int pageNumber,
+                                      int index) {
+    if (picture.png.empty())
         return;
     Html name;
-    name << "chart" << pageNumber << "_" << index << ".png";
+    name << kind << pageNumber << "_" << index << ".png";
     std::string address = StorePicture(picture.png, name.s);
     Html html;
     html << "<div id='zeldiv' style=\"left: " << picture.x << "pt; top: " << picture.y
@@ -723,6 +846,120 @@ void HtmlDocumentWriter::WriteChart(const ZelChartComponent& chart, int pageNumb
          << "<img src=\"" << EscapeHtml(CString::FromUtf8(address))
          << "\" alt=\"\" style=\"width:" << picture.width << "pt; height:" << picture.height
          << "pt;\"></div>\n";
+    WriteText(html.s);
+}
+
+void HtmlDocumentWriter::WriteShape(const ZelShapeItem& item) {
+    const CString& kind = item.GetTypeName();
+    const ZelLineObject* line = m_root.GetLines().Lookup(item.lineid);
+    const ZelColorObject* lineColor = line ? m_root.GetColors().Lookup(line->GetColorId()) : nullptr;
+    const ZelColorObject* back = item.transparent ? nullptr : m_root.GetColors().Lookup(item.backcolorid);
+    const double w = item.width, h = item.height;
+    const bool isLine = kind == CString("ZelLineItem");
+    if ((isLine && w == 0 && h == 0) || (!isLine && (w <= 0 || h <= 0)))
+        return;
+    std::string stroke = "none";
+    double pen = 0;
+    int style = -1;
+    if (line != nullptr && line->GetType() >= 0) {
+        stroke = ColorCss(lineColor ? lineColor->GetColor() : 0);
+        style = line->GetType();
+        pen = std::max(1.0, static_cast<double>(line->GetThickness()));
+    }
+    Html shape;
+    if (isLine) {
+        const bool rising = static_cast<const ZelLineItem&>(item).linedir != 0;
+        shape << "<line x1=\"0\" y1=\"" << Number(rising ? h : 0) << "\" x2=\"" << Number(w) << "\" y2=\""
+              << Number(rising ? 0 : h) << "\"";
+    } else if (kind == CString("ZelCircleItem")) {
+        // The outline of an ellipse is one unit wide and solid, whatever the style.
+        pen = line != nullptr && line->GetType() >= 0 ? 1 : 0;
+        style = 0;
+        shape << "<ellipse cx=\"" << Number(w / 2) << "\" cy=\"" << Number(h / 2) << "\" rx=\""
+              << Number(std::max(0.0, (w - pen) / 2)) << "\" ry=\"" << Number(std::max(0.0, (h - pen) / 2))
+              << "\"";
+    } else {
+        // The pen of a rounded frame is half the line's width, inside the box.
+        const auto& rectangle = static_cast<const ZelRectangleItem&>(item);
+        pen = line != nullptr && line->GetType() >= 0 ? std::max(1.0, pen / 2) : 0;
+        const double radius = std::min({rectangle.edgewidth / 2.0, w / 2, h / 2});
+        shape << "<rect x=\"" << Number(pen / 2) << "\" y=\"" << Number(pen / 2) << "\" width=\""
+              << Number(std::max(0.0, w - pen)) << "\" height=\"" << Number(std::max(0.0, h - pen))
+              << "\" rx=\"" << Number(radius) << "\" ry=\"" << Number(radius) << "\"";
+    }
+    shape << " fill=\"" << (back && !isLine ? ColorCss(back->GetColor()) : std::string("none"))
+          << "\" stroke=\"" << (pen > 0 ? stroke : std::string("none")) << "\" stroke-width=\"" << Number(pen)
+          << "\"";
+    const std::string dashes = DashArray(style, pen);
+    if (!dashes.empty())
+        shape << " stroke-dasharray=\"" << dashes << "\"";
+    shape << " />";
+    // A level or upright line has a box of no width; the drawing keeps room
+    // for its pen.
+    Html html;
+    html << "<div id=zeldiv style=\"top:" << item.y << "pt; left:" << item.x << "pt; width:" << item.width
+         << "pt; height:" << item.height << "pt;\"><svg xmlns=\"http://www.w3.org/2000/svg\" width=\""
+         << Number(std::max(w, 1.0)) << "pt\" height=\"" << Number(std::max(h, 1.0)) << "pt\" viewBox=\"0 0 "
+         << Number(std::max(w, 1.0)) << " " << Number(std::max(h, 1.0))
+         << "\" style=\"display:block; overflow:visible;\">" << shape.s << "</svg></div>\n";
+    WriteText(html.s);
+}
+
+void HtmlDocumentWriter::WriteHtmlItem(const ZelHtmlItem& item) {
+    if (item.width <= 0 || item.height <= 0)
+        return;
+    Html html;
+    html << "<div id=zeldiv class=\"" << ClassName("border_", item.border) << " "
+         << ClassName("font_", item.fontid) << " "
+         << (item.transparent ? std::string() : ClassName("bcolor_", item.backcolorid)) << " "
+         << ClassName("fcolor_", item.forecolorid) << "\" style=\"top:" << item.y << "pt; left:" << item.x
+         << "pt; width:" << item.width << "pt; height:" << item.height
+         << "pt; overflow:hidden; box-sizing:border-box; text-align:" << HorizontalAlignCss(item.halign)
+         << ";\">";
+    if (item.parts.empty()) {
+        // A value given as markup only (a page document made elsewhere).
+        platform::HtmlDocument parsed;
+        CString error;
+        if (parsed.TryParse(item.content, error) && parsed.GetBody() != nullptr)
+            AppendShownMarkup(*parsed.GetBody(), html.s);
+        else
+            html << EscapeHtml(item.content);
+        html << "</div>\n";
+        WriteText(html.s);
+        return;
+    }
+    html << "</div>\n";
+    // The value as the HTML text engine laid it out for the page: its
+    // headings, lists and tables as runs of text, fills and rules where the
+    // preview draws them.
+    for (const auto& part : item.parts) {
+        const CString& type = part->GetTypeName();
+        if (type == CString("ZelHtmlRect")) {
+            const auto& rect = static_cast<const ZelHtmlRect&>(*part);
+            html << "<div id=zeldiv style=\"top:" << rect.y << "pt; left:" << rect.x
+                 << "pt; width:" << rect.width << "pt; height:" << rect.height
+                 << "pt; background-color:" << ColorCss(rect.color) << ";\"></div>\n";
+        } else if (type == CString("ZelHtmlLine")) {
+            const auto& line = static_cast<const ZelHtmlLine&>(*part);
+            const int x = std::min(line.x, line.x + line.width), y = std::min(line.y, line.y + line.height);
+            html << "<div id=zeldiv style=\"top:" << y << "pt; left:" << x
+                 << "pt; width:" << std::abs(line.width) << "pt; height:" << std::abs(line.height) << "pt; "
+                 << (line.width == 0 ? "border-left:1px solid " : "border-top:1px solid ")
+                 << ColorCss(line.color) << ";\"></div>\n";
+        } else if (type == CString("ZelHtmlText")) {
+            const auto& run = static_cast<const ZelHtmlText&>(*part);
+            const int style = run.fontStyle;
+            html << "<div id=zeldiv style=\"top:" << run.y << "pt; left:" << run.x
+                 << "pt; width:" << run.width << "pt; height:" << run.height
+                 << "pt; overflow:visible; white-space:pre; line-height:normal; "
+                 << "font-family: " << FontFamilyCss(run.fontName) << "; font-size:" << run.fontSize
+                 << "pt; font-style:" << (style == 2 || style == 3 ? "italic" : "normal")
+                 << "; font-weight:" << (style == 1 || style == 3 ? "bold" : "normal")
+                 << "; color:" << ColorCss(run.color) << "; text-align:" << HorizontalAlignCss(run.halign)
+                 << ";" << (run.underlined ? " text-decoration:underline;" : "") << "\">"
+                 << EscapeHtml(run.text) << "</div>\n";
+        }
+    }
     WriteText(html.s);
 }
 
@@ -735,13 +972,28 @@ std::string HtmlDocumentWriter::ImageAddress(const CString& imageId) {
     if (picture != nullptr) {
         // A picture the document holds is written out, so the page shows it
         // wherever the file goes; else the address it was recorded from.
-        const std::vector<uint8_t>& png = picture->GetPng();
-        if (!png.empty()) {
+        // A picture known only by a server address keeps it. One recorded by
+        // path (a file of the report's picture folder, a work file of the
+        // run) is read as the preview reads it and written out too, so the
+        // page never names a folder of this machine; one that cannot be
+        // read gets an empty address.
+        const CString& location = picture->GetLocation();
+        CString scheme = location.Left(8);
+        scheme.MakeLower();
+        const bool remote = scheme == CString("https://") || scheme.Left(7) == CString("http://");
+        std::vector<uint8_t> fetched;
+        const std::vector<uint8_t>* png = &picture->GetPng();
+        if (png->empty() && !location.IsEmpty() && !remote) {
+            std::unique_ptr<CxImage> loaded = LoadImageFromSource(location, CString());
+            if (loaded && loaded->IsValid() && loaded->Encode(fetched, CXIMAGE_FORMAT_PNG))
+                png = &fetched;
+        }
+        if (!png->empty()) {
             Html name;
             name << "image" << static_cast<int>(m_imageAddresses.size()) << ".png";
-            address = StorePicture(png, name.s);
-        } else {
-            address = picture->GetLocation().ToUtf8();
+            address = StorePicture(*png, name.s);
+        } else if (remote) {
+            address = location.ToUtf8();
         }
     }
     m_imageAddresses[imageId] = address;

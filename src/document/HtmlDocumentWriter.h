@@ -4,7 +4,10 @@
 // block per page in which the text, rectangle and picture items are laid over
 // a grid of their edges and written as tables with row and column spans, so
 // that neighbouring items share exact borders. Lines become thin positioned
-// boxes and charts PNG pictures.
+// boxes, and lines that are not level or upright, ellipses and rounded
+// rectangles inline SVG drawings; charts and barcodes become PNG pictures and
+// an HTML item keeps its markup (only the elements and attributes that show
+// text, so nothing in a value can run script in the page).
 //
 // The document is only read: its items stay where they are, so a document
 // that is shown can be written as it is. The file appears whole or not at
@@ -28,6 +31,7 @@ class ZelItem;
 class ZelTextItem;
 class ZelImageItem;
 class ZelShapeItem;
+class ZelHtmlItem;
 class ZelLineObject;
 class ZelChartComponent;
 
@@ -49,6 +53,9 @@ public:
     // False when the component has nothing to draw; the chart is then left
     // out of the page.
     virtual bool PaintChart(const ZelChartComponent& chart, HtmlChartPicture& picture) = 0;
+    // An item HTML has no element for (a barcode) drawn as its picture;
+    // false when there is nothing to draw.
+    virtual bool PaintItem(const ZelItem& /*item*/, HtmlChartPicture& /*picture*/) { return false; }
 };
 
 enum class HtmlWriteStatus : uint8_t {
@@ -107,6 +114,13 @@ private:
     void WriteRectangleCell(const ZelShapeItem& item, int colspan, int rowspan);
     void WriteImageCell(const ZelImageItem& item, int colspan, int rowspan);
     void WriteLine(const ZelShapeItem& item);
+    // A line, ellipse or rounded rectangle as an SVG drawing in its box.
+    void WriteShape(const ZelShapeItem& item);
+    void WriteHtmlItem(const ZelHtmlItem& item);
+    // A barcode (or any item the painter draws) as a picture in its box.
+    void WriteItemPicture(const ZelItem& item, int pageNumber, int index);
+    // The picture as "<kind><page>_<index>.png" in a box of its own.
+    void WritePicture(const HtmlChartPicture& picture, const char* kind, int pageNumber, int index);
     void WriteChart(const ZelChartComponent& chart, int pageNumber, int index);
 
     bool HasVisibleBorder(const ZelItem& item) const;

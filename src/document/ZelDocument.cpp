@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/HtmlItemPainter.h"
 #include "document/ZelChartComponent.h"
 #include "document/ZelRender.h"
 #include "document/ZelTextItem.h"
@@ -478,8 +479,10 @@ HtmlWriteStatus ZelDocument::WriteHtml(const CString& path, int first, int last)
 HtmlWriteStatus ZelDocument::WriteHtml(const CString& path, int first, int last, bool includeImages) const {
     if (!m_root)
         return HtmlWriteStatus::WriteFailed;
+    // Charts and barcodes reach the file drawn as the preview draws them.
+    HtmlItemPainter painter(*m_root);
     return WriteHtmlDocument(
-        *m_root, path, first, last, includeImages, nullptr,
+        *m_root, path, first, last, includeImages, &painter,
         [this](int n, std::unique_ptr<ZelPage>& loaded) { return GetPageForOutput(n, loaded); });
 }
 

@@ -39,7 +39,8 @@ public:
     void AddHtmlLine(int x1, int y1, int x2, int y2, COLORREF color) override;
     void AddHtmlRect(int x, int y, int width, int height, COLORREF color) override;
     void AddHtmlText(int x, int y, int width, int height, COLORREF color, const CString& text,
-                     const CString& face, int style, int size, int underline, int hAlign, int vAlign);
+                     const CString& face, int style, int size, int underline, int hAlign,
+                     int vAlign) override;
     // Nothing is recorded while picture recording is off. The picture's key
     // is the item id and the picture name; a key already held keeps its
     // first picture. False, after the message, when the root answers with

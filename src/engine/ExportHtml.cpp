@@ -19,9 +19,6 @@ const ExportFormat kHtmlFormat{CString(".html"),
                                CString("Html Exporting finished.."),
                                CString(".htm")};
 
-// The picture mode of HTML output: pictures are recorded by address.
-constexpr int kPicturesByAddress = 2;
-
 CString HtmlWriteFailure(const CString& path) {
     return ExportExe::WriteFailure("HTML", path, CString("the page document could not write it"));
 }
@@ -87,9 +84,11 @@ bool ExportHtml::WriteReport(const CString& path, CString& error) {
     class HtmlPages final : public PageSink {
     public:
         HtmlPages(ZelDocument& document, ZelRecordingCDC& device) : m_document(document), m_device(device) {}
+        // Pictures are recorded as copies, not by address: the page writes
+        // each into its own picture folder, so the file never names a work
+        // file of the run or a folder of this machine.
         CDC* BeginPage(int, CString&) override {
             m_document.AddPage();
-            m_device.SetRecordMode(kPicturesByAddress);
             return &m_device;
         }
         bool EndPage(int, CDC&, CString&) override { return true; }

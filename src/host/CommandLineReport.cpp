@@ -728,6 +728,24 @@ std::vector<std::pair<std::string, std::string>> WrittenFiles(IDispatch* control
     return files;
 }
 
+// The files of the picture folder an HTML export wrote beside `given`
+// ("report.files" for "report.html"), each with its name in the folder of
+// the same name beside `out`; none when there is no such folder.
+std::vector<std::pair<std::string, std::string>> PictureFolderFiles(const std::string& given,
+                                                                    const std::string& out) {
+    const std::string folder = given.substr(0, given.size() - ExtensionOf(given).size()) + ".files";
+    const std::string outFolder = out.substr(0, out.size() - ExtensionOf(out).size()) + ".files";
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)))
+        return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && !entry.is_symlink(ec))
+            files.emplace_back(entry.path().string(), outFolder + "/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 int TimeLimitFailure(const CommandLine& cl) {
     std::fprintf(stderr, "ZelViewer4: the report did not end within %s (--time-limit); it was stopped\n",
                  DescribeTimeLimit(cl.timeLimitSeconds * 1000L).ToUtf8().c_str());
@@ -900,9 +918,14 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
         if (IsTextFormat(format, standardOutput) &&
             (extension.empty() || ::strcasecmp(extension.c_str(), ".xlsx") == 0))
             out += ".txt";
-        // The staged name keeps the extension of --out: the text formats
-        // choose their output by it.
-        const std::string stagedOut = staging.PathOf("export-" + std::to_string(i) + ExtensionOf(out));
+        // The staged name is the name of --out, in a folder of its own: the
+        // text formats choose their output by its extension, and an HTML
+        // page names its picture folder after it ("out.files" beside
+        // "out.html"), so its links hold beside --out too.
+        const std::string stagedFolder = staging.PathOf("export-" + std::to_string(i));
+        std::error_code stagedError;
+        std::filesystem::create_directory(stagedFolder, stagedError);
+        const std::string stagedOut = stagedFolder + "/" + out.substr(out.find_last_of('/') + 1);
         if (!cl.quiet)
             std::fprintf(stderr, "ZelViewer4: running %s as %s\n", cl.report.c_str(), format.c_str());
         exportEnded = false;
@@ -967,6 +990,11 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
             else
                 staged.emplace_back(from, to);
         }
+        // The pictures an HTML page keeps in its folder go beside --out.
+        if (!standardOutput)
+            for (const auto& [page, pageOut] : written)
+                for (const auto& [from, to] : PictureFolderFiles(page, pageOut))
+                    staged.emplace_back(from, to);
     }
     // A run that must not warn replaces no file: what it would write is
     // not what the report should show.
@@ -987,6 +1015,14 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
     // leaves every --out as it was.
     std::vector<std::unique_ptr<platform::AtomicFileWriter>> writers;
     for (const auto& [from, to] : staged) {
+        const std::string folder = to.substr(0, to.find_last_of('/'));
+        std::error_code folderError;
+        if (folder.size() > 6 && folder.compare(folder.size() - 6, 6, ".files") == 0 && !IsFolder(folder) &&
+            !std::filesystem::create_directory(folder, folderError)) {
+            std::fprintf(stderr, "ZelViewer4: cannot make the folder %s: %s\n", folder.c_str(),
+                         folderError.message().c_str());
+            return kExitFailed;
+        }
         std::string copyError;
         writers.push_back(std::make_unique<platform::AtomicFileWriter>());
         if (!CopyIntoWriter(from, to, UINT64_MAX, *writers.back(), copyError)) {

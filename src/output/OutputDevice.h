@@ -104,6 +104,10 @@ void DeviceOpenMarkupEntry(CDC* dc, const PageTextEntry& entry);
 // false when the device records none (the caller then draws them).
 bool DeviceRecordMarkupLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF color);
 bool DeviceRecordMarkupFill(CDC* dc, int x, int y, int width, int height, COLORREF color);
+// A run of the marked-up text where it was placed, so that the recorded
+// item can be drawn and written again with its text in place.
+void DeviceRecordMarkupText(CDC* dc, const CRect& box, COLORREF color, const CString& text,
+                            const CString& face, int style, int size, int underline);
 // A picture that a writer keeping marked-up text as an item of its own
 // (a recording of pages) records as an item too: the record with a copy of
 // the picture it owns, or with none when the record refers to the picture

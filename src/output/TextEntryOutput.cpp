@@ -56,6 +56,13 @@ bool DeviceRecordMarkupFill(CDC* dc, int x, int y, int width, int height, COLORR
     return recorder != nullptr;
 }
 
+void DeviceRecordMarkupText(CDC* dc, const CRect& box, COLORREF color, const CString& text,
+                            const CString& face, int style, int size, int underline) {
+    if (ZelCDC* recorder = Recorder(dc))
+        recorder->AddHtmlText(box.left, box.top, box.Width(), box.Height(), color, text, face, style, size,
+                              underline, 0, 0);
+}
+
 void DeviceRecordPicture(CDC* dc, const ZelItemRecord& record, const CxImage* picture, bool numbered) {
     ZelCDC* recorder = Recorder(dc);
     if (!recorder)

@@ -401,6 +401,13 @@ public:
     virtual void AddHtmlRect(int x, int y, int width, int height, COLORREF color) {
         (void)x, (void)y, (void)width, (void)height, (void)color;
     }
+    // A run of the HTML output's text in its box, in device units.
+    virtual void AddHtmlText(int x, int y, int width, int height, COLORREF color, const CString& text,
+                             const CString& face, int style, int size, int underline, int hAlign,
+                             int vAlign) {
+        (void)x, (void)y, (void)width, (void)height, (void)color, (void)text, (void)face, (void)style,
+            (void)size, (void)underline, (void)hAlign, (void)vAlign;
+    }
     // The record's text is its textLines.
     virtual void AddText(const ZelItemRecord& record) { (void)record; }
     // The HTML item's text follows through AppendNote.

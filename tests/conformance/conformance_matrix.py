@@ -1162,18 +1162,27 @@ def html_outcomes(path):
     # Shapes are empty cells with a border and a background; lines cells with one border.
     empty_cells = re.findall(r"<td[^>]*>\s*</td>", text)
     shaped = [c for c in empty_cells if "style=" in c]
-    lines = [c for c in shaped if re.search(r"border-(top|bottom):", c)] + re.findall(r"<hr|<line\b|<svg", text)
-    o["line.solid"] = outcome(bool(lines))
-    for attr, word in (("line.dashed", "dashed"), ("line.dotted", "dotted")):
+    # Lines: cells or boxes with one border, or SVG line elements.
+    lines = ([c for c in shaped if re.search(r"border-(top|bottom):", c)] +
+             re.findall(r"<div[^>]*style=\"[^\"]*border-(?:top|left):[^\"]*\"", text) +
+             re.findall(r"<line\b[^>]*>|<hr[^>]*>", text))
+    o["line.solid"] = outcome(any("solid" in c or ("<line" in c and "dasharray" not in c) for c in lines))
+    dash_words = {"line.dashed": ("dashed", r'stroke-dasharray="(\S+) (\S+)"', lambda a, b: a > b),
+                  "line.dotted": ("dotted", r'stroke-dasharray="(\S+) (\S+)"', lambda a, b: a == b)}
+    for attr, (word, pat, fits) in dash_words.items():
+        def dashed(c):
+            m = re.search(pat, c)
+            return word in c or (m is not None and fits(float(m.group(1)), float(m.group(2))))
         o[attr] = ("absent", "lines are missing") if not lines else (
-            ("carried", "") if any(word in c for c in lines) else ("approximated", "drawn solid"))
-    o["line.width"] = ("absent", "lines are missing") if not lines else outcome(any("4px" in c for c in lines))
+            ("carried", "") if any(dashed(c) for c in lines) else ("approximated", "drawn solid"))
+    o["line.width"] = ("absent", "lines are missing") if not lines else outcome(
+        any("4px" in c or 'stroke-width="4"' in c for c in lines))
     rect = [c for c in shaped if "bcolor_" in c and "border:" in c]
     fill_class = re.findall(r"\.(bcolor_\d+)\s*\{\s*background-color:\s*RGB\(0,200,0\)", css)
     o["shape.rectangle"] = outcome(bool(rect))
     o["shape.fill"] = outcome(any(fill_class and fill_class[0] in c for c in rect))
     o["shape.pen-colour"] = outcome(any("RGB(0,0,255)" in c for c in rect))
-    o["shape.rounded-rectangle"] = ("carried", "") if re.search(r"border-radius", text) else (
+    o["shape.rounded-rectangle"] = ("carried", "") if re.search(r"border-radius|<rect\b[^>]*\brx=\"[1-9]", text) else (
         ("approximated", "square corners") if len(rect) >= 2 else ("absent", ""))
     ell_class = re.findall(r"\.(bcolor_\d+)\s*\{\s*background-color:\s*RGB\(0,200,255\)", css)
     o["shape.ellipse"] = ("carried", "") if re.search(r"<ellipse|border-radius:\s*50%", text) else (

@@ -14,6 +14,7 @@
 #include "platform/Notifier.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "supporter/TempFileManager.h"
 
 using namespace zeldoctest;
 
@@ -166,17 +167,19 @@ TEST(HtmlDocumentWriter, WritesValidHtmlWithTheTextLinkedPicturesAndAnUnchangedD
     EXPECT_EQ(HtmlCount(run.html.substr(0, run.html.find("page-break-before")), "<table id=zeltable style="),
               2u);
     // Lines: vertical and horizontal boxes; the sloped one and the circle
-    // are left out.
+    // are drawings in boxes of their own.
     EXPECT_NE(run.html.find("<div id=zeldiv style=\"top:120pt; left:50pt; width:2pt; height:100pt; "
                             "border-left:2px solid RGB(0,0,0);\"></div>"),
               std::string::npos);
     EXPECT_NE(run.html.find("top:130pt; left:60pt; width:200pt; height:2pt; border-top:"), std::string::npos);
-    EXPECT_EQ(HtmlCount(run.html, "<div id=zeldiv style=\"top:"), 2u + 4u);
+    EXPECT_EQ(HtmlCount(run.html, "<div id=zeldiv style=\"top:"), 2u + 4u + 2u);
+    EXPECT_NE(run.html.find("<line x1=\"0\" y1=\"0\" x2=\"200\" y2=\"50\""), std::string::npos);
+    EXPECT_NE(run.html.find("<ellipse cx=\"20\" cy=\"20\" rx=\"19.5\" ry=\"19.5\""), std::string::npos);
     // The thick rectangle: an inner cell 3 points lower, with a thinner line.
     EXPECT_NE(run.html.find("border:2px solid RGB(0,128,0); height:37pt;"), std::string::npos);
 
     // Pictures beside the file, linked by relative address; a picture named
-    // by address keeps it, escaped.
+    // by a server address keeps it, escaped.
     EXPECT_NE(run.html.find("<img src =\"report.files/image0.png\""), std::string::npos);
     EXPECT_NE(run.html.find("<img src=\"report.files/chart1_0.png\""), std::string::npos);
     EXPECT_NE(run.html.find("url('http://example.test/a b.png?x=1\\26 y=\\27 2\\27 ')"), std::string::npos);
@@ -419,3 +422,140 @@ TEST(HtmlDocumentWriter, FailedWriteLeavesTheOldFileAndNoPictures) {
 }
 
 } // namespace
+
+// Shapes a table cell cannot draw: each an SVG drawing in the item's box,
+// with the pen, the fill and the dashes of its line.
+TEST(HtmlDocumentWriter, ShapesAreDrawnWithTheirPenFillAndDashes) {
+    zeltest::ScratchFolder folder;
+    ZelDoc doc;
+    ZelPage* page = doc.AddPage();
+    struct Case {
+        const char* kind;
+        int lineType, thickness, direction, edge;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"line", 0, 2, 0, 0,
+         "<line x1=\"0\" y1=\"0\" x2=\"100\" y2=\"40\" fill=\"none\" stroke=\"RGB(0,0,255)\" "
+         "stroke-width=\"2\" />"},
+        {"line", 2, 1, 1, 0,
+         "<line x1=\"0\" y1=\"40\" x2=\"100\" y2=\"0\" fill=\"none\" stroke=\"RGB(0,0,255)\" "
+         "stroke-width=\"1\" stroke-dasharray=\"3 1\" />"},
+        {"line", 1, 4, 0, 0, "stroke-width=\"4\" stroke-dasharray=\"4 4\""},
+        {"ellipse", 0, 3, 0, 0,
+         "<ellipse cx=\"50\" cy=\"20\" rx=\"49.5\" ry=\"19.5\" fill=\"RGB(0,200,255)\" "
+         "stroke=\"RGB(0,0,255)\" stroke-width=\"1\" />"},
+        {"rounded", 2, 4, 0, 20,
+         "<rect x=\"1\" y=\"1\" width=\"98\" height=\"38\" rx=\"10\" ry=\"10\" "
+         "fill=\"RGB(0,200,255)\" stroke=\"RGB(0,0,255)\" stroke-width=\"2\" "
+         "stroke-dasharray=\"6 2\" />"},
+        {"ellipse", -1, 1, 0, 0, "stroke=\"none\" stroke-width=\"0\" />"},
+    };
+    int y = 0;
+    for (const Case& c : cases) {
+        std::unique_ptr<ZelShapeItem> shape;
+        if (std::string(c.kind) == "line") {
+            auto line = std::make_unique<ZelLineItem>();
+            line->linedir = c.direction;
+            shape = std::move(line);
+        } else if (std::string(c.kind) == "ellipse") {
+            shape = std::make_unique<ZelCircleItem>();
+        } else {
+            auto box = std::make_unique<ZelRectangleItem>();
+            box->edgetype = 1;
+            box->edgewidth = c.edge;
+            shape = std::move(box);
+        }
+        shape->x = 10;
+        shape->y = y;
+        shape->width = 100;
+        shape->height = 40;
+        shape->transparent = false;
+        shape->backcolorid = doc.AddColor(RGB(0, 200, 255));
+        shape->lineid = doc.AddLine(c.lineType, c.thickness, doc.AddColor(RGB(0, 0, 255)));
+        page->AddShapeItem(std::move(shape));
+        y += 50;
+    }
+    HtmlRun run = HtmlWrite(doc, folder.Path(), 0, 0);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+    for (const Case& c : cases)
+        EXPECT_NE(run.html.find(c.drawn), std::string::npos) << c.drawn << "\n" << run.html;
+    // A rounded rectangle is no table cell: its square corners would show.
+    EXPECT_EQ(run.html.find("<table"), std::string::npos);
+    EXPECT_NE(run.html.find("<div id=zeldiv style=\"top:200pt; left:10pt; width:100pt; height:40pt;\"><svg "),
+              std::string::npos);
+}
+
+// An HTML item keeps the markup that shows its text; what could run script,
+// fetch something or leave the item is not written.
+TEST(HtmlDocumentWriter, HtmlItemKeepsItsShownMarkupOnly) {
+    zeltest::ScratchFolder folder;
+    ZelDoc doc;
+    ZelPage* page = doc.AddPage();
+    auto item = std::make_unique<ZelHtmlItem>();
+    item->x = 20;
+    item->y = 30;
+    item->width = 300;
+    item->height = 80;
+    item->content =
+        u"<h3>Region</h3><table border=\"1\"><tr><td onclick=\"steal()\">North</td>"
+        u"<td style=\"color:red\">Q1 &lt;120&gt;</td></tr></table><script>alert(1)</script>"
+        u"<p style=\"background:url(http://evil.test/x)\"><b>End</b> <a href=\"javascript:x\">link</a>"
+        u"<img src=\"/etc/passwd\"><iframe src=\"x\">in</iframe></p></div></div><div>";
+    page->AddHtmlItem(std::move(item));
+    HtmlRun run = HtmlWrite(doc, folder.Path(), 0, 0);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+    const size_t start = run.html.find("<div id=zeldiv class=");
+    ASSERT_NE(start, std::string::npos) << run.html;
+    const std::string box = run.html.substr(start, run.html.find("</div>\n</div>", start) - start);
+    EXPECT_NE(box.find("style=\"top:30pt; left:20pt; width:300pt; height:80pt;"), std::string::npos) << box;
+    for (const char* kept : {"<h3>Region</h3>", "<table border=\"1\">", "<td>North</td>",
+                             "<td style=\"color:red\">Q1 &lt;120&gt;</td>", "<p><b>End</b> link</p>"})
+        EXPECT_NE(box.find(kept), std::string::npos) << kept << "\n" << box;
+    for (const char* dropped :
+         {"script", "alert", "onclick", "url(", "javascript", "<img", "passwd", "iframe", ">in<"})
+        EXPECT_EQ(box.find(dropped), std::string::npos) << dropped << "\n" << box;
+    // The item's own box closes after its markup, whatever the markup left open.
+    EXPECT_EQ(HtmlCount(run.html, "<div"), HtmlCount(run.html, "</div>"));
+}
+
+// A picture recorded by path (a work file of the run, a file of the
+// report's picture folder) is copied beside the page: no address in the
+// file leads out of its picture folder; one that cannot be read is empty.
+TEST(HtmlDocumentWriter, PicturesRecordedByPathAreCopiedBesideThePage) {
+    zeltest::ScratchFolder folder;
+    // Where the loader keeps a picture the definition carries.
+    const CString work = MakeTempFilePath(CString("__$$resourceimg$$__logo"), CString("png"));
+    ASSERT_FALSE(work.IsEmpty());
+    ASSERT_TRUE(SmallPicture()->Save(work, CXIMAGE_FORMAT_PNG));
+    struct Remove {
+        CString path;
+        ~Remove() { std::filesystem::remove(path.ToUtf8()); }
+    } removeWork{work};
+    ZelDoc doc;
+    ZelPage* page = doc.AddPage();
+    doc.AddImage(u"byPath", work, 40, 30, false, false);
+    doc.AddImage(u"gone", CString::FromUtf8(folder.Path() + "/missing.png"), 40, 30, false, false);
+    int x = 0;
+    for (const char16_t* id : {u"byPath", u"gone"}) {
+        auto picture = std::make_unique<ZelImageItem>();
+        picture->x = x;
+        picture->width = 40;
+        picture->height = 30;
+        picture->imageid = id;
+        page->AddImageItem(std::move(picture));
+        x += 50;
+    }
+    const std::string out = folder.Path() + "/out";
+    std::filesystem::create_directories(out);
+    HtmlRun run = HtmlWrite(doc, out, 0, 0);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+    EXPECT_NE(run.html.find("<img src =\"report.files/image0.png\""), std::string::npos) << run.html;
+    EXPECT_NE(run.html.find("<img src =\"\""), std::string::npos) << run.html;
+    EXPECT_EQ(run.html.find(folder.Path()), std::string::npos) << run.html;
+    EXPECT_EQ(run.html.find(work.Left(work.ReverseFind(u'/')).ToUtf8()), std::string::npos) << run.html;
+    EXPECT_EQ(run.html.find("resourceimg"), std::string::npos) << run.html;
+    CxImage copied;
+    ASSERT_TRUE(copied.Load(CString::FromUtf8(out + "/report.files/image0.png"), CXIMAGE_FORMAT_PNG));
+    EXPECT_EQ(copied.GetWidth(), SmallPicture()->GetWidth());
+}

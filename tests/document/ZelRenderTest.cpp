@@ -299,6 +299,23 @@ TEST_F(ZelRenderTest, BarcodesDrawTheirSymbolInTheirBox) {
     EXPECT_EQ(CountPixels(dc, 0, 82, 300, 200, IsInk), 0);
 }
 
+namespace {
+
+// A run "Cell" of an HTML item, 80 x 30 at x 100 and the given y.
+std::unique_ptr<ZelHtmlText> CellRun(int y) {
+    auto run = std::make_unique<ZelHtmlText>();
+    run->text = u"Cell";
+    run->x = 100;
+    run->y = y;
+    run->width = 80;
+    run->height = 30;
+    run->fontName = u"Arial";
+    run->fontSize = 14;
+    return run;
+}
+
+} // namespace
+
 TEST_F(ZelRenderTest, HtmlItemsReplayTheirParts) {
     auto doc = EmptyDocument();
     auto html = std::make_unique<ZelHtmlItem>();
@@ -322,15 +339,7 @@ TEST_F(ZelRenderTest, HtmlItemsReplayTheirParts) {
     line->height = 80;
     line->color = static_cast<int>(kRed);
     html->AddPart(std::move(line));
-    auto run = std::make_unique<ZelHtmlText>();
-    run->text = u"Cell";
-    run->x = 100;
-    run->y = 20;
-    run->width = 80;
-    run->height = 30;
-    run->fontName = u"Arial";
-    run->fontSize = 14;
-    html->AddPart(std::move(run));
+    html->AddPart(CellRun(20));
     doc->AddPage()->AddHtmlItem(std::move(html));
 
     RasterDC dc(300, 200);
@@ -339,6 +348,22 @@ TEST_F(ZelRenderTest, HtmlItemsReplayTheirParts) {
     EXPECT_TRUE(RenderNear(dc.GetPixel(100, 80), kRed));
     EXPECT_GT(CountPixels(dc, 100, 20, 180, 50, IsInk), 10);
     EXPECT_TRUE(RenderNear(dc.GetPixel(190, 100), kWhite)); // transparent: no background
+}
+
+// The runs of an HTML item lie in page units like its fills: at twice the
+// size they are drawn twice as far out.
+TEST_F(ZelRenderTest, HtmlItemRunsFollowTheScale) {
+    auto doc = EmptyDocument();
+    auto html = std::make_unique<ZelHtmlItem>();
+    html->width = 300;
+    html->height = 200;
+    html->AddPart(CellRun(60));
+    doc->AddPage()->AddHtmlItem(std::move(html));
+
+    RasterDC dc(500, 300);
+    RenderZelPage(*doc, 1, &dc, 2.0);
+    EXPECT_GT(CountPixels(dc, 200, 120, 360, 180, IsInk), 20);
+    EXPECT_EQ(CountPixels(dc, 0, 0, 500, 115, IsInk), 0);
 }
 
 TEST_F(ZelRenderTest, ScreenDrawsPreviewItemsAndPrintersPrintItems) {

@@ -232,6 +232,8 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
         placed = ItemPlacedCharacters(supporter);
         if (writer)
             writer->AppendTextLine(placed < 1 ? text : text.Left(placed));
+        DeviceRecordMarkupText(dc, box, run.color, placed < 1 ? text : text.Left(placed), run.face, run.style,
+                               run.size, run.underline ? 1 : 0);
     } else {
         FontSelection pdfFont;
         if (kind == kDevicePdf) {
