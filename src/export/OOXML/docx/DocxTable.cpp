@@ -140,10 +140,16 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     xml.Raw("</w:tcBorders>");
     if (!c.transparent)
         xml.Raw("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"").Raw(ColorToHex(c.backColor)).Raw("\"/>");
-    if (c.marginLeft > 0 || c.marginRight > 0) {
+    // The item's inner margins, the top and bottom ones too: the text
+    // stands where the report puts it within its box.
+    if (c.marginLeft > 0 || c.marginRight > 0 || c.marginTop > 0 || c.marginBottom > 0) {
         xml.Raw("<w:tcMar>");
+        if (c.marginTop > 0)
+            xml.Raw("<w:top w:w=\"").Int(PointsToTwips(c.marginTop)).Raw("\" w:type=\"dxa\"/>");
         if (c.marginLeft > 0)
             xml.Raw("<w:left w:w=\"").Int(PointsToTwips(c.marginLeft)).Raw("\" w:type=\"dxa\"/>");
+        if (c.marginBottom > 0)
+            xml.Raw("<w:bottom w:w=\"").Int(PointsToTwips(c.marginBottom)).Raw("\" w:type=\"dxa\"/>");
         if (c.marginRight > 0)
             xml.Raw("<w:right w:w=\"").Int(PointsToTwips(c.marginRight)).Raw("\" w:type=\"dxa\"/>");
         xml.Raw("</w:tcMar>");
