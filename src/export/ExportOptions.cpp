@@ -41,7 +41,7 @@ const std::vector<TableRow>& Table() {
         {{"Pptx"}, {K::Pptx, 24, P::None}},
         {{"Rtf"}, {K::Rtf, 11, P::None}},
         {{"Doc"}, {K::Rtf, 14, P::None}},
-        {{"Docx"}, {K::Docx, 26, P::None}},
+        {{"Docx"}, {K::Docx, 25, P::None}},
         {{"Odt"}, {K::Odt, 30, P::None}},
         {{"Ods"}, {K::Ods, 31, P::None}},
         {{"Ods_no"}, {K::Ods, 32, P::SinglePage}},

@@ -158,8 +158,16 @@ std::unique_ptr<CReportComponent> XMLManager::ReadFormComponents(CReportForm& fo
     if (banded) {
         ReadBands(form, *banded, element, depth);
         if (type == CString("BC") && banded->GetBandCount() < 3) {
-            banded->InsertBand(0, std::make_unique<CDCBand>(CString("PH"), CString("PRINT HEADER"), 0));
-            banded->InsertBand(2, std::make_unique<CDCBand>(CString("PT"), CString("PRINT FOOTER"), 0));
+            // Only the page bands the definition lacks are added: a second
+            // "PH" before the report's own would hide it (and its height)
+            // from everything that looks the band up by its id.
+            if (!banded->FindBand(CString("PH")))
+                banded->InsertBand(0, std::make_unique<CDCBand>(CString("PH"), CString("PRINT HEADER"), 0));
+            if (!banded->FindBand(CString("PT"))) {
+                const int main = banded->FindBandIndex(CString("MP"));
+                banded->InsertBand(main >= 0 ? main + 1 : 2,
+                                   std::make_unique<CDCBand>(CString("PT"), CString("PRINT FOOTER"), 0));
+            }
             banded->RestackBands();
         }
     }

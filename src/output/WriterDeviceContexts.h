@@ -61,6 +61,9 @@ struct TextLineHabits {
     bool clearsLinesPerMarkupRun = false;
     // The background colour of marked-up text is filled as a rectangle.
     bool fillsMarkupBackground = false;
+    // The text engine's wrapped lines reach the writer one text line each,
+    // where it would otherwise take the placed text whole and wrap it again.
+    bool takesWrappedLines = false;
 };
 
 // Where an item shows on a device: the screen preview, paper (printing and
@@ -280,7 +283,7 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceDocx; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .takesMarkupRunLines = true};
+        return {.takesLegacyLines = true, .takesMarkupRunLines = true, .takesWrappedLines = true};
     }
     // The caller keeps the picture; the number lets pictures share a media part.
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags,

@@ -72,7 +72,7 @@ Exported Export(const zeltest::ScratchFolder& scratch, const std::string& defini
     context.exportFileName = CString::FromUtf8(out.path);
     out.geometry = GeometryOfForm(run->GetForm(), 1.0);
     ExportDocx exporter(context, *run, 1, run->GetPageCount(), out.geometry, 1.0, CString("Docx"));
-    exporter.SetExportMode(ExportMode::FromCode(26));
+    exporter.SetExportMode(ExportMode::FromCode(25));
     CString error;
     EXPECT_TRUE(exporter.Run(error)) << error.ToUtf8();
     EXPECT_TRUE(exporter.GetWarnings().empty());
@@ -120,18 +120,22 @@ TEST(DocxExportTest, TheSampleReadsBackInEveryReader) {
     const std::string checked = Check(sample.path);
     EXPECT_EQ(checked.find("error"), std::string::npos) << checked;
     EXPECT_EQ(checked.find("Traceback"), std::string::npos) << checked;
-    // A4 portrait with the report's margins less the 10 points the writer
-    // keeps for the header distance at the top and the bottom.
+    // A4 portrait; the body starts below the 200 points of the page
+    // header, and the bottom margin is the report's less the 10 points the
+    // writer keeps for the footer distance.
     EXPECT_NE(checked.find("section 595.0 842.0 PORTRAIT (0)"), std::string::npos) << checked;
     const ExportGeometry& g = sample.geometry;
-    const int top = static_cast<int>(g.topMargin) - 10;
+    const int top = static_cast<int>(g.topMargin) + 200;
     const int left = static_cast<int>(g.leftMargin);
     const int right = static_cast<int>(g.pageWidth) - static_cast<int>(g.printableWidth) - left;
-    const int bottom = static_cast<int>(g.pageHeight) - static_cast<int>(g.printableHeight) - top - 20;
+    const int bottom = static_cast<int>(g.pageHeight) - static_cast<int>(g.printableHeight) -
+                       static_cast<int>(g.topMargin) - 10;
     EXPECT_NE(checked.find("margins " + Points(top) + " " + Points(right) + " " + Points(bottom) + " " +
                            Points(left)),
               std::string::npos)
         << checked;
+    // The bands come out alike on every page: one header and one footer
+    // part for all, the pages apart by page breaks.
     EXPECT_NE(checked.find("breaks " + std::to_string(sample.pages - 1) + "\n"), std::string::npos)
         << checked;
     // The items of every page, in page order.
@@ -148,10 +152,11 @@ TEST(DocxExportTest, TheSampleReadsBackInEveryReader) {
     EXPECT_NE(checked.find("header 둘째 줄 Second row"), std::string::npos) << checked;
     EXPECT_NE(checked.find("header 품목 목록 Item list"), std::string::npos) << checked;
     EXPECT_NE(checked.find("footer 꼬리말 Footer & <end>"), std::string::npos) << checked;
-    // The header and the footer picture.
+    // The header's and the footer's picture, one media file for all the
+    // pages' parts.
     EXPECT_NE(checked.find("drawings 2"), std::string::npos) << checked;
-    EXPECT_NE(checked.find("word/media/image1.png word/media/image2.png [Content_Types].xml"),
-              std::string::npos)
+    EXPECT_EQ(checked.find("header2.xml"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("entries word/media/image1.png [Content_Types].xml"), std::string::npos)
         << checked;
 
     int status = -1;
@@ -236,8 +241,8 @@ TEST(DocxExportTest, PicturesAndTextKindsReachTheBody) {
     const size_t mark = document.find("<v:rect ", start);
     EXPECT_LT(mark, cell) << document.substr(start, cell - start);
     EXPECT_NE(document.find("margin-left:10pt;margin-top:", start), std::string::npos);
-    // "맑은 고딕" 9 points with spacing 5: -20 × 14 - 40 + 20.
-    EXPECT_NE(document.find("w:line=\"-300\" w:lineRule=\"auto\""), std::string::npos);
+    // Lines one font line high, no exact line heights.
+    EXPECT_EQ(document.find("w:lineRule=\"exact\"/></w:pPr><w:r>"), std::string::npos);
 }
 
 // A target that cannot be written fails the export with its reason, before

@@ -230,6 +230,9 @@ TEST(LoaderComponents, RootBandsAreCompleted) {
         {Band("MP", ""), {"PH", "MP", "PT"}},
         {Band("MP", "") + Band("DA", ""), {"PH", "MP", "PT", "DA"}},
         {Band("PH", "") + Band("MP", "") + Band("PT", ""), {"PH", "MP", "PT"}},
+        // Only the missing page band is added, after the main band.
+        {Band("PH", "") + Band("MP", ""), {"PH", "MP", "PT"}},
+        {Band("MP", "") + Band("PT", ""), {"PH", "MP", "PT"}},
     };
     for (const Case& c : cases) {
         LoadResult r = MustLoad(Definition(c.bands));
@@ -237,6 +240,9 @@ TEST(LoaderComponents, RootBandsAreCompleted) {
         for (const auto& band : r.form->GetRootComponent()->GetBands())
             ids.push_back(U8(band->GetId()));
         EXPECT_EQ(ids, c.ids);
+        // The report's own page header keeps its height under its id.
+        if (c.bands.find("\"PH\"") != std::string::npos)
+            EXPECT_EQ(r.form->GetRootComponent()->FindBand(CString("PH"))->GetHeight(), 50) << c.bands;
     }
     LoadResult r =
         MustLoad(Definition(Band("MP", "<Item id=\"I\" type=\"TEXT\" border=\"0\"><ItemValue/></Item>")));

@@ -42,8 +42,12 @@ TEST_F(DocxCommandLineTest, TheSampleWithFloatingAndFlowingTables) {
     const std::string floating = Check(root + "/sample.docx");
     EXPECT_EQ(floating.find("error"), std::string::npos) << floating;
     EXPECT_EQ(floating.find("Traceback"), std::string::npos) << floating;
+    // Three pages alike in their bands: one header and footer part, two
+    // page breaks; the header's and footer's picture is one media file.
     EXPECT_NE(floating.find("breaks 2\n"), std::string::npos) << floating;
     EXPECT_NE(floating.find("drawings 2\n"), std::string::npos) << floating;
+    EXPECT_NE(floating.find("entries word/media/image1.png [Content_Types].xml"), std::string::npos)
+        << floating;
     EXPECT_NE(floating.find("cell 품목 70 Item70"), std::string::npos) << floating;
     EXPECT_NE(floating.find("header 품목 보고서 Items report"), std::string::npos) << floating;
     EXPECT_NE(floating.find("footer 꼬리말 Footer & <end>"), std::string::npos) << floating;

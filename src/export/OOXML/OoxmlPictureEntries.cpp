@@ -30,16 +30,36 @@ const CxImage* SourcePicture(const PagePictureEntry& entry, std::unique_ptr<CxIm
     return out;
 }
 
+// True when the map draws at least one side.
+bool HasBorderLine(const IBorderLines* borders) {
+    if (!borders)
+        return false;
+    BorderSideLines sides;
+    borders->FindBorderSides(sides);
+    for (size_t side = 0; side < sides.lines.size(); ++side)
+        if (sides.found[side] && sides.lines[side].type != -1)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void WritePictureEntry(DocxCDC& docx, const PagePictureEntry& entry) {
-    if (entry.bare ? !BarePicture(entry) : !ShowsPicture(entry))
+    if (entry.bare ? BarePicture(entry) != nullptr : ShowsPicture(entry)) {
+        ResetPictureTextState(docx);
+        docx.SetLineSpace(0);
+        WithShownPicture(entry, [&](int x, int y, int w, int h, const CxImage& picture) {
+            docx.AddImage(x, y, w, h, picture, 0, entry.pictureNumber);
+        });
+    }
+    // A picture of the document has no frame of its own: a whole item's
+    // borders go out as an empty cell without a fill over the picture.
+    if (!entry.wholeItem || !HasBorderLine(entry.item.borders))
         return;
-    ResetPictureTextState(docx);
-    docx.SetLineSpace(0);
-    WithShownPicture(entry, [&](int x, int y, int w, int h, const CxImage& picture) {
-        docx.AddImage(x, y, w, h, picture, 0, entry.pictureNumber);
-    });
+    ResetEmptyEntryState(docx, entry.item.borders, true);
+    docx.SetTransparent(1);
+    docx.AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, CString(), CString(), 0,
+                 entry.frameMargins, 0, entry.item.bandPlacement);
 }
 
 void WritePictureEntry(XLSXCDC& xlsx, const PagePictureEntry& entry) {

@@ -1,5 +1,7 @@
 #include "export/OOXML/OoxmlShapeEntries.h"
 
+#include <algorithm>
+
 #include "export/OOXML/PptxPageDevice.h"
 #include "export/OOXML/XlsxPageDevice.h"
 #include "export/OOXML/docx/DocxPageDevice.h"
@@ -88,7 +90,12 @@ void WriteShapeEntry(DocxCDC& docx, const PageShapeEntry& entry) {
 }
 
 void DocxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
+    // A rounded rectangle keeps its corner, in points as drawn.
+    m_cornerRadius = entry.kind == PageShapeKind::RoundRectangle
+                         ? std::max(0, static_cast<int>(entry.item.edgeWidth * entry.scale))
+                         : 0;
     WriteShapeEntry(*this, entry);
+    m_cornerRadius = 0;
 }
 
 void XlsxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,22 @@ bool TakesTextLines(int kind) {
 
 ExportCDC* TextLineWriter(CDC* dc, int kind) {
     return TakesTextLines(kind) ? DeviceWriter(dc) : nullptr;
+}
+
+// The lines the engine placed, each without the blanks and line break
+// that end it.
+void AppendWrappedLines(ExportCDC& writer, const ZelTextSupporter& engine, const CString& text) {
+    const int count = std::min(engine.fittingLines, engine.GetLineCount());
+    const std::u16string_view all = text.View();
+    for (int i = 0; i < count; ++i) {
+        const auto [start, end] = engine.lines[static_cast<size_t>(i)];
+        const size_t from = static_cast<size_t>(std::clamp(start, 0, static_cast<int>(all.size())));
+        size_t to =
+            static_cast<size_t>(std::clamp(end, static_cast<int>(from), static_cast<int>(all.size())));
+        while (to > from && (all[to - 1] == u'\n' || all[to - 1] == u'\r' || all[to - 1] == u' '))
+            --to;
+        writer.AppendTextLine(CString(all.substr(from, to - from)));
+    }
 }
 
 bool HtmlHandledElsewhere(const CReportItem& item) {
@@ -131,6 +148,9 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
             if ((text.Find(CString("^totalpage^")) >= 0 || text.Find(CString("^page^")) >= 0) &&
                 lines.Find(CString("^")) >= 0)
                 lines = text;
+        } else if (DeviceTextLineHabits(dc).takesWrappedLines && placed > 0) {
+            AppendWrappedLines(*writer, *engine, text);
+            return placed;
         } else {
             lines = placed < 1 ? text : text.Left(placed);
         }

@@ -211,7 +211,7 @@ TEST(DocxWriterTest, CellsWriteTheirPropertiesRunsAndParagraphs) {
     DocxCellInfo red = PlainCell(0, 0, 50, 20, "A");
     red.transparent = 0;
     red.backColor = 0x0000FF;
-    DocxCellInfo arial = PlainCell(0, 0, 50, 20, "A");
+    DocxCellInfo arial = PlainCell(0, 0, 50, 20, "A\nB");
     arial.fontSize = 9;
     arial.lineSpace = 5;
     arial.fontFace = CString("Arial");
@@ -240,22 +240,28 @@ TEST(DocxWriterTest, CellsWriteTheirPropertiesRunsAndParagraphs) {
          red,
          {"<w:tcW w:w=\"1000\" w:type=\"dxa\"/>", "<w:top w:val=\"nil\"/>", "<w:right w:val=\"nil\"/>",
           "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"ff0000\"/>", "<w:t>A</w:t>",
-          "<w:jc w:val=\"left\"/>", "<w:spacing w:after=\"0\" w:line=\"200\" w:lineRule=\"exact\"/>"},
+          "<w:jc w:val=\"left\"/>",
+          "<w:autoSpaceDE w:val=\"0\"/><w:autoSpaceDN w:val=\"0\"/><w:spacing w:before=\"0\" w:after=\"0\" "
+          "w:line=\"240\" w:lineRule=\"auto\"/>"},
          {"<w:sz ", "<w:tr2bl", "<w:tl2br", "<w:vAlign", "<w:tcMar>"}},
+        // The spacing stands before every line but the first.
         {"line spacing",
          arial,
-         {"w:line=\"-260\" w:lineRule=\"auto\"", "<w:sz w:val=\"18\"/><w:szCs w:val=\"18\"/>"},
-         {}},
-        {"line spacing with the Korean face", gothic, {"w:line=\"-300\" w:lineRule=\"auto\""}, {}},
+         {"<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>",
+          "<w:spacing w:before=\"100\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>",
+          "<w:sz w:val=\"18\"/><w:szCs w:val=\"18\"/>"},
+         {"w:lineRule=\"exact\""}},
+        {"line spacing with the Korean face", gothic, {"w:line=\"240\" w:lineRule=\"auto\""}, {}},
         {"two lines, a leading blank kept",
          lines,
          {"<w:t xml:space=\"preserve\"> x</w:t>", "<w:t>y </w:t>"},
          {"<w:t></w:t>"}},
         {"borders and both diagonals",
          bordered,
-         {"<w:top w:val=\"dashed\" w:sz=\"8\" w:space=\"0\" w:color=\"00ff00\"/>",
-          "<w:tl2br w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/><w:tr2bl w:val=\"dotDash\" "
-          "w:sz=\"4\" w:space=\"0\" w:color=\"0000ff\"/>"},
+         // Eighths of a point: 2 points are 16.
+         {"<w:top w:val=\"dashed\" w:sz=\"16\" w:space=\"0\" w:color=\"00ff00\"/>",
+          "<w:tl2br w:val=\"single\" w:sz=\"8\" w:space=\"0\" w:color=\"000000\"/><w:tr2bl w:val=\"dotDash\" "
+          "w:sz=\"8\" w:space=\"0\" w:color=\"0000ff\"/>"},
          {}},
         {"bottom to top text",
          vertical,
@@ -264,7 +270,7 @@ TEST(DocxWriterTest, CellsWriteTheirPropertiesRunsAndParagraphs) {
         {"run styles",
          styled,
          {"<w:b/><w:bCs/><w:i/><w:iCs/><w:strike/>", "<w:u w:val=\"single\" w:color=\"332211\"/>",
-          "<w:pPr><w:wordWrap/><w:spacing", "<w:tcMar><w:left w:w=\"40\" w:type=\"dxa\"/></w:tcMar>",
+          "<w:pPr><w:wordWrap/><w:autoSpaceDE", "<w:tcMar><w:left w:w=\"40\" w:type=\"dxa\"/></w:tcMar>",
           "<w:vAlign w:val=\"center\"/>", "<w:jc w:val=\"center\"/>"},
          {"<w:right w:w="}},
     };
@@ -377,20 +383,31 @@ TEST(DocxWriterTest, TablesSpanMergeAndPlaceTheirCells) {
     floating.AddCell(std::make_unique<DocxTableCell>(PlainCell(50, 50, 20, 20, "d"), 0));
     const std::string xml = floating.ToXml();
     EXPECT_NE(
-        xml.find("<w:tblpPr w:vertAnchor=\"text\" w:horzAnchor=\"page\" w:tblpX=\"200\" w:tblpY=\"400\"/>"),
+        xml.find("<w:tblpPr w:vertAnchor=\"page\" w:horzAnchor=\"page\" w:tblpX=\"200\" w:tblpY=\"400\"/>"),
         std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<w:vMerge w:val=\"restart\"/>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<w:tcW w:w=\"400\" w:type=\"dxa\"/><w:vMerge/>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<w:gridSpan w:val=\"2\"/>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<w:trHeight w:hRule=\"exact\" w:val=\"390\"/>"), std::string::npos) << xml;
-    EXPECT_EQ(xml.find("</w:tbl><w:p"), std::string::npos);
+    EXPECT_NE(xml.find("<w:trHeight w:hRule=\"exact\" w:val=\"400\"/>"), std::string::npos) << xml;
+    // A floating table has a paragraph of its own, one point high.
+    EXPECT_NE(xml.find("</w:tbl><w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+                       "w:lineRule=\"exact\"/>"),
+              std::string::npos)
+        << xml;
+    // Placed from the body's top margin, the area 25 points below it.
+    floating.SetPlacement(25, true);
+    EXPECT_NE(
+        floating.ToXml().find(
+            "<w:tblpPr w:vertAnchor=\"margin\" w:horzAnchor=\"page\" w:tblpX=\"200\" w:tblpY=\"900\"/>"),
+        std::string::npos)
+        << floating.ToXml();
 
     DocxTable flowing(0, 0, 20, 15, 0, 0);
     flowing.AddCell(std::make_unique<DocxTableCell>(PlainCell(0, 0, 20, 15, "f"), 0));
     const std::string flow = flowing.ToXml();
     EXPECT_EQ(flow.find("<w:tblpPr"), std::string::npos);
-    EXPECT_NE(flow.find("<w:trHeight w:val=\"292\"/>"), std::string::npos) << flow;
+    EXPECT_NE(flow.find("<w:trHeight w:val=\"300\"/>"), std::string::npos) << flow;
     EXPECT_NE(flow.find("</w:tbl><w:p w:rsidR=\"00000000\" w:rsidRDefault=\"00355B95\"/>"),
               std::string::npos);
     EXPECT_EQ(DocxTable(0, 0, 1, 1, 0, 1).ToXml(), "");
@@ -408,14 +425,23 @@ TEST(DocxWriterTest, ShapesAndPicturesWriteTheirRuns) {
          DocxRectangle(1, 0, 5, 6, 7, 8, kDocxLineNone, 1, 0, 1, 0xFFFFFF, 0).ToXml(),
          {"<v:rect id=\"_x0000_s1027\" ",
           "margin-left:5pt;margin-top:6pt;width:7pt;height:8pt;z-index:251658240;mso-position-horizontal-"
-          "relative:page\" filled=\"f\" stroked=\"f\" strokeweight=\"0.250000pt\"><w10:wrap anchorx=\"page\" "
-          "anchory=\"page\"/></v:rect></w:pict></w:r>"},
+          "relative:page;mso-position-vertical-relative:page\" filled=\"f\" stroked=\"f\" "
+          "strokeweight=\"1pt\">"
+          "<w10:wrap anchorx=\"page\" anchory=\"page\"/></v:rect></w:pict></w:r>"},
          {"flip:y"}},
         {"filled ellipse",
          DocxCircle(2, 0, 0, 0, 10, 10, kDocxLineSingle, 4, 0x0000FF, 0, 0x00FF00, 0).ToXml(),
          {"<v:oval id=\"_x0000_s1028\" ",
-          "fillcolor=\"#00ff00\" strokecolor=\"#ff0000\" strokeweight=\"1.000000pt\">", "</v:oval>"},
+          "fillcolor=\"#00ff00\" strokecolor=\"#ff0000\" strokeweight=\"4pt\">", "</v:oval>"},
          {}},
+        {"rounded rectangle: the arc in 65536ths of half the shorter side",
+         [] {
+             DocxRectangle rounded(5, 0, 0, 0, 40, 20, kDocxLineSingle, 3, 0, 1, 0xFFFFFF, 0);
+             rounded.SetCornerRadius(5);
+             return rounded.ToXml();
+         }(),
+         {"<v:roundrect id=\"_x0000_s1031\" arcsize=\"32768f\" ", "strokeweight=\"3pt\">", "</v:roundrect>"},
+         {"<v:rect"}},
         {"flipped dashed line with a start arrow",
          DocxLine(3, 0, 0, 0, 50, 10, 1, kDocxLineDashed, 2, 0, 2, 0, 0).ToXml(),
          {"flip:y;", "<v:stroke startarrow=\"open\"/><v:stroke dashstyle=\"dash\"/>",
@@ -437,12 +463,15 @@ TEST(DocxWriterTest, ShapesAndPicturesWriteTheirRuns) {
     picture.SetTopOffset(10);
     picture.SetPictureIndex(2);
     const std::string xml = picture.ToXml();
-    EXPECT_NE(xml.find("<wp:positionH relativeFrom=\"page\"><wp:posOffset>900000</wp:posOffset>"),
+    EXPECT_NE(xml.find("<wp:positionH relativeFrom=\"page\"><wp:posOffset>914400</wp:posOffset>"),
               std::string::npos)
         << xml;
-    // 20 points: 7.05 mm, 7 whole millimetres.
-    EXPECT_NE(xml.find("<wp:posOffset>252000</wp:posOffset></wp:positionV>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<wp:extent cx=\"900000\" cy=\"468000\"/>"), std::string::npos) << xml;
+    // 20 points from the page's top, 12700 EMU a point.
+    EXPECT_NE(
+        xml.find("<wp:positionV relativeFrom=\"page\"><wp:posOffset>254000</wp:posOffset></wp:positionV>"),
+        std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<wp:extent cx=\"914400\" cy=\"457200\"/>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<wp:docPr id=\"3\" name=\"Image 3\"/>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<a:blip r:embed=\"rId5\">"), std::string::npos) << xml;
     DocxImage header(6, 4, 0, 0, 0, 10, 10, 0, kDocxAreaHeader);
@@ -600,6 +629,71 @@ TEST(DocxWriterTest, PagesBreakBetweenThemAndCountInTheProperties) {
     EXPECT_EQ(app.find("<Company>"), std::string::npos);
     EXPECT_NE(page.writer.GetDocument().BuildCoreXml().find("<dc:creator>ZelViewer</dc:creator>"),
               std::string::npos);
+}
+
+// Every page keeps its own page header and footer: pages whose band content
+// differs get parts of their own and a section each; pages alike share one.
+TEST(DocxWriterTest, EachPageNamesTheHeaderAndFooterItsBandsMade) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> headers;
+        size_t headerParts;
+    } cases[] = {
+        {"a page number in the header", {"page 1 / 3", "page 2 / 3", "page 3 / 3"}, 3},
+        {"the same header on every page", {"title", "title", "title"}, 1},
+        {"two pages alike and one apart", {"a", "b", "a"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocxPageSetup setup = PlainSetup();
+        setup.topMargin = 20;
+        setup.printableHeight = 800;
+        setup.headerHeight = 40;
+        setup.footerHeight = 20;
+        Page page(setup);
+        CString error;
+        for (size_t i = 0; i < c.headers.size(); ++i) {
+            if (i > 0)
+                page.writer.EndPage(*page.device);
+            page.Cell({0, 0, 100, 20}, c.headers[i], kDocxAreaHeader);
+            page.Cell({0, 0, 100, 20}, "tail", kDocxAreaFooter);
+            page.Cell({0, 0, 100, 20}, "body");
+            ASSERT_TRUE(page.device->FlushPage(error)) << error.ToUtf8();
+        }
+        DocxDocument& document = page.writer.GetDocument();
+        DocxDocument::BandParts parts;
+        ASSERT_TRUE(document.BuildBandParts(parts, error));
+        EXPECT_EQ(parts.headers.size(), c.headerParts);
+        EXPECT_EQ(parts.footers.size(), 1u);
+        ASSERT_EQ(parts.pages.size(), c.headers.size());
+        for (size_t i = 0; i < c.headers.size(); ++i)
+            EXPECT_NE(parts.headers[static_cast<size_t>(parts.pages[i].header)].find(c.headers[i]),
+                      std::string::npos)
+                << i;
+        const std::string xml = document.BuildDocumentXml();
+        size_t sections = 0;
+        for (size_t at = xml.find("<w:sectPr>"); at != std::string::npos; at = xml.find("<w:sectPr>", at + 1))
+            ++sections;
+        EXPECT_EQ(sections, c.headerParts > 1 ? c.headers.size() : 1u) << xml;
+        EXPECT_EQ(xml.find("w:type=\"page\"") == std::string::npos, c.headerParts > 1) << xml;
+        const std::string rels = document.BuildDocumentRelsXml();
+        EXPECT_EQ(rels.find("header" + std::to_string(c.headerParts) + ".xml") != std::string::npos, true)
+            << rels;
+        EXPECT_EQ(rels.find("header" + std::to_string(c.headerParts + 1) + ".xml"), std::string::npos)
+            << rels;
+        // The body starts below the header, its tables placed from that
+        // margin; the header's and footer's from the page's edge.
+        EXPECT_NE(xml.find("<w:pgMar w:top=\"1200\""), std::string::npos) << xml;
+        EXPECT_NE(xml.find("w:vertAnchor=\"margin\" w:horzAnchor=\"page\" w:tblpX=\"0\" w:tblpY=\"0\""),
+                  std::string::npos)
+            << xml;
+        EXPECT_NE(parts.headers[0].find("w:vertAnchor=\"page\" w:horzAnchor=\"page\" w:tblpX=\"0\" "
+                                        "w:tblpY=\"400\""),
+                  std::string::npos)
+            << parts.headers[0];
+        // The footer at the bottom of the printable height: 20 + 800 - 20.
+        EXPECT_NE(parts.footers[0].find("w:tblpY=\"16000\""), std::string::npos) << parts.footers[0];
+    }
 }
 
 TEST(DocxWriterTest, RegistersHoldAsTheItemsExpect) {

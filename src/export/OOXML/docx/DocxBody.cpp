@@ -23,6 +23,11 @@ constexpr std::string_view kLastParagraph =
     "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/><w:rPr><w:sz w:val=\"2\"/>"
     "<w:szCs w:val=\"4\"/></w:rPr></w:pPr><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd "
     "w:id=\"0\"/>";
+// The last paragraph of a page that ends a section; the section's
+// properties and the end of w:pPr follow.
+constexpr std::string_view kSectionParagraph =
+    "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/><w:rPr><w:sz w:val=\"2\"/>"
+    "<w:szCs w:val=\"4\"/></w:rPr>";
 constexpr std::string_view kBandParagraph =
     "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"200\" "
     "w:lineRule=\"auto\"/><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr>"
@@ -74,6 +79,7 @@ void DocxPage::AnchorShapesInCells(int topOffset) {
             if (Inside(sx, cell.GetX(), cell.GetWidth()) && Inside(sy, cell.GetY(), cell.GetHeight())) {
                 shape->SetX(sx - cell.GetX());
                 shape->SetY(sy - cell.GetY());
+                shape->SetInCell();
                 cell.AddShape(std::move(shape));
                 break;
             }
@@ -99,12 +105,13 @@ void DocxPage::AppendShapesXml(XmlText& xml) const {
 
 // --- the body -----------------------------------------------------------------
 
-DocxBody::DocxBody(DocxDocument& document, bool hasHeader, bool hasFooter) : m_document(document) {
+DocxBody::DocxBody(DocxDocument& document, bool hasHeader, bool hasFooter)
+    : m_document(document), m_hasHeader(hasHeader), m_hasFooter(hasFooter) {
     m_pages.push_back(std::make_unique<DocxPage>());
     if (hasHeader)
-        m_header = std::make_unique<DocxPage>();
+        m_headers.push_back(std::make_unique<DocxPage>());
     if (hasFooter)
-        m_footer = std::make_unique<DocxPage>();
+        m_footers.push_back(std::make_unique<DocxPage>());
 }
 
 DocxPage* DocxBody::FindPage(int area) {
@@ -112,12 +119,24 @@ DocxPage* DocxBody::FindPage(int area) {
     case kDocxAreaBody:
         return m_pages.back().get();
     case kDocxAreaHeader:
-        return m_header.get();
+        return m_headers.empty() ? nullptr : m_headers.back().get();
     case kDocxAreaFooter:
-        return m_footer.get();
+        return m_footers.empty() ? nullptr : m_footers.back().get();
     default:
         return nullptr;
     }
+}
+
+const DocxPage* DocxBody::GetHeaderPage(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_headers.size()
+               ? m_headers[static_cast<size_t>(index)].get()
+               : nullptr;
+}
+
+const DocxPage* DocxBody::GetFooterPage(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_footers.size()
+               ? m_footers[static_cast<size_t>(index)].get()
+               : nullptr;
 }
 
 void DocxBody::AddShape(std::unique_ptr<DocxShape> shape, int area) {
@@ -125,6 +144,7 @@ void DocxBody::AddShape(std::unique_ptr<DocxShape> shape, int area) {
     DocxPage* page = FindPage(area);
     if (!page)
         return;
+    shape->SetPageTop(m_document.GetAreaTop(area));
     page->AddShape(std::move(shape), area == kDocxAreaBody ? m_bodyPictures : page->PictureCounter());
 }
 
@@ -150,10 +170,12 @@ void DocxBody::AddLine(int x, int y, int width, int height, int flip, int lineSt
 }
 
 void DocxBody::AddRect(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
-                       int noFill, COLORREF fillColor, int cellAnchor, int area) {
-    AddShape(std::make_unique<DocxRectangle>(m_document.NextShapeId(), m_objectIndex, x, y, width, height,
-                                             lineStyle, lineWidth, lineColor, noFill, fillColor, cellAnchor),
-             area);
+                       int noFill, COLORREF fillColor, int cellAnchor, int area, int cornerRadius) {
+    auto rectangle =
+        std::make_unique<DocxRectangle>(m_document.NextShapeId(), m_objectIndex, x, y, width, height,
+                                        lineStyle, lineWidth, lineColor, noFill, fillColor, cellAnchor);
+    rectangle->SetCornerRadius(cornerRadius);
+    AddShape(std::move(rectangle), area);
 }
 
 void DocxBody::AddTable(int area, const DocxTableRegion& region) {
@@ -170,16 +192,29 @@ void DocxBody::AddTable(int area, const DocxTableRegion& region) {
     // Header and footer tables always float: the band's items keep their places.
     if (area != kDocxAreaBody)
         table->SetFloating(1);
+    if (area == kDocxAreaBody)
+        table->SetPlacement(m_document.GetAreaTop(area) - m_document.GetBodyMarginTop(), true);
+    else
+        table->SetPlacement(m_document.GetAreaTop(area), false);
     page->AddTable(std::move(table));
 }
 
 void DocxBody::NewPage() {
     m_objectIndex = 0;
     m_pages.push_back(std::make_unique<DocxPage>());
+    if (m_hasHeader)
+        m_headers.push_back(std::make_unique<DocxPage>());
+    if (m_hasFooter)
+        m_footers.push_back(std::make_unique<DocxPage>());
     ++m_pageBreaks;
 }
 
 bool DocxBody::AppendBodyXml(XmlText& xml, CString& error) const {
+    return AppendBodyXml(xml, nullptr, error);
+}
+
+bool DocxBody::AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section,
+                             CString& error) const {
     const size_t n = m_pages.size();
     for (size_t i = 0; i < n; ++i) {
         const DocxPage& page = *m_pages[i];
@@ -188,25 +223,37 @@ bool DocxBody::AppendBodyXml(XmlText& xml, CString& error) const {
         // The page's shapes go before the break, so that they are anchored
         // on their own page.
         const bool last = i + 1 == n;
-        xml.Raw(last ? kLastParagraph : kPageBreakParagraph);
-        page.AppendShapesXml(xml);
-        if (!last)
-            xml.Raw(kPageBreakRun).Raw("</w:p>").Raw(kPageStartParagraph);
-        else
+        if (last) {
+            xml.Raw(kLastParagraph);
+            page.AppendShapesXml(xml);
             xml.Raw("</w:p>");
+        } else if (section) {
+            // The page's section ends with this paragraph, and the next
+            // section starts on a new page with its own header and footer.
+            xml.Raw(kSectionParagraph);
+            section(xml, static_cast<int>(i));
+            xml.Raw("</w:pPr>");
+            page.AppendShapesXml(xml);
+            xml.Raw("</w:p>").Raw(kPageStartParagraph);
+        } else {
+            xml.Raw(kPageBreakParagraph);
+            page.AppendShapesXml(xml);
+            xml.Raw(kPageBreakRun).Raw("</w:p>").Raw(kPageStartParagraph);
+        }
         if (!xml.FlushIfFull(error))
             return false;
     }
     return true;
 }
 
-bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int headerHeight, CString& error) const {
-    if (!m_header)
+bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const {
+    const DocxPage* header = GetHeaderPage(index);
+    if (!header)
         return true;
-    if (!m_header->AppendTablesXml(xml, error))
+    if (!header->AppendTablesXml(xml, error))
         return false;
     xml.Raw(kBandParagraph);
-    m_header->AppendShapesXml(xml);
+    header->AppendShapesXml(xml);
     xml.Raw("</w:p>");
     if (headerHeight > kHeaderLinePoints)
         for (int i = 0; i < headerHeight / kHeaderLinePoints; ++i)
@@ -214,13 +261,14 @@ bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int headerHeight, CString& erro
     return true;
 }
 
-bool DocxBody::AppendFooterBodyXml(XmlText& xml, CString& error) const {
-    if (!m_footer)
+bool DocxBody::AppendFooterBodyXml(XmlText& xml, int index, CString& error) const {
+    const DocxPage* footer = GetFooterPage(index);
+    if (!footer)
         return true;
-    if (!m_footer->AppendTablesXml(xml, error))
+    if (!footer->AppendTablesXml(xml, error))
         return false;
     xml.Raw(kBandParagraph);
-    m_footer->AppendShapesXml(xml);
+    footer->AppendShapesXml(xml);
     xml.Raw("</w:p>").Raw(kBandParagraph).Raw("</w:p>");
     return true;
 }

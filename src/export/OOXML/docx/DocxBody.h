@@ -1,9 +1,13 @@
 #pragma once
-// The pages of the document: one body page per exported report page, and
-// the one page header and page footer of the whole document. Each page
-// keeps its floating shapes and pictures and its tables; the body part is
-// assembled page by page, with a page-break paragraph between pages.
+// The pages of the document: one body page per exported report page, each
+// with its own page header and page footer page (the bands are laid out
+// again on every page, so their items, a page number for one, differ from
+// page to page). Each page keeps its floating shapes and pictures and its
+// tables; the body part is assembled page by page, with a page-break
+// paragraph between pages, or a section break where the pages' headers or
+// footers differ.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +31,11 @@ public:
     bool AppendTablesXml(XmlText& xml, CString& error) const;
     void AppendShapesXml(XmlText& xml) const;
 
+    // The media names of the pictures on the page, in picture-index order
+    // (kept for the header and footer pages, whose parts list them).
+    void AddPictureName(const CString& name) { m_pictureNames.push_back(name); }
+    const std::vector<CString>& GetPictureNames() const { return m_pictureNames; }
+
     size_t GetTableCount() const { return m_tables.size(); }
     DocxTable& GetTable(size_t index) { return *m_tables[index]; }
     // Shapes still on the page (not moved into a cell).
@@ -36,7 +45,15 @@ public:
 private:
     std::vector<std::unique_ptr<DocxShape>> m_shapes;
     std::vector<std::unique_ptr<DocxTable>> m_tables;
+    std::vector<CString> m_pictureNames;
     int m_pictureCounter = 0;
+};
+
+// What sets a section apart: the header and footer parts of its pages
+// (-1 for none).
+struct DocxSectionParts {
+    int header = -1;
+    int footer = -1;
 };
 
 class DocxBody {
@@ -49,12 +66,15 @@ public:
     void AddLine(int x, int y, int width, int height, int flip, int lineStyle, int lineWidth,
                  COLORREF lineColor, int startArrow, int endArrow, int cellAnchor, int area);
     void AddRect(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
-                 int noFill, COLORREF fillColor, int cellAnchor, int area);
+                 int noFill, COLORREF fillColor, int cellAnchor, int area, int cornerRadius = 0);
     // A table of the region's cells that lie wholly inside its rectangle.
     void AddTable(int area, const DocxTableRegion& region);
     void NewPage();
 
     DocxPage& GetCurrentPage() { return *m_pages.back(); }
+    // The header or footer page of body page `index`; null without the band.
+    const DocxPage* GetHeaderPage(int index) const;
+    const DocxPage* GetFooterPage(int index) const;
     // The page of an area; null for an area that names none.
     DocxPage* FindPage(int area);
     int GetPageBreakCount() const { return m_pageBreaks; }
@@ -63,19 +83,25 @@ public:
     void SetRightToLeft(int rightToLeft) { m_rightToLeft = rightToLeft; }
     void SetTableFixed(int tableFixed) { m_tableFixed = tableFixed; }
 
-    // The content of w:body before the section properties, of w:hdr and of
-    // w:ftr. False when a table cannot be built.
+    // The content of w:body before the last section's properties, of w:hdr
+    // and of w:ftr (of body page `index`). False when a table cannot be
+    // built. With `sections`, every page but the last ends its own section,
+    // whose properties `section` writes for the page's index.
     bool AppendBodyXml(XmlText& xml, CString& error) const;
-    bool AppendHeaderBodyXml(XmlText& xml, int headerHeight, CString& error) const;
-    bool AppendFooterBodyXml(XmlText& xml, CString& error) const;
+    bool AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section, CString& error) const;
+    bool AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const;
+    bool AppendFooterBodyXml(XmlText& xml, int index, CString& error) const;
 
 private:
     void AddShape(std::unique_ptr<DocxShape> shape, int area);
 
     DocxDocument& m_document;
     std::vector<std::unique_ptr<DocxPage>> m_pages;
-    std::unique_ptr<DocxPage> m_header;
-    std::unique_ptr<DocxPage> m_footer;
+    // One per body page when the document has the band.
+    std::vector<std::unique_ptr<DocxPage>> m_headers;
+    std::vector<std::unique_ptr<DocxPage>> m_footers;
+    bool m_hasHeader;
+    bool m_hasFooter;
     int m_pageBreaks = 0;
     int m_rightToLeft = 0;
     int m_tableFixed = 1;

@@ -1,6 +1,9 @@
 #include "export/OOXML/docx/DocxDocument.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "export/OOXML/OoxmlPackage.h"
 #include "platform/AtomicFileWriter.h"
@@ -11,7 +14,53 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Far above any picture number a document reaches.
+constexpr long long kDrawingIdStep = 1000000;
 constexpr std::string_view kWordType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+
+std::string ReadFileBytes(const CString& path) {
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Drawing ids are unique across the package: a part that is not the first
+// of its kind moves the ids of its pictures by a step of its own.
+std::string WithDrawingIdsMoved(const std::string& xml, long long step) {
+    if (step == 0)
+        return xml;
+    constexpr std::string_view kMark = "<wp:docPr id=\"";
+    std::string out;
+    out.reserve(xml.size() + 64);
+    size_t from = 0;
+    for (size_t at = xml.find(kMark); at != std::string::npos; at = xml.find(kMark, from)) {
+        const size_t digits = at + kMark.size();
+        size_t end = digits;
+        while (end < xml.size() && xml[end] >= '0' && xml[end] <= '9')
+            ++end;
+        out.append(xml, from, digits - from);
+        out += std::to_string(std::stoll(xml.substr(digits, end - digits)) + step);
+        from = end;
+    }
+    out.append(xml, from, std::string::npos);
+    return out;
+}
+
+// The text with the numbers of the VML shape ids left out.
+std::string WithoutShapeIds(const std::string& xml) {
+    constexpr std::string_view kMark = "id=\"_x0000_s";
+    std::string out;
+    out.reserve(xml.size());
+    size_t from = 0;
+    for (size_t at = xml.find(kMark); at != std::string::npos; at = xml.find(kMark, from)) {
+        size_t end = at + kMark.size();
+        out.append(xml, from, end - from);
+        while (end < xml.size() && xml[end] >= '0' && xml[end] <= '9')
+            ++end;
+        from = end;
+    }
+    out.append(xml, from, std::string::npos);
+    return out;
+}
 
 CString PictureName(int number) {
     return CString("media/image") + CString::FromUtf8(std::to_string(number)) + CString(".png");
@@ -64,30 +113,115 @@ int DocxDocument::AddPicture(const CxImage& picture, int area) {
         ++m_missingPictures;
         return 0;
     }
+    if (area != kDocxAreaBody) {
+        // The page bands are laid out again on every page: a picture the
+        // header or footer had on an earlier page is stored once, so that
+        // the pages' parts stay alike where their content is.
+        std::string bytes = ReadFileBytes(m_workFolder->PathOf(entry));
+        for (const BandPicture& earlier : m_bandPictures) {
+            if (earlier.bytes == bytes && !bytes.empty()) {
+                std::error_code ignored;
+                std::filesystem::remove(m_workFolder->PathOf(entry).ToUtf8(), ignored);
+                m_body.FindPage(area)->AddPictureName(PictureName(earlier.number));
+                return earlier.number;
+            }
+        }
+        m_bandPictures.push_back(BandPicture{number, std::move(bytes)});
+    }
     m_pictureCount = number;
     m_pictures.push_back(Picture{number, area});
-    (area == kDocxAreaBody     ? m_bodyPictures
-     : area == kDocxAreaHeader ? m_headerPictures
-                               : m_footerPictures)
-        .push_back(name);
+    if (area == kDocxAreaBody)
+        m_bodyPictures.push_back(name);
+    else
+        m_body.FindPage(area)->AddPictureName(name);
     return number;
+}
+
+int DocxDocument::GetAreaTop(int area) const {
+    const int top = std::max(m_setup.topMargin, 0);
+    switch (area) {
+    case kDocxAreaHeader:
+        return top;
+    case kDocxAreaFooter:
+        return top + m_setup.printableHeight - m_footerHeight;
+    default:
+        return top + (m_hasHeader ? m_headerHeight : 0);
+    }
+}
+
+// --- header and footer parts --------------------------------------------------------
+
+bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
+    // Pages whose band content is the same share one part; the shapes'
+    // own ids, new on every page, do not tell parts apart.
+    std::vector<std::string> headerKeys;
+    std::vector<std::string> footerKeys;
+    auto partOf = [](std::vector<std::string>& keys, std::vector<std::string>& xmls,
+                     std::vector<std::string>& rels, std::string xml, std::string rel) {
+        std::string key = WithoutShapeIds(xml) + rel;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] == key)
+                return static_cast<int>(i);
+        keys.push_back(std::move(key));
+        xmls.push_back(std::move(xml));
+        rels.push_back(std::move(rel));
+        return static_cast<int>(xmls.size()) - 1;
+    };
+    // One band of one page: its part, a new one or an earlier alike.
+    auto addBand = [&](const DocxPage* band, bool header, int index, std::vector<std::string>& keys,
+                       std::vector<std::string>& xmls, std::vector<std::string>& rels, int& part) {
+        if (!band)
+            return true;
+        XmlText xml;
+        if (!(header ? BuildHeaderXml(xml, error, index) : BuildFooterXml(xml, error, index)))
+            return false;
+        const std::vector<CString>& names = band->GetPictureNames();
+        part = partOf(keys, xmls, rels, xml.Str(), names.empty() ? std::string() : BuildAreaRelsXml(names));
+        return true;
+    };
+    parts = BandParts{};
+    for (int i = 0; i < m_body.GetPageCount(); ++i) {
+        DocxSectionParts page;
+        if (!addBand(m_body.GetHeaderPage(i), true, i, headerKeys, parts.headers, parts.headerRels,
+                     page.header) ||
+            !addBand(m_body.GetFooterPage(i), false, i, footerKeys, parts.footers, parts.footerRels,
+                     page.footer))
+            return false;
+        parts.pages.push_back(page);
+    }
+    return true;
 }
 
 // --- relationships ----------------------------------------------------------------
 
-int DocxDocument::GetHeaderRelationshipId() const {
-    if (!m_hasHeader)
+int DocxDocument::GetHeaderRelationshipId(int part) const {
+    if (!m_hasHeader || part < 0)
         return -1;
-    return 3 + static_cast<int>(m_bodyPictures.size()) + 3;
+    return 3 + static_cast<int>(m_bodyPictures.size()) + 3 + part;
 }
 
-int DocxDocument::GetFooterRelationshipId() const {
-    if (!m_hasFooter)
+int DocxDocument::GetFooterRelationshipId(int part, int headers) const {
+    if (!m_hasFooter || part < 0)
         return -1;
-    return 3 + static_cast<int>(m_bodyPictures.size()) + 3 + (m_hasHeader ? 1 : 0);
+    return 3 + static_cast<int>(m_bodyPictures.size()) + 3 + (m_hasHeader ? headers : 0) + part;
 }
+
+namespace {
+
+CString BandPartName(const char* kind, size_t index) {
+    return CString(kind) + CString::FromUtf8(std::to_string(index + 1)) + CString(".xml");
+}
+
+} // namespace
 
 std::string DocxDocument::BuildDocumentRelsXml() const {
+    BandParts parts;
+    CString error;
+    BuildBandParts(parts, error);
+    return BuildDocumentRelsXml(parts);
+}
+
+std::string DocxDocument::BuildDocumentRelsXml(const BandParts& parts) const {
     XmlText xml;
     xml.Raw(kDocxXmlDeclaration).Raw(kOoxmlRelationshipsOpening);
     AppendRelationship(xml, 1, "styles", CString("styles.xml"));
@@ -100,10 +234,10 @@ std::string DocxDocument::BuildDocumentRelsXml() const {
         AppendRelationship(xml, ++id, "footnotes", CString("footnotes.xml"));
         AppendRelationship(xml, ++id, "endnotes", CString("endnotes.xml"));
     }
-    if (m_hasHeader)
-        AppendRelationship(xml, ++id, "header", CString("header1.xml"));
-    if (m_hasFooter)
-        AppendRelationship(xml, ++id, "footer", CString("footer1.xml"));
+    for (size_t i = 0; i < parts.headers.size(); ++i)
+        AppendRelationship(xml, ++id, "header", BandPartName("header", i));
+    for (size_t i = 0; i < parts.footers.size(); ++i)
+        AppendRelationship(xml, ++id, "footer", BandPartName("footer", i));
     AppendRelationship(xml, ++id, "fontTable", CString("fontTable.xml"));
     AppendRelationship(xml, ++id, "theme", CString("theme/theme1.xml"));
     xml.Raw("</Relationships>");
@@ -120,6 +254,13 @@ std::string DocxDocument::BuildAreaRelsXml(const std::vector<CString>& names) co
 }
 
 std::string DocxDocument::BuildContentTypesXml() const {
+    BandParts parts;
+    CString error;
+    BuildBandParts(parts, error);
+    return BuildContentTypesXml(parts);
+}
+
+std::string DocxDocument::BuildContentTypesXml(const BandParts& parts) const {
     XmlText xml;
     xml.Raw(kDocxXmlDeclaration);
     xml.Raw("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">");
@@ -135,10 +276,10 @@ std::string DocxDocument::BuildContentTypesXml() const {
         AppendOverride(xml, "/word/footnotes.xml", kWordType, "footnotes+xml");
         AppendOverride(xml, "/word/endnotes.xml", kWordType, "endnotes+xml");
     }
-    if (m_hasHeader)
-        AppendOverride(xml, "/word/header1.xml", kWordType, "header+xml");
-    if (m_hasFooter)
-        AppendOverride(xml, "/word/footer1.xml", kWordType, "footer+xml");
+    for (size_t i = 0; i < parts.headers.size(); ++i)
+        AppendOverride(xml, ("/word/" + BandPartName("header", i).ToUtf8()).c_str(), kWordType, "header+xml");
+    for (size_t i = 0; i < parts.footers.size(); ++i)
+        AppendOverride(xml, ("/word/" + BandPartName("footer", i).ToUtf8()).c_str(), kWordType, "footer+xml");
     AppendOverride(xml, "/word/fontTable.xml", kWordType, "fontTable+xml");
     AppendOverride(xml, "/word/theme/theme1.xml", "application/vnd.openxmlformats-officedocument.",
                    "theme+xml");
@@ -153,22 +294,44 @@ std::string DocxDocument::BuildContentTypesXml() const {
 // --- the body, header and footer parts -------------------------------------------
 
 bool DocxDocument::BuildDocumentXml(XmlText& xml, CString& error) const {
+    BandParts parts;
+    return BuildBandParts(parts, error) && BuildDocumentXml(xml, parts, error);
+}
+
+bool DocxDocument::BuildDocumentXml(XmlText& xml, const BandParts& parts, CString& error) const {
     xml.Raw(kDocxXmlDeclaration).Raw("<w:document").Raw(kDocxNamespaces).Raw("<w:body>");
-    if (!m_body.AppendBodyXml(xml, error))
+    const int headers = static_cast<int>(parts.headers.size());
+    // One section for the whole document while every page has the same
+    // header and footer; else one per page, each naming its page's parts.
+    const bool sections = parts.headers.size() > 1 || parts.footers.size() > 1;
+    std::function<void(XmlText&, int)> section;
+    if (sections)
+        section = [&](XmlText& out, int page) {
+            AppendSectionXml(out, parts.pages[static_cast<size_t>(page)], headers);
+        };
+    if (!m_body.AppendBodyXml(xml, section, error))
         return false;
+    AppendSectionXml(xml, parts.pages.empty() ? DocxSectionParts{} : parts.pages.back(), headers);
+    xml.Raw("</w:body></w:document>");
+    return true;
+}
+
+void DocxDocument::AppendSectionXml(XmlText& xml, const DocxSectionParts& page, int headers) const {
     xml.Raw("<w:sectPr>");
-    if (m_hasHeader)
+    if (m_hasHeader && page.header >= 0)
         xml.Raw("<w:headerReference w:type=\"default\" r:id=\"rId")
-            .Int(GetHeaderRelationshipId())
+            .Int(GetHeaderRelationshipId(page.header))
             .Raw("\"/>");
-    if (m_hasFooter)
+    if (m_hasFooter && page.footer >= 0)
         xml.Raw("<w:footerReference w:type=\"default\" r:id=\"rId")
-            .Int(GetFooterRelationshipId())
+            .Int(GetFooterRelationshipId(page.footer, headers))
             .Raw("\"/>");
     xml.Raw("<w:pgSz w:w=\"").Int(PointsToTwips(m_setup.pageWidth)).Raw("\" w:h=\"");
     xml.Int(PointsToTwips(m_setup.pageHeight))
         .Raw(m_setup.landscape ? "\" w:orient=\"landscape\"/>" : "\"/>");
-    xml.Raw("<w:pgMar w:top=\"").Int(PointsToTwips(m_topOffset)).Raw("\" w:right=\"");
+    // The body starts below the page header, so that text flowing in it
+    // (tables that do not float) clears the header.
+    xml.Raw("<w:pgMar w:top=\"").Int(PointsToTwips(GetBodyMarginTop())).Raw("\" w:right=\"");
     xml.Int(PointsToTwips(m_rightMargin)).Raw("\" w:bottom=\"").Int(PointsToTwips(m_bottomMargin));
     xml.Raw("\" w:left=\"")
         .Int(PointsToTwips(m_leftOffset))
@@ -178,8 +341,7 @@ bool DocxDocument::BuildDocumentXml(XmlText& xml, CString& error) const {
     xml.Raw("<w:cols w:space=\"425\"/>");
     if (m_setup.rightToLeft)
         xml.Raw("<w:rtlGutter/>");
-    xml.Raw("</w:sectPr></w:body></w:document>");
-    return true;
+    xml.Raw("</w:sectPr>");
 }
 
 std::string DocxDocument::BuildDocumentXml() const {
@@ -188,17 +350,17 @@ std::string DocxDocument::BuildDocumentXml() const {
     return BuildDocumentXml(xml, error) ? xml.Str() : std::string();
 }
 
-bool DocxDocument::BuildHeaderXml(XmlText& xml, CString& error) const {
+bool DocxDocument::BuildHeaderXml(XmlText& xml, CString& error, int index) const {
     xml.Raw(kDocxXmlDeclaration).Raw("<w:hdr").Raw(kDocxNamespaces);
-    if (!m_body.AppendHeaderBodyXml(xml, m_headerHeight, error))
+    if (!m_body.AppendHeaderBodyXml(xml, index, m_headerHeight, error))
         return false;
     xml.Raw("</w:hdr>");
     return true;
 }
 
-bool DocxDocument::BuildFooterXml(XmlText& xml, CString& error) const {
+bool DocxDocument::BuildFooterXml(XmlText& xml, CString& error, int index) const {
     xml.Raw(kDocxXmlDeclaration).Raw("<w:ftr").Raw(kDocxNamespaces);
-    if (!m_body.AppendFooterBodyXml(xml, error))
+    if (!m_body.AppendFooterBodyXml(xml, index, error))
         return false;
     xml.Raw("</w:ftr>");
     return true;
@@ -241,29 +403,41 @@ bool DocxDocument::AddParts(platform::ZipArchive& archive, CString& error) const
         if (!archive.AddFile(entry, m_workFolder->PathOf(entry), platform::ZipStorage::Stored, error))
             return false;
     }
+    BandParts parts;
+    if (!BuildBandParts(parts, error))
+        return false;
     const bool band = m_hasHeader || m_hasFooter;
-    return AddPartWithMark(archive, "[Content_Types].xml", BuildContentTypesXml(), error) &&
+    auto addBandParts = [&](const char* kind, const std::vector<std::string>& xmls,
+                            const std::vector<std::string>& rels) {
+        const bool header = std::string_view(kind) == "header";
+        for (size_t i = 0; i < xmls.size(); ++i) {
+            const std::string name = BandPartName(kind, i).ToUtf8();
+            // Ids stay as they are in the first header part; the other
+            // parts each have a range of their own.
+            const long long part = static_cast<long long>(i);
+            const long long step = header ? kDrawingIdStep * 2 * part : kDrawingIdStep * (2 * part + 1);
+            if (!rels[i].empty() &&
+                !AddPartWithMark(archive, ("word/_rels/" + name + ".rels").c_str(), rels[i], error))
+                return false;
+            if (!AddPartWithMark(archive, ("word/" + name).c_str(), WithDrawingIdsMoved(xmls[i], step),
+                                 error))
+                return false;
+        }
+        return true;
+    };
+    return AddPartWithMark(archive, "[Content_Types].xml", BuildContentTypesXml(parts), error) &&
            AddPartWithMark(archive, "docProps/app.xml", BuildAppXml(), error) &&
            AddPartWithMark(archive, "docProps/core.xml", BuildCoreXml(), error) &&
-           AddPartWithMark(archive, "word/_rels/document.xml.rels", BuildDocumentRelsXml(), error) &&
-           (!m_hasHeader || m_headerPictures.empty() ||
-            AddPartWithMark(archive, "word/_rels/header1.xml.rels", BuildHeaderRelsXml(), error)) &&
-           (!m_hasFooter || m_footerPictures.empty() ||
-            AddPartWithMark(archive, "word/_rels/footer1.xml.rels", BuildFooterRelsXml(), error)) &&
+           AddPartWithMark(archive, "word/_rels/document.xml.rels", BuildDocumentRelsXml(parts), error) &&
            AddPartWithMark(archive, "word/theme/theme1.xml", BuildThemeXml(), error) &&
            (!band || (AddPartWithMark(archive, "word/footnotes.xml", BuildFootnotesXml(), error) &&
                       AddPartWithMark(archive, "word/endnotes.xml", BuildEndnotesXml(), error))) &&
-           (!m_hasHeader ||
-            AddBuiltPart(
-                archive, "word/header1.xml",
-                [this](XmlText& xml, CString& why) { return BuildHeaderXml(xml, why); }, error)) &&
-           (!m_hasFooter ||
-            AddBuiltPart(
-                archive, "word/footer1.xml",
-                [this](XmlText& xml, CString& why) { return BuildFooterXml(xml, why); }, error)) &&
+           addBandParts("header", parts.headers, parts.headerRels) &&
+           addBandParts("footer", parts.footers, parts.footerRels) &&
            AddBuiltPart(
                archive, "word/document.xml",
-               [this](XmlText& xml, CString& why) { return BuildDocumentXml(xml, why); }, error) &&
+               [this, &parts](XmlText& xml, CString& why) { return BuildDocumentXml(xml, parts, why); },
+               error) &&
            AddPartWithMark(archive, "word/fontTable.xml", BuildFontTableXml(), error) &&
            AddPartWithMark(archive, "word/settings.xml", BuildSettingsXml(), error) &&
            AddPartWithMark(archive, "word/styles.xml", BuildStylesXml(), error) &&

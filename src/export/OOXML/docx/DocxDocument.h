@@ -39,6 +39,14 @@ struct DocxPageSetup {
 
 class DocxDocument {
 public:
+    // The distinct header and footer parts and which one each page uses.
+    struct BandParts {
+        std::vector<std::string> headers;
+        std::vector<std::string> headerRels;
+        std::vector<std::string> footers;
+        std::vector<std::string> footerRels;
+        std::vector<DocxSectionParts> pages;
+    };
     explicit DocxDocument(const DocxPageSetup& setup);
     ~DocxDocument();
     DocxDocument(const DocxDocument&) = delete;
@@ -54,6 +62,12 @@ public:
     const DocxBody& GetBody() const { return m_body; }
     int NextShapeId() { return ++m_shapeIds; }
 
+    // Where an area's items start on the page, in points from its top: the
+    // page header at the top margin, the body below the header, the page
+    // footer at the bottom of the printable height.
+    int GetAreaTop(int area) const;
+    // The body's top margin (points): below the page header when there is one.
+    int GetBodyMarginTop() const { return m_hasHeader ? GetAreaTop(kDocxAreaBody) : m_topOffset; }
     int GetLeftOffset() const { return m_leftOffset; }
     int GetTopOffset() const { return m_topOffset; }
     int GetRightMargin() const { return m_rightMargin; }
@@ -74,16 +88,20 @@ public:
 
     // The parts' texts, each starting with the XML declaration.
     std::string BuildContentTypesXml() const;
+    std::string BuildContentTypesXml(const BandParts& parts) const;
     std::string BuildAppXml() const;
     std::string BuildCoreXml() const;
     std::string BuildDocumentRelsXml() const;
-    std::string BuildHeaderRelsXml() const { return BuildAreaRelsXml(m_headerPictures); }
-    std::string BuildFooterRelsXml() const { return BuildAreaRelsXml(m_footerPictures); }
+    std::string BuildDocumentRelsXml(const BandParts& parts) const;
+    // False when a table of a header or footer cannot be built.
+    bool BuildBandParts(BandParts& parts, CString& error) const;
     std::string BuildFootnotesXml() const;
     std::string BuildEndnotesXml() const;
-    bool BuildHeaderXml(XmlText& xml, CString& error) const;
-    bool BuildFooterXml(XmlText& xml, CString& error) const;
+    // The header and footer part of body page `index` (the first by default).
+    bool BuildHeaderXml(XmlText& xml, CString& error, int index = 0) const;
+    bool BuildFooterXml(XmlText& xml, CString& error, int index = 0) const;
     bool BuildDocumentXml(XmlText& xml, CString& error) const;
+    bool BuildDocumentXml(XmlText& xml, const BandParts& parts, CString& error) const;
     std::string BuildDocumentXml() const;
     static std::string BuildThemeXml();
     static std::string BuildFontTableXml();
@@ -91,10 +109,11 @@ public:
     static std::string BuildStylesXml();
     static std::string BuildWebSettingsXml();
     static std::string BuildPackageRelsXml();
-    // The ids the relationships part gives header1.xml and footer1.xml; -1
-    // for a part the document lacks.
-    int GetHeaderRelationshipId() const;
-    int GetFooterRelationshipId() const;
+    // The ids the relationships part gives headerN.xml and footerN.xml (N =
+    // part + 1) when the document has `headers` header parts; -1 for a part
+    // the document lacks.
+    int GetHeaderRelationshipId(int part = 0) const;
+    int GetFooterRelationshipId(int part = 0, int headers = 1) const;
 
 private:
     struct Picture {
@@ -103,6 +122,7 @@ private:
     };
     std::string BuildAreaRelsXml(const std::vector<CString>& names) const;
     bool AddParts(platform::ZipArchive& archive, CString& error) const;
+    void AppendSectionXml(XmlText& xml, const DocxSectionParts& page, int headers) const;
 
     std::unique_ptr<platform::WorkFolder> m_workFolder;
     CString m_workFolderError;
@@ -120,7 +140,11 @@ private:
     int m_missingPictures = 0;
     int m_shapeIds = 0;
     std::vector<Picture> m_pictures;
+    // The pictures of the page header and footer, by their PNG bytes.
+    struct BandPicture {
+        int number;
+        std::string bytes;
+    };
+    std::vector<BandPicture> m_bandPictures;
     std::vector<CString> m_bodyPictures;
-    std::vector<CString> m_headerPictures;
-    std::vector<CString> m_footerPictures;
 };

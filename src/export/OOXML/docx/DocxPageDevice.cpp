@@ -151,7 +151,8 @@ void DocxPageDevice::AddRect(double x, double y, double width, double height, in
                              int cellAnchor, int area) {
     m_document.GetBody().AddRect(TruncatePoints(x) + m_document.GetLeftOffset(), TruncatePoints(y),
                                  TruncatePoints(width), TruncatePoints(height), MapLineStyle(lineType),
-                                 thickness, m_fontColor, m_transparent, m_backColor, cellAnchor, area);
+                                 thickness, m_fontColor, m_transparent, m_backColor, cellAnchor, area,
+                                 m_cornerRadius);
     m_transparent = 1;
 }
 

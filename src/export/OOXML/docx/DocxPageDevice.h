@@ -85,6 +85,8 @@ private:
     COLORREF m_fontColor = 0;
     int m_transparent = 1;
     int m_wordWrap = 0;
+    // The corner radius of the rounded rectangle being added (points).
+    int m_cornerRadius = 0;
     // T, B, L, R, DU, DD.
     std::array<DocxBorderInfo, 6> m_borders;
     std::vector<std::unique_ptr<DocxCellInfo>> m_bodyCells;

@@ -1,5 +1,6 @@
 #include "export/OOXML/docx/DocxShape.h"
 
+#include <algorithm>
 #include <cstdio>
 
 DocxShape::DocxShape(int id, const CString& kind, int objectIndex, int x, int y, int width, int height,
@@ -33,6 +34,7 @@ std::string DocxShape::ToXml() const {
 void DocxShape::AppendXml(XmlText& xml) const {
     const bool line = m_kind == CString(u"line");
     const bool ellipse = m_kind == CString(u"ellipse");
+    const bool rounded = !line && !ellipse && m_cornerRadius > 0;
     // VML ids continue after the ones Word gives its own first shapes.
     const int vmlId = m_id + 1026;
     xml.Raw("<w:r><w:rPr><w:noProof/></w:rPr><w:pict>");
@@ -46,17 +48,30 @@ void DocxShape::AppendXml(XmlText& xml) const {
             .Raw("\" type=\"#_x0000_t32\" o:connectortype=\"straight\" ");
     } else if (ellipse) {
         xml.Raw("<v:oval id=\"_x0000_s").Int(vmlId).Raw("\" ");
+    } else if (rounded) {
+        // The arc is a fraction of half the shorter side.
+        const int shorter = std::max(1, std::min(m_width, m_height));
+        // In 65536ths, the form every reader takes.
+        char arc[32];
+        std::snprintf(arc, sizeof arc, "%df",
+                      static_cast<int>(std::min(1.0, 2.0 * m_cornerRadius / shorter) * 65536));
+        xml.Raw("<v:roundrect id=\"_x0000_s").Int(vmlId).Raw("\" arcsize=\"").Raw(arc).Raw("\" ");
     } else {
         xml.Raw("<v:rect id=\"_x0000_s").Int(vmlId).Raw("\" ");
     }
     xml.Raw("style=\"position:absolute;left:0;text-align:left;");
     xml.Raw("margin-left:").Int(m_x).Raw("pt;");
-    xml.Raw("margin-top:").Int(m_y).Raw("pt;");
+    xml.Raw("margin-top:").Int(m_inCell ? m_y : m_y + m_pageTop).Raw("pt;");
     xml.Raw("width:").Int(m_width).Raw("pt;");
     xml.Raw("height:").Int(m_height).Raw("pt;");
     if (line && Flip() != 0)
         xml.Raw("flip:y;");
-    xml.Raw("z-index:251658240;mso-position-horizontal-relative:page\"");
+    xml.Raw("z-index:251658240;mso-position-horizontal-relative:page");
+    // On the page the shape stands where the report has it, whatever the
+    // paragraphs around it; in a cell it is placed from the cell.
+    if (!m_inCell)
+        xml.Raw(";mso-position-vertical-relative:page");
+    xml.Raw("\"");
     if (!line) {
         if (m_noFill)
             xml.Raw(" filled=\"f\"");
@@ -68,7 +83,8 @@ void DocxShape::AppendXml(XmlText& xml) const {
     else
         xml.Raw(" strokecolor=\"#").Raw(ColorToHex(m_lineColor)).Raw("\" ");
     char weight[48];
-    std::snprintf(weight, sizeof weight, "strokeweight=\"%fpt\">", static_cast<float>(m_lineWidth * 0.25));
+    // The item's thickness is in points, as the PDF draws it.
+    std::snprintf(weight, sizeof weight, "strokeweight=\"%dpt\">", std::max(m_lineWidth, 0));
     xml.Raw(weight);
     if (line && (StartArrow() != 0 || EndArrow() != 0)) {
         xml.Raw("<v:stroke ");
@@ -85,13 +101,13 @@ void DocxShape::AppendXml(XmlText& xml) const {
     else if (m_lineStyle == kDocxLineDotDash)
         xml.Raw("<v:stroke dashstyle=\"dashDot\"/>");
     xml.Raw("<w10:wrap anchorx=\"page\" anchory=\"page\"/>");
-    xml.Raw(line ? "</v:shape>" : ellipse ? "</v:oval>" : "</v:rect>");
+    xml.Raw(line ? "</v:shape>" : ellipse ? "</v:oval>" : rounded ? "</v:roundrect>" : "</v:rect>");
     xml.Raw("</w:pict></w:r>");
 }
 
 void DocxImage::AppendXml(XmlText& xml) const {
     const long long x = PointsToEmu(m_x);
-    const long long y = PointsToEmu(m_y - m_topOffset);
+    const long long y = PointsToEmu(m_y - m_topOffset + m_pageTop);
     const long long cx = PointsToEmu(m_width);
     const long long cy = PointsToEmu(m_height);
     const int relationship = m_area == kDocxAreaBody ? m_pictureIndex + 3 : m_pictureIndex;
@@ -102,7 +118,7 @@ void DocxImage::AppendXml(XmlText& xml) const {
     xml.Raw("<wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"page\"><wp:posOffset>")
         .Int(x)
         .Raw("</wp:posOffset></wp:positionH>");
-    xml.Raw("<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>")
+    xml.Raw("<wp:positionV relativeFrom=\"page\"><wp:posOffset>")
         .Int(y)
         .Raw("</wp:posOffset></wp:positionV>");
     xml.Raw("<wp:extent cx=\"").Int(cx).Raw("\" cy=\"").Int(cy);

@@ -35,6 +35,12 @@ public:
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     int GetCellAnchor() const { return m_cellAnchor; }
+    // Where on the page (points from its top) the shape's area starts: its
+    // y is counted from there unless it has moved into a table cell.
+    void SetPageTop(int top) { m_pageTop = top; }
+    void SetInCell() { m_inCell = true; }
+    // The corner radius of a rounded rectangle (0: square corners).
+    void SetCornerRadius(int radius) { m_cornerRadius = radius; }
     int GetObjectIndex() const { return m_objectIndex; }
 
 protected:
@@ -56,6 +62,9 @@ protected:
     int m_noFill;
     COLORREF m_fillColor;
     int m_cellAnchor;
+    int m_pageTop = 0;
+    bool m_inCell = false;
+    int m_cornerRadius = 0;
 };
 
 class DocxRectangle final : public DocxShape {

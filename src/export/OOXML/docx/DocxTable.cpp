@@ -46,6 +46,10 @@ std::vector<CString> SplitLines(const CString& text) {
     return lines;
 }
 
+constexpr std::string_view kFloatHolderParagraph =
+    "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/><w:rPr><w:sz "
+    "w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr></w:pPr></w:p>";
+
 void AppendEdges(const std::vector<std::unique_ptr<DocxTableCell>>& cells, std::vector<int>& xs,
                  std::vector<int>& ys) {
     for (const auto& cell : cells) {
@@ -65,7 +69,8 @@ void DocxBorderInfo::AppendXml(XmlText& xml) const {
         xml.Raw("w:val=\"nil\"/>");
         return;
     }
-    xml.Raw("w:val=\"").Raw(BorderStyleName(style)).Raw("\" w:sz=\"").Int(4LL * width);
+    // w:sz is in eighths of a point, from a quarter point to twelve points.
+    xml.Raw("w:val=\"").Raw(BorderStyleName(style)).Raw("\" w:sz=\"").Int(std::clamp(8LL * width, 2LL, 96LL));
     xml.Raw("\" w:space=\"0\" w:color=\"").Raw(ColorToHex(color)).Raw("\"/>");
 }
 
@@ -135,10 +140,16 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     xml.Raw("</w:tcBorders>");
     if (!c.transparent)
         xml.Raw("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"").Raw(ColorToHex(c.backColor)).Raw("\"/>");
-    if (c.marginLeft > 0 || c.marginRight > 0) {
+    // The item's inner margins, the top and bottom ones too: the text
+    // stands where the report puts it within its box.
+    if (c.marginLeft > 0 || c.marginRight > 0 || c.marginTop > 0 || c.marginBottom > 0) {
         xml.Raw("<w:tcMar>");
+        if (c.marginTop > 0)
+            xml.Raw("<w:top w:w=\"").Int(PointsToTwips(c.marginTop)).Raw("\" w:type=\"dxa\"/>");
         if (c.marginLeft > 0)
             xml.Raw("<w:left w:w=\"").Int(PointsToTwips(c.marginLeft)).Raw("\" w:type=\"dxa\"/>");
+        if (c.marginBottom > 0)
+            xml.Raw("<w:bottom w:w=\"").Int(PointsToTwips(c.marginBottom)).Raw("\" w:type=\"dxa\"/>");
         if (c.marginRight > 0)
             xml.Raw("<w:right w:w=\"").Int(PointsToTwips(c.marginRight)).Raw("\" w:type=\"dxa\"/>");
         xml.Raw("</w:tcMar>");
@@ -162,15 +173,15 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     xml.Raw("</w:tcPr>");
     const std::vector<CString> lines = SplitLines(c.text);
     if (lines.empty()) {
-        AppendParagraphXml(xml, c.text, true);
+        AppendParagraphXml(xml, c.text, true, true);
     } else {
         for (size_t i = 0; i < lines.size(); ++i)
-            AppendParagraphXml(xml, lines[i], i == 0);
+            AppendParagraphXml(xml, lines[i], i == 0, i == 0);
     }
     xml.Raw("</w:tc>");
 }
 
-void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes) const {
+void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, bool first) const {
     const DocxCellInfo& c = m_info;
     const char* justify = nullptr;
     if (c.textDirection == 1 || c.textDirection == 2)
@@ -182,19 +193,15 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     xml.Raw("<w:p><w:pPr>");
     if (c.wordWrap)
         xml.Raw("<w:wordWrap/>");
+    // No extra space between Latin or digits and Hangul: the report's
+    // text keeps its own spacing.
+    xml.Raw("<w:autoSpaceDE w:val=\"0\"/><w:autoSpaceDN w:val=\"0\"/>");
     const int size = c.fontSize;
-    if (c.lineSpace <= 0) {
-        xml.Raw("<w:spacing w:after=\"0\" w:line=\"")
-            .Int(PointsToTwips(size))
-            .Raw("\" w:lineRule=\"exact\"/>");
-    } else {
-        long long value = -20LL * (static_cast<long long>(size) + c.lineSpace);
-        if (c.fontFace == CString(u"맑은 고딕"))
-            value -= 40;
-        if (size < 10)
-            value += 4LL * c.lineSpace;
-        xml.Raw("<w:spacing w:after=\"0\" w:line=\"").Int(value).Raw("\" w:lineRule=\"auto\"/>");
-    }
+    // Each line of the report is a paragraph one font line high (the
+    // height the engine lays lines out with); the item's line spacing
+    // stands between the lines, before every line but the first.
+    xml.Raw("<w:spacing w:before=\"").Int(first ? 0 : PointsToTwips(std::max(c.lineSpace, 0)));
+    xml.Raw("\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>");
     if (justify)
         xml.Raw("<w:jc w:val=\"").Raw(justify).Raw("\"/>");
     xml.Raw("</w:pPr>");
@@ -297,9 +304,14 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
         XmlText xml;
         xml.Raw("<w:tbl><w:tblPr>");
         if (m_floating) {
-            xml.Raw("<w:tblpPr w:vertAnchor=\"text\" w:horzAnchor=\"page\" w:tblpX=\"")
-                .Int(PointsToTwips(m_x));
-            xml.Raw("\" w:tblpY=\"").Int(PointsToTwips(m_y - m_topOffset)).Raw("\"/>");
+            // From fixed edges, so that neither the paragraphs around the
+            // table nor the header's height move it. Body tables are placed
+            // from the top margin: a reader may leave a table placed from
+            // the page's edge in the lower left quarter of the page in the
+            // text, where it no longer keeps its place.
+            xml.Raw("<w:tblpPr w:vertAnchor=\"").Raw(m_fromMargin ? "margin" : "page");
+            xml.Raw("\" w:horzAnchor=\"page\" w:tblpX=\"").Int(PointsToTwips(m_x));
+            xml.Raw("\" w:tblpY=\"").Int(PointsToTwips(m_y - m_topOffset + m_pageTop)).Raw("\"/>");
         }
         xml.Raw("<w:tblOverlap w:val=\"never\"/>");
         xml.Raw("<w:tblW w:w=\"").Int(PointsToTwips(m_width)).Raw("\" w:type=\"dxa\"/>");
@@ -312,7 +324,9 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
         xml.Raw("</w:tblGrid>");
         std::vector<std::unique_ptr<DocxTableCell>> continuations;
         for (size_t j = 0; j + 1 < ny; ++j) {
-            const int height = PointsToTableTwips(ys[j + 1] - ys[j]);
+            // Whole twips per point: rows a little shorter than the
+            // report's would add up down the page.
+            const int height = PointsToTwips(ys[j + 1] - ys[j]);
             xml.Raw("<w:tr><w:trPr><w:trHeight ");
             if (m_floating)
                 xml.Raw("w:hRule=\"exact\" ");
@@ -334,6 +348,11 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
         xml.Raw("</w:tbl>");
         if (!m_floating)
             xml.Raw("<w:p w:rsidR=\"00000000\" w:rsidRDefault=\"00355B95\"/>");
+        else
+            // Tables with nothing between them are read as one table, which
+            // then stands in the text: each floating table gets a paragraph
+            // of its own, one point high, to hold it.
+            xml.Raw(kFloatHolderParagraph);
         out.Raw(xml.Str());
         return true;
     } catch (const std::bad_alloc&) {

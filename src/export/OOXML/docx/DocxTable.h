@@ -67,7 +67,7 @@ public:
     static std::unique_ptr<DocxTableCell> MakeContinuation(const DocxTableCell& cell);
 
     void AppendXml(XmlText& xml) const;
-    void AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes) const;
+    void AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, bool first = true) const;
     void AppendShapesXml(XmlText& xml) const;
     std::string ToXml() const;
 
@@ -115,6 +115,13 @@ public:
 
     void AddCell(std::unique_ptr<DocxTableCell> cell) { m_cells.push_back(std::move(cell)); }
     void SetFloating(int floating) { m_floating = floating; }
+    // Where a floating table's area starts, in points below the top of
+    // what it is placed from: the page's edge, or with `fromMargin` the
+    // body's top margin.
+    void SetPlacement(int top, bool fromMargin) {
+        m_pageTop = top;
+        m_fromMargin = fromMargin;
+    }
     int GetFloating() const { return m_floating; }
 
     // The whole w:tbl element; nothing for a table without cells. False
@@ -136,5 +143,7 @@ private:
     int m_height;
     int m_topOffset;
     int m_floating;
+    int m_pageTop = 0;
+    bool m_fromMargin = false;
     std::vector<std::unique_ptr<DocxTableCell>> m_cells;
 };

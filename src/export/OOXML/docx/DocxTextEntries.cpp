@@ -1,7 +1,12 @@
 #include "export/OOXML/docx/DocxPageDevice.h"
 
 TextEntryLayout DocxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
-    return entry.tableCell || entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+    // The engine's own lines, the author's text too: every line becomes a
+    // paragraph of its cell, so that a reader shows the lines the report
+    // has instead of wrapping the text again.
+    // Vertical text is laid out by the document itself: the engine's lines
+    // are cut for a horizontal box.
+    return entry.tableCell || entry.item.textDirection != 0 ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
 void DocxPageDevice::AddTextEntry(const PageTextEntry& entry) {

@@ -70,7 +70,9 @@ int PointsToTableTwips(int points) {
 }
 
 long long PointsToEmu(int points) {
-    return static_cast<long long>(PixelsToMmRounded(points)) * 36000;
+    // Exact: a point is 12700 EMU; whole millimetres would move pictures by
+    // up to a point and a half.
+    return static_cast<long long>(points) * 12700;
 }
 
 int FindEdgeIndex(const std::vector<int>& edges, int value) {

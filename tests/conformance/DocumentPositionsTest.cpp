@@ -1,0 +1,57 @@
+// Where a document export puts its words: the sample reports of examples/
+// (a page header with "page N / M", with and without a page tail band) and
+// the conformance fixture exported to PDF and to DOCX, the DOCX converted to
+// PDF by LibreOffice, and every word matched with the PDF export's
+// (pdftotext -bbox) through document_positions.py and positions.py: each
+// word on its page within a few points, each page's own page number on it,
+// and the PDF's page count. The HML export's page headers are read from its
+// XML.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestProcess.h"
+
+namespace {
+
+// document_positions.py in a fresh folder of its own, with `options` after
+// the host and the folder.
+zeltest::ProcessResult RunPositions(const char* folder, const std::vector<std::string>& options) {
+    const std::filesystem::path work = std::filesystem::path(ZEL_TEST_BINARY_DIR) / folder;
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    std::vector<std::string> argv = {zeltest::PythonProgram(),
+                                     std::string(ZEL_CONFORMANCE_DIR) + "/document_positions.py",
+                                     "--host",
+                                     ZEL_HOST_PROGRAM,
+                                     "--work",
+                                     work.string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return zeltest::RunProgram(argv);
+}
+
+TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
+    for (const char* program : {"soffice", "pdftotext"})
+        ZEL_REQUIRE_PROGRAM(program);
+    const zeltest::ProcessResult result =
+        RunPositions("document-positions", {"--format", "Docx", "--extension", "docx", "--tolerance", "4"});
+    std::cout << result.output;
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+    for (const char* report : {"orders_by_region ok", "orders_no_tail ok", "conformance ok"})
+        EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
+}
+
+// HML, which LibreOffice does not read: the file's XML has one page header
+// per page, each with that page's number, with a page tail band and without.
+TEST(DocumentPositions, HmlPagesHoldTheirOwnPageHeader) {
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    const zeltest::ProcessResult result = RunPositions("document-positions-hml", {"--hml"});
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+    for (const char* report : {"orders_by_region ok", "orders_no_tail ok"})
+        EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
+}
+
+} // namespace
