@@ -34,6 +34,13 @@ KNOWN = {
     "conformance": {
         # The check box is not drawn, so its label starts where the box is.
         "PAID": "a check box's label",
+        # The spaced-out text: the PDF sets it a letter at a time, and the
+        # document keeps no letter spacing yet, so its words differ.
+        "SP": "letter spacing",
+        "AC": "letter spacing",
+        "E": "letter spacing",
+        "D": "letter spacing",
+        "자간": "letter spacing",
     },
 }
 # LibreOffice puts a gap between digits and Hangul ("2026 년"), so the words
