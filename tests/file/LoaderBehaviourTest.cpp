@@ -241,8 +241,9 @@ TEST(LoaderComponents, RootBandsAreCompleted) {
             ids.push_back(U8(band->GetId()));
         EXPECT_EQ(ids, c.ids);
         // The report's own page header keeps its height under its id.
-        if (c.bands.find("\"PH\"") != std::string::npos)
+        if (c.bands.find("\"PH\"") != std::string::npos) {
             EXPECT_EQ(r.form->GetRootComponent()->FindBand(CString("PH"))->GetHeight(), 50) << c.bands;
+        }
     }
     LoadResult r =
         MustLoad(Definition(Band("MP", "<Item id=\"I\" type=\"TEXT\" border=\"0\"><ItemValue/></Item>")));

@@ -464,8 +464,9 @@ TEST_F(ServerTest, ServerRequestKeepsToItsLimits) {
         EXPECT_EQ(reason.ToUtf8(), c.reason);
         // Only an exchange that failed on its way is the transport's to report.
         EXPECT_EQ(BoxFrom(Boxes(), "ZelServerUtil", 332), c.failure == ServerRequestFailure::Deadline);
-        if (c.failure == ServerRequestFailure::Deadline)
+        if (c.failure == ServerRequestFailure::Deadline) {
             EXPECT_NE(Boxes().back().ToUtf8().find(c.reason), std::string::npos);
+        }
     }
 }
 
