@@ -410,7 +410,9 @@ PATTERNS = {
         "text.underline": r"<w:u w:val=\"(?!none)", "text.strike": r"<w:strike/>|<w:dstrike",
         "text.colour": r'w:color w:val="FF0000"', "text.background": r'w:fill="FFFF00"|w:highlight',
         "text.halign": r'w:jc w:val="center"', "text.valign": r'w:vAlign w:val="bottom"',
-        "text.char-spacing": r"<w:spacing w:val=\"\d+", "text.line-spacing": r'w:line="(?!200")\d+"',
+        "text.char-spacing": r"<w:spacing w:val=\"\d+",
+        # The item's spacing as exact line heights, or as space before each line but the first.
+        "text.line-spacing": r'w:line="(?!200"|240")\d+"|w:before="[1-9]',
         "text.clip": r"", "text.vertical": r"<w:textDirection", "text.margins": r"<w:tcMar|w:left w:w=\"[1-9]",
         "border.solid": r'w:val="single"', "border.dashed": r'w:val="dashed"', "border.dotted": r'w:val="dotted"',
         "border.width": r'w:sz="(2[0-9]|1[2-9])"', "border.per-side": r'w:top w:val="single"[^/]*w:color="FF0000"',
@@ -500,6 +502,10 @@ def xml_outcomes(fmt, path, boxes):
     o["text.wrap"] = ("carried", "the box width wraps it") if context(xml_text, "WRAPSTART", containers) else \
         ("absent", "")
     o["text.clip"] = ("absent", "format can hold it; writer drops it")
+    if family in ("docx", "hml"):
+        # A table cell of these formats breaks a line that runs past its
+        # width; it cuts nothing at its side.
+        o["text.clip"] = ("absent", "a table cell wraps what runs past its width; no cut at its side")
     if family == "odf":
         o["text.clip"] = outcome('overflow-behavior="clip"' in context(xml_text, "CLIPSTART", containers) or
                                  'fo:clip' in xml_text)
@@ -1233,6 +1239,12 @@ def rtf_outcomes(path):
     for attr, (marker, pat) in checks.items():
         o[attr] = outcome(re.search(pat, group(marker)) is not None)
     o["text.wrap"] = ("carried", "the cell width wraps it") if "WRAPSTART" in rtf else ("absent", "")
+    # Every frame has an exact line height; the item's spacing makes the line higher than a plain text's.
+    def exact_line(marker):
+        found = re.findall(r"\\sl(-?\d+)", group(marker))
+        return abs(int(found[-1])) if found else 0
+    o["text.line-spacing"] = outcome(exact_line("LINEONE") > exact_line("CENTERTEXT") > 0)
+    o["text.clip"] = ("absent", "a frame wraps what runs past its width; no cut at its side")
     o.update(border_outcomes("rtf", group))
     o["border.width"] = border_width_outcome("rtf", group)
     sides = group("BORDERSIDES")

@@ -34,13 +34,10 @@ KNOWN = {
     "conformance": {
         # The check box is not drawn, so its label starts where the box is.
         "PAID": "a check box's label",
-        # The spaced-out text: the PDF sets it a letter at a time, and the
-        # document keeps no letter spacing yet, so its words differ.
+        # The spaced-out text stands where the PDF has it, but pdftotext
+        # groups its first letters into other words on each side.
         "SP": "letter spacing",
         "AC": "letter spacing",
-        "E": "letter spacing",
-        "D": "letter spacing",
-        "자간": "letter spacing",
     },
 }
 # LibreOffice puts a gap between digits and Hangul ("2026 년"), so the words

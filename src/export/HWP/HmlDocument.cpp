@@ -261,6 +261,8 @@ HmlCharShape ShapeOf(const HmlCharShapeKey& key, int faceId) {
     shape.strikeout = key.strikeout;
     shape.strikeoutColor = key.strikeoutColor;
     shape.ratio = std::clamp(key.ratio, 0, 255);
+    // The word processor takes letter spacing from -50% to 50% of the size.
+    shape.spacing = std::clamp(key.spacing, -50, 50);
     shape.superscript = key.superscript;
     shape.subscript = key.subscript;
     return shape;
@@ -270,7 +272,7 @@ bool SameShape(const HmlCharShape& a, const HmlCharShape& b) {
     return a.faceId == b.faceId && a.styleFlags == b.styleFlags && a.size == b.size &&
            a.textColor == b.textColor && a.underline == b.underline && a.strikeout == b.strikeout &&
            a.superscript == b.superscript && a.subscript == b.subscript && a.ratio == b.ratio &&
-           a.shadeColor == b.shadeColor &&
+           a.spacing == b.spacing && a.shadeColor == b.shadeColor &&
            SameColorWhenSet(a.underline, a.underlineColor, b.underlineColor, a.textColor, b.textColor) &&
            SameColorWhenSet(a.strikeout, a.strikeoutColor, b.strikeoutColor, a.textColor, b.textColor);
 }
@@ -391,7 +393,7 @@ void WriteCharShapes(const CXmlNodeWrapper& table, const std::vector<HmlCharShap
         Set(shape, "SymMark", "0");
         WritePerLanguage(shape, "FONTID", s.faceId);
         WritePerLanguage(shape, "RATIO", s.ratio);
-        WritePerLanguage(shape, "CHARSPACING", 0);
+        WritePerLanguage(shape, "CHARSPACING", s.spacing);
         WritePerLanguage(shape, "RELSIZE", 100);
         WritePerLanguage(shape, "CHAROFFSET", 0);
         if (s.styleFlags & 1)

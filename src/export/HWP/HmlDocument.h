@@ -42,6 +42,8 @@ struct HmlCharShape {
     // All seven languages share the face and the ratio.
     int faceId = 0;
     int ratio = 100;
+    // The letter spacing, in percent of the font size.
+    int spacing = 0;
     int styleFlags = 0; // bit 0 bold, bit 1 italic
     int underline = 0;
     int strikeout = 0;
@@ -87,6 +89,7 @@ struct HmlCharShapeKey {
     int strikeout = 0;
     COLORREF strikeoutColor = static_cast<COLORREF>(-1);
     int ratio = 100;
+    int spacing = 0;
     int superscript = 0;
     int subscript = 0;
 };

@@ -70,6 +70,10 @@ std::vector<HmlRun> HmlPageDevice::MakeRuns(const CString& text, const IRichText
     defaults.styleFlags = m_fontStyle;
     defaults.size = m_fontSize;
     defaults.ratio = m_textWidth;
+    // Letter spacing in points becomes the share of the font size the
+    // word processor counts it in.
+    if (m_textSpace != 0 && m_fontSize > 0)
+        defaults.spacing = static_cast<int>(std::lround(100.0 * m_textSpace / m_fontSize));
     defaults.underline = m_underline;
     defaults.underlineColor = m_underlineColor;
     defaults.strikeout = m_strikeOut;

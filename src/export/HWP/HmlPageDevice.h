@@ -40,6 +40,7 @@ public:
     void SetBorder(const IBorderLines* border) override;
     void SetLineSpace(int space) override { m_lineSpace = space; }
     void SetTextWidth(int percent) override { m_textWidth = percent; }
+    void SetTextSpace(int space) override { m_textSpace = space; }
     void SetWordWrap(int wrap) override { m_wordWrap = wrap; }
     void SetUnderline(int underline) override { m_underline = underline; }
     void SetUnderlineColor(COLORREF color) override { m_underlineColor = color; }
@@ -100,6 +101,8 @@ private:
     int m_subscript = 0;
     COLORREF m_shadeColor = static_cast<COLORREF>(-1);
     int m_textWidth = 100;
+    // The letter spacing, in points.
+    int m_textSpace = 0;
     int m_wordWrap = 0;
     // Body, header and footer cells.
     std::vector<std::unique_ptr<HmlTextCell>> m_bodyCells;

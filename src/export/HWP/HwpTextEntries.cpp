@@ -2,6 +2,7 @@
 
 #include "export/HWP/HmlPageDevice.h"
 #include "export/HWP/HwpPageDevice.h"
+#include "output/CheckBoxMark.h"
 
 void HwpPageDevice::AddTextEntry(const PageTextEntry& entry) {
     if (entry.pictureFrame) {
@@ -36,7 +37,7 @@ void HmlPageDevice::AddTextEntry(const PageTextEntry& entry) {
         return;
     }
     LoadTextEntryState(entry);
-    AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
-            CString(), item.richTextStyle, item.lineSpace, entry.margins, item.textDirection, item.wordWrap,
-            item.hAlign, item.vAlign, item.bandPlacement);
+    AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
+            WithCheckBoxMark(entry, TextEntrySource(entry)), CString(), item.richTextStyle, item.lineSpace,
+            entry.margins, item.textDirection, item.wordWrap, item.hAlign, item.vAlign, item.bandPlacement);
 }

@@ -65,6 +65,14 @@ void WriteRunFormat(RtfOutputStream& out, const RtfCellFormat& cell, const RtfBl
     out.WriteInt(run.fontIndex == -1 ? cell.fontIndex : run.fontIndex);
     out.Write("\\fs");
     out.WriteInt(2 * EffectiveSize(run.size == -1 ? cell.fontSize : run.size));
+    // The item's letter spacing, in quarter points and in twips (every
+    // run starts from plain characters).
+    if (cell.textSpace != 0) {
+        out.Write("\\expnd");
+        out.WriteInt(4LL * cell.textSpace);
+        out.Write("\\expndtw");
+        out.WriteTwips(cell.textSpace);
+    }
     if (run.style == 1 || run.style == 3)
         out.Write("\\b");
     if (run.style == 2 || run.style == 3)
@@ -233,7 +241,12 @@ void RtfTableCell::Write(RtfOutputStream& out, const RtfWriteContext& context, i
     if (context.rightToLeft)
         out.Write("\\rtlpar ");
     out.Write(AlignmentWord(format.hAlign));
-    out.Write(" \\li0\\ri0\\sb");
+    // The item's inner left and right margins indent the frame's paragraph.
+    out.Write(" \\li");
+    out.WriteTwips(std::max(0, format.margins[0]));
+    out.Write("\\ri");
+    out.WriteTwips(std::max(0, format.margins[1]));
+    out.Write("\\sb");
     out.WriteInt(before);
     out.Write("\\sa0\\sl");
     out.WriteInt(-lineHeight);

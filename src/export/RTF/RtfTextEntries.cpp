@@ -1,4 +1,5 @@
 #include "export/RTF/RtfPageDevice.h"
+#include "output/CheckBoxMark.h"
 
 TextEntryLayout RtfPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
     return entry.tableCell || (entry.authored && !entry.markup) ? TextEntryLayout::None
@@ -10,6 +11,6 @@ void RtfPageDevice::AddTextEntry(const PageTextEntry& entry) {
     if (entry.pictureFrame)
         return;
     LoadTextEntryState(entry);
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
-            entry.item.richTextStyle, entry.margins);
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
+            WithCheckBoxMark(entry, TextEntrySource(entry)), entry.item.richTextStyle, entry.margins);
 }

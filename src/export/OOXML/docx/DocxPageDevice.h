@@ -33,6 +33,7 @@ public:
     void SetBorder(const IBorderLines* border) override;
     // The line spacing reaches the cell through AddCell.
     void SetLineSpace(int) override {}
+    void SetTextSpace(int space) override { m_textSpace = space; }
     void SetWordWrap(int wrap) override { m_wordWrap = wrap; }
     void SetUnderline(int underline) override { m_underline = underline; }
     void SetUnderlineColor(COLORREF color) override { m_underlineColor = color; }
@@ -76,6 +77,8 @@ private:
     CString m_face;
     int m_fontStyle = 0;
     int m_fontSize = 0;
+    // The letter spacing, in points.
+    int m_textSpace = 0;
     int m_underline = 0;
     COLORREF m_underlineColor = 0;
     int m_strikeOut = 0;

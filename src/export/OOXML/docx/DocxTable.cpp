@@ -224,6 +224,8 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     if (c.strikeOut)
         xml.Raw("<w:strike/>");
     xml.Raw("<w:color w:val=\"").Raw(ColorToHex(c.fontColor)).Raw("\"/>");
+    if (c.textSpace != 0)
+        xml.Raw("<w:spacing w:val=\"").Int(PointsToTwips(c.textSpace)).Raw("\"/>");
     if (size != 10)
         xml.Raw("<w:sz w:val=\"").Int(2LL * size).Raw("\"/><w:szCs w:val=\"").Int(2LL * size).Raw("\"/>");
     if (c.underline)

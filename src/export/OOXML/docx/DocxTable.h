@@ -41,6 +41,8 @@ struct DocxCellInfo {
     CString fontFace;
     COLORREF fontColor = 0;
     int lineSpace = 0;
+    // The letter spacing, in points.
+    int textSpace = 0;
     int wordWrap = 0;
     int underline = 0;
     COLORREF underlineColor = 0;

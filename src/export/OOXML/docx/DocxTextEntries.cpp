@@ -1,4 +1,5 @@
 #include "export/OOXML/docx/DocxPageDevice.h"
+#include "output/CheckBoxMark.h"
 
 TextEntryLayout DocxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
     // The engine's own lines, the author's text too: every line becomes a
@@ -16,7 +17,7 @@ void DocxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     else
         LoadTextEntryState(entry);
     const ZelItemRecord& item = entry.item;
-    const CString text = entry.pictureFrame ? CString() : TextEntrySource(entry);
+    const CString text = entry.pictureFrame ? CString() : WithCheckBoxMark(entry, TextEntrySource(entry));
     AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, text, CString(), item.lineSpace,
             entry.margins, item.textDirection, item.bandPlacement);
 }
