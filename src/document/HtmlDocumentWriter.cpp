@@ -15,6 +15,8 @@
 #include "document/ZelShapeItem.h"
 #include "document/ZelTextItem.h"
 #include "output/ImageOutput.h"
+#include "output/ReportFont.h"
+#include "output/TextSupporter.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/HtmlDom.h"
@@ -254,6 +256,61 @@ void AppendShownMarkup(const platform::HtmlElement& element, std::string& out) {
         AppendShownMarkup(child, out);
         if (shown)
             out += "</" + child.GetTagName().ToUtf8() + ">";
+    }
+}
+
+// The width a border's side takes from the text box: its line's thickness
+// when the line is drawn.
+int SideWidth(const ZelMap<ZelLineObject>& lines, const ZelBorderObject* border, ZelBorderObject::Side side) {
+    const ZelLineObject* line = border ? lines.Lookup(border->GetSide(side)) : nullptr;
+    return line != nullptr && line->GetType() >= 0 ? std::max(0, line->GetThickness()) : 0;
+}
+
+// A word-wrapped text broken into lines where the page's text engine breaks
+// it for the box (the PDF and the preview show these lines), so the cell
+// keeps them whatever the browser's own line breaking would do.
+CString EngineLines(const CString& text, const ZelFontObject& face, int lineSpace, int textSpace, int width,
+                    int height) {
+    if (text.IsEmpty() || width <= 0 || height <= 0 || face.GetSize() <= 0)
+        return text;
+    CDC screen;
+    CDC measuring;
+    measuring.CreateCompatibleDC(&screen);
+    LOGFONTW lf;
+    FillLogFont(lf, -face.GetSize(), face.GetName(), face.GetStyle());
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    TextSupporter engine(text.GetString(), text.GetLength(), lineSpace, textSpace, 0, 0);
+    if (!engine.Measure(&measuring, &font, static_cast<float>(face.GetSize())))
+        return text;
+    engine.Wrap(&measuring, CRect(0, 0, width, height), &font, 1, 0, 0, 1);
+    CString joined;
+    for (int j = 0; j < engine.GetLineCount(); ++j) {
+        auto [start, end] = engine.lines[static_cast<size_t>(j)];
+        CString line = text.Mid(start, end - start);
+        // A line the box broke ends before the blank it was broken at; the
+        // blank would push a right-aligned line off its edge.
+        line.TrimRight(CString(j + 1 < engine.GetLineCount() ? u" \r\n" : u"\r\n"));
+        if (j > 0)
+            joined += CString(u"\n");
+        joined += line;
+    }
+    return engine.GetLineCount() > 0 ? joined : text;
+}
+
+// The CSS of a text direction of the text engine: 1 writes in columns from
+// the right, full-width characters upright; 2 and 4 turn the whole text a
+// quarter right or left; 3 turns it upside down.
+const char* TextDirectionCss(int direction) {
+    switch (direction) {
+    case 1:
+        return "writing-mode:vertical-rl; ";
+    case 2:
+        return "writing-mode:vertical-rl; text-orientation:sideways; ";
+    case 4:
+        return "writing-mode:sideways-lr; ";
+    default:
+        return "";
     }
 }
 
@@ -732,13 +789,42 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
     if (item.underlined || item.strike)
         html << "text-decoration:" << (item.underlined ? " underline" : "")
              << (item.strike ? " line-through" : "") << "; ";
+    // Spacing in points, as the text engine adds it: after every character,
+    // and between lines on top of the font's own line height.
+    if (item.textspace != 0)
+        html << "letter-spacing:" << item.textspace << "pt; ";
+    if (item.linespace != 0)
+        html << "line-height:calc(1.15em + " << item.linespace << "pt); ";
+    html << TextDirectionCss(item.textdirection2);
+    const int padTop = std::max(0, item.margintop), padBottom = std::max(0, item.marginbottom);
+    if (item.marginleft > 0 || item.marginright > 0 || padTop > 0 || padBottom > 0)
+        html << "padding:" << padTop << "pt " << std::max(0, item.marginright) << "pt " << padBottom << "pt "
+             << std::max(0, item.marginleft) << "pt; ";
     if (thick)
-        html << "height:" << item.height - BorderReduction(item.border) << "pt; \">";
+        html << "height:" << std::max(0, item.height - BorderReduction(item.border) - padTop - padBottom)
+             << "pt; \">";
     else
         html << "\" " << spans << ">";
     // The file is the page as a user reads it: the page-number placeholders
     // get the numbers a drawn page shows.
-    html << EscapeHtml(ReplacePagePlaceholders(item.text, m_pageNumber, m_root.GetPageCount(), true));
+    CString text = ReplacePagePlaceholders(item.text, m_pageNumber, m_root.GetPageCount(), true);
+    const ZelFontObject* face = m_root.GetFonts().Lookup(item.fontid);
+    // A check box shows its state before its label, as the page draws it.
+    if (item.ischeckbox)
+        html << (item.checkflag ? "\xE2\x98\x91" : "\xE2\x98\x90")
+             << "\xC2\xA0"; // U+2611 or U+2610, no-break space
+    if (item.iswordwrap && item.textdirection2 == 0 && face != nullptr) {
+        const ZelMap<ZelLineObject>& lines = m_root.GetLines();
+        const ZelBorderObject* border = m_root.GetBorders().Lookup(item.border);
+        const int width = item.width - item.marginleft - item.marginright -
+                          SideWidth(lines, border, ZelBorderObject::Left) -
+                          SideWidth(lines, border, ZelBorderObject::Right) - (item.ischeckbox ? 14 : 0);
+        const int height = item.height - item.margintop - item.marginbottom -
+                           SideWidth(lines, border, ZelBorderObject::Top) -
+                           SideWidth(lines, border, ZelBorderObject::Bottom) + 1;
+        text = EngineLines(text, *face, item.linespace, item.textspace, width, height);
+    }
+    html << EscapeHtml(text);
     WriteText(EndCell(html, thick));
 }
 

@@ -94,6 +94,10 @@ def export_all(host, work, formats):
             os.remove(out)
         argv = [host, "--quiet", "--strict", "--report", os.path.join(DATA, "conformance.xml"), "--set",
                 "isLocalData=true", "--set", 'datasource=ROWS#"LRfile:%s"' % csv, "--format", fmt, "--out", out]
+        # A ZRF file holds its pictures only when the run is asked to keep
+        # them ("includeImage"); by default the export leaves them out.
+        if fmt == "Zrf":
+            argv += ["--set", "includeImage=true"]
         p = subprocess.run(argv, env=env, capture_output=True, timeout=300)
         if fmt == "Image":
             out = out[:-4] + "_1.png" if not os.path.exists(out) else out
@@ -887,9 +891,18 @@ def zrf_outcomes(path):
     pen = shape_line("S_RECT")
     o["shape.pen-colour"] = outcome(pen is not None and colours.get(pen.get("colorid")) == "0000ff")
     pics = [i for i in root.iter("Item") if "Image" in (i.get("classname") or "")]
-    o["picture.png"] = outcome(len(pics) >= 1)
-    o["picture.jpeg"] = outcome(len(pics) >= 2)
-    o["picture.frame"] = outcome(any(p.find(".//*[@border]") is not None for p in pics))
+    kept = "with the run's \"includeImage\" setting on; without it the export leaves pictures out"
+    o["picture.png"] = ("carried", kept) if len(pics) >= 1 else ("absent", "")
+    o["picture.jpeg"] = ("carried", kept) if len(pics) >= 2 else ("absent", "")
+
+    def framed(p):
+        # A picture's frame is the border resource its Image element names.
+        img = p.find("Image")
+        b = borders.get(img.get("borderid")) if img is not None else None
+        sides = [lines.get(b.get(s)) for s in ("top", "bottom", "left", "right")] if b is not None else []
+        return any(ln is not None and int(ln.get("type", "-1")) >= 0 and int(ln.get("thickness", "0")) > 0
+                   for ln in sides)
+    o["picture.frame"] = ("carried", kept) if any(framed(p) for p in pics) else ("absent", "")
     states = [i.find("Text").get("checkflag", "0") for i in root.iter("Item") if i.get("id") == "D_PAID"]
     o["checkbox.state"] = outcome(states == ["1", "0", "1"])
     o["value.number"] = ("absent", "page records hold display text only")

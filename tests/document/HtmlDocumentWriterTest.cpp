@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +265,87 @@ TEST(HtmlDocumentWriter, PageNumberPlaceholdersAreFilledInPerPage) {
     EXPECT_EQ(HtmlCount(run.html, ">P=3/3<"), 1u) << run.html;
     EXPECT_EQ(static_cast<const ZelTextItem*>(doc.GetPage(2)->items.GetAt(0))->text,
               CString(u"P=^page^/^totalpage^"));
+}
+
+// The cell of each text carries what the page draws of it: spacing, margins,
+// direction and the check-box state in its style and text, and a wrapped
+// text the lines the text engine broke it into.
+TEST(HtmlDocumentWriter, TextCellsCarrySpacingMarginsDirectionCheckBoxesAndEngineLines) {
+    zeltest::ScratchFolder folder;
+    ZelDoc doc;
+    doc.SetWidth(595);
+    doc.SetHeight(842);
+    ZelPage* page = doc.AddPage();
+    const CString words(u"WRAPSTART words that are far too long for this narrow box WRAPEND");
+    struct Case {
+        const char16_t* text;
+        void (*set)(ZelTextItem&);
+        const char* css; // in the cell's style, or null
+    };
+    const Case cases[] = {
+        {u"SPACED", [](ZelTextItem& t) { t.textspace = 4; }, "letter-spacing:4pt; "},
+        {u"LINES", [](ZelTextItem& t) { t.linespace = 8; }, "line-height:calc(1.15em + 8pt); "},
+        {u"MARGINS",
+         [](ZelTextItem& t) {
+             t.marginleft = 24;
+             t.margintop = 8;
+         },
+         "padding:8pt 0pt 0pt 24pt; "},
+        {u"COLUMNS", [](ZelTextItem& t) { t.textdirection2 = 1; }, "writing-mode:vertical-rl; "},
+        {u"TURNED", [](ZelTextItem& t) { t.textdirection2 = 2; }, "text-orientation:sideways; "},
+        {u"TICKED",
+         [](ZelTextItem& t) {
+             t.ischeckbox = 1;
+             t.checkflag = 1;
+         },
+         nullptr},
+        {u"EMPTYBOX", [](ZelTextItem& t) { t.ischeckbox = 1; }, nullptr},
+        {u"PLAIN", [](ZelTextItem&) {}, nullptr},
+    };
+    int y = 0;
+    for (const Case& c : cases) {
+        auto item = HtmlText(doc, 0, y, 200, 20, c.text);
+        c.set(*item);
+        page->AddTextItem(std::move(item));
+        y += 30;
+    }
+    auto wrapped = HtmlText(doc, 0, y, 110, 60, words);
+    wrapped->iswordwrap = 1;
+    page->AddTextItem(std::move(wrapped));
+    page->AddTextItem(HtmlText(doc, 300, y, 110, 60, words));
+
+    HtmlRun run = HtmlWrite(doc, folder.Path(), 0, 0);
+    ASSERT_EQ(run.status, HtmlWriteStatus::Ok);
+    auto cellOf = [&](const std::string& marker) {
+        size_t at = run.html.find(marker);
+        return at == std::string::npos ? std::string()
+                                       : run.html.substr(run.html.rfind("<td", at),
+                                                         at - run.html.rfind("<td", at) + marker.size());
+    };
+    for (const Case& c : cases) {
+        const std::string cell = cellOf(CString(c.text).ToUtf8());
+        ASSERT_FALSE(cell.empty()) << CString(c.text).ToUtf8();
+        if (c.css)
+            EXPECT_NE(cell.find(c.css), std::string::npos) << cell;
+    }
+    EXPECT_NE(cellOf("TICKED").find(">\u2611\u00A0TICKED"), std::string::npos) << cellOf("TICKED");
+    EXPECT_NE(cellOf("EMPTYBOX").find(">\u2610\u00A0EMPTYBOX"), std::string::npos) << cellOf("EMPTYBOX");
+    const std::string plain = cellOf("PLAIN");
+    for (const char* none : {"letter-spacing", "line-height", "padding", "writing-mode", "\u2610", "\u2611"})
+        EXPECT_EQ(plain.find(none), std::string::npos) << none << " in " << plain;
+
+    // The wrapped text keeps every word, on several lines none of them
+    // longer than the box holds; the same text unwrapped stays on one line.
+    size_t first = run.html.find("WRAPSTART");
+    size_t end = run.html.find("WRAPEND", first) + 7;
+    std::string lines = run.html.substr(first, end - first);
+    EXPECT_GE(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
+    std::string joined = lines;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_EQ(CString::FromUtf8(joined), words) << lines;
+    size_t second = run.html.find("WRAPSTART", end);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(run.html.substr(second, words.GetLength()), words.ToUtf8());
 }
 
 TEST(HtmlDocumentWriter, StyleSheetFromTheResources) {

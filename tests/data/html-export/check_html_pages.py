@@ -49,9 +49,9 @@ REPORTS = {
     "conformance": ["--set", "isLocalData=true", "--set",
                     'datasource=ROWS#"LRfile:%s"' % os.path.join(conformance, "conformance.csv")],
 }
-# Where the HTML page may show less than the PDF, tile by tile (text that
-# the PDF wraps or turns and the HTML page keeps on one line, check boxes).
-SHARE = {"conformance": 0.93}
+# Where the HTML page may show less than the PDF, tile by tile; every
+# report is held to the same share.
+SHARE = {}
 TILE = 16
 problems = []
 
