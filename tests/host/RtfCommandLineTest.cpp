@@ -96,10 +96,9 @@ TEST_F(RtfCommandLineTest, LibreOfficePlacesEveryWordAsThePdfDoes) {
         std::string options;
         // Words the frames do not place as the PDF does, all in the fixture:
         // its box of text that LibreOffice wraps itself (12), its spaced-out
-        // text, which the PDF sets a letter at a time and RTF without the
-        // spacing (5), its vertical text (2), its inner margins (1), a label
-        // in another face (1) and the stamp column drawn in another font's
-        // width (3).
+        // text, whose letters pdftotext groups into other words in the two
+        // files (2), its vertical text (2), its inner margins (1) and a label
+        // in another face (1).
         int allowedMoves;
     } reports[] = {
         {"orders",
@@ -112,7 +111,7 @@ TEST_F(RtfCommandLineTest, LibreOfficePlacesEveryWordAsThePdfDoes) {
         {"fixture",
          "--report " + fixture + "/conformance.xml --set isLocalData=true --set " +
              zeltest::ShellQuote("datasource=ROWS#\"LRfile:" + fixture + "/conformance.csv\""),
-         24},
+         18},
     };
     std::vector<std::string> rtfs = {
         "soffice",      "--headless", "--norestore", "-env:UserInstallation=file://" + root + "/profile",
