@@ -141,9 +141,8 @@ TEST(HwpExportTest, EveryTextItemComesBackThroughLibreOffice) {
     // Placed where the item is: the tail band's text 782 points down.
     EXPECT_EQ(odt.footerY, 782);
 
-    // Every page's frames land on the first page (the reader takes no page
-    // from the file), so the text is read in drawing order, frame by frame,
-    // without the spaces, which that order does not keep.
+    // pdftotext reads the frames in drawing order, frame by frame, so the
+    // text is compared without the spaces, which that order does not keep.
     const auto unspaced = [](std::string text) {
         std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
         return text;

@@ -185,7 +185,7 @@ HwpParagraph::HwpParagraph(const HwpParagraph& other)
     : reuseShape(other.reuseShape), noCharShapes(other.noCharShapes), charCount(other.charCount),
       lineCount(other.lineCount), hasCharShapes(other.hasCharShapes), flags(other.flags),
       charShape(other.charShape), paraShape(other.paraShape), lineHeight(other.lineHeight),
-      charShapes(other.charShapes), text(other.text) {
+      startsPage(other.startsPage), charShapes(other.charShapes), text(other.text) {
     for (const std::unique_ptr<HwpObject>& object : other.objects)
         objects.push_back(object->Clone());
 }
@@ -219,7 +219,11 @@ void HwpParagraph::Write(HwpStream& out) const {
     out.Units25(0);
     out.Units25(0);
     out.Fill(0, 2);
-    out.Units25(0);
+    // The line's break word: bit 15 says the break bits are set, bit 0 that
+    // the line begins a new page. Hangul lays the page out anew; a reader
+    // without a layout of its own counts pages by it and places each page's
+    // boxes on the page it counted.
+    out.Word(startsPage ? 0x8001 : 0);
     if (!reuseShape && !noCharShapes)
         for (const HwpCharShape& shape : charShapes) {
             out.Byte(shape.leadByte);
@@ -504,6 +508,7 @@ void HwpDocument::NewPage() {
         m_current->hasCharShapes = 0;
     }
     m_current->flags = 2;
+    m_current->startsPage = m_pageCount >= 2;
     m_current->charShapes.push_back(m_current->charShape);
     m_current->paraShape.columns = 1;
 }

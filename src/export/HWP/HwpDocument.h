@@ -119,6 +119,8 @@ struct HwpParagraph {
     HwpParaShape paraShape;
     // The first line segment's first height.
     int lineHeight = 10;
+    // A page paragraph after the first: its line begins a new page.
+    bool startsPage = false;
     std::vector<HwpCharShape> charShapes;
     std::vector<uint16_t> text;
     std::vector<std::unique_ptr<HwpObject>> objects;

@@ -371,6 +371,125 @@ TEST(HwpFileTest, MergeModeCutsCellsIntoTablesColumnByColumn) {
     }
 }
 
+// The paragraph list read back as the file describes it: a paragraph's
+// header and shapes, its line segments, a shape flag a character, then its
+// characters, where a table is its record, its cells, one paragraph list a
+// cell and the caption's list, each closed by its end mark. A count or a
+// mark out of step leaves the walk off its records.
+struct WalkedCell {
+    int columnOffset, rowOffset;
+    std::vector<std::string> lines;
+};
+struct WalkedTable {
+    std::vector<WalkedCell> cells;
+    size_t captionLines = 0;
+};
+struct WalkedParagraph {
+    int lineBreak = 0;
+    std::string text;
+    std::vector<WalkedTable> tables;
+};
+
+class ListWalker {
+public:
+    explicit ListWalker(const std::vector<uint8_t>& bytes) : b(bytes) {}
+    // The paragraphs up to the list's end mark.
+    std::vector<WalkedParagraph> List(size_t& at) {
+        std::vector<WalkedParagraph> list;
+        while (true) {
+            const int reuse = b.at(at), chars = Word(b, at + 1), lines = Word(b, at + 3);
+            const int hasShapes = b.at(at + 5);
+            at += 43;
+            if (chars == 0) {
+                EXPECT_EQ(reuse, 1) << "end mark at " << at - 43;
+                return list;
+            }
+            WalkedParagraph p;
+            if (!reuse)
+                at += 187;
+            p.lineBreak = Word(b, at + 12);
+            at += 14 * static_cast<size_t>(lines);
+            if (hasShapes)
+                for (int i = 0; i < chars; ++i)
+                    at += b.at(at) == 0 ? 32 : 1;
+            for (int code; (code = Word(b, at)) != 13;) {
+                if (code == 10) {
+                    p.tables.push_back(Table(at));
+                    continue;
+                }
+                EXPECT_GE(code, 32) << "character at " << at;
+                p.text.push_back(static_cast<char>(code));
+                at += 2;
+            }
+            at += 2;
+            list.push_back(std::move(p));
+        }
+    }
+
+private:
+    WalkedTable Table(size_t& at) {
+        const size_t start = at;
+        EXPECT_EQ(Word(b, start + 6), 10);
+        EXPECT_EQ(Word(b, start + 24), 10);
+        const size_t count = Word(b, start + 88);
+        WalkedTable t;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t cell = start + 92 + 27 * i;
+            t.cells.push_back({Word(b, cell + 4), Word(b, cell + 6), {}});
+        }
+        at = start + 92 + 27 * count;
+        for (WalkedCell& cell : t.cells)
+            for (const WalkedParagraph& p : List(at))
+                cell.lines.push_back(p.text);
+        t.captionLines = List(at).size();
+        return t;
+    }
+    const std::vector<uint8_t>& b;
+};
+
+// Merged cells become tables whose cells come column by column, each with
+// its own paragraph list and end mark, the caption's list after them;
+// each page paragraph after the first says that its line begins a page; the
+// walk ends at the list's end mark, right before the closing blocks.
+TEST(HwpFileTest, MergedTablesReadBackCellByCell) {
+    FileFixture f(true);
+    HwpPageDevice& first = f.Page();
+    first.AddText(0, 0, 50, 20, CString("a"), CString(), EntryMargins{});
+    first.AddText(50, 0, 50, 20, CString("b"), CString(), EntryMargins{});
+    first.AddText(0, 20, 100, 20, CString("c1\nc2"), CString(), EntryMargins{});
+    first.AddText(300, 300, 60, 20, CString("solo"), CString(), EntryMargins{});
+    HwpPageDevice& second = f.Page();
+    second.AddText(0, 0, 40, 20, CString("d"), CString(), EntryMargins{});
+    second.AddText(0, 20, 40, 20, CString(""), CString(), EntryMargins{});
+    const std::vector<uint8_t> b = f.Save();
+    size_t at = FileFixture::BodyStart(4);
+    const std::vector<WalkedParagraph> pages = ListWalker(b).List(at);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].lineBreak, 0);
+    EXPECT_EQ(pages[1].lineBreak, 0x8001);
+    ASSERT_EQ(pages[0].tables.size(), 2u);
+    const WalkedTable& grid = pages[0].tables[0];
+    ASSERT_EQ(grid.cells.size(), 3u);
+    // a (0,0), c (0,20) spanning both columns, b (50,0); in units of 1/1800 inch.
+    const std::vector<std::vector<int>> offsets = {{0, 0}, {0, 500}, {1250, 0}};
+    const std::vector<std::vector<std::string>> lines = {{"a"}, {"c1", "c2"}, {"b"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(grid.cells[i].columnOffset, offsets[i][0]) << i;
+        EXPECT_EQ(grid.cells[i].rowOffset, offsets[i][1]) << i;
+        EXPECT_EQ(grid.cells[i].lines, lines[i]) << i;
+    }
+    // The caption: one empty paragraph before its end mark.
+    EXPECT_EQ(grid.captionLines, 1u);
+    ASSERT_EQ(pages[0].tables[1].cells.size(), 1u);
+    EXPECT_EQ(pages[0].tables[1].cells[0].lines, std::vector<std::string>{"solo"});
+    ASSERT_EQ(pages[1].tables.size(), 1u);
+    ASSERT_EQ(pages[1].tables[0].cells.size(), 2u);
+    EXPECT_EQ(pages[1].tables[0].cells[1].lines, std::vector<std::string>{""});
+    // The closing blocks of three tables follow the list's end mark.
+    EXPECT_EQ(b.size() - at, 340u + 8 * 3);
+    EXPECT_EQ(Dword(b, at), 6u);
+}
+
 // What does not fit its field is cut or split, never wrapped, and said in
 // a warning; a sink that fails fails the save with its error.
 TEST(HwpFileTest, ValuesPastTheirFieldsAreCutOrSplitWithAWarning) {
