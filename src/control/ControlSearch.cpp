@@ -1,5 +1,7 @@
 #include "control/ControlSearch.h"
 
+#include <QApplication>
+
 #include "preview/SearchDialog.h"
 
 #include "control/ControlEngineContext.h"
@@ -80,20 +82,19 @@ void ControlSearch::FindText(FindRequest request) {
 }
 
 void ControlSearch::RunDialog() {
-    const EngineServices& services = GetEngineServices();
-    if (!services.viewer->IsAvailable()) {
-        m_ctrl.NotBuiltYet("SearchDialog");
-        return;
-    }
     m_bWindowOpen = TRUE;
-    if (QWidget* window = m_ctrl.GetControlWindow()) {
-        // The window's own search dialog; its buttons step this search.
-        SearchDialog dialog(window, &m_ctrl.GetLocalizedTexts(),
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // The search window needs no viewer of the control's own: it is a
+        // window of its own over the control's window, or over none before
+        // that window is made; its buttons step this search.
+        SearchDialog dialog(m_ctrl.GetControlWindow(), &m_ctrl.GetLocalizedTexts(),
                             [this](const FindRequest& r) { FindText(r); });
         dialog.DoModal();
     } else {
+        // A host without widgets has no window to show: the viewer service
+        // it was given runs the search its own way.
         ControlEngineContext context(m_ctrl);
-        services.viewer->RunSearchDialog(context);
+        GetEngineServices().viewer->RunSearchDialog(context);
     }
     m_bWindowOpen = FALSE;
 }

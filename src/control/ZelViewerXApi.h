@@ -31,6 +31,8 @@ constexpr LONG OLEIVERB_PRIMARY = 0;
 constexpr LONG OLEIVERB_SHOW = -1;
 constexpr LONG OLEIVERB_UIACTIVATE = -4;
 constexpr LONG OLEIVERB_INPLACEACTIVATE = -5;
+// A design-time host's request for the control's property pages.
+constexpr LONG OLEIVERB_PROPERTIES = -7;
 
 // The aspect of the control's extent: its content.
 constexpr DWORD DVASPECT_CONTENT = 1;

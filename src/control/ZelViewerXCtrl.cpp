@@ -68,6 +68,8 @@ public:
     ULONG Release() override { return m_owner->Release(); }
 
     HRESULT DoVerb(LONG verb) override {
+        if (verb == OLEIVERB_PROPERTIES)
+            return m_owner->ShowPropertyPages() ? S_OK : E_FAIL;
         if (verb != OLEIVERB_PRIMARY && verb != OLEIVERB_SHOW && verb != OLEIVERB_UIACTIVATE &&
             verb != OLEIVERB_INPLACEACTIVATE)
             return E_NOTIMPL;

@@ -119,6 +119,9 @@ public:
     // The separate viewer's report did not run at creation: the frame is
     // shown all the same, with a data tip for its view.
     void ShowFrameAfterFailedRun();
+    // The separate viewer's view shows chart values under the pointer in a
+    // data tip: it gets one when it has none (on the window thread).
+    void GiveDataTip();
     // Runs the work on the window thread: at once there, else through the
     // window's queue while the caller waits.
     void RunOnWindowThread(const std::function<void()>& work);
@@ -197,6 +200,10 @@ public:
     // Runs the property pages over the control's window (a host's design
     // mode); false without a window to show them on.
     bool ShowPropertyPages();
+    // Shows the page of the first item of the shown page document with the
+    // id (pages in order, items in page order) and frames the item there as
+    // the selection; false when no page holds such an item.
+    bool SelectItem(const CString& name);
     // Whether the about dialog is up (it is modal).
     bool IsAboutBoxOpen() const { return m_bAboutBoxOpen; }
 

@@ -131,6 +131,8 @@ void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& ar
         m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
         GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
     }
+    if (m_run.execType == CString("TYPE2"))
+        GiveDataTip();
     RunFormIntoPreview();
 }
 

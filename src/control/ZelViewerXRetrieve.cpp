@@ -154,6 +154,7 @@ int CZelViewerXCtrl::RunReport() {
             m_pPreviewFrame->move(0, 0);
             m_pPreviewFrame->show();
         }
+        GiveDataTip();
     }
     ShowRunStartProgress();
     const EngineServices& services = GetEngineServices();
@@ -430,8 +431,11 @@ void CZelViewerXCtrl::BuildZrfDocument() {
     auto* loaded = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
     if (!loaded)
         return;
-    if (m_run.execType == CString("TYPE2") && !m_pPreviewFrame && !CreatePreviewFrame())
-        return;
+    if (m_run.execType == CString("TYPE2")) {
+        if (!m_pPreviewFrame && !CreatePreviewFrame())
+            return;
+        GiveDataTip();
+    }
     ShowProgressWindow();
     UpdateProgress(10, CString(kRetrieveStartReport));
     const ZelDocument& document = loaded->GetDocument();

@@ -15,6 +15,11 @@
 #include "control/ControlPropertyPages.h"
 #include "control/ControlWindow.h"
 #include "control/ZelViewerXCtrl.h"
+#include "document/ZelDoc.h"
+#include "document/ZelDocument.h"
+#include "document/ZelItem.h"
+#include "document/ZelPage.h"
+#include "engine/EngineDocumentService.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ExportImage.h"
 #include "platform/Clipboard.h"
@@ -372,4 +377,34 @@ bool CZelViewerXCtrl::ShowPropertyPages() {
     ControlPropertySheet sheet(this, window);
     sheet.exec();
     return true;
+}
+
+// ---- selecting an item of the shown page document ----
+
+bool CZelViewerXCtrl::SelectItem(const CString& name) {
+    auto* shown = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
+    const ZelDoc* root = shown ? shown->GetDocument().GetRoot() : nullptr;
+    if (!root || name.IsEmpty())
+        return false;
+    // The pages as the document lists them: a streamed page still to come
+    // is an empty slot, which is passed over rather than reported.
+    int pageNumber = 0;
+    for (const auto& page : root->GetPages()) {
+        ++pageNumber;
+        if (!page)
+            continue;
+        for (const auto& item : page->items) {
+            if (!item || item->id != name)
+                continue;
+            const CRect box(item->x, item->y, item->x + item->width, item->y + item->height);
+            UpdateToolbarPage(pageNumber);
+            RunOnWindowThread([this, box] {
+                // The page is shown first: showing a page drops the selection.
+                if (auto* view = dynamic_cast<CPreview*>(m_pPreview.get()))
+                    view->ShowItemRect(box);
+            });
+            return true;
+        }
+    }
+    return false;
 }

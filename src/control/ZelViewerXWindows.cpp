@@ -157,9 +157,15 @@ void CZelViewerXCtrl::ShowFrameAfterFailedRun() {
         return;
     m_pPreviewFrame->show();
     m_pPreviewFrame->update();
-    auto* view = dynamic_cast<CPreview*>(m_pPreview.get());
-    if (view && !view->GetDataTip())
-        view->SetDataTip(std::make_unique<TFXDataTip>());
+    GiveDataTip();
+}
+
+void CZelViewerXCtrl::GiveDataTip() {
+    RunOnWindowThread([this] {
+        auto* view = dynamic_cast<CPreview*>(m_pPreview.get());
+        if (view && !view->GetDataTip())
+            view->SetDataTip(std::make_unique<TFXDataTip>());
+    });
 }
 
 void CZelViewerXCtrl::StartCommandTimer(UINT id) {

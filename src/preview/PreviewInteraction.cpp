@@ -427,10 +427,15 @@ void CPreview::PaintSelection(QPainter& painter) const {
 
 void CPreview::ShowItemRect(const CRect& rect) {
     m_chartSelection.reset();
-    m_itemSelection = CRect(static_cast<int>(rect.left * m_scale + m_geo.leftOffset),
-                            static_cast<int>(rect.top * m_scale + m_geo.topOffset),
-                            static_cast<int>(rect.right * m_scale + m_geo.leftOffset),
-                            static_cast<int>(rect.bottom * m_scale + m_geo.topOffset));
+    // The printable area's corner on the sheet, and the sheet's place in the
+    // view as the other selections have it, so that the frame lies on the
+    // item however the page is centred.
+    const QPoint sheet = GetSheetOrigin();
+    const int left = sheet.x() + m_geo.leftOffset;
+    const int top = sheet.y() + m_geo.topOffset;
+    m_itemSelection =
+        CRect(static_cast<int>(rect.left * m_scale + left), static_cast<int>(rect.top * m_scale + top),
+              static_cast<int>(rect.right * m_scale + left), static_cast<int>(rect.bottom * m_scale + top));
     viewport()->update();
 }
 

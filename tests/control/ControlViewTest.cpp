@@ -113,6 +113,12 @@ TEST_F(ControlViewTest, WithoutAWidgetApplicationThereIsNoClipboardNorScreen) {
     EXPECT_EQ(ctrl->GetScreenWidth(), 0);
     EXPECT_FALSE(Call(ctrl, "SaveClipBoardImage", {Variant("/tmp/x.png")}).Bool());
     EXPECT_FALSE(ctrl->ShowPropertyPages());
+    // A design-time host's Properties verb is refused, not taken as shown.
+    void* p = nullptr;
+    ASSERT_EQ(ctrl->QueryInterface(IID_IOleObject, &p), S_OK);
+    auto* ole = static_cast<IOleObject*>(p);
+    EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES), E_FAIL);
+    ole->Release();
 }
 
 class PagesDocument : public IZelDocument {

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "chart/CChart.h"
 #include "control/ControlPropertyPages.h"
 #include "control/ControlTestSupport.h"
 #include "control/ControlViewerService.h"
@@ -44,6 +48,7 @@
 #include "preview/ReportTree.h"
 #include "preview/StatusWindows.h"
 #include "print/ZelPrintDialog.h"
+#include "repository/component/CChartComponent.h"
 #include "support/CupsServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -178,6 +183,21 @@ protected:
         Call(ctrl, "ExportFile", {Variant("Zrf")});
         ASSERT_TRUE(fs::exists(root + "/" + name));
     }
+    // A new embedded viewer showing the orders from their page document
+    // alone, saved with the newer text layout, which marks search matches.
+    void ShowOrdersAsZrf() {
+        Create("TYPE0");
+        Put(ctrl, "FontRevision", Variant::Bool(true));
+        ASSERT_NO_FATAL_FAILURE(SaveOrdersAsZrf("orders.zrf"));
+        ctrl->OnDestroy();
+        ctrl->Release();
+        ctrl = nullptr;
+        Create("TYPE0");
+        Put(ctrl, "isLocalFile", Variant::Bool(true));
+        Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(root + "/")));
+        Put(ctrl, "jrfFileName", Variant("orders.zrf"));
+        Call(ctrl, "Retrieve");
+    }
 
     ScratchFolder scratch;
     std::string root;
@@ -293,20 +313,7 @@ TEST_F(ControlWindowTest, TheContinuousPreviewShowsEveryPageAsOneAndADocumentLea
 }
 
 TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
-    Create("TYPE0");
-    // Texts laid out by the newer text layout, which marks search matches.
-    Put(ctrl, "FontRevision", Variant::Bool(true));
-    // The report saved as a page document, then shown from that file alone.
-    ASSERT_NO_FATAL_FAILURE(SaveOrdersAsZrf("orders.zrf"));
-    ctrl->OnDestroy();
-    ctrl->Release();
-    ctrl = nullptr;
-
-    Create("TYPE0");
-    Put(ctrl, "isLocalFile", Variant::Bool(true));
-    Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(root + "/")));
-    Put(ctrl, "jrfFileName", Variant("orders.zrf"));
-    Call(ctrl, "Retrieve");
+    ASSERT_NO_FATAL_FAILURE(ShowOrdersAsZrf());
     EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
     EXPECT_NE(ctrl->GetZrfDocument(), nullptr);
     CPreview* view = View();
@@ -1193,6 +1200,229 @@ TEST_F(ControlDisplayTypeTest, CommandSettingsRunTheirCommandOnceFromTheWindowsT
     ctrl->OnDestroy();
     EXPECT_FALSE(ctrl->IsCommandTimerPending(60002));
     EXPECT_EQ(Count(EVENTID_PrintEnd), 1);
+}
+
+// Runs the event loop until the object has had a timer event of its own, or
+// until the guard's time is up; whether it had one.
+bool WaitForOwnTimerEvent(QObject* object, int guardMs) {
+    struct Watch : QObject {
+        QEventLoop loop;
+        bool fired = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Timer && !fired) {
+                fired = true;
+                // The object handles its event first.
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            }
+            return false;
+        }
+    } watch;
+    object->installEventFilter(&watch);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &watch.loop, &QEventLoop::quit);
+    guard.start(guardMs);
+    watch.loop.exec();
+    object->removeEventFilter(&watch);
+    return watch.fired;
+}
+
+TEST_F(ControlWindowTest, TheSeparateViewerShowsAChartValueInATipWhereThePointerRests) {
+    WriteTextFile(root + "/sales.xml",
+                  ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/control-tips/sales_chart.xml"));
+    WriteTextFile(root + "/sales.csv",
+                  "2026-01,Coffee,340\n2026-01,Tea,90\n2026-02,Coffee,410\n2026-02,Tea,120\n");
+    Create("TYPE2", true, [&] {
+        Put(ctrl, "isLocalFile", Variant::Bool(true));
+        Put(ctrl, "isLocalData", Variant::Bool(true));
+        Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(root)));
+        Put(ctrl, "jrfFileName", Variant("sales.xml"));
+        // The separate viewer takes its size from the page at this zoom.
+        Put(ctrl, "scale", Variant("100"));
+        Put(ctrl, "datasource", Variant(CString::FromUtf8("SALES#\"LRfile:" + root + "/sales.csv\"")));
+    });
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 1);
+    ASSERT_NE(ctrl->GetPreviewFrame(), nullptr);
+    ASSERT_TRUE(ctrl->GetPreviewFrame()->isVisible());
+    CPreview* view = View();
+    ASSERT_NE(view, nullptr);
+    TFXDataTip* tip = view->GetDataTip();
+    ASSERT_NE(tip, nullptr) << "the separate viewer's view has a data tip";
+    ASSERT_EQ(view->GetCharts().size(), 1u);
+    const CPreview::HitChart& hit = view->GetCharts()[0];
+    auto* chart = dynamic_cast<CChart*>(dynamic_cast<const CChartBase&>(*hit.chart).GetChart());
+    ASSERT_NE(chart, nullptr);
+
+    // The middle of the first bar the chart's own hit test finds.
+    const double scale = view->GetScale();
+    std::optional<std::pair<int, int>> bar;
+    QRect box;
+    for (int y = hit.rect.top + 1; y < hit.rect.bottom; ++y)
+        for (int x = hit.rect.left + 1; x < hit.rect.right; ++x) {
+            const std::pair<int, int> found =
+                chart->HitTest(POINT{x - hit.rect.left, y - hit.rect.top}, scale);
+            if (found.first == -1 || (bar && found != *bar))
+                continue;
+            bar = found;
+            box |= QRect(x, y, 1, 1);
+        }
+    ASSERT_TRUE(bar) << "no bar in the chart";
+    const QPoint onBar = box.center();
+    CString expected;
+    chart->GetToolTipText(expected, POINT{onBar.x() - hit.rect.left, onBar.y() - hit.rect.top}, scale);
+    ASSERT_FALSE(expected.IsEmpty());
+
+    // The control's own window, empty for this type, stands where the
+    // host page puts it; here it would lie over the viewer.
+    ctrl->GetControlWindow()->hide();
+    const QPoint scroll(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+    const QPoint at = onBar + view->GetSheetOrigin() - scroll;
+    QTest::mouseMove(view->viewport(), at);
+    EXPECT_EQ(tip->GetText(), expected);
+    EXPECT_FALSE(tip->IsShown()) << "only once the pointer has rested";
+    ASSERT_TRUE(WaitForOwnTimerEvent(tip, 5000)) << "the rest timer never ran";
+    ASSERT_TRUE(tip->IsShown());
+    const QPoint anchor = view->viewport()->mapToGlobal(at);
+    EXPECT_EQ(tip->geometry().topLeft(), anchor + QPoint(1, -17));
+
+    // The tip's window: the tip colour with the value's text in it.
+    const QImage picture = tip->grab().toImage();
+    picture.save("/tmp/control-tips-chart-tip.png");
+    const QColor base = tip->palette().color(QPalette::ToolTipBase);
+    EXPECT_EQ(picture.pixelColor(2, picture.height() / 2), base);
+    int ink = 0;
+    for (int y = 2; y < picture.height() - 2; ++y)
+        for (int x = 2; x < picture.width() - 2; ++x)
+            if (qGray(picture.pixel(x, y)) < qGray(base.rgb()) - 80)
+                ++ink;
+    EXPECT_GT(ink, 10) << "the value's text is drawn";
+
+    // A move off the point hides it.
+    QTest::mouseMove(view->viewport(), at + QPoint(6, 6));
+    EXPECT_FALSE(tip->IsShown());
+}
+
+TEST_F(ControlWindowTest, SelectingAnItemShowsItsPageAndFramesItThere) {
+    ASSERT_NO_FATAL_FAILURE(ShowOrdersAsZrf());
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    CPreview* view = View();
+    ASSERT_NE(view, nullptr);
+
+    EXPECT_FALSE(ctrl->SelectItem(CString("NO_SUCH_ITEM")));
+    EXPECT_FALSE(view->GetItemSelection());
+    // The title heads every page: the first one with it is shown.
+    Call(ctrl, "setPage", {Variant(4)});
+    ASSERT_TRUE(ctrl->SelectItem(CString("TITLE")));
+    EXPECT_EQ(view->GetCurrentPage(), 1);
+    EXPECT_EQ(Bar()->GetCurrentPage(), 1);
+    ASSERT_TRUE(view->GetItemSelection());
+    const CRect selected = *view->GetItemSelection();
+    const QPoint scroll(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+    const QRect frame = QRect(QPoint(selected.left, selected.top), QPoint(selected.right, selected.bottom))
+                            .translated(-scroll);
+    const QImage shown = view->viewport()->grab().toImage();
+    shown.save("/tmp/control-tips-selected-item.png");
+    EXPECT_EQ(shown.pixel(frame.left(), frame.center().y()) & 0xFFFFFF, 0x0000FFu) << "the frame is drawn";
+
+    // Where the page draws the title's text, as the search marks it, lies
+    // inside the frame.
+    FindRequest request;
+    ResetFindRequest(request);
+    request.text = CString("Orders");
+    request.forward = 1;
+    ctrl->FindText(request);
+    ASSERT_EQ(view->GetCurrentPage(), 1);
+    ASSERT_NE(view->GetHitList(), nullptr);
+    const RectArray* rects = view->GetHitList()->GetHitRects(0);
+    ASSERT_TRUE(rects && rects->GetSize() >= 1);
+    const RECT& r = (*rects)[0];
+    const QRect text =
+        QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).translated(view->GetPictureOrigin());
+    EXPECT_TRUE(frame.adjusted(-1, -1, 1, 1).contains(text))
+        << "text " << text.x() << "," << text.y() << " " << text.width() << "x" << text.height() << "; frame "
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+}
+
+TEST_F(ControlWindowTest, ThePropertiesVerbOpensThePropertyPagesOverTheControl) {
+    Create("TYPE0");
+    Put(ctrl, "jrfFileName", Variant("before.jrf"));
+    void* p = nullptr;
+    ASSERT_EQ(ctrl->QueryInterface(IID_IOleObject, &p), S_OK);
+    auto* ole = static_cast<IOleObject*>(p);
+    QWidget* parent = nullptr;
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = dynamic_cast<ControlPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        parent = sheet->parentWidget();
+        auto* name = qobject_cast<QLineEdit*>(sheet->GeneralPage()->FindField(209));
+        ASSERT_NE(name, nullptr);
+        shownName = name->text();
+        name->setText(QStringLiteral("after.jrf"));
+        sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES), S_OK);
+    ole->Release();
+    EXPECT_EQ(parent, ctrl->GetControlWindow());
+    EXPECT_EQ(shownName, QStringLiteral("before.jrf"));
+    EXPECT_EQ(Get(ctrl, "jrfFileName").Text(), CString("after.jrf"));
+}
+
+// Keeps the requests of the search; the text "hit" is found on page 2.
+class RecordingSearchDocument : public IZelDocument {
+public:
+    int GetPageCount() const override { return 3; }
+    void ResetFind() override {}
+    int FindFromPage(const FindRequest& request, int) override {
+        requests.push_back(request);
+        return request.text == CString("hit") ? 2 : -1;
+    }
+    std::vector<FindRequest> requests;
+};
+
+TEST_F(ControlWindowTest, TheSearchWindowOpensBeforeTheControlHasAWindowAndStepsTheSearch) {
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scoped(&messages);
+    ctrl = new CZelViewerXCtrl();
+    ASSERT_EQ(ctrl->GetControlWindow(), nullptr);
+    ctrl->Settings().PreviewIsSearchable = 1;
+    auto owned = std::make_unique<RecordingSearchDocument>();
+    RecordingSearchDocument* document = owned.get();
+    ctrl->SetSearchDocument(std::move(owned));
+    bool open = false;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        open = ctrl->Search().IsWindowOpen();
+        title = dialog->windowTitle();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("222"));
+        auto* next = dialog->findChild<QPushButton*>(QStringLiteral("223"));
+        auto* previous = dialog->findChild<QPushButton*>(QStringLiteral("224"));
+        ASSERT_TRUE(edit && next && previous);
+        // Digits have no letter case: matched exactly whatever the box says.
+        QTest::keyClicks(edit, QStringLiteral("2026"));
+        next->click();
+        edit->setText(QStringLiteral("hit"));
+        previous->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("226"))->click();
+    });
+    Call(ctrl, "showSearchWindow");
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(ctrl->Search().IsWindowOpen());
+    EXPECT_EQ(title, QStringLiteral("Find"));
+    ASSERT_GE(document->requests.size(), 2u);
+    const FindRequest& first = document->requests.front();
+    EXPECT_EQ(first.text, CString("2026"));
+    EXPECT_EQ(first.matchCase, 1);
+    EXPECT_EQ(first.wrap, 1);
+    EXPECT_EQ(first.forward, 1);
+    const FindRequest& last = document->requests.back();
+    EXPECT_EQ(last.text, CString("hit"));
+    EXPECT_EQ(last.matchCase, 0);
+    EXPECT_EQ(last.forward, 0);
+    // "2026" was found nowhere, and the user was told.
+    EXPECT_FALSE(messages.Texts().empty());
 }
 
 } // namespace
