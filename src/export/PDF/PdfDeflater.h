@@ -28,8 +28,8 @@ public:
     void Deflate(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out);
 
     // Page content compresses as small as zlib's level 9 makes it at
-    // libdeflate's level 7, in half the time (measured on report pages);
-    // the levels above it take longer than zlib for a few percent.
+    // libdeflate's level 7, in a third to a half of the time (measured on
+    // report pages); the levels above 9 take eight times as long for 4 %.
     static constexpr int kLevel = 7;
 
 private:
