@@ -21,6 +21,7 @@
 #include "platform/FontEngine.h"
 #include "platform/GraphicsPath.h"
 #include "platform/QtSupport.h"
+#include "platform/TextShaping.h"
 
 namespace platform {
 
@@ -250,9 +251,9 @@ QBrush MakeBrush(const CBrush::Handle* h) {
     return QBrush(ToQColor(h->color));
 }
 
-// Arabic joins its letters and reads right to left: GDI shapes and orders
-// such text when it writes it, so it goes through Qt's text engine with the
-// very font file the font resolved to (no other font is merged in).
+} // namespace
+
+// Declared in TextShaping.h, where it says why.
 bool NeedsShaping(const char16_t* text, int count) {
     for (int i = 0; i < count; ++i) {
         char16_t c = text[i];
@@ -261,6 +262,8 @@ bool NeedsShaping(const char16_t* text, int count) {
     }
     return false;
 }
+
+namespace {
 
 // The families of a font file as Qt's font database knows them, the file
 // added to it on first use (once per process).

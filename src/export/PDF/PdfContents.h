@@ -8,8 +8,8 @@
 class PdfPageCanvas;
 class TextRectangle;
 
-// What a writer keeps from one page's content stream to the next: the zlib
-// stream and the buffers the content is assembled and compressed in. Once
+// What a writer keeps from one page's content stream to the next: the
+// compressor and the buffers the content is assembled and compressed in. Once
 // the first pages have grown them, writing a page's contents allocates
 // nothing here.
 struct PdfContentsWorkspace {

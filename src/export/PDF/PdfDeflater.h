@@ -1,35 +1,37 @@
 #pragma once
-// One zlib compression stream kept for many PDF streams: set up on first
-// use, reset for each stream, ended when its owner goes. Setting a stream
-// up at level 9 takes zlib about 270 KB of buffers; made and freed for every
-// page, they made the C library give that memory back to the system and
-// take it again on each page, which cost more than the compression itself.
+// One compressor kept for many PDF streams: made on first use and freed
+// when its owner goes. Making one takes libdeflate a few hundred KB of
+// tables; made and freed for every page, that memory went back to the
+// system and came again on each page.
 //
-// A reset stream gives exactly the bytes of a new one, so the output does
-// not depend on what was compressed before.
+// Each stream is compressed whole, in one call: the output does not depend
+// on what was compressed before.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-struct z_stream_s;
+struct libdeflate_compressor;
 
 class PdfDeflater {
 public:
-    PdfDeflater();
+    PdfDeflater() = default;
     ~PdfDeflater();
     PdfDeflater(const PdfDeflater&) = delete;
     PdfDeflater& operator=(const PdfDeflater&) = delete;
 
-    // Replaces `out` with the zlib stream of the bytes (level 9, zlib's
-    // default window, memory level and strategy). `out` keeps its storage,
-    // so a buffer passed again and again stops allocating once it is large
-    // enough. Data of INT_MAX bytes or more, a null pointer with a non-zero
-    // count, or a zlib failure throw PdfException; `out` is then empty.
+    // Replaces `out` with the zlib stream of the bytes (libdeflate at
+    // kLevel). `out` keeps its storage, so a buffer passed again and again
+    // stops allocating once it is large enough. Data of INT_MAX bytes or
+    // more, a null pointer with a non-zero count, or a compressor that
+    // cannot be made throw PdfException; `out` is then empty.
     void Deflate(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out);
 
+    // Page content compresses as small as zlib's level 9 makes it at
+    // libdeflate's level 7, in a third to a half of the time (measured on
+    // report pages); the levels above 9 take eight times as long for 4 %.
+    static constexpr int kLevel = 7;
+
 private:
-    std::unique_ptr<z_stream_s> m_stream;
-    bool m_ready = false;
+    libdeflate_compressor* m_compressor = nullptr;
 };

@@ -28,7 +28,9 @@ PdfOutputBuffer::PdfOutputBuffer(int capacity) {
     if (capacity < 1)
         capacity = 128;
     m_capacity = capacity;
-    m_bytes = std::make_unique<uint8_t[]>(static_cast<size_t>(capacity) + 1); // zero-filled
+    // Only the terminator needs a value: the rest is written before it is read.
+    m_bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity) + 1);
+    m_bytes[0] = 0;
 }
 
 void PdfOutputBuffer::Grow(int64_t extra) {
@@ -41,8 +43,10 @@ void PdfOutputBuffer::Grow(int64_t extra) {
     int64_t newCapacity = std::max<int64_t>(2 * static_cast<int64_t>(m_capacity), newCount);
     if (newCapacity >= INT_MAX)
         newCapacity = INT_MAX - 1;
-    auto bytes = std::make_unique<uint8_t[]>(static_cast<size_t>(newCapacity) + 1);
-    std::memcpy(bytes.get(), m_bytes.get(), static_cast<size_t>(m_count));
+    // Not zero-filled: a page's content grows to megabytes, and every byte
+    // past the count is written before it is read (the terminator too).
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(newCapacity) + 1);
+    std::memcpy(bytes.get(), m_bytes.get(), static_cast<size_t>(m_count) + 1);
     m_bytes = std::move(bytes);
     m_capacity = static_cast<int>(newCapacity);
 }

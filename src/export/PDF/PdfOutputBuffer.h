@@ -25,7 +25,10 @@ public:
     // content is always 0.
     const uint8_t* Bytes() const { return m_bytes.get(); }
     // Keeps the storage.
-    void Reset() { m_count = 0; }
+    void Reset() {
+        m_count = 0;
+        m_bytes[0] = 0;
+    }
 
     // The content and a terminating 0; empty when the buffer is empty.
     std::vector<uint8_t> ToByteArray() const;

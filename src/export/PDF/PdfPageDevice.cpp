@@ -1,6 +1,7 @@
 #include "export/PDF/PdfPageDevice.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -8,11 +9,13 @@
 #include "export/PDF/Font.h"
 #include "export/PDF/PdfFontRegistry.h"
 #include "export/PDF/PdfFontUsage.h"
+#include "export/PDF/PdfOutputBuffer.h"
 #include "export/PDF/PdfPageCanvas.h"
 #include "export/PDF/ShapeOutlines.h"
 #include "export/PDF/TrueTypeFont.h"
 #include "platform/CodePage.h"
 #include "platform/FontEngine.h"
+#include "platform/TextShaping.h"
 
 namespace {
 
@@ -44,7 +47,10 @@ PdfPageDevice::PdfPageDevice(CDC* reference, PdfPageCanvas* canvas, float pageWi
 PdfPageDevice::~PdfPageDevice() {
     // A canvas that was emptied meanwhile holds the next page, which never
     // saw the "q".
-    if (m_canvas != nullptr && m_canvas->GetResetCount() == m_pageMark && !m_canvas->InText())
+    if (m_canvas == nullptr || m_canvas->GetResetCount() != m_pageMark)
+        return;
+    EndTextRun();
+    if (!m_canvas->InText())
         m_canvas->RestoreState();
 }
 
@@ -57,11 +63,27 @@ float PdfPageDevice::ToPdfY(float y) const {
 }
 
 void PdfPageDevice::WriteStrokeColor(COLORREF color) {
+    if (m_strokeInForce == color)
+        return;
+    EndTextRun();
+    m_strokeInForce = color;
     m_canvas->SetRGBColorStroke(static_cast<int>(GetRValue(color)), static_cast<int>(GetGValue(color)),
                                 static_cast<int>(GetBValue(color)));
 }
 
 void PdfPageDevice::WriteFillColor(COLORREF color) {
+    // Brushes and text colours are set far more often than anything is
+    // filled (every report field selects its background brush and then its
+    // text colour): the colour is written when a fill or a text needs it.
+    m_fillWanted = color;
+}
+
+void PdfPageDevice::ApplyFillColor() {
+    if (!m_fillWanted || m_fillInForce == m_fillWanted)
+        return;
+    EndTextRun();
+    const COLORREF color = *m_fillWanted;
+    m_fillInForce = color;
     m_canvas->SetRGBColorFill(static_cast<int>(GetRValue(color)), static_cast<int>(GetGValue(color)),
                               static_cast<int>(GetBValue(color)));
 }
@@ -121,6 +143,7 @@ CPoint PdfPageDevice::MoveTo(int x, int y) {
     m_lastX = x;
     m_lastY = y;
     if (m_canvas != nullptr) {
+        EndTextRun();
         m_canvas->MoveTo(ToPdfX(static_cast<float>(x)), ToPdfY(static_cast<float>(y)));
         m_pathOpen = true;
     }
@@ -130,6 +153,7 @@ CPoint PdfPageDevice::MoveTo(int x, int y) {
 BOOL PdfPageDevice::LineTo(int x, int y) {
     if (m_canvas == nullptr)
         return FALSE;
+    EndTextRun();
     SetLineDash(0, 0);
     // After a stroke the page has no current point: start again from the
     // remembered one, so that a second line from the same point is a path.
@@ -144,6 +168,9 @@ BOOL PdfPageDevice::LineTo(int x, int y) {
 void PdfPageDevice::FollowOutline(ShapeOutline& outline, Paint paint) {
     if (m_canvas == nullptr)
         return;
+    EndTextRun();
+    if (paint == Paint::Fill)
+        ApplyFillColor();
     // A MoveTo whose path no LineTo ended is abandoned by the new shape.
     m_pathOpen = false;
     int segments = 0;
@@ -240,7 +267,12 @@ void PdfPageDevice::Arc(int x, int y, int width, int height, int start, int exte
 }
 
 void PdfPageDevice::SetPenWidth(double width) {
-    if (width == m_penWidth || m_canvas == nullptr)
+    if (m_canvas == nullptr)
+        return;
+    // First: the "Q" of an open text object brings back the width cached
+    // before it.
+    EndTextRun();
+    if (width == m_penWidth)
         return;
     m_canvas->SetLineWidth(static_cast<float>(width * 0.5));
     m_penWidth = width;
@@ -271,6 +303,7 @@ void PdfPageDevice::SetLineDash(int lineType, double penWidth) {
     std::vector<float> pattern = LineDashPattern(lineType, penWidth);
     if (pattern == m_dashPattern)
         return;
+    EndTextRun();
     if (pattern.empty())
         m_canvas->SetLineDash(0.0f);
     else
@@ -337,6 +370,7 @@ void PdfPageDevice::DrawStyledLine(double x1, double y1, double x2, double y2, i
             x2 = x1;
         }
     }
+    EndTextRun();
     m_pathOpen = false;
     m_canvas->MoveTo(ToPdfX(static_cast<float>(x1)), ToPdfY(static_cast<float>(y1)));
     m_canvas->LineTo(ToPdfX(static_cast<float>(x2)), ToPdfY(static_cast<float>(y2)));
@@ -361,6 +395,7 @@ void PdfPageDevice::DrawStyledRect(double x, double y, double width, double heig
         // would carry the pattern on round the corners instead.
         const float left = ToPdfX(static_cast<float>(x)), right = ToPdfX(static_cast<float>(x + width));
         const float top = ToPdfY(static_cast<float>(y)), bottom = ToPdfY(static_cast<float>(y + height));
+        EndTextRun();
         m_pathOpen = false;
         for (const auto& [x1, y1, x2, y2] :
              {std::array<float, 4>{left, top, right, top}, std::array<float, 4>{left, top, left, bottom},
@@ -397,11 +432,17 @@ std::shared_ptr<BaseFont> PdfPageDevice::FallbackFont(const platform::FontFace& 
 
 bool PdfPageDevice::ShowTextRuns(const CString& text) {
     const auto* primary = dynamic_cast<const TrueTypeFont*>(m_currentFont.get());
-    if (primary == nullptr)
+    if (primary == nullptr) {
+        if (m_run.shown != m_currentFont) {
+            if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize))
+                return false;
+            m_run.shown = m_currentFont;
+        }
         return m_canvas->ShowText(text);
+    }
     const bool bold = m_style == Font::BOLD || m_style == Font::BOLDITALIC;
     std::shared_ptr<const platform::FontFace> like;
-    std::shared_ptr<BaseFont> runFont = m_currentFont, shownFont = m_currentFont;
+    std::shared_ptr<BaseFont> runFont = m_currentFont, shownFont = m_run.shown;
     std::u16string run;
     bool shown = true;
     auto flush = [&] {
@@ -409,6 +450,7 @@ bool PdfPageDevice::ShowTextRuns(const CString& text) {
             return;
         if (runFont != shownFont) {
             shownFont = runFont;
+            m_run.shown = runFont;
             if (!m_canvas->SetFontAndSize(runFont, m_fontSize))
                 shown = false;
         }
@@ -450,7 +492,8 @@ bool PdfPageDevice::ShowTextRuns(const CString& text) {
 
 float PdfPageDevice::MeasuredScaling(const char16_t* text, int count) const {
     CDC* ref = GetReferenceDC();
-    if (ref == nullptr || count <= 0)
+    // Unshaped text measures exactly the sum of its advances: nothing to fit.
+    if (ref == nullptr || count <= 0 || !platform::NeedsShaping(text, count))
         return 100.0f;
     // Text the layout measures shaped (Arabic, joined and narrower) is
     // written here in its nominal glyphs; it is narrowed to the measured
@@ -478,6 +521,78 @@ bool PdfPageDevice::WriteStyle(float a, float b, float c, float d, float x, floa
     return true;
 }
 
+float PdfPageDevice::Written(float v) {
+    char text[24];
+    const size_t n = PdfOutputBuffer::FormatNumberChars(v, text);
+    float parsed = 0;
+    std::from_chars(text, text + n, parsed);
+    return parsed;
+}
+
+bool PdfPageDevice::ContinuesTextRun() const {
+    return m_run.open && m_run.font == m_currentFont && m_run.size == m_fontSize && m_run.style == m_style &&
+           m_run.escapement == m_escapement && m_run.color == GetTextColor() &&
+           m_canvas->GetResetCount() == m_pageMark && m_canvas->InText();
+}
+
+bool PdfPageDevice::BeginTextRun(float px, float py) {
+    EndTextRun();
+    const double penWidth = m_penWidth;
+    m_canvas->SaveState();
+    // Inside the saved state the text colour strokes (fake bold) without
+    // changing the stroke colour of the lines around it.
+    if (m_strokeInForce != GetTextColor())
+        m_canvas->SetRGBColorStroke(static_cast<int>(GetRValue(GetTextColor())),
+                                    static_cast<int>(GetGValue(GetTextColor())),
+                                    static_cast<int>(GetBValue(GetTextColor())));
+    SetLineWidthDirect(1.0f);
+    m_canvas->BeginText();
+    if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize)) {
+        // Without a page to name the font on, the text would be shown in
+        // whatever font the canvas last had.
+        m_canvas->EndText();
+        m_canvas->RestoreState();
+        m_penWidth = penWidth;
+        return false;
+    }
+    m_run = TextRun{};
+    m_run.open = true;
+    m_run.font = m_currentFont;
+    m_run.shown = m_currentFont;
+    m_run.size = m_fontSize;
+    m_run.style = m_style;
+    m_run.escapement = m_escapement;
+    m_run.color = GetTextColor();
+    m_run.penWidth = penWidth;
+    if (m_style <= 0) {
+        m_canvas->MoveText(px, py);
+        m_run.lineX = Written(px);
+        m_run.lineY = Written(py);
+    } else {
+        float shear = 0;
+        if (m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
+            shear = static_cast<float>(m_escapement == 0 ? 20 : -m_escapement) / 100.0f;
+        m_run.fakeBold = WriteStyle(1, 0, shear, 1, px, py);
+    }
+    return true;
+}
+
+void PdfPageDevice::EndTextRun() {
+    if (!m_run.open)
+        return;
+    m_run.open = false;
+    m_run.font.reset();
+    m_run.shown.reset();
+    if (m_canvas == nullptr || m_canvas->GetResetCount() != m_pageMark || !m_canvas->InText())
+        return; // the page it was on is gone
+    if (m_run.fakeBold)
+        m_canvas->SetTextRenderingMode(0);
+    m_canvas->EndText();
+    m_canvas->RestoreState();
+    // The "Q" brought back the line width from before the text.
+    m_penWidth = m_run.penWidth;
+}
+
 BOOL PdfPageDevice::TextOut(int x, int y, const char16_t* text, int count) {
     if (text == nullptr || count <= 0)
         return TRUE;
@@ -487,35 +602,31 @@ BOOL PdfPageDevice::TextOut(int x, int y, const char16_t* text, int count) {
     if (!m_currentFont)
         return FALSE;
     const CString value(std::u16string_view(text, static_cast<size_t>(count)));
-    m_canvas->SaveState();
-    WriteStrokeColor(GetTextColor());
-    SetLineWidthDirect(1.0f);
-    m_canvas->BeginText();
-    if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize)) {
-        // Without a page to name the font on, the text would be shown in
-        // whatever font the canvas last had.
-        m_canvas->EndText();
-        m_canvas->RestoreState();
-        return FALSE;
-    }
     const float px = ToPdfX(static_cast<float>(x)), py = ToPdfY(static_cast<float>(y));
-    bool fakeBold = false;
-    if (m_style <= 0) {
-        m_canvas->MoveText(px, py);
+    ApplyFillColor(); // the glyphs' colour
+    if (!ContinuesTextRun()) {
+        if (!BeginTextRun(px, py))
+            return FALSE;
+    } else if (m_style <= 0) {
+        // Relative to the line start as the reader has it, so that rounding
+        // never adds up along the line.
+        const float dx = px - m_run.lineX, dy = py - m_run.lineY;
+        m_canvas->MoveText(dx, dy);
+        m_run.lineX += Written(dx);
+        m_run.lineY += Written(dy);
     } else {
+        // The same style as the text before: only the matrix moves.
         float shear = 0;
         if (m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
             shear = static_cast<float>(m_escapement == 0 ? 20 : -m_escapement) / 100.0f;
-        fakeBold = WriteStyle(1, 0, shear, 1, px, py);
+        m_canvas->SetTextMatrix(1, 0, shear, 1, px, py);
     }
-    if (const float scaling = MeasuredScaling(text, count); scaling < 100.0f)
+    const float scaling = MeasuredScaling(text, count);
+    if (scaling != m_run.scaling) {
         m_canvas->SetHorizontalScaling(scaling);
-    const bool shown = ShowTextRuns(value);
-    if (fakeBold)
-        m_canvas->SetTextRenderingMode(0);
-    m_canvas->EndText();
-    m_canvas->RestoreState();
-    return shown ? TRUE : FALSE;
+        m_run.scaling = scaling;
+    }
+    return ShowTextRuns(value) ? TRUE : FALSE;
 }
 
 void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle) {
@@ -524,14 +635,19 @@ void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle)
     m_currentFont = GetFont();
     if (!m_currentFont)
         return;
+    EndTextRun();
+    ApplyFillColor();
     WriteStrokeColor(GetTextColor());
+    const double penWidth = m_penWidth;
     m_canvas->SaveState();
     m_canvas->BeginText();
+    m_run.shown.reset();
     if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize)) {
         m_canvas->EndText();
         m_canvas->RestoreState();
         return;
     }
+    m_run.shown = m_currentFont;
     const float px = ToPdfX(static_cast<float>(x)), py = ToPdfY(static_cast<float>(y));
     bool fakeBold = false;
     if (m_style <= 0 && angle <= 0) {
@@ -553,10 +669,12 @@ void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle)
     if (const float scaling = MeasuredScaling(text.GetString(), text.GetLength()); scaling < 100.0f)
         m_canvas->SetHorizontalScaling(scaling);
     ShowTextRuns(text);
+    m_run.shown.reset();
     if (fakeBold)
         m_canvas->SetTextRenderingMode(0);
     m_canvas->EndText();
     m_canvas->RestoreState();
+    m_penWidth = penWidth; // the "Q" brought back the line width
 }
 
 void PdfPageDevice::DrawImage(int x, int y, int width, int height, int, const std::string& ansiPath,
@@ -574,6 +692,7 @@ void PdfPageDevice::PlaceImage(int x, int y, int width, int height, const CStrin
                                const CString& key) {
     if (m_canvas == nullptr)
         return;
+    EndTextRun();
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     m_canvas->AddImage(name, key, path, w, 0, 0, h, ToPdfX(static_cast<float>(x)),
                        ToPdfY(static_cast<float>(y)) - h);

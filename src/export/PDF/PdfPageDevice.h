@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,8 +62,14 @@ public:
     BOOL Ellipse(int left, int top, int right, int bottom) override;
     int SetBkMode(int mode) override;
     // FALSE, and no text written, when no font can be found for the face or
-    // the canvas has no page to name it on.
+    // the canvas has no page to name it on. The text object stays open, so
+    // that the next text in the same font, style and colour (the report
+    // sets text a character at a time) only moves and shows its glyphs;
+    // any other drawing ends it first.
     BOOL TextOut(int x, int y, const char16_t* text, int count) override;
+    // Ends the text object TextOut left open ("ET" and its "Q"); nothing
+    // when none is open.
+    void EndTextRun();
     using CDC::TextOut;
     // Turned clockwise on the page by the angle in degrees.
     void TextOutRotated(int x, int y, const CString& text, int angle) override;
@@ -112,8 +119,21 @@ private:
     float MeasuredScaling(const char16_t* text, int count) const;
     // The shear and fake bold of the style; true when fake bold was used.
     bool WriteStyle(float a, float b, float c, float d, float x, float y);
+    // Colours are written only when they differ from the one in force
+    // outside the text objects; a write ends an open text object first.
     void WriteStrokeColor(COLORREF color);
     void WriteFillColor(COLORREF color);
+    // Writes the fill colour last asked for when it is not the one in force.
+    void ApplyFillColor();
+    // Starts a text object for TextOut: "q", the text colour as stroke
+    // colour, line width, "BT", the font, the style. False (and the object
+    // ended again) when the font cannot be named on the page.
+    bool BeginTextRun(float px, float py);
+    // Whether the open text object was begun with the font, size, style and
+    // colour in force now.
+    bool ContinuesTextRun() const;
+    // The value a reader takes from the number as it is written.
+    static float Written(float v);
 
     PdfPageCanvas* m_canvas;
     float m_pageWidth;
@@ -134,4 +154,21 @@ private:
     COLORREF m_strokeColor = 0;
     COLORREF m_fillColor = 0;
     int m_pageMark = 0; // the canvas's reset count when the "q" was written
+    // The colours in force outside the text objects; none until written.
+    std::optional<COLORREF> m_strokeInForce, m_fillInForce;
+    std::optional<COLORREF> m_fillWanted; // the brush's or text colour set last
+    // The text object TextOut left open, and what it was begun with.
+    struct TextRun {
+        bool open = false;
+        std::shared_ptr<BaseFont> font;  // the face's font it was begun in
+        std::shared_ptr<BaseFont> shown; // the font last set on the canvas
+        float size = 0;
+        int style = 0;
+        int escapement = 0;
+        COLORREF color = 0;
+        bool fakeBold = false;
+        float scaling = 100;        // the horizontal scaling in force
+        float lineX = 0, lineY = 0; // the line start as a reader has it
+        double penWidth = 1;        // the pen width cache before the "q"
+    } m_run;
 };

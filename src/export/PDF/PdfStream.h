@@ -15,7 +15,7 @@ public:
     explicit PdfStream(std::vector<uint8_t> bytes);
     void WriteTo(PdfWriter* writer, PdfStreamBase& stream) override;
 
-    // Deflates the data once (zlib, level 9) and puts /Filter /FlateDecode.
+    // Deflates the data once (PdfDeflater) and puts /Filter /FlateDecode.
     // A compression failure throws PdfException.
     void Compress();
     bool IsCompressed() const { return m_compressed; }
@@ -23,9 +23,9 @@ public:
     const std::vector<uint8_t>& GetStreamData() const;
     int GetRawLength() const { return m_rawLength; }
 
-    // zlib stream of the bytes through a stream of its own (a writer's page
+    // zlib stream of the bytes through a compressor of its own (a writer's page
     // contents use the writer's, with the same settings and bytes);
-    // PdfException when zlib fails.
+    // PdfException when it fails.
     static std::vector<uint8_t> Deflate(const uint8_t* bytes, size_t count);
 
 protected:

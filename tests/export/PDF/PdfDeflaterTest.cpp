@@ -11,13 +11,19 @@
 
 namespace {
 
-// What a fresh zlib stream at level 9 makes of the bytes: the block
-// compressor of the supporter library, which sets up a stream per call.
+// What a compressor made for the one input makes of it.
 std::vector<uint8_t> FreshStreamBytes(const std::vector<uint8_t>& input) {
+    PdfDeflater fresh;
+    std::vector<uint8_t> out;
+    fresh.Deflate(input.data(), input.size(), out);
+    return out;
+}
+
+// zlib's level 9, the supporter library's block compressor.
+size_t ZlibBestSize(const std::vector<uint8_t>& input) {
     int length = 0;
-    std::vector<uint8_t> block = DeflateBuffer(input.data(), static_cast<int>(input.size()), length);
-    block.resize(static_cast<size_t>(length));
-    return block;
+    DeflateBuffer(input.data(), static_cast<int>(input.size()), length);
+    return static_cast<size_t>(length);
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) {
@@ -47,7 +53,7 @@ std::vector<uint8_t> Noise(size_t count) {
     return bytes;
 }
 
-TEST(PdfDeflaterTest, OneStreamResetForEachInputGivesTheBytesOfAFreshStream) {
+TEST(PdfDeflaterTest, OneCompressorForEveryInputGivesTheBytesOfAFreshOne) {
     // Large inputs before small ones and back: what one input leaves in the
     // stream's window and tables must not reach the next one's bytes.
     const struct {
@@ -72,7 +78,7 @@ TEST(PdfDeflaterTest, OneStreamResetForEachInputGivesTheBytesOfAFreshStream) {
         int length = 0;
         const std::vector<uint8_t> back = InflateBuffer(out.data(), static_cast<int>(out.size()), length);
         EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + length), c.input) << c.what;
-        // The library's one-shot form uses a stream of its own with the same result.
+        // The library's one-shot form uses a compressor of its own with the same result.
         EXPECT_EQ(PdfStream::Deflate(c.input.data(), c.input.size()), out) << c.what;
     }
     // A smaller result goes into the storage a larger one left.
@@ -80,6 +86,15 @@ TEST(PdfDeflaterTest, OneStreamResetForEachInputGivesTheBytesOfAFreshStream) {
     const uint8_t* storage = out.data();
     deflater.Deflate(cases[1].input.data(), cases[1].input.size(), out);
     EXPECT_EQ(out.data(), storage);
+}
+
+TEST(PdfDeflaterTest, PageContentIsNoLargerThanZlibsBestLevelMakesIt) {
+    for (const std::vector<uint8_t>& page :
+         {ContentLines(45, 1), ContentLines(900, 2), ContentLines(3000, 5)}) {
+        std::vector<uint8_t> out;
+        PdfDeflater().Deflate(page.data(), page.size(), out);
+        EXPECT_LE(out.size(), ZlibBestSize(page)) << page.size() << " bytes of content";
+    }
 }
 
 TEST(PdfDeflaterTest, RefusedInputThrowsAndTheStreamStillWorks) {

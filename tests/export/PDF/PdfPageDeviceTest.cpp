@@ -95,14 +95,18 @@ TEST_F(PdfPageDeviceTest, WorkedExampleOfTextOut) {
         registry.CreateFontForFace(CString("Arial")) ? "" : "no TrueType font for Arial (fonts-liberation2)");
     const size_t mark = Mark();
     ASSERT_TRUE(device->TextOut(10, 20, CString("A")));
-    EXPECT_EQ(Since(*canvas, mark),
-              "q\n1 0 0 RG\n1 w\nBT\n/F1 12 Tf\n10 822 Td\n" + Literal(CString("A")) + "Tj\nET\nQ\n");
-    // The line width is already 1: the second text does not write it.
+    device->EndTextRun();
+    // The fill colour is written when the text needs it.
+    EXPECT_EQ(Since(*canvas, mark), "1 0 0 rg\nq\n1 0 0 RG\n1 w\nBT\n/F1 12 Tf\n10 822 Td\n" +
+                                        Literal(CString("A")) + "Tj\nET\nQ\n");
+    // The "Q" brought back the line width of 0.5: the next text object
+    // writes 1 again; the colour in force is not written again.
     const size_t second = Mark();
     device->SetViewportOrg(36, 40);
     ASSERT_TRUE(device->TextOut(10, 20, CString("A")));
+    device->EndTextRun();
     EXPECT_EQ(Since(*canvas, second),
-              "q\n1 0 0 RG\nBT\n/F1 12 Tf\n46 782 Td\n" + Literal(CString("A")) + "Tj\nET\nQ\n");
+              "q\n1 0 0 RG\n1 w\nBT\n/F1 12 Tf\n46 782 Td\n" + Literal(CString("A")) + "Tj\nET\nQ\n");
     // Empty texts write nothing.
     const size_t empty = Mark();
     EXPECT_TRUE(device->TextOut(1, 1, CString()));
@@ -138,12 +142,60 @@ TEST_F(PdfPageDeviceTest, SimulatedStylesAndRotation) {
             device->TextOut(10, 20, CString("Ab"));
         else
             device->TextOutRotated(10, 20, CString("Ab"), c.angle);
+        device->EndTextRun();
         const std::string drawn = Since(*canvas, mark);
         EXPECT_NE(drawn.find(std::string("\n") + c.matrix + "\n"), std::string::npos) << c.what << "\n"
                                                                                       << drawn;
         EXPECT_EQ(drawn.find("2 Tr\n0.3 w\n") != std::string::npos, c.fakeBold) << c.what << "\n" << drawn;
         EXPECT_EQ(drawn.find("0 Tr\nET\n") != std::string::npos, c.fakeBold) << c.what;
     }
+}
+
+TEST_F(PdfPageDeviceTest, TextInOneFontAndColourSharesOneTextObject) {
+    ZEL_REQUIRE_CHECKER(
+        registry.CreateFontForFace(CString("Arial")) ? "" : "no TrueType font for Arial (fonts-liberation2)");
+    const auto plain = MakeFont(u"Arial", -12);
+    const auto bold = MakeFont(u"Arial", -12, FW_BOLD);
+    device->SelectObject(plain.get());
+    const size_t mark = Mark();
+    // A character at a time, as spaced-out text is set; setting the same
+    // colour again keeps the object open.
+    device->SetTextColor(RGB(0, 0, 0));
+    ASSERT_TRUE(device->TextOut(10, 20, CString("A")));
+    device->SetTextColor(RGB(0, 0, 0));
+    ASSERT_TRUE(device->TextOut(17, 20, CString("B")));
+    ASSERT_TRUE(device->TextOut(24, 30, CString("C")));
+    const std::string a = Literal(CString("A")), b = Literal(CString("B")), c = Literal(CString("C"));
+    // A line ends the object; the "Q" brought back the line width of 0.5,
+    // so a pen of 2 writes its 1 point again.
+    device->DrawStyledLine(0, 40, 50, 40, 2, PS_SOLID);
+    EXPECT_EQ(Since(*canvas, mark), "0 0 0 rg\nq\n0 0 0 RG\n1 w\nBT\n/F1 12 Tf\n10 822 Td\n" + a +
+                                        "Tj\n7 0 Td\n" + b + "Tj\n7 -10 Td\n" + c +
+                                        "Tj\nET\nQ\n1 w\n0 802 m\n50 802 l\nS\n");
+
+    // Another style, colour or font size begins a new object.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } breaks[] = {
+        {"style", [&] { device->SelectObject(bold.get()); }},
+        {"colour", [&] { device->SetTextColor(RGB(255, 0, 0)); }},
+        {"size", [&] { device->SelectObject(MakeFont(u"Arial", -9).get()); }},
+    };
+    for (const auto& change : breaks) {
+        device->SelectObject(plain.get());
+        device->SetTextColor(RGB(0, 0, 0));
+        device->TextOut(0, 100, CString("x"));
+        const size_t before = Mark();
+        change.change();
+        device->TextOut(8, 100, CString("y"));
+        const std::string out = Since(*canvas, before);
+        EXPECT_EQ(out.find("ET\nQ\n"), out.rfind("ET\nQ\n", out.find("BT\n"))) << change.what << "\n" << out;
+        EXPECT_NE(out.find("BT\n"), std::string::npos) << change.what << "\n" << out;
+    }
+    device->EndTextRun();
+    device->EndTextRun(); // nothing open: nothing written
+    EXPECT_EQ(Text(*canvas).substr(Text(*canvas).size() - 5), "ET\nQ\n");
 }
 
 TEST_F(PdfPageDeviceTest, ABoldFontFileIsNotMadeBolderAgain) {
@@ -159,6 +211,7 @@ TEST_F(PdfPageDeviceTest, ABoldFontFileIsNotMadeBolderAgain) {
     dc.SelectObject(font.get());
     const size_t mark = Mark();
     ASSERT_TRUE(dc.TextOut(10, 20, CString("Ab")));
+    dc.EndTextRun();
     const std::string drawn = Since(*canvas, mark);
     EXPECT_NE(drawn.find("Tm\n"), std::string::npos) << drawn;
     EXPECT_EQ(drawn.find("Tr"), std::string::npos) << drawn;
@@ -209,7 +262,8 @@ TEST_F(PdfPageDeviceTest, ShapesFillOrStrokeAsTheyShould) {
     EXPECT_EQ(Since(*canvas, mark), "");
     mark = Mark();
     device->FillRect(CRect(0, 0, 5, 5), &blue);
-    EXPECT_EQ(Since(*canvas, mark), "0 0 1 rg\n0 842 m\n5 842 l\n5 837 l\n0 837 l\n0 842 l\nh\nf\n");
+    // Blue is in force already.
+    EXPECT_EQ(Since(*canvas, mark), "0 842 m\n5 842 l\n5 837 l\n0 837 l\n0 842 l\nh\nf\n");
 }
 
 TEST_F(PdfPageDeviceTest, PenWidthsInsetsAndLines) {
@@ -301,7 +355,16 @@ TEST_F(PdfPageDeviceTest, LinesStartFromTheLastMoveToPoint) {
     mark = Mark();
     device->SelectPen(&red);
     device->SetColor(RGB(0, 255, 0));
-    EXPECT_EQ(Since(*canvas, mark), "1 0 0 RG\n0 1 0 RG\n0 1 0 rg\n");
+    // The fill colour waits for something to fill.
+    EXPECT_EQ(Since(*canvas, mark), "1 0 0 RG\n0 1 0 RG\n");
+    CBrush green(RGB(0, 255, 0));
+    mark = Mark();
+    device->FillRect(CRect(0, 0, 1, 1), &green);
+    EXPECT_EQ(Since(*canvas, mark).substr(0, 9), "0 1 0 rg\n");
+    mark = Mark();
+    device->SelectPen(&red);
+    device->SelectPen(&red); // red is in force: written once
+    EXPECT_EQ(Since(*canvas, mark), "1 0 0 RG\n");
 }
 
 TEST_F(PdfPageDeviceTest, FontsSelectThroughTheReference) {
@@ -349,17 +412,22 @@ TEST_F(PdfPageDeviceTest, ACanvasWithoutAPageShowsNoText) {
 // ---------------------------------------------------------------------------
 // A whole page, read back by independent tools.
 
-TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
-    for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdftoppm", "mutool"})
-        ZEL_REQUIRE_PROGRAM(tool);
+// Sets the library's tables up; what is missing for the Latin and Korean
+// text of the whole-page tests, or empty.
+std::string MissingPageFonts(PdfFontRegistry& registry) {
     InitPdfFontCaches();
     InitPdfEncodingMaps();
     BaseFont::InitPdfStandardFontNames();
+    return registry.CreateFontForFace(CString("Arial")) && registry.CreateFontForFace(CString(u"굴림"))
+               ? ""
+               : "fonts-liberation2 and fonts-nanum are needed";
+}
+
+TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
+    for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdftoppm", "mutool"})
+        ZEL_REQUIRE_PROGRAM(tool);
     PdfFontRegistry registry;
-    ZEL_REQUIRE_CHECKER(registry.CreateFontForFace(CString("Arial")) &&
-                                registry.CreateFontForFace(CString(u"굴림"))
-                            ? ""
-                            : "fonts-liberation2 and fonts-nanum are needed");
+    ZEL_REQUIRE_CHECKER(MissingPageFonts(registry));
     RecordingMessageSink sink;
     platform::ScopedMessageSink scope(&sink);
     ScratchFolder folder;
@@ -474,6 +542,72 @@ TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
     EXPECT_TRUE(Near(pic.At(150, 12), RGB(255, 255, 255)));
     EXPECT_TRUE(Near(pic.At(130, 28), RGB(255, 255, 255)));
     EXPECT_EQ(sink.Texts().size(), 1u); // the missing picture's own message
+}
+
+// Spaced-out text in one text object draws the page that one object per
+// character drew: the same pixels and the same text for the readers.
+TEST(PdfPageDeviceFileTest, OneTextObjectPerRunDrawsWhatOneObjectPerCharacterDrew) {
+    for (const char* tool : {"qpdf", "pdftotext", "pdftoppm", "mutool"})
+        ZEL_REQUIRE_PROGRAM(tool);
+    PdfFontRegistry registry;
+    ZEL_REQUIRE_CHECKER(MissingPageFonts(registry));
+    ScratchFolder folder;
+    CDC reference;
+    const auto draw = [&](const std::string& path, bool objectPerCharacter) {
+        Document document;
+        PdfWriter* writer =
+            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(path)));
+        document.Open();
+        {
+            PdfPageDevice dc(&reference, writer->GetDirectContent(), kPageWidth, 841.89f, &registry);
+            dc.SetViewportOrg(28, 31);
+            const auto arial = MakeFont(u"Arial", -11);
+            const auto bold = MakeFont(u"Arial", -11, FW_BOLD);
+            const auto italic = MakeFont(u"Arial", -13, FW_NORMAL, true);
+            const auto gulim = MakeFont(u"굴림", -12);
+            CBrush white(RGB(255, 255, 255)), grey(RGB(220, 220, 220));
+            const CString lines[] = {CString("Spaced out letters"), CString(u"Mixed 한글 and Latin"),
+                                     CString(u"Total 1,234,000 원")};
+            int y = 40;
+            for (CFont* font : {arial.get(), bold.get(), italic.get(), gulim.get()}) {
+                for (const CString& line : lines) {
+                    // Each field: its background, its colour, then a
+                    // character at a time, letter-spaced; a rule below.
+                    dc.SelectBrush(&white);
+                    dc.FillRect(CRect(0, y - 12, 300, y + 3), &grey);
+                    dc.SetTextColor(y % 3 == 0 ? RGB(0, 0, 160) : RGB(0, 0, 0));
+                    dc.SelectObject(font);
+                    int x = 4;
+                    for (int i = 0; i < line.GetLength(); ++i) {
+                        dc.TextOut(x, y - 9, line.GetString() + i, 1);
+                        if (objectPerCharacter)
+                            dc.EndTextRun();
+                        x += line[i] > 0x7F ? 13 : 8;
+                    }
+                    dc.DrawStyledLine(0, y + 4, 300, y + 4, y % 2 == 0 ? 2 : 1,
+                                      y % 4 == 0 ? PS_DOT : PS_SOLID);
+                    y += 22;
+                }
+            }
+        }
+        document.Close();
+    };
+    const std::string joined = folder.File("joined.pdf"), apart = folder.File("apart.pdf");
+    draw(joined, false);
+    draw(apart, true);
+    EXPECT_EQ(CheckWithReaders(joined), "");
+    EXPECT_LT(ReadAll(joined).size(), ReadAll(apart).size());
+    const CommandResult joinedText = RunCommand("pdftotext -layout " + Quote(joined) + " -");
+    const CommandResult apartText = RunCommand("pdftotext -layout " + Quote(apart) + " -");
+    EXPECT_EQ(joinedText.output, apartText.output);
+    EXPECT_NE(joinedText.output.find("a c e d"), std::string::npos) << joinedText.output;
+    const RenderedPage a = Render(joined, folder.File("joined")), b = Render(apart, folder.File("apart"));
+    ASSERT_GT(a.width, 0);
+    ASSERT_EQ(a.rgb.size(), b.rgb.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        differing += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i])) > 32 ? 1 : 0;
+    EXPECT_LE(differing, a.rgb.size() / 10000) << differing << " of " << a.rgb.size();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "export/PDF/PdfInfo.h"
 #include "export/PDF/PdfName.h"
 #include "export/PDF/PdfPageCanvas.h"
+#include "export/PDF/PdfStream.h"
 #include "export/PDF/PdfWriter.h"
 #include "platform/Notifier.h"
 #include "supporter/Compression.h"
@@ -202,10 +203,10 @@ TEST_F(PdfWriterTest, PageContentStartsWithTheTextLayer) {
     EXPECT_EQ(file.find("/AcroForm"), std::string::npos);
 }
 
-TEST_F(PdfWriterTest, EveryPageIsCompressedAsByAFreshStreamThoughTheWriterKeepsOne) {
-    // Pages of very different sizes one after the other, one over zlib's
-    // 32 KB window: the writer's one stream, reset for each page, must give
-    // each page the bytes a new stream gives it.
+TEST_F(PdfWriterTest, EveryPageIsCompressedAsByAFreshCompressorThoughTheWriterKeepsOne) {
+    // Pages of very different sizes one after the other, one over the
+    // deflate window of 32 KB: the writer's one compressor must give each
+    // page the bytes a new one gives it.
     const std::string path = folder.File("pages.pdf");
     std::vector<std::string> direct;
     {
@@ -244,8 +245,8 @@ TEST_F(PdfWriterTest, EveryPageIsCompressedAsByAFreshStreamThoughTheWriterKeepsO
         inflated.resize(static_cast<size_t>(length));
         const std::string text(inflated.begin(), inflated.end());
         EXPECT_EQ(text, "q\nBT\n36 806 Td\nET\nQ\n" + direct[page]) << "page " << page + 1;
-        std::vector<uint8_t> fresh = DeflateBuffer(inflated.data(), length, length);
-        fresh.resize(static_cast<size_t>(length));
+        // What a compressor of its own makes of the same bytes.
+        const std::vector<uint8_t> fresh = PdfStream::Deflate(inflated.data(), inflated.size());
         EXPECT_EQ(data, std::string(fresh.begin(), fresh.end())) << "page " << page + 1;
     }
 }
