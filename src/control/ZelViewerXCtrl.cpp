@@ -443,19 +443,3 @@ void CZelViewerXCtrl::WarnOfRun(const CString& text) {
         WriteLog(CString("[warning] ") + text + CString("\n"));
     ShowRunWarning(text);
 }
-
-// ---- methods whose work is not built yet ----
-
-void CZelViewerXCtrl::NotBuiltYet(const char* method) {
-    {
-        std::lock_guard<std::mutex> lock(m_notBuiltMutex);
-        CString name(method);
-        for (const auto& n : m_notBuiltReported)
-            if (n == name)
-                return;
-        m_notBuiltReported.Add(name);
-        std::fprintf(stderr, "[ZelViewerX] %s: not built yet; the call did nothing.\n", method);
-    }
-    if (m_set.isLog)
-        WriteLog(CString(method) + CString(": not built yet\n"));
-}

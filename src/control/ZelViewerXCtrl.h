@@ -449,10 +449,6 @@ public:
     // The report folder of display type "TYPE0", joined to the start-up directory.
     CString ResolveJrfFileDir(const CString& value) const;
 
-    // ---- stubs of methods whose work lives in later parts of the system ----
-    // Logs once per method that it was called and is not built yet.
-    void NotBuiltYet(const char* method);
-
     // ---- debug log ----
     void WriteLog(const CString& message) { m_log.Write(message); }
     CString GetLogPath() const { return m_log.GetPath(); }
@@ -760,8 +756,6 @@ private:
     std::unique_ptr<XOleObject> m_xOleObject;
     std::unique_ptr<XPersistPropertyBag> m_xPersistPropertyBag;
     ControlLog m_log;
-    std::mutex m_notBuiltMutex;
-    CStringArray m_notBuiltReported;
 
     ZelPropertyValues m_prop;
     CString m_strImageDir = CString("./work/images/");
