@@ -56,6 +56,7 @@ void OdsPageDevice::AddText(double x, double y, double width, double height, con
     m_padding = EntryMargins{};
     m_letterSpacing = 0;
     m_lineHeight = 0;
+    m_direction = 0;
 }
 
 int OdsPageDevice::CellStyleOfState() {

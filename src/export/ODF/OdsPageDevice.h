@@ -77,9 +77,9 @@ private:
     CString m_cellType;
     CString m_cellValue;
     CString m_cellFormat;
+    // The next cell's text direction, inner margins, letter spacing and
+    // line distance in points; reset by each cell.
     int m_direction = 0;
-    // The next cell's inner margins, letter spacing and line distance in
-    // points; reset by each cell.
     EntryMargins m_padding;
     int m_letterSpacing = 0;
     int m_lineHeight = 0;
