@@ -513,6 +513,12 @@ def xml_outcomes(fmt, path, boxes):
     if family == "odf":
         o["text.clip"] = outcome('overflow-behavior="clip"' in context(xml_text, "CLIPSTART", containers) or
                                  'fo:clip' in xml_text)
+    if ext == "ods" and o["text.clip"][0] == "absent":
+        # A sheet's cell has no clip: text that wraps in a row of fixed
+        # height shows the lines that fit and hides the rest.
+        piece = resolve(context(xml_text, "CLIPSTART", containers))
+        if 'fo:wrap-option="wrap"' in piece and 'style:use-optimal-row-height="false"' in xml_text:
+            o["text.clip"] = ("approximated", "wrapped in its cell, whose fixed row height hides the rest")
     # Shapes: the shape records of the whole document.
     o.update(shape_outcomes(shape_records(family, xml_text)))
     media = [n.lower() for n in names if re.search(r"\.(png|jpe?g)$", n, re.I)]
@@ -925,6 +931,21 @@ def page_setup_outcomes(margins, orientation):
     return o
 
 
+def indent_outcome(levels):
+    """The margins row of a cell format: a cell has an indent from the
+    side its text is aligned to, and no other inner margin."""
+    if not levels:
+        return ("absent", "")
+    return ("approximated", "the left margin as an indent of %d levels; a cell has no top margin" % levels)
+
+
+def frame_cell_outcome(found):
+    """The picture frame row of a workbook whose drawing holds the picture
+    without a frame: empty cells framed on all four sides under it."""
+    return ("approximated", "borders of the cells under the picture, which covers their inner half") if found \
+        else ("absent", "")
+
+
 def biff_outcomes(path, fmt):
     import xlrd
 
@@ -979,7 +1000,7 @@ def biff_outcomes(path, fmt):
     cell, xf, book = get("VERT")
     o["text.vertical"] = outcome(xf is not None and xf.alignment.rotation == 255)
     cell, xf, book = get("MARGINTEXT")
-    o["text.margins"] = outcome(xf is not None and xf.alignment.indent_level > 0)
+    o["text.margins"] = indent_outcome(xf.alignment.indent_level if xf is not None else 0)
     # BIFF line styles: 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 7 hair, 8 medium dashed, ...
     for attr, marker, want in (("border.solid", "BORDERSOLID", (1, 2, 5)), ("border.dashed", "BORDERDASHED", (3, 8)),
                                ("border.dotted", "BORDERDOTTED", (4, 7))):
@@ -1001,7 +1022,7 @@ def biff_outcomes(path, fmt):
     o["picture.png"] = outcome(b"\x89PNG" in raw)
     o["picture.jpeg"] = ("carried", "") if b"\xff\xd8\xff" in raw else (
         ("approximated", "re-encoded as PNG") if raw.count(b"\x89PNG") >= 2 else ("absent", ""))
-    o["picture.frame"] = ("absent", "format can hold it; writer drops it")
+    o["picture.frame"] = frame_cell_outcome(readers.biff_empty_frames(path) > 0)
     margins, setup = readers.biff_page_setup(path)
     o.update(page_setup_outcomes(margins, setup[0] if setup else None))
     return o
@@ -1085,7 +1106,7 @@ def xlsx_outcomes(path, fmt):
     o["text.wrap"] = outcome(c("WRAPSTART") is not None and bool(c("WRAPSTART").alignment.wrap_text))
     o["text.clip"] = ("approximated", "the next cell's text hides the overflow")
     o["text.vertical"] = outcome(c("VERT") is not None and c("VERT").alignment.text_rotation == 255)
-    o["text.margins"] = outcome(c("MARGINTEXT") is not None and (c("MARGINTEXT").alignment.indent or 0) > 0)
+    o["text.margins"] = indent_outcome(int(c("MARGINTEXT").alignment.indent or 0) if c("MARGINTEXT") else 0)
     for attr, marker, want in (("border.solid", "BORDERSOLID", ("thin", "medium", "thick")),
                                ("border.dashed", "BORDERDASHED", ("dashed", "mediumDashed")),
                                ("border.dotted", "BORDERDOTTED", ("dotted", "hair"))):
@@ -1109,7 +1130,9 @@ def xlsx_outcomes(path, fmt):
     o["picture.png"] = outcome(any(n.endswith(".png") for n in media))
     o["picture.jpeg"] = ("carried", "") if any(n.endswith((".jpg", ".jpeg")) for n in media) else (
         ("approximated", "re-encoded as PNG") if len(media) >= 2 else ("absent", ""))
-    o["picture.frame"] = ("absent", "format can hold it; writer drops it")
+    o["picture.frame"] = frame_cell_outcome(any(
+        cell.value is None and all(getattr(cell.border, side).style for side in ("top", "bottom", "left", "right"))
+        for ws in book.worksheets for row in ws.iter_rows() for cell in row))
     sheet = book.worksheets[0]
     m = sheet.page_margins
     o.update(page_setup_outcomes([m.left, m.right, m.top, m.bottom], sheet.page_setup.orientation))

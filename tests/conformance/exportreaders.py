@@ -109,6 +109,26 @@ def _biff_cells(path):
     return cells
 
 
+def biff_empty_frames(path):
+    """The number of merged ranges of empty cells framed on all four sides
+    (the top-left cell's top and left borders, the bottom-right cell's
+    bottom and right ones) on every sheet of a BIFF workbook."""
+    import xlrd
+
+    book = xlrd.open_workbook(path, formatting_info=True)
+    found = 0
+    for sheet in book.sheets():
+        for r0, r1, c0, c1 in sheet.merged_cells:
+            if any(sheet.cell_type(r, c) != xlrd.XL_CELL_BLANK for r in range(r0, r1) for c in range(c0, c1)):
+                continue
+            first = book.xf_list[sheet.cell_xf_index(r0, c0)].border
+            last = book.xf_list[sheet.cell_xf_index(r1 - 1, c1 - 1)].border
+            if first.top_line_style and first.left_line_style and last.bottom_line_style and \
+                    last.right_line_style:
+                found += 1
+    return found
+
+
 def biff_page_setup(path):
     """The first sheet's page set-up as its records give it, for xlrd reads
     none: the margins in inches (0.75 and 1 where a record is left out) and

@@ -21,6 +21,7 @@
 #include "engine/ReportRun.h"
 #include "export/ODF/OdsWriter.h"
 #include "output/BorderLines.h"
+#include "output/PageEntries.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -233,6 +234,58 @@ TEST_F(OdsSheetFixture, CellStylesAreSharedByWhatTheyWrite) {
                   "number:grouping=\"false\" number:decimal-places=\"2\" number:min-decimal-places=\"2\"/>"),
               std::string::npos)
         << styles;
+}
+
+// What a text entry asks of its cell beside font and borders: the bottom
+// of the cell, stacked or turned text, inner margins, letter spacing and
+// the lines' distance, each in the cell's style and telling styles apart.
+TEST_F(OdsSheetFixture, TextEntriesKeepPlaceDirectionMarginsAndSpacing) {
+    struct Case {
+        int vAlign, direction, textSpace, lineSpace;
+        double left, top;
+        const char* written;
+    };
+    const Case cases[] = {
+        {2, 0, 0, 0, 0, 0, "style:vertical-align=\"bottom\"/>"},
+        {0, 1, 0, 0, 0, 0, "style:vertical-align=\"top\" style:direction=\"ttb\"/>"},
+        {0, 4, 0, 0, 0, 0, "style:rotation-angle=\"90\"/>"},
+        {0, 2, 0, 0, 0, 0, "style:rotation-angle=\"270\"/>"},
+        {0, 0, 0, 0, 24, 8,
+         "fo:padding-left=\"24pt\" fo:padding-right=\"0pt\" fo:padding-top=\"8pt\" "
+         "fo:padding-bottom=\"0pt\"/>"},
+        {0, 0, 4, 0, 0, 0, "fo:letter-spacing=\"4pt\"/>"},
+        {0, 0, 0, 8, 0, 0, "<style:paragraph-properties fo:line-height=\"18pt\"/>"},
+    };
+    double x = 0;
+    for (const Case& c : cases) {
+        PageTextEntry entry;
+        entry.item.fontName = CString("NanumGothic");
+        entry.item.fontSize = 10;
+        entry.item.vAlign = c.vAlign;
+        entry.item.textDirection = c.direction;
+        entry.item.textSpace = c.textSpace;
+        entry.item.lineSpace = c.lineSpace;
+        entry.margins = EntryMargins{c.left, 0, c.top, 0};
+        entry.box = EntryBox{x, 0, 10, 10};
+        entry.lines = CString("t");
+        m_device->AddTextEntry(entry);
+        x += 10;
+    }
+    // The plain state again is the first style without any of them.
+    PageTextEntry plain;
+    plain.item.fontName = CString("NanumGothic");
+    plain.item.fontSize = 10;
+    plain.box = EntryBox{x, 0, 10, 10};
+    plain.lines = CString("t");
+    m_device->AddTextEntry(plain);
+    EndPage();
+    const std::string content = Content();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Count(content, cases[i].written), 1u) << i << ": " << cases[i].written << "\n" << content;
+    EXPECT_EQ(Count(content, "style:family=\"table-cell\"><style:table-cell-properties"),
+              std::size(cases) + 1)
+        << content;
+    EXPECT_EQ(content.find("\"automatic\""), std::string::npos);
 }
 
 TEST(OdsDocumentTest, NumberStylesNeverReachTheFixedN0) {

@@ -1,5 +1,7 @@
 // The text entries of the ODT, ODP and ODS devices.
 
+#include <algorithm>
+
 #include "export/ODF/OdpPageDevice.h"
 #include "export/ODF/OdsPageDevice.h"
 #include "export/ODF/OdtPageDevice.h"
@@ -29,10 +31,16 @@ void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
         return;
     }
     LoadTextEntryState(entry);
+    const ZelItemRecord& item = entry.item;
+    m_padding = entry.margins;
+    m_letterSpacing = std::max(0, item.textSpace);
+    // Lines set apart by the item's spacing keep the page's distance: the
+    // font size and the spacing.
+    m_lineHeight = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
     // Adding a cell resets its kind, value and mask; marked-up text keeps
     // the reset kind. The cell keeps the value as bound, with the mask the
     // kind decision made.
-    const CString& kind = entry.item.valueKind;
+    const CString& kind = item.valueKind;
     const bool normalised = !entry.cellValue.IsEmpty();
     if (!entry.markup) {
         SetCellType(kind);

@@ -289,7 +289,11 @@ int OdsDocument::GetCellStyle(int textStyle, const CString& numberStyle, const O
         const OdsCellLook& kept = style.look;
         if (style.textStyle == textStyle && kept.vAlign == look.vAlign && kept.hAlign == look.hAlign &&
             kept.backColor == look.backColor && kept.transparent == look.transparent &&
-            style.numberStyle == numberStyle && SameBorder(kept.borders, look.borders))
+            style.numberStyle == numberStyle && SameBorder(kept.borders, look.borders) &&
+            kept.paddingLeft == look.paddingLeft && kept.paddingRight == look.paddingRight &&
+            kept.paddingTop == look.paddingTop && kept.paddingBottom == look.paddingBottom &&
+            kept.letterSpacing == look.letterSpacing && kept.lineHeight == look.lineHeight &&
+            kept.direction == look.direction)
             return static_cast<int>(k + 1);
     }
     m_cellStyles.push_back(
@@ -639,6 +643,45 @@ bool OdsDocument::CopySheetRows(XmlText& xml, const Sheet& sheet, CString& error
     return xml.FlushIfFull(error);
 }
 
+namespace {
+
+// Stacked letters, or the text turned a quarter.
+void AppendCellDirection(XmlText& xml, int direction) {
+    if (direction == 1)
+        xml.Raw(" style:direction=\"ttb\"");
+    else if (direction == 2)
+        xml.Raw(" style:rotation-angle=\"270\"");
+    else if (direction == 4)
+        xml.Raw(" style:rotation-angle=\"90\"");
+}
+
+void AppendCellPadding(XmlText& xml, const OdsCellLook& look) {
+    if (look.paddingLeft <= 0 && look.paddingRight <= 0 && look.paddingTop <= 0 && look.paddingBottom <= 0)
+        return;
+    const std::pair<const char*, int> sides[] = {{"fo:padding-left", look.paddingLeft},
+                                                 {"fo:padding-right", look.paddingRight},
+                                                 {"fo:padding-top", look.paddingTop},
+                                                 {"fo:padding-bottom", look.paddingBottom}};
+    for (const auto& [name, points] : sides)
+        xml.Raw(" ").Raw(name).Raw("=\"").Int(std::max(0, points)).Raw("pt\"");
+}
+
+// The alignment and the lines' distance, when the cell has either.
+void AppendCellParagraph(XmlText& xml, const OdsCellLook& look) {
+    if (look.hAlign != 1 && look.hAlign != 2 && look.lineHeight <= 0)
+        return;
+    xml.Raw("<style:paragraph-properties");
+    if (look.hAlign == 1)
+        xml.Raw(" fo:text-align=\"center\"");
+    else if (look.hAlign == 2)
+        xml.Raw(" fo:text-align=\"end\"");
+    if (look.lineHeight > 0)
+        xml.Raw(" fo:line-height=\"").Int(look.lineHeight).Raw("pt\"");
+    xml.Raw("/>");
+}
+
+} // namespace
+
 void OdsDocument::WriteCellStyles(XmlText& xml) const {
     for (const OdsCellStyle& style : m_cellStyles) {
         xml.Raw("<style:style style:name=\"").Text(style.name).Raw("\" style:data-style-name=\"");
@@ -654,15 +697,15 @@ void OdsDocument::WriteCellStyles(XmlText& xml) const {
             AppendOdfColor(xml, style.look.backColor);
             xml.Raw("\"");
         }
+        // "automatic" leaves the place to the reader: bottom text says so.
         if (style.look.vAlign == 0)
             xml.Raw(" style:vertical-align=\"top\"");
         else if (style.look.vAlign == 2)
-            xml.Raw(" style:vertical-align=\"automatic\"");
+            xml.Raw(" style:vertical-align=\"bottom\"");
+        AppendCellDirection(xml, style.look.direction);
+        AppendCellPadding(xml, style.look);
         xml.Raw("/>");
-        if (style.look.hAlign == 1)
-            xml.Raw("<style:paragraph-properties fo:text-align=\"center\"/>");
-        else if (style.look.hAlign == 2)
-            xml.Raw("<style:paragraph-properties fo:text-align=\"end\"/>");
+        AppendCellParagraph(xml, style.look);
         if (style.textStyle >= 0 && style.textStyle < static_cast<int>(m_textStyles.size())) {
             const OdfTextStyle& text = m_textStyles[static_cast<size_t>(style.textStyle)];
             xml.Raw("<style:text-properties");
@@ -678,6 +721,8 @@ void OdsDocument::WriteCellStyles(XmlText& xml) const {
                 xml.Raw(" style:text-underline-type=\"single\" style:text-underline-style=\"solid\"");
             if (text.strikeOut)
                 xml.Raw(" style:text-line-through-style=\"solid\"");
+            if (style.look.letterSpacing > 0)
+                xml.Raw(" fo:letter-spacing=\"").Int(style.look.letterSpacing).Raw("pt\"");
             xml.Raw("/>");
         }
         xml.Raw("</style:style>");

@@ -72,6 +72,18 @@ struct OdsCellLook {
     COLORREF backColor = 0;
     int transparent = 0;
     OdfBorderLines borders{};
+    // The inner margins, in points.
+    int paddingLeft = 0;
+    int paddingRight = 0;
+    int paddingTop = 0;
+    int paddingBottom = 0;
+    // Added space between letters, in points; 0 for none.
+    int letterSpacing = 0;
+    // The distance of the lines, in points; 0 for the reader's own.
+    int lineHeight = 0;
+    // The item's text direction: 1 letters stacked downwards, 2 turned
+    // down (clockwise), 4 turned up; anything else across.
+    int direction = 0;
     friend bool operator==(const OdsCellLook&, const OdsCellLook&) = default;
 };
 

@@ -53,13 +53,20 @@ void OdsPageDevice::AddText(double x, double y, double width, double height, con
     m_cellType = CString();
     m_cellFormat = CString();
     m_cellValue = CString();
+    m_padding = EntryMargins{};
+    m_letterSpacing = 0;
+    m_lineHeight = 0;
+    m_direction = 0;
 }
 
 int OdsPageDevice::CellStyleOfState() {
     // Neighbouring cells mostly share their state: the last one's style is
     // taken again without looking through the document's styles.
-    CellState state{OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut},
-                    m_cellFormat, OdsCellLook{m_hAlign, m_vAlign, m_backColor, m_transparent, m_lines}};
+    CellState state{
+        OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut}, m_cellFormat,
+        OdsCellLook{m_hAlign, m_vAlign, m_backColor, m_transparent, m_lines, OdfPoints(m_padding.left),
+                    OdfPoints(m_padding.right), OdfPoints(m_padding.top), OdfPoints(m_padding.bottom),
+                    m_letterSpacing, m_lineHeight, m_direction}};
     if (m_lastStyle > 0 && m_lastState.text == state.text && m_lastState.format == state.format &&
         m_lastState.look == state.look)
         return m_lastStyle;

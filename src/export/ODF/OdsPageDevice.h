@@ -30,6 +30,7 @@ public:
     void SetCellType(const CString& kind) override { m_cellType = kind; }
     void SetCellValue(const CString& value) override { m_cellValue = value; }
     void SetCellFormat(const CString& format) override { m_cellFormat = format; }
+    void SetTextDirection(int direction) override { m_direction = direction; }
     // A cell with the entry's whole state, its kind and raw value: the text
     // shown (a number through its mask) laid out; marked-up text as the
     // item's markup code laid it out, without a kind.
@@ -76,6 +77,12 @@ private:
     CString m_cellType;
     CString m_cellValue;
     CString m_cellFormat;
+    // The next cell's text direction, inner margins, letter spacing and
+    // line distance in points; reset by each cell.
+    int m_direction = 0;
+    EntryMargins m_padding;
+    int m_letterSpacing = 0;
+    int m_lineHeight = 0;
     CellState m_lastState;
     // 0 before the first cell.
     int m_lastStyle = 0;

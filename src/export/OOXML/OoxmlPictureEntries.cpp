@@ -142,6 +142,14 @@ void DocxPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
 
 void XlsxPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
     WritePictureEntry(*this, entry);
+    // The drawing holds the picture without a frame: a whole item's borders
+    // go out as an empty bordered cell under the picture's box.
+    if (!entry.wholeItem || !HasBorderLine(entry.item.borders))
+        return;
+    ResetEmptyEntryState(*this, entry.item.borders, true);
+    SetCellType(CString(u"Frame"));
+    SetCellFormat(CString());
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, CString());
 }
 
 void PptxPageDevice::AddPictureEntry(const PagePictureEntry& entry) {

@@ -2,6 +2,7 @@
 
 #include "export/OOXML/PptxPageDevice.h"
 #include "export/OOXML/XlsxPageDevice.h"
+#include "export/XLS/SpreadsheetRules.h"
 #include "output/CheckBoxMark.h"
 #include "output/TextEntryFit.h"
 
@@ -41,6 +42,7 @@ void XlsxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // A picture keeps no frame of its own here.
     if (entry.pictureFrame)
         return;
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
-            WithCheckBoxMark(entry, LoadCellEntryState(entry)));
+    const CString text = LoadCellEntryState(entry);
+    m_indent = SpreadsheetIndentLevels(entry.item.hAlign, entry.margins.left, entry.margins.right);
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, text));
 }

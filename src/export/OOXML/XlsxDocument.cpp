@@ -125,6 +125,14 @@ void AppendCellFormat(XlsxXmlText& xml, const XlsxCellFormat& format) {
         xml.Raw(" vertical=\"").Raw(vertical).Raw("\"");
     if (const char* horizontal = HorizontalName(format.horizontal))
         xml.Raw(" horizontal=\"").Raw(horizontal).Raw("\"");
+    else if (format.indent > 0)
+        // An indent counts from the side the text is aligned to: the
+        // general alignment has none.
+        xml.Raw(" horizontal=\"left\"");
+    if (format.rotation != 0)
+        xml.Raw(" textRotation=\"").Int(format.rotation).Raw("\"");
+    if (format.indent > 0)
+        xml.Raw(" indent=\"").Int(format.indent).Raw("\"");
     xml.Raw(" wrapText=\"1\"/></xf>").Raw(kLineEnd);
 }
 
@@ -227,9 +235,9 @@ int XlsxDocument::AddNumberFormat(const CString& mask) {
 }
 
 int XlsxDocument::AddCellFormat(int border, int fill, int font, int numberFormat, int horizontal,
-                                int vertical) {
-    return FindOrAppend(m_cellFormats,
-                        XlsxCellFormat{border, fill, font, numberFormat, vertical, horizontal}) +
+                                int vertical, int rotation, int indent) {
+    return FindOrAppend(m_cellFormats, XlsxCellFormat{border, fill, font, numberFormat, vertical, horizontal,
+                                                      rotation, indent}) +
            1;
 }
 

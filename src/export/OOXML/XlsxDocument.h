@@ -74,6 +74,11 @@ struct XlsxCellFormat {
     int vertical = 0;
     // 0 left, 1 center, 2 right.
     int horizontal = 0;
+    // The alignment's textRotation: 0 none, 1-90 up, 91-180 down, 255
+    // letters stacked top to bottom.
+    int rotation = 0;
+    // Indent levels from the aligned side, 0 for none.
+    int indent = 0;
     friend bool operator==(const XlsxCellFormat&, const XlsxCellFormat&) = default;
 };
 
@@ -100,7 +105,8 @@ public:
     // no number mask.
     int AddNumberFormat(const CString& mask);
     // Cell-format indexes from 1 (0 is the fixed default).
-    int AddCellFormat(int border, int fill, int font, int numberFormat, int horizontal, int vertical);
+    int AddCellFormat(int border, int fill, int font, int numberFormat, int horizontal, int vertical,
+                      int rotation = 0, int indent = 0);
     int AddRecentColor(COLORREF color);
     int AddSharedString(const CString& text) { return m_sharedStrings.Add(text); }
     // Saves the picture as the next media file image{n}.png and returns n;

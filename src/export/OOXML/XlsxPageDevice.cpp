@@ -89,7 +89,14 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
     const int border = m_border ? m_document.AddBorderSet(m_border) : 0;
     const int numberFormat = m_cellType == CString(u"Number") ? m_document.AddNumberFormat(m_mask) : 0;
 
-    item.cell.format = m_document.AddCellFormat(border, fill, font, numberFormat, m_hAlign, m_vAlign);
+    // The item's direction: 1 letters stacked downwards, 2 turned down
+    // (clockwise), 4 turned up.
+    const int rotation = m_textDirection == 1   ? 255
+                         : m_textDirection == 2 ? 180
+                         : m_textDirection == 4 ? 90
+                                                : 0;
+    item.cell.format =
+        m_document.AddCellFormat(border, fill, font, numberFormat, m_hAlign, m_vAlign, rotation, m_indent);
     const bool stringKind = m_cellType.IsEmpty() || m_cellType.CompareNoCase(CString(u"STRING")) == 0;
     // Other kinds hold a value: a number only when the text reads as one
     // in every reader, else the text itself.
@@ -104,6 +111,7 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
     m_items.push_back(std::move(item));
     m_backColor = 0;
     m_textDirection = 0;
+    m_indent = 0;
 }
 
 void XlsxPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture) {

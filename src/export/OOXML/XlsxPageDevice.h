@@ -113,6 +113,8 @@ private:
     int m_hAlign = 0;
     int m_vAlign = 0;
     int m_textDirection = 0;
+    // The next cell's indent in levels; reset by each text.
+    int m_indent = 0;
     const IBorderLines* m_border = nullptr;
     COLORREF m_fontColor = 0;
     COLORREF m_backColor = 0;

@@ -164,7 +164,7 @@ XFRecord::XFRecord(const XFRecord& o)
     : WritableRecordData(Type::XF), CellFormat(), m_formatIndex(o.m_formatIndex),
       m_parentFormat(o.m_parentFormat), m_xfType(o.m_xfType), m_fontIndex(o.m_fontIndex),
       m_locked(o.m_locked), m_hidden(o.m_hidden), m_align(o.m_align), m_valign(o.m_valign),
-      m_orientation(o.m_orientation), m_wrap(o.m_wrap), m_shrinkToFit(o.m_shrinkToFit),
+      m_orientation(o.m_orientation), m_wrap(o.m_wrap), m_shrinkToFit(o.m_shrinkToFit), m_indent(o.m_indent),
       m_backgroundColour(o.m_backgroundColour), m_pattern(o.m_pattern), m_font(o.m_font),
       m_format(o.m_format), m_copied(true) {
     for (int i = 0; i < 6; ++i) {
@@ -200,7 +200,7 @@ std::vector<uint8_t> XFRecord::GetData() const {
     } else {
         m_options &= ~0x10;
     }
-    IntegerHelper::GetTwoBytes(m_options, data.data(), 8);
+    IntegerHelper::GetTwoBytes(m_indent > 0 ? (m_options & ~0x0F) | m_indent : m_options, data.data(), 8);
     const int borderMask = (m_line[0]->GetValue() & 0x0F) | ((m_line[1]->GetValue() & 0x0F) << 4) |
                            ((m_line[2]->GetValue() & 0x0F) << 8) | ((m_line[3]->GetValue() & 0x0F) << 12);
     IntegerHelper::GetTwoBytes(borderMask, data.data(), 10);
@@ -302,8 +302,9 @@ bool XFRecord::Equals(const XFRecord& o) const {
     }
     if (m_xfType != o.m_xfType || m_locked != o.m_locked || m_hidden != o.m_hidden || m_align != o.m_align ||
         m_valign != o.m_valign || m_orientation != o.m_orientation || m_wrap != o.m_wrap ||
-        m_shrinkToFit != o.m_shrinkToFit || m_backgroundColour != o.m_backgroundColour ||
-        m_pattern != o.m_pattern || m_fontIndex != o.m_fontIndex || m_formatIndex != o.m_formatIndex) {
+        m_shrinkToFit != o.m_shrinkToFit || m_indent != o.m_indent ||
+        m_backgroundColour != o.m_backgroundColour || m_pattern != o.m_pattern ||
+        m_fontIndex != o.m_fontIndex || m_formatIndex != o.m_formatIndex) {
         return false;
     }
     for (int i = 0; i < 6; ++i) {

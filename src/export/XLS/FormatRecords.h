@@ -223,6 +223,10 @@ public:
     void SetXFOrientation(const Orientation& o) { m_orientation = &o; }
     void SetXFWrap(bool w) { m_wrap = w; }
     void SetXFShrinkToFit(bool s) { m_shrinkToFit = s; }
+    // The indent from the aligned side in levels of the sheet's indent
+    // unit, 0 to 15 (bits 0-3 of the options word).
+    void SetXFIndent(int levels) { m_indent = levels < 0 ? 0 : levels > 15 ? 15 : levels; }
+    int GetIndent() const { return m_indent; }
     void SetXFLocked(bool l) { m_locked = l; }
     void SetXFIndex(int i) { m_xfIndex = i; }
     void SetFontIndex(int i) { m_fontIndex = i; }
@@ -250,6 +254,7 @@ private:
     const Orientation* m_orientation = &Orientation::HORIZONTAL;
     bool m_wrap = false;
     bool m_shrinkToFit = false;
+    int m_indent = 0;
     const BorderLineStyle* m_line[6];
     const Colour* m_lineColour[6];
     const Colour* m_backgroundColour = &Colour::DEFAULT_BACKGROUND;

@@ -1,5 +1,7 @@
 #include "export/XLS/SpreadsheetRules.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 CString MakeValidSheetName(const CString& name, const std::function<bool(const CString&)>& taken) {
@@ -81,4 +83,13 @@ CString SpreadsheetNumberFormatCode(const CString& mask) {
     if (!pattern)
         code += u"General";
     return CString(code);
+}
+
+int SpreadsheetIndentLevels(int hAlign, double leftMargin, double rightMargin) {
+    constexpr double kPointsPerLevel = 10;
+    if (hAlign == 1)
+        return 0;
+    const double margin = hAlign == 2 ? rightMargin : leftMargin;
+    const int levels = static_cast<int>(std::lround(margin / kPointsPerLevel));
+    return std::clamp(levels, 0, 15);
 }

@@ -28,3 +28,10 @@ bool IsNumberMask(const CString& mask);
 // percentage, where a spreadsheet's bare % would multiply by 100). Empty
 // for a mask that is no number mask: the cell keeps the General format.
 CString SpreadsheetNumberFormatCode(const CString& mask);
+
+// A cell holds no inner margins, only an indent from the side its text is
+// aligned to, in levels of about 10 points each: the left margin of
+// left-aligned text, the right margin of right-aligned text (`hAlign` 0
+// left, 1 centre, 2 right), rounded to whole levels, 0 to 15; centred text
+// has none.
+int SpreadsheetIndentLevels(int hAlign, double leftMargin, double rightMargin);

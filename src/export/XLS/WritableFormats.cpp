@@ -72,7 +72,7 @@ bool WritableFont::Matches(const CString& face, int size, int weight, bool itali
 bool WritableFont::Equals(const WritableFont& other) const {
     return Matches(other.GetName(), other.GetPointSize(), other.GetBoldWeight(), other.IsItalic(),
                    *other.GetColour(), *other.GetUnderlineStyle()) &&
-           GetColourValue() == other.GetColourValue();
+           GetColourValue() == other.GetColourValue() && IsStruckOut() == other.IsStruckOut();
 }
 
 WNumberFormatRecord::WNumberFormatRecord(const CString& pattern) {

@@ -202,18 +202,23 @@ void XlsPageDevice::SetFont(const CString& face, int style, int size) {
     const bool italic = style == 2;
     const UnderlineStyle& underline = m_underline ? UnderlineStyle::SINGLE : UnderlineStyle::NO_UNDERLINE;
     const int points = m_exactFontSize ? size : size - 1;
-    if (m_currentFont && m_currentFont->Matches(face, points, weight, italic, *m_fontColour, underline))
+    const auto matches = [&](const WritableFont* font) {
+        return font->IsStruckOut() == m_strikeOut &&
+               font->Matches(face, points, weight, italic, *m_fontColour, underline);
+    };
+    if (m_currentFont && matches(m_currentFont))
         return;
     // The default font at index 0 is the pictures' and is never reused
     // for a text.
     for (size_t i = 1; i < m_fonts->size(); ++i) {
         WritableFont* font = (*m_fonts)[i].get();
-        if (font->Matches(face, points, weight, italic, *m_fontColour, underline)) {
+        if (matches(font)) {
             m_currentFont = font;
             return;
         }
     }
     m_fonts->push_back(std::make_unique<WFont>(face, points, weight, italic, underline, *m_fontColour));
+    m_fonts->back()->SetStruckOut(m_strikeOut);
     m_currentFont = m_fonts->back().get();
 }
 
@@ -270,7 +275,8 @@ XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap() const {
 
 bool XlsPageDevice::FormatMatches(const WritableCellFormat& format, const CellBorderSides& borders) const {
     WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
-    return format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, true, borders.lines,
+    return format.GetIndent() == m_indent &&
+           format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, true, borders.lines,
                           m_mask, m_kind, &borders.colours);
 }
 
@@ -311,6 +317,7 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders
         made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
                                                     borders.lines, m_mask, m_kind, nullptr, &borders.colours);
     made->SetOrientation(*m_direction);
+    made->SetXFIndent(m_indent);
     WritableCellFormat* kept = m_workbook.AddCellFormat(std::move(made));
     m_cellFormats.push_back(kept);
     return kept;
@@ -340,6 +347,7 @@ void XlsPageDevice::AddText(double x, double y, double width, double height, con
     m_background = nullptr;
     m_underline = 0;
     m_direction = &Orientation::HORIZONTAL;
+    m_indent = 0;
 }
 
 void XlsPageDevice::AddPicture(int x, int y, int width, int height, std::vector<uint8_t> bytes) {
@@ -529,7 +537,9 @@ void XlsPageDevice::WriteItem(Item& item) {
         m_sheet->MergeCells(first, firstRow, lastColumn, lastRow);
     WritableCellFormat* format = item.format;
     bool added = false;
-    if (item.kind == kNumberKind) {
+    if (item.kind == kFrameKind) {
+        added = m_sheet->AddCell(std::make_unique<WBlank>(first, firstRow, format));
+    } else if (item.kind == kNumberKind) {
         // An empty text passes the number test but holds no number.
         if (!item.text.IsEmpty() && IsNumeric(item.text))
             added = m_sheet->AddCell(

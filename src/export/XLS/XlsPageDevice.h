@@ -35,6 +35,9 @@ class WritableWorkbookImpl;
 // bytes that are empty or decode to no picture.
 std::optional<std::vector<uint8_t>> XlsPictureAsPng(std::vector<uint8_t> bytes);
 
+// The kind of an empty bordered cell that frames a picture.
+inline const CString kFrameKind(u"Frame");
+
 // The sheet's limits the layout keeps to.
 constexpr int kXlsMaxRows = 65536;
 constexpr int kXlsMaxColumns = 256;
@@ -116,6 +119,8 @@ public:
     // --- state of the next item ------------------------------------------
     void SetFontColor(COLORREF color) override;
     void SetUnderline(int underline) override { m_underline = underline; }
+    // Before SetFont, which picks the font record with the flag.
+    void SetStrikeOut(int strike) override { m_strikeOut = strike != 0; }
     void SetFont(const CString& face, int style, int size) override;
     void SetHAlign(int align) override;
     void SetVAlign(int align) override;
@@ -234,5 +239,8 @@ private:
     WritableFont* m_currentFont = nullptr;
     int m_startRow = 0;
     int m_underline = 0;
+    bool m_strikeOut = false;
+    // The next cell's indent in levels; reset by each text.
+    int m_indent = 0;
     bool m_exactFontSize = false;
 };

@@ -39,4 +39,19 @@ void WritePictureEntry(XLSCDC& xls, const PagePictureEntry& entry) {
 
 void XlsPageDevice::AddPictureEntry(const PagePictureEntry& entry) {
     WritePictureEntry(*this, entry);
+    // The drawing holds the picture without a frame: a whole item's borders
+    // go out as an empty bordered cell over the picture's box.
+    BorderSideLines sides;
+    if (!entry.wholeItem || !entry.item.borders)
+        return;
+    entry.item.borders->FindBorderSides(sides);
+    bool drawn = false;
+    for (size_t side = 0; side < sides.lines.size(); ++side)
+        drawn = drawn || (sides.found[side] && sides.lines[side].type != -1);
+    if (!drawn)
+        return;
+    ResetEmptyEntryState(*this, entry.item.borders, true);
+    SetCellType(kFrameKind);
+    SetCellFormat(CString());
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, CString());
 }

@@ -1,3 +1,4 @@
+#include "export/XLS/SpreadsheetRules.h"
 #include "export/XLS/XlsPageDevice.h"
 #include "output/CheckBoxMark.h"
 
@@ -17,5 +18,6 @@ void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
         SetCellFormat(CString());
         text = entry.lines;
     }
+    m_indent = SpreadsheetIndentLevels(entry.item.hAlign, entry.margins.left, entry.margins.right);
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, text));
 }

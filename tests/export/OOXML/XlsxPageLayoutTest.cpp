@@ -9,8 +9,13 @@
 #include "export/OOXML/XlsxDocument.h"
 #include "export/OOXML/XlsxPageDevice.h"
 #include "export/OOXML/XlsxWriter.h"
+#include "output/BorderLines.h"
+#include "output/PageEntries.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
+#include "support/FramedPicture.h"
+
+#include <iterator>
 
 namespace xlsx_page_layout_test {
 
@@ -377,6 +382,63 @@ TEST(XlsxPageLayout, ShapesAndPicturesCoverTheirCells) {
         EXPECT_EQ(o.id, static_cast<int>(i) + 1);
     }
     EXPECT_EQ(writer.GetDocument().GetSheet(0).PictureCount(), 1);
+}
+
+// Vertical text, indents and a picture item's frame reach the cells through
+// the page entries; the formats are those the styles part is written from.
+TEST(XlsxPageLayout, EntriesKeepDirectionIndentAndPictureFrame) {
+    CDC measuring;
+    std::vector<int> columns;
+    XlsxWriter writer(&measuring, CString(), PortraitSetup(), 500, 0, CString("Xlsx_no"), false);
+    auto dc = writer.CreateDCSameSheet(&columns);
+    writer.SetStartRow(*dc);
+    struct Case {
+        int direction;
+        int hAlign;
+        double left, right;
+        int rotation, indent;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 255, 0}, {4, 0, 0, 0, 90, 0}, {2, 0, 0, 0, 180, 0},
+        {0, 0, 24, 0, 0, 2},  {0, 2, 0, 36, 0, 4}, {0, 1, 30, 30, 0, 0},
+    };
+    double x = 0;
+    for (const Case& c : cases) {
+        PageTextEntry entry;
+        entry.item.valueKind = CString("String");
+        entry.item.textDirection = c.direction;
+        entry.item.hAlign = c.hAlign;
+        entry.margins = EntryMargins{c.left, c.right, 0, 0};
+        entry.box = EntryBox{x, 0, 40, 20};
+        entry.text = CString("t");
+        dc->AddTextEntry(entry);
+        x += 40;
+    }
+    const BorderLineMap frame = zeltest::SolidFrame();
+    const PagePictureEntry framed = zeltest::FramedPicture(&frame, EntryBox{0, 20, 80, 40});
+    dc->AddPictureEntry(framed);
+    writer.EndPage(*dc);
+
+    const XlsxDocument& document = writer.GetDocument();
+    const XlsxWorksheet& sheet = document.GetSheet(0);
+    const auto formatOf = [&](int column, int row) -> const XlsxCellFormat* {
+        const XlsxCell* cell = sheet.FindCell(column, row);
+        if (!cell || cell->format < 1)
+            return nullptr;
+        return &document.GetCellFormats()[static_cast<size_t>(cell->format - 1)];
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const XlsxCellFormat* format = formatOf(static_cast<int>(i), 0);
+        ASSERT_NE(format, nullptr) << i;
+        EXPECT_EQ(format->rotation, cases[i].rotation) << i;
+        EXPECT_EQ(format->indent, cases[i].indent) << i;
+    }
+    // The frame: an empty cell over the picture's cells, with the borders.
+    const XlsxCell* frameCell = sheet.FindCell(0, 1);
+    ASSERT_NE(frameCell, nullptr);
+    EXPECT_EQ(frameCell->kind, XlsxCell::Kind::Empty);
+    EXPECT_NE(formatOf(0, 1)->border, 0);
+    EXPECT_EQ(sheet.PictureCount(), 1);
 }
 
 } // namespace xlsx_page_layout_test

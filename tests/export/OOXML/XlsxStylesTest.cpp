@@ -113,7 +113,17 @@ TEST(XlsxStyles, FontsColoursAndAlignmentsAreWrittenByName) {
     document.AddCellFormat(0, 0, 2, 0, 0, 1);
     document.AddCellFormat(1, 2, 3, 176, 2, 0);
     document.AddCellFormat(0, 0, 2, 0, 7, 9);
+    document.AddCellFormat(0, 0, 2, 0, 0, 0, 255, 0);
+    document.AddCellFormat(0, 0, 2, 0, 2, 2, 0, 3);
+    document.AddCellFormat(0, 0, 2, 0, 0, 2, 0, 1);
     const std::string styles = document.BuildStyles();
+    // Stacked letters; an indent from the right; the general alignment
+    // counts an indent from the left.
+    EXPECT_TRUE(Contains(styles, "<alignment vertical=\"top\" textRotation=\"255\" wrapText=\"1\"/>"));
+    EXPECT_TRUE(Contains(
+        styles, "<alignment vertical=\"bottom\" horizontal=\"right\" indent=\"3\" wrapText=\"1\"/>"));
+    EXPECT_TRUE(
+        Contains(styles, "<alignment vertical=\"bottom\" horizontal=\"left\" indent=\"1\" wrapText=\"1\"/>"));
     EXPECT_TRUE(Contains(styles, "<font><b/><i/><u/><strike/><sz val=\"12\"/><color theme=\"1\"/>"
                                  "<name val=\"Dot &amp; &lt;Co&gt;\"/>"))
         << styles;

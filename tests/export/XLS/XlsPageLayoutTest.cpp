@@ -10,7 +10,9 @@
 #include "export/XLS/XlsPageDevice.h"
 #include "export/XLS/XlsWriter.h"
 #include "output/BorderLines.h"
+#include "output/PageEntries.h"
 #include "platform/CDC.h"
+#include "support/FramedPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,65 @@ TEST(XlsPageLayout, FormatsAreSharedUntilAnAttributeDiffers) {
     dc->SetCellFormat(CString("yyyy-MM-dd"));
     Text(*dc, "String", 60, 0, 10, 10, CString("2024-01-02"));
     EXPECT_EQ(dc->GetCellFormats().back()->GetMask().ToUtf8(), "yyyy-MM-dd");
+}
+
+// A text entry with the face, alignment and margins given.
+PageTextEntry TextEntry(const char* text, double x, int hAlign, double left, double right, int strike) {
+    PageTextEntry entry;
+    entry.item.fontName = CString("Arial");
+    entry.item.fontSize = 10;
+    entry.item.valueKind = CString("String");
+    entry.item.hAlign = hAlign;
+    entry.item.strike = strike;
+    entry.box = EntryBox{x, 0, 50, 20};
+    entry.margins = EntryMargins{left, right, 0, 0};
+    entry.text = CString(text);
+    return entry;
+}
+
+TEST(XlsPageLayout, StrikeIndentsAndPictureFramesReachTheCells) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    xlstest::ScratchFolder folder;
+    CDC measuring;
+    XlsWriter writer(&measuring, CString::FromUtf8(folder.File("unused.xls")), false, PortraitA4(), 500, 700,
+                     CString("Excel"), CString("Look"));
+    std::vector<int> grid;
+    std::unique_ptr<XlsPageDevice> dc = writer.CreateDCSameSheet(&grid);
+    writer.SetStartRow(*dc);
+    // The margin of the aligned side in levels of 10 points; centred text
+    // has no indent; a font that differs only in strike-out is a font of
+    // its own, and the next text without it takes the plain one again.
+    dc->AddTextEntry(TextEntry("struck", 0, 0, 0, 0, 1));
+    dc->AddTextEntry(TextEntry("plain", 50, 0, 0, 0, 0));
+    dc->AddTextEntry(TextEntry("left24", 100, 0, 24, 0, 0));
+    dc->AddTextEntry(TextEntry("right36", 150, 2, 0, 36, 0));
+    dc->AddTextEntry(TextEntry("centre", 200, 1, 30, 30, 0));
+    dc->AddTextEntry(TextEntry("wide", 250, 0, 400, 0, 0));
+    // A whole picture item with borders: its frame is an empty bordered
+    // cell range under the picture; one without borders adds no cell.
+    const BorderLineMap frame = zeltest::SolidFrame();
+    PagePictureEntry framed = zeltest::FramedPicture(&frame, EntryBox{0, 20, 100, 40});
+    dc->AddPictureEntry(framed);
+    PagePictureEntry bare = framed;
+    bare.item.borders = nullptr;
+    bare.box = EntryBox{100, 20, 100, 40};
+    dc->AddPictureEntry(bare);
+    writer.EndPage(*dc);
+
+    const std::string dump = SaveAndDump(writer, folder, "look.xls");
+    ExpectLines(dump, {
+                          "cell 0 0 text struck | font Arial 9 400 | bg 64",
+                          "look 0 0 strike 1 indent 0 border 0 0 0 0",
+                          "cell 0 1 text plain | font Arial 9 400 | bg 64",
+                          "look 0 2 strike 0 indent 2 border 0 0 0 0",
+                          "look 0 3 strike 0 indent 4 border 0 0 0 0",
+                          "look 0 5 strike 0 indent 15 border 0 0 0 0",
+                          "merged 1 1 0 1",
+                          "look 1 0 strike 0 indent 0 border 1 1 1 0",
+                          "look 1 1 strike 0 indent 0 border 1 1 0 1",
+                      });
+    for (const char* absent : {"look 0 1 ", "look 0 4 ", "look 1 2 ", "merged 1 1 2"})
+        EXPECT_EQ(dump.find(absent), std::string::npos) << absent << "\n" << dump;
 }
 
 TEST(XlsPageLayout, SummariesCacheTheirTotalsAndBadOnesStayText) {
