@@ -59,13 +59,18 @@ void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line)
 }
 
 void AppendParagraphStart(XmlText& xml, const PptxCellRecord& cell) {
-    xml.Raw("<a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
+    // The engine's lines are the cell's lines: a reader that wrapped them
+    // again would give the cell more lines than its row holds.
+    xml.Raw(cell.linePitch > 0 ? "<a:txBody><a:bodyPr wrap=\"none\"/>" : "<a:txBody><a:bodyPr/>");
+    xml.Raw("<a:lstStyle/><a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
     xml.Raw("\" latinLnBrk=\"1\"");
-    if (cell.fontSize < 1) {
+    if (cell.fontSize < 1 && cell.linePitch < 1) {
         xml.Raw("/>");
         return;
     }
-    xml.Raw("><a:lnSpc><a:spcPts val=\"").Int((static_cast<long long>(cell.lineSpace) + cell.fontSize) * 100);
+    const long long pitch =
+        cell.linePitch > 0 ? cell.linePitch : (static_cast<long long>(cell.lineSpace) + cell.fontSize) * 100;
+    xml.Raw("><a:lnSpc><a:spcPts val=\"").Int(pitch);
     xml.Raw("\"/></a:lnSpc></a:pPr>");
 }
 
