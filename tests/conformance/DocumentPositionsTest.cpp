@@ -45,7 +45,9 @@ TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
 }
 
 // ODT, ODP, PPTX and RTF the same way, in one run that exports each report
-// to PDF once: the engine's lines stand where the PDF has them.
+// to PDF once: the engine's lines stand where the PDF has them. ODT, ODP and
+// PPTX also on boxes too small for their text (tests/data/odf-wrap): the
+// document shows no word that the PDF's boxes leave out.
 TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
     for (const char* program : {"soffice", "pdftotext"})
         ZEL_REQUIRE_PROGRAM(program);
@@ -59,6 +61,10 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
             EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
                 << format << report << "\n"
                 << result.output << result.errors;
+    for (const char* format : {"Odt", "Odp", "Pptx"})
+        EXPECT_NE(result.output.find(std::string(format) + " overflow ok"), std::string::npos)
+            << format << "\n"
+            << result.output << result.errors;
 }
 
 // HML, which LibreOffice does not read: the file's XML has one page header

@@ -69,6 +69,13 @@ REPORTS_OF = {
     "Docx": ["orders_by_region", "orders_no_tail", "conformance"],
 }
 DEFAULT_REPORTS = ["orders_by_region", "conformance"]
+for _fmt in ("Odt", "Odp", "Pptx"):
+    REPORTS_OF[_fmt] = ["orders_by_region", "overflow", "conformance"]
+# Reports whose every word the document shows must be on the PDF too: the
+# rest of a box too small for its text must not show in the document. (The
+# other reports have words that the reader splits otherwise, such as a date
+# "2026년 03월" or the spaced-out text.)
+NO_EXTRA_WORDS = ("overflow",)
 EXTENSIONS = {"Docx": "docx", "Odt": "odt", "Odp": "odp", "Pptx": "pptx", "Rtf": "rtf"}
 
 
@@ -87,6 +94,7 @@ REPORTS = [
     # name, definition, host arguments, texts each page N of M must show
     ("orders_by_region", os.path.join(EXAMPLES, "orders_by_region.xml"), ORDERS, "page {n} / {m}"),
     ("orders_no_tail", os.path.join(DATA, "docx-pages", "orders_no_tail.xml"), ORDERS, "page {n} / {m}"),
+    ("overflow", os.path.join(DATA, "odf-wrap", "overflow.xml"), [], None),
     ("conformance", os.path.join(CONFORMANCE, "conformance.xml"),
      ["--set", "isLocalData=true", "--set",
       'datasource=ROWS#"LRfile:%s"' % os.path.join(CONFORMANCE, "conformance.csv")], None),
@@ -157,6 +165,20 @@ def main():
     return 1 if failed else 0
 
 
+def extra_words(reference, converted, known):
+    """The words of the converted PDF that the reference lacks on that page."""
+    extra = []
+    ref_pages, got_pages = positions.words(reference), positions.words(converted)
+    for index, got in enumerate(got_pages):
+        left = [w[0] for w in ref_pages[index]] if index < len(ref_pages) else []
+        for word in (w[0] for w in got):
+            if word in left:
+                left.remove(word)
+            elif word not in known and not DIGITS_AND_HANGUL.search(word):
+                extra.append((index + 1, word))
+    return extra
+
+
 def check_document(args, env, profile, name, definition, host_args, page_label, pdf, fmt, extension):
     """Exports the report to `fmt`, compares LibreOffice's PDF of it with
     `pdf` and prints the outcome; whether it matched."""
@@ -170,6 +192,10 @@ def check_document(args, env, profile, name, definition, host_args, page_label, 
     report.missing = [m for m in report.missing if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]
     ok = report.ok()
     lines = report.lines()
+    if name in NO_EXTRA_WORDS:
+        for page, word in extra_words(pdf, shown, known):
+            ok = False
+            lines.append("extra p%d %r" % (page, word))
     # Each page's own header: its page number, on that page.
     if page_label:
         pages = report.page_counts[0]
