@@ -94,6 +94,11 @@ public:
     virtual void AppendTextLine(const CString& line) { m_textLines.push_back(line); }
     // The lines joined with "\n".
     virtual CString GetTextLines() const;
+    // The distance of the wrapped lines that the text engine handed over
+    // one by one (see TextLineHabits::takesWrappedLines), in points; 0 when
+    // the lines of the next entry did not come so.
+    void SetWrappedLinePitch(float pitch) { m_wrappedLinePitch = pitch; }
+    float GetWrappedLinePitch() const { return m_wrappedLinePitch; }
 
     // --- state of the next entry ------------------------------------------
     // An empty face with style and size -1 means the default font.
@@ -173,6 +178,7 @@ protected:
 private:
     CDC* m_reference;
     std::vector<CString> m_textLines;
+    float m_wrappedLinePitch = 0;
 };
 
 class TextCDC : public ExportCDC {
@@ -254,7 +260,10 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDevicePptx; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .clearsLinesBeforeSplit = true, .takesMarkupRunLines = true};
+        return {.takesLegacyLines = true,
+                .clearsLinesBeforeSplit = true,
+                .takesMarkupRunLines = true,
+                .takesWrappedLines = true};
     }
     // The text lines without a trailing newline.
     virtual CString GetItemText() const = 0;
@@ -502,7 +511,7 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOdt; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .takesMarkupRunLines = true};
+        return {.takesLegacyLines = true, .takesMarkupRunLines = true, .takesWrappedLines = true};
     }
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
     virtual void AddText(double x, double y, double width, double height, const CString& text,
@@ -535,7 +544,7 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOdp; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .takesMarkupRunLines = true};
+        return {.takesLegacyLines = true, .takesMarkupRunLines = true, .takesWrappedLines = true};
     }
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags) = 0;
     // Nothing when the width or the height is 0.

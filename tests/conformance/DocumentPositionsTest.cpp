@@ -1,8 +1,8 @@
 // Where a document export puts its words: the sample reports of examples/
 // (a page header with "page N / M", with and without a page tail band) and
-// the conformance fixture exported to PDF and to DOCX, the DOCX converted to
-// PDF by LibreOffice, and every word matched with the PDF export's
-// (pdftotext -bbox) through document_positions.py and positions.py: each
+// the conformance fixture exported to PDF and to DOCX, ODT, ODP, PPTX and
+// RTF, the document converted to PDF by LibreOffice, and every word matched
+// with the PDF export's (pdftotext -bbox) through document_positions.py and positions.py: each
 // word on its page within a few points, each page's own page number on it,
 // and the PDF's page count. The HML export's page headers are read from its
 // XML.
@@ -42,6 +42,29 @@ TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
     for (const char* report : {"orders_by_region ok", "orders_no_tail ok", "conformance ok"})
         EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
+}
+
+// ODT, ODP, PPTX and RTF the same way, in one run that exports each report
+// to PDF once: the engine's lines stand where the PDF has them. ODT, ODP and
+// PPTX also on boxes too small for their text (tests/data/odf-wrap): the
+// document shows no word that the PDF's boxes leave out.
+TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
+    for (const char* program : {"soffice", "pdftotext"})
+        ZEL_REQUIRE_PROGRAM(program);
+    const zeltest::ProcessResult result =
+        RunPositions("document-positions-odf", {"--format", "Odt", "--format", "Odp", "--format", "Pptx",
+                                                "--format", "Rtf", "--tolerance", "4"});
+    std::cout << result.output;
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+    for (const char* format : {"Odt", "Odp", "Pptx", "Rtf"})
+        for (const char* report : {" orders_by_region ok", " conformance ok"})
+            EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
+                << format << report << "\n"
+                << result.output << result.errors;
+    for (const char* format : {"Odt", "Odp", "Pptx"})
+        EXPECT_NE(result.output.find(std::string(format) + " overflow ok"), std::string::npos)
+            << format << "\n"
+            << result.output << result.errors;
 }
 
 // HML, which LibreOffice does not read: the file's XML has one page header

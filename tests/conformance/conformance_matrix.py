@@ -519,6 +519,17 @@ def xml_outcomes(fmt, path, boxes):
         piece = resolve(context(xml_text, "CLIPSTART", containers))
         if 'fo:wrap-option="wrap"' in piece and 'style:use-optimal-row-height="false"' in xml_text:
             o["text.clip"] = ("approximated", "wrapped in its cell, whose fixed row height hides the rest")
+    if ext in ("odt", "odp", "pptx"):
+        # These writers take the report's own lines: the wrapped text in
+        # several paragraphs (or lines of a run), and of a text too long for
+        # its box only what the box shows, so no reader can run it over.
+        wrapped = context(xml_text, "WRAPSTART", containers)
+        lines = len(re.findall(r"<text:p[\s>]", wrapped)) if family == "odf" else \
+            len(re.findall(r"<a:p>", wrapped)) + "".join(re.findall(r"<a:t>([^<]*)</a:t>", wrapped)).count("\n")
+        if lines >= 2:
+            o["text.wrap"] = ("carried", "the report's lines, each its own")
+        if "CLIPSTART" in xml_text and "CLIPEND" not in xml_text:
+            o["text.clip"] = ("carried", "the lines the box shows only")
     # Shapes: the shape records of the whole document.
     o.update(shape_outcomes(shape_records(family, xml_text)))
     media = [n.lower() for n in names if re.search(r"\.(png|jpe?g)$", n, re.I)]

@@ -3,11 +3,13 @@
 with positions.py, that LibreOffice shows every word of the document on the
 page and at the place our PDF has it, and that it has the PDF's page count.
 
-    document_positions.py --host build/asan/bin/ZelViewer4 --work DIR [--format Docx] [--tolerance 4]
+    document_positions.py --host build/asan/bin/ZelViewer4 --work DIR [--format Docx ...] [--tolerance 4]
     document_positions.py --host ... --work DIR --hml
 
-Prints one line per report and the words that moved or are missing; the exit
-status is 1 when a report does not match. With --hml, which LibreOffice does
+--format may be given more than once (Docx, Odt, Odp, Pptx, Rtf); each
+report goes to PDF once and to every format named. Prints one line per
+format and report ("Odt orders_by_region ok") and the words that moved or are
+missing; the exit status is 1 when a report does not match. With --hml, which LibreOffice does
 not read, the reports with a page number in their page header go to HML and
 the file's XML is read instead: one HEADER per page, each holding its page's
 number.
@@ -29,17 +31,62 @@ ORDERS = ["--data", "ORDERS=" + os.path.join(EXAMPLES, "orders_by_region.csv")]
 CONFORMANCE = os.path.join(DATA, "conformance")
 
 # What a document format cannot show as the PDF does, by report: the words
-# left out of the comparison and why.
+# left out of the comparison and why. "*" holds what no format shows.
 KNOWN = {
-    "conformance": {
-        # The check box is not drawn, so its label starts where the box is.
-        "PAID": "a check box's label",
-        # The spaced-out text stands where the PDF has it, but pdftotext
-        # groups its first letters into other words on each side.
-        "SP": "letter spacing",
-        "AC": "letter spacing",
+    "*": {
+        "conformance": {
+            # The check box is not drawn, so its label starts where the box is.
+            "PAID": "a check box's label",
+            # The spaced-out text stands where the PDF has it, but pdftotext
+            # groups its first letters into other words on each side.
+            "SP": "letter spacing",
+            "AC": "letter spacing",
+        },
     },
 }
+# The presentation and OpenDocument writers keep no vertical writing mode:
+# the vertical text stands as one horizontal line.
+# The Hangul of a Latin face: our PDF sets it in the Hangul fallback face,
+# LibreOffice in a CJK face of its own whose taller line moves the line up.
+for _fmt in ("Odt", "Odp", "Pptx"):
+    KNOWN[_fmt] = {"conformance": {"세": "vertical text", "로": "vertical text", "VERT": "vertical text",
+                                   "Serif": "Hangul fallback face", "face": "Hangul fallback face",
+                                   "FACE16": "Hangul fallback face"}}
+# LibreOffice's tables put a thick border's width outside the text, where
+# our page puts it inside: the words after it start a few points apart.
+KNOWN["Pptx"]["conformance"]["3pt"] = "thick border inset"
+# The presentations keep no letter spacing: the PDF sets the spaced-out text
+# a letter at a time, so its words differ.
+for _fmt in ("Odp", "Pptx"):
+    KNOWN[_fmt]["conformance"].update({w: "letter spacing" for w in ("E", "D", "자간")})
+# RTF frames take the text whole, which the reader wraps again in its own
+# way, and keep no inner margins of an item.
+KNOWN["Rtf"] = {"conformance": dict(
+    KNOWN["Odt"]["conformance"], **{"3pt": "thick border inset", "MARGINTEXT": "inner margins"},
+    **{w: "wrapped again" for w in "WRAPSTART words that are far too long for this narrow box WRAPEND".split()})}
+# Reports each format is checked on: DOCX and HML keep their own page header
+# and footer parts, so they are also checked without a page tail band.
+REPORTS_OF = {
+    "Docx": ["orders_by_region", "orders_no_tail", "conformance"],
+}
+DEFAULT_REPORTS = ["orders_by_region", "conformance"]
+for _fmt in ("Odt", "Odp", "Pptx"):
+    REPORTS_OF[_fmt] = ["orders_by_region", "overflow", "conformance"]
+# Reports whose every word the document shows must be on the PDF too: the
+# rest of a box too small for its text must not show in the document. (The
+# other reports have words that the reader splits otherwise, such as a date
+# "2026년 03월" or the spaced-out text.)
+NO_EXTRA_WORDS = ("overflow",)
+EXTENSIONS = {"Docx": "docx", "Odt": "odt", "Odp": "odp", "Pptx": "pptx", "Rtf": "rtf"}
+
+
+def known_words(fmt, name):
+    """The words of report `name` that format `fmt` is not checked on."""
+    known = dict(KNOWN["*"].get(name, {}))
+    known.update(KNOWN.get(fmt, {}).get(name, {}))
+    return known
+
+
 # LibreOffice puts a gap between digits and Hangul ("2026 년"), so the words
 # of such a text split apart; their place is checked by their other words.
 DIGITS_AND_HANGUL = re.compile(r"[0-9].*[\uac00-\ud7a3]|[\uac00-\ud7a3].*[0-9]")
@@ -48,6 +95,7 @@ REPORTS = [
     # name, definition, host arguments, texts each page N of M must show
     ("orders_by_region", os.path.join(EXAMPLES, "orders_by_region.xml"), ORDERS, "page {n} / {m}"),
     ("orders_no_tail", os.path.join(DATA, "docx-pages", "orders_no_tail.xml"), ORDERS, "page {n} / {m}"),
+    ("overflow", os.path.join(DATA, "odf-wrap", "overflow.xml"), [], None),
     ("conformance", os.path.join(CONFORMANCE, "conformance.xml"),
      ["--set", "isLocalData=true", "--set",
       'datasource=ROWS#"LRfile:%s"' % os.path.join(CONFORMANCE, "conformance.csv")], None),
@@ -87,8 +135,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--host", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--format", default="Docx")
-    parser.add_argument("--extension", default="docx")
+    parser.add_argument("--format", action="append", help="Docx (default), Odt, Odp, Pptx or Rtf; repeatable")
+    parser.add_argument("--extension", help="the file extension of a single --format (default from its name)")
     parser.add_argument("--tolerance", type=float, default=4.0)
     parser.add_argument("--hml", action="store_true", help="check the page headers of the HML export")
     args = parser.parse_args()
@@ -103,33 +151,65 @@ def main():
     if args.hml:
         return check_hml(args.host, env, args.work)
     profile = os.path.join(args.work, "lo-profile")
+    formats = args.format or ["Docx"]
     failed = False
     for name, definition, host_args, page_label in REPORTS:
+        wanted = [f for f in formats if name in REPORTS_OF.get(f, DEFAULT_REPORTS)]
+        if not wanted:
+            continue
         pdf = os.path.join(args.work, name + ".pdf")
-        document = os.path.join(args.work, name + "." + args.extension)
         export(args.host, env, definition, host_args, "PDF", pdf)
-        export(args.host, env, definition, host_args, args.format, document)
-        shown = positions.convert(document, os.path.join(args.work, "shown"), profile)
-        report = positions.compare(pdf, shown, args.tolerance)
-        known = KNOWN.get(name, {})
-        report.moved = [m for m in report.moved if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]
-        report.missing = [m for m in report.missing if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]
-        ok = report.ok()
-        lines = report.lines()
-        # Each page's own header: its page number, on that page.
-        if page_label:
-            pages = report.page_counts[0]
-            for n in range(1, pages + 1):
-                label = page_label.format(n=n, m=pages)
-                if label not in positions.page_text(shown, n):
-                    ok = False
-                    lines.append("page %d lacks %r" % (n, label))
-        print("%s %s: %s" % (name, "ok" if ok else "DIFFERS", lines[0]))
-        for line in lines[1:]:
-            print("  " + line)
-        failed = failed or not ok
+        for fmt in wanted:
+            extension = args.extension if args.extension and len(formats) == 1 else EXTENSIONS[fmt]
+            ok = check_document(args, env, profile, name, definition, host_args, page_label, pdf, fmt, extension)
+            failed = failed or not ok
     return 1 if failed else 0
 
+
+def extra_words(reference, converted, known):
+    """The words of the converted PDF that the reference lacks on that page."""
+    extra = []
+    ref_pages, got_pages = positions.words(reference), positions.words(converted)
+    for index, got in enumerate(got_pages):
+        left = [w[0] for w in ref_pages[index]] if index < len(ref_pages) else []
+        for word in (w[0] for w in got):
+            if word in left:
+                left.remove(word)
+            elif word not in known and not DIGITS_AND_HANGUL.search(word):
+                extra.append((index + 1, word))
+    return extra
+
+
+def check_document(args, env, profile, name, definition, host_args, page_label, pdf, fmt, extension):
+    """Exports the report to `fmt`, compares LibreOffice's PDF of it with
+    `pdf` and prints the outcome; whether it matched."""
+    document = os.path.join(args.work, fmt, name + "." + extension)
+    os.makedirs(os.path.dirname(document), exist_ok=True)
+    export(args.host, env, definition, host_args, fmt, document)
+    shown = positions.convert(document, os.path.join(args.work, fmt, "shown"), profile)
+    report = positions.compare(pdf, shown, args.tolerance)
+    known = known_words(fmt, name)
+    report.moved = [m for m in report.moved if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]
+    report.missing = [m for m in report.missing if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]
+    ok = report.ok()
+    lines = report.lines()
+    if name in NO_EXTRA_WORDS:
+        for page, word in extra_words(pdf, shown, known):
+            ok = False
+            lines.append("extra p%d %r" % (page, word))
+    # Each page's own header: its page number, on that page.
+    if page_label:
+        pages = report.page_counts[0]
+        for n in range(1, pages + 1):
+            label = page_label.format(n=n, m=pages)
+            if label not in positions.page_text(shown, n):
+                ok = False
+                lines.append("page %d lacks %r" % (n, label))
+    print("%s %s %s: %s" % (fmt, name, "ok" if ok else "DIFFERS", lines[0]))
+    for line in lines[1:]:
+        print("  " + line)
+    sys.stdout.flush()
+    return ok
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -4,6 +4,7 @@
 // what the text and presentation ones make of lines and rectangles. `Base` is the drawing layer's device
 // class of the format.
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "output/BorderLines.h"
 #include "output/DeviceShapes.h"
 #include "output/ShapeEntryHelpers.h"
-#include "output/TextEntryFit.h"
 #include "output/WriterDeviceContexts.h"
 
 template <class Base> class OdfPageState : public Base {
@@ -49,12 +49,15 @@ public:
 
     int GetTransparent() const { return m_transparent; }
 
-    // The text entries of the text and presentation documents: the laid-out
-    // lines, or the author's own text whole (but the part of one line the
-    // page shows, see ShownAuthoredText) and a cross table's value whole; a
-    // picture's frame is an empty cell without a fill.
+    // The text entries of the text and presentation documents: the engine's
+    // own lines, the author's text too, each line a paragraph of its cell, so
+    // that a reader shows the lines the report has instead of wrapping the
+    // text again; a cross table's value and vertical text (whose engine lines
+    // are cut for a horizontal box) whole; a picture's frame is an empty cell
+    // without a fill.
     static TextEntryLayout DocumentTextEntryLayout(const PageTextEntry& entry) {
-        return entry.tableCell ? TextEntryLayout::None : TextEntryLayout::Text;
+        return entry.tableCell || entry.item.textDirection != 0 ? TextEntryLayout::None
+                                                                : TextEntryLayout::Text;
     }
     void AddDocumentTextEntry(const PageTextEntry& entry) {
         const EntryBox& box = entry.box;
@@ -64,13 +67,18 @@ public:
             return;
         }
         this->LoadTextEntryState(entry);
-        // Lines set apart by the item's spacing keep the page's distance:
-        // the font size and the spacing.
+        // The engine's own lines keep its distance, so that they stand where
+        // the page has them and as many fit the box; other lines set apart
+        // by the item's spacing keep the font size and the spacing.
         const ZelItemRecord& item = entry.item;
-        m_linePitch = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
-        const CString text = entry.tableCell                   ? entry.text
-                             : entry.authored && !entry.markup ? ShownAuthoredText(entry)
-                                                               : entry.lines;
+        const float pitch = this->GetWrappedLinePitch();
+        this->SetWrappedLinePitch(0);
+        const bool engineLines = DocumentTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
+        if (pitch > 0 && engineLines)
+            m_linePitch = static_cast<int>(std::lround(pitch));
+        else
+            m_linePitch = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
+        const CString text = this->TextEntrySource(entry);
         this->AddText(box.left, box.top, box.width, box.height, text, entry.margins);
         m_linePitch = 0;
     }

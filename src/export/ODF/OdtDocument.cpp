@@ -41,17 +41,18 @@ void BorderCentimetres(XmlText& xml, int thickness) {
     xml.Fixed(thickness * 2.54 / 72.0, 4).Raw("cm");
 }
 
-void FrameProperties(XmlText& xml, const char* wrap) {
+// Every frame is placed where the page has it and lets the others run
+// through it: a reader would otherwise move the text of a table cell that a
+// neighbouring frame overlaps by a point (and drop its vertical alignment).
+void FrameProperties(XmlText& xml) {
     xml.Raw("<style:graphic-properties fo:background-color=\"transparent\" fo:border=\"none\""
             " fo:margin-bottom=\"0cm\" fo:margin-left=\"0cm\" fo:margin-right=\"0cm\" fo:margin-top=\"0cm\""
             " fo:padding-bottom=\"0cm\" fo:padding-left=\"0cm\" fo:padding-right=\"0cm\" "
             "fo:padding-top=\"0cm\""
             " style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph\""
-            " style:number-wrapped-paragraphs=\"no-limit\" style:run-through=\"\" "
+            " style:number-wrapped-paragraphs=\"no-limit\" style:run-through=\"foreground\" "
             "style:vertical-pos=\"from-top\""
-            " style:vertical-rel=\"paragraph\" style:wrap=\"")
-        .Raw(wrap)
-        .Raw("\"/>");
+            " style:vertical-rel=\"paragraph\" style:wrap=\"run-through\"/>");
 }
 
 } // namespace
@@ -262,13 +263,18 @@ std::string OdtDocument::BuildContent() {
                                                           static_cast<int>(t + 1));
             table.frameStyleName = CString("P") + FormatString(CString("%dfr%d"), static_cast<int>(p + 1),
                                                                static_cast<int>(t + 1));
+            // The table keeps its columns' width at the left of its frame,
+            // which is a little wider: a reader would otherwise stretch the
+            // columns to the frame and move right-aligned text.
             xml.Raw("<style:style style:family=\"table\" style:name=\"")
                 .Text(table.styleName)
-                .Raw("\"><style:table-properties style:width=\"0.000cm\" table:border-model=\"collapsing\"/>"
-                     "</style:style><style:style style:family=\"graphic\" style:name=\"")
+                .Raw("\"><style:table-properties style:width=\"");
+            Mm(xml, table.columnEdges.empty() ? 0 : table.columnEdges.back() - table.columnEdges.front());
+            xml.Raw("\" table:align=\"left\" table:border-model=\"collapsing\"/>"
+                    "</style:style><style:style style:family=\"graphic\" style:name=\"")
                 .Text(table.frameStyleName)
                 .Raw("\" style:parent-style-name=\"Frame\">");
-            FrameProperties(xml, "none");
+            FrameProperties(xml);
             xml.Raw("</style:style>");
             for (size_t k = 1; k < table.columnEdges.size(); ++k) {
                 xml.Raw("<style:style style:family=\"table-column\" style:name=\"")
@@ -293,7 +299,7 @@ std::string OdtDocument::BuildContent() {
             xml.Raw("<style:style style:family=\"graphic\" style:name=\"fr")
                 .Text(image.name)
                 .Raw("\" style:parent-style-name=\"Frame\">");
-            FrameProperties(xml, "parallel");
+            FrameProperties(xml);
             xml.Raw("</style:style><style:style style:family=\"graphic\" style:name=\"")
                 .Text(image.name)
                 .Raw("\"><style:graphic-properties draw:auto-grow-height=\"false\" "

@@ -1,15 +1,17 @@
 // The text entries of the PPTX and XLSX devices.
 
+#include <cmath>
+
 #include "export/OOXML/PptxPageDevice.h"
 #include "export/OOXML/XlsxPageDevice.h"
 #include "export/XLS/SpreadsheetRules.h"
 #include "output/CheckBoxMark.h"
-#include "output/TextEntryFit.h"
 
-// The laid-out lines, or the author's own text whole (but the part of one
-// line the page shows, see ShownAuthoredText); a cross table's value whole.
+// The engine's own lines, the author's text too, so that the slide shows the
+// lines the report has; a cross table's value and vertical text (whose
+// engine lines are cut for a horizontal box) whole.
 TextEntryLayout PptxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
-    return entry.tableCell ? TextEntryLayout::None : TextEntryLayout::Text;
+    return entry.tableCell || entry.item.textDirection != 0 ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
 void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
@@ -24,9 +26,13 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
         return;
     }
     LoadTextEntryState(entry);
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
-            entry.authored && !entry.markup ? ShownAuthoredText(entry) : entry.lines, CString(),
-            entry.margins);
+    const float pitch = GetWrappedLinePitch();
+    SetWrappedLinePitch(0);
+    const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
+    m_linePitch = pitch > 0 && engineLines ? static_cast<int>(std::lround(pitch * 100)) : 0;
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
+            CString(), entry.margins);
+    m_linePitch = 0;
 }
 
 TextEntryLayout XlsxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {

@@ -129,6 +129,7 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, c
         cell->face = m_face;
         cell->textColor = m_textColor;
         cell->lineSpace = m_lineSpace;
+        cell->linePitch = m_linePitch;
         cell->wordWrap = m_wordWrap;
         cell->underline = m_underline;
         cell->underlineColor = m_underlineColor;

@@ -103,6 +103,8 @@ private:
     bool m_strikeOut = false;
     int m_wordWrap = 0;
     int m_lineSpace = 0;
+    // The next cell's line distance, see PptxCellRecord::linePitch.
+    int m_linePitch = 0;
     PptxBorderSet m_borders{};
     CString m_itemText;
     CString m_textBuffer;

@@ -58,15 +58,26 @@ void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line)
     xml.Raw("</").Raw(element).Raw(">");
 }
 
-void AppendParagraphStart(XmlText& xml, const PptxCellRecord& cell) {
-    xml.Raw("<a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
+// A paragraph's start with its alignment and line distance.
+void AppendParagraphProperties(XmlText& xml, const PptxCellRecord& cell) {
+    xml.Raw("<a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
     xml.Raw("\" latinLnBrk=\"1\"");
-    if (cell.fontSize < 1) {
+    if (cell.fontSize < 1 && cell.linePitch < 1) {
         xml.Raw("/>");
         return;
     }
-    xml.Raw("><a:lnSpc><a:spcPts val=\"").Int((static_cast<long long>(cell.lineSpace) + cell.fontSize) * 100);
+    const long long pitch =
+        cell.linePitch > 0 ? cell.linePitch : (static_cast<long long>(cell.lineSpace) + cell.fontSize) * 100;
+    xml.Raw("><a:lnSpc><a:spcPts val=\"").Int(pitch);
     xml.Raw("\"/></a:lnSpc></a:pPr>");
+}
+
+void AppendParagraphStart(XmlText& xml, const PptxCellRecord& cell) {
+    // The engine's lines are the cell's lines: a reader that wrapped them
+    // again would give the cell more lines than its row holds.
+    xml.Raw(cell.linePitch > 0 ? "<a:txBody><a:bodyPr wrap=\"none\"/>" : "<a:txBody><a:bodyPr/>");
+    xml.Raw("<a:lstStyle/>");
+    AppendParagraphProperties(xml, cell);
 }
 
 std::string RunProperties(const PptxCellRecord& cell) {
@@ -136,7 +147,24 @@ void AppendCellXml(XmlText& xml, const PptxTableCell& entry) {
         xml.Raw(kRowEnd);
         return;
     }
-    AppendRun(xml, cell);
+    if (cell.linePitch > 0) {
+        // The engine's lines, each a paragraph of its own, so that every line
+        // is set the same distance below the one before.
+        std::u16string_view rest = cell.text.View();
+        for (;;) {
+            const size_t end = rest.find(u'\n');
+            PptxCellRecord line = cell;
+            line.text = CString(std::u16string(rest.substr(0, end)));
+            AppendRun(xml, line);
+            if (end == std::u16string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+            xml.Raw("<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p>");
+            AppendParagraphProperties(xml, cell);
+        }
+    } else {
+        AppendRun(xml, cell);
+    }
     xml.Raw("<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p></a:txBody>");
     xml.Raw("<a:tcPr  ").Raw(AnchorAttribute(cell.vAlign));
     xml.Raw(" marL=\"").Int(static_cast<long long>(cell.marginLeft) * kPptxEmuPerPoint);

@@ -45,6 +45,10 @@ struct PptxCellRecord {
     int fontSize = 0;
     CString face;
     int lineSpace = 0;
+    // The distance of the engine's lines in hundredths of a point (0 when
+    // the text is not the engine's lines): the lines are set that far apart
+    // and not wrapped again.
+    int linePitch = 0;
     int wordWrap = 0;
     bool underline = false;
     bool strikeOut = false;

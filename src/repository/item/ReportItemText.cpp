@@ -36,6 +36,7 @@ void AppendWrappedLines(ExportCDC& writer, const ZelTextSupporter& engine, const
             --to;
         writer.AppendTextLine(CString(all.substr(from, to - from)));
     }
+    writer.SetWrappedLinePitch(count > 0 ? engine.pitch : 0.0f);
 }
 
 bool HtmlHandledElsewhere(const CReportItem& item) {
@@ -91,6 +92,7 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
     ExportCDC* writer = TextLineWriter(dc, kind);
     if (writer) {
         writer->ClearTextLines();
+        writer->SetWrappedLinePitch(0);
         if (text.IsEmpty())
             return -1;
     }

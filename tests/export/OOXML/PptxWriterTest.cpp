@@ -165,6 +165,14 @@ TEST(PptxTableTest, CellXml) {
          [](PptxCellRecord& c) { c.text = CString::FromUtf8("upper\nlower"); },
          {"<a:t>upper\nlower</a:t>"},
          {"<a:br"}},
+        {"the engine's lines: a paragraph each, at its distance, not wrapped again",
+         [](PptxCellRecord& c) {
+             c.text = CString::FromUtf8("upper\nlower");
+             c.fontSize = 10, c.lineSpace = 2, c.linePitch = 1350;
+         },
+         {"<a:bodyPr wrap=\"none\"/>", "<a:t>upper</a:t>", "<a:t>lower</a:t>",
+          "<a:p><a:pPr algn=\"l\" latinLnBrk=\"1\"><a:lnSpc><a:spcPts val=\"1350\"/></a:lnSpc></a:pPr><a:r>"},
+         {"upper\n", "val=\"1200\""}},
         {"forbidden characters",
          [](PptxCellRecord& c) { c.text = CString(std::u16string(u"x\u0001y") + char16_t(0xD800) + u"z"); },
          {"<a:t>xy\xEF\xBF\xBDz</a:t>"},

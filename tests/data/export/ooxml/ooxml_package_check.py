@@ -120,7 +120,9 @@ def check_presentation(names, parts):
                 if cells != columns:
                     problem("%s: a row of %d cells in a grid of %d columns" % (name, cells, columns))
             for cell in table.iter("{%s}tc" % A_NS):
-                text = "".join(t.text or "" for t in cell.iter("{%s}t" % A_NS))
+                # A cell's paragraphs are its lines.
+                text = "\n".join("".join(t.text or "" for t in p.iter("{%s}t" % A_NS))
+                                  for p in cell.iter("{%s}p" % A_NS))
                 if text:
                     print("text %d %s" % (number, text.replace("\n", "\\n")))
         pictures = len(list(slide.iter("{%s}pic" % P_NS)))
