@@ -55,9 +55,9 @@ for _fmt in ("Odt", "Odp", "Pptx"):
 # LibreOffice's tables put a thick border's width outside the text, where
 # our page puts it inside: the words after it start a few points apart.
 KNOWN["Pptx"]["conformance"]["3pt"] = "thick border inset"
-# The presentations keep no letter spacing: the PDF sets the spaced-out text
-# a letter at a time, so its words differ.
-for _fmt in ("Odp", "Pptx"):
+# The PDF sets the spaced-out text a letter at a time; the presentations keep
+# no letter spacing and ODT sets it wider than the page, so its words differ.
+for _fmt in ("Odt", "Odp", "Pptx"):
     KNOWN[_fmt]["conformance"].update({w: "letter spacing" for w in ("E", "D", "자간")})
 # RTF frames take the text whole, which the reader wraps again in its own
 # way, and keep no inner margins of an item.
