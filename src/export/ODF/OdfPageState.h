@@ -10,6 +10,7 @@
 
 #include "export/ODF/OdfContent.h"
 #include "output/BorderLines.h"
+#include "output/CheckBoxMark.h"
 #include "output/DeviceShapes.h"
 #include "output/ShapeEntryHelpers.h"
 #include "output/WriterDeviceContexts.h"
@@ -78,7 +79,7 @@ public:
             m_linePitch = static_cast<int>(std::lround(pitch));
         else
             m_linePitch = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
-        const CString text = this->TextEntrySource(entry);
+        const CString text = WithCheckBoxMark(entry, this->TextEntrySource(entry));
         this->AddText(box.left, box.top, box.width, box.height, text, entry.margins);
         m_linePitch = 0;
     }
