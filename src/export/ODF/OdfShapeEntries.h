@@ -1,6 +1,8 @@
 #pragma once
-// Shape entries onto the OpenDocument writers: text documents and
-// presentations take lines and rectangles; neither has ellipses here.
+// Shape entries onto the OpenDocument writers' own line and rectangle
+// operations. The ODT and ODP devices themselves now turn an entry into a
+// document shape (lines, rectangles, rounded rectangles, ellipses); these
+// conversions are what the test doubles of the two writer classes record.
 #include "output/PageEntries.h"
 #include "output/WriterDeviceContexts.h"
 
