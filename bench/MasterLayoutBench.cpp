@@ -13,10 +13,12 @@
 // gives each order a band of fixed height that shows its first ten lines,
 // with the control's fast mode on, so that the pagination pass measures the
 // detail rows by their designed heights; "fixedgeneral:ROWS:MASTERS" is the
-// same report with the fast mode off.
+// same report with the fast mode off. "groupedfast:ROWS" is the grouped
+// report with the fast mode on, so that the pagination pass measures the
+// master's entries by their designed heights.
 //
-//   MasterLayoutBench [rows | detail:rows:masters | fixed:rows:masters |
-//                      fixedgeneral:rows:masters ...]
+//   MasterLayoutBench [rows | groupedfast:rows | detail:rows:masters |
+//                      fixed:rows:masters | fixedgeneral:rows:masters ...]
 //                     (default: 10000 100000 detail:100000:5000)
 
 #include <sys/resource.h>
@@ -149,14 +151,15 @@ long PeakRssKb() {
 }
 
 // The kinds of report the benchmark lays out.
-enum class Report { Grouped, Detail, FixedFast, FixedGeneral };
+enum class Report { Grouped, GroupedFast, Detail, FixedFast, FixedGeneral };
 
 int RunOnce(int rows, int masters, Report report) {
     const long startKb = PeakRssKb();
     CReportForm form;
     static const ExprTreeParser parser;
     const bool fixed = report == Report::FixedFast || report == Report::FixedGeneral;
-    BenchLoaderHost host(report == Report::FixedFast);
+    const bool grouped = report == Report::Grouped || report == Report::GroupedFast;
+    BenchLoaderHost host(report == Report::FixedFast || report == Report::GroupedFast);
     XMLManager loader(&host, &parser);
     const std::string definition = fixed                      ? FixedDetailDefinition()
                                    : report == Report::Detail ? std::string(kDetailDefinition)
@@ -166,7 +169,7 @@ int RunOnce(int rows, int masters, Report report) {
         return 1;
     }
     DatasetMaps maps;
-    if (report != Report::Grouped) {
+    if (!grouped) {
         SetDataset(maps.primary, CString("ORDERS"), MakeOrders(masters));
         SetDataset(maps.primary, CString("LINES"), MakeLines(rows, masters));
         std::printf("%s under %d masters: ",
@@ -176,6 +179,7 @@ int RunOnce(int rows, int masters, Report report) {
                     masters);
     } else {
         SetDataset(maps.primary, CString("SALES"), bench::MakeGroupedRows(rows));
+        std::printf("grouped, fast mode %s: ", report == Report::GroupedFast ? "on" : "off");
     }
     const long dataKb = PeakRssKb();
     ExpressionContext context;
@@ -186,7 +190,12 @@ int RunOnce(int rows, int masters, Report report) {
     RecordingDC dc;
 
     const auto start = std::chrono::steady_clock::now();
-    const PageLoopResult result = RunPageLoop(form, dc, PageLoopOptions(), [&dc](int) {
+    double paginationSeconds = 0;
+    PageLoopOptions options;
+    options.onPaginated = [&](int) {
+        paginationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const PageLoopResult result = RunPageLoop(form, dc, options, [&dc](int) {
         dc.Clear();
         return true;
     });
@@ -196,10 +205,12 @@ int RunOnce(int rows, int masters, Report report) {
         return 1;
     }
     const long peakKb = PeakRssKb();
-    std::printf("rows %8d  pages %6d  items %9ld  %.2f s  pages/s %9.1f  rows/s %10.0f  peak RSS %7.1f MB"
+    std::printf("rows %8d  pages %6d  items %9ld  %.2f s (pagination %.2f s)  pages/s %9.1f  rows/s %10.0f  "
+                "peak RSS %7.1f MB"
                 "  data %6.1f MB (%.0f bytes/row)  layout %6.1f MB\n",
-                rows, result.pages, items, seconds, result.pages / seconds, rows / seconds, peakKb / 1024.0,
-                (dataKb - startKb) / 1024.0, (dataKb - startKb) * 1024.0 / rows, (peakKb - dataKb) / 1024.0);
+                rows, result.pages, items, seconds, paginationSeconds, result.pages / seconds, rows / seconds,
+                peakKb / 1024.0, (dataKb - startKb) / 1024.0, (dataKb - startKb) * 1024.0 / rows,
+                (peakKb - dataKb) / 1024.0);
     return 0;
 }
 
@@ -217,6 +228,8 @@ int main(int argc, char** argv) {
                                                     {"fixedgeneral:%d:%d", Report::FixedGeneral}};
     for (int i = 1; i < argc; ++i) {
         Size size{std::atoi(argv[i]), 0, Report::Grouped};
+        if (int rows = 0; std::sscanf(argv[i], "groupedfast:%d", &rows) == 1)
+            size = Size{rows, 0, Report::GroupedFast};
         for (const auto& [format, report] : kinds) {
             int rows = 0;
             int masters = 0;

@@ -317,17 +317,7 @@ DetailWalk RunDetailWalk(const std::map<std::string, std::string>& changes, bool
     options.pageCap = 60;
     options.onPaginated = [&](int page) {
         // Where the page's last measuring call stopped, and the records.
-        std::string records = std::to_string(page) + ": entry " + std::to_string(detail->GetRowCursor()) +
-                              " y " + std::to_string(detail->GetRowPosition()) + " done " +
-                              std::to_string(detail->GetPageCursor());
-        for (const GroupIndexList& level : detail->GetGroupIndexInfo()) {
-            records += " [";
-            for (const GroupIndexInfo& r : level)
-                records += " " + std::to_string(r.firstRow) + "-" + std::to_string(r.lastRow) + "/" +
-                           std::to_string(r.firstPage) + "-" + std::to_string(r.lastPage);
-            records += " ]";
-        }
-        walk.groupPages.push_back(records);
+        walk.groupPages.push_back(zeltest::PaginatedState(page, *detail));
         walk.fastEntries = std::max(walk.fastEntries, detail->GetFastWalkEntries());
     };
     const PageLoopResult result = run.Run(options);

@@ -25,6 +25,7 @@
 #include "platform/RecordingDC.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
+#include "repository/component/CDataComponent.h"
 
 namespace zeltest {
 
@@ -164,6 +165,23 @@ inline void SetGroupStarts(CReportForm& form, const std::vector<int>& starts,
         form.m_groupStartPages->Add(starts[i]);
         form.m_groupKeys->Add(CString(titles[i]));
     }
+}
+
+// Where a data component stood after a paginated page and the group page
+// records it had made: "page: entry E y Y done D [ first-last/page-page ... ]"
+// per group level.
+inline std::string PaginatedState(int page, const CDataComponent& component) {
+    std::string text = std::to_string(page) + ": entry " + std::to_string(component.GetRowCursor()) + " y " +
+                       std::to_string(component.GetRowPosition()) + " done " +
+                       std::to_string(component.GetPageCursor());
+    for (const GroupIndexList& level : component.GetGroupIndexInfo()) {
+        text += " [";
+        for (const GroupIndexInfo& r : level)
+            text += " " + std::to_string(r.firstRow) + "-" + std::to_string(r.lastRow) + "/" +
+                    std::to_string(r.firstPage) + "-" + std::to_string(r.lastPage);
+        text += " ]";
+    }
+    return text;
 }
 
 } // namespace zeltest

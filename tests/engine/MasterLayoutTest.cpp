@@ -15,8 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
+#include "engine/ExportPDF.h"
+#include "engine/ReportRun.h"
 #include "repository/component/CMasterDataComponent.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -324,6 +329,167 @@ TEST(MasterLayoutEdges, RepeatedValuesAreSuppressedUntilAGroupOrPageStarts) {
     }
     EXPECT_EQ(shown + blank, 24);
     EXPECT_GT(blank, 0);
+}
+
+// --- The fast pagination path -------------------------------------------
+
+// The control's "FastMode" setting as the loader sees it, with the log on:
+// the loader writes each data component's decision there.
+class FastModeLogHost : public ILoaderHost {
+public:
+    explicit FastModeLogHost(bool fastMode) : m_fastMode(fastMode) {}
+    CString GetServletRootURL() const override { return CString(); }
+    CString GetFileURL() const override { return CString(); }
+    bool IsFastMode() const override { return m_fastMode; }
+    bool IsLogOn() const override { return true; }
+    void WriteLog(const CString& line) override { log += line.ToUtf8(); }
+    const CMapStringToString* GetCommonFontMap() const override { return nullptr; }
+    CString GetDefaultFontName() const override { return CString("Arial"); }
+    CString GetFontElement() const override { return CString(); }
+    std::string log;
+
+private:
+    bool m_fastMode;
+};
+
+// One run of a fixture: the drawn items, where the master stood after each
+// paginated page, its group page records, how many entries the fast path
+// measured, and the pages of its PDF export as a PDF reader sees them.
+struct MasterWalk {
+    std::string log;
+    std::string dump;
+    int pages = 0;
+    int layoutMode = 0;
+    int fastEntries = 0;
+    std::vector<std::string> paginated;
+    std::string pdfText;
+    std::string pdfPages;
+};
+
+MasterWalk RunMasterWalk(const std::string& definition, bool fastMode, const std::string& pdfPath) {
+    MasterWalk walk;
+    FastModeLogHost host(fastMode);
+    {
+        LayoutRun run(definition, &host);
+        EXPECT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+        SetDataset(run.maps.primary, CString("SALES"), ReadCsv("master_sales.csv"));
+        CMasterDataComponent* master = MasterOf(run);
+        if (!master) {
+            ADD_FAILURE() << "no master component";
+            return walk;
+        }
+        PageLoopOptions options;
+        options.pageCap = 80;
+        options.onPaginated = [&](int page) {
+            walk.paginated.push_back(zeltest::PaginatedState(page, *master));
+            walk.fastEntries = std::max(walk.fastEntries, master->GetFastPathEntries());
+        };
+        const PageLoopResult result = run.Run(options);
+        EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+        walk.pages = result.pages;
+        walk.layoutMode = master->GetLayoutMode();
+        walk.dump = run.dump.Text();
+    }
+    walk.log = host.log;
+
+    // The same report through the exporters' run and the PDF writer.
+    LayoutRun loaded(definition, &host);
+    SetDataset(loaded.maps.primary, CString("SALES"), ReadCsv("master_sales.csv"));
+    std::unique_ptr<ReportRun> report = zeltest::MakeCountedRun(loaded);
+    zeltest::EngineTestContext context;
+    context.exportFileName = CString::FromUtf8(pdfPath);
+    CString error;
+    EXPECT_TRUE(ExportPDF(*report, context).Run(error)) << error.ToUtf8();
+    walk.pdfText = zeltest::RunProgram({"pdftotext", "-layout", pdfPath, "-"}).output;
+    const std::string info = zeltest::RunProgram({"pdfinfo", pdfPath}).output;
+    const size_t at = info.find("Pages:");
+    walk.pdfPages = at == std::string::npos ? std::string() : info.substr(at, info.find('\n', at) - at);
+    return walk;
+}
+
+// With the control's fast mode on, the pagination pass of a master whose
+// bands keep their designed heights measures most entries by those heights
+// alone. It must break every page where the general walk breaks it: the
+// drawn items, the group page records, the PDF pages and their texts are
+// the same with the fast mode on and off.
+TEST(MasterFastPath, MakesTheSamePagesAsTheGeneralWalk) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdftotext"));
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdfinfo"));
+    const std::string dataBand = "<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\">";
+    auto dataBandWith = [&](const char* attributes) {
+        return std::pair<const std::string, std::string>(
+            dataBand,
+            "<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"20\" " + std::string(attributes) + ">");
+    };
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> changes;
+        int layoutMode;
+        bool eligible; // the loader sets the fast flag
+        bool measured; // the fast path measures entries
+    };
+    const Case cases[] = {
+        {"rows without groups",
+         {{"<Band id=\"GH1\"", "<Band id=\"XH1\""}, {"<Band id=\"GF1\"", "<Band id=\"XF1\""}},
+         1,
+         true,
+         true},
+        {"groups", {}, 2, true, true},
+        {"groups with blank rows", {{"MDCATTRS=\"\"", "dummy=\"4\""}}, 2, true, true},
+        {"repeated group bands at page edges",
+         {{"GHATTRS=\"\"", "iteration=\"true\""}, {"GFATTRS=\"\"", "iteration=\"true\""}},
+         29,
+         true,
+         true},
+        {"footer shown on the first page", {{"GFATTRS=\"\"", "showfirstpage=\"true\""}}, 2, true, true},
+        {"data header at a fixed position",
+         {{"<Band id=\"DH\" title=\"Data header\" top=\"0\" height=\"20\">",
+           "<Band id=\"DH\" title=\"Data header\" top=\"0\" height=\"20\" fixedposition=\"true\">"}},
+         29,
+         true,
+         true},
+        {"data band asking for room", {dataBandWith("skipbandheight=\"50\"")}, 2, true, true},
+        // Every entry is the first of its page: the general walk takes them
+        // all, the first one being printed even though it does not fit.
+        {"data band taller than the area",
+         {{dataBand, "<Band id=\"DA\" title=\"Data\" top=\"40\" height=\"260\">"}},
+         2,
+         true,
+         false},
+        // Not eligible: the fast flag stays off.
+        {"page break after each group", {{"GHATTRS=\"\"", "pagebreak=\"true\""}}, 29, false, false},
+        {"lanes", {{"MDCATTRS=\"\"", "nuplines=\"2\""}}, 0, false, false},
+        {"data band with a height expression",
+         {{dataBand, dataBand + "<BandExpr prop=\"3\">20</BandExpr>"}},
+         0,
+         false,
+         false},
+    };
+    zeltest::ScratchFolder scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string definition = Replace(ReadLayoutFile("master_grouped.xml"), c.changes);
+        const MasterWalk general = RunMasterWalk(definition, false, scratch / "general.pdf");
+        const MasterWalk fast = RunMasterWalk(definition, true, scratch / "fast.pdf");
+        EXPECT_EQ(general.log.find("FastMode flag"), std::string::npos) << general.log;
+        EXPECT_NE(fast.log.find(c.eligible ? "[M] FastMode flag : TRUE\n" : "[M] FastMode flag : FALSE\n"),
+                  std::string::npos)
+            << fast.log;
+        EXPECT_EQ(general.fastEntries, 0);
+        if (c.measured)
+            EXPECT_GT(fast.fastEntries, 0) << "the fast path was not taken";
+        else
+            EXPECT_EQ(fast.fastEntries, 0);
+        EXPECT_EQ(fast.layoutMode, c.layoutMode);
+        EXPECT_GT(general.pages, 1);
+        EXPECT_EQ(fast.pages, general.pages);
+        EXPECT_EQ(fast.paginated, general.paginated);
+        EXPECT_EQ(fast.dump, general.dump);
+        EXPECT_EQ(fast.pdfPages, general.pdfPages);
+        EXPECT_EQ(fast.pdfPages, "Pages:           " + std::to_string(general.pages));
+        EXPECT_FALSE(general.pdfText.empty());
+        EXPECT_EQ(fast.pdfText, general.pdfText);
+    }
 }
 
 } // namespace

@@ -91,6 +91,7 @@ void CMasterDataComponent::ResetLayout(CReportForm* form) {
     m_childrenPending = 0;
     m_savedEntry = 0;
     m_childResetPage = 0;
+    m_fastPathEntries = 0;
     GetPlacementScratch().Clear();
     m_bandCodes.Clear();
     // The page numbers of the groups are learnt while paginating; the

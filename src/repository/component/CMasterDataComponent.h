@@ -50,6 +50,9 @@ public:
     bool IsContinuingComponent() const override { return m_crosstabContinues != 0; }
     int GetCrosstabContinues() const { return m_crosstabContinues; }
     int GetOriginY() const override { return m_originY; }
+    // Entries that the pagination pass of the run took by their designed
+    // heights alone (the fast path).
+    int GetFastPathEntries() const { return m_fastPathEntries; }
 
     // --- Page-edge group bands ---------------------------------------------
     // Heights of the not yet printed "showfirstpage" group footers.
@@ -78,6 +81,12 @@ private:
     enum class EntryResult { Next, Again, PageEnd };
 
     EntryResult LayoutEntry(PageCall& call);
+    // The fast path may measure this call's entries: a pagination call of a
+    // component whose bands keep their designed heights.
+    bool FastPathApplies(const LayoutParams& params) const;
+    // One entry by its designed height; hands the entry to LayoutEntry
+    // whenever the page's edges or anything but the height are involved.
+    EntryResult MeasureEntry(PageCall& call);
     int EndPage(PageCall& call);
     void FinishMainBand(CReportForm* form);
     void DrawBandItems(const LayoutParams& params, CDCBand& band, int y);
@@ -116,6 +125,7 @@ private:
     int m_laneOriginX = 0;
     int m_childResetPage = 0;
     int m_firstChildIndex = 0;
+    int m_fastPathEntries = 0;
     // The lowest lane bottom of the row of lanes across being filled.
     int m_rowMax = 0;
     // Nothing of the row list is on the page yet: the page-top bands are

@@ -69,8 +69,9 @@ int CMasterDataComponent::Layout(const LayoutParams& params) {
     SetSkipRowApplied(0);
     ClearDeferredObjects();
 
+    const bool fast = FastPathApplies(params);
     while (GetRowCursor() < entries) {
-        const EntryResult result = LayoutEntry(call);
+        const EntryResult result = fast ? MeasureEntry(call) : LayoutEntry(call);
         if (result == EntryResult::PageEnd)
             break;
     }
@@ -165,6 +166,85 @@ void CMasterDataComponent::MarkGroupRecords(const LayoutParams& params, const RO
     // Entries laid out again while children go on are recorded once.
     if (!m_childrenPending)
         RecordGroupPage(params, entry, cursor);
+}
+
+bool CMasterDataComponent::FastPathApplies(const LayoutParams& params) const {
+    const int mode = GetLayoutMode();
+    return !params.draw && GetFastFlag() == 1 && (mode == 1 || mode == 2 || mode == 29);
+}
+
+// Paginating, an entry that lands below others on the page and fits there
+// only moves the cursor by its band's designed height: nothing is
+// evaluated, bound or laid out. The rest goes the general way, so that the
+// pages break exactly where the drawing pass breaks them: the first entry
+// of a page (the page-top bands), an entry that does not fit (the page-end
+// footers), a footer printed early, a data band that asks for room, a
+// group that breaks the page, the data header after the innermost group's
+// header, and any band with a height expression, children or band pages.
+CMasterDataComponent::EntryResult CMasterDataComponent::MeasureEntry(PageCall& call) {
+    const RowInfoArray& rows = GetRows();
+    const int cursor = GetRowCursor();
+    const ROWDATAINFO& entry = rows[static_cast<size_t>(cursor)];
+    const bool isData = entry.kind == RowInfoKind::DataRow;
+    const bool isHeader = entry.kind == RowInfoKind::GroupHeader;
+    const bool isFooter = entry.kind == RowInfoKind::GroupFooter;
+    if ((!isData && !isHeader && !isFooter) || call.printed == 0 || !call.firstEntry ||
+        m_cursorY == call.startY || cursor == 0)
+        return LayoutEntry(call);
+    CDCBand* band = FindBandByCode(entry.kind, entry.group);
+    if (!band || !band->GetComponents().empty() || band->GetBandPageCount() > 0 ||
+        band->GetGroupIndex() > 1 || band->GetExpressionMap().count(CString(u"3")))
+        return LayoutEntry(call);
+    if (isData && band->GetSkipBandHeight() >= 1)
+        return LayoutEntry(call);
+    if (isFooter) {
+        const CDCBand* header = FindBandByCode(5, entry.group);
+        if (band->GetFooterState() || (header && header->GetPageBreak() && !call.noPageBreak))
+            return LayoutEntry(call);
+    }
+    const int levels = GetGroupLevelCount();
+    if (isHeader && GroupLevelOfBand(band->GetId()) == levels && FindBandByCode(3, 0))
+        return LayoutEntry(call);
+
+    int limit = GetRHeight();
+    if (!(isFooter && band->GetIteration())) {
+        limit -= call.footerReserve;
+        if (GetNupLines() == 1 || IsLastLaneAcross())
+            limit -= GetFooterReserve();
+    }
+    const int height = band->GetHeight();
+    if (m_cursorY + height > limit)
+        return LayoutEntry(call);
+
+    // What the general walk leaves behind for such an entry.
+    m_crosstabContinues = 0;
+    if (isData) {
+        if (!GetFirstDetailRow() && !GetSkipRowApplied())
+            SetFirstDetailRow(1);
+        band->SetSkipState(0);
+        SetOutputRowCount(GetOutputRowCount() + 1);
+    }
+    if (isHeader) {
+        SetNextRowData(cursor + 1 >= static_cast<int>(rows.size())
+                           ? nullptr
+                           : rows[static_cast<size_t>(cursor + 1)].row);
+        SetGroupOpen(1);
+    }
+    master_bands::SetRowContext(call.params.form, *band);
+    m_firstChildIndex = 0;
+    m_childrenPending = 0;
+    MarkGroupRecords(call.params, entry, cursor);
+    Advance(height);
+    ++call.printed;
+    FindBandByCode(entry.kind, entry.group, &call.lastBandName);
+    if (isFooter && entry.group == 1) {
+        SetGroupOpen(0);
+        SetNextRowData(nullptr);
+    }
+    band->SetGroupIndex(1);
+    SetRowCursor(cursor + 1);
+    ++m_fastPathEntries;
+    return EntryResult::Next;
 }
 
 CMasterDataComponent::EntryResult CMasterDataComponent::LayoutEntry(PageCall& call) {
