@@ -20,6 +20,7 @@ public:
     void SetPrintStatus(int status) override;
     int GetPrintStatus() const override;
     void SetCurrentPrinter(const CString& printer, const CString& paper) override;
+    PrintSetupChoice& PrintSetup() override { return m_setup; }
     void ShowProgressWindow() override;
     void UpdateProgress(int percent, const CString& caption) override;
     void HideProgressWindow() override;
@@ -41,4 +42,5 @@ public:
 private:
     CZelViewerXCtrl& m_ctrl;
     ControlEngineContext m_context;
+    PrintSetupChoice m_setup;
 };

@@ -121,11 +121,13 @@ bool PrinterDC::ResetDC(const DEVMODE& devMode) {
     if (!s.toFile) {
         // A printer cannot print to the edge of the sheet: its device
         // coordinates start at the corner of what it can print.
-        QPageLayout probe = s.printer.pageLayout();
-        probe.setPageSize(pageSize);
-        probe.setOrientation(orientation);
-        layout.setMinimumMargins(probe.minimumMargins());
-        layout.setMargins(probe.minimumMargins());
+        // The printer's margins differ from paper to paper: they are those
+        // of the new paper only once the printer has taken it.
+        s.printer.setPageSize(pageSize);
+        s.printer.setPageOrientation(orientation);
+        const QMarginsF minimum = s.printer.pageLayout().minimumMargins();
+        layout.setMinimumMargins(minimum);
+        layout.setMargins(minimum);
     }
     s.printer.setFullPage(false);
     if (!s.printer.setPageLayout(layout)) {

@@ -498,6 +498,11 @@ private:
                    length >= smallest.length - 5 && length <= largest.length + 5;
         }
         const std::vector<PrinterPaper> papers = cups.Papers();
+        // A queue without a driver (a raw queue) names no papers: it hands
+        // the job's bytes to its device as they are, on whatever paper the
+        // job's pages give.
+        if (papers.empty())
+            return true;
         return std::any_of(papers.begin(), papers.end(),
                            [&](const PrinterPaper& paper) { return paper.code == devMode.dmPaperSize; });
     }

@@ -113,8 +113,9 @@ public:
     virtual std::vector<PrinterPaper> GetPapers(const CString& printer) = 0;
     virtual std::vector<PrinterBin> GetBins(const CString& printer) = 0;
     // Checks a settings record against the printer: the paper, orientation,
-    // copies and bin must be ones it can take. False when it cannot be
-    // opened or refuses the record.
+    // copies and bin must be ones it can take (a printer that names no
+    // papers, as a queue without a driver, takes any paper). False when it
+    // cannot be opened or refuses the record.
     virtual bool ValidateDevMode(const CString& printer, DEVMODE& devMode) = 0;
 };
 

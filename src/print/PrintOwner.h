@@ -79,6 +79,9 @@ public:
     virtual int GetPrintStatus() const = 0;
     // "Print.CurrentPrinterName" and "Print.CurrentPaperSize".
     virtual void SetCurrentPrinter(const CString& printer, const CString& paper) = 0;
+    // The print set-up the user last confirmed in the dialog, kept as long
+    // as the owner lives.
+    virtual PrintSetupChoice& PrintSetup() = 0;
 
     virtual void ShowProgressWindow() = 0;
     virtual void UpdateProgress(int percent, const CString& caption) = 0;

@@ -58,3 +58,17 @@ struct PrintDialogDefaults {
     // "Print.isCollate".
     int collate = 1;
 };
+
+// The user's last choice in the print dialog, kept by the control for its
+// life as desktop programs keep a print set-up: later prints without the
+// dialog print as chosen, and the dialog opens with the choice.
+struct PrintSetupChoice {
+    // False until the dialog was confirmed once.
+    bool chosen = false;
+    // "All" was chosen: every page of whatever report is printed next;
+    // else the pages of the choice, as far as the report has them.
+    bool allPages = true;
+    // The dialog's result, without its printer settings record (the
+    // dialog's own, gone with it).
+    PrintSettings settings;
+};

@@ -1,5 +1,7 @@
 #include "print/ZelPrint.h"
 
+#include <algorithm>
+
 #include "document/ZelDocument.h"
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
@@ -48,6 +50,26 @@ short ReportOrientation(ReportRun* run) {
 }
 
 } // namespace
+
+void RememberPrintSetup(const PrintSettings& settings, int pageCount, PrintSetupChoice& setup) {
+    setup.chosen = true;
+    setup.allPages = settings.firstPage <= 1 && settings.lastPage >= pageCount;
+    setup.settings = settings;
+    setup.settings.devMode = nullptr;
+}
+
+void ApplyPrintSetup(const PrintSetupChoice& setup, int pageCount, PrintSettings& settings) {
+    const PrintSettings& chosen = setup.settings;
+    settings.firstPage = setup.allPages ? 1 : std::clamp(chosen.firstPage, 1, std::max(pageCount, 1));
+    settings.lastPage =
+        setup.allPages ? pageCount : std::max(settings.firstPage, std::min(chosen.lastPage, pageCount));
+    settings.copies = chosen.copies;
+    settings.collate = chosen.collate;
+    settings.leftMargin = chosen.leftMargin;
+    settings.topMargin = chosen.topMargin;
+    settings.pagesPerSheet = chosen.pagesPerSheet;
+    settings.pageOrder = chosen.pageOrder;
+}
 
 ZelPrint::ZelPrint(IPrintOwner& owner) : m_owner(owner), m_values(owner.GetPrintValues()) {}
 
@@ -170,11 +192,22 @@ void ZelPrint::SetupAndPrint(int currentPage, int pageCount, CString paperName, 
     printers.EnumPrinterNames(printerList);
     CString printer = printers.GetDefaultPrinterName();
     const bool toFile = !m_values.outputFile.IsEmpty();
-    if (!m_values.printName.IsEmpty()) {
-        bool found = false;
+    auto listed = [&printerList](const CString& name) {
         for (int i = 0; i < printerList.GetSize(); ++i)
-            found = found || printerList[i] == m_values.printName;
-        if (found || toFile) {
+            if (printerList[i] == name)
+                return true;
+        return false;
+    };
+    // The set-up the user confirmed last comes before the configured one,
+    // as long as its printer is still there.
+    const PrintSetupChoice& setup = m_owner.PrintSetup();
+    const bool remembered = setup.chosen && (toFile || listed(setup.settings.printerName));
+    if (remembered) {
+        printer = setup.settings.printerName;
+        paperName = setup.settings.paperName;
+        paperCode = setup.settings.paperCode;
+    } else if (!m_values.printName.IsEmpty()) {
+        if (listed(m_values.printName) || toFile) {
             printer = m_values.printName;
         } else {
             if (m_values.printMsg)
@@ -208,15 +241,19 @@ void ZelPrint::SetupAndPrint(int currentPage, int pageCount, CString paperName, 
         settings.printerName = printer;
         settings.paperName = paperName;
         settings.paperCode = paperCode;
-        settings.firstPage = m_values.fromIndex > 0 ? m_values.fromIndex : 1;
-        settings.lastPage = m_values.toIndex > 0 ? m_values.toIndex : pageCount;
-        settings.copies = m_values.printCopies;
-        settings.leftMargin = m_values.printLeftMargin;
-        settings.topMargin = m_values.printTopMargin;
-        settings.collate = m_values.collate ? 1 : 0;
         settings.orientation = orientation;
-        settings.pagesPerSheet = m_values.pagesPerSheet;
-        settings.pageOrder = m_values.printOrder;
+        if (remembered) {
+            ApplyPrintSetup(setup, pageCount, settings);
+        } else {
+            settings.firstPage = m_values.fromIndex > 0 ? m_values.fromIndex : 1;
+            settings.lastPage = m_values.toIndex > 0 ? m_values.toIndex : pageCount;
+            settings.copies = m_values.printCopies;
+            settings.leftMargin = m_values.printLeftMargin;
+            settings.topMargin = m_values.printTopMargin;
+            settings.collate = m_values.collate ? 1 : 0;
+            settings.pagesPerSheet = m_values.pagesPerSheet;
+            settings.pageOrder = m_values.printOrder;
+        }
         platform::PrinterInformation info;
         if (!toFile && printers.GetPrinterInformation(printer, info)) {
             m_devMode = info.devMode;
@@ -224,8 +261,9 @@ void ZelPrint::SetupAndPrint(int currentPage, int pageCount, CString paperName, 
                 SelectPaperSource(printers, printer, m_values.printerTrayName, m_devMode);
             settings.devMode = &m_devMode;
         }
-        if (!toFile && !paperName.IsEmpty() && paperName != CString("D") && paperName != CString("Default") &&
-            paperCode == DMPAPER_USER)
+        // A remembered paper is the printer's own entry already.
+        if (!remembered && !toFile && !paperName.IsEmpty() && paperName != CString("D") &&
+            paperName != CString("Default") && paperCode == DMPAPER_USER)
             settings.paperCode = FindPaperCode(printer, paperName);
         m_owner.SetCurrentPrinter(printer, paperName);
     }
@@ -237,12 +275,30 @@ bool ZelPrint::RunDialog(int currentPage, int pageCount, const CString& printer,
                          short paperCode, const CStringArray& printers, short orientation,
                          PrintSettings& settings) {
     int result = 0;
+    // The dialog opens with the set-up confirmed last, else with the
+    // control's settings.
+    PrintSetupChoice& setup = m_owner.PrintSetup();
+    PrintSettings initial = setup.settings;
+    PrintDialogDefaults defaults = m_owner.GetPrintDialogDefaults();
+    int rangeChoice = m_values.printSetMode == 1 ? 1 : 0;
+    if (setup.chosen) {
+        defaults.collate = initial.collate;
+        // A range of its own is not preselected: the pages differ from
+        // report to report.
+        if (setup.allPages)
+            rangeChoice = 1;
+    } else {
+        initial.copies = m_values.printCopies;
+        initial.leftMargin = m_values.printLeftMargin;
+        initial.topMargin = m_values.printTopMargin;
+        initial.pagesPerSheet = m_values.pagesPerSheet;
+        initial.pageOrder = m_values.printOrder;
+    }
     m_owner.RunOnWindowThread([&]() {
-        CZelPrintDialog dialog(nullptr, m_owner.GetTexts(), paperCode, currentPage, pageCount,
-                               m_values.printCopies, m_values.printLeftMargin, m_values.printTopMargin,
-                               printer, paperName, printers, m_values.printerTrayName,
-                               m_owner.GetPrintDialogDefaults(), m_values.printSetMode == 1 ? 1 : 0,
-                               m_values.usePrinterSet ? 1 : 0, m_values.pagesPerSheet, m_values.printOrder,
+        CZelPrintDialog dialog(nullptr, m_owner.GetTexts(), paperCode, currentPage, pageCount, initial.copies,
+                               initial.leftMargin, initial.topMargin, printer, paperName, printers,
+                               m_values.printerTrayName, defaults, rangeChoice,
+                               m_values.usePrinterSet ? 1 : 0, initial.pagesPerSheet, initial.pageOrder,
                                platform::GetPrinterSystem());
         dialog.SetOrientationFromPage(orientation == DMORIENT_PORTRAIT ? CString("Portrait")
                                                                        : CString("Landscape"));
@@ -260,6 +316,7 @@ bool ZelPrint::RunDialog(int currentPage, int pageCount, const CString& printer,
         return false;
     }
     m_owner.SetCurrentPrinter(settings.printerName, settings.paperName);
+    RememberPrintSetup(settings, pageCount, setup);
     if (m_values.scriptPrint) {
         m_owner.StoreDialogChoice(settings.printerName, settings.firstPage, settings.lastPage);
         m_owner.CallHostPrintFunc();

@@ -63,3 +63,10 @@ private:
     // The printer's own settings when no dialog is shown.
     DEVMODE m_devMode;
 };
+
+// Keeps the dialog's confirmed choice for the prints after it; a range of
+// every page of the report counts as "all pages".
+void RememberPrintSetup(const PrintSettings& settings, int pageCount, PrintSetupChoice& setup);
+// The remembered pages, copies, collation, offsets and pages per sheet for
+// a report of `pageCount` pages: a range beyond its end is cut to its pages.
+void ApplyPrintSetup(const PrintSetupChoice& setup, int pageCount, PrintSettings& settings);

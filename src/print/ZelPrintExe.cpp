@@ -100,12 +100,27 @@ void SetPaperOfCode(short code, bool customPaper, bool hasPage, double width, do
     }
 }
 
+// Whether the printer names no papers at all: a queue without a driver (a
+// raw queue) hands the job's bytes to its device as they are, so any size
+// goes, and it has no setting of its own to print "as it is set" with.
+bool PrinterNamesNoPapers(const PrintSettings& settings) {
+    return settings.outputFile.IsEmpty() &&
+           platform::GetPrinterSystem().GetPapers(settings.printerName).empty();
+}
+
 void SetPaper(const PrintSettings& settings, bool hasPage, double width, double height, bool rotation,
               DEVMODE& devMode) {
-    if (settings.paperCode == -1)
-        return;
-    const bool customPaper = !settings.outputFile.IsEmpty() || ZelPrintExe::PrinterHasCustomPaper(settings);
-    SetPaperOfCode(settings.paperCode, customPaper, hasPage, width, height, rotation, devMode);
+    const bool anyPaper = PrinterNamesNoPapers(settings);
+    short code = settings.paperCode;
+    if (code == -1) {
+        if (!anyPaper)
+            return;
+        // The report's paper stands in for the printer's setting.
+        code = DMPAPER_USER;
+    }
+    const bool customPaper =
+        !settings.outputFile.IsEmpty() || anyPaper || ZelPrintExe::PrinterHasCustomPaper(settings);
+    SetPaperOfCode(code, customPaper, hasPage, width, height, rotation, devMode);
 }
 
 } // namespace
@@ -487,7 +502,8 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
     if (!StartJob())
         return;
 
-    const bool customPaper = !m_settings.outputFile.IsEmpty() || PrinterHasCustomPaper(m_settings);
+    const bool customPaper = !m_settings.outputFile.IsEmpty() || PrinterHasCustomPaper(m_settings) ||
+                             PrinterNamesNoPapers(m_settings);
     const int toPrint = last - first + 1;
     int printed = 0;
     int cell = 0;

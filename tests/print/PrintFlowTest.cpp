@@ -51,6 +51,30 @@ TEST_F(PrintFlowTest, TheHostsRangeAndSettingsChooseThePages) {
     EXPECT_TRUE(owner.toolbarChanges.empty());
 }
 
+// A set-up confirmed in the dialog before comes before the host's settings;
+// its pages are cut to the report's: a range made for a longer report
+// prints what this one has of it, and "all pages" all of them.
+TEST_F(PrintFlowTest, TheRememberedSetUpChoosesThePagesOfEachReport) {
+    if (!HaveChecker("pdfinfo"))
+        return;
+    owner.values.fromIndex = 2;
+    owner.values.toIndex = 3;
+    owner.values.runThread = false;
+    PrintSettings chosen = Settings(6, 12, 1);
+    struct Case {
+        bool allPages;
+        int pages;
+    } cases[] = {{false, 3}, {true, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.allPages);
+        RememberPrintSetup(chosen, 12, owner.setup);
+        owner.setup.allPages = c.allPages;
+        PrintShown();
+        EXPECT_EQ(owner.status, 0);
+        EXPECT_EQ(PdfPages(), c.pages);
+    }
+}
+
 TEST_F(PrintFlowTest, PrintsThatCannotStartEndWithTheirStatus) {
     struct Case {
         const char* what;

@@ -44,6 +44,7 @@ public:
         currentPrinter = printer;
         currentPaper = paper;
     }
+    PrintSetupChoice& PrintSetup() override { return setup; }
     void ShowProgressWindow() override { progressShown = true; }
     void UpdateProgress(int percent, const CString& caption) override {
         progress.push_back(std::to_string(percent) + " " + caption.ToUtf8());
@@ -73,6 +74,7 @@ public:
 
     PrintValues values;
     PrintDialogDefaults defaults;
+    PrintSetupChoice setup;
     LocalizedTexts texts;
     EngineTestContext context;
     int status = 12345;

@@ -259,8 +259,10 @@ bool CupsServerFixture::AddPdfQueue(const std::string& name) {
                  "adding a cups-pdf queue");
 }
 
-bool CupsServerFixture::AddQueue(const std::string& name, const std::string& model) {
-    return Admin({"lpadmin", "-p", name, "-E", "-v", QueueDevice(), "-m", model}, "adding a queue");
+bool CupsServerFixture::AddQueue(const std::string& name, const std::string& model,
+                                 const std::string& device) {
+    return Admin({"lpadmin", "-p", name, "-E", "-v", device.empty() ? QueueDevice() : device, "-m", model},
+                 "adding a queue");
 }
 
 bool CupsServerFixture::SetDefault(const std::string& name) {

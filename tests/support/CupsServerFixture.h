@@ -77,7 +77,9 @@ public:
     // Adds an enabled queue with a driver the server makes itself
     // ("drv:///sample.drv/laserjet.ppd"); its jobs go to the cups-pdf
     // backend too.
-    bool AddQueue(const std::string& name, const std::string& model);
+    // With `device` the queue's jobs go there instead ("raw" as the model
+    // makes a queue without a driver, which passes them on unchanged).
+    bool AddQueue(const std::string& name, const std::string& model, const std::string& device = {});
     bool SetDefault(const std::string& name);
     // Stops a queue (the printer is then paused) or starts it again.
     bool Pause(const std::string& name);

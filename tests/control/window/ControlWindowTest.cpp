@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -50,6 +51,7 @@
 #include "print/ZelPrintDialog.h"
 #include "repository/component/CChartComponent.h"
 #include "support/CupsServerFixture.h"
+#include "support/RawPrinterPort.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 #include "support/WidgetApplication.h"
@@ -494,6 +496,273 @@ TEST_F(ControlWindowTest, TheShownReportAndAReportFilePrintOnTheNamedQueue) {
     Call(ctrl, "SetVariable", {Variant("printMsg"), Variant("0")});
     Call(ctrl, "directPrint");
     EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), -999);
+}
+
+// Answers the print dialogs that open while it lives as a person would:
+// `fill` sets the dialog's fields, then OK (or Cancel) is clicked. What the
+// dialog showed when it opened is kept for the test.
+class PrintDialogAnswer {
+public:
+    PrintDialogAnswer(bool ok, std::function<void(CZelPrintDialog&)> fill = {}) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, ok, fill] {
+            auto* dialog = dynamic_cast<CZelPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++shown;
+            printer = dialog->findChild<QComboBox*>(QString::number(CZelPrintDialog::IDC_PRINTER_LIST))
+                          ->currentText()
+                          .toStdString();
+            copies = dialog->findChild<QLineEdit*>(QString::number(CZelPrintDialog::IDC_COPIES))
+                         ->text()
+                         .toStdString();
+            if (fill)
+                fill(*dialog);
+            const int button = ok ? CZelPrintDialog::IDC_OK : CZelPrintDialog::IDC_CANCEL;
+            dialog->findChild<QPushButton*>(QString::number(button))->click();
+        });
+        m_timer.start();
+    }
+
+    int shown = 0;
+    std::string printer;
+    std::string copies;
+
+private:
+    QTimer m_timer;
+};
+
+// The dialog's printer, a page range and copies, set in its fields.
+std::function<void(CZelPrintDialog&)> ChoosePrinterPagesCopies(const char* printer, int from, int to,
+                                                               int copies) {
+    return [=](CZelPrintDialog& dialog) {
+        auto* list = dialog.findChild<QComboBox*>(QString::number(CZelPrintDialog::IDC_PRINTER_LIST));
+        list->setCurrentIndex(list->findText(QString::fromUtf8(printer)));
+        dialog.findChild<QRadioButton*>(QString::number(CZelPrintDialog::IDC_RANGE_PAGES))->click();
+        dialog.findChild<QLineEdit*>(QString::number(CZelPrintDialog::IDC_FROM))
+            ->setText(QString::number(from));
+        dialog.findChild<QLineEdit*>(QString::number(CZelPrintDialog::IDC_TO))->setText(QString::number(to));
+        dialog.findChild<QLineEdit*>(QString::number(CZelPrintDialog::IDC_COPIES))
+            ->setText(QString::number(copies));
+    };
+}
+
+// The jobs a queue of the server has completed.
+int CompletedJobs(const CupsServerFixture& cups, const std::string& queue) {
+    const std::string jobs = cups.Run({"lpstat", "-W", "completed", "-o", queue}).output;
+    return static_cast<int>(std::count(jobs.begin(), jobs.end(), '\n'));
+}
+
+std::string PdfPageText(const std::string& pdf, int page) {
+    const std::string p = std::to_string(page);
+    return RunCommand("pdftotext -f " + p + " -l " + p + " " + ShellQuote(pdf) + " -");
+}
+
+int PdfPageCount(const std::string& pdf) {
+    const std::string info = RunCommand("pdfinfo " + ShellQuote(pdf));
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+// Print Setup prints what the dialog was told, and the control keeps that
+// set-up: the next print without the dialog goes to the same printer with
+// the same pages and copies, and the dialog opens with them.
+TEST_F(ControlWindowTest, PrintSetupPrintsTheChosenSetUpAndLaterPrintsKeepIt) {
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ZEL_REQUIRE_PDF_QUEUES(cups);
+    ASSERT_TRUE(cups.AddPdfQueue("ZelSetupNamed")) << cups.LastError();
+    ASSERT_TRUE(cups.AddPdfQueue("ZelSetupChosen")) << cups.LastError();
+    Create("TYPE0");
+    RetrieveOrders();
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    const std::string title = "zelsetup-" + std::to_string(::getpid());
+    Put(ctrl, "printname", Variant("ZelSetupNamed"));
+    Put(ctrl, "ReportTitle", Variant(CString::FromUtf8(title + "-dialog")));
+    {
+        PrintDialogAnswer answer(true, ChoosePrinterPagesCopies("ZelSetupChosen", 2, 3, 2));
+        Call(ctrl, "printset");
+        EXPECT_EQ(answer.shown, 1);
+        EXPECT_EQ(answer.printer, "ZelSetupNamed");
+    }
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+    const std::string chosen = cups.WaitForPdf(title + "-dialog", std::chrono::seconds(60));
+    ASSERT_FALSE(chosen.empty()) << cups.LastError();
+    // Pages 2 and 3, twice over, on the printer the dialog chose.
+    ASSERT_EQ(PdfPageCount(chosen), 4);
+    for (int sheet = 1; sheet <= 4; ++sheet)
+        WriteTextFile("/tmp/print-sheet-" + std::to_string(sheet) + ".txt", PdfPageText(chosen, sheet));
+    EXPECT_EQ(CompletedJobs(cups, "ZelSetupChosen"), 1);
+    EXPECT_EQ(CompletedJobs(cups, "ZelSetupNamed"), 0);
+    EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("Print.CurrentPrinterName")}).Text(),
+              CString("ZelSetupChosen"));
+
+    // Print without the dialog: the same set-up.
+    Put(ctrl, "ReportTitle", Variant(CString::FromUtf8(title + "-again")));
+    Call(ctrl, "print");
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+    const std::string again = cups.WaitForPdf(title + "-again", std::chrono::seconds(60));
+    ASSERT_FALSE(again.empty()) << cups.LastError();
+    EXPECT_EQ(PdfPageCount(again), 4);
+    EXPECT_EQ(PdfPageText(again, 1), PdfPageText(chosen, 1));
+    EXPECT_EQ(CompletedJobs(cups, "ZelSetupChosen"), 2);
+    EXPECT_EQ(CompletedJobs(cups, "ZelSetupNamed"), 0);
+
+    // The toolbar's Print-Set opens the dialog with the kept set-up; a
+    // cancel prints nothing and says so.
+    {
+        PrintDialogAnswer answer(false);
+        ctrl->OnCommand(32770);
+        EXPECT_EQ(answer.shown, 1);
+        EXPECT_EQ(answer.printer, "ZelSetupChosen");
+        EXPECT_EQ(answer.copies, "2");
+    }
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), -999);
+    EXPECT_EQ(CompletedJobs(cups, "ZelSetupChosen") + CompletedJobs(cups, "ZelSetupNamed"), 2);
+}
+
+// Every print that asks first shows the dialog: a cancel prints nothing
+// and leaves -999, OK prints the report's pages on the chosen printer.
+TEST_F(ControlWindowTest, EachPrintThatAsksShowsTheDialogAndPrintsOnOk) {
+    ReportServerFixture server;
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ZEL_REQUIRE_PDF_QUEUES(cups);
+    ASSERT_TRUE(cups.AddPdfQueue("ZelAskQueue")) << cups.LastError();
+    Create("TYPE0");
+    RetrieveOrders();
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    Put(ctrl, "printname", Variant("ZelAskQueue"));
+    const std::string url = server.Url("/pages");
+    const auto streamed = [&] {
+        ASSERT_TRUE(server.Script("/pages", PageStream(Pages(1, 3))));
+        Call(ctrl, "printHtmlZrf",
+             {Variant(static_cast<int16_t>(1)), Variant::Bool(true), Variant(3), Variant(1),
+              Variant(CString::FromUtf8(url))});
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> print;
+        // The pages "All" prints, and a text of the first of them.
+        int pages;
+        std::string firstText;
+    } cases[] = {
+        {"printset", [&] { Call(ctrl, "printset"); }, 7, "L001"},
+        {"Print-Set command", [&] { ctrl->OnCommand(32770); }, 7, "L001"},
+        {"printsetReport",
+         [&] {
+             Call(ctrl, "printsetReport", {Variant("orders.xml"), Variant(""), Variant(1)});
+         },
+         7, "L001"},
+        {"printHtmlZrf type 1", streamed, 3, PageName(1)},
+    };
+    const std::string title = "zelask-" + std::to_string(::getpid());
+    int jobs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            PrintDialogAnswer answer(false);
+            c.print();
+            EXPECT_EQ(answer.shown, 1);
+        }
+        EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), -999);
+        EXPECT_EQ(CompletedJobs(cups, "ZelAskQueue"), jobs);
+
+        const std::string job = title + "-" + std::to_string(++jobs);
+        Put(ctrl, "ReportTitle", Variant(CString::FromUtf8(job)));
+        {
+            PrintDialogAnswer answer(true);
+            c.print();
+            EXPECT_EQ(answer.shown, 1);
+        }
+        EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+        const std::string pdf = cups.WaitForPdf(job, std::chrono::seconds(60));
+        ASSERT_FALSE(pdf.empty()) << cups.LastError();
+        EXPECT_EQ(PdfPageCount(pdf), c.pages);
+        EXPECT_NE(PdfPageText(pdf, 1).find(c.firstText), std::string::npos) << PdfPageText(pdf, 1);
+    }
+}
+
+// A queue without a driver (a raw queue) names no papers and no settings of
+// its own: it hands the job's bytes (our PDF) to its printer unchanged. It
+// still gets the job, on the report's paper, and the printer gets exactly
+// the pages asked for.
+TEST_F(ControlWindowTest, ARawQueuePrintsTheReportOnItsOwnPaper) {
+    RawPrinterPort port;
+    ASSERT_TRUE(port.Start()) << port.LastError();
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ASSERT_TRUE(cups.AddQueue("ZelRawQueue", "raw", port.DeviceUri())) << cups.LastError();
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scoped(&messages);
+    Create("TYPE0");
+    RetrieveOrders();
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    Put(ctrl, "printname", Variant("ZelRawQueue"));
+    Call(ctrl, "SetVariable", {Variant("Print.FromIndex"), Variant("2")});
+    Call(ctrl, "SetVariable", {Variant("Print.ToIndex"), Variant("3")});
+    Call(ctrl, "directPrint");
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front().ToUtf8();
+    const std::vector<std::string> sent = port.WaitForJob(std::chrono::seconds(60), [&] {
+        return cups.Run({"lpstat", "-o"}).output.empty();
+    });
+    ASSERT_EQ(sent.size(), 1u) << port.LastError();
+    const std::string pdf = root + "/raw.pdf";
+    WriteTextFile(pdf, sent[0]);
+    ASSERT_EQ(PdfPageCount(pdf), 2);
+    EXPECT_NE(RunCommand("pdfinfo " + ShellQuote(pdf)).find("595 x 842"), std::string::npos);
+    EXPECT_NE(PdfPageText(pdf, 1).find("L004"), std::string::npos) << PdfPageText(pdf, 1);
+    EXPECT_NE(PdfPageText(pdf, 2).find("L017"), std::string::npos) << PdfPageText(pdf, 2);
+    EXPECT_EQ(CompletedJobs(cups, "ZelRawQueue"), 1);
+}
+
+// The status of each outcome: 0 after the pages were printed, 1 after a run
+// that could not print what it was asked, -999 when no printer is there.
+// The queue's driver sets its printer up for Letter: the report's A4 pages
+// are still printed.
+TEST_F(ControlWindowTest, ThePrintStatusTellsEachOutcome) {
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ASSERT_TRUE(cups.AddQueue("ZelStatusQueue", "drv:///sample.drv/laserjet.ppd")) << cups.LastError();
+    RecordingMessageSink messages;
+    platform::ScopedMessageSink scoped(&messages);
+    Create("TYPE0");
+    RetrieveOrders();
+    ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    Put(ctrl, "printname", Variant("ZelStatusQueue"));
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* perSheet;
+        const char* printer;
+        int status;
+    } cases[] = {
+        {"printed", "2", "1", "ZelStatusQueue", 0},
+        {"pages past the end", "9", "1", "ZelStatusQueue", 1},
+        {"printed again", "1", "1", "ZelStatusQueue", 0},
+        {"three pages per sheet", "1", "3", "ZelStatusQueue", 1},
+        {"no such printer", "1", "1", "NoSuchQueue", -999},
+    };
+    Call(ctrl, "SetVariable", {Variant("printMsg"), Variant("0")});
+    int jobs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        Put(ctrl, "printname", Variant(c.printer));
+        Call(ctrl, "SetVariable", {Variant("Print.FromIndex"), Variant(c.from)});
+        Call(ctrl, "SetVariable", {Variant("Print.ToIndex"), Variant(c.from)});
+        Call(ctrl, "SetVariable", {Variant("PrintPagesPerSheet"), Variant(c.perSheet)});
+        Call(ctrl, "directPrint");
+        EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), c.status);
+        // A failure says why; the other outcomes say nothing.
+        EXPECT_EQ(messages.Texts().empty(), c.status != 1);
+        // Only the printed runs made a job.
+        jobs += c.status == 0 ? 1 : 0;
+        const std::string listed = cups.Run({"lpstat", "-W", "all", "-o", "ZelStatusQueue"}).output;
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), jobs);
+    }
 }
 
 // With "isPreviewThread" on, a spooled report is recorded by a worker after
