@@ -15,13 +15,14 @@ bool IsLow(char16_t c) {
 
 size_t DecodeUtf8(char16_t* dst, const uint8_t* p, size_t n) {
     char16_t* o = dst;
-    size_t i = 0;
-    while (i < n) {
-        if (p[i] < 0x80) {
-            *o++ = p[i++];
-            continue;
-        }
-        i += DecodeUtf8Sequence(p + i, n - i, o);
+    const uint8_t* const end = p + n;
+    while (p < end) {
+        // Runs of ASCII in a tight loop: most text is mostly ASCII.
+        while (p < end && *p < 0x80)
+            *o++ = *p++;
+        if (p == end)
+            break;
+        p += DecodeUtf8Sequence(p, static_cast<size_t>(end - p), o);
     }
     return static_cast<size_t>(o - dst);
 }

@@ -21,38 +21,40 @@ namespace platform {
 // its length with its code point in `cp` when well formed; else minus the
 // length of the ill-formed piece (at least 1), which reads as one U+FFFD.
 inline int ReadUtf8Sequence(const uint8_t* p, size_t n, char32_t& cp) {
+    // Straight-line per length: this is on every text's path.
     const uint8_t b = p[0];
-    int need;
-    uint8_t lo = 0x80;
-    uint8_t hi = 0xBF;
+    auto tail = [&](size_t k) { return k < n && (p[k] & 0xC0) == 0x80; };
     if (b >= 0xC2 && b <= 0xDF) {
-        need = 1;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        need = 2;
-        cp = b & 0x0F;
-        if (b == 0xE0)
-            lo = 0xA0; // shorter forms are overlong
-        else if (b == 0xED)
-            hi = 0x9F; // ED A0 and up encode surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        need = 3;
-        cp = b & 0x07;
-        if (b == 0xF0)
-            lo = 0x90;
-        else if (b == 0xF4)
-            hi = 0x8F; // past U+10FFFF
-    } else {
-        return -1;
+        if (!tail(1))
+            return -1;
+        cp = (static_cast<char32_t>(b & 0x1F) << 6) | (p[1] & 0x3F);
+        return 2;
     }
-    for (int k = 1; k <= need; ++k) {
-        if (static_cast<size_t>(k) >= n || p[k] < lo || p[k] > hi)
-            return -k;
-        cp = (cp << 6) | (p[k] & 0x3F);
-        lo = 0x80;
-        hi = 0xBF;
+    // E0 needs A0 and up and F0 needs 90 and up (shorter forms are
+    // overlong); ED A0 and up would encode surrogates, F4 90 and up is past
+    // U+10FFFF.
+    auto second = [&](uint8_t lo, uint8_t hi) { return n >= 2 && p[1] >= lo && p[1] <= hi; };
+    if (b >= 0xE0 && b <= 0xEF) {
+        if (!second(b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF))
+            return -1;
+        if (!tail(2))
+            return -2;
+        cp = (static_cast<char32_t>(b & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) |
+             (p[2] & 0x3F);
+        return 3;
     }
-    return need + 1;
+    if (b >= 0xF0 && b <= 0xF4) {
+        if (!second(b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF))
+            return -1;
+        if (!tail(2))
+            return -2;
+        if (!tail(3))
+            return -3;
+        cp = (static_cast<char32_t>(b & 0x07) << 18) | (static_cast<char32_t>(p[1] & 0x3F) << 12) |
+             (static_cast<char32_t>(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+        return 4;
+    }
+    return -1;
 }
 
 // Writes the sequence at p[0] (as ReadUtf8Sequence) as one or two UTF-16
