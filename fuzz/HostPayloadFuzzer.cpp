@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/ArgumentDecoding.h"
 #include "host/HostProtocol.h"
+#include "supporter/Compression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 16)
@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
     case 4:
-        DecodeEscapedDeflate(text);
-        DecodeHexBase64Deflate(text);
+        InflateEscapedText(text);
+        DecodeTransferText(text);
         break;
     default:
-        InflateToText(payload.data(), static_cast<int>(payload.size()));
+        InflateToString(payload.data(), static_cast<int>(payload.size()));
         break;
     }
     return 0;

@@ -14,6 +14,7 @@
 #include "platform/ByteReader.h"
 #include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
+#include "platform/UnicodeText.h"
 #include "repository/CReportForm.h"
 #include "supporter/ByteStringBuilder.h"
 #include "supporter/CURLEncode.h"
@@ -44,8 +45,8 @@ CString Deflated(const CString& text) {
 // Decodes UTF-8 bytes into UTF-16 units at dst, which has room for n units
 // (UTF-8 never needs more units than bytes), with the cell conversions of
 // the stream when `convert` is set: CR LF and a lone CR become LF, two
-// U+0008 become '#'. Ill-formed bytes become U+FFFD. Returns the units
-// written.
+// U+0008 become '#'. Ill-formed bytes become U+FFFD, as everywhere
+// (platform/UnicodeText.h). Returns the units written.
 size_t DecodeCell(char16_t* dst, const uint8_t* p, size_t n, bool convert) {
     char16_t* w = dst;
     size_t i = 0;
@@ -70,46 +71,7 @@ size_t DecodeCell(char16_t* dst, const uint8_t* p, size_t n, bool convert) {
             ++i;
             continue;
         }
-        uint32_t cp = 0;
-        size_t extra = 0;
-        uint32_t min = 0;
-        if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            extra = 1;
-            min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            extra = 2;
-            min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            extra = 3;
-            min = 0x10000;
-        } else {
-            *w++ = 0xFFFD;
-            ++i;
-            continue;
-        }
-        size_t k = 1;
-        for (; k <= extra && i + k < n; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                break;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (k <= extra || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            *w++ = 0xFFFD;
-            i += k;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            // Four bytes give two units: still no more units than bytes.
-            cp -= 0x10000;
-            *w++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-            *w++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            *w++ = static_cast<char16_t>(cp);
-        }
-        i += extra + 1;
+        i += platform::DecodeUtf8Sequence(p + i, n - i, w);
     }
     return static_cast<size_t>(w - dst);
 }

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "host/ArgumentDecoding.h"
 #include "host/ControlCalls.h"
 #include "host/HostProtocol.h"
 #include "platform/Notifier.h"
+#include "supporter/Compression.h"
 
 namespace {
 
@@ -332,9 +332,9 @@ CString CZelViewerDlg::Decode(const CString& value) {
     bool ok = true;
     CString decoded = value;
     if (m_escapedDeflate)
-        decoded = DecodeEscapedDeflate(value, &ok);
+        ok = TryInflateEscapedText(value, decoded);
     else if (m_hexBase64)
-        decoded = DecodeHexBase64Deflate(value, &ok);
+        ok = TryDecodeTransferText(value, decoded);
     // The empty value still goes to the control, as before; the request
     // that carried it is reported as failed at its retrieve.
     if (!ok)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/UnicodeText.h"
+
 namespace platform {
 
 FormatArg MakeFormatArg(const CString& s) {
@@ -451,66 +453,9 @@ bool IsSpaceUnit(char16_t c) {
 
 namespace {
 
-// Decodes UTF-8; malformed sequences become U+FFFD. No byte gives more
-// than one code unit (four give two), so the text is written into room for
-// as many units as there are bytes, without a check per unit.
+// Malformed sequences become U+FFFD (see platform/UnicodeText.h).
 std::u16string DecodeUtf8(std::string_view s) {
-    std::u16string out(s.size(), u'\0');
-    char16_t* o = out.data();
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            *o++ = b;
-            ++i;
-            continue;
-        }
-        int extra;
-        uint32_t cp;
-        uint32_t min;
-        if (b >= 0xC2 && b <= 0xDF) {
-            extra = 1;
-            cp = b & 0x1F;
-            min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            extra = 2;
-            cp = b & 0x0F;
-            min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            extra = 3;
-            cp = b & 0x07;
-            min = 0x10000;
-        } else {
-            *o++ = 0xFFFD;
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < extra; ++k, ++j) {
-            if (j >= n || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-        }
-        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            *o++ = 0xFFFD;
-            i = ok ? j : std::max(j, i + 1);
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            *o++ = static_cast<char16_t>(cp);
-        }
-        i = j;
-    }
-    out.resize(static_cast<size_t>(o - out.data()));
-    return out;
+    return platform::Utf8ToUtf16(s);
 }
 
 bool InSet(char16_t c, const std::u16string& set) {
@@ -562,31 +507,7 @@ CString CString::FromUtf8(std::string_view utf8) {
 std::string CString::ToUtf8() const {
     std::string out;
     out.reserve(m_str.size());
-    const size_t n = m_str.size();
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t c = m_str[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && m_str[i + 1] >= 0xDC00 && m_str[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (m_str[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD; // a lone surrogate has no UTF-8 form
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    platform::AppendUtf8(out, m_str);
     return out;
 }
 

@@ -80,17 +80,21 @@ std::string GetAnsiCodePage() {
     return g_page;
 }
 
-std::string WideToAnsiBytes(std::u16string_view text) {
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Characters the page lacks become '?', one for a surrogate pair.
+std::string Encode(iconv_t cd, std::u16string_view text) {
     std::string out;
     if (text.empty())
         return out;
-    t_conv.Refresh();
-    if (t_conv.toAnsi == reinterpret_cast<iconv_t>(-1)) {
+    if (cd == kNoConverter) {
         for (char16_t c : text)
             out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
         return out;
     }
-    iconv(t_conv.toAnsi, nullptr, nullptr, nullptr, nullptr);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.reserve(text.size() * 2);
     // UTF-16LE bytes of the input, independent of the host byte order.
     std::string in;
@@ -105,7 +109,7 @@ std::string WideToAnsiBytes(std::u16string_view text) {
     while (inLeft > 0) {
         char* outPtr = buf;
         size_t outLeft = sizeof buf;
-        size_t r = iconv(t_conv.toAnsi, &inPtr, &inLeft, &outPtr, &outLeft);
+        size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         out.append(buf, static_cast<size_t>(outPtr - buf));
         if (r != static_cast<size_t>(-1))
             continue;
@@ -121,27 +125,22 @@ std::string WideToAnsiBytes(std::u16string_view text) {
         out.push_back('?');
         inPtr += skip;
         inLeft -= skip;
-        iconv(t_conv.toAnsi, nullptr, nullptr, nullptr, nullptr);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     char* outPtr = buf;
     size_t outLeft = sizeof buf;
-    iconv(t_conv.toAnsi, nullptr, nullptr, &outPtr, &outLeft);
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buf, static_cast<size_t>(outPtr - buf));
     return out;
 }
 
-CString AnsiBytesToWide(std::string_view bytes) {
-    size_t unreadable = 0;
-    return AnsiBytesToWide(bytes, unreadable, nullptr);
-}
-
-CString AnsiBytesToWide(std::string_view bytes, size_t& unreadable, size_t* firstUnreadable) {
+// Bytes the page does not define become '?', one per byte.
+CString Decode(iconv_t cd, std::string_view bytes, size_t& unreadable, size_t* firstUnreadable) {
     unreadable = 0;
     std::u16string out;
     if (bytes.empty())
         return CString(out);
-    t_conv.Refresh();
-    if (t_conv.fromAnsi == reinterpret_cast<iconv_t>(-1)) {
+    if (cd == kNoConverter) {
         for (size_t i = 0; i < bytes.size(); ++i) {
             const bool ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
             if (!ascii && unreadable++ == 0 && firstUnreadable)
@@ -150,7 +149,7 @@ CString AnsiBytesToWide(std::string_view bytes, size_t& unreadable, size_t* firs
         }
         return CString(out);
     }
-    iconv(t_conv.fromAnsi, nullptr, nullptr, nullptr, nullptr);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.reserve(bytes.size());
     char* inPtr = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
@@ -163,7 +162,7 @@ CString AnsiBytesToWide(std::string_view bytes, size_t& unreadable, size_t* firs
     while (inLeft > 0) {
         char* outPtr = buf;
         size_t outLeft = sizeof buf;
-        size_t r = iconv(t_conv.fromAnsi, &inPtr, &inLeft, &outPtr, &outLeft);
+        size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         flush(outPtr);
         if (r != static_cast<size_t>(-1) || errno == E2BIG)
             continue;
@@ -173,10 +172,78 @@ CString AnsiBytesToWide(std::string_view bytes, size_t& unreadable, size_t* firs
         out.push_back(u'?');
         ++inPtr;
         --inLeft;
-        iconv(t_conv.fromAnsi, nullptr, nullptr, nullptr, nullptr);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     // iconv may prepend no BOM for UTF-16LE; nothing to strip.
     return CString(out);
+}
+
+// A file's own code page (a spreadsheet's, a word processor's), kept open
+// per thread while the same page is asked for again.
+struct NamedConverters {
+    std::string page;
+    iconv_t toPage = kNoConverter;
+    iconv_t fromPage = kNoConverter;
+
+    ~NamedConverters() { Close(); }
+    void Close() {
+        if (toPage != kNoConverter)
+            iconv_close(toPage);
+        if (fromPage != kNoConverter)
+            iconv_close(fromPage);
+        toPage = fromPage = kNoConverter;
+    }
+    void Open(const std::string& name) {
+        if (name == page)
+            return;
+        Close();
+        page = name;
+        toPage = iconv_open(name.c_str(), "UTF-16LE");
+        fromPage = iconv_open("UTF-16LE", name.c_str());
+    }
+};
+
+thread_local NamedConverters t_named;
+
+} // namespace
+
+std::string WideToAnsiBytes(std::u16string_view text) {
+    if (text.empty())
+        return std::string();
+    t_conv.Refresh();
+    return Encode(t_conv.toAnsi, text);
+}
+
+CString AnsiBytesToWide(std::string_view bytes) {
+    size_t unreadable = 0;
+    return AnsiBytesToWide(bytes, unreadable, nullptr);
+}
+
+CString AnsiBytesToWide(std::string_view bytes, size_t& unreadable, size_t* firstUnreadable) {
+    unreadable = 0;
+    if (bytes.empty())
+        return CString();
+    t_conv.Refresh();
+    return Decode(t_conv.fromAnsi, bytes, unreadable, firstUnreadable);
+}
+
+bool IsKnownCodePage(const std::string& name) {
+    return IconvKnows(name);
+}
+
+std::string WideToCodePageBytes(std::u16string_view text, const std::string& page) {
+    if (text.empty())
+        return std::string();
+    t_named.Open(page);
+    return Encode(t_named.toPage, text);
+}
+
+CString CodePageBytesToWide(std::string_view bytes, const std::string& page) {
+    if (bytes.empty())
+        return CString();
+    t_named.Open(page);
+    size_t unreadable = 0;
+    return Decode(t_named.fromPage, bytes, unreadable, nullptr);
 }
 
 } // namespace platform

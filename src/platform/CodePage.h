@@ -24,4 +24,11 @@ CString AnsiBytesToWide(std::string_view bytes);
 // offset of the first of them.
 CString AnsiBytesToWide(std::string_view bytes, size_t& unreadable, size_t* firstUnreadable);
 
+// A named page other than the configured one, for files that say their own
+// (a spreadsheet's code page, a word processor's fixed CP949), with the same
+// '?' rules. A page iconv does not know reads and writes ASCII only.
+bool IsKnownCodePage(const std::string& name);
+std::string WideToCodePageBytes(std::u16string_view text, const std::string& page);
+CString CodePageBytesToWide(std::string_view bytes, const std::string& page);
+
 } // namespace platform

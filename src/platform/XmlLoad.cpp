@@ -1,6 +1,7 @@
 // Loading and saving documents: encoding detection and conversion to UTF-8,
 // the checks the parser leaves out, parse errors with their offsets, and
 // the atomic save.
+#include "platform/UnicodeText.h"
 #include "platform/XmlDomInternal.h"
 
 #include <iconv.h>
@@ -133,41 +134,7 @@ int64_t Utf16Offset(std::string_view utf8, int64_t byteOffset) {
 // Offset of the first byte that is not part of well-formed UTF-8 (or is NUL);
 // npos when all is well.
 size_t FindBadUtf8(std::string_view s) {
-    size_t i = 0;
-    const size_t n = s.size();
-    auto cont = [&](size_t k, unsigned lo, unsigned hi) {
-        if (k >= n)
-            return false;
-        unsigned c = static_cast<unsigned char>(s[k]);
-        return c >= lo && c <= hi;
-    };
-    while (i < n) {
-        unsigned c = static_cast<unsigned char>(s[i]);
-        if (c == 0)
-            return i;
-        if (c < 0x80) {
-            ++i;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            if (!cont(i + 1, 0x80, 0xBF))
-                return i;
-            i += 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            unsigned lo = c == 0xE0 ? 0xA0 : 0x80;
-            unsigned hi = c == 0xED ? 0x9F : 0xBF;
-            if (!cont(i + 1, lo, hi) || !cont(i + 2, 0x80, 0xBF))
-                return i;
-            i += 3;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            unsigned lo = c == 0xF0 ? 0x90 : 0x80;
-            unsigned hi = c == 0xF4 ? 0x8F : 0xBF;
-            if (!cont(i + 1, lo, hi) || !cont(i + 2, 0x80, 0xBF) || !cont(i + 3, 0x80, 0xBF))
-                return i;
-            i += 4;
-        } else {
-            return i;
-        }
-    }
-    return std::string_view::npos;
+    return std::min(s.find('\0'), platform::FindInvalidUtf8(s));
 }
 
 // UTF-16 bytes (after the byte-order mark) to UTF-8; false with the byte
@@ -183,26 +150,13 @@ bool Utf16BytesToUtf8(std::string_view b, bool bigEndian, std::string& out, int6
         unsigned b0 = static_cast<unsigned char>(b[i]), b1 = static_cast<unsigned char>(b[i + 1]);
         units.push_back(static_cast<char16_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0)));
     }
-    for (size_t i = 0; i < units.size(); ++i) {
-        char16_t u = units[i];
-        if (u == 0) {
-            badAt = static_cast<int64_t>(i * 2);
-            return false;
-        }
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-                ++i;
-                continue;
-            }
-            badAt = static_cast<int64_t>(i * 2);
-            return false;
-        }
-        if (u >= 0xDC00 && u <= 0xDFFF) {
-            badAt = static_cast<int64_t>(i * 2);
-            return false;
-        }
+    const size_t bad = std::min(units.find(u'\0'), platform::FindLoneSurrogate(units));
+    if (bad != std::u16string::npos) {
+        badAt = static_cast<int64_t>(bad * 2);
+        return false;
     }
-    out = CString(std::move(units)).ToUtf8();
+    out.clear();
+    platform::AppendUtf8(out, units);
     return true;
 }
 

@@ -1,29 +1,46 @@
 #include "supporter/Base64Codec.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "platform/Base64.h"
 #include "platform/Exceptions.h"
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr int kGroupsPerLine = 19; // 76 characters
-
-// Alphabet characters map to their values, '=' to 61 (it keeps that value
-// where it is not padding), everything else to 0.
-constexpr std::array<uint8_t, 256> MakeDecodeTable() {
-    std::array<uint8_t, 256> table{};
-    for (int i = 0; i < 64; ++i)
-        table[static_cast<uint8_t>(kAlphabet[i])] = static_cast<uint8_t>(i);
-    table['='] = 61;
-    return table;
-}
-constexpr std::array<uint8_t, 256> kDecodeTable = MakeDecodeTable();
+constexpr uint32_t kLineBytes = 57; // 19 groups, 76 characters
 
 bool IsKept(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/' || c == '=';
+    return c == '=' || platform::Base64Value(c) >= 0;
+}
+
+// The kept characters in the block coder's form: every '=' that is not a
+// group's padding stands for its table value, 61, which is the character
+// '9'; a group cut short at the end loses a '=' in its third place, whose
+// bytes it never gave.
+std::string CanonicalGroups(const char* text) {
+    std::string kept;
+    kept.reserve(std::strlen(text));
+    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text); *p != 0; ++p)
+        if (IsKept(*p))
+            kept.push_back(static_cast<char>(*p));
+    const size_t whole = kept.size() / 4 * 4;
+    for (size_t i = 0; i < whole; i += 4) {
+        char* g = kept.data() + i;
+        const bool padTwo = g[3] == '=' && g[2] == '=';
+        for (int k = 0; k < 4; ++k) {
+            const bool padding = (k == 3 && g[3] == '=') || (k == 2 && padTwo);
+            if (g[k] == '=' && !padding)
+                g[k] = '9';
+        }
+    }
+    if (kept.size() - whole == 3 && kept.back() == '=')
+        kept.pop_back();
+    for (size_t i = whole; i < kept.size(); ++i)
+        if (kept[i] == '=')
+            kept[i] = '9';
+    return kept;
 }
 
 } // namespace
@@ -43,37 +60,16 @@ void Base64Codec::Encode(const uint8_t* data, uint32_t n, std::vector<uint8_t>& 
     AllocEncodeBuffer(n, buffer);
     if (data == nullptr || n == 0)
         return;
-    uint8_t* out = buffer.data();
-    uint32_t i = 0;
-    int groupsOnLine = 0;
-    for (; n - i >= 3; i += 3) {
-        const uint32_t v =
-            (static_cast<uint32_t>(data[i]) << 16) | (static_cast<uint32_t>(data[i + 1]) << 8) | data[i + 2];
-        *out++ = static_cast<uint8_t>(kAlphabet[(v >> 18) & 0x3F]);
-        *out++ = static_cast<uint8_t>(kAlphabet[(v >> 12) & 0x3F]);
-        *out++ = static_cast<uint8_t>(kAlphabet[(v >> 6) & 0x3F]);
-        *out++ = static_cast<uint8_t>(kAlphabet[v & 0x3F]);
-        // A full line always ends with a break, also at the end of the input.
-        if (++groupsOnLine == kGroupsPerLine) {
-            *out++ = '\r';
-            *out++ = '\n';
-            groupsOnLine = 0;
-        }
+    std::string text;
+    text.reserve(buffer.size());
+    // A full line always ends with a break, also at the end of the input.
+    for (uint32_t i = 0; i < n; i += kLineBytes) {
+        const uint32_t now = std::min(kLineBytes, n - i);
+        platform::AppendBase64(text, data + i, now);
+        if (now == kLineBytes)
+            text += "\r\n";
     }
-    const uint32_t rest = n - i;
-    if (rest == 2) {
-        const uint32_t v = (static_cast<uint32_t>(data[i]) << 16) | (static_cast<uint32_t>(data[i + 1]) << 8);
-        *out++ = static_cast<uint8_t>(kAlphabet[(v >> 18) & 0x3F]);
-        *out++ = static_cast<uint8_t>(kAlphabet[(v >> 12) & 0x3F]);
-        *out++ = static_cast<uint8_t>(kAlphabet[(v >> 6) & 0x3F]);
-        *out++ = '=';
-    } else if (rest == 1) {
-        const uint32_t v = static_cast<uint32_t>(data[i]) << 16;
-        *out++ = static_cast<uint8_t>(kAlphabet[(v >> 18) & 0x3F]);
-        *out++ = static_cast<uint8_t>(kAlphabet[(v >> 12) & 0x3F]);
-        *out++ = '=';
-        *out++ = '=';
-    }
+    std::memcpy(buffer.data(), text.data(), text.size());
 }
 
 uint32_t Base64Codec::DecodedSize(const char* text) const {
@@ -104,41 +100,11 @@ uint32_t Base64Codec::Decode(const char* text, std::vector<uint8_t>& buffer) con
     const uint32_t room = AllocDecodeBuffer(text, buffer);
     if (room == 0)
         return 0;
-    uint32_t written = 0;
-    auto put = [&](uint32_t byte) {
-        if (written < room)
-            buffer[written++] = static_cast<uint8_t>(byte);
-    };
-    uint8_t group[4];
-    int kept = 0;
-    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text); *p != 0 && written < room; ++p) {
-        if (!IsKept(*p))
-            continue;
-        group[kept++] = *p;
-        if (kept < 4)
-            continue;
-        kept = 0;
-        const uint32_t a = kDecodeTable[group[0]];
-        const uint32_t b = kDecodeTable[group[1]];
-        const uint32_t c = kDecodeTable[group[2]];
-        const uint32_t d = kDecodeTable[group[3]];
-        if (group[3] == '=') {
-            put((a << 2) | (b >> 4));
-            if (group[2] != '=')
-                put(((b & 0x0F) << 4) | (c >> 2));
-        } else {
-            put((a << 2) | (b >> 4));
-            put(((b & 0x0F) << 4) | (c >> 2));
-            put(((c & 0x03) << 6) | d);
-        }
-    }
-    // A text cut short: two or three characters still give their whole bytes.
-    if (kept >= 2 && written < room) {
-        const uint32_t a = kDecodeTable[group[0]];
-        const uint32_t b = kDecodeTable[group[1]];
-        put((a << 2) | (b >> 4));
-        if (kept == 3 && group[2] != '=')
-            put(((b & 0x0F) << 4) | (kDecodeTable[group[2]] >> 2));
-    }
+    std::vector<uint8_t> bytes;
+    platform::AppendBase64Decoded(bytes, CanonicalGroups(text));
+    // The room counts every character of the text, so only a text cut short
+    // of its padding decodes to more than it.
+    const uint32_t written = static_cast<uint32_t>(std::min<size_t>(bytes.size(), room));
+    std::memcpy(buffer.data(), bytes.data(), written);
     return written;
 }

@@ -268,14 +268,20 @@ std::vector<uint8_t> InflateBuffer(const uint8_t* bytes, int count, int& length)
     return result;
 }
 
-CString InflateToString(const uint8_t* bytes, int count) {
+CString InflateToString(const uint8_t* bytes, int count, bool* ok) {
+    if (ok)
+        *ok = false;
     if (bytes == nullptr || count <= 0)
         return CString();
     TextCollector text;
     const InflateResult result = InflateInSteps(
         MemoryReader(bytes, static_cast<size_t>(count)),
         [&text](const uint8_t* data, size_t size) { text.Add(data, size); }, TextLimit());
-    return result == InflateResult::Ok ? text.ToString() : CString();
+    if (result != InflateResult::Ok)
+        return CString();
+    if (ok)
+        *ok = true;
+    return text.ToString();
 }
 
 bool InflateToBuffer(const uint8_t* bytes, int count, ByteStringBuilder& out) {
@@ -339,27 +345,47 @@ CString DeflateToEscapedText(const CString& text) {
     return EscapeBinaryText(block.data(), length);
 }
 
-CString DecodeTransferText(const CString& hex) {
+bool TryDecodeTransferText(const CString& hex, CString& out) {
+    out = CString();
     if (hex.IsEmpty())
-        return CString();
+        return true;
     const std::vector<uint8_t> ansi = HexToBytes(hex);
     const CString base64 = BytesToString(ansi.data(), static_cast<int>(ansi.size()), 0);
     int count = 0;
     const std::vector<uint8_t> bytes = Base64DecodeBytes(base64, count);
-    return InflateToString(bytes.data(), count);
+    bool ok = false;
+    out = InflateToString(bytes.data(), count, &ok);
+    return ok;
 }
 
-CString InflateEscapedText(const CString& text) {
+bool TryInflateEscapedText(const CString& text, CString& out) {
+    out = CString();
     if (text.IsEmpty())
-        return CString();
+        return true;
     int count = 0;
     std::vector<uint8_t> bytes;
     try {
         bytes = UnescapeBinaryText(text, count);
     } catch (const COleException&) {
-        return CString(); // a cut-off escape is damaged data like any other
+        // A cut-off escape is damaged data like any other: the writer always
+        // gives four digits, so the byte it stood for is not known.
+        return false;
     }
-    return InflateToString(bytes.data(), count);
+    bool ok = false;
+    out = InflateToString(bytes.data(), count, &ok);
+    return ok;
+}
+
+CString DecodeTransferText(const CString& hex) {
+    CString out;
+    TryDecodeTransferText(hex, out);
+    return out;
+}
+
+CString InflateEscapedText(const CString& text) {
+    CString out;
+    TryInflateEscapedText(text, out);
+    return out;
 }
 
 std::vector<uint8_t> AppendBlock(std::vector<uint8_t> block, int& length, const uint8_t* piece,

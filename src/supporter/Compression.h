@@ -33,8 +33,8 @@ std::vector<uint8_t> DeflateString(const CString& text, int& length);
 // vector with length 0 when the stream decodes to nothing or on any failure.
 std::vector<uint8_t> InflateBuffer(const uint8_t* bytes, int count, int& length);
 // The decompressed bytes read as ANSI text up to the first zero byte; empty on
-// any failure.
-CString InflateToString(const uint8_t* bytes, int count);
+// any failure. `ok`, when given, says whether the stream decoded.
+CString InflateToString(const uint8_t* bytes, int count, bool* ok = nullptr);
 // Appends the decompressed bytes to `out`. False on failure; bytes appended
 // before the failure stay in `out`.
 bool InflateToBuffer(const uint8_t* bytes, int count, ByteStringBuilder& out);
@@ -50,8 +50,14 @@ CString DeflateToEscapedText(const CString& text);
 // The text back from the hex digits of the ANSI bytes of its Base64 form;
 // empty for an empty or damaged text.
 CString DecodeTransferText(const CString& hex);
-// The text back from its escaped form; empty for an empty or damaged text.
+// The text back from its escaped form; empty for an empty or damaged text
+// (an escape cut short by the end of the text is damage too).
 CString InflateEscapedText(const CString& text);
+// The same two, saying whether the text was damaged (a stream that is not
+// zlib's, is cut short or inflates past the cap): false then, with `out`
+// empty. An empty text is not damaged.
+bool TryDecodeTransferText(const CString& hex, CString& out);
+bool TryInflateEscapedText(const CString& text, CString& out);
 
 // The first `length` bytes of `block` followed by the piece; `length` grows
 // by the piece's length. Arguments that do not describe real bytes (a length

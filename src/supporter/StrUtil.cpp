@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/Base64.h"
 #include "platform/Exceptions.h"
 #include "supporter/ByteStringBuilder.h"
 #include "supporter/TextEncoding.h"
@@ -9,26 +10,7 @@
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
-
-// Value of an alphabet character, or -1 for any character that ends the
-// decoding ('=' included). Only ASCII letters and digits count: every byte of
-// a non-ASCII character in the ANSI code page is above 0x7F, which is never a
-// letter or digit for the C library's classification in its default locale.
-int Base64Value(char16_t c) {
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 26;
-    if (c >= u'0' && c <= u'9')
-        return c - u'0' + 52;
-    if (c == u'+')
-        return 62;
-    if (c == u'/')
-        return 63;
-    return -1;
-}
 
 int HexDigitValue(char16_t c) {
     if (c >= u'0' && c <= u'9')
@@ -107,28 +89,9 @@ int ReadHex(const char16_t* p, const char16_t* end) {
 CString Base64EncodeBytes(const uint8_t* bytes, int count) {
     if (bytes == nullptr || count <= 0)
         return CString();
-    std::u16string out;
-    out.reserve((static_cast<size_t>(count) + 2) / 3 * 4);
-    int i = 0;
-    for (; count - i >= 3; i += 3) {
-        const uint32_t v = (static_cast<uint32_t>(bytes[i]) << 16) |
-                           (static_cast<uint32_t>(bytes[i + 1]) << 8) | bytes[i + 2];
-        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 18) & 0x3F]));
-        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 12) & 0x3F]));
-        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 6) & 0x3F]));
-        out.push_back(static_cast<char16_t>(kAlphabet[v & 0x3F]));
-    }
-    const int rest = count - i;
-    if (rest > 0) {
-        uint32_t v = static_cast<uint32_t>(bytes[i]) << 16;
-        if (rest == 2)
-            v |= static_cast<uint32_t>(bytes[i + 1]) << 8;
-        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 18) & 0x3F]));
-        out.push_back(static_cast<char16_t>(kAlphabet[(v >> 12) & 0x3F]));
-        out.push_back(rest == 2 ? static_cast<char16_t>(kAlphabet[(v >> 6) & 0x3F]) : u'=');
-        out.push_back(u'=');
-    }
-    return CString(std::move(out));
+    std::string text;
+    platform::AppendBase64(text, bytes, static_cast<size_t>(count));
+    return CString(std::u16string(text.begin(), text.end()));
 }
 
 CString Base64EncodeUtf8(const CString& text) {
@@ -138,28 +101,20 @@ CString Base64EncodeUtf8(const CString& text) {
 }
 
 std::vector<uint8_t> Base64DecodeBytes(const CString& text, int& count) {
+    // The text ends at the first '=' or other character outside the
+    // alphabet. Only ASCII letters and digits count: every byte of a
+    // non-ASCII character in the ANSI code page is above 0x7F, which is
+    // never a letter or digit for the C library's classification in its
+    // default locale.
     const char16_t* p = text.GetString();
     const int length = text.GetLength();
+    std::string kept;
+    kept.reserve(static_cast<size_t>(length));
+    for (int i = 0; i < length && platform::Base64Value(p[i]) >= 0; ++i)
+        kept.push_back(static_cast<char>(p[i]));
     std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(length) / 4 * 3 + 3);
-    int values[4];
-    int kept = 0;
-    for (int i = 0; i < length; ++i) {
-        const int v = Base64Value(p[i]);
-        if (v < 0)
-            break;
-        values[kept++] = v;
-        if (kept == 4) {
-            out.push_back(static_cast<uint8_t>((values[0] << 2) | (values[1] >> 4)));
-            out.push_back(static_cast<uint8_t>(((values[1] & 0x0F) << 4) | (values[2] >> 2)));
-            out.push_back(static_cast<uint8_t>(((values[2] & 0x03) << 6) | values[3]));
-            kept = 0;
-        }
-    }
-    if (kept >= 2)
-        out.push_back(static_cast<uint8_t>((values[0] << 2) | (values[1] >> 4)));
-    if (kept == 3)
-        out.push_back(static_cast<uint8_t>(((values[1] & 0x0F) << 4) | (values[2] >> 2)));
+    out.reserve(kept.size() / 4 * 3 + 3);
+    platform::AppendBase64Decoded(out, kept);
     count = static_cast<int>(out.size());
     out.push_back(0);
     return out;

@@ -1,8 +1,11 @@
 #include "supporter/TextEncoding.h"
 
 #include <cstring>
+#include <span>
+#include <string_view>
 
 #include "platform/CodePage.h"
+#include "platform/UnicodeText.h"
 
 std::string WideToAnsi(const CString& text) {
     return platform::WideToAnsiBytes(text.View());
@@ -79,50 +82,14 @@ bool IsUtf8Text(const uint8_t* bytes, int length) {
         return false;
     if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         return true;
-    bool multiByte = false;
-    int i = 0;
-    while (i < length) {
-        const uint8_t lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra;
-        uint32_t cp;
-        uint32_t low;
-        uint32_t high;
-        if (lead >= 0xC0 && lead <= 0xDF) {
-            extra = 1;
-            cp = lead & 0x1F;
-            low = 0x80;
-            high = 0x7FF;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            // Surrogate code points are accepted: some writers encode each
-            // half of a pair on its own.
-            extra = 2;
-            cp = lead & 0x0F;
-            low = 0x800;
-            high = 0xFFFF;
-        } else if (lead >= 0xF0 && lead <= 0xF7) {
-            extra = 3;
-            cp = lead & 0x07;
-            low = 0x10000;
-            high = 0x10FFFF;
-        } else {
-            return false;
-        }
-        if (extra >= length - i)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const uint8_t next = bytes[i + k];
-            if ((next & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < low || cp > high)
-            return false;
-        multiByte = true;
-        i += extra + 1;
-    }
-    return multiByte;
+    // Encoded surrogates are not UTF-8 either: a text that holds them would
+    // decode to U+FFFD in their place, where its code page may read it.
+    const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    if (platform::FindInvalidUtf8(text) != std::string_view::npos)
+        return false;
+    // Plain ASCII is ANSI text: only a text with other bytes is UTF-8.
+    for (const uint8_t b : std::span(bytes, static_cast<size_t>(length)))
+        if (b >= 0x80)
+            return true;
+    return false;
 }

@@ -149,7 +149,7 @@ TEST(TextEncoding, IsUtf8TextTable) {
         {Bytes({0xF0, 0x9F, 0x98, 0x80}), true},
         {Bytes({0xF4, 0x8F, 0xBF, 0xBF}), true},
         {Bytes({0xF4, 0x90, 0x80, 0x80}), false}, // past U+10FFFF
-        {Bytes({0xED, 0xA0, 0x80}), true},        // a surrogate half
+        {Bytes({0xED, 0xA0, 0x80}), false},       // an encoded surrogate
         {Bytes({'a', 0xC3}), false},              // cut off
         {Bytes({0xC3, 'a'}), false},
         {Bytes({0x80}), false},

@@ -5,6 +5,7 @@
 
 #include "export/HWP/HmlDocument.h"
 #include "export/HWP/HmlXml.h"
+#include "platform/UnicodeText.h"
 #include "platform/XmlDom.h"
 
 namespace {
@@ -226,20 +227,11 @@ CString HmlAlignName(int code) {
 }
 
 CString HmlXmlSafeText(const CString& text) {
-    const std::u16string& in = text.Str();
+    std::u16string in = text.Str();
+    platform::ReplaceLoneSurrogates(in);
     std::u16string out;
     out.reserve(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        const char16_t c = in[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-                out.push_back(c);
-                out.push_back(in[++i]);
-            }
-            continue;
-        }
-        if (c >= 0xDC00 && c <= 0xDFFF)
-            continue;
+    for (const char16_t c : in) {
         if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
             continue;
         if (c == 0xFFFE || c == 0xFFFF)

@@ -218,5 +218,6 @@ CString HmlLineTypeName(int type);
 // Alignment codes 0-5; others write "Justify".
 CString HmlAlignName(int code);
 // The text without the characters XML 1.0 forbids (C0 controls other than
-// tab, line feed and carriage return, unpaired surrogates, U+FFFE, U+FFFF).
+// tab, line feed and carriage return, U+FFFE, U+FFFF); an unpaired surrogate
+// becomes U+FFFD, as in the other document formats.
 CString HmlXmlSafeText(const CString& text);

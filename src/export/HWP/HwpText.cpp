@@ -1,76 +1,16 @@
 #include "export/HWP/HwpText.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <mutex>
 #include <utility>
 
+#include "platform/CodePage.h"
+
 namespace {
 
 constexpr int kSyllables = 11172;
-
-// One conversion descriptor per call: iconv keeps state in it.
-class Cp949Converter {
-public:
-    Cp949Converter() : m_cd(iconv_open("CP949", "UTF-16LE")) {}
-    ~Cp949Converter() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_cd);
-    }
-    Cp949Converter(const Cp949Converter&) = delete;
-    Cp949Converter& operator=(const Cp949Converter&) = delete;
-
-    std::string Convert(std::u16string_view text) {
-        std::string out;
-        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-            for (char16_t c : text)
-                out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-            return out;
-        }
-        std::string in;
-        in.reserve(text.size() * 2);
-        for (char16_t c : text) {
-            in.push_back(static_cast<char>(c & 0xFF));
-            in.push_back(static_cast<char>(c >> 8));
-        }
-        char* source = in.data();
-        size_t left = in.size();
-        std::array<char, 4096> buffer{};
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        while (left > 0) {
-            char* target = buffer.data();
-            size_t room = buffer.size();
-            const size_t result = iconv(m_cd, &source, &left, &target, &room);
-            out.append(buffer.data(), static_cast<size_t>(target - buffer.data()));
-            if (result != static_cast<size_t>(-1))
-                break;
-            if (errno == E2BIG)
-                continue;
-            // A character the code page lacks (or half a surrogate pair):
-            // a question mark for the whole character.
-            out.push_back('?');
-            const auto unit = static_cast<char16_t>(static_cast<uint8_t>(source[0]) |
-                                                    (static_cast<uint8_t>(left > 1 ? source[1] : 0) << 8));
-            size_t skip = 2;
-            if (unit >= 0xD800 && unit <= 0xDBFF && left >= 4) {
-                const auto next = static_cast<char16_t>(static_cast<uint8_t>(source[2]) |
-                                                        (static_cast<uint8_t>(source[3]) << 8));
-                if (next >= 0xDC00 && next <= 0xDFFF)
-                    skip = 4;
-            }
-            skip = std::min(skip, left);
-            source += skip;
-            left -= skip;
-        }
-        return out;
-    }
-
-private:
-    iconv_t m_cd;
-};
 
 // The syllables' CP949 codes in ascending order, each with its position.
 struct SyllableTable {
@@ -80,10 +20,9 @@ struct SyllableTable {
 const SyllableTable& Syllables() {
     static const SyllableTable table = [] {
         SyllableTable t;
-        Cp949Converter converter;
         for (int s = 0; s < kSyllables; ++s) {
             const char16_t c = static_cast<char16_t>(0xAC00 + s);
-            const std::string bytes = converter.Convert(std::u16string_view(&c, 1));
+            const std::string bytes = ToCp949(std::u16string_view(&c, 1));
             const uint16_t code = bytes.size() == 2
                                       ? static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) << 8 |
                                                               static_cast<uint8_t>(bytes[1]))
@@ -99,7 +38,8 @@ const SyllableTable& Syllables() {
 } // namespace
 
 std::string ToCp949(std::u16string_view text) {
-    return Cp949Converter().Convert(text);
+    // The format's texts are CP949 whatever the configured code page.
+    return platform::WideToCodePageBytes(text, "CP949");
 }
 
 uint16_t JohabOfSyllable(int s) {

@@ -5,6 +5,7 @@
 
 #include "export/OOXML/XlsxDocument.h"
 #include "export/XLS/SortUniqueInts.h"
+#include "platform/UnicodeText.h"
 #include "supporter/XmlText.h"
 
 namespace {
@@ -233,21 +234,8 @@ const char* PptxDashName(int lineType) {
 
 std::string PptxEscapedText(const CString& text) {
     // The shared escaping drops unpaired surrogates; a run keeps their place.
-    std::u16string_view view = text.View();
-    std::u16string mended;
-    mended.reserve(view.size());
-    for (size_t i = 0; i < view.size(); ++i) {
-        const char16_t c = view[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < view.size() && view[i + 1] >= 0xDC00 &&
-            view[i + 1] <= 0xDFFF) {
-            mended.push_back(c);
-            mended.push_back(view[++i]);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            mended.push_back(u'\uFFFD');
-        } else {
-            mended.push_back(c);
-        }
-    }
+    std::u16string mended(text.View());
+    platform::ReplaceLoneSurrogates(mended);
     XmlText xml;
     xml.Text(std::u16string_view(mended));
     return xml.Str();

@@ -429,8 +429,9 @@ TEST(HmlWriterTest, TabsAndLineFeedsBecomeTabsAndParagraphs) {
         {u"a\nb", 2, 0, "a\nb"},
         {u"a\r\nb\n", 2, 0, "a\nb"},
         {u"a\n\nb", 3, 0, "a\n\nb"},
-        // Characters XML 1.0 cannot hold are dropped.
-        {u"x\x01y\xFFFE\xD800z", 1, 0, "xyz"},
+        // Characters XML 1.0 cannot hold are dropped; a lone surrogate
+        // shows as U+FFFD, as in the other document formats.
+        {u"x\x01y\xFFFE\xD800z", 1, 0, "xy\xEF\xBF\xBDz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.text).ToUtf8());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/UnicodeText.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -19,28 +20,13 @@ int TruncateToIntRange(double value) {
     return static_cast<int>(value);
 }
 
-// An unpaired surrogate becomes U+FFFD, so that the reader sees that a
-// character was there; the XML writer drops the rest of what XML forbids.
+// An unpaired surrogate becomes U+FFFD; the XML writer drops the rest of
+// what XML forbids.
 CString WithReplacedSurrogates(const CString& text) {
-    std::u16string_view in = text.View();
-    bool clean = true;
-    for (size_t i = 0; i < in.size() && clean; ++i) {
-        const char16_t c = in[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF)
-            ++i;
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            clean = false;
-    }
-    if (clean)
+    if (!platform::HasLoneSurrogate(text.View()))
         return text;
-    std::u16string out(in);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const char16_t c = out[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < out.size() && out[i + 1] >= 0xDC00 && out[i + 1] <= 0xDFFF)
-            ++i;
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            out[i] = 0xFFFD;
-    }
+    std::u16string out(text.View());
+    platform::ReplaceLoneSurrogates(out);
     return CString(std::move(out));
 }
 

@@ -1,8 +1,9 @@
 #include "export/XLS/read/ReadText.h"
 
-#include <iconv.h>
-
 #include <string>
+#include <string_view>
+
+#include "platform/CodePage.h"
 
 namespace xlsread {
 
@@ -61,39 +62,9 @@ CString DecodeCodePage(const uint8_t* bytes, size_t n, int codePage) {
     default:
         name = "CP" + std::to_string(codePage);
     }
-    iconv_t cd = iconv_open("UTF-16LE", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        cd = iconv_open("UTF-16LE", "CP1252");
-    std::u16string out;
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        for (size_t i = 0; i < n; ++i)
-            out.push_back(bytes[i]);
-        return CString(std::move(out));
-    }
-    std::string in(reinterpret_cast<const char*>(bytes), n);
-    char* inPtr = in.data();
-    size_t inLeft = in.size();
-    std::string buffer(4 * n + 4, '\0');
-    char* outPtr = buffer.data();
-    size_t outLeft = buffer.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
-            break;
-        // A byte the code page does not define becomes '?', as elsewhere.
-        if (outLeft < 2)
-            break;
-        *outPtr++ = '?';
-        *outPtr++ = 0;
-        outLeft -= 2;
-        ++inPtr;
-        --inLeft;
-    }
-    iconv_close(cd);
-    const size_t produced = buffer.size() - outLeft;
-    for (size_t i = 0; i + 1 < produced; i += 2)
-        out.push_back(static_cast<char16_t>(static_cast<uint8_t>(buffer[i]) |
-                                            static_cast<uint8_t>(buffer[i + 1]) << 8));
-    return CString(std::move(out));
+    if (!platform::IsKnownCodePage(name))
+        name = "CP1252";
+    return platform::CodePageBytesToWide(std::string_view(reinterpret_cast<const char*>(bytes), n), name);
 }
 
 CString ReadByteString(const BodyReader& body, size_t position, size_t n, int codePage) {
