@@ -57,9 +57,10 @@ KNOWN["Pptx"]["conformance"].update({w: "after Hangul in a Latin face"
 # ODT's "CED" into one word.
 KNOWN["Odt"]["conformance"].update({w: "letter spacing" for w in ("E", "D")})
 # RTF frames take the text whole, which the reader wraps again in its own
-# way, and keep no inner margins of an item.
+# way, and keep no inner margins of an item nor a vertical writing mode.
 KNOWN["Rtf"] = {"conformance": dict(
     KNOWN["Odt"]["conformance"], **{"3pt": "thick border inset", "MARGINTEXT": "inner margins"},
+    **{w: "vertical text" for w in ("세", "로", "VERT")}, **{"자간": "letter spacing"},
     **{w: "wrapped again" for w in "WRAPSTART words that are far too long for this narrow box WRAPEND".split()})}
 # Reports each format is checked on: DOCX and HML keep their own page header
 # and footer parts, so they are also checked without a page tail band.
