@@ -18,11 +18,22 @@ concept TakesShapeEntries = requires(Writer& writer, const PageShapeEntry& entry
     WriteShapeEntry(writer, entry);
 };
 
+// A double of the text or presentation writer that records the document
+// shapes their devices make.
+template <class Writer>
+concept TakesOdfShapes = requires(Writer& writer, const OdfShape& shape) {
+    writer.AddShape(shape);
+};
+
 // The writer's conversion where it has one; nothing otherwise (the default
 // of ExportCDC).
 template <class Writer> void ForwardShapeEntry(Writer& writer, const PageShapeEntry& entry) {
-    if constexpr (TakesShapeEntries<Writer>)
+    if constexpr (TakesOdfShapes<Writer>) {
+        if (const std::optional<OdfShape> shape = MakeOdfEntryShape(entry))
+            writer.AddShape(*shape);
+    } else if constexpr (TakesShapeEntries<Writer>) {
         WriteShapeEntry(writer, entry);
+    }
 }
 
 } // namespace zeltest

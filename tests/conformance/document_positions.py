@@ -44,25 +44,23 @@ KNOWN = {
         },
     },
 }
-# The presentation and OpenDocument writers keep no vertical writing mode:
-# the vertical text stands as one horizontal line.
 # The Hangul of a Latin face: our PDF sets it in the Hangul fallback face,
 # LibreOffice in a CJK face of its own whose taller line moves the line up.
 for _fmt in ("Odt", "Odp", "Pptx"):
-    KNOWN[_fmt] = {"conformance": {"세": "vertical text", "로": "vertical text", "VERT": "vertical text",
-                                   "Serif": "Hangul fallback face", "face": "Hangul fallback face",
+    KNOWN[_fmt] = {"conformance": {"Serif": "Hangul fallback face", "face": "Hangul fallback face",
                                    "FACE16": "Hangul fallback face"}}
-# LibreOffice's tables put a thick border's width outside the text, where
-# our page puts it inside: the words after it start a few points apart.
-KNOWN["Pptx"]["conformance"]["3pt"] = "thick border inset"
-# The PDF sets the spaced-out text a letter at a time; the presentations keep
-# no letter spacing and ODT sets it wider than the page, so its words differ.
-for _fmt in ("Odt", "Odp", "Pptx"):
-    KNOWN[_fmt]["conformance"].update({w: "letter spacing" for w in ("E", "D", "자간")})
+# The same face sets the Hangul words of a line wider on a slide: the Latin
+# word after them starts a little over the tolerance to the right.
+KNOWN["Pptx"]["conformance"].update({w: "after Hangul in a Latin face"
+                                      for w in ("BOLDTEXT", "ITALICTEXT", "STRIKETEXT", "REDTEXT")})
+# The spaced-out letters stand where the PDF has them, but pdftotext groups
+# ODT's "CED" into one word.
+KNOWN["Odt"]["conformance"].update({w: "letter spacing" for w in ("E", "D")})
 # RTF frames take the text whole, which the reader wraps again in its own
-# way, and keep no inner margins of an item.
+# way, and keep no inner margins of an item nor a vertical writing mode.
 KNOWN["Rtf"] = {"conformance": dict(
     KNOWN["Odt"]["conformance"], **{"3pt": "thick border inset", "MARGINTEXT": "inner margins"},
+    **{w: "vertical text" for w in ("세", "로", "VERT")}, **{"자간": "letter spacing"},
     **{w: "wrapped again" for w in "WRAPSTART words that are far too long for this narrow box WRAPEND".split()})}
 # Reports each format is checked on: DOCX and HML keep their own page header
 # and footer parts, so they are also checked without a page tail band.

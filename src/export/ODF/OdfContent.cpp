@@ -75,6 +75,29 @@ void AppendOdfFontWeightAndStyle(XmlText& xml, int style) {
                 "fo:font-style=\"italic\"");
 }
 
+const char* OdfWritingMode(int textDirection) {
+    switch (textDirection) {
+    case 1:
+    case 2:
+        return "tb-rl";
+    case 4:
+        return "bt-lr";
+    default:
+        return nullptr;
+    }
+}
+
+OdfCellAlignments OdfTurnedAlignments(int textDirection, int hAlign, int vAlign) {
+    if (!OdfWritingMode(textDirection))
+        return {hAlign, vAlign};
+    // Text running upwards starts at the bottom and its first column is at
+    // the left; text running downwards the other way round.
+    const bool up = textDirection == 4;
+    const int along = vAlign == 1 ? 1 : vAlign == 3 ? 3 : (vAlign == 0) != up ? 0 : 2;
+    const int across = hAlign == 1 ? 1 : (hAlign == 2) != up ? 0 : 2;
+    return {along, across};
+}
+
 const char* OdfStrokeWord(int lineType) {
     return lineType >= 1 && lineType <= 3 ? "dash" : "solid";
 }

@@ -117,6 +117,21 @@ void AppendOdfBorderSides(XmlText& xml, const OdfBorderLines& lines, OdfBorderWi
 // The bold and italic attributes (for complex, Asian and Western text) of
 // a font style code.
 void AppendOdfFontWeightAndStyle(XmlText& xml, int style);
+// The style:writing-mode of a cell whose item turns its text (1 letters
+// stacked downwards, 2 turned down, 4 turned up): the text runs top to
+// bottom, lines from right to left, for the first two, and bottom to top for
+// the third; null for text across.
+const char* OdfWritingMode(int textDirection);
+// The alignments of a cell whose text is turned, as the page places it: the
+// item's vertical alignment places the text along its column (0 start, 1
+// centre, 2 end, 3 justified, as a paragraph's alignment codes), its
+// horizontal alignment places the column across the cell (0 top, 1 middle,
+// 2 bottom, as the cell's). Unchanged for text across.
+struct OdfCellAlignments {
+    int paragraph = 0;
+    int cell = 0;
+};
+OdfCellAlignments OdfTurnedAlignments(int textDirection, int hAlign, int vAlign);
 // The draw:stroke word of a line kind (0 solid, 1 dash, 2 dot, 3 dash-dot):
 // the drawing layer knows only solid and dashed strokes, so the patterned
 // kinds are dashed and every other kind solid.

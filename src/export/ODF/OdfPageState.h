@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/ODF/OdfContent.h"
+#include "export/ODF/OdfShapeEntries.h"
 #include "output/BorderLines.h"
 #include "output/CheckBoxMark.h"
 #include "output/DeviceShapes.h"
@@ -46,6 +47,7 @@ public:
         }
     }
     void SetUnderline(int underline) override { m_underline = underline; }
+    void SetTextDirection(int direction) override { m_textDirection = direction; }
     void SetStrikeOut(int strike) override { m_strikeOut = strike; }
 
     int GetTransparent() const { return m_transparent; }
@@ -83,32 +85,16 @@ public:
         this->AddText(box.left, box.top, box.width, box.height, text, entry.margins);
         m_linePitch = 0;
     }
-    // A shape entry as the document keeps it, drawn as the page draws it: the
-    // pen at its drawn width, a rounded rectangle's corner, an ellipse with
-    // its one-point outline. The line colour, fill and transparent flag
-    // become the current state. Nothing for a polygon.
+    // A shape entry as the document keeps it (MakeOdfEntryShape); its line
+    // colour, fill and transparent flag become the current state, and the
+    // shape's fill is not the next text's.
     std::optional<OdfShape> MakeEntryShape(const PageShapeEntry& entry) {
-        const ZelItemRecord& item = entry.item;
-        const EntryBox& box = entry.box;
-        const int thickness = ItemDeviceThickness(item.thickness, entry.scale);
-        SetFontColor(item.fgColor);
-        if (entry.kind == PageShapeKind::Line)
-            return MakeLine(box.left, box.top, box.width, box.height, item.direction != 0, item.lineType,
-                            thickness);
-        if (entry.kind == PageShapeKind::Polygon)
-            return std::nullopt;
-        SetBackColor(item.bgColor);
-        SetTransparent(item.transparent);
-        OdfShape shape = MakeRect(box.left, box.top, box.width, box.height, item.lineType, thickness);
-        if (entry.kind == PageShapeKind::Ellipse) {
-            shape.kind = OdfShape::Kind::Ellipse;
-            shape.lineType = 0;
-            shape.thickness = 1;
-        } else if (entry.kind == PageShapeKind::RoundRectangle || item.edgeType != 0) {
-            shape.cornerRadius = ItemDeviceThickness(item.edgeWidth, entry.scale);
+        std::optional<OdfShape> shape = MakeOdfEntryShape(entry);
+        SetFontColor(entry.item.fgColor);
+        if (shape && shape->kind != OdfShape::Kind::Line) {
+            SetBackColor(entry.item.bgColor);
+            m_transparent = 1;
         }
-        // The shape's fill is not the next text's.
-        m_transparent = 1;
         return shape;
     }
     // The lines of a whole picture item's frame, which the page draws around
@@ -168,6 +154,8 @@ protected:
     COLORREF m_fontColor = 0;
     int m_transparent = 1;
     OdfBorderLines m_lines{};
+    // The next cell's text direction: 1 stacked, 2 turned down, 4 turned up.
+    int m_textDirection = 0;
     // The distance of the next cell's lines, in points; 0 for the reader's own.
     int m_linePitch = 0;
 

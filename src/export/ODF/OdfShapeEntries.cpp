@@ -3,40 +3,37 @@
 #include "export/ODF/OdpPageDevice.h"
 #include "export/ODF/OdsPageDevice.h"
 #include "export/ODF/OdtPageDevice.h"
+#include "output/DeviceShapes.h"
 
-namespace {
-
-// Both writers take both colours and the transparent flag with a rectangle.
-template <class Writer> void AddOpenDocumentShape(Writer& writer, const PageShapeEntry& entry) {
+std::optional<OdfShape> MakeOdfEntryShape(const PageShapeEntry& entry) {
     const ZelItemRecord& item = entry.item;
     const EntryBox& box = entry.box;
-    switch (entry.kind) {
-    case PageShapeKind::Line:
-        writer.SetFontColor(item.fgColor);
-        writer.AddLine(box.left, box.top, box.width, box.height, item.direction != 0, item.lineType,
-                       item.thickness);
-        return;
-    case PageShapeKind::Rectangle:
-    case PageShapeKind::RoundRectangle:
-        writer.SetFontColor(item.fgColor);
-        writer.SetBackColor(item.bgColor);
-        writer.SetTransparent(item.transparent);
-        writer.AddRect(box.left, box.top, box.width, box.height, item.lineType, item.thickness);
-        return;
-    case PageShapeKind::Ellipse:
-    case PageShapeKind::Polygon:
-        return;
+    if (entry.kind == PageShapeKind::Polygon)
+        return std::nullopt;
+    OdfShape shape;
+    shape.x = OdfPoints(box.left);
+    shape.y = OdfPoints(box.top);
+    shape.width = OdfPoints(box.width);
+    shape.height = OdfPoints(box.height);
+    shape.stroke = item.fgColor;
+    shape.lineType = item.lineType;
+    shape.thickness = ItemDeviceThickness(item.thickness, entry.scale);
+    if (entry.kind == PageShapeKind::Line) {
+        shape.kind = OdfShape::Kind::Line;
+        shape.direction = item.direction != 0;
+        return shape;
     }
-}
-
-} // namespace
-
-void WriteShapeEntry(OdtCDC& odt, const PageShapeEntry& entry) {
-    AddOpenDocumentShape(odt, entry);
-}
-
-void WriteShapeEntry(OdpCDC& odp, const PageShapeEntry& entry) {
-    AddOpenDocumentShape(odp, entry);
+    shape.kind = OdfShape::Kind::Rect;
+    shape.fill = item.bgColor;
+    shape.transparent = item.transparent;
+    if (entry.kind == PageShapeKind::Ellipse) {
+        shape.kind = OdfShape::Kind::Ellipse;
+        shape.lineType = 0;
+        shape.thickness = 1;
+    } else if (entry.kind == PageShapeKind::RoundRectangle || item.edgeType != 0) {
+        shape.cornerRadius = ItemDeviceThickness(item.edgeWidth, entry.scale);
+    }
+    return shape;
 }
 
 // The devices themselves keep what the document can hold of the entry.

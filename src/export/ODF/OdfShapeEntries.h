@@ -1,10 +1,12 @@
 #pragma once
-// Shape entries onto the OpenDocument writers' own line and rectangle
-// operations. The ODT and ODP devices themselves now turn an entry into a
-// document shape (lines, rectangles, rounded rectangles, ellipses); these
-// conversions are what the test doubles of the two writer classes record.
-#include "output/PageEntries.h"
-#include "output/WriterDeviceContexts.h"
+// A shape entry as the text and presentation documents keep it, which their
+// devices add and the test doubles of the two writer classes record.
+#include <optional>
 
-void WriteShapeEntry(OdtCDC& odt, const PageShapeEntry& entry);
-void WriteShapeEntry(OdpCDC& odp, const PageShapeEntry& entry);
+#include "export/ODF/OdfContent.h"
+#include "output/PageEntries.h"
+
+// The shape drawn as the page draws it: the pen in the item's colour, style
+// and drawn width, the fill unless transparent, a rounded rectangle's corner,
+// an ellipse with its thin solid outline. Nothing for a polygon.
+std::optional<OdfShape> MakeOdfEntryShape(const PageShapeEntry& entry);

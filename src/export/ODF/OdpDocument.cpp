@@ -117,12 +117,13 @@ void WriteCellStyle(XmlText& xml, const OdpCellStyle& style, size_t index) {
     }
     xml.Raw(" draw:textarea-vertical-align=\"").Raw(vAlign).Raw("\"");
     WritePaddings(xml, style);
-    xml.Raw("/><style:paragraph-properties style:writing-mode=\"lr-tb\"");
+    const char* mode = OdfWritingMode(style.textDirection);
+    xml.Raw("/><style:paragraph-properties style:writing-mode=\"").Raw(mode ? mode : "lr-tb").Raw("\"");
     AppendOdfBorderSides(xml, style.lines, BorderInches);
     xml.Raw("/></style:style>");
 }
 
-void WriteTextStyle(XmlText& xml, const OdfTextStyle& style, size_t index) {
+void WriteTextStyle(XmlText& xml, const OdpTextStyle& style, size_t index) {
     xml.Raw("<style:style style:name=\"f")
         .Int(static_cast<long long>(index))
         .Raw("\" style:family=\"text\"><style:text-properties fo:language=\"en\" style:country-asian=\"KR\""
@@ -149,6 +150,11 @@ void WriteTextStyle(XmlText& xml, const OdfTextStyle& style, size_t index) {
     if (style.strikeOut)
         xml.Raw(" style:text-line-through-color=\"font-color\" style:text-line-through-width=\"auto\""
                 " style:text-line-through-style=\"solid\" style:text-line-through-type=\"single\"");
+    if (style.letterSpacing != 0) {
+        xml.Raw(" fo:letter-spacing=\"");
+        Inches(xml, style.letterSpacing);
+        xml.Raw("\"");
+    }
     xml.Raw("/></style:style>");
 }
 
@@ -236,6 +242,7 @@ bool OdpCellStyle::SameAs(const OdpCellStyle& other) const {
     return vAlign == other.vAlign && backColor == other.backColor && transparent == other.transparent &&
            paddingTop == other.paddingTop && paddingLeft == other.paddingLeft &&
            paddingRight == other.paddingRight && paddingBottom == other.paddingBottom &&
+           textDirection == other.textDirection &&
            std::equal(lines.begin(), lines.begin() + kOdfDiagonalUp, other.lines.begin());
 }
 
@@ -260,7 +267,7 @@ OdpDocument::Slide& OdpDocument::CurrentSlide() {
     return m_slides.back();
 }
 
-int OdpDocument::GetTextStyle(const OdfTextStyle& style) {
+int OdpDocument::GetTextStyle(const OdpTextStyle& style) {
     return static_cast<int>(OdfFindOrAppend(m_textStyles, style, std::equal_to<>()));
 }
 

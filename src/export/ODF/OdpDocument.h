@@ -28,8 +28,16 @@ struct OdpCellStyle {
     double paddingRight = 0;
     double paddingBottom = 0;
     OdfBorderLines lines{};
+    // The item's text direction (see OdfWritingMode).
+    int textDirection = 0;
     // The diagonals travel with the style but do not tell styles apart.
     bool SameAs(const OdpCellStyle& other) const;
+};
+
+// The shared font with the points added after every character.
+struct OdpTextStyle : OdfTextStyle {
+    int letterSpacing = 0;
+    friend bool operator==(const OdpTextStyle&, const OdpTextStyle&) = default;
 };
 
 // A text box of a page, as the grid sees it; positions from the page's
@@ -54,7 +62,7 @@ public:
     bool TryOpen(CString& error);
     void NewSlide();
 
-    int GetTextStyle(const OdfTextStyle& style);
+    int GetTextStyle(const OdpTextStyle& style);
     CString GetCellStyle(const OdpCellStyle& style);
     // The paragraph style of an alignment with a fixed distance from line to
     // line, in points.
@@ -110,7 +118,7 @@ private:
 
     OdpPageSetup m_setup;
     OdfPackage m_package;
-    std::vector<OdfTextStyle> m_textStyles;
+    std::vector<OdpTextStyle> m_textStyles;
     std::vector<OdpCellStyle> m_cellStyles;
     // Alignment and line distance of each paragraph style "pl<n>".
     std::vector<std::pair<int, int>> m_paragraphStyles;

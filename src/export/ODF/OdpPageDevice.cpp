@@ -15,13 +15,14 @@ void OdpPageDevice::AddText(double x, double y, double width, double height, con
     cell.width = box.width;
     cell.height = box.height;
     cell.text = text;
-    cell.hAlign = m_hAlign;
+    const OdfCellAlignments align = OdfTurnedAlignments(m_textDirection, m_hAlign, m_vAlign);
+    cell.hAlign = align.paragraph;
     if (m_linePitch > 0)
-        cell.paragraphStyle = m_document.GetParagraphStyle(m_hAlign, m_linePitch);
+        cell.paragraphStyle = m_document.GetParagraphStyle(align.paragraph, m_linePitch);
     cell.textStyle = m_document.GetTextStyle(
-        OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut});
+        OdpTextStyle{{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut}, m_textSpace});
     OdpCellStyle style;
-    style.vAlign = m_vAlign;
+    style.vAlign = align.cell;
     style.backColor = m_backColor;
     style.transparent = m_transparent;
     style.paddingTop = static_cast<int>(margins.top);
@@ -29,9 +30,11 @@ void OdpPageDevice::AddText(double x, double y, double width, double height, con
     style.paddingRight = static_cast<int>(margins.right);
     style.paddingBottom = static_cast<int>(margins.bottom);
     style.lines = m_lines;
+    style.textDirection = m_textDirection;
     cell.cellStyle = m_document.GetCellStyle(style);
     m_cells.push_back(std::move(cell));
     m_transparent = 1;
+    m_textDirection = 0;
 }
 
 void OdpPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture, int) {

@@ -18,6 +18,7 @@ public:
     void AddShapeEntry(const PageShapeEntry& entry) override;
     OdpPageDevice(CDC* reference, OdpDocument& document);
 
+    void SetTextSpace(int space) override { m_textSpace = space; }
     // A text cell with the entry's whole state: the laid-out lines, or the
     // author's own text whole.
     TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
@@ -36,5 +37,7 @@ public:
 
 private:
     OdpDocument& m_document;
+    // Points added after every character of the next cell.
+    int m_textSpace = 0;
     std::vector<OdpTextCell> m_cells;
 };

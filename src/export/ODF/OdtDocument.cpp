@@ -221,6 +221,8 @@ std::string OdtDocument::BuildContent() {
         xml.Raw(style.vAlign == 0   ? " style:vertical-align=\"top\""
                 : style.vAlign == 2 ? " style:vertical-align=\"bottom\""
                                     : " style:vertical-align=\"middle\"");
+        if (const char* mode = OdfWritingMode(style.textDirection))
+            xml.Raw(" style:writing-mode=\"").Raw(mode).Raw("\"");
         xml.Raw("/></style:style>");
     }
     for (size_t i = 0; i < m_textStyles.size(); ++i) {

@@ -39,6 +39,8 @@ struct OdtCellStyleKey {
     double paddingBottom = 0;
     // T, B, L, R.
     std::array<OdtCellBorder, 4> borders{};
+    // The item's text direction (see OdfWritingMode).
+    int textDirection = 0;
     friend bool operator==(const OdtCellStyleKey&, const OdtCellStyleKey&) = default;
 };
 

@@ -13,22 +13,25 @@ void OdtPageDevice::AddText(double x, double y, double width, double height, con
     cell.text = text;
     cell.textStyle = m_document.GetTextStyle(OdtTextStyleKey{
         {m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut}, m_textWidth, m_textSpace});
+    const OdfCellAlignments align = OdfTurnedAlignments(m_textDirection, m_hAlign, m_vAlign);
     OdtCellStyleKey cellKey;
-    cellKey.vAlign = m_vAlign;
+    cellKey.vAlign = align.cell;
     cellKey.backColor = m_backColor;
     cellKey.transparent = m_transparent;
     cellKey.paddingTop = static_cast<int>(margins.top);
     cellKey.paddingLeft = static_cast<int>(margins.left);
     cellKey.paddingRight = static_cast<int>(margins.right);
     cellKey.paddingBottom = static_cast<int>(margins.bottom);
+    cellKey.textDirection = m_textDirection;
     cellKey.borders = {m_lines[kOdfTop], m_lines[kOdfBottom], m_lines[kOdfLeft], m_lines[kOdfRight]};
     cell.cellStyle = m_document.GetCellStyle(cellKey);
     cell.paragraphStyle =
-        m_document.GetParagraphStyle(OdtParagraphStyleKey{m_hAlign, 0, m_fontSize, m_linePitch});
+        m_document.GetParagraphStyle(OdtParagraphStyleKey{align.paragraph, 0, m_fontSize, m_linePitch});
     m_cells.push_back(std::move(cell));
     m_transparent = 1;
     m_textWidth = 100;
     m_textSpace = 0;
+    m_textDirection = 0;
 }
 
 void OdtPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture) {

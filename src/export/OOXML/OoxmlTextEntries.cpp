@@ -1,5 +1,6 @@
 // The text entries of the PPTX and XLSX devices.
 
+#include <algorithm>
 #include <cmath>
 
 #include "export/OOXML/PptxPageDevice.h"
@@ -10,6 +11,15 @@
 // The engine's own lines, the author's text too, so that the slide shows the
 // lines the report has; a cross table's value and vertical text (whose
 // engine lines are cut for a horizontal box) whole.
+EntryMargins PptxPageDevice::WithBorderInset(const EntryMargins& margins) const {
+    // The page sets the text inside each side's line, a point at least even
+    // where the side has none; a table cell's inset starts at its edge, under
+    // the middle of the line.
+    const auto width = [&](int side) { return std::max(1, m_borders[static_cast<size_t>(side)].thickness); };
+    return EntryMargins{margins.left + width(kPptxSideLeft), margins.right + width(kPptxSideRight),
+                        margins.top + width(kPptxSideTop), margins.bottom + width(kPptxSideBottom)};
+}
+
 TextEntryLayout PptxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
     return entry.tableCell || entry.item.textDirection != 0 ? TextEntryLayout::None : TextEntryLayout::Text;
 }
@@ -22,7 +32,7 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
         // A cross table's cell keeps its value kind and mask on the slide.
         const CString text = LoadCellEntryState(entry);
         AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, text, CString(),
-                entry.insetFree ? EntryMargins{} : entry.margins);
+                entry.insetFree ? EntryMargins{} : WithBorderInset(entry.margins));
         return;
     }
     LoadTextEntryState(entry);
@@ -31,7 +41,7 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
     m_linePitch = pitch > 0 && engineLines ? static_cast<int>(std::lround(pitch * 100)) : 0;
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
-            WithCheckBoxMark(entry, TextEntrySource(entry)), CString(), entry.margins);
+            WithCheckBoxMark(entry, TextEntrySource(entry)), CString(), WithBorderInset(entry.margins));
     m_linePitch = 0;
 }
 

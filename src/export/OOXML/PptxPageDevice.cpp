@@ -37,6 +37,21 @@ const char* LineEndName(int type) {
 const BorderSide kSides[] = {BorderSide::Left,   BorderSide::Right,      BorderSide::Top,
                              BorderSide::Bottom, BorderSide::DiagonalUp, BorderSide::DiagonalDown};
 
+// A turned text's alignments as the page places it: the item's vertical
+// alignment along the text's column (the paragraph's), its horizontal one
+// across the cell (the anchor); text running downwards starts at the top
+// and stands at the cell's right, text running upwards the other way round.
+void TurnAlignments(int direction, int hAlign, int vAlign, int& paragraph, int& anchor) {
+    if (direction != 1 && direction != 2 && direction != 4) {
+        paragraph = hAlign;
+        anchor = vAlign;
+        return;
+    }
+    const bool up = direction == 4;
+    paragraph = vAlign == 1 || vAlign == 3 ? vAlign : ((vAlign == 0) != up ? 0 : 2);
+    anchor = hAlign == 1 ? 1 : ((hAlign == 2) != up ? 0 : 2);
+}
+
 } // namespace
 
 PptxPageDevice::PptxPageDevice(CDC* reference, PptxDocument& document, int tableMode)
@@ -120,8 +135,7 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, c
         cell->w = static_cast<int>(width);
         cell->h = static_cast<int>(height);
         cell->text = text;
-        cell->hAlign = m_hAlign;
-        cell->vAlign = m_vAlign;
+        TurnAlignments(m_textDirection, m_hAlign, m_vAlign, cell->hAlign, cell->vAlign);
         cell->transparent = m_transparent;
         cell->backColor = m_backColor;
         cell->style = m_style;
@@ -139,7 +153,10 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, c
         cell->marginRight = margins.right;
         cell->marginTop = margins.top;
         cell->marginBottom = margins.bottom;
+        cell->textDirection = m_textDirection;
+        cell->charSpacing = m_textSpace;
         m_cells.push_back(std::move(cell));
+        m_textDirection = 0;
         return;
     }
     WriteShape(effective, x, y, width, height, key, number, picture != nullptr, LineStyle{});

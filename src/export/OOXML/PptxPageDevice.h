@@ -33,6 +33,7 @@ public:
     void SetLineSpace(int space) override { m_lineSpace = space; }
     void SetWordWrap(int wrap) override { m_wordWrap = wrap; }
     void SetTextDirection(int direction) override { m_textDirection = direction; }
+    void SetTextSpace(int space) override { m_textSpace = space; }
     void SetUnderline(int underline) override { m_underline = underline != 0; }
     void SetUnderlineColor(COLORREF color) override { m_underlineColor = color; }
     void SetStrikeOut(int strike) override { m_strikeOut = strike != 0; }
@@ -75,6 +76,9 @@ private:
         int top = 0;
         int bottom = 0;
     };
+    // The entry's margins with each side's border width added, as the page
+    // insets its text.
+    EntryMargins WithBorderInset(const EntryMargins& margins) const;
     void AddEntry(double x, double y, double width, double height, const CString& text, const CString& kind,
                   const Margins& margins, const CxImage* picture, const CString& key);
     struct LineStyle {
@@ -95,6 +99,8 @@ private:
     int m_hAlign = 0;
     int m_vAlign = 0;
     int m_textDirection = 0;
+    // Points added after every character, as the page sets them apart.
+    int m_textSpace = 0;
     CString m_face;
     int m_style = 0;
     int m_fontSize = 0;

@@ -45,6 +45,22 @@ const char* AnchorAttribute(int vAlign) {
     }
 }
 
+// The cell's text running downwards or upwards as the page draws it.
+// Stacked letters are written as text turned down too: presentation readers
+// lay a table cell's East Asian vertical text out across, and a cell turned
+// down keeps Hangul upright and turns Latin letters, as the page does.
+const char* VerticalAttribute(int direction) {
+    switch (direction) {
+    case 1:
+    case 2:
+        return " vert=\"vert\"";
+    case 4:
+        return " vert=\"vert270\"";
+    default:
+        return "";
+    }
+}
+
 void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line) {
     // The line as wide as the page draws it: EMU per point.
     xml.Raw("<").Raw(element).Raw(" w=\"").Int(static_cast<long long>(line.thickness) * kPptxEmuPerPoint);
@@ -91,6 +107,10 @@ std::string RunProperties(const PptxCellRecord& cell) {
         xml.Raw(" strike=\"sngStrike\"");
     if (cell.fontSize > 0)
         xml.Raw(" sz=\"").Int(static_cast<long long>(cell.fontSize) * 100).Raw("\"");
+    // The characters as far apart as the page sets them: hundredths of a
+    // point after each.
+    if (cell.charSpacing != 0)
+        xml.Raw(" spc=\"").Int(static_cast<long long>(cell.charSpacing) * 100).Raw("\"");
     xml.Raw(" dirty=\"0\" smtClean=\"0\">");
     AppendColor(xml, cell.textColor);
     if (cell.underline) {
@@ -167,7 +187,7 @@ void AppendCellXml(XmlText& xml, const PptxTableCell& entry) {
         AppendRun(xml, cell);
     }
     xml.Raw("<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p></a:txBody>");
-    xml.Raw("<a:tcPr  ").Raw(AnchorAttribute(cell.vAlign));
+    xml.Raw("<a:tcPr  ").Raw(AnchorAttribute(cell.vAlign)).Raw(VerticalAttribute(cell.textDirection));
     xml.Raw(" marL=\"").Int(static_cast<long long>(cell.marginLeft) * kPptxEmuPerPoint);
     xml.Raw("\" marR=\"").Int(static_cast<long long>(cell.marginRight) * kPptxEmuPerPoint);
     xml.Raw("\" marT=\"").Int(static_cast<long long>(cell.marginTop) * kPptxEmuPerPoint);

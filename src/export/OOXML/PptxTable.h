@@ -57,6 +57,11 @@ struct PptxCellRecord {
     int marginRight = 0;
     int marginTop = 0;
     int marginBottom = 0;
+    // The item's direction: 1 letters stacked downwards, 2 turned down
+    // (clockwise), 4 turned up; anything else across.
+    int textDirection = 0;
+    // Points added after every character.
+    int charSpacing = 0;
 };
 
 // The page's cells on the grid of all their edges. A position holds the

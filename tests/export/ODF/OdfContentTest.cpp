@@ -78,6 +78,31 @@ TEST(OdfLineWords, KindsWithoutAWordAreSolid) {
         EXPECT_STREQ(OdfStrokeWord(kind), word) << kind;
 }
 
+// A turned text's writing mode, and its alignments moved with it: the
+// item's vertical alignment along the column, its horizontal one across
+// (text running down has its first column at the right, so a left-aligned
+// item's column stands at the bottom of the cell's vertical alignment).
+TEST(OdfLineWords, TurnedTextTakesAWritingModeAndMovesItsAlignments) {
+    struct Case {
+        int direction, hAlign, vAlign;
+        const char* mode;
+        int paragraph, cell;
+    };
+    const Case cases[] = {
+        {0, 2, 1, nullptr, 2, 1}, {3, 2, 1, nullptr, 2, 1}, {1, 0, 1, "tb-rl", 1, 2},
+        {2, 2, 0, "tb-rl", 0, 0}, {2, 1, 2, "tb-rl", 2, 1}, {4, 0, 2, "bt-lr", 0, 0},
+        {4, 2, 0, "bt-lr", 2, 2}, {4, 0, 3, "bt-lr", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction * 100 + c.hAlign * 10 + c.vAlign);
+        const char* mode = OdfWritingMode(c.direction);
+        EXPECT_EQ(mode ? std::string(mode) : std::string("none"), c.mode ? c.mode : "none");
+        const OdfCellAlignments align = OdfTurnedAlignments(c.direction, c.hAlign, c.vAlign);
+        EXPECT_EQ(align.paragraph, c.paragraph);
+        EXPECT_EQ(align.cell, c.cell);
+    }
+}
+
 TEST(OdfBoxes, NegativeSizesTurnToTheOtherCorner) {
     struct Case {
         OdfBox in;

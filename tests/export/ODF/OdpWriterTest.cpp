@@ -328,6 +328,33 @@ TEST_F(OdpWriterTest, EveryStyleThePartsNameIsDefined) {
     EXPECT_STREQ(layout.attribute("style:print-orientation").value(), "landscape");
 }
 
+// A turned text's cell takes the writing mode where a presentation reader
+// reads it, and its letter spacing goes to its text style; the next cell is
+// across and unspaced.
+TEST_F(OdpWriterTest, TurnedAndSpacedTextKeepItsWritingModeAndSpacing) {
+    writer.NewPage();
+    device->SetTextDirection(4);
+    device->SetTextSpace(4);
+    Text(0, 0, 20, 80, CString("turned"));
+    device->SetTextSpace(0);
+    Text(40, 0, 100, 20, CString("across"));
+    device->FlushPage();
+    const pugi::xml_document content = Content();
+    const auto styleOf = [&](const char* text, const char* attribute, const char* node) {
+        const pugi::xml_node found =
+            content.select_node(("//" + std::string(node) + "[.='" + text + "']").c_str()).node();
+        return Style(content, found.attribute(attribute).value());
+    };
+    const std::string turned = styleOf("turned", "table:style-name", "table:table-cell");
+    EXPECT_NE(turned.find("<style:paragraph-properties style:writing-mode=\"bt-lr\""), std::string::npos)
+        << turned;
+    EXPECT_NE(styleOf("turned", "text:style-name", "text:span").find("fo:letter-spacing=\"0.05556in\""),
+              std::string::npos);
+    const std::string across = styleOf("across", "table:style-name", "table:table-cell");
+    EXPECT_NE(across.find("style:writing-mode=\"lr-tb\""), std::string::npos) << across;
+    EXPECT_EQ(styleOf("across", "text:style-name", "text:span").find("letter-spacing"), std::string::npos);
+}
+
 TEST(OdpWriterMargins, MarginsBelowZeroBecomeZero) {
     CDC reference;
     OdpWriter writer(&reference, SlideSetup(-15, -40));

@@ -227,6 +227,31 @@ TEST_F(OdtWriterTest, ARectanglesFillIsNotTheNextTextsFill) {
     EXPECT_FALSE(properties.attribute("fo:background-color")) << style;
 }
 
+// A turned text's cell takes the writing mode and its alignments turned
+// with it; the next cell is across again.
+TEST_F(OdtWriterTest, TurnedTextWritesItsCellsWritingMode) {
+    writer.NewPage();
+    device->SetHAlign(0);
+    device->SetVAlign(1);
+    device->SetTextDirection(1);
+    Text(10, 10, 20, 80, CString("turned"));
+    Text(40, 10, 100, 20, CString("across"));
+    device->FlushPage();
+    const pugi::xml_document content = Content();
+    const auto cellStyle = [&](const char* text) {
+        const pugi::xml_node cell =
+            content.select_node(("//table:table-cell[.//text:span='" + std::string(text) + "']").c_str())
+                .node();
+        return Style(content, cell.attribute("table:style-name").value());
+    };
+    const std::string turned = cellStyle("turned");
+    EXPECT_NE(turned.find("style:writing-mode=\"tb-rl\""), std::string::npos) << turned;
+    EXPECT_NE(turned.find("style:vertical-align=\"bottom\""), std::string::npos) << turned;
+    const std::string across = cellStyle("across");
+    EXPECT_EQ(across.find("writing-mode"), std::string::npos) << across;
+    EXPECT_NE(across.find("style:vertical-align=\"middle\""), std::string::npos) << across;
+}
+
 TEST(OdtWriterPackage, EntriesComeInTheirOrderAndAFailedPictureFailsTheSave) {
     ZEL_REQUIRE_PROGRAM("unzip");
     for (const bool failing : {false, true}) {

@@ -234,6 +234,17 @@ TEST(PptxTableTest, CellXml) {
          {"<a:solidFill><a:srgbClr val=\"996633\"/></a:solidFill></a:tcPr>"},
          {}},
         {"transparent", [](PptxCellRecord& c) { c.transparent = true; }, {"<a:noFill/></a:tcPr>"}, {}},
+        // Stacked letters are written as text turned down: readers lay an
+        // East Asian vertical cell out across.
+        {"stacked", [](PptxCellRecord& c) { c.textDirection = 1; }, {" vert=\"vert\" marL="}, {"eaVert"}},
+        {"turned down", [](PptxCellRecord& c) { c.textDirection = 2; }, {" vert=\"vert\" marL="}, {}},
+        {"turned up", [](PptxCellRecord& c) { c.textDirection = 4; }, {" vert=\"vert270\" marL="}, {}},
+        {"across", [](PptxCellRecord& c) { c.textDirection = 3; }, {}, {" vert="}},
+        {"letter spacing in hundredths of a point",
+         [](PptxCellRecord& c) { c.charSpacing = 4; },
+         {" spc=\"400\" dirty=\"0\""},
+         {}},
+        {"no letter spacing", [](PptxCellRecord&) {}, {}, {" spc="}},
     };
     for (const Case& c : cases) {
         PptxCellRecord cell = Cell(0, 0, 100, 20, "x");
@@ -324,6 +335,55 @@ TEST_F(PptxDeviceTest, TheTextBufferJoinsLinesWithOneLineFeed) {
             device.AppendTextLine(CString::FromUtf8(line));
         EXPECT_EQ(Utf8(device.GetTextLines()), c.text) << c.lines.size();
     }
+}
+
+// A text entry as the page places it: the text inside each side's line (a
+// point where the side has none) and its margins, a turned text's
+// alignments moved with it, its spacing kept; each entry starts across.
+TEST_F(PptxDeviceTest, TextEntriesKeepThePagesInsetDirectionAndSpacing) {
+    struct Case {
+        int direction, hAlign, vAlign;
+        int wantH, wantV;
+    };
+    // Down: the vertical alignment along the column (top first), the
+    // horizontal one across (left at the cell's left, its bottom anchor);
+    // up: the other way round.
+    const Case cases[] = {
+        {0, 2, 1, 2, 1}, {1, 0, 1, 1, 2}, {2, 2, 0, 0, 0}, {4, 0, 2, 0, 0}, {4, 2, 0, 2, 2}};
+    PptxPageDevice device(&measuring, document, 1);
+    BorderLineMap borders;
+    borders.Set(CString("L"), BorderLine{0, 3, 0});
+    borders.Set(CString("T"), BorderLine{0, 2, 0});
+    double y = 0;
+    for (const Case& c : cases) {
+        PageTextEntry entry;
+        entry.item.textDirection = c.direction;
+        entry.item.hAlign = c.hAlign;
+        entry.item.vAlign = c.vAlign;
+        entry.item.textSpace = 3;
+        entry.item.borders = &borders;
+        entry.margins = EntryMargins{24, 2, 8, 0};
+        entry.box = EntryBox{0, y, 100, 40};
+        entry.text = entry.lines = CString("t");
+        device.AddTextEntry(entry);
+        y += 40;
+    }
+    ASSERT_EQ(device.GetCells().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const PptxCellRecord& cell = *device.GetCells()[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell.textDirection, cases[i].direction);
+        EXPECT_EQ(cell.hAlign, cases[i].wantH);
+        EXPECT_EQ(cell.vAlign, cases[i].wantV);
+        EXPECT_EQ(cell.charSpacing, 3);
+        EXPECT_EQ(cell.marginLeft, 27);
+        EXPECT_EQ(cell.marginTop, 10);
+        EXPECT_EQ(cell.marginRight, 3);
+        EXPECT_EQ(cell.marginBottom, 1);
+    }
+    // A cell added on its own afterwards is across.
+    device.AddText(0, y, 100, 20, CString("after"), CString(), EntryMargins{});
+    EXPECT_EQ(device.GetCells().back()->textDirection, 0);
 }
 
 TEST_F(PptxDeviceTest, CellsGoToTablesAndShapesTakeNumbers) {

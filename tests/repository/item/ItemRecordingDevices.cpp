@@ -502,6 +502,27 @@ void RecordingXLSXCDC::AddEllipse(double x, double y, double width, double heigh
 }
 
 // --- Odt, Ods, Odp ------------------------------------------------------------
+namespace {
+std::string OdfShapeText(const OdfShape& shape) {
+    const char* kind = shape.kind == OdfShape::Kind::Line      ? "line"
+                       : shape.kind == OdfShape::Kind::Ellipse ? "ellipse"
+                                                               : "rect";
+    std::string text = std::string("AddShape ") + kind + " " +
+                       Box(shape.x, shape.y, shape.width, shape.height) + " stroke=" + Color(shape.stroke) +
+                       ItemRecInts({{"lineType", shape.lineType}, {"thickness", shape.thickness}});
+    if (shape.kind == OdfShape::Kind::Line)
+        return text + ItemRecInts({{"direction", shape.direction}});
+    text += " fill=" + (shape.transparent ? std::string("none") : Color(shape.fill));
+    return text + ItemRecInts({{"cornerRadius", shape.cornerRadius}});
+}
+} // namespace
+
+void RecordingOdtCDC::AddShape(const OdfShape& shape) {
+    log.Add(OdfShapeText(shape));
+}
+void RecordingOdpCDC::AddShape(const OdfShape& shape) {
+    log.Add(OdfShapeText(shape));
+}
 void RecordingOdtCDC::AddImage(int x, int y, int width, int height, const CxImage& picture) {
     log.Add("AddImage " + Box(x, y, width, height) + " " + ItemRecPicture(&picture));
 }

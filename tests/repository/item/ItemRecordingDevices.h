@@ -294,6 +294,9 @@ class RecordingOdtCDC : public RecordingWriter<OdtCDC> {
 public:
     using RecordingWriter::RecordingWriter;
     const char* KindName() const override { return "Odt"; }
+    // The document shape the device makes of a shape entry.
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
+    void AddShape(const OdfShape& shape);
     void AddImage(int x, int y, int width, int height, const CxImage& picture) override;
     void AddText(double x, double y, double width, double height, const CString& text,
                  const EntryMargins& margins) override;
@@ -314,6 +317,9 @@ class RecordingOdpCDC : public RecordingWriter<OdpCDC> {
 public:
     using RecordingWriter::RecordingWriter;
     const char* KindName() const override { return "Odp"; }
+    // The document shape the device makes of a shape entry.
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
+    void AddShape(const OdfShape& shape);
     void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags) override;
     void AddText(double x, double y, double width, double height, const CString& text,
                  const EntryMargins& margins) override;
