@@ -91,11 +91,11 @@ void CZelViewerXCtrl::OnCommand(UINT command) {
         break;
     case 32775:
         if (toolBar && pages)
-            m_run.scale = toolBar->ZoomOut();
+            RunValues().scale = toolBar->ZoomOut();
         break;
     case 32776:
         if (toolBar && pages)
-            m_run.scale = toolBar->ZoomIn();
+            RunValues().scale = toolBar->ZoomIn();
         break;
     case 32777:
         OnFullScreen();
@@ -173,9 +173,9 @@ void CZelViewerXCtrl::RunPrint(bool withDialog) {
 
 void CZelViewerXCtrl::OnExport() {
     WaitForPendingThreads();
-    if (m_run.IsZRF ? !m_pZrfDocument : !(m_pReportForm && m_pReportForm->HasArgInfo()))
+    if (RunValues().IsZRF ? !m_pZrfDocument : !(m_pReportForm && m_pReportForm->HasArgInfo()))
         return;
-    m_run.exportFilePath.Empty();
+    RunValues().exportFilePath.Empty();
     m_bExportDialog = 1;
     CString error;
     ControlEngineContext context(*this);
@@ -190,23 +190,24 @@ void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CStri
     WaitForPendingThreads();
     if (!CheckViewerCreated() || !m_pReportForm)
         return;
-    if (command == 32845 && m_set.ExportHMLDefaultExtension == CString("hwp"))
+    if (command == 32845 && Settings().ExportHMLDefaultExtension == CString("hwp"))
         extension = CString("hwp");
-    m_run.exportFilePath.Empty();
-    const CString remembered = m_run.exportFileName;
-    const bool loaded = m_run.IsZRF ? m_pZrfDocument != nullptr : m_pReportForm->HasArgInfo();
+    RunValues().exportFilePath.Empty();
+    const CString remembered = RunValues().exportFileName;
+    const bool loaded = RunValues().IsZRF ? m_pZrfDocument != nullptr : m_pReportForm->HasArgInfo();
     if (!loaded)
         return;
     // The file is the control's own temp file, not a name the page gave:
     // it is written by its path, outside the page's folders.
     m_exportTarget.Close();
-    m_run.exportFileName = MakeTempFilePath(tempPrefix, extension);
+    RunValues().exportFileName = MakeTempFilePath(tempPrefix, extension);
     m_bExportDialog = 0;
     CString error;
     ControlEngineContext context(*this);
     const bool exported = ExportShown(context, format, false, error);
-    const CString written = m_run.exportFilePath.IsEmpty() ? m_run.exportFileName : m_run.exportFilePath;
-    m_run.exportFileName = remembered;
+    const CString written =
+        RunValues().exportFilePath.IsEmpty() ? RunValues().exportFileName : RunValues().exportFilePath;
+    RunValues().exportFileName = remembered;
     // A failed export has no file to open: its reason is shown instead.
     if (exported)
         OpenWithDesktop(written);
@@ -251,7 +252,7 @@ void CZelViewerXCtrl::OnMargin() {
 }
 
 void CZelViewerXCtrl::OnRefresh() {
-    if (!m_set.isPluginAsync) {
+    if (!Settings().isPluginAsync) {
         RefreshReport();
         return;
     }
@@ -262,11 +263,11 @@ void CZelViewerXCtrl::RefreshReport() {
     WaitForPendingThreads();
     if (!m_pReportForm)
         return;
-    if (!(m_set.ClientType == CString("nexacro") && !m_set.NexacroRuntimeData.IsEmpty()))
+    if (!(Settings().ClientType == CString("nexacro") && !Settings().NexacroRuntimeData.IsEmpty()))
         ClearAllRunData();
     const int kind = ClassifyReportFile();
-    if (kind != 0 || !m_run.IsMultiReport) {
-        m_run.IsMultiReport = 0;
+    if (kind != 0 || !RunValues().IsMultiReport) {
+        RunValues().IsMultiReport = 0;
         if (kind != 2) {
             if (RunFormIntoPreview())
                 RunOnWindowThread([this] {
@@ -285,12 +286,12 @@ void CZelViewerXCtrl::RefreshReport() {
             m_pPreview->ShowZelDocument(nullptr);
     });
     m_pZrfDocument.reset();
-    m_run.IsZRF = 0;
+    RunValues().IsZRF = 0;
     std::unique_ptr<ZelDocument> merged = BuildReportListDocument(2);
     if (!merged)
         return;
     m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(merged));
-    m_run.IsZRF = 1;
+    RunValues().IsZRF = 1;
     // The document's own form replaces the one the refresh started from.
     ReleaseReportForm();
     BuildZrfDocument();
@@ -307,7 +308,7 @@ void CZelViewerXCtrl::OnListView() {
                 m_pControlWindow->LayoutChildren();
         };
         // Only a page document of several reports has a list of them.
-        if (!m_run.IsZRF || !m_pZrfDocument || m_pZrfDocument->GetDocumentCount() < 2) {
+        if (!RunValues().IsZRF || !m_pZrfDocument || m_pZrfDocument->GetDocumentCount() < 2) {
             if (m_pToolBar) {
                 m_pToolBar->SetCommandChecked(32846, false);
                 if (auto* bar = dynamic_cast<CPreviewToolBar*>(m_pToolBar.get()))
@@ -322,7 +323,7 @@ void CZelViewerXCtrl::OnListView() {
         layOut();
         if (!tree || !m_pToolBar || !m_pToolBar->IsCommandChecked(32846))
             return;
-        const CStringArray titles = SplitDocTitles(m_run.DocTitle);
+        const CStringArray titles = SplitDocTitles(RunValues().DocTitle);
         const int count = m_pZrfDocument->GetDocumentCount();
         for (int i = 0; i < count; ++i)
             tree->AddReport(ReportListItemText(titles, i));

@@ -273,8 +273,8 @@ bool CZelViewerXCtrl::OnCreate() {
     m_jobs.ClearCancel();
     m_pWindow = std::make_unique<platform::MessageWindow>(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
-    if (m_run.execType.IsEmpty())
-        m_run.execType = CString("TYPE0");
+    if (RunValues().execType.IsEmpty())
+        RunValues().execType = CString("TYPE0");
     ReadScreenSize();
     const bool built = CreateViewerWindows();
     if (m_pControlWindow) {
@@ -296,7 +296,7 @@ bool CZelViewerXCtrl::OnCreate() {
         m_bViewerCreated = TRUE;
         return false;
     }
-    const CString type = m_run.execType;
+    const CString type = RunValues().execType;
     // Every display type but the embedded viewer shows (or prints) the
     // report the page named as soon as the window is there.
     if (type != CString("TYPE0") && RunReport() == 0 && type == CString("TYPE2"))
@@ -310,7 +310,7 @@ bool CZelViewerXCtrl::OnCreate() {
         LoadToolbarTexts();
         if (type != CString("TYPE0"))
             CallHostFinishLoad();
-        if (m_run.ShowDocList) {
+        if (RunValues().ShowDocList) {
             if (m_pToolBar)
                 m_pToolBar->SetCommandChecked(32846, true);
             OnListView();
@@ -439,7 +439,7 @@ void CZelViewerXCtrl::FireExportEnd() {
 }
 
 void CZelViewerXCtrl::WarnOfRun(const CString& text) {
-    if (m_set.isLog)
+    if (Settings().isLog)
         WriteLog(CString("[warning] ") + text + CString("\n"));
     ShowRunWarning(text);
 }

@@ -22,6 +22,7 @@
 #include "control/ControlPropertyTable.h"
 #include "control/ControlRunData.h"
 #include "control/ControlSearch.h"
+#include "control/ControlSettings.h"
 #include "control/ControlValues.h"
 #include "control/HtmlZrfPageStore.h"
 #include "control/JobThread.h"
@@ -54,9 +55,6 @@ enum : DISPID {
     EVENTID_OnPageMove = 4,
     EVENTID_ExportEnd = 5,
 };
-
-// A key of the runtime settings (ZelViewerXSettings.cpp).
-struct ControlSettingKey;
 
 class CZelViewerXCtrl;
 class CControlWindow;
@@ -225,7 +223,7 @@ public:
     // Set while the control is being torn down; long job bodies poll it.
     bool IsJobCancelled() const { return m_jobs.IsCancelled(); }
     // The total limit of one exchange with the report server, in ms (0: none).
-    long ServerRequestLimitMs() const { return std::max(m_set.ServerRequestTimeLimit, 0) * 1000L; }
+    long ServerRequestLimitMs() const { return std::max(Settings().ServerRequestTimeLimit, 0) * 1000L; }
 
     void ShowProgressWindow();
     void UpdateProgress(int percent, const CString& caption);
@@ -433,8 +431,8 @@ public:
     Variant GetProperty(const ControlProperty& property) const;
     // Stores the value and runs the property's change step.
     void PutProperty(const ControlProperty& property, const Variant& value);
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
-    BOOL IsModified() const { return m_bModified; }
+    void SetModifiedFlag(BOOL modified = TRUE) { m_settings.SetModified(modified); }
+    BOOL IsModified() const { return m_settings.IsModified(); }
 
     // Hides the named toolbar groups (plug-in mode) or keeps the names for
     // the toolbar to apply when it builds its buttons.
@@ -595,12 +593,14 @@ public:
     }
 
     // ---- the control's state, for its parts, the engine's services and tests ----
-    ZelPropertyValues& Properties() { return m_prop; }
-    ZelRunValues& RunValues() { return m_run; }
-    const ZelRunValues& RunValues() const { return m_run; }
-    ZelSettings& Settings() { return m_set; }
-    const ZelSettings& Settings() const { return m_set; }
-    ZelItemDefaults& ItemDefaults() { return m_item; }
+    ZelPropertyValues& Properties() { return m_settings.Properties(); }
+    const ZelPropertyValues& Properties() const { return m_settings.Properties(); }
+    ZelRunValues& RunValues() { return m_settings.RunValues(); }
+    const ZelRunValues& RunValues() const { return m_settings.RunValues(); }
+    ZelSettings& Settings() { return m_settings.Settings(); }
+    const ZelSettings& Settings() const { return m_settings.Settings(); }
+    ZelItemDefaults& ItemDefaults() { return m_settings.ItemDefaults(); }
+    const ZelItemDefaults& ItemDefaults() const { return m_settings.ItemDefaults(); }
     ControlRunData& RunData() { return m_runData; }
     // The data sets of the report shown came from the grid layout of the
     // last RetrieveBind: its runs and exports use them as they are.
@@ -685,11 +685,11 @@ public:
     void SetStartupDir(const CString& dir) { m_strStartupDir = dir; }
     // The per-user data folder (or the system temp path), ending in '/'.
     const CString& GetTempBase() const { return m_strTempBase; }
-    const CString& GetImageDir() const { return m_strImageDir; }
-    const CString& GetImageDirAbs() const { return m_strImageDirAbs; }
-    const CString& GetCommonImageDir() const { return m_strCommonImageDir; }
-    const CString& GetCommonImageDirAbs() const { return m_strCommonImageDirAbs; }
-    const CString& GetCommonFile() const { return m_strCommonFile; }
+    const CString& GetImageDir() const { return m_settings.ImageDir(); }
+    const CString& GetImageDirAbs() const { return m_settings.ImageDirAbs(); }
+    const CString& GetCommonImageDir() const { return m_settings.CommonImageDir(); }
+    const CString& GetCommonImageDirAbs() const { return m_settings.CommonImageDirAbs(); }
+    const CString& GetCommonFile() const { return m_settings.CommonFile(); }
     // The shared font table the common resources gave; null before they load.
     const CMap<CString, CString>* GetCommonFonts() const { return m_pCommonFonts.get(); }
 
@@ -741,12 +741,8 @@ private:
     // Decodes the property values of the locations and copies them to the
     // run values, as the page parameters do after reading them.
     void DecodeLocations(CString (*decode)(const CString&));
-    // The keys of SetVariable and GetVariable (ZelViewerXSettings.cpp).
-    static std::vector<ControlSettingKey> BuildSettingKeys();
-    static const std::vector<ControlSettingKey>& GetSettingKeys();
-    // The page parameters of the settings whose keys carry a page default.
-    void ExchangeSettings(CPropExchange& px);
-    static const ControlSettingKey* FindSettingKey(const CString& name, bool forSet);
+    // The setting keys act on the control as a whole.
+    friend class ControlSettings;
 
     std::atomic<ULONG> m_refCount{1};
     std::thread::id m_ownerThread;
@@ -757,18 +753,14 @@ private:
     std::unique_ptr<XPersistPropertyBag> m_xPersistPropertyBag;
     ControlLog m_log;
 
-    ZelPropertyValues m_prop;
-    CString m_strImageDir = CString("./work/images/");
-    CString m_strImageDirAbs = CString("/work/images/");
-    CString m_strCommonImageDir = CString("./work/commonimages/");
-    CString m_strCommonImageDirAbs = CString("/work/commonimages/");
-    CString m_strCommonFile = CString("property/commonitem.xml");
+    ControlSettings m_settings;
+    // The print commands still name the run values so; the settings own them.
+    ZelRunValues& m_run = m_settings.RunValues();
     std::unique_ptr<CMap<CString, CString>> m_pCommonValues, m_pCommonImages, m_pCommonFonts;
     // Layout descriptions of fixed-length data: key -> field texts; column name -> position.
     CMap<CString, CStringArray> m_metaData;
     CMap<CString, int> m_metaDataColumns;
     std::unique_ptr<IReportForm> m_pReportForm;
-    ZelRunValues m_run;
     bool m_generatedDatasets = false;
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
@@ -808,7 +800,6 @@ private:
     int m_nFirstPageWidth = 0, m_nFirstPageHeight = 0;
     bool m_bAboutBoxOpen = false;
     BOOL m_bViewerCreated = 0;
-    ZelItemDefaults m_item;
     // The ZRF document; also the searchable document of the text search.
     std::unique_ptr<IZelDocument> m_pZrfDocument;
     // A document shown while another one stays the searchable one.
@@ -822,7 +813,6 @@ private:
     std::mutex m_spoolResultLock;
     std::optional<std::pair<int, CString>> m_spoolResult;
     std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
-    ZelSettings m_set;
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
     std::array<CString, 15> m_toolbarTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
@@ -831,8 +821,6 @@ private:
     std::map<UINT, std::unique_ptr<QTimer>> m_commandTimers;
     CString m_strSessionName, m_strSingleDataSource;
     CString m_strTempBase;
-    BOOL m_bModified = 0;
-    BOOL m_bParametersLoaded = 0;
     // TR entries of the host, by TR id.
     TrEntryMap m_trEntries;
     // The host's script (IHostScriptSite); guarded, as a run's job may ask it.

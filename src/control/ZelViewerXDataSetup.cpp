@@ -113,11 +113,11 @@ Map LastObjectById(const CStringArray* ids, const Slots& slots, Make&& make) {
 
 void CZelViewerXCtrl::SetDataset(const CString& sqlid, const CString& data) {
     WaitForPendingThreads();
-    const CString id = DecodedArgument(m_run.IsEncrypt64, sqlid);
-    const CString text = DecodedArgument(m_run.IsEncrypt64, data);
+    const CString id = DecodedArgument(RunValues().IsEncrypt64, sqlid);
+    const CString text = DecodedArgument(RunValues().IsEncrypt64, data);
     PutText(m_pDatasetMap, id, text);
-    if (m_run.IsMultiReport)
-        m_run.datasource += id + CString("#\"") + text + CString("\"#");
+    if (RunValues().IsMultiReport)
+        RunValues().datasource += id + CString("#\"") + text + CString("\"#");
 }
 
 void CZelViewerXCtrl::SetDatasetFile(const CString& sqlid, const CString& filepath, int16_t type) {
@@ -134,13 +134,13 @@ CString CZelViewerXCtrl::ReadPageText(const CString& source, bool deleteAfterRea
     // The page may have only files of the work folders deleted; any other
     // file it names is read and kept.
     const bool remove = deleteAfterRead && MayDeleteAfterRead(CString(), file);
-    if (deleteAfterRead && !remove && m_set.isLog)
+    if (deleteAfterRead && !remove && Settings().isLog)
         WriteLog(CString("The file \"") + file.GetResolvedPath() + CString("\" is read but not deleted\n"));
     try {
         return TextOfFileBytes(remove ? file.ReadWholeFileAndRemove(kMaxLoadedTextBytes)
                                       : file.ReadWholeFile(kMaxLoadedTextBytes));
     } catch (const CException& e) {
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(e.GetErrorMessage() + CString("\n"));
         return CString();
     }
@@ -153,9 +153,9 @@ void CZelViewerXCtrl::SetArgument(const CString& name, const CString& value) {
 
 void CZelViewerXCtrl::setArg(const CString& arg) {
     WaitForPendingThreads();
-    m_run.arg = arg;
+    RunValues().arg = arg;
     m_pArgumentMap.reset();
-    if (m_set.isPlugin && m_prop.IsMultiReport)
+    if (Settings().isPlugin && Properties().IsMultiReport)
         return;
     m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(arg));
 }
@@ -195,15 +195,15 @@ void CZelViewerXCtrl::SetDatasetTRFile(const CString& trid, const CString& filep
 
 BOOL CZelViewerXCtrl::SetDatasetXML(const CString& sqlid, const CString& data) {
     WaitForPendingThreads();
-    const CString id = DecodedArgument(m_run.IsEncrypt64, sqlid);
+    const CString id = DecodedArgument(RunValues().IsEncrypt64, sqlid);
     platform::XmlDocument document =
-        XmlDatasetReader::LoadDatasetText(DecodedArgument(m_run.IsEncrypt64, data));
+        XmlDatasetReader::LoadDatasetText(DecodedArgument(RunValues().IsEncrypt64, data));
     std::shared_ptr<XmlDatasetReader> reader;
     if (document)
         reader = std::make_shared<XmlDatasetReader>(id, std::move(document));
     // Past the last slot nothing is kept, and the call has failed.
     if (!m_runData.AddXmlDataset(id, reader)) {
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(CString("SetDatasetXML: all data-set slots are used; ") + id +
                      CString(" is not kept\n"));
         return FALSE;
@@ -298,7 +298,7 @@ void CZelViewerXCtrl::SetCommonImage(const CString& id, IUnknown* image) {
 void CZelViewerXCtrl::SetExportParams(const CString& key, const CString& value) {
     WaitForPendingThreads();
     if (key == CString("COMPRESSION"))
-        m_set.ExportImageCompressionType = value;
+        Settings().ExportImageCompressionType = value;
 }
 
 // ---- lookups for the engine ----

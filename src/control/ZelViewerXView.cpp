@@ -137,12 +137,12 @@ int CZelViewerXCtrl::getTotalPage() {
 
 void CZelViewerXCtrl::zoomIn() {
     if (CheckViewerCreated() && m_pToolBar)
-        m_run.scale = m_pToolBar->ZoomIn();
+        RunValues().scale = m_pToolBar->ZoomIn();
 }
 
 void CZelViewerXCtrl::zoomOut() {
     if (CheckViewerCreated() && m_pToolBar)
-        m_run.scale = m_pToolBar->ZoomOut();
+        RunValues().scale = m_pToolBar->ZoomOut();
 }
 
 void CZelViewerXCtrl::setPageScale(int scale) {
@@ -150,18 +150,18 @@ void CZelViewerXCtrl::setPageScale(int scale) {
 }
 
 int CZelViewerXCtrl::getPageScale() {
-    return m_run.scale;
+    return RunValues().scale;
 }
 
 bool CZelViewerXCtrl::IsPageShown() const {
-    if (m_run.IsZRF || m_bZrfPreview)
+    if (RunValues().IsZRF || m_bZrfPreview)
         return m_pZrfDocument || m_pShownDocument;
     const EngineReportForm* form = EngineReportForm::FromInterface(m_pReportForm.get());
     return form && form->GetRun();
 }
 
 void CZelViewerXCtrl::SetPageScale(int zoom) {
-    m_run.scale = zoom;
+    RunValues().scale = zoom;
     // A zoom of nothing (a control whose page parameters never set one)
     // would draw pages of no size: the view keeps the scale it has.
     if (zoom <= 0 && !IsFitZoom(zoom))
@@ -184,7 +184,7 @@ void CZelViewerXCtrl::SetPageScale(int zoom) {
 void CZelViewerXCtrl::changeScale(int scale) {
     if (!m_pReportForm)
         return;
-    m_run.scale = scale;
+    RunValues().scale = scale;
     if (m_pToolBar) {
         m_pToolBar->SelectZoomEntry(scale);
         // The toolbar applies the entry it has selected, as after a pick in
@@ -232,7 +232,7 @@ void CZelViewerXCtrl::FitWindowToPage() {
 void CZelViewerXCtrl::FitWindowToPage(int pageWidth, int pageHeight) {
     m_nFirstPageWidth = pageWidth;
     m_nFirstPageHeight = pageHeight;
-    const int zoom = m_run.scale;
+    const int zoom = RunValues().scale;
     const double w = pageWidth, h = pageHeight;
     if (IsFitZoom(zoom)) {
         m_nFrameWidth = std::min(m_nScreenWidth, static_cast<int>(50 + 1.2 * w));

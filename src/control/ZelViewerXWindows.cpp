@@ -49,7 +49,7 @@ void CZelViewerXCtrl::SetExtent(const SIZEL& extent) {
 bool CZelViewerXCtrl::CreateViewerWindows() {
     if (!HasWidgetApplication())
         return true;
-    const CString& type = m_run.execType;
+    const CString& type = RunValues().execType;
     const bool embedded = type == CString("TYPE0") || type == CString("TYPE4");
     const bool printOnly = type == CString("TYPE3") || type == CString("TYPE5");
     m_pControlWindow = std::make_unique<CControlWindow>(
@@ -96,8 +96,8 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
     m_pReportTree = tree;
     m_pControlWindow->SetChildren(bar, tree, view);
     // A host page's starting zoom reaches the list and the view now.
-    if (m_run.scale != 100)
-        SetPageScale(m_run.scale);
+    if (RunValues().scale != 100)
+        SetPageScale(RunValues().scale);
     return true;
 }
 
@@ -119,13 +119,14 @@ int CZelViewerXCtrl::CreatePreviewFrame(bool replace) {
         else
             m_otherFrames.push_back(old);
     }
-    auto* frame =
-        new CPreviewFrame(m_xPreviewOwner, CPreviewFrame::MakeTitle(m_run.ReportTitle, m_run.jrfFileName));
+    auto* frame = new CPreviewFrame(
+        m_xPreviewOwner, CPreviewFrame::MakeTitle(RunValues().ReportTitle, RunValues().jrfFileName));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     m_pPreviewFrame = frame;
     frame->Create();
     if (auto* view = dynamic_cast<CPreview*>(m_pPreview.get()))
-        view->SetBackgroundColor(m_run.background.IsEmpty() ? CString("243,243,243") : m_run.background);
+        view->SetBackgroundColor(RunValues().background.IsEmpty() ? CString("243,243,243")
+                                                                  : RunValues().background);
     return 1;
 }
 
