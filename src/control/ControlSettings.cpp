@@ -162,7 +162,7 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
                  return;
              c.ClearAllRunData();
              c.ClearSecondaryRunData();
-             c.m_pDatasetMap.reset();
+             c.RunData().DatasetTexts().reset();
              c.RunData().ReleaseAppDatasets();
              c.RunData().ReleaseXmlDatasets();
              c.Settings().NexacroDatasetInfos.Empty();
@@ -174,8 +174,8 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         {"TR.InitMeta",
          [](C& c, const CString& v) {
              if (StringToBool(v)) {
-                 c.m_metaData.clear();
-                 c.m_metaDataColumns.clear();
+                 c.RunData().MetaData().clear();
+                 c.RunData().MetaDataColumns().clear();
              }
          },
          nullptr},

@@ -194,19 +194,19 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     m_pHtmlZrfDocument.reset();
     CloseServerConnection();
     m_pPreview.reset();
-    m_pDatasetMap.reset();
-    m_pArgumentMap.reset();
-    m_pSqlMap.reset();
+    m_runData.DatasetTexts().reset();
+    m_runData.ArgumentMap().reset();
+    m_runData.SqlMap().reset();
     if (m_pReportForm)
         ReleaseReportForm();
     ClearAllRunData();
-    m_pCommonValues.reset();
-    if (m_pCommonImages) {
-        for (const auto& [id, path] : *m_pCommonImages)
+    m_runData.CommonValues().reset();
+    if (m_runData.CommonImages()) {
+        for (const auto& [id, path] : *m_runData.CommonImages())
             std::remove(path.ToUtf8().c_str());
-        m_pCommonImages.reset();
+        m_runData.CommonImages().reset();
     }
-    m_pCommonFonts.reset();
+    m_runData.CommonFonts().reset();
     m_pToolBar.reset();
     m_runData.ReleaseAppDatasets();
     m_runData.ReleaseXmlDatasets();
@@ -215,10 +215,10 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     m_runData.ForgetSharedRowCounts();
     m_pStatusPopup.reset();
     m_pStatusBar.reset();
-    m_metaData.clear();
-    for (const auto& path : m_tempFiles)
+    m_runData.MetaData().clear();
+    for (const auto& path : m_runData.TempFiles())
         std::remove(path.ToUtf8().c_str());
-    m_tempFiles.RemoveAll();
+    m_runData.TempFiles().RemoveAll();
     // The log file stays on disk.
     m_log.Close();
     m_pProgressWindow.reset();

@@ -533,9 +533,9 @@ public:
     void AddHostDataToContext(DataContext& context);
     // The host's TR entries (SetDatasetTR, SetDatasetTRFile) and common
     // pictures (SetCommonImage: id -> BMP temp file).
-    const TrEntryMap& GetTrEntries() const { return m_trEntries; }
-    const CMap<CString, CString>* GetCommonImages() const { return m_pCommonImages.get(); }
-    const CMap<CString, CString>* GetCommonValues() const { return m_pCommonValues.get(); }
+    const TrEntryMap& GetTrEntries() const { return m_runData.TrEntries(); }
+    const CMap<CString, CString>* GetCommonImages() const { return m_runData.FindCommonImages(); }
+    const CMap<CString, CString>* GetCommonValues() const { return m_runData.FindCommonValues(); }
 
     // ---- the host's script and the elevated helper ----
     // The script the host handed over (IHostScriptSite), or null.
@@ -604,7 +604,7 @@ public:
     ControlRunData& RunData() { return m_runData; }
     // The data sets of the report shown came from the grid layout of the
     // last RetrieveBind: its runs and exports use them as they are.
-    bool HasGeneratedDatasets() const { return m_generatedDatasets; }
+    bool HasGeneratedDatasets() const { return m_runData.HasGeneratedDatasets(); }
     const ControlSearch& Search() const { return m_search; }
 
     IReportForm* GetReportForm() const { return m_pReportForm.get(); }
@@ -668,19 +668,13 @@ public:
     // The command timers started by runtime settings, by id.
     const CUIntArray& GetStartedTimers() const { return m_startedTimers; }
     // Host-supplied maps; null until the host has set an entry.
-    const CMap<CString, CString>* GetDatasetMap() const { return m_pDatasetMap.get(); }
-    const CMap<CString, CString>* GetArgumentMap() const { return m_pArgumentMap.get(); }
-    bool HasAdoConnection() const { return m_bAdoConnectionSet != 0; }
-    const CsvCellGrid& GetCsvCellGrid() const { return m_csvCellGrid; }
+    const CMap<CString, CString>* GetDatasetMap() const { return m_runData.FindDatasetTexts(); }
+    const CMap<CString, CString>* GetArgumentMap() const { return m_runData.FindArgumentMap(); }
+    bool HasAdoConnection() const { return m_runData.AdoConnection().isSet; }
+    const CsvCellGrid& GetCsvCellGrid() const { return m_runData.CsvGrid(); }
     // The database the host named, for a load's data context only.
-    void GetAdoConnection(AdoConnectionValues& values) const {
-        values.isSet = m_bAdoConnectionSet != 0;
-        values.provider = m_adoProvider;
-        values.dataSource = m_adoDataSource;
-        values.userId = m_adoUserId;
-        values.password = m_adoPassword;
-    }
-    const CString& GetAdoPassword() const { return m_adoPassword; }
+    void GetAdoConnection(AdoConnectionValues& values) const { values = m_runData.AdoConnection(); }
+    const CString& GetAdoPassword() const { return m_runData.AdoConnection().password; }
     const CString& GetStartupDir() const { return m_strStartupDir; }
     void SetStartupDir(const CString& dir) { m_strStartupDir = dir; }
     // The per-user data folder (or the system temp path), ending in '/'.
@@ -691,7 +685,7 @@ public:
     const CString& GetCommonImageDirAbs() const { return m_settings.CommonImageDirAbs(); }
     const CString& GetCommonFile() const { return m_settings.CommonFile(); }
     // The shared font table the common resources gave; null before they load.
-    const CMap<CString, CString>* GetCommonFonts() const { return m_pCommonFonts.get(); }
+    const CMap<CString, CString>* GetCommonFonts() const { return m_runData.FindCommonFonts(); }
 
 private:
     // Run-time building: whether the loaded form has the target component
@@ -756,12 +750,7 @@ private:
     ControlSettings m_settings;
     // The print commands still name the run values so; the settings own them.
     ZelRunValues& m_run = m_settings.RunValues();
-    std::unique_ptr<CMap<CString, CString>> m_pCommonValues, m_pCommonImages, m_pCommonFonts;
-    // Layout descriptions of fixed-length data: key -> field texts; column name -> position.
-    CMap<CString, CStringArray> m_metaData;
-    CMap<CString, int> m_metaDataColumns;
     std::unique_ptr<IReportForm> m_pReportForm;
-    bool m_generatedDatasets = false;
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
     // Preview objects
@@ -784,17 +773,9 @@ private:
     BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;
     BOOL m_bMarginMarks = 0;
-    // ADO connection; the password is kept in memory only.
-    CString m_adoProvider, m_adoDataSource, m_adoUserId, m_adoPassword;
-    BOOL m_bAdoConnectionSet = 0;
     CString m_strStartupDir;
-    // Host-supplied data
-    std::unique_ptr<CMap<CString, CString>> m_pDatasetMap, m_pArgumentMap, m_pSqlMap;
     std::unique_ptr<IProgressWindow> m_pProgressWindow;
     CStringArray m_hiddenToolbarButtons;
-    CStringArray m_tempFiles; // deleted at teardown
-    // Run texts
-    CString m_strCommonPropertiesText, m_strReportFormText;
     int m_nFrameWidth = 0, m_nFrameHeight = 0;
     int m_nScreenWidth = 0, m_nScreenHeight = 0;
     int m_nFirstPageWidth = 0, m_nFirstPageHeight = 0;
@@ -819,10 +800,7 @@ private:
     CUIntArray m_startedTimers;
     // The command timers by id; they live with the window.
     std::map<UINT, std::unique_ptr<QTimer>> m_commandTimers;
-    CString m_strSessionName, m_strSingleDataSource;
     CString m_strTempBase;
-    // TR entries of the host, by TR id.
-    TrEntryMap m_trEntries;
     // The host's script (IHostScriptSite); guarded, as a run's job may ask it.
     mutable std::mutex m_hostScriptMutex;
     platform::ComPtr<IHostScript> m_pHostScript;
@@ -830,10 +808,6 @@ private:
     ControlPreviewOwner m_xPreviewOwner{*this};
     ControlPrintOwner m_xPrintOwner{*this};
     ControlRunData m_runData;
-    // The columns AddColumnItem added since the last MakeSqlBind.
-    std::vector<RuntimeColumn> m_pendingRuntimeColumns;
-    // The cell grid of the last MakeSqlBind with "useTobeCSV", for the CSV export.
-    CsvCellGrid m_csvCellGrid;
     ControlSearch m_search{*this};
     // The streamed-page store; its jobs run on the job slots below.
     HtmlZrfPageStore m_htmlZrfStore;

@@ -124,12 +124,12 @@ void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& ar
         if (!m_pReportForm)
             return;
     }
-    m_pArgumentMap.reset();
-    m_pSqlMap.reset();
+    m_runData.ArgumentMap().reset();
+    m_runData.SqlMap().reset();
     RunValues().arg = argument;
     if (!argument.IsEmpty()) {
-        m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
-        GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
+        m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
+        GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
     }
     if (RunValues().execType == CString("TYPE2"))
         GiveDataTip();

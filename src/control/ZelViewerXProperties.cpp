@@ -513,7 +513,7 @@ BOOL CZelViewerXCtrl::AddColumnItem(const CString& compid, const CString& bandid
     WaitForPendingThreads();
     if (!HasRuntimeTarget(compid))
         return FALSE;
-    m_pendingRuntimeColumns.push_back({colid, coltype});
+    m_runData.PendingRuntimeColumns().push_back({colid, coltype});
     RuntimeItemRequest item =
         MakeRuntimeRequest(bandid, colid, coltype, x1, y1, x2, y2, halign, valign, font, border);
     item.format = format;
@@ -533,10 +533,10 @@ BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
     WaitForPendingThreads();
     // The columns this control added since its last binding: another
     // control building a report at the same time keeps its own.
-    if (!m_pReportForm || m_pendingRuntimeColumns.empty())
+    if (!m_pReportForm || m_runData.PendingRuntimeColumns().empty())
         return FALSE;
-    const std::vector<RuntimeColumn> columns = std::move(m_pendingRuntimeColumns);
-    m_pendingRuntimeColumns.clear();
+    const std::vector<RuntimeColumn> columns = std::move(m_runData.PendingRuntimeColumns());
+    m_runData.PendingRuntimeColumns().clear();
     // The queries are replaced before the component is looked for, so a
     // missing component still leaves the form bound to the new query only.
     const bool bound = GetEngineServices().model->BindRuntimeColumns(*m_pReportForm, sqlid, compid, columns,
@@ -546,8 +546,8 @@ BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
         return FALSE;
     }
     if (Settings().useTobeCSV)
-        m_csvCellGrid = GetEngineServices().model->BuildCsvCellGrid(*m_pReportForm, compid,
-                                                                    Settings().isRuntimeTable != FALSE);
+        m_runData.CsvGrid() = GetEngineServices().model->BuildCsvCellGrid(*m_pReportForm, compid,
+                                                                          Settings().isRuntimeTable != FALSE);
     return TRUE;
 }
 
@@ -584,9 +584,9 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
     }
     // The generated data set replaces one of the same id.
     if (built && !datasetText.IsEmpty()) {
-        if (!m_pDatasetMap)
-            m_pDatasetMap = std::make_unique<CMap<CString, CString>>();
-        (*m_pDatasetMap)[CString("SQL1")] = datasetText;
+        if (!m_runData.DatasetTexts())
+            m_runData.DatasetTexts() = std::make_unique<CMap<CString, CString>>();
+        (*m_runData.DatasetTexts())[CString("SQL1")] = datasetText;
     }
     return true;
 }
@@ -618,7 +618,7 @@ bool CZelViewerXCtrl::RunGridLayoutBuilder() {
     RunData().ClearPrimaryDatasets();
     if (dataset) {
         RunData().PrimaryDatasets()[dataset->name] = std::move(dataset);
-        m_generatedDatasets = true;
+        m_runData.GeneratedDatasets() = true;
     }
     return true;
 }
@@ -626,7 +626,7 @@ bool CZelViewerXCtrl::RunGridLayoutBuilder() {
 BOOL CZelViewerXCtrl::RetrieveBind() {
     WaitForPendingThreads();
     RunValues().retrieveStatus = 1;
-    m_generatedDatasets = false;
+    m_runData.GeneratedDatasets() = false;
     if (Settings().IsRuntimeHtml && !RunHtmlTableBuilder())
         return FALSE;
     if (!m_pReportForm)
@@ -635,8 +635,8 @@ BOOL CZelViewerXCtrl::RetrieveBind() {
         return FALSE;
     ShowProgressWindow();
     UpdateProgress(10, CString("Start Report.."));
-    GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
-    m_pArgumentMap.reset();
+    GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
+    m_runData.ArgumentMap().reset();
     ControlEngineContext context(*this);
     CString error;
     if (!GetEngineServices().viewer->RunReportPreview(context, *m_pReportForm, error)) {

@@ -180,10 +180,10 @@ int CZelViewerXCtrl::RunLoadedForm() {
     // The arguments and SQL texts are the next run's: applied, then gone.
     PrepareArguments();
     const EngineServices& services = GetEngineServices();
-    services.data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
-    m_pArgumentMap.reset();
-    services.data->ApplySqlTexts(m_pReportForm.get(), m_pSqlMap.get());
-    m_pSqlMap.reset();
+    services.data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
+    m_runData.ArgumentMap().reset();
+    services.data->ApplySqlTexts(m_pReportForm.get(), m_runData.SqlMap().get());
+    m_runData.SqlMap().reset();
     return RunFormIntoPreview();
 }
 
@@ -360,7 +360,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             LoadAndBindForm(*form, multi ? RunValues().jrfFileName : names[static_cast<size_t>(j)], kind,
                             !multi || j == 0 ? 1 : 0, count == 1 && !multi);
             if (RunValues().execType != CString("TYPE0") && !RunValues().isApp)
-                m_pArgumentMap.reset();
+                m_runData.ArgumentMap().reset();
             if (!form->HasArgInfo())
                 return nullptr;
             showProgress(j);
@@ -385,7 +385,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             ClearSecondaryRunData();
             ClearAllRunData();
             if (RunValues().execType != CString("TYPE0") && !RunValues().isApp)
-                m_pArgumentMap.reset();
+                m_runData.ArgumentMap().reset();
             if (!multi || j == count - 1)
                 form.reset();
         } else {
@@ -412,21 +412,21 @@ void CZelViewerXCtrl::PrepareIndexedArguments(int kind, int index) {
     if (RunValues().execType == CString("TYPE0") || RunValues().isApp) {
         // The host's own map: names indexed for this report ("dept.2") are
         // also given plainly.
-        if ((kind == 2 || RunValues().IsMultiReport) && m_pArgumentMap) {
+        if ((kind == 2 || RunValues().IsMultiReport) && m_runData.ArgumentMap()) {
             const CString wanted = FormatString(CString("%d"), index + 1);
             std::vector<std::pair<CString, CString>> plain;
-            for (const auto& [name, value] : *m_pArgumentMap) {
+            for (const auto& [name, value] : *m_runData.ArgumentMap()) {
                 const int dot = name.Find(u'.');
                 if (dot > 0 && name.Mid(dot + 1) == wanted)
                     plain.emplace_back(name.Left(dot), value);
             }
             for (const auto& [name, value] : plain)
-                (*m_pArgumentMap)[name] = value;
+                (*m_runData.ArgumentMap())[name] = value;
         }
         return;
     }
-    if (!m_pArgumentMap)
-        m_pArgumentMap = ParseIndexedHashPairs(index == 0 ? GetHostArgument() : CString(), index);
+    if (!m_runData.ArgumentMap())
+        m_runData.ArgumentMap() = ParseIndexedHashPairs(index == 0 ? GetHostArgument() : CString(), index);
 }
 
 void CZelViewerXCtrl::BuildZrfDocument() {
@@ -594,7 +594,7 @@ CString CZelViewerXCtrl::LocalReportFolder() const {
 }
 
 int CZelViewerXCtrl::LoadReportForm() {
-    m_strSessionName = MakeTimestampName(NextUniqueTick());
+    m_runData.SessionName() = MakeTimestampName(NextUniqueTick());
     UpdateProgress(20, CString("Receiving Report Form.."));
     if (!MakeReportForm(*m_pReportForm, RunValues().jrfFileName)) {
         m_pReportForm.reset();
@@ -615,10 +615,10 @@ int CZelViewerXCtrl::ReceiveCommonProperties() {
 
 void CZelViewerXCtrl::BindFormDataSources(IReportForm& form, bool soleReport) {
     if (StringSplit(RunValues().datasource, CString("#"), false).GetCount() == 1)
-        m_strSingleDataSource = RunValues().datasource;
+        m_runData.SingleDataSource() = RunValues().datasource;
     DataSourceBinding binding;
     binding.datasource = RunValues().datasource;
-    binding.singleName = m_strSingleDataSource;
+    binding.singleName = m_runData.SingleDataSource();
     binding.isLocalData = RunValues().isLocalData != 0;
     binding.servletURL2 = RunValues().servletURL2;
     binding.soleReport = soleReport && !RunValues().IsMultiReport;
@@ -632,8 +632,8 @@ int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName,
         return 0;
     if (kind < 2 && !RunValues().IsMultiReport)
         form.MarkSecondary();
-    if (m_pArgumentMap)
-        GetEngineServices().data->SetServletParameters(&form, m_pArgumentMap.get());
+    if (m_runData.ArgumentMap())
+        GetEngineServices().data->SetServletParameters(&form, m_runData.ArgumentMap().get());
     BindFormDataSources(form, soleReport);
     return 1;
 }
@@ -641,18 +641,18 @@ int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName,
 int CZelViewerXCtrl::LoadJobForm(IReportForm& form, const CString& fileName, const CString& argument,
                                  int kind) {
     if (!argument.IsEmpty())
-        m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
+        m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
     const int result = LoadAndBindForm(form, fileName, kind, 1);
-    m_pArgumentMap.reset();
+    m_runData.ArgumentMap().reset();
     return result;
 }
 
 void CZelViewerXCtrl::PrepareArguments() {
     RunValues().arg.Empty();
-    if (RunValues().execType == CString("TYPE0") || RunValues().isApp || m_pArgumentMap)
+    if (RunValues().execType == CString("TYPE0") || RunValues().isApp || m_runData.ArgumentMap())
         return;
     const CString text = GetHostArgument();
-    m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(text));
+    m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(text));
 }
 
 std::unique_ptr<CMap<CString, CString>> CZelViewerXCtrl::ParseIndexedHashPairs(const CString& text,
@@ -693,8 +693,8 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
         RunValues().fileURL = RunValues().fileURL.Left(RunValues().fileURL.GetLength() - 1);
     if (Settings().isLog)
         WriteLog(CString("MakeReportForm START\n"));
-    m_strReportFormText.Empty();
-    m_strCommonPropertiesText.Empty();
+    m_runData.ReportFormText().Empty();
+    m_runData.CommonPropertiesText().Empty();
     // Set for a definition file; empty when the server sent the text.
     CString localPath;
 
@@ -706,8 +706,9 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
                              CString("&") + FormValue(CString("commonFileName")) + CString("=") +
                              FormValue(commonPath) + CString("&");
         CString serverError;
-        if (!ServerFormRequest(RunValues().ZelServerURL, body, m_strReportFormText, m_strCommonPropertiesText,
-                               serverError, Settings().isDnsLookup != 0, ServerRequestLimitMs()))
+        if (!ServerFormRequest(RunValues().ZelServerURL, body, m_runData.ReportFormText(),
+                               m_runData.CommonPropertiesText(), serverError, Settings().isDnsLookup != 0,
+                               ServerRequestLimitMs()))
             return 0;
     } else {
         const CString folder = LocalReportFolder();
@@ -722,7 +723,7 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
         } else {
             commonPath = folder + m_settings.CommonFile();
         }
-        m_strCommonPropertiesText = ReadCommonPropertiesFile(commonPath);
+        m_runData.CommonPropertiesText() = ReadCommonPropertiesFile(commonPath);
         localPath = folder + name;
     }
     // Common fonts and pictures are known before the definition that names
@@ -732,7 +733,7 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     CString error;
     IReportModelService& model = *GetEngineServices().model;
     const bool loaded = localPath.IsEmpty()
-                            ? model.LoadReportDefinition(context, form, m_strReportFormText, error)
+                            ? model.LoadReportDefinition(context, form, m_runData.ReportFormText(), error)
                             : model.LoadReportFile(context, form, localPath, error);
     if (!loaded) {
         HideProgressWindow();
@@ -765,14 +766,15 @@ CString CZelViewerXCtrl::ReadCommonPropertiesFile(const CString& source) {
 }
 
 void CZelViewerXCtrl::LoadCommonResourcesOnce() {
-    if (m_strCommonPropertiesText.IsEmpty() || m_pCommonValues || m_pCommonImages || m_pCommonFonts)
+    if (m_runData.CommonPropertiesText().IsEmpty() || m_runData.CommonValues() || m_runData.CommonImages() ||
+        m_runData.CommonFonts())
         return;
-    m_pCommonValues = std::make_unique<CMap<CString, CString>>();
-    m_pCommonImages = std::make_unique<CMap<CString, CString>>();
-    m_pCommonFonts = std::make_unique<CMap<CString, CString>>();
+    m_runData.CommonValues() = std::make_unique<CMap<CString, CString>>();
+    m_runData.CommonImages() = std::make_unique<CMap<CString, CString>>();
+    m_runData.CommonFonts() = std::make_unique<CMap<CString, CString>>();
     ControlEngineContext context(*this);
-    LoadCommonResources(m_strCommonPropertiesText, *m_pCommonValues, *m_pCommonImages, *m_pCommonFonts,
-                        &context);
+    LoadCommonResources(m_runData.CommonPropertiesText(), *m_runData.CommonValues(),
+                        *m_runData.CommonImages(), *m_runData.CommonFonts(), &context);
 }
 
 void CZelViewerXCtrl::ReloadReportForm(const CString& fileName) {

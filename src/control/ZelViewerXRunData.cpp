@@ -10,7 +10,7 @@
 void CZelViewerXCtrl::ClearAllRunData() {
     m_runData.ClearAll();
     // The grid layout's data sets went with the rest.
-    m_generatedDatasets = false;
+    m_runData.GeneratedDatasets() = false;
 }
 
 void CZelViewerXCtrl::ClearSecondaryRunData() {
