@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/ControlDisplay.h"
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
 #include "control/ControlPreviewOwner.h"
@@ -111,7 +112,7 @@ public:
     // The host's extent for the window, in HIMETRIC units of the screen: the
     // window takes that size in pixels (also when it is made later).
     void SetExtent(const SIZEL& extent);
-    SIZEL GetExtent() const { return m_extent; }
+    SIZEL GetExtent() const { return m_display.Extent(); }
     // Builds the windows of the display type; false when they fail.
     bool CreateViewerWindows();
     // The separate viewer's report did not run at creation: the frame is
@@ -130,7 +131,7 @@ public:
     // cannot be made. Without a widget application there is no frame, which
     // only a replacing call accepts.
     int CreatePreviewFrame(bool replace = true);
-    CPreviewFrame* GetPreviewFrame() const { return m_pPreviewFrame; }
+    CPreviewFrame* GetPreviewFrame() const { return m_display.PreviewFrame(); }
     // A frame is closing: the viewer frame's view and toolbar go with it.
     void OnPreviewFrameClosed(CPreviewFrame* frame);
     // Closes every frame the control opened.
@@ -154,7 +155,7 @@ public:
     // with the desktop's program for its type.
     void ExportAndOpen(UINT command, CString extension, const CString& tempPrefix, const CString& format);
     // The margin marks around the printable area are shown.
-    bool IsMarginMarksOn() const { return m_bMarginMarks != 0; }
+    bool IsMarginMarksOn() const { return m_display.MarginMarks() != 0; }
     // The report titles of `DocTitle`: split at ",", "\," standing for a
     // comma inside a title, a leading "," dropped.
     static CStringArray SplitDocTitles(const CString& docTitle);
@@ -178,16 +179,16 @@ public:
     void FitWindowToPage();
     // The same for a first page of the size (pixels); the result is kept.
     void FitWindowToPage(int pageWidth, int pageHeight);
-    int GetFrameWidth() const { return m_nFrameWidth; }
-    int GetFrameHeight() const { return m_nFrameHeight; }
+    int GetFrameWidth() const { return m_display.Sizes().frameWidth; }
+    int GetFrameHeight() const { return m_display.Sizes().frameHeight; }
     // The primary screen's size in pixels (0 x 0 without a screen).
     void ReadScreenSize();
     void SetScreenSize(int width, int height) {
-        m_nScreenWidth = width;
-        m_nScreenHeight = height;
+        m_display.Sizes().screenWidth = width;
+        m_display.Sizes().screenHeight = height;
     }
-    int GetScreenWidth() const { return m_nScreenWidth; }
-    int GetScreenHeight() const { return m_nScreenHeight; }
+    int GetScreenWidth() const { return m_display.Sizes().screenWidth; }
+    int GetScreenHeight() const { return m_display.Sizes().screenHeight; }
     // The export, print and refresh buttons are off while a searchable
     // retrieve runs, and on again after it as its document allows.
     void DisableToolbarButtons();
@@ -203,7 +204,7 @@ public:
     // the selection; false when no page holds such an item.
     bool SelectItem(const CString& name);
     // Whether the about dialog is up (it is modal).
-    bool IsAboutBoxOpen() const { return m_bAboutBoxOpen; }
+    bool IsAboutBoxOpen() const { return m_display.AboutBoxOpen(); }
 
     // ---- jobs, waiting and progress ----
     // The job slots are ControlJobs'; their names stay the control's.
@@ -478,7 +479,7 @@ public:
     // A key pressed in the preview: Ctrl+G (or the keypad's 6 and 7) opens
     // the search window of a searchable report; the event goes out either way.
     void HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt);
-    // The toolbar moved to another page (m_nCurrentPage).
+    // The toolbar moved to another page (the current page).
     void NotifyPageMove();
 
     // ---- run data ----
@@ -516,8 +517,8 @@ public:
     // While a report list is built into one document: the number of its
     // reports and the pages the reports before the one being built made.
     // Both 0 outside such a build.
-    int GetReportListCount() const { return m_nReportListCount; }
-    int GetReportListPageOffset() const { return m_nReportListPageOffset; }
+    int GetReportListCount() const { return m_display.ReportListCount(); }
+    int GetReportListPageOffset() const { return m_display.ReportListPageOffset(); }
     // How a downloaded report form is decoded, 0 to 6, from the transfer
     // flags "IsDeflater", "IsUnicode" and "isBase64".
     static int GetTransferMode(bool deflater, bool unicode, bool base64);
@@ -610,24 +611,24 @@ public:
     IReportForm* GetReportForm() const { return m_pReportForm.get(); }
     void SetReportForm(std::unique_ptr<IReportForm> form) { m_pReportForm = std::move(form); }
     // The ZRF document; also the searchable document of the text search.
-    IZelDocument* GetZrfDocument() const { return m_pZrfDocument.get(); }
-    void ResetZrfDocument() { m_pZrfDocument.reset(); }
-    IPreview* GetPreview() const { return m_pPreview.get(); }
-    void SetPreview(std::unique_ptr<IPreview> preview) { m_pPreview = std::move(preview); }
-    IPreviewToolBar* GetToolBar() const { return m_pToolBar.get(); }
-    IReportTree* GetReportTree() const { return m_pReportTree; }
+    IZelDocument* GetZrfDocument() const { return m_display.ZrfDocument().get(); }
+    void ResetZrfDocument() { m_display.ZrfDocument().reset(); }
+    IPreview* GetPreview() const { return m_display.Preview().get(); }
+    void SetPreview(std::unique_ptr<IPreview> preview) { m_display.Preview() = std::move(preview); }
+    IPreviewToolBar* GetToolBar() const { return m_display.ToolBar().get(); }
+    IReportTree* GetReportTree() const { return m_display.ReportTree(); }
     IPreviewOwner& PreviewOwner() { return m_xPreviewOwner; }
     // Set while the preview draws the page it shows.
-    void SetDrawingShownPage(bool drawing) { m_bDrawingShownPage = drawing; }
-    bool IsDrawingShownPage() const { return m_bDrawingShownPage; }
-    void SetToolBar(std::unique_ptr<IPreviewToolBar> toolBar) { m_pToolBar = std::move(toolBar); }
+    void SetDrawingShownPage(bool drawing) { m_display.DrawingShownPage() = drawing; }
+    bool IsDrawingShownPage() const { return m_display.DrawingShownPage(); }
+    void SetToolBar(std::unique_ptr<IPreviewToolBar> toolBar) { m_display.ToolBar() = std::move(toolBar); }
     // The toolbar sets the page it shows.
-    void SetCurrentPage(int page) { m_nCurrentPage = page; }
-    IProgressWindow* GetProgressWindow() const { return m_pProgressWindow.get(); }
-    IStatusWindow* GetStatusPopup() const { return m_pStatusPopup.get(); }
-    IStatusWindow* GetStatusBar() const { return m_pStatusBar.get(); }
+    void SetCurrentPage(int page) { m_display.CurrentPage() = page; }
+    IProgressWindow* GetProgressWindow() const { return m_display.ProgressWindow().get(); }
+    IStatusWindow* GetStatusPopup() const { return m_display.StatusPopup().get(); }
+    IStatusWindow* GetStatusBar() const { return m_display.StatusBar().get(); }
     // A ".jrf" report named in ZRF mode is previewed as a report.
-    BOOL IsZrfPreview() const { return m_bZrfPreview; }
+    BOOL IsZrfPreview() const { return m_display.ZrfPreview(); }
     // Spool mode (a ".jrf" report retrieved as a page document): records the
     // run's pages into the preview's spool and shows the first page from
     // it. True outside spool mode; false, with the reason, when nothing
@@ -660,10 +661,10 @@ public:
     // dialog).
     bool ExportShown(IEngineContext& context, const CString& type, bool withDialog, CString& error);
     // The toolbar buttons hidden by name until the toolbar builds them.
-    const CStringArray& GetHiddenToolbarButtons() const { return m_hiddenToolbarButtons; }
+    const CStringArray& GetHiddenToolbarButtons() const { return m_display.HiddenToolbarButtons(); }
     ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }
     IPrintOwner& GetPrintOwner() { return m_xPrintOwner; }
-    std::array<CString, 15>& ToolbarTexts() { return m_toolbarTexts; }
+    std::array<CString, 15>& ToolbarTexts() { return m_display.ToolbarTexts(); }
     IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
     // The command timers started by runtime settings, by id.
     const CUIntArray& GetStartedTimers() const { return m_startedTimers; }
@@ -753,49 +754,14 @@ private:
     std::unique_ptr<IReportForm> m_pReportForm;
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
-    // Preview objects
-    std::unique_ptr<IPreview> m_pPreview;
-    std::unique_ptr<IPreviewToolBar> m_pToolBar;
-    // The "Show List" pane, a child of the control's window.
-    IReportTree* m_pReportTree = nullptr;
-    // Destroyed after the preview and the toolbar, its children.
-    std::unique_ptr<CControlWindow> m_pControlWindow;
-    SIZEL m_extent;
-    bool m_bDrawingShownPage = false;
-    // Deletes itself when closed; it tells the control first.
-    CPreviewFrame* m_pPreviewFrame = nullptr;
-    // Frames a full-screen command left open beside the viewer frame.
-    std::vector<CPreviewFrame*> m_otherFrames;
-    int m_nTotalPage = 0;
-    int m_nReportListCount = 0;
-    int m_nReportListPageOffset = 0;
-    int m_nCurrentPage = 0;
+    ControlDisplay m_display;
+    // The print commands still name these so; the display owns them.
+    std::unique_ptr<IZelDocument>& m_pZrfDocument = m_display.ZrfDocument();
+    int& m_nCurrentPage = m_display.CurrentPage();
     BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;
-    BOOL m_bMarginMarks = 0;
     CString m_strStartupDir;
-    std::unique_ptr<IProgressWindow> m_pProgressWindow;
-    CStringArray m_hiddenToolbarButtons;
-    int m_nFrameWidth = 0, m_nFrameHeight = 0;
-    int m_nScreenWidth = 0, m_nScreenHeight = 0;
-    int m_nFirstPageWidth = 0, m_nFirstPageHeight = 0;
-    bool m_bAboutBoxOpen = false;
-    BOOL m_bViewerCreated = 0;
-    // The ZRF document; also the searchable document of the text search.
-    std::unique_ptr<IZelDocument> m_pZrfDocument;
-    // A document shown while another one stays the searchable one.
-    std::unique_ptr<IZelDocument> m_pShownDocument;
-    BOOL m_bZrfPreview = 0;
-    // A spool is being recorded; set before its first page and cleared on
-    // the window thread when its count is taken.
-    std::atomic<bool> m_spoolRecording{false};
-    // The spool worker's page count (-1: not written) and its error, from
-    // its end until the window thread takes them.
-    std::mutex m_spoolResultLock;
-    std::optional<std::pair<int, CString>> m_spoolResult;
-    std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
-    std::array<CString, 15> m_toolbarTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
     CUIntArray m_startedTimers;
     // The command timers by id; they live with the window.

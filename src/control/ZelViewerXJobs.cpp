@@ -54,7 +54,7 @@ void CZelViewerXCtrl::StartRetrieveJob() {
         startAndWait(SlotRetrieve);
         EnableToolbar(true);
     }
-    if (RunValues().progress && m_pProgressWindow)
+    if (RunValues().progress && m_display.ProgressWindow())
         HideProgressWindow();
 }
 
@@ -67,15 +67,15 @@ void CZelViewerXCtrl::RetrieveThreadProc() {
 }
 
 int CZelViewerXCtrl::RetrieveJob() {
-    m_pZrfDocument.reset();
-    m_pShownDocument.reset();
+    m_display.ZrfDocument().reset();
+    m_display.ShownDocument().reset();
     RunValues().IsZRF = Properties().IsZRF;
     CString name = RunValues().jrfFileName;
     if (RunValues().IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0) {
         RunValues().IsZRF = 0;
-        m_bZrfPreview = 1;
+        m_display.ZrfPreview() = 1;
     } else {
-        m_bZrfPreview = 0;
+        m_display.ZrfPreview() = 0;
     }
     // A host that drives the control from another program learns the
     // outcome from this status: a run that ended without anything to show
@@ -210,7 +210,7 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
         return;
     // Without a loaded report (or ZRF document) there is nothing to export
     // and no event.
-    if (RunValues().IsZRF ? !m_pZrfDocument : !(m_pReportForm && m_pReportForm->HasArgInfo()))
+    if (RunValues().IsZRF ? !m_display.ZrfDocument() : !(m_pReportForm && m_pReportForm->HasArgInfo()))
         return;
     RunValues().exportFilePath.Empty();
     m_bExportDialog = 0;
@@ -270,38 +270,38 @@ void CZelViewerXCtrl::printsetReport(const CString& filename, const CString& arg
 void CZelViewerXCtrl::ShowProgressWindow() {
     if (!RunValues().progress)
         return;
-    if (!m_pProgressWindow) {
+    if (!m_display.ProgressWindow()) {
         // A window of its own over the host's when the control has a
         // window; the job thread that may ask for it first has it made on
         // the window thread.
-        if (m_pControlWindow)
-            m_pProgressWindow = preview::MakeOnApplicationThread<CProgressDlg>(nullptr);
+        if (m_display.ControlWindow())
+            m_display.ProgressWindow() = preview::MakeOnApplicationThread<CProgressDlg>(nullptr);
         else
-            m_pProgressWindow = std::make_unique<HeadlessProgressWindow>();
+            m_display.ProgressWindow() = std::make_unique<HeadlessProgressWindow>();
     }
-    m_pProgressWindow->SetProgress(0, CString());
-    m_pProgressWindow->Show();
+    m_display.ProgressWindow()->SetProgress(0, CString());
+    m_display.ProgressWindow()->Show();
 }
 
 void CZelViewerXCtrl::UpdateProgress(int percent, const CString& caption) {
-    if (RunValues().progress && m_pProgressWindow && m_pProgressWindow->IsVisible())
-        m_pProgressWindow->SetProgress(percent, caption);
+    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
+        m_display.ProgressWindow()->SetProgress(percent, caption);
 }
 
 void CZelViewerXCtrl::SetProgressText(const CString& caption) {
-    if (RunValues().progress && m_pProgressWindow && m_pProgressWindow->IsVisible())
-        m_pProgressWindow->SetCaption(caption);
+    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
+        m_display.ProgressWindow()->SetCaption(caption);
 }
 
 void CZelViewerXCtrl::HideProgressWindow() {
-    if (RunValues().progress && m_pProgressWindow && m_pProgressWindow->IsVisible())
-        m_pProgressWindow->Hide();
+    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
+        m_display.ProgressWindow()->Hide();
 }
 
 void CZelViewerXCtrl::CloseProgressWindow() {
     // In plug-in mode the window stays for the next asynchronous job.
     if (!Settings().isPluginAsync)
-        RunOnWindowThread([this] { m_pProgressWindow.reset(); });
+        RunOnWindowThread([this] { m_display.ProgressWindow().reset(); });
 }
 
 // ---- messages from job threads ----
@@ -310,16 +310,17 @@ LRESULT CZelViewerXCtrl::OnWorkerProgress(WPARAM code, LPARAM value) {
     switch (code) {
     case 1:
         if (Settings().PreviewIsSearchable) {
-            if (m_pStatusBar)
-                m_pStatusBar->SetCaption(FormatString(CString("Generating Report : page %d"), value));
-        } else if (m_pStatusPopup) {
-            m_pStatusPopup->SetCaption(FormatString(CString("Page Calculating.. : page %d"), value));
+            if (m_display.StatusBar())
+                m_display.StatusBar()->SetCaption(
+                    FormatString(CString("Generating Report : page %d"), value));
+        } else if (m_display.StatusPopup()) {
+            m_display.StatusPopup()->SetCaption(FormatString(CString("Page Calculating.. : page %d"), value));
         }
         break;
     case 2:
-        if (m_pToolBar && value != 1)
-            m_pToolBar->AppendPageCount(static_cast<int>(value));
-        m_nTotalPage = static_cast<int>(value);
+        if (m_display.ToolBar() && value != 1)
+            m_display.ToolBar()->AppendPageCount(static_cast<int>(value));
+        m_display.TotalPage() = static_cast<int>(value);
         if (value == 1)
             ShowFirstSpooledPage();
         break;
@@ -345,8 +346,8 @@ LRESULT CZelViewerXCtrl::OnDataReady(WPARAM, LPARAM) {
 }
 
 LRESULT CZelViewerXCtrl::OnJobComplete(WPARAM, LPARAM) {
-    if (m_pProgressWindow && RunValues().progress && m_pProgressWindow->IsVisible()) {
-        m_pProgressWindow->SetProgress(100, CString("Complete"));
+    if (m_display.ProgressWindow() && RunValues().progress && m_display.ProgressWindow()->IsVisible()) {
+        m_display.ProgressWindow()->SetProgress(100, CString("Complete"));
         CloseProgressWindow();
     }
     return 0;

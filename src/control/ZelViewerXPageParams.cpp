@@ -177,11 +177,11 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     if (r.IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0 &&
         name.Find(u',') < 0 && !r.IsMultiReport) {
         r.IsZRF = 0;
-        m_bZrfPreview = 1;
+        m_display.ZrfPreview() = 1;
     } else {
-        m_bZrfPreview = 0;
+        m_display.ZrfPreview() = 0;
     }
-    if (r.IsZRF && !m_bZrfPreview)
+    if (r.IsZRF && !m_display.ZrfPreview())
         r.invisibletoolbar = r.invisibletoolbar + (r.invisibletoolbar.IsEmpty() ? CString() : CString(",")) +
                              CString("PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN");
     r.ZelServerURL = p.ZelServerURL;

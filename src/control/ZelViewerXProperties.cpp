@@ -166,20 +166,20 @@ void CZelViewerXCtrl::OnFontRevisionChanged() {
 }
 
 void CZelViewerXCtrl::ApplyInvisibleToolbar(const CString& list) {
-    m_hiddenToolbarButtons.RemoveAll();
+    m_display.HiddenToolbarButtons().RemoveAll();
     CStringArray names = SplitText(list, CString(","));
     if (Settings().isPlugin) {
         for (const auto& name : names)
             SetToolbarGroupVisible(name, FALSE);
     } else {
         for (const auto& name : names)
-            m_hiddenToolbarButtons.Add(name);
+            m_display.HiddenToolbarButtons().Add(name);
     }
 }
 
 void CZelViewerXCtrl::SetToolbarGroupVisible(const CString& group, BOOL visible) {
-    if (m_pToolBar)
-        m_pToolBar->ShowButtonGroup(group, visible);
+    if (m_display.ToolBar())
+        m_display.ToolBar()->ShowButtonGroup(group, visible);
 }
 
 // ---- accessor methods ----
@@ -244,7 +244,7 @@ void CZelViewerXCtrl::setToolbar(BOOL v) {
     WaitForPendingThreads();
     RunValues().toolbar = v ? 1 : 0;
     Properties().toolbar = RunValues().toolbar;
-    if (m_pToolBar)
+    if (m_display.ToolBar())
         OnToolbarChanged();
 }
 BOOL CZelViewerXCtrl::getToolbar() {
@@ -366,24 +366,24 @@ void CZelViewerXCtrl::refresh() {
         return;
     ClearAllRunData();
     if (RunFormIntoPreview())
-        UpdateToolbarPage(m_nCurrentPage > 0 ? m_nCurrentPage : 1);
+        UpdateToolbarPage(m_display.CurrentPage() > 0 ? m_display.CurrentPage() : 1);
 }
 
 void CZelViewerXCtrl::RetrieveZrf(const CString& filename) {
     WaitForPendingThreads();
-    m_pZrfDocument.reset();
+    m_display.ZrfDocument().reset();
     RunValues().retrieveStatus = 1;
     std::unique_ptr<ZelDocument> document = LoadWholeZrf(filename);
     if (!document)
         return;
-    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
+    m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(document));
     BuildZrfDocument();
-    RunValues().retrieveStatus = m_pZrfDocument ? 0 : 1;
+    RunValues().retrieveStatus = m_display.ZrfDocument() ? 0 : 1;
 }
 
 bool CZelViewerXCtrl::HasViewablePages() const {
-    return (Settings().PreviewIsSearchable && m_pZrfDocument) ||
-           ((m_pReportForm || RunValues().IsZRF) && (m_pZrfDocument || !RunValues().IsZRF));
+    return (Settings().PreviewIsSearchable && m_display.ZrfDocument()) ||
+           ((m_pReportForm || RunValues().IsZRF) && (m_display.ZrfDocument() || !RunValues().IsZRF));
 }
 
 int CZelViewerXCtrl::getPrintStatus() {
@@ -392,7 +392,7 @@ int CZelViewerXCtrl::getPrintStatus() {
 
 void CZelViewerXCtrl::SetVisibleTbButton(const CString& id, BOOL flag) {
     WaitForPendingThreads();
-    if (m_pToolBar)
+    if (m_display.ToolBar())
         SetToolbarGroupVisible(id, flag);
 }
 
@@ -401,8 +401,8 @@ BOOL CZelViewerXCtrl::DrmStart() {
 }
 
 void CZelViewerXCtrl::showSearchWindow() {
-    if (!Settings().PreviewIsSearchable || m_search.IsWindowOpen() || !m_pZrfDocument ||
-        m_pZrfDocument->GetPageCount() < 1)
+    if (!Settings().PreviewIsSearchable || m_search.IsWindowOpen() || !m_display.ZrfDocument() ||
+        m_display.ZrfDocument()->GetPageCount() < 1)
         return;
     OnSearch();
 }

@@ -105,14 +105,14 @@ int CZelViewerXCtrl::RunReport() {
             AfxMessageBox(CString(kNoPreviewModeForLists), MB_OK);
             Settings().isPreviewMode = 0;
         }
-        m_bZrfPreview = 0;
+        m_display.ZrfPreview() = 0;
         if (std::unique_ptr<ZelDocument> merged = BuildReportListDocument(kind)) {
             auto document = std::make_unique<EngineZelDocument>(std::move(merged));
             IZelDocument* shown = document.get();
             if (Settings().PreviewIsSearchable)
                 SetSearchDocument(std::move(document));
             else
-                m_pZrfDocument = std::move(document);
+                m_display.ZrfDocument() = std::move(document);
             RunOnWindowThread([this, shown] { ApplyMergedDocumentToolbar(*shown); });
         }
         if (kind == 3)
@@ -137,23 +137,23 @@ int CZelViewerXCtrl::RunReport() {
             RetrieveZrf(IsHttpAddress(RunValues().jrfFileDir)
                             ? RunValues().jrfFileDir + RunValues().jrfFileName
                             : LocalReportFolder() + RunValues().jrfFileName);
-        else if (m_pZrfDocument)
+        else if (m_display.ZrfDocument())
             BuildZrfDocument();
-        if (m_pZrfDocument)
+        if (m_display.ZrfDocument())
             RunValues().IsZRF = 1;
-        return m_pZrfDocument ? 1 : 0;
+        return m_display.ZrfDocument() ? 1 : 0;
     }
 
     // The separate viewer shows the run: made when missing, else titled
     // for this report, and shown.
     if (type == CString("TYPE2")) {
-        if (!m_pPreviewFrame && !CreatePreviewFrame())
+        if (!m_display.PreviewFrame() && !CreatePreviewFrame())
             return 0;
-        if (m_pPreviewFrame) {
-            m_pPreviewFrame->setWindowTitle(QString::fromStdString(
+        if (m_display.PreviewFrame()) {
+            m_display.PreviewFrame()->setWindowTitle(QString::fromStdString(
                 CPreviewFrame::MakeTitle(RunValues().ReportTitle, RunValues().jrfFileName).ToUtf8()));
-            m_pPreviewFrame->move(0, 0);
-            m_pPreviewFrame->show();
+            m_display.PreviewFrame()->move(0, 0);
+            m_display.PreviewFrame()->show();
         }
         GiveDataTip();
     }
@@ -168,10 +168,11 @@ int CZelViewerXCtrl::RunReport() {
     if (!LoadReportForm())
         return 0;
     // The separate viewer takes the size the report's first page asks for.
-    if (type == CString("TYPE2") && m_pPreviewFrame && m_nFrameWidth > 0 && m_nFrameHeight > 0)
-        m_pPreviewFrame->resize(m_nFrameWidth, m_nFrameHeight);
+    if (type == CString("TYPE2") && m_display.PreviewFrame() && m_display.Sizes().frameWidth > 0 &&
+        m_display.Sizes().frameHeight > 0)
+        m_display.PreviewFrame()->resize(m_display.Sizes().frameWidth, m_display.Sizes().frameHeight);
     if (type == CString("TYPE3") || type == CString("TYPE5"))
-        m_pToolBar.reset();
+        m_display.ToolBar().reset();
     ReceiveCommonProperties();
     return RunLoadedForm();
 }
@@ -210,25 +211,25 @@ int CZelViewerXCtrl::RunFormIntoPreview() {
 }
 
 void CZelViewerXCtrl::LeavePreviewModeForDocuments() {
-    if ((m_bZrfPreview || Properties().IsZRF) && Settings().isPreviewMode) {
+    if ((m_display.ZrfPreview() || Properties().IsZRF) && Settings().isPreviewMode) {
         AfxMessageBox(CString(kNoPreviewModeForZrf), MB_OK);
         Settings().isPreviewMode = 0;
     }
 }
 
 bool CZelViewerXCtrl::SpoolShownRun(CString& error) {
-    if (!m_bZrfPreview || !m_pPreview)
+    if (!m_display.ZrfPreview() || !m_display.Preview())
         return true;
     // The spool is made on the window thread, which draws from it.
     bool begun = false;
     RunOnWindowThread(
-        [this, &begun, &error] { begun = m_pPreview->BeginSpool(RunValues().jrfFileName, error); });
+        [this, &begun, &error] { begun = m_display.Preview()->BeginSpool(RunValues().jrfFileName, error); });
     if (!begun)
         return false;
-    m_spoolRecording = true;
+    m_display.SpoolRecording() = true;
     if (Settings().isPreviewThread && StartSpoolWorker())
         return true;
-    const int pages = m_pPreview->RecordSpool(SpoolPageSink(), error);
+    const int pages = m_display.Preview()->RecordSpool(SpoolPageSink(), error);
     RunOnWindowThread([this, pages] { FinishSpoolRun(pages, CString()); });
     return pages >= 0 && error.IsEmpty();
 }
@@ -246,14 +247,11 @@ std::function<bool(int)> CZelViewerXCtrl::SpoolPageSink() {
 
 bool CZelViewerXCtrl::StartSpoolWorker() {
     RunOnWindowThread([this] { PlaceStatusPopup(); });
-    IPreview* view = m_pPreview.get();
+    IPreview* view = m_display.Preview().get();
     return StartJobThread(SlotSpool, [this, view] {
         CString error;
         const int pages = view->RecordSpool(SpoolPageSink(), error);
-        {
-            std::lock_guard<std::mutex> lock(m_spoolResultLock);
-            m_spoolResult = {pages, error};
-        }
+        m_display.PutSpoolResult(pages, error);
         PostMessage(WM_WORKER_PROGRESS, 3, 0);
     });
 }
@@ -261,54 +259,51 @@ bool CZelViewerXCtrl::StartSpoolWorker() {
 void CZelViewerXCtrl::ShowFirstSpooledPage() {
     // A spool that repeats its groups has its page order only when it is
     // finished.
-    auto* spool = dynamic_cast<PreviewDocument*>(m_pPreview ? m_pPreview->GetSpoolDocument() : nullptr);
-    if (m_spoolRecording && spool && !spool->IsRepeating())
-        m_pPreview->ShowPage(1);
+    auto* spool = dynamic_cast<PreviewDocument*>(m_display.Preview() ? m_display.Preview()->GetSpoolDocument()
+                                                                     : nullptr);
+    if (m_display.SpoolRecording() && spool && !spool->IsRepeating())
+        m_display.Preview()->ShowPage(1);
 }
 
 void CZelViewerXCtrl::FinishSpoolRun(int pages, const CString& error) {
-    if (!m_spoolRecording || !m_pPreview)
+    if (!m_display.SpoolRecording() || !m_display.Preview())
         return;
-    m_spoolRecording = false;
-    m_pPreview->EndSpool(pages);
+    m_display.SpoolRecording() = false;
+    m_display.Preview()->EndSpool(pages);
     if (!error.IsEmpty()) {
         if (Settings().isLog)
             WriteLog(CString("Spool ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
     }
     if (pages >= 1) {
-        m_nTotalPage = pages;
-        if (m_pToolBar)
-            m_pToolBar->AppendPageCount(pages);
-        m_pPreview->ShowPage(std::max(1, std::min(RunValues().initPage, pages)));
+        m_display.TotalPage() = pages;
+        if (m_display.ToolBar())
+            m_display.ToolBar()->AppendPageCount(pages);
+        m_display.Preview()->ShowPage(std::max(1, std::min(RunValues().initPage, pages)));
     }
 }
 
 void CZelViewerXCtrl::FinishSpoolWorker() {
-    std::optional<std::pair<int, CString>> result;
-    {
-        std::lock_guard<std::mutex> lock(m_spoolResultLock);
-        result.swap(m_spoolResult);
-    }
+    const std::optional<std::pair<int, CString>> result = m_display.TakeSpoolResult();
     if (result)
         FinishSpoolRun(result->first, result->second);
 }
 
 ZelDocument* CZelViewerXCtrl::GetShownPageDocument() const {
-    if (m_bZrfPreview)
-        return m_pPreview ? m_pPreview->GetSpoolDocument() : nullptr;
+    if (m_display.ZrfPreview())
+        return m_display.Preview() ? m_display.Preview()->GetSpoolDocument() : nullptr;
     if (!RunValues().IsZRF)
         return nullptr;
-    auto* shown = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
+    auto* shown = dynamic_cast<EngineZelDocument*>(m_display.ZrfDocument().get());
     return shown ? &shown->GetDocument() : nullptr;
 }
 
 std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) {
-    m_nTotalPage = 0;
+    m_display.TotalPage() = 0;
     const bool multi = RunValues().IsMultiReport != 0;
     std::vector<CString> names;
     if (multi) {
-        m_bZrfPreview = 0;
+        m_display.ZrfPreview() = 0;
     } else {
         StringSplit split(RunValues().jrfFileName, CString(","), false);
         for (int i = 0; i < split.GetCount(); ++i)
@@ -333,9 +328,9 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             reportCount = 0;
             pageOffset = 0;
         }
-    } restore{Settings().includeImage, RunValues().jrfFileName, m_nReportListCount,
-              m_nReportListPageOffset, Settings().includeImage, RunValues().jrfFileName};
-    m_nReportListCount = count;
+    } restore{Settings().includeImage,          RunValues().jrfFileName, m_display.ReportListCount(),
+              m_display.ReportListPageOffset(), Settings().includeImage, RunValues().jrfFileName};
+    m_display.ReportListCount() = count;
     const bool forms = kind == 2 || (kind == 0 && Settings().PreviewIsSearchable);
     const EngineServices& services = GetEngineServices();
     std::unique_ptr<ZelDocument> merged;
@@ -367,7 +362,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             // The pictures go inside the document, which outlives the run's
             // picture files.
             Settings().includeImage = 1;
-            m_nReportListPageOffset = merged ? merged->GetPageCount() : 0;
+            m_display.ReportListPageOffset() = merged ? merged->GetPageCount() : 0;
             ControlEngineContext context(*this);
             CString error;
             std::unique_ptr<ZelDocument> document = services.exporter->MakeDocument(
@@ -381,7 +376,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
                 merged->AppendDocument(*document);
             else
                 merged = std::move(document);
-            m_nTotalPage = merged->GetPageCount();
+            m_display.TotalPage() = merged->GetPageCount();
             ClearSecondaryRunData();
             ClearAllRunData();
             if (RunValues().execType != CString("TYPE0") && !RunValues().isApp)
@@ -404,7 +399,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
         showProgress(j + 1);
     }
     if (merged)
-        m_nTotalPage = merged->GetPageCount();
+        m_display.TotalPage() = merged->GetPageCount();
     return merged;
 }
 
@@ -430,11 +425,11 @@ void CZelViewerXCtrl::PrepareIndexedArguments(int kind, int index) {
 }
 
 void CZelViewerXCtrl::BuildZrfDocument() {
-    auto* loaded = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
+    auto* loaded = dynamic_cast<EngineZelDocument*>(m_display.ZrfDocument().get());
     if (!loaded)
         return;
     if (RunValues().execType == CString("TYPE2")) {
-        if (!m_pPreviewFrame && !CreatePreviewFrame())
+        if (!m_display.PreviewFrame() && !CreatePreviewFrame())
             return;
         GiveDataTip();
     }
@@ -448,26 +443,26 @@ void CZelViewerXCtrl::BuildZrfDocument() {
         own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
         own->GetForm().m_totalPages = pages;
     }
-    m_bZrfPreview = FALSE;
+    m_display.ZrfPreview() = FALSE;
     RunValues().IsZRF = 1;
-    m_nTotalPage = pages;
+    m_display.TotalPage() = pages;
     UpdateProgress(50, CString("Make ZRF Document.."));
-    IZelDocument* shown = m_pZrfDocument.get();
+    IZelDocument* shown = m_display.ZrfDocument().get();
     RunOnWindowThread([this, shown, pages] {
-        if (m_pPreview)
-            m_pPreview->ShowZelDocument(shown);
-        if (m_pToolBar)
-            m_pToolBar->SetPageCount(pages);
+        if (m_display.Preview())
+            m_display.Preview()->ShowZelDocument(shown);
+        if (m_display.ToolBar())
+            m_display.ToolBar()->SetPageCount(pages);
     });
     if (pages >= 1)
         UpdateToolbarPage(std::max(1, std::min(RunValues().initPage, pages)));
     FitWindowToPage();
-    if (RunValues().execType == CString("TYPE2") && m_pPreviewFrame && m_nFrameWidth > 0 &&
-        m_nFrameHeight > 0)
+    if (RunValues().execType == CString("TYPE2") && m_display.PreviewFrame() &&
+        m_display.Sizes().frameWidth > 0 && m_display.Sizes().frameHeight > 0)
         RunOnWindowThread([this] {
-            m_pPreviewFrame->move(0, 0);
-            m_pPreviewFrame->resize(m_nFrameWidth, m_nFrameHeight);
-            m_pPreviewFrame->show();
+            m_display.PreviewFrame()->move(0, 0);
+            m_display.PreviewFrame()->resize(m_display.Sizes().frameWidth, m_display.Sizes().frameHeight);
+            m_display.PreviewFrame()->show();
         });
     HideProgressWindow();
 }
@@ -487,7 +482,8 @@ bool CZelViewerXCtrl::ExportShown(IEngineContext& context, const CString& type, 
     // A spooled preview still has its report: the formats made from a
     // report's layout, and whatever the export dialog picks, lay it out
     // again. A loaded ZRF document has only its pages.
-    const bool fromPages = shown && (!m_bZrfPreview || (!withDialog && exporter.CanExportDocument(type)));
+    const bool fromPages =
+        shown && (!m_display.ZrfPreview() || (!withDialog && exporter.CanExportDocument(type)));
     if (fromPages)
         return exporter.ExportDocument(context, *shown, shown->GetPageCount(), type, withDialog, error);
     return exporter.Export(context, m_pReportForm.get(), type, withDialog, error);
@@ -505,12 +501,12 @@ int CZelViewerXCtrl::RetrieveServletZrf() {
         AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
         return 0;
     }
-    m_pZrfDocument.reset();
+    m_display.ZrfDocument().reset();
     std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, CString());
     std::remove(path.ToUtf8().c_str());
     if (!document)
         return 0;
-    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
+    m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(document));
     BuildZrfDocument();
     return 1;
 }
@@ -580,7 +576,7 @@ int CZelViewerXCtrl::LoadPackedZrfSet() {
         AfxMessageBox(FormatString(u"[%s] File Not Found", source), MB_OK);
         return 0;
     }
-    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
+    m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(document));
     return 1;
 }
 
@@ -790,13 +786,13 @@ void CZelViewerXCtrl::ReloadReportForm(const CString& fileName) {
 }
 
 void CZelViewerXCtrl::SetTotalPageCount(int pages) {
-    m_nTotalPage = pages;
+    m_display.TotalPage() = pages;
     // The run has counted its pages: the view takes its geometry and the
     // page list is built anew.
     RunOnWindowThread([this, pages] {
-        if (m_pPreview)
-            m_pPreview->OnReportRun();
-        if (m_pToolBar)
-            m_pToolBar->SetPageCount(pages);
+        if (m_display.Preview())
+            m_display.Preview()->OnReportRun();
+        if (m_display.ToolBar())
+            m_display.ToolBar()->SetPageCount(pages);
     });
 }

@@ -66,7 +66,7 @@ void CZelViewerXCtrl::LoadToolbarTexts() {
         {10125, "Show List"},     {10113, "Exit"},        {10126, "Search"},
     };
     for (int i = 0; i < 15; ++i)
-        m_toolbarTexts[i] =
+        m_display.ToolbarTexts()[i] =
             m_pLocalizedTexts->Label(kToolbarTexts[i].first, CString(kToolbarTexts[i].second));
 }
 
