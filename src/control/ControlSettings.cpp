@@ -319,7 +319,7 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         {"JobTimeLimit",
          [](C& c, const CString& v) {
              c.Settings().JobTimeLimit = std::max(StringToInt(v), 0);
-             c.m_jobs.SetTimeLimit(std::chrono::seconds(c.Settings().JobTimeLimit));
+             c.SetJobTimeLimit(std::chrono::seconds(c.Settings().JobTimeLimit));
          },
          [](C& c) { return IntToString(c.Settings().JobTimeLimit); }},
         {"scaleUnit",

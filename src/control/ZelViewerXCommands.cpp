@@ -256,7 +256,7 @@ void CZelViewerXCtrl::OnRefresh() {
         RefreshReport();
         return;
     }
-    m_jobs.Run(SlotRefresh, true, [this] { RefreshThreadProc(); });
+    m_jobs.Run(SlotRefresh, true, [this] { RefreshReport(); });
 }
 
 void CZelViewerXCtrl::RefreshReport() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -223,6 +224,8 @@ public:
     bool IsJobSlotBusy(JobSlotIndex slot) const { return m_jobs.IsBusy(slot); }
     // Set while the control is being torn down; long job bodies poll it.
     bool IsJobCancelled() const { return m_jobs.IsCancelled(); }
+    // The longest a report job may run before it is asked to stop; 0 for no limit.
+    void SetJobTimeLimit(std::chrono::milliseconds limit) { m_jobs.SetTimeLimit(limit); }
     // The total limit of one exchange with the report server, in ms (0: none).
     long ServerRequestLimitMs() const { return std::max(Settings().ServerRequestTimeLimit, 0) * 1000L; }
 
@@ -276,13 +279,8 @@ public:
     // The page count of the last run, for the page methods and the toolbar.
     void SetTotalPageCount(int pages);
     void RetrieveThreadProc();
-    void RefreshThreadProc();
-    void RefreshFrameThreadProc(const CString& fileName, const CString& argument, const CString& type);
-    void ExportReportThreadProc(const CString& fileName, const CString& argument, const CString& type,
-                                int exportDialog);
     void PrintReportThreadProc(const CString& fileName, const CString& argument, const CString& third,
                                int page, int mode);
-    void ExportThreadProc(const CString& type);
     void RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type);
     void ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
                          int exportDialog);
@@ -462,6 +460,9 @@ public:
     void DoPropExchange(CPropExchange& px);
 
     // ---- runtime settings, language and language fonts ----
+    // Decodes the property values of the locations and copies them to the
+    // run values, as the page parameters do after reading them.
+    void DecodeLocations(CString (*decode)(const CString&));
     void SwitchLanguage(const CString& value);
     // The toolbar's 15 tooltip texts in the language of the texts.
     void LoadToolbarTexts();
@@ -733,11 +734,6 @@ private:
     // A report's run or a page document is on show in the view.
     bool IsPageShown() const;
     void InitTempBase();
-    // Decodes the property values of the locations and copies them to the
-    // run values, as the page parameters do after reading them.
-    void DecodeLocations(CString (*decode)(const CString&));
-    // The setting keys act on the control as a whole.
-    friend class ControlSettings;
 
     std::atomic<ULONG> m_refCount{1};
     std::thread::id m_ownerThread;

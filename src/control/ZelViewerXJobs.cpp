@@ -1,6 +1,7 @@
-// The control's jobs: the starters and thread procedures of its report
-// operations (the threads, slots and waits are ControlJobs'), the progress
-// window and the messages the job threads post to the control window.
+// The control's jobs: the starters and bodies of its report operations
+// (the threads, slots, waits and the procedure each job thread runs are
+// ControlJobs'), the progress window and the messages the job threads post
+// to the control window.
 
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
@@ -88,27 +89,9 @@ int CZelViewerXCtrl::RetrieveJob() {
 
 // ---- report jobs by file ----
 
-void CZelViewerXCtrl::RefreshThreadProc() {
-    RefreshReport();
-}
-
-void CZelViewerXCtrl::RefreshFrameThreadProc(const CString& fileName, const CString& argument,
-                                             const CString& type) {
-    RefreshFrameJob(fileName, argument, type);
-}
-
-void CZelViewerXCtrl::ExportReportThreadProc(const CString& fileName, const CString& argument,
-                                             const CString& type, int exportDialog) {
-    ExportReportJob(fileName, argument, type, exportDialog);
-}
-
 void CZelViewerXCtrl::PrintReportThreadProc(const CString& fileName, const CString& argument,
                                             const CString& third, int page, int mode) {
     PrintReportJob(fileName, argument, third, page, mode);
-}
-
-void CZelViewerXCtrl::ExportThreadProc(const CString& type) {
-    ExportFileJob(type);
 }
 
 void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type) {
@@ -229,21 +212,21 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
 
 void CZelViewerXCtrl::refreshFrame(const CString& filename, const CString& argument, const CString& type) {
     m_jobs.Run(SlotRefreshFrame, Settings().isPluginAsync != 0,
-               [this, filename, argument, type] { RefreshFrameThreadProc(filename, argument, type); });
+               [this, filename, argument, type] { RefreshFrameJob(filename, argument, type); });
 }
 
 void CZelViewerXCtrl::ExportFile(const CString& type) {
-    m_jobs.Run(SlotExportFile, Settings().isPluginAsync != 0, [this, type] { ExportThreadProc(type); });
+    m_jobs.Run(SlotExportFile, Settings().isPluginAsync != 0, [this, type] { ExportFileJob(type); });
 }
 
 void CZelViewerXCtrl::exportReport(const CString& filename, const CString& arg, const CString& type) {
     m_jobs.Run(SlotExportReport, Settings().isPluginAsync != 0,
-               [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 0); });
+               [this, filename, arg, type] { ExportReportJob(filename, arg, type, 0); });
 }
 
 void CZelViewerXCtrl::exportsetReport(const CString& filename, const CString& arg, const CString& type) {
     m_jobs.Run(SlotExportReport, Settings().isPluginAsync != 0,
-               [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 1); });
+               [this, filename, arg, type] { ExportReportJob(filename, arg, type, 1); });
 }
 
 void CZelViewerXCtrl::printReport(const CString& filename, const CString& arg) {
