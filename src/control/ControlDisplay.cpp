@@ -1,5 +1,7 @@
 #include "control/ControlDisplay.h"
 
+#include <QTimer>
+
 #include "control/ControlWindow.h"
 
 ControlDisplay::ControlDisplay() = default;

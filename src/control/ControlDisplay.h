@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,7 @@
 
 class CControlWindow;
 class CPreviewFrame;
+class QTimer;
 
 struct DisplaySizes {
     int frameWidth = 0, frameHeight = 0;
@@ -83,6 +85,12 @@ public:
     // The toolbar buttons hidden by name until the toolbar builds them.
     CStringArray& HiddenToolbarButtons() { return m_hiddenToolbarButtons; }
     const CStringArray& HiddenToolbarButtons() const { return m_hiddenToolbarButtons; }
+    // The one-shot command timers of the control window by id, and the ids
+    // started so far.
+    std::map<UINT, std::unique_ptr<QTimer>>& CommandTimers() { return m_commandTimers; }
+    const std::map<UINT, std::unique_ptr<QTimer>>& CommandTimers() const { return m_commandTimers; }
+    CUIntArray& StartedTimers() { return m_startedTimers; }
+    const CUIntArray& StartedTimers() const { return m_startedTimers; }
     std::array<CString, 15>& ToolbarTexts() { return m_toolbarTexts; }
     const std::array<CString, 15>& ToolbarTexts() const { return m_toolbarTexts; }
     BOOL& ViewerCreated() { return m_bViewerCreated; }
@@ -116,6 +124,9 @@ private:
     std::optional<std::pair<int, CString>> m_spoolResult;
     // Destroyed after the preview and the toolbar, its children.
     std::unique_ptr<CControlWindow> m_pControlWindow;
+    // They live with the window: gone before it.
+    std::map<UINT, std::unique_ptr<QTimer>> m_commandTimers;
+    CUIntArray m_startedTimers;
     std::unique_ptr<IPreview> m_pPreview;
     std::unique_ptr<IPreviewToolBar> m_pToolBar;
     IReportTree* m_pReportTree = nullptr;

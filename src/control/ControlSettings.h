@@ -36,6 +36,13 @@ public:
     CString& CommonImageDir() { return m_strCommonImageDir; }
     CString& CommonImageDirAbs() { return m_strCommonImageDirAbs; }
     CString& CommonFile() { return m_strCommonFile; }
+    // The folder the control started in, which display type "TYPE0" joins
+    // to the report folder.
+    CString& StartupDir() { return m_strStartupDir; }
+    const CString& StartupDir() const { return m_strStartupDir; }
+    // The per-user data folder (or the system temp path), ending in '/'.
+    CString& TempBase() { return m_strTempBase; }
+    const CString& TempBase() const { return m_strTempBase; }
     const CString& ImageDir() const { return m_strImageDir; }
     const CString& ImageDirAbs() const { return m_strImageDirAbs; }
     const CString& CommonImageDir() const { return m_strCommonImageDir; }
@@ -73,6 +80,8 @@ private:
     CString m_strCommonImageDir = CString("./work/commonimages/");
     CString m_strCommonImageDirAbs = CString("/work/commonimages/");
     CString m_strCommonFile = CString("property/commonitem.xml");
+    CString m_strStartupDir;
+    CString m_strTempBase;
     BOOL m_bModified = 0;
     BOOL m_bParametersLoaded = 0;
 };

@@ -179,11 +179,11 @@ void CZelViewerXCtrl::InitTempBase() {
         CString temp = base + CString("ZelReport/ZelViewer4/temp/");
         std::error_code ec;
         if (EnsureFolderExists(temp) && std::filesystem::is_directory(temp.ToUtf8(), ec)) {
-            m_strTempBase = base;
+            m_settings.TempBase() = base;
             return;
         }
     }
-    m_strTempBase = platform::GetSystemTempPath();
+    m_settings.TempBase() = platform::GetSystemTempPath();
 }
 
 CZelViewerXCtrl::~CZelViewerXCtrl() {
@@ -329,7 +329,7 @@ void CZelViewerXCtrl::OnDestroy() {
         m_display.Preview()->StopSpooling();
     ForgetThreadHandles();
     // A command still waiting for its timer goes with the window.
-    m_commandTimers.clear();
+    m_display.CommandTimers().clear();
     // The viewer windows are children of the control's window: they go
     // first, so that the window does not delete them a second time.
     CloseFrames();

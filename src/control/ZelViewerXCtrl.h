@@ -8,10 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,11 +57,9 @@ enum : DISPID {
 };
 
 class CZelViewerXCtrl;
-class CControlWindow;
 class HtmlZrfPageStream;
 class ZelDocument;
 class CPreviewFrame;
-class QTimer;
 class QWidget;
 
 // The control's IHostScriptSite: one part of the control object, counted
@@ -668,7 +664,7 @@ public:
     std::array<CString, 15>& ToolbarTexts() { return m_display.ToolbarTexts(); }
     IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
     // The command timers started by runtime settings, by id.
-    const CUIntArray& GetStartedTimers() const { return m_startedTimers; }
+    const CUIntArray& GetStartedTimers() const { return m_display.StartedTimers(); }
     // Host-supplied maps; null until the host has set an entry.
     const CMap<CString, CString>* GetDatasetMap() const { return m_runData.FindDatasetTexts(); }
     const CMap<CString, CString>* GetArgumentMap() const { return m_runData.FindArgumentMap(); }
@@ -677,10 +673,10 @@ public:
     // The database the host named, for a load's data context only.
     void GetAdoConnection(AdoConnectionValues& values) const { values = m_runData.AdoConnection(); }
     const CString& GetAdoPassword() const { return m_runData.AdoConnection().password; }
-    const CString& GetStartupDir() const { return m_strStartupDir; }
-    void SetStartupDir(const CString& dir) { m_strStartupDir = dir; }
+    const CString& GetStartupDir() const { return m_settings.StartupDir(); }
+    void SetStartupDir(const CString& dir) { m_settings.StartupDir() = dir; }
     // The per-user data folder (or the system temp path), ending in '/'.
-    const CString& GetTempBase() const { return m_strTempBase; }
+    const CString& GetTempBase() const { return m_settings.TempBase(); }
     const CString& GetImageDir() const { return m_settings.ImageDir(); }
     const CString& GetImageDirAbs() const { return m_settings.ImageDirAbs(); }
     const CString& GetCommonImageDir() const { return m_settings.CommonImageDir(); }
@@ -756,13 +752,8 @@ private:
     int& m_nCurrentPage = m_display.CurrentPage();
     BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;
-    CString m_strStartupDir;
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
-    CUIntArray m_startedTimers;
-    // The command timers by id; they live with the window.
-    std::map<UINT, std::unique_ptr<QTimer>> m_commandTimers;
-    CString m_strTempBase;
     // The host's script (IHostScriptSite); guarded, as a run's job may ask it.
     mutable std::mutex m_hostScriptMutex;
     platform::ComPtr<IHostScript> m_pHostScript;

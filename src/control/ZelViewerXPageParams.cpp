@@ -135,7 +135,7 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     r.BarcodeTransparent = p.BarcodeTransparent ? 1 : 0;
 
     // Start-up directory, then the locations in their transfer form.
-    m_strStartupDir = CurrentDirectory();
+    m_settings.StartupDir() = CurrentDirectory();
     r.IsEncrypt = p.IsEncrypt;
     if (r.IsEncrypt || r.IsEncrypt64) {
         auto decode = r.IsEncrypt ? &InflateEscapedText : &DecodeTransferText;

@@ -37,10 +37,10 @@ CString CZelViewerXCtrl::ResolveJrfFileDir(const CString& value) const {
          value.GetAt(0) == u'/'))
         return value;
     if (value.GetAt(0) == u'.')
-        return m_strStartupDir + value.Mid(1);
+        return m_settings.StartupDir() + value.Mid(1);
     if (value.GetAt(0) == u'\\')
-        return m_strStartupDir + value;
-    return m_strStartupDir + CString("/") + value;
+        return m_settings.StartupDir() + value;
+    return m_settings.StartupDir() + CString("/") + value;
 }
 
 // ---- change handlers ----

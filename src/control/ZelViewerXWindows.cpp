@@ -170,12 +170,12 @@ void CZelViewerXCtrl::GiveDataTip() {
 }
 
 void CZelViewerXCtrl::StartCommandTimer(UINT id) {
-    m_startedTimers.Add(id);
+    m_display.StartedTimers().Add(id);
     if (!m_pWindow)
         return;
     // Timers belong to the window's thread, which also runs their commands.
     RunOnWindowThread([this, id] {
-        std::unique_ptr<QTimer>& timer = m_commandTimers[id];
+        std::unique_ptr<QTimer>& timer = m_display.CommandTimers()[id];
         if (!timer) {
             timer = std::make_unique<QTimer>();
             timer->setSingleShot(true);
@@ -187,12 +187,12 @@ void CZelViewerXCtrl::StartCommandTimer(UINT id) {
 }
 
 bool CZelViewerXCtrl::IsCommandTimerPending(UINT id) const {
-    const auto it = m_commandTimers.find(id);
-    return it != m_commandTimers.end() && it->second->isActive();
+    const auto it = m_display.CommandTimers().find(id);
+    return it != m_display.CommandTimers().end() && it->second->isActive();
 }
 
 void CZelViewerXCtrl::OnTimer(UINT id) {
-    if (const auto it = m_commandTimers.find(id); it != m_commandTimers.end())
+    if (const auto it = m_display.CommandTimers().find(id); it != m_display.CommandTimers().end())
         it->second->stop();
     switch (id) {
     case 60000:
