@@ -1,8 +1,11 @@
 #pragma once
 // The report-viewer control: one object per control a host creates. It
-// holds every property, run value and setting, answers the dispatch
-// interface, runs report operations as jobs (inline or on worker threads)
-// and reports through its window, its progress window and its events.
+// answers the dispatch interface, runs report operations as jobs (inline or
+// on worker threads) and reports through its window, its progress window
+// and its events. Its state lives in parts it owns and alone reaches: the
+// settings (ControlSettings), the run data (ControlRunData), what it shows
+// and the windows it shows it in (ControlDisplay) and the job slots
+// (ControlJobs).
 
 #include <array>
 #include <atomic>
@@ -741,13 +744,12 @@ private:
     ControlLog m_log;
 
     ControlSettings m_settings;
-    // The print commands still name the run values so; the settings own them.
-    ZelRunValues& m_run = m_settings.RunValues();
     std::unique_ptr<IReportForm> m_pReportForm;
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
     ControlDisplay m_display;
-    // The print commands still name these so; the display owns them.
+    // The names the print commands use for state the parts own.
+    ZelRunValues& m_run = m_settings.RunValues();
     std::unique_ptr<IZelDocument>& m_pZrfDocument = m_display.ZrfDocument();
     int& m_nCurrentPage = m_display.CurrentPage();
     BOOL m_bPrintDialog = 0;
