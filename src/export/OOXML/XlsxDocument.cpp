@@ -589,9 +589,25 @@ bool XlsxDocument::AddParts(platform::ZipArchive& archive, CString& error) {
     return true;
 }
 
+void XlsxDocument::SpoolRowsBefore(int row) {
+    // Rows go out in runs of a few thousand: a small workbook stays whole in
+    // memory, and each run is one write of its deflated XML.
+    constexpr int kRowsPerSpool = 4096;
+    if (!m_workFolder || !m_spoolError.IsEmpty() || row - CurrentSheet().GetSpooledRowCount() < kRowsPerSpool)
+        return;
+    const CString path = m_workFolder->PathOf(NumberedName("rows", GetSheetCount(), ".deflated"));
+    CString error;
+    if (!CurrentSheet().SpoolRowsBefore(row, path, error))
+        m_spoolError = error;
+}
+
 bool XlsxDocument::SaveTo(const CString& path, CString& error) {
     if (!m_workFolder) {
         error = m_workFolderError;
+        return false;
+    }
+    if (!m_spoolError.IsEmpty()) {
+        error = m_spoolError;
         return false;
     }
     platform::ZipArchive archive;
