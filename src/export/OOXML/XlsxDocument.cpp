@@ -281,6 +281,10 @@ XlsxWorksheet& XlsxDocument::AddSheet() {
 XlsxWorksheet& XlsxDocument::AddNamedSheet(const CString& name) {
     if (name.IsEmpty())
         return AddSheet();
+    // No page writes to the sheet before it again.
+    CString error;
+    if (!m_sheets.empty() && !m_sheets.back()->EndSpool(error) && m_spoolError.IsEmpty())
+        m_spoolError = error;
     auto sheet = std::make_unique<XlsxWorksheet>();
     sheet->SetName(UniqueSheetName(name, nullptr));
     m_sheets.push_back(std::move(sheet));

@@ -274,15 +274,19 @@ constexpr size_t kSpoolPiece = size_t{1} << 20;
 } // namespace
 
 // The spooled rows: their XML deflated apart (joined into the worksheet
-// part by WriteXml), in a work file and the piece not written to it yet.
+// part by WriteXml) into a work file. Once ended (the sheet is finished or
+// written) only the file and the deflated text's CRC and length are kept:
+// a workbook of many sheets holds no deflater per sheet.
 struct XlsxWorksheet::RowSpool {
-    platform::ZipDeflater deflater{kSpoolLevel};
-    XlsxXmlText xml{&deflater};
+    std::unique_ptr<platform::ZipDeflater> deflater = std::make_unique<platform::ZipDeflater>(kSpoolLevel);
+    std::unique_ptr<XlsxXmlText> xml = std::make_unique<XlsxXmlText>(deflater.get());
     std::vector<std::string> letters;
     std::vector<uint8_t> pending;
     std::FILE* file = nullptr;
     std::string path;
     uint64_t inFile = 0;
+    uint32_t crc = 0;
+    uint64_t size = 0;
     bool ended = false;
     CString error;
     // The used range of the spooled rows.
@@ -292,10 +296,10 @@ struct XlsxWorksheet::RowSpool {
     int lastColumn = -1;
 
     ~RowSpool() {
-        if (file != nullptr) {
+        if (file != nullptr)
             std::fclose(file);
+        if (!path.empty())
             std::remove(path.c_str());
-        }
     }
     bool Fail(const CString& why, CString& out) {
         if (error.IsEmpty())
@@ -313,6 +317,24 @@ struct XlsxWorksheet::RowSpool {
         inFile += pending.size();
         pending.clear();
         return true;
+    }
+    bool End(CString& out) {
+        if (ended)
+            return error.IsEmpty() || Fail(error, out);
+        ended = true;
+        if (!xml->Flush(out) || !deflater->SyncFlush(out))
+            return Fail(out, out);
+        deflater->TakeOutput(pending);
+        if (!WritePending(out))
+            return false;
+        crc = deflater->GetCrc();
+        size = deflater->GetSize();
+        xml.reset();
+        deflater.reset();
+        pending.shrink_to_fit();
+        const bool closed = std::fclose(file) == 0;
+        file = nullptr;
+        return closed || Fail(CString("the sheet's rows could not be written to the work file"), out);
     }
 };
 
@@ -404,8 +426,9 @@ bool XlsxWorksheet::SpoolRowsBefore(int row, const CString& spoolPath, CString& 
         m_spool = std::move(spool);
     }
     RowSpool& spool = *m_spool;
+    // An ended spool takes no more rows: the rest stay in memory.
     if (spool.ended)
-        return spool.Fail(CString("the sheet's rows were spooled after the sheet was written"), error);
+        return true;
     const size_t to = static_cast<size_t>(row);
     const size_t live = std::min(to - m_rowBase, m_rows.size());
     for (size_t i = 0; i < live; ++i) {
@@ -420,9 +443,9 @@ bool XlsxWorksheet::SpoolRowsBefore(int row, const CString& spoolPath, CString& 
             spool.lastColumn = std::max(spool.lastColumn, static_cast<int>(c));
         }
     }
-    if (!WriteRows(spool.xml, m_rowBase, to, spool.letters, error))
+    if (!WriteRows(*spool.xml, m_rowBase, to, spool.letters, error))
         return spool.Fail(error, error);
-    spool.deflater.TakeOutput(spool.pending);
+    spool.deflater->TakeOutput(spool.pending);
     if (spool.pending.size() >= kSpoolPiece && !spool.WritePending(error))
         return false;
     m_rows.erase(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(live));
@@ -464,36 +487,34 @@ XlsxObject& XlsxWorksheet::AddObject(std::unique_ptr<XlsxObject> object) {
     return *m_objects.back();
 }
 
+bool XlsxWorksheet::EndSpool(CString& error) {
+    return !m_spool || m_spool->End(error);
+}
+
 bool XlsxWorksheet::JoinSpooledRows(XlsxXmlText& xml, RowSpool& spool, CString& error) {
-    if (!spool.error.IsEmpty()) {
-        error = spool.error;
+    if (!spool.End(error))
         return false;
-    }
-    if (!spool.ended) {
-        if (!spool.xml.Flush(error) || !spool.deflater.SyncFlush(error))
-            return spool.Fail(error, error);
-        spool.deflater.TakeOutput(spool.pending);
-        spool.ended = true;
-    }
     platform::ZipDeflater* out = xml.GetDeflater();
     if (out == nullptr || !xml.Flush(error) || !out->BeginJoin(error))
         return spool.Fail(out == nullptr ? CString("the sheet's rows need a deflated part") : error, error);
-    // What went to the work file comes first, then what is still in memory.
-    std::vector<uint8_t> piece(std::min<uint64_t>(spool.inFile, kSpoolPiece));
-    if (spool.inFile > 0 && std::fseek(spool.file, 0, SEEK_SET) != 0)
+    std::FILE* file = std::fopen(spool.path.c_str(), "rb");
+    if (file == nullptr)
         return spool.Fail(CString("the sheet's rows could not be read back from the work file"), error);
-    for (uint64_t at = 0; at < spool.inFile;) {
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(spool.inFile, kSpoolPiece)));
+    bool joined = true;
+    for (uint64_t at = 0; joined && at < spool.inFile;) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(spool.inFile - at, piece.size()));
-        if (std::fread(piece.data(), 1, want, spool.file) != want)
-            return spool.Fail(CString("the sheet's rows could not be read back from the work file"), error);
-        if (!out->JoinBytes(piece.data(), want, error))
-            return false;
+        if (std::fread(piece.data(), 1, want, file) != want) {
+            joined = spool.Fail(CString("the sheet's rows could not be read back from the work file"), error);
+            break;
+        }
+        joined = out->JoinBytes(piece.data(), want, error);
         at += want;
     }
-    if (!spool.pending.empty() && !out->JoinBytes(spool.pending.data(), spool.pending.size(), error))
-        return false;
-    out->EndJoin(spool.deflater.GetCrc(), spool.deflater.GetSize());
-    return true;
+    std::fclose(file);
+    if (joined)
+        out->EndJoin(spool.crc, spool.size);
+    return joined;
 }
 
 bool XlsxWorksheet::WriteRows(XlsxXmlText& xml, size_t from, size_t to, std::vector<std::string>& letters,

@@ -216,6 +216,9 @@ public:
     // a large report is never held whole. Rows above it take no more cells
     // or merges. False with the reason, which WriteXml gives again.
     bool SpoolRowsBefore(int row, const CString& spoolPath, CString& error);
+    // The sheet is finished: its spool, if any, is closed (what it keeps is
+    // its work file) and takes no more rows. False with the reason.
+    bool EndSpool(CString& error);
     // The rows spooled so far: FindCell finds no cell above it.
     int GetSpooledRowCount() const { return static_cast<int>(m_rowBase); }
 
@@ -235,8 +238,8 @@ private:
     // `letters` caches the columns' letters.
     bool WriteRows(XlsxXmlText& xml, size_t from, size_t to, std::vector<std::string>& letters,
                    CString& error) const;
-    // Ends the spool (once) and takes its deflated rows into the part
-    // `xml` writes.
+    // Ends the spool and takes its deflated rows into the part `xml`
+    // writes.
     static bool JoinSpooledRows(XlsxXmlText& xml, RowSpool& spool, CString& error);
     // The cells of a row not spooled yet (grown to hold it), null for one
     // that is.

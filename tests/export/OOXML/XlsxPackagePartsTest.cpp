@@ -203,8 +203,8 @@ std::string SheetXml(const XlsxWorksheet& sheet) {
 // Rows spooled as pages end give the part, word for word, that the same
 // sheet kept whole gives: cells of every kind, merges, heights of rows
 // without cells, spools that hold no cell and a sheet whose used range
-// begins and ends in spooled rows; a cell or merge arriving for a spooled
-// row is dropped, not written twice.
+// begins in spooled rows, a spool ended before the sheet's last rows; a
+// cell or merge arriving for a spooled row is dropped, not written twice.
 TEST(XlsxPackageParts, SpooledRowsWriteTheSamePart) {
     ScratchFolder folder;
     XlsxWorksheet whole;
@@ -241,6 +241,10 @@ TEST(XlsxPackageParts, SpooledRowsWriteTheSamePart) {
     }
     spool(3000);
     spool(3000); // nothing more to spool
+    // A finished sheet's spool takes no more rows; the rest stay in memory.
+    CString ended;
+    ASSERT_TRUE(spooled.EndSpool(ended)) << ended.ToUtf8();
+    spool(3008);
     both([](XlsxWorksheet& s) {
         XlsxCell empty;
         empty.kind = XlsxCell::Kind::Empty;
