@@ -18,7 +18,7 @@ bench_label_width=14
 bench_start export-memory-bench "100000 1000000" "$@"
 bench_host
 
-formats=(${BENCH_FORMATS:-PDF Xlsx Excel Docx Ods Odt Pptx Hwpml Hwp Rtf Html})
+read -ra formats <<<"${BENCH_FORMATS:-PDF Xlsx Excel Docx Ods Odt Pptx Hwpml Hwp Rtf Html}"
 extension() {
   case "$1" in
   Text) echo txt ;; Excel) echo xls ;; Hwpml) echo hml ;; *) tr '[:upper:]' '[:lower:]' <<<"$1" ;;
