@@ -134,6 +134,7 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
         return;
     }
+    form->MarkSingleRun();
     LoadJobForm(*form, name, argument, 1);
     m_bExportDialog = exportDialog;
     RunValues().exportFilePath.Empty();
