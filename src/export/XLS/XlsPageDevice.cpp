@@ -253,16 +253,22 @@ void XlsPageDevice::SetBackColor(COLORREF color) {
 }
 
 XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap() const {
-    static const std::pair<const char16_t*, const Border*> kSides[] = {
-        {u"T", &Border::TOP},   {u"B", &Border::BOTTOM},       {u"L", &Border::LEFT},
-        {u"R", &Border::RIGHT}, {u"DU", &Border::DIAGONAL_UP}, {u"DD", &Border::DIAGONAL_DOWN}};
+    // In the order of BorderSide; every cell asks, so the six sides are
+    // read at once.
+    static const Border* const kSides[kBorderSideCount] = {&Border::TOP,         &Border::BOTTOM,
+                                                           &Border::LEFT,        &Border::RIGHT,
+                                                           &Border::DIAGONAL_UP, &Border::DIAGONAL_DOWN};
     CellBorderSides sides;
-    for (const auto& [key, side] : kSides) {
-        BorderLine line;
-        if (!m_border || !m_border->FindBorderLine(CString(key), line)) {
+    BorderSideLines found;
+    if (m_border)
+        m_border->FindBorderSides(found);
+    for (int index = 0; index < kBorderSideCount; ++index) {
+        const Border* side = kSides[index];
+        if (!found.found[index]) {
             sides.lines[side] = &BorderLineStyle::NONE;
             continue;
         }
+        const BorderLine& line = found.lines[index];
         sides.lines[side] = &LineStyleOf(line);
         // The palette colour nearest the line's own; the workbook writes the
         // nearest of its palette for a colour it has not seen.
