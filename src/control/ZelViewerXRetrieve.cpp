@@ -143,6 +143,11 @@ int CZelViewerXCtrl::RunReport() {
             RunValues().IsZRF = 1;
         return m_display.ZrfDocument() ? 1 : 0;
     }
+    // What runs from here is laid out from its definition: no page document
+    // stands behind it, whatever the name. Left on, ZRF mode would send the
+    // preview, the toolbar and the commands after a document that never
+    // comes, and no page would show.
+    m_run.IsZRF = 0;
 
     // The separate viewer shows the run: made when missing, else titled
     // for this report, and shown.
