@@ -329,7 +329,7 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceRtf; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .takesMarkupRunLines = true};
+        return {.takesLegacyLines = true, .takesMarkupRunLines = true, .takesWrappedLines = true};
     }
     // A text frame; an empty text carries only the frame and its border.
     virtual void AddText(int x, int y, int width, int height, const CString& text) = 0;
