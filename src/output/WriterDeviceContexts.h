@@ -233,7 +233,10 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceHml; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .clearsLinesBeforeSplit = true, .takesMarkupRunLines = true};
+        return {.takesLegacyLines = true,
+                .clearsLinesBeforeSplit = true,
+                .takesMarkupRunLines = true,
+                .takesWrappedLines = true};
     }
     // The id of the embedded picture data; negative when none was added.
     virtual int AddImageData(int x, int y, int width, int height, bool cell, const CString& base64, int flags,
