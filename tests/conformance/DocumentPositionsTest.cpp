@@ -40,14 +40,14 @@ TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
         RunPositions("document-positions", {"--format", "Docx", "--extension", "docx", "--tolerance", "4"});
     std::cout << result.output;
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const char* report : {"orders_by_region ok", "orders_no_tail ok", "conformance ok"})
+    for (const char* report : {"orders_by_region ok", "orders_no_tail ok", "overflow ok", "conformance ok"})
         EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
 }
 
 // ODT, ODP, PPTX and RTF the same way, in one run that exports each report
-// to PDF once: the engine's lines stand where the PDF has them. ODT, ODP and
-// PPTX also on boxes too small for their text (tests/data/odf-wrap): the
-// document shows no word that the PDF's boxes leave out.
+// to PDF once: the engine's lines stand where the PDF has them, also on boxes
+// too small for their text (tests/data/odf-wrap): the document shows no word
+// that the PDF's boxes leave out.
 TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
     for (const char* program : {"soffice", "pdftotext"})
         ZEL_REQUIRE_PROGRAM(program);
@@ -61,7 +61,7 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
             EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
                 << format << report << "\n"
                 << result.output << result.errors;
-    for (const char* format : {"Odt", "Odp", "Pptx"})
+    for (const char* format : {"Odt", "Odp", "Pptx", "Rtf"})
         EXPECT_NE(result.output.find(std::string(format) + " overflow ok"), std::string::npos)
             << format << "\n"
             << result.output << result.errors;
