@@ -147,7 +147,7 @@ int CZelViewerXCtrl::RunReport() {
     // stands behind it, whatever the name. Left on, ZRF mode would send the
     // preview, the toolbar and the commands after a document that never
     // comes, and no page would show.
-    m_run.IsZRF = 0;
+    RunValues().IsZRF = 0;
 
     // The separate viewer shows the run: made when missing, else titled
     // for this report, and shown.
