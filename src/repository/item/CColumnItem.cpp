@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "output/CellBorders.h"
-#include "output/CivilDate.h"
 #include "output/ImageOutput.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
 #include "repository/item/ColumnItemImageView.h"
 #include "repository/item/ColumnItemSupport.h"
 #include "repository/item/ItemTextLayout.h"
+#include "supporter/CivilDate.h"
 
 namespace {
 
