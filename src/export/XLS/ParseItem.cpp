@@ -2,6 +2,7 @@
 
 #include "export/XLS/FormulaParser.h"
 #include "platform/Exceptions.h"
+#include "supporter/ColumnLetters.h"
 
 #include <algorithm>
 #include <charconv>
@@ -79,16 +80,9 @@ void ParseCell(const CString& text, int& column, int& row, bool& columnRelative,
 }
 
 void WriteCell(CString& text, int column, int row) {
-    std::u16string letters;
-    int c = column + 1;
-    while (c > 0) {
-        const int r = (c - 1) % 26;
-        letters.insert(letters.begin(), static_cast<char16_t>(u'A' + r));
-        c = (c - 1) / 26;
-    }
     char digits[16];
     auto res = std::to_chars(digits, digits + sizeof digits, row + 1);
-    text.Str() += letters;
+    text.Str() += ColumnLetters<char16_t>(column);
     for (char* p = digits; p != res.ptr; ++p) {
         text.Str() += static_cast<char16_t>(*p);
     }

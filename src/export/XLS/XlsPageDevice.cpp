@@ -11,6 +11,7 @@
 #include "output/NumberMask.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
+#include "supporter/ColumnLetters.h"
 #include "supporter/StringSplit.h"
 #include "supporter/ValueConvert.h"
 
@@ -82,10 +83,7 @@ std::optional<std::vector<uint8_t>> XlsPictureAsPng(std::vector<uint8_t> bytes) 
 }
 
 CString XlsCellReference(int column, int row) {
-    std::u16string letters;
-    for (int c = column; c >= 0; c = c / 26 - 1)
-        letters.insert(letters.begin(), static_cast<char16_t>(u'A' + c % 26));
-    return CString(letters) + FormatString(CString("%d"), row + 1);
+    return CString(ColumnLetters<char16_t>(column)) + FormatString(CString("%d"), row + 1);
 }
 
 std::optional<XlsSummaryFormula> XlsWriteFormula(int column, int row, const CString& text) {
