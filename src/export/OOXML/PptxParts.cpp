@@ -158,18 +158,13 @@ std::string BuildPptxAppProperties(int slides) {
 }
 
 std::string BuildPptxCoreProperties() {
-    XmlText xml;
-    xml.Raw(kPptxXmlDeclaration);
-    xml.Raw("<cp:coreProperties "
-            "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-            "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-            "\r\n<dc:title>슬라이드 1</dc:title>\r\n<dc:creator>ZelViewer</dc:creator>\r\n"
-            "<cp:lastModifiedBy>ZelReport</cp:lastModifiedBy>\r\n<cp:revision>1</cp:revision>\r\n"
-            "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">");
-    xml.Raw(OoxmlUtcTimestamp()).Raw("</dcterms:modified>\r\n</cp:coreProperties>\r\n");
-    return xml.Str();
+    // The declaration ends its own line; the presentation has no created time.
+    return BuildOoxmlCoreProperties({.declaration = kPptxXmlDeclaration,
+                                     .lineEnd = "\r\n",
+                                     .title = "슬라이드 1",
+                                     .creator = "ZelViewer",
+                                     .revision = true,
+                                     .created = false});
 }
 
 std::string BuildPptxPresentation(int slides, int pageWidth, int pageHeight) {
