@@ -15,6 +15,7 @@
 #include "output/ReportFont.h"
 #include "output/TextSupporter.h"
 #include "output/WriterDeviceContexts.h"
+#include "platform/CheckedCast.h"
 #include "repository/item/CReportItem.h"
 #include "repository/item/ItemHtmlContent.h"
 #include "repository/item/ItemTextLayout.h"
@@ -24,18 +25,12 @@ namespace {
 
 // Half away from zero, to a whole device unit.
 int HtmlRound(double v) {
-    const double r = RoundDecimal(v, 0);
-    if (!(r > -2147483648.0))
-        return INT32_MIN;
-    return r >= 2147483647.0 ? INT32_MAX : static_cast<int>(r);
+    return platform::SaturatingCast<int>(RoundDecimal(v, 0));
 }
 
 // Toward zero, to a whole unit (run x positions and font heights).
 int HtmlTruncate(double v) {
-    const double r = TruncateDecimal(v, 0);
-    if (!(r > -2147483648.0))
-        return INT32_MIN;
-    return r >= 2147483647.0 ? INT32_MAX : static_cast<int>(r);
+    return platform::SaturatingCast<int>(TruncateDecimal(v, 0));
 }
 
 bool HtmlHasBackColor(COLORREF color) {

@@ -5,19 +5,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/CheckedCast.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
-
-int TruncateToIntRange(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
 
 // An unpaired surrogate becomes U+FFFD, so that the reader sees that a
 // character was there; the XML writer drops the rest of what XML forbids.
@@ -62,11 +53,11 @@ std::string ColorToHex(COLORREF color) {
 }
 
 int PointsToTwips(int points) {
-    return TruncateToIntRange(points * 20.0);
+    return platform::SaturatingCast<int>(points * 20.0);
 }
 
 int PointsToTableTwips(int points) {
-    return TruncateToIntRange(points * 19.5);
+    return platform::SaturatingCast<int>(points * 19.5);
 }
 
 long long PointsToEmu(int points) {
@@ -81,5 +72,5 @@ int FindEdgeIndex(const std::vector<int>& edges, int value) {
 }
 
 int TruncatePoints(double value) {
-    return TruncateToIntRange(value);
+    return platform::SaturatingCast<int>(value);
 }
