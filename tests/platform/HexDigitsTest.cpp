@@ -14,9 +14,10 @@ TEST(HexDigits, DigitValues) {
     const struct {
         char32_t c;
         int value;
-    } cases[] = {{U'0', 0},  {U'9', 9},  {U'a', 10}, {U'f', 15},     {U'A', 10},     {U'F', 15},
-                 {U'g', -1}, {U'G', -1}, {U'/', -1}, {U':', -1},     {U'@', -1},     {U'`', -1},
-                 {U' ', -1}, {0, -1},    {0xFF21, -1} /* full-width A */, {0xFF10, -1} /* full-width 0 */};
+    } cases[] = {{U'0', 0},   {U'9', 9},  {U'a', 10}, {U'f', 15}, {U'A', 10},
+                 {U'F', 15},  {U'g', -1}, {U'G', -1}, {U'/', -1}, {U':', -1},
+                 {U'@', -1},  {U'`', -1}, {U' ', -1}, {0, -1},    {0xFF21, -1} /* full-width A */,
+                 {0xFF10, -1} /* full-width 0 */};
     for (const auto& c : cases)
         EXPECT_EQ(HexDigitValue(c.c), c.value) << static_cast<uint32_t>(c.c);
     // A byte above 0x7F is no digit, whatever the sign of char.
@@ -32,9 +33,9 @@ TEST(HexDigits, WholeTexts) {
         bool ok;
         unsigned value;
     } cases[] = {
-        {"ff", true, 255}, {"FF", true, 255}, {"0a", true, 10}, {"00", true, 0}, {"1F", true, 31},
-        {"", false, 0},    {"-1", false, 0},  {"+1", false, 0}, {"0x1", false, 0}, {"1g", false, 0},
-        {" 1", false, 0},  {"100", false, 0} /* beyond a byte */,
+        {"ff", true, 255}, {"FF", true, 255}, {"0a", true, 10}, {"00", true, 0},
+        {"1F", true, 31},  {"", false, 0},    {"-1", false, 0}, {"+1", false, 0},
+        {"0x1", false, 0}, {"1g", false, 0},  {" 1", false, 0}, {"100", false, 0} /* beyond a byte */,
     };
     for (const auto& c : cases) {
         uint8_t out = 7;

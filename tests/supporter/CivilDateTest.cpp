@@ -9,7 +9,7 @@
 TEST(CivilDate, MonthLengthsAndTheDayBeforeAMonth) {
     struct Case {
         int year, month;
-        int days;                    // CivilDaysInMonth
+        int days;                      // CivilDaysInMonth
         int beforeY, beforeM, beforeD; // TryCivilDayBeforeMonth; 0 when refused
     };
     const Case cases[] = {
@@ -22,7 +22,8 @@ TEST(CivilDate, MonthLengthsAndTheDayBeforeAMonth) {
     for (const Case& c : cases) {
         EXPECT_EQ(CivilDaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
         int y = 0, m = 0, d = 0;
-        EXPECT_EQ(TryCivilDayBeforeMonth(c.year, c.month, y, m, d), c.beforeD != 0) << c.year << "-" << c.month;
+        EXPECT_EQ(TryCivilDayBeforeMonth(c.year, c.month, y, m, d), c.beforeD != 0)
+            << c.year << "-" << c.month;
         EXPECT_EQ(y, c.beforeY) << c.year << "-" << c.month;
         EXPECT_EQ(m, c.beforeM) << c.year << "-" << c.month;
         EXPECT_EQ(d, c.beforeD) << c.year << "-" << c.month;

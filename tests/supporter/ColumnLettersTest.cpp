@@ -12,9 +12,9 @@ TEST(ColumnLetters, ZeroBasedColumns) {
     const struct {
         int column;
         const char* letters;
-    } cases[] = {{0, "A"},       {1, "B"},         {25, "Z"},          {26, "AA"},          {27, "AB"},
-                 {51, "AZ"},     {52, "BA"},       {255, "IV"},        {701, "ZZ"},         {702, "AAA"},
-                 {16383, "XFD"}, {18277, "ZZZ"},   {18278, "AAAA"},    {INT_MAX, "FXSHRXX"}, {-1, ""},
+    } cases[] = {{0, "A"},       {1, "B"},       {25, "Z"},       {26, "AA"},           {27, "AB"},
+                 {51, "AZ"},     {52, "BA"},     {255, "IV"},     {701, "ZZ"},          {702, "AAA"},
+                 {16383, "XFD"}, {18277, "ZZZ"}, {18278, "AAAA"}, {INT_MAX, "FXSHRXX"}, {-1, ""},
                  {-26, ""},      {INT_MIN, ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;

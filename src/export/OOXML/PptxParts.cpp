@@ -159,12 +159,14 @@ std::string BuildPptxAppProperties(int slides) {
 
 std::string BuildPptxCoreProperties() {
     // The declaration ends its own line; the presentation has no created time.
-    return BuildOoxmlCoreProperties({.declaration = kPptxXmlDeclaration,
-                                     .lineEnd = "\r\n",
-                                     .title = "슬라이드 1",
-                                     .creator = "ZelViewer",
-                                     .revision = true,
-                                     .created = false});
+    OoxmlCoreProperties properties;
+    properties.declaration = kPptxXmlDeclaration;
+    properties.lineEnd = "\r\n";
+    properties.title = "슬라이드 1";
+    properties.creator = "ZelViewer";
+    properties.revision = true;
+    properties.created = false;
+    return BuildOoxmlCoreProperties(properties);
 }
 
 std::string BuildPptxPresentation(int slides, int pageWidth, int pageHeight) {

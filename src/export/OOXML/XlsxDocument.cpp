@@ -389,10 +389,12 @@ std::string XlsxDocument::BuildAppProperties() const {
 }
 
 std::string XlsxDocument::BuildCoreProperties() const {
-    return BuildOoxmlCoreProperties({.declaration = kXlsxXmlDeclaration,
-                                     .declarationEnd = kLineEnd,
-                                     .lineEnd = kLineEnd,
-                                     .creator = "ZelReport"});
+    OoxmlCoreProperties properties;
+    properties.declaration = kXlsxXmlDeclaration;
+    properties.declarationEnd = kLineEnd;
+    properties.lineEnd = kLineEnd;
+    properties.creator = "ZelReport";
+    return BuildOoxmlCoreProperties(properties);
 }
 
 std::string XlsxDocument::BuildWorkbookRels() const {

@@ -10,13 +10,15 @@
 namespace {
 
 std::string WithoutStamps(const std::string& xml) {
-    return std::regex_replace(xml, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z"), "STAMP");
+    return std::regex_replace(xml, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z"),
+                              "STAMP");
 }
 
 const std::string kOpen =
     "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
     "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-    "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
+    "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 const std::string kBom = "\xEF\xBB\xBF";
 
@@ -35,12 +37,13 @@ TEST(OoxmlCoreProperties, EachPackageKeepsItsOwnForm) {
                   "</cp:coreProperties>\r\n");
 
     const std::string document = DocxDocument(DocxPageSetup{}).BuildCoreXml();
-    EXPECT_EQ(WithoutStamps(document),
-              kDeclaration + "\r\n" + kOpen +
-                  "<dc:creator>ZelViewer</dc:creator><cp:lastModifiedBy>ZelReport</cp:lastModifiedBy>"
-                  "<cp:revision>1</cp:revision>"
-                  "<dcterms:created xsi:type=\"dcterms:W3CDTF\">STAMP</dcterms:created>"
-                  "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">STAMP</dcterms:modified></cp:coreProperties>");
+    EXPECT_EQ(
+        WithoutStamps(document),
+        kDeclaration + "\r\n" + kOpen +
+            "<dc:creator>ZelViewer</dc:creator><cp:lastModifiedBy>ZelReport</cp:lastModifiedBy>"
+            "<cp:revision>1</cp:revision>"
+            "<dcterms:created xsi:type=\"dcterms:W3CDTF\">STAMP</dcterms:created>"
+            "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">STAMP</dcterms:modified></cp:coreProperties>");
     // The word processor's stamp is to the minute.
     EXPECT_TRUE(std::regex_search(document, std::regex(":00Z</dcterms:created>"))) << document;
 

@@ -145,10 +145,12 @@ std::string DocxDocument::BuildAppXml() const {
 std::string DocxDocument::BuildCoreXml() const {
     // The declaration's own line end is the only one: the elements follow
     // each other on one line.
-    return BuildOoxmlCoreProperties({.declaration = kDocxXmlDeclaration,
-                                     .creator = "ZelViewer",
-                                     .revision = true,
-                                     .precision = OoxmlTimestampPrecision::Minutes});
+    OoxmlCoreProperties properties;
+    properties.declaration = kDocxXmlDeclaration;
+    properties.creator = "ZelViewer";
+    properties.revision = true;
+    properties.precision = OoxmlTimestampPrecision::Minutes;
+    return BuildOoxmlCoreProperties(properties);
 }
 
 std::string DocxDocument::BuildPackageRelsXml() {
