@@ -22,6 +22,7 @@
 #include "engine/EngineDocumentService.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ExportImage.h"
+#include "platform/CheckedCast.h"
 #include "platform/Clipboard.h"
 #include "platform/ConfinedPath.h"
 #include "platform/CxImage.h"
@@ -235,16 +236,16 @@ void CZelViewerXCtrl::FitWindowToPage(int pageWidth, int pageHeight) {
     const int zoom = m_run.scale;
     const double w = pageWidth, h = pageHeight;
     if (IsFitZoom(zoom)) {
-        m_nFrameWidth = std::min(m_nScreenWidth, static_cast<int>(50 + 1.2 * w));
-        m_nFrameHeight = std::min(m_nScreenHeight - 30, static_cast<int>(120 + 1.2 * h));
+        m_nFrameWidth = std::min(m_nScreenWidth, platform::SaturatingCast<int>(50 + 1.2 * w));
+        m_nFrameHeight = std::min(m_nScreenHeight - 30, platform::SaturatingCast<int>(120 + 1.2 * h));
         return;
     }
     const double s = zoom / 100.0;
     // A page taller than the screen leaves room for the vertical scroll
     // bar only; a shorter one for the frame's side panes too.
     const int extra = pageHeight > m_nScreenHeight - 20 ? 50 : 290;
-    m_nFrameWidth = std::min(m_nScreenWidth, static_cast<int>(s * w) + extra);
-    m_nFrameHeight = std::min(m_nScreenHeight - 30, static_cast<int>(s * h) + 120);
+    m_nFrameWidth = std::min(m_nScreenWidth, platform::SaturatingCast<int>(s * w) + extra);
+    m_nFrameHeight = std::min(m_nScreenHeight - 30, platform::SaturatingCast<int>(s * h) + 120);
 }
 
 // ---- the toolbar around a searchable retrieve ----

@@ -957,7 +957,7 @@ CString TrimNumberText(const CString& text) {
         return CString(u"0");
     }
     if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInt(static_cast<int>(value));
+        return FormatInt(platform::SaturatingCast<int>(value));
     }
     return TrimTrailingZeros(text);
 }
@@ -968,7 +968,7 @@ CString LimitDecimals(const CString& text, int n) {
         return CString(u"0");
     }
     if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInt(static_cast<int>(value));
+        return FormatInt(platform::SaturatingCast<int>(value));
     }
     CString result = text;
     int point = result.Find(u'.');

@@ -9,6 +9,7 @@
 #include "output/DateMask.h"
 #include "output/NumberMask.h"
 #include "output/ValueFormat.h"
+#include "platform/CheckedCast.h"
 #include "supporter/CivilDate.h"
 #include "supporter/Rounding.h"
 #include "supporter/TypedValues.h"
@@ -228,7 +229,7 @@ CString QuoteText(const CString& text) {
 CString NormalizeNumberText(const CString& text) {
     double value = StringToDouble(text);
     if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInteger(static_cast<int>(value));
+        return FormatInteger(platform::SaturatingCast<int>(value));
     }
     CString result = text;
     while (!result.IsEmpty() && result[result.GetLength() - 1] == u'0') {
@@ -314,7 +315,7 @@ CString EvaluateBinaryOperation(ExpressionContext& context, const CString& op, c
         }
         double value = StringToDouble(result);
         if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-            result = FormatInteger(static_cast<int>(value));
+            result = FormatInteger(platform::SaturatingCast<int>(value));
         }
         return result;
     }

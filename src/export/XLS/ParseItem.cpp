@@ -1,6 +1,7 @@
 #include "export/XLS/ParseItem.h"
 
 #include "export/XLS/FormulaParser.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "supporter/ColumnLetters.h"
 
@@ -383,7 +384,7 @@ FormulaBytes IntegerValue::GetBytes() {
         return DoubleValue(m_value).GetBytes();
     }
     FormulaBytes out{Token::tInt.Code()};
-    Put16(out, static_cast<int>(m_value));
+    Put16(out, platform::SaturatingCast<int>(m_value));
     return out;
 }
 

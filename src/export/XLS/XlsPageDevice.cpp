@@ -9,6 +9,7 @@
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
 #include "output/NumberMask.h"
+#include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
 #include "supporter/ColumnLetters.h"
@@ -322,8 +323,8 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders
 }
 
 void XlsPageDevice::AddText(double x, double y, double width, double height, const CString& text) {
-    const int w = static_cast<int>(width);
-    const int h = static_cast<int>(height);
+    const int w = platform::SaturatingCast<int>(width);
+    const int h = platform::SaturatingCast<int>(height);
     if (w <= 0 || h <= 0)
         return;
     if (text.GetLength() > kShortTextLimit)
@@ -335,8 +336,8 @@ void XlsPageDevice::AddText(double x, double y, double width, double height, con
     }
     Item item;
     item.kind = m_kind;
-    item.x = static_cast<int>(x);
-    item.y = static_cast<int>(y);
+    item.x = platform::SaturatingCast<int>(x);
+    item.y = platform::SaturatingCast<int>(y);
     item.width = w;
     item.height = h;
     item.text = text;
@@ -418,10 +419,10 @@ void XlsPageDevice::FlushPage() {
 void XlsPageDevice::AddGridLine(const PageShapeEntry& entry) {
     const ZelItemRecord& item = entry.item;
     GridLine grid;
-    grid.x = static_cast<int>(entry.box.left);
-    grid.y = static_cast<int>(entry.box.top);
-    grid.width = static_cast<int>(entry.box.width);
-    grid.height = static_cast<int>(entry.box.height);
+    grid.x = platform::SaturatingCast<int>(entry.box.left);
+    grid.y = platform::SaturatingCast<int>(entry.box.top);
+    grid.width = platform::SaturatingCast<int>(entry.box.width);
+    grid.height = platform::SaturatingCast<int>(entry.box.height);
     // A slanting line has no border to become.
     if (item.thickness <= 0 || grid.width < 0 || grid.height < 0 || (grid.width != 0) == (grid.height != 0))
         return;

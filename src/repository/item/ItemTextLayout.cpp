@@ -55,7 +55,7 @@ std::unique_ptr<CFont> CreateItemTextFont(const CReportItem& item, int widthPerc
     LOGFONTW lf;
     FillLogFont(lf, -item.GetFontSize(), item.GetFaceName(), item.GetFontStyle());
     if (widthPercent != 100)
-        lf.lfWidth = static_cast<LONG>(item.GetFontSize() * 0.5 * widthPercent / 100.0);
+        lf.lfWidth = platform::SaturatingCast<LONG>(item.GetFontSize() * 0.5 * widthPercent / 100.0);
     auto font = std::make_unique<CFont>();
     font->CreateFontIndirect(&lf);
     return font;
