@@ -1,4 +1,5 @@
 #include "barcode/BarcodeDevice.h"
+#include "platform/CheckedCast.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +13,8 @@ int Round(double v) {
         return 0;
     }
     const double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-    return static_cast<int>(std::clamp(r, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    return platform::SaturatingCast<int>(
+        std::clamp(r, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 double DeviceUnitsPerHundredthMm(double scale) {
@@ -32,7 +34,8 @@ void DevicePie(CDC* dc, int left, int top, int width, int height, double start, 
     const double cy = top + height / 2.0;
     const double rx = width / 2.0;
     const double ry = height / 2.0;
-    const int steps = std::clamp(static_cast<int>(std::fabs(sweep) * std::max(rx, ry) / 20.0), 8, 720);
+    const int steps =
+        std::clamp(platform::SaturatingCast<int>(std::fabs(sweep) * std::max(rx, ry) / 20.0), 8, 720);
     std::vector<CPoint> points;
     points.emplace_back(Round(cx), Round(cy));
     for (int i = 0; i <= steps; ++i) {
@@ -52,7 +55,7 @@ COLORREF BrighterColorDefault(COLORREF color) {
         if (v > 0 && v < 3) {
             v = 3;
         }
-        v = std::min(255, static_cast<int>(v / 0.7));
+        v = std::min(255, platform::SaturatingCast<int>(v / 0.7));
     }
     return RGB(c[0], c[1], c[2]);
 }

@@ -10,6 +10,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -369,12 +370,12 @@ std::vector<DataMatrixBarcode::Value> DataMatrixBarcode::PrepareGs1Text(const st
             const double x = std::floor(StringToDouble(CString::FromUtf8(text.substr(i + 2, 6))));
             std::vector<int> attachment;
             if (x <= 126) {
-                attachment = {static_cast<int>(std::max(0.0, x)) + 1};
+                attachment = {platform::SaturatingCast<int>(std::max(0.0, x)) + 1};
             } else if (x <= 16382) {
-                const int v = static_cast<int>(x) - 127;
+                const int v = platform::SaturatingCast<int>(x) - 127;
                 attachment = {v / 254 + 128, v % 254 + 1};
             } else {
-                const int v = static_cast<int>(x) - 16383;
+                const int v = platform::SaturatingCast<int>(x) - 16383;
                 attachment = {v / 64516 + 192, (v / 254) % 254 + 1, v % 254 + 1};
             }
             function(241, attachment);
@@ -587,12 +588,13 @@ void DataMatrixBarcode::Paint(CDC* dc) {
         const double across = std::trunc(m_size.symbolCols * static_cast<double>(m));
         const double down = std::trunc(m_size.symbolRows * static_cast<double>(m));
         f = std::min((W - 2 * q) / across, (H - 2 * q) / down);
-        m_symbolWidth = static_cast<int>(std::trunc(m_size.symbolCols * m * f));
-        m_symbolHeight = static_cast<int>(std::trunc(m_size.symbolRows * m * f));
+        m_symbolWidth = platform::SaturatingCast<int>(std::trunc(m_size.symbolCols * m * f));
+        m_symbolHeight = platform::SaturatingCast<int>(std::trunc(m_size.symbolRows * m * f));
     } else {
         f = m;
-        m_symbolWidth = static_cast<int>(std::trunc(m_size.symbolCols * static_cast<double>(m)));
-        m_symbolHeight = static_cast<int>(std::trunc(m_size.symbolRows * static_cast<double>(m)));
+        m_symbolWidth = platform::SaturatingCast<int>(std::trunc(m_size.symbolCols * static_cast<double>(m)));
+        m_symbolHeight =
+            platform::SaturatingCast<int>(std::trunc(m_size.symbolRows * static_cast<double>(m)));
     }
     const int h = m_alignment % 3;
     const int v = m_alignment / 3;

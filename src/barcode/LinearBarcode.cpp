@@ -1,4 +1,5 @@
 #include "barcode/LinearBarcode.h"
+#include "platform/CheckedCast.h"
 
 #include <cmath>
 #include <cstring>
@@ -248,7 +249,7 @@ void LinearBarcode::Encode() {
     if (m_dataText.IsEmpty()) {
         return;
     }
-    m_barHeight = static_cast<int>(m_heightUnit * m_barHeightFactor);
+    m_barHeight = platform::SaturatingCast<int>(m_heightUnit * m_barHeightFactor);
     m_narrowWidth = 1;
     m_wideWidth = 2;
     m_totalWidth = 0.0;
@@ -480,7 +481,7 @@ int LinearBarcode::CountModules(const std::string& widthString) const {
     for (char w : widthString) {
         total += ElementModules(w, m_narrowWidth, m_wideWidth);
     }
-    return static_cast<int>(total);
+    return platform::SaturatingCast<int>(total);
 }
 
 void LinearBarcode::PostalTotalWidth(const std::string& widthString) {

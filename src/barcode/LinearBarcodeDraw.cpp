@@ -11,6 +11,7 @@
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "supporter/ValueConvert.h"
 
@@ -251,8 +252,8 @@ void LinearBarcode::PaintPostal(CDC* dc) {
     const int m = m_margin;
     const int th = m_textHeight;
     const double s = m_drawScale;
-    const int tall = static_cast<int>(m_heightUnit * m_tallBarFactor);
-    const int shortBar = static_cast<int>(m_heightUnit * m_shortBarFactor);
+    const int tall = platform::SaturatingCast<int>(m_heightUnit * m_tallBarFactor);
+    const int shortBar = platform::SaturatingCast<int>(m_heightUnit * m_shortBarFactor);
     CBrush brush(m_barColor);
     for (char c : m_widthString) {
         if (m_penX + m_narrowWidth > W - m) {
@@ -437,7 +438,8 @@ void LinearBarcode::DrawText(CDC* dc, int x, int y, double scale, int angle) {
     // Every piece's anchor is its bottom left: the device point less the
     // scaled font size.
     auto put = [&](double px, double py, const CString& piece) {
-        dc->TextOut(Int(px * s + X), Int(static_cast<int>(py) * s + Y) - m_scaledFontSize, piece);
+        dc->TextOut(Int(px * s + X), Int(platform::SaturatingCast<int>(py) * s + Y) - m_scaledFontSize,
+                    piece);
     };
     auto pieceWidth = [&](const CString& piece) { return dc->GetTextExtent(piece).cx / (s > 0 ? s : 1.0); };
     auto centred = [&](int from, int to, const CString& piece) {

@@ -9,6 +9,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
 #include "supporter/ErrorText.h"
@@ -89,9 +90,9 @@ bool MaxiCodeBarcode::ComputeGeometry(double symbolWidthMm) {
     g.pixelsPerMm = ppm;
     const double radii[6] = {0.51, 1.18, 1.86, 2.53, 3.20, 3.87};
     for (int i = 0; i < 6; ++i) {
-        g.radius[i] = static_cast<int>(RoundDecimal(ppm * radii[i], 0));
+        g.radius[i] = platform::SaturatingCast<int>(RoundDecimal(ppm * radii[i], 0));
     }
-    const int widthPx = static_cast<int>(std::trunc(ppm * symbolWidthMm));
+    const int widthPx = platform::SaturatingCast<int>(std::trunc(ppm * symbolWidthMm));
     int w = widthPx / 29;
     bool accepted = false;
     for (int attempt = 0; attempt < 2 && !accepted; ++attempt) {
@@ -99,8 +100,8 @@ bool MaxiCodeBarcode::ComputeGeometry(double symbolWidthMm) {
             ++w;
         }
         g.hexWidth = w;
-        g.hexHeight = static_cast<int>(RoundDecimal(w * 2 / std::sqrt(3.0), 0));
-        g.rowPitch = static_cast<int>(RoundDecimal(w * 1.5 / std::sqrt(3.0), 0));
+        g.hexHeight = platform::SaturatingCast<int>(RoundDecimal(w * 2 / std::sqrt(3.0), 0));
+        g.rowPitch = platform::SaturatingCast<int>(RoundDecimal(w * 1.5 / std::sqrt(3.0), 0));
         if (ppm > 0) {
             const double width = w * 29.0 / ppm;
             const double height = 32.0 * g.rowPitch / ppm;
@@ -110,7 +111,7 @@ bool MaxiCodeBarcode::ComputeGeometry(double symbolWidthMm) {
     if (!accepted) {
         return false;
     }
-    g.gap = static_cast<int>(RoundDecimal(0.12 * ppm, 0));
+    g.gap = platform::SaturatingCast<int>(RoundDecimal(0.12 * ppm, 0));
     g.centerX = 14 * g.hexWidth + g.hexWidth / 2;
     g.centerY = 16 * g.rowPitch + g.hexHeight / 2;
     g.surfaceWidth = 30 * g.hexWidth;
@@ -213,13 +214,13 @@ void MaxiCodeBarcode::Draw(CDC* dc, int x, int y, double scale, int width, int h
         return;
     }
 
-    const int wa = static_cast<int>(std::trunc(width * scale));
-    const int ha = static_cast<int>(std::trunc(height * scale));
+    const int wa = platform::SaturatingCast<int>(std::trunc(width * scale));
+    const int ha = platform::SaturatingCast<int>(std::trunc(height * scale));
     const int ws = static_cast<int>(image.GetWidth());
     const int hs = static_cast<int>(image.GetHeight());
     const double ratio = std::min(static_cast<double>(wa) / ws, static_cast<double>(ha) / hs);
-    const int wd = static_cast<int>(std::trunc(ws * ratio));
-    const int hd = static_cast<int>(std::trunc(hs * ratio));
+    const int wd = platform::SaturatingCast<int>(std::trunc(ws * ratio));
+    const int hd = platform::SaturatingCast<int>(std::trunc(hs * ratio));
     // Alignment codes other than 0, 1 and 2 place the symbol as 0 does.
     int left = m_hAlign == 1 ? x + (wa - wd) / 2 : m_hAlign == 2 ? x + wa - wd : x;
     const int top = m_vAlign == 1 ? y + (ha - hd) / 2 : m_vAlign == 2 ? y + ha - hd : y;

@@ -7,6 +7,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -172,7 +173,8 @@ void Pdf417Barcode::Paint(CDC* dc) {
 
 void Pdf417Barcode::UpdateModuleSizes() {
     m_moduleWidth = std::max(1, static_cast<int>(38 * 0.03));
-    m_rowHeight = static_cast<int>(std::trunc(std::trunc(m_moduleWidth * 3.0) * m_rowHeightFactor));
+    m_rowHeight =
+        platform::SaturatingCast<int>(std::trunc(std::trunc(m_moduleWidth * 3.0) * m_rowHeightFactor));
 }
 
 void Pdf417Barcode::Render(CDC* dc) {

@@ -2,6 +2,7 @@
 // ('1') or short ('0'); the width string alone carries the symbol.
 
 #include "barcode/LinearBarcode.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -36,5 +37,5 @@ void LinearBarcode::EncodePostal(const char* const* table) {
     }
     m_widthString += "1";
     PostalTotalWidth(m_widthString);
-    m_symbolHeight = static_cast<int>(m_heightUnit * m_tallBarFactor + 1.2 * m_textHeight + 1);
+    m_symbolHeight = platform::SaturatingCast<int>(m_heightUnit * m_tallBarFactor + 1.2 * m_textHeight + 1);
 }

@@ -11,6 +11,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 #include "platform/Notifier.h"
 #include "supporter/ValueConvert.h"
 
@@ -104,7 +105,7 @@ void QrCodeBarcode::Paint(CDC* dc) {
         const double l = std::floor(m_moduleSize / 1000 * 25.4 * 100 * 100 + 0.5) / 100;
         g = MmToPixels(w * l / 100);
         f = std::trunc(l);
-        m_cellSize = static_cast<int>(std::trunc(l));
+        m_cellSize = platform::SaturatingCast<int>(std::trunc(l));
     } else if (m_autoFit) {
         f = std::min(static_cast<double>(m_width) / w, static_cast<double>(m_height) / w);
         g = w * f;
@@ -137,8 +138,8 @@ void QrCodeBarcode::Paint(CDC* dc) {
     if (metric) {
         if (dc->IsPrinting()) {
             unit = barcode::DeviceUnitsPerHundredthMm(m_scale);
-            X = PixelsToMmRounded(static_cast<int>(std::trunc(X / m_scale))) * 100;
-            Y = PixelsToMmRounded(static_cast<int>(std::trunc(Y / m_scale))) * 100;
+            X = PixelsToMmRounded(platform::SaturatingCast<int>(std::trunc(X / m_scale))) * 100;
+            Y = PixelsToMmRounded(platform::SaturatingCast<int>(std::trunc(Y / m_scale))) * 100;
             m_scale = 1.0;
             side = f;
         } else {
@@ -152,8 +153,10 @@ void QrCodeBarcode::Paint(CDC* dc) {
             }
             const double left = c * side + X;
             const double top = r * side + Y;
-            CRect rect(static_cast<int>(std::trunc(left)), static_cast<int>(std::trunc(top)),
-                       static_cast<int>(std::trunc(side + left)), static_cast<int>(std::trunc(side + top)));
+            CRect rect(platform::SaturatingCast<int>(std::trunc(left)),
+                       platform::SaturatingCast<int>(std::trunc(top)),
+                       platform::SaturatingCast<int>(std::trunc(side + left)),
+                       platform::SaturatingCast<int>(std::trunc(side + top)));
             if (unit != 1.0) {
                 rect = CRect(barcode::Round(rect.left * unit), barcode::Round(rect.top * unit),
                              barcode::Round(rect.right * unit), barcode::Round(rect.bottom * unit));

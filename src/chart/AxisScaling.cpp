@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart/ChartRounding.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ double GivenStep(double v) {
 int ClampCount(double count) {
     if (!(count > 0))
         return 0;
-    return count > 1e6 ? 1000000 : static_cast<int>(count);
+    return count > 1e6 ? 1000000 : platform::SaturatingCast<int>(count);
 }
 
 // The values from `first` on the grid first + i * step up to `last`, with
@@ -50,7 +51,7 @@ double MakeGridValues(double low, double first, double last, double high, double
         intervals = available;
         tolerance = step * kGridTolerance;
     }
-    const int n = span > 0 ? static_cast<int>(std::floor(intervals + kGridTolerance)) : 0;
+    const int n = span > 0 ? platform::SaturatingCast<int>(std::floor(intervals + kGridTolerance)) : 0;
     if (lowEnd)
         values.push_back(low);
     for (int i = 0; i <= n; ++i)
@@ -83,7 +84,7 @@ CString ChartNumberText(double value) {
 double AutomaticAxisStep(double range, int& tickcount) {
     int e = 0;
     if (range >= 10) {
-        int digits = static_cast<int>(std::floor(std::log10(range))) + 1;
+        int digits = platform::SaturatingCast<int>(std::floor(std::log10(range))) + 1;
         while (digits > 1 && std::pow(10.0, digits - 1) > range)
             --digits;
         while (std::pow(10.0, digits) <= range)

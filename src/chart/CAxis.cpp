@@ -10,6 +10,7 @@
 
 #include "chart/ChartFontName.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 CAxis::CAxis(const CAxis& o)
@@ -65,7 +66,7 @@ namespace {
 int TruncateToInt(double v) {
     if (std::isnan(v))
         return 0;
-    return static_cast<int>(
+    return platform::SaturatingCast<int>(
         std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 

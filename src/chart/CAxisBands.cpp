@@ -15,6 +15,7 @@
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -192,7 +193,8 @@ int CAxis::MeasureBandHeight(CDC* dc, int available, double /*scale*/) {
             const double span = value->GetScaleMax() - value->GetScaleMin();
             const int height = plot->bottom - plot->top;
             const int zero =
-                span != 0 ? static_cast<int>(std::fabs(value->GetScaleMax()) * height / span) : 0;
+                span != 0 ? platform::SaturatingCast<int>(std::fabs(value->GetScaleMax()) * height / span)
+                          : 0;
             if (zero != height && axislabelposition)
                 return h;
         }

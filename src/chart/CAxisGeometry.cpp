@@ -12,6 +12,7 @@
 #include "chart/ChartRounding.h"
 #include "chart/csupporter/CGraph.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace {
 int PixelToInt(double v) {
     if (std::isnan(v))
         return 0;
-    return static_cast<int>(
+    return platform::SaturatingCast<int>(
         std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
@@ -246,8 +247,8 @@ void CAxis::ComputeBoxCorners() {
 int CAxis::BoxZeroRow() const {
     if (tickvectors.size() < 2)
         return 0;
-    const int bottom = static_cast<int>(tickvectors[1]->y);
-    const int top = static_cast<int>(tickvectors[0]->y);
+    const int bottom = platform::SaturatingCast<int>(tickvectors[1]->y);
+    const int top = platform::SaturatingCast<int>(tickvectors[0]->y);
     const double span = scalemax - scalemin;
     if (!(span > 0))
         return bottom;
@@ -256,6 +257,6 @@ int CAxis::BoxZeroRow() const {
     // marks and grid lines drawn with the same whole-pixel steps.
     const double step = share * tickcount;
     if (tickcount > 0 && std::fabs(step - std::round(step)) < 1e-9)
-        return Interpolate(bottom, top, static_cast<int>(std::round(step)), tickcount);
+        return Interpolate(bottom, top, platform::SaturatingCast<int>(std::round(step)), tickcount);
     return bottom + PixelToInt((top - bottom) * share);
 }

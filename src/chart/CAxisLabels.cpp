@@ -19,12 +19,13 @@
 #include "chart/csupporter/ChartStyledLines.h"
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 namespace {
 
 int RoundHalfUp(double v) {
-    return static_cast<int>(std::floor(v + 0.5));
+    return platform::SaturatingCast<int>(std::floor(v + 0.5));
 }
 
 // Integer division with a zero divisor taken as 1.
@@ -89,8 +90,8 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
     auto corner = [this](int k, bool wantY) {
         if (k < 0 || k >= static_cast<int>(tickvectors.size()))
             return 0;
-        return static_cast<int>(wantY ? tickvectors[static_cast<size_t>(k)]->y
-                                      : tickvectors[static_cast<size_t>(k)]->x);
+        return platform::SaturatingCast<int>(wantY ? tickvectors[static_cast<size_t>(k)]->y
+                                                   : tickvectors[static_cast<size_t>(k)]->x);
     };
 
     // 1. The axis legend's texts: every series name once per category.
@@ -218,11 +219,11 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         if (tickcount < categorycount && (numericX || statistical))
             w = DivideOrSelf(pw, ticks);
         y = labelY;
-        const int step = static_cast<int>(i * majorstep * pw / catCount);
+        const int step = platform::SaturatingCast<int>(i * majorstep * pw / catCount);
         // Turned labels keep the band under the plot; in a box chart each
         // stands under its category's slot of the box's front edge.
         if (rotatedlabels && box) {
-            x = static_cast<int>(i * majorstep * boxWidth / catCount) + corner(1, false);
+            x = platform::SaturatingCast<int>(i * majorstep * boxWidth / catCount) + corner(1, false);
             return;
         }
         if (rotatedlabels) {
@@ -234,14 +235,14 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         }
         w = std::max(w, fs);
         if (box) {
-            x = static_cast<int>(i * majorstep * boxWidth / catCount) + corner(1, false) +
+            x = platform::SaturatingCast<int>(i * majorstep * boxWidth / catCount) + corner(1, false) +
                 (onelinelabel ? slot / 2 - w / 2 : 0);
             y = YAtX(corner(1, false), corner(1, true), corner(6, false), corner(6, true), x) + vgap;
         } else if (mt == chart_type::kHBar) {
             x = labelX;
             w = labelwidth;
             // Label i names category i * majorstep, whose slot it stands in.
-            const int category = static_cast<int>(i * majorstep);
+            const int category = platform::SaturatingCast<int>(i * majorstep);
             y = category * ph / catCount + ph / (2 * catCount) + py - fs * labellines / 2;
         } else if (numericX || statistical) {
             x = px + ValueToPixel(value(i)) - w / 2;
@@ -270,8 +271,8 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         const double share = span > 0 ? (value(i) - scalemin) / span : 0.0;
         const double steps = share * tickcount;
         if (tickcount > 0 && std::fabs(steps - std::round(steps)) < 1e-9)
-            return Interpolate(low, high, static_cast<int>(std::round(steps)), tickcount);
-        return low + static_cast<int>((high - low) * share);
+            return Interpolate(low, high, platform::SaturatingCast<int>(std::round(steps)), tickcount);
+        return low + platform::SaturatingCast<int>((high - low) * share);
     };
 
     ChartFontScope labelFont(dc, CreateChartFont(labelfontname, labelfontstyle, fs));
@@ -316,11 +317,11 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
             if (lastvalueend) {
                 const double wc = categorylabelwidth;
                 const double gap = lastX - firstEnd;
-                const int k = wc > 0 ? static_cast<int>(gap / (1.5 * wc)) : 0;
-                const int rest = static_cast<int>(gap - k * 1.5 * wc);
+                const int k = wc > 0 ? platform::SaturatingCast<int>(gap / (1.5 * wc)) : 0;
+                const int rest = platform::SaturatingCast<int>(gap - k * 1.5 * wc);
                 if (k > 0 && rest >= wc / 2) {
                     const double perSlot = static_cast<double>(pw) / catCount;
-                    int grow = static_cast<int>(DivideOrSelfD(rest, perSlot) / k);
+                    int grow = platform::SaturatingCast<int>(DivideOrSelfD(rest, perSlot) / k);
                     if (perSlot < 1)
                         grow /= 2;
                     j += grow;
@@ -523,7 +524,7 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                 if (text.IsEmpty())
                     continue;
                 int bw = entries < seriescount * categorycount ? DivideOrSelf(pw, entries) : std::max(fs, lw);
-                int x = static_cast<int>(e * majorstep * pw / slots) + px;
+                int x = platform::SaturatingCast<int>(e * majorstep * pw / slots) + px;
                 if (rotatedlabels) {
                     DrawRotatedLabelText(dc, text, x, legendY, std::max(lw, fs + 1), lh + 4, ox, oy, scale,
                                          labelrotation, 1);
@@ -580,13 +581,14 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                 continue;
             if (type == 0) {
                 if (mt == chart_type::kHBar) {
-                    const int y = static_cast<int>(i * majorstep * pixelstep) + py;
+                    const int y = platform::SaturatingCast<int>(i * majorstep * pixelstep) + py;
                     mark(y, majormarktype, T);
                     if (grid)
                         grid->AddMajorLine(px, y);
                 } else {
-                    const int x = numericX || statistical ? px + ValueToPixel(value(i))
-                                                          : static_cast<int>(i * majorstep * pixelstep) + px;
+                    const int x = numericX || statistical
+                                      ? px + ValueToPixel(value(i))
+                                      : platform::SaturatingCast<int>(i * majorstep * pixelstep) + px;
                     mark(x, majormarktype, T);
                     if (grid)
                         grid->AddVerticalLine(x, py);
@@ -647,13 +649,14 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         for (int i = 0; i < m; ++i) {
             if (type == 0) {
                 if (mt == chart_type::kHBar) {
-                    const int y = static_cast<int>(i * minorpixelstep) + py;
+                    const int y = platform::SaturatingCast<int>(i * minorpixelstep) + py;
                     mark(y, minormarktype, T / 2);
                     if (record)
                         grid->AddMinorLine(px, y);
                 } else {
-                    const int x = numericX || statistical ? px + ValueToPixel(minorValue(i))
-                                                          : static_cast<int>(i * minorpixelstep) + px;
+                    const int x = numericX || statistical
+                                      ? px + ValueToPixel(minorValue(i))
+                                      : platform::SaturatingCast<int>(i * minorpixelstep) + px;
                     mark(x, minormarktype, T / 2);
                     if (record)
                         grid->AddVerticalLine(x, py);

@@ -17,6 +17,7 @@
 #include "chart/csupporter/CGraph.h"
 #include "chart/csupporter/ChartStyledLines.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -38,7 +39,7 @@ AxisPlot PlotOf(const CChart* chart) {
 }
 
 int HalfUp(double v) {
-    return static_cast<int>(std::floor(v + 0.5));
+    return platform::SaturatingCast<int>(std::floor(v + 0.5));
 }
 
 // A reference-line expression as a number: nothing or "false" is 0.
@@ -228,8 +229,9 @@ void CAxis::DrawBoxEdges(CDC* dc, int ox, int oy, double scale) {
     for (const auto& edge : kEdges[type]) {
         const CCVector& a = *tickvectors[static_cast<size_t>(edge[0])];
         const CCVector& b = *tickvectors[static_cast<size_t>(edge[1])];
-        DrawScaledLine(dc, static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
-                       static_cast<int>(b.y), thickness, style, ox, oy, scale);
+        DrawScaledLine(dc, platform::SaturatingCast<int>(a.x), platform::SaturatingCast<int>(a.y),
+                       platform::SaturatingCast<int>(b.x), platform::SaturatingCast<int>(b.y), thickness,
+                       style, ox, oy, scale);
     }
 }
 
@@ -268,7 +270,8 @@ void CAxis::PlaceVerticalLines() {
                 controller->SkipLineInfo();
                 continue;
             }
-            x = p.px + static_cast<int>(zeroposition + (found + 1) * majorstep * pixelstep - pixelstep * 0.5);
+            x = p.px + platform::SaturatingCast<int>(zeroposition + (found + 1) * majorstep * pixelstep -
+                                                     pixelstep * 0.5);
         }
         CAxis* value = ControllerAxis(chart, 1);
         const int ys = value->ValueToPixel(ReferenceValue(chart, line->GetStartExpression()));

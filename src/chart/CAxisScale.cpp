@@ -17,6 +17,7 @@
 #include "chart/csupporter/CProbPaperGraph.h"
 #include "chart/csupporter/ChartStatistics.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -431,7 +432,8 @@ void CAxis::MakeCategoryLabels() {
     auto categorySteps = [](double given) {
         if (!(given > 0))
             return 1;
-        return given >= kLargestCategoryStep ? kLargestCategoryStep : std::max(1, static_cast<int>(given));
+        return given >= kLargestCategoryStep ? kLargestCategoryStep
+                                             : std::max(1, platform::SaturatingCast<int>(given));
     };
     const int step = categorySteps(majorincrementvalue);
     const int minor = categorySteps(minorincrementvalue);

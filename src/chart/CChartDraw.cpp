@@ -24,6 +24,7 @@
 #include "chart/csupporter/ChartGraphShapes.h"
 #include "chart/csupporter/ChartStyledLines.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -168,10 +169,10 @@ void CChart::PrepareGraphs(CDC* dc, double scale) {
 void CChart::Draw(CDC* dc, int x0, int y0, double scale) {
     if (!dc)
         return;
-    const int px = static_cast<int>(x * scale);
-    const int py = static_cast<int>(y * scale);
-    const int pw = static_cast<int>(width * scale);
-    const int ph = static_cast<int>(height * scale);
+    const int px = platform::SaturatingCast<int>(x * scale);
+    const int py = platform::SaturatingCast<int>(y * scale);
+    const int pw = platform::SaturatingCast<int>(width * scale);
+    const int ph = platform::SaturatingCast<int>(height * scale);
     const int X = x0 + px;
     const int Y = y0 + py;
     ChartEntryPenScope entryPen(dc);

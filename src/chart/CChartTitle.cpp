@@ -6,6 +6,7 @@
 #include "chart/csupporter/ChartStyledLines.h"
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 
 CChartTitle::CChartTitle(int x_, int y_, int width_, int height_, int visible_, const ChartBoxStyle& style,
                          const CString& Expression_, int halign_, CChart* chart_)
@@ -16,11 +17,11 @@ void CChartTitle::Draw(CDC* dc, int x0, int y0, double scale) {
     CChart* chart = GetChart();
     if (!visible || !dc || !chart)
         return;
-    int ox = static_cast<int>(chart->GetX() * scale);
-    const int oy = static_cast<int>(chart->GetHeight() / 50.0 * scale);
-    const int cw = static_cast<int>(chart->GetWidth() * scale);
-    const int th = static_cast<int>(chart->GetHeight() * scale) / 10;
-    const int fs = static_cast<int>(GetFontSize() * scale);
+    int ox = platform::SaturatingCast<int>(chart->GetX() * scale);
+    const int oy = platform::SaturatingCast<int>(chart->GetHeight() / 50.0 * scale);
+    const int cw = platform::SaturatingCast<int>(chart->GetWidth() * scale);
+    const int th = platform::SaturatingCast<int>(chart->GetHeight() * scale) / 10;
+    const int fs = platform::SaturatingCast<int>(GetFontSize() * scale);
 
     const CString text = Expression.IsEmpty()
                              ? CString()

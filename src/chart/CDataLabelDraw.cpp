@@ -25,6 +25,7 @@
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 
 void CDataLabel::SwapLabels(std::vector<CLabelInfo*>& list, int i, int j) {
     std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
@@ -473,7 +474,8 @@ private:
             DrawLeaderLine(P1.x, P1.y, P2.x, P2.y);
 
             const bool right = m < 180;
-            int ax = right ? static_cast<int>(xs - ws / 12 + 7 * ws / 6) : static_cast<int>(xs - ws / 12);
+            int ax = right ? platform::SaturatingCast<int>(xs - ws / 12 + 7 * ws / 6)
+                           : platform::SaturatingCast<int>(xs - ws / 12);
             if (m == 180)
                 ax -= W / 2;
             else if (m > 180 && m <= 360)

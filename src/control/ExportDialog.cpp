@@ -15,6 +15,7 @@
 #include <array>
 
 #include "control/ViewerWindows.h"
+#include "platform/CheckedCast.h"
 #include "platform/Notifier.h"
 #include "supporter/StringSplit.h"
 #include "supporter/ValueConvert.h"
@@ -36,8 +37,9 @@ CString FromQString(const QString& text) {
 }
 
 void Place(QWidget* widget, int x, int y, int width, int height) {
-    widget->setGeometry(static_cast<int>(x * kUnitX), static_cast<int>(y * kUnitY),
-                        static_cast<int>(width * kUnitX), static_cast<int>(height * kUnitY));
+    widget->setGeometry(platform::SaturatingCast<int>(x * kUnitX), platform::SaturatingCast<int>(y * kUnitY),
+                        platform::SaturatingCast<int>(width * kUnitX),
+                        platform::SaturatingCast<int>(height * kUnitY));
 }
 
 bool IsChecked(const QAbstractButton* button) {
@@ -71,7 +73,8 @@ CExportDialog::CExportDialog(QWidget* parent, const ExportDialogInputs& inputs, 
     QFont font(QStringLiteral("굴림"));
     font.setPointSize(9);
     setFont(font);
-    setFixedSize(static_cast<int>(kDialogWidth * kUnitX), static_cast<int>(kDialogHeight * kUnitY));
+    setFixedSize(platform::SaturatingCast<int>(kDialogWidth * kUnitX),
+                 platform::SaturatingCast<int>(kDialogHeight * kUnitY));
     CreateControls();
     LocalizeLabels(texts);
     OnInitDialog();

@@ -22,6 +22,7 @@
 #include "engine/EngineDocumentService.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ExportImage.h"
+#include "platform/CheckedCast.h"
 #include "platform/Clipboard.h"
 #include "platform/ConfinedPath.h"
 #include "platform/CxImage.h"
@@ -236,18 +237,19 @@ void CZelViewerXCtrl::FitWindowToPage(int pageWidth, int pageHeight) {
     const double w = pageWidth, h = pageHeight;
     if (IsFitZoom(zoom)) {
         m_display.Sizes().frameWidth =
-            std::min(m_display.Sizes().screenWidth, static_cast<int>(50 + 1.2 * w));
+            std::min(m_display.Sizes().screenWidth, platform::SaturatingCast<int>(50 + 1.2 * w));
         m_display.Sizes().frameHeight =
-            std::min(m_display.Sizes().screenHeight - 30, static_cast<int>(120 + 1.2 * h));
+            std::min(m_display.Sizes().screenHeight - 30, platform::SaturatingCast<int>(120 + 1.2 * h));
         return;
     }
     const double s = zoom / 100.0;
     // A page taller than the screen leaves room for the vertical scroll
     // bar only; a shorter one for the frame's side panes too.
     const int extra = pageHeight > m_display.Sizes().screenHeight - 20 ? 50 : 290;
-    m_display.Sizes().frameWidth = std::min(m_display.Sizes().screenWidth, static_cast<int>(s * w) + extra);
+    m_display.Sizes().frameWidth =
+        std::min(m_display.Sizes().screenWidth, platform::SaturatingCast<int>(s * w) + extra);
     m_display.Sizes().frameHeight =
-        std::min(m_display.Sizes().screenHeight - 30, static_cast<int>(s * h) + 120);
+        std::min(m_display.Sizes().screenHeight - 30, platform::SaturatingCast<int>(s * h) + 120);
 }
 
 // ---- the toolbar around a searchable retrieve ----

@@ -8,6 +8,7 @@
 
 #include "control/ControlWindow.h"
 #include "control/ZelViewerXCtrl.h"
+#include "platform/CheckedCast.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
 #include "preview/DataTip.h"
@@ -27,7 +28,7 @@ int HimetricToPixels(LONG himetric, bool vertical) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi =
         screen ? (vertical ? screen->logicalDotsPerInchY() : screen->logicalDotsPerInchX()) : 96.0;
-    return static_cast<int>(static_cast<double>(himetric) * dpi / 2540.0 + 0.5);
+    return platform::SaturatingCast<int>(static_cast<double>(himetric) * dpi / 2540.0 + 0.5);
 }
 
 void ApplyExtent(QWidget* window, const SIZEL& extent) {

@@ -5,6 +5,7 @@
 #include "db/PictureStore.h"
 #include "platform/Notifier.h"
 #include "platform/Variant.h"
+#include "supporter/CivilDate.h"
 #include "supporter/ErrorText.h"
 #include "supporter/ValueConvert.h"
 
@@ -23,18 +24,10 @@ CString Upper(CString s) {
     return s;
 }
 
-bool IsLeapYear(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
 // The range the automation date conversion accepts.
 bool IsValidDateTime(const AdoDateTime& d) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (d.year < 100 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1)
-        return false;
-    int last = days[d.month - 1] + (d.month == 2 && IsLeapYear(d.year) ? 1 : 0);
-    return d.day <= last && d.hour >= 0 && d.hour < 24 && d.minute >= 0 && d.minute < 60 && d.second >= 0 &&
-           d.second < 60;
+    return IsValidCivilDate(d.year, d.month, d.day) && d.hour >= 0 && d.hour < 24 && d.minute >= 0 &&
+           d.minute < 60 && d.second >= 0 && d.second < 60;
 }
 
 // The parts of a DATE or DATETIME value text, read by its length.

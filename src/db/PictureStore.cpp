@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Exceptions.h"
+#include "platform/HexDigits.h"
 #include "platform/PathConfinement.h"
 #include "supporter/TempFileManager.h"
 #include "supporter/TextEncoding.h"
@@ -198,15 +199,7 @@ CString UrlDecodeText(const CString& text) {
     std::string utf8 = text.ToUtf8();
     std::string out;
     out.reserve(utf8.size());
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    auto hex = [](char c) { return platform::HexDigitValue(c); };
     for (size_t i = 0; i < utf8.size(); ++i) {
         char c = utf8[i];
         if (c == '+') {

@@ -1,6 +1,7 @@
 #include "document/CXmlNodeWrapper.h"
 
 #include "platform/Exceptions.h"
+#include "platform/HexDigits.h"
 #include "supporter/ValueConvert.h"
 
 using platform::XmlNode;
@@ -8,23 +9,13 @@ using platform::XmlNodeType;
 
 namespace {
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // A pair of hex digits; reading stops at the first character that is not
 // one, so "4g" reads 4 and "g4" reads 0.
 unsigned HexPair(char16_t a, char16_t b) {
-    int hi = HexDigit(a);
+    int hi = platform::HexDigitValue(a);
     if (hi < 0)
         return 0;
-    int lo = HexDigit(b);
+    int lo = platform::HexDigitValue(b);
     return lo < 0 ? static_cast<unsigned>(hi) : static_cast<unsigned>(hi * 16 + lo);
 }
 

@@ -17,6 +17,7 @@
 #include "output/ImageOutput.h"
 #include "output/ReportFont.h"
 #include "output/TextSupporter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/HtmlDom.h"
@@ -647,7 +648,7 @@ int HtmlDocumentWriter::BorderReduction(const CString& borderId) const {
             r += line->GetThickness();
     }
     if (r > 0)
-        r = static_cast<int>(RoundDecimal(r * 0.5 * 1.5 - 1.0, 0));
+        r = platform::SaturatingCast<int>(RoundDecimal(r * 0.5 * 1.5 - 1.0, 0));
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "document/ZelChartComponent.h"
 #include "document/ZelItem.h"
 #include "document/ZelRenderer.h"
+#include "platform/CheckedCast.h"
 #include "repository/component/ChartPictureOutput.h"
 
 namespace {
@@ -19,8 +20,8 @@ bool PaintBox(int x, int y, int width, int height, HtmlChartPicture& picture,
     const double scale = ChartPictureScale(-1.0, width, height);
     const CSize size = ChartPictureSize(scale, width, height);
     std::unique_ptr<CxImage> bitmap = PaintChartPicture(size.cx, size.cy, [&](CDC* memory) {
-        memory->SetViewportOrg(-static_cast<int>(std::trunc(x * scale)),
-                               -static_cast<int>(std::trunc(y * scale)));
+        memory->SetViewportOrg(-platform::SaturatingCast<int>(std::trunc(x * scale)),
+                               -platform::SaturatingCast<int>(std::trunc(y * scale)));
         draw(memory, scale);
     });
     if (!bitmap || !bitmap->IsValid() || !bitmap->Encode(picture.png, CXIMAGE_FORMAT_PNG))

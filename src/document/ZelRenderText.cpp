@@ -10,6 +10,7 @@
 #include "output/RichTextSupporter.h"
 #include "output/TextSupporter.h"
 #include "output/ValueFormat.h"
+#include "platform/CheckedCast.h"
 #include "supporter/PagePlaceholders.h"
 
 namespace {
@@ -231,7 +232,7 @@ void ZelPageRenderer::RenderTextBox(const TextBox& box) {
     LOGFONTW lf;
     FillLogFont(lf, -box.font.size, face, box.font.style);
     if (box.textWidth != 100)
-        lf.lfWidth = static_cast<LONG>(box.font.size * 0.5 * box.textWidth / 100.0);
+        lf.lfWidth = platform::SaturatingCast<LONG>(box.font.size * 0.5 * box.textWidth / 100.0);
     auto owned = std::make_unique<CFont>();
     owned->CreateFontIndirect(&lf);
     CFont* font = owned.get();

@@ -9,6 +9,7 @@
 #include "document/ZelTextItem.h"
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
+#include "platform/CheckedCast.h"
 #include "repository/component/ChartPictureOutput.h"
 
 void FillItemRecord(ZelItemRecord& record, const ZelItem& item) {
@@ -198,8 +199,8 @@ void ZelPageRenderer::RenderChartComponent(const ZelChartComponent& component) {
             placement.name = FormatString(u"Chart_%s", component.id);
             PutChartPicture(dc, picture.get(), placement);
         } else {
-            live->Draw(dc, static_cast<int>(std::trunc(component.x * scale)),
-                       static_cast<int>(std::trunc(component.y * scale)), scale);
+            live->Draw(dc, platform::SaturatingCast<int>(std::trunc(component.x * scale)),
+                       platform::SaturatingCast<int>(std::trunc(component.y * scale)), scale);
         }
     }
     for (const auto& item : component.items)

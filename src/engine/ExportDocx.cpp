@@ -8,6 +8,7 @@
 #include "engine/SpreadsheetExport.h"
 #include "export/OOXML/docx/DocxWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "repository/CDCBand.h"
 #include "repository/CPageInfo.h"
@@ -72,12 +73,12 @@ bool ExportDocx::Run(CString& error) {
     DocxPageSetup setup;
     setup.pageSizeName = info ? info->GetPageSize() : CString("A4");
     setup.landscape = info && info->GetOrientation() == CString("Landscape") ? 1 : 0;
-    setup.pageWidth = static_cast<int>(m_pageWidth);
-    setup.pageHeight = static_cast<int>(m_pageHeight);
-    setup.printableWidth = static_cast<int>(m_printableWidth);
-    setup.printableHeight = static_cast<int>(m_printableHeight);
-    setup.leftMargin = static_cast<int>(m_leftMargin);
-    setup.topMargin = static_cast<int>(m_topMargin);
+    setup.pageWidth = platform::SaturatingCast<int>(m_pageWidth);
+    setup.pageHeight = platform::SaturatingCast<int>(m_pageHeight);
+    setup.printableWidth = platform::SaturatingCast<int>(m_printableWidth);
+    setup.printableHeight = platform::SaturatingCast<int>(m_printableHeight);
+    setup.leftMargin = platform::SaturatingCast<int>(m_leftMargin);
+    setup.topMargin = platform::SaturatingCast<int>(m_topMargin);
     setup.headerHeight = m_document ? m_document->GetMarginHeader() : RootBandHeight(form, "PH");
     setup.footerHeight = m_document ? m_document->GetMarginFooter() : RootBandHeight(form, "PT");
     setup.tableFixed = m_tableFixed;

@@ -8,6 +8,7 @@
 #include "engine/SheetPlanner.h"
 #include "engine/SpreadsheetExport.h"
 #include "export/XLS/XlsWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 #include "repository/CReportForm.h"
@@ -91,8 +92,8 @@ bool ExportExcel::Run(CString& error) {
     bool written = false;
     try {
         XlsWriter writer(&GetMeasuringDC(), target.path, m_adjustPage, setup,
-                         static_cast<int>(m_printableWidth), static_cast<int>(rowsHeight), m_option,
-                         sheetName);
+                         platform::SaturatingCast<int>(m_printableWidth),
+                         platform::SaturatingCast<int>(rowsHeight), m_option, sheetName);
         writer.SetExactFontSize(m_settings.excelOrgFontSize);
         SheetPlanner planner(form, plan, m_fromPage, m_toPage, m_document);
         if (planner.IsGridTooWide())

@@ -7,6 +7,7 @@
 #include "engine/ReportRun.h"
 #include "export/HWP/HmlWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "repository/CDCBand.h"
 #include "repository/CPageInfo.h"
@@ -63,10 +64,10 @@ bool ExportHml::Run(CString& error) {
     // The paper is written upright with a landscape flag.
     setup.width = landscape ? m_pageHeight : m_pageWidth;
     setup.height = landscape ? m_pageWidth : m_pageHeight;
-    setup.topMargin = static_cast<int>(m_topMargin);
-    setup.leftMargin = static_cast<int>(m_leftMargin);
-    setup.bottomMargin = static_cast<int>(m_pageHeight - m_printableHeight - m_topMargin);
-    setup.rightMargin = static_cast<int>(m_pageWidth - m_printableWidth - m_leftMargin);
+    setup.topMargin = platform::SaturatingCast<int>(m_topMargin);
+    setup.leftMargin = platform::SaturatingCast<int>(m_leftMargin);
+    setup.bottomMargin = platform::SaturatingCast<int>(m_pageHeight - m_printableHeight - m_topMargin);
+    setup.rightMargin = platform::SaturatingCast<int>(m_pageWidth - m_printableWidth - m_leftMargin);
     if (m_document) {
         setup.headerHeight = m_document->GetMarginHeader();
         setup.footerHeight = m_document->GetMarginFooter();

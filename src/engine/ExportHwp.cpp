@@ -4,6 +4,7 @@
 #include "engine/ReportRun.h"
 #include "export/HWP/HwpWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -35,12 +36,12 @@ bool ExportHwp::Run(CString& error) {
         return false;
 
     HwpWriterGeometry geometry;
-    geometry.pageWidth = static_cast<int>(m_pageWidth);
-    geometry.pageHeight = static_cast<int>(m_pageHeight);
-    geometry.bodyWidth = static_cast<int>(m_printableWidth);
-    geometry.bodyHeight = static_cast<int>(m_printableHeight);
-    geometry.leftMargin = static_cast<int>(m_leftMargin);
-    geometry.topMargin = static_cast<int>(m_topMargin);
+    geometry.pageWidth = platform::SaturatingCast<int>(m_pageWidth);
+    geometry.pageHeight = platform::SaturatingCast<int>(m_pageHeight);
+    geometry.bodyWidth = platform::SaturatingCast<int>(m_printableWidth);
+    geometry.bodyHeight = platform::SaturatingCast<int>(m_printableHeight);
+    geometry.leftMargin = platform::SaturatingCast<int>(m_leftMargin);
+    geometry.topMargin = platform::SaturatingCast<int>(m_topMargin);
 
     bool written = false;
     try {

@@ -8,6 +8,7 @@
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
@@ -188,7 +189,7 @@ bool ExportImage::Run(CString& error) {
             m_scale = std::min(width / m_pageWidth, height / m_pageHeight);
     } else {
         m_scale = kPictureScale;
-        width = static_cast<int>(std::trunc(m_pageWidth) * m_scale);
+        width = platform::SaturatingCast<int>(std::trunc(m_pageWidth) * m_scale);
         height = static_cast<int>(std::trunc(m_pageHeight) * m_scale);
     }
     if (width <= 0 || height <= 0 || !platform::BitmapSizeAllowed(width, height))
@@ -217,8 +218,8 @@ bool ExportImage::Run(CString& error) {
             m_canvas.SetViewportOrg(0, 0);
             const CSize size = m_canvas.GetSize();
             m_canvas.FillSolidRect(CRect(0, 0, size.cx, size.cy), RGB(255, 255, 255));
-            m_canvas.SetViewportOrg(static_cast<int>(m_exporter.m_leftMargin),
-                                    static_cast<int>(m_exporter.m_topMargin));
+            m_canvas.SetViewportOrg(platform::SaturatingCast<int>(m_exporter.m_leftMargin),
+                                    platform::SaturatingCast<int>(m_exporter.m_topMargin));
             return &m_canvas;
         }
 

@@ -22,6 +22,7 @@
 #include "engine/ExportZrf.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "repository/CBandPage.h"
 #include "repository/CDCBand.h"
@@ -108,8 +109,8 @@ void StretchSingleDataComponent(int count, CReportComponent* only, double width,
     if (count != 1 || !only)
         return;
     if (only->GetType() == kCrosstab)
-        only->SetRWidth(static_cast<int>(width) - only->GetRx());
-    only->SetRHeight(static_cast<int>(height) - only->GetRy());
+        only->SetRWidth(platform::SaturatingCast<int>(width) - only->GetRx());
+    only->SetRHeight(platform::SaturatingCast<int>(height) - only->GetRy());
 }
 
 } // namespace
@@ -450,7 +451,7 @@ void WidenCrosstabs(CReportForm& form, double width) {
     CDCBand* band = FindMasterBand(form);
     if (!band)
         return;
-    const int whole = static_cast<int>(width);
+    const int whole = platform::SaturatingCast<int>(width);
     auto widen = [whole](auto& holder) {
         for (int k = 0; k < holder.GetDataComponentCount(); ++k) {
             CReportComponent* component = holder.GetDataComponent(k);

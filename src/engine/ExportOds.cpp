@@ -9,6 +9,7 @@
 #include "engine/SpreadsheetExport.h"
 #include "export/ODF/OdsWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 #include "repository/CPageInfo.h"
@@ -99,7 +100,7 @@ bool ExportOds::Run(CString& error) {
     plan.sheetPerReport = false;
     plan.continuousOnly = true;
     const bool noPaging = m_option.CompareNoCase(CString("Ods_no")) == 0;
-    const int rowGridEnd = noPaging ? 0 : static_cast<int>(m_printableHeight);
+    const int rowGridEnd = noPaging ? 0 : platform::SaturatingCast<int>(m_printableHeight);
 
     bool written = false;
     try {

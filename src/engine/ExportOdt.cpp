@@ -1,6 +1,7 @@
 #include "engine/ExportOdt.h"
 
 #include "engine/ReportRun.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ ExportOdt::ExportOdt(IEngineContext& context, ReportRun& run, int fromPage, int 
 bool ExportOdt::Run(CString& error) {
     OdtPageSetup setup;
     FillPageSetup(setup);
-    setup.bottomMargin = static_cast<int>(m_pageHeight - m_printableHeight - m_topMargin);
-    setup.rightMargin = static_cast<int>(m_pageWidth - m_printableWidth - m_leftMargin);
+    setup.bottomMargin = platform::SaturatingCast<int>(m_pageHeight - m_printableHeight - m_topMargin);
+    setup.rightMargin = platform::SaturatingCast<int>(m_pageWidth - m_printableWidth - m_leftMargin);
     return RunWriter(kOdtFormat, "ODT", setup, error);
 }

@@ -17,6 +17,7 @@
 #include "export/PDF/PdfWriter.h"
 #include "export/PDF/TextRectangle.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -43,8 +44,8 @@ public:
 protected:
     CDC* Place(std::unique_ptr<Device> device) {
         m_device = std::move(device);
-        m_device->SetViewportOrg(static_cast<int>(m_exporter.m_leftMargin),
-                                 static_cast<int>(m_exporter.m_topMargin));
+        m_device->SetViewportOrg(platform::SaturatingCast<int>(m_exporter.m_leftMargin),
+                                 platform::SaturatingCast<int>(m_exporter.m_topMargin));
         return m_device.get();
     }
 
@@ -189,8 +190,8 @@ bool ExportPDF::RunHaru(const ExportFileTarget& target, const std::optional<int>
         error = WriteFailure("PDF", target.path, err);
         return false;
     }
-    HaruPdfWriter writer(&GetMeasuringDC(), target.path, static_cast<int>(m_pageWidth),
-                         static_cast<int>(m_pageHeight));
+    HaruPdfWriter writer(&GetMeasuringDC(), target.path, platform::SaturatingCast<int>(m_pageWidth),
+                         platform::SaturatingCast<int>(m_pageHeight));
     if (!writer.HasDocument()) {
         error = CString("The PDF document could not be created.");
         return false;

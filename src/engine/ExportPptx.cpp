@@ -6,6 +6,7 @@
 #include "engine/SpreadsheetExport.h"
 #include "export/OOXML/PptxWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -61,12 +62,12 @@ bool ExportPptx::Run(CString& error) {
 
     // The paper in the page's orientation: the page size carries it.
     PptxPageSetup setup;
-    setup.pageWidth = static_cast<int>(m_pageWidth);
-    setup.pageHeight = static_cast<int>(m_pageHeight);
-    setup.printableWidth = static_cast<int>(m_printableWidth);
-    setup.printableHeight = static_cast<int>(m_printableHeight);
-    setup.leftMargin = static_cast<int>(m_leftMargin);
-    setup.topMargin = static_cast<int>(m_topMargin);
+    setup.pageWidth = platform::SaturatingCast<int>(m_pageWidth);
+    setup.pageHeight = platform::SaturatingCast<int>(m_pageHeight);
+    setup.printableWidth = platform::SaturatingCast<int>(m_printableWidth);
+    setup.printableHeight = platform::SaturatingCast<int>(m_printableHeight);
+    setup.leftMargin = platform::SaturatingCast<int>(m_leftMargin);
+    setup.topMargin = platform::SaturatingCast<int>(m_topMargin);
 
     bool written = false;
     try {

@@ -7,6 +7,7 @@
 #include "engine/ReportRun.h"
 #include "export/RTF/RtfWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/DocConverter.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
@@ -72,12 +73,12 @@ bool ExportRtf::Run(CString& error) {
     const CPageInfo* info = form.GetPageInfo();
     RtfWriterGeometry geometry;
     geometry.landscape = info && info->GetOrientation() == CString("Landscape");
-    geometry.pageWidth = static_cast<int>(m_pageWidth);
-    geometry.pageHeight = static_cast<int>(m_pageHeight);
-    geometry.printableWidth = static_cast<int>(m_printableWidth);
-    geometry.printableHeight = static_cast<int>(m_printableHeight);
-    geometry.leftMargin = static_cast<int>(m_leftMargin);
-    geometry.topMargin = static_cast<int>(m_topMargin);
+    geometry.pageWidth = platform::SaturatingCast<int>(m_pageWidth);
+    geometry.pageHeight = platform::SaturatingCast<int>(m_pageHeight);
+    geometry.printableWidth = platform::SaturatingCast<int>(m_printableWidth);
+    geometry.printableHeight = platform::SaturatingCast<int>(m_printableHeight);
+    geometry.leftMargin = platform::SaturatingCast<int>(m_leftMargin);
+    geometry.topMargin = platform::SaturatingCast<int>(m_topMargin);
     const CString language = m_document ? m_document->GetLanguage() : info ? info->GetLanguage() : CString();
 
     bool written = false;

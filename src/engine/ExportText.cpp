@@ -10,6 +10,7 @@
 #include "export/TextWriter.h"
 #include "output/DateMask.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/ConfinedPath.h"
 #include "platform/Exceptions.h"
 #include "repository/CColumnInfo.h"
@@ -266,8 +267,8 @@ bool ExportText::WriteDataWorksheet(platform::AtomicFileWriter& file, const Expo
     setup.paper = CString("A4");
     // Without a page height the sheet's rows are exactly the data rows: a
     // page edge would split the row it falls in.
-    XlsxWriter writer(&GetMeasuringDC(), m_settings.sheetName, setup, static_cast<int>(m_printableWidth), 0,
-                      CString("EXCEL_DATA"), false);
+    XlsxWriter writer(&GetMeasuringDC(), m_settings.sheetName, setup,
+                      platform::SaturatingCast<int>(m_printableWidth), 0, CString("EXCEL_DATA"), false);
     std::vector<int> columns;
     std::unique_ptr<XlsxPageDevice> device = writer.CreateDCSameSheet(&columns);
     device->SetFontColor(0);

@@ -8,6 +8,7 @@
 #include "engine/SpreadsheetExport.h"
 #include "export/OOXML/XlsxWriter.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 #include "repository/CReportForm.h"
@@ -62,13 +63,14 @@ bool ExportXlsx::Run(CString& error) {
     // "Xlsx_no" hands the writer no page height; the writer leaves it out of
     // the rows of both no-paging options anyway, so that each page ends at
     // its lowest item.
-    const int pageHeight =
-        m_option.CompareNoCase(CString("Xlsx_no")) == 0 ? 0 : static_cast<int>(m_printableHeight);
+    const int pageHeight = m_option.CompareNoCase(CString("Xlsx_no")) == 0
+                               ? 0
+                               : platform::SaturatingCast<int>(m_printableHeight);
 
     bool written = false;
     try {
-        XlsxWriter writer(&GetMeasuringDC(), baseName, setup, static_cast<int>(m_printableWidth), pageHeight,
-                          m_option, m_adjustPage);
+        XlsxWriter writer(&GetMeasuringDC(), baseName, setup, platform::SaturatingCast<int>(m_printableWidth),
+                          pageHeight, m_option, m_adjustPage);
         SheetPlanner planner(form, plan, m_fromPage, m_toPage, m_document);
         if (planner.IsGridTooWide())
             AfxMessageBox(CString(kTooManyColumnsMessage), MB_ICONERROR);

@@ -3,6 +3,7 @@
 #include "document/ZelDocument.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "repository/CArgInfo.h"
 #include "repository/CColumnInfo.h"
@@ -88,9 +89,10 @@ std::unique_ptr<ZelDocument> MakeRecordingDocument(CDC* measuring, const CString
                                                    const ExportSettings& settings) {
     const CPageInfo* page = form.GetPageInfo();
     auto document = std::make_unique<ZelDocument>(
-        measuring, path, static_cast<int>(g.pageWidth), static_cast<int>(g.pageHeight),
-        static_cast<int>(g.printableWidth), static_cast<int>(g.printableHeight),
-        static_cast<int>(g.leftMargin), static_cast<int>(g.topMargin), page ? page->GetPageSize() : CString(),
+        measuring, path, platform::SaturatingCast<int>(g.pageWidth),
+        platform::SaturatingCast<int>(g.pageHeight), platform::SaturatingCast<int>(g.printableWidth),
+        platform::SaturatingCast<int>(g.printableHeight), platform::SaturatingCast<int>(g.leftMargin),
+        platform::SaturatingCast<int>(g.topMargin), page ? page->GetPageSize() : CString(),
         page ? page->GetOrientation() : CString(), page ? page->GetLanguage() : CString());
     document->SetIncludeImage(settings.includeImage);
     document->SetFontRevision(settings.fontRevision);

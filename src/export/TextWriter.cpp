@@ -1,4 +1,5 @@
 #include "export/TextWriter.h"
+#include "platform/CheckedCast.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,8 +35,8 @@ CString ErrnoText(int err) {
 void TextPageCDC::AddTextItem(double x, double y, double width, double height, const CString& text) {
     if (width == 0 || height == 0)
         return;
-    std::map<int, CString>& row = m_rows[static_cast<int>(y)];
-    row[static_cast<int>(x)] = text;
+    std::map<int, CString>& row = m_rows[platform::SaturatingCast<int>(y)];
+    row[platform::SaturatingCast<int>(x)] = text;
     m_maxColumns = std::max(m_maxColumns, static_cast<int>(row.size()));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "repository/CArgInfo.h"
 #include "supporter/CURLEncode.h"
+#include "supporter/CivilDate.h"
 #include "supporter/Rounding.h"
 #include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
@@ -91,19 +92,13 @@ CString Substr(const CString& text, int argCount, const CString& a2, const CStri
     return text;
 }
 
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 CString LastDay(const CString& date) {
     int year = StringToInt(date.Left(4));
     int month = StringToInt(date.Mid(5, 2));
     if (year < 1900 || month < 1 || month > 12) {
         return date;
     }
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int day = days[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-    return FormatString(CString(u"%02d"), day);
+    return FormatString(CString(u"%02d"), CivilDaysInMonth(year, month));
 }
 
 struct NlsRow {
@@ -962,7 +957,7 @@ CString TrimNumberText(const CString& text) {
         return CString(u"0");
     }
     if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInt(static_cast<int>(value));
+        return FormatInt(platform::SaturatingCast<int>(value));
     }
     return TrimTrailingZeros(text);
 }
@@ -973,7 +968,7 @@ CString LimitDecimals(const CString& text, int n) {
         return CString(u"0");
     }
     if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInt(static_cast<int>(value));
+        return FormatInt(platform::SaturatingCast<int>(value));
     }
     CString result = text;
     int point = result.Find(u'.');

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "expression/ExprNode.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "supporter/TypedValues.h"
 
@@ -17,7 +18,7 @@ constexpr size_t kNumberBufferSize = 400;
 
 bool IsWholeInt(double value) {
     return std::isfinite(value) && value >= INT_MIN && value <= INT_MAX &&
-           value == static_cast<double>(static_cast<int>(value));
+           value == static_cast<double>(platform::SaturatingCast<int>(value));
 }
 
 void AssignAscii(std::u16string& text, const char* ascii, size_t length) {
@@ -105,7 +106,7 @@ double ReadAscii(const char* ascii, size_t length) {
 
 void WriteOperatorNumber(std::u16string& text, double value) {
     if (IsWholeInt(value)) {
-        WriteInt(text, static_cast<int>(value));
+        WriteInt(text, platform::SaturatingCast<int>(value));
         return;
     }
     char buffer[kNumberBufferSize];
@@ -118,7 +119,7 @@ bool ReadOperatorNumber(double value, double& number) {
     }
     if (IsWholeInt(value)) {
         // "%d" of a negative zero reads as zero.
-        number = static_cast<double>(static_cast<int>(value));
+        number = static_cast<double>(platform::SaturatingCast<int>(value));
         return true;
     }
     // From 10^4 up twelve decimals are at least seventeen significant
@@ -157,7 +158,7 @@ void WriteLimitedDecimals(std::u16string& text, double value, int decimals) {
     double written = 0;
     ReadOperatorNumber(value, written);
     if (written >= INT_MIN && written <= INT_MAX && written == std::trunc(written)) {
-        WriteInt(text, static_cast<int>(written));
+        WriteInt(text, platform::SaturatingCast<int>(written));
         return;
     }
     char buffer[kNumberBufferSize];

@@ -9,6 +9,8 @@
 #include "output/DateMask.h"
 #include "output/NumberMask.h"
 #include "output/ValueFormat.h"
+#include "platform/CheckedCast.h"
+#include "supporter/CivilDate.h"
 #include "supporter/Rounding.h"
 #include "supporter/TypedValues.h"
 #include "supporter/ValueConvert.h"
@@ -106,43 +108,22 @@ CString PadText(const CString& text, int wanted, const CString& pad, bool left) 
     return left ? padding + text : text + padding;
 }
 
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
-
 CString TextLastDay(const CString& argument, const CString& date) {
     int year = StringToInt(date.Left(4));
     int month = StringToInt(date.Mid(5, 2));
     if (month < 0 || month > 12) {
         return argument;
     }
-    long long nextYear = month == 12 ? static_cast<long long>(year) + 1 : year;
-    unsigned nextMonth = month == 12 ? 1u : static_cast<unsigned>(month + 1);
-    if (nextYear < 1900) {
+    // The day before the first of the next month; month 0 reads as the
+    // month before January, so its last day is 31 December of the year before.
+    const int nextYear = month == 12 ? year + 1 : year;
+    const int nextMonth = month == 12 ? 1 : month + 1;
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    if (nextYear < 1900 || !TryCivilDayBeforeMonth(nextYear, nextMonth, y, m, d)) {
         return argument;
     }
-    long long y = 0;
-    unsigned m = 0;
-    unsigned d = 0;
-    CivilFromDays(DaysFromCivil(nextYear, nextMonth, 1) - 1, y, m, d);
     return QuoteText(FormatString(CString(u"%d-%02d-%02d"), y, m, d));
 }
 
@@ -248,7 +229,7 @@ CString QuoteText(const CString& text) {
 CString NormalizeNumberText(const CString& text) {
     double value = StringToDouble(text);
     if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInteger(static_cast<int>(value));
+        return FormatInteger(platform::SaturatingCast<int>(value));
     }
     CString result = text;
     while (!result.IsEmpty() && result[result.GetLength() - 1] == u'0') {
@@ -334,7 +315,7 @@ CString EvaluateBinaryOperation(ExpressionContext& context, const CString& op, c
         }
         double value = StringToDouble(result);
         if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-            result = FormatInteger(static_cast<int>(value));
+            result = FormatInteger(platform::SaturatingCast<int>(value));
         }
         return result;
     }

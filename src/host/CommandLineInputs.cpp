@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/HexDigits.h"
 #include "platform/PathConfinement.h"
 
 namespace host_cli {
@@ -37,10 +38,10 @@ bool PercentDecoded(const std::string& text, std::string& out) {
             out += text[i];
             continue;
         }
-        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-            !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+        unsigned char byte = 0;
+        if (i + 2 >= text.size() || !platform::TryParseHex(std::string_view(text).substr(i + 1, 2), byte))
             return false;
-        out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        out += static_cast<char>(byte);
         i += 2;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "host/ControlLibrary.h"
+#include "platform/CheckedCast.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ LONG PixelsToHimetric(int pixels, bool vertical) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi =
         screen ? (vertical ? screen->logicalDotsPerInchY() : screen->logicalDotsPerInchX()) : 96.0;
-    return static_cast<LONG>(static_cast<double>(pixels) * 2540.0 / dpi + 0.5);
+    return platform::SaturatingCast<LONG>(static_cast<double>(pixels) * 2540.0 / dpi + 0.5);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "output/StringOperations.h"
 #include "platform/CodePage.h"
+#include "platform/HexDigits.h"
 #include "platform/HttpClient.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
@@ -92,14 +93,8 @@ using namespace css_sheet;
 int HtmlStyleSheet::ReadHexNumber(const CString& pair) {
     int value = 0;
     for (char16_t c : pair.Str()) {
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
+        const int digit = platform::HexDigitValue(c);
+        if (digit < 0)
             break;
         if (value > 0x7FFFFFF)
             break;

@@ -5,6 +5,7 @@
 
 #include "output/ReportFont.h"
 #include "output/TextSupporter.h"
+#include "platform/CheckedCast.h"
 #include "supporter/Rounding.h"
 #include "supporter/ValueConvert.h"
 
@@ -26,7 +27,7 @@ int ToInt(double value) {
         return -1000000000;
     if (value > 1e9)
         return 1000000000;
-    return static_cast<int>(value);
+    return platform::SaturatingCast<int>(value);
 }
 
 // The font sizes "big" and "small" step along.
@@ -587,8 +588,8 @@ void HtmlTextRenderer::ComputeLineHeights(CDC* dc, std::vector<HtmlTextRun>& run
         return maxima.back().second;
     };
     for (HtmlTextRun& run : runs) {
-        const int h = static_cast<int>(run.height);
-        const int limit = std::min(m_width, static_cast<int>(run.width));
+        const int h = platform::SaturatingCast<int>(run.height);
+        const int limit = std::min(m_width, platform::SaturatingCast<int>(run.width));
         if (limitWidth)
             run.width = limit;
         int total = h;
@@ -741,7 +742,8 @@ HtmlTextRenderer::TableResult HtmlTextRenderer::ReadTable(CDC* dc, int index, in
         ApplyHtmlTableSizes(table, sizes);
         --m_tableDepth;
         CloseElement(dc, CString(u"table"), true);
-        return TableResult{next, static_cast<int>(table.width), static_cast<int>(table.height), lastIndex};
+        return TableResult{next, platform::SaturatingCast<int>(table.width),
+                           platform::SaturatingCast<int>(table.height), lastIndex};
     };
     auto endCell = [&]() {
         CloseElement(dc, CString(u"td"), true);
@@ -954,8 +956,8 @@ void HtmlTextRenderer::FlushCell(CDC* dc, HtmlTableCell& cell, HtmlGridCell& siz
     int widest = 0, lineWidth = 0;
     for (size_t i = 0; i < cell.runs.size(); ++i) {
         const HtmlTextRun& run = cell.runs[i];
-        lineWidth +=
-            static_cast<int>(run.width) + (i == 0 || cell.runs[i - 1].lineEnd ? static_cast<int>(run.x) : 0);
+        lineWidth += platform::SaturatingCast<int>(run.width) +
+                     (i == 0 || cell.runs[i - 1].lineEnd ? platform::SaturatingCast<int>(run.x) : 0);
         if (run.lineEnd) {
             widest = std::max(widest, lineWidth);
             lineWidth = 0;

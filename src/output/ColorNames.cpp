@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/HexDigits.h"
 #include "supporter/StringSplit.h"
 
 namespace {
@@ -54,14 +55,6 @@ ColorTable& Table() {
         }
     });
     return table;
-}
-
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -116,7 +109,8 @@ bool ColorFromName(const CString& text, CString& red, CString& green, CString& b
         return false;
     int v[3];
     for (int i = 0; i < 3; ++i) {
-        int hi = HexValue(hex.GetAt(2 * i)), lo = HexValue(hex.GetAt(2 * i + 1));
+        int hi = platform::HexDigitValue(hex.GetAt(2 * i)),
+            lo = platform::HexDigitValue(hex.GetAt(2 * i + 1));
         if (hi < 0 || lo < 0)
             return false;
         v[i] = hi * 16 + lo;

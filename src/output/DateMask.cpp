@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "output/CivilDate.h"
 #include "output/MaskPlanCache.h"
+#include "supporter/CivilDate.h"
 #include "supporter/StringSearch.h"
 #include "supporter/ValueConvert.h"
 

@@ -8,6 +8,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "output/PictureHelpers.h"
+#include "platform/CheckedCast.h"
 #include "platform/CodePage.h"
 #include "platform/Folders.h"
 #include "platform/HttpClient.h"
@@ -55,8 +56,8 @@ std::unique_ptr<CxImage> CropPictureToBox(const CxImage& picture, int boxW, int 
     h = std::min(boxH, imgH);
     if (boxW < imgW || boxH < imgH) {
         auto cropped = std::make_unique<CxImage>();
-        long cw = static_cast<long>(picture.GetXDPI() * static_cast<double>(w) / 72.0);
-        long ch = static_cast<long>(picture.GetYDPI() * static_cast<double>(h) / 72.0);
+        long cw = platform::SaturatingCast<long>(picture.GetXDPI() * static_cast<double>(w) / 72.0);
+        long ch = platform::SaturatingCast<long>(picture.GetYDPI() * static_cast<double>(h) / 72.0);
         if (picture.Crop(0, 0, cw, ch, cropped.get()))
             return cropped;
         return nullptr;
@@ -87,14 +88,14 @@ PicturePlacement PlacementOf(const PagePictureEntry& entry) {
     // The facade builds entries from whole device units; the casts give
     // them back.
     PicturePlacement p;
-    p.x = static_cast<int>(entry.box.left);
-    p.y = static_cast<int>(entry.box.top);
-    p.boxW = static_cast<int>(entry.box.width);
-    p.boxH = static_cast<int>(entry.box.height);
-    p.offX = static_cast<int>(entry.offsetX);
-    p.offY = static_cast<int>(entry.offsetY);
-    p.w = static_cast<int>(entry.shownWidth);
-    p.h = static_cast<int>(entry.shownHeight);
+    p.x = platform::SaturatingCast<int>(entry.box.left);
+    p.y = platform::SaturatingCast<int>(entry.box.top);
+    p.boxW = platform::SaturatingCast<int>(entry.box.width);
+    p.boxH = platform::SaturatingCast<int>(entry.box.height);
+    p.offX = platform::SaturatingCast<int>(entry.offsetX);
+    p.offY = platform::SaturatingCast<int>(entry.offsetY);
+    p.w = platform::SaturatingCast<int>(entry.shownWidth);
+    p.h = platform::SaturatingCast<int>(entry.shownHeight);
     return p;
 }
 

@@ -8,6 +8,7 @@
 #include "output/DeviceShapes.h"
 #include "output/ImageOutput.h"
 #include "output/PictureHelpers.h"
+#include "platform/CheckedCast.h"
 #include "platform/CodePage.h"
 #include "supporter/TempFileManager.h"
 
@@ -82,8 +83,8 @@ void PDFCDC::AddPictureEntry(const PagePictureEntry& entry) {
     bool cropped = false;
     if (!entry.asIs && (w1 > boxW || h1 > boxH)) {
         cropped = true;
-        cw = static_cast<int>(picture->GetXDPI() * static_cast<double>(w) / 72.0);
-        ch = static_cast<int>(picture->GetYDPI() * static_cast<double>(h) / 72.0);
+        cw = platform::SaturatingCast<int>(picture->GetXDPI() * static_cast<double>(w) / 72.0);
+        ch = platform::SaturatingCast<int>(picture->GetYDPI() * static_cast<double>(h) / 72.0);
         if (cw > boxW)
             w = boxW;
         if (ch > boxH)

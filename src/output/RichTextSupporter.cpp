@@ -9,6 +9,7 @@
 #include "output/ReportFont.h"
 #include "output/TextCharClasses.h"
 #include "output/TextDrawTarget.h"
+#include "platform/CheckedCast.h"
 #include "supporter/Rounding.h"
 
 // ---------------------------------------------------------------------------
@@ -370,7 +371,7 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
     const bool pdf = out.pdf;
     float X = x, T = top;
     OriginToDevice(X, T, scale, modelUnits);
-    const int Xi = static_cast<int>(X), Ti = static_cast<int>(T);
+    const int Xi = platform::SaturatingCast<int>(X), Ti = platform::SaturatingCast<int>(T);
     const UINT oldAlign = dc->SetTextAlign(TA_BASELINE);
     const COLORREF oldColor = dc->GetTextColor();
     const float f = LineHeight(start, end);
@@ -403,7 +404,8 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
             ++g;
         double before = offsetOf(u), span = offsetOf(g + 1) - before;
         int left = Xi + RoundedUnits(before * scale);
-        CRect r(left, Ti, left + RoundedUnits(span * scale) + 1, Ti + static_cast<int>(f * scale));
+        CRect r(left, Ti, left + RoundedUnits(span * scale) + 1,
+                Ti + platform::SaturatingCast<int>(f * scale));
         out.Fill(r, colourTable[static_cast<size_t>(highlightIndex[at])]);
         u = g + 1;
     }
@@ -480,7 +482,7 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
             for (int k = d; k < j; ++k)
                 n += unitFlags[static_cast<size_t>(k)] == 1 ? 1 : 0;
         }
-        out.Out(px, static_cast<int>(baseline), text + d, n, 0);
+        out.Out(px, platform::SaturatingCast<int>(baseline), text + d, n, 0);
         sum += widths[at];
         d = j;
     }
@@ -495,14 +497,14 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
         int x2 = x1 + RoundedUnits(widths[at] * static_cast<double>(scale));
         COLORREF own = colourTable[static_cast<size_t>(colourIndex[at])];
         if (underlineFlags[at] == 1)
-            out.Line(x1, static_cast<int>(underlineY), x2, static_cast<int>(underlineY),
-                     underlineColour ? underlineColour : own);
+            out.Line(x1, platform::SaturatingCast<int>(underlineY), x2,
+                     platform::SaturatingCast<int>(underlineY), underlineColour ? underlineColour : own);
         if (strikeFlags[at] == 1)
-            out.Line(x1, static_cast<int>(strikeY), x2, static_cast<int>(strikeY),
+            out.Line(x1, platform::SaturatingCast<int>(strikeY), x2, platform::SaturatingCast<int>(strikeY),
                      strikeColour ? strikeColour : own);
         if (searchOn && !hitIndex.empty() && hitIndex[at] >= 0)
-            AddHitRect(i, CRect(x1, Ti, x1 + static_cast<int>(widths[at] * scale),
-                                Ti + static_cast<int>(e * scale)));
+            AddHitRect(i, CRect(x1, Ti, x1 + platform::SaturatingCast<int>(widths[at] * scale),
+                                Ti + platform::SaturatingCast<int>(e * scale)));
         run += widths[at];
     }
 

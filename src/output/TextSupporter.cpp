@@ -10,6 +10,7 @@
 #include "output/ScriptFontTable.h"
 #include "output/TextCharClasses.h"
 #include "output/TextDrawTarget.h"
+#include "platform/CheckedCast.h"
 #include "supporter/Rounding.h"
 
 namespace {
@@ -225,11 +226,11 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
         T += (lineBox - height) * 0.5f * scale;
     const UINT oldAlign = dc->SetTextAlign(TA_BASELINE);
     const float as = ascent * scale;
-    const int asWhole = static_cast<int>(as);
-    const int Xi = static_cast<int>(X), Ti = static_cast<int>(T);
+    const int asWhole = platform::SaturatingCast<int>(as);
+    const int Xi = platform::SaturatingCast<int>(X), Ti = platform::SaturatingCast<int>(T);
 
     if (plainOutput) {
-        out.Out(Xi, static_cast<int>(T + as), text + start, end - start, 0);
+        out.Out(Xi, platform::SaturatingCast<int>(T + as), text + start, end - start, 0);
         dc->SetTextAlign(oldAlign);
         return 1;
     }
@@ -239,21 +240,21 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
         for (int i = start; i < end; ++i)
             sum += widths[static_cast<size_t>(i)];
         int rw = RoundedUnits(sum * scale);
-        int hs = static_cast<int>(height * scale);
-        int s1 = static_cast<int>(scale);
+        int hs = platform::SaturatingCast<int>(height * scale);
+        int s1 = platform::SaturatingCast<int>(scale);
         CRect r;
         switch (orientation) {
         case 2:
             r = CRect(Xi - s1, Ti + 2, Xi + hs - s1, Ti + rw);
             break;
         case 3:
-            r = CRect(Xi, Ti, Xi - rw, static_cast<int>(T - (2 + ascent) * scale));
+            r = CRect(Xi, Ti, Xi - rw, platform::SaturatingCast<int>(T - (2 + ascent) * scale));
             break;
         case 4:
             r = CRect(Xi + s1, Ti, Xi + hs + s1, Ti - rw);
             break;
         default:
-            r = CRect(Xi, Ti, Xi + rw, static_cast<int>(T + as + 2 * scale));
+            r = CRect(Xi, Ti, Xi + rw, platform::SaturatingCast<int>(T + as + 2 * scale));
             break;
         }
         out.Fill(r, highlightColour);
@@ -262,8 +263,8 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
     // A PDF run goes out at the font's own advances, so with letter spacing
     // each character is placed on its own where the spacing puts it.
     const bool mergeRuns = letterSpacing == 0;
-    const int g = static_cast<int>(RoundDecimal((height - ascent) * scale, 0));
-    const int hsc = static_cast<int>(height * scale);
+    const int g = platform::SaturatingCast<int>(RoundDecimal((height - ascent) * scale, 0));
+    const int hsc = platform::SaturatingCast<int>(height * scale);
     double sum = 0;
     int o = 0;
     for (int i = start; i < end;) {
@@ -320,9 +321,9 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
                 break;
             case 3:
                 if (pdf)
-                    out.Out(Xi - o, static_cast<int>(T - height * scale - as), text + i, n, 3);
+                    out.Out(Xi - o, platform::SaturatingCast<int>(T - height * scale - as), text + i, n, 3);
                 else
-                    out.Out(Xi - o, static_cast<int>(T - as), text + i, n, 3);
+                    out.Out(Xi - o, platform::SaturatingCast<int>(T - as), text + i, n, 3);
                 break;
             case 4:
                 out.Out(Xi + hsc, Ti - o, text + i, n, 4);
@@ -331,7 +332,7 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
                 if (pdf)
                     out.Out(Xi + o, Ti, text + i, n, 0);
                 else
-                    out.Out(Xi + o, static_cast<int>(T + as), text + i, n, 0);
+                    out.Out(Xi + o, platform::SaturatingCast<int>(T + as), text + i, n, 0);
                 break;
             }
         }
@@ -350,20 +351,22 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
         COLORREF col = underlineColour ? underlineColour : textColor;
         switch (orientation) {
         case 2:
-            out.Line(Xi - static_cast<int>(scale), Ti + 2, Xi - static_cast<int>(scale), Ti + o, col);
+            out.Line(Xi - platform::SaturatingCast<int>(scale), Ti + 2,
+                     Xi - platform::SaturatingCast<int>(scale), Ti + o, col);
             break;
         case 3: {
-            int yy = static_cast<int>(T - (2 * scale + as));
+            int yy = platform::SaturatingCast<int>(T - (2 * scale + as));
             out.Line(Xi, yy, Xi - o, yy, col);
             break;
         }
         case 4: {
-            int xx = static_cast<int>(X + height * scale + scale);
+            int xx = platform::SaturatingCast<int>(X + height * scale + scale);
             out.Line(xx, Ti, xx, Ti - o, col);
             break;
         }
         default: {
-            int yy = pdf ? static_cast<int>(T + 2 * scale) : static_cast<int>(T + as + 2 * scale);
+            int yy = pdf ? platform::SaturatingCast<int>(T + 2 * scale)
+                         : platform::SaturatingCast<int>(T + as + 2 * scale);
             out.Line(Xi, yy, Xi + o, yy, col);
             break;
         }
@@ -373,22 +376,22 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
         COLORREF col = strikeColour ? strikeColour : textColor;
         switch (orientation) {
         case 2: {
-            int xx = static_cast<int>(X + asWhole / 2 + 2 * scale);
+            int xx = platform::SaturatingCast<int>(X + asWhole / 2 + 2 * scale);
             out.Line(xx, Ti + 2, xx, Ti + o, col);
             break;
         }
         case 3: {
-            int yy = static_cast<int>(T - (asWhole / 2 + 2 * scale));
+            int yy = platform::SaturatingCast<int>(T - (asWhole / 2 + 2 * scale));
             out.Line(Xi, yy, Xi - o, yy, col);
             break;
         }
         case 4: {
-            int xx = static_cast<int>(X + height * 0.5f * scale + scale);
+            int xx = platform::SaturatingCast<int>(X + height * 0.5f * scale + scale);
             out.Line(xx, Ti, xx, Ti - o, col);
             break;
         }
         default: {
-            int yy = pdf ? Ti - asWhole / 2 : static_cast<int>(T + asWhole / 2 + 2 * scale);
+            int yy = pdf ? Ti - asWhole / 2 : platform::SaturatingCast<int>(T + asWhole / 2 + 2 * scale);
             out.Line(Xi, yy, Xi + o, yy, col);
             break;
         }
@@ -402,8 +405,8 @@ int TextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, int 
             float w = widths[static_cast<size_t>(i)];
             if (hitIndex[static_cast<size_t>(i)] >= 0) {
                 int left = Xi + off;
-                AddHitRect(i, CRect(left, Ti, left + static_cast<int>(w * scale),
-                                    Ti + static_cast<int>(height * scale)));
+                AddHitRect(i, CRect(left, Ti, left + platform::SaturatingCast<int>(w * scale),
+                                    Ti + platform::SaturatingCast<int>(height * scale)));
             }
             run += w;
         }
@@ -420,23 +423,25 @@ void TextSupporter::DrawRtlLine(CDC* dc, float x, float top, float lineWidth, in
     OriginToDevice(X, T, scale, modelUnits);
     const UINT oldAlign = dc->SetTextAlign(TA_RTLREADING | TA_BASELINE);
     const float as = ascent * scale;
-    const int asWhole = static_cast<int>(as);
-    const int Xi = static_cast<int>(X), Ti = static_cast<int>(T);
-    const int lw = static_cast<int>(lineWidth * scale);
+    const int asWhole = platform::SaturatingCast<int>(as);
+    const int Xi = platform::SaturatingCast<int>(X), Ti = platform::SaturatingCast<int>(T);
+    const int lw = platform::SaturatingCast<int>(lineWidth * scale);
     if (!transparent && highlightColour != 0)
-        out.Fill(CRect(Xi, Ti, Xi + lw, static_cast<int>(T + (ascent + 2) * scale)), highlightColour);
+        out.Fill(CRect(Xi, Ti, Xi + lw, platform::SaturatingCast<int>(T + (ascent + 2) * scale)),
+                 highlightColour);
     if (plainOutput || !pdf)
-        out.Out(Xi, static_cast<int>(T + as), text + start, end - start, 0);
+        out.Out(Xi, platform::SaturatingCast<int>(T + as), text + start, end - start, 0);
     else
         out.Out(Xi, Ti, text + start, end - start, 0);
     if (!plainOutput) {
         const COLORREF textColor = dc->GetTextColor();
         if (underline) {
-            int yy = pdf ? static_cast<int>(T + 2 * scale) : static_cast<int>(T + as + 2 * scale);
+            int yy = pdf ? platform::SaturatingCast<int>(T + 2 * scale)
+                         : platform::SaturatingCast<int>(T + as + 2 * scale);
             out.Line(Xi, yy, Xi + lw, yy, underlineColour ? underlineColour : textColor);
         }
         if (strikeOut) {
-            int yy = pdf ? Ti - asWhole / 2 : static_cast<int>(T + asWhole / 2 + 2 * scale);
+            int yy = pdf ? Ti - asWhole / 2 : platform::SaturatingCast<int>(T + asWhole / 2 + 2 * scale);
             out.Line(Xi, yy, Xi + lw, yy, strikeColour ? strikeColour : textColor);
         }
     }
@@ -517,7 +522,7 @@ int TextSupporter::DrawInRect(CDC* dc, const CRect& rect, CFont* font, int hAlig
             float lw = lineWidthOf(j, s, e);
             float x = static_cast<float>(rect.left);
             if (hAlign == 1)
-                x = rect.left + static_cast<int>(boxW - lw * unit) / 2;
+                x = rect.left + platform::SaturatingCast<int>(boxW - lw * unit) / 2;
             else if (hAlign == 2)
                 x = rect.left + boxW - lw * unit;
             float yj = y + j * pitch * unit;
@@ -538,7 +543,7 @@ int TextSupporter::DrawInRect(CDC* dc, const CRect& rect, CFont* font, int hAlig
             y += height - descent;
         for (int j = 0; j < m_storedLines && y >= 0; ++j) {
             auto [s, e] = lines[static_cast<size_t>(j)];
-            int lw = static_cast<int>(lineWidthOf(j, s, e));
+            int lw = platform::SaturatingCast<int>(lineWidthOf(j, s, e));
             float x;
             if (hAlign == 1)
                 x = static_cast<float>(rect.left + lw + (boxW - lw) / 2);
@@ -718,9 +723,10 @@ void TextSupporter::DrawVerticalColumn(CDC* dc, CFont* upright, CFont* turned, f
     const int Y = RoundedUnits(y * static_cast<double>(scale));
     const int lengthUnits = RoundedUnits(columnLength * static_cast<double>(scale));
     if (!transparent && highlightColour != 0)
-        out.Fill(CRect(X, Y, X + static_cast<int>(ascent * scale), Y + lengthUnits), highlightColour);
+        out.Fill(CRect(X, Y, X + platform::SaturatingCast<int>(ascent * scale), Y + lengthUnits),
+                 highlightColour);
     const UINT oldAlign = dc->SetTextAlign(TA_BASELINE);
-    const int turnedX = X + static_cast<int>(RoundDecimal(height - ascent, 0) * scale);
+    const int turnedX = X + platform::SaturatingCast<int>(RoundDecimal(height - ascent, 0) * scale);
     CFont* before = dc->GetCurrentFont();
     double sum = 0;
     for (int k = start; k < end; ++k) {
@@ -733,7 +739,7 @@ void TextSupporter::DrawVerticalColumn(CDC* dc, CFont* upright, CFont* turned, f
         }
         if (IsFullWidthChar(c)) {
             dc->SelectObject(upright);
-            out.Out(X, Y + o + static_cast<int>(ascent * scale), text + k, 1, 0);
+            out.Out(X, Y + o + platform::SaturatingCast<int>(ascent * scale), text + k, 1, 0);
         } else {
             dc->SelectObject(turned);
             out.Out(turnedX, Y + o, text + k, 1, 2);
@@ -744,7 +750,7 @@ void TextSupporter::DrawVerticalColumn(CDC* dc, CFont* upright, CFont* turned, f
         dc->SelectObject(before);
     const COLORREF textColor = dc->GetTextColor();
     if (underline) {
-        int xx = X + static_cast<int>(ascent * 0.5f * scale);
+        int xx = X + platform::SaturatingCast<int>(ascent * 0.5f * scale);
         out.Line(xx, Y + 2, xx, Y + lengthUnits, underlineColour ? underlineColour : textColor);
     }
     if (strikeOut)

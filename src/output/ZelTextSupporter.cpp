@@ -6,6 +6,7 @@
 #include "output/LineBreaking.h"
 #include "output/OutputDevice.h"
 #include "output/TextDrawTarget.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ int ZelTextSupporter::BreakLines(CDC* dc, float boxW, int64_t boxH, int64_t line
             lineEndFlags[static_cast<size_t>(fittingLines - 1)] = b.lastLineEnded;
         if (lineNumber < maxLines) {
             lines[static_cast<size_t>(lineNumber)] = {s, e};
-            lineWidths[static_cast<size_t>(lineNumber)] = static_cast<int>(b.lineWidth);
+            lineWidths[static_cast<size_t>(lineNumber)] = platform::SaturatingCast<int>(b.lineWidth);
             m_storedLines = lineNumber + 1;
         }
         if (firstOverflow < 0)
@@ -138,14 +139,14 @@ int ZelTextSupporter::BreakLines(CDC* dc, float boxW, int64_t boxH, int64_t line
         y += placed.advance;
         ++lineNumber;
     }
-    return static_cast<int>(std::ceil(y - lineSpacing));
+    return platform::SaturatingCast<int>(std::ceil(y - lineSpacing));
 }
 
 int ZelTextSupporter::GetTotalWidth() const {
     double sum = 0;
     for (float w : widths)
         sum += w;
-    return static_cast<int>(std::clamp(sum, -2147483648.0, 2147483647.0));
+    return platform::SaturatingCast<int>(std::clamp(sum, -2147483648.0, 2147483647.0));
 }
 
 int ZelTextSupporter::GetIndexAtWidth(float w) const {

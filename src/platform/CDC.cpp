@@ -18,6 +18,7 @@
 #include <QString>
 #include <QTransform>
 
+#include "platform/CheckedCast.h"
 #include "platform/FontEngine.h"
 #include "platform/GraphicsPath.h"
 #include "platform/QtSupport.h"
@@ -573,7 +574,7 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
         y = m_position.y;
     }
     if (m_textAlign & TA_UPDATECP)
-        m_position.x += static_cast<LONG>(width);
+        m_position.x += platform::SaturatingCast<LONG>(width);
     if (!HasOutput())
         return TRUE;
 

@@ -9,6 +9,7 @@
 
 #include "platform/CString.h"
 #include "platform/Exceptions.h"
+#include "platform/HexDigits.h"
 #include "platform/WinTypes.h"
 
 using ULONG = uint32_t;
@@ -27,13 +28,6 @@ using IID = GUID;
 using CLSID = GUID;
 
 namespace platform {
-
-constexpr int HexDigitValue(char c) {
-    return (c >= '0' && c <= '9')   ? c - '0'
-           : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-           : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                    : -1;
-}
 
 // Reads the registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". The
 // identities are constants of our own sources, so a malformed one is a

@@ -14,6 +14,7 @@
 #include <QTransform>
 
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 #include "platform/PictureEncoders.h"
 #include "platform/QtSupport.h"
 
@@ -745,7 +746,7 @@ bool CxImage::Resample2(long newWidth, long newHeight, InterpolationMethod metho
         };
         for (int y = 0; y < out.height(); ++y) {
             double syf = (y + 0.5) * fy - 0.5;
-            int sy = static_cast<int>(std::floor(syf));
+            int sy = platform::SaturatingCast<int>(std::floor(syf));
             double dy = syf - sy;
             double wy[4];
             for (int k = 0; k < 4; ++k)
@@ -753,7 +754,7 @@ bool CxImage::Resample2(long newWidth, long newHeight, InterpolationMethod metho
             auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
             for (int x = 0; x < out.width(); ++x) {
                 double sxf = (x + 0.5) * fx - 0.5;
-                int sx = static_cast<int>(std::floor(sxf));
+                int sx = platform::SaturatingCast<int>(std::floor(sxf));
                 double dx = sxf - sx;
                 double wx[4];
                 for (int k = 0; k < 4; ++k)

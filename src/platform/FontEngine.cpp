@@ -21,6 +21,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/CString.h"
+#include "platform/CheckedCast.h"
 
 #ifndef ZEL_FONT_CONFIG_FILE
 #define ZEL_FONT_CONFIG_FILE ""
@@ -35,7 +36,7 @@ constexpr int kUnset = -1;
 
 // Half away from zero, as GDI rounds scaled metrics.
 int RoundPixels(double v) {
-    return static_cast<int>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+    return platform::SaturatingCast<int>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
 
 bool FileReadable(const std::string& path) {

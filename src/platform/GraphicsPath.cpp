@@ -1,4 +1,5 @@
 #include "platform/GraphicsPath.h"
+#include "platform/CheckedCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +116,8 @@ void GraphicsPath::AddArc(double x, double y, double width, double height, doubl
     auto at = [&](double phi) { return PathPoint{cx + a * std::cos(phi), cy + b * std::sin(phi)}; };
     Figure& f = OpenFigure(at(phi0));
     const double total = phi1 - phi0;
-    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(total) / (kPathPi / 2) - 1e-9)));
+    const int n =
+        std::max(1, platform::SaturatingCast<int>(std::ceil(std::fabs(total) / (kPathPi / 2) - 1e-9)));
     if (total == 0)
         return;
     for (int i = 0; i < n; ++i) {
@@ -231,7 +233,8 @@ std::vector<std::vector<PathPoint>> GraphicsPath::Flatten(double tolerance) cons
             const PathPoint p0 = poly.back(), p1 = f.points[i], p2 = f.points[i + 1], p3 = f.points[i + 2];
             const double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
                                std::hypot(p3.x - p2.x, p3.y - p2.y);
-            const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(len / tolerance))), 2, 1024);
+            const int n =
+                std::clamp(platform::SaturatingCast<int>(std::ceil(std::sqrt(len / tolerance))), 2, 1024);
             for (int k = 1; k <= n; ++k) {
                 const double t = static_cast<double>(k) / n;
                 const PathPoint a = PathLerp(p0, p1, t), b = PathLerp(p1, p2, t), c = PathLerp(p2, p3, t);

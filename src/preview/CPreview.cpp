@@ -13,6 +13,7 @@
 #include "chart/CChart.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ReportRun.h"
+#include "platform/CheckedCast.h"
 #include "platform/WindowPainting.h"
 #include "preview/DataTip.h"
 #include "preview/EditItem.h"
@@ -229,12 +230,12 @@ void CPreview::ComputePageGeometry() {
     const int printableWidth = width - info->GetLeftMargin() - info->GetRightMargin();
     const int printableHeight = height - info->GetTopMargin() - info->GetBottomMargin();
     m_scale = ComputeFitScale(width, height);
-    m_geo.pageWidth = static_cast<int>(width * m_scale);
-    m_geo.pageHeight = static_cast<int>(height * m_scale);
-    m_geo.pictureWidth = static_cast<int>(printableWidth * m_scale) + 1;
-    m_geo.pictureHeight = static_cast<int>(printableHeight * m_scale) + 1;
-    m_geo.leftOffset = static_cast<int>(info->GetLeftMargin() * m_scale);
-    m_geo.topOffset = static_cast<int>(info->GetTopMargin() * m_scale);
+    m_geo.pageWidth = platform::SaturatingCast<int>(width * m_scale);
+    m_geo.pageHeight = platform::SaturatingCast<int>(height * m_scale);
+    m_geo.pictureWidth = platform::SaturatingCast<int>(printableWidth * m_scale) + 1;
+    m_geo.pictureHeight = platform::SaturatingCast<int>(printableHeight * m_scale) + 1;
+    m_geo.leftOffset = platform::SaturatingCast<int>(info->GetLeftMargin() * m_scale);
+    m_geo.topOffset = platform::SaturatingCast<int>(info->GetTopMargin() * m_scale);
     SetViewSize(m_geo.pageWidth, m_geo.pageHeight);
     NotifyPreviewPage();
 }
@@ -522,7 +523,7 @@ void CPreview::paintEvent(QPaintEvent* event) {
     }
     if (m_marginMarks && w > 0) {
         // Etched corner marks just outside the printable area.
-        const int u = static_cast<int>(m_scale * 10);
+        const int u = platform::SaturatingCast<int>(m_scale * 10);
         auto etched = [&painter](int x1, int y1, int x2, int y2) {
             painter.setPen(QColor(0xA0, 0xA0, 0xA0));
             painter.drawLine(x1, y1, x2, y2);

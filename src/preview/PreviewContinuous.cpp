@@ -8,6 +8,7 @@
 #include "engine/ExportManager.h"
 #include "engine/ReportRun.h"
 #include "export/ExportOptions.h"
+#include "platform/CheckedCast.h"
 #include "platform/GdiObjects.h"
 #include "preview/CPreview.h"
 #include "preview/PreviewDocument.h"
@@ -39,12 +40,12 @@ void CPreview::ShowWholeReport() {
         totalHeight = heightOfRows(ToLogicalPage(splits, form->m_totalPages));
     }
 
-    m_geo.pageWidth = static_cast<int>(totalWidth * m_scale);
-    m_geo.pageHeight = static_cast<int>(totalHeight * m_scale);
-    m_geo.pictureWidth = static_cast<int>((totalWidth - left - right) * m_scale) + 1;
-    m_geo.pictureHeight = static_cast<int>((totalHeight - top - bottom) * m_scale) + 1;
-    m_geo.leftOffset = static_cast<int>(left * m_scale);
-    m_geo.topOffset = static_cast<int>(top * m_scale);
+    m_geo.pageWidth = platform::SaturatingCast<int>(totalWidth * m_scale);
+    m_geo.pageHeight = platform::SaturatingCast<int>(totalHeight * m_scale);
+    m_geo.pictureWidth = platform::SaturatingCast<int>((totalWidth - left - right) * m_scale) + 1;
+    m_geo.pictureHeight = platform::SaturatingCast<int>((totalHeight - top - bottom) * m_scale) + 1;
+    m_geo.leftOffset = platform::SaturatingCast<int>(left * m_scale);
+    m_geo.topOffset = platform::SaturatingCast<int>(top * m_scale);
     LimitPicture();
     SetViewSize(m_geo.pageWidth, m_geo.pageHeight);
     NotifyPreviewPage();

@@ -12,6 +12,7 @@
 #include "chart/CChart.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ReportRun.h"
+#include "platform/CheckedCast.h"
 #include "preview/CPreview.h"
 #include "preview/DataTip.h"
 #include "preview/EditItem.h"
@@ -433,9 +434,10 @@ void CPreview::ShowItemRect(const CRect& rect) {
     const QPoint sheet = GetSheetOrigin();
     const int left = sheet.x() + m_geo.leftOffset;
     const int top = sheet.y() + m_geo.topOffset;
-    m_itemSelection =
-        CRect(static_cast<int>(rect.left * m_scale + left), static_cast<int>(rect.top * m_scale + top),
-              static_cast<int>(rect.right * m_scale + left), static_cast<int>(rect.bottom * m_scale + top));
+    m_itemSelection = CRect(platform::SaturatingCast<int>(rect.left * m_scale + left),
+                            platform::SaturatingCast<int>(rect.top * m_scale + top),
+                            platform::SaturatingCast<int>(rect.right * m_scale + left),
+                            platform::SaturatingCast<int>(rect.bottom * m_scale + top));
     viewport()->update();
 }
 
@@ -501,7 +503,7 @@ void CPreview::StartTextEdit() {
     box->setObjectName("EditItem100");
     box->setGeometry(m_editRect);
     QFont font(QString::fromStdString(m_editedItem->GetFaceName().ToUtf8()));
-    font.setPixelSize(std::max(1, static_cast<int>(m_editedItem->GetFontSize() * m_scale)));
+    font.setPixelSize(std::max(1, platform::SaturatingCast<int>(m_editedItem->GetFontSize() * m_scale)));
     const int style = m_editedItem->GetFontStyle();
     font.setBold(style & 1);
     font.setItalic(style & 2);

@@ -6,6 +6,7 @@
 #include "engine/EngineDocumentService.h"
 #include "engine/PageLoop.h"
 #include "engine/ReportRun.h"
+#include "platform/CheckedCast.h"
 #include "preview/CPreview.h"
 #include "preview/PreviewDocument.h"
 #include "repository/CDCBand.h"
@@ -150,12 +151,12 @@ void CPreview::RenderDocumentPage(ZelDocument& document, int page) {
     if (scale <= 0)
         scale = 1.0;
     m_scale = scale;
-    m_geo.pageWidth = static_cast<int>(setup.width * scale);
-    m_geo.pageHeight = static_cast<int>(setup.height * scale);
-    m_geo.pictureWidth = static_cast<int>(setup.innerWidth * scale) + 1;
-    m_geo.pictureHeight = static_cast<int>(setup.innerHeight * scale) + 1;
-    m_geo.leftOffset = static_cast<int>(setup.originX * scale);
-    m_geo.topOffset = static_cast<int>(setup.originY * scale);
+    m_geo.pageWidth = platform::SaturatingCast<int>(setup.width * scale);
+    m_geo.pageHeight = platform::SaturatingCast<int>(setup.height * scale);
+    m_geo.pictureWidth = platform::SaturatingCast<int>(setup.innerWidth * scale) + 1;
+    m_geo.pictureHeight = platform::SaturatingCast<int>(setup.innerHeight * scale) + 1;
+    m_geo.leftOffset = platform::SaturatingCast<int>(setup.originX * scale);
+    m_geo.topOffset = platform::SaturatingCast<int>(setup.originY * scale);
     SetViewSize(m_geo.pageWidth, m_geo.pageHeight);
     NotifyPreviewPage();
     m_picture = std::make_unique<RasterDC>(std::max(1, m_geo.pictureWidth), std::max(1, m_geo.pictureHeight));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CheckedCast.h"
 #include "platform/Notifier.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr int kCancelLabel = 10052;
 // A scale as a whole percentage, the fraction dropped. The small allowance
 // keeps a scale made from a percentage (0.29f is 28.99999...) on it.
 int ScaleToPercent(float scale) {
-    return static_cast<int>(std::floor(static_cast<double>(scale) * 100.0 + 1e-4));
+    return platform::SaturatingCast<int>(std::floor(static_cast<double>(scale) * 100.0 + 1e-4));
 }
 
 } // namespace

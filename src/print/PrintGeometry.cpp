@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/CString.h"
+#include "platform/CheckedCast.h"
 
 bool IsValidPagesPerSheet(int pagesPerSheet) {
     return pagesPerSheet == 1 || pagesPerSheet == 2 || pagesPerSheet == 4 || pagesPerSheet == 6 ||
@@ -64,7 +65,7 @@ double ScaleOf(double width, double height, double pageWidth, double pageHeight)
 int SideOffset(double margin, double origin, double unprintable, double c, bool revision) {
     const double m = margin > -1 ? margin * 72.0 / 25.4 : origin;
     const double value = revision ? (m - unprintable) * c - 1 : m * c - unprintable - 1;
-    return std::max(0, static_cast<int>(value));
+    return std::max(0, platform::SaturatingCast<int>(value));
 }
 
 } // namespace
@@ -78,8 +79,8 @@ PrintGeometry ComputePrintGeometry(const PrintGeometryInput& in, const PrinterDe
     double sheetWidth = dev.physicalWidth;
     double sheetHeight = dev.physicalHeight;
     if (in.sheetFromPage) {
-        sheetWidth = static_cast<int>(dev.logPixelsX * pw / 72.0);
-        sheetHeight = static_cast<int>(dev.logPixelsY * ph / 72.0);
+        sheetWidth = platform::SaturatingCast<int>(dev.logPixelsX * pw / 72.0);
+        sheetHeight = platform::SaturatingCast<int>(dev.logPixelsY * ph / 72.0);
     }
     g.scaleUnclamped = ScaleOf(sheetWidth, sheetHeight, pw, ph);
     g.scale = std::min(g.scaleUnclamped, 2.0);
@@ -101,13 +102,13 @@ PrintGeometry ComputePrintGeometry(const PrintGeometryInput& in, const PrinterDe
         (pw - left - right < in.printableWidth || ph - top - bottom < in.printableHeight))
         g.fit = std::min((pw - left - right) / in.printableWidth, (ph - top - bottom) / in.printableHeight);
 
-    g.cellWidth = static_cast<int>(sheetWidth);
-    g.cellHeight = static_cast<int>(sheetHeight);
+    g.cellWidth = platform::SaturatingCast<int>(sheetWidth);
+    g.cellHeight = platform::SaturatingCast<int>(sheetHeight);
     if (n > 1) {
         const bool landscapeSheet = in.rotation ? in.sheetOrientation == 1 : in.sheetOrientation == 2;
         PagesPerSheetGrid(n, landscapeSheet, g.columns, g.rows);
-        g.cellWidth = static_cast<int>(sheetWidth / g.columns);
-        g.cellHeight = static_cast<int>(sheetHeight / g.rows);
+        g.cellWidth = platform::SaturatingCast<int>(sheetWidth / g.columns);
+        g.cellHeight = platform::SaturatingCast<int>(sheetHeight / g.rows);
         g.scaleUnclamped = ScaleOf(g.cellWidth, g.cellHeight, pw, ph);
         g.scale = std::min(g.scaleUnclamped, 2.0);
         sheetWidth = g.cellWidth;
@@ -116,22 +117,22 @@ PrintGeometry ComputePrintGeometry(const PrintGeometryInput& in, const PrinterDe
 
     double c = 0;
     if (g.scale == g.scaleUnclamped) {
-        g.windowWidth = static_cast<int>(std::ceil(pw * g.scale));
-        g.windowHeight = static_cast<int>(std::ceil(ph * g.scale));
+        g.windowWidth = platform::SaturatingCast<int>(std::ceil(pw * g.scale));
+        g.windowHeight = platform::SaturatingCast<int>(std::ceil(ph * g.scale));
         c = g.fit * g.scale;
     } else {
         g.fit = std::floor(g.fit * 100) / 100;
         const double t = g.fit > 0 ? std::ceil(g.scale / g.fit * 100) / 100 : g.scale;
-        g.windowWidth = static_cast<int>(std::ceil(pw * t));
-        g.windowHeight = static_cast<int>(std::ceil(ph * t));
+        g.windowWidth = platform::SaturatingCast<int>(std::ceil(pw * t));
+        g.windowHeight = platform::SaturatingCast<int>(std::ceil(ph * t));
         c = g.fit * g.scale;
     }
 
     const int offsetLeft = SideOffset(in.leftMargin, in.originX, left, c, in.marginRevision);
     const int offsetTop = SideOffset(in.topMargin, in.originY, top, c, in.marginRevision);
     if (g.windowWidth > 0 && g.windowHeight > 0) {
-        g.offsetX = static_cast<int>(offsetLeft * sheetWidth / g.windowWidth);
-        g.offsetY = static_cast<int>(offsetTop * sheetHeight / g.windowHeight);
+        g.offsetX = platform::SaturatingCast<int>(offsetLeft * sheetWidth / g.windowWidth);
+        g.offsetY = platform::SaturatingCast<int>(offsetTop * sheetHeight / g.windowHeight);
         g.ratio = std::min(sheetWidth / g.windowWidth, sheetHeight / g.windowHeight);
     }
     return g;

@@ -1,6 +1,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "repository/CArgInfo.h"
 #include "repository/CReportForm.h"
@@ -40,7 +41,7 @@ int32_t Remainder(int32_t a, int32_t b) {
 int32_t Truncate(double d) {
     if (!(d > -2147483649.0 && d < 2147483648.0))
         return INT_MIN;
-    return static_cast<int32_t>(d);
+    return platform::SaturatingCast<int32_t>(d);
 }
 
 bool Equal(const ScriptValue& a, const ScriptValue& b) {

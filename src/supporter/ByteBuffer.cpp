@@ -1,16 +1,17 @@
 #include "supporter/ByteBuffer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <string_view>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "supporter/TextEncoding.h"
 
-ByteBuffer::ByteBuffer(int capacity)
-    : m_buffer(new uint8_t[capacity > 0 ? capacity : 0]), m_capacity(capacity > 0 ? capacity : 0) {}
+ByteBuffer::ByteBuffer(int capacity) {
+    m_bytes.reserve(capacity > 0 ? static_cast<size_t>(capacity) : 0);
+}
 
 ByteBuffer::ByteBuffer(const CString& text)
     : ByteBuffer(text.GetLength() <= INT_MAX - 16 ? text.GetLength() + 16 : INT_MAX) {
@@ -18,27 +19,24 @@ ByteBuffer::ByteBuffer(const CString& text)
 }
 
 void ByteBuffer::Reserve(int64_t extra) {
-    const int64_t needed = static_cast<int64_t>(m_length) + extra;
-    if (needed <= m_capacity)
+    const int64_t capacity = static_cast<int64_t>(m_bytes.capacity());
+    const int64_t needed = static_cast<int64_t>(m_bytes.size()) + extra;
+    if (needed <= capacity)
         return;
     // One below the 32-bit limit, so that CopyBytes' terminator always fits.
     if (needed > INT_MAX - 1)
         throw CMemoryException();
-    int64_t grownCapacity = 2 * static_cast<int64_t>(m_capacity) + 2;
+    int64_t grownCapacity = 2 * capacity + 2;
     if (grownCapacity > INT_MAX)
         grownCapacity = INT_MAX;
     if (grownCapacity < needed)
         grownCapacity = needed;
-    std::unique_ptr<uint8_t[]> grown(new uint8_t[static_cast<size_t>(grownCapacity)]);
-    if (m_length > 0)
-        std::memcpy(grown.get(), m_buffer.get(), static_cast<size_t>(m_length));
-    m_buffer = std::move(grown);
-    m_capacity = static_cast<int>(grownCapacity);
+    m_bytes.reserve(static_cast<size_t>(grownCapacity));
 }
 
 ByteBuffer& ByteBuffer::AppendByte(uint8_t b) {
     Reserve(1);
-    m_buffer[m_length++] = b;
+    m_bytes.push_back(b);
     return *this;
 }
 
@@ -52,8 +50,7 @@ ByteBuffer& ByteBuffer::AppendBytes(const uint8_t* p, int n) {
     if (n <= 0 || p == nullptr)
         return *this;
     Reserve(n);
-    std::memcpy(m_buffer.get() + m_length, p, static_cast<size_t>(n));
-    m_length += n;
+    m_bytes.insert(m_bytes.end(), p, p + n);
     return *this;
 }
 
@@ -65,15 +62,13 @@ ByteBuffer& ByteBuffer::AppendString(const CString& text) {
 }
 
 std::vector<uint8_t> ByteBuffer::CopyBytes() const {
-    std::vector<uint8_t> out(static_cast<size_t>(m_length) + 1, 0);
-    if (m_length > 0)
-        std::memcpy(out.data(), m_buffer.get(), static_cast<size_t>(m_length));
+    std::vector<uint8_t> out(m_bytes.size() + 1, 0);
+    std::copy(m_bytes.begin(), m_bytes.end(), out.begin());
     return out;
 }
 
 CString ByteBuffer::ToString() const {
-    const void* zero = m_length > 0 ? std::memchr(m_buffer.get(), 0, static_cast<size_t>(m_length)) : nullptr;
-    const size_t used = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - m_buffer.get())
-                             : static_cast<size_t>(m_length);
-    return platform::AnsiBytesToWide(std::string_view(reinterpret_cast<const char*>(m_buffer.get()), used));
+    const size_t used =
+        static_cast<size_t>(std::find(m_bytes.begin(), m_bytes.end(), uint8_t{0}) - m_bytes.begin());
+    return platform::AnsiBytesToWide(std::string_view(reinterpret_cast<const char*>(m_bytes.data()), used));
 }

@@ -3,7 +3,6 @@
 // written as buf.AppendString(...).AppendInt(...).AppendByte(...).
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/CString.h"
@@ -25,9 +24,9 @@ public:
     // The text in the ANSI code page, without terminator.
     ByteBuffer& AppendString(const CString& text);
 
-    int GetLength() const { return m_length; }
-    int GetCapacity() const { return m_capacity; }
-    const uint8_t* GetData() const { return m_buffer.get(); }
+    int GetLength() const { return static_cast<int>(m_bytes.size()); }
+    int GetCapacity() const { return static_cast<int>(m_bytes.capacity()); }
+    const uint8_t* GetData() const { return m_bytes.data(); }
 
     // The content followed by one zero byte.
     std::vector<uint8_t> CopyBytes() const;
@@ -39,7 +38,6 @@ private:
     // Throws CMemoryException past the 32-bit length.
     void Reserve(int64_t extra);
 
-    std::unique_ptr<uint8_t[]> m_buffer;
-    int m_capacity = 0;
-    int m_length = 0;
+    // The content; its capacity is the buffer's, set only by Reserve.
+    std::vector<uint8_t> m_bytes;
 };

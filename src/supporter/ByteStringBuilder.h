@@ -3,7 +3,6 @@
 // files): bytes of any value, zero included, appended piece by piece.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/CString.h"
@@ -26,16 +25,15 @@ public:
     // size of that copy (content + 1). The builder keeps its content.
     std::vector<uint8_t> Detach(int& length) const;
 
-    int GetLength() const { return m_length; }
-    int GetCapacity() const { return m_capacity; }
-    const uint8_t* GetData() const { return m_buffer.get(); }
+    int GetLength() const { return static_cast<int>(m_bytes.size()); }
+    int GetCapacity() const { return static_cast<int>(m_bytes.capacity()); }
+    const uint8_t* GetData() const { return m_bytes.data(); }
 
 private:
     // Makes room for `extra` more bytes; the array grows to exactly the size
     // needed. Throws CMemoryException past the 32-bit length.
     void Reserve(int64_t extra);
 
-    std::unique_ptr<uint8_t[]> m_buffer;
-    int m_capacity = 0;
-    int m_length = 0;
+    // The content; its capacity is the builder's, set only by Reserve.
+    std::vector<uint8_t> m_bytes;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/Base64.h"
 #include "platform/Exceptions.h"
+#include "platform/HexDigits.h"
 #include "supporter/ByteStringBuilder.h"
 #include "supporter/TextEncoding.h"
 #include "supporter/WideStringBuilder.h"
@@ -11,16 +12,6 @@
 namespace {
 
 constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
-
-int HexDigitValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
-}
 
 bool IsCSpace(char16_t c) {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
@@ -35,7 +26,7 @@ char16_t ReadEscapedUnit(const char16_t* text, int length, int& pos) {
     const int end = pos + 4 <= length ? pos + 4 : length;
     unsigned value = 0;
     for (; pos < end; ++pos) {
-        const int digit = HexDigitValue(text[pos]);
+        const int digit = platform::HexDigitValue(text[pos]);
         if (digit >= 0)
             value = (value << 4) | static_cast<unsigned>(digit);
     }
@@ -60,12 +51,12 @@ int ReadHex(const char16_t* p, const char16_t* end) {
         negative = *p == u'-';
         ++p;
     }
-    if (end - p >= 3 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && HexDigitValue(p[2]) >= 0)
+    if (end - p >= 3 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && platform::HexDigitValue(p[2]) >= 0)
         p += 2;
     int64_t value = 0;
     bool overflow = false;
     for (; p < end; ++p) {
-        const int digit = HexDigitValue(*p);
+        const int digit = platform::HexDigitValue(*p);
         if (digit < 0)
             break;
         if (!overflow) {

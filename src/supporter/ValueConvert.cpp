@@ -171,7 +171,7 @@ double PixelsToMm(double pixels) {
 
 int PixelsToMmRounded(int pixels) {
     // |result| stays below |pixels|, so it fits an int.
-    return static_cast<int>(RoundDecimal(pixels * kMmPerPixel, 0));
+    return platform::SaturatingCast<int>(RoundDecimal(pixels * kMmPerPixel, 0));
 }
 
 double PixelsToInches(double pixels) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "platform/Exceptions.h"
 
@@ -12,25 +11,21 @@ constexpr int kDefaultCapacity = 1000;
 
 WideStringBuilder::WideStringBuilder() : WideStringBuilder(kDefaultCapacity) {}
 
-WideStringBuilder::WideStringBuilder(int capacity)
-    : m_buffer(new char16_t[capacity > 0 ? capacity : kDefaultCapacity]),
-      m_capacity(capacity > 0 ? capacity : kDefaultCapacity) {}
+WideStringBuilder::WideStringBuilder(int capacity) {
+    m_text.reserve(static_cast<size_t>(capacity > 0 ? capacity : kDefaultCapacity));
+}
 
 void WideStringBuilder::Reserve(int64_t extra) {
-    const int64_t needed = static_cast<int64_t>(m_length) + extra;
-    if (needed <= m_capacity)
+    const int64_t capacity = static_cast<int64_t>(m_text.capacity());
+    const int64_t needed = static_cast<int64_t>(m_text.size()) + extra;
+    if (needed <= capacity)
         return;
     if (needed + 1 > INT_MAX)
         throw CMemoryException();
     // XML parts are built from thousands of small appends: grow geometrically
     // so that the content is not copied on every one of them.
-    const int64_t grownCapacity =
-        std::min<int64_t>(std::max<int64_t>(needed + 1, 2 * static_cast<int64_t>(m_capacity)), INT_MAX);
-    std::unique_ptr<char16_t[]> grown(new char16_t[static_cast<size_t>(grownCapacity)]);
-    if (m_length > 0)
-        std::memcpy(grown.get(), m_buffer.get(), static_cast<size_t>(m_length) * sizeof(char16_t));
-    m_buffer = std::move(grown);
-    m_capacity = static_cast<int>(grownCapacity);
+    const int64_t grownCapacity = std::min<int64_t>(std::max<int64_t>(needed + 1, 2 * capacity), INT_MAX);
+    m_text.reserve(static_cast<size_t>(grownCapacity));
 }
 
 void WideStringBuilder::Append(const CString& text) {
@@ -41,15 +36,14 @@ void WideStringBuilder::AppendChars(const char16_t* p, int n) {
     if (n <= 0 || p == nullptr)
         return;
     Reserve(n);
-    std::memcpy(m_buffer.get() + m_length, p, static_cast<size_t>(n) * sizeof(char16_t));
-    m_length += n;
+    m_text.insert(m_text.end(), p, p + n);
 }
 
 void WideStringBuilder::AppendChar(char16_t c) {
     Reserve(1);
-    m_buffer[m_length++] = c;
+    m_text.push_back(c);
 }
 
 CString WideStringBuilder::ToString() const {
-    return CString(m_buffer.get(), m_length);
+    return CString(std::u16string_view(m_text.data(), m_text.size()));
 }

@@ -2,7 +2,7 @@
 // A UTF-16 text buffer, so that large XML parts and unescaped texts are built
 // without reallocating a CString on every append.
 
-#include <memory>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -23,15 +23,14 @@ public:
     // Exactly the code units appended so far; the builder stays usable.
     CString ToString() const;
 
-    int GetLength() const { return m_length; }
-    int GetCapacity() const { return m_capacity; }
+    int GetLength() const { return static_cast<int>(m_text.size()); }
+    int GetCapacity() const { return static_cast<int>(m_text.capacity()); }
 
 private:
     // Grows to the needed size plus one code unit. Throws CMemoryException
     // past the 32-bit length.
     void Reserve(int64_t extra);
 
-    std::unique_ptr<char16_t[]> m_buffer;
-    int m_capacity = 0;
-    int m_length = 0;
+    // The content; its capacity is the builder's, set only by Reserve.
+    std::vector<char16_t> m_text;
 };

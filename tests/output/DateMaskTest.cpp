@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "MaskCases.h"
-#include "output/CivilDate.h"
 #include "output/DateMask.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "supporter/CivilDate.h"
 
 namespace {
 

@@ -15,6 +15,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// The outcome every saturating conversion of the code base shares. Hand
+// copies it replaced differed at the edges: three sent NaN to INT_MIN and one
+// sent the infinities to 0; NaN gives 0 and an infinity its end everywhere now.
 TEST(CheckedCastTest, SaturatingCastFromFloatingHoldsTheEnds) {
     struct Case {
         double in;

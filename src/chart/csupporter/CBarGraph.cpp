@@ -16,6 +16,7 @@
 #include "chart/csupporter/ChartStyledLines.h"
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ namespace {
 int BarCornerInt(double v) {
     if (std::isnan(v))
         return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+    return platform::SaturatingCast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "chart/ChartRounding.h"
 #include "chart/csupporter/ChartGraphShapes.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 
 CBubbleGraph::~CBubbleGraph() = default;
 
@@ -26,7 +27,7 @@ int CBubbleGraph::BubbleDiameter(double size, double largestSize, double largest
     // A size above the largest cannot come from the chart's own cells; the
     // bound only keeps the conversion defined.
     const double d = size / largestSize * largestDiameter;
-    return std::isfinite(d) ? static_cast<int>(std::min(d, 1.0e9)) : 0;
+    return std::isfinite(d) ? platform::SaturatingCast<int>(std::min(d, 1.0e9)) : 0;
 }
 
 void CBubbleGraph::Draw(CDC* dc, int ox, int oy, double scale) {
@@ -91,9 +92,9 @@ void CBubbleGraph::Draw(CDC* dc, int ox, int oy, double scale) {
             const int diameter =
                 BubbleDiameter(ParseDouble(ScatterCell(&sizes, n, t)), largestSize, largestDiameter);
             if (diameter > 0)
-                DrawBubbleShape(dc, static_cast<int>(x * scale + ox), static_cast<int>(y * scale + oy),
-                                diameter, GetFillType(), n, GetTransparency(), GetLineThickness(),
-                                GetLineStyle(), 0);
+                DrawBubbleShape(dc, platform::SaturatingCast<int>(x * scale + ox),
+                                platform::SaturatingCast<int>(y * scale + oy), diameter, GetFillType(), n,
+                                GetTransparency(), GetLineThickness(), GetLineStyle(), 0);
         }
     }
     // On a slot axis the category names are not positions, so there is no

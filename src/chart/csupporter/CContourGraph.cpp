@@ -13,6 +13,7 @@
 #include "chart/csupporter/ChartToolkit.h"
 #include "chart/csupporter/DelaunayTriangulation.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 
 bool CContourGraph::GetValueRange(float& min, float& max) const {
     min = 0;
@@ -54,7 +55,7 @@ float ContourRamp(int i) {
 }
 
 unsigned ContourChannel(int i) {
-    return static_cast<unsigned>(static_cast<int>(ContourRamp(i) * 255.0f)) & 0xFF;
+    return static_cast<unsigned>(platform::SaturatingCast<int>(ContourRamp(i) * 255.0f)) & 0xFF;
 }
 
 } // namespace
@@ -73,7 +74,7 @@ COLORREF CContourGraph::LevelColor(float value, float zMin, float zMax) {
         if (x >= 64.0f)
             index = 64;
         else if (x > 1.0f)
-            index = static_cast<int>(x + 0.5f);
+            index = platform::SaturatingCast<int>(x + 0.5f);
     }
     return ColorMapEntry(std::clamp(index, 1, 64) - 1);
 }
@@ -230,8 +231,8 @@ void CContourGraph::DrawContourTriangle(CDC* dc, int ox, int oy, double scale, c
         xs.reserve(poly.size());
         ys.reserve(poly.size());
         for (const auto& [x, y] : poly) {
-            xs.push_back(static_cast<int>(x));
-            ys.push_back(static_cast<int>(y));
+            xs.push_back(platform::SaturatingCast<int>(x));
+            ys.push_back(platform::SaturatingCast<int>(y));
         }
         FillBand(dc, band, xs.data(), ys.data(), static_cast<int>(xs.size()), ox, oy, scale);
     }
@@ -248,8 +249,8 @@ void CContourGraph::Draw(CDC* dc, int x, int y, double scale) {
         return;
     const CRect& plot = *chart->GetPlotRect();
     // The graph keeps the plot's device origin as its plot position.
-    const int OX = static_cast<int>(plot.left * scale + x);
-    const int OY = static_cast<int>(plot.top * scale + y);
+    const int OX = platform::SaturatingCast<int>(plot.left * scale + x);
+    const int OY = platform::SaturatingCast<int>(plot.top * scale + y);
     SetPlotRect(OX, OY, plot.Width(), plot.Height());
 
     const CStringArray* categoryNames = GetCategoryNames();

@@ -13,6 +13,7 @@
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -307,10 +308,11 @@ void CPieGraph::LayOutSlices(DrawContext& context, int category, const RectD& fu
         }
         // The label goes around its square, wherever the slice moved.
         if (context.dataLabel)
-            context.dataLabel->AddPieLabel(
-                static_cast<int>(labelled.GetX()), static_cast<int>(labelled.GetY()),
-                static_cast<int>(labelled.GetWidth()), static_cast<int>(labelled.GetHeight()), current, end,
-                c, s, valueText, percentText, GetIsMajor());
+            context.dataLabel->AddPieLabel(platform::SaturatingCast<int>(labelled.GetX()),
+                                           platform::SaturatingCast<int>(labelled.GetY()),
+                                           platform::SaturatingCast<int>(labelled.GetWidth()),
+                                           platform::SaturatingCast<int>(labelled.GetHeight()), current, end,
+                                           c, s, valueText, percentText, GetIsMajor());
         if (chart->GetToolTip() && textIndex < m_tooltips.size()) {
             const bool percent = context.dataLabel && context.dataLabel->GetType() != 0 && GetIsMajor();
             chart->SetCurrentPointGraph(GetIsMajor());

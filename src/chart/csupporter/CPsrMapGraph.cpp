@@ -11,6 +11,7 @@
 #include "chart/ChartRounding.h"
 #include "chart/csupporter/ChartGraphShapes.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 
 CPsrMapGraph::~CPsrMapGraph() = default;
 
@@ -33,7 +34,7 @@ namespace {
 int PsrMapTruncate(double v) {
     if (std::isnan(v))
         return 0;
-    return static_cast<int>(std::clamp(std::trunc(v), -1.0e9, 1.0e9));
+    return platform::SaturatingCast<int>(std::clamp(std::trunc(v), -1.0e9, 1.0e9));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "chart/csupporter/ChartTextLayout.h"
 #include "chart/csupporter/ChartToolkit.h"
 #include "platform/CDC.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr double kRadarTurn = 6.2831853072;
 // Half up, with a little slack so that a half computed a hair low still
 // rounds up.
 int RadarRound(double v) {
-    return static_cast<int>(std::floor(v + 0.500001));
+    return platform::SaturatingCast<int>(std::floor(v + 0.500001));
 }
 
 // The spoke angle of category i of n (radians, anticlockwise from 3

@@ -6,6 +6,7 @@
 #include "chart/ChartRounding.h"
 #include "chart/csupporter/ChartStyledLines.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -212,8 +213,9 @@ void DrawSmoothCurve(CDC* dc, const int* xs, const int* ys, int count, int serie
         return;
     std::vector<PathPoint> points(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        points[static_cast<size_t>(i)] = {static_cast<double>(static_cast<int>(xs[i] * zoom + ox)),
-                                          static_cast<double>(static_cast<int>(ys[i] * zoom + oy))};
+        points[static_cast<size_t>(i)] = {
+            static_cast<double>(platform::SaturatingCast<int>(xs[i] * zoom + ox)),
+            static_cast<double>(platform::SaturatingCast<int>(ys[i] * zoom + oy))};
     GraphicsPath path;
     path.AddCurve(points.data(), count, 0.5);
     dc->StrokePath(path, CreateStyledPen(style - 1, colour, ShapePenWidth(thickness, zoom)), true);
@@ -341,7 +343,7 @@ void DrawCrossMarker(CDC* dc, int cx, int cy, int size, int thickness, int style
     if (!dc || style == 0)
         return;
     const double half = RoundToDecimals(size * 0.5, 0);
-    const int r = half > 1 ? static_cast<int>(half) : 1;
+    const int r = half > 1 ? platform::SaturatingCast<int>(half) : 1;
     const double penWidth = ShapePenWidth(thickness, zoom);
     DrawPenLine(dc, cx - r, cy, cx + r, cy, penWidth, style - 1, colour);
     DrawPenLine(dc, cx, cy - r, cx, cy + r, penWidth, style - 1, colour);

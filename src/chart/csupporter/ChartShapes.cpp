@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "chart/csupporter/ChartToolkit.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ int RoundToInt(double x) {
         return std::isnan(r) ? 0 : std::numeric_limits<int>::min();
     if (!(r < std::numeric_limits<int>::max() + 1.0))
         return std::numeric_limits<int>::max();
-    return static_cast<int>(r);
+    return platform::SaturatingCast<int>(r);
 }
 
 double PercentToRatio(int percent) {

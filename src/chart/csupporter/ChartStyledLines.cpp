@@ -9,11 +9,12 @@
 #include "chart/csupporter/ChartToolkit.h"
 #include "output/OutputDevice.h"
 #include "output/WriterDeviceContexts.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
 int RoundChartUnit(double v) {
-    return static_cast<int>(RoundToDecimals(v, 0));
+    return platform::SaturatingCast<int>(RoundToDecimals(v, 0));
 }
 
 int ScaledChartPoint(int v, int origin, double zoom) {
@@ -83,12 +84,12 @@ struct LineBand {
     int half;
 
     int MinorAt(double s) const {
-        return static_cast<int>(std::fabs(s - majorStart) * ratio * minorSign + minorStart);
+        return platform::SaturatingCast<int>(std::fabs(s - majorStart) * ratio * minorSign + minorStart);
     }
     void Piece(double a, double b) const {
         const double sa = majorStart + majorSign * a, sb = majorStart + majorSign * b;
         const int ma = MinorAt(sa), mb = MinorAt(sb);
-        const int ia = static_cast<int>(sa), ib = static_cast<int>(sb);
+        const int ia = platform::SaturatingCast<int>(sa), ib = platform::SaturatingCast<int>(sb);
         if (xMajor) {
             const int xs[4] = {ia, ib, ib, ia};
             const int ys[4] = {ma, mb, mb + half, ma + half};
@@ -338,8 +339,8 @@ void ArcEndPoints(int x, int y, int w, int h, double start, double sweep, CPoint
     const int cx = x + w / 2, cy = y + h / 2;
     auto at = [&](double a) {
         const double r = a * 3.1415926536 / 180;
-        return CPoint(static_cast<int>(RoundToDecimals(std::cos(r) * w + cx, 1)),
-                      static_cast<int>(RoundToDecimals(cy - std::sin(r) * h, 1)));
+        return CPoint(platform::SaturatingCast<int>(RoundToDecimals(std::cos(r) * w + cx, 1)),
+                      platform::SaturatingCast<int>(RoundToDecimals(cy - std::sin(r) * h, 1)));
     };
     if (startPoint)
         *startPoint = at(start);

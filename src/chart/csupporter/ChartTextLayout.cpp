@@ -9,6 +9,7 @@
 #include "chart/ChartRounding.h"
 #include "chart/csupporter/ChartToolkit.h"
 #include "output/OutputDevice.h"
+#include "platform/CheckedCast.h"
 #include "platform/FontEngine.h"
 
 namespace {
@@ -51,11 +52,11 @@ int LineHeightOf(const LOGFONTW& lf) {
 }
 
 int ScaledHeight(int h, double scale) {
-    return static_cast<int>(h * scale + (scale != 1.0 ? 0.5 : 0.0));
+    return platform::SaturatingCast<int>(h * scale + (scale != 1.0 ? 0.5 : 0.0));
 }
 
 int ScaledCoord(int v, double scale, int offset) {
-    return static_cast<int>(v * scale + offset);
+    return platform::SaturatingCast<int>(v * scale + offset);
 }
 
 bool HasFixedPitchMark(const CString& face) {
@@ -372,8 +373,9 @@ void DrawLabelText(CDC* dc, const CString& text, int x, int y, int width, int he
     const CString face = LabelFaceOf(lf);
     const int S = ScaledHeight(h, scale);
     const int X0 = ScaledCoord(x, scale, ox);
-    const int Y0 = static_cast<int>((y - tm.tmDescent) * scale + oy);
-    const int W = static_cast<int>(width * scale), H = static_cast<int>(height * scale);
+    const int Y0 = platform::SaturatingCast<int>((y - tm.tmDescent) * scale + oy);
+    const int W = platform::SaturatingCast<int>(width * scale),
+              H = platform::SaturatingCast<int>(height * scale);
     auto layoutFont = CreateChartFontByWeight(face, lf.lfWeight, lf.lfItalic, h);
     auto drawingFont = CreateChartFontByWeight(face, lf.lfWeight, lf.lfItalic, S);
     if (text.IsEmpty())
@@ -432,7 +434,7 @@ void DrawStackedText(CDC* dc, const CString& text, int x, int y, int width, int 
     if (!dc || text.IsEmpty())
         return;
     const int h = LineHeightOf(CurrentLabelLogFont(dc, false));
-    const int P = static_cast<int>(h * 1.3);
+    const int P = platform::SaturatingCast<int>(h * 1.3);
     if (P >= width || h >= height || h <= 0)
         return;
     const int e = CountTextColumns(dc, text, height);
@@ -464,10 +466,11 @@ void DrawVerticalText(CDC* dc, const CString& text, int x, int y, int width, int
         return;
     const LOGFONTW lf = CurrentLabelLogFont(dc, false);
     auto font = CreateChartFontByWeight(LabelFaceOf(lf), lf.lfWeight, lf.lfItalic,
-                                        static_cast<int>(LineHeightOf(lf) * scale));
+                                        platform::SaturatingCast<int>(LineHeightOf(lf) * scale));
     ScopedLabelFont selected(dc, font.get(), false);
     DrawStackedText(dc, text, ScaledCoord(x, scale, ox), ScaledCoord(y, scale, oy),
-                    static_cast<int>(width * scale), static_cast<int>(height * scale), hcode, vcode);
+                    platform::SaturatingCast<int>(width * scale),
+                    platform::SaturatingCast<int>(height * scale), hcode, vcode);
 }
 
 void DrawRotatedLabelText(CDC* dc, const CString& text, int x, int y, int width, int height, int ox, int oy,
@@ -481,7 +484,7 @@ void DrawRotatedLabelText(CDC* dc, const CString& text, int x, int y, int width,
     const int T = tm.tmAscent + tm.tmDescent;
     const int S = ScaledHeight(h, scale);
     const int X0 = ScaledCoord(x, scale, ox), Y0 = ScaledCoord(y, scale, oy);
-    const int W = static_cast<int>(width * scale);
+    const int W = platform::SaturatingCast<int>(width * scale);
     auto layoutFont = CreateChartFontByWeight(face, lf.lfWeight, lf.lfItalic, h);
     auto drawingFont = CreateRotatedChartFont(face, lf.lfWeight, lf.lfItalic, S, -10.0 * angle);
     if (text.IsEmpty())
@@ -523,7 +526,7 @@ void DrawRotatedLabelText(CDC* dc, const CString& text, int x, int y, int width,
             // the other way runs upwards: it starts as low as its rise, so that
             // its end reaches the top and it stays in the box above the title.
             const double turn = static_cast<double>(angle) * std::numbers::pi / 180.0;
-            const int rise = std::sin(turn) < 0 ? static_cast<int>(-lw * std::sin(turn)) : 0;
+            const int rise = std::sin(turn) < 0 ? platform::SaturatingCast<int>(-lw * std::sin(turn)) : 0;
             py = Y0 + S + rise + e;
         }
         if (angle == 0)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "output/ReportFont.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "platform/GdiObjects.h"
 #include "platform/GdiTypes.h"
@@ -78,7 +79,7 @@ COLORREF BrighterColor(COLORREF color, double factor) {
     int b = static_cast<int>(GetBValue(color));
     // A factor outside (0, 1) has no floor to raise to; keep the channels.
     double lift = (factor > 0.0 && factor < 1.0) ? 1.0 / (1.0 - factor) : 0.0;
-    int floor = lift < static_cast<double>(INT_MAX) ? static_cast<int>(lift) : INT_MAX;
+    int floor = lift < static_cast<double>(INT_MAX) ? platform::SaturatingCast<int>(lift) : INT_MAX;
     if (r == 0 && g == 0 && b == 0)
         return RGB(static_cast<unsigned>(floor) & 0xFF, static_cast<unsigned>(floor) & 0xFF,
                    static_cast<unsigned>(floor) & 0xFF);
@@ -88,7 +89,7 @@ COLORREF BrighterColor(COLORREF color, double factor) {
         if (factor <= 0.0)
             return c;
         double v = c / factor;
-        return v >= 255.0 ? 255 : ClampColorChannel(static_cast<int>(v));
+        return v >= 255.0 ? 255 : ClampColorChannel(platform::SaturatingCast<int>(v));
     };
     return RGB(static_cast<unsigned>(brighten(r)), static_cast<unsigned>(brighten(g)),
                static_cast<unsigned>(brighten(b)));
@@ -99,7 +100,7 @@ COLORREF DarkerColor(COLORREF color, double factor) {
         double v = c * factor;
         if (!(v > 0.0))
             return 0u;
-        return static_cast<unsigned>(ClampColorChannel(v >= 255.0 ? 255 : static_cast<int>(v)));
+        return static_cast<unsigned>(ClampColorChannel(v >= 255.0 ? 255 : platform::SaturatingCast<int>(v)));
     };
     return RGB(darken(GetRValue(color)), darken(GetGValue(color)), darken(GetBValue(color)));
 }
@@ -273,7 +274,7 @@ std::unique_ptr<CFont> CreateRotatedChartFont(const CString& face, int weight, i
                                               double escapement) {
     int tenths = 0;
     if (std::isfinite(escapement))
-        tenths = static_cast<int>(
+        tenths = platform::SaturatingCast<int>(
             std::clamp(escapement, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
     return MakeChartFont(face, NegatedFontSize(size), tenths, weight, italic);
 }

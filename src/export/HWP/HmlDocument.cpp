@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "export/HWP/HmlXml.h"
+#include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
 #include "supporter/Base64Codec.h"
@@ -32,7 +33,7 @@ CString BorderWidthText(double code) {
     const double whole = std::trunc(code);
     if (!(whole > 0))
         return CString(kWidths[0]);
-    return CString(whole >= 10 ? kWidths[10] : kWidths[static_cast<int>(whole)]);
+    return CString(whole >= 10 ? kWidths[10] : kWidths[platform::SaturatingCast<int>(whole)]);
 }
 
 bool SameColorWhenSet(int flag, COLORREF a, COLORREF b, COLORREF textA, COLORREF textB) {

@@ -5,6 +5,7 @@
 
 #include "export/HWP/HmlDocument.h"
 #include "export/HWP/HmlXml.h"
+#include "platform/CheckedCast.h"
 #include "platform/UnicodeText.h"
 #include "platform/XmlDom.h"
 
@@ -112,7 +113,7 @@ void WriteIdentityMatrices(const CXmlNodeWrapper& parent) {
 int DrawingLineWidth(double width) {
     const float tenfold = static_cast<float>(width * 10);
     const double value = std::trunc(static_cast<double>(tenfold) * 2.834645669291339 + 0.5);
-    return static_cast<int>(std::clamp(value, -32768.0, 32767.0));
+    return platform::SaturatingCast<int>(std::clamp(value, -32768.0, 32767.0));
 }
 
 struct DrawingValues {
@@ -324,7 +325,7 @@ void HmlImage::Write(const CXmlNodeWrapper& parent) const {
     if (!inText) {
         CXmlNodeWrapper line = Add(picture, "LINESHAPE");
         Set(line, "Color", HmlColorText(lineColor));
-        Set(line, "Width", static_cast<int>(lineWidth) * 100);
+        Set(line, "Width", platform::SaturatingCast<int>(lineWidth) * 100);
         Set(line, "Style", HmlLineTypeName(lineType));
         Set(line, "EndCap", "Flat");
         Set(line, "HeadStyle", "0");
@@ -495,7 +496,7 @@ void HmlBody::WriteBody(const CXmlNodeWrapper& bodyNode) const {
             Set(page, "Landscape", m_document.GetLandscape() ? "1" : "0");
             auto hundredths = [](double points) {
                 const double value = std::floor(std::fabs(points * 100) + 0.500001);
-                return static_cast<int>(std::clamp(points < 0 ? -value : value, -2.0e9, 2.0e9));
+                return platform::SaturatingCast<int>(std::clamp(points < 0 ? -value : value, -2.0e9, 2.0e9));
             };
             Set(page, "Width", hundredths(setup.width));
             Set(page, "Height", hundredths(setup.height));

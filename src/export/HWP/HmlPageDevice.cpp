@@ -6,6 +6,7 @@
 #include "export/HWP/HangulPoints.h"
 
 #include "export/HWP/HmlDocument.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int HmlPageDevice::LineSpacing(int extraLineSpace) const {
         return 100;
     const int c = m_face == CString(u"맑은 고딕") ? 1 : 0;
     const double size = m_fontSize;
-    return static_cast<int>(std::trunc((size + extraLineSpace + c) / size * 100));
+    return platform::SaturatingCast<int>(std::trunc((size + extraLineSpace + c) / size * 100));
 }
 
 std::vector<HmlRun> HmlPageDevice::MakeRuns(const CString& text, const IRichTextStyle* style) {

@@ -12,6 +12,7 @@
 
 #include "export/HWP/HwpText.h"
 #include "export/grid/PageCellGrid.h"
+#include "platform/CheckedCast.h"
 #include "platform/WorkFolder.h"
 
 namespace {
@@ -132,7 +133,7 @@ void HwpStream::Units25(int points) {
 
 int PointsToHwpUnits(int points) {
     const auto v = static_cast<int16_t>(std::clamp(points, -32768, 32767));
-    return static_cast<int>(std::trunc(v * (25.4 / 72) * 70.865 + 0.5));
+    return platform::SaturatingCast<int>(std::trunc(v * (25.4 / 72) * 70.865 + 0.5));
 }
 
 int PointsToHwpUnitsExact(int points) {
@@ -687,7 +688,7 @@ int CellLineSpacing(const HwpCellText& cell) {
     if (cell.lineSpace == 0 || cell.size == 0)
         return 100;
     const int c = cell.face == CString(u"맑은 고딕") ? 1 : 0;
-    return static_cast<int>(
+    return platform::SaturatingCast<int>(
         std::trunc((cell.size + cell.lineSpace + c) / static_cast<double>(cell.size) * 100));
 }
 

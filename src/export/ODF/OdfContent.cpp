@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "export/ODF/OdfPackage.h"
+#include "platform/CheckedCast.h"
 
 CString OdfNumbered(const char* prefix, size_t number) {
     return CString(prefix) + FormatString(CString("%d"), static_cast<int>(number));
@@ -18,7 +19,7 @@ int OdfPoints(double value) {
         return kLimit;
     if (value <= -kLimit)
         return -kLimit;
-    return static_cast<int>(value);
+    return platform::SaturatingCast<int>(value);
 }
 
 void AppendOdfColor(XmlText& xml, COLORREF color) {

@@ -1,4 +1,5 @@
 #include "export/ODF/OdpPageDevice.h"
+#include "platform/CheckedCast.h"
 
 OdpPageDevice::OdpPageDevice(CDC* reference, OdpDocument& document)
     : OdfPageState<OdpCDC>(reference), m_document(document) {}
@@ -25,10 +26,10 @@ void OdpPageDevice::AddText(double x, double y, double width, double height, con
     style.vAlign = align.cell;
     style.backColor = m_backColor;
     style.transparent = m_transparent;
-    style.paddingTop = static_cast<int>(margins.top);
-    style.paddingLeft = static_cast<int>(margins.left);
-    style.paddingRight = static_cast<int>(margins.right);
-    style.paddingBottom = static_cast<int>(margins.bottom);
+    style.paddingTop = platform::SaturatingCast<int>(margins.top);
+    style.paddingLeft = platform::SaturatingCast<int>(margins.left);
+    style.paddingRight = platform::SaturatingCast<int>(margins.right);
+    style.paddingBottom = platform::SaturatingCast<int>(margins.bottom);
     style.lines = m_lines;
     style.textDirection = m_textDirection;
     cell.cellStyle = m_document.GetCellStyle(style);

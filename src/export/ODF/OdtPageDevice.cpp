@@ -1,4 +1,5 @@
 #include "export/ODF/OdtPageDevice.h"
+#include "platform/CheckedCast.h"
 
 OdtPageDevice::OdtPageDevice(CDC* reference, OdtDocument& document)
     : OdfPageState<OdtCDC>(reference), m_document(document) {}
@@ -18,10 +19,10 @@ void OdtPageDevice::AddText(double x, double y, double width, double height, con
     cellKey.vAlign = align.cell;
     cellKey.backColor = m_backColor;
     cellKey.transparent = m_transparent;
-    cellKey.paddingTop = static_cast<int>(margins.top);
-    cellKey.paddingLeft = static_cast<int>(margins.left);
-    cellKey.paddingRight = static_cast<int>(margins.right);
-    cellKey.paddingBottom = static_cast<int>(margins.bottom);
+    cellKey.paddingTop = platform::SaturatingCast<int>(margins.top);
+    cellKey.paddingLeft = platform::SaturatingCast<int>(margins.left);
+    cellKey.paddingRight = platform::SaturatingCast<int>(margins.right);
+    cellKey.paddingBottom = platform::SaturatingCast<int>(margins.bottom);
     cellKey.textDirection = m_textDirection;
     cellKey.borders = {m_lines[kOdfTop], m_lines[kOdfBottom], m_lines[kOdfLeft], m_lines[kOdfRight]};
     cell.cellStyle = m_document.GetCellStyle(cellKey);

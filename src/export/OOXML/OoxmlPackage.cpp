@@ -68,6 +68,37 @@ bool CopyPackageInto(const CString& path, platform::AtomicFileWriter& out, const
     return ok;
 }
 
+std::string BuildOoxmlCoreProperties(const OoxmlCoreProperties& properties) {
+    const std::string stamp = OoxmlUtcTimestamp(properties.precision);
+    const std::string_view end = properties.lineEnd;
+    std::string xml(properties.declaration);
+    xml.append(properties.declarationEnd)
+        .append("<cp:coreProperties "
+                "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+                "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
+                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">")
+        .append(end);
+    // The title comes from our own constants, so it needs no escaping.
+    if (!properties.title.empty())
+        xml.append("<dc:title>").append(properties.title).append("</dc:title>").append(end);
+    xml.append("<dc:creator>").append(properties.creator).append("</dc:creator>").append(end);
+    xml.append("<cp:lastModifiedBy>ZelReport</cp:lastModifiedBy>").append(end);
+    if (properties.revision)
+        xml.append("<cp:revision>1</cp:revision>").append(end);
+    if (properties.created)
+        xml.append("<dcterms:created xsi:type=\"dcterms:W3CDTF\">")
+            .append(stamp)
+            .append("</dcterms:created>")
+            .append(end);
+    xml.append("<dcterms:modified xsi:type=\"dcterms:W3CDTF\">")
+        .append(stamp)
+        .append("</dcterms:modified>")
+        .append(end);
+    xml.append("</cp:coreProperties>").append(end);
+    return xml;
+}
+
 std::string OoxmlUtcTimestamp(OoxmlTimestampPrecision precision) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};

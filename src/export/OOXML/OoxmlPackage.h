@@ -44,3 +44,21 @@ enum class OoxmlTimestampPrecision {
 // The current time in UTC as the core properties write it,
 // "2026-12-19T08:30:15Z" (or "2026-12-19T08:30:00Z" to the minute).
 std::string OoxmlUtcTimestamp(OoxmlTimestampPrecision precision = OoxmlTimestampPrecision::Seconds);
+
+// What one package's docProps/core.xml holds and how it is laid out: the
+// workbook, document and presentation writers each keep the form their
+// office readers have always been given.
+struct OoxmlCoreProperties {
+    std::string_view declaration;    // the XML declaration, with its own line end if any
+    std::string_view declarationEnd; // written after the declaration; may be empty
+    std::string_view lineEnd;        // after every element; may be empty
+    std::string_view title;          // dc:title, left out when empty
+    std::string_view creator;        // dc:creator
+    bool revision = false;           // cp:revision 1
+    bool created = true;             // dcterms:created besides dcterms:modified
+    OoxmlTimestampPrecision precision = OoxmlTimestampPrecision::Seconds;
+};
+
+// docProps/core.xml with the current time (UTC) as created and modified;
+// the last modifier is always "ZelReport".
+std::string BuildOoxmlCoreProperties(const OoxmlCoreProperties& properties);

@@ -7,6 +7,7 @@
 #include "export/OOXML/docx/DocxPageDevice.h"
 #include "output/DeviceShapes.h"
 #include "output/ShapeEntryHelpers.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void WriteShapeEntry(DocxCDC& docx, const PageShapeEntry& entry) {
 void DocxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
     // A rounded rectangle keeps its corner, in points as drawn.
     m_cornerRadius = entry.kind == PageShapeKind::RoundRectangle
-                         ? std::max(0, static_cast<int>(entry.item.edgeWidth * entry.scale))
+                         ? std::max(0, platform::SaturatingCast<int>(entry.item.edgeWidth * entry.scale))
                          : 0;
     WriteShapeEntry(*this, entry);
     m_cornerRadius = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "export/OOXML/XlsxDocument.h"
+#include "platform/CheckedCast.h"
 #include "supporter/XmlText.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 constexpr double kShapeScale = 10000 * 1.2680000066757202;
 
 int ShapeEmu(double points) {
-    return static_cast<int>(points * kShapeScale);
+    return platform::SaturatingCast<int>(points * kShapeScale);
 }
 
 const char* LineEndName(int type) {
@@ -109,8 +110,9 @@ void PptxPageDevice::AddCell(int x, int y, int width, int height, const CString&
 void PptxPageDevice::AddText(double x, double y, double width, double height, const CString& text,
                              const CString& kind, const EntryMargins& margins) {
     AddEntry(x, y, width, height, text, kind,
-             Margins{static_cast<int>(margins.left), static_cast<int>(margins.right),
-                     static_cast<int>(margins.top), static_cast<int>(margins.bottom)},
+             Margins{platform::SaturatingCast<int>(margins.left),
+                     platform::SaturatingCast<int>(margins.right), platform::SaturatingCast<int>(margins.top),
+                     platform::SaturatingCast<int>(margins.bottom)},
              nullptr, CString());
 }
 
@@ -130,10 +132,10 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, c
     const CString effective = kind.IsEmpty() ? CString("CELL") : kind;
     if (m_tableMode != 0 && effective == CString("CELL")) {
         auto cell = std::make_unique<PptxCellRecord>();
-        cell->x = static_cast<int>(x);
-        cell->y = static_cast<int>(y);
-        cell->w = static_cast<int>(width);
-        cell->h = static_cast<int>(height);
+        cell->x = platform::SaturatingCast<int>(x);
+        cell->y = platform::SaturatingCast<int>(y);
+        cell->w = platform::SaturatingCast<int>(width);
+        cell->h = platform::SaturatingCast<int>(height);
         cell->text = text;
         TurnAlignments(m_textDirection, m_hAlign, m_vAlign, cell->hAlign, cell->vAlign);
         cell->transparent = m_transparent;
@@ -193,7 +195,9 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
             // hundred-thousandths, at most half of it.
             const double shorter = std::min(std::abs(width), std::abs(height));
             const int adjust =
-                shorter > 0 ? static_cast<int>(std::min(50000.0, m_cornerRadius * 100000.0 / shorter)) : 0;
+                shorter > 0
+                    ? platform::SaturatingCast<int>(std::min(50000.0, m_cornerRadius * 100000.0 / shorter))
+                    : 0;
             xml.Raw("<a:avLst><a:gd name=\"adj\" fmla=\"val ").Int(adjust).Raw("\"/></a:avLst>");
         }
         xml.Raw("</a:prstGeom>");

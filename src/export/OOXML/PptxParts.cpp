@@ -158,18 +158,15 @@ std::string BuildPptxAppProperties(int slides) {
 }
 
 std::string BuildPptxCoreProperties() {
-    XmlText xml;
-    xml.Raw(kPptxXmlDeclaration);
-    xml.Raw("<cp:coreProperties "
-            "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-            "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-            "\r\n<dc:title>슬라이드 1</dc:title>\r\n<dc:creator>ZelViewer</dc:creator>\r\n"
-            "<cp:lastModifiedBy>ZelReport</cp:lastModifiedBy>\r\n<cp:revision>1</cp:revision>\r\n"
-            "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">");
-    xml.Raw(OoxmlUtcTimestamp()).Raw("</dcterms:modified>\r\n</cp:coreProperties>\r\n");
-    return xml.Str();
+    // The declaration ends its own line; the presentation has no created time.
+    OoxmlCoreProperties properties;
+    properties.declaration = kPptxXmlDeclaration;
+    properties.lineEnd = "\r\n";
+    properties.title = "슬라이드 1";
+    properties.creator = "ZelViewer";
+    properties.revision = true;
+    properties.created = false;
+    return BuildOoxmlCoreProperties(properties);
 }
 
 std::string BuildPptxPresentation(int slides, int pageWidth, int pageHeight) {

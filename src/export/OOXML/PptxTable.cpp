@@ -5,6 +5,7 @@
 
 #include "export/OOXML/XlsxDocument.h"
 #include "export/XLS/SortUniqueInts.h"
+#include "platform/CheckedCast.h"
 #include "platform/UnicodeText.h"
 #include "supporter/XmlText.h"
 
@@ -263,7 +264,7 @@ std::string PptxEscapedText(const CString& text) {
 
 int PptxTableEmu(int points) {
     const int product = points * 10000;
-    return static_cast<int>(static_cast<float>(product) * 1.268f);
+    return platform::SaturatingCast<int>(static_cast<float>(product) * 1.268f);
 }
 
 PptxPageGrid BuildPptxPageGrid(const std::vector<std::unique_ptr<PptxCellRecord>>& cells) {

@@ -393,27 +393,12 @@ std::string XlsxDocument::BuildAppProperties() const {
 }
 
 std::string XlsxDocument::BuildCoreProperties() const {
-    const std::string stamp = OoxmlUtcTimestamp();
-    XlsxXmlText xml;
-    xml.Raw(kXlsxXmlDeclaration).Raw(kLineEnd);
-    xml.Raw("<cp:coreProperties "
-            "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-            "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">")
-        .Raw(kLineEnd);
-    xml.Raw("<dc:creator>ZelReport</dc:creator>").Raw(kLineEnd);
-    xml.Raw("<cp:lastModifiedBy>ZelReport</cp:lastModifiedBy>").Raw(kLineEnd);
-    xml.Raw("<dcterms:created xsi:type=\"dcterms:W3CDTF\">")
-        .Raw(stamp)
-        .Raw("</dcterms:created>")
-        .Raw(kLineEnd);
-    xml.Raw("<dcterms:modified xsi:type=\"dcterms:W3CDTF\">")
-        .Raw(stamp)
-        .Raw("</dcterms:modified>")
-        .Raw(kLineEnd);
-    xml.Raw("</cp:coreProperties>").Raw(kLineEnd);
-    return xml.Str();
+    OoxmlCoreProperties properties;
+    properties.declaration = kXlsxXmlDeclaration;
+    properties.declarationEnd = kLineEnd;
+    properties.lineEnd = kLineEnd;
+    properties.creator = "ZelReport";
+    return BuildOoxmlCoreProperties(properties);
 }
 
 std::string XlsxDocument::BuildWorkbookRels() const {

@@ -5,6 +5,7 @@
 #include "export/OOXML/XlsxDocument.h"
 #include "export/OOXML/XlsxWorksheet.h"
 #include "export/XLS/SortUniqueInts.h"
+#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ int BoundaryIndex(const std::vector<int>& boundaries, int value) {
 
 // The item's box truncated to report units; false for an empty one.
 template <class Item> bool TakeBox(Item& item, double x, double y, double width, double height) {
-    item.x = static_cast<int>(x);
-    item.y = static_cast<int>(y);
-    item.width = static_cast<int>(width);
-    item.height = static_cast<int>(height);
+    item.x = platform::SaturatingCast<int>(x);
+    item.y = platform::SaturatingCast<int>(y);
+    item.width = platform::SaturatingCast<int>(width);
+    item.height = platform::SaturatingCast<int>(height);
     return item.width > 0 && item.height > 0;
 }
 
@@ -170,10 +171,10 @@ void XlsxPageDevice::AddLineShape(const PageShapeEntry& entry) {
     if (entry.item.thickness <= 0 || box.width < 0 || box.height < 0 || (box.width <= 0 && box.height <= 0))
         return;
     auto line = std::make_unique<XlsxLine>();
-    line->x = static_cast<int>(box.left);
-    line->y = static_cast<int>(box.top);
-    line->width = static_cast<int>(box.width);
-    line->height = static_cast<int>(box.height);
+    line->x = platform::SaturatingCast<int>(box.left);
+    line->y = platform::SaturatingCast<int>(box.top);
+    line->width = platform::SaturatingCast<int>(box.width);
+    line->height = platform::SaturatingCast<int>(box.height);
     line->lineColor = ColorToRgbText(entry.item.fgColor);
     line->lineWidth = entry.item.thickness;
     line->lineStyle = entry.item.lineType;

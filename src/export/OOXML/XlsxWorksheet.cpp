@@ -9,6 +9,7 @@
 
 #include "export/OOXML/OoxmlPackage.h"
 #include "platform/ZipArchive.h"
+#include "supporter/ColumnLetters.h"
 
 namespace {
 
@@ -18,14 +19,6 @@ constexpr long long kEmuPerUnit = 12700;
 
 bool IsXmlWhitespace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-
-// The column letters as bytes, for the cell references of a streamed sheet.
-std::string ColumnLetters(int column) {
-    std::string letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters;
 }
 
 void AppendCellReference(XlsxXmlText& xml, const std::string& letters, int row) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "export/PDF/PdfStreamBase.h"
+#include "platform/CheckedCast.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 
@@ -139,7 +140,7 @@ size_t PdfOutputBuffer::FormatNumberChars(double d, char* out) {
             *p++ = '1';
             return static_cast<size_t>(p - out);
         }
-        const int v = static_cast<int>(rounded * 100000.0);
+        const int v = platform::SaturatingCast<int>(rounded * 100000.0);
         *p++ = '0';
         *p++ = '.';
         *p++ = static_cast<char>('0' + v / 10000);
@@ -152,7 +153,7 @@ size_t PdfOutputBuffer::FormatNumberChars(double d, char* out) {
         return static_cast<size_t>(p - out);
     }
     if (m <= 32767.0) {
-        const int v = static_cast<int>((m + 0.005) * 100.0);
+        const int v = platform::SaturatingCast<int>((m + 0.005) * 100.0);
         p = WriteDecimal(p, v / 100);
         const int fraction = v % 100;
         if (fraction != 0) {

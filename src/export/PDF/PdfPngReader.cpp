@@ -14,6 +14,7 @@
 #include "export/PDF/PdfString.h"
 #include "export/PDF/RandomAccessFileOrArray.h"
 #include "platform/ByteReader.h"
+#include "platform/CheckedCast.h"
 #include "platform/Notifier.h"
 
 // What libpng reports of one picture: the header, the colour chunks and the
@@ -237,8 +238,8 @@ void PdfPngReader::TakeHeader(const Decoded& d) {
     }
     if (d.hasPhys) {
         if (d.physUnit == 1) {
-            m_dpiX = static_cast<int>(d.physX * 0.0254 + 0.5);
-            m_dpiY = static_cast<int>(d.physY * 0.0254 + 0.5);
+            m_dpiX = platform::SaturatingCast<int>(d.physX * 0.0254 + 0.5);
+            m_dpiY = platform::SaturatingCast<int>(d.physY * 0.0254 + 0.5);
         } else if (d.physY != 0) {
             m_xyRatio = static_cast<float>(d.physX) / static_cast<float>(d.physY);
         }

@@ -1,4 +1,5 @@
 #include "export/PDF/ShapeOutlines.h"
+#include "platform/CheckedCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ ArcGeometry::ArcGeometry(double x, double y, double w, double h, double start, d
     if (!(turn < 360))
         arcCount = std::isnan(turn) ? 0 : 4;
     else
-        arcCount = static_cast<int>(std::ceil(turn / 90));
+        arcCount = platform::SaturatingCast<int>(std::ceil(turn / 90));
     if (rx < 0 || ry < 0)
         arcCount = lineCount = -1;
 }

@@ -9,6 +9,7 @@
 #include "export/PDF/PdfIndirectReference.h"
 #include "export/PDF/PdfName.h"
 #include "export/PDF/PdfNumber.h"
+#include "platform/CheckedCast.h"
 #include "platform/CodePage.h"
 #include "platform/Notifier.h"
 
@@ -380,7 +381,7 @@ void TrueTypeFont::ReadMetrics() {
             c.Skip(2);
             m_os2.sCapHeight = c.S16();
         } else {
-            m_os2.sCapHeight = static_cast<int>(m_head.unitsPerEm * 0.7);
+            m_os2.sCapHeight = platform::SaturatingCast<int>(m_head.unitsPerEm * 0.7);
         }
     }
     if (const std::optional<std::vector<uint8_t>> post = LoadTable("post", 32)) {

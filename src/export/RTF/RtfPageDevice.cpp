@@ -12,7 +12,7 @@ namespace {
 int Truncate(double value) {
     if (!std::isfinite(value))
         return 0;
-    return static_cast<int>(std::clamp(std::trunc(value), -1.0e9, 1.0e9));
+    return platform::SaturatingCast<int>(std::clamp(std::trunc(value), -1.0e9, 1.0e9));
 }
 
 // A cell without a face of its own (a picture's frame) takes the document's

@@ -3,15 +3,10 @@
 #include "export/XLS/FormulaParser.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "platform/Exceptions.h"
+#include "supporter/ColumnLetters.h"
 
 void BCellReferenceHelper::GetColumnReference(int column, CString& buffer) {
-    CString letters;
-    int v = column;
-    do {
-        letters = CString(static_cast<char16_t>(u'A' + v % 26)) + letters;
-        v = v / 26 - 1;
-    } while (v >= 0);
-    buffer += letters;
+    buffer.Str() += ColumnLetters<char16_t>(column);
 }
 
 CString BCellReferenceHelper::GetColumnReference(int column) {

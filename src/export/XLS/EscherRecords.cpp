@@ -1,6 +1,7 @@
 #include "export/XLS/EscherRecords.h"
 
 #include "export/XLS/BiffRecord.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 #include <cmath>
@@ -29,8 +30,8 @@ int Get32(const std::vector<uint8_t>& b, size_t pos) {
 // The column or row and the offset inside it, in `units` per cell.
 void PutPosition(std::vector<uint8_t>& b, size_t pos, double v, int units) {
     const double whole = std::trunc(v);
-    Put16(b, pos, static_cast<int>(whole));
-    Put16(b, pos + 2, static_cast<int>(std::trunc((v - whole) * units)));
+    Put16(b, pos, platform::SaturatingCast<int>(whole));
+    Put16(b, pos + 2, platform::SaturatingCast<int>(std::trunc((v - whole) * units)));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "export/XLS/ParseItem.h"
 
 #include "export/XLS/FormulaParser.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
+#include "supporter/ColumnLetters.h"
 
 #include <algorithm>
 #include <charconv>
@@ -79,16 +81,9 @@ void ParseCell(const CString& text, int& column, int& row, bool& columnRelative,
 }
 
 void WriteCell(CString& text, int column, int row) {
-    std::u16string letters;
-    int c = column + 1;
-    while (c > 0) {
-        const int r = (c - 1) % 26;
-        letters.insert(letters.begin(), static_cast<char16_t>(u'A' + r));
-        c = (c - 1) / 26;
-    }
     char digits[16];
     auto res = std::to_chars(digits, digits + sizeof digits, row + 1);
-    text.Str() += letters;
+    text.Str() += ColumnLetters<char16_t>(column);
     for (char* p = digits; p != res.ptr; ++p) {
         text.Str() += static_cast<char16_t>(*p);
     }
@@ -389,7 +384,7 @@ FormulaBytes IntegerValue::GetBytes() {
         return DoubleValue(m_value).GetBytes();
     }
     FormulaBytes out{Token::tInt.Code()};
-    Put16(out, static_cast<int>(m_value));
+    Put16(out, platform::SaturatingCast<int>(m_value));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "export/XLS/RowRecords.h"
 
 #include "export/XLS/WCompoundFile.h"
+#include "platform/CheckedCast.h"
 
 #include <algorithm>
 
@@ -118,7 +119,7 @@ bool IsPackable(const WCellValue& cell) {
     if (!(v < 536870911.0 && v > -536870912.0)) {
         return false;
     }
-    return static_cast<double>(static_cast<int>(v)) == v;
+    return static_cast<double>(platform::SaturatingCast<int>(v)) == v;
 }
 
 void Flush(WFile& out, std::vector<const WCellValue*>& run) {
@@ -159,7 +160,7 @@ WMulRKRecord::WMulRKRecord(const std::vector<const WCellValue*>& numbers)
     : WritableRecordData(Type::MULRK), m_row(numbers.front()->GetRow()),
       m_colFirst(numbers.front()->GetColumn()), m_colLast(m_colFirst + static_cast<int>(numbers.size()) - 1) {
     for (const WCellValue* c : numbers) {
-        m_rknumbers.push_back(static_cast<int>(c->GetValue()));
+        m_rknumbers.push_back(platform::SaturatingCast<int>(c->GetValue()));
         m_xfIndices.push_back(c->GetXFIndex());
     }
 }

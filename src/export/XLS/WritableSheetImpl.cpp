@@ -4,6 +4,7 @@
 #include "export/XLS/SheetWriter.h"
 #include "export/XLS/WritableFormats.h"
 #include "export/XLS/WritableWorkbookImpl.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ void WritableSheetImpl::SetColumnView(int column, double width) {
     ColumnRowView view;
     const double size = width * 256.0;
     // Out-of-range and not-a-number widths are clamped before the cast.
-    view.SetSize(std::isfinite(size) ? static_cast<int>(std::clamp(size, 0.0, 65535.0)) : 0);
+    view.SetSize(std::isfinite(size) ? platform::SaturatingCast<int>(std::clamp(size, 0.0, 65535.0)) : 0);
     SetColumnView(column, view);
 }
 

@@ -9,8 +9,10 @@
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
 #include "output/NumberMask.h"
+#include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
+#include "supporter/ColumnLetters.h"
 #include "supporter/StringSplit.h"
 #include "supporter/ValueConvert.h"
 
@@ -82,10 +84,7 @@ std::optional<std::vector<uint8_t>> XlsPictureAsPng(std::vector<uint8_t> bytes) 
 }
 
 CString XlsCellReference(int column, int row) {
-    std::u16string letters;
-    for (int c = column; c >= 0; c = c / 26 - 1)
-        letters.insert(letters.begin(), static_cast<char16_t>(u'A' + c % 26));
-    return CString(letters) + FormatString(CString("%d"), row + 1);
+    return CString(ColumnLetters<char16_t>(column)) + FormatString(CString("%d"), row + 1);
 }
 
 std::optional<XlsSummaryFormula> XlsWriteFormula(int column, int row, const CString& text) {
@@ -344,8 +343,8 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders
 }
 
 void XlsPageDevice::AddText(double x, double y, double width, double height, const CString& text) {
-    const int w = static_cast<int>(width);
-    const int h = static_cast<int>(height);
+    const int w = platform::SaturatingCast<int>(width);
+    const int h = platform::SaturatingCast<int>(height);
     if (w <= 0 || h <= 0)
         return;
     if (text.GetLength() > kShortTextLimit)
@@ -357,8 +356,8 @@ void XlsPageDevice::AddText(double x, double y, double width, double height, con
     }
     Item item;
     item.kind = m_kind;
-    item.x = static_cast<int>(x);
-    item.y = static_cast<int>(y);
+    item.x = platform::SaturatingCast<int>(x);
+    item.y = platform::SaturatingCast<int>(y);
     item.width = w;
     item.height = h;
     item.text = text;
@@ -440,10 +439,10 @@ void XlsPageDevice::FlushPage() {
 void XlsPageDevice::AddGridLine(const PageShapeEntry& entry) {
     const ZelItemRecord& item = entry.item;
     GridLine grid;
-    grid.x = static_cast<int>(entry.box.left);
-    grid.y = static_cast<int>(entry.box.top);
-    grid.width = static_cast<int>(entry.box.width);
-    grid.height = static_cast<int>(entry.box.height);
+    grid.x = platform::SaturatingCast<int>(entry.box.left);
+    grid.y = platform::SaturatingCast<int>(entry.box.top);
+    grid.width = platform::SaturatingCast<int>(entry.box.width);
+    grid.height = platform::SaturatingCast<int>(entry.box.height);
     // A slanting line has no border to become.
     if (item.thickness <= 0 || grid.width < 0 || grid.height < 0 || (grid.width != 0) == (grid.height != 0))
         return;

@@ -5,6 +5,7 @@
 
 #include "output/OutputDevice.h"
 #include "output/WriterDeviceContexts.h"
+#include "platform/CheckedCast.h"
 #include "repository/BandContent.h"
 #include "repository/CReportForm.h"
 #include "repository/CSQLInfo.h"
@@ -203,8 +204,8 @@ void CChartBase::DrawChart(CReportForm* form, CDC* dc, double scale, int xBase, 
 
     // The screen and the printer.
     const ChartDataRows rows = PrepareDrawing(form, masterValues);
-    const int x = static_cast<int>(std::trunc((GetAbsoluteX() + xBase) * scale));
-    const int y = static_cast<int>(std::trunc((GetLy() + yBase) * scale));
+    const int x = platform::SaturatingCast<int>(std::trunc((GetAbsoluteX() + xBase) * scale));
+    const int y = platform::SaturatingCast<int>(std::trunc((GetLy() + yBase) * scale));
     if (m_chart && FillChart(*m_chart, rows)) {
         choice.Apply(*m_chart);
         m_chart->Draw(dc, x, y, scale);
@@ -309,8 +310,8 @@ void CChartBase::RegisterInteractiveChart(IItemOwner* owner, const ItemSettings&
     const CPoint origin = owner->GetPreviewOrigin();
     const int left = x + origin.x;
     const int top = y + origin.y;
-    const CRect rect(left, top, left + static_cast<int>(std::trunc(facts.width * scale)),
-                     top + static_cast<int>(std::trunc(facts.height * scale)));
+    const CRect rect(left, top, left + platform::SaturatingCast<int>(std::trunc(facts.width * scale)),
+                     top + platform::SaturatingCast<int>(std::trunc(facts.height * scale)));
     owner->AddPreviewChart(Clone(), rect);
 }
 

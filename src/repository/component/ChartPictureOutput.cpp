@@ -6,6 +6,7 @@
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
 #include "output/PageEntries.h"
+#include "platform/CheckedCast.h"
 #include "platform/GdiObjects.h"
 
 double ChartPictureScale(double exportDS, int width, int height) {
@@ -22,7 +23,8 @@ double ChartPictureScale(double exportDS, int width, int height) {
 CSize ChartPictureSize(double scale, int width, int height) {
     auto side = [scale](int units) {
         const double pixels = std::trunc((static_cast<double>(units) + 1) * scale);
-        return static_cast<int>(std::clamp(pixels, 0.0, static_cast<double>(kMaxChartPictureSide)));
+        return platform::SaturatingCast<int>(
+            std::clamp(pixels, 0.0, static_cast<double>(kMaxChartPictureSide)));
     };
     return CSize(side(width), side(height));
 }

@@ -21,6 +21,7 @@
 
 #include "output/ColorNames.h"
 #include "output/ValueFormat.h"
+#include "platform/HexDigits.h"
 #include "repository/CArgInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/LayoutServices.h"
@@ -337,7 +338,7 @@ bool SplitColorText(const CString& text, CString rgb[3]) {
             int value = 0;
             for (int i = 0; i < pair.GetLength(); ++i) {
                 const char16_t c = pair[i];
-                const int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
+                const int d = platform::HexDigitValue(c);
                 if (d < 0)
                     return false;
                 value = value * 16 + d;

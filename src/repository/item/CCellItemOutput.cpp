@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "output/CellBorders.h"
-#include "output/CivilDate.h"
 #include "output/DateMask.h"
 #include "output/HtmlRuns.h"
 #include "output/ImageOutput.h"
@@ -24,6 +23,7 @@
 #include "repository/item/ColumnItemSupport.h"
 #include "repository/item/ItemHtmlContent.h"
 #include "repository/item/ItemWriterState.h"
+#include "supporter/CivilDate.h"
 #include "supporter/TempFileManager.h"
 
 namespace {

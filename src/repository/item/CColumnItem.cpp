@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "output/CellBorders.h"
-#include "output/CivilDate.h"
 #include "output/ImageOutput.h"
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
+#include "platform/CheckedCast.h"
 #include "repository/item/ColumnItemImageView.h"
 #include "repository/item/ColumnItemSupport.h"
 #include "repository/item/ItemTextLayout.h"
+#include "supporter/CivilDate.h"
 
 namespace {
 
@@ -170,8 +171,8 @@ bool CColumnItem::RenderHtmlPicture(double x, double y, double scale, HtmlPictur
     const double pixelW = out.boxWidth * k, pixelH = out.boxHeight * k;
     if (!(pixelW >= 1) || !(pixelH >= 1) || !(scale > 0))
         return false;
-    const int w = static_cast<int>(std::min<double>(pixelW, kMaxHtmlPictureSide));
-    const int h = static_cast<int>(std::min<double>(pixelH, kMaxHtmlPictureSide));
+    const int w = platform::SaturatingCast<int>(std::min<double>(pixelW, kMaxHtmlPictureSide));
+    const int h = platform::SaturatingCast<int>(std::min<double>(pixelH, kMaxHtmlPictureSide));
     out.picture = GetOwner().RenderHtmlToPicture(GetValue(), w, h);
     if (!out.picture || !out.picture->IsValid() || out.picture->GetWidth() == 0 ||
         out.picture->GetHeight() == 0)

@@ -6,22 +6,18 @@
 
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
+#include "platform/CheckedCast.h"
 #include "repository/item/CReportItem.h"
 
 namespace {
 
 int RoundToInt(double v) {
-    const double r = std::floor(v + 0.5);
-    if (!(r > -2147483648.0))
-        return INT32_MIN;
-    if (r >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int>(r);
+    return platform::SaturatingCast<int>(std::floor(v + 0.5));
 }
 
 // Sizes from a report definition may be anything; sums of them stay in range.
 int ClampToInt(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return platform::SaturatingCast<int>(v);
 }
 
 } // namespace
@@ -59,7 +55,7 @@ std::unique_ptr<CFont> CreateItemTextFont(const CReportItem& item, int widthPerc
     LOGFONTW lf;
     FillLogFont(lf, -item.GetFontSize(), item.GetFaceName(), item.GetFontStyle());
     if (widthPercent != 100)
-        lf.lfWidth = static_cast<LONG>(item.GetFontSize() * 0.5 * widthPercent / 100.0);
+        lf.lfWidth = platform::SaturatingCast<LONG>(item.GetFontSize() * 0.5 * widthPercent / 100.0);
     auto font = std::make_unique<CFont>();
     font->CreateFontIndirect(&lf);
     return font;

@@ -15,6 +15,7 @@
 #include "output/ReportFont.h"
 #include "output/TextSupporter.h"
 #include "output/WriterDeviceContexts.h"
+#include "platform/CheckedCast.h"
 #include "repository/item/CReportItem.h"
 #include "repository/item/ItemHtmlContent.h"
 #include "repository/item/ItemTextLayout.h"
@@ -24,18 +25,12 @@ namespace {
 
 // Half away from zero, to a whole device unit.
 int HtmlRound(double v) {
-    const double r = RoundDecimal(v, 0);
-    if (!(r > -2147483648.0))
-        return INT32_MIN;
-    return r >= 2147483647.0 ? INT32_MAX : static_cast<int>(r);
+    return platform::SaturatingCast<int>(RoundDecimal(v, 0));
 }
 
 // Toward zero, to a whole unit (run x positions and font heights).
 int HtmlTruncate(double v) {
-    const double r = TruncateDecimal(v, 0);
-    if (!(r > -2147483648.0))
-        return INT32_MIN;
-    return r >= 2147483647.0 ? INT32_MAX : static_cast<int>(r);
+    return platform::SaturatingCast<int>(TruncateDecimal(v, 0));
 }
 
 bool HtmlHasBackColor(COLORREF color) {
@@ -221,9 +216,11 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
     // onto a line of its own, nor a line height as small as the font size
     // leave the glyphs no room: either way the box would lose the text. A
     // box taller than the line grows upwards, so the text keeps its bottom.
-    const int boxWidth = std::max(static_cast<int>(std::ceil(run.width)), supporter.GetTotalWidth() + 1);
+    const int boxWidth =
+        std::max(platform::SaturatingCast<int>(std::ceil(run.width)), supporter.GetTotalWidth() + 1);
     const int lineHeight = HtmlRound(run.lineHeight);
-    const int boxHeight = std::max(lineHeight, static_cast<int>(std::ceil(supporter.height)) + 1);
+    const int boxHeight =
+        std::max(lineHeight, platform::SaturatingCast<int>(std::ceil(supporter.height)) + 1);
     const int boxTop = HtmlRound(top + shift - (boxHeight - lineHeight) * scale);
     const CRect box(left, boxTop, left + boxWidth, boxTop + boxHeight);
     int placed = -1;
@@ -512,7 +509,7 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
     const HtmlTableWalk walk{static_cast<double>(HtmlRound(table->borderWidth * scale)),
                              static_cast<double>(HtmlRound(table->cellSpacing * scale)),
                              static_cast<double>(HtmlRound(table->cellPadding * scale)), scale, true};
-    const int border = static_cast<int>(walk.border);
+    const int border = platform::SaturatingCast<int>(walk.border);
     const int width = HtmlRound(table->width * scale);
     const int height = HtmlRound(table->height * scale);
 
@@ -526,8 +523,8 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
 
     const double below = HtmlWalkTableRows(
         *table, walk, x, y, [&](HtmlTableCell& cell, double cellX, double cellY, double cellW) {
-            const int cx = static_cast<int>(cellX), cy = static_cast<int>(cellY),
-                      cw = static_cast<int>(cellW);
+            const int cx = platform::SaturatingCast<int>(cellX), cy = platform::SaturatingCast<int>(cellY),
+                      cw = platform::SaturatingCast<int>(cellW);
             const int ch = HtmlRound(cell.height * scale);
             if (cell.backColor != 0)
                 FillClippedRect(dc, cx, cy, cw, ch, cell.backColor);
@@ -535,7 +532,7 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
                 DrawCellBorders(dc, cx, cy, cw, ch, scale, &cell.borders);
             else if (border > 0)
                 DrawClippedLine(dc, cx, cy, cx + cw, cy, html->ruleColor2);
-            const int padding = static_cast<int>(walk.padding);
+            const int padding = platform::SaturatingCast<int>(walk.padding);
             const HtmlCellBox box{cx + padding, cw - 2 * padding};
             int runX = box.left;
             int runY = cy + padding;
@@ -557,7 +554,7 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
                 DrawClippedLine(dc, cx + cw, cy, cx + cw, cy + ch, html->ruleColor1);
             }
         });
-    const int bottom = static_cast<int>(below);
+    const int bottom = platform::SaturatingCast<int>(below);
     for (int i = 0; i < border; ++i) {
         DrawClippedLine(dc, x + i, y + i, x + i, bottom - i, html->ruleColor1);
         DrawClippedLine(dc, x + width - i, y + i, x + width - i, bottom - i, html->ruleColor2);
@@ -582,8 +579,8 @@ int CReportItem::MeasureHtmlTable(CDC* dc, int x, int y, int index) {
             double runY = cellY + walk.padding;
             for (HtmlTextRun& run : cell.runs) {
                 if (run.tablePlaceholder) {
-                    runY = MeasureHtmlTable(dc, static_cast<int>(cellX + walk.padding),
-                                            static_cast<int>(runY), run.tableIndex);
+                    runY = MeasureHtmlTable(dc, platform::SaturatingCast<int>(cellX + walk.padding),
+                                            platform::SaturatingCast<int>(runY), run.tableIndex);
                     continue;
                 }
                 if (!run.drawn && HtmlRunHasContent(run) && run.lineEnd)
@@ -596,5 +593,5 @@ int CReportItem::MeasureHtmlTable(CDC* dc, int x, int y, int index) {
             }
         });
     --html->tableDepth;
-    return static_cast<int>(std::ceil(below));
+    return platform::SaturatingCast<int>(std::ceil(below));
 }

@@ -2,6 +2,7 @@
 
 #include "output/CellBorders.h"
 #include "output/OutputDevice.h"
+#include "platform/CheckedCast.h"
 #include "repository/item/CReportItem.h"
 
 int CReportItem::IsVisibleOn(CDC* dc) const {
@@ -28,12 +29,7 @@ namespace {
 // The preview keeps whole device units; a value beyond the int range is
 // held at its end rather than wrapped.
 int PreviewExtentOf(double value) {
-    const double t = std::trunc(value) + 1;
-    if (!(t > -2147483648.0))
-        return INT32_MIN;
-    if (t >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int>(t);
+    return platform::SaturatingCast<int>(std::trunc(value) + 1);
 }
 
 } // namespace

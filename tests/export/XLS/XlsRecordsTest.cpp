@@ -266,6 +266,8 @@ TEST(XlsReferences, ColumnsAndRowsRoundTrip) {
         EXPECT_EQ(BCellReferenceHelper::GetColumn(CString(letters) + CString("1")), n);
     }
     EXPECT_EQ(BCellReferenceHelper::GetCellReference(255, 65535), CString("IV65536"));
+    // A negative column names none: no letters (this used to loop forever).
+    EXPECT_EQ(BCellReferenceHelper::GetColumnReference(-1), CString());
     EXPECT_EQ(BCellReferenceHelper::GetColumn(CString("$B$3")), 1);
     EXPECT_FALSE(BCellReferenceHelper::IsColumnRelative(CString("$A1")));
     EXPECT_FALSE(BCellReferenceHelper::IsRowRelative(CString("A$1")));

@@ -143,19 +143,14 @@ std::string DocxDocument::BuildAppXml() const {
 }
 
 std::string DocxDocument::BuildCoreXml() const {
-    const std::string stamp = OoxmlUtcTimestamp(OoxmlTimestampPrecision::Minutes);
-    std::string xml(kDocxXmlDeclaration);
-    xml += "<cp:coreProperties "
-           "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-           "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
-    xml += "<dc:creator>ZelViewer</dc:creator><cp:lastModifiedBy>ZelReport</cp:lastModifiedBy>"
-           "<cp:revision>1</cp:revision>";
-    xml += "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + stamp + "</dcterms:created>";
-    xml += "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + stamp + "</dcterms:modified>";
-    xml += "</cp:coreProperties>";
-    return xml;
+    // The declaration's own line end is the only one: the elements follow
+    // each other on one line.
+    OoxmlCoreProperties properties;
+    properties.declaration = kDocxXmlDeclaration;
+    properties.creator = "ZelViewer";
+    properties.revision = true;
+    properties.precision = OoxmlTimestampPrecision::Minutes;
+    return BuildOoxmlCoreProperties(properties);
 }
 
 std::string DocxDocument::BuildPackageRelsXml() {

@@ -1,4 +1,5 @@
 #include "export/OOXML/docx/DocxShape.h"
+#include "platform/CheckedCast.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +55,7 @@ void DocxShape::AppendXml(XmlText& xml) const {
         // In 65536ths, the form every reader takes.
         char arc[32];
         std::snprintf(arc, sizeof arc, "%df",
-                      static_cast<int>(std::min(1.0, 2.0 * m_cornerRadius / shorter) * 65536));
+                      platform::SaturatingCast<int>(std::min(1.0, 2.0 * m_cornerRadius / shorter) * 65536));
         xml.Raw("<v:roundrect id=\"_x0000_s").Int(vmlId).Raw("\" arcsize=\"").Raw(arc).Raw("\" ");
     } else {
         xml.Raw("<v:rect id=\"_x0000_s").Int(vmlId).Raw("\" ");

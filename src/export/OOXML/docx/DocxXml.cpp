@@ -5,23 +5,14 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/CheckedCast.h"
 #include "platform/UnicodeText.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
 
-int TruncateToIntRange(double value) {
-    if (!std::isfinite(value))
-        return 0;
-    if (value >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
-// An unpaired surrogate becomes U+FFFD; the XML writer drops the rest of
-// what XML forbids.
+// An unpaired surrogate becomes U+FFFD, so that the reader sees that a
+// character was there; the XML writer drops the rest of what XML forbids.
 CString WithReplacedSurrogates(const CString& text) {
     if (!platform::HasLoneSurrogate(text.View()))
         return text;
@@ -48,11 +39,11 @@ std::string ColorToHex(COLORREF color) {
 }
 
 int PointsToTwips(int points) {
-    return TruncateToIntRange(points * 20.0);
+    return platform::SaturatingCast<int>(points * 20.0);
 }
 
 int PointsToTableTwips(int points) {
-    return TruncateToIntRange(points * 19.5);
+    return platform::SaturatingCast<int>(points * 19.5);
 }
 
 long long PointsToEmu(int points) {
@@ -67,5 +58,5 @@ int FindEdgeIndex(const std::vector<int>& edges, int value) {
 }
 
 int TruncatePoints(double value) {
-    return TruncateToIntRange(value);
+    return platform::SaturatingCast<int>(value);
 }

@@ -3,6 +3,7 @@
 #include "export/XLS/WritableCells.h"
 #include "export/XLS/WritableWorkbookImpl.h"
 #include "export/XLS/read/WorkbookParser.h"
+#include "platform/CheckedCast.h"
 
 #include <map>
 #include <memory>
@@ -196,8 +197,9 @@ std::vector<std::string> CopyReadWorkbook(WorkbookParser& source, WritableWorkbo
             if (bytes.empty() ||
                 !to.AddImage(std::make_unique<WritableImage>(p.x, p.y, p.width, p.height, bytes)))
                 notes.push_back("sheet " + from.GetName().ToUtf8() + ": a picture at column " +
-                                std::to_string(static_cast<int>(p.x) + 1) + ", row " +
-                                std::to_string(static_cast<int>(p.y) + 1) + " could not be copied");
+                                std::to_string(platform::SaturatingCast<int>(p.x) + 1) + ", row " +
+                                std::to_string(platform::SaturatingCast<int>(p.y) + 1) +
+                                " could not be copied");
         }
     }
     return notes;
