@@ -77,11 +77,12 @@ zip_int64_t ReadDeflatedEntry(void* state, void* data, zip_uint64_t length, zip_
     }
 }
 
-// An entry held whole is deflated in one call by libdeflate, which on the
-// packages' XML makes files no larger than zlib's level 6 at its level 7 in
-// less time. A file larger than this is left to zlib's streaming, so that it
-// is never held whole.
-constexpr int kWholeLevel = 7;
+// An entry held whole is deflated in one call by libdeflate: at its level 9
+// the packages' XML comes out about 15 % smaller than zlib's level 6 made it,
+// in about the same time (level 7 was a little faster but made a 290 KB
+// slide larger). A file larger than this is left to zlib's streaming, so that
+// it is never held whole.
+constexpr int kWholeLevel = 9;
 constexpr off_t kWholeFileLimit = off_t{64} << 20;
 
 // Replaces `entry`'s bytes with the raw deflate stream of `data`; false when
