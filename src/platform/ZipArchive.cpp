@@ -1,5 +1,6 @@
 #include "platform/ZipArchive.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -73,6 +75,90 @@ zip_int64_t ReadDeflatedEntry(void* state, void* data, zip_uint64_t length, zip_
         zip_error_set(&entry->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
+}
+
+// An entry held whole is deflated in one call by libdeflate: at its level 9
+// the packages' XML comes out about 15 % smaller than zlib's level 6 made it,
+// in about the same time (level 7 was a little faster but made a 290 KB
+// slide larger). A file larger than this is left to zlib's streaming, so that
+// it is never held whole.
+constexpr int kWholeLevel = 9;
+constexpr off_t kWholeFileLimit = off_t{64} << 20;
+
+// Replaces `entry`'s bytes with the raw deflate stream of `data`; false when
+// the compressor could not be made.
+bool DeflateWhole(libdeflate_compressor*& compressor, const uint8_t* data, size_t size,
+                  DeflatedEntry& entry) {
+    if (!compressor)
+        compressor = libdeflate_alloc_compressor(kWholeLevel);
+    if (!compressor)
+        return false;
+    static const uint8_t kNoInput = 0;
+    const uint8_t* in = size > 0 ? data : &kNoInput;
+    entry.bytes.resize(libdeflate_deflate_compress_bound(compressor, size));
+    const size_t written =
+        libdeflate_deflate_compress(compressor, in, size, entry.bytes.data(), entry.bytes.size());
+    if (written == 0)
+        return false;
+    entry.bytes.resize(written);
+    entry.bytes.shrink_to_fit();
+    entry.size = size;
+    entry.crc = libdeflate_crc32(0, in, size);
+    return true;
+}
+
+// A file deflated whole when the archive reads it, and let go when the
+// archive has copied it: one such file is held at a time.
+struct WholeFileEntry {
+    std::string path;
+    libdeflate_compressor** compressor = nullptr;
+    DeflatedEntry entry;
+    bool loaded = false;
+
+    bool Load() {
+        if (loaded)
+            return true;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            zip_error_set(&entry.error, ZIP_ER_OPEN, errno);
+            return false;
+        }
+        std::vector<uint8_t> data;
+        uint8_t chunk[1 << 16];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            data.insert(data.end(), chunk, chunk + got);
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed) {
+            zip_error_set(&entry.error, ZIP_ER_READ, EIO);
+            return false;
+        }
+        if (!DeflateWhole(*compressor, data.data(), data.size(), entry)) {
+            zip_error_set(&entry.error, ZIP_ER_MEMORY, 0);
+            return false;
+        }
+        loaded = true;
+        return true;
+    }
+};
+
+zip_int64_t ReadWholeFileEntry(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* file = static_cast<WholeFileEntry*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_STAT:
+        if (!file->Load())
+            return -1;
+        break;
+    case ZIP_SOURCE_CLOSE:
+        file->entry.bytes = std::vector<uint8_t>();
+        file->loaded = false;
+        return 0;
+    default:
+        break;
+    }
+    return ReadDeflatedEntry(&file->entry, data, length, command);
 }
 
 } // namespace
@@ -281,6 +367,21 @@ struct ZipArchive::Handle {
     std::vector<std::unique_ptr<std::vector<uint8_t>>> buffers;
     // Deflaters whose bytes the archive reads when it is closed.
     std::vector<std::unique_ptr<ZipDeflater::Stream>> deflated;
+    // Entries deflated whole, and files deflated whole when they are read.
+    std::vector<std::unique_ptr<DeflatedEntry>> whole;
+    std::vector<std::unique_ptr<WholeFileEntry>> wholeFiles;
+    libdeflate_compressor* compressor = nullptr;
+
+    Handle() = default;
+    ~Handle() {
+        for (auto& entry : whole)
+            zip_error_fini(&entry->error);
+        for (auto& file : wholeFiles)
+            zip_error_fini(&file->entry.error);
+        libdeflate_free_compressor(compressor);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
 };
 
 ZipArchive::ZipArchive() = default;
@@ -333,6 +434,11 @@ bool ZipArchive::AddSource(const CString& entryName, void* sourcePointer, ZipSto
                            CString& error) {
     auto* source = static_cast<zip_source_t*>(sourcePointer);
     zip_t* archive = m_handle->archive;
+    if (!source) {
+        error = CString("The entry ") + entryName + CString(" could not be prepared: ") +
+                ArchiveErrorText(archive);
+        return false;
+    }
     const std::string name = EntryNameOf(entryName);
     const zip_int64_t index =
         zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -369,6 +475,17 @@ bool ZipArchive::AddFile(const CString& entryName, const CString& sourcePath, Zi
                 CString::FromUtf8(std::strerror(errno ? errno : EINVAL));
         return false;
     }
+    if (storage == ZipStorage::Deflated && st.st_size <= kWholeFileLimit) {
+        auto file = std::make_unique<WholeFileEntry>();
+        file->path = native;
+        file->compressor = &m_handle->compressor;
+        zip_error_init(&file->entry.error);
+        m_handle->wholeFiles.push_back(std::move(file));
+        return AddSource(
+            entryName,
+            zip_source_function(m_handle->archive, ReadWholeFileEntry, m_handle->wholeFiles.back().get()),
+            ZipStorage::Deflated, error);
+    }
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_file_create(native.c_str(), 0, -1, &zipError);
@@ -387,6 +504,19 @@ bool ZipArchive::AddBytes(const CString& entryName, std::vector<uint8_t> bytes, 
     if (!IsOpen()) {
         error = CString("No archive is open to add ") + entryName + CString(" to.");
         return false;
+    }
+    if (storage == ZipStorage::Deflated) {
+        auto entry = std::make_unique<DeflatedEntry>();
+        zip_error_init(&entry->error);
+        m_handle->whole.push_back(std::move(entry));
+        if (!DeflateWhole(m_handle->compressor, bytes.data(), bytes.size(), *m_handle->whole.back())) {
+            error = CString("The entry ") + entryName + CString(" could not be compressed.");
+            return false;
+        }
+        return AddSource(
+            entryName,
+            zip_source_function(m_handle->archive, ReadDeflatedEntry, m_handle->whole.back().get()),
+            ZipStorage::Deflated, error);
     }
     m_handle->buffers.push_back(std::make_unique<std::vector<uint8_t>>(std::move(bytes)));
     const std::vector<uint8_t>& kept = *m_handle->buffers.back();
@@ -414,14 +544,10 @@ bool ZipArchive::AddDeflated(const CString& entryName, ZipDeflater deflater, CSt
         return false;
     }
     m_handle->deflated.push_back(std::move(deflater.m_stream));
-    DeflatedEntry& entry = m_handle->deflated.back()->entry;
-    zip_source_t* source = zip_source_function(m_handle->archive, ReadDeflatedEntry, &entry);
-    if (!source) {
-        error = CString("The entry ") + entryName + CString(" could not be prepared: ") +
-                ArchiveErrorText(m_handle->archive);
-        return false;
-    }
-    return AddSource(entryName, source, ZipStorage::Deflated, error);
+    return AddSource(
+        entryName,
+        zip_source_function(m_handle->archive, ReadDeflatedEntry, &m_handle->deflated.back()->entry),
+        ZipStorage::Deflated, error);
 }
 
 bool ZipArchive::Close(CString& error) {

@@ -5,6 +5,10 @@
 // package whose first entry must be stored ("mimetype") adds it first. The
 // data of file entries is read when the archive is closed.
 //
+// Entries added whole (bytes, and files up to tens of MB) are deflated in
+// one call each, faster than zlib for no more bytes; a larger file is
+// deflated by zlib as it is read.
+//
 // An entry can also come deflated already (ZipDeflater): its bytes are
 // compressed as they are made, so a large generated entry is never held
 // whole nor written to a file and read back.

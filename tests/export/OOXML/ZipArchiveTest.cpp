@@ -166,6 +166,69 @@ TEST(ZipArchive, DeflatedPiecesJoinIntoOneEntry) {
               0);
 }
 
+// Entries deflated whole, from bytes and from files: repetitive XML, bytes
+// that do not compress, nothing at all, and more files than one is held at a
+// time; python3's zipfile checks every CRC and compares every entry.
+TEST(ZipArchive, WholeEntriesReadBackAsAdded) {
+    ZEL_REQUIRE_PYTHON_MODULE("zipfile");
+    zeltest::ScratchFolder folder;
+    std::string xml;
+    for (int i = 0; i < 20000; ++i)
+        xml +=
+            "<row r=\"" + std::to_string(i) + "\"><c t=\"s\"><v>" + std::to_string(i % 17) + "</v></c></row>";
+    std::string noise(300000, '\0');
+    uint32_t seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"bytes/sheet.xml", xml}, {"bytes/noise.bin", noise}, {"bytes/empty", ""}};
+    const CString path = CString::FromUtf8(folder.File("whole.zip"));
+    ZipArchive archive;
+    CString error;
+    ASSERT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+    for (const auto& [name, text] : entries)
+        ASSERT_TRUE(archive.AddBytes(CString::FromUtf8(name), std::vector<uint8_t>(text.begin(), text.end()),
+                                     ZipStorage::Deflated, error))
+            << error.ToUtf8();
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "file" + std::to_string(i);
+        zeltest::WriteTextFile(folder.File(name), i == 0  ? std::string()
+                                                  : i % 2 ? xml.substr(i * 1000)
+                                                          : noise);
+        ASSERT_TRUE(archive.AddFile(CString::FromUtf8("files/" + name), CString::FromUtf8(folder.File(name)),
+                                    ZipStorage::Deflated, error))
+            << error.ToUtf8();
+    }
+    zeltest::WriteTextFile(folder.File("sheet.xml"), xml);
+    zeltest::WriteTextFile(folder.File("noise.bin"), noise);
+    ASSERT_TRUE(archive.Close(error)) << error.ToUtf8();
+
+    const std::string script =
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "d = sys.argv[2]\n"
+        "xml = open(d + '/sheet.xml', 'rb').read()\n"
+        "noise = open(d + '/noise.bin', 'rb').read()\n"
+        "assert z.read('bytes/sheet.xml') == xml\n"
+        "assert z.read('bytes/noise.bin') == noise\n"
+        "assert z.read('bytes/empty') == b''\n"
+        "for i in range(40):\n"
+        "    want = b'' if i == 0 else xml[i * 1000:] if i % 2 else noise\n"
+        "    assert z.read('files/file%d' % i) == want, i\n"
+        "    assert z.getinfo('files/file%d' % i).compress_type == zipfile.ZIP_DEFLATED\n"
+        "assert z.getinfo('bytes/sheet.xml').compress_size * 5 < len(xml)\n"
+        "print('ok')\n";
+    const zeltest::ProcessResult check =
+        zeltest::RunShell(zeltest::PythonProgram() + " - " + zeltest::ShellQuote(path.ToUtf8()) + " " +
+                              zeltest::ShellQuote(folder.Path()) + " 2>&1",
+                          script);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "ok\n");
+}
+
 TEST(ZipArchive, EveryFailingStepSaysWhat) {
     zeltest::ScratchFolder folder;
     CString error;
