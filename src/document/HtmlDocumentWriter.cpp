@@ -21,7 +21,6 @@
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/HtmlDom.h"
-#include "platform/Notifier.h"
 #include "supporter/PagePlaceholders.h"
 #include "supporter/Rounding.h"
 #include "supporter/StrUtil.h"
@@ -510,7 +509,7 @@ HtmlWriteStatus HtmlDocumentWriter::Write(int first, int last) {
         std::filesystem::remove(std::filesystem::path(m_pictureFolder.ToUtf8()), ignored);
     }
     int cause = CFileException::CauseFromErrno(m_error);
-    AfxMessageBox(CFileException(cause, m_error, m_errorPath).GetErrorMessage(), MB_OK | MB_ICONERROR);
+    m_failure = CFileException(cause, m_error, m_errorPath).GetErrorMessage();
     return HtmlWriteStatus::WriteFailed;
 }
 
@@ -1117,10 +1116,14 @@ std::string HtmlDocumentWriter::StorePicture(const std::vector<uint8_t>& png, co
 }
 
 HtmlWriteStatus WriteHtmlDocument(const ZelDoc& root, const CString& path, int first, int last,
-                                  bool includeImages, IHtmlChartPainter* chartPainter, HtmlPageSource pages) {
+                                  bool includeImages, IHtmlChartPainter* chartPainter, HtmlPageSource pages,
+                                  CString* failure) {
     HtmlDocumentWriter writer(root, path);
     writer.SetPageSource(std::move(pages));
     writer.SetIncludeImages(includeImages);
     writer.SetChartPainter(chartPainter);
-    return writer.Write(first, last);
+    const HtmlWriteStatus status = writer.Write(first, last);
+    if (failure)
+        *failure = writer.GetFailure();
+    return status;
 }

@@ -82,9 +82,11 @@ public:
 
     // Writes pages first to last (counting from 1, both included); 0 and 0
     // write every page, and a last page beyond the document is the last one.
-    // On failure the user is shown the file error and the old file, if any,
-    // stays as it was.
+    // On failure the old file, if any, stays as it was, and GetFailure says
+    // what went wrong for the caller to show.
     HtmlWriteStatus Write(int first, int last);
+    // The file error of a failed Write (the path and the system's reason).
+    const CString& GetFailure() const { return m_failure; }
 
     // The text of a colour value, "RGB(r,g,b)".
     static std::string ColorCss(uint32_t color);
@@ -143,6 +145,7 @@ private:
     platform::AtomicFileWriter m_file;
     int m_error = 0;
     CString m_errorPath;
+    CString m_failure;
     // Border id to whether it is written as an outer cell round an inner one.
     std::map<CString, bool> m_thickBorders;
     // Picture id to the address it was written under.
@@ -164,4 +167,4 @@ private:
 // default they are.
 HtmlWriteStatus WriteHtmlDocument(const ZelDoc& root, const CString& path, int first, int last,
                                   bool includeImages, IHtmlChartPainter* chartPainter = nullptr,
-                                  HtmlPageSource pages = nullptr);
+                                  HtmlPageSource pages = nullptr, CString* failure = nullptr);

@@ -55,7 +55,10 @@ enum class ZrfStatus : uint8_t {
 struct ZrfLoadResult {
     std::unique_ptr<ZelDoc> root;
     ZrfStatus status = ZrfStatus::Ok;
-    // What was wrong, for logs and tests; the user saw the format's message.
+    // The format's message for a person ("ERROR:ZRF FILE LOAD FAIL", ...);
+    // the loader shows nothing itself, its caller does.
+    CString message;
+    // What was wrong, for logs and tests.
     CString detail;
     explicit operator bool() const { return root != nullptr; }
 };

@@ -238,13 +238,20 @@ void ZelDocument::TakeGeometryFromRoot() {
     m_orientation = m_root->GetOrientation();
 }
 
+bool ZelDocument::ReportLoadFailure(const CString& message) {
+    m_loadMessage = message;
+    if (m_showsLoadFailure && !message.IsEmpty())
+        AfxMessageBox(message, MB_OK);
+    return false;
+}
+
 bool ZelDocument::LoadZrfFile() {
     if (m_root || m_path.IsEmpty())
         return true;
     ZrfLoadResult loaded = ZelDoc::LoadZrfFile(m_path, m_readOptions);
     m_loadStatus = loaded.status;
     if (!loaded)
-        return false;
+        return ReportLoadFailure(loaded.message);
     m_root = std::move(loaded.root);
     TakeGeometryFromRoot();
     return true;
@@ -255,8 +262,10 @@ int ZelDocument::LoadZrfText(const CString& xml) {
     options.imageBase = m_pictureFolder;
     ZrfLoadResult loaded = ZelDoc::LoadZrfText(xml, options);
     m_loadStatus = loaded.status;
-    if (!loaded)
+    if (!loaded) {
+        ReportLoadFailure(loaded.message);
         return 0;
+    }
     m_root = std::move(loaded.root);
     TakeGeometryFromRoot();
     return 1;
@@ -476,14 +485,15 @@ HtmlWriteStatus ZelDocument::WriteHtml(const CString& path, int first, int last)
     return WriteHtml(path, first, last, GetIncludeImage());
 }
 
-HtmlWriteStatus ZelDocument::WriteHtml(const CString& path, int first, int last, bool includeImages) const {
+HtmlWriteStatus ZelDocument::WriteHtml(const CString& path, int first, int last, bool includeImages,
+                                       CString* failure) const {
     if (!m_root)
         return HtmlWriteStatus::WriteFailed;
     // Charts and barcodes reach the file drawn as the preview draws them.
     HtmlItemPainter painter(*m_root);
     return WriteHtmlDocument(
         *m_root, path, first, last, includeImages, &painter,
-        [this](int n, std::unique_ptr<ZelPage>& loaded) { return GetPageForOutput(n, loaded); });
+        [this](int n, std::unique_ptr<ZelPage>& loaded) { return GetPageForOutput(n, loaded); }, failure);
 }
 
 bool ZelDocument::GetOutputPageSetup(int n, ZelPageSetup& setup) const {

@@ -119,11 +119,18 @@ public:
 
     // ---- files ----
     // Reads the file at the path; at once true when there is a root already
-    // or no path. On failure the format's message was shown and the document
-    // is as it was.
+    // or no path. On failure the format's message was shown (unless the
+    // caller reports it, see SetShowsLoadFailure) and the document is as it
+    // was.
     bool LoadZrfFile();
     // Why the last load failed (Ok after a load that succeeded).
     ZrfStatus GetLoadStatus() const { return m_loadStatus; }
+    // The format's message of the last failed load ("[path] File Not Found",
+    // "ERROR:ZRF FILE LOAD FAIL", "ERROR:ZRF LOAD FAIL").
+    const CString& GetLoadMessage() const { return m_loadMessage; }
+    // Off for a caller that hands the failure on with GetLoadMessage instead
+    // of having the document show it.
+    void SetShowsLoadFailure(bool shows) { m_showsLoadFailure = shows; }
     // Reads XML text, replacing any root held before. 0 for empty text
     // (nothing shown) or text that is not a document (after the message).
     int LoadZrfText(const CString& xml);
@@ -185,7 +192,9 @@ public:
     // embedded with the include-image setting, else in a folder beside it).
     HtmlWriteStatus WriteHtml(const CString& path, int first, int last) const;
     // The same with pictures inside the file or beside it as asked.
-    HtmlWriteStatus WriteHtml(const CString& path, int first, int last, bool includeImages) const;
+    // `failure`, when given, receives the file error of a failed write.
+    HtmlWriteStatus WriteHtml(const CString& path, int first, int last, bool includeImages,
+                              CString* failure = nullptr) const;
     // Page n (from 1) for writing out: the root's page, or, for a document
     // that keeps its pages outside the root (a spool), a copy read back into
     // `loaded`. Null for a page that is not there (an empty streamed slot).
@@ -207,6 +216,9 @@ public:
     std::vector<int> CollectPageItemEdges(int n) const;
 
 private:
+    // Keeps the message, shows it when the document reports its own
+    // failures; false.
+    bool ReportLoadFailure(const CString& message);
     // The geometry the root gives after a load.
     void TakeGeometryFromRoot();
     // Whether the other document's set-up differs from this one's.
@@ -238,5 +250,7 @@ private:
     CString m_pictureFolder;
     ZrfReadOptions m_readOptions;
     ZrfStatus m_loadStatus = ZrfStatus::Ok;
+    CString m_loadMessage;
+    bool m_showsLoadFailure = true;
     FindOptions m_find;
 };

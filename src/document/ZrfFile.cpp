@@ -11,7 +11,6 @@
 #include "file/DefinitionLimits.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileIO.h"
-#include "platform/Notifier.h"
 #include "supporter/Compression.h"
 #include "supporter/InflateStream.h"
 
@@ -22,9 +21,9 @@ constexpr char16_t kTextLoadFail[] = u"ERROR:ZRF LOAD FAIL";
 constexpr char kTemplate[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Doc></Doc>";
 
 ZrfLoadResult Failure(ZrfStatus status, const CString& message, const CString& detail) {
-    AfxMessageBox(message, MB_OK);
     ZrfLoadResult result;
     result.status = status;
+    result.message = message;
     result.detail = detail;
     return result;
 }

@@ -8,10 +8,12 @@ std::unique_ptr<IZelDocument> EngineDocumentService::LoadZrfFile(const CString& 
         error = FormatString(u"[%s] File Not Found", path);
         return nullptr;
     }
+    // The caller shows the failure once, with the document's own message.
+    document->SetShowsLoadFailure(false);
     if (!document->LoadZrfFile() || !document->GetRoot()) {
-        error = document->GetLoadStatus() == ZrfStatus::FileNotFound
-                    ? FormatString(u"[%s] File Not Found", path)
-                    : CString("ERROR:ZRF FILE LOAD FAIL");
+        error = document->GetLoadMessage();
+        if (error.IsEmpty())
+            error = CString("ERROR:ZRF FILE LOAD FAIL");
         return nullptr;
     }
     return std::make_unique<EngineZelDocument>(std::move(document));

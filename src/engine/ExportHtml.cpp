@@ -19,8 +19,10 @@ const ExportFormat kHtmlFormat{CString(".html"),
                                CString("Html Exporting finished.."),
                                CString(".htm")};
 
-CString HtmlWriteFailure(const CString& path) {
-    return ExportExe::WriteFailure("HTML", path, CString("the page document could not write it"));
+// The page document's own file error when it gave one.
+CString HtmlWriteFailure(const CString& path, const CString& failure) {
+    return ExportExe::WriteFailure(
+        "HTML", path, failure.IsEmpty() ? CString("the page document could not write it") : failure);
 }
 
 } // namespace
@@ -48,10 +50,11 @@ bool ExportHtml::Run(CString& error) {
     if (m_document) {
         // A page document is written as it holds its pages now; its
         // reference values are its own.
-        written = m_document->WriteHtml(target.path, m_fromPage, m_toPage, m_settings.includeImage) ==
-                  HtmlWriteStatus::Ok;
+        CString failure;
+        written = m_document->WriteHtml(target.path, m_fromPage, m_toPage, m_settings.includeImage,
+                                        &failure) == HtmlWriteStatus::Ok;
         if (!written)
-            error = HtmlWriteFailure(target.path);
+            error = HtmlWriteFailure(target.path, failure);
     } else {
         written = WriteReport(target.path, error);
     }
@@ -101,8 +104,10 @@ bool ExportHtml::WriteReport(const CString& path, CString& error) {
         return false;
     device.reset();
     // The document holds the pages of the range only, from its page 1 on.
-    if (document->WriteHtml(path, 1, m_toPage - m_fromPage + 1) != HtmlWriteStatus::Ok) {
-        error = HtmlWriteFailure(path);
+    CString failure;
+    if (document->WriteHtml(path, 1, m_toPage - m_fromPage + 1, document->GetIncludeImage(), &failure) !=
+        HtmlWriteStatus::Ok) {
+        error = HtmlWriteFailure(path, failure);
         return false;
     }
     return true;

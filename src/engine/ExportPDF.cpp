@@ -122,8 +122,10 @@ bool ExportPDF::RunLibrary(const ExportFileTarget& target, const std::optional<i
         return false;
     }
     PdfWriter* writer = PdfWriter::Create(document, std::move(stream));
-    if (permissions)
-        writer->SetEncryption(m_settings.pdfPassword, CString(), *permissions);
+    if (permissions && !writer->SetEncryption(m_settings.pdfPassword, CString(), *permissions)) {
+        error = CString(PdfWriter::kEncryptionRefused);
+        return false;
+    }
 
     // One device per page on the writer's page content; the document turns
     // the page before each page but the first, and Close writes the last.

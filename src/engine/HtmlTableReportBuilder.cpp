@@ -180,6 +180,8 @@ int HtmlTableReportBuilder::ReadTable(const HtmlElement& table) {
         return child->GetTagName() == u"thead";
     });
     if (!hasHead) {
+        // The build goes on without this table (or ends without a failure
+        // when it was the last): only the message tells the person why.
         AfxMessageBox(kNoHeadMessage, MB_OK);
         return 0;
     }
@@ -516,9 +518,9 @@ int HtmlTableReportBuilder::SumWidths(int from, int count) const {
 bool HtmlTableReportBuilder::Build(CReportForm& form, CString& error) {
     CString reason;
     CBaseComponent* target = FindTarget(form, reason);
+    // The failures go back to the caller, which shows them to the person.
     if (!target) {
         error = reason;
-        AfxMessageBox(reason, MB_OK);
         return false;
     }
     std::unique_ptr<HtmlStyleSheet> sheet;
@@ -531,7 +533,7 @@ bool HtmlTableReportBuilder::Build(CReportForm& form, CString& error) {
     const int read = ReadHtml(m_request.html, error);
     if (read <= 0) {
         if (read < 0)
-            AfxMessageBox(CString(u"The HTML table cannot be read: ") + error, MB_OK);
+            error = CString(u"The HTML table cannot be read: ") + error;
         m_rules = nullptr;
         return false;
     }

@@ -4,7 +4,6 @@
 
 #include "file/LoaderReading.h"
 #include "platform/Exceptions.h"
-#include "platform/Notifier.h"
 #include "repository/component/CBaseComponent.h"
 #include "supporter/ErrorText.h"
 #include "supporter/XMLSupporter.h"
@@ -209,11 +208,11 @@ void XMLManager::ReadFormRoot(CReportForm& form, const XmlNode& root) {
         return;
     }
     if (version == CString("2.0")) {
-        AfxMessageBox(CString("ActiveX Version은 ZelReport v2.0으로 작성된 파일을 지원하지 않습니다."),
-                      MB_OK);
+        // The caller shows the failure: the design's own sentence first.
         Fail(ReportLoadError::UnsupportedVersion,
-             CString(
-                 "Report definitions of VERSION 2.0 are not supported; save the report with a newer tool."));
+             CString("ActiveX Version은 ZelReport v2.0으로 작성된 파일을 지원하지 않습니다.\n") +
+                 CString("Report definitions of VERSION 2.0 are not supported; save the report with a newer "
+                         "tool."));
     }
     Fail(ReportLoadError::UnsupportedVersion, CString("The report definition's VERSION \"") +
                                                   version.Left(32) +

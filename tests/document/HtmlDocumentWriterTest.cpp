@@ -133,13 +133,15 @@ struct HtmlRun {
     std::string path;
     std::string html;
     HtmlWriteStatus status;
+    CString failure; // the file error handed to the caller
 };
 
 HtmlRun HtmlWrite(const ZelDoc& doc, const std::string& folder, int first, int last, bool include = false,
                   IHtmlChartPainter* painter = nullptr) {
     HtmlRun run;
     run.path = folder + "/report.html";
-    run.status = WriteHtmlDocument(doc, CString::FromUtf8(run.path), first, last, include, painter);
+    run.status = WriteHtmlDocument(doc, CString::FromUtf8(run.path), first, last, include, painter, nullptr,
+                                   &run.failure);
     run.html = HtmlReadFile(run.path);
     return run;
 }
@@ -483,7 +485,10 @@ TEST(HtmlDocumentWriter, FailedWriteLeavesTheOldFileAndNoPictures) {
     HtmlRun missing = HtmlWrite(*doc, folder.Path() + "/no/such/folder", 0, 0);
     EXPECT_EQ(missing.status, HtmlWriteStatus::WriteFailed);
     EXPECT_FALSE(std::filesystem::exists(missing.path));
-    ASSERT_EQ(messages.Texts().size(), 1u);
+    // The caller gets the file error; the writer shows nothing itself.
+    EXPECT_NE(missing.failure.Find(CString::FromUtf8(folder.Path() + "/no/such/folder")), -1)
+        << missing.failure.ToUtf8();
+    EXPECT_TRUE(messages.Texts().empty());
 
     // The chart's picture cannot be stored (a folder has its name): the
     // export fails after the page's picture was stored, and neither the new
@@ -497,7 +502,8 @@ TEST(HtmlDocumentWriter, FailedWriteLeavesTheOldFileAndNoPictures) {
     HtmlRun blocked = HtmlWrite(*doc, folder.Path(), 0, 0, false, &painter);
     EXPECT_EQ(blocked.status, HtmlWriteStatus::WriteFailed);
     EXPECT_EQ(blocked.html, "old");
-    EXPECT_EQ(messages.Texts().size(), 2u);
+    EXPECT_NE(blocked.failure.Find(u"chart1_0.png"), -1) << blocked.failure.ToUtf8();
+    EXPECT_TRUE(messages.Texts().empty());
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/report.files/image0.png"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() + "/report.files"), {}), 1);

@@ -339,7 +339,8 @@ TEST_P(ZrfChartMissing, StopsTheLoadWithItsMessage) {
     EXPECT_FALSE(loaded.root);
     EXPECT_EQ(loaded.status, ZrfStatus::MissingResource);
     EXPECT_NE(loaded.detail.Find(u"missing"), -1) << loaded.detail.ToUtf8();
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{CString(c.message)});
+    EXPECT_EQ(loaded.message, CString(c.message));
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZrfChartMissing, ::testing::ValuesIn(kChartMissingCases),

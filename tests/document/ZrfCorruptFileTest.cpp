@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "document/DocumentTestSupport.h"
+#include "document/ZelDocument.h"
 #include "platform/Notifier.h"
 #include "support/ScratchFolder.h"
 
@@ -95,9 +96,20 @@ TEST_P(ZrfCorruptFile, IsRefusedWithItsMessageAndNoDocument) {
 
     RecordingMessageSink messages;
     platform::ScopedMessageSink scoped(&messages);
+    // The reader hands the message to its caller and shows nothing; the
+    // page document shows it once, or hands it on when asked to.
     ZrfLoadResult result = ZelDoc::LoadZrfFile(CString::FromUtf8(path));
     EXPECT_EQ(result.root, nullptr);
     EXPECT_EQ(result.status, c.status) << result.detail.ToUtf8();
+    EXPECT_EQ(result.message, CString(c.message));
+    EXPECT_TRUE(messages.Texts().empty());
+    ZelDocument quiet(CString::FromUtf8(path));
+    quiet.SetShowsLoadFailure(false);
+    EXPECT_FALSE(quiet.LoadZrfFile());
+    EXPECT_EQ(quiet.GetLoadMessage(), CString(c.message));
+    EXPECT_TRUE(messages.Texts().empty());
+    ZelDocument shown(CString::FromUtf8(path));
+    EXPECT_FALSE(shown.LoadZrfFile());
     EXPECT_EQ(messages.Texts(), std::vector<CString>{CString(c.message)});
 }
 
@@ -115,17 +127,24 @@ TEST(ZrfFile, MissingFileAndTextThatDoesNotParse) {
     ZrfLoadResult missing = ZelDoc::LoadZrfFile(u"/nonexistent/report.zrf");
     EXPECT_EQ(missing.root, nullptr);
     EXPECT_EQ(missing.status, ZrfStatus::FileNotFound);
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"[/nonexistent/report.zrf] File Not Found"});
+    EXPECT_EQ(missing.message, CString(u"[/nonexistent/report.zrf] File Not Found"));
     // A folder or a pipe is no file to read (and a pipe must not block).
     zeltest::ScratchFolder folder;
     ASSERT_EQ(mkfifo((folder / "pipe.zrf").c_str(), 0600), 0);
     EXPECT_EQ(ZelDoc::LoadZrfFile(CString::FromUtf8(folder.Path())).status, ZrfStatus::FileNotFound);
     EXPECT_EQ(ZelDoc::LoadZrfFile(CString::FromUtf8(folder / "pipe.zrf")).status, ZrfStatus::FileNotFound);
-    messages.Clear();
     ZrfLoadResult broken = ZelDoc::LoadZrfText(u"<Doc><Page>");
     EXPECT_EQ(broken.status, ZrfStatus::NotXml);
+    EXPECT_EQ(broken.message, CString(u"ERROR:ZRF LOAD FAIL"));
     ZrfLoadResult empty = ZelDoc::LoadZrfText(CString());
     EXPECT_EQ(empty.status, ZrfStatus::EmptyText);
+    EXPECT_TRUE(empty.message.IsEmpty());
+    EXPECT_TRUE(messages.Texts().empty());
+    // Text loaded into a page document: its message is shown, empty text
+    // shows nothing.
+    ZelDocument document{CString()};
+    EXPECT_EQ(document.LoadZrfText(u"<Doc><Page>"), 0);
+    EXPECT_EQ(document.LoadZrfText(CString()), 0);
     EXPECT_EQ(messages.Texts(), std::vector<CString>{u"ERROR:ZRF LOAD FAIL"});
 }
 

@@ -269,8 +269,8 @@ TEST_F(EngineServicesTest, PageDocumentsAreReadAndSearched) {
     WriteTextFile(folder / "plain.zrf", "not a page document");
     EXPECT_FALSE(services.documents->LoadZrfFile(CString::FromUtf8(folder / "plain.zrf"), error));
     EXPECT_EQ(error, CString("ERROR:ZRF FILE LOAD FAIL"));
-    EXPECT_EQ(messages.Texts(), (std::vector<CString>{FormatString(u"[%s] File Not Found", missing),
-                                                      CString("ERROR:ZRF FILE LOAD FAIL")}));
+    // The service hands the failure to its caller, which shows it once.
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 } // namespace

@@ -326,8 +326,11 @@ TEST_F(HtmlTableReportBuilderTest, RefusedTemplatesAndTablesChangeNothing) {
         request.html = CString(html);
         HtmlTableReportBuilder builder(request);
         CString error;
+        // The reason goes back to the caller, which shows it; the builder
+        // shows nothing of its own.
         EXPECT_FALSE(builder.Build(f, error));
-        EXPECT_EQ(sink.Texts().size(), 1u);
+        EXPECT_FALSE(error.IsEmpty());
+        EXPECT_TRUE(sink.Texts().empty());
         EXPECT_EQ(f.GetSqlInfos() ? f.GetSqlInfos()->count(CString("SQL1")) : 0u, 0u);
     }
     // A table without "thead" shows its message and builds nothing.
@@ -345,8 +348,10 @@ TEST_F(HtmlTableReportBuilderTest, RefusedTemplatesAndTablesChangeNothing) {
     request.html = CString("<table><thead><tr><th>a</th></tr></thead></table>");
     request.maxHtmlBytes = 8;
     HtmlTableReportBuilder capped(request);
+    sink.Clear();
     EXPECT_FALSE(capped.Build(f, error));
-    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(error.Find(u"The HTML table cannot be read: "), 0) << error.ToUtf8();
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 } // namespace

@@ -91,13 +91,12 @@ TEST(BrokenDefinitions, EachGivesItsErrorAndLeavesTheFormAlone) {
         EXPECT_EQ(form.GetRootComponent(), nullptr);
         EXPECT_EQ(CountResourceFiles("broken"), picturesBefore) << "a failed load keeps no picture";
         EXPECT_TRUE(host.log.empty());
-        if (c.file == std::string("version_20.xml")) {
-            ASSERT_EQ(sink.Texts().size(), 1u);
-            EXPECT_EQ(sink.Texts()[0],
-                      CString("ActiveX Version은 ZelReport v2.0으로 작성된 파일을 지원하지 않습니다."));
-        } else {
-            EXPECT_TRUE(sink.Texts().empty());
-        }
+        // The loader shows nothing: its caller shows the status's message.
+        EXPECT_TRUE(sink.Texts().empty());
+        if (c.file == std::string("version_20.xml"))
+            EXPECT_EQ(status.message.Find(
+                          CString("ActiveX Version은 ZelReport v2.0으로 작성된 파일을 지원하지 않습니다.\n")),
+                      0);
     }
 }
 

@@ -183,6 +183,40 @@ protected:
                        zeltest::ShellQuote("datasource=ROWS#\"LRfile:" + data + "\"") + extra + " --format " +
                        format + " --out " + zeltest::ShellQuote(out));
     }
+    // Copies DejaVu Sans into the run's own fonts folder as "<family> Sans",
+    // with `change` (Python on `font`) applied, and caches the folder for a
+    // fontconfig file of the run. The file's path, or empty after a failure.
+    std::string InstallRenamedFont(const std::string& family, const std::string& file,
+                                   const std::string& change) const {
+        const std::string fonts = root + "/fonts", conf = root + "/fonts.conf";
+        std::filesystem::create_directories(fonts);
+        const std::string made = Python(R"py(
+import subprocess, sys
+from fontTools.ttLib import TTFont
+source = subprocess.run(["fc-match", "-f", "%{file}", "DejaVu Sans"], capture_output=True, text=True).stdout
+font = TTFont(source)
+for record in font["name"].names:
+    if record.nameID in (1, 4, 16):
+        record.string = sys.argv[2] + " Sans"
+    elif record.nameID == 6:
+        record.string = sys.argv[2] + "Sans"
+exec(sys.argv[3])
+font.save(sys.argv[1])
+print("saved")
+)py",
+                                        {fonts + "/" + file, family, change});
+        EXPECT_NE(made.find("saved"), std::string::npos) << made;
+        zeltest::WriteTextFile(
+            conf, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                  "<fontconfig>\n  <cachedir>" +
+                      root + "/fccache</cachedir>\n  <include>" + std::string(ZEL_EXAMPLES_DIR) +
+                      "/../data/fonts/zelviewer-fonts.conf</include>\n  <dir>" + fonts +
+                      "</dir>\n</fontconfig>\n");
+        const zeltest::ProcessResult cached = zeltest::RunShell(
+            "FONTCONFIG_FILE=" + zeltest::ShellQuote(conf) + " fc-cache " + zeltest::ShellQuote(fonts));
+        EXPECT_EQ(cached.status, 0) << cached.errors;
+        return made.find("saved") != std::string::npos && cached.status == 0 ? conf : std::string();
+    }
     // Exports and tells whether the file was written.
     bool Exported(const std::string& definition, const std::string& format, const std::string& out,
                   const std::string& extra = "") const {
@@ -443,34 +477,9 @@ TEST_F(ComplexScriptCommandLineTest, ADamagedFontFileGivesWayToTheNextFace) {
     ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdftotext"));
     ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("fc-cache"));
     ZEL_REQUIRE_CHECKER(zeltest::MissingPythonModule("fontTools"));
-    const std::string fonts = root + "/fonts", conf = root + "/fonts.conf";
-    std::filesystem::create_directories(fonts);
-    const std::string made = Python(R"py(
-import subprocess, sys
-from fontTools.ttLib import TTFont
-source = subprocess.run(["fc-match", "-f", "%{file}", "DejaVu Sans"], capture_output=True, text=True).stdout
-font = TTFont(source)
-for record in font["name"].names:
-    if record.nameID in (1, 16):
-        record.string = "ZelBroken Sans"
-    elif record.nameID in (4,):
-        record.string = "ZelBroken Sans"
-    elif record.nameID == 6:
-        record.string = "ZelBrokenSans"
-font.save(sys.argv[1])
-print("saved")
-)py",
-                                    {fonts + "/zelbroken.ttf"});
-    ASSERT_NE(made.find("saved"), std::string::npos) << made;
-    zeltest::WriteTextFile(
-        conf, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-              "<fontconfig>\n  <cachedir>" +
-                  root + "/fccache</cachedir>\n  <include>" + std::string(ZEL_EXAMPLES_DIR) +
-                  "/../data/fonts/zelviewer-fonts.conf</include>\n  <dir>" + fonts +
-                  "</dir>\n</fontconfig>\n");
-    const zeltest::ProcessResult cached = zeltest::RunShell("FONTCONFIG_FILE=" + zeltest::ShellQuote(conf) +
-                                                            " fc-cache " + zeltest::ShellQuote(fonts));
-    ASSERT_EQ(cached.status, 0) << cached.errors;
+    const std::string fonts = root + "/fonts";
+    const std::string conf = InstallRenamedFont("ZelBroken", "zelbroken.ttf", "");
+    ASSERT_FALSE(conf.empty());
     const std::string listed = zeltest::RunCommand("FONTCONFIG_FILE=" + zeltest::ShellQuote(conf) +
                                                    " fc-match -f '%{file}' 'ZelBroken Sans'");
     ASSERT_NE(listed.find("zelbroken.ttf"), std::string::npos) << listed;
@@ -495,6 +504,29 @@ print("saved")
                           "/share/ZelViewer/ZelReport/ZelViewer4/temp/*.log | iconv -f UTF-16 -t UTF-8")
             .output;
     EXPECT_NE(log.find("zelbroken.ttf\" cannot be read"), std::string::npos) << log;
+}
+
+// A font file that fontconfig and the screen take but the PDF writer cannot
+// read in full (here: no character map, so no text could be written in it):
+// the export fails, the person reads the reader's own message, and no file
+// is left behind.
+TEST_F(ComplexScriptCommandLineTest, AFontThePdfWriterCannotReadFailsTheExport) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("fc-cache"));
+    ZEL_REQUIRE_CHECKER(zeltest::MissingPythonModule("fontTools"));
+    const std::string conf = InstallRenamedFont("ZelNoMap", "zelnomap.ttf", "del font['cmap']");
+    ASSERT_FALSE(conf.empty());
+    runAs = "ZELVIEWER_FONTS_CONF=" + zeltest::ShellQuote(conf) + " ";
+
+    const std::string out = root + "/nomap.pdf";
+    const zeltest::ProcessResult r =
+        Export(Report("<Item id=\"D\" type=\"TEXT\" x1=\"20\" y1=\"10\" x2=\"400\" y2=\"30\" "
+                      "font=\"2\" border=\"0\"><ItemValue>Hana</ItemValue></Item>",
+                      100, "ZelNoMap Sans"),
+               "PDF", out);
+    EXPECT_NE(r.status, 0) << r.output << r.errors;
+    EXPECT_NE(r.errors.find("Table 'cmap' does not exist in"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("zelnomap.ttf"), std::string::npos) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 } // namespace complex_script_command_line_test

@@ -128,6 +128,38 @@ TEST_F(PeopleCommandLineTest, StandardOutputAndAPageDocumentExportedAgain) {
     EXPECT_NE(pdf.find("O060"), std::string::npos) << pdf;
 }
 
+// Page documents that cannot be read: the run fails, and the person reads
+// the document's own message once, with no file written.
+TEST_F(PeopleCommandLineTest, APageDocumentThatCannotBeReadFailsTheRun) {
+    const std::string w = root + "/broken/";
+    std::filesystem::create_directories(w);
+    const std::string made = Python(R"py(
+import sys, zlib
+w = sys.argv[1]
+open(w + 'open.zrf', 'wb').write(zlib.compress(b'<Doc pagecount="1"><Page>'))
+open(w + 'short.zrf', 'wb').write(zlib.compress(b'<Doc pagecount="1"><Page/></Doc>')[:12])
+open(w + 'text.zrf', 'wb').write(zlib.compress(b'not a page document'))
+print('made')
+)py",
+                                    {w});
+    ASSERT_NE(made.find("made"), std::string::npos) << made;
+    for (const char* name : {"open.zrf", "short.zrf", "text.zrf"}) {
+        SCOPED_TRACE(name);
+        const std::string out = root + "/" + name + ".pdf";
+        const zeltest::ProcessResult r = RunHost("--quiet --report " + zeltest::ShellQuote(w + name) +
+                                                 " --out " + zeltest::ShellQuote(out));
+        EXPECT_EQ(r.status, 1) << r.errors;
+        const std::string message =
+            "the ZRF document " + w + name + " cannot be read: ERROR:ZRF FILE LOAD FAIL";
+        const size_t at = r.errors.find(message);
+        EXPECT_NE(at, std::string::npos) << r.errors;
+        EXPECT_EQ(r.errors.find("ERROR:ZRF FILE LOAD FAIL", r.errors.find("ERROR:ZRF FILE LOAD FAIL") + 1),
+                  std::string::npos)
+            << "shown more than once: " << r.errors;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
 TEST_F(PeopleCommandLineTest, ProgressMovesWithThePages) {
     const zeltest::ProcessResult r =
         RunHost("--report " + zeltest::ShellQuote(report) + " --data " + zeltest::ShellQuote(csv) +
@@ -151,6 +183,8 @@ TEST_F(PeopleCommandLineTest, MessagesNameThePersonsFile) {
         root + "/work/two.xml",
         "<ZelReport><SQLInfo id=\"A\" type=\"db\"/><SQLInfo id=\"B\" type=\"db\"/></ZelReport>");
     zeltest::WriteTextFile(root + "/work/rows.json", "[]");
+    zeltest::WriteTextFile(root + "/work/v20.xml",
+                           "<?xml version=\"1.0\"?>\n<ZelReport VERSION=\"2.0\"><General/></ZelReport>");
     const std::string w = root + "/work/";
     struct Case {
         std::string options;
@@ -164,6 +198,8 @@ TEST_F(PeopleCommandLineTest, MessagesNameThePersonsFile) {
         {"--report " + w + "binary.xml --out x.pdf", 1,
          w + "binary.xml is not a report definition: it is not XML"},
         {"--report " + w + "page.xml --out x.pdf", 1, "its top element is <html>, not <ZelReport>"},
+        {"--report " + w + "v20.xml --out x.pdf", 1,
+         "ZelViewer4: ActiveX Version은 ZelReport v2.0으로 작성된 파일을 지원하지 않습니다.\n"},
         {"--report " + root + "/work --out x.pdf", 1,
          "cannot read the report definition " + root + "/work: it is a folder"},
         {"--report " + report + " --database SQLite3:" + w + "none.db --out x.pdf", 1,

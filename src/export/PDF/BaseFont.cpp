@@ -8,6 +8,7 @@
 #include "export/PDF/EnumerateTTC.h"
 #include "export/PDF/GlyphNames.h"
 #include "export/PDF/PdfEncodings.h"
+#include "export/PDF/PdfException.h"
 #include "export/PDF/PdfName.h"
 #include "export/PDF/PdfNumber.h"
 #include "export/PDF/TrueTypeFont.h"
@@ -148,6 +149,10 @@ std::shared_ptr<BaseFont> BaseFont::OpenFont(const CString& name, const CString&
             font = std::make_shared<TrueTypeFontUnicode>(name, encoding, embedded, fontBytes);
         else
             font = std::make_shared<TrueTypeFont>(name, encoding, embedded, fontBytes);
+        // A face whose file cannot be read would write pages with missing or
+        // wrong glyphs: the caller learns why instead.
+        if (const CString error = font->GetReadError(); !error.IsEmpty())
+            throw PdfException(PdfException::kFontRead, error);
     }
 
     if (cached) {
@@ -206,6 +211,8 @@ CString BaseFont::MakeSubsetTag() {
 
 std::vector<CString> BaseFont::CollectionFontNames(const CString& collectionFile) {
     EnumerateTTC collection(collectionFile);
+    if (const CString error = collection.GetReadError(); !error.IsEmpty())
+        throw PdfException(PdfException::kFontRead, error);
     std::vector<CString> names;
     collection.GetNames(names);
     return names;
@@ -214,9 +221,11 @@ std::vector<CString> BaseFont::CollectionFontNames(const CString& collectionFile
 std::optional<FontFileNames> BaseFont::ReadFontFileNames(const CString& name, const CString& encoding,
                                                          const FontBytes& fontBytes) {
     std::shared_ptr<BaseFont> font;
-    if (IsTrueTypeFileName(StripStyleSuffix(name)))
+    if (IsTrueTypeFileName(StripStyleSuffix(name))) {
         font = std::make_shared<TrueTypeFont>(name, CString("Cp1252"), false, fontBytes, CString(), true);
-    else
+        if (const CString error = font->GetReadError(); !error.IsEmpty())
+            throw PdfException(PdfException::kFontRead, error);
+    } else
         font = OpenFont(name, encoding, false, false, fontBytes, nullptr);
     if (!font)
         return std::nullopt;

@@ -79,6 +79,8 @@ public:
     virtual void FamilyNameRecords(FontNameList& list) const;
     virtual bool HasKernTable() const;
     virtual std::optional<FontGlyphBox> GlyphBox(int code, const CString& glyphName);
+    // Why the font file could not be read in full; empty when it was.
+    virtual CString GetReadError() const { return CString(); }
 
     int GetFontType() const { return m_fontType; }
     const CString& GetEncoding() const { return m_encoding; }
@@ -96,7 +98,9 @@ public:
     // Fills the four 256-code tables from the encoding.
     void BuildEncodingTables();
 
-    // The font factory; none for names it cannot open.
+    // The font factory; none for names it cannot open. A TrueType file that
+    // opens but cannot be read throws PdfException (kFontRead) with the
+    // reader's message; so do the name readers below.
     static std::shared_ptr<BaseFont> OpenFont(const CString& name, const CString& encoding, bool embedded,
                                               bool cached = true, const FontBytes& fontBytes = nullptr,
                                               const FontBytes& extraBytes = nullptr);

@@ -1,7 +1,5 @@
 #include "export/PDF/EnumerateTTC.h"
 
-#include "platform/Notifier.h"
-
 namespace {
 // A collection header claims its member count; more members than the file
 // could hold offsets for is a damaged header, not a reason to reserve memory.
@@ -12,15 +10,15 @@ EnumerateTTC::EnumerateTTC(const CString& path) {
     m_fileName = path;
     int error = 0;
     if (!m_file.Open(path, error)) {
-        AfxMessageBox(CFileException(CFileException::CauseFromErrno(error), error, path).GetErrorMessage());
+        m_readError = CFileException(CFileException::CauseFromErrno(error), error, path).GetErrorMessage();
         return;
     }
     try {
         FindNames();
     } catch (CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
+        m_readError = e.GetErrorMessage();
     } catch (std::bad_alloc&) {
-        AfxMessageBox(CMemoryException().GetErrorMessage());
+        m_readError = CMemoryException().GetErrorMessage();
     }
     m_file.Close();
 }

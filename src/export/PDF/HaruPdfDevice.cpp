@@ -25,7 +25,6 @@
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/FontEngine.h"
-#include "platform/Notifier.h"
 
 struct HaruSession {
     HPDF_Doc doc = nullptr; // null once saved or when creation failed
@@ -177,9 +176,9 @@ std::string RandomOwnerPassword() {
     return out;
 }
 
-void ShowException(const CException& e) {
+CString ExceptionText(const CException& e) {
     CString text = e.GetErrorMessage();
-    AfxMessageBox(text.IsEmpty() ? CString::FromUtf8(e.what()) : text, MB_ICONERROR);
+    return text.IsEmpty() ? CString::FromUtf8(e.what()) : text;
 }
 
 } // namespace
@@ -289,10 +288,8 @@ void SetFill(HPDF_Page page, COLORREF c) {
 } // namespace
 
 CFont* HaruPdfCDC::SelectObject(CFont* font) {
-    if (!font) {
-        AfxMessageBox(CString("PDFCDC1::SelectFont = NULL"));
-        return nullptr;
-    }
+    if (!font)
+        return nullptr; // the caller's fault; it learns it from the null result
     LOGFONTW lf{};
     if (font->GetLogFont(&lf) == 0)
         return nullptr; // a font never created selects nothing anywhere
@@ -1055,7 +1052,7 @@ bool HaruPdfWriter::TakeBytes(std::vector<uint8_t>& bytes) {
     return made;
 }
 
-bool HaruPdfWriter::Save() {
+bool HaruPdfWriter::Save(CString* failure) {
     // The file is written from memory in one step, so that a failure leaves
     // neither half a file nor a damaged earlier one behind.
     if (!m_session->doc)
@@ -1066,7 +1063,8 @@ bool HaruPdfWriter::Save() {
     try {
         platform::WriteFileAtomically(m_path, bytes.data(), bytes.size());
     } catch (const CException& e) {
-        ShowException(e);
+        if (failure)
+            *failure = ExceptionText(e);
         return false;
     }
     return true;

@@ -111,8 +111,9 @@ public:
     std::unique_ptr<HaruPdfCDC> CreateDC();
     // Writes the file and frees the document; the writer saves once. False
     // when nothing was written (no document, a second call, a write failure,
-    // which leaves no partial file behind).
-    bool Save();
+    // which leaves no partial file behind); `failure`, when given, receives
+    // the file error of a write failure.
+    bool Save(CString* failure = nullptr);
     // The same into a file the caller has opened (a confined folder's),
     // which is committed when the document was made: 0 or the errno of the
     // failure (EIO when libHaru could not make the document; the file is

@@ -26,6 +26,8 @@ public:
     static constexpr int kCompression = -5;
     static constexpr int kTooLarge = -6;
     static constexpr int kCrypto = -7;
+    static constexpr int kFontRead = -8;
+    static constexpr int kNoFont = -9;
 
 private:
     int m_code;

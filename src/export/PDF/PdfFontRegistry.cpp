@@ -1,4 +1,5 @@
 #include "export/PDF/PdfFontRegistry.h"
+#include "export/PDF/PdfException.h"
 
 #include <filesystem>
 #include <system_error>
@@ -56,8 +57,12 @@ int PdfFontRegistry::ScanFolder(const CString& folder) {
                 }
                 ++count;
             }
+        } catch (const PdfException& e) {
+            // One unreadable file must not end the scan; its message stays
+            // for the caller.
+            m_scanErrors.push_back(e.GetMessage());
+            ++count;
         } catch (CException&) {
-            // One unreadable file must not end the scan.
         } catch (std::bad_alloc&) {
         }
     }
@@ -125,8 +130,10 @@ std::shared_ptr<BaseFont> PdfFontRegistry::CreateFontForFile(const std::string& 
     try {
         return BaseFont::OpenFont(record.fontFile, "Identity-H", record.embedded, record.cached,
                                   record.fontBytes, record.extraBytes);
-    } catch (CException&) {
+    } catch (const PdfException&) {
         return nullptr; // a damaged file: the character goes to the next choice
+    } catch (CException&) {
+        return nullptr;
     } catch (std::bad_alloc&) {
         return nullptr;
     }

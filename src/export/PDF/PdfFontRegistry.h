@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "export/PDF/BaseFont.h"
 #include "platform/CString.h"
@@ -39,8 +40,10 @@ public:
     ~PdfFontRegistry();
 
     // Registers the fonts of every .ttf, .otf and .ttc file in the folder
-    // (not its subfolders); the number of files taken.
+    // (not its subfolders); the number of files taken. A file that cannot be
+    // read is still counted and its reader's message kept in GetScanErrors.
     int ScanFolder(const CString& folder);
+    const std::vector<CString>& GetScanErrors() const { return m_scanErrors; }
     void AddFontNames(const FontFileNames& names, const CString& fontFile);
     // The record of a face from the scanned names; empty when unknown.
     _BaseFontParameters GetParameters(const CString& face) const;
@@ -72,4 +75,5 @@ private:
     std::map<CString, CString> m_aliases;
     CString m_defaultFace;
     bool m_platformLookup = true;
+    std::vector<CString> m_scanErrors;
 };

@@ -1,4 +1,5 @@
 #include "export/PDF/PdfPageCanvas.h"
+#include "export/PDF/PdfException.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 #include "export/PDF/PdfPngReader.h"
 #include "export/PDF/PdfWriter.h"
 #include "export/PDF/TextRectangle.h"
-#include "platform/Notifier.h"
 
 namespace {
 
@@ -400,12 +400,12 @@ std::vector<uint8_t> PdfPageCanvas::EscapeString(const uint8_t* bytes, int n) {
     return out;
 }
 
-// The text's bytes in the current font as a literal string; none when
-// there is no font (the message box says so) or it cannot encode the text.
+// The text's bytes in the current font as a literal string; none when the
+// font cannot encode the text. Text without a font is a fault of the caller
+// and ends the file with kNoFont.
 std::optional<std::vector<uint8_t>> PdfPageCanvas::TextLiteral(const CString& text) {
     if (m_font == nullptr) {
-        AfxMessageBox(CString(kNoFont));
-        return std::nullopt;
+        throw PdfException(PdfException::kNoFont, CString(kNoFont));
     }
     const std::optional<std::vector<uint8_t>> bytes = m_font->ConvertToBytes(text);
     if (!bytes)

@@ -451,8 +451,12 @@ bool PdfPageDevice::ShowTextRuns(const CString& text) {
         if (runFont != shownFont) {
             shownFont = runFont;
             m_run.shown = runFont;
-            if (!m_canvas->SetFontAndSize(runFont, m_fontSize))
+            if (!m_canvas->SetFontAndSize(runFont, m_fontSize)) {
+                // Bytes of this run in another font would be other glyphs.
                 shown = false;
+                run.clear();
+                return;
+            }
         }
         shown = m_canvas->ShowText(CString(run)) && shown;
         run.clear();

@@ -10,7 +10,6 @@
 #include "export/PDF/PdfPage.h"
 #include "export/PDF/PdfPageCanvas.h"
 #include "export/PDF/PdfTrailer.h"
-#include "platform/Notifier.h"
 
 PdfWriter::PdfWriter(PdfDocument* document, std::unique_ptr<PdfStreamBase> stream)
     : DocWriter(document, std::move(stream)), m_pageTree(this),
@@ -29,15 +28,14 @@ PdfWriter* PdfWriter::Create(Document& document, std::unique_ptr<PdfStreamBase> 
     return writerPointer;
 }
 
-void PdfWriter::SetEncryption(const CString& userPassword, const CString& ownerPassword, int permissions,
+bool PdfWriter::SetEncryption(const CString& userPassword, const CString& ownerPassword, int permissions,
                               PdfEncryption kind) {
-    if ((m_document != nullptr && m_document->IsOpen()) || m_open) {
-        AfxMessageBox(kEncryptionRefused, MB_OK);
-        return;
-    }
+    if ((m_document != nullptr && m_document->IsOpen()) || m_open)
+        return false;
     auto handler = std::make_unique<PdfSecurityHandler>(kind);
     handler->SetupAllKeys(userPassword, ownerPassword, permissions);
     m_securityHandler = std::move(handler);
+    return true;
 }
 
 PdfPageCanvas* PdfWriter::GetDirectContent() {

@@ -35,11 +35,11 @@ public:
     // it; the body owns the writer) and returns the writer.
     static PdfWriter* Create(Document& document, std::unique_ptr<PdfStreamBase> stream);
 
-    // Only before the document opens; afterwards a message box says so and
-    // nothing changes. AES-256 unless the older RC4 form is asked for; an
-    // empty owner password becomes 32 random bytes.
-    void SetEncryption(const CString& userPassword, const CString& ownerPassword, int permissions,
-                       PdfEncryption kind = PdfEncryption::Aes256Revision6);
+    // Only before the document opens; afterwards nothing changes and the
+    // result is false (kEncryptionRefused says why). AES-256 unless the older
+    // RC4 form is asked for; an empty owner password becomes 32 random bytes.
+    [[nodiscard]] bool SetEncryption(const CString& userPassword, const CString& ownerPassword,
+                                     int permissions, PdfEncryption kind = PdfEncryption::Aes256Revision6);
 
     // The canvases of the page being built; null while the writer is not open.
     PdfPageCanvas* GetDirectContent();

@@ -11,7 +11,6 @@
 #include "export/PDF/PdfNumber.h"
 #include "platform/CheckedCast.h"
 #include "platform/CodePage.h"
-#include "platform/Notifier.h"
 
 namespace {
 
@@ -91,7 +90,7 @@ void TrueTypeFont::ReadFont(const CString& alternativePath, bool namesOnly) {
     const CString path = alternativePath.IsEmpty() ? m_fileName : alternativePath;
     int error = 0;
     if (!m_file.Open(path, error)) {
-        AfxMessageBox(CFileException(CFileException::CauseFromErrno(error), error, path).GetErrorMessage());
+        m_readError = CFileException(CFileException::CauseFromErrno(error), error, path).GetErrorMessage();
         return;
     }
     try {
@@ -141,11 +140,11 @@ void TrueTypeFont::ReadFont(const CString& alternativePath, bool namesOnly) {
             CheckGlyphTables();
         }
     } catch (MissingTable& missing) {
-        AfxMessageBox(missing.message);
+        m_readError = missing.message;
     } catch (CException& e) {
-        AfxMessageBox(e.GetErrorMessage());
+        m_readError = e.GetErrorMessage();
     } catch (std::bad_alloc&) {
-        AfxMessageBox(CMemoryException().GetErrorMessage());
+        m_readError = CMemoryException().GetErrorMessage();
     }
     m_file.Close();
 }

@@ -63,6 +63,7 @@ public:
 
     const CString& GetFileName() const { return m_fileName; }
     const CString& GetStyle() const { return m_style; }
+    CString GetReadError() const override { return m_readError; }
     const CString& GetCollectionIndexText() const { return m_collectionIndexText; }
     int64_t GetDirectoryOffset() const { return m_directoryOffset; }
     bool IsCff() const { return m_cff; }
@@ -103,6 +104,9 @@ protected:
     int32_t m_cffOffset = 0;
     int32_t m_cffLength = 0;
     CString m_postScriptName;
+    // The first file or read error met while reading; the font keeps what was
+    // read before it.
+    CString m_readError;
     FontNameList m_fullNames;
     FontNameList m_familyNames;
 

@@ -1,4 +1,5 @@
 #include "export/PDF/TrueTypeFontUnicode.h"
+#include "export/PDF/PdfException.h"
 
 #include "export/PDF/PdfArray.h"
 #include "export/PDF/PdfEncodings.h"
@@ -9,7 +10,6 @@
 #include "export/PDF/PdfString.h"
 #include "export/PDF/PdfWriter.h"
 #include "export/PDF/TrueTypeSubsetter.h"
-#include "platform/Notifier.h"
 
 TrueTypeFontUnicode::TrueTypeFontUnicode(const CString& fontFile, const CString& encoding, bool embedded,
                                          const FontBytes&, const CString& alternativePath) {
@@ -173,9 +173,12 @@ void TrueTypeFontUnicode::EmitFontObjects(PdfWriter& writer, const PdfIndirectRe
                 program = writer.AddToBody(
                     std::make_unique<StreamFont>(*bytes, std::vector<int>{static_cast<int>(bytes->size())}));
         } else {
-            AfxMessageBox(
-                FormatString("Can not read font file : %s", m_fileName) + CString("\n") +
-                CFileException(CFileException::CauseFromErrno(error), error, m_fileName).GetErrorMessage());
+            // A font without its program would show other glyphs or none:
+            // the file is not finished.
+            throw PdfException(PdfException::kFontRead,
+                               FormatString("Can not read font file : %s", m_fileName) + CString("\n") +
+                                   CFileException(CFileException::CauseFromErrno(error), error, m_fileName)
+                                       .GetErrorMessage());
         }
     }
     const CString subsetTag = subset ? MakeSubsetTag() : CString();

@@ -6,7 +6,6 @@
 #include "export/PDF/GlyphNames.h"
 #include "export/PDF/PdfEncodings.h"
 #include "export/PDF/PdfException.h"
-#include "platform/Notifier.h"
 
 namespace {
 
@@ -63,10 +62,9 @@ std::optional<std::vector<uint8_t>> TrueTypeSubsetter::Build() {
         BuildNewLocations();
         return Assemble();
     } catch (CException& e) {
-        AfxMessageBox(FormatString("Can not read font file : %s", m_fileName) + CString("\n") +
-                      e.GetErrorMessage());
         m_reader.Close();
-        return std::nullopt;
+        throw PdfException(PdfException::kFontRead, FormatString("Can not read font file : %s", m_fileName) +
+                                                        CString("\n") + e.GetErrorMessage());
     }
 }
 

@@ -446,8 +446,7 @@ TEST_F(HaruPdfDeviceTest, RefusedCallsLoseOnlyTheirOwnOutput) {
         dc.TextOut(10, 50, CString("still here"));
     }));
     // The damaged picture is reported by the picture reader.
-    EXPECT_EQ(sink.Texts(),
-              (std::vector<CString>{CString("corrupted png file"), CString("PDFCDC1::SelectFont = NULL")}));
+    EXPECT_EQ(sink.Texts(), (std::vector<CString>{CString("corrupted png file")}));
     EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").status, 0);
     const auto text = RunCommand("pdftotext '" + pdf + "' -");
     EXPECT_NE(text.output.find("still here"), std::string::npos)
@@ -464,8 +463,10 @@ TEST_F(HaruPdfDeviceTest, SavesOnceAndNeverLeavesAPartialFile) {
     ASSERT_EQ(RunCommand("mkdir '" + blocked + "'").status, 0);
     HaruPdfWriter failing(&reference, CString::FromUtf8(blocked), kPage, kPage);
     failing.NewPage();
-    EXPECT_FALSE(failing.Save());
-    EXPECT_FALSE(sink.Texts().empty());
+    CString failure;
+    EXPECT_FALSE(failing.Save(&failure));
+    EXPECT_NE(failure.Find(u"blocked.pdf"), -1) << failure.ToUtf8();
+    EXPECT_TRUE(sink.Texts().empty()); // the caller shows it, not the writer
 
     // An earlier file survives a failed save over it.
     const std::string earlier = Path("earlier.pdf");

@@ -60,7 +60,9 @@ TEST(PdfFontRegistryTest, ScanFolderRegistersFullAndPostScriptNames) {
     // Two fonts, one collection, and the folder named like a font, whose
     // open failure the reader reports.
     EXPECT_EQ(registry.ScanFolder(folder.Path().c_str()), 4);
-    EXPECT_EQ(sink.Entries().size(), 1u);
+    ASSERT_EQ(registry.GetScanErrors().size(), 1u);
+    EXPECT_NE(registry.GetScanErrors()[0].Find(CString("folder.ttf")), -1);
+    EXPECT_TRUE(sink.Entries().empty());
 
     const CString arial = CString(folder.File("ARIAL.TTF").c_str());
     const CString gulim = CString(folder.File("gulim.ttf").c_str());

@@ -11,6 +11,7 @@
 #include "export/PDF/GlyphNames.h"
 #include "export/PDF/PdfDocument.h"
 #include "export/PDF/PdfEncodings.h"
+#include "export/PDF/PdfException.h"
 #include "export/PDF/PdfFileStream.h"
 #include "export/PDF/PdfFontRegistry.h"
 #include "export/PDF/PdfFontUsage.h"
@@ -177,12 +178,24 @@ TEST(PdfPageCanvasTest, TextNeedsAFontFirst) {
     PdfPageCanvas canvas(nullptr);
     EXPECT_TRUE(canvas.ShowText(CString())); // nothing to show, no font needed
     EXPECT_TRUE(sink.Texts().empty());
-    EXPECT_FALSE(canvas.ShowText(CString("abc")));
-    EXPECT_FALSE(canvas.NewlineShowText(CString("abc")));
-    EXPECT_FALSE(canvas.NewlineShowText(1, 2, CString("abc")));
+    // Text without a font is the caller's fault: it ends the file with the
+    // library's exception, which the exporter turns into its failure.
+    const std::vector<std::function<void()>> calls = {
+        [&] { canvas.ShowText(CString("abc")); },
+        [&] { canvas.NewlineShowText(CString("abc")); },
+        [&] { canvas.NewlineShowText(1, 2, CString("abc")); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "text without a font was accepted";
+        } catch (const PdfException& e) {
+            EXPECT_EQ(e.GetCode(), PdfException::kNoFont);
+            EXPECT_EQ(e.GetMessage(), CString("Font and size must be set before writing any text"));
+        }
+    }
     EXPECT_EQ(canvas.Size(), 0);
-    ASSERT_EQ(sink.Texts().size(), 3u);
-    EXPECT_EQ(sink.Texts()[0], CString("Font and size must be set before writing any text"));
+    EXPECT_TRUE(sink.Texts().empty());
     EXPECT_FALSE(canvas.SetFontAndSize(nullptr, 12)); // no writer, no font: nothing
     EXPECT_EQ(canvas.Size(), 0);
 }

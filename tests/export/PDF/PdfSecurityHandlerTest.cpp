@@ -107,7 +107,7 @@ protected:
         Document document;
         PdfWriter* writer =
             PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString(path.c_str())));
-        writer->SetEncryption(user, owner, permissions, kind);
+        EXPECT_TRUE(writer->SetEncryption(user, owner, permissions, kind));
         document.Open();
         for (int page = 0; page < 2; ++page) {
             PdfPageCanvas* canvas = writer->GetDirectContent();

@@ -420,14 +420,14 @@ TEST_F(PdfWriterTest, CloseTwiceWritesTheEndOnceAndEncryptionAfterOpenIsRefused)
         PdfWriter* writer =
             PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString(path.c_str())));
         document.Open();
-        writer->SetEncryption("user", "", 0x804);
+        // Refused, and the caller is told so; no box on the way.
+        EXPECT_FALSE(writer->SetEncryption("user", "", 0x804));
         DrawLines(*writer, 0);
         document.Close();
         document.Close();
         EXPECT_EQ(writer->GetDirectContent(), nullptr);
     }
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0], CString("Encryption can only be added before opening the document."));
+    EXPECT_TRUE(sink.Texts().empty());
     const std::string file = ReadAll(path);
     EXPECT_EQ(file.find("/Encrypt"), std::string::npos);
     EXPECT_EQ(file.find("%%EOF"), file.rfind("%%EOF"));

@@ -542,7 +542,8 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
             refused = true; // a structural fault of the font ends the writing
         }
         ASSERT_FALSE(HasFatalFailure());
-        const bool reported = refused || !sink.Entries().empty();
+        const bool reported = refused || !font->GetReadError().IsEmpty();
+        EXPECT_TRUE(sink.Entries().empty());
         EXPECT_EQ(reported, tolerated.count(c.name) == 0);
         // Either the font was refused, or the file written with it is sound.
         if (!refused) {
@@ -588,11 +589,17 @@ TEST(EnumerateTTCTest, ListsMembers) {
     std::vector<uint8_t> huge = BuildCollection({BuildFont(a)});
     huge[8] = 0x7F;
     WriteFile(path, huge);
-    EXPECT_TRUE(BaseFont::CollectionFontNames(path.c_str()).empty());
-    EXPECT_EQ(sink.Entries().size(), 1u);
-
-    EXPECT_TRUE(BaseFont::CollectionFontNames(folder.File("missing.ttc").c_str()).empty());
-    EXPECT_EQ(sink.Entries().size(), 2u);
+    // A damaged header and a missing file reach the caller as the library's
+    // exception, with the reader's own message.
+    EXPECT_THROW(BaseFont::CollectionFontNames(path.c_str()), PdfException);
+    try {
+        BaseFont::CollectionFontNames(folder.File("missing.ttc").c_str());
+        ADD_FAILURE() << "a missing collection gave names";
+    } catch (const PdfException& e) {
+        EXPECT_EQ(e.GetCode(), PdfException::kFontRead);
+        EXPECT_NE(e.GetMessage().Find(CString("missing.ttc")), -1);
+    }
+    EXPECT_TRUE(sink.Entries().empty());
 }
 
 // A PDF with Korean and Latin text in a subset of NanumGothic, checked by
@@ -767,7 +774,11 @@ TEST(TrueTypeFontTest, RandomlyDamagedFontsFailCleanly) {
             WritePdf(folder.File("r.pdf"), damaged, CString("ABCDEFGHIJ"));
         } catch (PdfException&) {
         }
-        if (asCollection)
-            BaseFont::CollectionFontNames(path.c_str());
+        if (asCollection) {
+            try {
+                BaseFont::CollectionFontNames(path.c_str());
+            } catch (PdfException&) {
+            }
+        }
     }
 }
