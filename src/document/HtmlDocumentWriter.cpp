@@ -360,7 +360,22 @@ struct HtmlDocumentWriter::Pass {
 HtmlDocumentWriter::HtmlDocumentWriter(const ZelDoc& root, const CString& path)
     : m_root(root), m_path(path) {}
 
-HtmlDocumentWriter::~HtmlDocumentWriter() = default;
+HtmlDocumentWriter::~HtmlDocumentWriter() {
+    // A stream given up before its end leaves no pictures behind.
+    if (m_spool)
+        RemovePictures();
+}
+
+void HtmlDocumentWriter::RemovePictures() {
+    for (const CString& picture : m_picturesWritten)
+        platform::TryRemoveRegularFile(picture);
+    m_picturesWritten.clear();
+    if (m_pictureFolderMade) {
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(m_pictureFolder.ToUtf8()), ignored);
+        m_pictureFolderMade = false;
+    }
+}
 
 std::string HtmlDocumentWriter::ColorCss(uint32_t color) {
     Html html;
@@ -439,9 +454,41 @@ void HtmlDocumentWriter::Fail(int err, const CString& path) {
 void HtmlDocumentWriter::WriteText(const std::string& text) {
     if (m_error != 0)
         return;
+    if (m_spool) {
+        if (std::fwrite(text.data(), 1, text.size(), m_spool.get()) != text.size())
+            Fail(errno != 0 ? errno : EIO, m_path);
+        return;
+    }
     int err = m_file.TryWrite(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     if (err != 0)
         Fail(err, m_path);
+}
+
+void HtmlDocumentWriter::PreparePictureFolder() {
+    // The picture folder is named after the file: "report.html" keeps its
+    // pictures in "report.files" beside it.
+    int slash = m_path.ReverseFind(u'/');
+    CString name = m_path.Mid(slash + 1);
+    int dot = name.ReverseFind(u'.');
+    CString folderName = (dot >= 0 ? name.Left(dot) : name) + CString(".files");
+    m_pictureFolder = m_path.Left(slash + 1) + folderName;
+    m_pictureLink = EscapeUrlPathSegment(folderName.ToUtf8()) + "/";
+}
+
+void HtmlDocumentWriter::WritePageBlock(int n, const ZelPage* page) {
+    if (m_pagesWritten++ > 0)
+        WriteText(
+            "<br style=\"page-break-before:always;\" />\n<p style=\"page-break-after: always;\"></p>\n");
+    Html html;
+    html << "<div style=\"position: relative; width:"
+         << m_root.GetWidth() - m_root.GetMarginRight() - m_root.GetMarginLeft() + 1
+         << "pt; height:" << m_root.GetHeight() - m_root.GetMarginBottom() - m_root.GetMarginTop() + 1
+         << "pt; margin:0px;\">\n";
+    WriteText(html.s);
+    m_pageNumber = n;
+    if (page)
+        WritePage(*page);
+    WriteText("</div>\n");
 }
 
 HtmlWriteStatus HtmlDocumentWriter::Write(int first, int last) {
@@ -452,32 +499,13 @@ HtmlWriteStatus HtmlDocumentWriter::Write(int first, int last) {
     }
     first = std::max(first, 1);
     last = std::min(last, count);
-
-    // The picture folder is named after the file: "report.html" keeps its
-    // pictures in "report.files" beside it.
-    int slash = m_path.ReverseFind(u'/');
-    CString name = m_path.Mid(slash + 1);
-    int dot = name.ReverseFind(u'.');
-    CString folderName = (dot >= 0 ? name.Left(dot) : name) + CString(".files");
-    m_pictureFolder = m_path.Left(slash + 1) + folderName;
-    m_pictureLink = EscapeUrlPathSegment(folderName.ToUtf8()) + "/";
+    PreparePictureFolder();
 
     int err = m_file.TryOpen(m_path);
     if (err != 0)
         Fail(err, m_path);
     WriteHead();
-    bool written = false;
     for (int n = first; n <= last && m_error == 0; ++n) {
-        if (written)
-            WriteText(
-                "<br style=\"page-break-before:always;\" />\n<p style=\"page-break-after: always;\"></p>\n");
-        written = true;
-        Html html;
-        html << "<div style=\"position: relative; width:"
-             << m_root.GetWidth() - m_root.GetMarginRight() - m_root.GetMarginLeft() + 1
-             << "pt; height:" << m_root.GetHeight() - m_root.GetMarginBottom() - m_root.GetMarginTop() + 1
-             << "pt; margin:0px;\">\n";
-        WriteText(html.s);
         // An empty slot (a page not streamed yet) is written as an empty page.
         std::unique_ptr<ZelPage> loaded;
         const ZelPage* page = nullptr;
@@ -487,14 +515,50 @@ HtmlWriteStatus HtmlDocumentWriter::Write(int first, int last) {
             const ZelList<ZelPage>& pages = m_root.GetPages();
             page = n <= pages.GetCount() ? pages.GetAt(n - 1) : nullptr;
         }
-        m_pageNumber = n;
-        if (page)
-            WritePage(*page);
-        WriteText("</div>\n");
+        WritePageBlock(n, page);
     }
+    return Finish();
+}
+
+HtmlWriteStatus HtmlDocumentWriter::BeginStream(int pageCount) {
+    m_pageCount = pageCount;
+    PreparePictureFolder();
+    m_spool.reset(std::tmpfile());
+    if (!m_spool) {
+        Fail(errno != 0 ? errno : EIO, m_path);
+        return Finish();
+    }
+    return HtmlWriteStatus::Ok;
+}
+
+void HtmlDocumentWriter::StreamPage(const ZelPage& page) {
+    WritePageBlock(m_pagesWritten + 1, &page);
+}
+
+HtmlWriteStatus HtmlDocumentWriter::FinishStream() {
+    std::unique_ptr<std::FILE, FileCloser> body = std::move(m_spool);
+    if (m_error == 0 && (!body || std::fflush(body.get()) != 0 || std::fseek(body.get(), 0, SEEK_SET) != 0))
+        Fail(errno != 0 ? errno : EIO, m_path);
+    if (m_error == 0) {
+        int err = m_file.TryOpen(m_path);
+        if (err != 0)
+            Fail(err, m_path);
+    }
+    WriteHead();
+    std::string chunk(1 << 16, '\0');
+    size_t got = 0;
+    while (m_error == 0 && (got = std::fread(chunk.data(), 1, chunk.size(), body.get())) > 0)
+        WriteText(chunk.substr(0, got));
+    if (m_error == 0 && std::ferror(body.get()))
+        Fail(errno != 0 ? errno : EIO, m_path);
+    return Finish();
+}
+
+HtmlWriteStatus HtmlDocumentWriter::Finish() {
+    m_spool.reset();
     WriteText("</html>");
     if (m_error == 0) {
-        err = m_file.TryCommit();
+        int err = m_file.TryCommit();
         if (err != 0)
             Fail(err, m_path);
     }
@@ -502,12 +566,7 @@ HtmlWriteStatus HtmlDocumentWriter::Write(int first, int last) {
         return HtmlWriteStatus::Ok;
 
     m_file.Discard();
-    for (const CString& picture : m_picturesWritten)
-        platform::TryRemoveRegularFile(picture);
-    if (m_pictureFolderMade) {
-        std::error_code ignored;
-        std::filesystem::remove(std::filesystem::path(m_pictureFolder.ToUtf8()), ignored);
-    }
+    RemovePictures();
     int cause = CFileException::CauseFromErrno(m_error);
     m_failure = CFileException(cause, m_error, m_errorPath).GetErrorMessage();
     return HtmlWriteStatus::WriteFailed;
@@ -557,15 +616,12 @@ void HtmlDocumentWriter::WriteBorderRules() {
             border->GetSide(ZelBorderObject::Left) == top && border->GetSide(ZelBorderObject::Right) == top) {
             html << "." << name << " { border: " << LineCss(sides[2], 0) << "; }\n";
             if (thickness(sides[2]) >= 2) {
-                m_thickBorders[id] = true;
                 html << "." << name << "_i { border: " << LineCss(sides[2], -1) << "; }\n";
             }
         } else if (std::any_of(std::begin(sides), std::end(sides),
                                [&](const ZelLineObject* line) { return thickness(line) > 1; })) {
-            m_thickBorders[id] = true;
             html << SplitBorderCss(name, sides);
         } else {
-            m_thickBorders[id] = false;
             html << "." << name << " { border-left: " << LineCss(sides[0], 0)
                  << "; border-right: " << LineCss(sides[1], 0) << "; border-top: " << LineCss(sides[2], 0)
                  << "; border-bottom: " << LineCss(sides[3], 0) << "; }\n";
@@ -614,8 +670,25 @@ std::string HtmlDocumentWriter::LineCss(const CString& lineId, int delta) const 
 }
 
 bool HtmlDocumentWriter::IsThickBorder(const CString& borderId) const {
-    auto found = m_thickBorders.find(borderId);
-    return found != m_thickBorders.end() && found->second;
+    // Known from the border alone, so that a page can be written before the
+    // style sheet: a border of one thick line all round, or any thick side.
+    const ZelBorderObject* border = m_root.GetBorders().Lookup(borderId);
+    if (border == nullptr)
+        return false;
+    const ZelMap<ZelLineObject>& lines = m_root.GetLines();
+    const CString& top = border->GetSide(ZelBorderObject::Top);
+    auto thickness = [&](const CString& lineId) {
+        const ZelLineObject* line = lines.Lookup(lineId);
+        return line ? line->GetThickness() : 0;
+    };
+    const ZelBorderObject::Side others[3] = {ZelBorderObject::Left, ZelBorderObject::Right,
+                                             ZelBorderObject::Bottom};
+    if (std::all_of(std::begin(others), std::end(others),
+                    [&](ZelBorderObject::Side side) { return border->GetSide(side) == top; }))
+        return thickness(top) >= 2;
+    return thickness(top) > 1 ||
+           std::any_of(std::begin(others), std::end(others),
+                       [&](ZelBorderObject::Side side) { return thickness(border->GetSide(side)) > 1; });
 }
 
 bool HtmlDocumentWriter::HasVisibleBorder(const ZelItem& item) const {
@@ -807,7 +880,8 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
         html << "\" " << spans << ">";
     // The file is the page as a user reads it: the page-number placeholders
     // get the numbers a drawn page shows.
-    CString text = ReplacePagePlaceholders(item.text, m_pageNumber, m_root.GetPageCount(), true);
+    CString text = ReplacePagePlaceholders(item.text, m_pageNumber,
+                                           m_pageCount >= 0 ? m_pageCount : m_root.GetPageCount(), true);
     const ZelFontObject* face = m_root.GetFonts().Lookup(item.fontid);
     // A check box shows its state before its label, as the page draws it.
     if (item.ischeckbox)

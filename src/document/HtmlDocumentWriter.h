@@ -16,6 +16,7 @@
 // data when the caller asks for one self-contained file.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +89,16 @@ public:
     // The file error of a failed Write (the path and the system's reason).
     const CString& GetFailure() const { return m_failure; }
 
+    // The same file written while the pages are still being made: each page
+    // is written when it is done (to a work file, since the style sheet in
+    // front of the pages is complete only with the last page) and may then
+    // be dropped from the document. `pageCount` is the number of pages the
+    // file will hold, which page-number fields show. The file is the same
+    // byte for byte as Write makes from the whole document.
+    HtmlWriteStatus BeginStream(int pageCount);
+    void StreamPage(const ZelPage& page);
+    HtmlWriteStatus FinishStream();
+
     // The text of a colour value, "RGB(r,g,b)".
     static std::string ColorCss(uint32_t color);
     // The CSS keyword of a line style code; empty for an unknown code.
@@ -105,6 +116,12 @@ private:
     struct Pass;
 
     void WriteText(const std::string& text);
+    void PreparePictureFolder();
+    // The block of page n (an empty one for a missing page).
+    void WritePageBlock(int n, const ZelPage* page);
+    // Commits the file, or removes what was written and tells the user.
+    HtmlWriteStatus Finish();
+    void RemovePictures();
     void WriteHead();
     void WriteBorderRules();
     void WritePage(const ZelPage& page);
@@ -146,8 +163,6 @@ private:
     int m_error = 0;
     CString m_errorPath;
     CString m_failure;
-    // Border id to whether it is written as an outer cell round an inner one.
-    std::map<CString, bool> m_thickBorders;
     // Picture id to the address it was written under.
     std::map<CString, std::string> m_imageAddresses;
     // The picture folder beside the HTML file and what it is called in links.
@@ -159,6 +174,14 @@ private:
     HtmlPageSource m_pageSource;
     // The number of the page being written.
     int m_pageNumber = 0;
+    // The number of pages page-number fields show; -1: the document's.
+    int m_pageCount = -1;
+    int m_pagesWritten = 0;
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    // The pages written while streaming, until the head can go before them.
+    std::unique_ptr<std::FILE, FileCloser> m_spool;
 };
 
 // The pages first to last of the document as the HTML file `path` (see

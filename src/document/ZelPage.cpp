@@ -130,6 +130,15 @@ bool ZelPage::HasObjectId(const CString& id) const {
     return Holds(objectIds, id);
 }
 
+void ZelPage::ReleaseContent() {
+    m_readingOrder.clear();
+    m_findPosition = -1;
+    items.RemoveAll();
+    charts.RemoveAll();
+    for (std::vector<CString>* ids : {&fontIds, &lineIds, &colorIds, &borderIds, &objectIds})
+        std::vector<CString>().swap(*ids);
+}
+
 const std::vector<ZelTextItem*>& ZelPage::GetTextItems() {
     if (m_readingOrder.empty()) {
         for (const auto& item : items)

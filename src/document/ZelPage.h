@@ -51,6 +51,10 @@ public:
     // ignoring case; null when there is none, and the search starts over.
     ZelTextItem* FindText(const CString& text, int direction);
 
+    // Drops the items, charts and resource-id lists of a page that has been
+    // written out; its set-up stays, so the document keeps its page count.
+    void ReleaseContent();
+
     // Appends one Page element to the document element.
     void WriteXml(const CXmlNodeWrapper& docNode) const override;
     void PrefixIds(int n) override;

@@ -85,16 +85,23 @@ bool ExportHml::Run(CString& error) {
         writer.SetTextWrap(m_settings.hmlTextWrap);
         writer.SetTableProtect(m_settings.hmlTableProtect ? 1 : 0);
         // The page's text cells become tables when the page is done.
+        // A long report would hold every page until the save: each goes to
+        // a work file when it is done.
+        CString reason;
         PageDeviceSink pages(writer);
-        if (RunPages(pages, error)) {
-            std::string bytes;
-            CString reason;
-            if (!writer.TrySave(bytes, reason)) {
-                error = WriteFailure("HML", target.path, reason);
+        if (!writer.SpoolBody(reason)) {
+            error = WriteFailure("HML", target.path, reason);
+        } else if (RunPages(pages, error)) {
+            int err = 0;
+            auto write = [&file, &err](std::string_view piece) {
+                err = file.TryWrite(reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
+                return err;
+            };
+            if (!writer.TrySave(write, reason)) {
+                error =
+                    err ? WriteFailure("HML", target.path, err) : WriteFailure("HML", target.path, reason);
             } else {
-                int err = file.TryWrite(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-                if (!err)
-                    err = file.TryCommit();
+                err = file.TryCommit();
                 if (err)
                     error = WriteFailure("HML", target.path, err);
                 written = err == 0;

@@ -1,6 +1,7 @@
 #include "engine/ExportHtml.h"
 
 #include "document/HtmlDocumentWriter.h"
+#include "document/HtmlItemPainter.h"
 #include "document/ZelDocument.h"
 #include "engine/ExportZrf.h"
 #include "engine/IEngineContext.h"
@@ -84,9 +85,22 @@ bool ExportHtml::WriteReport(const CString& path, CString& error) {
         form.GetRootComponent()->SetChildrenRHeight(kUnpagedHeight);
     StoreReferenceValues(*document, m_context, form);
 
+    // Each page is written out when it is done and its items dropped: a
+    // long report would otherwise hold every page until the file is written.
+    ZelDoc& root = *document->GetRoot();
+    HtmlItemPainter painter(root);
+    HtmlDocumentWriter writer(root, path);
+    writer.SetIncludeImages(document->GetIncludeImage());
+    writer.SetChartPainter(&painter);
+    if (writer.BeginStream(m_toPage - m_fromPage + 1) != HtmlWriteStatus::Ok) {
+        error = HtmlWriteFailure(path, writer.GetFailure());
+        return false;
+    }
+
     class HtmlPages final : public PageSink {
     public:
-        HtmlPages(ZelDocument& document, ZelRecordingCDC& device) : m_document(document), m_device(device) {}
+        HtmlPages(ZelDocument& document, ZelRecordingCDC& device, HtmlDocumentWriter& writer)
+            : m_document(document), m_device(device), m_writer(writer) {}
         // Pictures are recorded as copies, not by address: the page writes
         // each into its own picture folder, so the file never names a work
         // file of the run or a folder of this machine.
@@ -94,20 +108,25 @@ bool ExportHtml::WriteReport(const CString& path, CString& error) {
             m_document.AddPage();
             return &m_device;
         }
-        bool EndPage(int, CDC&, CString&) override { return true; }
+        bool EndPage(int, CDC&, CString&) override {
+            const ZelList<ZelPage>& pages = m_document.GetRoot()->GetPages();
+            if (ZelPage* page = pages.GetCount() > 0 ? pages.GetAt(pages.GetCount() - 1) : nullptr) {
+                m_writer.StreamPage(*page);
+                page->ReleaseContent();
+            }
+            return true;
+        }
 
     private:
         ZelDocument& m_document;
         ZelRecordingCDC& m_device;
-    } pages(*document, *device);
+        HtmlDocumentWriter& m_writer;
+    } pages(*document, *device, writer);
     if (!RunPages(pages, error))
         return false;
     device.reset();
-    // The document holds the pages of the range only, from its page 1 on.
-    CString failure;
-    if (document->WriteHtml(path, 1, m_toPage - m_fromPage + 1, document->GetIncludeImage(), &failure) !=
-        HtmlWriteStatus::Ok) {
-        error = HtmlWriteFailure(path, failure);
+    if (writer.FinishStream() != HtmlWriteStatus::Ok) {
+        error = HtmlWriteFailure(path, writer.GetFailure());
         return false;
     }
     return true;

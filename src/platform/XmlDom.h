@@ -142,6 +142,9 @@ public:
     XmlNode SelectSingleNode(const CString& xpath) const;
 
     CString Xml() const;
+    // The same markup in UTF-8, as the tree holds it: no round trip through
+    // UTF-16 for a writer that sends it on to a file.
+    std::string XmlUtf8() const;
     CString Text() const;
     // An element's children become one text node with the text (none for an
     // empty text); a text, CDATA, comment or PI gets the text as its value.

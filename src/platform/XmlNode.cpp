@@ -333,6 +333,10 @@ CString XmlNode::Xml() const {
     return CString::FromUtf8(NodeXml(*m_tree, Node(Need())));
 }
 
+std::string XmlNode::XmlUtf8() const {
+    return NodeXml(*m_tree, Node(Need()));
+}
+
 CString XmlNode::Text() const {
     return CString::FromUtf8(NodeText(*m_tree, Node(Need())));
 }

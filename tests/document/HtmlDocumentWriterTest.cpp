@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "document/DocumentTestSupport.h"
@@ -65,6 +66,19 @@ std::unique_ptr<ZelTextItem> HtmlText(ZelDoc& doc, int x, int y, int width, int 
     return item;
 }
 
+// The embedded picture "logo" and an item showing it.
+std::unique_ptr<ZelImageItem> HtmlLogo(ZelDoc& doc) {
+    doc.AddPicture(u"logo", CString(), SmallPicture(), 50, 30, false, true);
+    auto picture = std::make_unique<ZelImageItem>();
+    picture->id = u"I1";
+    picture->x = 400;
+    picture->y = 200;
+    picture->width = 50;
+    picture->height = 30;
+    picture->imageid = u"logo";
+    return picture;
+}
+
 // Draws every chart as the same small picture at a fixed place.
 class HtmlStubChartPainter : public IHtmlChartPainter {
 public:
@@ -97,15 +111,7 @@ std::unique_ptr<ZelDoc> HtmlSampleDocument() {
     page1->AddShapeItem(HtmlLine(*doc, 50, 120, 0, 100));
     page1->AddShapeItem(HtmlLine(*doc, 60, 130, 200, 0));
     page1->AddShapeItem(HtmlLine(*doc, 60, 130, 200, 50));
-    doc->AddPicture(u"logo", CString(), SmallPicture(), 50, 30, false, true);
-    auto picture = std::make_unique<ZelImageItem>();
-    picture->id = u"I1";
-    picture->x = 400;
-    picture->y = 200;
-    picture->width = 50;
-    picture->height = 30;
-    picture->imageid = u"logo";
-    page1->AddImageItem(std::move(picture));
+    page1->AddImageItem(HtmlLogo(*doc));
     page1->AddChartComponent(std::make_unique<ZelChartComponent>());
 
     ZelPage* page2 = doc->AddPage();
@@ -144,6 +150,107 @@ HtmlRun HtmlWrite(const ZelDoc& doc, const std::string& folder, int first, int l
                                    &run.failure);
     run.html = HtmlReadFile(run.path);
     return run;
+}
+
+// Pages that each bring resources of their own (a font size, a colour, a
+// border thick or thin), and the first a picture; `done` is called as each
+// page is complete, before the next one exists.
+void HtmlGrowingDocument(ZelDoc& doc, int pages, const std::function<void(ZelPage&)>& done) {
+    doc.SetWidth(595);
+    doc.SetHeight(842);
+    for (int n = 1; n <= pages; ++n) {
+        ZelPage* page = doc.AddPage();
+        page->pagenum = n;
+        for (int row = 0; row < 4; ++row) {
+            const std::string key = std::to_string(n * 10 + row);
+            auto text = HtmlText(doc, 20, 30 + row * 20, 200, 20, CString::FromUtf8("row " + key + " <&>"));
+            text->fontid = doc.AddFont(u"Arial", row % 4, 8 + n % 9);
+            text->forecolorid = doc.AddColor(RGB(n % 256, row * 40, 0));
+            text->border = doc.AddBorder(doc.AddLine(0, 1 + (n + row) % 3, doc.AddColor(RGB(0, 0, n % 256))),
+                                         CString(), CString(), CString(), CString(), CString());
+            page->AddTextItem(std::move(text));
+        }
+        page->AddTextItem(HtmlText(doc, 300, 30, 100, 20, u"page ^page^ of ^totalpage^"));
+        page->AddShapeItem(HtmlRectangle(doc, 20, 200, 150, 40, 1 + n % 3));
+        if (n == 1)
+            page->AddImageItem(HtmlLogo(doc));
+        done(*page);
+    }
+}
+
+TEST(HtmlDocumentWriter, PagesWrittenAsTheyAreDoneMakeTheFileOfTheWholeDocument) {
+    for (int pages : {1, 3}) {
+        zeltest::ScratchFolder whole;
+        zeltest::ScratchFolder streamed;
+        ZelDoc kept;
+        HtmlGrowingDocument(kept, pages, [](ZelPage&) {});
+        const HtmlRun reference = HtmlWrite(kept, whole.Path(), 0, 0);
+        ASSERT_EQ(reference.status, HtmlWriteStatus::Ok);
+
+        ZelDoc doc;
+        const std::string path = streamed.Path() + "/report.html";
+        HtmlDocumentWriter writer(doc, CString::FromUtf8(path));
+        ASSERT_EQ(writer.BeginStream(pages), HtmlWriteStatus::Ok);
+        HtmlGrowingDocument(doc, pages, [&](ZelPage& page) {
+            writer.StreamPage(page);
+            page.ReleaseContent();
+        });
+        ASSERT_EQ(writer.FinishStream(), HtmlWriteStatus::Ok);
+        EXPECT_EQ(HtmlReadFile(path), reference.html) << pages << " pages";
+        EXPECT_EQ(HtmlReadFile(streamed.Path() + "/report.files/image0.png"),
+                  HtmlReadFile(whole.Path() + "/report.files/image0.png"));
+        EXPECT_EQ(doc.GetPages().GetAt(0)->items.GetCount(), 0);
+    }
+}
+
+TEST(HtmlDocumentWriter, AStreamGivenUpLeavesNoFileAndNoPictures) {
+    zeltest::ScratchFolder folder;
+    const std::string path = folder.Path() + "/report.html";
+    {
+        ZelDoc doc;
+        HtmlDocumentWriter writer(doc, CString::FromUtf8(path));
+        ASSERT_EQ(writer.BeginStream(2), HtmlWriteStatus::Ok);
+        HtmlGrowingDocument(doc, 1, [&](ZelPage& page) { writer.StreamPage(page); });
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/report.files/image0.png"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/report.files"));
+}
+
+TEST(HtmlDocumentWriter, ALongStreamedFileReadsBackWithEveryText) {
+    ZEL_REQUIRE_PROGRAM("python3");
+    zeltest::ScratchFolder folder;
+    const int pages = 300;
+    const std::string path = folder.Path() + "/report.html";
+    ZelDoc doc;
+    HtmlDocumentWriter writer(doc, CString::FromUtf8(path));
+    writer.SetIncludeImages(true);
+    ASSERT_EQ(writer.BeginStream(pages), HtmlWriteStatus::Ok);
+    HtmlGrowingDocument(doc, pages, [&](ZelPage& page) {
+        writer.StreamPage(page);
+        page.ReleaseContent();
+    });
+    ASSERT_EQ(writer.FinishStream(), HtmlWriteStatus::Ok);
+    // Python's own HTML parser reads the texts of the cells.
+    const char* script = R"(import sys
+from html.parser import HTMLParser
+class Texts(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.texts = []
+    def handle_data(self, data):
+        if data.strip():
+            self.texts.append(data.strip())
+p = Texts()
+p.feed(open(sys.argv[1], encoding='utf-8').read())
+p.close()
+rows = [t for t in p.texts if t.startswith('row ')]
+pages = [t for t in p.texts if t.startswith('page ')]
+print(len(rows), rows[0], rows[-1], len(pages), pages[0], pages[-1]))";
+    const zeltest::ProcessResult result = zeltest::RunProgram({zeltest::PythonProgram(), "-c", script, path});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(zeltest::TrimmedOutput(result.output),
+              "1200 row 10 <&> row 3003 <&> 300 page 1 of 300 page 300 of 300");
 }
 
 TEST(HtmlDocumentWriter, WritesValidHtmlWithTheTextLinkedPicturesAndAnUnchangedDocument) {

@@ -1,6 +1,7 @@
 #include "export/HWP/HmlDocument.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -70,6 +71,7 @@ void HmlDocument::AddWarning(const CString& text) {
 }
 
 void HmlDocument::NewPage() {
+    SpillBody();
     ++m_pageCount;
     m_body->NewPage();
     if (m_pageSetup.headerHeight > 0)
@@ -461,8 +463,37 @@ void WriteParaShapes(const CXmlNodeWrapper& table, const std::vector<HmlParaShap
 
 } // namespace
 
+bool HmlDocument::SpoolBody(CString& error) {
+    m_bodySpool.reset(std::tmpfile());
+    if (!m_bodySpool) {
+        error = CString("The HML work file could not be made: ") + CString::FromUtf8(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void HmlDocument::SpillBody() {
+    if (!m_bodySpool || m_spoolError != 0)
+        return;
+    std::string text;
+    m_body->SpillContainers(text);
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), m_bodySpool.get()) != text.size())
+        m_spoolError = errno != 0 ? errno : EIO;
+}
+
 bool HmlDocument::TrySave(std::string& bytes, CString& error) {
+    bytes.clear();
+    return TrySave(
+        [&bytes](std::string_view piece) {
+            bytes += piece;
+            return 0;
+        },
+        error);
+}
+
+bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, CString& error) {
     try {
+        SpillBody();
         CXmlDocumentWrapper document;
         if (!document.Load(CString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HWPML></HWPML>"))) {
             error = CString("The HML document could not be made.");
@@ -496,7 +527,42 @@ bool HmlDocument::TrySave(std::string& bytes, CString& error) {
         m_body->WriteBody(body);
         m_body->WriteTail(root);
         m_body->WriteBinDataList(mapping);
-        bytes = document.SaveUtf8();
+        std::string bytes = document.SaveUtf8();
+        int err = m_spoolError;
+        if (err == 0 && m_bodySpool && m_body->GetSpilledCount() > 0) {
+            // The section was left empty for the body written out: it goes
+            // in between its tags.
+            static constexpr std::string_view kEmptySection = "<SECTION Id=\"0\"/>";
+            const size_t at = bytes.find(kEmptySection);
+            if (at == std::string::npos)
+                throw CMemoryException();
+            const std::string_view all(bytes);
+            err = write(all.substr(0, at));
+            if (err == 0)
+                err = write("<SECTION Id=\"0\">");
+            if (err == 0 && std::fflush(m_bodySpool.get()) == 0 &&
+                std::fseek(m_bodySpool.get(), 0, SEEK_SET) == 0) {
+                std::string chunk(1 << 16, '\0');
+                size_t got = 0;
+                while (err == 0 && (got = std::fread(chunk.data(), 1, chunk.size(), m_bodySpool.get())) > 0)
+                    err = write(std::string_view(chunk.data(), got));
+                if (err == 0 && std::ferror(m_bodySpool.get()))
+                    err = errno != 0 ? errno : EIO;
+            } else if (err == 0) {
+                err = errno != 0 ? errno : EIO;
+            }
+            if (err == 0)
+                err = write("</SECTION>");
+            if (err == 0)
+                err = write(all.substr(at + kEmptySection.size()));
+        } else if (err == 0) {
+            err = write(bytes);
+        }
+        if (err != 0) {
+            error =
+                CString("The HML document could not be written: ") + CString::FromUtf8(std::strerror(err));
+            return false;
+        }
         return true;
     } catch (const CException& e) {
         error = CString("The HML document could not be written: ") + e.GetErrorMessage();

@@ -14,8 +14,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/HWP/HmlObjects.h"
@@ -139,9 +142,20 @@ public:
     void AddWarning(const CString& text);
     const std::vector<CString>& GetWarnings() const { return m_warnings; }
 
+    // From here on every page's body is written to a work file when the
+    // next page starts, and the page's objects are dropped, so that a long
+    // document holds one page at a time; the save joins the body back in
+    // between the head (whose tables are complete only at the end) and the
+    // tail. The file is the same byte for byte. False with the reason when
+    // the work file cannot be made.
+    bool SpoolBody(CString& error);
+
     // The whole file as UTF-8; false with the reason when the document
     // cannot be written whole.
     bool TrySave(std::string& bytes, CString& error);
+    // The same handed to `write` piece by piece, which returns 0 or the
+    // errno of its failure (the save then stops with that error).
+    bool TrySave(const std::function<int(std::string_view)>& write, CString& error);
 
     HmlBody& GetBody() { return *m_body; }
     const HmlBody& GetBody() const { return *m_body; }
@@ -160,4 +174,12 @@ private:
     std::vector<CString> m_warnings;
     // Faces already reported as past the byte's range.
     std::vector<CString> m_faceWarnings;
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    // The body of the pages written out so far (SpoolBody), and the errno
+    // of the first failure to write it.
+    std::unique_ptr<std::FILE, FileCloser> m_bodySpool;
+    int m_spoolError = 0;
+    void SpillBody();
 };

@@ -6,6 +6,7 @@
 #include "export/HWP/HmlDocument.h"
 #include "export/HWP/HmlXml.h"
 #include "platform/CheckedCast.h"
+#include "platform/Exceptions.h"
 #include "platform/UnicodeText.h"
 #include "platform/XmlDom.h"
 
@@ -460,72 +461,94 @@ const HmlImage* HmlBody::FindPicture(int instance) const {
 }
 
 void HmlBody::WriteBody(const CXmlNodeWrapper& bodyNode) const {
-    const HmlPageSetup& setup = m_document.GetPageSetupConst();
     CXmlNodeWrapper section = Add(bodyNode, "SECTION");
     Set(section, "Id", "0");
-    for (size_t i = 0; i < m_containers.size(); ++i) {
-        const HmlContainer& container = *m_containers[i];
-        CXmlNodeWrapper paragraph = Add(section, "P");
-        if (i > 0) {
-            if (container.kind == HmlContainer::Kind::Page) {
-                Set(paragraph, "ColumnBreak", "false");
-                Set(paragraph, "PageBreak", "true");
-            }
-            Set(paragraph, "ParaShape", "1");
-            Set(paragraph, "Style", "0");
+    for (size_t i = 0; i < m_containers.size(); ++i)
+        WriteContainer(section, m_spilled + i, *m_containers[i]);
+}
+
+void HmlBody::SpillContainers(std::string& out) {
+    if (!m_containers.empty()) {
+        // A document of its own for the page, gone with its nodes when done.
+        CXmlDocumentWrapper scratch;
+        if (!scratch.Load(CString("<SECTION/>")))
+            throw CMemoryException();
+        CXmlNodeWrapper section = scratch.AsNode();
+        for (size_t i = 0; i < m_containers.size(); ++i) {
+            WriteContainer(section, m_spilled + i, *m_containers[i]);
+            out += section.Interface().LastChild().XmlUtf8();
         }
-        CXmlNodeWrapper text = Add(paragraph, "TEXT");
-        Set(text, "CharShape", "0");
-        CXmlNodeWrapper target = text;
-        if (container.kind != HmlContainer::Kind::Page) {
-            CXmlNodeWrapper area =
-                Add(text, container.kind == HmlContainer::Kind::Header ? "HEADER" : "FOOTER");
-            Set(area, "ApplyPageType", "Both");
-            CXmlNodeWrapper list = Add(area, "PARALIST");
-            Set(list, "LineWrap", "Break");
-            Set(list, "VertAlign", "Top");
-            CXmlNodeWrapper inner = Add(list, "P");
-            Set(inner, "ParaShape", "1");
-            target = Add(inner, "TEXT");
-            Set(target, "CharShape", "0");
-            Add(target, "CHAR");
-        } else if (i == 0) {
-            CXmlNodeWrapper secdef = Add(text, "SECDEF");
-            Set(secdef, "TabStop", "8000");
-            CXmlNodeWrapper page = Add(secdef, "PAGEDEF");
-            Set(page, "Landscape", m_document.GetLandscape() ? "1" : "0");
-            auto hundredths = [](double points) {
-                const double value = std::floor(std::fabs(points * 100) + 0.500001);
-                return platform::SaturatingCast<int>(std::clamp(points < 0 ? -value : value, -2.0e9, 2.0e9));
-            };
-            Set(page, "Width", hundredths(setup.width));
-            Set(page, "Height", hundredths(setup.height));
-            Set(page, "GutterType", "0");
-            // A report without margins has a body a point larger than its
-            // page: no margin there, never a negative one.
-            CXmlNodeWrapper margin = Add(page, "PAGEMARGIN");
-            Set(margin, "Left", std::max(0, setup.leftMargin) * 100);
-            Set(margin, "Right", std::max(0, setup.rightMargin) * 100);
-            Set(margin, "Top", std::max(0, setup.topMargin) * 100);
-            Set(margin, "Bottom", std::max(0, setup.bottomMargin) * 100);
-            Set(margin, "Header", setup.headerHeight * 100);
-            Set(margin, "Footer", setup.footerHeight * 100);
-            Set(margin, "Gutter", "0");
-            CXmlNodeWrapper column = Add(text, "COLDEF");
-            Set(column, "Type", "Newspaper");
-            Set(column, "Count", "1");
-            Set(column, "Layout", "Left");
-            Set(column, "SameSize", "true");
-            Set(column, "SameGap", "0");
-        }
-        for (const std::unique_ptr<HmlObject>& object : container.objects) {
-            // A picture inside a cell's text is written by that text.
-            if (object->kind == HmlObjectKind::Picture && static_cast<const HmlImage&>(*object).inText)
-                continue;
-            object->Write(target);
-        }
-        Add(text, "CHAR");
     }
+    for (std::unique_ptr<HmlContainer>& container : m_containers)
+        for (std::unique_ptr<HmlObject>& object : container->objects)
+            if (object->kind == HmlObjectKind::Picture)
+                m_keptPictures.push_back(std::move(object));
+    m_spilled += m_containers.size();
+    m_containers.clear();
+    m_page = m_header = m_footer = nullptr;
+}
+
+void HmlBody::WriteContainer(const CXmlNodeWrapper& section, size_t i, const HmlContainer& container) const {
+    const HmlPageSetup& setup = m_document.GetPageSetupConst();
+    CXmlNodeWrapper paragraph = Add(section, "P");
+    if (i > 0) {
+        if (container.kind == HmlContainer::Kind::Page) {
+            Set(paragraph, "ColumnBreak", "false");
+            Set(paragraph, "PageBreak", "true");
+        }
+        Set(paragraph, "ParaShape", "1");
+        Set(paragraph, "Style", "0");
+    }
+    CXmlNodeWrapper text = Add(paragraph, "TEXT");
+    Set(text, "CharShape", "0");
+    CXmlNodeWrapper target = text;
+    if (container.kind != HmlContainer::Kind::Page) {
+        CXmlNodeWrapper area = Add(text, container.kind == HmlContainer::Kind::Header ? "HEADER" : "FOOTER");
+        Set(area, "ApplyPageType", "Both");
+        CXmlNodeWrapper list = Add(area, "PARALIST");
+        Set(list, "LineWrap", "Break");
+        Set(list, "VertAlign", "Top");
+        CXmlNodeWrapper inner = Add(list, "P");
+        Set(inner, "ParaShape", "1");
+        target = Add(inner, "TEXT");
+        Set(target, "CharShape", "0");
+        Add(target, "CHAR");
+    } else if (i == 0) {
+        CXmlNodeWrapper secdef = Add(text, "SECDEF");
+        Set(secdef, "TabStop", "8000");
+        CXmlNodeWrapper page = Add(secdef, "PAGEDEF");
+        Set(page, "Landscape", m_document.GetLandscape() ? "1" : "0");
+        auto hundredths = [](double points) {
+            const double value = std::floor(std::fabs(points * 100) + 0.500001);
+            return platform::SaturatingCast<int>(std::clamp(points < 0 ? -value : value, -2.0e9, 2.0e9));
+        };
+        Set(page, "Width", hundredths(setup.width));
+        Set(page, "Height", hundredths(setup.height));
+        Set(page, "GutterType", "0");
+        // A report without margins has a body a point larger than its
+        // page: no margin there, never a negative one.
+        CXmlNodeWrapper margin = Add(page, "PAGEMARGIN");
+        Set(margin, "Left", std::max(0, setup.leftMargin) * 100);
+        Set(margin, "Right", std::max(0, setup.rightMargin) * 100);
+        Set(margin, "Top", std::max(0, setup.topMargin) * 100);
+        Set(margin, "Bottom", std::max(0, setup.bottomMargin) * 100);
+        Set(margin, "Header", setup.headerHeight * 100);
+        Set(margin, "Footer", setup.footerHeight * 100);
+        Set(margin, "Gutter", "0");
+        CXmlNodeWrapper column = Add(text, "COLDEF");
+        Set(column, "Type", "Newspaper");
+        Set(column, "Count", "1");
+        Set(column, "Layout", "Left");
+        Set(column, "SameSize", "true");
+        Set(column, "SameGap", "0");
+    }
+    for (const std::unique_ptr<HmlObject>& object : container.objects) {
+        // A picture inside a cell's text is written by that text.
+        if (object->kind == HmlObjectKind::Picture && static_cast<const HmlImage&>(*object).inText)
+            continue;
+        object->Write(target);
+    }
+    Add(text, "CHAR");
 }
 
 void HmlBody::WriteTail(const CXmlNodeWrapper& root) const {

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "export/grid/PageCellGrid.h"
@@ -187,6 +188,14 @@ public:
     const HmlImage* FindPicture(int instance) const;
 
     void WriteBody(const CXmlNodeWrapper& body) const;
+    // The containers placed so far as the section's paragraphs, in the
+    // compact XML the whole document would hold them in, appended to `out`;
+    // then they are dropped (a picture stays for the list and the tail), so
+    // a long document holds one page at a time. The next object goes into
+    // the next NewPage's containers.
+    void SpillContainers(std::string& out);
+    // Containers written out by SpillContainers.
+    size_t GetSpilledCount() const { return m_spilled; }
     void WriteTail(const CXmlNodeWrapper& root) const;
     void WriteBinDataList(const CXmlNodeWrapper& mappingTable) const;
 
@@ -195,6 +204,8 @@ public:
 
 private:
     void WriteTableCell(const CXmlNodeWrapper& row, const HmlTableCell& cell) const;
+    // The paragraph of the container that is the document's `index`th.
+    void WriteContainer(const CXmlNodeWrapper& section, size_t index, const HmlContainer& container) const;
     friend class HmlTable;
 
     HmlDocument& m_document;
@@ -212,6 +223,9 @@ private:
     // Pictures by number, for the embedded data and its list.
     std::vector<const HmlImage*> m_pictureList;
     std::map<int, const HmlImage*> m_byInstance;
+    size_t m_spilled = 0;
+    // The pictures of the containers written out.
+    std::vector<std::unique_ptr<HmlObject>> m_keptPictures;
 };
 
 // --- helpers shared by the writers of the file ------------------------------

@@ -31,7 +31,12 @@ public:
     std::unique_ptr<HmlPageDevice> CreateDC() {
         return std::make_unique<HmlPageDevice>(m_measuring, m_document, m_tableMerge);
     }
+    // Each finished page goes to a work file (see HmlDocument::SpoolBody).
+    bool SpoolBody(CString& error) { return m_document.SpoolBody(error); }
     bool TrySave(std::string& bytes, CString& error) { return m_document.TrySave(bytes, error); }
+    bool TrySave(const std::function<int(std::string_view)>& write, CString& error) {
+        return m_document.TrySave(write, error);
+    }
 
     HmlDocument& GetDocument() { return m_document; }
     const std::vector<CString>& GetWarnings() const { return m_document.GetWarnings(); }

@@ -16,6 +16,7 @@
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
 #include "platform/XmlDom.h"
+#include "support/TestProcess.h"
 #include "supporter/Base64Codec.h"
 
 namespace hml_writer_test {
@@ -627,6 +628,73 @@ TEST(HmlWriterTest, AnEmptyDocumentIsComplete) {
     EXPECT_EQ(All(root, "PARASHAPE").size(), 2u);
     EXPECT_EQ(A(All(root, "PARAMARGIN").at(0), "LineSpacing"), "160");
     EXPECT_EQ(All(root, "SECTION").size(), 1u);
+}
+
+// --- a document written page by page --------------------------------------------
+
+// Pages of tables with a header, a footer and pictures (one inside a cell's
+// text), the document kept whole or each page written out as the next starts.
+std::string ManyPages(bool spool, int pages) {
+    Fixture f(PageSetupOf(30, 20));
+    if (spool) {
+        CString error;
+        EXPECT_TRUE(f.writer.SpoolBody(error)) << error.ToUtf8();
+    }
+    const CString jpeg = CString::FromUtf8(JpegBase64(4, 3));
+    for (int page = 1; page <= pages; ++page) {
+        HmlPageDevice& dc = f.Page();
+        f.Text(10, 5, 200, 20, CString::FromUtf8("head " + std::to_string(page)), 0);
+        for (int row = 0; row < 5; ++row) {
+            const std::string n = std::to_string(page * 10 + row);
+            f.Text(10, 40 + row * 20, 100, 20, CString::FromUtf8("row " + n));
+            dc.SetFont(row % 2 ? CString("Courier New") : CString("Arial"), row % 3, 9 + page % 4);
+            dc.SetBackColor(row == 2 ? 0xE0E0E0 : static_cast<COLORREF>(-1));
+            f.Text(110, 40 + row * 20, 80, 20, CString::FromUtf8("<&" + n + "\u00e9>"));
+        }
+        if (page % 3 == 0) {
+            const int inText = dc.AddImageData(10, 200, 3, 20, true, jpeg, 0, -1);
+            dc.ClearTextLines();
+            dc.AddImageObject(10, 200, 30, 20, inText, CString(), -1);
+            dc.AddImageData(50, 200, 30, 20, false, jpeg, 0, 1);
+        }
+        f.Text(10, 2, 100, 15, CString::FromUtf8("foot " + std::to_string(page)), 1);
+    }
+    f.Save();
+    return f.saved;
+}
+
+TEST(HmlWriterTest, ADocumentWrittenPageByPageIsTheDocumentKeptWhole) {
+    for (int pages : {1, 2, 7}) {
+        const std::string whole = ManyPages(false, pages);
+        EXPECT_EQ(ManyPages(true, pages), whole) << pages << " pages";
+        EXPECT_NE(whole.find("<SECTION Id=\"0\"><P>"), std::string::npos);
+    }
+    // A document without a page keeps its empty section.
+    Fixture empty;
+    CString error;
+    ASSERT_TRUE(empty.writer.SpoolBody(error));
+    empty.Save();
+    EXPECT_NE(empty.saved.find("<SECTION Id=\"0\"/>"), std::string::npos);
+}
+
+TEST(HmlWriterTest, ALongSpooledDocumentReadsBackWithEveryText) {
+    ZEL_REQUIRE_PROGRAM("python3");
+    const int pages = 400;
+    const std::string bytes = ManyPages(true, pages);
+    // Python's own XML parser, apart from the DOM that wrote the file.
+    const char* script = R"(import sys, xml.etree.ElementTree as ET
+root = ET.fromstring(sys.stdin.buffer.read())
+texts = [''.join(c.itertext()) for c in root.iter('CHAR')]
+rows = [t for t in texts if t.startswith('row ')]
+marks = [t for t in texts if t.startswith('<&')]
+heads = [t for t in texts if t.startswith('head ')]
+pics = len(root.findall('./TAIL/BINDATASTORAGE/BINDATA'))
+print(len(rows), rows[0], rows[-1], len(marks), marks[-1], len(heads), heads[-1], pics))";
+    const zeltest::ProcessResult result =
+        zeltest::RunProgram({zeltest::PythonProgram(), "-c", script}, bytes);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(zeltest::TrimmedOutput(result.output),
+              "2000 row 10 row 4004 2000 <&4004\u00e9> 400 head 400 " + std::to_string(pages / 3 * 2));
 }
 
 } // namespace hml_writer_test
