@@ -29,14 +29,6 @@ HRESULT DllUnregisterServer() {
     return ZelViewerXUnregisterServer();
 }
 
-void ZelViewerX_SetMessageSink(IMessageSink* sink) {
-    platform::SetMessageSink(sink);
-}
-
-void ZelViewerX_SetProgressSink(IProgressSink* sink) {
-    platform::SetProgressSink(sink);
-}
-
 const char* const* ZelViewerX_GetSettableNames(size_t* count) {
     // Built once and kept for the library's life, so the texts stay valid.
     static const std::vector<const char*> texts = [] {
