@@ -4,12 +4,17 @@
 // query scripts stored by name for either (third, fourth); the resource map
 // with the picture files written for the run; the reference counts of row
 // buffers that components share; the decoded pictures; and the data sets a
-// host handed over (objects of its own and parsed XML data sets).
+// host handed over (objects of its own and parsed XML data sets); and what
+// else the host hands over for the next runs (data-set texts, arguments, SQL
+// texts, TR entries, layout descriptions, common values, pictures and fonts,
+// the database connection) with the texts a run fetched.
 
 #include <memory>
 #include <vector>
 
+#include "db/DataContext.h"
 #include "db/DatasetLookup.h"
+#include "db/TrDataEntry.h"
 #include "db/XmlDatasetReader.h"
 #include "engine/EngineServices.h"
 #include "output/RowBuffer.h"
@@ -85,6 +90,49 @@ public:
     // Which store the last data set came from (0: the host's objects).
     BOOL IsXmlDatasetSource() const { return m_bXmlDatasetSource; }
 
+    // ---- what the host handed over, and the run's fetched texts ----
+    // Host-supplied maps (data-set texts by SQL id, arguments, SQL texts);
+    // null until the host has set an entry.
+    std::unique_ptr<CMap<CString, CString>>& DatasetTexts() { return m_pDatasetMap; }
+    std::unique_ptr<CMap<CString, CString>>& ArgumentMap() { return m_pArgumentMap; }
+    std::unique_ptr<CMap<CString, CString>>& SqlMap() { return m_pSqlMap; }
+    const CMap<CString, CString>* FindDatasetTexts() const { return m_pDatasetMap.get(); }
+    const CMap<CString, CString>* FindArgumentMap() const { return m_pArgumentMap.get(); }
+    // The database the host named; the password is kept in memory only.
+    AdoConnectionValues& AdoConnection() { return m_ado; }
+    const AdoConnectionValues& AdoConnection() const { return m_ado; }
+    // TR entries of the host, by TR id.
+    TrEntryMap& TrEntries() { return m_trEntries; }
+    const TrEntryMap& TrEntries() const { return m_trEntries; }
+    // Layout descriptions of fixed-length data: key -> field texts; column name -> position.
+    CMap<CString, CStringArray>& MetaData() { return m_metaData; }
+    const CMap<CString, CStringArray>& MetaData() const { return m_metaData; }
+    CMap<CString, int>& MetaDataColumns() { return m_metaDataColumns; }
+    const CMap<CString, int>& MetaDataColumns() const { return m_metaDataColumns; }
+    // Common values, pictures (id -> BMP temp file) and fonts; null until set.
+    std::unique_ptr<CMap<CString, CString>>& CommonValues() { return m_pCommonValues; }
+    std::unique_ptr<CMap<CString, CString>>& CommonImages() { return m_pCommonImages; }
+    std::unique_ptr<CMap<CString, CString>>& CommonFonts() { return m_pCommonFonts; }
+    const CMap<CString, CString>* FindCommonValues() const { return m_pCommonValues.get(); }
+    const CMap<CString, CString>* FindCommonImages() const { return m_pCommonImages.get(); }
+    const CMap<CString, CString>* FindCommonFonts() const { return m_pCommonFonts.get(); }
+    // The columns AddColumnItem added since the last MakeSqlBind.
+    std::vector<RuntimeColumn>& PendingRuntimeColumns() { return m_pendingRuntimeColumns; }
+    // The cell grid of the last MakeSqlBind with "useTobeCSV", for the CSV export.
+    CsvCellGrid& CsvGrid() { return m_csvCellGrid; }
+    const CsvCellGrid& CsvGrid() const { return m_csvCellGrid; }
+    // The data sets of the report shown came from the grid layout of the
+    // last RetrieveBind.
+    bool& GeneratedDatasets() { return m_generatedDatasets; }
+    bool HasGeneratedDatasets() const { return m_generatedDatasets; }
+    // Files deleted when the control goes.
+    CStringArray& TempFiles() { return m_tempFiles; }
+    // The common-properties and report-form texts the run fetched.
+    CString& CommonPropertiesText() { return m_strCommonPropertiesText; }
+    CString& ReportFormText() { return m_strReportFormText; }
+    CString& SessionName() { return m_strSessionName; }
+    CString& SingleDataSource() { return m_strSingleDataSource; }
+
 private:
     DatasetMaps m_datasets;
     std::unique_ptr<CMap<CString, CString>> m_pRunResources;
@@ -94,4 +142,16 @@ private:
     std::vector<IUnknown*> m_appDatasets; // one reference each
     std::vector<std::shared_ptr<XmlDatasetReader>> m_xmlDatasets;
     BOOL m_bXmlDatasetSource = 0;
+    std::unique_ptr<CMap<CString, CString>> m_pDatasetMap, m_pArgumentMap, m_pSqlMap;
+    AdoConnectionValues m_ado;
+    TrEntryMap m_trEntries;
+    CMap<CString, CStringArray> m_metaData;
+    CMap<CString, int> m_metaDataColumns;
+    std::unique_ptr<CMap<CString, CString>> m_pCommonValues, m_pCommonImages, m_pCommonFonts;
+    std::vector<RuntimeColumn> m_pendingRuntimeColumns;
+    CsvCellGrid m_csvCellGrid;
+    bool m_generatedDatasets = false;
+    CStringArray m_tempFiles;
+    CString m_strCommonPropertiesText, m_strReportFormText;
+    CString m_strSessionName, m_strSingleDataSource;
 };

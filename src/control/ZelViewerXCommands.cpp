@@ -54,14 +54,14 @@ void CZelViewerXCtrl::OnCommand(UINT command) {
     // An open in-place edit is stored before a command of the toolbar's
     // first group runs; navigation stores it only when it can move.
     const bool navigation = command >= 32771 && command <= 32776;
-    if (command >= 32768 && command <= 32780 && m_pPreview && (!navigation || HasViewablePages()))
-        m_pPreview->CommitTextEdit();
+    if (command >= 32768 && command <= 32780 && m_display.Preview() && (!navigation || HasViewablePages()))
+        m_display.Preview()->CommitTextEdit();
     if (const OpenedExport* opened = FindOpenedExport(command)) {
         ExportAndOpen(command, CString(opened->extension), CString(opened->tempPrefix),
                       CString(opened->format));
         return;
     }
-    IPreviewToolBar* toolBar = m_pToolBar.get();
+    IPreviewToolBar* toolBar = m_display.ToolBar().get();
     const bool pages = HasViewablePages();
     switch (command) {
     case 32768:
@@ -91,11 +91,11 @@ void CZelViewerXCtrl::OnCommand(UINT command) {
         break;
     case 32775:
         if (toolBar && pages)
-            m_run.scale = toolBar->ZoomOut();
+            RunValues().scale = toolBar->ZoomOut();
         break;
     case 32776:
         if (toolBar && pages)
-            m_run.scale = toolBar->ZoomIn();
+            RunValues().scale = toolBar->ZoomIn();
         break;
     case 32777:
         OnFullScreen();
@@ -114,8 +114,8 @@ void CZelViewerXCtrl::OnCommand(UINT command) {
         const int zoom = command == 32837 ? kZoomPageWidth : kZoomWholePage;
         if (toolBar)
             toolBar->SelectZoomEntry(zoom);
-        if (m_pPreview)
-            m_pPreview->SetZoom(zoom);
+        if (m_display.Preview())
+            m_display.Preview()->SetZoom(zoom);
         break;
     }
     case 32846:
@@ -173,9 +173,9 @@ void CZelViewerXCtrl::RunPrint(bool withDialog) {
 
 void CZelViewerXCtrl::OnExport() {
     WaitForPendingThreads();
-    if (m_run.IsZRF ? !m_pZrfDocument : !(m_pReportForm && m_pReportForm->HasArgInfo()))
+    if (RunValues().IsZRF ? !m_display.ZrfDocument() : !(m_pReportForm && m_pReportForm->HasArgInfo()))
         return;
-    m_run.exportFilePath.Empty();
+    RunValues().exportFilePath.Empty();
     m_bExportDialog = 1;
     CString error;
     ControlEngineContext context(*this);
@@ -190,23 +190,24 @@ void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CStri
     WaitForPendingThreads();
     if (!CheckViewerCreated() || !m_pReportForm)
         return;
-    if (command == 32845 && m_set.ExportHMLDefaultExtension == CString("hwp"))
+    if (command == 32845 && Settings().ExportHMLDefaultExtension == CString("hwp"))
         extension = CString("hwp");
-    m_run.exportFilePath.Empty();
-    const CString remembered = m_run.exportFileName;
-    const bool loaded = m_run.IsZRF ? m_pZrfDocument != nullptr : m_pReportForm->HasArgInfo();
+    RunValues().exportFilePath.Empty();
+    const CString remembered = RunValues().exportFileName;
+    const bool loaded = RunValues().IsZRF ? m_display.ZrfDocument() != nullptr : m_pReportForm->HasArgInfo();
     if (!loaded)
         return;
     // The file is the control's own temp file, not a name the page gave:
     // it is written by its path, outside the page's folders.
     m_exportTarget.Close();
-    m_run.exportFileName = MakeTempFilePath(tempPrefix, extension);
+    RunValues().exportFileName = MakeTempFilePath(tempPrefix, extension);
     m_bExportDialog = 0;
     CString error;
     ControlEngineContext context(*this);
     const bool exported = ExportShown(context, format, false, error);
-    const CString written = m_run.exportFilePath.IsEmpty() ? m_run.exportFileName : m_run.exportFilePath;
-    m_run.exportFileName = remembered;
+    const CString written =
+        RunValues().exportFilePath.IsEmpty() ? RunValues().exportFileName : RunValues().exportFilePath;
+    RunValues().exportFileName = remembered;
     // A failed export has no file to open: its reason is shown instead.
     if (exported)
         OpenWithDesktop(written);
@@ -218,60 +219,60 @@ void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CStri
 void CZelViewerXCtrl::OnFullScreen() {
     // A window of its own that takes the view and the toolbar over, showing
     // the page shown; a frame opened before stays open.
-    const int page = m_nCurrentPage > 0 ? m_nCurrentPage : 1;
-    if (!CreatePreviewFrame(false) || !m_pPreviewFrame) {
+    const int page = m_display.CurrentPage() > 0 ? m_display.CurrentPage() : 1;
+    if (!CreatePreviewFrame(false) || !m_display.PreviewFrame()) {
         AfxMessageBox(CString("MainFrame Load Fail"), MB_OK);
         return;
     }
-    m_pPreviewFrame->show();
-    if (m_pReportForm && m_nTotalPage > 0) {
-        if (m_pPreview)
-            m_pPreview->OnReportRun();
-        if (m_pToolBar)
-            m_pToolBar->SetPageCount(m_nTotalPage);
+    m_display.PreviewFrame()->show();
+    if (m_pReportForm && m_display.TotalPage() > 0) {
+        if (m_display.Preview())
+            m_display.Preview()->OnReportRun();
+        if (m_display.ToolBar())
+            m_display.ToolBar()->SetPageCount(m_display.TotalPage());
         UpdateToolbarPage(page);
     }
 }
 
 void CZelViewerXCtrl::OnExit() {
     // The frame is hidden and keeps its windows; the control lets go of them.
-    if (!m_pPreviewFrame)
+    if (!m_display.PreviewFrame())
         return;
-    m_pPreviewFrame->hide();
-    (void)m_pPreview.release();
-    (void)m_pToolBar.release();
+    m_display.PreviewFrame()->hide();
+    (void)m_display.Preview().release();
+    (void)m_display.ToolBar().release();
 }
 
 void CZelViewerXCtrl::OnMargin() {
-    m_bMarginMarks = m_bMarginMarks ? 0 : 1;
-    if (auto* view = dynamic_cast<CPreview*>(m_pPreview.get()))
-        view->SetMarginMarks(m_bMarginMarks != 0);
-    if (m_pPreview)
-        m_pPreview->Invalidate();
+    m_display.MarginMarks() = m_display.MarginMarks() ? 0 : 1;
+    if (auto* view = dynamic_cast<CPreview*>(m_display.Preview().get()))
+        view->SetMarginMarks(m_display.MarginMarks() != 0);
+    if (m_display.Preview())
+        m_display.Preview()->Invalidate();
 }
 
 void CZelViewerXCtrl::OnRefresh() {
-    if (!m_set.isPluginAsync) {
+    if (!Settings().isPluginAsync) {
         RefreshReport();
         return;
     }
-    m_jobs.Run(SlotRefresh, true, [this] { RefreshThreadProc(); });
+    m_jobs.Run(SlotRefresh, true, [this] { RefreshReport(); });
 }
 
 void CZelViewerXCtrl::RefreshReport() {
     WaitForPendingThreads();
     if (!m_pReportForm)
         return;
-    if (!(m_set.ClientType == CString("nexacro") && !m_set.NexacroRuntimeData.IsEmpty()))
+    if (!(Settings().ClientType == CString("nexacro") && !Settings().NexacroRuntimeData.IsEmpty()))
         ClearAllRunData();
     const int kind = ClassifyReportFile();
-    if (kind != 0 || !m_run.IsMultiReport) {
-        m_run.IsMultiReport = 0;
+    if (kind != 0 || !RunValues().IsMultiReport) {
+        RunValues().IsMultiReport = 0;
         if (kind != 2) {
             if (RunFormIntoPreview())
                 RunOnWindowThread([this] {
-                    if (m_pToolBar)
-                        m_pToolBar->UpdateNavigationButtons();
+                    if (m_display.ToolBar())
+                        m_display.ToolBar()->UpdateNavigationButtons();
                 });
             return;
         }
@@ -281,52 +282,53 @@ void CZelViewerXCtrl::RefreshReport() {
     // the old document before it is deleted, so that no paint meanwhile
     // reaches it.
     RunOnWindowThread([this] {
-        if (m_pPreview)
-            m_pPreview->ShowZelDocument(nullptr);
+        if (m_display.Preview())
+            m_display.Preview()->ShowZelDocument(nullptr);
     });
-    m_pZrfDocument.reset();
-    m_run.IsZRF = 0;
+    m_display.ZrfDocument().reset();
+    RunValues().IsZRF = 0;
     std::unique_ptr<ZelDocument> merged = BuildReportListDocument(2);
     if (!merged)
         return;
-    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(merged));
-    m_run.IsZRF = 1;
+    m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(merged));
+    RunValues().IsZRF = 1;
     // The document's own form replaces the one the refresh started from.
     ReleaseReportForm();
     BuildZrfDocument();
     RunOnWindowThread([this] {
-        if (m_pToolBar)
-            m_pToolBar->UpdateNavigationButtons();
+        if (m_display.ToolBar())
+            m_display.ToolBar()->UpdateNavigationButtons();
     });
 }
 
 void CZelViewerXCtrl::OnListView() {
     RunOnWindowThread([this] {
         auto layOut = [this] {
-            if (m_pControlWindow)
-                m_pControlWindow->LayoutChildren();
+            if (m_display.ControlWindow())
+                m_display.ControlWindow()->LayoutChildren();
         };
         // Only a page document of several reports has a list of them.
-        if (!m_run.IsZRF || !m_pZrfDocument || m_pZrfDocument->GetDocumentCount() < 2) {
-            if (m_pToolBar) {
-                m_pToolBar->SetCommandChecked(32846, false);
-                if (auto* bar = dynamic_cast<CPreviewToolBar*>(m_pToolBar.get()))
+        if (!RunValues().IsZRF || !m_display.ZrfDocument() ||
+            m_display.ZrfDocument()->GetDocumentCount() < 2) {
+            if (m_display.ToolBar()) {
+                m_display.ToolBar()->SetCommandChecked(32846, false);
+                if (auto* bar = dynamic_cast<CPreviewToolBar*>(m_display.ToolBar().get()))
                     bar->SetCommandVisible(32846, false);
                 layOut();
             }
             return;
         }
-        auto* tree = dynamic_cast<ReportTree*>(m_pReportTree);
+        auto* tree = dynamic_cast<ReportTree*>(m_display.ReportTree());
         if (tree)
             tree->clear();
         layOut();
-        if (!tree || !m_pToolBar || !m_pToolBar->IsCommandChecked(32846))
+        if (!tree || !m_display.ToolBar() || !m_display.ToolBar()->IsCommandChecked(32846))
             return;
-        const CStringArray titles = SplitDocTitles(m_run.DocTitle);
-        const int count = m_pZrfDocument->GetDocumentCount();
+        const CStringArray titles = SplitDocTitles(RunValues().DocTitle);
+        const int count = m_display.ZrfDocument()->GetDocumentCount();
         for (int i = 0; i < count; ++i)
             tree->AddReport(ReportListItemText(titles, i));
-        tree->SelectPageReport(m_nCurrentPage > 0 ? m_nCurrentPage : 1);
+        tree->SelectPageReport(m_display.CurrentPage() > 0 ? m_display.CurrentPage() : 1);
     });
 }
 

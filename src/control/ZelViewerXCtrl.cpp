@@ -179,11 +179,11 @@ void CZelViewerXCtrl::InitTempBase() {
         CString temp = base + CString("ZelReport/ZelViewer4/temp/");
         std::error_code ec;
         if (EnsureFolderExists(temp) && std::filesystem::is_directory(temp.ToUtf8(), ec)) {
-            m_strTempBase = base;
+            m_settings.TempBase() = base;
             return;
         }
     }
-    m_strTempBase = platform::GetSystemTempPath();
+    m_settings.TempBase() = platform::GetSystemTempPath();
 }
 
 CZelViewerXCtrl::~CZelViewerXCtrl() {
@@ -193,35 +193,35 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     m_pHtmlZrfStream.reset();
     m_pHtmlZrfDocument.reset();
     CloseServerConnection();
-    m_pPreview.reset();
-    m_pDatasetMap.reset();
-    m_pArgumentMap.reset();
-    m_pSqlMap.reset();
+    m_display.Preview().reset();
+    m_runData.DatasetTexts().reset();
+    m_runData.ArgumentMap().reset();
+    m_runData.SqlMap().reset();
     if (m_pReportForm)
         ReleaseReportForm();
     ClearAllRunData();
-    m_pCommonValues.reset();
-    if (m_pCommonImages) {
-        for (const auto& [id, path] : *m_pCommonImages)
+    m_runData.CommonValues().reset();
+    if (m_runData.CommonImages()) {
+        for (const auto& [id, path] : *m_runData.CommonImages())
             std::remove(path.ToUtf8().c_str());
-        m_pCommonImages.reset();
+        m_runData.CommonImages().reset();
     }
-    m_pCommonFonts.reset();
-    m_pToolBar.reset();
+    m_runData.CommonFonts().reset();
+    m_display.ToolBar().reset();
     m_runData.ReleaseAppDatasets();
     m_runData.ReleaseXmlDatasets();
-    m_pZrfDocument.reset();
-    m_pShownDocument.reset();
+    m_display.ZrfDocument().reset();
+    m_display.ShownDocument().reset();
     m_runData.ForgetSharedRowCounts();
-    m_pStatusPopup.reset();
-    m_pStatusBar.reset();
-    m_metaData.clear();
-    for (const auto& path : m_tempFiles)
+    m_display.StatusPopup().reset();
+    m_display.StatusBar().reset();
+    m_runData.MetaData().clear();
+    for (const auto& path : m_runData.TempFiles())
         std::remove(path.ToUtf8().c_str());
-    m_tempFiles.RemoveAll();
+    m_runData.TempFiles().RemoveAll();
     // The log file stays on disk.
     m_log.Close();
-    m_pProgressWindow.reset();
+    m_display.ProgressWindow().reset();
     m_eventSinks.UnadviseAll();
     ModuleObjectDestroyed();
 }
@@ -273,35 +273,35 @@ bool CZelViewerXCtrl::OnCreate() {
     m_jobs.ClearCancel();
     m_pWindow = std::make_unique<platform::MessageWindow>(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
-    if (m_run.execType.IsEmpty())
-        m_run.execType = CString("TYPE0");
+    if (RunValues().execType.IsEmpty())
+        RunValues().execType = CString("TYPE0");
     ReadScreenSize();
     const bool built = CreateViewerWindows();
-    if (m_pControlWindow) {
+    if (m_display.ControlWindow()) {
         // Page captions over the preview: a popup the user may close, and a
         // see-through bar for the searchable preview.
-        m_pStatusPopup = std::make_unique<CStatusDialog>(GetControlWindow(), [this] {
-            if (m_pPreview)
-                m_pPreview->StopSpooling();
+        m_display.StatusPopup() = std::make_unique<CStatusDialog>(GetControlWindow(), [this] {
+            if (m_display.Preview())
+                m_display.Preview()->StopSpooling();
             HideStatusPopup();
         });
-        m_pStatusBar = std::make_unique<CStatusBarDialog>(GetControlWindow());
+        m_display.StatusBar() = std::make_unique<CStatusBarDialog>(GetControlWindow());
     } else {
-        m_pStatusPopup = std::make_unique<HeadlessStatusWindow>();
-        m_pStatusBar = std::make_unique<HeadlessStatusWindow>();
+        m_display.StatusPopup() = std::make_unique<HeadlessStatusWindow>();
+        m_display.StatusBar() = std::make_unique<HeadlessStatusWindow>();
     }
     if (!built) {
         // The commands that check for a finished creation find it finished;
         // the host has no usable window all the same.
-        m_bViewerCreated = TRUE;
+        m_display.ViewerCreated() = TRUE;
         return false;
     }
-    const CString type = m_run.execType;
+    const CString type = RunValues().execType;
     // Every display type but the embedded viewer shows (or prints) the
     // report the page named as soon as the window is there.
     if (type != CString("TYPE0") && RunReport() == 0 && type == CString("TYPE2"))
         ShowFrameAfterFailedRun();
-    m_bViewerCreated = TRUE;
+    m_display.ViewerCreated() = TRUE;
     if (type == CString("TYPE3")) {
         directPrint();
     } else if (type == CString("TYPE5")) {
@@ -310,9 +310,9 @@ bool CZelViewerXCtrl::OnCreate() {
         LoadToolbarTexts();
         if (type != CString("TYPE0"))
             CallHostFinishLoad();
-        if (m_run.ShowDocList) {
-            if (m_pToolBar)
-                m_pToolBar->SetCommandChecked(32846, true);
+        if (RunValues().ShowDocList) {
+            if (m_display.ToolBar())
+                m_display.ToolBar()->SetCommandChecked(32846, true);
             OnListView();
         }
         return true;
@@ -325,23 +325,23 @@ void CZelViewerXCtrl::OnDestroy() {
     // Jobs first: they post to the window and read the state it shows. A
     // streamed job's waits end at once, so its threads can be joined.
     m_htmlZrfStore.Cancel();
-    if (m_pPreview)
-        m_pPreview->StopSpooling();
+    if (m_display.Preview())
+        m_display.Preview()->StopSpooling();
     ForgetThreadHandles();
     // A command still waiting for its timer goes with the window.
-    m_commandTimers.clear();
+    m_display.CommandTimers().clear();
     // The viewer windows are children of the control's window: they go
     // first, so that the window does not delete them a second time.
     CloseFrames();
-    m_pPreview.reset();
-    m_pToolBar.reset();
-    m_pReportTree = nullptr;
-    m_pStatusPopup.reset();
-    m_pStatusBar.reset();
-    m_pProgressWindow.reset();
-    m_pControlWindow.reset();
+    m_display.Preview().reset();
+    m_display.ToolBar().reset();
+    m_display.ReportTree() = nullptr;
+    m_display.StatusPopup().reset();
+    m_display.StatusBar().reset();
+    m_display.ProgressWindow().reset();
+    m_display.ControlWindow().reset();
     m_pWindow.reset();
-    m_bViewerCreated = FALSE;
+    m_display.ViewerCreated() = FALSE;
 }
 
 bool CZelViewerXCtrl::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -377,24 +377,24 @@ void CZelViewerXCtrl::PumpPendingMessages() {
 }
 
 void CZelViewerXCtrl::EnableToolbar(bool enable) {
-    if (m_pToolBar)
-        m_pToolBar->EnableWindow(enable);
+    if (m_display.ToolBar())
+        m_display.ToolBar()->EnableWindow(enable);
 }
 
 void CZelViewerXCtrl::HideStatusPopup() {
-    if (m_pStatusPopup) {
-        m_pStatusPopup->Hide();
-        m_pStatusPopup->Minimize();
+    if (m_display.StatusPopup()) {
+        m_display.StatusPopup()->Hide();
+        m_display.StatusPopup()->Minimize();
     }
 }
 
 void CZelViewerXCtrl::HideStatusBar() {
-    if (m_pStatusBar)
-        m_pStatusBar->Hide();
+    if (m_display.StatusBar())
+        m_display.StatusBar()->Hide();
 }
 
 BOOL CZelViewerXCtrl::CheckViewerCreated() {
-    if (m_bViewerCreated)
+    if (m_display.ViewerCreated())
         return TRUE;
     AfxMessageBox(CString("ZelViewer의 생성이 완료되지 않았습니다."), MB_OK);
     return FALSE;
@@ -439,7 +439,7 @@ void CZelViewerXCtrl::FireExportEnd() {
 }
 
 void CZelViewerXCtrl::WarnOfRun(const CString& text) {
-    if (m_set.isLog)
+    if (Settings().isLog)
         WriteLog(CString("[warning] ") + text + CString("\n"));
     ShowRunWarning(text);
 }

@@ -1,20 +1,23 @@
 #pragma once
 // The report-viewer control: one object per control a host creates. It
-// holds every property, run value and setting, answers the dispatch
-// interface, runs report operations as jobs (inline or on worker threads)
-// and reports through its window, its progress window and its events.
+// answers the dispatch interface, runs report operations as jobs (inline or
+// on worker threads) and reports through its window, its progress window
+// and its events. Its state lives in parts it owns and alone reaches: the
+// settings (ControlSettings), the run data (ControlRunData), what it shows
+// and the windows it shows it in (ControlDisplay) and the job slots
+// (ControlJobs).
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "control/ControlDisplay.h"
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
 #include "control/ControlPreviewOwner.h"
@@ -22,6 +25,7 @@
 #include "control/ControlPropertyTable.h"
 #include "control/ControlRunData.h"
 #include "control/ControlSearch.h"
+#include "control/ControlSettings.h"
 #include "control/ControlValues.h"
 #include "control/HtmlZrfPageStore.h"
 #include "control/JobThread.h"
@@ -55,15 +59,10 @@ enum : DISPID {
     EVENTID_ExportEnd = 5,
 };
 
-// A key of the runtime settings (ZelViewerXSettings.cpp).
-struct ControlSettingKey;
-
 class CZelViewerXCtrl;
-class CControlWindow;
 class HtmlZrfPageStream;
 class ZelDocument;
 class CPreviewFrame;
-class QTimer;
 class QWidget;
 
 // The control's IHostScriptSite: one part of the control object, counted
@@ -113,7 +112,7 @@ public:
     // The host's extent for the window, in HIMETRIC units of the screen: the
     // window takes that size in pixels (also when it is made later).
     void SetExtent(const SIZEL& extent);
-    SIZEL GetExtent() const { return m_extent; }
+    SIZEL GetExtent() const { return m_display.Extent(); }
     // Builds the windows of the display type; false when they fail.
     bool CreateViewerWindows();
     // The separate viewer's report did not run at creation: the frame is
@@ -132,7 +131,7 @@ public:
     // cannot be made. Without a widget application there is no frame, which
     // only a replacing call accepts.
     int CreatePreviewFrame(bool replace = true);
-    CPreviewFrame* GetPreviewFrame() const { return m_pPreviewFrame; }
+    CPreviewFrame* GetPreviewFrame() const { return m_display.PreviewFrame(); }
     // A frame is closing: the viewer frame's view and toolbar go with it.
     void OnPreviewFrameClosed(CPreviewFrame* frame);
     // Closes every frame the control opened.
@@ -156,7 +155,7 @@ public:
     // with the desktop's program for its type.
     void ExportAndOpen(UINT command, CString extension, const CString& tempPrefix, const CString& format);
     // The margin marks around the printable area are shown.
-    bool IsMarginMarksOn() const { return m_bMarginMarks != 0; }
+    bool IsMarginMarksOn() const { return m_display.MarginMarks() != 0; }
     // The report titles of `DocTitle`: split at ",", "\," standing for a
     // comma inside a title, a leading "," dropped.
     static CStringArray SplitDocTitles(const CString& docTitle);
@@ -180,16 +179,16 @@ public:
     void FitWindowToPage();
     // The same for a first page of the size (pixels); the result is kept.
     void FitWindowToPage(int pageWidth, int pageHeight);
-    int GetFrameWidth() const { return m_nFrameWidth; }
-    int GetFrameHeight() const { return m_nFrameHeight; }
+    int GetFrameWidth() const { return m_display.Sizes().frameWidth; }
+    int GetFrameHeight() const { return m_display.Sizes().frameHeight; }
     // The primary screen's size in pixels (0 x 0 without a screen).
     void ReadScreenSize();
     void SetScreenSize(int width, int height) {
-        m_nScreenWidth = width;
-        m_nScreenHeight = height;
+        m_display.Sizes().screenWidth = width;
+        m_display.Sizes().screenHeight = height;
     }
-    int GetScreenWidth() const { return m_nScreenWidth; }
-    int GetScreenHeight() const { return m_nScreenHeight; }
+    int GetScreenWidth() const { return m_display.Sizes().screenWidth; }
+    int GetScreenHeight() const { return m_display.Sizes().screenHeight; }
     // The export, print and refresh buttons are off while a searchable
     // retrieve runs, and on again after it as its document allows.
     void DisableToolbarButtons();
@@ -205,7 +204,7 @@ public:
     // the selection; false when no page holds such an item.
     bool SelectItem(const CString& name);
     // Whether the about dialog is up (it is modal).
-    bool IsAboutBoxOpen() const { return m_bAboutBoxOpen; }
+    bool IsAboutBoxOpen() const { return m_display.AboutBoxOpen(); }
 
     // ---- jobs, waiting and progress ----
     // The job slots are ControlJobs'; their names stay the control's.
@@ -224,8 +223,10 @@ public:
     bool IsJobSlotBusy(JobSlotIndex slot) const { return m_jobs.IsBusy(slot); }
     // Set while the control is being torn down; long job bodies poll it.
     bool IsJobCancelled() const { return m_jobs.IsCancelled(); }
+    // The longest a report job may run before it is asked to stop; 0 for no limit.
+    void SetJobTimeLimit(std::chrono::milliseconds limit) { m_jobs.SetTimeLimit(limit); }
     // The total limit of one exchange with the report server, in ms (0: none).
-    long ServerRequestLimitMs() const { return std::max(m_set.ServerRequestTimeLimit, 0) * 1000L; }
+    long ServerRequestLimitMs() const { return std::max(Settings().ServerRequestTimeLimit, 0) * 1000L; }
 
     void ShowProgressWindow();
     void UpdateProgress(int percent, const CString& caption);
@@ -277,13 +278,8 @@ public:
     // The page count of the last run, for the page methods and the toolbar.
     void SetTotalPageCount(int pages);
     void RetrieveThreadProc();
-    void RefreshThreadProc();
-    void RefreshFrameThreadProc(const CString& fileName, const CString& argument, const CString& type);
-    void ExportReportThreadProc(const CString& fileName, const CString& argument, const CString& type,
-                                int exportDialog);
     void PrintReportThreadProc(const CString& fileName, const CString& argument, const CString& third,
                                int page, int mode);
-    void ExportThreadProc(const CString& type);
     void RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type);
     void ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
                          int exportDialog);
@@ -433,8 +429,8 @@ public:
     Variant GetProperty(const ControlProperty& property) const;
     // Stores the value and runs the property's change step.
     void PutProperty(const ControlProperty& property, const Variant& value);
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
-    BOOL IsModified() const { return m_bModified; }
+    void SetModifiedFlag(BOOL modified = TRUE) { m_settings.SetModified(modified); }
+    BOOL IsModified() const { return m_settings.IsModified(); }
 
     // Hides the named toolbar groups (plug-in mode) or keeps the names for
     // the toolbar to apply when it builds its buttons.
@@ -463,6 +459,9 @@ public:
     void DoPropExchange(CPropExchange& px);
 
     // ---- runtime settings, language and language fonts ----
+    // Decodes the property values of the locations and copies them to the
+    // run values, as the page parameters do after reading them.
+    void DecodeLocations(CString (*decode)(const CString&));
     void SwitchLanguage(const CString& value);
     // The toolbar's 15 tooltip texts in the language of the texts.
     void LoadToolbarTexts();
@@ -480,7 +479,7 @@ public:
     // A key pressed in the preview: Ctrl+G (or the keypad's 6 and 7) opens
     // the search window of a searchable report; the event goes out either way.
     void HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt);
-    // The toolbar moved to another page (m_nCurrentPage).
+    // The toolbar moved to another page (the current page).
     void NotifyPageMove();
 
     // ---- run data ----
@@ -518,8 +517,8 @@ public:
     // While a report list is built into one document: the number of its
     // reports and the pages the reports before the one being built made.
     // Both 0 outside such a build.
-    int GetReportListCount() const { return m_nReportListCount; }
-    int GetReportListPageOffset() const { return m_nReportListPageOffset; }
+    int GetReportListCount() const { return m_display.ReportListCount(); }
+    int GetReportListPageOffset() const { return m_display.ReportListPageOffset(); }
     // How a downloaded report form is decoded, 0 to 6, from the transfer
     // flags "IsDeflater", "IsUnicode" and "isBase64".
     static int GetTransferMode(bool deflater, bool unicode, bool base64);
@@ -535,9 +534,9 @@ public:
     void AddHostDataToContext(DataContext& context);
     // The host's TR entries (SetDatasetTR, SetDatasetTRFile) and common
     // pictures (SetCommonImage: id -> BMP temp file).
-    const TrEntryMap& GetTrEntries() const { return m_trEntries; }
-    const CMap<CString, CString>* GetCommonImages() const { return m_pCommonImages.get(); }
-    const CMap<CString, CString>* GetCommonValues() const { return m_pCommonValues.get(); }
+    const TrEntryMap& GetTrEntries() const { return m_runData.TrEntries(); }
+    const CMap<CString, CString>* GetCommonImages() const { return m_runData.FindCommonImages(); }
+    const CMap<CString, CString>* GetCommonValues() const { return m_runData.FindCommonValues(); }
 
     // ---- the host's script and the elevated helper ----
     // The script the host handed over (IHostScriptSite), or null.
@@ -595,39 +594,41 @@ public:
     }
 
     // ---- the control's state, for its parts, the engine's services and tests ----
-    ZelPropertyValues& Properties() { return m_prop; }
-    ZelRunValues& RunValues() { return m_run; }
-    const ZelRunValues& RunValues() const { return m_run; }
-    ZelSettings& Settings() { return m_set; }
-    const ZelSettings& Settings() const { return m_set; }
-    ZelItemDefaults& ItemDefaults() { return m_item; }
+    ZelPropertyValues& Properties() { return m_settings.Properties(); }
+    const ZelPropertyValues& Properties() const { return m_settings.Properties(); }
+    ZelRunValues& RunValues() { return m_settings.RunValues(); }
+    const ZelRunValues& RunValues() const { return m_settings.RunValues(); }
+    ZelSettings& Settings() { return m_settings.Settings(); }
+    const ZelSettings& Settings() const { return m_settings.Settings(); }
+    ZelItemDefaults& ItemDefaults() { return m_settings.ItemDefaults(); }
+    const ZelItemDefaults& ItemDefaults() const { return m_settings.ItemDefaults(); }
     ControlRunData& RunData() { return m_runData; }
     // The data sets of the report shown came from the grid layout of the
     // last RetrieveBind: its runs and exports use them as they are.
-    bool HasGeneratedDatasets() const { return m_generatedDatasets; }
+    bool HasGeneratedDatasets() const { return m_runData.HasGeneratedDatasets(); }
     const ControlSearch& Search() const { return m_search; }
 
     IReportForm* GetReportForm() const { return m_pReportForm.get(); }
     void SetReportForm(std::unique_ptr<IReportForm> form) { m_pReportForm = std::move(form); }
     // The ZRF document; also the searchable document of the text search.
-    IZelDocument* GetZrfDocument() const { return m_pZrfDocument.get(); }
-    void ResetZrfDocument() { m_pZrfDocument.reset(); }
-    IPreview* GetPreview() const { return m_pPreview.get(); }
-    void SetPreview(std::unique_ptr<IPreview> preview) { m_pPreview = std::move(preview); }
-    IPreviewToolBar* GetToolBar() const { return m_pToolBar.get(); }
-    IReportTree* GetReportTree() const { return m_pReportTree; }
+    IZelDocument* GetZrfDocument() const { return m_display.ZrfDocument().get(); }
+    void ResetZrfDocument() { m_display.ZrfDocument().reset(); }
+    IPreview* GetPreview() const { return m_display.Preview().get(); }
+    void SetPreview(std::unique_ptr<IPreview> preview) { m_display.Preview() = std::move(preview); }
+    IPreviewToolBar* GetToolBar() const { return m_display.ToolBar().get(); }
+    IReportTree* GetReportTree() const { return m_display.ReportTree(); }
     IPreviewOwner& PreviewOwner() { return m_xPreviewOwner; }
     // Set while the preview draws the page it shows.
-    void SetDrawingShownPage(bool drawing) { m_bDrawingShownPage = drawing; }
-    bool IsDrawingShownPage() const { return m_bDrawingShownPage; }
-    void SetToolBar(std::unique_ptr<IPreviewToolBar> toolBar) { m_pToolBar = std::move(toolBar); }
+    void SetDrawingShownPage(bool drawing) { m_display.DrawingShownPage() = drawing; }
+    bool IsDrawingShownPage() const { return m_display.DrawingShownPage(); }
+    void SetToolBar(std::unique_ptr<IPreviewToolBar> toolBar) { m_display.ToolBar() = std::move(toolBar); }
     // The toolbar sets the page it shows.
-    void SetCurrentPage(int page) { m_nCurrentPage = page; }
-    IProgressWindow* GetProgressWindow() const { return m_pProgressWindow.get(); }
-    IStatusWindow* GetStatusPopup() const { return m_pStatusPopup.get(); }
-    IStatusWindow* GetStatusBar() const { return m_pStatusBar.get(); }
+    void SetCurrentPage(int page) { m_display.CurrentPage() = page; }
+    IProgressWindow* GetProgressWindow() const { return m_display.ProgressWindow().get(); }
+    IStatusWindow* GetStatusPopup() const { return m_display.StatusPopup().get(); }
+    IStatusWindow* GetStatusBar() const { return m_display.StatusBar().get(); }
     // A ".jrf" report named in ZRF mode is previewed as a report.
-    BOOL IsZrfPreview() const { return m_bZrfPreview; }
+    BOOL IsZrfPreview() const { return m_display.ZrfPreview(); }
     // Spool mode (a ".jrf" report retrieved as a page document): records the
     // run's pages into the preview's spool and shows the first page from
     // it. True outside spool mode; false, with the reason, when nothing
@@ -660,38 +661,32 @@ public:
     // dialog).
     bool ExportShown(IEngineContext& context, const CString& type, bool withDialog, CString& error);
     // The toolbar buttons hidden by name until the toolbar builds them.
-    const CStringArray& GetHiddenToolbarButtons() const { return m_hiddenToolbarButtons; }
+    const CStringArray& GetHiddenToolbarButtons() const { return m_display.HiddenToolbarButtons(); }
     ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }
     IPrintOwner& GetPrintOwner() { return m_xPrintOwner; }
-    std::array<CString, 15>& ToolbarTexts() { return m_toolbarTexts; }
+    std::array<CString, 15>& ToolbarTexts() { return m_display.ToolbarTexts(); }
     IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
     // The command timers started by runtime settings, by id.
-    const CUIntArray& GetStartedTimers() const { return m_startedTimers; }
+    const CUIntArray& GetStartedTimers() const { return m_display.StartedTimers(); }
     // Host-supplied maps; null until the host has set an entry.
-    const CMap<CString, CString>* GetDatasetMap() const { return m_pDatasetMap.get(); }
-    const CMap<CString, CString>* GetArgumentMap() const { return m_pArgumentMap.get(); }
-    bool HasAdoConnection() const { return m_bAdoConnectionSet != 0; }
-    const CsvCellGrid& GetCsvCellGrid() const { return m_csvCellGrid; }
+    const CMap<CString, CString>* GetDatasetMap() const { return m_runData.FindDatasetTexts(); }
+    const CMap<CString, CString>* GetArgumentMap() const { return m_runData.FindArgumentMap(); }
+    bool HasAdoConnection() const { return m_runData.AdoConnection().isSet; }
+    const CsvCellGrid& GetCsvCellGrid() const { return m_runData.CsvGrid(); }
     // The database the host named, for a load's data context only.
-    void GetAdoConnection(AdoConnectionValues& values) const {
-        values.isSet = m_bAdoConnectionSet != 0;
-        values.provider = m_adoProvider;
-        values.dataSource = m_adoDataSource;
-        values.userId = m_adoUserId;
-        values.password = m_adoPassword;
-    }
-    const CString& GetAdoPassword() const { return m_adoPassword; }
-    const CString& GetStartupDir() const { return m_strStartupDir; }
-    void SetStartupDir(const CString& dir) { m_strStartupDir = dir; }
+    void GetAdoConnection(AdoConnectionValues& values) const { values = m_runData.AdoConnection(); }
+    const CString& GetAdoPassword() const { return m_runData.AdoConnection().password; }
+    const CString& GetStartupDir() const { return m_settings.StartupDir(); }
+    void SetStartupDir(const CString& dir) { m_settings.StartupDir() = dir; }
     // The per-user data folder (or the system temp path), ending in '/'.
-    const CString& GetTempBase() const { return m_strTempBase; }
-    const CString& GetImageDir() const { return m_strImageDir; }
-    const CString& GetImageDirAbs() const { return m_strImageDirAbs; }
-    const CString& GetCommonImageDir() const { return m_strCommonImageDir; }
-    const CString& GetCommonImageDirAbs() const { return m_strCommonImageDirAbs; }
-    const CString& GetCommonFile() const { return m_strCommonFile; }
+    const CString& GetTempBase() const { return m_settings.TempBase(); }
+    const CString& GetImageDir() const { return m_settings.ImageDir(); }
+    const CString& GetImageDirAbs() const { return m_settings.ImageDirAbs(); }
+    const CString& GetCommonImageDir() const { return m_settings.CommonImageDir(); }
+    const CString& GetCommonImageDirAbs() const { return m_settings.CommonImageDirAbs(); }
+    const CString& GetCommonFile() const { return m_settings.CommonFile(); }
     // The shared font table the common resources gave; null before they load.
-    const CMap<CString, CString>* GetCommonFonts() const { return m_pCommonFonts.get(); }
+    const CMap<CString, CString>* GetCommonFonts() const { return m_runData.FindCommonFonts(); }
 
 private:
     // Run-time building: whether the loaded form has the target component
@@ -738,15 +733,6 @@ private:
     // A report's run or a page document is on show in the view.
     bool IsPageShown() const;
     void InitTempBase();
-    // Decodes the property values of the locations and copies them to the
-    // run values, as the page parameters do after reading them.
-    void DecodeLocations(CString (*decode)(const CString&));
-    // The keys of SetVariable and GetVariable (ZelViewerXSettings.cpp).
-    static std::vector<ControlSettingKey> BuildSettingKeys();
-    static const std::vector<ControlSettingKey>& GetSettingKeys();
-    // The page parameters of the settings whose keys carry a page default.
-    void ExchangeSettings(CPropExchange& px);
-    static const ControlSettingKey* FindSettingKey(const CString& name, bool forSet);
 
     std::atomic<ULONG> m_refCount{1};
     std::thread::id m_ownerThread;
@@ -757,84 +743,19 @@ private:
     std::unique_ptr<XPersistPropertyBag> m_xPersistPropertyBag;
     ControlLog m_log;
 
-    ZelPropertyValues m_prop;
-    CString m_strImageDir = CString("./work/images/");
-    CString m_strImageDirAbs = CString("/work/images/");
-    CString m_strCommonImageDir = CString("./work/commonimages/");
-    CString m_strCommonImageDirAbs = CString("/work/commonimages/");
-    CString m_strCommonFile = CString("property/commonitem.xml");
-    std::unique_ptr<CMap<CString, CString>> m_pCommonValues, m_pCommonImages, m_pCommonFonts;
-    // Layout descriptions of fixed-length data: key -> field texts; column name -> position.
-    CMap<CString, CStringArray> m_metaData;
-    CMap<CString, int> m_metaDataColumns;
+    ControlSettings m_settings;
     std::unique_ptr<IReportForm> m_pReportForm;
-    ZelRunValues m_run;
-    bool m_generatedDatasets = false;
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
-    // Preview objects
-    std::unique_ptr<IPreview> m_pPreview;
-    std::unique_ptr<IPreviewToolBar> m_pToolBar;
-    // The "Show List" pane, a child of the control's window.
-    IReportTree* m_pReportTree = nullptr;
-    // Destroyed after the preview and the toolbar, its children.
-    std::unique_ptr<CControlWindow> m_pControlWindow;
-    SIZEL m_extent;
-    bool m_bDrawingShownPage = false;
-    // Deletes itself when closed; it tells the control first.
-    CPreviewFrame* m_pPreviewFrame = nullptr;
-    // Frames a full-screen command left open beside the viewer frame.
-    std::vector<CPreviewFrame*> m_otherFrames;
-    int m_nTotalPage = 0;
-    int m_nReportListCount = 0;
-    int m_nReportListPageOffset = 0;
-    int m_nCurrentPage = 0;
+    ControlDisplay m_display;
+    // The names the print commands use for state the parts own.
+    ZelRunValues& m_run = m_settings.RunValues();
+    std::unique_ptr<IZelDocument>& m_pZrfDocument = m_display.ZrfDocument();
+    int& m_nCurrentPage = m_display.CurrentPage();
     BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;
-    BOOL m_bMarginMarks = 0;
-    // ADO connection; the password is kept in memory only.
-    CString m_adoProvider, m_adoDataSource, m_adoUserId, m_adoPassword;
-    BOOL m_bAdoConnectionSet = 0;
-    CString m_strStartupDir;
-    // Host-supplied data
-    std::unique_ptr<CMap<CString, CString>> m_pDatasetMap, m_pArgumentMap, m_pSqlMap;
-    std::unique_ptr<IProgressWindow> m_pProgressWindow;
-    CStringArray m_hiddenToolbarButtons;
-    CStringArray m_tempFiles; // deleted at teardown
-    // Run texts
-    CString m_strCommonPropertiesText, m_strReportFormText;
-    int m_nFrameWidth = 0, m_nFrameHeight = 0;
-    int m_nScreenWidth = 0, m_nScreenHeight = 0;
-    int m_nFirstPageWidth = 0, m_nFirstPageHeight = 0;
-    bool m_bAboutBoxOpen = false;
-    BOOL m_bViewerCreated = 0;
-    ZelItemDefaults m_item;
-    // The ZRF document; also the searchable document of the text search.
-    std::unique_ptr<IZelDocument> m_pZrfDocument;
-    // A document shown while another one stays the searchable one.
-    std::unique_ptr<IZelDocument> m_pShownDocument;
-    BOOL m_bZrfPreview = 0;
-    // A spool is being recorded; set before its first page and cleared on
-    // the window thread when its count is taken.
-    std::atomic<bool> m_spoolRecording{false};
-    // The spool worker's page count (-1: not written) and its error, from
-    // its end until the window thread takes them.
-    std::mutex m_spoolResultLock;
-    std::optional<std::pair<int, CString>> m_spoolResult;
-    std::unique_ptr<IStatusWindow> m_pStatusPopup, m_pStatusBar;
-    ZelSettings m_set;
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
-    std::array<CString, 15> m_toolbarTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
-    CUIntArray m_startedTimers;
-    // The command timers by id; they live with the window.
-    std::map<UINT, std::unique_ptr<QTimer>> m_commandTimers;
-    CString m_strSessionName, m_strSingleDataSource;
-    CString m_strTempBase;
-    BOOL m_bModified = 0;
-    BOOL m_bParametersLoaded = 0;
-    // TR entries of the host, by TR id.
-    TrEntryMap m_trEntries;
     // The host's script (IHostScriptSite); guarded, as a run's job may ask it.
     mutable std::mutex m_hostScriptMutex;
     platform::ComPtr<IHostScript> m_pHostScript;
@@ -842,10 +763,6 @@ private:
     ControlPreviewOwner m_xPreviewOwner{*this};
     ControlPrintOwner m_xPrintOwner{*this};
     ControlRunData m_runData;
-    // The columns AddColumnItem added since the last MakeSqlBind.
-    std::vector<RuntimeColumn> m_pendingRuntimeColumns;
-    // The cell grid of the last MakeSqlBind with "useTobeCSV", for the CSV export.
-    CsvCellGrid m_csvCellGrid;
     ControlSearch m_search{*this};
     // The streamed-page store; its jobs run on the job slots below.
     HtmlZrfPageStore m_htmlZrfStore;

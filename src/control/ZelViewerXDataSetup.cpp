@@ -113,16 +113,16 @@ Map LastObjectById(const CStringArray* ids, const Slots& slots, Make&& make) {
 
 void CZelViewerXCtrl::SetDataset(const CString& sqlid, const CString& data) {
     WaitForPendingThreads();
-    const CString id = DecodedArgument(m_run.IsEncrypt64, sqlid);
-    const CString text = DecodedArgument(m_run.IsEncrypt64, data);
-    PutText(m_pDatasetMap, id, text);
-    if (m_run.IsMultiReport)
-        m_run.datasource += id + CString("#\"") + text + CString("\"#");
+    const CString id = DecodedArgument(RunValues().IsEncrypt64, sqlid);
+    const CString text = DecodedArgument(RunValues().IsEncrypt64, data);
+    PutText(m_runData.DatasetTexts(), id, text);
+    if (RunValues().IsMultiReport)
+        RunValues().datasource += id + CString("#\"") + text + CString("\"#");
 }
 
 void CZelViewerXCtrl::SetDatasetFile(const CString& sqlid, const CString& filepath, int16_t type) {
     WaitForPendingThreads();
-    PutText(m_pDatasetMap, sqlid, ReadPageText(filepath, type != 0));
+    PutText(m_runData.DatasetTexts(), sqlid, ReadPageText(filepath, type != 0));
 }
 
 CString CZelViewerXCtrl::ReadPageText(const CString& source, bool deleteAfterRead) {
@@ -134,13 +134,13 @@ CString CZelViewerXCtrl::ReadPageText(const CString& source, bool deleteAfterRea
     // The page may have only files of the work folders deleted; any other
     // file it names is read and kept.
     const bool remove = deleteAfterRead && MayDeleteAfterRead(CString(), file);
-    if (deleteAfterRead && !remove && m_set.isLog)
+    if (deleteAfterRead && !remove && Settings().isLog)
         WriteLog(CString("The file \"") + file.GetResolvedPath() + CString("\" is read but not deleted\n"));
     try {
         return TextOfFileBytes(remove ? file.ReadWholeFileAndRemove(kMaxLoadedTextBytes)
                                       : file.ReadWholeFile(kMaxLoadedTextBytes));
     } catch (const CException& e) {
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(e.GetErrorMessage() + CString("\n"));
         return CString();
     }
@@ -148,39 +148,39 @@ CString CZelViewerXCtrl::ReadPageText(const CString& source, bool deleteAfterRea
 
 void CZelViewerXCtrl::SetArgument(const CString& name, const CString& value) {
     WaitForPendingThreads();
-    PutText(m_pArgumentMap, name, value);
+    PutText(m_runData.ArgumentMap(), name, value);
 }
 
 void CZelViewerXCtrl::setArg(const CString& arg) {
     WaitForPendingThreads();
-    m_run.arg = arg;
-    m_pArgumentMap.reset();
-    if (m_set.isPlugin && m_prop.IsMultiReport)
+    RunValues().arg = arg;
+    m_runData.ArgumentMap().reset();
+    if (Settings().isPlugin && Properties().IsMultiReport)
         return;
-    m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(arg));
+    m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(arg));
 }
 
 void CZelViewerXCtrl::SetADOConnection(const CString& provider, const CString& datasource,
                                        const CString& userid, const CString& password) {
     WaitForPendingThreads();
-    m_adoProvider = provider;
-    m_adoDataSource = datasource;
-    m_adoUserId = userid;
-    m_adoPassword = password;
-    m_bAdoConnectionSet = TRUE;
+    m_runData.AdoConnection().provider = provider;
+    m_runData.AdoConnection().dataSource = datasource;
+    m_runData.AdoConnection().userId = userid;
+    m_runData.AdoConnection().password = password;
+    m_runData.AdoConnection().isSet = TRUE;
 }
 
 void CZelViewerXCtrl::SetSql(const CString& sqlid, const CString& sql) {
     WaitForPendingThreads();
-    if (!m_pSqlMap || m_pSqlMap->empty())
-        m_pSqlMap = std::make_unique<CMap<CString, CString>>();
-    (*m_pSqlMap)[sqlid] = sql;
+    if (!m_runData.SqlMap() || m_runData.SqlMap()->empty())
+        m_runData.SqlMap() = std::make_unique<CMap<CString, CString>>();
+    (*m_runData.SqlMap())[sqlid] = sql;
 }
 
 void CZelViewerXCtrl::SetDatasetTR(const CString& trid, const CString& data) {
     WaitForPendingThreads();
-    m_trEntries.erase(trid);
-    m_trEntries[trid] = std::make_unique<TrDataEntry>(trid, data);
+    m_runData.TrEntries().erase(trid);
+    m_runData.TrEntries()[trid] = std::make_unique<TrDataEntry>(trid, data);
 }
 
 void CZelViewerXCtrl::SetDatasetTRFile(const CString& trid, const CString& filepath, int16_t type) {
@@ -189,21 +189,21 @@ void CZelViewerXCtrl::SetDatasetTRFile(const CString& trid, const CString& filep
     // time; a path refused now is logged here already.
     CString resolved;
     ConfinePagePath(filepath, platform::PathAccess::Read, resolved);
-    m_trEntries.erase(trid);
-    m_trEntries[trid] = std::make_unique<TrDataEntry>(trid, filepath, static_cast<uint16_t>(type));
+    m_runData.TrEntries().erase(trid);
+    m_runData.TrEntries()[trid] = std::make_unique<TrDataEntry>(trid, filepath, static_cast<uint16_t>(type));
 }
 
 BOOL CZelViewerXCtrl::SetDatasetXML(const CString& sqlid, const CString& data) {
     WaitForPendingThreads();
-    const CString id = DecodedArgument(m_run.IsEncrypt64, sqlid);
+    const CString id = DecodedArgument(RunValues().IsEncrypt64, sqlid);
     platform::XmlDocument document =
-        XmlDatasetReader::LoadDatasetText(DecodedArgument(m_run.IsEncrypt64, data));
+        XmlDatasetReader::LoadDatasetText(DecodedArgument(RunValues().IsEncrypt64, data));
     std::shared_ptr<XmlDatasetReader> reader;
     if (document)
         reader = std::make_shared<XmlDatasetReader>(id, std::move(document));
     // Past the last slot nothing is kept, and the call has failed.
     if (!m_runData.AddXmlDataset(id, reader)) {
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(CString("SetDatasetXML: all data-set slots are used; ") + id +
                      CString(" is not kept\n"));
         return FALSE;
@@ -236,7 +236,7 @@ void CZelViewerXCtrl::SetMetaInfo(const CString& type, const CString& str) {
         if (header) {
             header = false;
             for (size_t i = 2; i < pieces.size(); ++i)
-                m_metaDataColumns[pieces[i]] = static_cast<int>(i - 2);
+                m_runData.MetaDataColumns()[pieces[i]] = static_cast<int>(i - 2);
             continue;
         }
         // A line too short for its key describes nothing.
@@ -248,20 +248,20 @@ void CZelViewerXCtrl::SetMetaInfo(const CString& type, const CString& str) {
         CStringArray values;
         for (size_t i = keyPieces; i < pieces.size(); ++i)
             values.Add(pieces[i]);
-        m_metaData.erase(key);
-        m_metaData[key] = std::move(values);
+        m_runData.MetaData().erase(key);
+        m_runData.MetaData()[key] = std::move(values);
     }
 }
 
 void CZelViewerXCtrl::SetCommonValue(const CString& id, const CString& value) {
     WaitForPendingThreads();
-    PutText(m_pCommonValues, id, value);
+    PutText(m_runData.CommonValues(), id, value);
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::SetCommonFont(const CString& id, const CString& value) {
     WaitForPendingThreads();
-    PutText(m_pCommonFonts, id, value);
+    PutText(m_runData.CommonFonts(), id, value);
     SetModifiedFlag();
 }
 
@@ -285,20 +285,20 @@ void CZelViewerXCtrl::SetCommonImage(const CString& id, IUnknown* image) {
         platform::TryRemoveRegularFile(path);
         return;
     }
-    if (!m_pCommonImages)
-        m_pCommonImages = std::make_unique<CMap<CString, CString>>();
+    if (!m_runData.CommonImages())
+        m_runData.CommonImages() = std::make_unique<CMap<CString, CString>>();
     // The picture it replaces was the control's own temp file.
     CString earlier;
-    if (m_pCommonImages->Lookup(id, earlier))
+    if (m_runData.CommonImages()->Lookup(id, earlier))
         platform::TryRemoveRegularFile(earlier);
-    (*m_pCommonImages)[id] = path;
+    (*m_runData.CommonImages())[id] = path;
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::SetExportParams(const CString& key, const CString& value) {
     WaitForPendingThreads();
     if (key == CString("COMPRESSION"))
-        m_set.ExportImageCompressionType = value;
+        Settings().ExportImageCompressionType = value;
 }
 
 // ---- lookups for the engine ----
@@ -312,13 +312,13 @@ int CZelViewerXCtrl::FindXmlDatasetIndex(const CString& id) const {
 }
 
 CString CZelViewerXCtrl::GetMetaValue(const CString& key, const CString& column) const {
-    auto it = m_metaDataColumns.find(column);
-    return it == m_metaDataColumns.end() ? CString() : GetMetaValueAt(key, it->second);
+    auto it = m_runData.MetaDataColumns().find(column);
+    return it == m_runData.MetaDataColumns().end() ? CString() : GetMetaValueAt(key, it->second);
 }
 
 CString CZelViewerXCtrl::GetMetaValueAt(const CString& key, int index) const {
-    auto it = m_metaData.find(key);
-    if (it == m_metaData.end() || index < 0 || index >= it->second.GetSize())
+    auto it = m_runData.MetaData().find(key);
+    if (it == m_runData.MetaData().end() || index < 0 || index >= it->second.GetSize())
         return CString();
     return it->second[static_cast<size_t>(index)];
 }
@@ -343,8 +343,8 @@ bool CZelViewerXCtrl::RemoveFolder(const CString& path) {
 // ---- host data of a load ----
 
 void CZelViewerXCtrl::AddHostDataToContext(DataContext& context) {
-    context.trEntries = &m_trEntries;
-    context.payloads = m_pDatasetMap.get();
+    context.trEntries = &m_runData.TrEntries();
+    context.payloads = m_runData.DatasetTexts().get();
     // The host's own objects are never asked of the server.
     context.settings.appSqlIds.clear();
     if (const CStringArray* ids = m_runData.GetAppDatasetIds())

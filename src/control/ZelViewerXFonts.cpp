@@ -5,7 +5,7 @@ void CZelViewerXCtrl::InstallReportFonts(const CString& fontList) {
     if (fontList.IsEmpty())
         return;
     ReportFontInstaller installer;
-    if (m_set.isLog)
+    if (Settings().isLog)
         installer.SetLog([this](const CString& line) { WriteLog(line); });
-    installer.Install(fontList, m_run.fileURL);
+    installer.Install(fontList, RunValues().fileURL);
 }

@@ -137,9 +137,9 @@ void CZelViewerXCtrl::CallHostFinishLoad() {
 
 CString CZelViewerXCtrl::GetHostArgument() {
     const CString text = CallHostFunction(CString("getArg"));
-    if (m_run.IsEncrypt)
+    if (RunValues().IsEncrypt)
         return InflateEscapedText(text);
-    if (m_run.IsEncrypt64)
+    if (RunValues().IsEncrypt64)
         return DecodeTransferText(text);
     return text;
 }

@@ -33,12 +33,12 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
                                    const CString& zrfUrl) {
     // The job runs alone: the jobs still running end first.
     WaitForPendingThreads();
-    if (m_set.isLog)
+    if (Settings().isLog)
         WriteLog(
             FormatString(CString("[printHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage, currentPage));
     if (zrfUrl.IsEmpty())
         return;
-    m_run.jrfFileName = zrfUrl;
+    RunValues().jrfFileName = zrfUrl;
     if (totalPage < 1 || currentPage < 1)
         return;
     m_bPrintDialog = type == 1 ? 1 : 0;
@@ -48,23 +48,23 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
     const bool printed =
         isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print) : UseLoadedPages(zrfUrl, print);
     if (!printed)
-        m_run.printStatus = 1;
+        RunValues().printStatus = 1;
     FirePrintEnd();
 }
 
 void CZelViewerXCtrl::exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int totalPage, int currentPage,
                                     const CString& zrfUrl) {
     WaitForPendingThreads();
-    if (m_set.isLog)
+    if (Settings().isLog)
         WriteLog(FormatString(CString("[exportHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage,
                               currentPage));
     if (zrfUrl.IsEmpty())
         return;
-    m_run.jrfFileName = zrfUrl;
+    RunValues().jrfFileName = zrfUrl;
     if (totalPage < 1 || currentPage < 1)
         return;
     const CString option = HtmlZrfExportOption(exporttype);
-    m_run.exportFilePath.Empty();
+    RunValues().exportFilePath.Empty();
     m_bExportDialog = 0;
     auto exportPages = [this, totalPage, &option](ZelDocument& document) {
         return ExportPageDocument(document, totalPage, option);
@@ -73,7 +73,7 @@ void CZelViewerXCtrl::exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int to
                                       : UseLoadedPages(zrfUrl, exportPages);
     // A failed job names no exported file, even when some pages were written.
     if (!exported)
-        m_run.exportFilePath.Empty();
+        RunValues().exportFilePath.Empty();
     FireExportEnd();
 }
 
@@ -83,8 +83,8 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     job.pageUrl = zrfUrl;
     job.totalPage = totalPage;
     job.exportType = exportType;
-    job.cookie = m_set.PluginCookie;
-    job.dnsLookup = m_set.isDnsLookup != 0;
+    job.cookie = Settings().PluginCookie;
+    job.dnsLookup = Settings().isDnsLookup != 0;
     m_pHtmlZrfStream = std::make_unique<HtmlZrfPageStream>(*this, m_htmlZrfStore);
     HtmlZrfPageStream& stream = *m_pHtmlZrfStream;
     stream.SetPageWaitLimit(m_htmlZrfPageWait);
@@ -105,7 +105,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
     bool downloaded = false;
     // "http" alone is a file name.
     if (zrfUrl.GetLength() >= 5 && zrfUrl.Left(4).CompareNoCase(CString("http")) == 0) {
-        path = DownloadZrfToTempFile(zrfUrl, CString(), m_set.PluginCookie, m_set.isDnsLookup != 0,
+        path = DownloadZrfToTempFile(zrfUrl, CString(), Settings().PluginCookie, Settings().isDnsLookup != 0,
                                      ServerRequestLimitMs());
         if (path.IsEmpty()) {
             AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
@@ -153,7 +153,7 @@ bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPa
     ShowProgressWindow();
     UpdateProgress(0, CString("Start Printing.."));
     // Nothing printed counts as a failure until the print says otherwise.
-    m_run.printStatus = 1;
+    RunValues().printStatus = 1;
     ControlEngineContext context(*this);
     CString error;
     const bool started = GetEngineServices().viewer->PrintReport(context, *form, currentPage, CString(),
@@ -163,7 +163,7 @@ bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPa
         AfxMessageBox(error, MB_OK);
         return false;
     }
-    return m_run.printStatus != 1;
+    return RunValues().printStatus != 1;
 }
 
 bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, const CString& option) {

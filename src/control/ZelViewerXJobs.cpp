@@ -1,6 +1,7 @@
-// The control's jobs: the starters and thread procedures of its report
-// operations (the threads, slots and waits are ControlJobs'), the progress
-// window and the messages the job threads post to the control window.
+// The control's jobs: the starters and bodies of its report operations
+// (the threads, slots, waits and the procedure each job thread runs are
+// ControlJobs'), the progress window and the messages the job threads post
+// to the control window.
 
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
@@ -20,7 +21,7 @@ const char* const kStartReport = "Start Report..";
 void CZelViewerXCtrl::Retrieve() {
     WaitForPendingThreads();
     // A job that never runs leaves no report: the retrieve failed.
-    m_run.retrieveStatus = 1;
+    RunValues().retrieveStatus = 1;
     StartRetrieveJob();
 }
 
@@ -33,18 +34,18 @@ void CZelViewerXCtrl::StartRetrieveJob() {
             // A thread that cannot start, or a failing wait, ends the start quietly.
         }
     };
-    if (m_set.PreviewIsSearchable) {
+    if (Settings().PreviewIsSearchable) {
         DisableToolbarButtons();
         // The status bar counts the pages while the document is built.
         PlaceStatusBar();
         ShowProgressWindow();
         UpdateProgress(10, CString(kStartReport));
         startAndWait(SlotRetrieve);
-    } else if (m_set.isPluginAsync) {
+    } else if (Settings().isPluginAsync) {
         ShowProgressWindow();
         UpdateProgress(10, CString(kStartReport));
         startAndWait(SlotRetrievePlugin);
-    } else if (!m_set.ViewerIsRunThread) {
+    } else if (!Settings().ViewerIsRunThread) {
         RetrieveJob();
         return;
     } else {
@@ -54,61 +55,43 @@ void CZelViewerXCtrl::StartRetrieveJob() {
         startAndWait(SlotRetrieve);
         EnableToolbar(true);
     }
-    if (m_run.progress && m_pProgressWindow)
+    if (RunValues().progress && m_display.ProgressWindow())
         HideProgressWindow();
 }
 
 void CZelViewerXCtrl::RetrieveThreadProc() {
     RetrieveJob();
-    if (m_set.PreviewIsSearchable) {
+    if (Settings().PreviewIsSearchable) {
         HideStatusBar();
         EnableToolbarAfterRetrieve();
     }
 }
 
 int CZelViewerXCtrl::RetrieveJob() {
-    m_pZrfDocument.reset();
-    m_pShownDocument.reset();
-    m_run.IsZRF = m_prop.IsZRF;
-    CString name = m_run.jrfFileName;
-    if (m_run.IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0) {
-        m_run.IsZRF = 0;
-        m_bZrfPreview = 1;
+    m_display.ZrfDocument().reset();
+    m_display.ShownDocument().reset();
+    RunValues().IsZRF = Properties().IsZRF;
+    CString name = RunValues().jrfFileName;
+    if (RunValues().IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0) {
+        RunValues().IsZRF = 0;
+        m_display.ZrfPreview() = 1;
     } else {
-        m_bZrfPreview = 0;
+        m_display.ZrfPreview() = 0;
     }
     // A host that drives the control from another program learns the
     // outcome from this status: a run that ended without anything to show
     // failed, whatever the run itself returned.
-    m_run.retrieveStatus = 1;
+    RunValues().retrieveStatus = 1;
     const int result = RunReport();
-    m_run.retrieveStatus = result != 0 && HasViewablePages() ? 0 : 1;
+    RunValues().retrieveStatus = result != 0 && HasViewablePages() ? 0 : 1;
     return result;
 }
 
 // ---- report jobs by file ----
 
-void CZelViewerXCtrl::RefreshThreadProc() {
-    RefreshReport();
-}
-
-void CZelViewerXCtrl::RefreshFrameThreadProc(const CString& fileName, const CString& argument,
-                                             const CString& type) {
-    RefreshFrameJob(fileName, argument, type);
-}
-
-void CZelViewerXCtrl::ExportReportThreadProc(const CString& fileName, const CString& argument,
-                                             const CString& type, int exportDialog) {
-    ExportReportJob(fileName, argument, type, exportDialog);
-}
-
 void CZelViewerXCtrl::PrintReportThreadProc(const CString& fileName, const CString& argument,
                                             const CString& third, int page, int mode) {
     PrintReportJob(fileName, argument, third, page, mode);
-}
-
-void CZelViewerXCtrl::ExportThreadProc(const CString& type) {
-    ExportFileJob(type);
 }
 
 void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type) {
@@ -118,20 +101,20 @@ void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& ar
     ShowRunStartProgress();
     ClearAllRunData();
     if (!type.IsEmpty())
-        m_run.execType = type;
+        RunValues().execType = type;
     if (!fileName.IsEmpty()) {
         ReloadReportForm(fileName);
         if (!m_pReportForm)
             return;
     }
-    m_pArgumentMap.reset();
-    m_pSqlMap.reset();
-    m_run.arg = argument;
+    m_runData.ArgumentMap().reset();
+    m_runData.SqlMap().reset();
+    RunValues().arg = argument;
     if (!argument.IsEmpty()) {
-        m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
-        GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
+        m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
+        GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
     }
-    if (m_run.execType == CString("TYPE2"))
+    if (RunValues().execType == CString("TYPE2"))
         GiveDataTip();
     RunFormIntoPreview();
 }
@@ -145,15 +128,16 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         ExportFile(type);
         return;
     }
-    const CString name = fileName.IsEmpty() ? m_run.jrfFileName : fileName;
+    const CString name = fileName.IsEmpty() ? RunValues().jrfFileName : fileName;
     std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
     if (!form) {
         AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
         return;
     }
+    form->MarkSingleRun();
     LoadJobForm(*form, name, argument, 1);
     m_bExportDialog = exportDialog;
-    m_run.exportFilePath.Empty();
+    RunValues().exportFilePath.Empty();
     // A form that did not load was reported by the load; nothing is
     // exported and no event is raised.
     if (!form->HasArgInfo())
@@ -210,9 +194,9 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
         return;
     // Without a loaded report (or ZRF document) there is nothing to export
     // and no event.
-    if (m_run.IsZRF ? !m_pZrfDocument : !(m_pReportForm && m_pReportForm->HasArgInfo()))
+    if (RunValues().IsZRF ? !m_display.ZrfDocument() : !(m_pReportForm && m_pReportForm->HasArgInfo()))
         return;
-    m_run.exportFilePath.Empty();
+    RunValues().exportFilePath.Empty();
     m_bExportDialog = 0;
     CString error, pageFileName;
     if (!BeginExportToFileName(pageFileName))
@@ -228,80 +212,80 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
 }
 
 void CZelViewerXCtrl::refreshFrame(const CString& filename, const CString& argument, const CString& type) {
-    m_jobs.Run(SlotRefreshFrame, m_set.isPluginAsync != 0,
-               [this, filename, argument, type] { RefreshFrameThreadProc(filename, argument, type); });
+    m_jobs.Run(SlotRefreshFrame, Settings().isPluginAsync != 0,
+               [this, filename, argument, type] { RefreshFrameJob(filename, argument, type); });
 }
 
 void CZelViewerXCtrl::ExportFile(const CString& type) {
-    m_jobs.Run(SlotExportFile, m_set.isPluginAsync != 0, [this, type] { ExportThreadProc(type); });
+    m_jobs.Run(SlotExportFile, Settings().isPluginAsync != 0, [this, type] { ExportFileJob(type); });
 }
 
 void CZelViewerXCtrl::exportReport(const CString& filename, const CString& arg, const CString& type) {
-    m_jobs.Run(SlotExportReport, m_set.isPluginAsync != 0,
-               [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 0); });
+    m_jobs.Run(SlotExportReport, Settings().isPluginAsync != 0,
+               [this, filename, arg, type] { ExportReportJob(filename, arg, type, 0); });
 }
 
 void CZelViewerXCtrl::exportsetReport(const CString& filename, const CString& arg, const CString& type) {
-    m_jobs.Run(SlotExportReport, m_set.isPluginAsync != 0,
-               [this, filename, arg, type] { ExportReportThreadProc(filename, arg, type, 1); });
+    m_jobs.Run(SlotExportReport, Settings().isPluginAsync != 0,
+               [this, filename, arg, type] { ExportReportJob(filename, arg, type, 1); });
 }
 
 void CZelViewerXCtrl::printReport(const CString& filename, const CString& arg) {
-    CString name = filename.IsEmpty() ? m_run.jrfFileName : filename;
-    m_jobs.Run(SlotPrintReport, m_set.isPluginAsync != 0,
+    CString name = filename.IsEmpty() ? RunValues().jrfFileName : filename;
+    m_jobs.Run(SlotPrintReport, Settings().isPluginAsync != 0,
                [this, name, arg] { PrintReportThreadProc(name, arg, CString(), 1, 0); });
 }
 
 void CZelViewerXCtrl::printReportResizing(const CString& filename, const CString& arg,
                                           const CString& sizestr) {
-    CString name = filename.IsEmpty() ? m_run.jrfFileName : filename;
-    m_jobs.Run(SlotPrintReport, m_set.isPluginAsync != 0,
+    CString name = filename.IsEmpty() ? RunValues().jrfFileName : filename;
+    m_jobs.Run(SlotPrintReport, Settings().isPluginAsync != 0,
                [this, name, arg, sizestr] { PrintReportThreadProc(name, arg, sizestr, 1, 0); });
 }
 
 void CZelViewerXCtrl::printsetReport(const CString& filename, const CString& arg, int page) {
-    CString name = filename.IsEmpty() ? m_run.jrfFileName : filename;
-    m_jobs.Run(SlotPrintReport, m_set.isPluginAsync != 0,
+    CString name = filename.IsEmpty() ? RunValues().jrfFileName : filename;
+    m_jobs.Run(SlotPrintReport, Settings().isPluginAsync != 0,
                [this, name, arg, page] { PrintReportThreadProc(name, arg, CString(), page, 1); });
 }
 
 // ---- progress window ----
 
 void CZelViewerXCtrl::ShowProgressWindow() {
-    if (!m_run.progress)
+    if (!RunValues().progress)
         return;
-    if (!m_pProgressWindow) {
+    if (!m_display.ProgressWindow()) {
         // A window of its own over the host's when the control has a
         // window; the job thread that may ask for it first has it made on
         // the window thread.
-        if (m_pControlWindow)
-            m_pProgressWindow = preview::MakeOnApplicationThread<CProgressDlg>(nullptr);
+        if (m_display.ControlWindow())
+            m_display.ProgressWindow() = preview::MakeOnApplicationThread<CProgressDlg>(nullptr);
         else
-            m_pProgressWindow = std::make_unique<HeadlessProgressWindow>();
+            m_display.ProgressWindow() = std::make_unique<HeadlessProgressWindow>();
     }
-    m_pProgressWindow->SetProgress(0, CString());
-    m_pProgressWindow->Show();
+    m_display.ProgressWindow()->SetProgress(0, CString());
+    m_display.ProgressWindow()->Show();
 }
 
 void CZelViewerXCtrl::UpdateProgress(int percent, const CString& caption) {
-    if (m_run.progress && m_pProgressWindow && m_pProgressWindow->IsVisible())
-        m_pProgressWindow->SetProgress(percent, caption);
+    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
+        m_display.ProgressWindow()->SetProgress(percent, caption);
 }
 
 void CZelViewerXCtrl::SetProgressText(const CString& caption) {
-    if (m_run.progress && m_pProgressWindow && m_pProgressWindow->IsVisible())
-        m_pProgressWindow->SetCaption(caption);
+    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
+        m_display.ProgressWindow()->SetCaption(caption);
 }
 
 void CZelViewerXCtrl::HideProgressWindow() {
-    if (m_run.progress && m_pProgressWindow && m_pProgressWindow->IsVisible())
-        m_pProgressWindow->Hide();
+    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
+        m_display.ProgressWindow()->Hide();
 }
 
 void CZelViewerXCtrl::CloseProgressWindow() {
     // In plug-in mode the window stays for the next asynchronous job.
-    if (!m_set.isPluginAsync)
-        RunOnWindowThread([this] { m_pProgressWindow.reset(); });
+    if (!Settings().isPluginAsync)
+        RunOnWindowThread([this] { m_display.ProgressWindow().reset(); });
 }
 
 // ---- messages from job threads ----
@@ -309,22 +293,23 @@ void CZelViewerXCtrl::CloseProgressWindow() {
 LRESULT CZelViewerXCtrl::OnWorkerProgress(WPARAM code, LPARAM value) {
     switch (code) {
     case 1:
-        if (m_set.PreviewIsSearchable) {
-            if (m_pStatusBar)
-                m_pStatusBar->SetCaption(FormatString(CString("Generating Report : page %d"), value));
-        } else if (m_pStatusPopup) {
-            m_pStatusPopup->SetCaption(FormatString(CString("Page Calculating.. : page %d"), value));
+        if (Settings().PreviewIsSearchable) {
+            if (m_display.StatusBar())
+                m_display.StatusBar()->SetCaption(
+                    FormatString(CString("Generating Report : page %d"), value));
+        } else if (m_display.StatusPopup()) {
+            m_display.StatusPopup()->SetCaption(FormatString(CString("Page Calculating.. : page %d"), value));
         }
         break;
     case 2:
-        if (m_pToolBar && value != 1)
-            m_pToolBar->AppendPageCount(static_cast<int>(value));
-        m_nTotalPage = static_cast<int>(value);
+        if (m_display.ToolBar() && value != 1)
+            m_display.ToolBar()->AppendPageCount(static_cast<int>(value));
+        m_display.TotalPage() = static_cast<int>(value);
         if (value == 1)
             ShowFirstSpooledPage();
         break;
     case 3:
-        if (!m_set.PreviewIsSearchable)
+        if (!Settings().PreviewIsSearchable)
             HideStatusPopup();
         else
             HideStatusBar();
@@ -345,8 +330,8 @@ LRESULT CZelViewerXCtrl::OnDataReady(WPARAM, LPARAM) {
 }
 
 LRESULT CZelViewerXCtrl::OnJobComplete(WPARAM, LPARAM) {
-    if (m_pProgressWindow && m_run.progress && m_pProgressWindow->IsVisible()) {
-        m_pProgressWindow->SetProgress(100, CString("Complete"));
+    if (m_display.ProgressWindow() && RunValues().progress && m_display.ProgressWindow()->IsVisible()) {
+        m_display.ProgressWindow()->SetProgress(100, CString("Complete"));
         CloseProgressWindow();
     }
     return 0;

@@ -39,24 +39,24 @@ int BorderStyleCode(const CString& v) {
 
 void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     const bool loading = px.IsLoading();
-    ZelPropertyValues& p = m_prop;
-    ZelRunValues& r = m_run;
-    ZelSettings& s = m_set;
+    ZelPropertyValues& p = Properties();
+    ZelRunValues& r = RunValues();
+    ZelSettings& s = Settings();
 
     // Host rules: in a browser host only the first exchange reads the keys.
     if (loading) {
         CString host = HostProgramPath();
         if (host.Find(CString("iexplore.exe")) >= 0) {
-            if (m_bParametersLoaded)
+            if (m_settings.ParametersLoaded())
                 return;
-            m_bParametersLoaded = TRUE;
+            m_settings.ParametersLoaded() = TRUE;
         }
         px.TextNoDefault("execType", p.execType);
         if (host.Find(CString("/nexacro.exe")) >= 0 && p.execType.IsEmpty()) {
             p.execType = r.execType = CString("TYPE0");
-            if (m_bParametersLoaded)
+            if (m_settings.ParametersLoaded())
                 return;
-            m_bParametersLoaded = TRUE;
+            m_settings.ParametersLoaded() = TRUE;
         }
     }
 
@@ -73,7 +73,7 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
             property.slot);
     }
     // The settings that are page parameters too, from the runtime settings' keys.
-    ExchangeSettings(px);
+    ControlSettings::ExchangeKeys(*this, px);
     // The settings whose page parameter is read differently from their
     // runtime setting, or that have no runtime setting.
     px.Bool("IsEncrypt64", r.IsEncrypt64, FALSE);
@@ -135,7 +135,7 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     r.BarcodeTransparent = p.BarcodeTransparent ? 1 : 0;
 
     // Start-up directory, then the locations in their transfer form.
-    m_strStartupDir = CurrentDirectory();
+    m_settings.StartupDir() = CurrentDirectory();
     r.IsEncrypt = p.IsEncrypt;
     if (r.IsEncrypt || r.IsEncrypt64) {
         auto decode = r.IsEncrypt ? &InflateEscapedText : &DecodeTransferText;
@@ -177,11 +177,11 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     if (r.IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0 &&
         name.Find(u',') < 0 && !r.IsMultiReport) {
         r.IsZRF = 0;
-        m_bZrfPreview = 1;
+        m_display.ZrfPreview() = 1;
     } else {
-        m_bZrfPreview = 0;
+        m_display.ZrfPreview() = 0;
     }
-    if (r.IsZRF && !m_bZrfPreview)
+    if (r.IsZRF && !m_display.ZrfPreview())
         r.invisibletoolbar = r.invisibletoolbar + (r.invisibletoolbar.IsEmpty() ? CString() : CString(",")) +
                              CString("PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN");
     r.ZelServerURL = p.ZelServerURL;

@@ -37,10 +37,10 @@ CString CZelViewerXCtrl::ResolveJrfFileDir(const CString& value) const {
          value.GetAt(0) == u'/'))
         return value;
     if (value.GetAt(0) == u'.')
-        return m_strStartupDir + value.Mid(1);
+        return m_settings.StartupDir() + value.Mid(1);
     if (value.GetAt(0) == u'\\')
-        return m_strStartupDir + value;
-    return m_strStartupDir + CString("/") + value;
+        return m_settings.StartupDir() + value;
+    return m_settings.StartupDir() + CString("/") + value;
 }
 
 // ---- change handlers ----
@@ -56,7 +56,7 @@ Variant CZelViewerXCtrl::GetProperty(const ControlProperty& property) const {
     return std::visit(
         [this](const auto& slot) {
             using Value = typename std::decay_t<decltype(slot)>::ValueType;
-            return Value::ToVariant(m_prop.*slot.value);
+            return Value::ToVariant(Properties().*slot.value);
         },
         property.slot);
 }
@@ -65,12 +65,12 @@ void CZelViewerXCtrl::PutProperty(const ControlProperty& property, const Variant
     std::visit(
         [&](const auto& slot) {
             using Value = typename std::decay_t<decltype(slot)>::ValueType;
-            m_prop.*slot.value = Value::FromVariant(value);
+            Properties().*slot.value = Value::FromVariant(value);
             if (property.onChanged) {
                 (this->*property.onChanged)();
             } else if (slot.run) {
                 WaitForPendingThreads();
-                m_run.*slot.run = m_prop.*slot.value;
+                RunValues().*slot.run = Properties().*slot.value;
                 SetModifiedFlag();
             }
         },
@@ -79,37 +79,38 @@ void CZelViewerXCtrl::PutProperty(const ControlProperty& property, const Variant
 
 void CZelViewerXCtrl::OnJrfFileDirChanged() {
     WaitForPendingThreads();
-    m_run.jrfFileDir =
-        m_run.execType == CString("TYPE0") ? ResolveJrfFileDir(m_prop.jrfFileDir) : m_prop.jrfFileDir;
+    RunValues().jrfFileDir = RunValues().execType == CString("TYPE0")
+                                 ? ResolveJrfFileDir(Properties().jrfFileDir)
+                                 : Properties().jrfFileDir;
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::OnScaleChanged() {
     WaitForPendingThreads();
-    if (m_prop.scale.CompareNoCase(CString("pagewidth")) == 0)
-        m_prop.scale = CString("-9998");
-    else if (m_prop.scale.CompareNoCase(CString("wholepage")) == 0)
-        m_prop.scale = CString("-9999");
-    m_run.scale = StringToInt(m_prop.scale);
+    if (Properties().scale.CompareNoCase(CString("pagewidth")) == 0)
+        Properties().scale = CString("-9998");
+    else if (Properties().scale.CompareNoCase(CString("wholepage")) == 0)
+        Properties().scale = CString("-9999");
+    RunValues().scale = StringToInt(Properties().scale);
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::OnInvisibletoolbarChanged() {
     WaitForPendingThreads();
-    m_run.invisibletoolbar = m_prop.invisibletoolbar;
-    ApplyInvisibleToolbar(m_run.invisibletoolbar);
+    RunValues().invisibletoolbar = Properties().invisibletoolbar;
+    ApplyInvisibleToolbar(RunValues().invisibletoolbar);
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::OnToolbarChanged() {
     WaitForPendingThreads();
-    m_run.toolbar = m_prop.toolbar;
+    RunValues().toolbar = Properties().toolbar;
     // The layout of the window with or without toolbar comes with the window's children.
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::OnServletParamsChanged() {
-    m_run.ServletParams = m_prop.ServletParams;
+    RunValues().ServletParams = Properties().ServletParams;
     SetModifiedFlag();
 }
 
@@ -119,37 +120,37 @@ void CZelViewerXCtrl::OnCopyfontsChanged() {
 }
 
 void CZelViewerXCtrl::OnExportFileNameChanged() {
-    m_run.exportFileName = m_prop.exportFileName;
+    RunValues().exportFileName = Properties().exportFileName;
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::OnExportDSChanged() {
     WaitForPendingThreads();
-    m_run.exportDS = m_prop.exportDS < 0 ? -1.0 : m_prop.exportDS;
+    RunValues().exportDS = Properties().exportDS < 0 ? -1.0 : Properties().exportDS;
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::OnInitPageChanged() {
     WaitForPendingThreads();
-    m_run.initPage = m_prop.initPage <= 0 ? 1 : m_prop.initPage;
+    RunValues().initPage = Properties().initPage <= 0 ? 1 : Properties().initPage;
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::OnInvisibleexporttypesChanged() {
-    m_run.invisibleexporttypes = m_prop.invisibleexporttypes;
+    RunValues().invisibleexporttypes = Properties().invisibleexporttypes;
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::OnIsZRFChanged() {
     WaitForPendingThreads();
-    m_prop.IsZRF = m_prop.IsZRF ? 1 : 0;
-    m_run.IsZRF = m_prop.IsZRF;
+    Properties().IsZRF = Properties().IsZRF ? 1 : 0;
+    RunValues().IsZRF = Properties().IsZRF;
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::OnPrintcopiesChanged() {
     WaitForPendingThreads();
-    m_run.printcopies = m_prop.printcopies == 0 ? 1 : m_prop.printcopies;
+    RunValues().printcopies = Properties().printcopies == 0 ? 1 : Properties().printcopies;
     SetModifiedFlag();
 }
 
@@ -160,115 +161,115 @@ void CZelViewerXCtrl::OnStoredOnlyChanged() {
 
 void CZelViewerXCtrl::OnFontRevisionChanged() {
     WaitForPendingThreads();
-    m_run.FontRevision = m_prop.FontRevision ? 1 : 0;
+    RunValues().FontRevision = Properties().FontRevision ? 1 : 0;
     SetModifiedFlag();
 }
 
 void CZelViewerXCtrl::ApplyInvisibleToolbar(const CString& list) {
-    m_hiddenToolbarButtons.RemoveAll();
+    m_display.HiddenToolbarButtons().RemoveAll();
     CStringArray names = SplitText(list, CString(","));
-    if (m_set.isPlugin) {
+    if (Settings().isPlugin) {
         for (const auto& name : names)
             SetToolbarGroupVisible(name, FALSE);
     } else {
         for (const auto& name : names)
-            m_hiddenToolbarButtons.Add(name);
+            m_display.HiddenToolbarButtons().Add(name);
     }
 }
 
 void CZelViewerXCtrl::SetToolbarGroupVisible(const CString& group, BOOL visible) {
-    if (m_pToolBar)
-        m_pToolBar->ShowButtonGroup(group, visible);
+    if (m_display.ToolBar())
+        m_display.ToolBar()->ShowButtonGroup(group, visible);
 }
 
 // ---- accessor methods ----
 
 void CZelViewerXCtrl::setFileURL(const CString& v) {
     WaitForPendingThreads();
-    m_run.fileURL = v;
+    RunValues().fileURL = v;
 }
 CString CZelViewerXCtrl::getFileURL() {
-    return m_run.fileURL;
+    return RunValues().fileURL;
 }
 void CZelViewerXCtrl::setServletURL1(const CString& v) {
     WaitForPendingThreads();
-    m_run.servletURL1 = v;
+    RunValues().servletURL1 = v;
 }
 CString CZelViewerXCtrl::getServletURL1() {
-    return m_run.servletURL1;
+    return RunValues().servletURL1;
 }
 void CZelViewerXCtrl::setServletURL2(const CString& v) {
     WaitForPendingThreads();
-    m_run.servletURL2 = v;
+    RunValues().servletURL2 = v;
 }
 CString CZelViewerXCtrl::getServletURL2() {
-    return m_run.servletURL2;
+    return RunValues().servletURL2;
 }
 void CZelViewerXCtrl::setJrfFileDir(const CString& v) {
     WaitForPendingThreads();
-    m_run.jrfFileDir = v;
+    RunValues().jrfFileDir = v;
 }
 CString CZelViewerXCtrl::getJrfFileDir() {
-    return m_run.jrfFileDir;
+    return RunValues().jrfFileDir;
 }
 void CZelViewerXCtrl::setJrfFileName(const CString& v) {
     WaitForPendingThreads();
-    m_run.jrfFileName = v;
+    RunValues().jrfFileName = v;
 }
 CString CZelViewerXCtrl::getJrfFileName() {
-    return m_run.jrfFileName;
+    return RunValues().jrfFileName;
 }
 void CZelViewerXCtrl::setDatasource(const CString& v) {
     WaitForPendingThreads();
-    m_run.datasource = v;
+    RunValues().datasource = v;
 }
 CString CZelViewerXCtrl::getDatasource() {
-    return m_run.datasource;
+    return RunValues().datasource;
 }
 void CZelViewerXCtrl::setProgress(BOOL v) {
     WaitForPendingThreads();
-    m_run.progress = v ? 1 : 0;
+    RunValues().progress = v ? 1 : 0;
 }
 BOOL CZelViewerXCtrl::getProgress() {
-    return m_run.progress;
+    return RunValues().progress;
 }
 void CZelViewerXCtrl::setMargin(BOOL v) {
     WaitForPendingThreads();
-    m_run.margin = v ? 1 : 0;
+    RunValues().margin = v ? 1 : 0;
 }
 BOOL CZelViewerXCtrl::getMargin() {
-    return m_run.margin;
+    return RunValues().margin;
 }
 void CZelViewerXCtrl::setToolbar(BOOL v) {
     WaitForPendingThreads();
-    m_run.toolbar = v ? 1 : 0;
-    m_prop.toolbar = m_run.toolbar;
-    if (m_pToolBar)
+    RunValues().toolbar = v ? 1 : 0;
+    Properties().toolbar = RunValues().toolbar;
+    if (m_display.ToolBar())
         OnToolbarChanged();
 }
 BOOL CZelViewerXCtrl::getToolbar() {
-    return m_run.toolbar;
+    return RunValues().toolbar;
 }
 void CZelViewerXCtrl::setPageBackground(const CString& v) {
     WaitForPendingThreads();
-    m_run.background = v;
+    RunValues().background = v;
 }
 CString CZelViewerXCtrl::getPageBackground() {
-    return m_run.background;
+    return RunValues().background;
 }
 void CZelViewerXCtrl::setExecType(const CString& v) {
     WaitForPendingThreads();
-    m_run.execType = v;
+    RunValues().execType = v;
 }
 CString CZelViewerXCtrl::getExecType() {
-    return m_run.execType;
+    return RunValues().execType;
 }
 void CZelViewerXCtrl::setIsUnicode(BOOL v) {
     WaitForPendingThreads();
-    m_run.IsUnicode = v ? 1 : 0;
+    RunValues().IsUnicode = v ? 1 : 0;
 }
 BOOL CZelViewerXCtrl::getIsUnicode() {
-    return m_run.IsUnicode;
+    return RunValues().IsUnicode;
 }
 void CZelViewerXCtrl::setInvisibletoolbar(const CString& v) {
     WaitForPendingThreads();
@@ -276,24 +277,24 @@ void CZelViewerXCtrl::setInvisibletoolbar(const CString& v) {
 }
 void CZelViewerXCtrl::setRowdim(const CString& v) {
     WaitForPendingThreads();
-    m_run.rowdim = ExpandDelimiterWords(v);
+    RunValues().rowdim = ExpandDelimiterWords(v);
 }
 CString CZelViewerXCtrl::getRowdim() {
-    return m_run.rowdim;
+    return RunValues().rowdim;
 }
 void CZelViewerXCtrl::setColdim(const CString& v) {
     WaitForPendingThreads();
-    m_run.coldim = ExpandDelimiterWords(v);
+    RunValues().coldim = ExpandDelimiterWords(v);
 }
 CString CZelViewerXCtrl::getColdim() {
-    return m_run.coldim;
+    return RunValues().coldim;
 }
 void CZelViewerXCtrl::setServletRootURL(const CString& v) {
     WaitForPendingThreads();
-    m_run.servletRootURL = v;
+    RunValues().servletRootURL = v;
 }
 CString CZelViewerXCtrl::getServletRootURL() {
-    return m_run.servletRootURL;
+    return RunValues().servletRootURL;
 }
 void CZelViewerXCtrl::setCopyfonts(const CString& v) {
     WaitForPendingThreads();
@@ -301,28 +302,28 @@ void CZelViewerXCtrl::setCopyfonts(const CString& v) {
 }
 void CZelViewerXCtrl::setFontElement(const CString& v) {
     WaitForPendingThreads();
-    m_run.fontElement = v;
+    RunValues().fontElement = v;
 }
 CString CZelViewerXCtrl::getFontElement() {
-    return m_run.fontElement;
+    return RunValues().fontElement;
 }
 
 CString CZelViewerXCtrl::getReportTitle() {
-    return m_run.ReportTitle;
+    return RunValues().ReportTitle;
 }
 void CZelViewerXCtrl::setReportTitle(const CString& title) {
     WaitForPendingThreads();
-    m_run.ReportTitle = title;
+    RunValues().ReportTitle = title;
 }
 void CZelViewerXCtrl::setExportDS(double exportDS) {
     WaitForPendingThreads();
-    m_run.exportDS = exportDS < 0 ? -1.0 : exportDS;
+    RunValues().exportDS = exportDS < 0 ? -1.0 : exportDS;
 }
 void CZelViewerXCtrl::setInVisibleExportTypes(const CString& types) {
-    m_run.invisibleexporttypes = types;
+    RunValues().invisibleexporttypes = types;
 }
 void CZelViewerXCtrl::setApp(BOOL isapp) {
-    m_run.isApp = isapp ? 1 : 0;
+    RunValues().isApp = isapp ? 1 : 0;
 }
 
 // ---- print, export and view ----
@@ -348,7 +349,7 @@ void CZelViewerXCtrl::exportset() {
     if (!CheckViewerCreated())
         return;
     m_bExportDialog = 1;
-    m_run.exportFilePath.Empty();
+    RunValues().exportFilePath.Empty();
     if (!m_pReportForm || !m_pReportForm->HasArgInfo())
         return;
     CString error;
@@ -365,33 +366,33 @@ void CZelViewerXCtrl::refresh() {
         return;
     ClearAllRunData();
     if (RunFormIntoPreview())
-        UpdateToolbarPage(m_nCurrentPage > 0 ? m_nCurrentPage : 1);
+        UpdateToolbarPage(m_display.CurrentPage() > 0 ? m_display.CurrentPage() : 1);
 }
 
 void CZelViewerXCtrl::RetrieveZrf(const CString& filename) {
     WaitForPendingThreads();
-    m_pZrfDocument.reset();
-    m_run.retrieveStatus = 1;
+    m_display.ZrfDocument().reset();
+    RunValues().retrieveStatus = 1;
     std::unique_ptr<ZelDocument> document = LoadWholeZrf(filename);
     if (!document)
         return;
-    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
+    m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(document));
     BuildZrfDocument();
-    m_run.retrieveStatus = m_pZrfDocument ? 0 : 1;
+    RunValues().retrieveStatus = m_display.ZrfDocument() ? 0 : 1;
 }
 
 bool CZelViewerXCtrl::HasViewablePages() const {
-    return (m_set.PreviewIsSearchable && m_pZrfDocument) ||
-           ((m_pReportForm || m_run.IsZRF) && (m_pZrfDocument || !m_run.IsZRF));
+    return (Settings().PreviewIsSearchable && m_display.ZrfDocument()) ||
+           ((m_pReportForm || RunValues().IsZRF) && (m_display.ZrfDocument() || !RunValues().IsZRF));
 }
 
 int CZelViewerXCtrl::getPrintStatus() {
-    return m_run.printStatus;
+    return RunValues().printStatus;
 }
 
 void CZelViewerXCtrl::SetVisibleTbButton(const CString& id, BOOL flag) {
     WaitForPendingThreads();
-    if (m_pToolBar)
+    if (m_display.ToolBar())
         SetToolbarGroupVisible(id, flag);
 }
 
@@ -400,8 +401,8 @@ BOOL CZelViewerXCtrl::DrmStart() {
 }
 
 void CZelViewerXCtrl::showSearchWindow() {
-    if (!m_set.PreviewIsSearchable || m_search.IsWindowOpen() || !m_pZrfDocument ||
-        m_pZrfDocument->GetPageCount() < 1)
+    if (!Settings().PreviewIsSearchable || m_search.IsWindowOpen() || !m_display.ZrfDocument() ||
+        m_display.ZrfDocument()->GetPageCount() < 1)
         return;
     OnSearch();
 }
@@ -435,7 +436,7 @@ BOOL CZelViewerXCtrl::LoadTemplet(const CString& filename) {
     if (filename.IsEmpty())
         return m_pReportForm ? TRUE : FALSE;
     // The name is cleared first, so the report already loaded loads again.
-    m_run.jrfFileName.Empty();
+    RunValues().jrfFileName.Empty();
     ReloadReportForm(filename);
     return m_pReportForm ? TRUE : FALSE;
 }
@@ -452,21 +453,22 @@ bool CZelViewerXCtrl::HasRuntimeTarget(const CString& compid) {
 }
 
 RuntimeItemSettings CZelViewerXCtrl::MakeRuntimeItemSettings() const {
+    const ZelItemDefaults& item = ItemDefaults();
     RuntimeItemSettings d;
-    d.foreground = m_item.foreground;
-    d.background = m_item.background;
-    d.transparent = m_item.transparent;
-    d.autofont = m_item.autofont;
-    d.leftMargin = m_item.leftmargin;
-    d.topMargin = m_item.topmargin;
-    d.rightMargin = m_item.rightmargin;
-    d.bottomMargin = m_item.bottommargin;
-    d.lineSpace = m_item.linespace;
-    d.merge = m_item.merge;
-    d.borders = m_item.borderSettings;
-    d.expressions = m_item.exprSettings;
-    d.runtimeTable = m_set.isRuntimeTable != FALSE;
-    d.tableSkipRow = m_set.IsTableSkipRow;
+    d.foreground = item.foreground;
+    d.background = item.background;
+    d.transparent = item.transparent;
+    d.autofont = item.autofont;
+    d.leftMargin = item.leftmargin;
+    d.topMargin = item.topmargin;
+    d.rightMargin = item.rightmargin;
+    d.bottomMargin = item.bottommargin;
+    d.lineSpace = item.linespace;
+    d.merge = item.merge;
+    d.borders = item.borderSettings;
+    d.expressions = item.exprSettings;
+    d.runtimeTable = Settings().isRuntimeTable != FALSE;
+    d.tableSkipRow = Settings().IsTableSkipRow;
     return d;
 }
 
@@ -511,7 +513,7 @@ BOOL CZelViewerXCtrl::AddColumnItem(const CString& compid, const CString& bandid
     WaitForPendingThreads();
     if (!HasRuntimeTarget(compid))
         return FALSE;
-    m_pendingRuntimeColumns.push_back({colid, coltype});
+    m_runData.PendingRuntimeColumns().push_back({colid, coltype});
     RuntimeItemRequest item =
         MakeRuntimeRequest(bandid, colid, coltype, x1, y1, x2, y2, halign, valign, font, border);
     item.format = format;
@@ -531,21 +533,21 @@ BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
     WaitForPendingThreads();
     // The columns this control added since its last binding: another
     // control building a report at the same time keeps its own.
-    if (!m_pReportForm || m_pendingRuntimeColumns.empty())
+    if (!m_pReportForm || m_runData.PendingRuntimeColumns().empty())
         return FALSE;
-    const std::vector<RuntimeColumn> columns = std::move(m_pendingRuntimeColumns);
-    m_pendingRuntimeColumns.clear();
+    const std::vector<RuntimeColumn> columns = std::move(m_runData.PendingRuntimeColumns());
+    m_runData.PendingRuntimeColumns().clear();
     // The queries are replaced before the component is looked for, so a
     // missing component still leaves the form bound to the new query only.
     const bool bound = GetEngineServices().model->BindRuntimeColumns(*m_pReportForm, sqlid, compid, columns,
-                                                                     m_set.isRuntimeTable != FALSE);
+                                                                     Settings().isRuntimeTable != FALSE);
     if (!bound) {
         HasRuntimeTarget(compid);
         return FALSE;
     }
-    if (m_set.useTobeCSV)
-        m_csvCellGrid = GetEngineServices().model->BuildCsvCellGrid(*m_pReportForm, compid,
-                                                                    m_set.isRuntimeTable != FALSE);
+    if (Settings().useTobeCSV)
+        m_runData.CsvGrid() = GetEngineServices().model->BuildCsvCellGrid(*m_pReportForm, compid,
+                                                                          Settings().isRuntimeTable != FALSE);
     return TRUE;
 }
 
@@ -554,12 +556,12 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
     if (!m_pReportForm)
         return true;
     HtmlTableReportRequest request;
-    request.styleSheet = m_set.HtmlCSS;
-    request.html = m_set.HtmlCode;
-    request.tableWidth = m_set.htmlTableWidth;
-    request.imageScale = m_set.htmlImgScale;
-    request.fileURL = m_run.fileURL;
-    request.tableSkipRow = m_set.IsTableSkipRow ? 1 : 0;
+    request.styleSheet = Settings().HtmlCSS;
+    request.html = Settings().HtmlCode;
+    request.tableWidth = Settings().htmlTableWidth;
+    request.imageScale = Settings().htmlImgScale;
+    request.fileURL = RunValues().fileURL;
+    request.tableSkipRow = Settings().IsTableSkipRow ? 1 : 0;
     // Cell pictures follow the rules of every location a page gives.
     request.loadImage = [this](const CString& source) -> std::unique_ptr<CxImage> {
         CString resolved;
@@ -575,26 +577,26 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
         error = CString("The report cannot be generated from the HTML table: ") + CString::FromUtf8(e.what());
     }
     if (!built && !error.IsEmpty()) {
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
         return false;
     }
     // The generated data set replaces one of the same id.
     if (built && !datasetText.IsEmpty()) {
-        if (!m_pDatasetMap)
-            m_pDatasetMap = std::make_unique<CMap<CString, CString>>();
-        (*m_pDatasetMap)[CString("SQL1")] = datasetText;
+        if (!m_runData.DatasetTexts())
+            m_runData.DatasetTexts() = std::make_unique<CMap<CString, CString>>();
+        (*m_runData.DatasetTexts())[CString("SQL1")] = datasetText;
     }
     return true;
 }
 
 bool CZelViewerXCtrl::RunGridLayoutBuilder() {
-    m_set.isRuntimeTable = TRUE;
+    Settings().isRuntimeTable = TRUE;
     GridLayoutReportRequest request;
-    request.layout = m_set.NexacroDesignData;
-    request.data = m_set.NexacroDatasetInfos;
-    request.fastMode = m_set.FastMode != FALSE;
+    request.layout = Settings().NexacroDesignData;
+    request.data = Settings().NexacroDatasetInfos;
+    request.fastMode = Settings().FastMode != FALSE;
     std::shared_ptr<DATASET_DATAINFO> dataset;
     CString error;
     bool built = false;
@@ -607,7 +609,7 @@ bool CZelViewerXCtrl::RunGridLayoutBuilder() {
     if (!built) {
         if (error.IsEmpty())
             return true;
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
         return false;
@@ -616,34 +618,34 @@ bool CZelViewerXCtrl::RunGridLayoutBuilder() {
     RunData().ClearPrimaryDatasets();
     if (dataset) {
         RunData().PrimaryDatasets()[dataset->name] = std::move(dataset);
-        m_generatedDatasets = true;
+        m_runData.GeneratedDatasets() = true;
     }
     return true;
 }
 
 BOOL CZelViewerXCtrl::RetrieveBind() {
     WaitForPendingThreads();
-    m_run.retrieveStatus = 1;
-    m_generatedDatasets = false;
-    if (m_set.IsRuntimeHtml && !RunHtmlTableBuilder())
+    RunValues().retrieveStatus = 1;
+    m_runData.GeneratedDatasets() = false;
+    if (Settings().IsRuntimeHtml && !RunHtmlTableBuilder())
         return FALSE;
     if (!m_pReportForm)
         return FALSE;
-    if (m_set.ClientType == CString("nexacro") && !RunGridLayoutBuilder())
+    if (Settings().ClientType == CString("nexacro") && !RunGridLayoutBuilder())
         return FALSE;
     ShowProgressWindow();
     UpdateProgress(10, CString("Start Report.."));
-    GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
-    m_pArgumentMap.reset();
+    GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
+    m_runData.ArgumentMap().reset();
     ControlEngineContext context(*this);
     CString error;
     if (!GetEngineServices().viewer->RunReportPreview(context, *m_pReportForm, error)) {
         HideProgressWindow();
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
         AfxMessageBox(CString("MakePage ERROR!"), MB_OK);
         return FALSE;
     }
-    m_run.retrieveStatus = 0;
+    RunValues().retrieveStatus = 0;
     return TRUE;
 }

@@ -77,9 +77,9 @@ bool IsDisplayedType(const CString& type) {
 } // namespace
 
 int CZelViewerXCtrl::ClassifyReportFile() const {
-    if (m_set.MaZrfPreview)
+    if (Settings().MaZrfPreview)
         return 4;
-    const CString& name = m_run.jrfFileName;
+    const CString& name = RunValues().jrfFileName;
     const bool several = name.Find(u',') >= 0;
     return 2 * (several ? 1 : 0) + (IsZrfName(name) ? 1 : 0);
 }
@@ -88,31 +88,31 @@ int CZelViewerXCtrl::RunReport() {
     ClearAllRunData();
     if (m_pReportForm)
         ReleaseReportForm();
-    if (m_run.jrfFileName.IsEmpty())
+    if (RunValues().jrfFileName.IsEmpty())
         return 1;
     int kind = ClassifyReportFile();
-    if ((m_run.IsMultiReport || kind == 2) && m_run.imagecache)
-        m_run.multiReportImageCache = 1;
-    if (kind == 0 && m_run.IsMultiReport)
+    if ((RunValues().IsMultiReport || kind == 2) && RunValues().imagecache)
+        RunValues().multiReportImageCache = 1;
+    if (kind == 0 && RunValues().IsMultiReport)
         kind = 2;
     else
-        m_run.IsMultiReport = 0;
+        RunValues().IsMultiReport = 0;
 
     // Report lists, and a report for the searchable preview, become one
     // page document.
-    if (m_set.PreviewIsSearchable || kind == 2 || kind == 3) {
-        if (m_set.isPreviewMode) {
+    if (Settings().PreviewIsSearchable || kind == 2 || kind == 3) {
+        if (Settings().isPreviewMode) {
             AfxMessageBox(CString(kNoPreviewModeForLists), MB_OK);
-            m_set.isPreviewMode = 0;
+            Settings().isPreviewMode = 0;
         }
-        m_bZrfPreview = 0;
+        m_display.ZrfPreview() = 0;
         if (std::unique_ptr<ZelDocument> merged = BuildReportListDocument(kind)) {
             auto document = std::make_unique<EngineZelDocument>(std::move(merged));
             IZelDocument* shown = document.get();
-            if (m_set.PreviewIsSearchable)
+            if (Settings().PreviewIsSearchable)
                 SetSearchDocument(std::move(document));
             else
-                m_pZrfDocument = std::move(document);
+                m_display.ZrfDocument() = std::move(document);
             RunOnWindowThread([this, shown] { ApplyMergedDocumentToolbar(*shown); });
         }
         if (kind == 3)
@@ -126,33 +126,39 @@ int CZelViewerXCtrl::RunReport() {
         kind = 2;
     }
 
-    const CString& type = m_run.execType;
+    const CString& type = RunValues().execType;
     // A viewer of its own asks the servlet for the ZRF result of the file.
-    if (kind == 1 && type != CString("TYPE0") && !m_run.servletURL1.IsEmpty())
+    if (kind == 1 && type != CString("TYPE0") && !RunValues().servletURL1.IsEmpty())
         return RetrieveServletZrf();
     // One ZRF file is shown as it is, from the report folder; a report list
     // as its document.
-    if (kind == 1 || kind == 2 || (type != CString("TYPE0") && m_set.PreviewIsSearchable)) {
+    if (kind == 1 || kind == 2 || (type != CString("TYPE0") && Settings().PreviewIsSearchable)) {
         if (kind == 1)
-            RetrieveZrf(IsHttpAddress(m_run.jrfFileDir) ? m_run.jrfFileDir + m_run.jrfFileName
-                                                        : LocalReportFolder() + m_run.jrfFileName);
-        else if (m_pZrfDocument)
+            RetrieveZrf(IsHttpAddress(RunValues().jrfFileDir)
+                            ? RunValues().jrfFileDir + RunValues().jrfFileName
+                            : LocalReportFolder() + RunValues().jrfFileName);
+        else if (m_display.ZrfDocument())
             BuildZrfDocument();
-        if (m_pZrfDocument)
-            m_run.IsZRF = 1;
-        return m_pZrfDocument ? 1 : 0;
+        if (m_display.ZrfDocument())
+            RunValues().IsZRF = 1;
+        return m_display.ZrfDocument() ? 1 : 0;
     }
+    // What runs from here is laid out from its definition: no page document
+    // stands behind it, whatever the name. Left on, ZRF mode would send the
+    // preview, the toolbar and the commands after a document that never
+    // comes, and no page would show.
+    RunValues().IsZRF = 0;
 
     // The separate viewer shows the run: made when missing, else titled
     // for this report, and shown.
     if (type == CString("TYPE2")) {
-        if (!m_pPreviewFrame && !CreatePreviewFrame())
+        if (!m_display.PreviewFrame() && !CreatePreviewFrame())
             return 0;
-        if (m_pPreviewFrame) {
-            m_pPreviewFrame->setWindowTitle(QString::fromStdString(
-                CPreviewFrame::MakeTitle(m_run.ReportTitle, m_run.jrfFileName).ToUtf8()));
-            m_pPreviewFrame->move(0, 0);
-            m_pPreviewFrame->show();
+        if (m_display.PreviewFrame()) {
+            m_display.PreviewFrame()->setWindowTitle(QString::fromStdString(
+                CPreviewFrame::MakeTitle(RunValues().ReportTitle, RunValues().jrfFileName).ToUtf8()));
+            m_display.PreviewFrame()->move(0, 0);
+            m_display.PreviewFrame()->show();
         }
         GiveDataTip();
     }
@@ -167,10 +173,11 @@ int CZelViewerXCtrl::RunReport() {
     if (!LoadReportForm())
         return 0;
     // The separate viewer takes the size the report's first page asks for.
-    if (type == CString("TYPE2") && m_pPreviewFrame && m_nFrameWidth > 0 && m_nFrameHeight > 0)
-        m_pPreviewFrame->resize(m_nFrameWidth, m_nFrameHeight);
+    if (type == CString("TYPE2") && m_display.PreviewFrame() && m_display.Sizes().frameWidth > 0 &&
+        m_display.Sizes().frameHeight > 0)
+        m_display.PreviewFrame()->resize(m_display.Sizes().frameWidth, m_display.Sizes().frameHeight);
     if (type == CString("TYPE3") || type == CString("TYPE5"))
-        m_pToolBar.reset();
+        m_display.ToolBar().reset();
     ReceiveCommonProperties();
     return RunLoadedForm();
 }
@@ -179,17 +186,17 @@ int CZelViewerXCtrl::RunLoadedForm() {
     // The arguments and SQL texts are the next run's: applied, then gone.
     PrepareArguments();
     const EngineServices& services = GetEngineServices();
-    services.data->SetServletParameters(m_pReportForm.get(), m_pArgumentMap.get());
-    m_pArgumentMap.reset();
-    services.data->ApplySqlTexts(m_pReportForm.get(), m_pSqlMap.get());
-    m_pSqlMap.reset();
+    services.data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
+    m_runData.ArgumentMap().reset();
+    services.data->ApplySqlTexts(m_pReportForm.get(), m_runData.SqlMap().get());
+    m_runData.SqlMap().reset();
     return RunFormIntoPreview();
 }
 
 void CZelViewerXCtrl::ShowRunStartProgress() {
     // A display type that shows the report shows its progress, unless the
     // plug-in's asynchronous jobs keep their own window.
-    if (IsDisplayedType(m_run.execType) && m_run.progress && !m_set.isPluginAsync) {
+    if (IsDisplayedType(RunValues().execType) && RunValues().progress && !Settings().isPluginAsync) {
         ShowProgressWindow();
         UpdateProgress(10, CString(kRetrieveStartReport));
     }
@@ -200,7 +207,7 @@ int CZelViewerXCtrl::RunFormIntoPreview() {
     CString error;
     if (!GetEngineServices().viewer->RunReportPreview(context, *m_pReportForm, error)) {
         HideProgressWindow();
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(CString("RunReport ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
         return 0;
@@ -209,24 +216,25 @@ int CZelViewerXCtrl::RunFormIntoPreview() {
 }
 
 void CZelViewerXCtrl::LeavePreviewModeForDocuments() {
-    if ((m_bZrfPreview || m_prop.IsZRF) && m_set.isPreviewMode) {
+    if ((m_display.ZrfPreview() || Properties().IsZRF) && Settings().isPreviewMode) {
         AfxMessageBox(CString(kNoPreviewModeForZrf), MB_OK);
-        m_set.isPreviewMode = 0;
+        Settings().isPreviewMode = 0;
     }
 }
 
 bool CZelViewerXCtrl::SpoolShownRun(CString& error) {
-    if (!m_bZrfPreview || !m_pPreview)
+    if (!m_display.ZrfPreview() || !m_display.Preview())
         return true;
     // The spool is made on the window thread, which draws from it.
     bool begun = false;
-    RunOnWindowThread([this, &begun, &error] { begun = m_pPreview->BeginSpool(m_run.jrfFileName, error); });
+    RunOnWindowThread(
+        [this, &begun, &error] { begun = m_display.Preview()->BeginSpool(RunValues().jrfFileName, error); });
     if (!begun)
         return false;
-    m_spoolRecording = true;
-    if (m_set.isPreviewThread && StartSpoolWorker())
+    m_display.SpoolRecording() = true;
+    if (Settings().isPreviewThread && StartSpoolWorker())
         return true;
-    const int pages = m_pPreview->RecordSpool(SpoolPageSink(), error);
+    const int pages = m_display.Preview()->RecordSpool(SpoolPageSink(), error);
     RunOnWindowThread([this, pages] { FinishSpoolRun(pages, CString()); });
     return pages >= 0 && error.IsEmpty();
 }
@@ -244,14 +252,11 @@ std::function<bool(int)> CZelViewerXCtrl::SpoolPageSink() {
 
 bool CZelViewerXCtrl::StartSpoolWorker() {
     RunOnWindowThread([this] { PlaceStatusPopup(); });
-    IPreview* view = m_pPreview.get();
+    IPreview* view = m_display.Preview().get();
     return StartJobThread(SlotSpool, [this, view] {
         CString error;
         const int pages = view->RecordSpool(SpoolPageSink(), error);
-        {
-            std::lock_guard<std::mutex> lock(m_spoolResultLock);
-            m_spoolResult = {pages, error};
-        }
+        m_display.PutSpoolResult(pages, error);
         PostMessage(WM_WORKER_PROGRESS, 3, 0);
     });
 }
@@ -259,60 +264,57 @@ bool CZelViewerXCtrl::StartSpoolWorker() {
 void CZelViewerXCtrl::ShowFirstSpooledPage() {
     // A spool that repeats its groups has its page order only when it is
     // finished.
-    auto* spool = dynamic_cast<PreviewDocument*>(m_pPreview ? m_pPreview->GetSpoolDocument() : nullptr);
-    if (m_spoolRecording && spool && !spool->IsRepeating())
-        m_pPreview->ShowPage(1);
+    auto* spool = dynamic_cast<PreviewDocument*>(m_display.Preview() ? m_display.Preview()->GetSpoolDocument()
+                                                                     : nullptr);
+    if (m_display.SpoolRecording() && spool && !spool->IsRepeating())
+        m_display.Preview()->ShowPage(1);
 }
 
 void CZelViewerXCtrl::FinishSpoolRun(int pages, const CString& error) {
-    if (!m_spoolRecording || !m_pPreview)
+    if (!m_display.SpoolRecording() || !m_display.Preview())
         return;
-    m_spoolRecording = false;
-    m_pPreview->EndSpool(pages);
+    m_display.SpoolRecording() = false;
+    m_display.Preview()->EndSpool(pages);
     if (!error.IsEmpty()) {
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(CString("Spool ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
     }
     if (pages >= 1) {
-        m_nTotalPage = pages;
-        if (m_pToolBar)
-            m_pToolBar->AppendPageCount(pages);
-        m_pPreview->ShowPage(std::max(1, std::min(m_run.initPage, pages)));
+        m_display.TotalPage() = pages;
+        if (m_display.ToolBar())
+            m_display.ToolBar()->AppendPageCount(pages);
+        m_display.Preview()->ShowPage(std::max(1, std::min(RunValues().initPage, pages)));
     }
 }
 
 void CZelViewerXCtrl::FinishSpoolWorker() {
-    std::optional<std::pair<int, CString>> result;
-    {
-        std::lock_guard<std::mutex> lock(m_spoolResultLock);
-        result.swap(m_spoolResult);
-    }
+    const std::optional<std::pair<int, CString>> result = m_display.TakeSpoolResult();
     if (result)
         FinishSpoolRun(result->first, result->second);
 }
 
 ZelDocument* CZelViewerXCtrl::GetShownPageDocument() const {
-    if (m_bZrfPreview)
-        return m_pPreview ? m_pPreview->GetSpoolDocument() : nullptr;
-    if (!m_run.IsZRF)
+    if (m_display.ZrfPreview())
+        return m_display.Preview() ? m_display.Preview()->GetSpoolDocument() : nullptr;
+    if (!RunValues().IsZRF)
         return nullptr;
-    auto* shown = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
+    auto* shown = dynamic_cast<EngineZelDocument*>(m_display.ZrfDocument().get());
     return shown ? &shown->GetDocument() : nullptr;
 }
 
 std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) {
-    m_nTotalPage = 0;
-    const bool multi = m_run.IsMultiReport != 0;
+    m_display.TotalPage() = 0;
+    const bool multi = RunValues().IsMultiReport != 0;
     std::vector<CString> names;
     if (multi) {
-        m_bZrfPreview = 0;
+        m_display.ZrfPreview() = 0;
     } else {
-        StringSplit split(m_run.jrfFileName, CString(","), false);
+        StringSplit split(RunValues().jrfFileName, CString(","), false);
         for (int i = 0; i < split.GetCount(); ++i)
             names.push_back(split.GetToken(i));
     }
-    const int count = multi ? m_run.MultiCount : static_cast<int>(names.size());
+    const int count = multi ? RunValues().MultiCount : static_cast<int>(names.size());
     ShowProgressWindow();
     UpdateProgress(0, CString(u"리포트 생성중입니다.."));
     // Every way out gives back the "includeImage" setting and the report
@@ -331,22 +333,22 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             reportCount = 0;
             pageOffset = 0;
         }
-    } restore{m_set.includeImage,      m_run.jrfFileName,  m_nReportListCount,
-              m_nReportListPageOffset, m_set.includeImage, m_run.jrfFileName};
-    m_nReportListCount = count;
-    const bool forms = kind == 2 || (kind == 0 && m_set.PreviewIsSearchable);
+    } restore{Settings().includeImage,          RunValues().jrfFileName, m_display.ReportListCount(),
+              m_display.ReportListPageOffset(), Settings().includeImage, RunValues().jrfFileName};
+    m_display.ReportListCount() = count;
+    const bool forms = kind == 2 || (kind == 0 && Settings().PreviewIsSearchable);
     const EngineServices& services = GetEngineServices();
     std::unique_ptr<ZelDocument> merged;
     std::unique_ptr<IReportForm> form;
     auto showProgress = [&](int done) {
-        if (m_run.progress)
+        if (RunValues().progress)
             UpdateProgress(
                 count > 0 ? done * 100 / count : 100,
                 FormatString(CString("Generating Report : Page %d"), merged ? merged->GetPageCount() : 1));
     };
     for (int j = 0; j < count; ++j) {
         if (j == 0 && !multi)
-            m_run.jrfFileName = names[0];
+            RunValues().jrfFileName = names[0];
         if (forms) {
             if (j == 0 || !multi)
                 form = services.model->CreateReportForm();
@@ -355,22 +357,22 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             PrepareIndexedArguments(kind, j);
             // One form serves every report of a multi-report run, each with
             // its own arguments.
-            LoadAndBindForm(*form, multi ? m_run.jrfFileName : names[static_cast<size_t>(j)], kind,
+            LoadAndBindForm(*form, multi ? RunValues().jrfFileName : names[static_cast<size_t>(j)], kind,
                             !multi || j == 0 ? 1 : 0, count == 1 && !multi);
-            if (m_run.execType != CString("TYPE0") && !m_run.isApp)
-                m_pArgumentMap.reset();
+            if (RunValues().execType != CString("TYPE0") && !RunValues().isApp)
+                m_runData.ArgumentMap().reset();
             if (!form->HasArgInfo())
                 return nullptr;
             showProgress(j);
             // The pictures go inside the document, which outlives the run's
             // picture files.
-            m_set.includeImage = 1;
-            m_nReportListPageOffset = merged ? merged->GetPageCount() : 0;
+            Settings().includeImage = 1;
+            m_display.ReportListPageOffset() = merged ? merged->GetPageCount() : 0;
             ControlEngineContext context(*this);
             CString error;
             std::unique_ptr<ZelDocument> document = services.exporter->MakeDocument(
                 context, form.get(), merged ? merged->GetPageCount() : 0, error);
-            m_set.includeImage = 0;
+            Settings().includeImage = 0;
             if (!document) {
                 AfxMessageBox(error, MB_OK);
                 return nullptr;
@@ -379,11 +381,11 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
                 merged->AppendDocument(*document);
             else
                 merged = std::move(document);
-            m_nTotalPage = merged->GetPageCount();
+            m_display.TotalPage() = merged->GetPageCount();
             ClearSecondaryRunData();
             ClearAllRunData();
-            if (m_run.execType != CString("TYPE0") && !m_run.isApp)
-                m_pArgumentMap.reset();
+            if (RunValues().execType != CString("TYPE0") && !RunValues().isApp)
+                m_runData.ArgumentMap().reset();
             if (!multi || j == count - 1)
                 form.reset();
         } else {
@@ -402,37 +404,37 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
         showProgress(j + 1);
     }
     if (merged)
-        m_nTotalPage = merged->GetPageCount();
+        m_display.TotalPage() = merged->GetPageCount();
     return merged;
 }
 
 void CZelViewerXCtrl::PrepareIndexedArguments(int kind, int index) {
-    if (m_run.execType == CString("TYPE0") || m_run.isApp) {
+    if (RunValues().execType == CString("TYPE0") || RunValues().isApp) {
         // The host's own map: names indexed for this report ("dept.2") are
         // also given plainly.
-        if ((kind == 2 || m_run.IsMultiReport) && m_pArgumentMap) {
+        if ((kind == 2 || RunValues().IsMultiReport) && m_runData.ArgumentMap()) {
             const CString wanted = FormatString(CString("%d"), index + 1);
             std::vector<std::pair<CString, CString>> plain;
-            for (const auto& [name, value] : *m_pArgumentMap) {
+            for (const auto& [name, value] : *m_runData.ArgumentMap()) {
                 const int dot = name.Find(u'.');
                 if (dot > 0 && name.Mid(dot + 1) == wanted)
                     plain.emplace_back(name.Left(dot), value);
             }
             for (const auto& [name, value] : plain)
-                (*m_pArgumentMap)[name] = value;
+                (*m_runData.ArgumentMap())[name] = value;
         }
         return;
     }
-    if (!m_pArgumentMap)
-        m_pArgumentMap = ParseIndexedHashPairs(index == 0 ? GetHostArgument() : CString(), index);
+    if (!m_runData.ArgumentMap())
+        m_runData.ArgumentMap() = ParseIndexedHashPairs(index == 0 ? GetHostArgument() : CString(), index);
 }
 
 void CZelViewerXCtrl::BuildZrfDocument() {
-    auto* loaded = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
+    auto* loaded = dynamic_cast<EngineZelDocument*>(m_display.ZrfDocument().get());
     if (!loaded)
         return;
-    if (m_run.execType == CString("TYPE2")) {
-        if (!m_pPreviewFrame && !CreatePreviewFrame())
+    if (RunValues().execType == CString("TYPE2")) {
+        if (!m_display.PreviewFrame() && !CreatePreviewFrame())
             return;
         GiveDataTip();
     }
@@ -446,25 +448,26 @@ void CZelViewerXCtrl::BuildZrfDocument() {
         own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
         own->GetForm().m_totalPages = pages;
     }
-    m_bZrfPreview = FALSE;
-    m_run.IsZRF = 1;
-    m_nTotalPage = pages;
+    m_display.ZrfPreview() = FALSE;
+    RunValues().IsZRF = 1;
+    m_display.TotalPage() = pages;
     UpdateProgress(50, CString("Make ZRF Document.."));
-    IZelDocument* shown = m_pZrfDocument.get();
+    IZelDocument* shown = m_display.ZrfDocument().get();
     RunOnWindowThread([this, shown, pages] {
-        if (m_pPreview)
-            m_pPreview->ShowZelDocument(shown);
-        if (m_pToolBar)
-            m_pToolBar->SetPageCount(pages);
+        if (m_display.Preview())
+            m_display.Preview()->ShowZelDocument(shown);
+        if (m_display.ToolBar())
+            m_display.ToolBar()->SetPageCount(pages);
     });
     if (pages >= 1)
-        UpdateToolbarPage(std::max(1, std::min(m_run.initPage, pages)));
+        UpdateToolbarPage(std::max(1, std::min(RunValues().initPage, pages)));
     FitWindowToPage();
-    if (m_run.execType == CString("TYPE2") && m_pPreviewFrame && m_nFrameWidth > 0 && m_nFrameHeight > 0)
+    if (RunValues().execType == CString("TYPE2") && m_display.PreviewFrame() &&
+        m_display.Sizes().frameWidth > 0 && m_display.Sizes().frameHeight > 0)
         RunOnWindowThread([this] {
-            m_pPreviewFrame->move(0, 0);
-            m_pPreviewFrame->resize(m_nFrameWidth, m_nFrameHeight);
-            m_pPreviewFrame->show();
+            m_display.PreviewFrame()->move(0, 0);
+            m_display.PreviewFrame()->resize(m_display.Sizes().frameWidth, m_display.Sizes().frameHeight);
+            m_display.PreviewFrame()->show();
         });
     HideProgressWindow();
 }
@@ -484,29 +487,31 @@ bool CZelViewerXCtrl::ExportShown(IEngineContext& context, const CString& type, 
     // A spooled preview still has its report: the formats made from a
     // report's layout, and whatever the export dialog picks, lay it out
     // again. A loaded ZRF document has only its pages.
-    const bool fromPages = shown && (!m_bZrfPreview || (!withDialog && exporter.CanExportDocument(type)));
+    const bool fromPages =
+        shown && (!m_display.ZrfPreview() || (!withDialog && exporter.CanExportDocument(type)));
     if (fromPages)
         return exporter.ExportDocument(context, *shown, shown->GetPageCount(), type, withDialog, error);
     return exporter.Export(context, m_pReportForm.get(), type, withDialog, error);
 }
 
 int CZelViewerXCtrl::RetrieveServletZrf() {
-    const CString body = CString("jrfFileName=") +
-                         EncodeRequestValue(m_run.jrfFileDir + m_run.jrfFileName, m_run.IsDeflater != 0,
-                                            m_run.IsUnicode != 0, m_set.isBase64 != 0) +
-                         CString("&");
+    const CString body =
+        CString("jrfFileName=") +
+        EncodeRequestValue(RunValues().jrfFileDir + RunValues().jrfFileName, RunValues().IsDeflater != 0,
+                           RunValues().IsUnicode != 0, Settings().isBase64 != 0) +
+        CString("&");
     const CString path =
-        DownloadZrfToTempFile(m_run.servletURL1, body, CString(), false, ServerRequestLimitMs());
+        DownloadZrfToTempFile(RunValues().servletURL1, body, CString(), false, ServerRequestLimitMs());
     if (path.IsEmpty()) {
         AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
         return 0;
     }
-    m_pZrfDocument.reset();
+    m_display.ZrfDocument().reset();
     std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, CString());
     std::remove(path.ToUtf8().c_str());
     if (!document)
         return 0;
-    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
+    m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(document));
     BuildZrfDocument();
     return 1;
 }
@@ -556,11 +561,11 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::ReadPackedZrfSet(const CString& pa
 }
 
 int CZelViewerXCtrl::LoadPackedZrfSet() {
-    const bool remote = IsHttpAddress(m_run.jrfFileDir);
-    const CString source = (remote ? m_run.jrfFileDir : LocalReportFolder()) + m_run.jrfFileName;
+    const bool remote = IsHttpAddress(RunValues().jrfFileDir);
+    const CString source = (remote ? RunValues().jrfFileDir : LocalReportFolder()) + RunValues().jrfFileName;
     CString path;
     if (remote) {
-        path = DownloadZrfToTempFile(source, CString(), m_set.PluginCookie, m_set.isDnsLookup != 0,
+        path = DownloadZrfToTempFile(source, CString(), Settings().PluginCookie, Settings().isDnsLookup != 0,
                                      ServerRequestLimitMs());
         if (path.IsEmpty())
             return 0;
@@ -576,12 +581,12 @@ int CZelViewerXCtrl::LoadPackedZrfSet() {
         AfxMessageBox(FormatString(u"[%s] File Not Found", source), MB_OK);
         return 0;
     }
-    m_pZrfDocument = std::make_unique<EngineZelDocument>(std::move(document));
+    m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(document));
     return 1;
 }
 
 CString CZelViewerXCtrl::LocalReportFolder() const {
-    CString folder = m_run.jrfFileDir;
+    CString folder = RunValues().jrfFileDir;
     // Folders end with the platform's separator; one given with either
     // separator keeps it.
     if (!folder.IsEmpty() && folder.Right(1) != CString("/") && folder.Right(1) != CString("\\"))
@@ -590,9 +595,9 @@ CString CZelViewerXCtrl::LocalReportFolder() const {
 }
 
 int CZelViewerXCtrl::LoadReportForm() {
-    m_strSessionName = MakeTimestampName(NextUniqueTick());
+    m_runData.SessionName() = MakeTimestampName(NextUniqueTick());
     UpdateProgress(20, CString("Receiving Report Form.."));
-    if (!MakeReportForm(*m_pReportForm, m_run.jrfFileName)) {
+    if (!MakeReportForm(*m_pReportForm, RunValues().jrfFileName)) {
         m_pReportForm.reset();
         HideProgressWindow();
         return 0;
@@ -610,14 +615,14 @@ int CZelViewerXCtrl::ReceiveCommonProperties() {
 }
 
 void CZelViewerXCtrl::BindFormDataSources(IReportForm& form, bool soleReport) {
-    if (StringSplit(m_run.datasource, CString("#"), false).GetCount() == 1)
-        m_strSingleDataSource = m_run.datasource;
+    if (StringSplit(RunValues().datasource, CString("#"), false).GetCount() == 1)
+        m_runData.SingleDataSource() = RunValues().datasource;
     DataSourceBinding binding;
-    binding.datasource = m_run.datasource;
-    binding.singleName = m_strSingleDataSource;
-    binding.isLocalData = m_run.isLocalData != 0;
-    binding.servletURL2 = m_run.servletURL2;
-    binding.soleReport = soleReport && !m_run.IsMultiReport;
+    binding.datasource = RunValues().datasource;
+    binding.singleName = m_runData.SingleDataSource();
+    binding.isLocalData = RunValues().isLocalData != 0;
+    binding.servletURL2 = RunValues().servletURL2;
+    binding.soleReport = soleReport && !RunValues().IsMultiReport;
     ControlEngineContext context(*this);
     GetEngineServices().data->BindDataSources(context, &form, binding);
 }
@@ -626,10 +631,10 @@ int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName,
                                      bool soleReport) {
     if (load && !MakeReportForm(form, fileName))
         return 0;
-    if (kind < 2 && !m_run.IsMultiReport)
+    if (kind < 2 && !RunValues().IsMultiReport)
         form.MarkSecondary();
-    if (m_pArgumentMap)
-        GetEngineServices().data->SetServletParameters(&form, m_pArgumentMap.get());
+    if (m_runData.ArgumentMap())
+        GetEngineServices().data->SetServletParameters(&form, m_runData.ArgumentMap().get());
     BindFormDataSources(form, soleReport);
     return 1;
 }
@@ -637,18 +642,18 @@ int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName,
 int CZelViewerXCtrl::LoadJobForm(IReportForm& form, const CString& fileName, const CString& argument,
                                  int kind) {
     if (!argument.IsEmpty())
-        m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
+        m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
     const int result = LoadAndBindForm(form, fileName, kind, 1);
-    m_pArgumentMap.reset();
+    m_runData.ArgumentMap().reset();
     return result;
 }
 
 void CZelViewerXCtrl::PrepareArguments() {
-    m_run.arg.Empty();
-    if (m_run.execType == CString("TYPE0") || m_run.isApp || m_pArgumentMap)
+    RunValues().arg.Empty();
+    if (RunValues().execType == CString("TYPE0") || RunValues().isApp || m_runData.ArgumentMap())
         return;
     const CString text = GetHostArgument();
-    m_pArgumentMap = std::make_unique<CMap<CString, CString>>(ParseHashPairs(text));
+    m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(text));
 }
 
 std::unique_ptr<CMap<CString, CString>> CZelViewerXCtrl::ParseIndexedHashPairs(const CString& text,
@@ -674,51 +679,52 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     // The name to load is the one given: a job that names its own report
     // runs while the control's report name may be empty.
     if (name.IsEmpty()) {
-        if (m_set.debug)
+        if (Settings().debug)
             FormatError(CString(kRetrieveModule), 1030, CString("MAKEREPORTFORM ERROR"));
-        if (m_set.isLog)
+        if (Settings().isLog)
             WriteLog(CString("ReportFile is Empty\n"));
         return 0;
     }
-    m_strImageDir = CString("./work/images/");
-    m_strImageDirAbs = CString("/work/images/");
-    m_strCommonImageDir = CString("./work/commonimages/");
-    m_strCommonImageDirAbs = CString("/work/commonimages/");
-    m_strCommonFile = CString("property/commonitem.xml");
-    if (m_run.fileURL.Right(1) == CString("/"))
-        m_run.fileURL = m_run.fileURL.Left(m_run.fileURL.GetLength() - 1);
-    if (m_set.isLog)
+    m_settings.ImageDir() = CString("./work/images/");
+    m_settings.ImageDirAbs() = CString("/work/images/");
+    m_settings.CommonImageDir() = CString("./work/commonimages/");
+    m_settings.CommonImageDirAbs() = CString("/work/commonimages/");
+    m_settings.CommonFile() = CString("property/commonitem.xml");
+    if (RunValues().fileURL.Right(1) == CString("/"))
+        RunValues().fileURL = RunValues().fileURL.Left(RunValues().fileURL.GetLength() - 1);
+    if (Settings().isLog)
         WriteLog(CString("MakeReportForm START\n"));
-    m_strReportFormText.Empty();
-    m_strCommonPropertiesText.Empty();
+    m_runData.ReportFormText().Empty();
+    m_runData.CommonPropertiesText().Empty();
     // Set for a definition file; empty when the server sent the text.
     CString localPath;
 
-    if (!m_prop.isLocalFile) {
-        const CString formPath = m_run.jrfFileDir + name;
-        const CString commonPath = m_run.jrfFileDir + m_strCommonFile;
+    if (!Properties().isLocalFile) {
+        const CString formPath = RunValues().jrfFileDir + name;
+        const CString commonPath = RunValues().jrfFileDir + m_settings.CommonFile();
         const CString body = FormValue(CString("procid")) + CString("=FORM&") +
                              FormValue(CString("filename")) + CString("=") + FormValue(formPath) +
                              CString("&") + FormValue(CString("commonFileName")) + CString("=") +
                              FormValue(commonPath) + CString("&");
         CString serverError;
-        if (!ServerFormRequest(m_run.ZelServerURL, body, m_strReportFormText, m_strCommonPropertiesText,
-                               serverError, m_set.isDnsLookup != 0, ServerRequestLimitMs()))
+        if (!ServerFormRequest(RunValues().ZelServerURL, body, m_runData.ReportFormText(),
+                               m_runData.CommonPropertiesText(), serverError, Settings().isDnsLookup != 0,
+                               ServerRequestLimitMs()))
             return 0;
     } else {
         const CString folder = LocalReportFolder();
         CString commonPath;
-        if (m_run.resource.CompareNoCase(CString("fixed")) == 0) {
-            m_strImageDir = CString("./");
-            m_strImageDirAbs = CString("/");
-            m_strCommonImageDir = CString("./");
-            m_strCommonImageDirAbs = CString("/");
-            m_strCommonFile = CString("/commonitem.xml");
-            commonPath = m_run.fileURL + m_strCommonFile;
+        if (RunValues().resource.CompareNoCase(CString("fixed")) == 0) {
+            m_settings.ImageDir() = CString("./");
+            m_settings.ImageDirAbs() = CString("/");
+            m_settings.CommonImageDir() = CString("./");
+            m_settings.CommonImageDirAbs() = CString("/");
+            m_settings.CommonFile() = CString("/commonitem.xml");
+            commonPath = RunValues().fileURL + m_settings.CommonFile();
         } else {
-            commonPath = folder + m_strCommonFile;
+            commonPath = folder + m_settings.CommonFile();
         }
-        m_strCommonPropertiesText = ReadCommonPropertiesFile(commonPath);
+        m_runData.CommonPropertiesText() = ReadCommonPropertiesFile(commonPath);
         localPath = folder + name;
     }
     // Common fonts and pictures are known before the definition that names
@@ -728,14 +734,14 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     CString error;
     IReportModelService& model = *GetEngineServices().model;
     const bool loaded = localPath.IsEmpty()
-                            ? model.LoadReportDefinition(context, form, m_strReportFormText, error)
+                            ? model.LoadReportDefinition(context, form, m_runData.ReportFormText(), error)
                             : model.LoadReportFile(context, form, localPath, error);
     if (!loaded) {
         HideProgressWindow();
         AfxMessageBox(error, MB_OK);
         return 0;
     }
-    if (m_set.isLog)
+    if (Settings().isLog)
         WriteLog(CString("MakeReportForm END\n"));
     return 1;
 }
@@ -761,20 +767,21 @@ CString CZelViewerXCtrl::ReadCommonPropertiesFile(const CString& source) {
 }
 
 void CZelViewerXCtrl::LoadCommonResourcesOnce() {
-    if (m_strCommonPropertiesText.IsEmpty() || m_pCommonValues || m_pCommonImages || m_pCommonFonts)
+    if (m_runData.CommonPropertiesText().IsEmpty() || m_runData.CommonValues() || m_runData.CommonImages() ||
+        m_runData.CommonFonts())
         return;
-    m_pCommonValues = std::make_unique<CMap<CString, CString>>();
-    m_pCommonImages = std::make_unique<CMap<CString, CString>>();
-    m_pCommonFonts = std::make_unique<CMap<CString, CString>>();
+    m_runData.CommonValues() = std::make_unique<CMap<CString, CString>>();
+    m_runData.CommonImages() = std::make_unique<CMap<CString, CString>>();
+    m_runData.CommonFonts() = std::make_unique<CMap<CString, CString>>();
     ControlEngineContext context(*this);
-    LoadCommonResources(m_strCommonPropertiesText, *m_pCommonValues, *m_pCommonImages, *m_pCommonFonts,
-                        &context);
+    LoadCommonResources(m_runData.CommonPropertiesText(), *m_runData.CommonValues(),
+                        *m_runData.CommonImages(), *m_runData.CommonFonts(), &context);
 }
 
 void CZelViewerXCtrl::ReloadReportForm(const CString& fileName) {
-    if (fileName == m_run.jrfFileName)
+    if (fileName == RunValues().jrfFileName)
         return;
-    m_run.jrfFileName = fileName;
+    RunValues().jrfFileName = fileName;
     ReleaseReportForm();
     m_pReportForm = GetEngineServices().model->CreateReportForm();
     if (!m_pReportForm)
@@ -784,13 +791,13 @@ void CZelViewerXCtrl::ReloadReportForm(const CString& fileName) {
 }
 
 void CZelViewerXCtrl::SetTotalPageCount(int pages) {
-    m_nTotalPage = pages;
+    m_display.TotalPage() = pages;
     // The run has counted its pages: the view takes its geometry and the
     // page list is built anew.
     RunOnWindowThread([this, pages] {
-        if (m_pPreview)
-            m_pPreview->OnReportRun();
-        if (m_pToolBar)
-            m_pToolBar->SetPageCount(pages);
+        if (m_display.Preview())
+            m_display.Preview()->OnReportRun();
+        if (m_display.ToolBar())
+            m_display.ToolBar()->SetPageCount(pages);
     });
 }

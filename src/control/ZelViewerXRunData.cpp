@@ -10,7 +10,7 @@
 void CZelViewerXCtrl::ClearAllRunData() {
     m_runData.ClearAll();
     // The grid layout's data sets went with the rest.
-    m_generatedDatasets = false;
+    m_runData.GeneratedDatasets() = false;
 }
 
 void CZelViewerXCtrl::ClearSecondaryRunData() {
@@ -40,7 +40,7 @@ void CZelViewerXCtrl::CloseServerConnection() {
 BOOL CZelViewerXCtrl::SetDatasetFromApp(const CString& sqlid, IUnknown* p) {
     WaitForPendingThreads();
     // Past the last slot nothing is kept.
-    if (!m_runData.AddAppDataset(sqlid, p) && m_set.isLog)
+    if (!m_runData.AddAppDataset(sqlid, p) && Settings().isLog)
         WriteLog(CString("SetDatasetFromApp: all data-set slots are used; ") + sqlid +
                  CString(" is not kept\n"));
     return TRUE;
@@ -86,7 +86,7 @@ BOOL CZelViewerXCtrl::ConfinePageSource(const CString& source, platform::PathAcc
 }
 
 bool CZelViewerXCtrl::BeginExportToFileName(CString& original) {
-    original = m_run.exportFileName;
+    original = RunValues().exportFileName;
     m_exportTarget.Close();
     if (original.IsEmpty())
         return true;
@@ -96,11 +96,11 @@ bool CZelViewerXCtrl::BeginExportToFileName(CString& original) {
     }
     // The exporter writes through the folder opened by the check; the run
     // value names the checked file for what the export reports.
-    m_run.exportFileName = m_exportTarget.GetResolvedPath();
+    RunValues().exportFileName = m_exportTarget.GetResolvedPath();
     return true;
 }
 
 void CZelViewerXCtrl::EndExportToFileName(const CString& original) {
     m_exportTarget.Close();
-    m_run.exportFileName = original;
+    RunValues().exportFileName = original;
 }

@@ -13,19 +13,19 @@ void CZelViewerXCtrl::SetSearchDocument(std::unique_ptr<IZelDocument> document) 
     // The first document set stays the searchable one; a later one is kept
     // alive here as long as the preview may show it.
     std::unique_ptr<IZelDocument> previous;
-    if (!m_pZrfDocument)
-        m_pZrfDocument = std::move(document);
+    if (!m_display.ZrfDocument())
+        m_display.ZrfDocument() = std::move(document);
     else if (document) {
-        previous = std::move(m_pShownDocument);
-        m_pShownDocument = std::move(document);
+        previous = std::move(m_display.ShownDocument());
+        m_display.ShownDocument() = std::move(document);
     }
     // The widgets change on the window thread; a retrieve job calls this
     // from its own.
     RunOnWindowThread([this, shown] {
-        if (m_pPreview && shown)
-            m_pPreview->ShowZelDocument(shown);
-        if (m_pToolBar)
-            m_pToolBar->ShowButtonGroup(CString("SEARCH"), TRUE);
+        if (m_display.Preview() && shown)
+            m_display.Preview()->ShowZelDocument(shown);
+        if (m_display.ToolBar())
+            m_display.ToolBar()->ShowButtonGroup(CString("SEARCH"), TRUE);
         PlaceStatusBar();
     });
     previous.reset();
@@ -33,8 +33,8 @@ void CZelViewerXCtrl::SetSearchDocument(std::unique_ptr<IZelDocument> document) 
 
 void CZelViewerXCtrl::UpdateToolbarPage(int page) {
     RunOnWindowThread([this, page] {
-        if (m_pToolBar && page >= 1 && page <= m_pToolBar->GetPageCount())
-            m_pToolBar->GoToPage(page);
+        if (m_display.ToolBar() && page >= 1 && page <= m_display.ToolBar()->GetPageCount())
+            m_display.ToolBar()->GoToPage(page);
     });
 }
 
@@ -45,12 +45,12 @@ void CZelViewerXCtrl::OnSearch() {
 void CZelViewerXCtrl::HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) {
     // Ctrl+F is the find key of every desktop program; Ctrl+G and the
     // keypad's 6 and 7 open the same window.
-    if (m_set.PreviewIsSearchable == 1 && ctrl == 1 &&
+    if (Settings().PreviewIsSearchable == 1 && ctrl == 1 &&
         (nChar == 0x46 || nChar == 0x47 || nChar == 0x66 || nChar == 0x67))
         OnSearch();
     FireOnKeyDown(nChar, shift, ctrl, alt);
 }
 
 void CZelViewerXCtrl::NotifyPageMove() {
-    FireOnPageMove(m_nCurrentPage);
+    FireOnPageMove(m_display.CurrentPage());
 }

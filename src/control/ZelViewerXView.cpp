@@ -104,7 +104,7 @@ int CZelViewerXCtrl::MovePage(PageMove move) {
     static constexpr UINT kCommands[] = {32771, 32772, 32773, 32774};
     if (HasViewablePages())
         OnCommand(kCommands[static_cast<int>(move)]);
-    return m_nCurrentPage;
+    return m_display.CurrentPage();
 }
 
 int CZelViewerXCtrl::firstPage() {
@@ -127,22 +127,22 @@ void CZelViewerXCtrl::setPage(int page) {
 }
 
 int CZelViewerXCtrl::getCurrPage() {
-    return m_nCurrentPage;
+    return m_display.CurrentPage();
 }
 int CZelViewerXCtrl::getTotalPage() {
-    return m_nTotalPage;
+    return m_display.TotalPage();
 }
 
 // ---- zoom ----
 
 void CZelViewerXCtrl::zoomIn() {
-    if (CheckViewerCreated() && m_pToolBar)
-        m_run.scale = m_pToolBar->ZoomIn();
+    if (CheckViewerCreated() && m_display.ToolBar())
+        RunValues().scale = m_display.ToolBar()->ZoomIn();
 }
 
 void CZelViewerXCtrl::zoomOut() {
-    if (CheckViewerCreated() && m_pToolBar)
-        m_run.scale = m_pToolBar->ZoomOut();
+    if (CheckViewerCreated() && m_display.ToolBar())
+        RunValues().scale = m_display.ToolBar()->ZoomOut();
 }
 
 void CZelViewerXCtrl::setPageScale(int scale) {
@@ -150,50 +150,50 @@ void CZelViewerXCtrl::setPageScale(int scale) {
 }
 
 int CZelViewerXCtrl::getPageScale() {
-    return m_run.scale;
+    return RunValues().scale;
 }
 
 bool CZelViewerXCtrl::IsPageShown() const {
-    if (m_run.IsZRF || m_bZrfPreview)
-        return m_pZrfDocument || m_pShownDocument;
+    if (RunValues().IsZRF || m_display.ZrfPreview())
+        return m_display.ZrfDocument() || m_display.ShownDocument();
     const EngineReportForm* form = EngineReportForm::FromInterface(m_pReportForm.get());
     return form && form->GetRun();
 }
 
 void CZelViewerXCtrl::SetPageScale(int zoom) {
-    m_run.scale = zoom;
+    RunValues().scale = zoom;
     // A zoom of nothing (a control whose page parameters never set one)
     // would draw pages of no size: the view keeps the scale it has.
     if (zoom <= 0 && !IsFitZoom(zoom))
         return;
     // The zoom list first: the view's fit modes read their entry there.
-    if (m_pToolBar)
-        m_pToolBar->SelectZoomEntry(zoom);
-    if (!m_pPreview)
+    if (m_display.ToolBar())
+        m_display.ToolBar()->SelectZoomEntry(zoom);
+    if (!m_display.Preview())
         return;
     // A page on show is laid out again at the new scale; otherwise the
     // scale (or the fit code) waits in the view for the next run. Storing
     // it into a view that shows a page would leave the page's picture at
     // the old size while later pages draw at the new one.
     if (IsPageShown())
-        m_pPreview->SetZoom(zoom);
+        m_display.Preview()->SetZoom(zoom);
     else
-        m_pPreview->SetScaleValue(zoom);
+        m_display.Preview()->SetScaleValue(zoom);
 }
 
 void CZelViewerXCtrl::changeScale(int scale) {
     if (!m_pReportForm)
         return;
-    m_run.scale = scale;
-    if (m_pToolBar) {
-        m_pToolBar->SelectZoomEntry(scale);
+    RunValues().scale = scale;
+    if (m_display.ToolBar()) {
+        m_display.ToolBar()->SelectZoomEntry(scale);
         // The toolbar applies the entry it has selected, as after a pick in
         // its list.
-        const int selected = m_pToolBar->GetZoom();
-        if (m_pPreview && selected != -1)
-            m_pPreview->SetZoom(selected);
-    } else if (m_pPreview) {
-        m_pPreview->SetZoom(scale);
+        const int selected = m_display.ToolBar()->GetZoom();
+        if (m_display.Preview() && selected != -1)
+            m_display.Preview()->SetZoom(selected);
+    } else if (m_display.Preview()) {
+        m_display.Preview()->SetZoom(scale);
     }
 }
 
@@ -205,15 +205,15 @@ void CZelViewerXCtrl::changeMargin() {
 // ---- the separate frame's size ----
 
 void CZelViewerXCtrl::ReadScreenSize() {
-    m_nScreenWidth = m_nScreenHeight = 0;
+    m_display.Sizes().screenWidth = m_display.Sizes().screenHeight = 0;
     // Only a widget application shows the separate frame that is fitted to
     // the screen; a headless run's offscreen screen is no screen of a user.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect geometry = screen->geometry();
-        m_nScreenWidth = geometry.width();
-        m_nScreenHeight = geometry.height();
+        m_display.Sizes().screenWidth = geometry.width();
+        m_display.Sizes().screenHeight = geometry.height();
     }
 }
 
@@ -230,33 +230,36 @@ void CZelViewerXCtrl::FitWindowToPage() {
 }
 
 void CZelViewerXCtrl::FitWindowToPage(int pageWidth, int pageHeight) {
-    m_nFirstPageWidth = pageWidth;
-    m_nFirstPageHeight = pageHeight;
-    const int zoom = m_run.scale;
+    m_display.Sizes().firstPageWidth = pageWidth;
+    m_display.Sizes().firstPageHeight = pageHeight;
+    const int zoom = RunValues().scale;
     const double w = pageWidth, h = pageHeight;
     if (IsFitZoom(zoom)) {
-        m_nFrameWidth = std::min(m_nScreenWidth, static_cast<int>(50 + 1.2 * w));
-        m_nFrameHeight = std::min(m_nScreenHeight - 30, static_cast<int>(120 + 1.2 * h));
+        m_display.Sizes().frameWidth =
+            std::min(m_display.Sizes().screenWidth, static_cast<int>(50 + 1.2 * w));
+        m_display.Sizes().frameHeight =
+            std::min(m_display.Sizes().screenHeight - 30, static_cast<int>(120 + 1.2 * h));
         return;
     }
     const double s = zoom / 100.0;
     // A page taller than the screen leaves room for the vertical scroll
     // bar only; a shorter one for the frame's side panes too.
-    const int extra = pageHeight > m_nScreenHeight - 20 ? 50 : 290;
-    m_nFrameWidth = std::min(m_nScreenWidth, static_cast<int>(s * w) + extra);
-    m_nFrameHeight = std::min(m_nScreenHeight - 30, static_cast<int>(s * h) + 120);
+    const int extra = pageHeight > m_display.Sizes().screenHeight - 20 ? 50 : 290;
+    m_display.Sizes().frameWidth = std::min(m_display.Sizes().screenWidth, static_cast<int>(s * w) + extra);
+    m_display.Sizes().frameHeight =
+        std::min(m_display.Sizes().screenHeight - 30, static_cast<int>(s * h) + 120);
 }
 
 // ---- the toolbar around a searchable retrieve ----
 
 void CZelViewerXCtrl::DisableToolbarButtons() {
     RunOnWindowThread([this] {
-        if (!m_pToolBar)
+        if (!m_display.ToolBar())
             return;
         for (UINT command :
              {kExportCommand, kPrintCommand, kPrintSetCommand, kRefreshCommand, kOpenPdfCommand,
               kOpenXlsxCommand, kOpenDocxCommand, kOpenPptxCommand, kOpenHwpCommand})
-            m_pToolBar->EnableCommand(command, false);
+            m_display.ToolBar()->EnableCommand(command, false);
     });
 }
 
@@ -264,29 +267,29 @@ void CZelViewerXCtrl::EnableToolbarAfterRetrieve() {
     // The retrieve job calls this from its thread: the buttons change on
     // the window thread while the job waits.
     RunOnWindowThread([this] {
-        if (!m_pToolBar)
+        if (!m_display.ToolBar())
             return;
-        m_pToolBar->EnableCommand(kRefreshCommand, true);
-        IZelDocument* document = m_pZrfDocument.get();
+        m_display.ToolBar()->EnableCommand(kRefreshCommand, true);
+        IZelDocument* document = m_display.ZrfDocument().get();
         if (!document)
             return;
         for (UINT command : {kExportCommand, kPrintCommand, kPrintSetCommand, kOpenPdfCommand,
                              kOpenXlsxCommand, kOpenDocxCommand, kOpenPptxCommand, kOpenHwpCommand})
-            m_pToolBar->EnableCommand(command, true);
+            m_display.ToolBar()->EnableCommand(command, true);
         ApplyMergedDocumentToolbar(*document);
     });
 }
 
 void CZelViewerXCtrl::ApplyMergedDocumentToolbar(const IZelDocument& document) {
-    if (!m_pToolBar)
+    if (!m_display.ToolBar())
         return;
     // Reports of different page set-ups merged into one document only
     // export as PDF, whose pages may differ.
     if (document.HasMixedPageSetup())
         for (UINT command : kSingleSetupExports)
-            m_pToolBar->EnableCommand(command, false);
+            m_display.ToolBar()->EnableCommand(command, false);
     if (document.GetDocumentCount() >= 2) {
-        if (auto* bar = dynamic_cast<CPreviewToolBar*>(m_pToolBar.get()))
+        if (auto* bar = dynamic_cast<CPreviewToolBar*>(m_display.ToolBar().get()))
             bar->SetCommandVisible(kListViewCommand, true);
     }
 }
@@ -316,17 +319,19 @@ void PlaceStatusWindow(QWidget* controlWindow, IPreview* preview, IStatusWindow*
 } // namespace
 
 void CZelViewerXCtrl::PlaceStatusPopup() {
-    if (!m_pPreview || !m_pStatusPopup)
+    if (!m_display.Preview() || !m_display.StatusPopup())
         return;
-    PlaceStatusWindow(GetControlWindow(), m_pPreview.get(), m_pStatusPopup.get(), QPoint(0, 0));
-    m_pStatusPopup->Show();
+    PlaceStatusWindow(GetControlWindow(), m_display.Preview().get(), m_display.StatusPopup().get(),
+                      QPoint(0, 0));
+    m_display.StatusPopup()->Show();
 }
 
 void CZelViewerXCtrl::PlaceStatusBar() {
-    if (!m_pPreview || !m_pStatusBar)
+    if (!m_display.Preview() || !m_display.StatusBar())
         return;
-    PlaceStatusWindow(GetControlWindow(), m_pPreview.get(), m_pStatusBar.get(), QPoint(10, 5));
-    m_pStatusBar->Show();
+    PlaceStatusWindow(GetControlWindow(), m_display.Preview().get(), m_display.StatusBar().get(),
+                      QPoint(10, 5));
+    m_display.StatusBar()->Show();
 }
 
 // ---- the clipboard's picture ----
@@ -363,9 +368,9 @@ void CZelViewerXCtrl::AboutBox() {
         return;
     }
     AboutDialog dialog(window);
-    m_bAboutBoxOpen = true;
+    m_display.AboutBoxOpen() = true;
     dialog.exec();
-    m_bAboutBoxOpen = false;
+    m_display.AboutBoxOpen() = false;
 }
 
 // ---- the property pages ----
@@ -382,7 +387,7 @@ bool CZelViewerXCtrl::ShowPropertyPages() {
 // ---- selecting an item of the shown page document ----
 
 bool CZelViewerXCtrl::SelectItem(const CString& name) {
-    auto* shown = dynamic_cast<EngineZelDocument*>(m_pZrfDocument.get());
+    auto* shown = dynamic_cast<EngineZelDocument*>(m_display.ZrfDocument().get());
     const ZelDoc* root = shown ? shown->GetDocument().GetRoot() : nullptr;
     if (!root || name.IsEmpty())
         return false;
@@ -400,7 +405,7 @@ bool CZelViewerXCtrl::SelectItem(const CString& name) {
             UpdateToolbarPage(pageNumber);
             RunOnWindowThread([this, box] {
                 // The page is shown first: showing a page drops the selection.
-                if (auto* view = dynamic_cast<CPreview*>(m_pPreview.get()))
+                if (auto* view = dynamic_cast<CPreview*>(m_display.Preview().get()))
                     view->ShowItemRect(box);
             });
             return true;

@@ -38,30 +38,30 @@ void ApplyExtent(QWidget* window, const SIZEL& extent) {
 } // namespace
 
 QWidget* CZelViewerXCtrl::GetControlWindow() const {
-    return m_pControlWindow.get();
+    return m_display.ControlWindow().get();
 }
 
 void CZelViewerXCtrl::SetExtent(const SIZEL& extent) {
-    m_extent = extent;
-    ApplyExtent(m_pControlWindow.get(), m_extent);
+    m_display.Extent() = extent;
+    ApplyExtent(m_display.ControlWindow().get(), m_display.Extent());
 }
 
 bool CZelViewerXCtrl::CreateViewerWindows() {
     if (!HasWidgetApplication())
         return true;
-    const CString& type = m_run.execType;
+    const CString& type = RunValues().execType;
     const bool embedded = type == CString("TYPE0") || type == CString("TYPE4");
     const bool printOnly = type == CString("TYPE3") || type == CString("TYPE5");
-    m_pControlWindow = std::make_unique<CControlWindow>(
+    m_display.ControlWindow() = std::make_unique<CControlWindow>(
         *this, type == CString("TYPE4") ? RGB(0x76, 0x76, 0x76) : RGB(0xFF, 0xFF, 0xFF));
-    ApplyExtent(m_pControlWindow.get(), m_extent);
+    ApplyExtent(m_display.ControlWindow().get(), m_display.Extent());
     if (type == CString("TYPE2"))
         return CreatePreviewFrame() != 0;
     if (!embedded && !printOnly)
         return true;
 
-    m_pPreview.reset();
-    auto preview = std::make_unique<CPreview>(&m_xPreviewOwner, m_pControlWindow.get());
+    m_display.Preview().reset();
+    auto preview = std::make_unique<CPreview>(&m_xPreviewOwner, m_display.ControlWindow().get());
     CPreview* view = preview.get();
     if (printOnly) {
         view->setEnabled(false);
@@ -70,17 +70,17 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
         view->SetBackgroundColor(CString("243,243,243"));
         view->show();
     }
-    m_pPreview = std::move(preview);
+    m_display.Preview() = std::move(preview);
     if (printOnly) {
-        m_pControlWindow->SetChildren(nullptr, nullptr, view);
+        m_display.ControlWindow()->SetChildren(nullptr, nullptr, view);
         return true;
     }
 
     // The embedded viewer's toolbar: its own set-up with the exit button
     // hidden, the list button a hidden check button, the search group hidden
     // until a searchable document is shown.
-    m_pToolBar.reset();
-    auto toolBar = std::make_unique<CPreviewToolBar>(m_pControlWindow.get());
+    m_display.ToolBar().reset();
+    auto toolBar = std::make_unique<CPreviewToolBar>(m_display.ControlWindow().get());
     CPreviewToolBar* bar = toolBar.get();
     if (!bar->LoadButtons(205))
         return false;
@@ -90,14 +90,14 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
     bar->SetCommandVisible(32846, false);
     bar->ShowButtonGroup(CString("SEARCH"), FALSE);
     bar->show();
-    m_pToolBar = std::move(toolBar);
+    m_display.ToolBar() = std::move(toolBar);
     // The "Show List" pane belongs to the window, which deletes it.
-    auto* tree = new ReportTree(m_pControlWindow.get(), &m_xPreviewOwner);
-    m_pReportTree = tree;
-    m_pControlWindow->SetChildren(bar, tree, view);
+    auto* tree = new ReportTree(m_display.ControlWindow().get(), &m_xPreviewOwner);
+    m_display.ReportTree() = tree;
+    m_display.ControlWindow()->SetChildren(bar, tree, view);
     // A host page's starting zoom reaches the list and the view now.
-    if (m_run.scale != 100)
-        SetPageScale(m_run.scale);
+    if (RunValues().scale != 100)
+        SetPageScale(RunValues().scale);
     return true;
 }
 
@@ -112,69 +112,70 @@ void CZelViewerXCtrl::RunOnWindowThread(const std::function<void()>& work) {
 int CZelViewerXCtrl::CreatePreviewFrame(bool replace) {
     if (!HasWidgetApplication())
         return replace ? 1 : 0;
-    if (m_pPreviewFrame) {
-        CPreviewFrame* old = m_pPreviewFrame;
+    if (m_display.PreviewFrame()) {
+        CPreviewFrame* old = m_display.PreviewFrame();
         if (replace)
             delete old;
         else
-            m_otherFrames.push_back(old);
+            m_display.OtherFrames().push_back(old);
     }
-    auto* frame =
-        new CPreviewFrame(m_xPreviewOwner, CPreviewFrame::MakeTitle(m_run.ReportTitle, m_run.jrfFileName));
+    auto* frame = new CPreviewFrame(
+        m_xPreviewOwner, CPreviewFrame::MakeTitle(RunValues().ReportTitle, RunValues().jrfFileName));
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    m_pPreviewFrame = frame;
+    m_display.PreviewFrame() = frame;
     frame->Create();
-    if (auto* view = dynamic_cast<CPreview*>(m_pPreview.get()))
-        view->SetBackgroundColor(m_run.background.IsEmpty() ? CString("243,243,243") : m_run.background);
+    if (auto* view = dynamic_cast<CPreview*>(m_display.Preview().get()))
+        view->SetBackgroundColor(RunValues().background.IsEmpty() ? CString("243,243,243")
+                                                                  : RunValues().background);
     return 1;
 }
 
 void CZelViewerXCtrl::OnPreviewFrameClosed(CPreviewFrame* frame) {
-    std::erase(m_otherFrames, frame);
-    if (frame != m_pPreviewFrame)
+    std::erase(m_display.OtherFrames(), frame);
+    if (frame != m_display.PreviewFrame())
         return;
     // The view and toolbar are the frame's unless Exit let go of them. A
     // spool being recorded for the view ends first.
-    if (m_pPreview && dynamic_cast<QWidget*>(m_pPreview.get())->window() == frame) {
-        m_pPreview->StopSpooling();
+    if (m_display.Preview() && dynamic_cast<QWidget*>(m_display.Preview().get())->window() == frame) {
+        m_display.Preview()->StopSpooling();
         m_jobs.WaitFor(SlotSpool);
-        m_pPreview.reset();
+        m_display.Preview().reset();
     }
-    if (m_pToolBar && dynamic_cast<QWidget*>(m_pToolBar.get())->window() == frame)
-        m_pToolBar.reset();
-    m_pPreviewFrame = nullptr;
+    if (m_display.ToolBar() && dynamic_cast<QWidget*>(m_display.ToolBar().get())->window() == frame)
+        m_display.ToolBar().reset();
+    m_display.PreviewFrame() = nullptr;
 }
 
 void CZelViewerXCtrl::CloseFrames() {
-    while (!m_otherFrames.empty())
-        delete m_otherFrames.back();
-    delete m_pPreviewFrame;
-    m_pPreviewFrame = nullptr;
+    while (!m_display.OtherFrames().empty())
+        delete m_display.OtherFrames().back();
+    delete m_display.PreviewFrame();
+    m_display.PreviewFrame() = nullptr;
 }
 
 void CZelViewerXCtrl::ShowFrameAfterFailedRun() {
-    if (!m_pPreviewFrame)
+    if (!m_display.PreviewFrame())
         return;
-    m_pPreviewFrame->show();
-    m_pPreviewFrame->update();
+    m_display.PreviewFrame()->show();
+    m_display.PreviewFrame()->update();
     GiveDataTip();
 }
 
 void CZelViewerXCtrl::GiveDataTip() {
     RunOnWindowThread([this] {
-        auto* view = dynamic_cast<CPreview*>(m_pPreview.get());
+        auto* view = dynamic_cast<CPreview*>(m_display.Preview().get());
         if (view && !view->GetDataTip())
             view->SetDataTip(std::make_unique<TFXDataTip>());
     });
 }
 
 void CZelViewerXCtrl::StartCommandTimer(UINT id) {
-    m_startedTimers.Add(id);
+    m_display.StartedTimers().Add(id);
     if (!m_pWindow)
         return;
     // Timers belong to the window's thread, which also runs their commands.
     RunOnWindowThread([this, id] {
-        std::unique_ptr<QTimer>& timer = m_commandTimers[id];
+        std::unique_ptr<QTimer>& timer = m_display.CommandTimers()[id];
         if (!timer) {
             timer = std::make_unique<QTimer>();
             timer->setSingleShot(true);
@@ -186,12 +187,12 @@ void CZelViewerXCtrl::StartCommandTimer(UINT id) {
 }
 
 bool CZelViewerXCtrl::IsCommandTimerPending(UINT id) const {
-    const auto it = m_commandTimers.find(id);
-    return it != m_commandTimers.end() && it->second->isActive();
+    const auto it = m_display.CommandTimers().find(id);
+    return it != m_display.CommandTimers().end() && it->second->isActive();
 }
 
 void CZelViewerXCtrl::OnTimer(UINT id) {
-    if (const auto it = m_commandTimers.find(id); it != m_commandTimers.end())
+    if (const auto it = m_display.CommandTimers().find(id); it != m_display.CommandTimers().end())
         it->second->stop();
     switch (id) {
     case 60000:

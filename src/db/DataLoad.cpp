@@ -1,12 +1,14 @@
 #include "db/DataLoad.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "db/AdoDataSource.h"
 #include "db/AdoQueryRunner.h"
 #include "db/DataStream.h"
 #include "db/DelimitedDataset.h"
 #include "db/EncryptedDataset.h"
+#include "db/PictureStore.h"
 #include "db/TrDataEntry.h"
 #include "db/UdsTextDataset.h"
 #include "repository/CReportForm.h"
@@ -56,13 +58,22 @@ template <class F> void ForEachSelected(const SqlInfoMap* map, const CString& db
 void ReadLocalDataTexts(DataContext& context, CReportForm& form, const CStringArray& ids,
                         DatasetMap& target) {
     for (const Source& source : DataSources(form)) {
-        auto read = [&](const CSQLInfo& sql) {
-            CString text = context.Pictures().ResolveBlobMarkers(sql.GetDataText(), context.settings.UtfData);
-            auto record = ReadUdsTextDataset(context, form, source.info, &sql, text);
+        auto read = [&](CSQLInfo& sql) {
+            // The run reads its form's rows once: the text, as large as the
+            // data set, goes as soon as they are read (with its last holder),
+            // and it is read as it is unless there is something to resolve.
+            const std::shared_ptr<const CString> held = sql.ShareDataText();
+            sql.ReleaseDataText();
+            static const CString kNoText;
+            const CString& given = held ? *held : kNoText;
+            const bool resolve = CPictureStore::WouldResolveBlobMarkers(given, context.settings.UtfData);
+            const CString resolved =
+                resolve ? context.Pictures().ResolveBlobMarkers(given, context.settings.UtfData) : CString();
+            auto record = ReadUdsTextDataset(context, form, source.info, &sql, resolve ? resolved : given);
             if (record)
                 SetDataset(target, sql.GetId(), std::shared_ptr<DATASET_DATAINFO>(record.release()));
         };
-        ForEachSelected(form.GetSqlInfos(), *source.id, [&](const CSQLInfo& sql) {
+        ForEachSelected(form.GetSqlInfos(), *source.id, [&](CSQLInfo& sql) {
             if (Contains(ids, sql.GetId()))
                 read(sql);
         });
@@ -111,7 +122,7 @@ bool LoadFromDatabase(DataContext& context, CReportForm& form, const CStringArra
     };
     try {
         for (const Source& source : DataSources(form)) {
-            ForEachSelected(form.GetSqlInfos(), *source.id, [&](const CSQLInfo& sql) {
+            ForEachSelected(form.GetSqlInfos(), *source.id, [&](CSQLInfo& sql) {
                 if (Contains(ids, sql.GetId()))
                     run(sql, PrepareQueryText(context, sql.GetQueryText()));
             });
@@ -176,7 +187,7 @@ bool LoadFormData(DataContext& context, CReportForm& form, const CStringArray& i
                         BuildDataRequestKey(CString("sqlcolumns")) + CString("=") +
                         BuildDataRequestKey(columns);
             };
-            ForEachSelected(form.GetSqlInfos(), *source.id, [&](const CSQLInfo& sql) {
+            ForEachSelected(form.GetSqlInfos(), *source.id, [&](CSQLInfo& sql) {
                 if (Contains(ids, sql.GetId()))
                     block(sql);
             });
@@ -204,7 +215,7 @@ bool LoadFormData(DataContext& context, CReportForm& form, const CStringArray& i
                 body += BuildDataRequest(s, *source.id, dbtype, CString("sql"), sql.GetId(),
                                          source.info->GetDbCharset(), dataSource, query, dburl);
             };
-            ForEachSelected(form.GetSqlInfos(), *source.id, [&](const CSQLInfo& sql) {
+            ForEachSelected(form.GetSqlInfos(), *source.id, [&](CSQLInfo& sql) {
                 if (Contains(ids, sql.GetId()))
                     block(sql);
             });

@@ -1,7 +1,9 @@
 #include "db/ParameterText.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -209,10 +211,16 @@ void WarnOfIncompleteValue(const DataContext& context, const CString& name, cons
     context.ShowWarning(text + CString(", so neither it nor anything after it in the text was used."));
 }
 
+// Every query of the data source reads the same rows: they share one copy
+// of the text.
 void SetTextOfDataSource(CReportForm& form, const CString& dbid, const CString& value) {
+    std::shared_ptr<const CString> shared;
     ForEachSql(form, [&](CSQLInfo& sql) {
-        if (sql.GetDbId() == dbid)
-            sql.SetDataText(value);
+        if (sql.GetDbId() != dbid)
+            return;
+        if (!shared && !value.IsEmpty())
+            shared = std::make_shared<const CString>(value);
+        sql.SetDataText(shared);
     });
 }
 
@@ -292,7 +300,8 @@ std::unique_ptr<ParameterMap> ParseParameterString(DataContext& context, const C
             if (IsSourceValue(inner))
                 inner = ReadTextSource(context, inner.Mid(7), inner.Left(6) == CString("LDfile"),
                                        context.declaredCharset ? context.declaredCharset(name) : CString());
-            map->SetAt(name, inner);
+            // A data file's text is the size of its data set: moved, not copied.
+            (*map)[name] = std::move(inner);
             expectName = true;
         } else if (value.IsEmpty() || value == CString("\"\"")) {
             map->SetAt(name, CString());

@@ -127,6 +127,10 @@ std::vector<uint8_t> CPictureStore::ReadOwnPicture(const CString& path) const {
     }
 }
 
+bool CPictureStore::WouldResolveBlobMarkers(const CString& text, bool utfData) {
+    return !text.IsEmpty() && (utfData || text.Find(kBlobStart) >= 0);
+}
+
 CString CPictureStore::ResolveBlobMarkers(const CString& input, bool utfData) {
     CString text = (!input.IsEmpty() && utfData) ? UrlDecodeText(input) : input;
     if (text.Find(kBlobStart) < 0)

@@ -49,6 +49,10 @@ public:
     // block's content. An empty block leaves nothing; a "LOCALFILE:" block
     // that names a file outside the store's folder leaves nothing either.
     CString ResolveBlobMarkers(const CString& text, bool utfData);
+    // False when ResolveBlobMarkers would give the text back as it is (no
+    // escaping to undo, no block to replace), so that a caller holding a
+    // large text can read it without a copy.
+    static bool WouldResolveBlobMarkers(const CString& text, bool utfData);
 
     bool Lookup(const CString& name, CString& value) const { return m_entries.Lookup(name, value); }
     int GetCount() const { return m_entries.GetCount(); }

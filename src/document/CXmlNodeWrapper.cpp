@@ -126,6 +126,12 @@ CXmlNodeWrapper CXmlNodeWrapper::InsertNode(const CString& name) const {
     return CXmlNodeWrapper(m_node.AppendChild(child));
 }
 
+CXmlNodeWrapper CXmlNodeWrapper::InsertNodeUtf8(std::string_view name) const {
+    if (!IsValid())
+        throw ComError(E_POINTER);
+    return CXmlNodeWrapper(m_node.AppendElementUtf8(name));
+}
+
 CXmlNodeWrapper CXmlNodeWrapper::AppendCopy(const CXmlNodeWrapper& node) const {
     if (!IsValid() || !node.IsValid())
         throw ComError(E_POINTER);

@@ -40,6 +40,11 @@ public:
     bool GetAttributeBool(const CString& name, bool defaultValue) const;
 
     void SetAttributeText(const CString& name, const CString& value) const;
+    // A name and value already in UTF-8 (see XmlNode::SetAttributeUtf8).
+    void SetAttributeUtf8(std::string_view name, std::string_view value) const {
+        if (IsValid())
+            m_node.SetAttributeUtf8(name, value);
+    }
     void SetAttributeInt(const CString& name, int value) const;
     void SetAttributeDouble(const CString& name, double value) const;
     void SetAttributeColor(const CString& name, COLORREF value) const;
@@ -54,6 +59,8 @@ public:
 
     // Appends a new last child element and returns it.
     CXmlNodeWrapper InsertNode(const CString& name) const;
+    // The same for a name in UTF-8 (see XmlNode::AppendElementUtf8).
+    CXmlNodeWrapper InsertNodeUtf8(std::string_view name) const;
     // Appends a deep copy of a node of any document and returns the copy.
     CXmlNodeWrapper AppendCopy(const CXmlNodeWrapper& node) const;
 

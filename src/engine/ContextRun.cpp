@@ -103,7 +103,16 @@ ContextLanguageFonts::ContextLanguageFonts(IEngineContext& context, const CStrin
 }
 
 std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportForm& form, CString& error) {
-    return MakeRunOf(context, form.GetForm(), form.IsSecondary(), error);
+    std::unique_ptr<ReportRun> run = MakeRunOf(context, form.GetForm(), form.IsSecondary(), error);
+    // The run's copy of the form shares the data texts; a form run only once
+    // lets its own hold go, so that the run's reading frees them.
+    if (run && form.IsSingleRun())
+        for (SqlInfoMap* map : {form.GetForm().GetSqlInfos(), form.GetForm().GetMetaSqlInfos()})
+            if (map != nullptr)
+                for (auto& entry : *map)
+                    if (entry.second)
+                        entry.second->ReleaseDataText();
+    return run;
 }
 
 std::unique_ptr<CPageInfo> PageInfoOfDocument(const ZelDocument& document, bool turnLandscape) {

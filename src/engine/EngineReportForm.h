@@ -29,6 +29,8 @@ public:
 
     bool IsSecondary() const override { return m_secondary; }
     void MarkSecondary() override { m_secondary = true; }
+    bool IsSingleRun() const override { return m_singleRun; }
+    void MarkSingleRun() override { m_singleRun = true; }
 
     // The last run of the form into the preview: its own copy of the form,
     // its data and its counted pages; null before the first run.
@@ -42,5 +44,6 @@ private:
     CReportForm m_form;
     bool m_picturesForgotten = false;
     bool m_secondary = false;
+    bool m_singleRun = false;
     std::unique_ptr<ReportRun> m_run;
 };

@@ -34,6 +34,12 @@ public:
     // shown report's (the secondary data-set maps).
     virtual bool IsSecondary() const { return false; }
     virtual void MarkSecondary() {}
+    // A form made for one export job, run once and then dropped: its run
+    // takes over the data texts handed to it (rows that can be as large as
+    // the data set), so that they are freed once read instead of staying
+    // with the form until the job ends.
+    virtual bool IsSingleRun() const { return false; }
+    virtual void MarkSingleRun() {}
 };
 
 // A page document (ZRF). Owned by the control.

@@ -9,25 +9,12 @@
 
 namespace {
 
-// Cell ends are 32-bit: a row's text beyond that is refused as memory the
-// row cannot hold.
+// Cell ends are at most 32-bit: a row's text beyond that is refused as
+// memory the row cannot hold.
 uint32_t CheckedEnd(size_t units) {
     if (units > std::numeric_limits<uint32_t>::max())
         throw CMemoryException();
     return static_cast<uint32_t>(units);
-}
-
-std::unique_ptr<uint32_t[]> MakeBlock(size_t cells, size_t units) {
-    // The count, the ends, then the text rounded up to whole words.
-    const size_t words = 1 + cells + (units + 1) / 2;
-    auto block = std::make_unique_for_overwrite<uint32_t[]>(words);
-    block[0] = CheckedEnd(cells);
-    block[words - 1] = 0; // the padding unit, if any, stays defined
-    return block;
-}
-
-char16_t* TextOf(uint32_t* block) {
-    return reinterpret_cast<char16_t*>(block + 1 + block[0]);
 }
 
 void CheckIndex(int i, size_t size) {
@@ -36,6 +23,51 @@ void CheckIndex(int i, size_t size) {
 }
 
 } // namespace
+
+// The block's layout (see m_block): what comes before the text.
+struct DatasetRow::Layout {
+    bool wide;
+    size_t cells;
+
+    static Layout Of(const uint16_t* block) {
+        if ((block[0] & kWideRow) == 0)
+            return {false, block[0]};
+        return {true, block[1] | static_cast<size_t>(block[2]) << 16};
+    }
+    // A row of this many cells and text units.
+    static Layout For(size_t cells, size_t units) { return {cells >= kWideRow || units > 0xFFFF, cells}; }
+    size_t HeadUnits() const { return wide ? 3 + 2 * cells : 1 + cells; }
+    uint32_t End(const uint16_t* block, size_t i) const {
+        if (!wide)
+            return block[1 + i];
+        return block[3 + 2 * i] | static_cast<uint32_t>(block[4 + 2 * i]) << 16;
+    }
+    void SetEnd(uint16_t* block, size_t i, uint32_t end) const {
+        if (!wide) {
+            block[1 + i] = static_cast<uint16_t>(end);
+            return;
+        }
+        block[3 + 2 * i] = static_cast<uint16_t>(end & 0xFFFF);
+        block[4 + 2 * i] = static_cast<uint16_t>(end >> 16);
+    }
+    static char16_t* TextOf(uint16_t* block) {
+        return reinterpret_cast<char16_t*>(block + Of(block).HeadUnits());
+    }
+    // The block of a row of `cells` cells and `units` text units, its head
+    // written but for the ends.
+    static std::unique_ptr<uint16_t[]> MakeBlock(size_t cells, size_t units) {
+        const Layout layout = For(CheckedEnd(cells), CheckedEnd(units));
+        auto block = std::make_unique_for_overwrite<uint16_t[]>(layout.HeadUnits() + units);
+        if (layout.wide) {
+            block[0] = kWideRow;
+            block[1] = static_cast<uint16_t>(cells & 0xFFFF);
+            block[2] = static_cast<uint16_t>(cells >> 16);
+        } else {
+            block[0] = static_cast<uint16_t>(cells);
+        }
+        return block;
+    }
+};
 
 DatasetRow::DatasetRow(const DatasetRow& other) {
     *this = other;
@@ -48,22 +80,25 @@ DatasetRow& DatasetRow::operator=(const DatasetRow& other) {
         m_block.reset();
         return *this;
     }
-    const size_t n = other.size();
-    const size_t units = n > 0 ? other.m_block[n] : 0;
-    const size_t words = 1 + n + (units + 1) / 2;
-    auto block = std::make_unique_for_overwrite<uint32_t[]>(words);
-    std::memcpy(block.get(), other.m_block.get(), words * sizeof(uint32_t));
+    const Layout layout = Layout::Of(other.m_block.get());
+    const size_t units = layout.cells > 0 ? layout.End(other.m_block.get(), layout.cells - 1) : 0;
+    const size_t total = layout.HeadUnits() + units;
+    auto block = std::make_unique_for_overwrite<uint16_t[]>(total);
+    std::memcpy(block.get(), other.m_block.get(), total * sizeof(uint16_t));
     m_block = std::move(block);
     return *this;
 }
 
 std::u16string_view DatasetRow::View(size_t i) const {
-    const size_t n = size();
-    if (i >= n)
+    if (!m_block)
         return {};
-    const uint32_t* ends = m_block.get() + 1;
-    const uint32_t start = i == 0 ? 0 : ends[i - 1];
-    return std::u16string_view(TextOf(m_block.get()) + start, ends[i] - start);
+    const Layout layout = Layout::Of(m_block.get());
+    if (i >= layout.cells)
+        return {};
+    const uint16_t* block = m_block.get();
+    const uint32_t start = i == 0 ? 0 : layout.End(block, i - 1);
+    const char16_t* text = reinterpret_cast<const char16_t*>(block + layout.HeadUnits());
+    return std::u16string_view(text + start, layout.End(block, i) - start);
 }
 
 CString DatasetRow::GetAt(int i) const {
@@ -79,15 +114,15 @@ template <class Cell> void DatasetRow::Rebuild(size_t n, Cell&& cell) {
     size_t units = 0;
     for (size_t i = 0; i < n; ++i)
         units += cell(i).size();
-    auto block = MakeBlock(n, units);
-    uint32_t* ends = block.get() + 1;
-    char16_t* text = TextOf(block.get());
+    auto block = Layout::MakeBlock(n, units);
+    const Layout layout = Layout::Of(block.get());
+    char16_t* text = Layout::TextOf(block.get());
     size_t at = 0;
     for (size_t i = 0; i < n; ++i) {
         const std::u16string_view t = cell(i);
         std::copy(t.begin(), t.end(), text + at);
         at += t.size();
-        ends[i] = CheckedEnd(at);
+        layout.SetEnd(block.get(), i, static_cast<uint32_t>(at));
     }
     m_block = std::move(block);
 }
@@ -152,10 +187,11 @@ void DatasetRowBuilder::Finish(DatasetRow& row) {
     }
     // Text written after the last cell ended belongs to no cell.
     const size_t units = m_ends.empty() ? 0 : m_ends.back();
-    auto block = MakeBlock(m_cells, units);
-    uint32_t* ends = block.get() + 1;
-    std::copy(m_ends.begin(), m_ends.end(), ends);
-    std::fill(ends + m_ends.size(), ends + m_cells, CheckedEnd(units));
-    std::copy(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(units), TextOf(block.get()));
+    auto block = DatasetRow::Layout::MakeBlock(m_cells, units);
+    const DatasetRow::Layout layout = DatasetRow::Layout::Of(block.get());
+    for (size_t i = 0; i < m_cells; ++i)
+        layout.SetEnd(block.get(), i, i < m_ends.size() ? m_ends[i] : static_cast<uint32_t>(units));
+    std::copy(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(units),
+              DatasetRow::Layout::TextOf(block.get()));
     row.m_block = std::move(block);
 }

@@ -3,7 +3,9 @@
 // data sets while it lays them out, so a row keeps all its cells in one
 // block of memory (a count, the end of every cell, then the UTF-16 text of
 // all cells one after the other) rather than one string object per cell:
-// a row of five short cells costs about 150 bytes instead of about 340.
+// a row of five short cells costs about 130 bytes instead of about 340.
+// The count and the ends take 16 bits each in a row whose text is shorter
+// than 65,536 code units (nearly every row), 32 bits otherwise.
 //
 // Reading a cell gives a CString (or a view into the block, valid until the
 // row changes). Writing one rebuilds the block, which is cheap for a row's
@@ -89,7 +91,13 @@ public:
     DatasetRow& operator=(const DatasetRow& other);
     DatasetRow& operator=(DatasetRow&&) noexcept = default;
 
-    size_t size() const { return m_block ? m_block[0] : 0; }
+    size_t size() const {
+        if (!m_block)
+            return 0;
+        if ((m_block[0] & kWideRow) == 0)
+            return m_block[0];
+        return m_block[1] | static_cast<size_t>(m_block[2]) << 16;
+    }
     bool empty() const { return size() == 0; }
     int GetSize() const { return static_cast<int>(size()); }
     int GetCount() const { return GetSize(); }
@@ -122,14 +130,18 @@ public:
 
 private:
     friend class DatasetRowBuilder;
+    struct Layout;
 
     void SetCell(size_t i, std::u16string_view text);
     // Makes a block of n cells whose texts `cell(i)` gives.
     template <class Cell> void Rebuild(size_t n, Cell&& cell);
 
-    // [0] the cell count n, [1..n] where each cell's text ends (in code
-    // units from the start of the text), then the text.
-    std::unique_ptr<uint32_t[]> m_block;
+    // In 16-bit units: [0] the cell count n, then where each cell's text
+    // ends (in code units from the start of the text), then the text. In a
+    // wide row [0] is kWideRow, [1..2] the count (low half first) and every
+    // end two units (low half first).
+    static constexpr uint16_t kWideRow = 0x8000;
+    std::unique_ptr<uint16_t[]> m_block;
 };
 
 // Builds a row's block from cell texts appended one after the other, with

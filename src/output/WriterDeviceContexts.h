@@ -233,7 +233,10 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceHml; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .clearsLinesBeforeSplit = true, .takesMarkupRunLines = true};
+        return {.takesLegacyLines = true,
+                .clearsLinesBeforeSplit = true,
+                .takesMarkupRunLines = true,
+                .takesWrappedLines = true};
     }
     // The id of the embedded picture data; negative when none was added.
     virtual int AddImageData(int x, int y, int width, int height, bool cell, const CString& base64, int flags,
@@ -329,7 +332,7 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceRtf; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .takesMarkupRunLines = true};
+        return {.takesLegacyLines = true, .takesMarkupRunLines = true, .takesWrappedLines = true};
     }
     // A text frame; an empty text carries only the frame and its border.
     virtual void AddText(int x, int y, int width, int height, const CString& text) = 0;

@@ -117,6 +117,13 @@ public:
     // Replaces the value of an attribute in its place, or adds it after the
     // others. Only on an element.
     void SetAttribute(const CString& name, const CString& value);
+    // The same for a name and a value already in UTF-8, as a writer setting
+    // thousands of attributes has them: ASCII ones go to the tree as they
+    // are, others through SetAttribute.
+    void SetAttributeUtf8(std::string_view name, std::string_view value);
+    // A new last child element of an element, named in UTF-8: what
+    // AppendChild(OwnerDocument().CreateElement(name)) gives, made in place.
+    XmlNode AppendElementUtf8(std::string_view name);
     // False when there was no such attribute.
     bool RemoveAttribute(const CString& name);
     int AttributeCount() const;

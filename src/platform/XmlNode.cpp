@@ -2,6 +2,8 @@
 // and the edits of the tree (insert, remove, replace, clone).
 #include "platform/XmlDomInternal.h"
 
+#include <algorithm>
+
 namespace platform {
 
 using namespace xmldom;
@@ -228,6 +230,55 @@ void XmlNode::SetAttribute(const CString& name, const CString& value) {
         a = n.append_attribute(key.c_str());
     if (!a || !a.set_value(Utf8Of(value).c_str()))
         throw ComError(E_OUTOFMEMORY);
+}
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// IsXmlName for a name known to be ASCII.
+bool IsAsciiXmlName(std::string_view name) {
+    return !name.empty() && IsNameStart(static_cast<char16_t>(name.front())) &&
+           std::all_of(name.begin() + 1, name.end(),
+                       [](char c) { return IsNameChar(static_cast<char16_t>(c)); });
+}
+
+} // namespace
+
+void XmlNode::SetAttributeUtf8(std::string_view name, std::string_view value) {
+    if (!IsAscii(name) || !IsAscii(value)) {
+        SetAttribute(CString::FromUtf8(name), CString::FromUtf8(value));
+        return;
+    }
+    // What SetAttribute makes of the same text: the name checked, U+0000
+    // left out of the value.
+    xml_node n = Node(Need());
+    if (n.type() != pugi::node_element || !IsAsciiXmlName(name))
+        throw ComError(E_FAIL);
+    const std::string key(name);
+    std::string text(value);
+    std::erase(text, '\0');
+    pugi::xml_attribute a = n.attribute(key.c_str());
+    if (!a)
+        a = n.append_attribute(key.c_str());
+    if (!a || !a.set_value(text.c_str()))
+        throw ComError(E_OUTOFMEMORY);
+}
+
+XmlNode XmlNode::AppendElementUtf8(std::string_view name) {
+    xml_node p = Node(Need());
+    // Under an element a new element needs none of the checks of a move;
+    // other parents and names take the general way.
+    if (p.type() != pugi::node_element || !IsAscii(name))
+        return AppendChild(OwnerDocument().CreateElement(CString::FromUtf8(name)));
+    if (!IsAsciiXmlName(name))
+        throw ComError(E_FAIL);
+    xml_node n = p.append_child(pugi::node_element);
+    if (!n || !n.set_name(std::string(name).c_str()))
+        throw ComError(E_OUTOFMEMORY);
+    return Wrap(n.internal_object());
 }
 
 bool XmlNode::RemoveAttribute(const CString& name) {

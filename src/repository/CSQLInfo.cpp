@@ -28,6 +28,19 @@ CSQLInfo::CSQLInfo(const CSQLInfo& other)
     }
 }
 
+const CString& CSQLInfo::GetDataText() const {
+    static const CString kNoText;
+    return m_dataText ? *m_dataText : kNoText;
+}
+
+void CSQLInfo::SetDataText(const CString& v) {
+    // The binding hands the same rows over once per kind of data source:
+    // the text already held stays, rather than a second copy of it.
+    if (m_dataText && *m_dataText == v)
+        return;
+    m_dataText = v.IsEmpty() ? nullptr : std::make_shared<const CString>(v);
+}
+
 const CString& CSQLInfo::GetQueryText() const {
     return m_type == CString("db") ? m_sql : m_udssql;
 }

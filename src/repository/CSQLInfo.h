@@ -45,9 +45,19 @@ public:
     void SetIsMeta(int v) { m_ismeta = v; }
     void SetDataSourceBinding(const CString& v) { m_binding = v; }
     // The rows the page handed over for this query, read instead of asking
-    // the server (empty until set).
-    const CString& GetDataText() const { return m_dataText; }
-    void SetDataText(const CString& v) { m_dataText = v; }
+    // the server (empty until set). The text can be as large as the data
+    // set itself, so copies of the definition (a run's own copy of the form)
+    // and the queries of one data source share it instead of copying it; it
+    // is never changed in place, only replaced.
+    const CString& GetDataText() const;
+    void SetDataText(const CString& v);
+    void SetDataText(std::shared_ptr<const CString> text) { m_dataText = std::move(text); }
+    // The shared text itself (null when none was set), for a reader that
+    // lets this definition's hold go while it reads.
+    const std::shared_ptr<const CString>& ShareDataText() const { return m_dataText; }
+    // This definition no longer holds the text; it is freed with its last
+    // holder.
+    void ReleaseDataText() { m_dataText.reset(); }
     // Each frees the list it replaces.
     void SetTables(std::unique_ptr<TableInfoList> tables) { m_tables = std::move(tables); }
     void SetColumns(std::unique_ptr<ColumnInfoList> columns) { m_columns = std::move(columns); }
@@ -72,5 +82,5 @@ private:
     int m_textflag;
     int m_ismeta;
     CString m_binding;
-    CString m_dataText;
+    std::shared_ptr<const CString> m_dataText;
 };

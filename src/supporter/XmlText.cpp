@@ -12,7 +12,8 @@ bool IsXmlCharacter(char32_t c) {
 }
 
 // Calls `emit` with each character XML allows, whole (surrogate pairs
-// joined); everything else is dropped.
+// joined); a lone surrogate becomes U+FFFD, as in every other XML part we
+// write, and the characters XML forbids are dropped.
 template <class Emit> void ForEachXmlCharacter(std::u16string_view text, Emit&& emit) {
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
@@ -21,10 +22,10 @@ template <class Emit> void ForEachXmlCharacter(std::u16string_view text, Emit&& 
                 c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
                 ++i;
             } else {
-                continue;
+                c = 0xFFFD;
             }
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            continue;
+            c = 0xFFFD;
         }
         if (IsXmlCharacter(c))
             emit(c);

@@ -4,8 +4,8 @@
 // RTF, the document converted to PDF by LibreOffice, and every word matched
 // with the PDF export's (pdftotext -bbox) through document_positions.py and positions.py: each
 // word on its page within a few points, each page's own page number on it,
-// and the PDF's page count. The HML export's page headers are read from its
-// XML.
+// and the PDF's page count. The HML export's cells and page headers are read
+// from its XML.
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,14 @@ TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
         RunPositions("document-positions", {"--format", "Docx", "--extension", "docx", "--tolerance", "4"});
     std::cout << result.output;
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const char* report : {"orders_by_region ok", "orders_no_tail ok", "conformance ok"})
+    for (const char* report : {"orders_by_region ok", "orders_no_tail ok", "overflow ok", "conformance ok"})
         EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
 }
 
 // ODT, ODP, PPTX and RTF the same way, in one run that exports each report
-// to PDF once: the engine's lines stand where the PDF has them. ODT, ODP and
-// PPTX also on boxes too small for their text (tests/data/odf-wrap): the
-// document shows no word that the PDF's boxes leave out.
+// to PDF once: the engine's lines stand where the PDF has them, also on boxes
+// too small for their text (tests/data/odf-wrap): the document shows no word
+// that the PDF's boxes leave out.
 TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
     for (const char* program : {"soffice", "pdftotext"})
         ZEL_REQUIRE_PROGRAM(program);
@@ -61,19 +61,22 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
             EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
                 << format << report << "\n"
                 << result.output << result.errors;
-    for (const char* format : {"Odt", "Odp", "Pptx"})
+    for (const char* format : {"Odt", "Odp", "Pptx", "Rtf"})
         EXPECT_NE(result.output.find(std::string(format) + " overflow ok"), std::string::npos)
             << format << "\n"
             << result.output << result.errors;
 }
 
-// HML, which LibreOffice does not read: the file's XML has one page header
-// per page, each with that page's number, with a page tail band and without.
-TEST(DocumentPositions, HmlPagesHoldTheirOwnPageHeader) {
+// HML, which LibreOffice does not read: every text cell of the file's XML
+// holds, by its alignment and margins, the word our PDF sets there, and
+// each page has its own page header with that page's number, with a page
+// tail band and without.
+TEST(DocumentPositions, HmlCellsStandWhereThePdfHasTheirWords) {
     ZEL_REQUIRE_PROGRAM("pdftotext");
-    const zeltest::ProcessResult result = RunPositions("document-positions-hml", {"--hml"});
+    const zeltest::ProcessResult result =
+        RunPositions("document-positions-hml", {"--hml", "--tolerance", "2"});
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const char* report : {"orders_by_region ok", "orders_no_tail ok"})
+    for (const char* report : {"orders_by_region ok", "orders_no_tail ok", "conformance ok"})
         EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
 }
 

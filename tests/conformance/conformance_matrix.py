@@ -510,6 +510,14 @@ def xml_outcomes(fmt, path, boxes):
         # A table cell of these formats breaks a line that runs past its
         # width; it cuts nothing at its side.
         o["text.clip"] = ("absent", "a table cell wraps what runs past its width; no cut at its side")
+        # These writers take the report's own lines, each a paragraph of its
+        # cell, and of a text too long for its box only what the box shows.
+        wrapped = context(xml_text, "WRAPSTART", containers)
+        tag = r"<w:p[\s>]" if family == "docx" else r"<P[\s>]"
+        if len(re.findall(tag, wrapped)) >= 2:
+            o["text.wrap"] = ("carried", "the report's lines, each its own")
+        if "CLIPSTART" in xml_text and "CLIPEND" not in xml_text:
+            o["text.clip"] = ("carried", "the lines the box shows only")
     if family == "odf":
         o["text.clip"] = outcome('overflow-behavior="clip"' in context(xml_text, "CLIPSTART", containers) or
                                  'fo:clip' in xml_text)
@@ -544,6 +552,12 @@ def xml_outcomes(fmt, path, boxes):
         o["picture.jpeg"] = ("carried", "") if has_jpeg else (
             ("approximated", "re-encoded as PNG") if len(media) >= 2 else ("absent", ""))
     o["picture.frame"] = ("approximated", "not told apart by this reader") if media else ("absent", "")
+    if family == "hml":
+        # The fixture's pictures are framed: each has its own line or an
+        # empty bordered cell at its place.
+        pictures = readers.hml_pictures(xml_text)
+        o["picture.frame"] = outcome(bool(pictures) and all(framed for framed, _ in pictures),
+                                     note="its own line or an empty bordered cell at its place")
     return o
 
 
@@ -1292,6 +1306,17 @@ def rtf_outcomes(path):
         return abs(int(found[-1])) if found else 0
     o["text.line-spacing"] = outcome(exact_line("LINEONE") > exact_line("CENTERTEXT") > 0)
     o["text.clip"] = ("absent", "a frame wraps what runs past its width; no cut at its side")
+    # The writer takes the report's own lines, each a line of its frame, and
+    # of a text too long for its box only what the box shows.
+    if re.search(r"WRAPSTART(?:(?!\\par\b)[^}])*?\\line (?:(?!\\par\b)[^}])*?WRAPEND", rtf):
+        o["text.wrap"] = ("carried", "the report's lines, each its own")
+    if "CLIPSTART" in rtf and "CLIPEND" not in rtf:
+        o["text.clip"] = ("carried", "the lines the box shows only")
+    # Vertical text: a text box whose text runs from top to bottom.
+    vert = rtf.find("VERT")
+    shape = rtf[rtf.rfind("{\\shp{", 0, vert):vert] if vert >= 0 else ""
+    if re.search(r"\{\\sn txflTextFlow\}\{\\sv [1-5]\}", shape) and "\\shptxt" in shape:
+        o["text.vertical"] = ("carried", "a text box of top-to-bottom text")
     o.update(border_outcomes("rtf", group))
     o["border.width"] = border_width_outcome("rtf", group)
     sides = group("BORDERSIDES")

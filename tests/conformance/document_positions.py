@@ -10,9 +10,10 @@ page and at the place our PDF has it, and that it has the PDF's page count.
 report goes to PDF once and to every format named. Prints one line per
 format and report ("Odt orders_by_region ok") and the words that moved or are
 missing; the exit status is 1 when a report does not match. With --hml, which LibreOffice does
-not read, the reports with a page number in their page header go to HML and
-the file's XML is read instead: one HEADER per page, each holding its page's
-number.
+not read, the reports go to HML and the file's XML is read instead: every
+text cell where our PDF sets its first word (positions.compare_hml), and for
+the reports with a page number in their page header one HEADER per page, each
+holding its page's number.
 """
 
 import argparse
@@ -56,19 +57,23 @@ KNOWN["Pptx"]["conformance"].update({w: "after Hangul in a Latin face"
 # The spaced-out letters stand where the PDF has them, but pdftotext groups
 # ODT's "CED" into one word.
 KNOWN["Odt"]["conformance"].update({w: "letter spacing" for w in ("E", "D")})
-# RTF frames take the text whole, which the reader wraps again in its own
-# way, and keep no inner margins of an item nor a vertical writing mode.
-KNOWN["Rtf"] = {"conformance": dict(
-    KNOWN["Odt"]["conformance"], **{"3pt": "thick border inset", "MARGINTEXT": "inner margins"},
-    **{w: "vertical text" for w in ("세", "로", "VERT")}, **{"자간": "letter spacing"},
-    **{w: "wrapped again" for w in "WRAPSTART words that are far too long for this narrow box WRAPEND".split()})}
+# RTF frames take the engine's lines, a thick border's inset and the inner
+# margins, and vertical text is a text box of its own: only the faces and the
+# letter spacing differ.
+KNOWN["Rtf"] = {"conformance": dict(KNOWN["Odt"]["conformance"], **{"자간": "letter spacing"})}
 # Reports each format is checked on: DOCX and HML keep their own page header
 # and footer parts, so they are also checked without a page tail band.
 REPORTS_OF = {
-    "Docx": ["orders_by_region", "orders_no_tail", "conformance"],
+    "Docx": ["orders_by_region", "orders_no_tail", "overflow", "conformance"],
 }
 DEFAULT_REPORTS = ["orders_by_region", "conformance"]
-for _fmt in ("Odt", "Odp", "Pptx"):
+# HML's own cell positions (LibreOffice reads no HML), also without a page
+# tail band.
+REPORTS_OF["Hwpml"] = ["orders_by_region", "orders_no_tail", "conformance"]
+# The PDF sets the spaced-out text a letter at a time and vertical text a
+# character at a time: the cell's first word is not one of its words.
+KNOWN["Hwpml"] = {"conformance": {"SPACED": "letter spacing", "세로VERT": "vertical text"}}
+for _fmt in ("Odt", "Odp", "Pptx", "Rtf"):
     REPORTS_OF[_fmt] = ["orders_by_region", "overflow", "conformance"]
 # Reports whose every word the document shows must be on the PDF too: the
 # rest of a box too small for its text must not show in the document. (The
@@ -107,24 +112,37 @@ def export(host, env, definition, args, fmt, out):
         raise RuntimeError("%s export of %s failed: %s" % (fmt, definition, p.stderr.decode("utf-8", "replace")))
 
 
-def check_hml(host, env, work):
+def check_hml(host, env, work, tolerance):
     failed = False
     for name, definition, host_args, page_label in REPORTS:
-        if not page_label:
+        if name not in REPORTS_OF["Hwpml"]:
             continue
         pdf = os.path.join(work, name + ".pdf")
         hml = os.path.join(work, name + ".hml")
         export(host, env, definition, host_args, "PDF", pdf)
         export(host, env, definition, host_args, "Hwpml", hml)
         pages = positions.page_count(pdf)
-        with open(hml, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        headers = [re.sub(r"<[^>]+>", "", h) for h in re.findall(r"<HEADER\b.*?</HEADER>", text, re.S)]
-        wrong = [n for n in range(1, pages + 1)
-                 if n > len(headers) or page_label.format(n=n, m=pages) not in headers[n - 1]]
-        ok = len(headers) == pages and not wrong
-        print("%s %s: pages %d, headers %d%s" % (name, "ok" if ok else "DIFFERS", pages, len(headers),
-                                                 ", pages without their number: %s" % wrong if wrong else ""))
+        lines = []
+        ok = True
+        if page_label:
+            with open(hml, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            headers = [re.sub(r"<[^>]+>", "", h) for h in re.findall(r"<HEADER\b.*?</HEADER>", text, re.S)]
+            wrong = [n for n in range(1, pages + 1)
+                     if n > len(headers) or page_label.format(n=n, m=pages) not in headers[n - 1]]
+            ok = len(headers) == pages and not wrong
+            lines.append("pages %d, headers %d%s" % (pages, len(headers),
+                                                     ", pages without their number: %s" % wrong if wrong else ""))
+        # Each text cell where the PDF sets its first word.
+        report = positions.compare_hml(pdf, hml, tolerance)
+        known = known_words("Hwpml", name)
+        report.moved = [m for m in report.moved if m[1] not in known]
+        report.missing = [m for m in report.missing if m[1] not in known]
+        ok = ok and report.ok()
+        lines[len(lines):] = report.lines()
+        print("%s %s: %s" % (name, "ok" if ok else "DIFFERS", "; ".join(lines[:2])))
+        for line in lines[2:]:
+            print("  " + line)
         failed = failed or not ok
     return 1 if failed else 0
 
@@ -147,7 +165,7 @@ def main():
     os.chmod(conf, 0o600)
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(args.work, "cfg"), QT_QPA_PLATFORM="offscreen")
     if args.hml:
-        return check_hml(args.host, env, args.work)
+        return check_hml(args.host, env, args.work, args.tolerance)
     profile = os.path.join(args.work, "lo-profile")
     formats = args.format or ["Docx"]
     failed = False

@@ -129,6 +129,42 @@ def biff_empty_frames(path):
     return found
 
 
+def hml_pictures(xml_text):
+    """Each picture of an HML file as (framed, (x, y, width, height)) in
+    HWPUNIT: framed when the picture's own line (LINESHAPE) has a style, or
+    when an empty one-cell table stands at its place and size whose
+    BORDERFILL draws a line on all four sides."""
+    root = ET.fromstring(xml_text.encode("utf-8"))
+    fills = {}
+    for fill in root.iter("BORDERFILL"):
+        sides = [fill.find(side) for side in ("LEFTBORDER", "RIGHTBORDER", "TOPBORDER", "BOTTOMBORDER")]
+        fills[fill.get("Id")] = all(side is not None and side.get("Type", "None") != "None" for side in sides)
+
+    def place(obj):
+        shape = obj.find("SHAPEOBJECT")
+        pos = shape.find("POSITION") if shape is not None else None
+        size = shape.find("SIZE") if shape is not None else None
+        if pos is None or size is None:
+            return None
+        return tuple(int(v) for v in (pos.get("HorzOffset"), pos.get("VertOffset"), size.get("Width"),
+                                      size.get("Height")))
+
+    framed_places = set()
+    for table in root.iter("TABLE"):
+        cells = list(table.iter("CELL"))
+        if len(cells) != 1 or "".join(cells[0].itertext()).strip():
+            continue
+        if fills.get(cells[0].get("BorderFill")):
+            framed_places.add(place(table))
+    pictures = []
+    for picture in root.iter("PICTURE"):
+        line = picture.find("LINESHAPE")
+        own = line is not None and line.get("Style", "None") != "None" and int(line.get("Width", "0")) > 0
+        at = place(picture)
+        pictures.append((own or at in framed_places, at))
+    return pictures
+
+
 def biff_page_setup(path):
     """The first sheet's page set-up as its records give it, for xlrd reads
     none: the margins in inches (0.75 and 1 where a record is left out) and

@@ -16,6 +16,8 @@ As a module:
     report.moved              # [(page, word, (x, y) reference, (x, y) converted)]
     report.missing            # [(page, word, (x, y) reference)]
     positions.page_text(pdf, 3)   # the text of page 3 (pdftotext -f 3 -l 3)
+    report = positions.compare_hml(reference_pdf, hml)  # HML, which LibreOffice does not read:
+                                                         # each text cell of its XML against our PDF
 
 From the command line (exit status 1 when a word moved or is missing, or the
 page counts differ):
@@ -121,6 +123,145 @@ def compare(reference, converted, tolerance=4.0):
             else:
                 matched += 1
     return Report((len(ref_pages), len(got_pages)), moved, missing, matched)
+
+
+# HWPUNIT: 7200 to the inch, 100 to the point.
+_HWPUNIT = 100.0
+
+
+def _hml_own_tables(parent):
+    """The tables under `parent`, outside its page headers and footers."""
+    for child in parent:
+        if child.tag == "TABLE":
+            yield child
+        elif child.tag not in ("HEADER", "FOOTER"):
+            yield from _hml_own_tables(child)
+
+
+def _hml_tables(parent, origin, aligns):
+    """The text cells of the tables anchored under `parent`, the tables'
+    offsets from `origin`, each as a dict: "words" of its first paragraph
+    with text, "box" (x, y, width, height) and "inset" (left, right: the
+    cell's and the paragraph's margins) and "inset_v" (top, bottom) in
+    points, "paragraphs" with text,
+    "valign" and "halign" ("Marked" after a check box's mark)."""
+    cells = []
+    for table in _hml_own_tables(parent):
+        pos = table.find("SHAPEOBJECT/POSITION")
+        if pos is None:
+            continue
+        tx = origin[0] + int(pos.get("HorzOffset", "0")) / _HWPUNIT
+        ty = origin[1] + int(pos.get("VertOffset", "0")) / _HWPUNIT
+        members = list(table.iter("CELL"))
+        widths, heights = {}, {}
+        for cell in members:
+            if cell.get("ColSpan", "1") == "1":
+                widths[int(cell.get("ColAddr"))] = int(cell.get("Width")) / _HWPUNIT
+            if cell.get("RowSpan", "1") == "1":
+                heights[int(cell.get("RowAddr"))] = int(cell.get("Height")) / _HWPUNIT
+        for cell in members:
+            # A check box's mark is drawn on the page, not set as a glyph.
+            paragraphs = [(p, "".join(p.itertext())) for p in cell.iter("P")]
+            paragraphs = [(p, t.strip("\u2610\u2611\u2612 ").split(), t.lstrip()[:1] in "\u2610\u2611\u2612")
+                          for p, t in paragraphs if t.strip("\u2610\u2611\u2612 ")]
+            if not paragraphs:
+                continue
+            column, row = int(cell.get("ColAddr")), int(cell.get("RowAddr"))
+            margin = cell.find("CELLMARGIN")
+            shape = aligns.get(paragraphs[0][0].get("ParaShape"), ("Left", 0, 0))
+            paralist = cell.find("PARALIST")
+            cells.append({
+                "words": paragraphs[0][1],
+                "box": (tx + sum(widths.get(c, 0) for c in range(column)),
+                        ty + sum(heights.get(r, 0) for r in range(row)),
+                        int(cell.get("Width")) / _HWPUNIT, int(cell.get("Height")) / _HWPUNIT),
+                "inset": tuple((int(margin.get(side, "0")) / _HWPUNIT if margin is not None else 0) + extra
+                               for side, extra in zip(("Left", "Right"), shape[1:])),
+                "inset_v": tuple(int(margin.get(side, "0")) / _HWPUNIT if margin is not None else 0
+                                 for side in ("Top", "Bottom")),
+                "paragraphs": len(paragraphs),
+                "valign": paralist.get("VertAlign", "Top") if paralist is not None else "Top",
+                # A check box's mark before the first word puts it further right.
+                "halign": "Marked" if paragraphs[0][2] else shape[0],
+            })
+    return cells
+
+
+def hml_cells(path):
+    """Per page, the text cells of an HML file (see _hml_tables) in points
+    from the page's top left: the page header's tables from the header's
+    top, the body's from below the header, each page's body after the
+    paragraph that breaks the page before it."""
+    import xml.etree.ElementTree as ET
+
+    root = ET.parse(path).getroot()
+    # A paragraph's alignment and its margins (in half HWPUNIT), by shape.
+    aligns = {}
+    for shape in root.iter("PARASHAPE"):
+        margin = shape.find("PARAMARGIN")
+        aligns[shape.get("Id")] = (shape.get("Align", "Left"),) + tuple(
+            int(margin.get(side, "0")) / (2 * _HWPUNIT) if margin is not None else 0 for side in ("Left", "Right"))
+    margin = root.find(".//PAGEDEF/PAGEMARGIN")
+    left = int(margin.get("Left", "0")) / _HWPUNIT
+    top = int(margin.get("Top", "0")) / _HWPUNIT
+    header = int(margin.get("Header", "0")) / _HWPUNIT
+    pages = []
+    for section in root.iter("SECTION"):
+        for paragraph in section.findall("P"):
+            if not pages or paragraph.get("PageBreak") == "true":
+                pages.append([])
+            pages[-1].extend(_hml_tables(paragraph, (left, top + header), aligns))
+    for index, head in enumerate(root.iter("HEADER")):
+        if index < len(pages):
+            pages[index].extend(_hml_tables(head, (left, top), aligns))
+    return pages
+
+
+def _hml_cell_holds(cell, word, tolerance):
+    """Whether the word's box (text, xMin, yMin, xMax, yMax) stands in the
+    cell where the cell's alignment puts its first line: wholly inside the
+    cell; a one-paragraph cell centred from top to bottom with the word's
+    middle at the middle between the cell's top and bottom margins; a left-aligned first word at the cell's inset, a
+    right-aligned last word at the other one, a centred single word in the
+    middle."""
+    x, y, w, h = cell["box"]
+    if not (word[1] >= x - tolerance and word[3] <= x + w + tolerance and
+            word[2] >= y - tolerance and word[4] <= y + h + tolerance):
+        return False
+    top, bottom = cell["inset_v"]
+    if cell["paragraphs"] == 1 and cell["valign"] == "Center" and \
+            abs((word[2] + word[4]) / 2 - (y + top + (h - top - bottom) / 2)) > tolerance:
+        return False
+    align, words = cell["halign"], cell["words"]
+    if align in ("Left", "Justify") and word[0] == words[0]:
+        return abs(word[1] - (x + cell["inset"][0])) <= tolerance
+    if align == "Right" and word[0] == words[-1]:
+        return abs(word[3] - (x + w - cell["inset"][1])) <= tolerance
+    if align == "Center" and len(words) == 1:
+        return abs((word[1] + word[3]) / 2 - (x + w / 2)) <= tolerance
+    return True
+
+
+def compare_hml(reference, hml, tolerance=4.0):
+    """Each text cell of the HML file against our PDF (_hml_cell_holds): a
+    cell of a right-aligned first line by its last word, any other by its
+    first. A cell without such a word counts as moved when the word is
+    elsewhere on the page, else as missing."""
+    ref_pages = words(reference)
+    cell_pages = hml_cells(hml)
+    moved, missing, matched = [], [], 0
+    for index, cells in enumerate(cell_pages):
+        ref_words = ref_pages[index] if index < len(ref_pages) else []
+        for cell in cells:
+            word = cell["words"][-1] if cell["halign"] == "Right" else cell["words"][0]
+            same = [r for r in ref_words if r[0] == word]
+            if any(_hml_cell_holds(cell, r, tolerance) for r in same):
+                matched += 1
+            elif same:
+                moved.append((index + 1, word, (same[0][1], same[0][2]), cell["box"][:2]))
+            else:
+                missing.append((index + 1, word, cell["box"][:2]))
+    return Report((len(ref_pages), len(cell_pages)), moved, missing, matched)
 
 
 def main():

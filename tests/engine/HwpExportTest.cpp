@@ -134,7 +134,10 @@ TEST(HwpExportTest, EveryTextItemComesBackThroughLibreOffice) {
     const OdtSummary odt = CheckOdt(Convert(scratch, path, "odt"));
     // Every text item a frame with its text; the rectangle and the ellipse
     // of the page header are empty bordered boxes; the logo on every page.
-    EXPECT_EQ(odt.textFrames, reference.tables + reference.rectangles + reference.ellipses);
+    // The HML has the framed logo's frame as a table of its own on every
+    // page, which LibreOffice does not show as a frame of its own in the
+    // HWP file.
+    EXPECT_EQ(odt.textFrames, reference.tables - pages + reference.rectangles + reference.ellipses);
     EXPECT_EQ(odt.pictures, pages);
     EXPECT_EQ(odt.frames, odt.textFrames + odt.pictures);
     EXPECT_EQ(Sorted(odt.lines), Sorted(HmlLines(reference.text)));

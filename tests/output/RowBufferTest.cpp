@@ -207,3 +207,58 @@ TEST(RowBuffer, RowCellsSurviveEveryChange) {
     builder.Finish(built);
     EXPECT_EQ(texts(built), (std::vector<std::string>{"only"}));
 }
+
+// Short rows keep 16-bit cell ends and long ones 32-bit: cells must read
+// back the same on both sides of the limit (65,535 units of text, 32,767
+// cells), when a change moves a row across it, and in copies.
+TEST(RowBuffer, RowCellsSurviveTheWideLimit) {
+    struct Case {
+        const char* name;
+        size_t cells;
+        size_t longCell; // the length of cell 1's text
+    };
+    const Case cases[] = {
+        {"narrow, at the limit", 3, 65535 - 2},
+        {"wide by one unit", 3, 65535 - 1},
+        {"wide by text", 4, 200000},
+        {"narrow, most cells", 32767, 10},
+        {"wide by cells", 32768, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CString> cells(c.cells, CString());
+        cells[0] = CString("a");
+        cells[1] = CString(u'x', static_cast<int>(c.longCell));
+        cells[c.cells - 1] = CString("z");
+        DatasetRow row;
+        row.Assign(cells);
+        const auto check = [&](const DatasetRow& r, size_t n) {
+            ASSERT_EQ(r.size(), n);
+            EXPECT_EQ(r.View(0), u"a");
+            EXPECT_EQ(r.View(1).size(), c.longCell);
+            EXPECT_EQ(r.View(n - 1), u"z");
+            EXPECT_TRUE(r.View(2 == n - 1 ? 0 : 2).size() <= 1);
+            EXPECT_TRUE(r.View(n).empty());
+        };
+        check(row, c.cells);
+        const DatasetRow copy = row;
+        check(copy, c.cells);
+
+        DatasetRowBuilder builder;
+        builder.Start(c.cells);
+        for (size_t i = 0; i < c.cells; ++i) {
+            builder.Text() += cells[i].View();
+            builder.EndCell();
+        }
+        DatasetRow built;
+        builder.Finish(built);
+        check(built, c.cells);
+
+        // Across the limit and back: the long cell shrinks, then grows again.
+        row.SetAt(1, CString("b"));
+        EXPECT_EQ(row.View(1), u"b");
+        EXPECT_EQ(row.View(c.cells - 1), u"z");
+        row.SetAt(1, cells[1]);
+        check(row, c.cells);
+    }
+}

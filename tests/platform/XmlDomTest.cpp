@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -317,6 +318,47 @@ TEST(XmlDomTest, AttributesKeepTheirPlace) {
     EXPECT_EQ(U8(a.Xml()), "<a y=\"new\" z=\"3\" w=\"4\"/>");
     for (const char* name : {"", "1x", "a b", "a<", "x=\"y"})
         EXPECT_EQ(ErrorOf([&] { a.SetAttribute(CString(name), CString("v")); }), E_FAIL) << name;
+}
+
+// The UTF-8 shortcuts build the tree the general calls build from the same
+// text: replaced values in their place, U+0000 left out, non-ASCII text,
+// the same errors for a bad name or a node that holds no attributes.
+TEST(XmlDomTest, Utf8AttributesAndElementsMatchTheGeneralCalls) {
+    const auto build = [](bool utf8) {
+        XmlDocument doc = Load("<a x=\"1\" y=\"2\"/>");
+        XmlNode a = doc.DocumentElement();
+        const auto set = [&](XmlNode node, const std::string& name, const std::string& value) {
+            if (utf8)
+                node.SetAttributeUtf8(name, value);
+            else
+                node.SetAttribute(CString::FromUtf8(name), CString::FromUtf8(value));
+        };
+        const auto add = [&](XmlNode parent, const std::string& name) {
+            return utf8 ? parent.AppendElementUtf8(name)
+                        : parent.AppendChild(doc.CreateElement(CString::FromUtf8(name)));
+        };
+        set(a, "y", "new");
+        set(a, "w", std::string("n\0ul", 4));
+        set(a, "k", "한글 & <b>");
+        XmlNode b = add(a, "b");
+        set(b, "no", "-12");
+        add(add(b, "c"), "표");
+        std::vector<HRESULT> errors;
+        for (const char* name : {"", "1x", "a b", "a<"}) {
+            errors.push_back(ErrorOf([&] { set(b, name, "v"); }));
+            errors.push_back(ErrorOf([&] { add(b, name); }));
+        }
+        XmlNode text = a.AppendChild(doc.CreateTextNode(CString("t")));
+        errors.push_back(ErrorOf([&] { set(text, "x", "v"); }));
+        errors.push_back(ErrorOf([&] { add(text, "x"); }));
+        return std::make_pair(doc.SaveUtf8(), errors);
+    };
+    const auto general = build(false);
+    const auto shortcut = build(true);
+    EXPECT_EQ(shortcut.first, general.first);
+    EXPECT_NE(general.first.find("w=\"nul\""), std::string::npos) << general.first;
+    EXPECT_EQ(shortcut.second, general.second);
+    EXPECT_EQ(std::count(general.second.begin(), general.second.end(), E_FAIL), 10);
 }
 
 // A path that holds no readable file is a load failure whose reason names

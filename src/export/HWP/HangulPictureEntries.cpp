@@ -88,6 +88,22 @@ void WritePictureEntry(HmlCDC& hml, const PagePictureEntry& entry) {
     // The neutral state of an empty entry after the item, framed by its
     // borders.
     ResetEmptyEntryState(hml, entry.item.borders, true);
+    // A picture in a cell has the cell's frame; one on the page gets the
+    // item's frame as an empty bordered cell without a fill over it.
+    if (entry.inCell || !entry.item.borders)
+        return;
+    BorderSideLines sides;
+    entry.item.borders->FindBorderSides(sides);
+    bool framed = false;
+    for (size_t side = 0; side < sides.lines.size(); ++side)
+        framed =
+            framed || (sides.found[side] && sides.lines[side].type >= 0 && sides.lines[side].thickness > 0);
+    if (!framed)
+        return;
+    hml.ClearTextLines();
+    const ZelItemRecord& item = entry.item;
+    hml.AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, CString(), CString(),
+                nullptr, 0, entry.frameMargins, 0, 0, item.hAlign, item.vAlign, item.bandPlacement);
 }
 
 void HwpPageDevice::AddPictureEntry(const PagePictureEntry& entry) {

@@ -221,6 +221,8 @@ void HmlDocument::AddTable(const GridTable& grid, int area) {
         cell.paraShapeId = source->paraShapeId;
         cell.vAlign = source->vAlign;
         cell.textDirection = source->textDirection;
+        cell.marginTop = source->marginTop;
+        cell.marginBottom = source->marginBottom;
         table->cells.push_back(std::move(cell));
     }
     if (clamped)

@@ -563,9 +563,13 @@ void HmlBody::WriteTableCell(const CXmlNodeWrapper& row, const HmlTableCell& cel
     Set(node, "Height", cell.height * 100);
     Set(node, "BorderFill", cell.borderFillId);
     Set(node, "HasMargin", "true");
+    // A point all round, and the item's inner top and bottom margins (its
+    // left and right ones are the paragraph's).
     CXmlNodeWrapper margin = Add(node, "CELLMARGIN");
-    for (const char* side : {"Left", "Right", "Top", "Bottom"})
-        Set(margin, side, "100");
+    Set(margin, "Left", "100");
+    Set(margin, "Right", "100");
+    Set(margin, "Top", 100 + cell.marginTop * 100);
+    Set(margin, "Bottom", 100 + cell.marginBottom * 100);
     CXmlNodeWrapper list = Add(node, "PARALIST");
     Set(list, "Count", "1");
     Set(list, "TextDirection", cell.textDirection);

@@ -36,6 +36,9 @@ struct HmlTextCell : GridCell {
     int textDirection = 0;
     int borderFillId = 1;
     int paraShapeId = 0;
+    // The item's inner top and bottom margins, in points.
+    int marginTop = 0;
+    int marginBottom = 0;
     int firstColumn = 0;
     int firstRow = 0;
     int emptyRowsBefore = 0;
@@ -142,6 +145,8 @@ struct HmlTableCell {
     int paraShapeId = 0;
     int vAlign = 0;
     int textDirection = 0;
+    int marginTop = 0;
+    int marginBottom = 0;
     int pictureInstance = -1;
 };
 

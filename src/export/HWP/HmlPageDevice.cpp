@@ -200,6 +200,8 @@ void HmlPageDevice::AddTextCell(int x, int y, int width, int height, const CStri
     cell->text = text;
     cell->vAlign = m_vAlign;
     cell->textDirection = textDirection;
+    cell->marginTop = std::max(0, TruncatePoints(margins.top));
+    cell->marginBottom = std::max(0, TruncatePoints(margins.bottom));
     cell->borderFillId = m_document.GetBorderFillId(fill);
     cell->paraShapeId = paraShapeId;
     cell->runs = std::move(runs);

@@ -2,6 +2,9 @@
 // The few ways the HML writer sets attributes and appends elements through
 // the page document's XML wrappers: every value as its decimal or word text.
 
+#include <cstdio>
+#include <string_view>
+
 #include "document/CXmlNodeWrapper.h"
 
 namespace hml {
@@ -14,16 +17,20 @@ inline void Set(const CXmlNodeWrapper& node, const char* name, const CString& va
     node.SetAttributeText(CString(name), value);
 }
 
+// A document sets hundreds of thousands of these: names, words and numbers
+// go to the tree in UTF-8 without a round trip through CString.
 inline void Set(const CXmlNodeWrapper& node, const char* name, const char* value) {
-    node.SetAttributeText(CString(name), CString(value));
+    node.SetAttributeUtf8(name, value);
 }
 
 inline void Set(const CXmlNodeWrapper& node, const char* name, int value) {
-    node.SetAttributeText(CString(name), Int(value));
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", value);
+    node.SetAttributeUtf8(name, std::string_view(digits, static_cast<size_t>(length)));
 }
 
 inline CXmlNodeWrapper Add(const CXmlNodeWrapper& parent, const char* name) {
-    return parent.InsertNode(CString(name));
+    return parent.InsertNodeUtf8(name);
 }
 
 } // namespace hml

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "export/HWP/HwpText.h"
@@ -34,19 +35,26 @@ void HwpStream::Bytes(const uint8_t* data, size_t count) {
     if (m_error)
         return;
     m_count += count;
-    if (m_buffer.size() + count > kBlock && Flush())
+    if (m_used + count > kBlock && Flush())
         return;
     if (count >= kBlock) {
         m_error = m_sink(data, count);
         return;
     }
-    m_buffer.insert(m_buffer.end(), data, data + count);
+    // Most writes are a byte or a word of a record, millions of them in a
+    // long document: a block of its own, no growing vector, takes them.
+    if (count == 0)
+        return;
+    if (!m_block)
+        m_block = std::make_unique<uint8_t[]>(kBlock);
+    std::memcpy(m_block.get() + m_used, data, count);
+    m_used += count;
 }
 
 int HwpStream::Flush() {
-    if (!m_error && !m_buffer.empty())
-        m_error = m_sink(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
+    if (!m_error && m_used > 0)
+        m_error = m_sink(m_block.get(), m_used);
+    m_used = 0;
     return m_error;
 }
 
@@ -56,6 +64,13 @@ void HwpStream::Byte(int value) {
 }
 
 void HwpStream::Fill(int value, size_t count) {
+    // The short fills of the records without a vector each.
+    uint8_t few[64];
+    if (count <= sizeof few) {
+        std::memset(few, value & 0xFF, count);
+        Bytes(few, count);
+        return;
+    }
     const std::vector<uint8_t> bytes(count, static_cast<uint8_t>(value & 0xFF));
     Bytes(bytes.data(), bytes.size());
 }

@@ -64,7 +64,8 @@ public:
 
 private:
     Sink m_sink;
-    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<uint8_t[]> m_block;
+    size_t m_used = 0;
     uint64_t m_count = 0;
     int m_error = 0;
     int m_clamped = 0;

@@ -17,8 +17,12 @@ void HwpPageDevice::AddTextEntry(const PageTextEntry& entry) {
             CString(), entry.margins);
 }
 
+// The engine's own lines, the author's text too: each line is a line of the
+// cell, so that a reader shows the lines the report has, only those the box
+// shows, instead of wrapping the text again. Vertical text (whose engine
+// lines are cut for a horizontal box) whole.
 TextEntryLayout HmlPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
-    return entry.authored && !entry.markup ? TextEntryLayout::None : TextEntryLayout::Text;
+    return entry.item.textDirection != 0 ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
 void HmlPageDevice::AddTextEntry(const PageTextEntry& entry) {

@@ -34,11 +34,12 @@ void AppendOdfColor(XmlText& xml, COLORREF color) {
 
 const char* OdfBorderWord(int code) {
     switch (code) {
+    // The line type plus one: 2 dotted, 3 dashed, 4 dash-dot.
     case 2:
+        return "dotted";
+    case 3:
     case 4:
         return "dashed";
-    case 3:
-        return "dotted";
     default:
         return "solid";
     }
@@ -98,8 +99,21 @@ OdfCellAlignments OdfTurnedAlignments(int textDirection, int hAlign, int vAlign)
     return {along, across};
 }
 
-const char* OdfStrokeWord(int lineType) {
-    return lineType >= 1 && lineType <= 3 ? "dash" : "solid";
+void AppendOdfStroke(XmlText& xml, int lineType) {
+    static const char* const kDashes[] = {nullptr, "Dot", "Dash", "Chain"};
+    if (lineType >= 1 && lineType <= 3)
+        xml.Raw("draw:stroke=\"dash\" draw:stroke-dash=\"").Raw(kDashes[lineType]).Raw("\"");
+    else
+        xml.Raw("draw:stroke=\"solid\"");
+}
+
+void AppendOdfStrokeDashes(XmlText& xml) {
+    xml.Raw("<draw:stroke-dash draw:name=\"Dot\" draw:style=\"round\" draw:dots1=\"1\" "
+            "draw:dots1-length=\"0.2pt\" draw:distance=\"2pt\"/>"
+            "<draw:stroke-dash draw:name=\"Dash\" draw:style=\"rect\" draw:dots1=\"1\" "
+            "draw:dots1-length=\"6pt\" draw:distance=\"3pt\"/>"
+            "<draw:stroke-dash draw:name=\"Chain\" draw:style=\"rect\" draw:dots1=\"1\" "
+            "draw:dots1-length=\"6pt\" draw:dots2=\"1\" draw:dots2-length=\"0.2pt\" draw:distance=\"3pt\"/>");
 }
 
 void AppendOdfTextLine(XmlText& xml, std::u16string_view line) {

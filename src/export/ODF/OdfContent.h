@@ -132,10 +132,13 @@ struct OdfCellAlignments {
     int cell = 0;
 };
 OdfCellAlignments OdfTurnedAlignments(int textDirection, int hAlign, int vAlign);
-// The draw:stroke word of a line kind (0 solid, 1 dash, 2 dot, 3 dash-dot):
-// the drawing layer knows only solid and dashed strokes, so the patterned
-// kinds are dashed and every other kind solid.
-const char* OdfStrokeWord(int lineType);
+// A pen's stroke attributes for its line type (0 solid, 1 dotted, 2 dashed,
+// 3 dash-dot): `draw:stroke="solid"`, or `draw:stroke="dash"` naming one of
+// the dashes AppendOdfStrokeDashes defines.
+void AppendOdfStroke(XmlText& xml, int lineType);
+// The named dashes the strokes refer to; they belong in styles.xml's
+// office:styles.
+void AppendOdfStrokeDashes(XmlText& xml);
 
 // One line of cell text, escaped. Readers collapse runs of white space, so
 // spaces beyond a single inner one and every tab are written as text:s and

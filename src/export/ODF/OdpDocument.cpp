@@ -57,7 +57,9 @@ void WriteShapeStyle(XmlText& xml, const CString& name, const OdfShape& shape) {
         AppendOdfColor(xml, shape.stroke);
         xml.Raw("\" svg:stroke-width=\"");
         Inches(xml, shape.thickness);
-        xml.Raw("\" draw:stroke=\"").Raw(OdfStrokeWord(shape.lineType)).Raw("\" draw:fill=\"none\"/>");
+        xml.Raw("\" ");
+        AppendOdfStroke(xml, shape.lineType);
+        xml.Raw(" draw:fill=\"none\"/>");
     } else {
         xml.Raw("<style:graphic-properties draw:auto-grow-height=\"false\" draw:auto-grow-width=\"false\""
                 " svg:stroke-linecap=\"butt\" draw:stroke-linejoin=\"miter\" svg:stroke-opacity=\"100%\""
@@ -66,8 +68,9 @@ void WriteShapeStyle(XmlText& xml, const CString& name, const OdfShape& shape) {
         // The pen as wide as the page draws it.
         xml.Raw("\" svg:stroke-width=\"");
         Inches(xml, shape.thickness);
-        xml.Raw("\" draw:stroke=\"").Raw(OdfStrokeWord(shape.lineType));
-        xml.Raw(shape.transparent ? "\" draw:fill=\"none\"" : "\" draw:fill=\"solid\"");
+        xml.Raw("\" ");
+        AppendOdfStroke(xml, shape.lineType);
+        xml.Raw(shape.transparent ? " draw:fill=\"none\"" : " draw:fill=\"solid\"");
         xml.Raw(" draw:textarea-horizontal-align=\"center\" draw:textarea-vertical-align=\"middle\""
                 " fo:padding-right=\"0in\" fo:padding-left=\"0in\" fo:padding-bottom=\"0in\""
                 " fo:padding-top=\"0in\" fo:wrap-option=\"wrap\" draw:opacity=\"100%\" draw:fill-color=\"");
@@ -512,7 +515,9 @@ std::string OdpDocument::BuildStyles() const {
             "<style:graphic-properties draw:fill=\"solid\" draw:fill-color=\"#4f81bd\" draw:opacity=\"100%\""
             " draw:stroke=\"solid\" svg:stroke-width=\"0.02778in\" svg:stroke-color=\"#385d8a\""
             " svg:stroke-opacity=\"100%\"/></style:default-style>"
-            "<style:style style:name=\"Graphics\" style:family=\"graphic\"/></office:styles>"
+            "<style:style style:name=\"Graphics\" style:family=\"graphic\"/>");
+    AppendOdfStrokeDashes(xml);
+    xml.Raw("</office:styles>"
             "<office:automatic-styles><style:page-layout style:name=\"pageLayout1\">"
             "<style:page-layout-properties fo:page-width=\"");
     Inches(xml, m_setup.pageWidth);

@@ -340,12 +340,9 @@ void OdsDocument::AddPageShapes(const std::vector<OdsShapeInfo>& shapes, int pag
         // The pen and fill make the graphic style; equal ones share it.
         std::string properties = Formatted("svg:stroke-width=\"%gpt\"", std::max(shape.thickness, 0));
         properties += " svg:stroke-color=\"" + ColourText(shape.stroke) + "\"";
-        static const char* const kDashes[] = {nullptr, "Dot", "Dash", "Chain"};
-        if (shape.lineType >= 1 && shape.lineType <= 3)
-            properties +=
-                std::string(" draw:stroke=\"dash\" draw:stroke-dash=\"") + kDashes[shape.lineType] + "\"";
-        else
-            properties += " draw:stroke=\"solid\"";
+        XmlText stroke;
+        AppendOdfStroke(stroke, shape.lineType);
+        properties += " " + stroke.Str();
         if (shape.kind == OdsShapeInfo::Kind::Line || !shape.filled)
             properties += " draw:fill=\"none\"";
         else
@@ -866,15 +863,10 @@ std::string OdsDocument::BuildStyles() const {
         .Raw("\" style:font-name-complex=\"")
         .Text(kOdsDefaultFace)
         .Raw("\" fo:font-size=\"11pt\" style:font-size-asian=\"11pt\" style:font-size-complex=\"11pt\"/>"
-             "</style:style>"
-             // The dashes of the shapes' pens.
-             "<draw:stroke-dash draw:name=\"Dot\" draw:style=\"round\" draw:dots1=\"1\" "
-             "draw:dots1-length=\"0.2pt\" draw:distance=\"2pt\"/>"
-             "<draw:stroke-dash draw:name=\"Dash\" draw:style=\"rect\" draw:dots1=\"1\" "
-             "draw:dots1-length=\"6pt\" draw:distance=\"3pt\"/>"
-             "<draw:stroke-dash draw:name=\"Chain\" draw:style=\"rect\" draw:dots1=\"1\" "
-             "draw:dots1-length=\"6pt\" draw:dots2=\"1\" draw:dots2-length=\"0.2pt\" draw:distance=\"3pt\"/>"
-             "</office:styles>");
+             "</style:style>");
+    // The dashes of the shapes' pens.
+    AppendOdfStrokeDashes(xml);
+    xml.Raw("</office:styles>");
     xml.Raw("<office:automatic-styles><style:page-layout style:name=\"pm1\">");
     if (m_page.known) {
         // The report's own page, and no header or footer taking room from

@@ -328,7 +328,9 @@ std::string OdtDocument::BuildContent() {
                 xml.Raw(shape.transparent ? "\" draw:opacity=\"0%\"" : "\" draw:opacity=\"100%\"");
             }
             // The pen as wide as the page draws it, in points.
-            xml.Raw(" draw:stroke=\"solid\" svg:stroke-width=\"").Fixed(shape.thickness * 2.54 / 72.0, 6);
+            xml.Raw(" ");
+            AppendOdfStroke(xml, shape.lineType);
+            xml.Raw(" svg:stroke-width=\"").Fixed(shape.thickness * 2.54 / 72.0, 6);
             xml.Raw("cm\" svg:stroke-color=\"");
             AppendOdfColor(xml, shape.stroke);
             xml.Raw(line ? "\" draw:stroke-linejoin=\"round\"" : "\" draw:stroke-linejoin=\"miter\"");
@@ -474,7 +476,9 @@ std::string OdtDocument::BuildStyles() const {
         " style:snap-to-layout-grid=\"true\" style:vertical-align=\"baseline\"/><style:text-properties"
         " fo:color=\"#000000\" fo:font-size=\"1.0pt\" style:font-name=\"");
     xml.Text(kDefaultFace).Raw("\" style:font-name-asian=\"").Text(kDefaultFace);
-    xml.Raw("\" style:font-size-asian=\"1.0pt\"/></style:style></office:styles></office:document-styles>");
+    xml.Raw("\" style:font-size-asian=\"1.0pt\"/></style:style>");
+    AppendOdfStrokeDashes(xml);
+    xml.Raw("</office:styles></office:document-styles>");
     return xml.Str();
 }
 

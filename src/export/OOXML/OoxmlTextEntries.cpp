@@ -50,7 +50,8 @@ TextEntryLayout XlsxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) c
         return TextEntryLayout::Text;
     if (entry.tableCell)
         return TextEntryLayout::None;
-    const bool number = entry.item.valueKind.CompareNoCase(CString(u"Number")) == 0;
+    static const CString kNumberKind(u"Number");
+    const bool number = entry.item.valueKind.CompareNoCase(kNumberKind) == 0;
     return number || (entry.authored && !entry.markup) ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 

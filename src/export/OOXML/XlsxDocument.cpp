@@ -281,6 +281,10 @@ XlsxWorksheet& XlsxDocument::AddSheet() {
 XlsxWorksheet& XlsxDocument::AddNamedSheet(const CString& name) {
     if (name.IsEmpty())
         return AddSheet();
+    // No page writes to the sheet before it again.
+    CString error;
+    if (!m_sheets.empty() && !m_sheets.back()->EndSpool(error) && m_spoolError.IsEmpty())
+        m_spoolError = error;
     auto sheet = std::make_unique<XlsxWorksheet>();
     sheet->SetName(UniqueSheetName(name, nullptr));
     m_sheets.push_back(std::move(sheet));
@@ -589,9 +593,25 @@ bool XlsxDocument::AddParts(platform::ZipArchive& archive, CString& error) {
     return true;
 }
 
+void XlsxDocument::SpoolRowsBefore(int row) {
+    // Rows go out in runs of a few thousand: a small workbook stays whole in
+    // memory, and each run is one write of its deflated XML.
+    constexpr int kRowsPerSpool = 4096;
+    if (!m_workFolder || !m_spoolError.IsEmpty() || row - CurrentSheet().GetSpooledRowCount() < kRowsPerSpool)
+        return;
+    const CString path = m_workFolder->PathOf(NumberedName("rows", GetSheetCount(), ".deflated"));
+    CString error;
+    if (!CurrentSheet().SpoolRowsBefore(row, path, error))
+        m_spoolError = error;
+}
+
 bool XlsxDocument::SaveTo(const CString& path, CString& error) {
     if (!m_workFolder) {
         error = m_workFolderError;
+        return false;
+    }
+    if (!m_spoolError.IsEmpty()) {
+        error = m_spoolError;
         return false;
     }
     platform::ZipArchive archive;

@@ -120,6 +120,10 @@ public:
     XlsxWorksheet& AddNamedSheet(const CString& name);
     void RenameSheet(XlsxWorksheet& sheet, const CString& name);
     XlsxWorksheet& CurrentSheet() { return *m_sheets.back(); }
+    // Spools the current sheet's rows above `row` to the work folder (see
+    // XlsxWorksheet::SpoolRowsBefore) once a few thousand of them wait; a
+    // failure is reported by Save.
+    void SpoolRowsBefore(int row);
     int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }
     const XlsxWorksheet& GetSheet(int index) const { return *m_sheets[static_cast<size_t>(index)]; }
     const XlsxSharedStrings& GetSharedStrings() const { return m_sharedStrings; }
@@ -180,6 +184,7 @@ private:
     bool m_fitToPage = false;
     std::unique_ptr<platform::WorkFolder> m_workFolder;
     CString m_workFolderError;
+    CString m_spoolError;
     // Media numbers saved, in order.
     std::vector<int> m_media;
     int m_mediaCount = 0;

@@ -32,6 +32,9 @@ template <class Item> bool TakeBox(Item& item, double x, double y, double width,
 
 constexpr const char* kDefaultFace = "맑은 고딕";
 constexpr int kDefaultFontSize = 11;
+// The cell kinds every cell is told apart by, made once.
+const CString kNumberCellKind(u"Number");
+const CString kStringCellKind(u"STRING");
 
 } // namespace
 
@@ -87,7 +90,7 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
     const int font = m_lastFontId;
     const int fill = m_backColor != 0 ? m_document.AddFill(m_backColor) : 0;
     const int border = m_border ? m_document.AddBorderSet(m_border) : 0;
-    const int numberFormat = m_cellType == CString(u"Number") ? m_document.AddNumberFormat(m_mask) : 0;
+    const int numberFormat = m_cellType == kNumberCellKind ? m_document.AddNumberFormat(m_mask) : 0;
 
     // The item's direction: 1 letters stacked downwards, 2 turned down
     // (clockwise), 4 turned up.
@@ -97,7 +100,7 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
                                                 : 0;
     item.cell.format =
         m_document.AddCellFormat(border, fill, font, numberFormat, m_hAlign, m_vAlign, rotation, m_indent);
-    const bool stringKind = m_cellType.IsEmpty() || m_cellType.CompareNoCase(CString(u"STRING")) == 0;
+    const bool stringKind = m_cellType.IsEmpty() || m_cellType.CompareNoCase(kStringCellKind) == 0;
     // Other kinds hold a value: a number only when the text reads as one
     // in every reader, else the text itself.
     if (!stringKind && text.IsEmpty()) {

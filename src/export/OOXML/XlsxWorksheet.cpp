@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "export/OOXML/OoxmlPackage.h"
@@ -262,12 +263,100 @@ bool XlsxSharedStrings::WriteXml(platform::ZipDeflater& out, CString& error) con
 
 // --- the worksheet ----------------------------------------------------------
 
+namespace {
+
+// The level the package deflates its parts at.
+constexpr int kSpoolLevel = 4;
+// Deflated rows are kept in memory up to this much before they go to the
+// work file.
+constexpr size_t kSpoolPiece = size_t{1} << 20;
+
+} // namespace
+
+// The spooled rows: their XML deflated apart (joined into the worksheet
+// part by WriteXml) into a work file. Once ended (the sheet is finished or
+// written) only the file and the deflated text's CRC and length are kept:
+// a workbook of many sheets holds no deflater per sheet.
+struct XlsxWorksheet::RowSpool {
+    std::unique_ptr<platform::ZipDeflater> deflater = std::make_unique<platform::ZipDeflater>(kSpoolLevel);
+    std::unique_ptr<XlsxXmlText> xml = std::make_unique<XlsxXmlText>(deflater.get());
+    std::vector<std::string> letters;
+    std::vector<uint8_t> pending;
+    std::FILE* file = nullptr;
+    std::string path;
+    uint64_t inFile = 0;
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    bool ended = false;
+    CString error;
+    // The used range of the spooled rows.
+    int firstRow = -1;
+    int lastRow = -1;
+    int firstColumn = kXlsxMaxColumns;
+    int lastColumn = -1;
+
+    ~RowSpool() {
+        if (file != nullptr)
+            std::fclose(file);
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+    bool Fail(const CString& why, CString& out) {
+        if (error.IsEmpty())
+            error = why;
+        out = error;
+        return false;
+    }
+    bool WritePending(CString& out) {
+        if (pending.empty())
+            return true;
+        if (std::fwrite(pending.data(), 1, pending.size(), file) != pending.size())
+            return Fail(CString("the sheet's rows could not be written to the work file: ") +
+                            CString::FromUtf8(std::strerror(errno)),
+                        out);
+        inFile += pending.size();
+        pending.clear();
+        return true;
+    }
+    bool End(CString& out) {
+        if (ended)
+            return error.IsEmpty() || Fail(error, out);
+        ended = true;
+        if (!xml->Flush(out) || !deflater->SyncFlush(out))
+            return Fail(out, out);
+        deflater->TakeOutput(pending);
+        if (!WritePending(out))
+            return false;
+        crc = deflater->GetCrc();
+        size = deflater->GetSize();
+        xml.reset();
+        deflater.reset();
+        pending.shrink_to_fit();
+        const bool closed = std::fclose(file) == 0;
+        file = nullptr;
+        return closed || Fail(CString("the sheet's rows could not be written to the work file"), out);
+    }
+};
+
+XlsxWorksheet::XlsxWorksheet() = default;
+XlsxWorksheet::~XlsxWorksheet() = default;
+
+std::vector<XlsxCell>* XlsxWorksheet::LiveRow(int row) {
+    if (static_cast<size_t>(row) < m_rowBase)
+        return nullptr;
+    const size_t index = static_cast<size_t>(row) - m_rowBase;
+    if (index >= m_rows.size())
+        m_rows.resize(index + 1);
+    return &m_rows[index];
+}
+
 void XlsxWorksheet::SetCell(int column, int row, const XlsxCell& cell) {
     if (column < 0 || row < 0 || column >= kXlsxMaxColumns || row >= kXlsxMaxRows)
         return;
-    if (static_cast<size_t>(row) >= m_rows.size())
-        m_rows.resize(static_cast<size_t>(row) + 1);
-    std::vector<XlsxCell>& cells = m_rows[static_cast<size_t>(row)];
+    std::vector<XlsxCell>* live = LiveRow(row);
+    if (live == nullptr)
+        return;
+    std::vector<XlsxCell>& cells = *live;
     if (static_cast<size_t>(column) >= cells.size())
         cells.resize(static_cast<size_t>(column) + 1);
     XlsxCell& stored = cells[static_cast<size_t>(column)];
@@ -277,9 +366,10 @@ void XlsxWorksheet::SetCell(int column, int row, const XlsxCell& cell) {
 }
 
 const XlsxCell* XlsxWorksheet::FindCell(int column, int row) const {
-    if (column < 0 || row < 0 || static_cast<size_t>(row) >= m_rows.size())
+    if (column < 0 || row < 0 || static_cast<size_t>(row) < m_rowBase ||
+        static_cast<size_t>(row) - m_rowBase >= m_rows.size())
         return nullptr;
-    const std::vector<XlsxCell>& cells = m_rows[static_cast<size_t>(row)];
+    const std::vector<XlsxCell>& cells = m_rows[static_cast<size_t>(row) - m_rowBase];
     if (static_cast<size_t>(column) >= cells.size() ||
         cells[static_cast<size_t>(column)].kind == XlsxCell::Kind::None)
         return nullptr;
@@ -288,13 +378,12 @@ const XlsxCell* XlsxWorksheet::FindCell(int column, int row) const {
 
 void XlsxWorksheet::AddMerge(int firstColumn, int firstRow, int lastColumn, int lastRow) {
     if (firstColumn < 0 || firstRow < 0 || lastColumn < firstColumn || lastRow < firstRow ||
-        lastColumn >= kXlsxMaxColumns || lastRow >= kXlsxMaxRows)
+        lastColumn >= kXlsxMaxColumns || lastRow >= kXlsxMaxRows || static_cast<size_t>(firstRow) < m_rowBase)
         return;
     const int index = static_cast<int>(m_merges.size());
-    if (static_cast<size_t>(lastRow) >= m_rows.size())
-        m_rows.resize(static_cast<size_t>(lastRow) + 1);
+    LiveRow(lastRow);
     for (int row = firstRow; row <= lastRow; ++row) {
-        std::vector<XlsxCell>& cells = m_rows[static_cast<size_t>(row)];
+        std::vector<XlsxCell>& cells = *LiveRow(row);
         if (static_cast<size_t>(lastColumn) >= cells.size())
             cells.resize(static_cast<size_t>(lastColumn) + 1);
         for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -303,10 +392,11 @@ void XlsxWorksheet::AddMerge(int firstColumn, int firstRow, int lastColumn, int 
                 continue;
             Merge& earlier = m_merges[static_cast<size_t>(found)];
             // The earlier range lies inside the rows and columns sized above
-            // or was sized when it was added.
+            // or was sized when it was added; it holds a cell of this new
+            // range, so it is not spooled.
             for (int r = earlier.firstRow; r <= earlier.lastRow; ++r)
                 for (int c = earlier.firstColumn; c <= earlier.lastColumn; ++c)
-                    m_rows[static_cast<size_t>(r)][static_cast<size_t>(c)].merge = -1;
+                    m_rows[static_cast<size_t>(r) - m_rowBase][static_cast<size_t>(c)].merge = -1;
             earlier.firstColumn = -1;
             --m_liveMerges;
         }
@@ -315,6 +405,52 @@ void XlsxWorksheet::AddMerge(int firstColumn, int firstRow, int lastColumn, int 
     }
     m_merges.push_back({firstColumn, firstRow, lastColumn, lastRow});
     ++m_liveMerges;
+}
+
+bool XlsxWorksheet::SpoolRowsBefore(int row, const CString& spoolPath, CString& error) {
+    if (m_spool && !m_spool->error.IsEmpty()) {
+        error = m_spool->error;
+        return false;
+    }
+    if (row <= 0 || static_cast<size_t>(row) <= m_rowBase)
+        return true;
+    if (!m_spool) {
+        auto spool = std::make_unique<RowSpool>();
+        spool->path = spoolPath.ToUtf8();
+        spool->file = std::fopen(spool->path.c_str(), "w+b");
+        if (spool->file == nullptr) {
+            error = CString("the sheet's rows could not be spooled to a work file: ") +
+                    CString::FromUtf8(std::strerror(errno));
+            return false;
+        }
+        m_spool = std::move(spool);
+    }
+    RowSpool& spool = *m_spool;
+    // An ended spool takes no more rows: the rest stay in memory.
+    if (spool.ended)
+        return true;
+    const size_t to = static_cast<size_t>(row);
+    const size_t live = std::min(to - m_rowBase, m_rows.size());
+    for (size_t i = 0; i < live; ++i) {
+        const std::vector<XlsxCell>& cells = m_rows[i];
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (cells[c].kind == XlsxCell::Kind::None)
+                continue;
+            if (spool.firstRow < 0)
+                spool.firstRow = static_cast<int>(m_rowBase + i);
+            spool.lastRow = static_cast<int>(m_rowBase + i);
+            spool.firstColumn = std::min(spool.firstColumn, static_cast<int>(c));
+            spool.lastColumn = std::max(spool.lastColumn, static_cast<int>(c));
+        }
+    }
+    if (!WriteRows(*spool.xml, m_rowBase, to, spool.letters, error))
+        return spool.Fail(error, error);
+    spool.deflater->TakeOutput(spool.pending);
+    if (spool.pending.size() >= kSpoolPiece && !spool.WritePending(error))
+        return false;
+    m_rows.erase(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(live));
+    m_rowBase = to;
+    return true;
 }
 
 std::vector<XlsxWorksheet::Merge> XlsxWorksheet::GetMerges() const {
@@ -351,21 +487,103 @@ XlsxObject& XlsxWorksheet::AddObject(std::unique_ptr<XlsxObject> object) {
     return *m_objects.back();
 }
 
+bool XlsxWorksheet::EndSpool(CString& error) {
+    return !m_spool || m_spool->End(error);
+}
+
+bool XlsxWorksheet::JoinSpooledRows(XlsxXmlText& xml, RowSpool& spool, CString& error) {
+    if (!spool.End(error))
+        return false;
+    platform::ZipDeflater* out = xml.GetDeflater();
+    if (out == nullptr || !xml.Flush(error) || !out->BeginJoin(error))
+        return spool.Fail(out == nullptr ? CString("the sheet's rows need a deflated part") : error, error);
+    std::FILE* file = std::fopen(spool.path.c_str(), "rb");
+    if (file == nullptr)
+        return spool.Fail(CString("the sheet's rows could not be read back from the work file"), error);
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(spool.inFile, kSpoolPiece)));
+    bool joined = true;
+    for (uint64_t at = 0; joined && at < spool.inFile;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(spool.inFile - at, piece.size()));
+        if (std::fread(piece.data(), 1, want, file) != want) {
+            joined = spool.Fail(CString("the sheet's rows could not be read back from the work file"), error);
+            break;
+        }
+        joined = out->JoinBytes(piece.data(), want, error);
+        at += want;
+    }
+    std::fclose(file);
+    if (joined)
+        out->EndJoin(spool.crc, spool.size);
+    return joined;
+}
+
+bool XlsxWorksheet::WriteRows(XlsxXmlText& xml, size_t from, size_t to, std::vector<std::string>& letters,
+                              CString& error) const {
+    for (size_t r = from; r < to; ++r) {
+        const int height = r < m_rowHeights.size() ? m_rowHeights[r] : -1;
+        const std::vector<XlsxCell>* cells =
+            r >= m_rowBase && r - m_rowBase < m_rows.size() ? &m_rows[r - m_rowBase] : nullptr;
+        const bool hasCells = cells && std::any_of(cells->begin(), cells->end(), [](const XlsxCell& cell) {
+                                  return cell.kind != XlsxCell::Kind::None;
+                              });
+        // A row with a height of its own keeps it even without cells, so that
+        // pictures below the last text keep their place.
+        if (!hasCells && height < 0)
+            continue;
+        xml.Raw("<row r=\"").Int(static_cast<long long>(r) + 1).Raw("\"");
+        if (height >= 0)
+            xml.Raw(" customHeight=\"1\" ht=\"").Int(height).Raw("\"");
+        if (!hasCells) {
+            xml.Raw("/>");
+        } else {
+            xml.Raw(">");
+            for (size_t c = 0; c < cells->size(); ++c) {
+                const XlsxCell& cell = (*cells)[c];
+                if (cell.kind == XlsxCell::Kind::None)
+                    continue;
+                if (c >= letters.size())
+                    for (size_t k = letters.size(); k <= c; ++k)
+                        letters.push_back(ColumnLetters(static_cast<int>(k)));
+                xml.Raw("<c r=\"");
+                AppendCellReference(xml, letters[c], static_cast<int>(r));
+                xml.Raw("\"");
+                if (cell.format >= 0)
+                    xml.Raw(" s=\"").Int(cell.format).Raw("\"");
+                switch (cell.kind) {
+                case XlsxCell::Kind::SharedString:
+                    xml.Raw(" t=\"s\"><v>").Int(cell.sharedString).Raw("</v></c>");
+                    break;
+                case XlsxCell::Kind::Number:
+                    xml.Raw("><v>").Number(cell.number).Raw("</v></c>");
+                    break;
+                default:
+                    xml.Raw("/>");
+                }
+            }
+            xml.Raw("</row>");
+        }
+        if (!xml.FlushIfFull(error))
+            return false;
+    }
+    return true;
+}
+
 bool XlsxWorksheet::WriteXml(platform::ZipDeflater& out, const XlsxPageSetup& setup, bool fitToPage,
                              bool selected, CString& error) const {
     // The used range and the letters of every column that holds a cell.
-    int firstRow = -1;
-    int lastRow = -1;
-    int firstColumn = kXlsxMaxColumns;
-    int lastColumn = -1;
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        const std::vector<XlsxCell>& cells = m_rows[r];
+    int firstRow = m_spool ? m_spool->firstRow : -1;
+    int lastRow = m_spool ? m_spool->lastRow : -1;
+    int firstColumn = m_spool ? m_spool->firstColumn : kXlsxMaxColumns;
+    int lastColumn = m_spool ? m_spool->lastColumn : -1;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const std::vector<XlsxCell>& cells = m_rows[i];
+        const int r = static_cast<int>(m_rowBase + i);
         for (size_t c = 0; c < cells.size(); ++c) {
             if (cells[c].kind == XlsxCell::Kind::None)
                 continue;
             if (firstRow < 0)
-                firstRow = static_cast<int>(r);
-            lastRow = static_cast<int>(r);
+                firstRow = r;
+            lastRow = r;
             firstColumn = std::min(firstColumn, static_cast<int>(c));
             lastColumn = std::max(lastColumn, static_cast<int>(c));
         }
@@ -415,49 +633,11 @@ bool XlsxWorksheet::WriteXml(platform::ZipDeflater& out, const XlsxPageSetup& se
     }
 
     xml.Raw("<sheetData>").Raw(kCrLf);
-    const size_t rowSlots = std::max(m_rows.size(), m_rowHeights.size());
-    for (size_t r = 0; r < rowSlots; ++r) {
-        const int height = r < m_rowHeights.size() ? m_rowHeights[r] : -1;
-        const std::vector<XlsxCell>* cells = r < m_rows.size() ? &m_rows[r] : nullptr;
-        const bool hasCells = cells && std::any_of(cells->begin(), cells->end(), [](const XlsxCell& cell) {
-                                  return cell.kind != XlsxCell::Kind::None;
-                              });
-        // A row with a height of its own keeps it even without cells, so that
-        // pictures below the last text keep their place.
-        if (!hasCells && height < 0)
-            continue;
-        xml.Raw("<row r=\"").Int(static_cast<long long>(r) + 1).Raw("\"");
-        if (height >= 0)
-            xml.Raw(" customHeight=\"1\" ht=\"").Int(height).Raw("\"");
-        if (!hasCells) {
-            xml.Raw("/>");
-        } else {
-            xml.Raw(">");
-            for (size_t c = 0; c < cells->size(); ++c) {
-                const XlsxCell& cell = (*cells)[c];
-                if (cell.kind == XlsxCell::Kind::None)
-                    continue;
-                xml.Raw("<c r=\"");
-                AppendCellReference(xml, letters[c], static_cast<int>(r));
-                xml.Raw("\"");
-                if (cell.format >= 0)
-                    xml.Raw(" s=\"").Int(cell.format).Raw("\"");
-                switch (cell.kind) {
-                case XlsxCell::Kind::SharedString:
-                    xml.Raw(" t=\"s\"><v>").Int(cell.sharedString).Raw("</v></c>");
-                    break;
-                case XlsxCell::Kind::Number:
-                    xml.Raw("><v>").Number(cell.number).Raw("</v></c>");
-                    break;
-                default:
-                    xml.Raw("/>");
-                }
-            }
-            xml.Raw("</row>");
-        }
-        if (!xml.FlushIfFull(error))
-            return false;
-    }
+    if (m_spool && !JoinSpooledRows(xml, *m_spool, error))
+        return false;
+    const size_t rowSlots = std::max(m_rowBase + m_rows.size(), m_rowHeights.size());
+    if (!WriteRows(xml, m_rowBase, rowSlots, letters, error))
+        return false;
     xml.Raw("</sheetData>").Raw(kCrLf);
 
     if (m_liveMerges > 0) {

@@ -178,6 +178,11 @@ public:
         int lastRow;
     };
 
+    XlsxWorksheet();
+    ~XlsxWorksheet();
+    XlsxWorksheet(const XlsxWorksheet&) = delete;
+    XlsxWorksheet& operator=(const XlsxWorksheet&) = delete;
+
     void SetCell(int column, int row, const XlsxCell& cell);
     // The cell at (column, row); null when none.
     const XlsxCell* FindCell(int column, int row) const;
@@ -202,7 +207,20 @@ public:
     const std::vector<int>& GetRowHeights() const { return m_rowHeights; }
     const std::vector<int>& GetPageBreaks() const { return m_pageBreaks; }
     const std::vector<std::unique_ptr<XlsxObject>>& GetObjects() const { return m_objects; }
-    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    int GetRowCount() const { return static_cast<int>(m_rowBase + m_rows.size()); }
+
+    // Writes the rows above `row` (their cells and heights, as WriteXml
+    // would) deflated into the work file at `spoolPath`, made on the first
+    // call, and lets their cells go: pages stack down the sheet, so a page's
+    // rows are final once the next page starts below them, and a sheet of
+    // a large report is never held whole. Rows above it take no more cells
+    // or merges. False with the reason, which WriteXml gives again.
+    bool SpoolRowsBefore(int row, const CString& spoolPath, CString& error);
+    // The sheet is finished: its spool, if any, is closed (what it keeps is
+    // its work file) and takes no more rows. False with the reason.
+    bool EndSpool(CString& error);
+    // The rows spooled so far: FindCell finds no cell above it.
+    int GetSpooledRowCount() const { return static_cast<int>(m_rowBase); }
 
     // Streams the worksheet part.
     bool WriteXml(platform::ZipDeflater& out, const XlsxPageSetup& setup, bool fitToPage, bool selected,
@@ -215,9 +233,23 @@ public:
     static std::string BuildSheetRels(int sheetNumber);
 
 private:
-    // Rows by 0-based row; a row's cells by 0-based column (Kind::None for
-    // no cell).
+    struct RowSpool;
+    // The <row> elements of rows [from, to), those with cells or a height;
+    // `letters` caches the columns' letters.
+    bool WriteRows(XlsxXmlText& xml, size_t from, size_t to, std::vector<std::string>& letters,
+                   CString& error) const;
+    // Ends the spool and takes its deflated rows into the part `xml`
+    // writes.
+    static bool JoinSpooledRows(XlsxXmlText& xml, RowSpool& spool, CString& error);
+    // The cells of a row not spooled yet (grown to hold it), null for one
+    // that is.
+    std::vector<XlsxCell>* LiveRow(int row);
+
+    // Rows by 0-based row from m_rowBase on (the rows above it are
+    // spooled); a row's cells by 0-based column (Kind::None for no cell).
     std::vector<std::vector<XlsxCell>> m_rows;
+    size_t m_rowBase = 0;
+    std::unique_ptr<RowSpool> m_spool;
     // Replaced merges stay with a first column of -1. The cells of a live
     // merge hold its index, so an overlap is found by looking at the new
     // range's own cells.

@@ -98,6 +98,8 @@ void XlsxWriter::EndPage(XlsxPageDevice& device) {
         device.MoveToSheet(m_document->AddNamedSheet(name));
         ++m_pagesMovedAtRowLimit;
     }
+    // Pages stack down the sheet: the rows above this page are final.
+    m_document->SpoolRowsBefore(device.GetStartRow());
     const int leftOutBefore = device.GetItemsLeftOut();
     device.FlushPage();
     m_itemsLeftOut += device.GetItemsLeftOut() - leftOutBefore;

@@ -169,6 +169,31 @@ void RtfDocument::AddRect(int x, int y, int width, int height, int lineStyle, in
              width, height);
 }
 
+void RtfDocument::AddTextBox(int x, int y, int width, int height, RtfCellFormat format) {
+    auto box = std::make_unique<RtfTextBox>();
+    // The item's box keeps its fill and one line all round, the top
+    // border's, as a rectangle behind the text box, which takes only the
+    // width of its lines.
+    const RtfBorder& border = format.borders[kRtfTop];
+    const bool lined = border.style != -1 && border.width > 0;
+    if (lined || !format.transparent) {
+        const std::vector<RtfColorTable::Entry>& colors = m_colors.GetEntries();
+        auto colorOf = [&colors](int index) {
+            if (index < 0 || index >= static_cast<int>(colors.size()))
+                return RGB(0, 0, 0);
+            const RtfColorTable::Entry& entry = colors[static_cast<size_t>(index)];
+            return RGB(entry.red, entry.green, entry.blue);
+        };
+        // A shape's line width counts quarter points.
+        AddRect(x, y, width, height, lined ? border.style : -1, lined ? border.width * 4 : 0,
+                colorOf(border.colorIndex), format.transparent, colorOf(format.fillColorIndex));
+    }
+    box->format = std::move(format);
+    box->Place(x, width);
+    const int placedX = box->x, placedWidth = box->width;
+    AddShape(std::move(box), placedX, y, placedWidth, height);
+}
+
 void RtfDocument::AddEllipse(int x, int y, int width, int height, int lineStyle, int lineWidth,
                              COLORREF lineColor, bool transparent, COLORREF fillColor) {
     AddShape(MakeClosedShape<RtfCircle>(lineStyle, lineWidth, lineColor, transparent, fillColor), x, y, width,

@@ -100,6 +100,10 @@ public:
     void AddEllipse(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
                     bool transparent, COLORREF fillColor);
 
+    // A vertical text's box; the text, its runs and its format as the
+    // cell has them.
+    void AddTextBox(int x, int y, int width, int height, RtfCellFormat format);
+
     // Writes the whole file; throws RtfException when the stream fails.
     void Write(RtfOutputStream& out) const;
 

@@ -42,6 +42,12 @@ void WriteBorder(RtfOutputStream& out, const char* side, const RtfBorder& border
     out.Write(" ");
 }
 
+// The points by which a side's border is wider than the one point that
+// readers leave between a frame's border and its text.
+int BorderInset(const RtfBorder& border) {
+    return border.style == -1 ? 0 : std::max(0, border.width - 1);
+}
+
 int EffectiveSize(int size) {
     return size > 0 ? size : kDefaultCellFontSize;
 }
@@ -113,6 +119,42 @@ void CollectEdges(const std::vector<RtfTableCell>& cells, std::vector<int>& colu
     rows = SortUniqueInts(rows);
 }
 
+// The most negative line height of the cell and its runs, in twips.
+int LowestLineHeightTwips(const RtfCellFormat& format) {
+    int lowest = LineHeightTwips(format.lineSpace, EffectiveSize(format.fontSize), format.face);
+    for (const RtfBlock& run : format.runs) {
+        const int size = EffectiveSize(run.size == -1 ? format.fontSize : run.size);
+        lowest = std::min(lowest, LineHeightTwips(format.lineSpace, size, run.face));
+    }
+    return lowest;
+}
+
+// The runs of the cell's text in its one paragraph; line breaks stay
+// inside the paragraph.
+void WriteRuns(RtfOutputStream& out, const RtfCellFormat& format) {
+    const int length = format.text.GetLength();
+    bool first = true;
+    for (const RtfBlock& run : format.runs) {
+        if (!first)
+            out.Write("\\plain ");
+        first = false;
+        WriteRunFormat(out, format, run);
+        out.Write(" ");
+        const int start = std::clamp(run.start, 0, length);
+        const int end = std::clamp(run.end, start, length);
+        int piece = start;
+        for (int i = start; i <= end; ++i) {
+            if (i < end && format.text[i] != u'\n')
+                continue;
+            if (i > piece)
+                out.WriteText(format.text.Mid(piece, i - piece));
+            if (i < end)
+                out.Write("\\line ");
+            piece = i + 1;
+        }
+    }
+}
+
 } // namespace
 
 void RtfShape::WriteProperty(RtfOutputStream& out, const char* name, long long value) {
@@ -132,8 +174,9 @@ void RtfShape::WriteHeader(RtfOutputStream& out) const {
     out.WriteTwips(y + height);
     out.Write("\\shpright");
     out.WriteTwips(x + width);
-    out.Write(
-        "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz");
+    out.Write("\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt");
+    out.WriteInt(behindText ? 1 : 0);
+    out.Write("\\shpz");
     out.WriteInt(zOrder);
     out.Write("\\shplid");
     out.WriteInt(shapeId);
@@ -151,7 +194,7 @@ void RtfShape::WriteHeader(RtfOutputStream& out) const {
     }
     WriteProperty(out, "posrelh", 1);
     WriteProperty(out, "posrelv", 1);
-    WriteProperty(out, "fBehindDocument", 1);
+    WriteProperty(out, "fBehindDocument", behindText ? 1 : 0);
 }
 
 void RtfShape::Write(RtfOutputStream& out, const RtfWriteContext&) const {
@@ -202,24 +245,22 @@ void RtfImage::WriteBody(RtfOutputStream& out) const {
 }
 
 int RtfTableCell::LineSpacingTwips() const {
-    int lowest = LineHeightTwips(format.lineSpace, EffectiveSize(format.fontSize), format.face);
-    for (const RtfBlock& run : format.runs) {
-        const int size = EffectiveSize(run.size == -1 ? format.fontSize : run.size);
-        lowest = std::min(lowest, LineHeightTwips(format.lineSpace, size, run.face));
-    }
-    return lowest;
+    return LowestLineHeightTwips(format);
 }
 
 void RtfTableCell::Write(RtfOutputStream& out, const RtfWriteContext& context, int tableX, int tableY) const {
     // Every cell is a frame at its own place on the page: readers lay
     // positioned tables out in the text flow, one below the other, which
     // stacks cells that stand side by side on the page.
-    const int lineHeight = -LineSpacingTwips();
+    const int lineHeight = format.linePitch > 0 ? format.linePitch : -LineSpacingTwips();
     const int lines =
         1 + static_cast<int>(std::count(format.text.Str().begin(), format.text.Str().end(), u'\n'));
-    const int boxTwips = height * 20;
+    // The item's inner top and bottom margins keep the text off the box's
+    // edges, as its left and right ones do.
+    const int top = std::max(0, format.margins[2]) * 20;
+    const int boxTwips = height * 20 - top - std::max(0, format.margins[3]) * 20;
     const int free = std::max(0, boxTwips - lines * lineHeight);
-    const int before = format.vAlign == 1 ? free / 2 : format.vAlign == 2 ? free : 0;
+    const int before = top + (format.vAlign == 1 ? free / 2 : format.vAlign == 2 ? free : 0);
     out.Write("\\pard\\plain \\phpg\\posx");
     out.WriteTwips(tableX + x);
     out.Write("\\pvpg\\posy");
@@ -241,39 +282,52 @@ void RtfTableCell::Write(RtfOutputStream& out, const RtfWriteContext& context, i
     if (context.rightToLeft)
         out.Write("\\rtlpar ");
     out.Write(AlignmentWord(format.hAlign));
-    // The item's inner left and right margins indent the frame's paragraph.
+    // The item's inner left and right margins indent the frame's paragraph,
+    // and so does a border wider than a point: the page sets the text
+    // inside the border's width, where readers leave about a point.
     out.Write(" \\li");
-    out.WriteTwips(std::max(0, format.margins[0]));
+    out.WriteTwips(std::max(0, format.margins[0]) + BorderInset(format.borders[kRtfLeft]));
     out.Write("\\ri");
-    out.WriteTwips(std::max(0, format.margins[1]));
+    out.WriteTwips(std::max(0, format.margins[1]) + BorderInset(format.borders[kRtfRight]));
     out.Write("\\sb");
     out.WriteInt(before);
     out.Write("\\sa0\\sl");
     out.WriteInt(-lineHeight);
     out.Write("\\slmult0\\nowidctlpar\\expnd0\\expndtw-3");
-    const int length = format.text.GetLength();
-    bool first = true;
-    for (const RtfBlock& run : format.runs) {
-        if (!first)
-            out.Write("\\plain ");
-        first = false;
-        WriteRunFormat(out, format, run);
-        out.Write(" ");
-        const int start = std::clamp(run.start, 0, length);
-        const int end = std::clamp(run.end, start, length);
-        // Line breaks stay inside the one paragraph of the frame.
-        int piece = start;
-        for (int i = start; i <= end; ++i) {
-            if (i < end && format.text[i] != u'\n')
-                continue;
-            if (i > piece)
-                out.WriteText(format.text.Mid(piece, i - piece));
-            if (i < end)
-                out.Write("\\line ");
-            piece = i + 1;
-        }
-    }
+    WriteRuns(out, format);
     out.Write("\\par");
+}
+
+int RtfTextBox::PitchTwips() const {
+    return format.linePitch > 0 ? format.linePitch : -LowestLineHeightTwips(format);
+}
+
+void RtfTextBox::Place(int boxX, int boxWidth) {
+    // Readers set the lines at the box's right side: the box is cut to the
+    // width of its lines where the item's alignment puts them, as the page
+    // turns the item's layout (the left one at the left side).
+    const int lines =
+        1 + static_cast<int>(std::count(format.text.Str().begin(), format.text.Str().end(), u'\n'));
+    const int used = std::min(boxWidth, (lines * PitchTwips() + 19) / 20);
+    const int free = boxWidth - used;
+    x = boxX + (format.hAlign == 2 ? free : format.hAlign == 0 ? free / 2 : 0);
+    width = used;
+}
+
+void RtfTextBox::WriteBody(RtfOutputStream& out) const {
+    WriteProperty(out, "fLine", 0);
+    // Top to bottom, the lines from right to left.
+    WriteProperty(out, "txflTextFlow", 1);
+    for (const char* inset : {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"})
+        WriteProperty(out, inset, 0);
+    out.Write("{\\shptxt \\pard\\plain ");
+    out.Write(format.vAlign == 1 ? "\\qc" : format.vAlign == 2 ? "\\qr" : "\\ql");
+    // A negative line height is an exact one.
+    out.Write("\\sl");
+    out.WriteInt(-PitchTwips());
+    out.Write("\\slmult0\\nowidctlpar");
+    WriteRuns(out, format);
+    out.Write("\\par}");
 }
 
 void RtfTable::Write(RtfOutputStream& out, const RtfWriteContext& context) const {

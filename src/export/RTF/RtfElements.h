@@ -57,6 +57,9 @@ struct RtfCellFormat {
     int wordWrap = 0;
     int underline = 0;
     int strikeOut = 0;
+    // The distance of the text engine's lines in twips; 0 when the lines
+    // keep the font's own line height.
+    int linePitch = 0;
     std::array<RtfBorder, 6> borders{};
     std::vector<RtfBlock> runs;
 };
@@ -90,6 +93,8 @@ public:
     int lineWidth = 0;
     bool transparent = true;
     COLORREF fillColor = static_cast<COLORREF>(-1);
+    // Drawn behind the text (readers hide a text box there).
+    bool behindText = true;
 
     void Write(RtfOutputStream& out, const RtfWriteContext& context) const override;
 
@@ -130,6 +135,26 @@ public:
     RtfPictureFormat format = RtfPictureFormat::Png;
     // Kept as bytes: they are hex-encoded only while the file is written.
     std::vector<uint8_t> bytes;
+
+protected:
+    void WriteBody(RtfOutputStream& out) const override;
+};
+
+// Vertical text: a text box whose text runs from top to bottom, the lines
+// from right to left (Hangul upright, Latin turned), over the item's frame.
+class RtfTextBox final : public RtfShape {
+public:
+    RtfTextBox() {
+        shapeType = 202;
+        behindText = false;
+    }
+    RtfCellFormat format;
+
+    // The box's place across the item's box (points), from the lines and
+    // the item's horizontal alignment.
+    void Place(int boxX, int boxWidth);
+    // The distance of the lines, in twips.
+    int PitchTwips() const;
 
 protected:
     void WriteBody(RtfOutputStream& out) const override;

@@ -146,6 +146,15 @@ void RtfPageDevice::AddCell(int x, int y, int width, int height, const CString& 
     format.underline = m_underline;
     format.strikeOut = m_strikeOut;
     format.borders = m_borders;
+    format.linePitch = m_linePitch;
+    if (m_textDirection != 0 && !text.IsEmpty()) {
+        // A frame's text runs across only: vertical text is a text box with
+        // the item's fill and border (a frame would hide it), which follows
+        // the page's frames.
+        m_textBoxes.push_back({cell->x, cell->y, width, height, std::move(format)});
+        m_transparent = true;
+        return;
+    }
     m_cells.push_back(std::move(cell));
     m_transparent = true;
 }
@@ -219,4 +228,8 @@ void RtfPageDevice::FlushPage() {
     for (const GridTable& table : grid.Build(cells))
         m_document.AddTable(table);
     m_cells.clear();
+    // After the frames, which readers would draw over them.
+    for (PendingTextBox& box : m_textBoxes)
+        m_document.AddTextBox(box.x, box.y, box.width, box.height, std::move(box.format));
+    m_textBoxes.clear();
 }

@@ -37,6 +37,7 @@ public:
     void SetWordWrap(int wrap) override { m_wordWrap = wrap; }
     void SetUnderline(int underline) override { m_underline = underline; }
     void SetStrikeOut(int strike) override { m_strikeOut = strike; }
+    void SetTextDirection(int direction) override { m_textDirection = direction; }
     // A text frame with the entry's whole state: the laid-out lines, or the
     // author's own text whole.
     TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
@@ -84,5 +85,14 @@ private:
     int m_textWidth = 100;
     int m_underline = 0;
     int m_strikeOut = 0;
+    int m_textDirection = 0;
+    // The distance of the engine's lines of the next text, in twips; 0 for
+    // the font's line height.
+    int m_linePitch = 0;
     std::vector<std::unique_ptr<RtfTextCell>> m_cells;
+    struct PendingTextBox {
+        int x, y, width, height;
+        RtfCellFormat format;
+    };
+    std::vector<PendingTextBox> m_textBoxes;
 };

@@ -1,9 +1,14 @@
+#include <cmath>
+
 #include "export/RTF/RtfPageDevice.h"
 #include "output/CheckBoxMark.h"
 
+// The engine's own lines, the author's text too: each line is a line of the
+// frame, so that a reader shows the lines the report has, only those the box
+// shows, instead of wrapping the text again. A cross table's value and
+// vertical text (whose engine lines are cut for a horizontal box) whole.
 TextEntryLayout RtfPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
-    return entry.tableCell || (entry.authored && !entry.markup) ? TextEntryLayout::None
-                                                                : TextEntryLayout::Text;
+    return entry.tableCell || entry.item.textDirection != 0 ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
 void RtfPageDevice::AddTextEntry(const PageTextEntry& entry) {
@@ -11,6 +16,13 @@ void RtfPageDevice::AddTextEntry(const PageTextEntry& entry) {
     if (entry.pictureFrame)
         return;
     LoadTextEntryState(entry);
+    // The engine's lines keep its distance, so that they stand where the
+    // page has them.
+    const float pitch = GetWrappedLinePitch();
+    SetWrappedLinePitch(0);
+    const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
+    m_linePitch = pitch > 0 && engineLines ? static_cast<int>(std::lround(pitch * 20)) : 0;
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
             WithCheckBoxMark(entry, TextEntrySource(entry)), entry.item.richTextStyle, entry.margins);
+    m_linePitch = 0;
 }

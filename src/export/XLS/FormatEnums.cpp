@@ -248,6 +248,9 @@ int Colour::GetWrittenValue() const {
     if (!m_user) {
         return m_value;
     }
+    if (m_writtenValue >= 0) {
+        return m_writtenValue;
+    }
     const Colour* best = &PALETTE_BLACK;
     long bestDistance = -1;
     for (const Colour* c : Registry().colours) {
@@ -261,5 +264,6 @@ int Colour::GetWrittenValue() const {
             best = c;
         }
     }
-    return best->m_value;
+    m_writtenValue = best->m_value;
+    return m_writtenValue;
 }

@@ -130,6 +130,9 @@ private:
     int m_blue;
     CString m_description;
     bool m_user = false;
+    // A user colour's nearest palette value, found at its first use: the
+    // palette does not change, and fonts and formats ask for it per cell.
+    mutable int m_writtenValue = -1;
 
     friend struct ColourRegistryAccess;
 };

@@ -6,6 +6,9 @@
 #include "export/XLS/WritableSheetImpl.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <unordered_map>
 
 void MergedCells::Add(std::unique_ptr<SheetRangeImpl> range) {
     m_ranges.push_back(std::move(range));
@@ -50,20 +53,74 @@ void MergedCells::RemoveColumn(int column) {
         r->RemoveColumn(column);
 }
 
+namespace {
+
+// The columns the kept ranges cover in each row, as first column to last
+// column; the kept ranges do not overlap, so neither do a row's spans.
+class KeptSpans {
+public:
+    bool Overlaps(const SheetRangeImpl& range) const {
+        for (int row = range.GetFirstRow(); row <= range.GetLastRow(); ++row) {
+            const auto found = m_rows.find(row);
+            if (found == m_rows.end())
+                continue;
+            // The span starting last at or before the range's last column is
+            // the one reaching furthest right among those.
+            const std::map<int, int>& spans = found->second;
+            auto it = spans.upper_bound(range.GetLastColumn());
+            if (it != spans.begin() && std::prev(it)->second >= range.GetFirstColumn())
+                return true;
+        }
+        return false;
+    }
+    void Add(const SheetRangeImpl& range) {
+        for (int row = range.GetFirstRow(); row <= range.GetLastRow(); ++row)
+            m_rows[row].emplace(range.GetFirstColumn(), range.GetLastColumn());
+    }
+
+private:
+    std::unordered_map<int, std::map<int, int>> m_rows;
+};
+
+bool IsUpright(const SheetRangeImpl& range) {
+    return range.GetFirstRow() <= range.GetLastRow() && range.GetFirstColumn() <= range.GetLastColumn();
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<SheetRangeImpl>>
+MergedCells::FirstOfOverlapping(std::vector<std::unique_ptr<SheetRangeImpl>> ranges) {
+    // A sheet of a long report has tens of thousands of ranges: each one is
+    // looked up by the rows it covers instead of against every range kept.
+    // Ranges whose corners are swapped (none are merged so, but moving rows
+    // could make one) are compared with every kept range, as before.
+    std::vector<std::unique_ptr<SheetRangeImpl>> kept;
+    std::vector<const SheetRangeImpl*> odd;
+    KeptSpans spans;
+    for (auto& r : ranges) {
+        const bool upright = IsUpright(*r);
+        bool overlaps = std::any_of(odd.begin(), odd.end(), [&](const auto* k) { return k->Intersects(*r); });
+        if (!overlaps)
+            overlaps = upright ? spans.Overlaps(*r)
+                               : std::any_of(kept.begin(), kept.end(),
+                                             [&](const auto& k) { return k->Intersects(*r); });
+        if (overlaps)
+            continue;
+        if (upright)
+            spans.Add(*r);
+        else
+            odd.push_back(r.get());
+        kept.push_back(std::move(r));
+    }
+    return kept;
+}
+
 void MergedCells::Write(WFile& out) {
     if (m_ranges.empty()) {
         return;
     }
     // Overlapping ranges: the first one wins.
-    std::vector<std::unique_ptr<SheetRangeImpl>> kept;
-    for (auto& r : m_ranges) {
-        const bool overlaps =
-            std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k->Intersects(*r); });
-        if (!overlaps) {
-            kept.push_back(std::move(r));
-        }
-    }
-    m_ranges = std::move(kept);
+    m_ranges = FirstOfOverlapping(std::move(m_ranges));
     // One data cell per range: the first one, column by column.
     for (const auto& r : m_ranges) {
         bool found = false;

@@ -22,6 +22,9 @@ public:
     void RemoveRow(int row);
     void RemoveColumn(int column);
     void Write(WFile& out);
+    // The ranges in their order without those overlapping an earlier one.
+    static std::vector<std::unique_ptr<SheetRangeImpl>>
+    FirstOfOverlapping(std::vector<std::unique_ptr<SheetRangeImpl>> ranges);
 
 private:
     std::vector<std::unique_ptr<SheetRangeImpl>> m_ranges;

@@ -61,7 +61,8 @@ WritableFont::WritableFont(const CString& name, int pointSize, int weight, bool 
 
 bool WritableFont::Matches(const CString& face, int size, int weight, bool italic, const Colour& colour,
                            const UnderlineStyle& underline) const {
-    if (GetName() != face || GetPointSize() != size || GetBoldWeight() != weight || IsItalic() != italic ||
+    // The numbers first: the face and the colour's palette value cost more.
+    if (GetPointSize() != size || GetBoldWeight() != weight || IsItalic() != italic || GetName() != face ||
         GetColourValue() != colour.GetWrittenValue()) {
         return false;
     }
@@ -254,7 +255,9 @@ bool WritableCellFormat::Matches(const WritableFont& font, const Alignment& alig
         return false;
     }
     const auto* own = dynamic_cast<const WritableFont*>(GetFontRecord());
-    if (own == nullptr || !own->Equals(font)) {
+    // The device hands back the font it found for the format: the same
+    // object matches without comparing its fields.
+    if (own == nullptr || (own != &font && !own->Equals(font))) {
         return false;
     }
     if (GetAlignment()->GetValue() != align.GetValue() ||

@@ -252,17 +252,32 @@ void XlsPageDevice::SetBackColor(COLORREF color) {
     m_background = found.GetValue() == Colour::BLACK.GetValue() ? &Colour::PALETTE_BLACK : &found;
 }
 
-XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap() const {
-    static const std::pair<const char16_t*, const Border*> kSides[] = {
-        {u"T", &Border::TOP},   {u"B", &Border::BOTTOM},       {u"L", &Border::LEFT},
-        {u"R", &Border::RIGHT}, {u"DU", &Border::DIAGONAL_UP}, {u"DD", &Border::DIAGONAL_DOWN}};
+const XlsPageDevice::CellBorderSides& XlsPageDevice::CurrentBorderSides() {
+    BorderSideLines found;
+    if (m_border)
+        m_border->FindBorderSides(found);
+    if (!m_lastBorderSides || found.found != m_lastBorderLines.found ||
+        found.lines != m_lastBorderLines.lines) {
+        m_lastBorderSides = BuildBorderMap(found);
+        m_lastBorderLines = found;
+    }
+    return *m_lastBorderSides;
+}
+
+XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap(const BorderSideLines& found) const {
+    // In the order of BorderSide; every cell asks, so the six sides are
+    // read at once.
+    static const Border* const kSides[kBorderSideCount] = {&Border::TOP,         &Border::BOTTOM,
+                                                           &Border::LEFT,        &Border::RIGHT,
+                                                           &Border::DIAGONAL_UP, &Border::DIAGONAL_DOWN};
     CellBorderSides sides;
-    for (const auto& [key, side] : kSides) {
-        BorderLine line;
-        if (!m_border || !m_border->FindBorderLine(CString(key), line)) {
+    for (int index = 0; index < kBorderSideCount; ++index) {
+        const Border* side = kSides[index];
+        if (!found.found[index]) {
             sides.lines[side] = &BorderLineStyle::NONE;
             continue;
         }
+        const BorderLine& line = found.lines[index];
         sides.lines[side] = &LineStyleOf(line);
         // The palette colour nearest the line's own; the workbook writes the
         // nearest of its palette for a colour it has not seen.
@@ -287,11 +302,16 @@ WritableCellFormat* XlsPageDevice::FindCellFormat(const CellBorderSides& borders
     return nullptr;
 }
 
-bool XlsPageDevice::KeepsShownText(const PageTextEntry& entry) {
+bool XlsPageDevice::KeepsShownText(const PageTextEntry& entry) const {
     if (entry.markup || entry.item.valueKind.CompareNoCase(kNumberKind) != 0)
         return false;
     const CString& mask = entry.cellValue.IsEmpty() ? entry.item.format : entry.cellFormat;
-    return SplitMaskSeparators(mask).marked && MarkedNumberFormatCode(mask).IsEmpty();
+    // Asked twice for every number cell, mostly with the mask of the cell
+    // before.
+    if (!m_shownTextMask || m_shownTextMask->first != mask)
+        m_shownTextMask.emplace(mask,
+                                SplitMaskSeparators(mask).marked && MarkedNumberFormatCode(mask).IsEmpty());
+    return m_shownTextMask->second;
 }
 
 WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders) {
@@ -330,7 +350,7 @@ void XlsPageDevice::AddText(double x, double y, double width, double height, con
         return;
     if (text.GetLength() > kShortTextLimit)
         m_kind = kLongTextKind;
-    const CellBorderSides borders = BuildBorderMap();
+    const CellBorderSides& borders = CurrentBorderSides();
     if (!m_currentFormat || !FormatMatches(*m_currentFormat, borders)) {
         WritableCellFormat* found = FindCellFormat(borders);
         m_currentFormat = found ? found : MakeCellFormat(borders);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "export/XLS/FormatEnums.h"
@@ -135,7 +136,7 @@ public:
     void AddTextEntry(const PageTextEntry& entry) override;
     // A number whose mask names separators no number format writes
     // ("# ##0,00^ ^,"): its cell keeps the text the report shows.
-    static bool KeepsShownText(const PageTextEntry& entry);
+    bool KeepsShownText(const PageTextEntry& entry) const;
 
     // --- items -------------------------------------------------------------
     void AddText(double x, double y, double width, double height, const CString& text) override;
@@ -196,7 +197,10 @@ private:
         BorderMap lines;
         BorderColourMap colours;
     };
-    CellBorderSides BuildBorderMap() const;
+    CellBorderSides BuildBorderMap(const BorderSideLines& found) const;
+    // The sides of the next cell: those of the cell before when its lines
+    // are the same, as they are for most cells of a report.
+    const CellBorderSides& CurrentBorderSides();
     WritableCellFormat* FindCellFormat(const CellBorderSides& borders) const;
     bool FormatMatches(const WritableCellFormat& format, const CellBorderSides& borders) const;
     WritableCellFormat* MakeCellFormat(const CellBorderSides& borders);
@@ -235,6 +239,10 @@ private:
         m_lineBorderFormats;
     std::vector<int> m_rowGrid;
     std::vector<WritableCellFormat*> m_cellFormats;
+    BorderSideLines m_lastBorderLines;
+    std::optional<CellBorderSides> m_lastBorderSides;
+    // The mask KeepsShownText last looked at, and its answer.
+    mutable std::optional<std::pair<CString, bool>> m_shownTextMask;
     WritableCellFormat* m_currentFormat = nullptr;
     WritableFont* m_currentFont = nullptr;
     int m_startRow = 0;

@@ -803,6 +803,34 @@ TEST_F(ControlWindowTest, AThreadedSpoolShowsItsPagesAsTheyAreRecorded) {
     EXPECT_EQ(view->GetSpool()->GetPageCount(), 0);
 }
 
+// Only a ".jrf" report is spooled in ZRF mode; any other report name has no
+// page document behind it, with "isPreviewThread" on as well: it runs as a
+// report, and the host hears of the first page shown.
+TEST_F(ControlWindowTest, AReportNotNamedJrfInZrfModeShowsItsPagesAsAReport) {
+    EventRecorder events;
+    Create("TYPE0", true, [&] { ASSERT_TRUE(events.Connect(ctrl)); });
+    Call(ctrl, "SetVariable", {Variant("isPreviewThread"), Variant("true")});
+    Put(ctrl, "IsZRF", Variant::Bool(true));
+    RetrieveOrders("orders.xml");
+    EXPECT_FALSE(ctrl->IsZrfPreview());
+    const auto pageMoves = [&] {
+        return std::count(events.events.begin(), events.events.end(), EVENTID_OnPageMove);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageMoves() > 0; }, 10000)) << "no page was shown";
+    CPreview* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetPageCount(), 7);
+    EXPECT_EQ(view->GetCurrentPage(), 1);
+    EXPECT_GT(InkAtPageTop(Grab()), 50);
+    // Turning the page draws the report's page, not a missing document's.
+    const auto moves = pageMoves();
+    Call(ctrl, "setPage", {Variant(3)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageMoves() > moves; }, 10000));
+    EXPECT_EQ(view->GetCurrentPage(), 3);
+    EXPECT_GT(InkAtPageTop(Grab()), 50);
+    events.Disconnect();
+}
+
 // A report retrieved as a page document is recorded into the preview's
 // spool: the view shows its pages drawn back from the spool file, and a
 // print takes them from there too.

@@ -234,6 +234,29 @@ TEST(HmlWriterTest, VerticalTextTurnsTheAlignments) {
     }
 }
 
+TEST(HmlWriterTest, ItemMarginsKeepTheirSides) {
+    // Left and right are the paragraph's margins (in half units); top and
+    // bottom widen the cell's one-point margin, so that the text stands as
+    // far from the box's edges as on the page.
+    Fixture f;
+    HmlPageDevice& dc = f.Page();
+    dc.AddCell(10, 10, 100, 40, CString("m"), CString(), nullptr, 0, EntryMargins{24, 8, 6, 4}, 0, 0, 0, 0,
+               -1);
+    const XmlNode root = f.Save();
+    const XmlNode cell = All(root, "CELL").at(0);
+    const XmlNode margin = All(cell, "CELLMARGIN").at(0);
+    EXPECT_EQ(A(margin, "Left"), "100");
+    EXPECT_EQ(A(margin, "Right"), "100");
+    EXPECT_EQ(A(margin, "Top"), "700");
+    EXPECT_EQ(A(margin, "Bottom"), "500");
+    const std::string para = A(All(cell, "P").at(0), "ParaShape");
+    for (const XmlNode& shape : All(root, "PARASHAPE"))
+        if (A(shape, "Id") == para) {
+            EXPECT_EQ(A(All(shape, "PARAMARGIN").at(0), "Left"), "4800");
+            EXPECT_EQ(A(All(shape, "PARAMARGIN").at(0), "Right"), "1600");
+        }
+}
+
 TEST(HmlWriterTest, SetFontKeepsOnlyTheKnownStyles) {
     Fixture f;
     HmlPageDevice& dc = f.Page();

@@ -66,16 +66,30 @@ TEST(OdfTextLine, TextsSplitIntoLines) {
     }
 }
 
-TEST(OdfLineWords, KindsWithoutAWordAreSolid) {
-    // Border codes are the line kind + 1.
-    const std::pair<int, const char*> borders[] = {{1, "solid"}, {2, "dashed"}, {3, "dotted"}, {4, "dashed"},
+TEST(OdfLineWords, EachKindHasTheWordOfItsPattern) {
+    // Border codes are the line kind + 1 (kind 1 dotted, 2 dashed, 3 dash-dot).
+    const std::pair<int, const char*> borders[] = {{1, "solid"}, {2, "dotted"}, {3, "dashed"}, {4, "dashed"},
                                                    {5, "solid"}, {6, "solid"},  {99, "solid"}, {-3, "solid"}};
     for (const auto& [code, word] : borders)
         EXPECT_STREQ(OdfBorderWord(code), word) << code;
-    const std::pair<int, const char*> strokes[] = {{0, "solid"}, {1, "dash"},  {2, "dash"},
-                                                   {3, "dash"},  {4, "solid"}, {-1, "solid"}};
-    for (const auto& [kind, word] : strokes)
-        EXPECT_STREQ(OdfStrokeWord(kind), word) << kind;
+    // A pen's stroke names the dash of its kind, defined once in the styles.
+    const std::pair<int, const char*> strokes[] = {{0, "draw:stroke=\"solid\""},
+                                                   {1, "draw:stroke=\"dash\" draw:stroke-dash=\"Dot\""},
+                                                   {2, "draw:stroke=\"dash\" draw:stroke-dash=\"Dash\""},
+                                                   {3, "draw:stroke=\"dash\" draw:stroke-dash=\"Chain\""},
+                                                   {4, "draw:stroke=\"solid\""},
+                                                   {-1, "draw:stroke=\"solid\""}};
+    XmlText dashes;
+    AppendOdfStrokeDashes(dashes);
+    for (const auto& [kind, word] : strokes) {
+        XmlText xml;
+        AppendOdfStroke(xml, kind);
+        EXPECT_EQ(xml.Str(), word) << kind;
+        const size_t name = xml.Str().find("stroke-dash=\"");
+        if (name != std::string::npos)
+            EXPECT_NE(dashes.Str().find("draw:name=\"" + xml.Str().substr(name + 13)), std::string::npos)
+                << kind;
+    }
 }
 
 // A turned text's writing mode, and its alignments moved with it: the

@@ -179,12 +179,12 @@ TEST_F(OdpWriterTest, BorderAndStrokeKindsHaveAWord) {
         const char* stroke;
     } cases[] = {
         {-1, "none", nullptr},
-        {0, "0.01389in solid #000000", "solid"},
-        {1, "0.01389in dashed #000000", "dash"},
-        {2, "0.01389in dotted #000000", "dash"},
-        {3, "0.01389in dashed #000000", "dash"},
-        {4, "0.01389in solid #000000", "solid"},
-        {9, "0.01389in solid #000000", "solid"},
+        {0, "0.01389in solid #000000", "solid\""},
+        {1, "0.01389in dotted #000000", "dash\" draw:stroke-dash=\"Dot\""},
+        {2, "0.01389in dashed #000000", "dash\" draw:stroke-dash=\"Dash\""},
+        {3, "0.01389in dashed #000000", "dash\" draw:stroke-dash=\"Chain\""},
+        {4, "0.01389in solid #000000", "solid\""},
+        {9, "0.01389in solid #000000", "solid\""},
     };
     writer.NewPage();
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -204,7 +204,7 @@ TEST_F(OdpWriterTest, BorderAndStrokeKindsHaveAWord) {
             << cases[i].lineType << ": " << style;
         if (cases[i].stroke) {
             const std::string shape = Style(content, "aP1O" + std::to_string(i));
-            EXPECT_NE(shape.find(std::string("draw:stroke=\"") + cases[i].stroke + "\""), std::string::npos)
+            EXPECT_NE(shape.find(std::string("draw:stroke=\"") + cases[i].stroke), std::string::npos)
                 << cases[i].lineType << ": " << shape;
         }
     }

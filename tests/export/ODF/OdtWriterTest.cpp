@@ -113,7 +113,7 @@ TEST_F(OdtWriterTest, StylesAreSharedByTheirProperties) {
     EXPECT_EQ(paragraphs, (std::vector<std::string>{"P3", "P3", "P4", "P3", "P3", "P3", "P3"}));
     EXPECT_EQ(spans, (std::vector<std::string>{"T1", "T1", "T1", "T1", "T2", "T1", "T1"}));
     // Two points wide, as the page draws the border.
-    EXPECT_NE(Style(content, "TableCell1").find("fo:border-bottom=\"0.0706cm dashed #ff0000\""),
+    EXPECT_NE(Style(content, "TableCell1").find("fo:border-bottom=\"0.0706cm dotted #ff0000\""),
               std::string::npos)
         << Style(content, "TableCell1");
     EXPECT_NE(Style(content, "TableCell3").find("fo:border-bottom=\"none\""), std::string::npos);
@@ -128,7 +128,7 @@ TEST_F(OdtWriterTest, BorderKindsWithoutAWordAreSolidAndAlignmentsWithoutAStyleL
         const char* border;
         const char* align;
     } cases[] = {
-        {0, 0, "solid", "left"},  {1, 1, "dashed", "center"}, {2, 2, "dotted", "end"},
+        {0, 0, "solid", "left"},  {1, 1, "dotted", "center"}, {2, 2, "dashed", "end"},
         {3, 3, "dashed", "left"}, {4, 9, "solid", "left"},    {8, -1, "solid", "left"},
     };
     writer.NewPage();

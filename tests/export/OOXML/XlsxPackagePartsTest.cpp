@@ -2,19 +2,22 @@
 // with anchored objects, drawing relationships only for pictures, shared
 // strings only with texts; a picture that cannot be stored is left out with
 // its relationship and reported; every failure of the work folder or the
-// target fails the save with a message. And a large sheet streams through.
+// target fails the save with a message. And a large sheet streams through,
+// its finished pages' rows spooled to the work folder on the way.
 
 #include "XlsxTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "export/OOXML/XlsxDocument.h"
 #include "export/OOXML/XlsxPageDevice.h"
 #include "export/OOXML/XlsxWriter.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
+#include "platform/ZipArchive.h"
 
 namespace xlsx_package_parts_test {
 
@@ -135,6 +138,13 @@ TEST(XlsxPackageParts, FailuresFailTheSaveWithAMessage) {
     EXPECT_FALSE(zeltest::Exists(folder.File("never.xlsx")));
 }
 
+// What a python script prints of the workbook at `path` (its argument).
+std::string RunPython(const std::string& script, const std::string& path) {
+    const zeltest::ProcessResult read = zeltest::RunProgram({zeltest::PythonProgram(), "-c", script, path});
+    EXPECT_EQ(read.status, 0) << read.errors;
+    return read.output;
+}
+
 TEST(XlsxPackageParts, ALargeSheetStreamsThrough) {
     ZEL_REQUIRE_PROGRAM("unzip");
     ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
@@ -167,15 +177,128 @@ TEST(XlsxPackageParts, ALargeSheetStreamsThrough) {
     const zeltest::ProcessResult test =
         zeltest::RunShell("unzip -tq " + zeltest::ShellQuote(folder.File("large.xlsx")));
     EXPECT_EQ(test.status, 0) << test.output;
-    const std::string script = "import sys, openpyxl\n"
-                               "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).active\n"
-                               "rows = list(ws.iter_rows(values_only=True))\n"
-                               "print(len(rows), rows[0], rows[-1])\n";
-    const zeltest::ProcessResult read =
-        zeltest::RunProgram({zeltest::PythonProgram(), "-c", script, folder.File("large.xlsx")});
-    EXPECT_EQ(read.status, 0) << read.errors;
-    EXPECT_EQ(read.output,
+    EXPECT_EQ(RunPython("import sys, openpyxl\n"
+                        "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).active\n"
+                        "rows = list(ws.iter_rows(values_only=True))\n"
+                        "print(len(rows), rows[0], rows[-1])\n",
+                        folder.File("large.xlsx")),
               "20000 ('name 0', '구분', 0, 0.25, None) ('name 499', '구분', 19999, 19999.25, None)\n");
+}
+
+// The worksheet part as WriteXml deflates it, inflated again.
+std::string SheetXml(const XlsxWorksheet& sheet) {
+    platform::ZipDeflater out(4);
+    CString error;
+    EXPECT_TRUE(sheet.WriteXml(out, XlsxPageSetup(), false, true, error)) << error.ToUtf8();
+    // Brought to a byte boundary, the bytes hold the whole text.
+    EXPECT_TRUE(out.SyncFlush(error)) << error.ToUtf8();
+    std::vector<uint8_t> bytes;
+    out.TakeOutput(bytes);
+    platform::ZipInflater inflater;
+    std::string text;
+    EXPECT_TRUE(inflater.Inflate(bytes.data(), bytes.size(), text, error)) << error.ToUtf8();
+    return text;
+}
+
+// Rows spooled as pages end give the part, word for word, that the same
+// sheet kept whole gives: cells of every kind, merges, heights of rows
+// without cells, spools that hold no cell and a sheet whose used range
+// begins in spooled rows, a spool ended before the sheet's last rows; a
+// cell or merge arriving for a spooled row is dropped, not written twice.
+TEST(XlsxPackageParts, SpooledRowsWriteTheSamePart) {
+    ScratchFolder folder;
+    XlsxWorksheet whole;
+    XlsxWorksheet spooled;
+    const auto both = [&](const std::function<void(XlsxWorksheet&)>& change) {
+        change(whole);
+        change(spooled);
+    };
+    const auto spool = [&](int row) {
+        CString error;
+        ASSERT_TRUE(spooled.SpoolRowsBefore(row, CString::FromUtf8(folder.File("rows")), error))
+            << error.ToUtf8();
+    };
+    both([](XlsxWorksheet& s) { s.SetRowHeight(0, 20, false); });
+    spool(3); // a height and no cell
+    for (int row = 3; row < 3000; ++row) {
+        both([row](XlsxWorksheet& s) {
+            XlsxCell text;
+            text.kind = XlsxCell::Kind::SharedString;
+            text.sharedString = row % 7;
+            text.format = 1;
+            s.SetCell(2, row, text);
+            XlsxCell number;
+            number.kind = XlsxCell::Kind::Number;
+            number.number = row * 0.5;
+            s.SetCell(30, row, number);
+            if (row % 10 == 0) {
+                s.AddMerge(4, row, 6, row + 1);
+                s.SetRowHeight(row, 15, row % 100 == 0);
+            }
+        });
+        if (row % 250 == 0)
+            spool(row);
+    }
+    spool(3000);
+    spool(3000); // nothing more to spool
+    // A finished sheet's spool takes no more rows; the rest stay in memory.
+    CString ended;
+    ASSERT_TRUE(spooled.EndSpool(ended)) << ended.ToUtf8();
+    spool(3008);
+    both([](XlsxWorksheet& s) {
+        XlsxCell empty;
+        empty.kind = XlsxCell::Kind::Empty;
+        empty.format = 2;
+        s.SetCell(1, 3005, empty);
+        s.SetRowHeight(3010, 12, true);
+    });
+    // Rows above the spooled ones take nothing more.
+    XlsxCell late;
+    late.kind = XlsxCell::Kind::Number;
+    spooled.SetCell(0, 10, late);
+    spooled.AddMerge(0, 20, 1, 21);
+    EXPECT_EQ(spooled.FindCell(2, 10), nullptr);
+    EXPECT_EQ(spooled.GetSpooledRowCount(), 3000);
+    EXPECT_EQ(spooled.GetRowCount(), whole.GetRowCount());
+
+    const std::string expected = SheetXml(whole);
+    EXPECT_NE(expected.find("<dimension ref=\"B4:AE3006\"/>"), std::string::npos);
+    EXPECT_EQ(SheetXml(spooled), expected);
+    // Written twice (a save tried again), the part is the same again.
+    EXPECT_EQ(SheetXml(spooled), expected);
+}
+
+// A report of many pages, its rows spooled page by page, reads back whole.
+TEST(XlsxPackageParts, ManyPagesReadBackWhole) {
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    ScratchFolder folder;
+    CDC measuring;
+    std::vector<int> columns{0, 40, 80, 120};
+    XlsxWriter writer(&measuring, CString("Data"), xlsxtest::PortraitA4(), 500, 0, CString("Xlsx_no"), false);
+    auto dc = writer.CreateDCSameSheet(&columns);
+    constexpr int kPages = 200;
+    constexpr int kRowsPerPage = 50;
+    for (int page = 0; page < kPages; ++page) {
+        writer.SetStartRow(*dc);
+        for (int row = 0; row < kRowsPerPage; ++row) {
+            const double y = row * 15.0;
+            dc->SetCellType(CString("STRING"));
+            dc->AddText(0, y, 80, 15, FormatString(CString("p%d r%d"), page, row));
+            dc->SetCellType(CString("Number"));
+            dc->AddText(80, y, 40, 15, FormatString(CString("%d"), page * kRowsPerPage + row));
+        }
+        writer.EndPage(*dc);
+    }
+    EXPECT_GT(writer.GetDocument().GetSheet(0).GetSpooledRowCount(), 4096);
+    ASSERT_TRUE(xlsxtest::SaveWorkbook(writer, folder.File("pages.xlsx")));
+    EXPECT_EQ(RunPython("import sys, openpyxl\n"
+                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                        "rows = list(ws.iter_rows(values_only=True))\n"
+                        "nums = [r[2] for r in rows]\n"
+                        "print(len(rows), rows[0], rows[-1], nums == list(range(len(rows))),\n"
+                        "      len(ws.merged_cells.ranges), ws.dimensions)\n",
+                        folder.File("pages.xlsx")),
+              "10000 ('p0 r0', None, 0) ('p199 r49', None, 9999) True 10000 A1:C10000\n");
 }
 
 } // namespace xlsx_package_parts_test

@@ -20,7 +20,7 @@ TEST(XlsxText, ColumnNamesAreBijectiveBase26) {
     EXPECT_EQ(CellReference(16383, 1048575).ToUtf8(), "XFD1048576");
 }
 
-TEST(XlsxText, EscapingReplacesMarkupAndDropsWhatXmlForbids) {
+TEST(XlsxText, EscapingReplacesMarkupAndWhatXmlForbids) {
     const std::pair<std::u16string, std::u16string> cases[] = {
         {u"a<b&\"c\"", u"a&lt;b&amp;&quot;c&quot;"},
         {u"x > y 'z'", u"x &gt; y 'z'"},
@@ -28,12 +28,13 @@ TEST(XlsxText, EscapingReplacesMarkupAndDropsWhatXmlForbids) {
         {u"a\tb\nc\rd", u"a\tb\nc\rd"},
         {std::u16string(u"a\u0000b\u0001c\u001Fd\u000B", 8), u"abcd"},
         {u"\uFFFE\uFFFFok\uFFFD", u"ok\uFFFD"},
-        // A pair of surrogates is one character; a lone one is dropped.
+        // A pair of surrogates is one character; a lone one is a
+        // replacement character.
         {u"\U0001F600", u"\U0001F600"},
         {u"a\xD800"
          u"b\xDC00"
          u"c",
-         u"abc"},
+         u"a\uFFFDb\uFFFDc"},
         {u"한글 ＭＳ", u"한글 ＭＳ"},
         {u"", u""},
     };

@@ -337,15 +337,16 @@ TEST_F(RtfWriterTest, CellsBecomeFramesAtTheirPagePlaces) {
     EXPECT_EQ(Count(text, "\\absw"), 7u);
     EXPECT_EQ(Count(text, "\\trowd"), 0u);
     EXPECT_EQ(text.find("gone"), std::string::npos);
-    // The tall cell: its page place and exact height, its four borders.
-    EXPECT_NE(
-        text.find(
-            "\\pard\\plain \\phpg\\posx400\\pvpg\\posy360\\absw1000\\absh-1200"
-            "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 "
-            "\\brdrt\\brdrs\\brdrw20\\brdrcf2 \\brdrb\\brdrth\\brdrw30\\brdrcf2 "
-            "\\brdrl\\brdrdot\\brdrw40\\brdrcf2 \\brdrr\\brdrdash\\brdrw50\\brdrcf2 \\ql "
-            "\\li0\\ri0\\sb0\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 tall\\par"),
-        std::string::npos)
+    // The tall cell: its page place and exact height, its four borders; the
+    // text keeps off the 4- and 5-point sides by their width, as the page
+    // sets it (readers leave the first point themselves).
+    EXPECT_NE(text.find("\\pard\\plain \\phpg\\posx400\\pvpg\\posy360\\absw1000\\absh-1200"
+                        "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 "
+                        "\\brdrt\\brdrs\\brdrw20\\brdrcf2 \\brdrb\\brdrth\\brdrw30\\brdrcf2 "
+                        "\\brdrl\\brdrdot\\brdrw40\\brdrcf2 \\brdrr\\brdrdash\\brdrw50\\brdrcf2 \\ql "
+                        "\\li60\\ri80\\sb0\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-"
+                        "3\\f1\\fs20\\cf0 tall\\par"),
+              std::string::npos)
         << text;
     // Cells side by side keep their columns; the header keeps its width.
     EXPECT_NE(text.find("\\posx1400\\pvpg\\posy1160\\absw1000\\absh-400"), std::string::npos) << text;
@@ -387,6 +388,71 @@ TEST_F(RtfWriterTest, FramesPlaceTextByItsVerticalAlignment) {
                         "one\\line two\\par"),
               std::string::npos)
         << text;
+}
+
+TEST_F(RtfWriterTest, FramesKeepTheItemsInnerMargins) {
+    // Left and right margins indent the paragraph; the top one comes before
+    // the line, and with the bottom one narrows the box a centred line
+    // stands in: (40 - 6 - 4 - 10) / 2 = 10 points below the top margin.
+    Page([](RtfPageDevice& dc) {
+        Plain(dc);
+        dc.SetBorder(nullptr);
+        dc.SetVAlign(1);
+        dc.AddText(0.0, 0.0, 100.0, 40.0, CString("inset"), nullptr, EntryMargins{24, 8, 6, 4});
+    });
+    const std::string text = Saved(writer);
+    EXPECT_NE(text.find("\\li480\\ri160\\sb320\\sa0\\sl-200"), std::string::npos) << text;
+}
+
+TEST_F(RtfWriterTest, VerticalTextIsATextBoxAfterTheFrames) {
+    Page([](RtfPageDevice& dc) {
+        Plain(dc);
+        dc.SetBorder(nullptr);
+        dc.SetTextDirection(1);
+        dc.SetHAlign(0); // left
+        dc.SetVAlign(1); // centred along the column
+        dc.AddText(100.0, 0.0, 30.0, 80.0, CString("V1\nV2"), nullptr, EntryMargins{});
+        // Framed and filled: a rectangle of the whole box behind the text.
+        BorderLineMap borders;
+        borders.Set(CString("T"), BorderLine{0, 2, RGB(255, 0, 0)});
+        dc.SetBorder(&borders);
+        dc.SetBackColor(RGB(0, 255, 0));
+        dc.AddText(200.0, 0.0, 30.0, 80.0, CString("V3"), nullptr, EntryMargins{});
+        dc.SetTextDirection(0);
+        dc.SetBorder(nullptr);
+        dc.AddText(0.0, 0.0, 50.0, 20.0, CString("flat"), nullptr, EntryMargins{});
+    });
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    // No frame holds the vertical texts; each is a text box in front of the
+    // text, its lines running from top to bottom, after the page's frames
+    // (which readers would draw over it).
+    EXPECT_EQ(Count(text, "\\absw"), 1u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 202}}"), 2u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn txflTextFlow}{\\sv 1}}"), 2u) << text;
+    const size_t first = text.find("{\\sv 202}");
+    EXPECT_GT(first, text.find("flat\\par")) << text;
+    // Two 10-point lines take 20 of the 30 points, at the box's left side;
+    // the lines keep their break and the centred alignment along them.
+    EXPECT_NE(
+        text.find("\\shpleft2400\\shptop360\\shpbottom1960\\shpright2800\\shpfhdr0\\shpbxpage\\shpbxignore"
+                  "\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("{\\sp{\\sn fBehindDocument}{\\sv 0}}"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find(
+            "{\\shptxt \\pard\\plain \\qc\\sl-200\\slmult0\\nowidctlpar\\f1\\fs20\\cf0 V1\\line V2\\par}"),
+        std::string::npos)
+        << text;
+    // The framed one: a red 2-point line and a green fill over the whole box
+    // (shapes count quarter points), and one line's width of text box.
+    EXPECT_NE(text.find("\\shpleft4400\\shptop360\\shpbottom1960\\shpright5000"), std::string::npos) << text;
+    EXPECT_NE(text.find("{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineDashing}{\\sv 0}}"
+                        "{\\sp{\\sn lineWidth}{\\sv 25400}}{\\sp{\\sn fillColor}{\\sv 65280}}"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\\shpleft4400\\shptop360\\shpbottom1960\\shpright4600"), std::string::npos) << text;
 }
 
 TEST(RtfLineSpacing, TheMostNegativeOfCellAndRuns) {

@@ -4,11 +4,14 @@
 #include "XlsTestSupport.h"
 
 #include "export/XLS/FormulaParser.h"
+#include "export/XLS/MergedCells.h"
 #include "export/XLS/WritableWorkbookImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -154,6 +157,33 @@ TEST(XlsSheet, MergedRangesAreCleanedWhenWritten) {
         if (r.code == 0xE5) {
             EXPECT_EQ(xlstest::Hex(r.body), "02 00 00 00 00 00 00 00 02 00 04 00 05 00 04 00 05 00");
         }
+    }
+}
+
+// The ranges kept are those no earlier kept range overlaps, as comparing
+// every pair gives: ranges that touch, lie inside another, span several rows
+// or have their corners swapped.
+TEST(XlsSheet, OverlappingMergedRangesKeepTheFirst) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> at(0, 12);
+    std::uniform_int_distribution<int> span(0, 3);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<std::unique_ptr<SheetRangeImpl>> ranges;
+        for (int i = 0; i < 40; ++i) {
+            const int c1 = at(random), r1 = at(random);
+            const int c2 = i % 19 == 18 ? c1 - 1 : c1 + span(random); // some swapped corners
+            const int r2 = i % 13 == 12 ? r1 - 1 : r1 + span(random);
+            ranges.push_back(std::make_unique<SheetRangeImpl>(nullptr, c1, r1, c2, r2));
+        }
+        std::vector<const SheetRangeImpl*> expected;
+        for (const auto& r : ranges)
+            if (std::none_of(expected.begin(), expected.end(),
+                             [&](const auto* k) { return k->Intersects(*r); }))
+                expected.push_back(r.get());
+        std::vector<const SheetRangeImpl*> got;
+        for (const auto& r : MergedCells::FirstOfOverlapping(std::move(ranges)))
+            got.push_back(r.get());
+        EXPECT_EQ(got, expected) << "round " << round;
     }
 }
 
