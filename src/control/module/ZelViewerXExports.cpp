@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "control/ControlViewerService.h"
 #include "control/ZelViewerXCtrl.h"
 #include "control/ZelViewerXModule.h"
-#include "engine/EngineLibrary.h"
 
 extern "C" {
 
@@ -46,10 +44,9 @@ const char* const* ZelViewerX_GetSettableNames(size_t* count) {
 
 namespace {
 
-// Module start and exit: the library's load and unload. The engine's
-// services are registered here, before a host can create a control.
+// Module start and exit: the library's load and unload. Each control the
+// factory makes is handed the engine's services.
 __attribute__((constructor)) void ModuleLoad() {
-    SetEngineServices(GetControlLibraryServices());
     CZelViewerXApp::Instance().InitInstance();
 }
 __attribute__((destructor)) void ModuleUnload() {
