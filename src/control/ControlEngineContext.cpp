@@ -323,6 +323,10 @@ public:
 
 } // namespace
 
+IElevatedHelperService* ControlEngineContext::GetElevatedHelper() const {
+    return m_ctrl.Services().helper;
+}
+
 const IOutputControl* ControlEngineContext::GetOutputControl() const {
     // Stateless, and it outlives every run the control keeps.
     static const UserPictureFolders folders;

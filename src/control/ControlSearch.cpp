@@ -94,7 +94,7 @@ void ControlSearch::RunDialog() {
         // A host without widgets has no window to show: the viewer service
         // it was given runs the search its own way.
         ControlEngineContext context(m_ctrl);
-        GetEngineServices().viewer->RunSearchDialog(context);
+        m_ctrl.Services().viewer->RunSearchDialog(context);
     }
     m_bWindowOpen = FALSE;
 }

@@ -399,21 +399,21 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         {"Print.CurrentPrinterName", nullptr, [](C& c) { return c.Settings().PrintCurrentPrinterName; }},
         {"Print.CurrentPaperSize", nullptr, [](C& c) { return c.Settings().PrintCurrentPaperSize; }},
         {"Print.PrinterList", nullptr,
-         [](C&) {
+         [](C& c) {
              CStringArray names;
-             GetEngineServices().viewer->EnumeratePrinterNames(names);
+             c.Services().viewer->EnumeratePrinterNames(names);
              CString joined;
              for (int i = 0; i < names.GetSize(); ++i)
                  joined += (i ? CString("|") : CString()) + names[i];
              return joined;
          }},
-        {"Print.DefaultPrinterName", nullptr, [](C&) { return GetEngineServices().viewer->GetDefaultPrinterName(); }},
+        {"Print.DefaultPrinterName", nullptr, [](C& c) { return c.Services().viewer->GetDefaultPrinterName(); }},
         {"isEnableNoPage", nullptr,
          [](C& c) {
              if (c.RunValues().IsZRF || !c.GetReportForm())
                  return FlagText(FALSE);
              ControlEngineContext context(c);
-             return FlagText(GetEngineServices().viewer->IsNoPageExportable(context));
+             return FlagText(c.Services().viewer->IsNoPageExportable(context));
          }},
         {"Excel.CurrentAdjustPage", nullptr, [](C& c) { return FlagText(c.Settings().ExcelCurrentAdjustPage); }},
         {"Excel.CurrentIgnorePaging", nullptr, [](C& c) { return FlagText(c.Settings().ExcelCurrentIgnorePaging); }},

@@ -151,10 +151,6 @@ using PFN_DllGetClassObject = HRESULT (*)(const CLSID* clsid, const IID* iid, vo
 using PFN_DllCanUnloadNow = HRESULT (*)();
 using PFN_DllRegisterServer = HRESULT (*)();
 using PFN_DllUnregisterServer = HRESULT (*)();
-// Message boxes of the control go to the host's sink (nullptr: the log sink).
-using PFN_ZelViewerX_SetMessageSink = void (*)(IMessageSink* sink);
-// Progress of the control's runs goes to the host's sink (nullptr: none).
-using PFN_ZelViewerX_SetProgressSink = void (*)(IProgressSink* sink);
 // The names a host may set on a control, properties and page parameters
 // first, then the runtime settings; `count` receives how many. The texts
 // live as long as the library is loaded.

@@ -164,8 +164,8 @@ void CZelViewerXCtrl::RunPrint(bool withDialog) {
     m_bPrintDialog = withDialog ? 1 : 0;
     CString error;
     ControlEngineContext context(*this);
-    if (m_pReportForm && GetEngineServices().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage,
-                                                                 CString(), withDialog, error))
+    if (m_pReportForm &&
+        Services().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage, CString(), withDialog, error))
         FirePrintEnd();
     else if (!error.IsEmpty())
         AfxMessageBox(error, MB_OK);

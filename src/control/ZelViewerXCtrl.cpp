@@ -159,15 +159,19 @@ private:
 
 // ---- construction and teardown ----
 
-CZelViewerXCtrl::CZelViewerXCtrl()
-    : m_xConnectionPoint(std::make_unique<XConnectionPoint>(this)),
+CZelViewerXCtrl::CZelViewerXCtrl(const EngineServices& services)
+    : m_services(services), m_xConnectionPoint(std::make_unique<XConnectionPoint>(this)),
       m_xOleObject(std::make_unique<XOleObject>(this)),
       m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
     m_pLocalizedTexts = std::make_unique<LocalizedTexts>();
-    m_pScriptFonts = GetEngineServices().text->CreateScriptFontTable();
+    m_pScriptFonts = Services().text->CreateScriptFontTable();
     InitTempBase();
+}
+
+CString CZelViewerXCtrl::NoReportFormMessage() {
+    return CString("The report engine could not make a report form.");
 }
 
 void CZelViewerXCtrl::InitTempBase() {

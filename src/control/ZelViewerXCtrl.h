@@ -81,7 +81,11 @@ private:
 
 class CZelViewerXCtrl final : public IDispatch {
 public:
-    CZelViewerXCtrl();
+    // The control reaches the report engine, the viewer, the exports and the
+    // helper program only through the services it is made with: the module
+    // hands it the engine's (GetControlLibraryServices), a test its doubles.
+    // Every entry but `helper` must be set.
+    explicit CZelViewerXCtrl(const EngineServices& services);
     ~CZelViewerXCtrl();
     CZelViewerXCtrl(const CZelViewerXCtrl&) = delete;
     CZelViewerXCtrl& operator=(const CZelViewerXCtrl&) = delete;
@@ -99,6 +103,9 @@ public:
 
     static const DispatchTable& GetDispatchTable();
     static const DispatchTable& GetEventTable();
+
+    // The services the control was made with.
+    const EngineServices& Services() const { return m_services; }
 
     // ---- control window ----
     // Creates the control's window (in-place activation); false when it cannot.
@@ -689,6 +696,9 @@ public:
     const CMap<CString, CString>* GetCommonFonts() const { return m_runData.FindCommonFonts(); }
 
 private:
+    EngineServices m_services;
+    // Shown when the report model made no form (it ran out of memory).
+    static CString NoReportFormMessage();
     // Run-time building: whether the loaded form has the target component
     // (a message box when a loaded form lacks it), and the item defaults the
     // host set.

@@ -148,7 +148,7 @@ CString CZelViewerXCtrl::GetHostArgument() {
 
 CString CZelViewerXCtrl::RenderHtmlToPng(const CString& html, int width, int height) {
     CString error;
-    const CString made = RenderHtmlToPngFile(html, width, height, error);
+    const CString made = RenderHtmlToPngFile(m_services.helper, html, width, height, error);
     // The helper's own failures are shown here; a missing or broken helper
     // has shown its installation message already.
     if (made.IsEmpty() && !error.IsEmpty() && error.Find(CString("ZelViewer not install correct")) != 0)

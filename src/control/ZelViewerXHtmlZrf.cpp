@@ -140,9 +140,9 @@ bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUs
 }
 
 bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage) {
-    std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
+    std::unique_ptr<IReportForm> form = Services().model->CreateReportForm();
     if (!form) {
-        AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
+        AfxMessageBox(NoReportFormMessage(), MB_OK);
         return false;
     }
     // The form carries the document's page set-up and page count only.
@@ -156,8 +156,8 @@ bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPa
     RunValues().printStatus = 1;
     ControlEngineContext context(*this);
     CString error;
-    const bool started = GetEngineServices().viewer->PrintReport(context, *form, currentPage, CString(),
-                                                                 m_bPrintDialog != 0, error);
+    const bool started =
+        Services().viewer->PrintReport(context, *form, currentPage, CString(), m_bPrintDialog != 0, error);
     HideProgressWindow();
     if (!started) {
         AfxMessageBox(error, MB_OK);
@@ -177,7 +177,7 @@ bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, c
     ControlEngineContext context(*this);
     CString error;
     const bool exported =
-        GetEngineServices().exporter->ExportDocument(context, document, totalPage, option, false, error);
+        Services().exporter->ExportDocument(context, document, totalPage, option, false, error);
     EndExportToFileName(pageFileName);
     HideProgressWindow();
     if (!exported && !error.IsEmpty())

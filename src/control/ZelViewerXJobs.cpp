@@ -112,7 +112,7 @@ void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& ar
     RunValues().arg = argument;
     if (!argument.IsEmpty()) {
         m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
-        GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
+        Services().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
     }
     if (RunValues().execType == CString("TYPE2"))
         GiveDataTip();
@@ -129,9 +129,9 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         return;
     }
     const CString name = fileName.IsEmpty() ? RunValues().jrfFileName : fileName;
-    std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
+    std::unique_ptr<IReportForm> form = Services().model->CreateReportForm();
     if (!form) {
-        AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
+        AfxMessageBox(NoReportFormMessage(), MB_OK);
         return;
     }
     form->MarkSingleRun();
@@ -147,8 +147,7 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         return;
     ControlEngineContext context(*this);
     CString error;
-    const bool exported =
-        GetEngineServices().exporter->Export(context, form.get(), type, exportDialog != 0, error);
+    const bool exported = Services().exporter->Export(context, form.get(), type, exportDialog != 0, error);
     if (!exportDialog)
         EndExportToFileName(pageFileName);
     // The job's form kept its data sets apart from the displayed report's;
@@ -166,9 +165,9 @@ void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& arg
     WaitForPendingThreads();
     if (!CheckViewerCreated())
         return;
-    std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
+    std::unique_ptr<IReportForm> form = Services().model->CreateReportForm();
     if (!form) {
-        AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
+        AfxMessageBox(NoReportFormMessage(), MB_OK);
         return;
     }
     // A print whose form failed to load prints nothing and reports no end:
@@ -178,8 +177,8 @@ void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& arg
     m_bPrintDialog = mode;
     ControlEngineContext context(*this);
     CString error;
-    const bool printed = GetEngineServices().viewer->PrintReport(context, *form, page < 1 ? 1 : page,
-                                                                 paperSize, mode != 0, error);
+    const bool printed =
+        Services().viewer->PrintReport(context, *form, page < 1 ? 1 : page, paperSize, mode != 0, error);
     ClearSecondaryRunData();
     if (!printed) {
         AfxMessageBox(error, MB_OK);

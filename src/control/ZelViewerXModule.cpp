@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "control/ControlViewerService.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ClassRegistry.h"
@@ -153,9 +154,16 @@ HRESULT CZelViewerXCtrlFactory::CreateInstance(IUnknown* outer, const IID& iid, 
     *object = nullptr;
     if (outer)
         return CLASS_E_NOAGGREGATION;
+    return CreateControl(GetControlLibraryServices(), iid, object);
+}
+
+HRESULT CZelViewerXCtrlFactory::CreateControl(const EngineServices& services, const IID& iid, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
     CZelViewerXCtrl* ctrl = nullptr;
     try {
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(services);
     } catch (...) {
         return E_OUTOFMEMORY;
     }

@@ -7,6 +7,8 @@
 
 #include "control/ZelViewerXApi.h"
 
+struct EngineServices;
+
 // OLEMISC_SETCLIENTSITEFIRST | ACTIVATEWHENVISIBLE | INSIDEOUT | CANTLINKINSIDE | RECOMPOSEONRESIZE
 constexpr DWORD kZelViewerXMiscStatus = 0x20191;
 constexpr const char* kZelViewerXUserTypeName = "ZelViewerX4.0 Control";
@@ -27,8 +29,12 @@ public:
     HRESULT QueryInterface(const IID& iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
+    // A control with the engine's services (GetControlLibraryServices).
     HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override;
     HRESULT LockServer(BOOL lock) override;
+    // A control made with the services given (a test's doubles), answering
+    // the interface as CreateInstance does.
+    static HRESULT CreateControl(const EngineServices& services, const IID& iid, void** object);
 
     // Writes (or removes) the control's class entry and its ProgID.
     BOOL UpdateRegistry(BOOL registering);

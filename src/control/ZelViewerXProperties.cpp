@@ -444,7 +444,7 @@ BOOL CZelViewerXCtrl::LoadTemplet(const CString& filename) {
 bool CZelViewerXCtrl::HasRuntimeTarget(const CString& compid) {
     if (!m_pReportForm)
         return false;
-    if (GetEngineServices().model->HasRuntimeComponent(*m_pReportForm, compid))
+    if (Services().model->HasRuntimeComponent(*m_pReportForm, compid))
         return true;
     AfxMessageBox(CString(u"해당 컴포넌트를 찾을 수 없습니다.\nMaster DataComponent에만 컬럼을 추가할 수 "
                           u"있습니다.\nComponent ID를 확인하십시오."),
@@ -502,7 +502,7 @@ BOOL CZelViewerXCtrl::AddTextItem(const CString& compid, const CString& bandid, 
         return FALSE;
     const RuntimeItemRequest item =
         MakeRuntimeRequest(bandid, text, CString("String"), x1, y1, x2, y2, halign, valign, font, border);
-    GetEngineServices().model->AddRuntimeItem(*m_pReportForm, compid, false, item, MakeRuntimeItemSettings());
+    Services().model->AddRuntimeItem(*m_pReportForm, compid, false, item, MakeRuntimeItemSettings());
     return TRUE;
 }
 
@@ -518,7 +518,7 @@ BOOL CZelViewerXCtrl::AddColumnItem(const CString& compid, const CString& bandid
         MakeRuntimeRequest(bandid, colid, coltype, x1, y1, x2, y2, halign, valign, font, border);
     item.format = format;
     item.suppress = isSuppress ? 1 : 0;
-    GetEngineServices().model->AddRuntimeItem(*m_pReportForm, compid, true, item, MakeRuntimeItemSettings());
+    Services().model->AddRuntimeItem(*m_pReportForm, compid, true, item, MakeRuntimeItemSettings());
     return TRUE;
 }
 
@@ -526,7 +526,7 @@ CString CZelViewerXCtrl::AddGroupBand(const CString& compid) {
     WaitForPendingThreads();
     if (!HasRuntimeTarget(compid))
         return CString();
-    return GetEngineServices().model->AddRuntimeGroupBand(*m_pReportForm, compid);
+    return Services().model->AddRuntimeGroupBand(*m_pReportForm, compid);
 }
 
 BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
@@ -539,15 +539,15 @@ BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
     m_runData.PendingRuntimeColumns().clear();
     // The queries are replaced before the component is looked for, so a
     // missing component still leaves the form bound to the new query only.
-    const bool bound = GetEngineServices().model->BindRuntimeColumns(*m_pReportForm, sqlid, compid, columns,
-                                                                     Settings().isRuntimeTable != FALSE);
+    const bool bound = Services().model->BindRuntimeColumns(*m_pReportForm, sqlid, compid, columns,
+                                                            Settings().isRuntimeTable != FALSE);
     if (!bound) {
         HasRuntimeTarget(compid);
         return FALSE;
     }
     if (Settings().useTobeCSV)
-        m_runData.CsvGrid() = GetEngineServices().model->BuildCsvCellGrid(*m_pReportForm, compid,
-                                                                          Settings().isRuntimeTable != FALSE);
+        m_runData.CsvGrid() =
+            Services().model->BuildCsvCellGrid(*m_pReportForm, compid, Settings().isRuntimeTable != FALSE);
     return TRUE;
 }
 
@@ -572,7 +572,7 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
     CString datasetText, error;
     bool built = false;
     try {
-        built = GetEngineServices().model->BuildHtmlTableReport(*m_pReportForm, request, datasetText, error);
+        built = Services().model->BuildHtmlTableReport(*m_pReportForm, request, datasetText, error);
     } catch (const std::exception& e) {
         error = CString("The report cannot be generated from the HTML table: ") + CString::FromUtf8(e.what());
     }
@@ -601,7 +601,7 @@ bool CZelViewerXCtrl::RunGridLayoutBuilder() {
     CString error;
     bool built = false;
     try {
-        built = GetEngineServices().model->BuildGridLayoutReport(*m_pReportForm, request, dataset, error);
+        built = Services().model->BuildGridLayoutReport(*m_pReportForm, request, dataset, error);
     } catch (const std::exception& e) {
         error =
             CString("The report cannot be generated from the grid layout: ") + CString::FromUtf8(e.what());
@@ -635,11 +635,11 @@ BOOL CZelViewerXCtrl::RetrieveBind() {
         return FALSE;
     ShowProgressWindow();
     UpdateProgress(10, CString("Start Report.."));
-    GetEngineServices().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
+    Services().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
     m_runData.ArgumentMap().reset();
     ControlEngineContext context(*this);
     CString error;
-    if (!GetEngineServices().viewer->RunReportPreview(context, *m_pReportForm, error)) {
+    if (!Services().viewer->RunReportPreview(context, *m_pReportForm, error)) {
         HideProgressWindow();
         if (Settings().isLog)
             WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));

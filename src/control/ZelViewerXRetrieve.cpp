@@ -163,11 +163,11 @@ int CZelViewerXCtrl::RunReport() {
         GiveDataTip();
     }
     ShowRunStartProgress();
-    const EngineServices& services = GetEngineServices();
+    const EngineServices& services = Services();
     m_pReportForm = services.model->CreateReportForm();
     if (!m_pReportForm) {
         HideProgressWindow();
-        AfxMessageBox(NotBuiltMessage("report engine"), MB_OK);
+        AfxMessageBox(NoReportFormMessage(), MB_OK);
         return 0;
     }
     if (!LoadReportForm())
@@ -185,7 +185,7 @@ int CZelViewerXCtrl::RunReport() {
 int CZelViewerXCtrl::RunLoadedForm() {
     // The arguments and SQL texts are the next run's: applied, then gone.
     PrepareArguments();
-    const EngineServices& services = GetEngineServices();
+    const EngineServices& services = Services();
     services.data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
     m_runData.ArgumentMap().reset();
     services.data->ApplySqlTexts(m_pReportForm.get(), m_runData.SqlMap().get());
@@ -205,7 +205,7 @@ void CZelViewerXCtrl::ShowRunStartProgress() {
 int CZelViewerXCtrl::RunFormIntoPreview() {
     ControlEngineContext context(*this);
     CString error;
-    if (!GetEngineServices().viewer->RunReportPreview(context, *m_pReportForm, error)) {
+    if (!Services().viewer->RunReportPreview(context, *m_pReportForm, error)) {
         HideProgressWindow();
         if (Settings().isLog)
             WriteLog(CString("RunReport ERROR : ") + error + CString("\n"));
@@ -337,7 +337,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
               m_display.ReportListPageOffset(), Settings().includeImage, RunValues().jrfFileName};
     m_display.ReportListCount() = count;
     const bool forms = kind == 2 || (kind == 0 && Settings().PreviewIsSearchable);
-    const EngineServices& services = GetEngineServices();
+    const EngineServices& services = Services();
     std::unique_ptr<ZelDocument> merged;
     std::unique_ptr<IReportForm> form;
     auto showProgress = [&](int done) {
@@ -442,7 +442,7 @@ void CZelViewerXCtrl::BuildZrfDocument() {
     UpdateProgress(10, CString(kRetrieveStartReport));
     const ZelDocument& document = loaded->GetDocument();
     // The form carries the document's page set-up and page count only.
-    m_pReportForm = GetEngineServices().model->CreateReportForm();
+    m_pReportForm = Services().model->CreateReportForm();
     const int pages = document.GetPageCount();
     if (EngineReportForm* own = EngineReportForm::FromInterface(m_pReportForm.get())) {
         own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
@@ -482,7 +482,7 @@ ZelDocument* CZelViewerXCtrl::GetJobPageDocument() const {
 
 bool CZelViewerXCtrl::ExportShown(IEngineContext& context, const CString& type, bool withDialog,
                                   CString& error) {
-    IExportService& exporter = *GetEngineServices().exporter;
+    IExportService& exporter = *Services().exporter;
     ZelDocument* shown = GetShownPageDocument();
     // A spooled preview still has its report: the formats made from a
     // report's layout, and whatever the export dialog picks, lay it out
@@ -624,7 +624,7 @@ void CZelViewerXCtrl::BindFormDataSources(IReportForm& form, bool soleReport) {
     binding.servletURL2 = RunValues().servletURL2;
     binding.soleReport = soleReport && !RunValues().IsMultiReport;
     ControlEngineContext context(*this);
-    GetEngineServices().data->BindDataSources(context, &form, binding);
+    Services().data->BindDataSources(context, &form, binding);
 }
 
 int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName, int kind, int load,
@@ -634,7 +634,7 @@ int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName,
     if (kind < 2 && !RunValues().IsMultiReport)
         form.MarkSecondary();
     if (m_runData.ArgumentMap())
-        GetEngineServices().data->SetServletParameters(&form, m_runData.ArgumentMap().get());
+        Services().data->SetServletParameters(&form, m_runData.ArgumentMap().get());
     BindFormDataSources(form, soleReport);
     return 1;
 }
@@ -732,7 +732,7 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     LoadCommonResourcesOnce();
     ControlEngineContext context(*this);
     CString error;
-    IReportModelService& model = *GetEngineServices().model;
+    IReportModelService& model = *Services().model;
     const bool loaded = localPath.IsEmpty()
                             ? model.LoadReportDefinition(context, form, m_runData.ReportFormText(), error)
                             : model.LoadReportFile(context, form, localPath, error);
@@ -783,7 +783,7 @@ void CZelViewerXCtrl::ReloadReportForm(const CString& fileName) {
         return;
     RunValues().jrfFileName = fileName;
     ReleaseReportForm();
-    m_pReportForm = GetEngineServices().model->CreateReportForm();
+    m_pReportForm = Services().model->CreateReportForm();
     if (!m_pReportForm)
         return;
     if (LoadReportForm())

@@ -81,7 +81,7 @@ bool EngineItemOwner::FindCommonImage(const CString& id, CString& path) const {
 
 std::shared_ptr<CxImage> EngineItemOwner::RenderHtmlToPicture(const CString& html, int width, int height) {
     CString error;
-    const CString png = RenderHtmlToPngFile(html, width, height, error);
+    const CString png = RenderHtmlToPngFile(m_helper, html, width, height, error);
     if (png.IsEmpty())
         return nullptr;
     auto picture = std::make_shared<CxImage>();

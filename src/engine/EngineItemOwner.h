@@ -18,6 +18,7 @@
 #include "repository/item/ItemOwner.h"
 
 class ILoaderHost;
+class IElevatedHelperService;
 
 // A picture an item leaves for the print loop to draw after the page's
 // items: its top-left corner in report units, and its location.
@@ -69,6 +70,8 @@ public:
     CString GetSessionCookie() const override { return m_cookie; }
     // The control's language fonts, which must outlive the run; null for none.
     void SetMultiLanguageFonts(const ScriptFontTable* table) { m_languageFonts = table; }
+    // The helper program that renders HTML values into pictures; not owned.
+    void SetElevatedHelper(IElevatedHelperService* helper) { m_helper = helper; }
     const ScriptFontTable* GetMultiLanguageFonts() const override { return m_languageFonts; }
     const CMapStringToString* GetCommonValues() const override { return Get(m_commonValues); }
     const CMapStringToString* GetCommonImages() const override { return Get(m_commonImages); }
@@ -141,6 +144,7 @@ private:
     std::mutex m_missingMutex;
     std::unordered_set<CString> m_missingPictures;
     const ScriptFontTable* m_languageFonts = nullptr;
+    IElevatedHelperService* m_helper = nullptr;
     std::mutex m_printImagesMutex;
     std::vector<PrintImageRecord> m_printImages;
 };

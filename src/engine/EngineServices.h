@@ -4,10 +4,8 @@
 // page document, the export framework and the elevated helper. The control
 // sees them only through these interfaces and hands each call the narrow
 // context of its run values (IEngineContext); the engine library implements
-// them (EngineLibrary.h) and the control module registers them at start-up.
-// Until a subsystem is there, its "not available" implementation answers
-// every call with a failure and a clear reason, which the control reports
-// through its usual failure path.
+// them (EngineLibrary.h) and each control is handed them when it is made:
+// the module gives the engine's, a test its own doubles.
 
 #include <cstdint>
 #include <memory>
@@ -305,8 +303,8 @@ public:
     }
 };
 
-// The registered implementations. Unset entries are the "not available" ones;
-// the control module registers the engine library's (GetEngineLibraryServices).
+// The services a control is made with. Every entry is set, except `helper`,
+// which is null when there is no helper program.
 struct EngineServices {
     IReportModelService* model = nullptr;
     ITextLayerService* text = nullptr;
@@ -316,13 +314,3 @@ struct EngineServices {
     IExportService* exporter = nullptr;
     IElevatedHelperService* helper = nullptr;
 };
-
-// The services in force; entries never null.
-const EngineServices& GetEngineServices();
-// Registers implementations (null entries keep the "not available" ones).
-// Called once at start-up, before any control is created.
-void SetEngineServices(const EngineServices& services);
-
-// The reason the "not available" implementations give, for a subsystem name
-// such as "report engine".
-CString NotBuiltMessage(const char* subsystem);

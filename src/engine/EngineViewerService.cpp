@@ -64,7 +64,9 @@ bool EngineViewerService::RunReportPreview(IEngineContext& context, IReportForm&
 
 bool EngineViewerService::PrintReport(IEngineContext&, IReportForm&, int, const CString&, bool,
                                       CString& error) {
-    error = NotBuiltMessage("printing");
+    // Printing lives above the engine, in the control's viewer service,
+    // which takes this call over.
+    error = CString("The engine prints only through the control's print service.");
     return false;
 }
 

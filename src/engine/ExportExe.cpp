@@ -293,11 +293,14 @@ bool ExportExe::FinishElevatedOutput(bool succeeded, CString& error) {
         destinations += file.second + CString("\n");
     }
     CString reason;
-    IElevatedHelperService& helper = *GetEngineServices().helper;
-    const bool placed =
-        m_elevated->convertRtfToDoc && m_elevated->files.size() == 1
-            ? helper.ConvertRtfToDoc(m_elevated->files[0].first, m_elevated->files[0].second, reason)
-            : helper.FileMove(sources, destinations, reason);
+    IElevatedHelperService* helper = m_context.GetElevatedHelper();
+    bool placed = false;
+    if (!helper)
+        reason = CString("The elevated helper is not available.");
+    else if (m_elevated->convertRtfToDoc && m_elevated->files.size() == 1)
+        placed = helper->ConvertRtfToDoc(m_elevated->files[0].first, m_elevated->files[0].second, reason);
+    else
+        placed = helper->FileMove(sources, destinations, reason);
     // What the helper did not take stays nowhere.
     removeTemps();
     if (!placed) {

@@ -36,7 +36,8 @@ bool IsFileThere(const CString& path) {
 
 } // namespace
 
-CString RenderHtmlToPngFile(const CString& html, int width, int height, CString& error) {
+CString RenderHtmlToPngFile(IElevatedHelperService* helper, const CString& html, int width, int height,
+                            CString& error) {
     error.Empty();
     std::vector<uint8_t> bytes;
     if (!Utf16FileBytes(html, bytes)) {
@@ -53,13 +54,12 @@ CString RenderHtmlToPngFile(const CString& html, int width, int height, CString&
     } catch (const CException& e) {
         error = e.GetErrorMessage();
     }
-    IElevatedHelperService& helper = *GetEngineServices().helper;
     CString made;
     if (pngPath.IsEmpty()) {
         // Nothing to render.
-    } else if (!helper.IsAvailable()) {
+    } else if (!helper || !helper->IsAvailable()) {
         MessageBoxWithCaption(HelperInstallErrorText(1), CString("Error"), MB_OK | MB_ICONERROR);
-    } else if (helper.HtmlToImage4(htmlPath, pngPath, width, height, error) && IsFileThere(pngPath)) {
+    } else if (helper->HtmlToImage4(htmlPath, pngPath, width, height, error) && IsFileThere(pngPath)) {
         // A picture is handed on only when the helper has written it.
         made = pngPath;
     } else {

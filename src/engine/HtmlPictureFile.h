@@ -5,8 +5,12 @@
 
 #include "platform/CString.h"
 
+class IElevatedHelperService;
+
 // The PNG file the helper made of `html` rendered in a window of width x
 // height pixels, which the caller then owns; empty with the reason when
-// nothing was made (the reason is empty when the helper is missing: its
-// message has been shown). The temp page is removed either way.
-CString RenderHtmlToPngFile(const CString& html, int width, int height, CString& error);
+// nothing was made (the reason is empty when the helper is missing, null or
+// not available: its message has been shown). The temp page is removed
+// either way.
+CString RenderHtmlToPngFile(IElevatedHelperService* helper, const CString& html, int width, int height,
+                            CString& error);

@@ -33,6 +33,7 @@ inline void ResetFindRequest(FindRequest& request) {
 // The loader's settings (servlet overrides, fast mode, the debug log, common
 // fonts) are the loader's own host interface.
 class CReportForm;
+class IElevatedHelperService;
 class ZelDocument;
 
 class IEngineContext : public ILoaderHost {
@@ -110,6 +111,9 @@ public:
     // be read from, among others); it must outlive every run made with it.
     // Null: a control with every such setting at its default.
     virtual const IOutputControl* GetOutputControl() const { return nullptr; }
+    // The helper program the control was made with, for the moves with
+    // raised rights and the HTML pictures; null without one.
+    virtual IElevatedHelperService* GetElevatedHelper() const { return nullptr; }
     // The common values and pictures the items of a run show (null: none),
     // and the control's picture cache shared by its runs (null: each run
     // keeps its own).

@@ -9,12 +9,27 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "platform/Notifier.h"
+
 namespace {
+
+constexpr const char* kControlLibraryName = "libZelViewerX.so";
 
 std::string ProgramFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
+}
+
+// The folder of the shared platform library this process runs with; empty
+// when it cannot be told.
+std::string PlatformLibraryFolder() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&platform::SetMessageSink), &info) == 0 || !info.dli_fname)
+        return std::string();
+    std::error_code ec;
+    const auto path = std::filesystem::canonical(info.dli_fname, ec);
+    return ec ? std::string() : path.parent_path().string();
 }
 
 template <class T> T* QueryAs(IUnknown* u, const IID& iid) {
@@ -33,16 +48,33 @@ LONG PixelsToHimetric(int pixels, bool vertical) {
 } // namespace
 
 ControlLibrary::ControlLibrary() {
-    std::string beside = ProgramFolder() + "/libZelViewerX.so";
-    if (::access(beside.c_str(), R_OK) == 0) {
-        Load(beside);
-        return;
+    // Beside the program, then in the lib folder next to its folder (the
+    // build tree and an install both lay the files out so), then beside the
+    // platform library this program runs with (an install into the system's
+    // own lib folder), then wherever the dynamic loader looks for a library
+    // by name (LD_LIBRARY_PATH, the system's folders).
+    const std::string folder = ProgramFolder();
+    std::vector<std::string> candidates;
+    if (!folder.empty()) {
+        candidates.push_back(folder + "/" + kControlLibraryName);
+        candidates.push_back(folder + "/../lib/" + kControlLibraryName);
     }
-#ifdef ZEL_CONTROL_LIBRARY
-    Load(ZEL_CONTROL_LIBRARY);
-#else
-    m_error = "libZelViewerX.so not found beside the program";
-#endif
+    const std::string platformFolder = PlatformLibraryFolder();
+    if (!platformFolder.empty())
+        candidates.push_back(platformFolder + "/" + kControlLibraryName);
+    for (const std::string& candidate : candidates) {
+        if (::access(candidate.c_str(), R_OK) == 0) {
+            Load(candidate);
+            return;
+        }
+    }
+    Load(kControlLibraryName);
+    if (!m_handle)
+        m_error =
+            std::string(kControlLibraryName) +
+            " was not found beside the program, in the lib folder next to it, beside the platform library or "
+            "on the library path (" +
+            m_error + ")";
 }
 
 ControlLibrary::ControlLibrary(const std::string& path) {
@@ -60,10 +92,6 @@ void ControlLibrary::Load(const std::string& path) {
         return;
     }
     m_getClassObject = reinterpret_cast<PFN_DllGetClassObject>(::dlsym(m_handle, "DllGetClassObject"));
-    m_setMessageSink =
-        reinterpret_cast<PFN_ZelViewerX_SetMessageSink>(::dlsym(m_handle, "ZelViewerX_SetMessageSink"));
-    m_setProgressSink =
-        reinterpret_cast<PFN_ZelViewerX_SetProgressSink>(::dlsym(m_handle, "ZelViewerX_SetProgressSink"));
     m_getSettableNames =
         reinterpret_cast<PFN_ZelViewerX_GetSettableNames>(::dlsym(m_handle, "ZelViewerX_GetSettableNames"));
     if (!m_getClassObject) {
@@ -74,13 +102,8 @@ void ControlLibrary::Load(const std::string& path) {
 }
 
 ControlLibrary::~ControlLibrary() {
-    if (m_handle) {
-        if (m_setMessageSink)
-            m_setMessageSink(nullptr);
-        if (m_setProgressSink)
-            m_setProgressSink(nullptr);
+    if (m_handle)
         ::dlclose(m_handle);
-    }
 }
 
 IDispatch* ControlLibrary::CreateControl() {
@@ -97,13 +120,11 @@ IDispatch* ControlLibrary::CreateControl() {
 }
 
 void ControlLibrary::SetMessageSink(IMessageSink* sink) {
-    if (m_setMessageSink)
-        m_setMessageSink(sink);
+    platform::SetMessageSink(sink);
 }
 
 void ControlLibrary::SetProgressSink(IProgressSink* sink) {
-    if (m_setProgressSink)
-        m_setProgressSink(sink);
+    platform::SetProgressSink(sink);
 }
 
 std::vector<std::string> ControlLibrary::GetSettableNames() const {

@@ -15,7 +15,8 @@
 class ControlLibrary {
 public:
     // Loads the library: the file beside the running program first, then the
-    // one the build made. `error` says why when it fails.
+    // one in the lib folder next to the program's folder, then the one the
+    // dynamic loader finds by name. `GetError` says why when it fails.
     ControlLibrary();
     explicit ControlLibrary(const std::string& path);
     ~ControlLibrary();
@@ -26,7 +27,9 @@ public:
     const std::string& GetError() const { return m_error; }
     // A new control by its class identifier; null on failure. The caller releases it.
     IDispatch* CreateControl();
-    // Message boxes of the control go to the sink (null: the library's own log sink).
+    // Message boxes of the control go to the sink (null: the log sink). The
+    // host and the control share one platform layer, so this is the
+    // process's sink, the one platform::SetMessageSink sets.
     void SetMessageSink(IMessageSink* sink);
     // Progress of the control's runs goes to the sink (null: nowhere).
     void SetProgressSink(IProgressSink* sink);
@@ -38,8 +41,6 @@ private:
     void Load(const std::string& path);
     void* m_handle = nullptr;
     PFN_DllGetClassObject m_getClassObject = nullptr;
-    PFN_ZelViewerX_SetMessageSink m_setMessageSink = nullptr;
-    PFN_ZelViewerX_SetProgressSink m_setProgressSink = nullptr;
     PFN_ZelViewerX_GetSettableNames m_getSettableNames = nullptr;
     std::string m_error;
 };

@@ -113,9 +113,13 @@ protected:
         s.model = &engine;
         s.viewer = &engine;
         s.exporter = &exporter;
-        SetEngineServices(s);
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-        ctrl = new CZelViewerXCtrl();
+        Make(s);
+    }
+    // A control made with these services (the unset ones refuse), with the
+    // recording toolbar and preview.
+    void Make(const EngineServices& services) {
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(services));
         auto t = std::make_unique<RecordingToolBar>();
         toolBar = t.get();
         ctrl->SetToolBar(std::move(t));
@@ -128,7 +132,6 @@ protected:
         events.Disconnect();
         ctrl->Release();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        SetEngineServices(EngineServices{});
         for (const CString& name : exporter.names)
             if (!name.IsEmpty())
                 fs::remove(name.ToUtf8());
@@ -208,13 +211,15 @@ TEST_F(ControlCommandsTest, PrintAndPrintSetRunThePrintWithAndWithoutDialog) {
 }
 
 TEST_F(ControlCommandsTest, PrintKeepsThePrintServicesRefusal) {
-    Create();
     EngineServices s;
-    s.model = &engine;
-    SetEngineServices(s); // the viewer service is the "not available" one
+    s.model = &engine; // the viewer service is one that refuses
+    events.Disconnect();
+    ctrl->Release();
+    Make(s);
+    Create();
     ctrl->OnCommand(32769);
     ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_NE(sink.Texts()[0].Find(CString("not")), -1) << sink.Texts()[0].ToUtf8();
+    EXPECT_NE(sink.Texts()[0].Find(zeltest::kNoEngineInTheTest), -1) << sink.Texts()[0].ToUtf8();
     EXPECT_TRUE(events.events.empty());
 }
 
@@ -291,7 +296,9 @@ TEST_F(ControlCommandsTest, ExportAndOpenThatFailsShowsTheFrameworksReason) {
     s.model = &engine;
     s.viewer = &engine;
     s.exporter = &realExporter;
-    SetEngineServices(s);
+    events.Disconnect();
+    ctrl->Release();
+    Make(s);
     ASSERT_TRUE(ctrl->OnCreate());
     auto form = std::make_unique<EngineReportForm>();
     form->GetForm().SetArgInfo(std::make_unique<CArgInfo>());
@@ -379,10 +386,9 @@ TEST(ControlExportAndOpenTest, ThePdfButtonWritesTheReportAndOpensIt) {
         WriteTextFile(root + "/" + name, text.substr(text.find('\n') + 1));
     }
 
-    SetEngineServices(GetEngineLibraryServices());
     OpenedUrls opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    CZelViewerXCtrl* ctrl = new CZelViewerXCtrl();
+    CZelViewerXCtrl* ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetEngineLibraryServices()));
     ASSERT_TRUE(ctrl->OnCreate());
     Put(ctrl, "isLocalFile", Variant::Bool(true));
     Put(ctrl, "isLocalData", Variant::Bool(true));
@@ -405,7 +411,6 @@ TEST(ControlExportAndOpenTest, ThePdfButtonWritesTheReportAndOpensIt) {
 
     ctrl->Release();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    SetEngineServices(EngineServices{});
 }
 
 } // namespace

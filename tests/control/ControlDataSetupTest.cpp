@@ -104,7 +104,7 @@ protected:
         // files deleted.
         WriteTextFile(list, allowed + "\n" + GetTempFolder().ToUtf8() + "\n");
         ::chmod(list.c_str(), 0600);
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles());
     }
     void TearDown() override {
         if (ctrl)

@@ -59,11 +59,10 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
     services.model = &engine;
     services.viewer = &engine;
     services.exporter = &engine;
-    SetEngineServices(services);
     const long objectsBefore = ModuleObjectCount();
 
     void* p = nullptr;
-    ASSERT_EQ(CZelViewerXCtrlFactory::Instance().CreateInstance(nullptr, IID_IDispatch, &p), S_OK);
+    ASSERT_EQ(CZelViewerXCtrlFactory::CreateControl(zeltest::WithDoubles(services), IID_IDispatch, &p), S_OK);
     auto* d = static_cast<IDispatch*>(p);
     auto* ctrl = static_cast<CZelViewerXCtrl*>(d);
     void* ole = nullptr;
@@ -122,7 +121,6 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
     static_cast<IOleObject*>(ole)->Release();
     EXPECT_EQ(d->Release(), 0u);
     EXPECT_EQ(ModuleObjectCount(), objectsBefore);
-    SetEngineServices(EngineServices{});
 }
 
 } // namespace

@@ -21,11 +21,10 @@ namespace fs = std::filesystem;
 
 class ControlHostScriptTest : public testing::Test {
 protected:
-    void SetUp() override { ctrl = new CZelViewerXCtrl(); }
+    void SetUp() override { ctrl = new CZelViewerXCtrl(zeltest::WithDoubles()); }
     void TearDown() override {
         if (ctrl)
             ctrl->Release();
-        SetEngineServices(EngineServices{});
     }
     // The way a host hands over its script.
     void HandOver(IHostScript* s) {
@@ -189,7 +188,8 @@ TEST_F(ControlHostScriptTest, TheHelperRendersTheUtf16PageIntoThePngBesideIt) {
     PngHelper helper;
     EngineServices s;
     s.helper = &helper;
-    SetEngineServices(s);
+    ctrl->Release();
+    ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(s));
     const std::vector<std::string> before = HtmlScratchFiles();
     const CString png = ctrl->RenderHtmlToPng(CString(u"<p>한</p>"), 300, 40);
     ASSERT_EQ(helper.sources.size(), 1u);

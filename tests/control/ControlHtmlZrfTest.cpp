@@ -136,8 +136,7 @@ protected:
         EngineServices services = GetControlLibraryServices();
         printer = std::make_unique<StandInPrinter>(*services.viewer);
         services.viewer = printer.get();
-        SetEngineServices(services);
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(services));
         ASSERT_TRUE(ctrl->OnCreate());
         ASSERT_TRUE(events.Connect(ctrl));
     }
@@ -145,7 +144,6 @@ protected:
         events.Disconnect();
         if (ctrl)
             ctrl->Release();
-        SetEngineServices(EngineServices{});
     }
 
     void Print(bool streaming, int total, int current, const std::string& path, int type = 0) {

@@ -10,8 +10,9 @@ namespace {
 
 class ControlJobsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ctrl = new CZelViewerXCtrl();
+    void SetUp() override { Make(ServicesOf(engine)); }
+    void Make(const EngineServices& services) {
+        ctrl = new CZelViewerXCtrl(services);
         ASSERT_TRUE(ctrl->OnCreate());
         ctrl->RunValues().jrfFileName = CString("sample.jrf");
         ctrl->RunValues().progress = 1;
@@ -26,7 +27,6 @@ protected:
     RecordingMessageSink sink;
     platform::ScopedMessageSink scopedSink{&sink};
     HoldingEngine engine;
-    ScopedEngine scopedEngine{engine};
     CZelViewerXCtrl* ctrl = nullptr;
 };
 
@@ -34,6 +34,30 @@ TEST_F(ControlJobsTest, RetrieveRunsInlineWithoutThreadSwitches) {
     Call(ctrl, "Retrieve");
     EXPECT_EQ(engine.runs, 1);
     EXPECT_EQ(engine.runThread, std::this_thread::get_id());
+}
+
+// Each control reaches the engine through the services it was made with, so
+// two controls of one process can run on different engines.
+TEST_F(ControlJobsTest, EachControlRunsOnTheServicesItWasMadeWith) {
+    HoldingEngine second;
+    CZelViewerXCtrl* other = new CZelViewerXCtrl(ServicesOf(second));
+    ASSERT_TRUE(other->OnCreate());
+    other->RunValues().jrfFileName = CString("sample.jrf");
+    other->Properties().isLocalFile = 1;
+    CZelViewerXCtrl* without = new CZelViewerXCtrl(zeltest::WithDoubles());
+    ASSERT_TRUE(without->OnCreate());
+    without->RunValues().jrfFileName = CString("sample.jrf");
+    without->Properties().isLocalFile = 1;
+
+    Call(other, "Retrieve");
+    Call(ctrl, "Retrieve");
+    Call(other, "Retrieve");
+    Call(without, "Retrieve");
+    EXPECT_EQ(engine.runs, 1);
+    EXPECT_EQ(second.runs, 2);
+    EXPECT_EQ(sink.Texts(), std::vector<CString>{CString("The report engine could not make a report form.")});
+    without->Release();
+    other->Release();
 }
 
 TEST_F(ControlJobsTest, RetrieveOnAWorkerShowsProgressAndHidesItAfter) {
@@ -188,11 +212,12 @@ TEST_F(ControlJobsTest, ClosingTheWindowDuringAJobStopsAndJoinsIt) {
 }
 
 TEST_F(ControlJobsTest, WithoutTheEngineRetrieveFailsWithItsReason) {
-    SetEngineServices(EngineServices{});
+    ctrl->Release();
+    Make(zeltest::WithDoubles());
     ctrl->Settings().ViewerIsRunThread = 1;
     Call(ctrl, "Retrieve");
     ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0], CString("The report engine is not built yet."));
+    EXPECT_EQ(sink.Texts()[0], CString("The report engine could not make a report form."));
     // An empty report name is not a failure: nothing to run.
     sink.Clear();
     ctrl->RunValues().jrfFileName.Empty();
@@ -201,7 +226,8 @@ TEST_F(ControlJobsTest, WithoutTheEngineRetrieveFailsWithItsReason) {
 }
 
 TEST_F(ControlJobsTest, ReportJobsByFileRunInTheirSlots) {
-    SetEngineServices(EngineServices{});
+    ctrl->Release();
+    Make(zeltest::WithDoubles());
     ctrl->Settings().isPluginAsync = 1;
     Call(ctrl, "printReport", {Variant(""), Variant("")});
     Call(ctrl, "exportsetReport", {Variant("a.jrf"), Variant(""), Variant("PDF")});
@@ -213,7 +239,7 @@ TEST_F(ControlJobsTest, ReportJobsByFileRunInTheirSlots) {
     auto texts = sink.Texts();
     ASSERT_EQ(texts.size(), 2u);
     for (const auto& t : texts)
-        EXPECT_EQ(t, CString("The report engine is not built yet."));
+        EXPECT_EQ(t, CString("The report engine could not make a report form."));
 }
 
 } // namespace

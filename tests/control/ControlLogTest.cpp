@@ -25,8 +25,8 @@ std::u16string ReadUtf16File(const CString& path, bool& bom, int64_t& size) {
 
 TEST(ControlLogTest, LinesArePrivateTimeStampedAndPerControl) {
     platform::ApplicationScope app;
-    auto* a = new CZelViewerXCtrl();
-    auto* b = new CZelViewerXCtrl();
+    auto* a = new CZelViewerXCtrl(zeltest::WithDoubles());
+    auto* b = new CZelViewerXCtrl(zeltest::WithDoubles());
     a->WriteLog(CString("first\n"));
     a->WriteLog(CString(u"두 번째"));
     a->WriteLog(CString("third\n"));
@@ -56,7 +56,7 @@ TEST(ControlLogTest, LinesArePrivateTimeStampedAndPerControl) {
 
 TEST(ControlLogTest, TheLogStopsAtItsSizeLimit) {
     platform::ApplicationScope app;
-    auto* c = new CZelViewerXCtrl();
+    auto* c = new CZelViewerXCtrl(zeltest::WithDoubles());
     CString chunk(u'x', 64 * 1024);
     for (int i = 0; i < 140; ++i)
         c->WriteLog(chunk);

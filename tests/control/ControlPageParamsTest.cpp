@@ -22,7 +22,7 @@ CString TransferForm(const CString& text) {
 
 class ControlPageParamsTest : public testing::Test {
 protected:
-    void SetUp() override { ctrl = new CZelViewerXCtrl(); }
+    void SetUp() override { ctrl = new CZelViewerXCtrl(zeltest::WithDoubles()); }
     void TearDown() override { ctrl->Release(); }
     void Load(Bag& bag) {
         void* p = nullptr;

@@ -55,8 +55,7 @@ protected:
         s.model = &engine;
         s.viewer = &engine;
         s.exporter = &exporter;
-        SetEngineServices(s);
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(s));
         ASSERT_TRUE(ctrl->OnCreate());
         ctrl->SetReportForm(std::make_unique<FakeForm>());
         ASSERT_TRUE(events.Connect(ctrl));
@@ -64,7 +63,6 @@ protected:
     void TearDown() override {
         events.Disconnect();
         ctrl->Release();
-        SetEngineServices(EngineServices{});
     }
     void ExportTo(const std::string& name) {
         Put(ctrl, "exportFileName", Variant(CString::FromUtf8(name)));

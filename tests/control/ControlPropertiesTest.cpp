@@ -10,7 +10,7 @@ namespace {
 class ControlPropertiesTest : public testing::Test {
 protected:
     void SetUp() override {
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles());
         ctrl->SetStartupDir(CString("/app"));
     }
     void TearDown() override { ctrl->Release(); }

@@ -57,7 +57,7 @@ public:
 
 class ControlRunDataTest : public testing::Test {
 protected:
-    void SetUp() override { ctrl = new CZelViewerXCtrl(); }
+    void SetUp() override { ctrl = new CZelViewerXCtrl(zeltest::WithDoubles()); }
     void TearDown() override {
         if (ctrl)
             ctrl->Release();
@@ -282,7 +282,8 @@ TEST_F(ControlRunDataTest, TheExportJobByFileTakesItsDataSetsAlong) {
     s.model = &engine;
     s.viewer = &engine;
     s.exporter = &exporter;
-    SetEngineServices(s);
+    ctrl->Release();
+    ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(s));
     ASSERT_TRUE(ctrl->OnCreate());
     auto shown = Record("shown");
     std::weak_ptr<DATASET_DATAINFO> watch = shown;
@@ -291,7 +292,6 @@ TEST_F(ControlRunDataTest, TheExportJobByFileTakesItsDataSetsAlong) {
     EXPECT_TRUE(ctrl->RunData().SecondaryDatasets().empty());
     EXPECT_TRUE(ctrl->RunData().FourthDatasets().empty());
     EXPECT_FALSE(watch.expired()); // the displayed report keeps its data
-    SetEngineServices(EngineServices{});
 }
 
 TEST_F(ControlRunDataTest, DestructionReleasesEverything) {

@@ -40,24 +40,22 @@ const char* const kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
 class ControlRuntimeBuildingTest : public testing::Test {
 protected:
     void SetUp() override {
-        SetEngineServices(GetEngineLibraryServices());
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetEngineLibraryServices()));
         ASSERT_TRUE(ctrl->OnCreate());
         LoadTemplate(*ctrl);
     }
     static void LoadTemplate(CZelViewerXCtrl& control) {
-        std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
+        std::unique_ptr<IReportForm> form = GetEngineLibraryServices().model->CreateReportForm();
         ControlEngineContext context(control);
         CString error;
         ASSERT_TRUE(
-            GetEngineServices().model->LoadReportDefinition(context, *form, CString(kTemplate), error))
+            GetEngineLibraryServices().model->LoadReportDefinition(context, *form, CString(kTemplate), error))
             << error.ToUtf8();
         control.SetReportForm(std::move(form));
     }
     void TearDown() override {
         if (ctrl)
             ctrl->Release();
-        SetEngineServices(EngineServices{});
     }
 
     CReportForm& Form() { return EngineReportForm::FromInterface(ctrl->GetReportForm())->GetForm(); }
@@ -212,7 +210,7 @@ TEST_F(ControlRuntimeBuildingTest, TheCsvGridFollowsTheEdgesOfTheColumns) {
 }
 
 TEST_F(ControlRuntimeBuildingTest, EachControlBindsOnlyTheColumnsItWasGiven) {
-    CZelViewerXCtrl* other = new CZelViewerXCtrl();
+    CZelViewerXCtrl* other = new CZelViewerXCtrl(zeltest::WithDoubles());
     ASSERT_TRUE(other->OnCreate());
     LoadTemplate(*other);
     EXPECT_TRUE(AddColumn("COMP1", "DA", "REGION", 0, 100).Bool());

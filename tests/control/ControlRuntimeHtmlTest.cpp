@@ -99,21 +99,19 @@ protected:
         const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
         WriteTextFile(allowed, root + "\n");
         ::chmod(allowed.c_str(), 0600);
-        SetEngineServices(GetEngineLibraryServices());
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetEngineLibraryServices()));
         ASSERT_TRUE(ctrl->OnCreate());
-        std::unique_ptr<IReportForm> form = GetEngineServices().model->CreateReportForm();
+        std::unique_ptr<IReportForm> form = GetEngineLibraryServices().model->CreateReportForm();
         ControlEngineContext context(*ctrl);
         CString error;
-        ASSERT_TRUE(GetEngineServices().model->LoadReportDefinition(context, *form,
-                                                                    CString(kGeneratedTemplate), error))
+        ASSERT_TRUE(GetEngineLibraryServices().model->LoadReportDefinition(
+            context, *form, CString(kGeneratedTemplate), error))
             << error.ToUtf8();
         ctrl->SetReportForm(std::move(form));
     }
     void TearDown() override {
         if (ctrl)
             ctrl->Release();
-        SetEngineServices(EngineServices{});
     }
     void Set(const char* name, const std::string& value) {
         Call(ctrl, "SetVariable", {Variant(name), Variant(CString::FromUtf8(value))});

@@ -120,8 +120,9 @@ FindRequest Request(const char* text, int forward = 1, int wrap = 0, int matchCa
 
 class ControlSearchTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ctrl = new CZelViewerXCtrl();
+    void SetUp() override { Make(zeltest::WithDoubles()); }
+    void Make(const EngineServices& services) {
+        ctrl = new CZelViewerXCtrl(services);
         // The notices below are the English ones, whatever the user's locale.
         ctrl->GetLocalizedTexts().SetLanguage(CString("US"));
         auto p = std::make_unique<FakePreview>();
@@ -332,14 +333,16 @@ TEST_F(ControlSearchTest, TheFirstSearchableDocumentStays) {
     EXPECT_TRUE(second->searches.empty());
     events.Disconnect();
     ctrl->Release();
-    ctrl = new CZelViewerXCtrl();
+    ctrl = new CZelViewerXCtrl(zeltest::WithDoubles());
     EXPECT_TRUE(firstGone);
     EXPECT_TRUE(secondGone);
 }
 
 TEST_F(ControlSearchTest, KeysOpenTheSearchWindowAndRaiseTheEvent) {
     HoldingEngine engine;
-    ScopedEngine scoped(engine);
+    events.Disconnect();
+    ctrl->Release();
+    Make(ServicesOf(engine));
     std::vector<std::string> order;
     bool openWhileShown = false;
     engine.onSearchDialog = [&](CZelViewerXCtrl* c) {

@@ -9,7 +9,7 @@ namespace {
 
 class ControlSettingsTest : public testing::Test {
 protected:
-    void SetUp() override { ctrl = new CZelViewerXCtrl(); }
+    void SetUp() override { ctrl = new CZelViewerXCtrl(zeltest::WithDoubles()); }
     void TearDown() override { ctrl->Release(); }
     void Set(const char* key, const CString& value) {
         Call(ctrl, "SetVariable", {Variant(key), Variant(value)});
@@ -159,7 +159,8 @@ TEST_F(ControlSettingsTest, LanguageFonts) {
 
 TEST_F(ControlSettingsTest, GetOnlyKeys) {
     HoldingEngine engine;
-    ScopedEngine scoped(engine);
+    ctrl->Release();
+    ctrl = new CZelViewerXCtrl(ServicesOf(engine));
     EXPECT_EQ(GetV("isEnableNoPage"), CString("false")); // no report shown
     ctrl->SetReportForm(std::make_unique<FakeForm>());
     EXPECT_EQ(GetV("isEnableNoPage"), CString("true"));

@@ -20,6 +20,7 @@
 #include "engine/EngineServices.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
+#include "support/EngineServiceDoubles.h"
 #include "support/FakeDispatch.h"
 #include "support/ScratchFolder.h"
 
@@ -69,7 +70,7 @@ public:
 
 // A report engine whose runs record their thread and can be held until
 // released (or until the control cancels its jobs).
-class HoldingEngine : public IReportModelService, public IViewerService {
+class HoldingEngine : public zeltest::NoRuntimeBuildingModel, public IViewerService {
 public:
     bool IsAvailable() const override { return true; }
     std::unique_ptr<IReportForm> CreateReportForm() override { return std::make_unique<FakeForm>(); }
@@ -96,16 +97,6 @@ public:
         finishedAt = std::chrono::steady_clock::now();
         error = CString("stopped");
         return !cancelled;
-    }
-    bool HasRuntimeComponent(IReportForm&, const CString&) override { return false; }
-    bool AddRuntimeItem(IReportForm&, const CString&, bool, const RuntimeItemRequest&,
-                        const RuntimeItemSettings&) override {
-        return false;
-    }
-    CString AddRuntimeGroupBand(IReportForm&, const CString&) override { return CString(); }
-    bool BindRuntimeColumns(IReportForm&, const CString&, const CString&, const std::vector<RuntimeColumn>&,
-                            bool) override {
-        return false;
     }
     bool RunReportPreview(IEngineContext&, IReportForm&, CString&) override { return true; }
     bool PrintReport(IEngineContext&, IReportForm&, int, const CString&, bool, CString&) override {
@@ -207,17 +198,13 @@ public:
     DWORD cookie = 0;
 };
 
-// Installs the engine for one test and restores the "not available" one.
-class ScopedEngine {
-public:
-    explicit ScopedEngine(HoldingEngine& e) {
-        EngineServices s;
-        s.model = &e;
-        s.viewer = &e;
-        SetEngineServices(s);
-    }
-    ~ScopedEngine() { SetEngineServices(EngineServices{}); }
-};
+// The services of a control whose model and viewer are the engine stand-in.
+inline EngineServices ServicesOf(HoldingEngine& e) {
+    EngineServices s;
+    s.model = &e;
+    s.viewer = &e;
+    return WithDoubles(s);
+}
 
 // What a control that reads local files runs in: the application, the
 // message boxes recorded, and a scratch folder (`root`) that is the one

@@ -37,7 +37,7 @@ private:
 
 class ControlViewTest : public testing::Test {
 protected:
-    void SetUp() override { ctrl = new CZelViewerXCtrl(); }
+    void SetUp() override { ctrl = new CZelViewerXCtrl(zeltest::WithDoubles()); }
     void TearDown() override { ctrl->Release(); }
     platform::ApplicationScope app;
     CZelViewerXCtrl* ctrl = nullptr;
@@ -134,7 +134,8 @@ private:
 
 TEST_F(ControlViewTest, TheSearchWindowOpensOnlyOverASearchableDocument) {
     HoldingEngine engine;
-    ScopedEngine scoped(engine);
+    ctrl->Release();
+    ctrl = new CZelViewerXCtrl(ServicesOf(engine));
     int opened = 0;
     bool openAgain = false;
     engine.onSearchDialog = [&](CZelViewerXCtrl* c) {

@@ -58,8 +58,7 @@ protected:
             rows += "A,a" + std::to_string(row) + "," + std::to_string(row) + "\n";
         WriteTextFile(root + "/sales.csv", rows);
 
-        SetEngineServices(GetControlLibraryServices());
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetControlLibraryServices()));
         ASSERT_TRUE(ctrl->OnCreate());
         ctrl->RunValues().progress = 1;
         Put(ctrl, "execType", Variant("TYPE0"));
@@ -74,7 +73,6 @@ protected:
     void TearDown() override {
         if (ctrl)
             ctrl->Release();
-        SetEngineServices(EngineServices{});
     }
 
     HeadlessProgressWindow* Progress() const {

@@ -121,8 +121,7 @@ protected:
         // and COLZ at the positions 0, 1 and 2.
         WriteTextFile(root + "/layout.txt", "H|H|COLX|COLY|COLZ\nA|B|ax|by|cz\nC|D|cx\n");
 
-        SetEngineServices(GetControlLibraryServices());
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetControlLibraryServices()));
         ASSERT_TRUE(ctrl->OnCreate());
         Put(ctrl, "execType", Variant("TYPE0"));
         Put(ctrl, "isLocalFile", Variant::Bool(true));
@@ -136,7 +135,6 @@ protected:
     void TearDown() override {
         if (ctrl)
             ctrl->Release();
-        SetEngineServices(EngineServices{});
     }
 
     // The texts of the shown report exported as page text (every cell) or,

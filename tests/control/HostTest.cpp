@@ -16,6 +16,7 @@
 #include "ParameterBag.h"
 #include "control/ZelViewerXApi.h"
 #include "platform/MessageWindow.h"
+#include "platform/Notifier.h"
 #include "support/ScratchFolder.h"
 #include "supporter/Compression.h"
 
@@ -34,15 +35,10 @@ struct Library {
         canUnloadNow = reinterpret_cast<PFN_DllCanUnloadNow>(dlsym(handle, "DllCanUnloadNow"));
         registerServer = reinterpret_cast<PFN_DllRegisterServer>(dlsym(handle, "DllRegisterServer"));
         unregisterServer = reinterpret_cast<PFN_DllUnregisterServer>(dlsym(handle, "DllUnregisterServer"));
-        setMessageSink =
-            reinterpret_cast<PFN_ZelViewerX_SetMessageSink>(dlsym(handle, "ZelViewerX_SetMessageSink"));
     }
     ~Library() {
-        if (handle) {
-            if (setMessageSink)
-                setMessageSink(nullptr);
+        if (handle)
             dlclose(handle);
-        }
     }
     IDispatch* Create() {
         void* f = nullptr;
@@ -59,7 +55,6 @@ struct Library {
     PFN_DllCanUnloadNow canUnloadNow = nullptr;
     PFN_DllRegisterServer registerServer = nullptr;
     PFN_DllUnregisterServer unregisterServer = nullptr;
-    PFN_ZelViewerX_SetMessageSink setMessageSink = nullptr;
 };
 
 template <class T> T* QueryAs(IUnknown* u, const IID& iid) {
@@ -175,7 +170,8 @@ TEST_F(HostTest, InvokeErrors) {
 
 TEST_F(HostTest, PropertiesAndMethodsThroughTheLibrary) {
     RecordingMessageSink sink;
-    lib.setMessageSink(&sink);
+    // Set on this side only: the module shares the process's platform layer.
+    platform::ScopedMessageSink scopedSink(&sink);
     IDispatch* d = lib.Create();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(lib.canUnloadNow(), S_FALSE);
@@ -239,7 +235,7 @@ public:
 
 TEST_F(HostTest, ASecondCallWaitsForTheRunningJob) {
     JobSink sink;
-    lib.setMessageSink(&sink);
+    platform::ScopedMessageSink scopedSink(&sink);
     IDispatch* d = lib.Create();
     auto* ole = QueryAs<IOleObject>(d, IID_IOleObject);
     ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
@@ -283,7 +279,7 @@ TEST_F(HostTest, ASecondCallWaitsForTheRunningJob) {
 
 TEST_F(HostTest, DestroyingTheControlDuringAJobNeitherHangsNorLeaks) {
     JobSink sink;
-    lib.setMessageSink(&sink);
+    platform::ScopedMessageSink scopedSink(&sink);
     IDispatch* d = lib.Create();
     auto* ole = QueryAs<IOleObject>(d, IID_IOleObject);
     ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
@@ -314,7 +310,7 @@ using Bag = zeltest::ParameterBag;
 
 TEST_F(HostTest, EveryParameterKindThroughTheHostsBag) {
     RecordingMessageSink sink;
-    lib.setMessageSink(&sink);
+    platform::ScopedMessageSink scopedSink(&sink);
     IDispatch* d = lib.Create();
     ASSERT_NE(d, nullptr);
     auto* persist = QueryAs<IPersistPropertyBag>(d, IID_IPersistPropertyBag);
@@ -381,7 +377,7 @@ TEST_F(HostTest, EverySettingKeyThroughSetAndGetVariable) {
     ASSERT_EQ(keys.size(), 215u);
 
     RecordingMessageSink sink;
-    lib.setMessageSink(&sink);
+    platform::ScopedMessageSink scopedSink(&sink);
     IDispatch* d = lib.Create();
     ASSERT_NE(d, nullptr);
     const std::map<std::string, std::string> special = {
@@ -445,7 +441,7 @@ TEST_F(HostTest, ARetrieveThroughTheLibraryLaysTheReportOut) {
     }
 
     RecordingMessageSink sink;
-    lib.setMessageSink(&sink);
+    platform::ScopedMessageSink scopedSink(&sink);
     IDispatch* d = lib.Create();
     ASSERT_NE(d, nullptr);
     auto* ole = QueryAs<IOleObject>(d, IID_IOleObject);
@@ -466,7 +462,6 @@ TEST_F(HostTest, ARetrieveThroughTheLibraryLaysTheReportOut) {
     ole->Close(OLECLOSE_NOSAVE);
     ole->Release();
     EXPECT_EQ(d->Release(), 0u);
-    lib.setMessageSink(nullptr);
 }
 
 class RegistrationTest : public HostTest {

@@ -112,7 +112,7 @@ TEST_F(ReportFontInstallerTest, AFetchedFontIsKeptPrivatelyAndMeasuredByTheFontL
     ASSERT_NE(platform::ResolveFontFace(u"Zelreport Facea", 400, false).face->FilePath(),
               fontsFolder + "/ZelFace1.ttf");
 
-    CZelViewerXCtrl* ctrl = new CZelViewerXCtrl();
+    CZelViewerXCtrl* ctrl = new CZelViewerXCtrl(zeltest::WithDoubles());
     Call(ctrl, "setFileURL", {Variant(CString::FromUtf8(server.BaseUrl()))});
     Call(ctrl, "setCopyfonts", {Variant(CString("ZelFace1.ttf"))});
 
@@ -140,7 +140,7 @@ TEST_F(ReportFontInstallerTest, ThePageParametersInstallTheirFonts) {
     platform::ApplicationScope app;
     MakeRenamedFont(dir / "face2.ttf", "Zelreport Faceb");
     Serve("ZelFace2.ttf", dir / "face2.ttf");
-    CZelViewerXCtrl* ctrl = new CZelViewerXCtrl();
+    CZelViewerXCtrl* ctrl = new CZelViewerXCtrl(zeltest::WithDoubles());
     void* p = nullptr;
     ASSERT_EQ(ctrl->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
     auto* persist = static_cast<IPersistPropertyBag*>(p);

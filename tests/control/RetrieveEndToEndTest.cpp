@@ -81,8 +81,7 @@ protected:
              std::string(ZEL_TEST_DATA_DIR) + "/layout/order_lines.csv"});
         ASSERT_EQ(made.status, 0) << made.errors;
 
-        SetEngineServices(GetControlLibraryServices());
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetControlLibraryServices()));
         ASSERT_TRUE(ctrl->OnCreate());
         Put(ctrl, "execType", Variant("TYPE0"));
         Put(ctrl, "progress", Variant::Bool(true));
@@ -91,7 +90,6 @@ protected:
     void TearDown() override {
         if (ctrl)
             ctrl->Release();
-        SetEngineServices(EngineServices{});
     }
 
     static std::string Definition(const std::string& dataSource) {

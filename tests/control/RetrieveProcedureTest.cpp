@@ -20,7 +20,7 @@ std::map<std::string, std::string> AsStd(const CMap<CString, CString>& map) {
 
 TEST(RetrieveProcedure, ReportFileKinds) {
     platform::ApplicationScope app;
-    CZelViewerXCtrl* ctrl = new CZelViewerXCtrl();
+    CZelViewerXCtrl* ctrl = new CZelViewerXCtrl(zeltest::WithDoubles());
     struct Case {
         const char* name;
         int kind;

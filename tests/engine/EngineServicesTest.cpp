@@ -44,15 +44,9 @@ protected:
         return form;
     }
 
-    // Registered as the control module does at start-up: the entries the
-    // engine leaves empty are the "not available" ones.
-    static EngineServices Register() {
-        SetEngineServices(GetEngineLibraryServices());
-        return GetEngineServices();
-    }
-    void TearDown() override { SetEngineServices(EngineServices{}); }
-
-    EngineServices services = Register();
+    // The engine library's own services, as the module hands them to a
+    // control before it adds the control's viewer and helper.
+    EngineServices services = GetEngineLibraryServices();
     TestContext context;
     ScratchFolder scratch;
 };
@@ -214,14 +208,14 @@ TEST_F(EngineServicesTest, TheDataServiceWritesIntoTheLoadedModel) {
     EXPECT_FALSE(services.model->LoadReportDefinition(context, other, CString("<x/>"), error));
 }
 
-TEST_F(EngineServicesTest, SubsystemsThatDoNotExistYetSaySo) {
+TEST_F(EngineServicesTest, TheEngineAloneNeitherPrintsNorHasAHelper) {
     CString error;
     std::unique_ptr<IReportForm> form = Load(Example("sales_by_region.xml"), error);
     ASSERT_TRUE(form) << error.ToUtf8();
+    // Printing and the helper program live above the engine, in the control.
     EXPECT_FALSE(services.viewer->PrintReport(context, *form, 1, CString(), false, error));
-    EXPECT_EQ(error, CString("The printing is not built yet."));
-    EXPECT_FALSE(services.helper->HtmlToImage4(CString("a"), CString("b"), 1, 1, error));
-    EXPECT_EQ(error, CString("The elevated helper is not built yet."));
+    EXPECT_EQ(error, CString("The engine prints only through the control's print service."));
+    EXPECT_EQ(services.helper, nullptr);
 }
 
 // A saved page document is read by the document service and searched

@@ -38,6 +38,7 @@ public:
         return exportTarget.IsOpen() ? &exportTarget : nullptr;
     }
     void SetExportFilePath(const CString& path) override { exportFilePath = path; }
+    IElevatedHelperService* GetElevatedHelper() const override { return helper; }
     void FindText(const FindRequest&) override {}
     DatasetMaps& GetDatasetMaps() override { return maps; }
     CString GetPictureFolder() const override { return pictureFolder; }
@@ -59,6 +60,8 @@ public:
     void SetSearchDocument(ZelDocument* document) override { searchDocuments.push_back(document); }
 
     CString exportFileName, exportFilePath;
+    // The helper program the exports may use; none unless a test gives one.
+    IElevatedHelperService* helper = nullptr;
     DatasetMaps maps;
     CString pictureFolder = CString("/nonexistent/pictures/");
     platform::ConfinedPath exportTarget;

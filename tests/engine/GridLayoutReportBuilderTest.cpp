@@ -60,13 +60,12 @@ std::string GridTemplate(int width, const std::string& extraBands = "") {
 
 class GridLayoutReportBuilderTest : public testing::Test {
 protected:
-    void SetUp() override { SetEngineServices(GetEngineLibraryServices()); }
-    void TearDown() override { SetEngineServices(EngineServices{}); }
+    EngineServices services = GetEngineLibraryServices();
     CReportForm& Load(const std::string& definition) {
-        form = GetEngineServices().model->CreateReportForm();
+        form = services.model->CreateReportForm();
         CString error;
-        EXPECT_TRUE(GetEngineServices().model->LoadReportDefinition(context, *form,
-                                                                    CString::FromUtf8(definition), error))
+        EXPECT_TRUE(
+            services.model->LoadReportDefinition(context, *form, CString::FromUtf8(definition), error))
             << error.ToUtf8();
         return EngineReportForm::FromInterface(form.get())->GetForm();
     }

@@ -44,14 +44,13 @@ std::string Template(int width, bool withMdc = true, bool withData = true) {
 
 class HtmlTableReportBuilderTest : public testing::Test {
 protected:
-    void SetUp() override { SetEngineServices(GetEngineLibraryServices()); }
-    void TearDown() override { SetEngineServices(EngineServices{}); }
+    EngineServices services = GetEngineLibraryServices();
 
     CReportForm& Load(const std::string& definition) {
-        form = GetEngineServices().model->CreateReportForm();
+        form = services.model->CreateReportForm();
         CString error;
-        EXPECT_TRUE(GetEngineServices().model->LoadReportDefinition(context, *form,
-                                                                    CString::FromUtf8(definition), error))
+        EXPECT_TRUE(
+            services.model->LoadReportDefinition(context, *form, CString::FromUtf8(definition), error))
             << error.ToUtf8();
         return EngineReportForm::FromInterface(form.get())->GetForm();
     }

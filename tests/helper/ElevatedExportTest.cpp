@@ -80,10 +80,8 @@ protected:
                 message = "the ids could not be set";
             } else {
                 ControlHelperService helper;
-                EngineServices services;
-                services.helper = &helper;
-                SetEngineServices(services);
                 zeltest::EngineTestContext context;
+                context.helper = &helper;
                 context.exportFileName = CString::FromUtf8(path);
                 ExportRtf exporter(context, *run, 1, run->GetPageCount(), GeometryOfForm(run->GetForm(), 1.0),
                                    1.0, CString(option));

@@ -25,9 +25,6 @@ TEST(HtmlItemPictureTest, TheRenderedValueIsAPictureInThePdf) {
     zeltest::ScratchFolder scratch;
     zeltest::ScopedEnv program("ZELVIEWER_HELPER", std::string(ZEL_HELPER_PROGRAM));
     ControlHelperService helper;
-    EngineServices services;
-    services.helper = &helper;
-    SetEngineServices(services);
 
     zeltest::LayoutRun loaded(
         zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/helper/html_picture_item.xml"));
@@ -35,13 +32,14 @@ TEST(HtmlItemPictureTest, TheRenderedValueIsAPictureInThePdf) {
     loaded.AddCsvText("T", "HTML\n<html><body style='margin:0'><div "
                            "style='width:200px;height:100px;background:#ff0000'></div></body></html>\n");
     std::unique_ptr<ReportRun> run = zeltest::MakeCountedRun(loaded);
+    // The items reach the helper the way a control's run hands it to them.
+    run->GetServices().GetEngineItemOwner().SetElevatedHelper(&helper);
     zeltest::EngineTestContext context;
     const std::string pdf = scratch.Path() + "/html.pdf";
     context.exportFileName = CString::FromUtf8(pdf);
     ExportPDF exporter(*run, context);
     CString error;
     EXPECT_TRUE(exporter.Run(error)) << error.ToUtf8();
-    SetEngineServices(EngineServices{});
 
     // One picture on the page, red as the page drew it.
     const zeltest::ProcessResult listed = zeltest::RunProgram({"pdfimages", "-list", pdf});

@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "control/ControlViewerService.h"
 #include "control/ZelViewerXCtrl.h"
 #include "control/ZelViewerXModule.h"
-#include "engine/EngineLibrary.h"
 
 extern "C" {
 
@@ -29,14 +27,6 @@ HRESULT DllUnregisterServer() {
     return ZelViewerXUnregisterServer();
 }
 
-void ZelViewerX_SetMessageSink(IMessageSink* sink) {
-    platform::SetMessageSink(sink);
-}
-
-void ZelViewerX_SetProgressSink(IProgressSink* sink) {
-    platform::SetProgressSink(sink);
-}
-
 const char* const* ZelViewerX_GetSettableNames(size_t* count) {
     // Built once and kept for the library's life, so the texts stay valid.
     static const std::vector<const char*> texts = [] {
@@ -54,10 +44,9 @@ const char* const* ZelViewerX_GetSettableNames(size_t* count) {
 
 namespace {
 
-// Module start and exit: the library's load and unload. The engine's
-// services are registered here, before a host can create a control.
+// Module start and exit: the library's load and unload. Each control the
+// factory makes is handed the engine's services.
 __attribute__((constructor)) void ModuleLoad() {
-    SetEngineServices(GetControlLibraryServices());
     CZelViewerXApp::Instance().InitInstance();
 }
 __attribute__((destructor)) void ModuleUnload() {

@@ -90,14 +90,12 @@ protected:
         const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
         WriteTextFile(allowed, root + "\n");
         ::chmod(allowed.c_str(), 0600);
-        SetEngineServices(GetControlLibraryServices());
     }
     void TearDown() override {
         if (ctrl) {
             ctrl->OnDestroy();
             ctrl->Release();
         }
-        SetEngineServices(EngineServices{});
     }
 
     // A control of the display type with its window made and shown at the
@@ -105,7 +103,7 @@ protected:
     // `before` sets the control up as the host page's parameters would,
     // before the window is made.
     void Create(const char* type, bool toolbar = true, const std::function<void()>& before = {}) {
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(GetControlLibraryServices());
         Put(ctrl, "execType", Variant(type));
         Put(ctrl, "toolbar", Variant::Bool(toolbar));
         if (before)
@@ -1063,7 +1061,7 @@ TEST_F(ControlWindowTest, TheZoomStepRebuildsTheListAndKeepsTheZoom) {
 }
 
 TEST_F(ControlWindowTest, AStartingScaleReachesTheListAndTheFirstRun) {
-    ctrl = new CZelViewerXCtrl();
+    ctrl = new CZelViewerXCtrl(GetControlLibraryServices());
     Put(ctrl, "execType", Variant("TYPE0"));
     Put(ctrl, "scale", Variant("wholepage"));
     ASSERT_TRUE(ctrl->OnCreate());
@@ -1079,7 +1077,7 @@ TEST_F(ControlWindowTest, AStartingScaleReachesTheListAndTheFirstRun) {
 TEST_F(ControlWindowTest, ZoomAndPagesBeforeTheWindowShowTheMessage) {
     RecordingMessageSink sink;
     platform::ScopedMessageSink scoped(&sink);
-    ctrl = new CZelViewerXCtrl();
+    ctrl = new CZelViewerXCtrl(GetControlLibraryServices());
     Put(ctrl, "scale", Variant("120"));
     Call(ctrl, "zoomIn");
     EXPECT_EQ(Call(ctrl, "firstPage").I4(), 0);
@@ -1680,7 +1678,7 @@ public:
 TEST_F(ControlWindowTest, TheSearchWindowOpensBeforeTheControlHasAWindowAndStepsTheSearch) {
     RecordingMessageSink messages;
     platform::ScopedMessageSink scoped(&messages);
-    ctrl = new CZelViewerXCtrl();
+    ctrl = new CZelViewerXCtrl(GetControlLibraryServices());
     ASSERT_EQ(ctrl->GetControlWindow(), nullptr);
     ctrl->Settings().PreviewIsSearchable = 1;
     auto owned = std::make_unique<RecordingSearchDocument>();

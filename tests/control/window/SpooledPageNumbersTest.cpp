@@ -42,8 +42,7 @@ protected:
         ::chmod(allowed.c_str(), 0600);
         WriteTextFile(root + "/sales.csv",
                       "A,a1,1\nA,a2,1\nA,a3,1\nA,a4,1\nA,a5,1\nA,a6,1\nB,b1,1\nB,b2,1\nC,c1,1\n");
-        SetEngineServices(GetControlLibraryServices());
-        ctrl = new CZelViewerXCtrl();
+        ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetControlLibraryServices()));
         Put(ctrl, "execType", Variant("TYPE0"));
         ASSERT_TRUE(ctrl->OnCreate());
         QWidget* window = ctrl->GetControlWindow();
@@ -61,7 +60,6 @@ protected:
             ctrl->OnDestroy();
             ctrl->Release();
         }
-        SetEngineServices(EngineServices{});
     }
 
     // The definition written as a ".jrf" file (a zlib stream of its XML)
