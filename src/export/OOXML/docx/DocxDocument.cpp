@@ -465,6 +465,27 @@ bool DocxDocument::AddParts(platform::ZipArchive& archive, const BandParts& part
             return false;
     }
     const bool band = m_hasHeader || m_hasFooter;
+    // A report with a page number in its header has a header part per
+    // page: the parts wait in the work folder, not in the archive's memory,
+    // until the archive is written.
+    auto addPartFile = [&](const std::string& entry, const std::string& text) {
+        const CString name = CString("parts/") + CString::FromUtf8(entry);
+        const CString path = m_workFolder->PathOf(name);
+        if (m_workFolder->TryMakeFoldersFor(name) != 0) {
+            error = CString("The part ") + CString::FromUtf8(entry) + CString(" could not be written");
+            return false;
+        }
+        {
+            std::ofstream file(path.ToUtf8(), std::ios::binary | std::ios::trunc);
+            file.write(kByteOrderMark.data(), static_cast<std::streamsize>(kByteOrderMark.size()));
+            file.write(text.data(), static_cast<std::streamsize>(text.size()));
+            if (!file.flush()) {
+                error = CString("The part ") + CString::FromUtf8(entry) + CString(" could not be written");
+                return false;
+            }
+        }
+        return archive.AddFile(CString::FromUtf8(entry), path, platform::ZipStorage::Deflated, error);
+    };
     auto addBandParts = [&](const char* kind, const std::vector<std::string>& xmls,
                             const std::vector<std::string>& rels) {
         const bool header = std::string_view(kind) == "header";
@@ -474,11 +495,9 @@ bool DocxDocument::AddParts(platform::ZipArchive& archive, const BandParts& part
             // parts each have a range of their own.
             const long long part = static_cast<long long>(i);
             const long long step = header ? kDrawingIdStep * 2 * part : kDrawingIdStep * (2 * part + 1);
-            if (!rels[i].empty() &&
-                !AddPartWithMark(archive, ("word/_rels/" + name + ".rels").c_str(), rels[i], error))
+            if (!rels[i].empty() && !addPartFile("word/_rels/" + name + ".rels", rels[i]))
                 return false;
-            if (!AddPartWithMark(archive, ("word/" + name).c_str(), WithDrawingIdsMoved(xmls[i], step),
-                                 error))
+            if (!addPartFile("word/" + name, WithDrawingIdsMoved(xmls[i], step)))
                 return false;
         }
         return true;
