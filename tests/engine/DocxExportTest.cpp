@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
+#include "OpenDocumentChecks.h"
 #include "engine/ExportDocx.h"
 #include "engine/ReportRun.h"
 #include "support/ScratchFolder.h"
@@ -263,6 +265,37 @@ TEST(DocxExportTest, AnUnwritableTargetIsAFailure) {
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() + "/missing"));
+}
+
+// A long report, its finished pages spooled as the next ones start, read
+// back by python3-docx: every row's text once and in order in the body's
+// tables, and a break or a section for every page after the first.
+TEST(DocxExportTest, ALongReportReadsBackEveryRowInOrder) {
+    ZEL_REQUIRE_PYTHON_MODULE("docx");
+    zeltest::ScratchFolder scratch;
+    constexpr int kRows = 1500;
+    const Exported long_ = Export(scratch, Sample(), kRows, "long.docx", true);
+    ASSERT_GT(long_.pages, 20);
+    const std::string script =
+        "import sys, docx\n"
+        "from docx.oxml.ns import qn\n"
+        "d = docx.Document(sys.argv[1])\n"
+        "body = d.element.body\n"
+        "breaks = len(body.findall('.//%s[@%s=\"page\"]' % (qn('w:br'), qn('w:type'))))\n"
+        "print('ends', max(breaks, len(d.sections) - 1))\n"
+        "for t in d.tables:\n"
+        "    for row in t.rows:\n"
+        "        for cell in row.cells:\n"
+        "            print(cell.text)\n";
+    int status = -1;
+    const std::string read = zeltest::RunPythonReader(scratch, script, long_.path, status);
+    ASSERT_EQ(status, 0) << read.substr(0, 2000);
+    EXPECT_NE(read.find("ends " + std::to_string(long_.pages - 1) + "\n"), std::string::npos)
+        << read.substr(0, 200);
+    std::vector<int> numbers = zeltest::ItemNumbers(read);
+    // A cell spanning rows reads once per row it spans.
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    EXPECT_EQ(numbers, zeltest::NumbersUpTo(kRows));
 }
 
 } // namespace docx_export_test

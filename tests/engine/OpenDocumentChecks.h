@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LayoutTestSupport.h"
 #include "engine/ReportRun.h"
@@ -24,12 +25,43 @@ inline std::string OdfSampleDefinition() {
 }
 
 // The loaded sample with its rows, as a run of counted pages.
-inline std::unique_ptr<ReportRun> OdfSampleRun(LayoutRun& loaded) {
+inline std::unique_ptr<ReportRun> OdfSampleRun(LayoutRun& loaded, int rows = 70) {
     std::string csv = "NAME,QTY\n";
-    for (int i = 1; i <= 70; ++i)
+    for (int i = 1; i <= rows; ++i)
         csv += "품목 " + std::to_string(i) + " Item" + std::to_string(i) + "," + std::to_string(i * 3) + "\n";
     loaded.AddCsvText("T", csv);
     return MakeCountedRun(loaded);
+}
+
+// The numbers of the "Item<n>" texts a reader gave back, in their order:
+// a long report's rows, each once and in order, are 1 .. rows.
+inline std::vector<int> ItemNumbers(const std::string& text) {
+    std::vector<int> numbers;
+    for (size_t at = text.find("Item"); at != std::string::npos; at = text.find("Item", at + 4)) {
+        size_t end = at + 4;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end > at + 4)
+            numbers.push_back(std::stoi(text.substr(at + 4, end - at - 4)));
+    }
+    return numbers;
+}
+
+// What the python3 `script` prints for the file at `path` (sys.argv[1]);
+// `status` its exit status.
+inline std::string RunPythonReader(const ScratchFolder& scratch, const std::string& script,
+                                   const std::string& path, int& status) {
+    WriteTextFile(scratch.Path() + "/read.py", script);
+    return RunCommand(PythonProgram() + " " + ShellQuote(scratch.Path() + "/read.py") + " " +
+                          ShellQuote(path) + " 2>&1",
+                      &status);
+}
+
+inline std::vector<int> NumbersUpTo(int rows) {
+    std::vector<int> numbers;
+    for (int i = 1; i <= rows; ++i)
+        numbers.push_back(i);
+    return numbers;
 }
 
 // The package at `path` (unpacked into a folder of its own beside it in

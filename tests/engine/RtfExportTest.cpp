@@ -12,6 +12,7 @@
 
 #include "EngineTestContext.h"
 #include "LayoutTestSupport.h"
+#include "OpenDocumentChecks.h"
 #include "engine/ExportRtf.h"
 #include "engine/ReportRun.h"
 #include "export/RTF/RtfTestSupport.h"
@@ -41,10 +42,10 @@ using rtf_test::BracesBalance;
 
 class SampleRun {
 public:
-    explicit SampleRun(bool arabic) : loaded(SampleDefinition(arabic)) {
+    explicit SampleRun(bool arabic, int rows = 70) : loaded(SampleDefinition(arabic)) {
         EXPECT_TRUE(loaded.status.Ok()) << loaded.status.message.ToUtf8();
         std::string csv = "NAME,QTY\n";
-        for (int i = 1; i <= 70; ++i)
+        for (int i = 1; i <= rows; ++i)
             csv += "품목 " + std::to_string(i) + " Item" + std::to_string(i) + "," + std::to_string(i * 3) +
                    "\n";
         loaded.AddCsvText("T", csv);
@@ -186,6 +187,31 @@ TEST(RtfExportTest, AnUnwritableTargetFailsWithItsReason) {
     EXPECT_NE(error.find("The RTF file could not be written: /nonexistent/folder/out.rtf"), std::string::npos)
         << error;
     EXPECT_EQ(sample.context.exportFilePath.ToUtf8(), "");
+}
+
+// A long report, its finished pages spooled as the next ones start, read
+// back by unrtf: every row's text once and in order, a page break before
+// every page after the first, and the braces balance.
+TEST(RtfExportTest, ALongReportReadsBackEveryRowInOrder) {
+    ZEL_REQUIRE_PROGRAM("unrtf");
+    ScratchFolder scratch;
+    constexpr int kRows = 1500;
+    SampleRun sample(false, kRows);
+    const std::string path = scratch / "long.rtf";
+    ASSERT_EQ(sample.Export("Rtf", path), "");
+    const int pages = sample.run->GetPageCount();
+    ASSERT_GT(pages, 20);
+    const std::string rtf = zeltest::ReadTextFile(path);
+    EXPECT_TRUE(BracesBalance(rtf));
+    size_t breaks = 0;
+    for (size_t at = rtf.find("\\page\\"); at != std::string::npos; at = rtf.find("\\page\\", at + 1))
+        ++breaks;
+    EXPECT_EQ(breaks, static_cast<size_t>(pages - 1));
+    int status = -1;
+    const std::string text =
+        zeltest::RunCommand("unrtf --text " + zeltest::ShellQuote(path) + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << text.substr(0, 2000);
+    EXPECT_EQ(zeltest::ItemNumbers(text), zeltest::NumbersUpTo(kRows));
 }
 
 } // namespace rtf_export_test

@@ -66,10 +66,24 @@ OdtDocument::OdtDocument(const OdtPageSetup& setup) : m_setup(setup), m_package(
 }
 
 bool OdtDocument::TryOpen(CString& error) {
-    return m_package.TryOpen(CString("zelreport_odt"), error);
+    if (!m_package.TryOpen(CString("zelreport_odt"), error))
+        return false;
+    // The finished pages' styles and bodies wait in work files until the
+    // save, so that a long report is never held whole.
+    m_styleSpool = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel);
+    m_bodySpool = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel);
+    if (!m_styleSpool->Open(m_package.WorkPathOf(CString("page-styles.xml")), error) ||
+        !m_bodySpool->Open(m_package.WorkPathOf(CString("pages.xml")), error)) {
+        m_styleSpool.reset();
+        m_bodySpool.reset();
+        return false;
+    }
+    return true;
 }
 
 void OdtDocument::NewPage() {
+    // Nothing is added to a page once the next one starts.
+    SpoolPages();
     m_pages.emplace_back();
 }
 
@@ -161,8 +175,7 @@ void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CStri
 
 } // namespace
 
-std::string OdtDocument::BuildContent() {
-    XmlText xml;
+void OdtDocument::AppendContentHead(XmlText& xml) const {
     xml.Raw(kOdfXmlDeclaration).Raw("<office:document-content office:version=\"1.0\"").Raw(kOdtNamespaces);
     xml.Raw("><office:font-face-decls>");
     for (const CString& face : m_fontFaces)
@@ -257,180 +270,233 @@ std::string OdtDocument::BuildContent() {
             xml.Raw(" fo:letter-spacing=\"").Fixed(style.textSpace / 72.0, 4).Raw("in\"");
         xml.Raw("/></style:style>");
     }
-    for (size_t p = 0; p < m_pages.size(); ++p) {
-        Page& page = m_pages[p];
-        for (size_t t = 0; t < page.tables.size(); ++t) {
-            Table& table = page.tables[t];
-            table.styleName = CString("P") + FormatString(CString("%dT%d"), static_cast<int>(p + 1),
-                                                          static_cast<int>(t + 1));
-            table.frameStyleName = CString("P") + FormatString(CString("%dfr%d"), static_cast<int>(p + 1),
-                                                               static_cast<int>(t + 1));
-            // The table keeps its columns' width at the left of its frame,
-            // which is a little wider: a reader would otherwise stretch the
-            // columns to the frame and move right-aligned text.
-            xml.Raw("<style:style style:family=\"table\" style:name=\"")
+}
+
+void OdtDocument::AppendPageStyles(XmlText& xml, size_t p, Page& page) {
+    for (size_t t = 0; t < page.tables.size(); ++t) {
+        Table& table = page.tables[t];
+        table.styleName =
+            CString("P") + FormatString(CString("%dT%d"), static_cast<int>(p + 1), static_cast<int>(t + 1));
+        table.frameStyleName =
+            CString("P") + FormatString(CString("%dfr%d"), static_cast<int>(p + 1), static_cast<int>(t + 1));
+        // The table keeps its columns' width at the left of its frame,
+        // which is a little wider: a reader would otherwise stretch the
+        // columns to the frame and move right-aligned text.
+        xml.Raw("<style:style style:family=\"table\" style:name=\"")
+            .Text(table.styleName)
+            .Raw("\"><style:table-properties style:width=\"");
+        Mm(xml, table.columnEdges.empty() ? 0 : table.columnEdges.back() - table.columnEdges.front());
+        xml.Raw("\" table:align=\"left\" table:border-model=\"collapsing\"/>"
+                "</style:style><style:style style:family=\"graphic\" style:name=\"")
+            .Text(table.frameStyleName)
+            .Raw("\" style:parent-style-name=\"Frame\">");
+        FrameProperties(xml);
+        xml.Raw("</style:style>");
+        for (size_t k = 1; k < table.columnEdges.size(); ++k) {
+            xml.Raw("<style:style style:family=\"table-column\" style:name=\"")
                 .Text(table.styleName)
-                .Raw("\"><style:table-properties style:width=\"");
-            Mm(xml, table.columnEdges.empty() ? 0 : table.columnEdges.back() - table.columnEdges.front());
-            xml.Raw("\" table:align=\"left\" table:border-model=\"collapsing\"/>"
-                    "</style:style><style:style style:family=\"graphic\" style:name=\"")
-                .Text(table.frameStyleName)
-                .Raw("\" style:parent-style-name=\"Frame\">");
-            FrameProperties(xml);
-            xml.Raw("</style:style>");
-            for (size_t k = 1; k < table.columnEdges.size(); ++k) {
-                xml.Raw("<style:style style:family=\"table-column\" style:name=\"")
-                    .Text(table.styleName)
-                    .Raw(".C")
-                    .Int(static_cast<long long>(k))
-                    .Raw("\"><style:table-column-properties style:column-width=\"");
-                Mm(xml, table.columnEdges[k] - table.columnEdges[k - 1]);
-                xml.Raw("\"/></style:style>");
-            }
-            for (size_t k = 1; k < table.rowEdges.size(); ++k) {
-                xml.Raw("<style:style style:family=\"table-row\" style:name=\"")
-                    .Text(table.styleName)
-                    .Raw(".R")
-                    .Int(static_cast<long long>(k))
-                    .Raw("\"><style:table-row-properties style:row-height=\"");
-                Mm(xml, table.rowEdges[k] - table.rowEdges[k - 1]);
-                xml.Raw("\"/></style:style>");
-            }
+                .Raw(".C")
+                .Int(static_cast<long long>(k))
+                .Raw("\"><style:table-column-properties style:column-width=\"");
+            Mm(xml, table.columnEdges[k] - table.columnEdges[k - 1]);
+            xml.Raw("\"/></style:style>");
         }
-        for (const ImageFrame& image : page.images) {
-            xml.Raw("<style:style style:family=\"graphic\" style:name=\"fr")
-                .Text(image.name)
-                .Raw("\" style:parent-style-name=\"Frame\">");
-            FrameProperties(xml);
-            xml.Raw("</style:style><style:style style:family=\"graphic\" style:name=\"")
-                .Text(image.name)
-                .Raw("\"><style:graphic-properties draw:auto-grow-height=\"false\" "
-                     "draw:auto-grow-width=\"false\""
-                     " draw:textarea-horizontal-align=\"justify\" draw:textarea-vertical-align=\"top\""
-                     " style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph\""
-                     " style:number-wrapped-paragraphs=\"no-limit\" style:run-through=\"foreground\""
-                     " style:vertical-pos=\"from-top\" style:vertical-rel=\"paragraph\" "
-                     "style:wrap=\"run-through\""
-                     " svg:stroke-color=\"#000000\" svg:stroke-width=\"0.000cm\"/></style:style>");
-        }
-        for (const OdtShape& shape : page.shapes) {
-            const bool line = shape.kind == OdtShape::Kind::Line;
-            xml.Raw("<style:style style:family=\"graphic\" style:name=\"a")
-                .Int(shape.number)
-                .Raw(
-                    "\"><style:graphic-properties style:wrap=\"run-through\" style:run-through=\"foreground\""
-                    " style:writing-mode=\"lr-tb\"");
-            if (line) {
-                xml.Raw(" draw:fill=\"none\"");
-            } else {
-                xml.Raw(" draw:fill=\"solid\" draw:fill-color=\"");
-                AppendOdfColor(xml, shape.fill);
-                xml.Raw(shape.transparent ? "\" draw:opacity=\"0%\"" : "\" draw:opacity=\"100%\"");
-            }
-            // The pen as wide as the page draws it, in points.
-            xml.Raw(" ");
-            AppendOdfStroke(xml, shape.lineType);
-            xml.Raw(" svg:stroke-width=\"").Fixed(shape.thickness * 2.54 / 72.0, 6);
-            xml.Raw("cm\" svg:stroke-color=\"");
-            AppendOdfColor(xml, shape.stroke);
-            xml.Raw(line ? "\" draw:stroke-linejoin=\"round\"" : "\" draw:stroke-linejoin=\"miter\"");
-            xml.Raw(" svg:stroke-opacity=\"100%\" style:horizontal-rel=\"paragraph\" "
-                    "style:vertical-rel=\"paragraph\""
-                    " style:horizontal-pos=\"from-left\" style:vertical-pos=\"from-top\"/>"
-                    "<style:paragraph-properties/></style:style>");
+        for (size_t k = 1; k < table.rowEdges.size(); ++k) {
+            xml.Raw("<style:style style:family=\"table-row\" style:name=\"")
+                .Text(table.styleName)
+                .Raw(".R")
+                .Int(static_cast<long long>(k))
+                .Raw("\"><style:table-row-properties style:row-height=\"");
+            Mm(xml, table.rowEdges[k] - table.rowEdges[k - 1]);
+            xml.Raw("\"/></style:style>");
         }
     }
-    xml.Raw("</office:automatic-styles><office:body><office:text text:use-soft-page-breaks=\"true\">");
-    for (size_t p = 0; p < m_pages.size(); ++p) {
-        const Page& page = m_pages[p];
-        xml.Raw(p == 0 ? "<text:p text:style-name=\"P1\">" : "<text:p text:style-name=\"P2\">");
-        for (const Table& table : page.tables) {
-            if (table.cells.empty())
-                continue;
-            xml.Raw("<draw:frame draw:style-name=\"").Text(table.frameStyleName);
-            xml.Raw("\" draw:z-index=\"1\" svg:width=\"");
-            Mm(xml, table.width + 5);
-            xml.Raw("\" svg:x=\"");
-            Mm(xml, table.x);
-            xml.Raw("\" svg:y=\"");
-            Mm(xml, table.y);
-            xml.Raw("\" text:anchor-type=\"paragraph\"><draw:text-box fo:min-height=\"");
-            Mm(xml, table.height);
-            xml.Raw("\">");
-            WriteTable(xml, table.cells, table.styleName);
-            xml.Raw("<text:p text:style-name=\"P1\"/></draw:text-box></draw:frame>");
+    for (const ImageFrame& image : page.images) {
+        xml.Raw("<style:style style:family=\"graphic\" style:name=\"fr")
+            .Text(image.name)
+            .Raw("\" style:parent-style-name=\"Frame\">");
+        FrameProperties(xml);
+        xml.Raw("</style:style><style:style style:family=\"graphic\" style:name=\"")
+            .Text(image.name)
+            .Raw("\"><style:graphic-properties draw:auto-grow-height=\"false\" "
+                 "draw:auto-grow-width=\"false\""
+                 " draw:textarea-horizontal-align=\"justify\" draw:textarea-vertical-align=\"top\""
+                 " style:horizontal-pos=\"from-left\" style:horizontal-rel=\"paragraph\""
+                 " style:number-wrapped-paragraphs=\"no-limit\" style:run-through=\"foreground\""
+                 " style:vertical-pos=\"from-top\" style:vertical-rel=\"paragraph\" "
+                 "style:wrap=\"run-through\""
+                 " svg:stroke-color=\"#000000\" svg:stroke-width=\"0.000cm\"/></style:style>");
+    }
+    for (const OdtShape& shape : page.shapes) {
+        const bool line = shape.kind == OdtShape::Kind::Line;
+        xml.Raw("<style:style style:family=\"graphic\" style:name=\"a")
+            .Int(shape.number)
+            .Raw("\"><style:graphic-properties style:wrap=\"run-through\" style:run-through=\"foreground\""
+                 " style:writing-mode=\"lr-tb\"");
+        if (line) {
+            xml.Raw(" draw:fill=\"none\"");
+        } else {
+            xml.Raw(" draw:fill=\"solid\" draw:fill-color=\"");
+            AppendOdfColor(xml, shape.fill);
+            xml.Raw(shape.transparent ? "\" draw:opacity=\"0%\"" : "\" draw:opacity=\"100%\"");
         }
-        for (const ImageFrame& image : page.images) {
-            xml.Raw("<draw:frame draw:style-name=\"fr")
-                .Text(image.name)
-                .Raw("\" draw:z-index=\"0\" svg:width=\"");
-            Mm(xml, image.width);
-            xml.Raw("\" svg:height=\"");
-            Mm(xml, image.height);
-            xml.Raw("\" svg:x=\"");
-            Mm(xml, image.x);
-            xml.Raw("\" svg:y=\"");
-            Mm(xml, image.y);
-            xml.Raw("\" text:anchor-type=\"paragraph\"><draw:image draw:style-name=\"")
-                .Text(image.name)
-                .Raw("\" text:anchor-type=\"paragraph\" xlink:actuate=\"onLoad\" xlink:href=\"media/")
-                .Text(image.name)
-                .Raw(".png\" xlink:show=\"embed\" xlink:type=\"simple\"/></draw:frame>");
-        }
-        for (const OdtShape& shape : page.shapes) {
-            if (shape.kind == OdtShape::Kind::Line) {
-                const bool rising = shape.direction != 0;
-                xml.Raw("<draw:connector draw:type=\"line\" svg:x1=\"");
-                Mm(xml, rising ? shape.x + shape.width : shape.x);
-                xml.Raw("\" svg:y1=\"");
-                Mm(xml, shape.y);
-                xml.Raw("\" svg:x2=\"");
-                Mm(xml, rising ? shape.x : shape.x + shape.width);
-                xml.Raw("\" svg:y2=\"");
-                Mm(xml, shape.y + shape.height);
-                xml.Raw("\" draw:z-index=\"251658240\"");
-            } else {
-                // Ellipses and rounded rectangles as the drawing shapes of
-                // their own, which keep the outline's curve.
-                const bool ellipse = shape.kind == OdtShape::Kind::Ellipse;
-                xml.Raw(ellipse                  ? "<draw:ellipse"
-                        : shape.cornerRadius > 0 ? "<draw:rect"
-                                                 : "<draw:custom-shape");
-                if (!ellipse && shape.cornerRadius > 0) {
-                    xml.Raw(" draw:corner-radius=\"");
-                    Mm(xml, shape.cornerRadius);
-                    xml.Raw("\"");
-                }
-                xml.Raw(" svg:x=\"");
-                Mm(xml, shape.x);
-                xml.Raw("\" svg:y=\"");
-                Mm(xml, shape.y);
-                xml.Raw("\" svg:width=\"");
-                Mm(xml, shape.width);
-                xml.Raw("\" svg:height=\"");
-                Mm(xml, shape.height);
-                xml.Raw("\" draw:z-index=\"251659264\"");
+        // The pen as wide as the page draws it, in points.
+        xml.Raw(" ");
+        AppendOdfStroke(xml, shape.lineType);
+        xml.Raw(" svg:stroke-width=\"").Fixed(shape.thickness * 2.54 / 72.0, 6);
+        xml.Raw("cm\" svg:stroke-color=\"");
+        AppendOdfColor(xml, shape.stroke);
+        xml.Raw(line ? "\" draw:stroke-linejoin=\"round\"" : "\" draw:stroke-linejoin=\"miter\"");
+        xml.Raw(" svg:stroke-opacity=\"100%\" style:horizontal-rel=\"paragraph\" "
+                "style:vertical-rel=\"paragraph\""
+                " style:horizontal-pos=\"from-left\" style:vertical-pos=\"from-top\"/>"
+                "<style:paragraph-properties/></style:style>");
+    }
+}
+
+void OdtDocument::AppendPageBody(XmlText& xml, size_t p, const Page& page) const {
+    xml.Raw(p == 0 ? "<text:p text:style-name=\"P1\">" : "<text:p text:style-name=\"P2\">");
+    for (const Table& table : page.tables) {
+        if (table.cells.empty())
+            continue;
+        xml.Raw("<draw:frame draw:style-name=\"").Text(table.frameStyleName);
+        xml.Raw("\" draw:z-index=\"1\" svg:width=\"");
+        Mm(xml, table.width + 5);
+        xml.Raw("\" svg:x=\"");
+        Mm(xml, table.x);
+        xml.Raw("\" svg:y=\"");
+        Mm(xml, table.y);
+        xml.Raw("\" text:anchor-type=\"paragraph\"><draw:text-box fo:min-height=\"");
+        Mm(xml, table.height);
+        xml.Raw("\">");
+        WriteTable(xml, table.cells, table.styleName);
+        xml.Raw("<text:p text:style-name=\"P1\"/></draw:text-box></draw:frame>");
+    }
+    for (const ImageFrame& image : page.images) {
+        xml.Raw("<draw:frame draw:style-name=\"fr")
+            .Text(image.name)
+            .Raw("\" draw:z-index=\"0\" svg:width=\"");
+        Mm(xml, image.width);
+        xml.Raw("\" svg:height=\"");
+        Mm(xml, image.height);
+        xml.Raw("\" svg:x=\"");
+        Mm(xml, image.x);
+        xml.Raw("\" svg:y=\"");
+        Mm(xml, image.y);
+        xml.Raw("\" text:anchor-type=\"paragraph\"><draw:image draw:style-name=\"")
+            .Text(image.name)
+            .Raw("\" text:anchor-type=\"paragraph\" xlink:actuate=\"onLoad\" xlink:href=\"media/")
+            .Text(image.name)
+            .Raw(".png\" xlink:show=\"embed\" xlink:type=\"simple\"/></draw:frame>");
+    }
+    for (const OdtShape& shape : page.shapes) {
+        if (shape.kind == OdtShape::Kind::Line) {
+            const bool rising = shape.direction != 0;
+            xml.Raw("<draw:connector draw:type=\"line\" svg:x1=\"");
+            Mm(xml, rising ? shape.x + shape.width : shape.x);
+            xml.Raw("\" svg:y1=\"");
+            Mm(xml, shape.y);
+            xml.Raw("\" svg:x2=\"");
+            Mm(xml, rising ? shape.x : shape.x + shape.width);
+            xml.Raw("\" svg:y2=\"");
+            Mm(xml, shape.y + shape.height);
+            xml.Raw("\" draw:z-index=\"251658240\"");
+        } else {
+            // Ellipses and rounded rectangles as the drawing shapes of
+            // their own, which keep the outline's curve.
+            const bool ellipse = shape.kind == OdtShape::Kind::Ellipse;
+            xml.Raw(ellipse ? "<draw:ellipse" : shape.cornerRadius > 0 ? "<draw:rect" : "<draw:custom-shape");
+            if (!ellipse && shape.cornerRadius > 0) {
+                xml.Raw(" draw:corner-radius=\"");
+                Mm(xml, shape.cornerRadius);
+                xml.Raw("\"");
             }
-            xml.Raw(" draw:id=\"id").Int(shape.number).Raw("\" draw:style-name=\"a").Int(shape.number);
-            xml.Raw(shape.kind == OdtShape::Kind::Line      ? "\" draw:name=\"AutoShape "
-                    : shape.kind == OdtShape::Kind::Ellipse ? "\" draw:name=\"Ellipse "
-                                                            : "\" draw:name=\"Rectangle ");
-            xml.Int(shape.number).Raw("\" text:anchor-type=\"paragraph\"><svg:desc/>");
-            if (shape.kind == OdtShape::Kind::Line)
-                xml.Raw("</draw:connector>");
-            else if (shape.kind == OdtShape::Kind::Ellipse)
-                xml.Raw("</draw:ellipse>");
-            else if (shape.cornerRadius > 0)
-                xml.Raw("</draw:rect>");
-            else
-                xml.Raw(
-                    "<draw:enhanced-geometry draw:type=\"non-primitive\" svg:viewBox=\"0 0 21600 21600\""
-                    " draw:enhanced-path=\"M 0 0 L 21600 0 21600 21600 0 21600 Z N\"/></draw:custom-shape>");
+            xml.Raw(" svg:x=\"");
+            Mm(xml, shape.x);
+            xml.Raw("\" svg:y=\"");
+            Mm(xml, shape.y);
+            xml.Raw("\" svg:width=\"");
+            Mm(xml, shape.width);
+            xml.Raw("\" svg:height=\"");
+            Mm(xml, shape.height);
+            xml.Raw("\" draw:z-index=\"251659264\"");
         }
-        xml.Raw("</text:p>");
+        xml.Raw(" draw:id=\"id").Int(shape.number).Raw("\" draw:style-name=\"a").Int(shape.number);
+        xml.Raw(shape.kind == OdtShape::Kind::Line      ? "\" draw:name=\"AutoShape "
+                : shape.kind == OdtShape::Kind::Ellipse ? "\" draw:name=\"Ellipse "
+                                                        : "\" draw:name=\"Rectangle ");
+        xml.Int(shape.number).Raw("\" text:anchor-type=\"paragraph\"><svg:desc/>");
+        if (shape.kind == OdtShape::Kind::Line)
+            xml.Raw("</draw:connector>");
+        else if (shape.kind == OdtShape::Kind::Ellipse)
+            xml.Raw("</draw:ellipse>");
+        else if (shape.cornerRadius > 0)
+            xml.Raw("</draw:rect>");
+        else
+            xml.Raw("<draw:enhanced-geometry draw:type=\"non-primitive\" svg:viewBox=\"0 0 21600 21600\""
+                    " draw:enhanced-path=\"M 0 0 L 21600 0 21600 21600 0 21600 Z N\"/></draw:custom-shape>");
+    }
+    xml.Raw("</text:p>");
+}
+
+namespace {
+
+// A spool's text into the part: joined as it is into a deflated part, else
+// read back.
+bool TakeSpooled(XmlSpool& spool, XmlText& xml, CString& error) {
+    if (xml.GetDeflater() != nullptr)
+        return spool.JoinInto(xml, error);
+    return spool.ReadBack(
+        [&xml](std::string_view text, CString&) {
+            xml.Raw(text);
+            return true;
+        },
+        error);
+}
+
+} // namespace
+
+bool OdtDocument::WriteContent(XmlText& xml, CString& error) {
+    if (!m_spoolError.IsEmpty()) {
+        error = m_spoolError;
+        return false;
+    }
+    AppendContentHead(xml);
+    if (m_styleSpool && !TakeSpooled(*m_styleSpool, xml, error))
+        return false;
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        AppendPageStyles(xml, m_spooledPages + i, m_pages[i]);
+    xml.Raw("</office:automatic-styles><office:body><office:text text:use-soft-page-breaks=\"true\">");
+    if (m_bodySpool && !TakeSpooled(*m_bodySpool, xml, error))
+        return false;
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        AppendPageBody(xml, m_spooledPages + i, m_pages[i]);
+        if (!xml.FlushIfFull(error))
+            return false;
     }
     xml.Raw("</office:text></office:body></office:document-content>");
+    return true;
+}
+
+std::string OdtDocument::BuildContent() {
+    XmlText xml;
+    CString error;
+    WriteContent(xml, error);
     return xml.Str();
+}
+
+void OdtDocument::SpoolPages() {
+    if (!m_bodySpool || !m_spoolError.IsEmpty() || m_pages.empty())
+        return;
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        const size_t p = m_spooledPages + i;
+        AppendPageStyles(m_styleSpool->Xml(), p, m_pages[i]);
+        AppendPageBody(m_bodySpool->Xml(), p, m_pages[i]);
+        if (!m_styleSpool->Commit(m_spoolError) || !m_bodySpool->Commit(m_spoolError))
+            return;
+    }
+    m_spooledPages += m_pages.size();
+    m_pages.clear();
 }
 
 std::string OdtDocument::BuildStyles() const {
@@ -503,11 +569,11 @@ bool OdtDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
         error = m_pictureError;
         return false;
     }
-    std::string content = BuildContent();
     m_package.AddPart(
         "META-INF/manifest.xml",
         m_package.BuildManifest({}, {"content.xml", "meta.xml", "settings.xml", "mimetype", "styles.xml"}));
-    m_package.AddPart("content.xml", std::move(content));
+    m_package.AddStreamedPart("content.xml",
+                              [this](XmlText& xml, CString& why) { return WriteContent(xml, why); });
     m_package.AddPart("meta.xml", BuildMeta());
     m_package.AddPart("settings.xml", BuildSettings());
     m_package.AddPart("styles.xml", BuildStyles());

@@ -16,6 +16,7 @@
 #include "export/grid/PageCellGrid.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
+#include "supporter/XmlSpool.h"
 
 class CxImage;
 
@@ -85,7 +86,12 @@ public:
     // Copies the table's cells that lie wholly inside its rectangle.
     void AddTable(const GridTable& table);
 
+    // The content part as a whole text (empty after a failure).
     std::string BuildContent();
+    // The content part into `xml`: the pages spooled, then those still
+    // held. After it the document takes no more pages. False with the
+    // reason.
+    bool WriteContent(XmlText& xml, CString& error);
     std::string BuildStyles() const;
     std::string BuildMeta() const;
     std::string BuildSettings() const;
@@ -94,7 +100,7 @@ public:
 
     // The stored margins: top and bottom 10 points in, never below 0.
     const OdtPageSetup& GetPageSetup() const { return m_setup; }
-    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    int GetPageCount() const { return static_cast<int>(m_spooledPages + m_pages.size()); }
 
 private:
     struct Table {
@@ -121,6 +127,13 @@ private:
         std::vector<OdtShape> shapes;
     };
     Page& CurrentPage();
+    // The declaration, the font faces and the styles the pages share.
+    void AppendContentHead(XmlText& xml) const;
+    // The styles of page `p` (0-based), which names its tables' styles.
+    void AppendPageStyles(XmlText& xml, size_t p, Page& page);
+    void AppendPageBody(XmlText& xml, size_t p, const Page& page) const;
+    // Moves the pages held into the spools (when the document has them).
+    void SpoolPages();
 
     OdtPageSetup m_setup;
     OdfPackage m_package;
@@ -128,7 +141,13 @@ private:
     std::vector<CString> m_fontFaces;
     std::vector<OdtCellStyleKey> m_cellStyles;
     std::vector<OdtParagraphStyleKey> m_paragraphStyles;
+    // The pages not spooled yet; the first is page m_spooledPages.
     std::vector<Page> m_pages;
+    size_t m_spooledPages = 0;
+    // Made by TryOpen: the spooled pages' automatic styles and bodies.
+    std::unique_ptr<XmlSpool> m_styleSpool;
+    std::unique_ptr<XmlSpool> m_bodySpool;
+    CString m_spoolError;
     int m_pictureCount = 0;
     int m_shapeCount = 0;
     CString m_pictureError;

@@ -10,6 +10,7 @@
 #include "export/OOXML/OoxmlPackage.h"
 #include "platform/ZipArchive.h"
 #include "supporter/ColumnLetters.h"
+#include "supporter/XmlSpool.h"
 
 namespace {
 
@@ -260,75 +261,19 @@ namespace {
 
 // The level the package deflates its parts at.
 constexpr int kSpoolLevel = 4;
-// Deflated rows are kept in memory up to this much before they go to the
-// work file.
-constexpr size_t kSpoolPiece = size_t{1} << 20;
 
 } // namespace
 
 // The spooled rows: their XML deflated apart (joined into the worksheet
-// part by WriteXml) into a work file. Once ended (the sheet is finished or
-// written) only the file and the deflated text's CRC and length are kept:
-// a workbook of many sheets holds no deflater per sheet.
+// part by WriteXml) into a work file, and the used range they cover.
 struct XlsxWorksheet::RowSpool {
-    std::unique_ptr<platform::ZipDeflater> deflater = std::make_unique<platform::ZipDeflater>(kSpoolLevel);
-    std::unique_ptr<XlsxXmlText> xml = std::make_unique<XlsxXmlText>(deflater.get());
+    XmlSpool text{kSpoolLevel};
     std::vector<std::string> letters;
-    std::vector<uint8_t> pending;
-    std::FILE* file = nullptr;
-    std::string path;
-    uint64_t inFile = 0;
-    uint32_t crc = 0;
-    uint64_t size = 0;
-    bool ended = false;
-    CString error;
     // The used range of the spooled rows.
     int firstRow = -1;
     int lastRow = -1;
     int firstColumn = kXlsxMaxColumns;
     int lastColumn = -1;
-
-    ~RowSpool() {
-        if (file != nullptr)
-            std::fclose(file);
-        if (!path.empty())
-            std::remove(path.c_str());
-    }
-    bool Fail(const CString& why, CString& out) {
-        if (error.IsEmpty())
-            error = why;
-        out = error;
-        return false;
-    }
-    bool WritePending(CString& out) {
-        if (pending.empty())
-            return true;
-        if (std::fwrite(pending.data(), 1, pending.size(), file) != pending.size())
-            return Fail(CString("the sheet's rows could not be written to the work file: ") +
-                            CString::FromUtf8(std::strerror(errno)),
-                        out);
-        inFile += pending.size();
-        pending.clear();
-        return true;
-    }
-    bool End(CString& out) {
-        if (ended)
-            return error.IsEmpty() || Fail(error, out);
-        ended = true;
-        if (!xml->Flush(out) || !deflater->SyncFlush(out))
-            return Fail(out, out);
-        deflater->TakeOutput(pending);
-        if (!WritePending(out))
-            return false;
-        crc = deflater->GetCrc();
-        size = deflater->GetSize();
-        xml.reset();
-        deflater.reset();
-        pending.shrink_to_fit();
-        const bool closed = std::fclose(file) == 0;
-        file = nullptr;
-        return closed || Fail(CString("the sheet's rows could not be written to the work file"), out);
-    }
 };
 
 XlsxWorksheet::XlsxWorksheet() = default;
@@ -401,26 +346,17 @@ void XlsxWorksheet::AddMerge(int firstColumn, int firstRow, int lastColumn, int 
 }
 
 bool XlsxWorksheet::SpoolRowsBefore(int row, const CString& spoolPath, CString& error) {
-    if (m_spool && !m_spool->error.IsEmpty()) {
-        error = m_spool->error;
-        return false;
-    }
     if (row <= 0 || static_cast<size_t>(row) <= m_rowBase)
         return true;
     if (!m_spool) {
         auto spool = std::make_unique<RowSpool>();
-        spool->path = spoolPath.ToUtf8();
-        spool->file = std::fopen(spool->path.c_str(), "w+b");
-        if (spool->file == nullptr) {
-            error = CString("the sheet's rows could not be spooled to a work file: ") +
-                    CString::FromUtf8(std::strerror(errno));
+        if (!spool->text.Open(spoolPath, error))
             return false;
-        }
         m_spool = std::move(spool);
     }
     RowSpool& spool = *m_spool;
     // An ended spool takes no more rows: the rest stay in memory.
-    if (spool.ended)
+    if (spool.text.IsEnded())
         return true;
     const size_t to = static_cast<size_t>(row);
     const size_t live = std::min(to - m_rowBase, m_rows.size());
@@ -436,10 +372,7 @@ bool XlsxWorksheet::SpoolRowsBefore(int row, const CString& spoolPath, CString& 
             spool.lastColumn = std::max(spool.lastColumn, static_cast<int>(c));
         }
     }
-    if (!WriteRows(*spool.xml, m_rowBase, to, spool.letters, error))
-        return spool.Fail(error, error);
-    spool.deflater->TakeOutput(spool.pending);
-    if (spool.pending.size() >= kSpoolPiece && !spool.WritePending(error))
+    if (!WriteRows(spool.text.Xml(), m_rowBase, to, spool.letters, error) || !spool.text.Commit(error))
         return false;
     m_rows.erase(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(live));
     m_rowBase = to;
@@ -481,33 +414,11 @@ XlsxObject& XlsxWorksheet::AddObject(std::unique_ptr<XlsxObject> object) {
 }
 
 bool XlsxWorksheet::EndSpool(CString& error) {
-    return !m_spool || m_spool->End(error);
+    return !m_spool || m_spool->text.End(error);
 }
 
 bool XlsxWorksheet::JoinSpooledRows(XlsxXmlText& xml, RowSpool& spool, CString& error) {
-    if (!spool.End(error))
-        return false;
-    platform::ZipDeflater* out = xml.GetDeflater();
-    if (out == nullptr || !xml.Flush(error) || !out->BeginJoin(error))
-        return spool.Fail(out == nullptr ? CString("the sheet's rows need a deflated part") : error, error);
-    std::FILE* file = std::fopen(spool.path.c_str(), "rb");
-    if (file == nullptr)
-        return spool.Fail(CString("the sheet's rows could not be read back from the work file"), error);
-    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(spool.inFile, kSpoolPiece)));
-    bool joined = true;
-    for (uint64_t at = 0; joined && at < spool.inFile;) {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(spool.inFile - at, piece.size()));
-        if (std::fread(piece.data(), 1, want, file) != want) {
-            joined = spool.Fail(CString("the sheet's rows could not be read back from the work file"), error);
-            break;
-        }
-        joined = out->JoinBytes(piece.data(), want, error);
-        at += want;
-    }
-    std::fclose(file);
-    if (joined)
-        out->EndJoin(spool.crc, spool.size);
-    return joined;
+    return spool.text.JoinInto(xml, error);
 }
 
 bool XlsxWorksheet::WriteRows(XlsxXmlText& xml, size_t from, size_t to, std::vector<std::string>& letters,

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <utility>
+
+#include "platform/WorkFolder.h"
 
 namespace {
 
@@ -74,13 +78,69 @@ int RtfColorTable::FindColorRef(COLORREF color) const {
                      static_cast<int>((color >> 16) & 0xFF));
 }
 
-RtfDocument::RtfDocument() {
+// The finished pages, written as the file has them into a work file of
+// the document's own, to be copied after the header, which the font and
+// colour tables of the later pages still change.
+struct RtfDocument::PageSpool {
+    std::unique_ptr<platform::WorkFolder> folder;
+    std::string path;
+    std::FILE* file = nullptr;
+    std::unique_ptr<RtfOutputStream> out;
+    int err = 0;
+
+    ~PageSpool() {
+        if (file != nullptr)
+            std::fclose(file);
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+};
+
+RtfDocument::RtfDocument(bool spoolPages) : m_spoolPages(spoolPages) {
     m_pages.emplace_back();
 }
 
+RtfDocument::~RtfDocument() = default;
+
 void RtfDocument::NewPage() {
+    // Nothing is added to a page once the next one starts.
+    SpoolPages();
     m_shapeCounter = 0;
     m_pages.emplace_back();
+}
+
+void RtfDocument::SpoolPages() {
+    if (!m_spoolPages)
+        return;
+    if (!m_spool) {
+        // Without a work file the pages stay in memory, as they always may.
+        CString error;
+        auto spool = std::make_unique<PageSpool>();
+        spool->folder = platform::WorkFolder::TryCreate(CString("zelreport_rtf"), error);
+        if (!spool->folder)
+            return;
+        spool->path = spool->folder->PathOf(CString("pages.rtf")).ToUtf8();
+        spool->file = std::fopen(spool->path.c_str(), "wb");
+        if (spool->file == nullptr) {
+            spool->path.clear();
+            return;
+        }
+        std::FILE* file = spool->file;
+        spool->out = std::make_unique<RtfOutputStream>([file](const uint8_t* data, size_t count) {
+            return std::fwrite(data, 1, count, file) == count ? 0 : (errno != 0 ? errno : EIO);
+        });
+        m_spool = std::move(spool);
+    }
+    if (m_spool->err != 0)
+        return;
+    try {
+        RtfWriteContext context = WriteContext();
+        for (const Page& page : m_pages)
+            WritePage(*m_spool->out, m_spooledPages++, page, context);
+        m_pages.clear();
+    } catch (const RtfException& e) {
+        m_spool->err = e.GetErrno() != 0 ? e.GetErrno() : EIO;
+    }
 }
 
 void RtfDocument::AddTable(const GridTable& grid) {
@@ -252,23 +312,58 @@ void RtfDocument::Write(RtfOutputStream& out) const {
     out.Write(" \\deftab");
     out.WriteTwips(m_setup.defaultTab);
     out.Write("\\hyphcaps0\n");
-    RtfWriteContext context;
-    context.rightToLeft = m_language == CString("Arabic");
-    for (size_t page = 0; page < m_pages.size(); ++page) {
-        if (page > 0)
-            out.Write("\\pard\\page\\pard\\par");
-        bool framed = false;
-        for (const std::unique_ptr<RtfElement>& element : m_pages[page]) {
-            out.Write("\\pard");
-            element->Write(out, context);
-            framed = framed || dynamic_cast<const RtfTable*>(element.get()) != nullptr;
-        }
-        // The frames need a paragraph of the text flow after them to stand
-        // in; a one-point one takes no room from the page.
-        if (framed)
-            out.Write(
-                "\\pard\\plain \\rtlch\\fcs1 \\af1\\afs16 \\ltrch\\fcs0 \\f1\\fs2\\sl-20\\slmult0 \\par");
+    if (m_spool) {
+        if (m_spool->err != 0)
+            throw RtfException(m_spool->err, CString("the pages could not be spooled to a work file"));
+        CopySpooledPages(out);
     }
+    const RtfWriteContext context = WriteContext();
+    size_t index = m_spooledPages;
+    for (const Page& page : m_pages)
+        WritePage(out, index++, page, context);
     out.Write("}");
     out.Flush();
+}
+
+RtfWriteContext RtfDocument::WriteContext() const {
+    RtfWriteContext context;
+    context.rightToLeft = m_language == CString("Arabic");
+    return context;
+}
+
+void RtfDocument::WritePage(RtfOutputStream& out, size_t index, const Page& page,
+                            const RtfWriteContext& context) {
+    if (index > 0)
+        out.Write("\\pard\\page\\pard\\par");
+    bool framed = false;
+    for (const std::unique_ptr<RtfElement>& element : page) {
+        out.Write("\\pard");
+        element->Write(out, context);
+        framed = framed || dynamic_cast<const RtfTable*>(element.get()) != nullptr;
+    }
+    // The frames need a paragraph of the text flow after them to stand
+    // in; a one-point one takes no room from the page.
+    if (framed)
+        out.Write("\\pard\\plain \\rtlch\\fcs1 \\af1\\afs16 \\ltrch\\fcs0 \\f1\\fs2\\sl-20\\slmult0 \\par");
+}
+
+void RtfDocument::CopySpooledPages(RtfOutputStream& out) const {
+    PageSpool& spool = *m_spool;
+    if (spool.file != nullptr) {
+        spool.out->Flush();
+        if (std::fflush(spool.file) != 0)
+            throw RtfException(errno != 0 ? errno : EIO,
+                               CString("the pages could not be spooled to a work file"));
+    }
+    std::FILE* file = std::fopen(spool.path.c_str(), "rb");
+    if (file == nullptr)
+        throw RtfException(errno != 0 ? errno : EIO, CString("the spooled pages could not be read back"));
+    std::vector<char> piece(size_t{1} << 16);
+    size_t count = 0;
+    while ((count = std::fread(piece.data(), 1, piece.size(), file)) > 0)
+        out.Write(std::string_view(piece.data(), count));
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        throw RtfException(EIO, CString("the spooled pages could not be read back"));
 }

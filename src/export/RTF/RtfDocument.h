@@ -2,7 +2,9 @@
 // The model of one RTF export and the code that writes it: the header with
 // its font and colour tables, the information group, the page set-up and
 // the pages, each holding its shapes in drawing order and then its tables.
-// Everything stays in memory until Save writes the file in one pass.
+// A page is written into a work file once the next one starts; the header,
+// which the later pages' fonts and colours still change, the pages spooled
+// and the last page are written at Write.
 
 #include <cstdint>
 #include <memory>
@@ -75,7 +77,11 @@ struct RtfInfo {
 
 class RtfDocument {
 public:
-    RtfDocument();
+    // Without `spoolPages` every page stays in memory until Write.
+    explicit RtfDocument(bool spoolPages = true);
+    ~RtfDocument();
+    RtfDocument(const RtfDocument&) = delete;
+    RtfDocument& operator=(const RtfDocument&) = delete;
 
     // "Arabic" writes right-to-left paragraphs.
     void SetLanguage(const CString& language) { m_language = language; }
@@ -87,7 +93,7 @@ public:
 
     // A page break, then an empty page that takes what follows.
     void NewPage();
-    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    int GetPageCount() const { return static_cast<int>(m_spooledPages + m_pages.size()); }
 
     // The table of a page's grid table, with the cells that lie wholly
     // inside its rectangle; the cells give up their formats.
@@ -111,13 +117,24 @@ private:
     using Page = std::vector<std::unique_ptr<RtfElement>>;
     void AddShape(std::unique_ptr<RtfShape> shape, int x, int y, int width, int height);
     void WriteHeader(RtfOutputStream& out) const;
+    struct PageSpool;
+    RtfWriteContext WriteContext() const;
+    static void WritePage(RtfOutputStream& out, size_t index, const Page& page,
+                          const RtfWriteContext& context);
+    // Moves the pages held into the work file (made on the first call).
+    void SpoolPages();
+    void CopySpooledPages(RtfOutputStream& out) const;
 
     CString m_language;
     RtfFontTable m_fonts;
     RtfColorTable m_colors;
     RtfInfo m_info;
     RtfPageSetup m_setup;
+    // The pages not spooled yet; the first is page m_spooledPages.
     std::vector<Page> m_pages;
+    size_t m_spooledPages = 0;
+    bool m_spoolPages;
+    std::unique_ptr<PageSpool> m_spool;
     // The z-order of the next shape on the current page.
     int m_shapeCounter = 0;
     // The id of the next shape; no two shapes of the file share one.

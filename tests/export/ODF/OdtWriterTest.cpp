@@ -290,4 +290,45 @@ TEST(OdtWriterPackage, EntriesComeInTheirOrderAndAFailedPictureFailsTheSave) {
     }
 }
 
+// Pages spooled into the work files as the next page starts give, word for
+// word, the content part of the same pages kept whole (a document without
+// work files): each page's table styles, shapes and body in page order,
+// and the styles the pages share, the later pages' too, ahead of them.
+TEST(OdtWriterPackage, SpooledPagesWriteTheSameContent) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    CDC reference;
+    OdtWriter spooled(&reference, PageSetup());
+    OdtWriter whole(&reference, PageSetup());
+    CString error;
+    ASSERT_TRUE(spooled.TryOpen(error)) << error.ToUtf8();
+    std::vector<std::unique_ptr<OdtPageDevice>> devices;
+    devices.push_back(spooled.CreateDC());
+    devices.push_back(whole.CreateDC());
+    constexpr int kPages = 300;
+    for (int i = 0; i < kPages; ++i) {
+        for (size_t w = 0; w < 2; ++w) {
+            OdtWriter& writer = w == 0 ? spooled : whole;
+            OdtPageDevice& device = *devices[w];
+            writer.NewPage();
+            // A font size of its own every tenth page: styles keep coming.
+            device.SetFont(CString("Arial"), i % 4 == 0 ? 1 : 0, 8 + i / 10);
+            for (int row = 0; row < 8; ++row)
+                device.AddText(0, 20.0 * row, 150, 20,
+                               CString::FromUtf8("row " + std::to_string(i + 1) + "." + std::to_string(row)),
+                               EntryMargins{});
+            if (i % 3 != 0)
+                device.AddRect(10, 200, 50, 20, 0, 1);
+            device.FlushPage();
+        }
+    }
+    EXPECT_EQ(spooled.GetDocument().GetPageCount(), kPages);
+    const std::string content = whole.GetDocument().BuildContent();
+    EXPECT_GT(content.size(), size_t{1} << 20);
+    EXPECT_NE(content.find("row 300.7"), std::string::npos);
+    std::vector<uint8_t> package;
+    ASSERT_TRUE(spooled.TrySave(package, error)) << error.ToUtf8();
+    EXPECT_TRUE(odftest::EntryText(package, "content.xml") == "\xEF\xBB\xBF" + content);
+    EXPECT_TRUE(spooled.GetDocument().BuildContent() == content);
+}
+
 } // namespace odt_writer_test

@@ -40,6 +40,16 @@ DocxPageSetup PlainSetup() {
     return setup;
 }
 
+// A page with a header and a footer band.
+DocxPageSetup BandedSetup() {
+    DocxPageSetup setup = PlainSetup();
+    setup.topMargin = 20;
+    setup.printableHeight = 800;
+    setup.headerHeight = 40;
+    setup.footerHeight = 20;
+    return setup;
+}
+
 // A document and its device, with no margins, so that cells keep their
 // coordinates.
 struct Page {
@@ -645,11 +655,7 @@ TEST(DocxWriterTest, EachPageNamesTheHeaderAndFooterItsBandsMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DocxPageSetup setup = PlainSetup();
-        setup.topMargin = 20;
-        setup.printableHeight = 800;
-        setup.headerHeight = 40;
-        setup.footerHeight = 20;
+        const DocxPageSetup setup = BandedSetup();
         Page page(setup);
         CString error;
         for (size_t i = 0; i < c.headers.size(); ++i) {
@@ -769,6 +775,71 @@ TEST(DocxWriterTest, FailuresAreReportedAndLeaveNoTraces) {
     }
     // The work folder goes with the document, saved or not.
     EXPECT_FALSE(std::filesystem::exists(workFolder.ToUtf8()));
+}
+
+// Pages written into the work file as the next page starts give, word for
+// word, the parts of the same pages kept whole (started on the body
+// alone): with page breaks (one header for all) and with a section per
+// page (a page number in the header), shapes between a page's tables and
+// its end, pages without shapes, body pictures that move the header parts'
+// relationship ids, and enough pages that the spool is read back in many
+// pieces.
+TEST(DocxWriterTest, SpooledPagesWriteTheSameParts) {
+    CxImage picture;
+    ASSERT_TRUE(picture.Create(4, 4));
+    for (const bool pageNumbers : {false, true}) {
+        SCOPED_TRACE(pageNumbers ? "a page number in the header" : "the same header on every page");
+        const DocxPageSetup setup = BandedSetup();
+        Page spooled(setup);
+        Page whole(setup);
+        constexpr int kPages = 300;
+        for (int i = 0; i < kPages; ++i) {
+            for (Page* page : {&spooled, &whole}) {
+                if (i > 0) {
+                    if (page == &spooled) {
+                        page->writer.EndPage(*page->device);
+                    } else {
+                        page->device->ResetPage();
+                        page->writer.GetDocument().GetBody().NewPage();
+                    }
+                }
+                const std::string n = std::to_string(i + 1);
+                page->Cell({0, 0, 100, 20}, pageNumbers ? ("page " + n).c_str() : "title", kDocxAreaHeader);
+                page->Cell({0, 0, 100, 20}, "tail", kDocxAreaFooter);
+                for (int row = 0; row < 8; ++row)
+                    page->Cell({0, 20 * row, 200, 20}, ("row " + n + "." + std::to_string(row)).c_str());
+                if (i % 3 != 0)
+                    page->device->AddLine(0, 200, 100, 0, 0, 0, 1, 0, 0, 0, -1);
+                if (i % 50 == 7)
+                    page->device->AddImage(10, 220, 20, 20, picture, 0, -1);
+                CString error;
+                ASSERT_TRUE(page->device->FlushPage(error)) << error.ToUtf8();
+            }
+        }
+        DocxDocument& a = spooled.writer.GetDocument();
+        DocxDocument& b = whole.writer.GetDocument();
+        EXPECT_EQ(a.GetBody().GetFirstHeldPage(), kPages - 1);
+        EXPECT_EQ(b.GetBody().GetFirstHeldPage(), 0);
+        EXPECT_EQ(a.GetBody().GetPageCount(), kPages);
+        DocxDocument::BandParts partsA;
+        DocxDocument::BandParts partsB;
+        CString error;
+        ASSERT_TRUE(a.BuildBandParts(partsA, error)) << error.ToUtf8();
+        ASSERT_TRUE(b.BuildBandParts(partsB, error)) << error.ToUtf8();
+        EXPECT_EQ(partsA.headers.size(), pageNumbers ? static_cast<size_t>(kPages) : 1u);
+        EXPECT_EQ(partsA.headers, partsB.headers);
+        EXPECT_EQ(partsA.footers, partsB.footers);
+        EXPECT_EQ(partsA.headerRels, partsB.headerRels);
+        const std::string xml = a.BuildDocumentXml();
+        EXPECT_GT(xml.size(), size_t{1} << 20);
+        EXPECT_TRUE(xml == b.BuildDocumentXml());
+        EXPECT_NE(xml.find("row 1.0"), std::string::npos);
+        EXPECT_NE(xml.find("row " + std::to_string(kPages) + ".7"), std::string::npos);
+        EXPECT_EQ(a.BuildDocumentRelsXml(), b.BuildDocumentRelsXml());
+        EXPECT_EQ(a.BuildContentTypesXml(), b.BuildContentTypesXml());
+        zeltest::ScratchFolder scratch;
+        EXPECT_TRUE(a.SaveTo(CString::FromUtf8(scratch.Path() + "/spooled.docx"), error)) << error.ToUtf8();
+    }
 }
 
 } // namespace docx_writer_test

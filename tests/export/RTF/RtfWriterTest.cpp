@@ -507,4 +507,52 @@ TEST(RtfOutput, AFailingSinkFailsTheSave) {
     EXPECT_EQ(calls, 1);
 }
 
+// Pages written into the work file as the next page starts give the file,
+// byte for byte, that the same pages kept in memory give: tables, shapes
+// and pictures, faces and colours first used on late pages (the tables at
+// the head of the file take them), shape ids counted over the whole file.
+TEST(RtfOutput, SpooledPagesWriteTheSameFile) {
+    RtfDocument spooled;
+    RtfDocument whole(false);
+    CDC reference;
+    RtfPageDevice spooledDc(&reference, spooled);
+    RtfPageDevice wholeDc(&reference, whole);
+    constexpr int kPages = 200;
+    for (int i = 0; i < kPages; ++i) {
+        for (RtfPageDevice* dc : {&spooledDc, &wholeDc}) {
+            RtfDocument& document = dc == &spooledDc ? spooled : whole;
+            if (i > 0)
+                document.NewPage();
+            dc->SetFontColor(RGB(i % 7 * 30, 0, i / 20));
+            dc->SetFont(i % 50 == 49 ? CString(u"바탕") : CString("Arial"), 0, 10);
+            dc->SetHAlign(0);
+            dc->SetVAlign(0);
+            dc->SetBorder(nullptr);
+            for (int row = 0; row < 8; ++row)
+                dc->AddText(0.0, 20.0 * row, 150.0, 20.0,
+                            CString::FromUtf8("row " + std::to_string(i + 1) + "." + std::to_string(row)),
+                            nullptr, EntryMargins{});
+            if (i % 3 != 0)
+                dc->AddLine(0.0, 200.0, 100.0, 0.0, 0, 0, 1, 0, 0);
+            dc->FlushPage();
+        }
+    }
+    EXPECT_EQ(spooled.GetPageCount(), kPages);
+    const auto written = [](const RtfDocument& document) {
+        std::string text;
+        RtfOutputStream out([&](const uint8_t* data, size_t count) {
+            text.append(reinterpret_cast<const char*>(data), count);
+            return 0;
+        });
+        document.Write(out);
+        return text;
+    };
+    const std::string text = written(whole);
+    EXPECT_NE(text.find("row 200.7"), std::string::npos);
+    EXPECT_NE(text.find("\\u-17388?"), std::string::npos);
+    EXPECT_TRUE(written(spooled) == text);
+    // Written again, the same.
+    EXPECT_TRUE(written(spooled) == text);
+}
+
 } // namespace rtf_writer_test

@@ -1,6 +1,7 @@
 #include "export/OOXML/docx/DocxBody.h"
 
 #include "export/OOXML/docx/DocxDocument.h"
+#include "supporter/XmlSpool.h"
 
 namespace {
 
@@ -128,12 +129,14 @@ DocxPage* DocxBody::FindPage(int area) {
 }
 
 const DocxPage* DocxBody::GetHeaderPage(int index) const {
+    index -= m_firstPage;
     return index >= 0 && static_cast<size_t>(index) < m_headers.size()
                ? m_headers[static_cast<size_t>(index)].get()
                : nullptr;
 }
 
 const DocxPage* DocxBody::GetFooterPage(int index) const {
+    index -= m_firstPage;
     return index >= 0 && static_cast<size_t>(index) < m_footers.size()
                ? m_footers[static_cast<size_t>(index)].get()
                : nullptr;
@@ -213,6 +216,52 @@ bool DocxBody::AppendBodyXml(XmlText& xml, CString& error) const {
     return AppendBodyXml(xml, nullptr, error);
 }
 
+void DocxBody::AppendPageEndXml(XmlText& xml, bool afterShapes, int index,
+                                const std::function<void(XmlText&, int)>& section) {
+    if (!afterShapes) {
+        if (section) {
+            // The page's section ends with this paragraph, and the next
+            // section starts on a new page with its own header and footer.
+            xml.Raw(kSectionParagraph);
+            section(xml, index);
+            xml.Raw("</w:pPr>");
+        } else {
+            xml.Raw(kPageBreakParagraph);
+        }
+    } else {
+        if (!section)
+            xml.Raw(kPageBreakRun);
+        xml.Raw("</w:p>");
+    }
+}
+
+bool DocxBody::SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splices, CString& error) {
+    const size_t finished = m_pages.size() - 1;
+    for (size_t i = 0; i < finished; ++i) {
+        const DocxPage& page = *m_pages[i];
+        XmlText& xml = spool.Xml();
+        if (!page.AppendTablesXml(xml, error))
+            return false;
+        // Whether the page ends a section is known only once every page's
+        // header and footer are: the ends go in at these places then.
+        splices.push_back(spool.GetTextSize());
+        page.AppendShapesXml(xml);
+        splices.push_back(spool.GetTextSize());
+        xml.Raw(kPageStartParagraph);
+        if (!spool.Commit(error))
+            return false;
+    }
+    const auto drop = [finished](std::vector<std::unique_ptr<DocxPage>>& pages) {
+        if (pages.size() > finished)
+            pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(finished));
+    };
+    drop(m_pages);
+    drop(m_headers);
+    drop(m_footers);
+    m_firstPage += static_cast<int>(finished);
+    return true;
+}
+
 bool DocxBody::AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section,
                              CString& error) const {
     const size_t n = m_pages.size();
@@ -227,18 +276,12 @@ bool DocxBody::AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, in
             xml.Raw(kLastParagraph);
             page.AppendShapesXml(xml);
             xml.Raw("</w:p>");
-        } else if (section) {
-            // The page's section ends with this paragraph, and the next
-            // section starts on a new page with its own header and footer.
-            xml.Raw(kSectionParagraph);
-            section(xml, static_cast<int>(i));
-            xml.Raw("</w:pPr>");
-            page.AppendShapesXml(xml);
-            xml.Raw("</w:p>").Raw(kPageStartParagraph);
         } else {
-            xml.Raw(kPageBreakParagraph);
+            const int index = m_firstPage + static_cast<int>(i);
+            AppendPageEndXml(xml, false, index, section);
             page.AppendShapesXml(xml);
-            xml.Raw(kPageBreakRun).Raw("</w:p>").Raw(kPageStartParagraph);
+            AppendPageEndXml(xml, true, index, section);
+            xml.Raw(kPageStartParagraph);
         }
         if (!xml.FlushIfFull(error))
             return false;

@@ -7,6 +7,7 @@
 // paragraph between pages, or a section break where the pages' headers or
 // footers differ.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "export/OOXML/docx/DocxTableRegion.h"
 
 class DocxDocument;
+class XmlSpool;
 
 class DocxPage {
 public:
@@ -78,8 +80,9 @@ public:
     // The page of an area; null for an area that names none.
     DocxPage* FindPage(int area);
     int GetPageBreakCount() const { return m_pageBreaks; }
-    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
-    DocxPage& GetPage(int index) { return *m_pages[static_cast<size_t>(index)]; }
+    int GetPageCount() const { return m_firstPage + static_cast<int>(m_pages.size()); }
+    // The first page still held: those before it are spooled.
+    int GetFirstHeldPage() const { return m_firstPage; }
     void SetRightToLeft(int rightToLeft) { m_rightToLeft = rightToLeft; }
     void SetTableFixed(int tableFixed) { m_tableFixed = tableFixed; }
 
@@ -89,6 +92,15 @@ public:
     // whose properties `section` writes for the page's index.
     bool AppendBodyXml(XmlText& xml, CString& error) const;
     bool AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section, CString& error) const;
+    // Writes the body of every page but the current one into `spool` and
+    // lets them go, with their header and footer pages (whose parts must
+    // have been taken). Each page leaves two places in `splices`, before
+    // and after its shapes, for the two halves of its end.
+    bool SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splices, CString& error);
+    // A page's end but the last's: with `section` the paragraph that ends
+    // its section, else a page break; the half before its shapes or after.
+    static void AppendPageEndXml(XmlText& xml, bool afterShapes, int index,
+                                 const std::function<void(XmlText&, int)>& section);
     bool AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const;
     bool AppendFooterBodyXml(XmlText& xml, int index, CString& error) const;
 
@@ -102,6 +114,8 @@ private:
     std::vector<std::unique_ptr<DocxPage>> m_footers;
     bool m_hasHeader;
     bool m_hasFooter;
+    // The page m_pages[0] is (and m_headers[0] and m_footers[0] are for).
+    int m_firstPage = 0;
     int m_pageBreaks = 0;
     int m_rightToLeft = 0;
     int m_tableFixed = 1;

@@ -16,6 +16,9 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Far above any picture number a document reaches.
 constexpr long long kDrawingIdStep = 1000000;
+// The finished pages are read back and deflated again into the part, so
+// they are spooled at the fastest level.
+constexpr int kBodySpoolLevel = 1;
 constexpr std::string_view kWordType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
 
 std::string ReadFileBytes(const CString& path) {
@@ -151,24 +154,24 @@ int DocxDocument::GetAreaTop(int area) const {
 
 // --- header and footer parts --------------------------------------------------------
 
-bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
+bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, int index, CString& error) const {
     // Pages whose band content is the same share one part; the shapes'
-    // own ids, new on every page, do not tell parts apart.
-    std::vector<std::string> headerKeys;
-    std::vector<std::string> footerKeys;
-    auto partOf = [](std::vector<std::string>& keys, std::vector<std::string>& xmls,
+    // own ids, new on every page, do not tell parts apart. Parts are found
+    // again by the hash of that key, which is made again to be compared.
+    auto partOf = [](std::vector<size_t>& hashes, std::vector<std::string>& xmls,
                      std::vector<std::string>& rels, std::string xml, std::string rel) {
-        std::string key = WithoutShapeIds(xml) + rel;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] == key)
+        const std::string key = WithoutShapeIds(xml) + rel;
+        const size_t hash = std::hash<std::string>{}(key);
+        for (size_t i = 0; i < hashes.size(); ++i)
+            if (hashes[i] == hash && WithoutShapeIds(xmls[i]) + rels[i] == key)
                 return static_cast<int>(i);
-        keys.push_back(std::move(key));
+        hashes.push_back(hash);
         xmls.push_back(std::move(xml));
         rels.push_back(std::move(rel));
         return static_cast<int>(xmls.size()) - 1;
     };
     // One band of one page: its part, a new one or an earlier alike.
-    auto addBand = [&](const DocxPage* band, bool header, int index, std::vector<std::string>& keys,
+    auto addBand = [&](const DocxPage* band, bool header, std::vector<size_t>& hashes,
                        std::vector<std::string>& xmls, std::vector<std::string>& rels, int& part) {
         if (!band)
             return true;
@@ -176,20 +179,49 @@ bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
         if (!(header ? BuildHeaderXml(xml, error, index) : BuildFooterXml(xml, error, index)))
             return false;
         const std::vector<CString>& names = band->GetPictureNames();
-        part = partOf(keys, xmls, rels, xml.Str(), names.empty() ? std::string() : BuildAreaRelsXml(names));
+        part = partOf(hashes, xmls, rels, xml.Str(), names.empty() ? std::string() : BuildAreaRelsXml(names));
         return true;
     };
-    parts = BandParts{};
-    for (int i = 0; i < m_body.GetPageCount(); ++i) {
-        DocxSectionParts page;
-        if (!addBand(m_body.GetHeaderPage(i), true, i, headerKeys, parts.headers, parts.headerRels,
-                     page.header) ||
-            !addBand(m_body.GetFooterPage(i), false, i, footerKeys, parts.footers, parts.footerRels,
-                     page.footer))
-            return false;
-        parts.pages.push_back(page);
-    }
+    DocxSectionParts page;
+    if (!addBand(m_body.GetHeaderPage(index), true, keys.headers, parts.headers, parts.headerRels,
+                 page.header) ||
+        !addBand(m_body.GetFooterPage(index), false, keys.footers, parts.footers, parts.footerRels,
+                 page.footer))
+        return false;
+    parts.pages.push_back(page);
     return true;
+}
+
+bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
+    parts = m_bandParts;
+    BandKeys keys = m_bandKeys;
+    for (int i = static_cast<int>(m_bandParts.pages.size()); i < m_body.GetPageCount(); ++i)
+        if (!AddPageBands(parts, keys, i, error))
+            return false;
+    return true;
+}
+
+bool DocxDocument::TakeBands(int pages, CString& error) {
+    for (int i = static_cast<int>(m_bandParts.pages.size()); i < pages; ++i)
+        if (!AddPageBands(m_bandParts, m_bandKeys, i, error))
+            return false;
+    return true;
+}
+
+void DocxDocument::NewPage() {
+    // The finished page takes nothing more: its header and footer go into
+    // their parts and its body into the work file, so that a long report is
+    // never held whole.
+    m_body.NewPage();
+    if (!m_workFolder || !m_spoolError.IsEmpty())
+        return;
+    if (!m_bodySpool) {
+        m_bodySpool = std::make_unique<XmlSpool>(kBodySpoolLevel);
+        if (!m_bodySpool->Open(m_workFolder->PathOf(CString("body.xml")), m_spoolError))
+            m_bodySpool.reset();
+    }
+    if (m_bodySpool && TakeBands(m_body.GetPageCount() - 1, m_spoolError))
+        m_body.SpoolFinishedPages(*m_bodySpool, m_bodySplices, m_spoolError);
 }
 
 // --- relationships ----------------------------------------------------------------
@@ -309,11 +341,40 @@ bool DocxDocument::BuildDocumentXml(XmlText& xml, const BandParts& parts, CStrin
         section = [&](XmlText& out, int page) {
             AppendSectionXml(out, parts.pages[static_cast<size_t>(page)], headers);
         };
+    if (m_bodySpool && !AppendSpooledBodyXml(xml, section, error))
+        return false;
     if (!m_body.AppendBodyXml(xml, section, error))
         return false;
     AppendSectionXml(xml, parts.pages.empty() ? DocxSectionParts{} : parts.pages.back(), headers);
     xml.Raw("</w:body></w:document>");
     return true;
+}
+
+bool DocxDocument::AppendSpooledBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section,
+                                        CString& error) const {
+    // The spooled text with each page's end put in at its two places.
+    size_t next = 0;
+    uint64_t at = 0;
+    const auto putEnds = [&](uint64_t upTo) {
+        for (; next < m_bodySplices.size() && m_bodySplices[next] <= upTo; ++next)
+            DocxBody::AppendPageEndXml(xml, next % 2 == 1, static_cast<int>(next / 2), section);
+    };
+    const bool read = m_bodySpool->ReadBack(
+        [&](std::string_view text, CString& why) {
+            while (next < m_bodySplices.size() && m_bodySplices[next] < at + text.size()) {
+                const size_t cut = static_cast<size_t>(m_bodySplices[next] - at);
+                xml.Raw(text.substr(0, cut));
+                text.remove_prefix(cut);
+                at += cut;
+                putEnds(at);
+            }
+            xml.Raw(text);
+            at += text.size();
+            return xml.FlushIfFull(why);
+        },
+        error);
+    putEnds(at);
+    return read;
 }
 
 void DocxDocument::AppendSectionXml(XmlText& xml, const DocxSectionParts& page, int headers) const {
@@ -393,7 +454,7 @@ bool AddBuiltPart(platform::ZipArchive& archive, const char* name,
 
 } // namespace
 
-bool DocxDocument::AddParts(platform::ZipArchive& archive, CString& error) const {
+bool DocxDocument::AddParts(platform::ZipArchive& archive, const BandParts& parts, CString& error) const {
     std::vector<Picture> pictures = m_pictures;
     std::sort(pictures.begin(), pictures.end(),
               [](const Picture& a, const Picture& b) { return a.number < b.number; });
@@ -403,10 +464,28 @@ bool DocxDocument::AddParts(platform::ZipArchive& archive, CString& error) const
         if (!archive.AddFile(entry, m_workFolder->PathOf(entry), platform::ZipStorage::Stored, error))
             return false;
     }
-    BandParts parts;
-    if (!BuildBandParts(parts, error))
-        return false;
     const bool band = m_hasHeader || m_hasFooter;
+    // A report with a page number in its header has a header part per
+    // page: the parts wait in the work folder, not in the archive's memory,
+    // until the archive is written.
+    auto addPartFile = [&](const std::string& entry, const std::string& text) {
+        const CString name = CString("parts/") + CString::FromUtf8(entry);
+        const CString path = m_workFolder->PathOf(name);
+        if (m_workFolder->TryMakeFoldersFor(name) != 0) {
+            error = CString("The part ") + CString::FromUtf8(entry) + CString(" could not be written");
+            return false;
+        }
+        {
+            std::ofstream file(path.ToUtf8(), std::ios::binary | std::ios::trunc);
+            file.write(kByteOrderMark.data(), static_cast<std::streamsize>(kByteOrderMark.size()));
+            file.write(text.data(), static_cast<std::streamsize>(text.size()));
+            if (!file.flush()) {
+                error = CString("The part ") + CString::FromUtf8(entry) + CString(" could not be written");
+                return false;
+            }
+        }
+        return archive.AddFile(CString::FromUtf8(entry), path, platform::ZipStorage::Deflated, error);
+    };
     auto addBandParts = [&](const char* kind, const std::vector<std::string>& xmls,
                             const std::vector<std::string>& rels) {
         const bool header = std::string_view(kind) == "header";
@@ -416,11 +495,9 @@ bool DocxDocument::AddParts(platform::ZipArchive& archive, CString& error) const
             // parts each have a range of their own.
             const long long part = static_cast<long long>(i);
             const long long step = header ? kDrawingIdStep * 2 * part : kDrawingIdStep * (2 * part + 1);
-            if (!rels[i].empty() &&
-                !AddPartWithMark(archive, ("word/_rels/" + name + ".rels").c_str(), rels[i], error))
+            if (!rels[i].empty() && !addPartFile("word/_rels/" + name + ".rels", rels[i]))
                 return false;
-            if (!AddPartWithMark(archive, ("word/" + name).c_str(), WithDrawingIdsMoved(xmls[i], step),
-                                 error))
+            if (!addPartFile("word/" + name, WithDrawingIdsMoved(xmls[i], step)))
                 return false;
         }
         return true;
@@ -450,8 +527,13 @@ bool DocxDocument::SaveTo(const CString& path, CString& error) {
         error = m_workFolderError;
         return false;
     }
+    if (!m_spoolError.IsEmpty()) {
+        error = m_spoolError;
+        return false;
+    }
     platform::ZipArchive archive;
-    return archive.Create(path, error) && AddParts(archive, error) && archive.Close(error);
+    return TakeBands(m_body.GetPageCount(), error) && archive.Create(path, error) &&
+           AddParts(archive, m_bandParts, error) && archive.Close(error);
 }
 
 bool DocxDocument::Save(platform::AtomicFileWriter& out, CString& error) {

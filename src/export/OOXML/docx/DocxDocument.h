@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "export/OOXML/docx/DocxBody.h"
+#include "supporter/XmlSpool.h"
 
 class CxImage;
 namespace platform {
@@ -77,6 +78,8 @@ public:
     bool HasHeader() const { return m_hasHeader; }
     bool HasFooter() const { return m_hasFooter; }
     int GetCurrentPageIndex() const { return m_body.GetPageBreakCount(); }
+    // Ends the current page and starts the next body page.
+    void NewPage();
     int GetMissingPictureCount() const { return m_missingPictures; }
     // The private work folder; empty when it could not be made.
     CString GetWorkFolderPath() const;
@@ -120,8 +123,19 @@ private:
         int number;
         int area;
     };
+    // The hashes of the band parts' keys, to find a part again.
+    struct BandKeys {
+        std::vector<size_t> headers;
+        std::vector<size_t> footers;
+    };
     std::string BuildAreaRelsXml(const std::vector<CString>& names) const;
-    bool AddParts(platform::ZipArchive& archive, CString& error) const;
+    // Adds body page `index`'s header and footer to the parts.
+    bool AddPageBands(BandParts& parts, BandKeys& keys, int index, CString& error) const;
+    // Takes the bands of the pages before `pages` not yet in m_bandParts.
+    bool TakeBands(int pages, CString& error);
+    bool AppendSpooledBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section,
+                              CString& error) const;
+    bool AddParts(platform::ZipArchive& archive, const BandParts& parts, CString& error) const;
     void AppendSectionXml(XmlText& xml, const DocxSectionParts& page, int headers) const;
 
     std::unique_ptr<platform::WorkFolder> m_workFolder;
@@ -147,4 +161,12 @@ private:
     };
     std::vector<BandPicture> m_bandPictures;
     std::vector<CString> m_bodyPictures;
+    // The header and footer parts of the pages so far (those before the
+    // body's first held page at least).
+    BandParts m_bandParts;
+    BandKeys m_bandKeys;
+    // The finished pages' body, and the places of their ends in its text.
+    std::unique_ptr<XmlSpool> m_bodySpool;
+    std::vector<uint64_t> m_bodySplices;
+    CString m_spoolError;
 };

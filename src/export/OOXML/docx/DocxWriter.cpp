@@ -17,7 +17,7 @@ void DocxWriter::EndPage(DocxPageDevice& device) {
     ++m_pageCount;
     device.ResetPage();
     if (m_pageCount > 1)
-        m_document.GetBody().NewPage();
+        m_document.NewPage();
 }
 
 std::vector<CString> DocxWriter::GetWarnings() const {
