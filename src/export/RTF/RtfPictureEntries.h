@@ -1,7 +1,8 @@
 #pragma once
-// Picture entries onto the RTF writer: PNG bytes in a bordered text frame.
+// Picture entries onto the RTF writer: PNG bytes as a floating picture, the
+// item's box drawn round it with shapes.
 
+#include "export/RTF/RtfPageDevice.h"
 #include "output/PageEntries.h"
-#include "output/WriterDeviceContexts.h"
 
-void WritePictureEntry(RtfCDC& rtf, const PagePictureEntry& entry);
+void WritePictureEntry(RtfPageDevice& rtf, const PagePictureEntry& entry);
