@@ -3,7 +3,7 @@
 #include "export/RTF/RtfPageDevice.h"
 #include "output/ImageOutput.h"
 
-void WritePictureEntry(RtfPageDevice& rtf, const PagePictureEntry& entry) {
+void WritePictureEntry(RtfCDC& rtf, const PagePictureEntry& entry) {
     if (entry.bare) {
         const PicturePlacement p = PlacementOf(entry);
         const CxImage* bare = BarePicture(entry);

@@ -2,7 +2,7 @@
 // Picture entries onto the RTF writer: PNG bytes as a floating picture, the
 // item's box drawn round it with shapes.
 
-#include "export/RTF/RtfPageDevice.h"
 #include "output/PageEntries.h"
+#include "output/WriterDeviceContexts.h"
 
-void WritePictureEntry(RtfPageDevice& rtf, const PagePictureEntry& entry);
+void WritePictureEntry(RtfCDC& rtf, const PagePictureEntry& entry);
