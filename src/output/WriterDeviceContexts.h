@@ -354,6 +354,14 @@ public:
     virtual void AddEllipse(double x, double y, double width, double height, int lineType, int thickness) {
         (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
     }
+    // A box without a frame of its own (a picture's): the current fill behind
+    // what it holds, the current borders over it.
+    virtual void AddBoxFill(double x, double y, double width, double height) {
+        (void)x, (void)y, (void)width, (void)height;
+    }
+    virtual void AddBoxBorders(double x, double y, double width, double height) {
+        (void)x, (void)y, (void)width, (void)height;
+    }
 };
 
 // Everything needed to draw a barcode again.

@@ -17,7 +17,8 @@
 namespace {
 
 TEST(ConformanceMatrix, EveryWriterCarriesWhatTheTableSays) {
-    for (const char* program : {"pdftoppm", "pdffonts", "pdftotext"})
+    // LibreOffice draws the RTF file, to see its pictures where they show.
+    for (const char* program : {"pdftoppm", "pdffonts", "pdftotext", "soffice"})
         ZEL_REQUIRE_PROGRAM(program);
     for (const char* module : {"numpy", "PIL", "xlrd", "openpyxl", "odf", "docx"})
         ZEL_REQUIRE_PYTHON_MODULE(module);

@@ -1263,7 +1263,21 @@ def html_outcomes(path):
     return o
 
 
-def rtf_outcomes(path):
+def office_raster(path, work):
+    """The first page of a document as LibreOffice headless draws it (through
+    its PDF, a profile of its own in the work folder), for pdftoppm."""
+    out = os.path.join(work, "office-" + os.path.splitext(os.path.basename(path))[0])
+    os.makedirs(out, exist_ok=True)
+    subprocess.run(["soffice", "--headless", "--norestore", "-env:UserInstallation=file://" +
+                    os.path.join(out, "profile"), "--convert-to", "pdf", "--outdir", out, path],
+                   capture_output=True, timeout=300, check=True)
+    pdf = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".pdf")
+    subprocess.run(["pdftoppm", "-r", "144", "-png", "-singlefile", "-f", "1", "-l", "1", pdf,
+                    os.path.join(out, "page")], check=True)
+    return Raster(os.path.join(out, "page.png"))
+
+
+def rtf_outcomes(path, boxes, work):
     rtf = open(path, encoding="latin-1").read()
     o = {}
 
@@ -1323,9 +1337,17 @@ def rtf_outcomes(path):
     o["border.per-side"] = outcome(re.search(r"\\(?:cl)?brdrt\\brdrs", sides) is not None
                                    and re.search(r"\\(?:cl)?brdrr", sides) is None)
     o.update(shape_outcomes(shape_records("rtf", rtf)))
-    o["picture.png"] = outcome("\\pngblip" in rtf)
-    o["picture.jpeg"] = ("carried", "") if "\\jpegblip" in rtf else (
-        ("approximated", "re-encoded as PNG") if rtf.count("\\pngblip") >= 2 else ("absent", ""))
+    # A picture counts only where a reader shows it: a frame over it would
+    # leave an empty box though the file holds the picture's data.
+    shown = office_raster(path, work)
+    png = shown.crop(boxes["P_PNG"], 4)
+    jpg = shown.crop(boxes["P_JPEG"], 4)
+    png_shown = shown.colour(png, (0, 160, 0)).mean() > 0.2 and shown.colour(png, (200, 0, 200)).mean() > 0.2
+    jpg_shown = shown.colour(jpg, (255, 140, 0), 90).mean() > 0.2 and shown.colour(jpg, (0, 90, 255), 90).mean() > 0.2
+    o["picture.png"] = outcome("\\pngblip" in rtf and png_shown, "the file's picture is not shown by the reader")
+    o["picture.jpeg"] = (("absent", "the file's picture is not shown by the reader") if not jpg_shown else
+                         ("carried", "") if "\\jpegblip" in rtf else
+                         ("approximated", "re-encoded as PNG") if rtf.count("\\pngblip") >= 2 else ("absent", ""))
     o["picture.frame"] = ("approximated", "not told apart by this reader") if "\\pict" in rtf else ("absent", "")
     texts = readers.texts_of(path, "Rtf")
     o.update(text_outcomes(texts, "Rtf", {}))
@@ -1425,7 +1447,7 @@ def judge(fmt, path, boxes, work):
     elif ext == "html":
         o = html_outcomes(path)
     elif ext == "rtf":
-        o = rtf_outcomes(path)
+        o = rtf_outcomes(path, boxes, work)
     elif ext == "hwp":
         o = hwp_outcomes(path)
     else:

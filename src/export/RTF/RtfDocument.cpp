@@ -166,13 +166,10 @@ void RtfDocument::AddTable(const GridTable& grid) {
     // frame fills the whole cell.
     for (const RtfTableCell& cell : table->cells) {
         const RtfCellFormat& format = cell.format;
-        const std::vector<RtfColorTable::Entry>& colors = m_colors.GetEntries();
         if (format.transparent || format.fillColorIndex < 0 ||
-            format.fillColorIndex >= static_cast<int>(colors.size()))
+            format.fillColorIndex >= static_cast<int>(m_colors.GetEntries().size()))
             continue;
-        const RtfColorTable::Entry& fill = colors[static_cast<size_t>(format.fillColorIndex)];
-        AddRect(table->x + cell.x, table->y + cell.y, cell.width, cell.height, -1, 0, 0, false,
-                RGB(fill.red, fill.green, fill.blue));
+        AddBoxFill(table->x + cell.x, table->y + cell.y, cell.width, cell.height, format.fillColorIndex);
     }
     m_pages.back().push_back(std::move(table));
 }
@@ -229,25 +226,56 @@ void RtfDocument::AddRect(int x, int y, int width, int height, int lineStyle, in
              width, height);
 }
 
+COLORREF RtfDocument::ColorOfIndex(int index) const {
+    const std::vector<RtfColorTable::Entry>& colors = m_colors.GetEntries();
+    if (index < 0 || index >= static_cast<int>(colors.size()))
+        return RGB(0, 0, 0);
+    const RtfColorTable::Entry& entry = colors[static_cast<size_t>(index)];
+    return RGB(entry.red, entry.green, entry.blue);
+}
+
+void RtfDocument::AddBoxFill(int x, int y, int width, int height, int fillColorIndex) {
+    AddRect(x, y, width, height, -1, 0, 0, false, ColorOfIndex(fillColorIndex));
+}
+
+void RtfDocument::AddBoxBorders(int x, int y, int width, int height,
+                                const std::array<RtfBorder, 6>& borders) {
+    auto drawn = [](const RtfBorder& border) { return border.style != -1 && border.width > 0; };
+    auto same = [](const RtfBorder& a, const RtfBorder& b) {
+        return a.style == b.style && a.width == b.width && a.colorIndex == b.colorIndex;
+    };
+    const RtfBorder& top = borders[kRtfTop];
+    // A shape's line width counts quarter points.
+    if (drawn(top) && same(top, borders[kRtfBottom]) && same(top, borders[kRtfLeft]) &&
+        same(top, borders[kRtfRight])) {
+        AddRect(x, y, width, height, top.style, top.width * 4, ColorOfIndex(top.colorIndex), true,
+                static_cast<COLORREF>(-1));
+        return;
+    }
+    // A shape has one line all round: sides that differ are lines of their own.
+    struct Side {
+        RtfBorderSide side;
+        int x, y, width, height;
+    };
+    const Side sides[] = {{kRtfTop, x, y, width, 0},
+                          {kRtfBottom, x, y + height, width, 0},
+                          {kRtfLeft, x, y, 0, height},
+                          {kRtfRight, x + width, y, 0, height}};
+    for (const Side& side : sides) {
+        const RtfBorder& border = borders[side.side];
+        if (drawn(border))
+            AddLine(side.x, side.y, side.width, side.height, false, border.style, border.width * 4,
+                    ColorOfIndex(border.colorIndex), 0, 0);
+    }
+}
+
 void RtfDocument::AddTextBox(int x, int y, int width, int height, RtfCellFormat format) {
     auto box = std::make_unique<RtfTextBox>();
-    // The item's box keeps its fill and one line all round, the top
-    // border's, as a rectangle behind the text box, which takes only the
-    // width of its lines.
-    const RtfBorder& border = format.borders[kRtfTop];
-    const bool lined = border.style != -1 && border.width > 0;
-    if (lined || !format.transparent) {
-        const std::vector<RtfColorTable::Entry>& colors = m_colors.GetEntries();
-        auto colorOf = [&colors](int index) {
-            if (index < 0 || index >= static_cast<int>(colors.size()))
-                return RGB(0, 0, 0);
-            const RtfColorTable::Entry& entry = colors[static_cast<size_t>(index)];
-            return RGB(entry.red, entry.green, entry.blue);
-        };
-        // A shape's line width counts quarter points.
-        AddRect(x, y, width, height, lined ? border.style : -1, lined ? border.width * 4 : 0,
-                colorOf(border.colorIndex), format.transparent, colorOf(format.fillColorIndex));
-    }
+    // The item's box keeps its fill and its borders behind the text box,
+    // which takes only the width of its lines.
+    if (!format.transparent)
+        AddBoxFill(x, y, width, height, format.fillColorIndex);
+    AddBoxBorders(x, y, width, height, format.borders);
     box->format = std::move(format);
     box->Place(x, width);
     const int placedX = box->x, placedWidth = box->width;

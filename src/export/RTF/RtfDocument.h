@@ -109,6 +109,10 @@ public:
     // A vertical text's box; the text, its runs and its format as the
     // cell has them.
     void AddTextBox(int x, int y, int width, int height, RtfCellFormat format);
+    // An item's box drawn with shapes: its fill behind what the box holds,
+    // and its four sides over it, each side as the item has it.
+    void AddBoxFill(int x, int y, int width, int height, int fillColorIndex);
+    void AddBoxBorders(int x, int y, int width, int height, const std::array<RtfBorder, 6>& borders);
 
     // Writes the whole file; throws RtfException when the stream fails.
     void Write(RtfOutputStream& out) const;
@@ -116,6 +120,8 @@ public:
 private:
     using Page = std::vector<std::unique_ptr<RtfElement>>;
     void AddShape(std::unique_ptr<RtfShape> shape, int x, int y, int width, int height);
+    // The colour of an entry of the colour table; black for none.
+    COLORREF ColorOfIndex(int index) const;
     void WriteHeader(RtfOutputStream& out) const;
     struct PageSpool;
     RtfWriteContext WriteContext() const;

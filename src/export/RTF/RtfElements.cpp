@@ -191,6 +191,10 @@ void RtfShape::WriteHeader(RtfOutputStream& out) const {
     if (!transparent && fillColor != static_cast<COLORREF>(-1)) {
         WriteProperty(out, "fillColor", fillColor);
         WriteProperty(out, "fFilled", 1);
+    } else if (shapeType != 20 && shapeType != 75) {
+        // Readers fill a closed shape white unless told it is empty, which
+        // would hide what lies under a border drawn as a shape.
+        WriteProperty(out, "fFilled", 0);
     }
     WriteProperty(out, "posrelh", 1);
     WriteProperty(out, "posrelv", 1);

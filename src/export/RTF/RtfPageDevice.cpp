@@ -219,6 +219,17 @@ void RtfPageDevice::AddEllipse(double x, double y, double width, double height, 
     m_transparent = true;
 }
 
+void RtfPageDevice::AddBoxFill(double x, double y, double width, double height) {
+    if (!m_transparent && Truncate(width) != 0 && Truncate(height) != 0)
+        m_document.AddBoxFill(PlaceX(x), PlaceY(y), Truncate(width), Truncate(height),
+                              m_document.GetColorTable().AddColorRef(m_fillColor));
+}
+
+void RtfPageDevice::AddBoxBorders(double x, double y, double width, double height) {
+    if (Truncate(width) != 0 && Truncate(height) != 0)
+        m_document.AddBoxBorders(PlaceX(x), PlaceY(y), Truncate(width), Truncate(height), m_borders);
+}
+
 void RtfPageDevice::FlushPage() {
     std::vector<GridCell*> cells;
     cells.reserve(m_cells.size());

@@ -55,6 +55,10 @@ public:
     void AddRect(double x, double y, double width, double height, int lineType, int thickness) override;
     void AddEllipse(double x, double y, double width, double height, int lineType, int thickness) override;
 
+    // The current fill (when not transparent) and borders as shapes.
+    void AddBoxFill(double x, double y, double width, double height) override;
+    void AddBoxBorders(double x, double y, double width, double height) override;
+
     // Cuts the page's text cells into tables and hands them to the document.
     void FlushPage();
 

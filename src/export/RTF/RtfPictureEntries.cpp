@@ -23,18 +23,22 @@ void WritePictureEntry(RtfCDC& rtf, const PagePictureEntry& entry) {
         return;
     const PicturePlacement p = PlacementOf(entry);
     ResetPictureTextState(rtf);
+    // A frame would hide the picture under it in readers: the item's box
+    // is drawn with shapes instead, its borders over the picture.
     rtf.SetBorder(entry.item.borders);
     if (entry.sourcePicture) {
         int w = 0, h = 0;
         auto cropped = CropPictureToBox(*picture, p.boxW, p.boxH, p.w, p.h, w, h);
         std::vector<uint8_t> bytes = EncodePicture(cropped ? cropped.get() : picture, CXIMAGE_FORMAT_PNG);
-        rtf.AddText(p.x, p.y, p.boxW, p.boxH, CString());
+        rtf.AddBoxFill(p.x, p.y, p.boxW, p.boxH);
         rtf.AddImage(p.x + p.offX, p.y + p.offY, w, h, CString("png"), std::move(bytes));
+        rtf.AddBoxBorders(p.x, p.y, p.boxW, p.boxH);
     } else {
         auto composed = ComposeEntryPicture(entry);
-        rtf.AddText(p.x, p.y, p.boxW, p.boxH, CString());
+        rtf.AddBoxFill(p.x, p.y, p.boxW, p.boxH);
         rtf.AddImage(p.x, p.y, p.boxW, p.boxH, CString("png"),
                      EncodePicture(composed.get(), CXIMAGE_FORMAT_PNG));
+        rtf.AddBoxBorders(p.x, p.y, p.boxW, p.boxH);
     }
 }
 

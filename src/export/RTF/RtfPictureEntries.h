@@ -1,5 +1,6 @@
 #pragma once
-// Picture entries onto the RTF writer: PNG bytes in a bordered text frame.
+// Picture entries onto the RTF writer: PNG bytes as a floating picture, the
+// item's box drawn round it with shapes.
 
 #include "output/PageEntries.h"
 #include "output/WriterDeviceContexts.h"

@@ -445,14 +445,62 @@ TEST_F(RtfWriterTest, VerticalTextIsATextBoxAfterTheFrames) {
             "{\\shptxt \\pard\\plain \\qc\\sl-200\\slmult0\\nowidctlpar\\f1\\fs20\\cf0 V1\\line V2\\par}"),
         std::string::npos)
         << text;
-    // The framed one: a red 2-point line and a green fill over the whole box
-    // (shapes count quarter points), and one line's width of text box.
-    EXPECT_NE(text.find("\\shpleft4400\\shptop360\\shpbottom1960\\shpright5000"), std::string::npos) << text;
-    EXPECT_NE(text.find("{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineDashing}{\\sv 0}}"
-                        "{\\sp{\\sn lineWidth}{\\sv 25400}}{\\sp{\\sn fillColor}{\\sv 65280}}"),
+    // The framed one: a green fill over the whole box, then its one border,
+    // the top, as a red 2-point line of its own (shapes count quarter
+    // points), not drawn all round; and one line's width of text box.
+    const size_t fill = text.find("\\shpleft4400\\shptop360\\shpbottom1960\\shpright5000");
+    ASSERT_NE(fill, std::string::npos) << text;
+    EXPECT_NE(text.find("{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 65280}}", fill),
               std::string::npos)
         << text;
+    const size_t top = text.find("\\shpleft4400\\shptop360\\shpbottom360\\shpright5000");
+    ASSERT_NE(top, std::string::npos) << text;
+    EXPECT_GT(top, fill);
+    EXPECT_NE(
+        text.find("{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn fLine}{\\sv 1}}{\\sp{\\sn lineColor}{\\sv 255}}"
+                  "{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 25400}}",
+                  top),
+        std::string::npos)
+        << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 20}}"), 1u) << text;
     EXPECT_NE(text.find("\\shpleft4400\\shptop360\\shpbottom1960\\shpright4600"), std::string::npos) << text;
+}
+
+// A box whose four sides are alike is one unfilled rectangle; sides that
+// differ are a line each, every one as the item has it.
+TEST_F(RtfWriterTest, VerticalTextKeepsEachSideOfItsBorder) {
+    Page([](RtfPageDevice& dc) {
+        Plain(dc);
+        dc.SetTextDirection(1);
+        BorderLineMap same;
+        for (const char* side : {"T", "B", "L", "R"})
+            same.Set(CString(side), BorderLine{0, 1, RGB(0, 0, 255)});
+        dc.SetBorder(&same);
+        dc.AddText(0.0, 0.0, 30.0, 80.0, CString("A"), nullptr, EntryMargins{});
+        BorderLineMap sides;
+        sides.Set(CString("L"), BorderLine{2, 1, RGB(0, 0, 255)});
+        sides.Set(CString("B"), BorderLine{0, 3, RGB(255, 0, 0)});
+        dc.SetBorder(&sides);
+        dc.AddText(100.0, 0.0, 30.0, 80.0, CString("B"), nullptr, EntryMargins{});
+    });
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    EXPECT_NE(
+        text.find(
+            "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 1}}{\\sp{\\sn lineColor}{\\sv 16711680}}"
+            "{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 12700}}{\\sp{\\sn fFilled}{\\sv 0}}"),
+        std::string::npos)
+        << text;
+    // The second box: its bottom (3 points, red) and its left (dotted) side.
+    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 20}}"), 2u) << text;
+    EXPECT_NE(text.find("\\shpleft2400\\shptop1960\\shpbottom1960\\shpright3000"), std::string::npos) << text;
+    EXPECT_NE(text.find("{\\sv 255}}{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 38100}}"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\\shpleft2400\\shptop360\\shpbottom1960\\shpright2400"), std::string::npos) << text;
+    EXPECT_NE(text.find("{\\sp{\\sn lineDashing}{\\sv 2}}{\\sp{\\sn lineWidth}{\\sv 12700}}"),
+              std::string::npos)
+        << text;
 }
 
 TEST(RtfLineSpacing, TheMostNegativeOfCellAndRuns) {

@@ -409,6 +409,12 @@ void RecordingDocxCDC::AddEllipse(double x, double y, double width, double heigh
 void RecordingRtfCDC::AddText(int x, int y, int width, int height, const CString& text) {
     log.Add("AddTextFrame " + Box(x, y, width, height) + " " + Quote(text));
 }
+void RecordingRtfCDC::AddBoxFill(double x, double y, double width, double height) {
+    log.Add("AddBoxFill " + Box(x, y, width, height));
+}
+void RecordingRtfCDC::AddBoxBorders(double x, double y, double width, double height) {
+    log.Add("AddBoxBorders " + Box(x, y, width, height));
+}
 void RecordingRtfCDC::AddImage(int x, int y, int width, int height, const CString& extension,
                                std::vector<uint8_t> bytes) {
     log.Add("AddImage " + Box(x, y, width, height) + " " + Quote(extension) +

@@ -252,6 +252,8 @@ public:
                  int startArrow, int endArrow) override;
     void AddRect(double x, double y, double width, double height, int lineType, int thickness) override;
     void AddEllipse(double x, double y, double width, double height, int lineType, int thickness) override;
+    void AddBoxFill(double x, double y, double width, double height) override;
+    void AddBoxBorders(double x, double y, double width, double height) override;
 };
 
 class RecordingZelCDC : public RecordingWriter<ZelCDC> {
