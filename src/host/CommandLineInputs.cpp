@@ -193,7 +193,8 @@ std::string ParseDatabaseOption(const std::string& value, DatabaseOption& out) {
 std::string ParseDataOption(const std::string& value, DataOption& out) {
     out = DataOption();
     if (value.find('#') != std::string::npos) {
-        out.sourceText = value;
+        std::vector<std::string> files;
+        out.sourceText = AbsoluteLocalFileNames(value, files);
         return {};
     }
     out.file = value;
@@ -219,6 +220,28 @@ std::string ParseDataOption(const std::string& value, DataOption& out) {
                " (.csv, .tsv, .txt and .ssv are delimited text, .xml an XML data set)";
     out.file = std::filesystem::absolute(out.file).lexically_normal().string();
     return {};
+}
+
+std::string AbsoluteLocalFileNames(const std::string& text, std::vector<std::string>& files) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = 0; at + 7 <= text.size(); ++at) {
+        const std::string_view scheme(text.data() + at, 7);
+        if (scheme != "LRfile:" && scheme != "LDfile:")
+            continue;
+        const size_t start = at + 7;
+        const size_t end = std::min(text.find_first_of("\"#", start), text.size());
+        std::string path = text.substr(start, end - start);
+        if (path.empty())
+            continue;
+        if (path.front() != '/')
+            path = std::filesystem::absolute(path).lexically_normal().string();
+        files.push_back(path);
+        out.append(text, from, start - from).append(path);
+        from = end;
+        at = end == 0 ? 0 : end - 1;
+    }
+    return out.append(text, from, std::string::npos);
 }
 
 std::string CheckDefinition(const std::string& path, DefinitionKind& kind) {

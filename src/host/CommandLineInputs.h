@@ -42,6 +42,13 @@ struct DataOption {
 // Empty when the value is one of the forms; else what is wrong with it.
 std::string ParseDataOption(const std::string& value, DataOption& out);
 
+// The local files a data-source text names ("LRfile:<path>", and
+// "LDfile:<path>", read and then deleted), each up to the next '"' or '#':
+// a relative one is made absolute from the current folder, as every path of
+// the command line is (the run itself reads from the definition's folder),
+// and each is added to `files`.
+std::string AbsoluteLocalFileNames(const std::string& text, std::vector<std::string>& files);
+
 // What a definition file is.
 enum class DefinitionKind { Report, Zrf };
 

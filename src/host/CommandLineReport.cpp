@@ -318,8 +318,13 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
             cl.formats.push_back(value);
         else if (const size_t eq = value.find('='); eq == std::string::npos || eq == 0)
             return "--set needs KEY=VALUE, not " + value;
-        else
-            cl.settings.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        else {
+            // A data-source text names its files from where the command was
+            // given, as --data does.
+            std::vector<std::string> named;
+            cl.settings.emplace_back(value.substr(0, eq),
+                                     host_cli::AbsoluteLocalFileNames(value.substr(eq + 1), named));
+        }
     }
     if (cl.action != CommandLine::Action::Run)
         return {};
@@ -1110,12 +1115,10 @@ int RunCommandLineReport(int argc, char** argv) {
     for (const host_cli::DataOption& data : cl.data) {
         if (!data.file.empty())
             readable += data.file + "\n";
-        for (size_t at = data.sourceText.find("file:\""); at != std::string::npos;
-             at = data.sourceText.find("file:\"", at + 1)) {
-            const size_t end = data.sourceText.find('"', at + 6);
-            if (end != std::string::npos)
-                readable += data.sourceText.substr(at + 6, end - at - 6) + "\n";
-        }
+        std::vector<std::string> named;
+        host_cli::AbsoluteLocalFileNames(data.sourceText, named);
+        for (const std::string& file : named)
+            readable += file + "\n";
     }
     if (!cl.database.file.empty())
         readable += cl.database.file + "\n";

@@ -284,6 +284,46 @@ TEST_F(CsvDataCommandLineTest, DataReadOnlyInPartWarnsAndKeepsTheRowsItCouldRead
 
 // Data bound to what the report does not have gives an empty report or an
 // empty column; each mistake is said by name, with what the report has.
+// A data file named by relative path in the datasource text is found from
+// where the command was given, as every other path of the command line is,
+// although the run reads the definition's own files from its folder: a file
+// of the same name there must not be read in its place.
+TEST_F(CsvDataCommandLineTest, DataFilesOfTheTextAreFoundFromWhereTheCommandWasGiven) {
+    const std::string report = Report(false);
+    std::filesystem::create_directories(root + "/cwd/data");
+    std::filesystem::create_directories(root + "/data");
+    std::filesystem::copy_file(orders, root + "/cwd/data/mine.csv");
+    // The decoy beside the definition: its first six orders only.
+    const std::string all = zeltest::ReadTextFile(orders);
+    size_t end = 0;
+    for (int line = 0; line < 6; ++line)
+        end = all.find('\n', end) + 1;
+    zeltest::WriteTextFile(root + "/data/mine.csv", all.substr(0, end));
+    runAs = "cd " + zeltest::ShellQuote(root + "/cwd") + " && " + runAs;
+    const zeltest::ProcessResult whole = RunHost(
+        "--quiet --data " + zeltest::ShellQuote(root + "/cwd/data/mine.csv") + " --report " +
+        zeltest::ShellQuote(report) + " --format Text --out " + zeltest::ShellQuote(root + "/whole.txt"));
+    ASSERT_EQ(whole.status, 0) << whole.errors;
+    const std::string full = OrderIds(root + "/whole.txt");
+    ASSERT_NE(full.find("O060"), std::string::npos) << full;
+    struct Case {
+        const char* how;
+        std::string options;
+    } cases[] = {
+        {"--set datasource", "--set isLocalData=true --set 'datasource=ORDERS#\"LRfile:data/mine.csv\"'"},
+        {"nested", "--set isLocalData=true --set 'datasource=ORDERS#\"LRfile:./data/../data/mine.csv\"'"},
+        {"--data text", "--data 'ORDERS#\"LRfile:data/mine.csv\"'"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = root + "/cwd-" + std::to_string(&c - cases) + ".txt";
+        const zeltest::ProcessResult r =
+            RunHost("--quiet " + c.options + " --report " + zeltest::ShellQuote(report) +
+                    " --format Text --out " + zeltest::ShellQuote(out));
+        ASSERT_EQ(r.status, 0) << c.how << ": " << r.errors;
+        EXPECT_EQ(OrderIds(out), full) << c.how;
+    }
+}
+
 TEST_F(CsvDataCommandLineTest, BindingMistakesAreWarnedOf) {
     const std::string report = Report(false);
     const std::string lrfile = "\"LRfile:" + orders + "\"";

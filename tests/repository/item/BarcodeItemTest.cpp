@@ -18,6 +18,7 @@
 #include "repository/item/ItemRecordingDevices.h"
 #include "repository/item/ItemTestSupport.h"
 #include "repository/item/TextItemsTestSupport.h"
+#include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 #include "supporter/TempFileManager.h"
 
@@ -356,6 +357,10 @@ std::vector<std::string> BarcodePdfTempFiles() {
 // On a real PDF page the symbol is placed as a picture that reads back, and
 // the picture's temp file is gone afterwards.
 TEST(BarcodeItemTest, PdfPageReadsBackAndLeavesNoTempFile) {
+    // A temp folder of this test's own: other tests running at the same time
+    // make and remove picture files of their own in the shared one.
+    zeltest::ScratchFolder data;
+    zeltest::ScopedEnv dataHome("XDG_DATA_HOME", data.Path());
     const std::string pdf = BarcodeTempPath("page.pdf");
     const std::vector<std::string> before = BarcodePdfTempFiles();
     CDC reference;
