@@ -129,13 +129,13 @@ void RunSpooled(CZelViewerXCtrl* ctrl, int rows) {
     std::fflush(stdout);
 }
 
-void RunOnce(const std::string& folder, int rows, bool spooled) {
+void RunOnce(const EngineServices& services, const std::string& folder, int rows, bool spooled) {
     {
         std::ofstream csv(folder + "/sales.csv");
         for (int i = 0; i < rows; ++i)
             csv << "D" << (i / 500) << ",이름 " << i << "," << (i % 997) * 1.25 << "\n";
     }
-    auto* ctrl = new CZelViewerXCtrl();
+    auto* ctrl = new CZelViewerXCtrl(services);
     Put(ctrl, "execType", Variant("TYPE0"));
     Put(ctrl, "toolbar", Variant::Bool(true));
     ctrl->OnCreate();
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     ::setenv("XDG_CONFIG_HOME", (folder + "/cfg").c_str(), 1);
     std::ofstream(folder + "/sales.xml") << kDefinition;
     std::ofstream(folder + "/sales.jrf") << kDefinition;
-    SetEngineServices(GetControlLibraryServices());
+    const EngineServices services = GetControlLibraryServices();
 
     std::vector<int> sizes;
     bool spooled = false;
@@ -195,8 +195,7 @@ int main(int argc, char** argv) {
     if (sizes.empty())
         sizes.push_back(100000);
     for (int rows : sizes)
-        RunOnce(folder, rows, spooled);
-    SetEngineServices(EngineServices{});
+        RunOnce(services, folder, rows, spooled);
     std::filesystem::remove_all(folder);
     return 0;
 }
