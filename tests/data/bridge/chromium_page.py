@@ -67,17 +67,31 @@ browser = subprocess.Popen(
 results = None
 try:
     # Chromium names its DevTools port in the profile once it listens.
+    # The file can be seen before its port is written into it: wait for
+    # a whole first line.
     active = os.path.join(PROFILE, "DevToolsActivePort")
     deadline = time.time() + 60
-    while not os.path.exists(active) and time.time() < deadline:
-        time.sleep(0.1)
-    devtools_port = int(open(active).read().split()[0])
+    devtools_port = None
+    while devtools_port is None and time.time() < deadline:
+        try:
+            with open(active) as f:
+                first = f.readline()
+            if first.endswith("\n") and first.strip().isdigit():
+                devtools_port = int(first)
+        except OSError:
+            pass
+        if devtools_port is None:
+            time.sleep(0.1)
+    if devtools_port is None:
+        raise RuntimeError("Chromium did not name its DevTools port within 60 s")
     target = None
     while target is None and time.time() < deadline:
         targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json" % devtools_port))
         target = next((t for t in targets if t.get("type") == "page" and t.get("url") == url), None)
         if target is None:
             time.sleep(0.2)
+    if target is None:
+        raise RuntimeError("Chromium did not open the page " + url)
     devtools = websocket.create_connection(target["webSocketDebuggerUrl"], suppress_origin=True, timeout=30)
     serial = 0
 
