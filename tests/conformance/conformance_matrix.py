@@ -109,6 +109,29 @@ def export_all(host, work, formats):
         return dict(pool.map(one, formats))
 
 
+def export_page_fixture(host, work, formats):
+    """The page set-up fixture (a sideways page with four different margins)
+    in each format whose paper, orientation and margins are judged from it."""
+    env = readers.host_environment(work, DATA)
+
+    def one(fmt):
+        out = os.path.join(work, "page_setup.%s.%s" % (fmt, readers.extension_of(fmt)))
+        if os.path.exists(out):
+            os.remove(out)
+        argv = [host, "--quiet", "--strict", "--report", os.path.join(DATA, "page_setup.xml"), "--format", fmt,
+                "--out", out]
+        p = subprocess.run(argv, env=env, capture_output=True, timeout=300)
+        if fmt == "Image":
+            out = out[:-4] + "_1.png" if not os.path.exists(out) else out
+        if p.returncode != 0 or not os.path.exists(out):
+            raise RuntimeError("%s export of the page set-up failed: %s" % (
+                fmt, p.stderr.decode("utf-8", "replace")[-2000:]))
+        return fmt, out
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        return dict(pool.map(one, formats))
+
+
 # ---------------------------------------------------------------- common
 
 def text_outcomes(texts, fmt, numeric):
@@ -1376,15 +1399,8 @@ def hwp_outcomes(path):
 
 
 def fixture_page():
-    """The fixture's paper (width, height as the page lies) and its top,
-    bottom, left and right margins, in points."""
-    page = ET.parse(os.path.join(DATA, "conformance.xml")).getroot().find("PageInfo")
-    w, h = float(page.get("dwidth")), float(page.get("dheight"))
-    if page.get("orientation", "Portrait").lower() != "portrait":
-        w, h = h, w
-    margins = [max(0.0, float(page.get(k, "-1"))) for k in ("dtopmargin", "dbottommargin", "dleftmargin",
-                                                             "drightmargin")]
-    return (w, h), margins
+    """The main fixture's paper and margins (see fixture_page_of)."""
+    return fixture_page_of("conformance.xml")
 
 
 def _odf_length_pt(text):
@@ -1428,8 +1444,164 @@ def page_setup_outcome(fmt, path):
 # The formats whose page set-up the matrix reads back so far.
 PAGE_SETUP_READ = {"xls", "cell", "xlsx"}
 
+# Formats whose page rows come from the page set-up fixture, and for those
+# whose pages have no margins of their own, why.
+PAGE_FIXTURE_FORMATS = ("PDF", "Image", "Html", "Zrf", "Rtf", "Odt", "Docx", "Pptx", "Odp", "Ods", "Hwpml")
+NO_PAGE_MARGINS = {
+    "PDF": "a PDF page has no margins; the items' positions carry them",
+    "Image": "a picture has no margins; the items' positions carry them",
+    "Pptx": "a slide has no margins; the shapes' positions carry them",
+}
 
-def judge(fmt, path, boxes, work):
+
+def fixture_page_of(name):
+    """The paper (width, height as the page lies) and the top, bottom, left
+    and right margins, in points, of a fixture's page."""
+    page = ET.parse(os.path.join(DATA, name)).getroot().find("PageInfo")
+    w, h = float(page.get("dwidth")), float(page.get("dheight"))
+    if page.get("orientation", "Portrait").lower() != "portrait":
+        w, h = h, w
+    margins = [max(0.0, float(page.get(k, "-1"))) for k in ("dtopmargin", "dbottommargin", "dleftmargin",
+                                                             "drightmargin")]
+    return (w, h), margins
+
+
+def _attrs(text):
+    return dict(re.findall(r'([\w:-]+)="([^"]*)"', text))
+
+
+def _odf_page(path):
+    styles = readers.zip_xml(path).get("styles.xml", "")
+    layout = re.search(r"<style:page-layout-properties([^>]*)/?>", styles)
+    if not layout:
+        return {}
+    a = _attrs(layout.group(1))
+    w, h = (_odf_length_pt(a.get(k)) for k in ("fo:page-width", "fo:page-height"))
+    margins = [_odf_length_pt(a.get(k)) for k in ("fo:margin-top", "fo:margin-bottom", "fo:margin-left",
+                                                  "fo:margin-right")]
+    return {"size": (w, h) if None not in (w, h) else None,
+            "landscape": a.get("style:print-orientation") == "landscape" if "style:print-orientation" in a
+            else None,
+            "margins": None if all(m is None for m in margins) else [m or 0.0 for m in margins]}
+
+
+def read_page_setup(fmt, path):
+    """What a file says of its page: the paper as it lies (points), whether
+    it is laid sideways (None when the file does not say apart from the
+    paper), and the top, bottom, left and right margins (points; None when
+    the file holds none)."""
+    ext = readers.extension_of(fmt)
+    if ext == "pdf":
+        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+        m = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
+        return {"size": (float(m.group(1)), float(m.group(2))) if m else None}
+    if ext == "png":
+        from PIL import Image
+        with Image.open(path) as im:
+            # The picture export draws a page at twice its size.
+            return {"size": (im.size[0] / 2.0, im.size[1] / 2.0)}
+    if ext == "html":
+        html = open(path, encoding="utf-8", errors="replace").read()
+        m = re.search(r"@page\s*\{([^}]*)\}", html)
+        if not m:
+            return {}
+        size = re.search(r"size:\s*([\d.]+)pt\s+([\d.]+)pt", m.group(1))
+        return {"size": (float(size.group(1)), float(size.group(2))) if size else None}
+    if ext == "zrf":
+        root = ET.fromstring(zlib.decompress(open(path, "rb").read()))
+        p = root.find("DocProperty")
+        if p is None:
+            return {}
+        return {"size": (float(p.get("width", "0")), float(p.get("height", "0"))),
+                "landscape": p.get("orientation", "").lower() == "landscape",
+                "margins": [float(p.get(k, "0")) for k in ("margintop", "marginbottom", "marginleft",
+                                                           "marginright")]}
+    if ext == "docx":
+        doc = readers.zip_xml(path).get("word/document.xml", "")
+        size = re.search(r"<w:pgSz([^>]*)/>", doc)
+        mar = re.search(r"<w:pgMar([^>]*)/>", doc)
+        r = {}
+        if size:
+            a = _attrs(size.group(1))
+            r["size"] = (int(a.get("w:w", "0")) / 20.0, int(a.get("w:h", "0")) / 20.0)
+            r["landscape"] = a.get("w:orient") == "landscape"
+        if mar:
+            a = _attrs(mar.group(1))
+            top, bottom = int(a.get("w:top", "0")), int(a.get("w:bottom", "0"))
+            # A page header or footer starts at its own distance from the
+            # edge: that is the page's margin, the body's lies inside it.
+            if "<w:headerReference" in doc:
+                top = int(a.get("w:header", top))
+            if "<w:footerReference" in doc:
+                bottom = int(a.get("w:footer", bottom))
+            r["margins"] = [top / 20.0, bottom / 20.0, int(a.get("w:left", "0")) / 20.0,
+                            int(a.get("w:right", "0")) / 20.0]
+        return r
+    if ext in ("odt", "odp", "ods"):
+        return _odf_page(path)
+    if ext == "rtf":
+        rtf = open(path, encoding="latin-1").read()
+        words = dict((k, int(v)) for k, v in re.findall(r"\\(paperw|paperh|margl|margr|margt|margb)(-?\d+)", rtf))
+        r = {}
+        if "paperw" in words and "paperh" in words:
+            r["size"] = (words["paperw"] / 20.0, words["paperh"] / 20.0)
+            r["landscape"] = "\\landscape" in rtf
+        if any(k in words for k in ("margt", "margb", "margl", "margr")):
+            r["margins"] = [words.get(k, 1440) / 20.0 for k in ("margt", "margb", "margl", "margr")]
+        return r
+    if ext == "pptx":
+        pres = readers.zip_xml(path).get("ppt/presentation.xml", "")
+        m = re.search(r"<p:sldSz[^>]*cx=\"(\d+)\"[^>]*cy=\"(\d+)\"", pres)
+        return {"size": (int(m.group(1)) / 12700.0, int(m.group(2)) / 12700.0)} if m else {}
+    if ext == "hml":
+        hml = open(path, encoding="utf-8", errors="replace").read()
+        page = re.search(r"<PAGEDEF([^>]*)>", hml)
+        mar = re.search(r"<PAGEMARGIN([^>]*)/?>", hml)
+        r = {}
+        if page:
+            a = _attrs(page.group(1))
+            # The paper is given upright; the flag lays it sideways.
+            w, h = int(a.get("Width", "0")) / 100.0, int(a.get("Height", "0")) / 100.0
+            landscape = a.get("Landscape") == "1"
+            r["size"] = (h, w) if landscape else (w, h)
+            r["landscape"] = landscape
+        if mar:
+            a = _attrs(mar.group(1))
+            r["margins"] = [int(a.get(k, "0")) / 100.0 for k in ("Top", "Bottom", "Left", "Right")]
+        return r
+    return {}
+
+
+def page_fixture_outcomes(fmt, path):
+    """The page rows from the page set-up fixture's file: its paper as the
+    page lies, laid sideways, and its four margins (a point and a half
+    either way: the layout rounds a margin and adds a point)."""
+    (w, h), margins = fixture_page_of("page_setup.xml")
+    found = read_page_setup(fmt, path)
+    o = {}
+    size = found.get("size")
+    size_ok = size is not None and abs(size[0] - w) <= 1 and abs(size[1] - h) <= 1
+    if fmt != "Ods":
+        # The spreadsheet's paper is judged with its margins from the main
+        # fixture's file.
+        o["page.setup"] = outcome(size_ok, note="the paper from the page set-up fixture")
+    landscape = found.get("landscape")
+    sideways = size is not None and size[0] > size[1]
+    o["page.orientation"] = outcome(sideways and landscape is not False)
+    got = found.get("margins")
+    if fmt in NO_PAGE_MARGINS:
+        o["page.margins"] = ("absent", NO_PAGE_MARGINS[fmt])
+    elif got is None:
+        o["page.margins"] = ("absent", "")
+    elif all(abs(a - b) <= 1.5 for a, b in zip(got, margins)):
+        o["page.margins"] = ("carried", "")
+    else:
+        o["page.margins"] = ("approximated", "top, bottom, left, right written as %s pt for %s" % (
+            ", ".join("%g" % round(m, 1) for m in got), ", ".join("%g" % m for m in margins)))
+    return o
+
+
+def judge(fmt, path, boxes, work, page_file=None):
     ext = readers.extension_of(fmt)
     if fmt == "PDF":
         o = pdf_outcomes(path, boxes, work)
@@ -1465,6 +1637,8 @@ def judge(fmt, path, boxes, work):
             "absent", "the format has no typed values")
         o["checkbox.state"] = checkbox_from_texts(texts)
     o["page.setup"] = page_setup_outcome(fmt, path)
+    if page_file:
+        o.update(page_fixture_outcomes(fmt, page_file))
     if ext not in PAGE_SETUP_READ:
         for attr in ("page.margins", "page.orientation"):
             o.setdefault(attr, ("absent", "not checked yet"))
@@ -1503,10 +1677,11 @@ def main():
     os.makedirs(args.work, exist_ok=True)
     formats = [f for f, _ in readers.MATRIX_FORMATS]
     files = export_all(args.host, args.work, formats)
+    page_files = export_page_fixture(args.host, args.work, [f for f in formats if f in PAGE_FIXTURE_FORMATS])
     boxes = fixture_boxes()
     found = []
     for fmt in formats:
-        o = judge(fmt, files[fmt], boxes, args.work)
+        o = judge(fmt, files[fmt], boxes, args.work, page_files.get(fmt))
         for attr in ATTRIBUTES:
             found.append(((attr, fmt), o[attr]))
     if args.write:
