@@ -199,6 +199,45 @@ TEST(PageLayout, ARunThatNeverEndsStopsAtThePageCap) {
     EXPECT_EQ(PageLoopOptions().pageCap, 1000000);
 }
 
+// A letterhead (page bands alone) and an empty definition have no main band
+// whose end would end the pages: each is one page, the letterhead's with its
+// items, instead of pages up to the cap.
+TEST(PageLayout, ReportsWithoutAMainBandHaveOnePage) {
+    const std::string head = "<ZelReport VERSION=\"4.0\"><General/><PageInfo/>"
+                             "<FontInfos><FontInfo name=\"Arial\" size=\"10\" style=\"0\"/></FontInfos>"
+                             "<BorderInfos><BorderInfo/></BorderInfos>"
+                             "<BC type=\"BC\" id=\"ROOT\" rwidth=\"500\" rheight=\"800\">";
+    const std::string item = "<Item id=\"HEAD\" type=\"TEXT\" font=\"0\" border=\"0\" x1=\"0\" y1=\"0\" "
+                             "x2=\"100\" y2=\"20\"><ItemValue>letterhead</ItemValue></Item>";
+    struct Case {
+        const char* name;
+        std::string bands;
+        bool drawsItem;
+    } cases[] = {
+        {"page header alone", "<Band id=\"PH\" top=\"0\" height=\"40\">" + item + "</Band>", true},
+        {"page header and tail",
+         "<Band id=\"PH\" top=\"0\" height=\"40\">" + item +
+             "</Band><Band id=\"PT\" top=\"760\" height=\"40\"/>",
+         true},
+        {"no bands", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutRun run(head + c.bands + "</BC></ZelReport>");
+        ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
+        PageLoopOptions options;
+        options.pageCap = 5;
+        const PageLoopResult result = run.Run(options);
+        EXPECT_TRUE(result.ok) << result.error.ToUtf8();
+        EXPECT_EQ(result.pages, 1);
+        EXPECT_EQ(run.form.m_totalPages, 1);
+        bool drawn = false;
+        for (const std::string& line : run.dump.Lines())
+            drawn = drawn || line.find("letterhead") != std::string::npos;
+        EXPECT_EQ(drawn, c.drawsItem);
+    }
+}
+
 TEST(PageLayout, AFailingChildFailsTheRunWithItsMessage) {
     LayoutRun run(Definition(""));
     PagedComponent* child = AddPaged(run, "BROKEN", 0, 0, 3, 10);

@@ -135,6 +135,7 @@ private:
     void AdoptChildren();
     template <class Visit> void ForEachChild(Visit&& visit) const;
     void LayoutBand(const LayoutParams& params, CDCBand& band, PageLayoutState& state);
+    int LayoutWithoutMainBand(const LayoutParams& params);
     void LayoutBandItems(const LayoutParams& params, const CDCBand& band, int bandOffset, int firstChildTop);
     void LayoutFixedChildren(const LayoutParams& params, const ComponentList& children, int bandOffset,
                              PageLayoutState& state);

@@ -91,6 +91,8 @@ int CBaseComponent::LayoutWithFlag(const LayoutParams& params, int resumeIndex) 
 int CBaseComponent::Layout(const LayoutParams& params) {
     CReportForm* form = params.form;
     CDCBand* main = FindBand(kMainBand);
+    if (form && !main && form->GetRootComponent() == this)
+        return LayoutWithoutMainBand(params);
     // A component without a main band (a detail handed over directly) has no
     // page of its own to lay out.
     if (!form || !main || GetBandCount() < 2)
@@ -143,6 +145,19 @@ int CBaseComponent::Layout(const LayoutParams& params) {
         AdvanceMainBand();
     if (main->GetGroupIndex() - 1 > main->GetBandPageCount())
         form->m_lastPageDone = 1;
+    return 0;
+}
+
+// The pages end when the main band has been laid out; a report of page bands
+// alone (a letterhead, or an empty definition) has no main band to wait for,
+// so its bands make one page instead of pages without end.
+int CBaseComponent::LayoutWithoutMainBand(const LayoutParams& params) {
+    PageLayoutState state;
+    state.firstChildTop = GetRHeight();
+    for (int i = 0; i < GetBandCount(); ++i)
+        LayoutBand(params, *GetBand(i), state);
+    params.form->m_pageContinuesGroup = 0;
+    params.form->m_lastPageDone = 1;
     return 0;
 }
 
