@@ -60,7 +60,8 @@ print('made')
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string out = root + "/out.pdf";
-        const zeltest::ProcessResult r = RunHost("--quiet " + c.options + " --out " + zeltest::ShellQuote(out));
+        const zeltest::ProcessResult r =
+            RunHost("--quiet " + c.options + " --out " + zeltest::ShellQuote(out));
         EXPECT_EQ(r.status, c.status) << r.errors;
         EXPECT_NE(r.errors.find("ZelViewer4: " + c.message), std::string::npos) << r.errors;
         EXPECT_EQ(Occurrences(r.errors, c.once), 1u) << r.errors;
