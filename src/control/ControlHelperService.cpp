@@ -1,10 +1,13 @@
 #include "control/ControlHelperService.h"
 
-#include <dlfcn.h>
-
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/HelperProcess.h"
+#include "platform/InstallLayout.h"
 #include "platform/Notifier.h"
 #include "supporter/AutoWrap.h"
 
@@ -17,14 +20,25 @@ void ShowInstallError(int number) {
     MessageBoxWithCaption(HelperInstallErrorText(number), CString("Error"), MB_OK | MB_ICONERROR);
 }
 
-// The folder of the control library this code is in.
-std::string ModuleFolder() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) || !info.dli_fname)
-        return std::string();
-    const std::string path = info.dli_fname;
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+// Where a program of this project looks for the helper, first first: beside
+// the control library (a build's lib folder, or the lib folder of an
+// install), in the install's zelviewer folder under it, in the bin folder
+// beside it (the build tree), and the same beside the running program.
+std::vector<std::string> HelperCandidates() {
+    std::vector<std::string> candidates;
+    for (const std::string& folder :
+         {platform::FolderOfLoadedCode(reinterpret_cast<const void*>(&HelperCandidates)),
+          platform::ProgramFolder()}) {
+        if (folder.empty())
+            continue;
+        const std::string parent = std::filesystem::path(folder).parent_path().string();
+        for (const std::string& candidate :
+             {folder + "/" + kHelperProgramName, folder + "/zelviewer/" + kHelperProgramName,
+              parent + "/bin/" + kHelperProgramName, parent + "/lib/zelviewer/" + kHelperProgramName})
+            if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+                candidates.push_back(candidate);
+    }
+    return candidates;
 }
 
 } // namespace
@@ -32,16 +46,12 @@ std::string ModuleFolder() {
 std::string ControlHelperService::FindProgram() {
     // The local user's choice, never a page's: a page can set the control's
     // variables, and a variable naming a program would let it run any.
-    const char* configured = std::getenv("ZELVIEWER_HELPER");
-    const std::string folder = ModuleFolder();
-    std::string found = platform::FindHelperProgram(kHelperProgId, configured ? configured : "",
-                                                    folder.empty() ? "" : folder + "/" + kHelperProgramName);
-#ifdef ZEL_HELPER_PROGRAM
-    // A control run from the build tree finds the helper the build made.
-    if (found.empty() && !configured)
-        found = platform::FindHelperProgram(kHelperProgId, ZEL_HELPER_PROGRAM, "");
-#endif
-    return found;
+    if (const char* configured = std::getenv("ZELVIEWER_HELPER"); configured && *configured)
+        return platform::FindHelperProgram(kHelperProgId, configured, "");
+    for (const std::string& candidate : HelperCandidates())
+        if (std::string found = platform::FindHelperProgram(kHelperProgId, "", candidate); !found.empty())
+            return found;
+    return platform::FindProgramOnPath(kHelperProgramName);
 }
 
 bool ControlHelperService::IsAvailable() const {

@@ -790,11 +790,14 @@ private:
     bool UseStreamedPages(int totalPage, int exportType, const CString& zrfUrl, const PageDocumentUse& use);
     bool UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use);
     // The whole ZRF document of an address or a file the page names; null
-    // after the reader's message.
-    std::unique_ptr<ZelDocument> LoadWholeZrf(const CString& zrfUrl);
+    // with `failure` saying why ("ERROR:ZRF FILE DOWN FAIL", the reader's
+    // message), which the caller shows.
+    std::unique_ptr<ZelDocument> LoadWholeZrf(const CString& zrfUrl, CString& failure);
     // The ZRF file at the path (checked or the control's own), its pictures
-    // found beside `pictureBase`; null after the reader's message.
-    static std::unique_ptr<ZelDocument> LoadZrfFileAt(const CString& path, const CString& pictureBase);
+    // found beside `pictureBase`; null with the reader's message in
+    // `failure`, nothing shown.
+    static std::unique_ptr<ZelDocument> LoadZrfFileAt(const CString& path, const CString& pictureBase,
+                                                      CString& failure);
     // The packed set of ZRF documents named by the report folder and file
     // (downloaded first from an address) becomes the ZRF document; 0 after
     // "[%s] File Not Found", or silently when the download failed.

@@ -89,9 +89,12 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     HtmlZrfPageStream& stream = *m_pHtmlZrfStream;
     stream.SetPageWaitLimit(m_htmlZrfPageWait);
     bool used = false;
-    if (!stream.Start(job))
-        AfxMessageBox(CString("The page download could not be started."), MB_OK);
-    else if (stream.WaitForFirstPage() == StreamedPageWait::Made)
+    // A download that cannot start fails the job as one that breaks off
+    // does: the print status or the empty export path says so.
+    if (!stream.Start(job)) {
+        if (Settings().isLog)
+            WriteLog(CString("[HtmlZrf] the page download could not be started\n"));
+    } else if (stream.WaitForFirstPage() == StreamedPageWait::Made)
         used = use(*stream.GetDocument());
     // The threads end before the job's pages go; the job failed when one
     // of its pages did not come.
@@ -100,7 +103,7 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     m_pHtmlZrfStream.reset();
     return used;
 }
-std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl) {
+std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl, CString& failure) {
     CString path = zrfUrl;
     bool downloaded = false;
     // "http" alone is a file name.
@@ -108,32 +111,43 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
         path = DownloadZrfToTempFile(zrfUrl, CString(), Settings().PluginCookie, Settings().isDnsLookup != 0,
                                      ServerRequestLimitMs());
         if (path.IsEmpty()) {
-            AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
+            failure = CString("ERROR:ZRF FILE DOWN FAIL");
             return nullptr;
         }
         downloaded = true;
     } else if (!ConfinePagePath(zrfUrl, platform::PathAccess::Read, path)) {
-        AfxMessageBox(FormatString(u"[%s] File Not Found", zrfUrl), MB_OK);
+        failure = FormatString(u"[%s] File Not Found", zrfUrl);
         return nullptr;
     }
-    std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, zrfUrl.Left(zrfUrl.GetLength() - 1));
+    std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, zrfUrl.Left(zrfUrl.GetLength() - 1), failure);
     if (downloaded)
         std::remove(path.ToUtf8().c_str());
     return document;
 }
 
-std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadZrfFileAt(const CString& path, const CString& pictureBase) {
+std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadZrfFileAt(const CString& path, const CString& pictureBase,
+                                                            CString& failure) {
     auto document = std::make_unique<ZelDocument>(path);
     document->SetPictureFolder(pictureBase);
-    if (!document->LoadZrfFile() || !document->GetRoot())
+    // The control says once why the document is missing, in the words of
+    // the step that failed; the document keeps its message for it.
+    document->SetShowsLoadFailure(false);
+    if (!document->LoadZrfFile() || !document->GetRoot()) {
+        failure = document->GetLoadMessage();
+        if (failure.IsEmpty())
+            failure = CString("ERROR:ZRF FILE LOAD FAIL");
         return nullptr;
+    }
     return document;
 }
 
 bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use) {
-    m_pHtmlZrfDocument = LoadWholeZrf(zrfUrl);
-    if (!m_pHtmlZrfDocument)
+    CString failure;
+    m_pHtmlZrfDocument = LoadWholeZrf(zrfUrl, failure);
+    if (!m_pHtmlZrfDocument) {
+        AfxMessageBox(failure, MB_OK);
         return false;
+    }
     const bool used = use(*m_pHtmlZrfDocument);
     m_pHtmlZrfDocument.reset();
     return used;

@@ -373,9 +373,12 @@ void CZelViewerXCtrl::RetrieveZrf(const CString& filename) {
     WaitForPendingThreads();
     m_display.ZrfDocument().reset();
     RunValues().retrieveStatus = 1;
-    std::unique_ptr<ZelDocument> document = LoadWholeZrf(filename);
-    if (!document)
+    CString failure;
+    std::unique_ptr<ZelDocument> document = LoadWholeZrf(filename, failure);
+    if (!document) {
+        AfxMessageBox(failure, MB_OK);
         return;
+    }
     m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(document));
     BuildZrfDocument();
     RunValues().retrieveStatus = m_display.ZrfDocument() ? 0 : 1;

@@ -393,12 +393,17 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             if (!ConfinePagePath(LocalReportFolder() + names[static_cast<size_t>(j)],
                                  platform::PathAccess::Read, path)) {
                 AfxMessageBox(FormatString(u"[%s] File Not Found", names[static_cast<size_t>(j)]), MB_OK);
-            } else if (!merged) {
-                merged = std::make_unique<ZelDocument>(path);
-                if (!merged->LoadZrfFile())
-                    merged.reset();
             } else {
-                merged->AppendZrfFile(path);
+                // The file that does not read says so once; the list goes on
+                // without it.
+                CString failure;
+                std::unique_ptr<ZelDocument> loaded = LoadZrfFileAt(path, CString(), failure);
+                if (!loaded)
+                    AfxMessageBox(failure, MB_OK);
+                else if (!merged)
+                    merged = std::move(loaded);
+                else
+                    merged->AppendDocument(*loaded);
             }
         }
         showProgress(j + 1);
@@ -507,10 +512,13 @@ int CZelViewerXCtrl::RetrieveServletZrf() {
         return 0;
     }
     m_display.ZrfDocument().reset();
-    std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, CString());
+    CString failure;
+    std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, CString(), failure);
     std::remove(path.ToUtf8().c_str());
-    if (!document)
+    if (!document) {
+        AfxMessageBox(failure, MB_OK);
         return 0;
+    }
     m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(document));
     BuildZrfDocument();
     return 1;
@@ -544,11 +552,14 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::ReadPackedZrfSet(const CString& pa
         bool read = false;
         try {
             WriteFileBytes(blockPath, zrf.data(), static_cast<int>(length));
+            // A block that does not read is told as the set's failure, once.
+            CString ignored;
+            std::unique_ptr<ZelDocument> loaded = LoadZrfFileAt(blockPath, CString(), ignored);
             if (block == 1) {
-                document = LoadZrfFileAt(blockPath, CString());
+                document = std::move(loaded);
                 read = document != nullptr;
             } else {
-                read = document->AppendZrfFile(blockPath);
+                read = loaded && document->AppendDocument(*loaded);
             }
         } catch (const CException&) {
             read = false;

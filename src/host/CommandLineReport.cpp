@@ -900,11 +900,15 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
         PutControlProperty(control, CString("IsZRF"), {Variant(CString("true"))});
         InvokeControlMethod(control, CString("RetrieveZrf"), {Variant(CString::FromUtf8(stagedReport))},
                             &ignored);
+        // The control's status says whether a document is shown; its message
+        // says why not.
         Variant status;
         InvokeControlMethod(control, CString("GetVariable"), {Variant("retrieveStatus")}, &status);
-        if (sink.Failed()) {
+        if (sink.Failed() || status.Text() != CString("0")) {
+            const std::string why = sink.Failed() ? ForThePerson(sink.First().ToUtf8(), cl)
+                                                  : std::string("the control shows no document");
             std::fprintf(stderr, "ZelViewer4: the ZRF document %s cannot be read: %s\n", cl.report.c_str(),
-                         ForThePerson(sink.First().ToUtf8(), cl).c_str());
+                         why.c_str());
             return kExitFailed;
         }
     }

@@ -22,10 +22,7 @@
 
 #include "platform/CString.h"
 #include "platform/CheckedCast.h"
-
-#ifndef ZEL_FONT_CONFIG_FILE
-#define ZEL_FONT_CONFIG_FILE ""
-#endif
+#include "platform/InstallLayout.h"
 
 namespace platform {
 
@@ -388,7 +385,9 @@ std::string ChosenConfigFile(const Registry& r) {
         return r.configFile;
     if (const char* env = std::getenv("ZELVIEWER_FONTS_CONF"); env && *env)
         return env;
-    return ZEL_FONT_CONFIG_FILE;
+    // The project's file, from share/zelviewer beside the libraries (an
+    // install, or the build tree laid out as one).
+    return FindSharedDataFile("fonts/zelviewer-fonts.conf");
 }
 
 void ReleaseConfigAtExit() {

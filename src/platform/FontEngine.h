@@ -14,8 +14,9 @@
 //   laid out; the glyph queries of a face answer for that face alone.
 //
 // Which fontconfig file is read: SetFontConfigFile before the first use, else
-// the environment variable ZELVIEWER_FONTS_CONF, else the file of the source
-// tree the library was built from. Without a readable file the system's
+// the environment variable ZELVIEWER_FONTS_CONF, else the project's file in
+// share/zelviewer/fonts beside the library's lib folder (an install, or the
+// build tree laid out as one). Without a readable file the system's
 // configuration is used as it is.
 //
 // Every function here is safe to call from several threads.

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +20,6 @@
 #include "platform/Notifier.h"
 #include "supporter/Compression.h"
 #include "supporter/FileSystemUtil.h"
-
-int32_t TempNameCounter = 0;
 
 namespace {
 
@@ -50,11 +50,8 @@ private:
     platform::NamedMutexLock m_named;
 };
 
-// Values 1, 2, ..., 100000000, 0, 1, ...
 int32_t NextCounter() {
-    int32_t old = TempNameCounter;
-    TempNameCounter = old == 100000000 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(old) + 1u);
-    return TempNameCounter;
+    return tempfile_detail::NameCounter().Next();
 }
 
 CString PerUserTempFolder(const CString& appData) {
@@ -98,13 +95,46 @@ int CreateUniqueSubfolderIn(const CString& folder, const CString& prefix, CStrin
 
 namespace tempfile_detail {
 
+namespace {
+
+constexpr int32_t kLastCounter = 100000000;
+
+} // namespace
+
+TempNameCounter::TempNameCounter() {
+    uint32_t random = 0;
+    if (getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        // Without the system's random numbers the clock and the process
+        // still tell two starts apart.
+        random = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                 (static_cast<uint32_t>(getpid()) << 16) ^
+                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this));
+    }
+    m_last = static_cast<int32_t>(random % static_cast<uint32_t>(kLastCounter + 1));
+}
+
+int32_t TempNameCounter::Wrap(int32_t value) {
+    return value < 0 || value > kLastCounter ? 0 : value;
+}
+
+int32_t TempNameCounter::Next() {
+    m_last = m_last == kLastCounter ? 0 : m_last + 1;
+    return m_last;
+}
+
+TempNameCounter& NameCounter() {
+    static TempNameCounter counter;
+    return counter;
+}
+
 CString CreateUniqueFileIn(const CString& folder, const CString& prefix, const CString& extension,
-                           int32_t tick) {
+                           int32_t tick, TempNameCounter& counter) {
     // A folder that could not be made has had its message already.
     if (folder.IsEmpty() || !IsDirectory(folder))
         return CString();
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        CString path = FormatString(CString(u"%s%s%d_%d.%s"), folder, prefix, tick, NextCounter(), extension);
+        CString path =
+            FormatString(CString(u"%s%s%d_%d.%s"), folder, prefix, tick, counter.Next(), extension);
         int err = platform::TryCreateFileExclusive(path);
         if (err == 0)
             return path;

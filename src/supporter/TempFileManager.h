@@ -14,10 +14,6 @@
 
 #include "platform/CString.h"
 
-// The last counter handed out by the unique-name builders, 0 at start. Only
-// they change it, and only while holding the named mutex "ZelViewerX".
-extern int32_t TempNameCounter;
-
 // Unique names "<folder><prefix><tick>_<counter>.<extension>". The file is
 // created here, empty, with mode 0600 and never over an existing name, so the
 // name is the caller's alone even when several processes ask at once; on a
@@ -84,9 +80,35 @@ namespace tempfile_detail {
 // How many names one builder tries before it gives up.
 constexpr int kMaxNameAttempts = 1000;
 
-// The creating step of the file-name builders at a given tick; the caller
-// holds the name lock. Empty text when no name could be created.
+// The counter part of the unique names: each value the one after the last,
+// 1, 2, ..., 100000000, 0, 1, ... The host program and the control module
+// each link a copy of this library, and every process has its own, so a
+// counter starts at a value drawn at random: two copies do not walk the
+// same names one after the other (which every name's exclusive creation
+// would survive only by trying one after another), and folders that an
+// earlier process left do not stand in the way of the next one.
+class TempNameCounter {
+public:
+    // Starts at a random value of the range.
+    TempNameCounter();
+    // Starts after `last` (tests).
+    explicit TempNameCounter(int32_t last) : m_last(Wrap(last)) {}
+    int32_t Next();
+    int32_t Last() const { return m_last; }
+
+private:
+    static int32_t Wrap(int32_t value);
+    int32_t m_last;
+};
+
+// The counter of this copy of the library. The builders step it only while
+// they hold the name lock; a test sets it between builder calls.
+TempNameCounter& NameCounter();
+
+// The creating step of the file-name builders at a given tick, its counters
+// from `counter` (this copy's by default); the caller holds the name lock.
+// Empty text when no name could be created.
 CString CreateUniqueFileIn(const CString& folder, const CString& prefix, const CString& extension,
-                           int32_t tick);
+                           int32_t tick, TempNameCounter& counter = NameCounter());
 
 } // namespace tempfile_detail

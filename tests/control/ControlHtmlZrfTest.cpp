@@ -25,6 +25,7 @@
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "supporter/Compression.h"
 
 using namespace zeltest;
 using namespace std::chrono_literals;
@@ -500,6 +501,67 @@ TEST_F(ControlHtmlZrfTest, AViewerOfItsOwnAsksTheServletForTheZrfResult) {
     Call(ctrl, "Retrieve");
     EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
     EXPECT_EQ(messages.Texts().back(), CString("ERROR:ZRF FILE DOWN FAIL"));
+}
+
+// A ZRF file as it is stored: the document's XML packed by zlib.
+std::string PackedZrf(const std::string& xml) {
+    int length = 0;
+    const std::vector<uint8_t> packed =
+        DeflateBuffer(reinterpret_cast<const uint8_t*>(xml.data()), static_cast<int>(xml.size()), length);
+    return std::string(reinterpret_cast<const char*>(packed.data()), static_cast<size_t>(length));
+}
+
+std::string BigEndian32(size_t n) {
+    return {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+            static_cast<char>(n)};
+}
+
+// Every way the control loads a page document says once why one did not
+// load: its own step's message where it has one, else the reader's, never
+// the reader's box beside the step's.
+TEST_F(ControlHtmlZrfTest, AZrfDocumentThatDoesNotLoadIsSaidOnce) {
+    const std::string good = PackedZrf(ZrfPage(PageName(1)));
+    const std::string words = PackedZrf("not a page document");
+    WriteTextFile(root + "/words.zrf", words);
+    WriteTextFile(root + "/set.zrfs",
+                  BigEndian32(2) + BigEndian32(good.size()) + good + BigEndian32(words.size()) + words);
+    ASSERT_TRUE(server.Script("/words.zrf", R"({"status": 200, "body": "not zlib at all"})"));
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        CString message;
+    };
+    const Case cases[] = {
+        {"RetrieveZrf of a file that is no document",
+         [&] { Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/words.zrf"))}); },
+         CString("ERROR:ZRF FILE LOAD FAIL")},
+        {"RetrieveZrf of a file that is not there",
+         [&] { Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/none.zrf"))}); },
+         CString::FromUtf8("[" + root + "/none.zrf] File Not Found")},
+        {"a packed set whose second document does not read",
+         [&] {
+             Call(ctrl, "SetVariable", {Variant("MaZrfPreview"), Variant("true")});
+             Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(root + "/")));
+             Put(ctrl, "jrfFileName", Variant("set.zrfs"));
+             Call(ctrl, "Retrieve");
+             Call(ctrl, "SetVariable", {Variant("MaZrfPreview"), Variant("false")});
+         },
+         CString::FromUtf8("[" + root + "/set.zrfs] File Not Found")},
+        {"a whole document to print that is no document", [&] { Print(false, 1, 1, "/words.zrf"); },
+         CString("ERROR:ZRF FILE LOAD FAIL")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.Clear();
+        c.run();
+        EXPECT_EQ(messages.Texts(), std::vector<CString>{c.message});
+        EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
+        EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("retrieveStatus")}).Text(), CString("1"));
+    }
+    // The print that had no document failed, and said it ended.
+    EXPECT_EQ(printer->prints, 0);
+    EXPECT_EQ(Status(), 1);
+    EXPECT_EQ(PrintEnds(), 1);
 }
 
 TEST_F(ControlHtmlZrfTest, MissingArgumentsPrintNothingAndRaiseNoEvent) {

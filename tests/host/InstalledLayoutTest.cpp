@@ -45,6 +45,12 @@ TEST_F(InstalledLayoutTest, TheInstalledHostRunsAReportWithTheInstalledControl) 
     const std::string platform =
         std::filesystem::path(control).parent_path().string() + "/libZelViewerPlatform.so";
     ASSERT_TRUE(std::filesystem::exists(platform));
+    // The font configuration and the helper program are where the installed
+    // libraries look for them, not in the tree that built them.
+    const std::string lib = std::filesystem::path(control).parent_path().string();
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(lib).parent_path() /
+                                                 "share/zelviewer/fonts/zelviewer-fonts.conf"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(lib + "/zelviewer/ZelViewerXVista"));
 
     // The host and the control each resolve the platform library to the
     // installed file, not the build tree's, and neither carries a copy.

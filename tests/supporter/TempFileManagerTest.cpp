@@ -87,7 +87,7 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-        TempNameCounter = 0;
+        tempfile_detail::NameCounter() = tempfile_detail::TempNameCounter(0);
     }
 };
 
@@ -130,7 +130,7 @@ TEST_F(TempFileManagerTest, MakeTempFilePathCreatesAnEmptyPrivateFileUnderTheUni
 }
 
 TEST_F(TempFileManagerTest, CounterWrapsAfterOneHundredMillion) {
-    TempNameCounter = 99999999;
+    tempfile_detail::NameCounter() = tempfile_detail::TempNameCounter(99999999);
     for (long long expected : {100000000LL, 0LL, 1LL}) {
         NameParts parts = SplitName(Utf8Of(MakeTempFilePath(CString("w"), CString("tmp"))), perUser, "w");
         ASSERT_TRUE(parts.ok);
@@ -194,7 +194,7 @@ TEST_F(TempFileManagerTest, ANameInUseMovesToTheNextCounterAndLinksAreNotFollowe
     EXPECT_FALSE(Exists(scratch / "victim"));
 
     // Every try taken: a clear failure rather than a shared name.
-    TempNameCounter = 0;
+    tempfile_detail::NameCounter() = tempfile_detail::TempNameCounter(0);
     for (int i = 1; i <= tempfile_detail::kMaxNameAttempts; ++i)
         zeltest::WriteTextFile(folder + "q5_" + std::to_string(i) + ".zrf", "");
     EXPECT_TRUE(tempfile_detail::CreateUniqueFileIn(P(folder), CString("q"), CString("zrf"), 5).IsEmpty());
@@ -236,6 +236,38 @@ TEST_F(TempFileManagerTest, ConcurrentProcessesNeverShareANameOrFolder) {
         ++onDisk;
     }
     EXPECT_EQ(onDisk, total);
+}
+
+// The host program and the control module each carry a copy of the name
+// counter. Two copies that stand at the same value and name files in one
+// folder at one tick still never hand out one name twice, and fresh copies
+// do not start at the same place.
+TEST_F(TempFileManagerTest, TwoCopiesOfTheCounterNeverHandOutTheSameName) {
+    const std::string folder = scratch / "shared/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    tempfile_detail::TempNameCounter host(41), control(41);
+    std::set<std::string> names;
+    constexpr int kEach = 300;
+    for (int i = 0; i < kEach; ++i) {
+        for (tempfile_detail::TempNameCounter* counter : {&host, &control}) {
+            const std::string name = Utf8Of(
+                tempfile_detail::CreateUniqueFileIn(P(folder), CString("p"), CString("zrf"), 9, *counter));
+            ASSERT_TRUE(SplitName(name, folder, "p").ok) << name;
+            EXPECT_TRUE(names.insert(name).second) << name;
+        }
+    }
+    EXPECT_EQ(names.size(), size_t(2 * kEach));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2 * kEach);
+    EXPECT_TRUE(sink.Entries().empty());
+
+    std::set<int32_t> starts;
+    for (int i = 0; i < 8; ++i) {
+        const int32_t start = tempfile_detail::TempNameCounter().Last();
+        EXPECT_GE(start, 0);
+        EXPECT_LE(start, 100000000);
+        starts.insert(start);
+    }
+    EXPECT_GT(starts.size(), 1u);
 }
 
 TEST_F(TempFileManagerTest, MakeTempSubfolderPathCreatesAFolderOfItsOwn) {
