@@ -38,9 +38,9 @@ int RootBandHeight(const CReportForm& form, const char* id) {
 
 // One device context for the whole run: the writer starts each page's body
 // page before it is drawn, and the page's text cells become tables after.
-// The writer learns each page's number and, when the file gets every page
-// the report has, the page count, so that a header's "page N / M" can be
-// left to Word's own numbering.
+// The writer learns each page's number and the page count, and whether the
+// file gets every page the report has, so that a header's "page N / M" can
+// be left to Word's own numbering.
 class ExportDocx::Pages final : public PageSink {
 public:
     Pages(DocxWriter& writer, DocxPageDevice& device, std::function<int()> pageCount, int fromPage,
@@ -51,7 +51,7 @@ public:
     CDC* BeginPage(int page, CString&) override {
         const int total = m_pageCount();
         const bool everyPage = total > 0 && m_fromPage <= 1 && m_toPage >= total;
-        m_writer.EndPage(m_device, page, everyPage ? total : 0);
+        m_writer.EndPage(m_device, page, total, everyPage);
         return &m_device;
     }
 

@@ -311,7 +311,7 @@ bool DocxDocument::TakeBands(int pages, CString& error) {
     return true;
 }
 
-void DocxDocument::SetPageNumbers(int number, int count) {
+void DocxDocument::SetPageNumbers(int number, int count, bool countField) {
     const int position = GetCurrentPageIndex();
     if (position == 0)
         m_firstPageNumber = number;
@@ -319,12 +319,14 @@ void DocxDocument::SetPageNumbers(int number, int count) {
     // number does not follow from it keeps its numbers as text.
     m_fieldPageNumber =
         number > 0 && m_firstPageNumber > 0 && number == m_firstPageNumber + position ? number : -1;
+    // The count is told apart from the number even where it stays text.
     m_fieldPageCount = count > position ? count : -1;
+    m_countField = countField && m_fieldPageCount > 0;
 }
 
 std::vector<DocxPageField> DocxDocument::FindPageFields(const CString& text) {
     std::vector<DocxPageField> fields;
-    if (m_fieldPageNumber < 0 && m_fieldPageCount < 0)
+    if (m_fieldPageNumber < 0 && !m_countField)
         return fields;
     const auto digitsOf = [](int value) {
         return value < 0 ? std::u16string() : std::u16string(CString::FromUtf8(std::to_string(value)).View());
@@ -352,6 +354,11 @@ std::vector<DocxPageField> DocxDocument::FindPageFields(const CString& text) {
     // several is taken as the count ("page 9 / 9"), as on the other pages.
     if (number == count && fields.size() > 1)
         fields.back().pageCount = true;
+    // A count Word cannot compute stays text.
+    if (!m_countField)
+        fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                    [](const DocxPageField& field) { return field.pageCount; }),
+                     fields.end());
     if (!fields.empty())
         m_pageFieldsUsed = true;
     return fields;

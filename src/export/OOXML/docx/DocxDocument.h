@@ -81,10 +81,10 @@ public:
     bool HasFooter() const { return m_hasFooter; }
     int GetCurrentPageIndex() const { return m_body.GetPageBreakCount(); }
     // The numbers the engine shows on the page about to be drawn: its page
-    // number, and the page count when the document gets exactly that many
-    // pages (0 otherwise). Where Word's own numbering of the pages gives
-    // the same, a header's or footer's numbers become fields.
-    void SetPageNumbers(int number, int count);
+    // number and the page count (0: unknown), with `countField` when the
+    // document gets exactly that many pages. Where Word's own numbering of
+    // the pages gives the same, a header's or footer's numbers become fields.
+    void SetPageNumbers(int number, int count, bool countField);
     // The numbers in a header's or footer's text that Word computes alike.
     std::vector<DocxPageField> FindPageFields(const CString& text);
     // Ends the current page and starts the next body page.
@@ -190,6 +190,7 @@ private:
     // none), and the number of the document's first page.
     int m_fieldPageNumber = -1;
     int m_fieldPageCount = -1;
+    bool m_countField = false;
     int m_firstPageNumber = -1;
     bool m_pageFieldsUsed = false;
     // The finished pages' body, and the places of their ends in its text.

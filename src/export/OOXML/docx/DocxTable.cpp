@@ -171,10 +171,14 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     if (vertical)
         xml.Raw("<w:vAlign w:val=\"").Raw(vertical).Raw("\"/>");
     xml.Raw("</w:tcPr>");
-    const std::vector<CString> lines = SplitLines(c.text);
-    if (lines.empty()) {
+    // Most cells hold one line: it is the text itself, not a copy.
+    if (c.text.View().find(u'\n') == std::u16string_view::npos) {
         AppendParagraphXml(xml, c.text, true, true);
-    } else if (c.fields.empty()) {
+        xml.Raw("</w:tc>");
+        return;
+    }
+    const std::vector<CString> lines = SplitLines(c.text);
+    if (c.fields.empty()) {
         for (size_t i = 0; i < lines.size(); ++i)
             AppendParagraphXml(xml, lines[i], i == 0, i == 0);
     } else {
@@ -217,7 +221,7 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     if (withShapes)
         AppendShapesXml(xml);
     if (c.fields.empty()) {
-        AppendTextRunXml(xml, line);
+        AppendTextRunXml(xml, line, false);
         xml.Raw("</w:p>");
         return;
     }
@@ -230,12 +234,12 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
         if (start < offset + at || end > offset + text.size())
             continue;
         if (start > offset + at)
-            AppendTextRunXml(xml, CString(text.substr(at, start - offset - at)));
+            AppendTextRunXml(xml, CString(text.substr(at, start - offset - at)), true);
         AppendFieldRunsXml(xml, text.substr(start - offset, end - start), field.pageCount);
         at = end - offset;
     }
     if (at < text.size() || at == 0)
-        AppendTextRunXml(xml, CString(text.substr(at)));
+        AppendTextRunXml(xml, CString(text.substr(at)), true);
     xml.Raw("</w:p>");
 }
 
@@ -270,10 +274,13 @@ void DocxTableCell::AppendRunPropertiesXml(XmlText& xml) const {
     xml.Raw("</w:rPr>");
 }
 
-void DocxTableCell::AppendTextRunXml(XmlText& xml, const CString& text) const {
+void DocxTableCell::AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField) const {
     xml.Raw("<w:r>");
     AppendRunPropertiesXml(xml);
-    if (!text.IsEmpty() && text.View()[0] == u' ')
+    // A space at the end of a run before a field stays: it stands between
+    // the text and the number.
+    const std::u16string_view view = text.View();
+    if (!view.empty() && (view.front() == u' ' || (beforeField && view.back() == u' ')))
         xml.Raw("<w:t xml:space=\"preserve\">");
     else
         xml.Raw("<w:t>");

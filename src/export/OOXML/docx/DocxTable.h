@@ -115,7 +115,7 @@ private:
     std::vector<std::unique_ptr<DocxShape>> m_shapes;
 
     void AppendRunPropertiesXml(XmlText& xml) const;
-    void AppendTextRunXml(XmlText& xml, const CString& text) const;
+    void AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField) const;
     void AppendFieldRunsXml(XmlText& xml, std::u16string_view result, bool pageCount) const;
 
     static DocxCellInfo DefaultInfo() {
