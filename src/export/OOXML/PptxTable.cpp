@@ -1,6 +1,7 @@
 #include "export/OOXML/PptxTable.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "export/OOXML/XlsxDocument.h"
@@ -103,6 +104,29 @@ void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line)
     xml.Raw("</").Raw(element).Raw(">");
 }
 
+// The XML of the last line written for each border element: the cells of a
+// table mostly repeat their neighbours' borders.
+class BorderLineCache {
+public:
+    void Append(XmlText& xml, size_t element, const char* name, const BorderLine& line) {
+        Entry& entry = m_entries[element];
+        if (!entry.valid || !(entry.line == line)) {
+            XmlText made;
+            AppendBorderLine(made, name, line);
+            entry = Entry{true, line, made.Str()};
+        }
+        xml.Raw(entry.xml);
+    }
+
+private:
+    struct Entry {
+        bool valid = false;
+        BorderLine line;
+        std::string xml;
+    };
+    std::array<Entry, 6> m_entries;
+};
+
 // A paragraph's start with its alignment and line distance.
 void AppendParagraphProperties(XmlText& xml, const PptxCellRecord& cell) {
     xml.Raw("<a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
@@ -171,7 +195,7 @@ struct PptxSlot {
     PptxMerge merge = PptxMerge::Plain;
 };
 
-void AppendCellXml(XmlText& xml, const PptxSlot& entry) {
+void AppendCellXml(XmlText& xml, const PptxSlot& entry, BorderLineCache& borders) {
     const PptxCellRecord& cell = *entry.cell;
     switch (entry.merge) {
     case PptxMerge::Plain:
@@ -225,12 +249,12 @@ void AppendCellXml(XmlText& xml, const PptxSlot& entry) {
     xml.Raw("\" marR=\"").Int(static_cast<long long>(cell.marginRight) * kPptxEmuPerPoint);
     xml.Raw("\" marT=\"").Int(static_cast<long long>(cell.marginTop) * kPptxEmuPerPoint);
     xml.Raw("\" marB=\"").Int(static_cast<long long>(cell.marginBottom) * kPptxEmuPerPoint).Raw("\">");
-    AppendBorderLine(xml, "a:lnL", cell.borders[kPptxSideLeft]);
-    AppendBorderLine(xml, "a:lnR", cell.borders[kPptxSideRight]);
-    AppendBorderLine(xml, "a:lnT", cell.borders[kPptxSideTop]);
-    AppendBorderLine(xml, "a:lnB", cell.borders[kPptxSideBottom]);
-    AppendBorderLine(xml, "a:lnTlToBr", cell.borders[kPptxSideDown]);
-    AppendBorderLine(xml, "a:lnBlToTr", cell.borders[kPptxSideUp]);
+    borders.Append(xml, 0, "a:lnL", cell.borders[kPptxSideLeft]);
+    borders.Append(xml, 1, "a:lnR", cell.borders[kPptxSideRight]);
+    borders.Append(xml, 2, "a:lnT", cell.borders[kPptxSideTop]);
+    borders.Append(xml, 3, "a:lnB", cell.borders[kPptxSideBottom]);
+    borders.Append(xml, 4, "a:lnTlToBr", cell.borders[kPptxSideDown]);
+    borders.Append(xml, 5, "a:lnBlToTr", cell.borders[kPptxSideUp]);
     if (cell.transparent)
         xml.Raw("<a:noFill/>");
     else
@@ -449,8 +473,14 @@ PptxTable::PptxTable(const PptxRegion& region, int leftOffset, int topOffset)
 }
 
 std::string PptxTable::BuildXml(int shapeId, int number) const {
+    XmlText xml;
+    AppendXml(xml, shapeId, number);
+    return xml.Str();
+}
+
+void PptxTable::AppendXml(XmlText& xml, int shapeId, int number) const {
     if (m_cells.empty())
-        return std::string();
+        return;
     std::vector<int> xs, ys;
     for (const PptxTableCell& entry : m_cells) {
         xs.push_back(entry.cell.x);
@@ -497,7 +527,7 @@ std::string PptxTable::BuildXml(int shapeId, int number) const {
         positions[r * width + q] = placeholderSlots.back().get();
     };
 
-    XmlText xml;
+    BorderLineCache borders;
     xml.Raw("<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"")
         .Int(shapeId)
         .Raw("\" name=\"표 ")
@@ -537,10 +567,9 @@ std::string PptxTable::BuildXml(int shapeId, int number) const {
                                       PptxMerge::BothPlaceholder);
                 }
             }
-            AppendCellXml(xml, *entry);
+            AppendCellXml(xml, *entry, borders);
         }
         xml.Raw("</a:tr>").Raw(kRowEnd);
     }
     xml.Raw("</a:tbl></a:graphicData></a:graphic></p:graphicFrame>");
-    return xml.Str();
 }

@@ -247,13 +247,11 @@ void DocxTableCell::AppendRunPropertiesXml(XmlText& xml) const {
     const DocxCellInfo& c = m_info;
     const int size = c.fontSize;
     xml.Raw("<w:rPr>");
-    xml.Raw("<w:rFonts w:ascii=\"");
-    AppendXmlText(xml, c.fontFace);
-    xml.Raw("\" w:eastAsia=\"");
-    AppendXmlText(xml, c.fontFace);
-    xml.Raw("\" w:hAnsi=\"Times New Roman\" w:cs=\"");
-    AppendXmlText(xml, c.fontFace);
-    xml.Raw("\"/>");
+    // The face three times, escaped once.
+    XmlText face;
+    AppendXmlText(face, c.fontFace);
+    xml.Raw("<w:rFonts w:ascii=\"").Raw(face.Str()).Raw("\" w:eastAsia=\"").Raw(face.Str());
+    xml.Raw("\" w:hAnsi=\"Times New Roman\" w:cs=\"").Raw(face.Str()).Raw("\"/>");
     if (c.fontStyle == 1)
         xml.Raw("<w:b/><w:bCs/>");
     else if (c.fontStyle == 2)
