@@ -1,5 +1,6 @@
 #include "engine/ExportDocx.h"
 
+#include <functional>
 #include <memory>
 
 #include "document/ZelDocument.h"
@@ -37,12 +38,20 @@ int RootBandHeight(const CReportForm& form, const char* id) {
 
 // One device context for the whole run: the writer starts each page's body
 // page before it is drawn, and the page's text cells become tables after.
+// The writer learns each page's number and the page count, and whether the
+// file gets every page the report has, so that a header's "page N / M" can
+// be left to Word's own numbering.
 class ExportDocx::Pages final : public PageSink {
 public:
-    Pages(DocxWriter& writer, DocxPageDevice& device) : m_writer(writer), m_device(device) {}
+    Pages(DocxWriter& writer, DocxPageDevice& device, std::function<int()> pageCount, int fromPage,
+          int toPage)
+        : m_writer(writer), m_device(device), m_pageCount(std::move(pageCount)), m_fromPage(fromPage),
+          m_toPage(toPage) {}
 
-    CDC* BeginPage(int, CString&) override {
-        m_writer.EndPage(m_device);
+    CDC* BeginPage(int page, CString&) override {
+        const int total = m_pageCount();
+        const bool everyPage = total > 0 && m_fromPage <= 1 && m_toPage >= total;
+        m_writer.EndPage(m_device, page, total, everyPage);
         return &m_device;
     }
 
@@ -51,6 +60,9 @@ public:
 private:
     DocxWriter& m_writer;
     DocxPageDevice& m_device;
+    std::function<int()> m_pageCount;
+    int m_fromPage;
+    int m_toPage;
 };
 
 ExportDocx::ExportDocx(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
@@ -88,7 +100,16 @@ bool ExportDocx::Run(CString& error) {
     try {
         DocxWriter writer(&GetMeasuringDC(), kWordVersion, language, setup);
         std::unique_ptr<DocxPageDevice> device = writer.CreateDC();
-        Pages pages(writer, *device);
+        // A document still coming in has no final count yet.
+        const bool streamed = m_context.IsStreamingPages();
+        Pages pages(
+            writer, *device,
+            [this, &form, streamed] {
+                if (m_document)
+                    return streamed || !m_document->IsComplete() ? 0 : m_document->GetPageCount();
+                return form.m_totalPages;
+            },
+            m_fromPage, m_toPage);
         const bool drawn = RunPages(pages, error);
         device.reset();
         if (drawn) {

@@ -298,4 +298,61 @@ TEST(DocxExportTest, ALongReportReadsBackEveryRowInOrder) {
     EXPECT_EQ(numbers, zeltest::NumbersUpTo(kRows));
 }
 
+// A page header with "page N / M", with and without a page tail that
+// numbers the pages too: Word computes the numbers, so the pages share one
+// header part (and one footer part), and each page LibreOffice lays out
+// shows its own number; python-docx reads the first page's numbers.
+TEST(DocxExportTest, EachPageShowsItsOwnNumberFromOneHeaderPart) {
+    ZEL_REQUIRE_PROGRAM("soffice");
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PYTHON_MODULE("docx");
+    const std::string numbered =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/export/docx/docx_page_numbers.xml");
+    std::string untailed = numbered;
+    const size_t tail = untailed.find("    <Band id=\"PT\"");
+    ASSERT_NE(tail, std::string::npos);
+    untailed.erase(tail, untailed.find("  </BC>") - tail);
+    for (const bool withTail : {true, false}) {
+        SCOPED_TRACE(withTail ? "with a page tail" : "without a page tail");
+        zeltest::ScratchFolder scratch;
+        const Exported out = Export(scratch, withTail ? numbered : untailed, 120, "numbered.docx", true);
+        ASSERT_GE(out.pages, 3);
+        const std::string pages = std::to_string(out.pages);
+        const std::string entries = zeltest::RunCommand("unzip -Z1 " + out.path + " 2>&1");
+        EXPECT_NE(entries.find("word/header1.xml"), std::string::npos) << entries;
+        EXPECT_EQ(entries.find("word/header2.xml"), std::string::npos) << entries;
+        EXPECT_EQ(entries.find("word/footer1.xml") != std::string::npos, withTail) << entries;
+        EXPECT_EQ(entries.find("word/footer2.xml"), std::string::npos) << entries;
+
+        // The bands' tables, a line per cell.
+        const std::string script =
+            "import sys, docx\nd = docx.Document(sys.argv[1])\nprint('sections', len(d.sections))\n"
+            "print('\\n'.join('band ' + c.text for b in (d.sections[0].header, d.sections[0].footer) "
+            "for t in b.tables for r in t.rows for c in r.cells))\n";
+        int status = -1;
+        const std::string read = zeltest::RunPythonReader(scratch, script, out.path, status);
+        ASSERT_EQ(status, 0) << read;
+        EXPECT_NE(read.find("sections 1\n"), std::string::npos) << read;
+        EXPECT_NE(read.find("band page 1 / " + pages + "\n"), std::string::npos) << read;
+        EXPECT_EQ(read.find("band sheet 1\n") != std::string::npos, withTail) << read;
+
+        const std::string converted = zeltest::RunCommand(
+            "cd " + scratch.Path() + " && soffice --headless --norestore -env:UserInstallation=file://" +
+                scratch.Path() + "/profile --convert-to pdf numbered.docx 2>&1",
+            &status);
+        ASSERT_EQ(status, 0) << converted;
+        const std::string pdf = scratch.Path() + "/numbered.pdf";
+        for (int page = 1; page <= out.pages; ++page) {
+            const std::string n = std::to_string(page);
+            const std::string shown =
+                zeltest::RunCommand("pdftotext -f " + n + " -l " + n + " -layout " + pdf + " - 2>&1");
+            EXPECT_NE(shown.find("page " + n + " / " + pages), std::string::npos) << page << "\n" << shown;
+            EXPECT_EQ(shown.find("sheet " + n + "\n") != std::string::npos, withTail) << page << "\n"
+                                                                                      << shown;
+            EXPECT_NE(shown.find("Numbered report"), std::string::npos) << page << "\n" << shown;
+        }
+    }
+}
+
 } // namespace docx_export_test

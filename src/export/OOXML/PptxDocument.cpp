@@ -114,26 +114,28 @@ void PptxDocument::AddTable(const PptxRegion& region) {
 bool PptxDocument::AddSlide(const std::vector<std::string>& shapes,
                             const std::set<std::string>& relationships, int shapeCount) {
     const int n = ++m_slideCount;
-    std::string slide(kPptxXmlDeclaration);
-    slide += "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-             "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>";
-    slide += kPptxGroupShapeHeader;
+    // One text for the slide: its tables are written into it, not copied.
+    XmlText slide;
+    slide.Raw(kPptxXmlDeclaration);
+    slide.Raw("<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+              "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>");
+    slide.Raw(kPptxGroupShapeHeader);
     for (const std::string& shape : shapes)
-        slide += shape;
+        slide.Raw(shape);
     // A table's frame takes the next shape id of the slide: numbering it
     // from the document's table count could repeat a shape's id.
     int nextShape = shapeCount;
     for (const std::unique_ptr<PptxTable>& table : m_pendingTables) {
         ++m_tableCount;
         ++nextShape;
-        slide += table->BuildXml(nextShape + 1, m_tableCount);
+        table->AppendXml(slide, nextShape + 1, m_tableCount);
     }
-    slide += "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr><p:timing><p:tnLst><p:par>"
-             "<p:cTn id=\"1\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"/></p:par></p:tnLst>"
-             "</p:timing></p:sld>";
+    slide.Raw("</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr><p:timing><p:tnLst><p:par>"
+              "<p:cTn id=\"1\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"/></p:par></p:tnLst>"
+              "</p:timing></p:sld>");
     m_pendingTables.clear();
-    if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"), slide))
+    if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"), slide.Str()))
         return false;
 
     std::string rels(kPptxXmlDeclaration);

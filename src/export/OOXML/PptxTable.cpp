@@ -1,6 +1,7 @@
 #include "export/OOXML/PptxTable.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "export/OOXML/XlsxDocument.h"
@@ -17,8 +18,35 @@ int IndexOfValue(const std::vector<int>& sorted, int value) {
     return static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin());
 }
 
+// Six lower-case hexadecimal digits red, green, blue, as ColorToRgbText
+// writes them: written for every border of every cell, without printf.
+void AppendRgb(XmlText& xml, COLORREF color) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    char text[6];
+    for (int i = 0; i < 3; ++i) {
+        const unsigned byte = (color >> (8 * i)) & 0xFF;
+        text[2 * i] = kDigits[byte >> 4];
+        text[2 * i + 1] = kDigits[byte & 0xF];
+    }
+    xml.Raw(std::string_view(text, sizeof text));
+}
+
 void AppendColor(XmlText& xml, COLORREF color) {
-    xml.Raw("<a:solidFill><a:srgbClr val=\"").Text(ColorToRgbText(color)).Raw("\"/></a:solidFill>");
+    xml.Raw("<a:solidFill><a:srgbClr val=\"");
+    AppendRgb(xml, color);
+    xml.Raw("\"/></a:solidFill>");
+}
+
+// The text escaped as PptxEscapedText has it, copied only when it has an
+// unpaired surrogate to mend.
+void AppendEscapedText(XmlText& xml, std::u16string_view text) {
+    if (!platform::HasLoneSurrogate(text)) {
+        xml.Text(text);
+        return;
+    }
+    std::u16string mended(text);
+    platform::ReplaceLoneSurrogates(mended);
+    xml.Text(std::u16string_view(mended));
 }
 
 const char* AlignmentName(int hAlign) {
@@ -76,6 +104,29 @@ void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line)
     xml.Raw("</").Raw(element).Raw(">");
 }
 
+// The XML of the last line written for each border element: the cells of a
+// table mostly repeat their neighbours' borders.
+class BorderLineCache {
+public:
+    void Append(XmlText& xml, size_t element, const char* name, const BorderLine& line) {
+        Entry& entry = m_entries[element];
+        if (!entry.valid || !(entry.line == line)) {
+            XmlText made;
+            AppendBorderLine(made, name, line);
+            entry = Entry{true, line, made.Str()};
+        }
+        xml.Raw(entry.xml);
+    }
+
+private:
+    struct Entry {
+        bool valid = false;
+        BorderLine line;
+        std::string xml;
+    };
+    std::array<Entry, 6> m_entries;
+};
+
 // A paragraph's start with its alignment and line distance.
 void AppendParagraphProperties(XmlText& xml, const PptxCellRecord& cell) {
     xml.Raw("<a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
@@ -98,8 +149,7 @@ void AppendParagraphStart(XmlText& xml, const PptxCellRecord& cell) {
     AppendParagraphProperties(xml, cell);
 }
 
-std::string RunProperties(const PptxCellRecord& cell) {
-    XmlText xml;
+void AppendRunProperties(XmlText& xml, const PptxCellRecord& cell) {
     xml.Raw("<a:rPr lang=\"en-US\" altLang=\"ko-KR\"");
     xml.Raw((cell.style & 2) ? " b=\"1\"" : " b=\"0\"").Raw((cell.style & 1) ? " i=\"1\"" : " i=\"0\"");
     if (cell.underline)
@@ -124,21 +174,29 @@ std::string RunProperties(const PptxCellRecord& cell) {
         xml.Raw("<a:ea typeface=\"").Text(cell.face).Raw("\" pitchFamily=\"50\" charset=\"-127\"/>");
     }
     xml.Raw("</a:rPr>");
-    return xml.Str();
 }
 
 // The text is one run, its line feeds kept inside the text element: the
 // readers show each line of a multi-line cell on a line of its own.
-void AppendRun(XmlText& xml, const PptxCellRecord& cell) {
-    xml.Raw("<a:r>")
-        .Raw(RunProperties(cell))
-        .Raw("<a:t>")
-        .Raw(PptxEscapedText(cell.text))
-        .Raw("</a:t></a:r>");
+void AppendRun(XmlText& xml, const PptxCellRecord& cell, std::u16string_view text) {
+    xml.Raw("<a:r>");
+    AppendRunProperties(xml, cell);
+    xml.Raw("<a:t>");
+    AppendEscapedText(xml, text);
+    xml.Raw("</a:t></a:r>");
 }
 
-void AppendCellXml(XmlText& xml, const PptxTableCell& entry) {
-    const PptxCellRecord& cell = entry.cell;
+// One position of the table as written: the cell there (the table's own,
+// not a copy) with its spans and merge kind.
+struct PptxSlot {
+    const PptxCellRecord* cell = nullptr;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    PptxMerge merge = PptxMerge::Plain;
+};
+
+void AppendCellXml(XmlText& xml, const PptxSlot& entry, BorderLineCache& borders) {
+    const PptxCellRecord& cell = *entry.cell;
     switch (entry.merge) {
     case PptxMerge::Plain:
         xml.Raw("<a:tc>");
@@ -175,9 +233,7 @@ void AppendCellXml(XmlText& xml, const PptxTableCell& entry) {
         std::u16string_view rest = cell.text.View();
         for (;;) {
             const size_t end = rest.find(u'\n');
-            PptxCellRecord line = cell;
-            line.text = CString(std::u16string(rest.substr(0, end)));
-            AppendRun(xml, line);
+            AppendRun(xml, cell, rest.substr(0, end));
             if (end == std::u16string_view::npos)
                 break;
             rest.remove_prefix(end + 1);
@@ -185,7 +241,7 @@ void AppendCellXml(XmlText& xml, const PptxTableCell& entry) {
             AppendParagraphProperties(xml, cell);
         }
     } else {
-        AppendRun(xml, cell);
+        AppendRun(xml, cell, cell.text.View());
     }
     xml.Raw("<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p></a:txBody>");
     xml.Raw("<a:tcPr  ").Raw(AnchorAttribute(cell.vAlign)).Raw(VerticalAttribute(cell.textDirection));
@@ -193,12 +249,12 @@ void AppendCellXml(XmlText& xml, const PptxTableCell& entry) {
     xml.Raw("\" marR=\"").Int(static_cast<long long>(cell.marginRight) * kPptxEmuPerPoint);
     xml.Raw("\" marT=\"").Int(static_cast<long long>(cell.marginTop) * kPptxEmuPerPoint);
     xml.Raw("\" marB=\"").Int(static_cast<long long>(cell.marginBottom) * kPptxEmuPerPoint).Raw("\">");
-    AppendBorderLine(xml, "a:lnL", cell.borders[kPptxSideLeft]);
-    AppendBorderLine(xml, "a:lnR", cell.borders[kPptxSideRight]);
-    AppendBorderLine(xml, "a:lnT", cell.borders[kPptxSideTop]);
-    AppendBorderLine(xml, "a:lnB", cell.borders[kPptxSideBottom]);
-    AppendBorderLine(xml, "a:lnTlToBr", cell.borders[kPptxSideDown]);
-    AppendBorderLine(xml, "a:lnBlToTr", cell.borders[kPptxSideUp]);
+    borders.Append(xml, 0, "a:lnL", cell.borders[kPptxSideLeft]);
+    borders.Append(xml, 1, "a:lnR", cell.borders[kPptxSideRight]);
+    borders.Append(xml, 2, "a:lnT", cell.borders[kPptxSideTop]);
+    borders.Append(xml, 3, "a:lnB", cell.borders[kPptxSideBottom]);
+    borders.Append(xml, 4, "a:lnTlToBr", cell.borders[kPptxSideDown]);
+    borders.Append(xml, 5, "a:lnBlToTr", cell.borders[kPptxSideUp]);
     if (cell.transparent)
         xml.Raw("<a:noFill/>");
     else
@@ -214,9 +270,9 @@ void AppendFillerCell(XmlText& xml) {
     xml.Raw(kRowEnd);
 }
 
-PptxTableCell MakePlaceholder(const PptxTableCell& owner, PptxMerge kind) {
+PptxTableCell MakePlaceholder(const PptxSlot& owner, PptxMerge kind) {
     PptxTableCell placeholder;
-    const PptxCellRecord& from = owner.cell;
+    const PptxCellRecord& from = *owner.cell;
     PptxCellRecord& cell = placeholder.cell;
     cell.x = from.x;
     cell.w = from.w;
@@ -255,10 +311,8 @@ const char* PptxDashName(int lineType) {
 
 std::string PptxEscapedText(const CString& text) {
     // The shared escaping drops unpaired surrogates; a run keeps their place.
-    std::u16string mended(text.View());
-    platform::ReplaceLoneSurrogates(mended);
     XmlText xml;
-    xml.Text(std::u16string_view(mended));
+    AppendEscapedText(xml, text.View());
     return xml.Str();
 }
 
@@ -419,8 +473,14 @@ PptxTable::PptxTable(const PptxRegion& region, int leftOffset, int topOffset)
 }
 
 std::string PptxTable::BuildXml(int shapeId, int number) const {
+    XmlText xml;
+    AppendXml(xml, shapeId, number);
+    return xml.Str();
+}
+
+void PptxTable::AppendXml(XmlText& xml, int shapeId, int number) const {
     if (m_cells.empty())
-        return std::string();
+        return;
     std::vector<int> xs, ys;
     for (const PptxTableCell& entry : m_cells) {
         xs.push_back(entry.cell.x);
@@ -432,9 +492,12 @@ std::string PptxTable::BuildXml(int shapeId, int number) const {
     ys = SortUniqueInts(ys);
     const size_t width = xs.size();
 
-    std::vector<PptxTableCell> cells = m_cells;
-    for (PptxTableCell& entry : cells) {
-        const PptxCellRecord& c = entry.cell;
+    // The spans beside the cells: the cells themselves are not copied.
+    std::vector<PptxSlot> cells(m_cells.size());
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        const PptxCellRecord& c = m_cells[i].cell;
+        PptxSlot& entry = cells[i];
+        entry.cell = &c;
         entry.rowSpan = static_cast<int>(
             std::count_if(ys.begin(), ys.end(), [&](int v) { return c.y <= v && v < c.y + c.h; }));
         entry.columnSpan = static_cast<int>(std::count_if(
@@ -446,21 +509,25 @@ std::string PptxTable::BuildXml(int shapeId, int number) const {
     }
     // The entries of the table's positions, row by row; placeholders are
     // kept here too and take the place of what a span covers.
-    std::vector<const PptxTableCell*> positions(width * ys.size(), nullptr);
-    for (const PptxTableCell& entry : cells) {
-        const size_t r = static_cast<size_t>(IndexOfValue(ys, entry.cell.y));
-        const size_t q = static_cast<size_t>(IndexOfValue(xs, entry.cell.x));
+    std::vector<const PptxSlot*> positions(width * ys.size(), nullptr);
+    for (const PptxSlot& entry : cells) {
+        const size_t r = static_cast<size_t>(IndexOfValue(ys, entry.cell->y));
+        const size_t q = static_cast<size_t>(IndexOfValue(xs, entry.cell->x));
         positions[r * width + q] = &entry;
     }
     std::vector<std::unique_ptr<PptxTableCell>> placeholders;
-    const auto place = [&](size_t r, size_t q, const PptxTableCell& owner, PptxMerge kind) {
+    std::vector<std::unique_ptr<PptxSlot>> placeholderSlots;
+    const auto place = [&](size_t r, size_t q, const PptxSlot& owner, PptxMerge kind) {
         if (r >= ys.size() || q >= width)
             return;
         placeholders.push_back(std::make_unique<PptxTableCell>(MakePlaceholder(owner, kind)));
-        positions[r * width + q] = placeholders.back().get();
+        const PptxTableCell& made = *placeholders.back();
+        placeholderSlots.push_back(
+            std::make_unique<PptxSlot>(PptxSlot{&made.cell, made.rowSpan, made.columnSpan, made.merge}));
+        positions[r * width + q] = placeholderSlots.back().get();
     };
 
-    XmlText xml;
+    BorderLineCache borders;
     xml.Raw("<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"")
         .Int(shapeId)
         .Raw("\" name=\"표 ")
@@ -479,8 +546,8 @@ std::string PptxTable::BuildXml(int shapeId, int number) const {
     for (size_t r = 0; r + 1 < ys.size(); ++r) {
         xml.Raw("<a:tr h=\"").Int(PptxTableEmu(ys[r + 1] - ys[r])).Raw("\">");
         for (size_t q = 0; q + 1 < width; ++q) {
-            const PptxTableCell* entry = positions[r * width + q];
-            if (!entry || entry->cell.w <= 0) {
+            const PptxSlot* entry = positions[r * width + q];
+            if (!entry || entry->cell->w <= 0) {
                 AppendFillerCell(xml);
                 continue;
             }
@@ -500,10 +567,9 @@ std::string PptxTable::BuildXml(int shapeId, int number) const {
                                       PptxMerge::BothPlaceholder);
                 }
             }
-            AppendCellXml(xml, *entry);
+            AppendCellXml(xml, *entry, borders);
         }
         xml.Raw("</a:tr>").Raw(kRowEnd);
     }
     xml.Raw("</a:tbl></a:graphicData></a:graphic></p:graphicFrame>");
-    return xml.Str();
 }

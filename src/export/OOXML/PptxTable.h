@@ -108,6 +108,8 @@ enum class PptxMerge : int {
     BothPlaceholder = 6,
 };
 
+class XmlText;
+
 struct PptxTableCell {
     PptxCellRecord cell;
     int rowSpan = 1;
@@ -131,6 +133,8 @@ public:
     // The graphic frame of table `number` with the slide's shape id; empty
     // for a table without cells.
     std::string BuildXml(int shapeId, int number) const;
+    // The same, written into the slide's text.
+    void AppendXml(XmlText& xml, int shapeId, int number) const;
 
 private:
     int m_x;

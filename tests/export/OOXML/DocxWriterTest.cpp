@@ -702,6 +702,79 @@ TEST(DocxWriterTest, EachPageNamesTheHeaderAndFooterItsBandsMade) {
     }
 }
 
+// A header's page number and page count become Word fields where Word's
+// numbering of the pages gives the engine's numbers, so that pages alike
+// but for them share one part; elsewhere they stay text.
+TEST(DocxWriterTest, PageNumbersInTheBandsBecomeFieldsWhereWordCountsAlike) {
+    struct Case {
+        const char* name;
+        std::vector<int> numbers;
+        int count;
+        bool everyPage;
+        size_t headerParts;
+        const char* fields;
+        const char* numbering;
+    } cases[] = {
+        {"every page of the report", {1, 2, 3}, 3, true, 1, " PAGE  NUMPAGES ", nullptr},
+        {"a count the file does not reach", {1, 2, 3}, 3, false, 1, " PAGE ", nullptr},
+        {"a range from page 4", {4, 5, 6}, 0, false, 1, " PAGE ", "<w:pgNumType w:start=\"4\"/>"},
+        {"numbers that do not follow on", {1, 3, 5}, 0, false, 3, " PAGE ", nullptr},
+        {"no numbers given", {0, 0, 0}, 0, false, 3, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page page(BandedSetup());
+        DocxDocument& document = page.writer.GetDocument();
+        CString error;
+        for (size_t i = 0; i < c.numbers.size(); ++i) {
+            if (i > 0)
+                page.writer.EndPage(*page.device, c.numbers[i], c.count, c.everyPage);
+            else
+                document.SetPageNumbers(c.numbers[i], c.count, c.everyPage);
+            // What the engine shows: the page's own number and the count;
+            // a longer number holding the page's digits stays text.
+            const std::string n = std::to_string(c.numbers[i] ? c.numbers[i] : static_cast<int>(i) + 1);
+            page.Cell({0, 0, 100, 20}, ("No. 11 page " + n + " / 3").c_str(), kDocxAreaHeader);
+            page.Cell({0, 0, 100, 20}, ("- " + n + " -").c_str(), kDocxAreaFooter);
+            page.Cell({0, 0, 100, 20}, ("body " + n).c_str());
+            ASSERT_TRUE(page.device->FlushPage(error)) << error.ToUtf8();
+        }
+        DocxDocument::BandParts parts;
+        ASSERT_TRUE(document.BuildBandParts(parts, error));
+        EXPECT_EQ(parts.headers.size(), c.headerParts);
+        EXPECT_EQ(parts.footers.size(), c.headerParts);
+        std::string instructions;
+        const std::string& header = parts.headers[0];
+        for (size_t at = header.find("<w:instrText"); at != std::string::npos;
+             at = header.find("<w:instrText", at + 1)) {
+            const size_t start = header.find('>', at) + 1;
+            instructions += header.substr(start, header.find('<', start) - start);
+        }
+        EXPECT_EQ(instructions, c.fields) << header;
+        // The first page's numbers are the fields' results until Word
+        // lays the pages out, and the text around them stays.
+        const std::string first = std::to_string(c.numbers[0] ? c.numbers[0] : 1);
+        const std::string& footer = parts.footers[0];
+        if (*c.fields) {
+            // A space that ends a run before a field is kept.
+            EXPECT_NE(header.find("<w:t xml:space=\"preserve\">No. 11 page </w:t>"), std::string::npos)
+                << header;
+            EXPECT_NE(header.find("<w:t>" + first + "</w:t>"), std::string::npos) << header;
+            EXPECT_NE(footer.find("<w:t xml:space=\"preserve\">- </w:t>"), std::string::npos) << footer;
+            EXPECT_NE(footer.find("<w:t>" + first + "</w:t>"), std::string::npos) << footer;
+        } else {
+            EXPECT_NE(header.find("<w:t>No. 11 page 1 / 3</w:t>"), std::string::npos) << header;
+            EXPECT_EQ(header.find("w:fldCharType"), std::string::npos) << header;
+            EXPECT_NE(footer.find("<w:t>- 1 -</w:t>"), std::string::npos) << footer;
+        }
+        const std::string xml = document.BuildDocumentXml();
+        EXPECT_EQ(xml.find("<w:pgNumType") != std::string::npos, c.numbering != nullptr) << xml;
+        if (c.numbering)
+            EXPECT_NE(xml.find(c.numbering), std::string::npos) << xml;
+        EXPECT_NE(xml.find("body " + first), std::string::npos);
+    }
+}
+
 TEST(DocxWriterTest, RegistersHoldAsTheItemsExpect) {
     Page page;
     page.device->SetBackColor(0x123456);

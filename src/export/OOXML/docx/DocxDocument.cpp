@@ -65,6 +65,48 @@ std::string WithoutShapeIds(const std::string& xml) {
     return out;
 }
 
+// The text with the cached results of its fields left out: a part that
+// differs from another only in the numbers its fields show is the same part.
+std::string WithoutFieldResults(std::string xml) {
+    constexpr std::string_view kResult = "<w:t>";
+    constexpr std::string_view kResultEnd = "</w:t>";
+    size_t from = 0;
+    for (size_t at = xml.find(kDocxFieldSeparate); at != std::string::npos;
+         at = xml.find(kDocxFieldSeparate, from)) {
+        const size_t open = xml.find(kResult, at);
+        const size_t close = open == std::string::npos ? open : xml.find(kResultEnd, open);
+        if (close == std::string::npos)
+            break;
+        xml.erase(open + kResult.size(), close - open - kResult.size());
+        from = open + kResult.size();
+    }
+    return xml;
+}
+
+// FNV-1a, beside the standard library's hash: together they tell parts
+// apart without keeping their texts.
+uint64_t Fnv1a(std::string_view text) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (const char ch : text) {
+        hash ^= static_cast<unsigned char>(ch);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+std::string WithoutByteOrderMark(std::string text) {
+    if (text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+        text.erase(0, kByteOrderMark.size());
+    return text;
+}
+
+bool WriteTextFile(const CString& path, std::string_view head, std::string_view text) {
+    std::ofstream file(path.ToUtf8(), std::ios::binary | std::ios::trunc);
+    file.write(head.data(), static_cast<std::streamsize>(head.size()));
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(file.flush());
+}
+
 CString PictureName(int number) {
     return CString("media/image") + CString::FromUtf8(std::to_string(number)) + CString(".png");
 }
@@ -156,14 +198,14 @@ int DocxDocument::GetAreaTop(int area) const {
 
 bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, int index, CString& error) const {
     // Pages whose band content is the same share one part; the shapes'
-    // own ids, new on every page, do not tell parts apart. Parts are found
-    // again by the hash of that key, which is made again to be compared.
-    auto partOf = [](std::vector<size_t>& hashes, std::vector<std::string>& xmls,
+    // own ids, new on every page, and the numbers page fields show do not
+    // tell parts apart. Parts are found again by the hashes of that key.
+    auto partOf = [](std::vector<BandKey>& hashes, std::vector<std::string>& xmls,
                      std::vector<std::string>& rels, std::string xml, std::string rel) {
-        const std::string key = WithoutShapeIds(xml) + rel;
-        const size_t hash = std::hash<std::string>{}(key);
+        const std::string key = WithoutFieldResults(WithoutShapeIds(xml)) + rel;
+        const BandKey hash{std::hash<std::string>{}(key), Fnv1a(key)};
         for (size_t i = 0; i < hashes.size(); ++i)
-            if (hashes[i] == hash && WithoutShapeIds(xmls[i]) + rels[i] == key)
+            if (hashes[i] == hash)
                 return static_cast<int>(i);
         hashes.push_back(hash);
         xmls.push_back(std::move(xml));
@@ -171,7 +213,7 @@ bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, int index, CSt
         return static_cast<int>(xmls.size()) - 1;
     };
     // One band of one page: its part, a new one or an earlier alike.
-    auto addBand = [&](const DocxPage* band, bool header, std::vector<size_t>& hashes,
+    auto addBand = [&](const DocxPage* band, bool header, std::vector<BandKey>& hashes,
                        std::vector<std::string>& xmls, std::vector<std::string>& rels, int& part) {
         if (!band)
             return true;
@@ -192,8 +234,37 @@ bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, int index, CSt
     return true;
 }
 
+namespace {
+
+CString BandPartName(const char* kind, size_t index) {
+    return CString(kind) + CString::FromUtf8(std::to_string(index + 1)) + CString(".xml");
+}
+
+// Where a header or footer part (or its relationships) waits for the archive.
+CString SpooledPartEntry(const char* kind, size_t index, bool rels) {
+    const CString name = BandPartName(kind, index);
+    return rels ? CString("parts/word/_rels/") + name + CString(".rels") : CString("parts/word/") + name;
+}
+
+} // namespace
+
 bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
     parts = m_bandParts;
+    // The parts in the work folder, read back.
+    const auto readBack = [&](const char* kind, std::vector<std::string>& xmls,
+                              std::vector<std::string>& rels, const std::vector<bool>& hasRels) {
+        for (size_t i = 0; i < hasRels.size(); ++i) {
+            xmls[i] =
+                WithoutByteOrderMark(ReadFileBytes(m_workFolder->PathOf(SpooledPartEntry(kind, i, false))));
+            if (hasRels[i])
+                rels[i] = WithoutByteOrderMark(
+                    ReadFileBytes(m_workFolder->PathOf(SpooledPartEntry(kind, i, true))));
+        }
+    };
+    if (m_workFolder) {
+        readBack("header", parts.headers, parts.headerRels, m_spooledBands.headerRels);
+        readBack("footer", parts.footers, parts.footerRels, m_spooledBands.footerRels);
+    }
     BandKeys keys = m_bandKeys;
     for (int i = static_cast<int>(m_bandParts.pages.size()); i < m_body.GetPageCount(); ++i)
         if (!AddPageBands(parts, keys, i, error))
@@ -201,11 +272,96 @@ bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
     return true;
 }
 
+bool DocxDocument::SpoolBandParts(CString& error) {
+    // A report whose header differs on every page has a part per page: each
+    // goes to the work folder as it is made, and only its key's hashes stay.
+    const auto spool = [&](const char* kind, std::vector<std::string>& xmls, std::vector<std::string>& rels,
+                           std::vector<bool>& hasRels) {
+        for (size_t i = hasRels.size(); i < xmls.size(); ++i) {
+            const bool withRels = !rels[i].empty();
+            for (const bool relsPart : {false, true}) {
+                if (relsPart && !withRels)
+                    continue;
+                const CString entry = SpooledPartEntry(kind, i, relsPart);
+                if (m_workFolder->TryMakeFoldersFor(entry) != 0 ||
+                    !WriteTextFile(m_workFolder->PathOf(entry), kByteOrderMark,
+                                   relsPart ? rels[i] : xmls[i])) {
+                    error = CString("The part ") + entry.Mid(6) + CString(" could not be written");
+                    return false;
+                }
+            }
+            std::string().swap(xmls[i]);
+            std::string().swap(rels[i]);
+            hasRels.push_back(withRels);
+        }
+        return true;
+    };
+    return spool("header", m_bandParts.headers, m_bandParts.headerRels, m_spooledBands.headerRels) &&
+           spool("footer", m_bandParts.footers, m_bandParts.footerRels, m_spooledBands.footerRels);
+}
+
 bool DocxDocument::TakeBands(int pages, CString& error) {
+    if (!m_workFolder) {
+        error = m_workFolderError;
+        return false;
+    }
     for (int i = static_cast<int>(m_bandParts.pages.size()); i < pages; ++i)
-        if (!AddPageBands(m_bandParts, m_bandKeys, i, error))
+        if (!AddPageBands(m_bandParts, m_bandKeys, i, error) || !SpoolBandParts(error))
             return false;
     return true;
+}
+
+void DocxDocument::SetPageNumbers(int number, int count, bool countField) {
+    const int position = GetCurrentPageIndex();
+    if (position == 0)
+        m_firstPageNumber = number;
+    // Word numbers the pages on from the first one's number: a page whose
+    // number does not follow from it keeps its numbers as text.
+    m_fieldPageNumber =
+        number > 0 && m_firstPageNumber > 0 && number == m_firstPageNumber + position ? number : -1;
+    // The count is told apart from the number even where it stays text.
+    m_fieldPageCount = count > position ? count : -1;
+    m_countField = countField && m_fieldPageCount > 0;
+}
+
+std::vector<DocxPageField> DocxDocument::FindPageFields(const CString& text) {
+    std::vector<DocxPageField> fields;
+    if (m_fieldPageNumber < 0 && !m_countField)
+        return fields;
+    const auto digitsOf = [](int value) {
+        return value < 0 ? std::u16string() : std::u16string(CString::FromUtf8(std::to_string(value)).View());
+    };
+    const std::u16string number = digitsOf(m_fieldPageNumber);
+    const std::u16string count = digitsOf(m_fieldPageCount);
+    const std::u16string_view view = text.View();
+    const auto isDigit = [](char16_t ch) { return ch >= u'0' && ch <= u'9'; };
+    for (size_t at = 0; at < view.size();) {
+        if (!isDigit(view[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < view.size() && isDigit(view[end]))
+            ++end;
+        const std::u16string_view digits = view.substr(at, end - at);
+        if (!number.empty() && digits == number)
+            fields.push_back(DocxPageField{static_cast<int>(at), static_cast<int>(end - at), false});
+        else if (!count.empty() && digits == count)
+            fields.push_back(DocxPageField{static_cast<int>(at), static_cast<int>(end - at), true});
+        at = end;
+    }
+    // On the last page the number and the count are the same: the last of
+    // several is taken as the count ("page 9 / 9"), as on the other pages.
+    if (number == count && fields.size() > 1)
+        fields.back().pageCount = true;
+    // A count Word cannot compute stays text.
+    if (!m_countField)
+        fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                    [](const DocxPageField& field) { return field.pageCount; }),
+                     fields.end());
+    if (!fields.empty())
+        m_pageFieldsUsed = true;
+    return fields;
 }
 
 void DocxDocument::NewPage() {
@@ -237,14 +393,6 @@ int DocxDocument::GetFooterRelationshipId(int part, int headers) const {
         return -1;
     return 3 + static_cast<int>(m_bodyPictures.size()) + 3 + (m_hasHeader ? headers : 0) + part;
 }
-
-namespace {
-
-CString BandPartName(const char* kind, size_t index) {
-    return CString(kind) + CString::FromUtf8(std::to_string(index + 1)) + CString(".xml");
-}
-
-} // namespace
 
 std::string DocxDocument::BuildDocumentRelsXml() const {
     BandParts parts;
@@ -339,13 +487,14 @@ bool DocxDocument::BuildDocumentXml(XmlText& xml, const BandParts& parts, CStrin
     std::function<void(XmlText&, int)> section;
     if (sections)
         section = [&](XmlText& out, int page) {
-            AppendSectionXml(out, parts.pages[static_cast<size_t>(page)], headers);
+            AppendSectionXml(out, parts.pages[static_cast<size_t>(page)], headers, page == 0);
         };
     if (m_bodySpool && !AppendSpooledBodyXml(xml, section, error))
         return false;
     if (!m_body.AppendBodyXml(xml, section, error))
         return false;
-    AppendSectionXml(xml, parts.pages.empty() ? DocxSectionParts{} : parts.pages.back(), headers);
+    AppendSectionXml(xml, parts.pages.empty() ? DocxSectionParts{} : parts.pages.back(), headers,
+                     !sections || parts.pages.size() <= 1);
     xml.Raw("</w:body></w:document>");
     return true;
 }
@@ -377,7 +526,8 @@ bool DocxDocument::AppendSpooledBodyXml(XmlText& xml, const std::function<void(X
     return read;
 }
 
-void DocxDocument::AppendSectionXml(XmlText& xml, const DocxSectionParts& page, int headers) const {
+void DocxDocument::AppendSectionXml(XmlText& xml, const DocxSectionParts& page, int headers,
+                                    bool first) const {
     xml.Raw("<w:sectPr>");
     if (m_hasHeader && page.header >= 0)
         xml.Raw("<w:headerReference w:type=\"default\" r:id=\"rId")
@@ -399,6 +549,9 @@ void DocxDocument::AppendSectionXml(XmlText& xml, const DocxSectionParts& page, 
         .Raw("\" w:header=\"")
         .Int(PointsToTwips(m_topOffset));
     xml.Raw("\" w:footer=\"").Int(PointsToTwips(m_footerHeight)).Raw("\" w:gutter=\"0\"/>");
+    // Page fields count from the first exported page's number.
+    if (first && m_pageFieldsUsed && m_firstPageNumber > 1)
+        xml.Raw("<w:pgNumType w:start=\"").Int(m_firstPageNumber).Raw("\"/>");
     xml.Raw("<w:cols w:space=\"425\"/>");
     if (m_setup.rightToLeft)
         xml.Raw("<w:rtlGutter/>");
@@ -465,39 +618,36 @@ bool DocxDocument::AddParts(platform::ZipArchive& archive, const BandParts& part
             return false;
     }
     const bool band = m_hasHeader || m_hasFooter;
-    // A report with a page number in its header has a header part per
-    // page: the parts wait in the work folder, not in the archive's memory,
-    // until the archive is written.
-    auto addPartFile = [&](const std::string& entry, const std::string& text) {
-        const CString name = CString("parts/") + CString::FromUtf8(entry);
-        const CString path = m_workFolder->PathOf(name);
-        if (m_workFolder->TryMakeFoldersFor(name) != 0) {
-            error = CString("The part ") + CString::FromUtf8(entry) + CString(" could not be written");
-            return false;
-        }
-        {
-            std::ofstream file(path.ToUtf8(), std::ios::binary | std::ios::trunc);
-            file.write(kByteOrderMark.data(), static_cast<std::streamsize>(kByteOrderMark.size()));
-            file.write(text.data(), static_cast<std::streamsize>(text.size()));
-            if (!file.flush()) {
-                error = CString("The part ") + CString::FromUtf8(entry) + CString(" could not be written");
-                return false;
-            }
-        }
-        return archive.AddFile(CString::FromUtf8(entry), path, platform::ZipStorage::Deflated, error);
-    };
-    auto addBandParts = [&](const char* kind, const std::vector<std::string>& xmls,
-                            const std::vector<std::string>& rels) {
+    // The header and footer parts wait in the work folder, not in the
+    // archive's memory, until the archive is written.
+    const auto addBandParts = [&](const char* kind, const std::vector<bool>& hasRels) {
         const bool header = std::string_view(kind) == "header";
-        for (size_t i = 0; i < xmls.size(); ++i) {
+        for (size_t i = 0; i < hasRels.size(); ++i) {
             const std::string name = BandPartName(kind, i).ToUtf8();
+            const CString spooled = m_workFolder->PathOf(SpooledPartEntry(kind, i, false));
+            if (hasRels[i] && !archive.AddFile(CString::FromUtf8("word/_rels/" + name + ".rels"),
+                                               m_workFolder->PathOf(SpooledPartEntry(kind, i, true)),
+                                               platform::ZipStorage::Deflated, error))
+                return false;
             // Ids stay as they are in the first header part; the other
-            // parts each have a range of their own.
+            // parts each have a range of their own. Only parts with
+            // pictures (and so relationships) have drawing ids.
             const long long part = static_cast<long long>(i);
             const long long step = header ? kDrawingIdStep * 2 * part : kDrawingIdStep * (2 * part + 1);
-            if (!rels[i].empty() && !addPartFile("word/_rels/" + name + ".rels", rels[i]))
-                return false;
-            if (!addPartFile("word/" + name, WithDrawingIdsMoved(xmls[i], step)))
+            CString path = spooled;
+            if (hasRels[i] && step != 0) {
+                const CString moved = CString("parts/moved/word/") + BandPartName(kind, i);
+                path = m_workFolder->PathOf(moved);
+                const std::string text = WithoutByteOrderMark(ReadFileBytes(spooled));
+                if (m_workFolder->TryMakeFoldersFor(moved) != 0 ||
+                    !WriteTextFile(path, kByteOrderMark, WithDrawingIdsMoved(text, step))) {
+                    error = CString("The part word/") + CString::FromUtf8(name) +
+                            CString(" could not be written");
+                    return false;
+                }
+            }
+            if (!archive.AddFile(CString::FromUtf8("word/" + name), path, platform::ZipStorage::Deflated,
+                                 error))
                 return false;
         }
         return true;
@@ -509,8 +659,8 @@ bool DocxDocument::AddParts(platform::ZipArchive& archive, const BandParts& part
            AddPartWithMark(archive, "word/theme/theme1.xml", BuildThemeXml(), error) &&
            (!band || (AddPartWithMark(archive, "word/footnotes.xml", BuildFootnotesXml(), error) &&
                       AddPartWithMark(archive, "word/endnotes.xml", BuildEndnotesXml(), error))) &&
-           addBandParts("header", parts.headers, parts.headerRels) &&
-           addBandParts("footer", parts.footers, parts.footerRels) &&
+           addBandParts("header", m_spooledBands.headerRels) &&
+           addBandParts("footer", m_spooledBands.footerRels) &&
            AddBuiltPart(
                archive, "word/document.xml",
                [this, &parts](XmlText& xml, CString& why) { return BuildDocumentXml(xml, parts, why); },

@@ -8,8 +8,10 @@
 // into the target. The work folder goes with the document, after a failure
 // too.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/OOXML/docx/DocxBody.h"
@@ -78,6 +80,13 @@ public:
     bool HasHeader() const { return m_hasHeader; }
     bool HasFooter() const { return m_hasFooter; }
     int GetCurrentPageIndex() const { return m_body.GetPageBreakCount(); }
+    // The numbers the engine shows on the page about to be drawn: its page
+    // number and the page count (0: unknown), with `countField` when the
+    // document gets exactly that many pages. Where Word's own numbering of
+    // the pages gives the same, a header's or footer's numbers become fields.
+    void SetPageNumbers(int number, int count, bool countField);
+    // The numbers in a header's or footer's text that Word computes alike.
+    std::vector<DocxPageField> FindPageFields(const CString& text);
     // Ends the current page and starts the next body page.
     void NewPage();
     int GetMissingPictureCount() const { return m_missingPictures; }
@@ -123,10 +132,18 @@ private:
         int number;
         int area;
     };
-    // The hashes of the band parts' keys, to find a part again.
+    // The hashes of the band parts' keys, to find a part again: two
+    // independent 64-bit hashes, so that the texts need not be kept to
+    // tell parts apart.
+    using BandKey = std::pair<uint64_t, uint64_t>;
     struct BandKeys {
-        std::vector<size_t> headers;
-        std::vector<size_t> footers;
+        std::vector<BandKey> headers;
+        std::vector<BandKey> footers;
+    };
+    // The parts already in the work folder: their texts are no longer held.
+    struct SpooledBands {
+        std::vector<bool> headerRels;
+        std::vector<bool> footerRels;
     };
     std::string BuildAreaRelsXml(const std::vector<CString>& names) const;
     // Adds body page `index`'s header and footer to the parts.
@@ -136,7 +153,10 @@ private:
     bool AppendSpooledBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section,
                               CString& error) const;
     bool AddParts(platform::ZipArchive& archive, const BandParts& parts, CString& error) const;
-    void AppendSectionXml(XmlText& xml, const DocxSectionParts& page, int headers) const;
+    // Writes the parts of m_bandParts not yet in the work folder there.
+    bool SpoolBandParts(CString& error);
+    // `first`: the document's first section, which starts the numbering.
+    void AppendSectionXml(XmlText& xml, const DocxSectionParts& page, int headers, bool first) const;
 
     std::unique_ptr<platform::WorkFolder> m_workFolder;
     CString m_workFolderError;
@@ -165,6 +185,14 @@ private:
     // body's first held page at least).
     BandParts m_bandParts;
     BandKeys m_bandKeys;
+    SpooledBands m_spooledBands;
+    // The numbers page fields may stand for on the page being drawn (-1:
+    // none), and the number of the document's first page.
+    int m_fieldPageNumber = -1;
+    int m_fieldPageCount = -1;
+    bool m_countField = false;
+    int m_firstPageNumber = -1;
+    bool m_pageFieldsUsed = false;
     // The finished pages' body, and the places of their ends in its text.
     std::unique_ptr<XmlSpool> m_bodySpool;
     std::vector<uint64_t> m_bodySplices;

@@ -121,6 +121,10 @@ void DocxPageDevice::AddCell(double x, double y, double width, double height, co
         cell->right = m_borders[3];
         cell->diagonalUp = m_borders[4];
         cell->diagonalDown = m_borders[5];
+        // A header's or footer's page number is computed by Word on every
+        // page, so that pages alike but for it share one part.
+        if (bandPlacement == kDocxAreaHeader || bandPlacement == kDocxAreaFooter)
+            cell->fields = m_document.FindPageFields(cell->text);
         cells->push_back(std::move(cell));
     }
     m_wordWrap = 0;

@@ -171,17 +171,31 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     if (vertical)
         xml.Raw("<w:vAlign w:val=\"").Raw(vertical).Raw("\"/>");
     xml.Raw("</w:tcPr>");
-    const std::vector<CString> lines = SplitLines(c.text);
-    if (lines.empty()) {
+    // Most cells hold one line: it is the text itself, not a copy.
+    if (c.text.View().find(u'\n') == std::u16string_view::npos) {
         AppendParagraphXml(xml, c.text, true, true);
-    } else {
+        xml.Raw("</w:tc>");
+        return;
+    }
+    const std::vector<CString> lines = SplitLines(c.text);
+    if (c.fields.empty()) {
         for (size_t i = 0; i < lines.size(); ++i)
             AppendParagraphXml(xml, lines[i], i == 0, i == 0);
+    } else {
+        // Where each line starts in the text, for the fields in it.
+        const std::u16string_view text = c.text.View();
+        size_t offset = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            AppendParagraphXml(xml, lines[i], i == 0, i == 0, offset);
+            const size_t next = text.find(u'\n', offset);
+            offset = next == std::u16string_view::npos ? text.size() : next + 1;
+        }
     }
     xml.Raw("</w:tc>");
 }
 
-void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, bool first) const {
+void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, bool first,
+                                       size_t offset) const {
     const DocxCellInfo& c = m_info;
     const char* justify = nullptr;
     if (c.textDirection == 1 || c.textDirection == 2)
@@ -196,7 +210,6 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     // No extra space between Latin or digits and Hangul: the report's
     // text keeps its own spacing.
     xml.Raw("<w:autoSpaceDE w:val=\"0\"/><w:autoSpaceDN w:val=\"0\"/>");
-    const int size = c.fontSize;
     // Each line of the report is a paragraph one font line high (the
     // height the engine lays lines out with); the item's line spacing
     // stands between the lines, before every line but the first.
@@ -207,14 +220,38 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     xml.Raw("</w:pPr>");
     if (withShapes)
         AppendShapesXml(xml);
-    xml.Raw("<w:r><w:rPr>");
-    xml.Raw("<w:rFonts w:ascii=\"");
-    AppendXmlText(xml, c.fontFace);
-    xml.Raw("\" w:eastAsia=\"");
-    AppendXmlText(xml, c.fontFace);
-    xml.Raw("\" w:hAnsi=\"Times New Roman\" w:cs=\"");
-    AppendXmlText(xml, c.fontFace);
-    xml.Raw("\"/>");
+    if (c.fields.empty()) {
+        AppendTextRunXml(xml, line, false);
+        xml.Raw("</w:p>");
+        return;
+    }
+    // The line's page numbers as fields, the text around them as runs.
+    const std::u16string_view text = line.View();
+    size_t at = 0;
+    for (const DocxPageField& field : c.fields) {
+        const size_t start = static_cast<size_t>(field.start);
+        const size_t end = start + static_cast<size_t>(field.length);
+        if (start < offset + at || end > offset + text.size())
+            continue;
+        if (start > offset + at)
+            AppendTextRunXml(xml, CString(text.substr(at, start - offset - at)), true);
+        AppendFieldRunsXml(xml, text.substr(start - offset, end - start), field.pageCount);
+        at = end - offset;
+    }
+    if (at < text.size() || at == 0)
+        AppendTextRunXml(xml, CString(text.substr(at)), true);
+    xml.Raw("</w:p>");
+}
+
+void DocxTableCell::AppendRunPropertiesXml(XmlText& xml) const {
+    const DocxCellInfo& c = m_info;
+    const int size = c.fontSize;
+    xml.Raw("<w:rPr>");
+    // The face three times, escaped once.
+    XmlText face;
+    AppendXmlText(face, c.fontFace);
+    xml.Raw("<w:rFonts w:ascii=\"").Raw(face.Str()).Raw("\" w:eastAsia=\"").Raw(face.Str());
+    xml.Raw("\" w:hAnsi=\"Times New Roman\" w:cs=\"").Raw(face.Str()).Raw("\"/>");
     if (c.fontStyle == 1)
         xml.Raw("<w:b/><w:bCs/>");
     else if (c.fontStyle == 2)
@@ -233,12 +270,40 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     if (m_rightToLeft)
         xml.Raw("<w:rtl/>");
     xml.Raw("</w:rPr>");
-    if (!line.IsEmpty() && line.View()[0] == u' ')
+}
+
+void DocxTableCell::AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField) const {
+    xml.Raw("<w:r>");
+    AppendRunPropertiesXml(xml);
+    // A space at the end of a run before a field stays: it stands between
+    // the text and the number.
+    const std::u16string_view view = text.View();
+    if (!view.empty() && (view.front() == u' ' || (beforeField && view.back() == u' ')))
         xml.Raw("<w:t xml:space=\"preserve\">");
     else
         xml.Raw("<w:t>");
-    AppendXmlText(xml, line);
-    xml.Raw("</w:t></w:r></w:p>");
+    AppendXmlText(xml, text);
+    xml.Raw("</w:t></w:r>");
+}
+
+void DocxTableCell::AppendFieldRunsXml(XmlText& xml, std::u16string_view result, bool pageCount) const {
+    // A complex field: its runs stand in the paragraph itself, so a reader
+    // that only reads runs still finds the number.
+    const auto run = [&](std::string_view inner) {
+        xml.Raw("<w:r>");
+        AppendRunPropertiesXml(xml);
+        xml.Raw(inner).Raw("</w:r>");
+    };
+    run("<w:fldChar w:fldCharType=\"begin\"/>");
+    run(pageCount ? "<w:instrText xml:space=\"preserve\"> NUMPAGES </w:instrText>"
+                  : "<w:instrText xml:space=\"preserve\"> PAGE </w:instrText>");
+    run(kDocxFieldSeparate);
+    xml.Raw("<w:r>");
+    AppendRunPropertiesXml(xml);
+    xml.Raw("<w:t>");
+    AppendXmlText(xml, CString(result));
+    xml.Raw("</w:t></w:r>");
+    run("<w:fldChar w:fldCharType=\"end\"/>");
 }
 
 void DocxTableCell::AppendShapesXml(XmlText& xml) const {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/OOXML/docx/DocxShape.h"
@@ -22,6 +23,16 @@ struct DocxBorderInfo {
     bool IsDefault() const { return style == kDocxLineSingle && width == 1 && color == 0; }
     // The attributes and the end of one border element ("w:val=...\"/>").
     void AppendXml(XmlText& xml) const;
+};
+
+// A page number or page count inside a cell's text, which Word computes
+// for each page it shows the part on (a PAGE or NUMPAGES field whose
+// result, until Word lays the page out, is the engine's text).
+struct DocxPageField {
+    // Where the number stands in the cell's text (UTF-16 units).
+    int start = 0;
+    int length = 0;
+    bool pageCount = false;
 };
 
 // One text cell of a page as the page device collected it: a copy of the
@@ -54,6 +65,8 @@ struct DocxCellInfo {
     int marginTop = 0;
     int marginBottom = 0;
     DocxBorderInfo top, bottom, left, right, diagonalUp, diagonalDown;
+    // In ascending order, none overlapping.
+    std::vector<DocxPageField> fields;
 };
 
 class DocxTableCell {
@@ -69,7 +82,9 @@ public:
     static std::unique_ptr<DocxTableCell> MakeContinuation(const DocxTableCell& cell);
 
     void AppendXml(XmlText& xml) const;
-    void AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, bool first = true) const;
+    // `offset`: where the line starts in the cell's text, for its fields.
+    void AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, bool first = true,
+                            size_t offset = 0) const;
     void AppendShapesXml(XmlText& xml) const;
     std::string ToXml() const;
 
@@ -98,6 +113,10 @@ private:
     int m_mergeKind = 0;
     int m_rightToLeft = 0;
     std::vector<std::unique_ptr<DocxShape>> m_shapes;
+
+    void AppendRunPropertiesXml(XmlText& xml) const;
+    void AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField) const;
+    void AppendFieldRunsXml(XmlText& xml, std::u16string_view result, bool pageCount) const;
 
     static DocxCellInfo DefaultInfo() {
         DocxCellInfo info;

@@ -13,11 +13,12 @@ DocxWriter::DocxWriter(CDC* measuring, int wordVersion, const CString& language,
     (void)wordVersion;
 }
 
-void DocxWriter::EndPage(DocxPageDevice& device) {
+void DocxWriter::EndPage(DocxPageDevice& device, int pageNumber, int pageCount, bool everyPage) {
     ++m_pageCount;
     device.ResetPage();
     if (m_pageCount > 1)
         m_document.NewPage();
+    m_document.SetPageNumbers(pageNumber, pageCount, everyPage);
 }
 
 std::vector<CString> DocxWriter::GetWarnings() const {

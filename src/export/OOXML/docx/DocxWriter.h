@@ -22,8 +22,10 @@ public:
     std::unique_ptr<DocxPageDevice> CreateDC() {
         return std::make_unique<DocxPageDevice>(m_measuring, m_document, m_tableFixed);
     }
-    // Called before each page is drawn.
-    void EndPage(DocxPageDevice& device);
+    // Called before each page is drawn, with the numbers the engine shows
+    // on it: its page number and the page count (0: unknown), and whether
+    // the document gets exactly that many pages.
+    void EndPage(DocxPageDevice& device, int pageNumber = 0, int pageCount = 0, bool everyPage = false);
     bool Save(platform::AtomicFileWriter& out, CString& error) { return m_document.Save(out, error); }
     DocxDocument& GetDocument() { return m_document; }
     int GetPageCount() const { return m_pageCount; }

@@ -28,13 +28,24 @@ CString EscapeXmlText(const CString& text) {
 }
 
 void AppendXmlText(XmlText& xml, const CString& text) {
+    // Every run's text and font go through here: the text is copied only
+    // when it has a surrogate to replace.
+    if (!platform::HasLoneSurrogate(text.View())) {
+        xml.Text(text.View());
+        return;
+    }
     xml.Text(WithReplacedSurrogates(text));
 }
 
 std::string ColorToHex(COLORREF color) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02x%02x%02x", static_cast<unsigned>(color & 0xFF),
-                  static_cast<unsigned>((color >> 8) & 0xFF), static_cast<unsigned>((color >> 16) & 0xFF));
+    // Written for every run and border: without the formatting of printf.
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(6, '0');
+    for (int i = 0; i < 3; ++i) {
+        const unsigned byte = (color >> (8 * i)) & 0xFF;
+        text[static_cast<size_t>(2 * i)] = kDigits[byte >> 4];
+        text[static_cast<size_t>(2 * i + 1)] = kDigits[byte & 0xF];
+    }
     return text;
 }
 

@@ -28,6 +28,10 @@ enum DocxLineStyle : int {
 inline constexpr std::string_view kDocxXmlDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
+// The run between a field's instruction and its result: what follows it,
+// up to the field's end, is the result as last laid out.
+inline constexpr std::string_view kDocxFieldSeparate = "<w:fldChar w:fldCharType=\"separate\"/>";
+
 // " & < > as entities; the characters XML 1.0 forbids are dropped and an
 // unpaired surrogate becomes U+FFFD, so a part stays well-formed whatever
 // the data holds. The apostrophe is kept as it is.
