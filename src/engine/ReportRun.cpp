@@ -137,8 +137,8 @@ bool ReportRun::DrawWholeReport(CDC& dc, double scale, int crosstabWidth, int to
     settings.mainBandOnly = true;
     services.SetLayoutSettings(settings);
     copy->SetLayoutServices(&services);
-    // Crosstabs are widened in report units, so the zoom does not change
-    // how many of their columns are shown.
+    // The copy is one page as tall as all pages together, its crosstabs as
+    // wide as the sheets side by side.
     if (crosstabWidth > 0)
         WidenCrosstabs(*copy, crosstabWidth);
     copy->GetRootComponent()->SetChildrenRHeight(totalHeight);

@@ -13,7 +13,6 @@
 #include "preview/PreviewDocument.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
-#include "repository/component/CBaseComponent.h"
 
 void CPreview::ShowWholeReport() {
     IReportPageRun* run = Run();
